@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the program and the tests need.
+# Idempotent: packages already present are left as they are.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build ccache pkg-config clang-format
+  # Qt 6: widgets, SQL (SQLite), print support, Italian translations of Qt's own dialogs
+  qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
+  # tests
+  googletest libgmock-dev libgtest-dev libbenchmark-dev xvfb xauth poppler-utils
+  # fonts for reports (metric twins of Courier New, Arial, Times New Roman)
+  fonts-liberation fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,20 @@
+#include "core/session.h"
+
+#include "platform/process/processservice.h"
+
+Session::Session(const QString &root, std::unique_ptr<MessageService> messages,
+                 std::unique_ptr<PrinterList> printers)
+    : m_root(root), m_messages(std::move(messages)), m_printers(std::move(printers)),
+      m_processes(std::make_unique<ProcessService>())
+{
+    if (!m_messages)
+        m_messages = std::make_unique<WidgetMessageService>();
+    if (!m_printers)
+        m_printers = std::make_unique<PrinterList>();
+}
+
+Session::~Session()
+{
+    // Windows refer to the session: they go first.
+    m_windows.unloadAll();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// The program's three database files and their base layout (every table with the keys and
+// indexes that the shop's databases come with).
+namespace schema {
+
+enum class Kind { Main, Settings, Inventory };
+
+// Creates a new database file of the given kind with its base layout. False (with the reason)
+// when the file cannot be made.
+bool createDatabase(const QString &localPath, Kind kind, QString *error = nullptr);
+
+// Opens the database at localPath, creating it from the base layout first when it is missing.
+bool openOrCreate(Database &db, const QString &localPath, Kind kind, QString *error = nullptr);
+
+} // namespace schema

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class Database;
+
+// The schema upgrade of the main database: a fixed list of (table, field, type word, size)
+// entries; missing tables are created with their first entry, missing fields added.
+namespace schemaupgrade {
+
+struct Entry
+{
+    const char *table;
+    const char *field;
+    const char *type; // "text", "single", "long", "int", "date"
+    const char *size; // "(n)" for text, "" otherwise
+};
+
+// The 134 entries in processing order.
+const std::vector<Entry> &entries();
+
+// Brings the database to the layout of the list. Returns the statements it executed.
+// Throws DbError when a statement fails.
+QStringList inserisco_nuovi_campi(Database &db);
+
+} // namespace schemaupgrade

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+// Reads a Windows-1252 text file line by line. A line ends at CR LF, CR or LF.
+class TextFileReader
+{
+public:
+    bool open(const QString &localPath);
+    bool atEnd() const;
+    // The next line without its end; false at the end of the file.
+    bool readLine(QString &line);
+    // 1-based number of the last line read.
+    int lineNumber() const { return m_line; }
+    void close();
+
+private:
+    QFile m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    int m_line = 0;
+};
+
+// Writes Windows-1252 text; every line ends with CR LF.
+class TextFileWriter
+{
+public:
+    bool open(const QString &localPath, bool append = false);
+    bool writeLine(const QString &line);
+    // Writes text as is, without a line end.
+    bool write(const QString &text);
+    bool close();
+    QString errorString() const { return m_file.errorString(); }
+
+private:
+    QFile m_file;
+};
+
+namespace textfile {
+QByteArray toCp1252(const QString &text);
+QString fromCp1252(const QByteArray &bytes);
+// Every line of a file (empty list when it cannot be read).
+QStringList readLines(const QString &localPath, bool *ok = nullptr);
+} // namespace textfile

@@ -1,0 +1,53 @@
+#include "platform/process/processservice.h"
+
+#include <QFileInfo>
+
+ProcessService::~ProcessService()
+{
+    // Started programs outlive this program, as they did when started from the shell.
+    for (auto &p : m_children)
+        if (p)
+            p->setParent(nullptr);
+}
+
+bool ProcessService::start(const QString &program, const QStringList &arguments)
+{
+    auto *process = new QProcess(this);
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start();
+    if (!process->waitForStarted(5000)) {
+        process->deleteLater();
+        return false;
+    }
+    m_children.append(process);
+    return true;
+}
+
+int ProcessService::terminate(const QString &imageName)
+{
+    int ended = 0;
+    for (auto &p : m_children) {
+        if (!p || p->state() == QProcess::NotRunning)
+            continue;
+        if (QFileInfo(p->program()).fileName() != imageName)
+            continue;
+        p->terminate();
+        if (!p->waitForFinished(2000))
+            p->kill();
+        ++ended;
+    }
+    m_children.removeIf([](const QPointer<QProcess> &p) { return p.isNull(); });
+    return ended;
+}
+
+int ProcessService::runningCount() const
+{
+    int n = 0;
+    for (const auto &p : m_children)
+        if (p && p->state() != QProcess::NotRunning)
+            ++n;
+    return n;
+}

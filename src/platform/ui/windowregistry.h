@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+// Keeps every window of the program once, by its code name ("ord02", "Ord03"). Showing a window
+// that is open brings it to the front unchanged; otherwise the window is made (its load runs in
+// its constructor) and shown modeless. Windows delete themselves when closed.
+class WindowRegistry
+{
+public:
+    using Factory = std::function<QWidget *()>;
+
+    // Declares how a window is made. A code name without a factory is "not available yet".
+    void registerFactory(const QString &codeName, Factory factory);
+    bool isAvailable(const QString &codeName) const;
+
+    // Shows the window, making it when it is not open. nullptr when no factory is known.
+    QWidget *show(const QString &codeName);
+    // Makes the window without showing it, or returns the open one.
+    QWidget *load(const QString &codeName);
+
+    // The open window of that name, or nullptr.
+    QWidget *find(const QString &codeName) const;
+    template <class W>
+    W *find(const QString &codeName) const
+    {
+        return qobject_cast<W *>(find(codeName));
+    }
+    bool isOpen(const QString &codeName) const { return find(codeName) != nullptr; }
+
+    // Unloads (closes and deletes) the window when it is open.
+    void unload(const QString &codeName);
+    // Unloads every open window.
+    void unloadAll();
+
+    // Registers a window made elsewhere (so that find() and unload() know it).
+    void adopt(const QString &codeName, QWidget *window);
+
+private:
+    QHash<QString, Factory> m_factories;
+    QHash<QString, QPointer<QWidget>> m_open;
+};

@@ -1,0 +1,11 @@
+#include <QApplication>
+#include <gmock/gmock.h>
+
+// Every test binary runs inside one QApplication on the offscreen platform.
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
