@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class Session;
+
+// What the start-up sequence shows in the main window's controls. The window makes one at each
+// load (so the boxes start from their design texts) and shows what the sequence left in it.
+struct MainWindowState
+{
+    bool shape1Visible = false;   // the FTP mark
+    QString codazw = QStringLiteral("codazi");
+    QString desazw = QStringLiteral("ragione sociale");
+    QString indirw;
+    QString percorso;             // caption of the label with the main database path
+    bool tessalVisible = false;
+    QString filePattern;          // program path pattern of the file list File1
+};
+
+namespace startup {
+
+// The release text shown at the bottom of the main window.
+inline const QString releaseText = QStringLiteral("R.  5.0.2 del 16/11/2020");
+
+// The start-up sequence: paths, printer table, main database path, schema upgrade, shop
+// settings, delivery site, expiry of offers. Messages go through the session. Returns false
+// when it stopped before the end (the reason has been shown).
+bool run(Session &session, MainWindowState &state);
+
+} // namespace startup
