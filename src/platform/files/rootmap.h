@@ -7,17 +7,20 @@
 // folder of this machine (ROOT/tarvek/ordine.xls). Path components are matched without regard to
 // case, so an existing "Tarvek/ORDINE.XLS" is found; components that do not exist yet keep the
 // spelling given. Wildcards ('*', '?') in the last component are resolved in name order.
+// A network path "\\PC\share\x" maps to ROOT/PC/share/x.
 class RootMap
 {
 public:
+    // An empty root means the user's home folder.
     explicit RootMap(QString root = {});
 
     const QString &root() const { return m_root; }
 
-    // The local path of a program path. ".." components never leave the root.
+    // The local path of a program path. ".." components never leave the root. A local absolute
+    // path that already lies inside the root is returned unchanged.
     QString local(const QString &programPath) const;
 
-    // True when the program path names an existing file (no wildcards).
+    // True when the program path names an existing file; with wildcards, when any file matches.
     bool exists(const QString &programPath) const;
 
     // Files that match a pattern such as "\tarvek\dati*" or "\BHT\ORDERS\*.DAT", in name order,
@@ -27,6 +30,20 @@ public:
     // The first match in name order, or an empty text.
     QString firstMatch(const QString &programPattern) const;
 
+    // True when the text holds '*' or '?'.
+    static bool hasWildcards(const QString &text);
+
+    // Windows file-name matching without regard to case: '*' any run, '?' one character (or none
+    // before a dot or at the end), and a trailing ".*" also matches names without a dot.
+    static bool wildcardMatch(const QString &pattern, const QString &name);
+
+    // Name order as the Windows file system lists a folder: by upper-cased name.
+    static bool nameLess(const QString &a, const QString &b);
+
 private:
+    bool isLocalInside(const QString &path) const;
+    QString resolve(const QStringList &components) const;
+    QString join(const QString &folder, const QString &name) const;
+
     QString m_root;
 };
