@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// Reads a Windows-1252 text file line by line. A line ends at CR LF, CR or LF.
+// Reads a Windows-1252 text file line by line. A line ends at CR LF, CR or LF; a last line without
+// an end counts, an empty file has no line.
 class TextFileReader
 {
 public:
@@ -16,11 +17,16 @@ public:
     int lineNumber() const { return m_line; }
     void close();
 
+    // Some reading files carry a lone LF inside a record: then only CR LF and CR end a line.
+    void setLoneLfInLine(bool inLine) { m_loneLfInLine = inLine; }
+    bool loneLfInLine() const { return m_loneLfInLine; }
+
 private:
     QFile m_file;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     int m_line = 0;
+    bool m_loneLfInLine = false;
 };
 
 // Writes Windows-1252 text; every line ends with CR LF.
@@ -39,8 +45,13 @@ private:
 };
 
 namespace textfile {
+// Characters that Windows-1252 cannot hold become '?'.
 QByteArray toCp1252(const QString &text);
 QString fromCp1252(const QByteArray &bytes);
 // Every line of a file (empty list when it cannot be read).
 QStringList readLines(const QString &localPath, bool *ok = nullptr);
+// The same, with a lone LF kept inside its line.
+QStringList readLinesLoneLfInLine(const QString &localPath, bool *ok = nullptr);
+// Writes the lines, each ended by CR LF, replacing the file.
+bool writeLines(const QString &localPath, const QStringList &lines);
 } // namespace textfile

@@ -4,8 +4,7 @@
 
 // A text variable of a fixed width: whatever is stored is cut to the width or filled with blanks.
 // Before anything is stored it holds zero characters.
-template <int Width>
-class FixedText
+template <int Width> class FixedText
 {
 public:
     FixedText() = default;

@@ -8,10 +8,13 @@
 namespace vb {
 
 // Numeric value of the leading number of a text ('.' decimal point, a comma ends the number);
-// 0 when the text does not start with a number. Leading blanks are skipped.
+// 0 when the text does not start with a number. As the original runtime's Val: blanks, tabs and
+// line feeds are skipped anywhere ("1 2" -> 12, " - 5" -> -5), an exponent "E"/"D" is read
+// ("2E3" -> 2000), reading stops at the first other character. A value out of range gives 0.
 double val(const QString &text);
 
-// True when the whole text (blanks around allowed) reads as a number.
+// True when the trimmed text is an optionally signed number of digits with at most one decimal
+// separator, '.' or ',' ("12", "-1,5", ".5"). No thousands separators, no exponent.
 bool isNumeric(const QString &text);
 
 // The text cut to width, or filled with blanks on the right.
@@ -22,14 +25,21 @@ QString mid(const QString &text, int start, int length = -1);
 QString left(const QString &text, int length);
 QString right(const QString &text, int length);
 
-// Rounds halves to the even digit (0.125 -> 0.12, 2.5 -> 2).
+// Rounds halves to the even digit (0.125 -> 0.12, 2.5 -> 2). The double is first taken as its
+// 15-significant-digit decimal form, so 1.015 rounds as written (1.02), not as the binary
+// 1.01499... would. Negative decimals count as 0; not-a-number and infinities come back unchanged.
 double roundHalfEven(double value, int decimals = 0);
 
-// Whole-number conversions as the original runtime makes them (half-even).
+// Whole-number conversions as the original runtime makes them (half-even). Where the runtime
+// stops with an overflow these saturate at the type's limits; not-a-number gives 0.
 qint32 cLng(double value);
 qint16 cInt(double value);
 
 // The value as a 4-byte float holds it, widened back.
 double toSingle(double value);
+
+// The runtime's Str: '.' decimal point, a leading blank for non-negative numbers, no zero before
+// the point (" .5", "-.5"), 15 significant digits, exponent form "1E+15" from 1e15 and below 1e-4.
+QString str(double value);
 
 } // namespace vb

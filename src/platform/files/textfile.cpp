@@ -1,0 +1,175 @@
+#include "platform/files/textfile.h"
+
+#include <array>
+
+namespace {
+
+// Code points of the bytes 0x80-0x9F. The five bytes Windows leaves undefined map to the C1
+// control of the same value, so that they come back unchanged.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char encode(char32_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        return char(code);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == code)
+            return char(0x80 + i);
+    }
+    return '?';
+}
+
+QStringList readAll(const QString &localPath, bool loneLfInLine, bool *ok)
+{
+    TextFileReader reader;
+    reader.setLoneLfInLine(loneLfInLine);
+    QStringList lines;
+    const bool opened = reader.open(localPath);
+    if (ok)
+        *ok = opened;
+    QString line;
+    while (opened && reader.readLine(line))
+        lines << line;
+    return lines;
+}
+
+} // namespace
+
+namespace textfile {
+
+QByteArray toCp1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        char32_t code = c.unicode();
+        // A character outside the basic plane is one '?', not two.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, text.at(i + 1));
+            ++i;
+        }
+        bytes.append(encode(code));
+    }
+    return bytes;
+}
+
+QString fromCp1252(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        text.append(value >= 0x80 && value <= 0x9F ? QChar(kHighControls[value - 0x80]) : QChar(value));
+    }
+    return text;
+}
+
+QStringList readLines(const QString &localPath, bool *ok)
+{
+    return readAll(localPath, false, ok);
+}
+
+QStringList readLinesLoneLfInLine(const QString &localPath, bool *ok)
+{
+    return readAll(localPath, true, ok);
+}
+
+bool writeLines(const QString &localPath, const QStringList &lines)
+{
+    TextFileWriter writer;
+    if (!writer.open(localPath))
+        return false;
+    bool ok = true;
+    for (const QString &line : lines)
+        ok = writer.writeLine(line) && ok;
+    return writer.close() && ok;
+}
+
+} // namespace textfile
+
+bool TextFileReader::open(const QString &localPath)
+{
+    close();
+    m_file.setFileName(localPath);
+    if (!m_file.open(QIODevice::ReadOnly))
+        return false;
+    // Reading files are small; holding the whole file lets the caller delete it while reading.
+    m_buffer = m_file.readAll();
+    const bool ok = m_file.error() == QFileDevice::NoError;
+    m_file.close();
+    if (!ok)
+        m_buffer.clear();
+    return ok;
+}
+
+bool TextFileReader::atEnd() const
+{
+    return m_pos >= m_buffer.size();
+}
+
+bool TextFileReader::readLine(QString &line)
+{
+    if (atEnd())
+        return false;
+    qsizetype end = m_pos;
+    while (end < m_buffer.size()) {
+        const char c = m_buffer.at(end);
+        if (c == '\r' || (c == '\n' && !m_loneLfInLine))
+            break;
+        ++end;
+    }
+    line = textfile::fromCp1252(m_buffer.mid(m_pos, end - m_pos));
+    m_pos = end;
+    if (m_pos < m_buffer.size()) {
+        const bool cr = m_buffer.at(m_pos) == '\r';
+        ++m_pos;
+        if (cr && m_pos < m_buffer.size() && m_buffer.at(m_pos) == '\n')
+            ++m_pos;
+    }
+    ++m_line;
+    return true;
+}
+
+void TextFileReader::close()
+{
+    m_file.close();
+    m_buffer.clear();
+    m_pos = 0;
+    m_line = 0;
+}
+
+bool TextFileWriter::open(const QString &localPath, bool append)
+{
+    m_file.close();
+    m_file.setFileName(localPath);
+    const QIODevice::OpenMode mode =
+        QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate);
+    return m_file.open(mode);
+}
+
+bool TextFileWriter::writeLine(const QString &line)
+{
+    return write(line + QStringLiteral("\r\n"));
+}
+
+bool TextFileWriter::write(const QString &text)
+{
+    if (!m_file.isOpen())
+        return false;
+    const QByteArray bytes = textfile::toCp1252(text);
+    return m_file.write(bytes) == bytes.size();
+}
+
+bool TextFileWriter::close()
+{
+    if (!m_file.isOpen())
+        return false;
+    const bool flushed = m_file.flush();
+    m_file.close();
+    return flushed && m_file.error() == QFileDevice::NoError;
+}

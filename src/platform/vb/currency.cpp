@@ -1,0 +1,130 @@
+#include "platform/vb/currency.h"
+
+#include "platform/vb/format.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Wide = __int128;
+
+qint64 saturate(Wide value)
+{
+    if (value > Wide(std::numeric_limits<qint64>::max()))
+        return std::numeric_limits<qint64>::max();
+    if (value < Wide(std::numeric_limits<qint64>::min()))
+        return std::numeric_limits<qint64>::min();
+    return qint64(value);
+}
+
+Wide powerOfTen(int exponent)
+{
+    Wide p = 1;
+    for (int i = 0; i < exponent; ++i)
+        p *= 10;
+    return p;
+}
+
+// numerator / divisor (divisor > 0) with halves to the even quotient.
+Wide divideHalfEven(Wide numerator, Wide divisor)
+{
+    Wide quotient = numerator / divisor;
+    const Wide remainder = numerator % divisor;
+    const Wide twice = 2 * (remainder < 0 ? -remainder : remainder);
+    if (twice > divisor || (twice == divisor && quotient % 2 != 0))
+        quotient += numerator < 0 ? -1 : 1;
+    return quotient;
+}
+
+// Exact digits of at most 36 places, so that products stay within 128 bits.
+bool toWide(const QByteArray &digits, Wide &out)
+{
+    if (digits.size() > 36)
+        return false;
+    out = 0;
+    for (char c : digits)
+        out = out * 10 + (c - '0');
+    return true;
+}
+
+} // namespace
+
+Currency Currency::fromDouble(double value)
+{
+    if (std::isnan(value))
+        return Currency();
+    if (std::isinf(value))
+        return Currency(value > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
+    const vb::DecimalText d = vb::DecimalText::fromDouble(value).rounded(4, vb::DecimalText::Halves::ToEven);
+    Wide units = 0;
+    if (!toWide(d.digits, units))
+        return Currency(value > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
+    return Currency(saturate(d.negative ? -units : units));
+}
+
+Currency Currency::fromScaled(qint64 value, int decimals)
+{
+    if (decimals <= 4)
+        return Currency(saturate(Wide(value) * powerOfTen(4 - decimals)));
+    if (decimals > 30)
+        return Currency();
+    return Currency(saturate(divideHalfEven(value, powerOfTen(decimals - 4))));
+}
+
+double Currency::toDouble() const
+{
+    // One correctly rounded division: the nearest double to the exact amount.
+    return double(m_units) / double(Scale);
+}
+
+Currency Currency::roundTo(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    const Wide step = powerOfTen(4 - qMax(0, decimals));
+    return Currency(saturate(divideHalfEven(m_units, step) * step));
+}
+
+QString Currency::format(const QString &mask) const
+{
+    return vb::formatDecimal(toDecimal(), mask);
+}
+
+Currency Currency::operator+(Currency other) const
+{
+    return Currency(saturate(Wide(m_units) + other.m_units));
+}
+
+Currency Currency::operator-(Currency other) const
+{
+    return Currency(saturate(Wide(m_units) - other.m_units));
+}
+
+Currency Currency::operator-() const
+{
+    return Currency(saturate(-Wide(m_units)));
+}
+
+Currency Currency::operator*(qint64 factor) const
+{
+    return Currency(saturate(Wide(m_units) * factor));
+}
+
+Currency Currency::operator*(double factor) const
+{
+    if (!std::isfinite(factor))
+        return fromDouble(toDouble() * factor);
+    vb::DecimalText f = vb::DecimalText::fromDouble(factor);
+    while (f.scale > 0 && f.digits.endsWith('0')) {
+        f.digits.chop(1);
+        --f.scale;
+    }
+    Wide mantissa = 0;
+    // Beyond 18 digits or places the product could leave 128 bits; doubles do then.
+    if (f.scale > 18 || f.digits.size() > 18 || !toWide(f.digits, mantissa))
+        return fromDouble(toDouble() * factor);
+    if (f.negative)
+        mantissa = -mantissa;
+    return Currency(saturate(divideHalfEven(Wide(m_units) * mantissa, powerOfTen(f.scale))));
+}

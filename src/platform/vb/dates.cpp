@@ -1,0 +1,69 @@
+#include "platform/vb/dates.h"
+
+#include <QRegularExpression>
+
+namespace vb {
+
+QDateTime dateZero()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+QString toDbText(const QDateTime &value)
+{
+    if (!value.isValid())
+        return QString();
+    return value.date().toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
+           value.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+std::optional<QDateTime> fromDbText(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(?:(\d{4})-(\d{2})-(\d{2}))?(?:(?:^|[ T])(\d{2}):(\d{2}):(\d{2}))?$)"));
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const QRegularExpressionMatch m = pattern.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QDate date = dateZero().date();
+    if (m.hasCaptured(1)) {
+        date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (!date.isValid())
+            return std::nullopt;
+    }
+    QTime time(0, 0);
+    if (m.hasCaptured(4)) {
+        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    return QDateTime(date, time);
+}
+
+std::optional<QDate> cDate(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(\d{1,2})([/.\-])(\d{1,2})\2(\d{1,2}|\d{4})$)"));
+    const QRegularExpressionMatch m = pattern.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString yearText = m.captured(4);
+    int year = yearText.toInt();
+    if (yearText.size() <= 2)
+        year += year < 30 ? 2000 : 1900;
+    else if (year < 100)
+        return std::nullopt;
+    const QDate date(year, m.captured(3).toInt(), m.captured(1).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+bool isDate(const QString &text)
+{
+    return cDate(text).has_value();
+}
+
+} // namespace vb

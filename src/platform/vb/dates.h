@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// Dates as the program stores and reads them.
+namespace vb {
+
+// The date-time zero: 30/12/1899 00:00:00.
+QDateTime dateZero();
+
+// "YYYY-MM-DD HH:MM:SS", the text of a date field in the database; empty for an invalid value
+// (stored as Null).
+QString toDbText(const QDateTime &value);
+
+// Reads "YYYY-MM-DD HH:MM:SS" (or "YYYY-MM-DDTHH:MM:SS"), a date alone "YYYY-MM-DD" (midnight),
+// or a time alone "HH:MM:SS" on the date zero, so "00:00:00" gives the date zero.
+// Anything else, or an impossible date or time, gives nothing.
+std::optional<QDateTime> fromDbText(const QString &text);
+
+// A typed date read day first: "dd/mm/yyyy", "d/m/yyyy", "dd/mm/yy", also with "-" or "." between
+// the parts (the same separator twice). Two-digit years 00-29 are 20xx, 30-99 are 19xx; four-digit
+// years from 100. Impossible dates (31/02/2023) give nothing; day and month are never swapped.
+std::optional<QDate> cDate(const QString &text);
+
+// True when cDate reads the text.
+bool isDate(const QString &text);
+
+} // namespace vb

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/vb/decimaltext.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace vb {
+
+// A number through a format mask of the original runtime, with Italian separators: in the mask ","
+// stands for the thousands separator and "." for the decimal point; the text shows "." for
+// thousands and "," for decimals. "0" always prints a digit, "#" only where the number has one
+// (0 under "###,###,###" prints nothing); decimal "#" positions drop trailing zeros. Halves are
+// rounded away from zero, as the runtime's Format does (unlike Round, which sends them to even).
+// Negative numbers get a leading "-", unless they round to zero. Characters before the first and
+// after the last placeholder are copied. An empty mask gives the number plainly ("0,5").
+QString format(double value, const QString &mask);
+
+// The same for a number already held as exact decimal digits (money).
+QString formatDecimal(const DecimalText &value, const QString &mask);
+
+// A date and time through a mask: "dd"/"d" day, "mm"/"m" month, or minutes right after an hour,
+// "nn"/"n" minutes, "yyyy"/"yy" year, "hh"/"h" hour, "ss"/"s" seconds; other characters are copied.
+// Examples: "dd/mm/yyyy", "dd/mm/yy", "hh:mm:ss", "yyyymmdd", "ddmmyy".
+QString formatDate(const QDateTime &value, const QString &mask);
+
+} // namespace vb

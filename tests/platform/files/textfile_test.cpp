@@ -1,0 +1,161 @@
+#include "platform/files/textfile.h"
+#include "support/files_print.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+TEST(Cp1252, EuroAndAccentedLettersRoundTrip)
+{
+    const QString text = QString::fromUtf8("€ 1,50 àèéìòù ÀÉ ç ° £ “così” – ™ Š œ Ÿ");
+    const QByteArray bytes = textfile::toCp1252(text);
+    EXPECT_EQ(bytes.size(), text.size());
+    EXPECT_EQ(bytes.at(0), char(0x80));
+    EXPECT_EQ(bytes.at(7), char(0xE0));
+    EXPECT_EQ(bytes.at(8), char(0xE8));
+    EXPECT_EQ(bytes.at(9), char(0xE9));
+    EXPECT_EQ(bytes.right(1), QByteArray(1, char(0x9F)));
+    EXPECT_EQ(textfile::fromCp1252(bytes), text);
+}
+
+TEST(Cp1252, EveryByteComesBackUnchanged)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = textfile::fromCp1252(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(text.at(0x80), QChar(0x20AC));
+    EXPECT_EQ(text.at(0x99), QChar(0x2122));
+    EXPECT_EQ(text.at(0xE0), QChar(0xE0));
+    EXPECT_EQ(textfile::toCp1252(text), all);
+}
+
+TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks)
+{
+    EXPECT_EQ(textfile::toCp1252(QString::fromUtf8("a漢b😀c")), QByteArray("a?b?c"));
+    EXPECT_EQ(textfile::toCp1252(QString(QChar(0x80))), QByteArray("?"));
+    EXPECT_EQ(textfile::toCp1252(QString::fromUtf8("Ā")), QByteArray("?"));
+}
+
+TEST(TextFileReader, LineEnds)
+{
+    const struct
+    {
+        QByteArray bytes;
+        QStringList lines;
+        QStringList linesLoneLfInLine;
+    } cases[] = {
+        {"", {}, {}},
+        {"a", {"a"}, {"a"}},
+        {"a\r\n", {"a"}, {"a"}},
+        {"a\r", {"a"}, {"a"}},
+        {"a\n", {"a"}, {"a\n"}},
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}, {"a", "b", "c\nd"}},
+        {"a\r\n\r\n", {"a", ""}, {"a", ""}},
+        {"a\r\r\nb", {"a", "", "b"}, {"a", "", "b"}},
+        {"\n", {""}, {"\n"}},
+        {"a\n\nb\r\n", {"a", "", "b"}, {"a\n\nb"}},
+        {"\r\n\r\nx", {"", "", "x"}, {"", "", "x"}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("dati.txt");
+    for (const auto &c : cases) {
+        writeBytes(path, c.bytes);
+        bool ok = false;
+        EXPECT_EQ(textfile::readLines(path, &ok), c.lines) << c.bytes.toPercentEncoding().constData();
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(textfile::readLinesLoneLfInLine(path), c.linesLoneLfInLine)
+            << c.bytes.toPercentEncoding().constData();
+    }
+}
+
+TEST(TextFileReader, CountsLinesAndKeepsItsContentAfterTheFileIsGone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("eacq.dat");
+    writeBytes(path, "uno\r\n\x80 due\r\ntre");
+    TextFileReader reader;
+    ASSERT_TRUE(reader.open(path));
+    ASSERT_TRUE(QFile::remove(path));
+    QString line;
+    ASSERT_TRUE(reader.readLine(line));
+    EXPECT_EQ(line, "uno");
+    EXPECT_EQ(reader.lineNumber(), 1);
+    ASSERT_TRUE(reader.readLine(line));
+    EXPECT_EQ(line, QString::fromUtf8("€ due"));
+    ASSERT_TRUE(reader.readLine(line));
+    EXPECT_EQ(line, "tre");
+    EXPECT_EQ(reader.lineNumber(), 3);
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_FALSE(reader.readLine(line));
+    EXPECT_EQ(reader.lineNumber(), 3);
+}
+
+TEST(TextFileReader, MissingFile)
+{
+    QTemporaryDir dir;
+    TextFileReader reader;
+    EXPECT_FALSE(reader.open(dir.filePath("missing.txt")));
+    QString line;
+    EXPECT_FALSE(reader.readLine(line));
+    bool ok = true;
+    EXPECT_TRUE(textfile::readLines(dir.filePath("missing.txt"), &ok).isEmpty());
+    EXPECT_FALSE(ok);
+}
+
+TEST(TextFileWriter, EveryLineEndsWithCrLfAndAppendKeepsWhatIsThere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ordine.txt");
+    {
+        TextFileWriter writer;
+        ASSERT_TRUE(writer.open(path));
+        EXPECT_TRUE(writer.writeLine(QString::fromUtf8("Caffè € 2")));
+        EXPECT_TRUE(writer.write("senza"));
+        EXPECT_TRUE(writer.writeLine(" fine"));
+        EXPECT_TRUE(writer.close());
+    }
+    EXPECT_EQ(readBytes(path), QByteArray("Caff\xe8 \x80 2\r\nsenza fine\r\n"));
+    {
+        TextFileWriter writer;
+        ASSERT_TRUE(writer.open(path, true));
+        EXPECT_TRUE(writer.writeLine(""));
+        EXPECT_TRUE(writer.writeLine("ultima"));
+        EXPECT_TRUE(writer.close());
+    }
+    EXPECT_EQ(readBytes(path), QByteArray("Caff\xe8 \x80 2\r\nsenza fine\r\n\r\nultima\r\n"));
+    EXPECT_EQ(textfile::readLines(path),
+              (QStringList{QString::fromUtf8("Caffè € 2"), "senza fine", "", "ultima"}));
+
+    ASSERT_TRUE(textfile::writeLines(path, {"nuovo"}));
+    EXPECT_EQ(readBytes(path), QByteArray("nuovo\r\n"));
+}
+
+TEST(TextFileWriter, FailuresAreReported)
+{
+    QTemporaryDir dir;
+    TextFileWriter writer;
+    EXPECT_FALSE(writer.open(dir.filePath("missing/ordine.txt")));
+    EXPECT_FALSE(writer.writeLine("x"));
+    EXPECT_FALSE(writer.close());
+    EXPECT_FALSE(textfile::writeLines(dir.filePath("missing/ordine.txt"), {"x"}));
+}
+
+} // namespace
