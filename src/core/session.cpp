@@ -1,11 +1,12 @@
 #include "core/session.h"
 
+#include "platform/print/printer.h"
 #include "platform/process/processservice.h"
 
 Session::Session(const QString &root, std::unique_ptr<MessageService> messages,
                  std::unique_ptr<PrinterList> printers)
     : m_root(root), m_messages(std::move(messages)), m_printers(std::move(printers)),
-      m_processes(std::make_unique<ProcessService>())
+      m_processes(std::make_unique<ProcessService>()), m_printing(std::make_unique<PrinterFactory>())
 {
     if (!m_messages)
         m_messages = std::make_unique<WidgetMessageService>();
@@ -17,4 +18,10 @@ Session::~Session()
 {
     // Windows refer to the session: they go first.
     m_windows.unloadAll();
+}
+
+void Session::setPrinterFactory(std::unique_ptr<PrinterFactory> factory)
+{
+    if (factory)
+        m_printing = std::move(factory);
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 class ProcessService;
+class PrinterFactory;
 
 // The program's one shared state: the module variables that every window reads and writes,
 // the open databases and the services (messages, printers, clock, windows, processes).
@@ -32,6 +33,9 @@ public:
     const PrinterList &printers() const { return *m_printers; }
     WindowRegistry &windows() { return m_windows; }
     ProcessService &processes() { return *m_processes; }
+    // Makes the printer objects of reports; tests put a recording factory here.
+    PrinterFactory &printing() { return *m_printing; }
+    void setPrinterFactory(std::unique_ptr<PrinterFactory> factory);
 
     // The local path of a program path such as unita_disco + "\tarvek\dati.db".
     QString local(const QString &programPath) const { return m_root.local(programPath); }
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<MessageService> m_messages;
     std::unique_ptr<PrinterList> m_printers;
     std::unique_ptr<ProcessService> m_processes;
+    std::unique_ptr<PrinterFactory> m_printing;
     WindowRegistry m_windows;
     std::function<QDateTime()> m_clock;
 };

@@ -24,8 +24,7 @@ class FixedPrinterList : public PrinterList
 public:
     FixedPrinterList(QStringList names, QString defaultName)
         : m_names(std::move(names)), m_default(std::move(defaultName))
-    {
-    }
+    {}
     QStringList names() const override { return m_names; }
     QString defaultName() const override { return m_default; }
 

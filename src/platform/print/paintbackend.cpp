@@ -1,0 +1,156 @@
+#include "platform/print/paintbackend.h"
+
+#include "platform/print/eanbars.h"
+#include "platform/print/printfont.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace {
+
+// The PDF printer prints at 600 dots per inch; its drawing width counts in those dots.
+constexpr double pdfDotsPerInch = 600;
+
+} // namespace
+
+std::unique_ptr<PaintBackend> PaintBackend::forPrinter(const QString &printerName)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPrinterName(printerName);
+    printer->setOutputFormat(QPrinter::NativeFormat);
+    QPrinter *raw = printer.get();
+    const double dpi = raw->resolution();
+    return std::unique_ptr<PaintBackend>(new PaintBackend(std::move(printer), raw, {}, dpi));
+}
+
+std::unique_ptr<PaintBackend> PaintBackend::forPdf(const QString &fileName)
+{
+    auto writer = std::make_unique<QPdfWriter>(fileName);
+    // The virtual PDF printer prints to the paper's edge.
+    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    writer->setCreator(QStringLiteral("tarvek"));
+    return std::unique_ptr<PaintBackend>(
+        new PaintBackend(std::move(writer), nullptr, fileName, pdfDotsPerInch));
+}
+
+PaintBackend::PaintBackend(std::unique_ptr<QPagedPaintDevice> device, QPrinter *printer, QString file,
+                           double dotsPerInch)
+    : m_device(std::move(device)), m_printer(printer), m_file(std::move(file)),
+      m_dotsPerInch(dotsPerInch > 0 ? dotsPerInch : pdfDotsPerInch)
+{}
+
+PaintBackend::~PaintBackend()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+QSizeF PaintBackend::pageTwips(PageOrientation orientation) const
+{
+    QPageLayout layout = m_device->pageLayout();
+    layout.setOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                    : QPageLayout::Portrait);
+    return layout.paintRect(QPageLayout::Point).size() * 20;
+}
+
+double PaintBackend::dotTwips() const
+{
+    return 1440 / m_dotsPerInch;
+}
+
+bool PaintBackend::beginPage(PageOrientation orientation, bool firstPage, QString *error)
+{
+    m_device->setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                           : QPageLayout::Portrait);
+    if (firstPage) {
+        if (!m_painter.begin(m_device.get())) {
+            *error = m_printer ? QStringLiteral("Stampante non disponibile: %1").arg(m_printer->printerName())
+                               : QStringLiteral("Impossibile scrivere il file %1").arg(m_file);
+            return false;
+        }
+    } else if (!m_device->newPage()) {
+        *error = QStringLiteral("Impossibile iniziare una nuova pagina");
+        return false;
+    }
+    // Everything is drawn in twips.
+    m_painter.resetTransform();
+    m_painter.scale(m_device->logicalDpiX() / 1440.0, m_device->logicalDpiY() / 1440.0);
+    return true;
+}
+
+void PaintBackend::output(const PrintOp &op)
+{
+    if (!m_painter.isActive())
+        return;
+    QPen pen(op.color, std::max(1, op.drawWidth) * dotTwips(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    const QRectF box = QRectF(op.twips.p1(), op.twips.p2()).normalized();
+    switch (op.kind) {
+    case PrintOp::Kind::Text: {
+        const QFont font = printfont::font(op.fontName, op.fontSize, op.bold, op.italic, op.underline);
+        m_painter.setFont(font);
+        m_painter.setPen(op.color);
+        m_painter.drawText(op.twips.p1() + QPointF(0, QFontMetricsF(font).ascent()), op.text);
+        break;
+    }
+    case PrintOp::Kind::Line:
+        m_painter.setPen(pen);
+        m_painter.drawLine(op.twips);
+        break;
+    case PrintOp::Kind::Box:
+        m_painter.setPen(pen);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(box);
+        break;
+    case PrintOp::Kind::FilledBox:
+        m_painter.fillRect(box, op.color);
+        break;
+    case PrintOp::Kind::Barcode:
+        drawBarcode(op);
+        break;
+    }
+}
+
+void PaintBackend::drawBarcode(const PrintOp &op)
+{
+    const eanbars::Layout layout =
+        eanbars::layout(eanbars::fromFontText(op.source), printfont::barcodeModule(op.fontSize),
+                        printfont::barcodeHeight(op.fontSize));
+    m_painter.save();
+    m_painter.translate(op.twips.p1());
+    for (const QRectF &bar : layout.bars)
+        m_painter.fillRect(bar, op.color);
+    m_painter.setPen(op.color);
+    for (qsizetype i = 0; i < layout.digitBoxes.size(); ++i) {
+        const QRectF &digitBox = layout.digitBoxes.at(i);
+        m_painter.setFont(printfont::barcodeDigitFont(digitBox.height()));
+        m_painter.drawText(digitBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                           QString(layout.digitTexts.at(i)));
+    }
+    m_painter.restore();
+}
+
+bool PaintBackend::finishDocument(QString *error)
+{
+    if (!m_painter.isActive())
+        return true;
+    bool ok = m_painter.end();
+    if (m_printer && m_printer->printerState() == QPrinter::Error)
+        ok = false;
+    if (!ok)
+        *error = m_printer ? QStringLiteral("Errore di stampa su %1").arg(m_printer->printerName())
+                           : QStringLiteral("Impossibile scrivere il file %1").arg(m_file);
+    return ok;
+}
+
+void PaintBackend::abortDocument()
+{
+    if (m_printer)
+        m_printer->abort();
+    if (m_painter.isActive())
+        m_painter.end();
+    if (!m_printer && !m_file.isEmpty())
+        QFile::remove(m_file);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/print/printer.h"
+
+#include <QPainter>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+// Draws the pages with QPainter on a system printer (native format) or into a PDF file.
+class PaintBackend : public PrintBackend
+{
+public:
+    static std::unique_ptr<PaintBackend> forPrinter(const QString &printerName);
+    static std::unique_ptr<PaintBackend> forPdf(const QString &fileName);
+    ~PaintBackend() override;
+
+    QSizeF pageTwips(PageOrientation orientation) const override;
+    double dotTwips() const override;
+    bool beginPage(PageOrientation orientation, bool firstPage, QString *error) override;
+    void output(const PrintOp &op) override;
+    bool finishDocument(QString *error) override;
+    void abortDocument() override;
+    QString outputFile() const override { return m_file; }
+
+private:
+    PaintBackend(std::unique_ptr<QPagedPaintDevice> device, QPrinter *printer, QString file,
+                 double dotsPerInch);
+    void drawBarcode(const PrintOp &op);
+
+    std::unique_ptr<QPagedPaintDevice> m_device;
+    QPrinter *m_printer = nullptr; // m_device, when it is a system printer
+    QString m_file;
+    double m_dotsPerInch;
+    QPainter m_painter;
+};

@@ -1,0 +1,290 @@
+#include "platform/print/printer.h"
+
+#include "platform/print/eanbars.h"
+#include "platform/print/paintbackend.h"
+#include "platform/print/printfont.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+
+std::unique_ptr<Printer> Printer::open(const QString &deviceName, const QString &pdfFile)
+{
+    if (isPdfDevice(deviceName))
+        return std::make_unique<Printer>(
+            deviceName, PaintBackend::forPdf(pdfFile.isEmpty() ? defaultPdfFile() : pdfFile));
+    return std::make_unique<Printer>(deviceName, PaintBackend::forPrinter(deviceName));
+}
+
+bool Printer::isPdfDevice(const QString &deviceName)
+{
+    return deviceName.compare(pdfDeviceName, Qt::CaseInsensitive) == 0;
+}
+
+QString Printer::defaultPdfFile()
+{
+    return QDir::temp().filePath(QStringLiteral("tarvek.pdf"));
+}
+
+Printer::Printer(QString deviceName, std::unique_ptr<PrintBackend> backend)
+    : m_deviceName(std::move(deviceName)), m_backend(std::move(backend))
+{}
+
+Printer::~Printer()
+{
+    if (m_docOpen)
+        endDoc();
+}
+
+// --- Scale ---------------------------------------------------------------------------------
+
+QSizeF Printer::pageTwips() const
+{
+    return m_backend->pageTwips(m_pageOpen ? m_pageOrientation : m_orientation);
+}
+
+void Printer::setScale(double left, double top, double right, double bottom)
+{
+    if (right == left || bottom == top)
+        return;
+    m_userScale = true;
+    m_scaleLeft = left;
+    m_scaleTop = top;
+    m_scaleWidth = right - left;
+    m_scaleHeight = bottom - top;
+}
+
+void Printer::resetScale()
+{
+    m_userScale = false;
+}
+
+double Printer::scaleLeft() const
+{
+    return m_userScale ? m_scaleLeft : 0;
+}
+
+double Printer::scaleTop() const
+{
+    return m_userScale ? m_scaleTop : 0;
+}
+
+double Printer::scaleWidth() const
+{
+    return m_userScale ? m_scaleWidth : pageTwips().width();
+}
+
+double Printer::scaleHeight() const
+{
+    return m_userScale ? m_scaleHeight : pageTwips().height();
+}
+
+// Setting one value turns the current scale into a user scale.
+void Printer::setScaleLeft(double value)
+{
+    setScale(value, scaleTop(), value + scaleWidth(), scaleTop() + scaleHeight());
+}
+
+void Printer::setScaleTop(double value)
+{
+    setScale(scaleLeft(), value, scaleLeft() + scaleWidth(), value + scaleHeight());
+}
+
+void Printer::setScaleWidth(double value)
+{
+    setScale(scaleLeft(), scaleTop(), scaleLeft() + value, scaleTop() + scaleHeight());
+}
+
+void Printer::setScaleHeight(double value)
+{
+    setScale(scaleLeft(), scaleTop(), scaleLeft() + scaleWidth(), scaleTop() + value);
+}
+
+QPointF Printer::toTwips(double x, double y) const
+{
+    const QSizeF page = pageTwips();
+    return {(x - scaleLeft()) * page.width() / scaleWidth(),
+            (y - scaleTop()) * page.height() / scaleHeight()};
+}
+
+// --- Font and page set-up ------------------------------------------------------------------
+
+void Printer::setFontSize(double points)
+{
+    if (points > 0)
+        m_fontSize = points;
+}
+
+void Printer::setOrientation(Orientation orientation)
+{
+    m_orientation = orientation;
+}
+
+// --- Output --------------------------------------------------------------------------------
+
+QSizeF Printer::textSizeTwips(const QString &text) const
+{
+    if (printfont::isBarcode(m_fontName)) {
+        const eanbars::Pattern pattern = eanbars::fromFontText(text);
+        const double height = printfont::barcodeHeight(m_fontSize);
+        if (text.isEmpty())
+            return {0, height};
+        if (pattern.isValid())
+            return {(eanbars::quietModules + pattern.modules.size()) * printfont::barcodeModule(m_fontSize),
+                    height};
+    }
+    const QFontMetricsF metrics(printfont::font(m_fontName, m_fontSize, m_bold, m_italic, m_underline));
+    return {metrics.horizontalAdvance(text), metrics.lineSpacing()};
+}
+
+double Printer::textWidth(const QString &text) const
+{
+    return textSizeTwips(text).width() * scaleWidth() / pageTwips().width();
+}
+
+double Printer::textHeight(const QString &text) const
+{
+    return textSizeTwips(text).height() * scaleHeight() / pageTwips().height();
+}
+
+PrintOp Printer::makeOp(PrintOp::Kind kind) const
+{
+    PrintOp op;
+    op.kind = kind;
+    op.fontName = m_fontName;
+    op.fontSize = m_fontSize;
+    op.bold = m_bold;
+    op.italic = m_italic;
+    op.underline = m_underline;
+    op.color = m_foreColor;
+    op.drawWidth = m_drawWidth;
+    return op;
+}
+
+void Printer::printText(const QString &text, bool newLine)
+{
+    const double width = textWidth(text);
+    const double height = textHeight(text);
+    // A text that runs past the bottom of the page goes to the top of a new page, as on the
+    // original printer object, instead of being cut off.
+    if (!text.isEmpty() && scaleHeight() > 0 && m_y > scaleTop() &&
+        m_y + height > scaleTop() + scaleHeight()) {
+        const double x = m_x;
+        newPage();
+        m_x = x;
+    }
+    if (ensurePage() && !text.isEmpty()) {
+        const eanbars::Pattern barcode =
+            printfont::isBarcode(m_fontName) ? eanbars::fromFontText(text) : eanbars::Pattern();
+        PrintOp op = makeOp(barcode.isValid() ? PrintOp::Kind::Barcode : PrintOp::Kind::Text);
+        op.text = barcode.isValid() ? barcode.digits : text;
+        op.source = text;
+        op.x = m_x;
+        op.y = m_y;
+        op.x2 = m_x + width;
+        op.y2 = m_y + height;
+        op.twips = QLineF(toTwips(op.x, op.y), toTwips(op.x2, op.y2));
+        m_backend->output(op);
+    }
+    if (newLine) {
+        m_x = scaleLeft();
+        m_y += height;
+    } else {
+        m_x += width;
+    }
+}
+
+void Printer::print(const QString &text)
+{
+    printText(text, true);
+}
+
+void Printer::printInline(const QString &text)
+{
+    printText(text, false);
+}
+
+void Printer::line(double x1, double y1, double x2, double y2, Shape shape, std::optional<QColor> color)
+{
+    if (ensurePage()) {
+        PrintOp op = makeOp(shape == Shape::Box         ? PrintOp::Kind::Box
+                            : shape == Shape::FilledBox ? PrintOp::Kind::FilledBox
+                                                        : PrintOp::Kind::Line);
+        op.x = x1;
+        op.y = y1;
+        op.x2 = x2;
+        op.y2 = y2;
+        op.twips = QLineF(toTwips(x1, y1), toTwips(x2, y2));
+        op.color = color.value_or(m_foreColor);
+        m_backend->output(op);
+    }
+    m_x = x2;
+    m_y = y2;
+}
+
+// --- Document ------------------------------------------------------------------------------
+
+bool Printer::ensurePage()
+{
+    if (m_failed)
+        return false;
+    if (m_pageOpen)
+        return true;
+    const bool first = !m_docOpen;
+    if (first)
+        m_error.clear();
+    QString error;
+    if (!m_backend->beginPage(m_orientation, first, &error)) {
+        m_failed = true;
+        m_error = error;
+        return false;
+    }
+    m_docOpen = true;
+    m_pageOpen = true;
+    m_pageOrientation = m_orientation;
+    return true;
+}
+
+void Printer::newPage()
+{
+    ensurePage();
+    m_pageOpen = false;
+    ++m_page;
+    m_x = scaleLeft();
+    m_y = scaleTop();
+}
+
+void Printer::closeDocument()
+{
+    m_docOpen = false;
+    m_pageOpen = false;
+    m_failed = false;
+    m_page = 1;
+    m_x = scaleLeft();
+    m_y = scaleTop();
+}
+
+bool Printer::endDoc()
+{
+    bool ok = !m_failed;
+    if (m_docOpen) {
+        QString error;
+        if (!m_backend->finishDocument(&error)) {
+            ok = false;
+            m_error = error;
+        }
+    }
+    closeDocument();
+    return ok;
+}
+
+void Printer::killDoc()
+{
+    if (m_docOpen)
+        m_backend->abortDocument();
+    closeDocument();
+}
+
+std::unique_ptr<Printer> PrinterFactory::create(const QString &deviceName, const QString &pdfFile)
+{
+    return Printer::open(deviceName, pdfFile);
+}

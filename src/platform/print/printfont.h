@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// The fonts the reports name, mapped to the installed metric twins, and the size of the
+// barcode font's drawing. Sizes in twips (1440 per inch, 20 per point).
+namespace printfont {
+
+inline const QString barcodeFontName = QStringLiteral("Code EAN13");
+
+// The installed family for a font name ("Arial" -> "Liberation Sans"); other names as given.
+QString family(const QString &name);
+
+bool isBarcode(const QString &name);
+
+// The font at its size in points, with its pixel size in twips.
+QFont font(const QString &name, double points, bool bold = false, bool italic = false,
+           bool underline = false);
+
+// The barcode font: a module of 0.03 em, the whole drawing one em high.
+double barcodeModule(double points);
+double barcodeHeight(double points);
+
+// The font of the digits under the bars.
+QFont barcodeDigitFont(double digitBoxHeight);
+
+} // namespace printfont

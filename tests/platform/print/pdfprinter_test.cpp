@@ -1,0 +1,87 @@
+#include "platform/print/printer.h"
+#include "terminals/engine/ean.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+QString pdfText(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(PdfPrinter, WritesThePagesToTheGivenFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Ordine.pdf"));
+    auto printer = Printer::open(QStringLiteral("PDFCreator"), file);
+    EXPECT_EQ(printer->outputFile(), file);
+
+    printer->setScale(0, 0, 520, 680);
+    printer->setFontName(QStringLiteral("ARIAL"));
+    printer->setFontSize(18);
+    printer->setFontBold(true);
+    printer->setCurrentX(10);
+    printer->setCurrentY(0);
+    printer->print(QStringLiteral("Gestione Ordini"));
+    printer->setFontBold(false);
+    printer->setFontSize(10);
+    printer->setCurrentX(10);
+    printer->setCurrentY(85);
+    printer->print(QStringLiteral("Numero Ordine  1234"));
+    printer->line(390, 5, 510, 70, Printer::Shape::FilledBox, QColor(0xE9, 0xE9, 0xE9));
+    printer->newPage();
+    printer->setFontName(QStringLiteral("times new roman"));
+    printer->print(QStringLiteral("Quantità Pagina due"));
+    QString code = QStringLiteral("800123456789");
+    printer->setFontName(QStringLiteral("Code EAN13"));
+    printer->setFontSize(24);
+    printer->print(ean13(code));
+    ASSERT_TRUE(printer->endDoc()) << printer->errorString().toStdString();
+
+    ASSERT_TRUE(QFile::exists(file));
+    const QString text = pdfText(file);
+    EXPECT_TRUE(text.contains(QStringLiteral("Gestione Ordini"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Numero Ordine +1234"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Quantità Pagina due"))) << text.toStdString();
+    // The human-readable digits under the bars.
+    QString digits = text;
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9\f]")));
+    EXPECT_TRUE(digits.contains(QStringLiteral("8001234567897"))) << text.toStdString();
+    EXPECT_EQ(text.count(u'\f'), 2); // two pages
+    // Page one text comes before the form feed.
+    EXPECT_LT(text.indexOf(QStringLiteral("Numero Ordine")), text.indexOf(u'\f'));
+    EXPECT_GT(text.indexOf(QStringLiteral("Pagina due")), text.indexOf(u'\f'));
+}
+
+TEST(PdfPrinter, ReportsAFileItCannotWrite)
+{
+    QTemporaryDir dir;
+    auto printer =
+        Printer::open(QStringLiteral("PDFCreator"), dir.filePath(QStringLiteral("missing/Ordine.pdf")));
+    printer->print(QStringLiteral("testo"));
+    EXPECT_FALSE(printer->endDoc());
+    EXPECT_FALSE(printer->errorString().isEmpty());
+}
+
+TEST(PdfPrinter, KillDocLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("listino.pdf"));
+    auto printer = Printer::open(QStringLiteral("PDFCreator"), file);
+    printer->print(QStringLiteral("testo"));
+    printer->killDoc();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+} // namespace
