@@ -8,11 +8,19 @@ class Database;
 // indexes that the shop's databases come with).
 namespace schema {
 
-enum class Kind { Main, Settings, Inventory };
+enum class Kind
+{
+    Main,
+    Settings,
+    Inventory
+};
 
 // Creates a new database file of the given kind with its base layout. False (with the reason)
 // when the file cannot be made.
 bool createDatabase(const QString &localPath, Kind kind, QString *error = nullptr);
+
+// The SQL script of the base layout of a kind (compiled into the program).
+QString baseScript(Kind kind);
 
 // Opens the database at localPath, creating it from the base layout first when it is missing.
 bool openOrCreate(Database &db, const QString &localPath, Kind kind, QString *error = nullptr);

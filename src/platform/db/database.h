@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -7,7 +8,6 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
-#include <optional>
 #include <stdexcept>
 
 // A failed statement or a database that cannot be opened.
@@ -28,6 +28,8 @@ public:
 
     // Opens an existing file; false (with the reason) when it is missing or is no database.
     bool open(const QString &localPath, QString *error = nullptr);
+    // Makes a new, empty database file and opens it; false when the file already exists.
+    bool create(const QString &localPath, QString *error = nullptr);
     void close();
     bool isOpen() const;
     const QString &path() const { return m_path; }
@@ -49,19 +51,29 @@ public:
                const QVariantList &whereParams = {});
     int remove(const QString &table, const QString &where, const QVariantList &whereParams = {});
 
+    // Table and field names are matched without regard to case.
     bool hasTable(const QString &table) const;
     QStringList tables() const;
     QStringList fields(const QString &table) const;
+    // Columns of a named index ("primary", "keyean"), stored as <table>_<index>; empty if none.
+    QStringList indexColumns(const QString &table, const QString &index) const;
+    // Seek "=" on a named index: the first row whose index columns equal keys, in index order.
+    std::optional<QSqlRecord> seek(const QString &table, const QString &index, const QVariantList &keys);
 
-    // Online copy of the whole database into another file (SQLite backup), even while open.
+    // Consistent copy of the committed database into another file, even while open; an existing
+    // target is replaced only once the copy is complete.
     bool backupTo(const QString &localPath, QString *error = nullptr);
 
 private:
+    friend class Transaction;
+    bool openConnection(const QString &localPath, QString *error);
+
     QString m_name;
     QString m_path;
+    int m_txDepth = 0; // nested transactions become savepoints
 };
 
-// A transaction that rolls back unless committed.
+// A transaction that rolls back unless committed. Nested transactions are savepoints of the outer one.
 class Transaction
 {
 public:
@@ -73,6 +85,7 @@ public:
 
 private:
     Database &m_db;
+    int m_level = 0;
     bool m_done = false;
 };
 

@@ -1,0 +1,250 @@
+#include "database/schemaupgrade.h"
+
+#include "platform/db/database.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace schemaupgrade {
+
+const std::vector<Entry> &entries()
+{
+    static const std::vector<Entry> list = {
+        {"clienti", "telefono1", "text", "(50)"},       // 1
+        {"clienti", "telefono2", "text", "(50)"},       // 2
+        {"unita", "codice", "text", "(2)"},             // 3
+        {"unita", "descrizione", "text", "(20)"},       // 4
+        {"movimenti", "note", "text", "(255)"},         // 5
+        {"listini", "datafine", "text", "(10)"},        // 6
+        {"movimenti", "des50", "text", "(50)"},         // 7
+        {"testa", "ordine_tipo", "text", "(15)"},       // 8
+        {"testa", "data1", "text", "(10)"},             // 9
+        {"testa", "data2", "text", "(10)"},             // 10
+        {"testa", "totale", "single", ""},              // 11
+        {"testa", "Impon", "single", ""},               // 12
+        {"testa", "iva", "single", ""},                 // 13
+        {"articolo", "przoff", "single", ""},           // 14
+        {"locmo", "desa100", "text", "(100)"},          // 15
+        {"clienti", "tiposcarico", "text", "(1)"},      // 16
+        {"clienti", "ultimoordine", "long", ""},        // 17
+        {"articolo", "data1", "date", ""},              // 18
+        {"articolo", "data2", "date", ""},              // 19
+        {"gruppi", "ricarica", "single", ""},           // 20
+        {"clienti", "posiz1", "text", "(1)"},           // 21
+        {"clienti", "posiz2", "text", "(1)"},           // 22
+        {"clienti", "posiz3", "text", "(1)"},           // 23
+        {"clienti", "posiz4", "text", "(1)"},           // 24
+        {"clienti", "posiz5", "text", "(1)"},           // 25
+        {"clienti", "posiz6", "text", "(1)"},           // 26
+        {"clienti", "posiz7", "text", "(1)"},           // 27
+        {"clienti", "posiz8", "text", "(1)"},           // 28
+        {"clienti", "posiz9", "text", "(1)"},           // 29
+        {"clienti", "posiz10", "text", "(1)"},          // 30
+        {"clienti", "posiz11", "text", "(1)"},          // 31
+        {"movimenti", "dessot", "text", "(45)"},        // 32
+        {"clienti", "posiz12", "text", "(1)"},          // 33
+        {"ordine", "tipord", "text", "(1)"},            // 34
+        {"clienti", "dec", "int", ""},                  // 35
+        {"sedi", "ric", "single", ""},                  // 36
+        {"fatsorv", "anno", "int", ""},                 // 37
+        {"fatsorv", "numero", "long", ""},              // 38
+        {"fatsorv", "dataor", "date", ""},              // 39
+        {"fatsorv", "tipo", "text", "(1)"},             // 40
+        {"variatil", "codart", "long", ""},             // 41
+        {"variatil", "desart", "text", "(50)"},         // 42
+        {"variatil", "umart", "text", "(2)"},           // 43
+        {"variatil", "ea1art", "text", "(13)"},         // 44
+        {"variatil", "ea2art", "text", "(13)"},         // 45
+        {"variatil", "przart", "single", ""},           // 46
+        {"variatil", "imbart", "int", ""},              // 47
+        {"variatil", "ivart", "int", ""},               // 48
+        {"variatil", "fl1art", "text", "(1)"},          // 49
+        {"variatil", "fl2art", "text", "(1)"},          // 50
+        {"variatil", "fl3art", "text", "(1)"},          // 51
+        {"variatil", "desfor", "text", "(45)"},         // 52
+        {"variatil", "desgru", "text", "(35)"},         // 53
+        {"variatil", "dessot", "text", "(35)"},         // 54
+        {"variatil", "datval", "date", ""},             // 55
+        {"variatil", "colli", "int", ""},               // 56
+        {"variatil", "tipges", "text", "(1)"},          // 57
+        {"variatil", "tipart", "text", "(1)"},          // 58
+        {"variatil", "przvec", "single", ""},           // 59
+        {"variatil", "perc", "single", ""},             // 60
+        {"variatil", "sel", "text", "(1)"},             // 61
+        {"variatil", "prezpub", "single", ""},          // 62
+        {"variatil", "prezpubv", "single", ""},         // 63
+        {"variatil", "codafo", "text", "(16)"},         // 64
+        {"variatil", "offerta", "text", "(10)"},        // 65
+        {"variatil", "prezoff", "single", ""},          // 66
+        {"variatil", "coston", "single", ""},           // 67
+        {"variatil", "przlis", "single", ""},           // 68
+        {"variatil", "margc", "single", ""},            // 69
+        {"variatil", "quantità", "single", ""},         // 70
+        {"variatil", "ricart", "single", ""},           // 71
+        {"variatil", "rica", "single", ""},             // 72
+        {"variatil", "codfor", "long", ""},             // 73
+        {"variatil", "bns", "long", ""},                // 74
+        {"variatil", "numero", "long", ""},             // 75
+        {"articolo", "orauo", "date", ""},              // 76
+        {"articolo", "tipoff", "text", "(1)"},          // 77
+        {"articolo", "numoff", "long", ""},             // 78
+        {"movimenti", "tipoff", "text", "(1)"},         // 79
+        {"movimenti", "tipart", "text", "(1)"},         // 80
+        {"promozioni", "colli", "long", ""},            // 81
+        {"promozioni", "um", "text", "(2)"},            // 82
+        {"articolo", "data1I", "date", ""},             // 83
+        {"articolo", "data2I", "date", ""},             // 84
+        {"articolo", "codgru", "long", ""},             // 85
+        {"testa", "sel", "text", "(1)"},                // 86
+        {"movimenti", "sel", "text", "(1)"},            // 87
+        {"locte", "data1I", "date", ""},                // 88
+        {"locte", "data2I", "date", ""},                // 89
+        {"locmo", "gruppo", "text", "(4)"},             // 90
+        {"eanconv", "codfor", "long", ""},              // 91
+        {"eanconv", "ean", "text", "(13)"},             // 92
+        {"eanconv", "fatconv", "int", ""},              // 93
+        {"eanconv", "fatconv2", "int", ""},             // 94
+        {"eanconv", "fatconv3", "int", ""},             // 95
+        {"eanconv", "fatconv4", "int", ""},             // 96
+        {"eanconv", "azione", "text", "(1)"},           // 97
+        {"eanconv", "eanalternativo", "text", "(13)"},  // 98
+        {"eanconv", "eanalternativo2", "text", "(13)"}, // 99
+        {"eanconv", "eanalternativo3", "text", "(13)"}, // 100
+        {"eanconv", "eanalternativo4", "text", "(13)"}, // 101
+        {"eanconv", "azione2", "text", "(1)"},          // 102
+        {"eanconv", "azione3", "text", "(1)"},          // 103
+        {"eanconv", "azione4", "text", "(1)"},          // 104
+        {"eanconv", "desart", "text", "(100)"},         // 105
+        {"articolo", "flagmod", "text", "(1)"},         // 106
+        {"eanconv", "przlis", "single", ""},            // 107
+        {"eanconv", "um", "text", "(2)"},               // 108
+        {"eanconv", "iva", "text", "(2)"},              // 109
+        {"eanconv", "imb", "text", "(3)"},              // 110
+        {"eanconv", "codart", "text", "(13)"},          // 111
+        {"clienti", "soloexe", "text", "(1)"},          // 112
+        {"locmo", "vedosoloquesto", "text", "(1)"},     // 113
+        {"clienti", "fendof", "int", ""},               // 114
+        {"indice", "gruppo", "int", ""},                // 115
+        {"indice", "sottogruppo", "int", ""},           // 116
+        {"indice", "descrizione", "text", "(35)"},      // 117
+        {"indice", "descrizioneb", "text", "(35)"},     // 118
+        {"indice", "pagine", "int", ""},                // 119
+        {"articolo", "przori", "single", ""},           // 120
+        {"variazioni", "przori", "single", ""},         // 121
+        {"movimenti", "codgru", "long", ""},            // 122
+        {"clienti", "granr", "int", ""},                // 123
+        {"articolo", "desa50", "text", "(50)"},         // 124
+        {"articolo", "fattoremd", "int", ""},           // 125
+        {"articolo", "ffmd", "text", "(1)"},            // 126
+        {"clienti", "automatico", "int", ""},           // 127
+        {"clienti", "smtp", "long", ""},                // 128
+        {"clienti", "percorsofatture", "text", "(50)"}, // 129
+        {"clienti", "tipofilefatture", "text", "(1)"},  // 130
+        {"clienti", "fileterm", "text", "(255)"},       // 131
+        {"clienti", "applicatabella", "text", "(1)"},   // 132
+        {"clienti", "ssedi", "int", ""},                // 133
+        {"articolo", "umalt", "text", "(2)"},           // 134
+    };
+    return list;
+}
+
+namespace {
+
+QString key(const QString &name)
+{
+    return name.trimmed().toLower();
+}
+
+// The list's type words as SQLite declares them. Texts compare without case, as the shop's
+// databases always did; "int" is a 4-byte integer like "long"; dates are ISO texts.
+QString sqlType(const Entry &entry)
+{
+    const QLatin1String type(entry.type);
+    if (type == QLatin1String("text"))
+        return QStringLiteral("text") + QLatin1String(entry.size) + QStringLiteral(" COLLATE NOCASE");
+    if (type == QLatin1String("single"))
+        return QStringLiteral("REAL");
+    if (type == QLatin1String("long") || type == QLatin1String("int"))
+        return QStringLiteral("INTEGER");
+    return QStringLiteral("TEXT"); // "date"
+}
+
+// Table and field definitions, read once and refreshed only after a change.
+class Definitions
+{
+public:
+    explicit Definitions(Database &db) : m_db(db) { refreshTables(); }
+
+    void refreshTables()
+    {
+        m_tables.clear();
+        for (const QString &name : m_db.tables())
+            m_tables.insert(key(name), name);
+    }
+
+    bool hasTable(const QString &table) const { return m_tables.contains(key(table)); }
+
+    bool hasField(const QString &table, const QString &field)
+    {
+        const QString tableKey = key(table);
+        auto it = m_fields.find(tableKey);
+        if (it == m_fields.end())
+            it = m_fields.insert(tableKey, readFields(tableKey));
+        return it->contains(key(field));
+    }
+
+    void refreshFields(const QString &table)
+    {
+        const QString tableKey = key(table);
+        m_fields.insert(tableKey, readFields(tableKey));
+    }
+
+private:
+    QSet<QString> readFields(const QString &tableKey) const
+    {
+        QSet<QString> names;
+        for (const QString &name : m_db.fields(m_tables.value(tableKey)))
+            names.insert(key(name));
+        return names;
+    }
+
+    Database &m_db;
+    QHash<QString, QString> m_tables; // key -> stored name
+    QHash<QString, QSet<QString>> m_fields;
+};
+
+} // namespace
+
+QStringList inserisco_nuovi_campi(Database &db)
+{
+    QStringList executed;
+    const auto run = [&](const QString &statement) {
+        db.exec(statement);
+        executed << statement;
+    };
+
+    Definitions definitions(db);
+
+    // Tables first, each with the field of its first entry.
+    for (const Entry &entry : entries()) {
+        const QString table = QString::fromUtf8(entry.table);
+        if (definitions.hasTable(table))
+            continue;
+        run(QStringLiteral("create table [%1] ([%2] %3) ")
+                .arg(table, QString::fromUtf8(entry.field), sqlType(entry)));
+        definitions.refreshTables();
+    }
+
+    // Then every missing field, in list order.
+    for (const Entry &entry : entries()) {
+        const QString table = QString::fromUtf8(entry.table);
+        const QString field = QString::fromUtf8(entry.field);
+        if (!definitions.hasTable(table) || definitions.hasField(table, field))
+            continue;
+        run(QStringLiteral("alter table %1 add [%2] %3").arg(table, field, sqlType(entry)));
+        definitions.refreshFields(table);
+    }
+    return executed;
+}
+
+} // namespace schemaupgrade

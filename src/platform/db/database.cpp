@@ -1,0 +1,470 @@
+#include "platform/db/database.h"
+
+#include <atomic>
+#include <filesystem>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlField>
+#include <QTemporaryFile>
+#include <QUrl>
+
+namespace {
+
+std::atomic<quint64> connectionCounter{0};
+
+QString uniqueConnectionName()
+{
+    return QStringLiteral("tarvek-db-%1").arg(++connectionCounter);
+}
+
+QString errorText(const QSqlError &error)
+{
+    const QString db = error.databaseText();
+    return db.isEmpty() ? error.text() : db;
+}
+
+QString failure(const QSqlError &error, const QString &sql)
+{
+    return QStringLiteral("%1\nStatement: %2").arg(errorText(error), sql);
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+// A file URI for SQLite: "mode=rw" refuses to create a missing file, percent-encoding keeps
+// '?' and '#' in folder names from being read as URI parts.
+QString fileUri(const QString &localPath, const char *mode)
+{
+    const QString absolute = QFileInfo(localPath).absoluteFilePath();
+    return QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=") +
+           QLatin1String(mode);
+}
+
+QString quoteName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Splits a script at the semicolons that end statements, skipping those inside quotes,
+// brackets and comments.
+QStringList splitStatements(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    bool hasCode = false;
+    const int n = script.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = script.at(i);
+        const QChar next = i + 1 < n ? script.at(i + 1) : QChar();
+        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            while (i < n && script.at(i) != QLatin1Char('\n'))
+                ++i;
+            current += QLatin1Char('\n');
+            continue;
+        }
+        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const int end = script.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+            current += QLatin1Char(' ');
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') ||
+            c == QLatin1Char('`')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            int j = i + 1;
+            while (j < n && script.at(j) != close)
+                ++j;
+            current += script.mid(i, j - i + 1);
+            hasCode = true;
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char(';')) {
+            if (hasCode)
+                statements << current.trimmed();
+            current.clear();
+            hasCode = false;
+            continue;
+        }
+        if (!c.isSpace())
+            hasCode = true;
+        current += c;
+    }
+    if (hasCode)
+        statements << current.trimmed();
+    return statements;
+}
+
+} // namespace
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::open(const QString &localPath, QString *error)
+{
+    return openConnection(localPath, error);
+}
+
+bool Database::create(const QString &localPath, QString *error)
+{
+    // An empty file is a valid empty database; NewOnly refuses to touch an existing one.
+    QFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        setError(error, QStringLiteral("cannot create %1: %2").arg(localPath, file.errorString()));
+        return false;
+    }
+    file.close();
+    if (!openConnection(localPath, error)) {
+        QFile::remove(localPath);
+        return false;
+    }
+    return true;
+}
+
+bool Database::openConnection(const QString &localPath, QString *error)
+{
+    close();
+    const QFileInfo info(localPath);
+    if (!info.exists() || !info.isFile()) {
+        setError(error, QStringLiteral("the database file %1 does not exist").arg(localPath));
+        return false;
+    }
+    const QString name = uniqueConnectionName();
+    QString reason;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setDatabaseName(fileUri(localPath, "rw"));
+        if (!db.open()) {
+            reason = errorText(db.lastError());
+        } else {
+            // SQLite reads the file lazily: a first read tells a database from any other file.
+            // WAL with NORMAL sync makes a single-row write cheap (the program writes row by row
+            // in many places); a copy of an open database must go through backupTo.
+            QSqlQuery probe(db);
+            for (const char *statement : {"SELECT count(*) FROM sqlite_master", "PRAGMA foreign_keys = OFF",
+                                          "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"}) {
+                if (!probe.exec(QString::fromLatin1(statement))) {
+                    reason = errorText(probe.lastError());
+                    break;
+                }
+            }
+        }
+        if (!reason.isEmpty())
+            db.close();
+    }
+    if (!reason.isEmpty()) {
+        QSqlDatabase::removeDatabase(name);
+        setError(error, QStringLiteral("cannot open %1: %2").arg(localPath, reason));
+        return false;
+    }
+    m_name = name;
+    m_path = localPath;
+    m_txDepth = 0;
+    return true;
+}
+
+void Database::close()
+{
+    if (m_name.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_name.clear();
+    m_path.clear();
+    m_txDepth = 0;
+}
+
+bool Database::isOpen() const
+{
+    return !m_name.isEmpty() && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Database::connection() const
+{
+    if (m_name.isEmpty())
+        return QSqlDatabase();
+    return QSqlDatabase::database(m_name, false);
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("database not open\nStatement: %1").arg(sql).toStdString());
+    QSqlQuery query(connection());
+    if (!query.prepare(sql))
+        throw DbError(failure(query.lastError(), sql).toStdString());
+    for (const QVariant &value : params)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(failure(query.lastError(), sql).toStdString());
+    return query;
+}
+
+void Database::execScript(const QString &script)
+{
+    for (const QString &statement : splitStatements(script))
+        exec(statement);
+}
+
+std::optional<QSqlRecord> Database::first(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = exec(sql, params);
+    if (!query.next())
+        return std::nullopt;
+    return query.record();
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = exec(sql, params);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+void Database::insert(const QString &table, const QVariantMap &values)
+{
+    QStringList names;
+    QStringList marks;
+    QVariantList params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        names << quoteName(it.key());
+        marks << QStringLiteral("?");
+        params << it.value();
+    }
+    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+             .arg(quoteName(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+         params);
+}
+
+int Database::update(const QString &table, const QVariantMap &values, const QString &where,
+                     const QVariantList &whereParams)
+{
+    if (values.isEmpty())
+        return 0;
+    QStringList sets;
+    QVariantList params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        sets << quoteName(it.key()) + QStringLiteral(" = ?");
+        params << it.value();
+    }
+    params += whereParams;
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteName(table), sets.join(QLatin1String(", ")));
+    if (!where.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return exec(sql, params).numRowsAffected();
+}
+
+int Database::remove(const QString &table, const QString &where, const QVariantList &whereParams)
+{
+    QString sql = QStringLiteral("DELETE FROM %1").arg(quoteName(table));
+    if (!where.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return exec(sql, whereParams).numRowsAffected();
+}
+
+bool Database::hasTable(const QString &table) const
+{
+    const QString wanted = table.trimmed().toLower();
+    for (const QString &name : tables()) {
+        if (name.trimmed().toLower() == wanted)
+            return true;
+    }
+    return false;
+}
+
+QStringList Database::tables() const
+{
+    QStringList names;
+    if (!isOpen())
+        return names;
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"))) {
+        while (query.next())
+            names << query.value(0).toString();
+    }
+    return names;
+}
+
+QStringList Database::fields(const QString &table) const
+{
+    QStringList names;
+    if (!isOpen())
+        return names;
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
+    query.addBindValue(table.trimmed());
+    if (query.exec()) {
+        while (query.next())
+            names << query.value(0).toString();
+    }
+    return names;
+}
+
+QStringList Database::indexColumns(const QString &table, const QString &index) const
+{
+    QStringList columns;
+    if (!isOpen())
+        return columns;
+    const QString indexName = table.trimmed() + QLatin1Char('_') + index.trimmed();
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                 "AND name = ? COLLATE NOCASE AND tbl_name = ? COLLATE NOCASE"));
+    query.addBindValue(indexName);
+    query.addBindValue(table.trimmed());
+    if (!query.exec() || !query.next())
+        return columns;
+    const QString stored = query.value(0).toString();
+    query.finish();
+    query.prepare(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"));
+    query.addBindValue(stored);
+    if (query.exec()) {
+        while (query.next())
+            columns << query.value(0).toString();
+    }
+    return columns;
+}
+
+std::optional<QSqlRecord> Database::seek(const QString &table, const QString &index, const QVariantList &keys)
+{
+    const QStringList columns = indexColumns(table, index);
+    if (columns.isEmpty() || keys.isEmpty() || keys.size() > columns.size())
+        throw DbError(
+            QStringLiteral("no index %1 on %2 for %3 keys").arg(index, table).arg(keys.size()).toStdString());
+    QStringList conditions;
+    QStringList order;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i < keys.size())
+            conditions << quoteName(columns.at(i)) + QStringLiteral(" = ?");
+        order << quoteName(columns.at(i));
+    }
+    return first(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+            .arg(quoteName(table), conditions.join(QLatin1String(" AND ")), order.join(QLatin1String(", "))),
+        keys);
+}
+
+bool Database::backupTo(const QString &localPath, QString *error)
+{
+    if (!isOpen()) {
+        setError(error, QStringLiteral("database not open"));
+        return false;
+    }
+    const QFileInfo target(localPath);
+    // Replacing the open file under its own connection would tear it from its journal.
+    if (target.exists() && target.canonicalFilePath() == QFileInfo(m_path).canonicalFilePath()) {
+        setError(error, QStringLiteral("cannot copy %1 onto itself").arg(m_path));
+        return false;
+    }
+    // VACUUM INTO accepts an empty file: the temporary name is reserved beside the target, so the
+    // rename below stays on one file system and replaces the target in one step.
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        setError(error,
+                 QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), temp.errorString()));
+        return false;
+    }
+    const QString tempPath = temp.fileName();
+    temp.close();
+
+    // A connection of its own reads a committed snapshot and is free of this connection's
+    // open statements and transaction.
+    QString reason;
+    const QString name = m_name + QStringLiteral("-backup");
+    {
+        QSqlDatabase source = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        source.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        source.setDatabaseName(fileUri(m_path, "ro"));
+        if (!source.open()) {
+            reason = errorText(source.lastError());
+        } else {
+            QSqlQuery query(source);
+            if (!query.prepare(QStringLiteral("VACUUM INTO ?")))
+                reason = errorText(query.lastError());
+            query.addBindValue(tempPath);
+            if (reason.isEmpty() && !query.exec())
+                reason = errorText(query.lastError());
+        }
+        source.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (reason.isEmpty()) {
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(tempPath).toStdString(),
+                                QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
+        if (ec)
+            reason = QString::fromStdString(ec.message());
+        else
+            temp.setAutoRemove(false);
+    }
+    if (!reason.isEmpty()) {
+        setError(error, QStringLiteral("cannot copy %1 to %2: %3").arg(m_path, localPath, reason));
+        return false;
+    }
+    return true;
+}
+
+Transaction::Transaction(Database &db) : m_db(db), m_level(db.m_txDepth)
+{
+    // IMMEDIATE takes the write lock at once, so a busy database waits here instead of
+    // failing half way through the writes.
+    m_db.exec(m_level == 0 ? QStringLiteral("BEGIN IMMEDIATE")
+                           : QStringLiteral("SAVEPOINT tx%1").arg(m_level));
+    ++m_db.m_txDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        if (m_level == 0) {
+            m_db.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            m_db.exec(QStringLiteral("ROLLBACK TO tx%1").arg(m_level));
+            m_db.exec(QStringLiteral("RELEASE tx%1").arg(m_level));
+        }
+    } catch (const DbError &) {
+        // Nothing more can be done while unwinding; SQLite drops the transaction on close.
+    }
+    m_db.m_txDepth = m_level;
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_db.exec(m_level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE tx%1").arg(m_level));
+    m_done = true;
+    m_db.m_txDepth = m_level;
+}
+
+QString escapeLike(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}

@@ -1,0 +1,230 @@
+#include "database/schema.h"
+#include "database/schemaupgrade.h"
+#include "platform/db/database.h"
+#include "support/files_print.h"
+
+#include <gtest/gtest.h>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+using schemaupgrade::entries;
+using schemaupgrade::inserisco_nuovi_campi;
+
+class SchemaUpgradeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // The base layout of the main database.
+    void openBase()
+    {
+        const QString path = dir.filePath(QStringLiteral("dati.db"));
+        ASSERT_TRUE(schema::createDatabase(path, schema::Kind::Main));
+        ASSERT_TRUE(db.open(path));
+    }
+
+    // An empty database with the given tables only.
+    void openWith(const QString &script)
+    {
+        ASSERT_TRUE(db.create(dir.filePath(QStringLiteral("dati.db"))));
+        db.execScript(script);
+    }
+
+    // Every table's definition, to see that nothing changed.
+    QMap<QString, QString> definitions()
+    {
+        QMap<QString, QString> sql;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_master"));
+        while (q.next())
+            sql.insert(q.value(0).toString(), q.value(1).toString());
+        return sql;
+    }
+
+    QString typeOf(const QString &table, const QString &field)
+    {
+        return db
+            .scalar(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ?"), {table, field})
+            .toString();
+    }
+
+    QTemporaryDir dir;
+    Database db;
+};
+
+TEST(SchemaUpgradeList, HasTheEntriesOfEveryTableInOrder)
+{
+    ASSERT_EQ(entries().size(), 134u);
+    // table -> (entries, first field, its type word and size)
+    struct TableCount
+    {
+        const char *table;
+        int entries;
+        const char *first;
+        const char *type;
+        const char *size;
+    };
+    const TableCount expected[] = {
+        {"clienti", 27, "telefono1", "text", "(50)"},
+        {"unita", 2, "codice", "text", "(2)"},
+        {"movimenti", 7, "note", "text", "(255)"},
+        {"listini", 1, "datafine", "text", "(10)"},
+        {"testa", 7, "ordine_tipo", "text", "(15)"},
+        {"articolo", 15, "przoff", "single", ""},
+        {"locmo", 3, "desa100", "text", "(100)"},
+        {"gruppi", 1, "ricarica", "single", ""},
+        {"ordine", 1, "tipord", "text", "(1)"},
+        {"sedi", 1, "ric", "single", ""},
+        {"fatsorv", 4, "anno", "int", ""},
+        {"variatil", 35, "codart", "long", ""},
+        {"promozioni", 2, "colli", "long", ""},
+        {"locte", 2, "data1I", "date", ""},
+        {"eanconv", 20, "codfor", "long", ""},
+        {"indice", 5, "gruppo", "int", ""},
+        {"variazioni", 1, "przori", "single", ""},
+    };
+    QMap<QString, int> counts;
+    QMap<QString, const schemaupgrade::Entry *> firsts;
+    for (const auto &e : entries()) {
+        counts[QString::fromUtf8(e.table)]++;
+        if (!firsts.contains(QString::fromUtf8(e.table)))
+            firsts.insert(QString::fromUtf8(e.table), &e);
+        const QString type = QString::fromUtf8(e.type);
+        EXPECT_EQ(QString::fromUtf8(e.size).isEmpty(), type != QStringLiteral("text"))
+            << e.table << "." << e.field;
+    }
+    EXPECT_EQ(counts.size(), 17);
+    for (const TableCount &t : expected) {
+        const QString table = QString::fromUtf8(t.table);
+        EXPECT_EQ(counts.value(table), t.entries) << t.table;
+        ASSERT_TRUE(firsts.contains(table)) << t.table;
+        EXPECT_STREQ(firsts[table]->field, t.first);
+        EXPECT_STREQ(firsts[table]->type, t.type);
+        EXPECT_STREQ(firsts[table]->size, t.size);
+    }
+    // A few fixed points of the order.
+    EXPECT_STREQ(entries()[11].field, "Impon");
+    EXPECT_STREQ(entries()[69].field, "quantità");
+    EXPECT_STREQ(entries()[105].field, "flagmod");
+    EXPECT_STREQ(entries()[133].field, "umalt");
+}
+
+TEST_F(SchemaUpgradeTest, UpToDateBaseExecutesNothing)
+{
+    openBase();
+    const auto before = definitions();
+    EXPECT_EQ(inserisco_nuovi_campi(db), QStringList());
+    EXPECT_EQ(definitions(), before);
+}
+
+TEST_F(SchemaUpgradeTest, MissingUnitaIsCreatedThenCompleted)
+{
+    openBase();
+    db.exec(QStringLiteral("DROP TABLE unita"));
+    EXPECT_EQ(inserisco_nuovi_campi(db),
+              (QStringList{QStringLiteral("create table [unita] ([codice] text(2) COLLATE NOCASE) "),
+                           QStringLiteral("alter table unita add [descrizione] text(20) COLLATE NOCASE")}));
+    EXPECT_EQ(db.fields(QStringLiteral("unita")),
+              (QStringList{QStringLiteral("codice"), QStringLiteral("descrizione")}));
+    EXPECT_TRUE(db.indexColumns(QStringLiteral("unita"), QStringLiteral("codice")).isEmpty())
+        << "the upgrade creates no index";
+}
+
+TEST_F(SchemaUpgradeTest, MissingEanconvGetsOneCreateAndNineteenAltersInListOrder)
+{
+    openBase();
+    db.exec(QStringLiteral("DROP TABLE eanconv"));
+    const QStringList run = inserisco_nuovi_campi(db);
+    ASSERT_EQ(run.size(), 20);
+    EXPECT_EQ(run.first(), QStringLiteral("create table [eanconv] ([codfor] INTEGER) "));
+    QStringList expectedFields;
+    for (int nr = 92; nr <= 111; ++nr) {
+        if (QString::fromUtf8(entries()[nr - 1].table) == QStringLiteral("eanconv"))
+            expectedFields << QString::fromUtf8(entries()[nr - 1].field);
+    }
+    ASSERT_EQ(expectedFields.size(), 19);
+    for (int i = 0; i < 19; ++i)
+        EXPECT_TRUE(
+            run[i + 1].startsWith(QStringLiteral("alter table eanconv add [%1] ").arg(expectedFields[i])))
+            << run[i + 1].toStdString();
+    EXPECT_EQ(run[15],
+              QStringLiteral("alter table eanconv add [przlis] REAL")); // entry 106 belongs to articolo
+    EXPECT_EQ(db.fields(QStringLiteral("eanconv")), QStringList{QStringLiteral("codfor")} + expectedFields);
+    EXPECT_EQ(inserisco_nuovi_campi(db), QStringList()) << "a second run finds everything";
+}
+
+TEST_F(SchemaUpgradeTest, MissingFieldStatementEndsWithTheType)
+{
+    openBase();
+    db.exec(QStringLiteral("ALTER TABLE testa DROP COLUMN totale"));
+    EXPECT_EQ(inserisco_nuovi_campi(db), QStringList{QStringLiteral("alter table testa add [totale] REAL")});
+    EXPECT_EQ(typeOf(QStringLiteral("testa"), QStringLiteral("totale")), QStringLiteral("REAL"));
+}
+
+TEST_F(SchemaUpgradeTest, NamesMatchTrimmedWithoutCaseAndExistingTypesStay)
+{
+    openBase();
+    // testa rebuilt with its names in other cases and totale as an 8-byte float.
+    db.execScript(QStringLiteral(
+        "DROP TABLE testa;"
+        "CREATE TABLE TESTA (anno INTEGER, numero INTEGER, ORDINE_TIPO TEXT, Data1 TEXT, DATA2 TEXT,"
+        " Totale DOUBLE PRECISION, IMPON REAL, Iva REAL, SEL TEXT, extra TEXT);"));
+    const auto before = definitions();
+    EXPECT_EQ(inserisco_nuovi_campi(db), QStringList());
+    EXPECT_EQ(definitions(), before);
+    EXPECT_EQ(typeOf(QStringLiteral("testa"), QStringLiteral("Totale")), QStringLiteral("DOUBLE PRECISION"));
+}
+
+TEST_F(SchemaUpgradeTest, EmptyDatabaseGetsEveryListedTableAndFieldOnly)
+{
+    openWith(QString());
+    const QStringList run = inserisco_nuovi_campi(db);
+    ASSERT_EQ(run.size(), 134);
+    // Every create comes before every alter.
+    EXPECT_EQ(run.filter(QRegularExpression(QStringLiteral("^create table "))).size(), 17);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_TRUE(run[i].startsWith(QStringLiteral("create table ["))) << run[i].toStdString();
+    EXPECT_EQ(run[0], QStringLiteral("create table [clienti] ([telefono1] text(50) COLLATE NOCASE) "));
+    EXPECT_EQ(run[16], QStringLiteral("create table [variazioni] ([przori] REAL) "));
+    EXPECT_EQ(db.tables().size(), 17);
+    EXPECT_EQ(db.fields(QStringLiteral("variatil")).size(), 35);
+    EXPECT_EQ(db.fields(QStringLiteral("articolo")).size(), 15);
+    EXPECT_EQ(db.fields(QStringLiteral("testa")).last(), QStringLiteral("sel"));
+    EXPECT_TRUE(db.fields(QStringLiteral("testa")).contains(QStringLiteral("Impon")));
+    // Type words as declared: text is caseless, int a 4-byte integer, dates ISO text.
+    EXPECT_EQ(typeOf(QStringLiteral("fatsorv"), QStringLiteral("anno")), QStringLiteral("INTEGER"));
+    EXPECT_EQ(typeOf(QStringLiteral("fatsorv"), QStringLiteral("dataor")), QStringLiteral("TEXT"));
+    EXPECT_EQ(typeOf(QStringLiteral("clienti"), QStringLiteral("soloexe")), QStringLiteral("text(1)"));
+    db.exec(QStringLiteral("INSERT INTO clienti (soloexe) VALUES ('S')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM clienti WHERE soloexe = 's'")).toInt(), 1);
+    EXPECT_EQ(inserisco_nuovi_campi(db), QStringList());
+}
+
+TEST_F(SchemaUpgradeTest, TablesOutsideTheListAndExtraFieldsAreNeverTouched)
+{
+    openWith(QStringLiteral("CREATE TABLE codean (eanare TEXT, codare INTEGER);"
+                            "CREATE INDEX codean_keyean ON codean (eanare);"
+                            "CREATE TABLE testaof (codutente REAL, numfa REAL);"
+                            "CREATE TABLE listini (codlis TEXT, note TEXT, datafine TEXT);"
+                            "INSERT INTO codean VALUES ('8001234567890', 7);"));
+    const auto before = definitions();
+    const QStringList run = inserisco_nuovi_campi(db);
+    EXPECT_TRUE(run.filter(QStringLiteral("codean")).isEmpty());
+    EXPECT_TRUE(run.filter(QStringLiteral("testaof")).isEmpty());
+    EXPECT_TRUE(run.filter(QStringLiteral("listini")).isEmpty());
+    const auto after = definitions();
+    for (const QString &name : {QStringLiteral("codean"), QStringLiteral("codean_keyean"),
+                                QStringLiteral("testaof"), QStringLiteral("listini")})
+        EXPECT_EQ(after.value(name), before.value(name)) << name.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT codare FROM codean")).toInt(), 7);
+}
+
+TEST_F(SchemaUpgradeTest, ClosedDatabaseFailsWithoutChanges)
+{
+    Database closed;
+    EXPECT_THROW(inserisco_nuovi_campi(closed), DbError);
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+#include "platform/db/database.h"
+#include "support/files_print.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+
+namespace {
+
+class DatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("dati.db"));
+        ASSERT_TRUE(db.create(path));
+        db.execScript(
+            QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE, n REAL);"
+                           "CREATE UNIQUE INDEX t_primary ON t (id);"
+                           "CREATE INDEX t_byname ON t (name, n);"));
+    }
+
+    int count(Database &on, const QString &table = QStringLiteral("t"))
+    {
+        return on.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    Database db;
+};
+
+TEST_F(DatabaseTest, OpenRefusesMissingFileWithoutCreatingIt)
+{
+    Database other;
+    QString error;
+    const QString missing = dir.filePath(QStringLiteral("nothere.db"));
+    EXPECT_FALSE(other.open(missing, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(other.isOpen());
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(other.open(dir.path(), &error)) << "a folder is no database";
+}
+
+TEST_F(DatabaseTest, OpenRefusesAFileThatIsNoDatabaseAndLeavesItAlone)
+{
+    const QString text = dir.filePath(QStringLiteral("notes.db"));
+    const QByteArray content(200, 'x');
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    Database other;
+    QString error;
+    EXPECT_FALSE(other.open(text, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(other.isOpen());
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content);
+}
+
+TEST_F(DatabaseTest, CreateRefusesAnExistingFile)
+{
+    db.exec(QStringLiteral("INSERT INTO t (id, name) VALUES (1, 'a')"));
+    Database other;
+    EXPECT_FALSE(other.create(path));
+    EXPECT_EQ(count(db), 1);
+}
+
+TEST_F(DatabaseTest, EachObjectHasItsOwnConnectionRemovedOnClose)
+{
+    Database other;
+    ASSERT_TRUE(other.open(path));
+    const QString first = db.connection().connectionName();
+    const QString second = other.connection().connectionName();
+    EXPECT_NE(first, second);
+    db.exec(QStringLiteral("INSERT INTO t (id, name) VALUES (1, 'a')"));
+    EXPECT_EQ(count(other), 1);
+    other.close();
+    EXPECT_FALSE(other.isOpen());
+    EXPECT_FALSE(QSqlDatabase::contains(second));
+    EXPECT_TRUE(db.isOpen());
+}
+
+TEST_F(DatabaseTest, FailedStatementThrowsWithDriverMessageAndStatement)
+{
+    const QString sql = QStringLiteral("SELECT nosuchcolumn FROM t");
+    try {
+        db.exec(sql);
+        FAIL() << "no error";
+    } catch (const DbError &e) {
+        const QString what = QString::fromUtf8(e.what());
+        EXPECT_TRUE(what.contains(QStringLiteral("nosuchcolumn"))) << what.toStdString();
+        EXPECT_TRUE(what.contains(sql)) << what.toStdString();
+    }
+    Database closed;
+    EXPECT_THROW(closed.exec(QStringLiteral("SELECT 1")), DbError);
+}
+
+TEST_F(DatabaseTest, ValuesAreBoundNeverPasted)
+{
+    const QString hostile = QStringLiteral("x'); DROP TABLE t; --");
+    db.insert(QStringLiteral("t"), {{QStringLiteral("id"), 1}, {QStringLiteral("name"), hostile}});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT name FROM t WHERE id = ?"), {1}).toString(), hostile);
+    EXPECT_EQ(
+        db.update(QStringLiteral("t"), {{QStringLiteral("n"), 2.5}}, QStringLiteral("name = ?"), {hostile}),
+        1);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT n FROM t")).toDouble(), 2.5);
+    EXPECT_FALSE(db.first(QStringLiteral("SELECT * FROM t WHERE id = ?"), {2}).has_value());
+    EXPECT_EQ(db.remove(QStringLiteral("t"), QStringLiteral("id = ?"), {1}), 1);
+    EXPECT_EQ(count(db), 0);
+}
+
+TEST_F(DatabaseTest, ScriptSplitsOnlyAtStatementEnds)
+{
+    db.execScript(QStringLiteral("-- a comment; with a semicolon\n"
+                                 "INSERT INTO t (id, name) VALUES (1, 'a;b');\n"
+                                 "/* block; comment */ INSERT INTO t (id, name) VALUES (2, \"c\");\n\n;"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT name FROM t WHERE id = 1")).toString(), QStringLiteral("a;b"));
+    EXPECT_EQ(count(db), 2);
+}
+
+TEST_F(DatabaseTest, NamesMatchWithoutCase)
+{
+    EXPECT_TRUE(db.hasTable(QStringLiteral(" T ")));
+    EXPECT_FALSE(db.hasTable(QStringLiteral("u")));
+    EXPECT_EQ(db.tables(), QStringList{QStringLiteral("t")});
+    EXPECT_EQ(db.fields(QStringLiteral("T")),
+              (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("n")}));
+}
+
+TEST_F(DatabaseTest, SeekUsesTheNamedIndex)
+{
+    db.execScript(QStringLiteral("INSERT INTO t VALUES (5, 'b', 2); INSERT INTO t VALUES (3, 'B', 1);"
+                                 "INSERT INTO t VALUES (4, 'c', 0);"));
+    EXPECT_EQ(db.indexColumns(QStringLiteral("t"), QStringLiteral("byname")),
+              (QStringList{QStringLiteral("name"), QStringLiteral("n")}));
+    auto row = db.seek(QStringLiteral("t"), QStringLiteral("primary"), {4});
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->value(QStringLiteral("name")).toString(), QStringLiteral("c"));
+    // First in index order among equal keys; the text key ignores case.
+    row = db.seek(QStringLiteral("t"), QStringLiteral("byname"), {QStringLiteral("b")});
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->value(QStringLiteral("id")).toInt(), 3);
+    EXPECT_FALSE(db.seek(QStringLiteral("t"), QStringLiteral("primary"), {9}).has_value());
+    EXPECT_THROW(db.seek(QStringLiteral("t"), QStringLiteral("nosuch"), {1}), DbError);
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
+{
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+    }
+    EXPECT_EQ(count(db), 0);
+    try {
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+        db.exec(QStringLiteral("INSERT INTO t (id) VALUES (1)")); // duplicate key
+        tx.commit();
+    } catch (const DbError &) {
+    }
+    EXPECT_EQ(count(db), 0) << "a failing run leaves nothing behind";
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+        tx.commit();
+    }
+    EXPECT_EQ(count(db), 1);
+}
+
+TEST_F(DatabaseTest, NestedTransactionRollsBackOnlyItsOwnWrites)
+{
+    {
+        Transaction outer(db);
+        db.exec(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+        {
+            Transaction inner(db);
+            db.exec(QStringLiteral("INSERT INTO t (id) VALUES (2)"));
+        }
+        {
+            Transaction inner(db);
+            db.exec(QStringLiteral("INSERT INTO t (id) VALUES (3)"));
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM t ORDER BY id)")).toString(),
+        QStringLiteral("1,3"));
+    {
+        Transaction again(db); // the depth was restored: this is a real BEGIN again
+        db.exec(QStringLiteral("DELETE FROM t"));
+    }
+    EXPECT_EQ(count(db), 2);
+}
+
+struct LikeCase
+{
+    const char *typed;
+    const char *stored;
+    bool matches;
+};
+
+TEST_F(DatabaseTest, EscapeLikeMatchesTheTypedTextLiterally)
+{
+    const LikeCase cases[] = {
+        {"50%", "50% off", true},     {"50%", "500 off", false},  {"a_b", "a_b", true},
+        {"a_b", "axb", false},        {"c:\\d", "c:\\dir", true}, {"c:\\d", "c:d", false},
+        {"tonno", "TONNO rio", true},
+    };
+    int id = 0;
+    for (const LikeCase &c : cases) {
+        db.exec(QStringLiteral("DELETE FROM t"));
+        db.exec(QStringLiteral("INSERT INTO t (id, name) VALUES (?, ?)"),
+                {++id, QString::fromUtf8(c.stored)});
+        const int found = db.scalar(QStringLiteral("SELECT count(*) FROM t WHERE name LIKE ? ESCAPE '\\'"),
+                                    {escapeLike(QString::fromUtf8(c.typed)) + QStringLiteral("%")})
+                              .toInt();
+        EXPECT_EQ(found == 1, c.matches) << c.typed << " vs " << c.stored;
+    }
+}
+
+TEST_F(DatabaseTest, BackupCopiesCommittedStateWhileOpen)
+{
+    db.exec(QStringLiteral("INSERT INTO t (id, name) VALUES (1, 'kept')"));
+    const QString target = dir.filePath(QStringLiteral("copia.db"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older copy");
+    }
+    // An open statement and an unfinished transaction on the source do not disturb the copy.
+    QSqlQuery reading = db.exec(QStringLiteral("SELECT * FROM t"));
+    ASSERT_TRUE(reading.next());
+    Transaction tx(db);
+    db.exec(QStringLiteral("INSERT INTO t (id, name) VALUES (2, 'uncommitted')"));
+    QString error;
+    ASSERT_TRUE(db.backupTo(target, &error)) << error.toStdString();
+
+    Database copy;
+    ASSERT_TRUE(copy.open(target, &error)) << error.toStdString();
+    EXPECT_EQ(count(copy), 1);
+    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT name FROM t")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(copy.indexColumns(QStringLiteral("t"), QStringLiteral("byname")).size(), 2);
+    copy.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("copia")),
+              QStringList{QStringLiteral("copia.db")})
+        << "no temporary file is left";
+}
+
+TEST_F(DatabaseTest, BackupIntoAMissingFolderFailsCleanly)
+{
+    QString error;
+    EXPECT_FALSE(db.backupTo(dir.filePath(QStringLiteral("no/such/folder/copia.db")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    Database closed;
+    EXPECT_FALSE(closed.backupTo(dir.filePath(QStringLiteral("x.db"))));
+    db.exec(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+    EXPECT_FALSE(db.backupTo(dir.filePath(QStringLiteral("./dati.db")), &error)) << "never onto itself";
+    EXPECT_EQ(count(db), 1);
+}
+
+} // namespace
