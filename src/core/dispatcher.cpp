@@ -1,0 +1,243 @@
+#include "core/dispatcher.h"
+
+#include "core/session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace dispatcher {
+
+namespace {
+
+using M = MessageKind;
+
+// Reading files of the rows that build their path in code.
+const QString memorxRicevuti = QStringLiteral("\\prova\\ricevi.csv");
+const QString memorxLetture = QStringLiteral("\\prova\\letture.csv");
+const QString dl734Secondo = QStringLiteral("\\e-shop\\dwnldf734\\dati.csv");
+// The PC that shares the folder "04" is the shop's own; the root map puts it below ROOT/PC/04.
+const QString nivelaPercorso = QStringLiteral("\\\\PC\\04\\*.txt");
+
+// Blanks only, as the original's Trim.
+QString trimBlanks(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == u' ')
+        ++from;
+    while (to > from && text.at(to - 1) == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+bool corrisponde(const Row &row, const QString &tipo)
+{
+    const QString code = QLatin1String(row.code);
+    if (row.wholeSetting)
+        return trimBlanks(tipo) == code;
+    return tipo.startsWith(code, Qt::CaseSensitive);
+}
+
+bool esiste(const Session &session, const QString &programPath)
+{
+    return !session.rootMap().firstMatch(programPath).isEmpty();
+}
+
+QString messaggio(MessageKind kind, const QString &path)
+{
+    switch (kind) {
+    case M::A:
+    case M::AOnSecond:
+        return QStringLiteral("File Dati Terminalino ") + path + QStringLiteral(" non esiste ...");
+    case M::B:
+        return QStringLiteral("File Dati Terminalino non esiste ...");
+    case M::C:
+        return QStringLiteral("File Dati Terminalino non esiste ...") + path;
+    case M::D:
+        return QStringLiteral("File ") + path + QStringLiteral(" dati terminalino non esiste ...");
+    }
+    return {};
+}
+
+// Moves the terminal program's new readings onto the file its window reads. The old file is
+// replaced only once the copy is complete, and the new one removed only after that.
+void copiaMemorx(Session &session)
+{
+    const QString ricevi = session.local(session.unita_disco + memorxRicevuti);
+    if (!QFileInfo(ricevi).isFile())
+        return;
+    const QString letture = session.local(session.unita_disco + memorxLetture);
+    const QString temp = letture + QStringLiteral(".part");
+    QFile::remove(temp);
+    if (!QFile::copy(ricevi, temp))
+        return;
+    QFile::remove(letture);
+    if (QFile::rename(temp, letture))
+        QFile::remove(ricevi);
+}
+
+// The folder of the MOBY readings by the shop's reference; empty for an unknown reference.
+QString percorsoMoby(const QString &riferimento)
+{
+    const QString r = trimBlanks(riferimento);
+    if (r == QLatin1String("5873/01"))
+        return QStringLiteral("\\moby\\pv5873\\dev0001\\rx\\doc*.txt");
+    if (r == QLatin1String("5873/02"))
+        return QStringLiteral("\\moby\\pv5873\\dev0002\\rx\\doc*.txt");
+    if (r == QLatin1String("4286"))
+        return QStringLiteral("\\moby\\pv4286\\dev0001\\rx\\doc*.txt");
+    return {};
+}
+
+struct Ricerca
+{
+    QString path;   // the full path that was looked for (and that the message names)
+    QString window; // the window to show
+    bool found = false;
+};
+
+// Runs the row's own actions and looks for its reading file.
+Ricerca cerca(Session &s, const Row &row)
+{
+    const QString code = QLatin1String(row.code);
+    Ricerca r{s.unita_disco + QLatin1String(row.path), QLatin1String(row.window)};
+
+    if (code == QLatin1String("MEMORX3")) {
+        copiaMemorx(s);
+    } else if (code == QLatin1String("ECO486")) {
+        if (QString(s.riferimento_breve).left(4) == QLatin1String("EACQ")) {
+            s.file_acquisizione =
+                s.unita_disco + (s.codice_cedi == 604352 ? QStringLiteral("\\acuclient\\ovu\\dati.dat")
+                                                         : QStringLiteral("\\meteor\\eacq.dat"));
+            r.window = QStringLiteral("trxmetex");
+        } else {
+            s.file_acquisizione = s.unita_disco + QStringLiteral("\\meteor\\dati1.dat");
+            r.window = QStringLiteral("trxmete2");
+        }
+        r.path = s.file_acquisizione;
+    } else if (code == QLatin1String("MOBY")) {
+        // An unknown reference names no folder: nothing can be found (message B names no path).
+        const QString folder = percorsoMoby(s.riferimento);
+        if (folder.isEmpty())
+            return r;
+        r.path = s.unita_disco + folder;
+    } else if (code == QLatin1String("NIVELA")) {
+        r.path = nivelaPercorso;
+    } else if (code == QLatin1String("DL734")) {
+        if (esiste(s, r.path)) {
+            r.found = true;
+            return r;
+        }
+        r.path = s.unita_disco + dl734Secondo;
+    } else if (code == QLatin1String("DOLPHIN")) {
+        r.path = s.unita_disco + s.cartella_dati + QStringLiteral("coe*.*");
+    } else if (code == QLatin1String("FRIMO")) {
+        r.path = s.unita_disco + s.file_terminale;
+    } else if (code == QLatin1String("C8200")) {
+        r.path = s.unita_disco + QStringLiteral("\\cipherlab\\") + QString::number(s.anno_ordine) +
+                 QStringLiteral("*.txt");
+    }
+    r.found = esiste(s, r.path);
+    return r;
+}
+
+} // namespace
+
+const std::vector<Row> &rows()
+{
+    static const std::vector<Row> table{
+        {1, "DENSO", false, "\\mexalbp\\dati\\pers\\klevo\\klevo.001\\dati.dat", "trxdenso", M::A},
+        {2, "COOP", false, "\\sm\\inve001.txt", "trxcoop", M::A},
+        {3, "TOPSIS", false, "\\opennet\\inputordini\\ordini.txt", "topsistemi", M::A},
+        {4, "EASY", false, "\\easyretailpos\\movim.dat", "trxeasy", M::A},
+        {5, "PDTIFILE", false, "\\tarvek\\PDTI.DAT*", "trxPDTI", M::A},
+        {6, "VELTRIA", false, "\\e-shop\\inventario.txt", "trxveltria", M::A},
+        {7, "VESSANDI", false, "\\Documents and Settings\\CASSA\\Desktop\\DATI TERMINALINO\\prodotti.txt",
+         "trxvessandi", M::A},
+        {8, "MASTERPOS", false, "\\MASTERPOS\\TERMINALINO\\EACQ.DAT", "trxmasterpos", M::A},
+        {9, "COSVALDE", false, "\\BHT\\ORDERS\\*.DAT", "trxcosval", M::A},
+        {10, "MEMORX3", false, "\\prova\\letture.csv", "trxmemorx3", M::A},
+        {11, "TUODI", false, "\\CIS\\DATI.DAT", "trxtuodi", M::A},
+        {12, "DOLC", false, "\\rufopdv\\ff\\ordine\\ORDINE*.txt", "trxdolcavia", M::A},
+        {13, "LUMA", false, "\\Ftp_Kd\\ricevuti\\ORD*.*", "trxsluma", M::A},
+        {14, "SYPO", false, "\\tarvek\\*.*", "trxsyp", M::A},
+        {15, "ECO486", false, "", "trxmetex", M::B},
+        {16, "MOTOC", false, "\\tarvek\\dati*", "trxmotoc", M::B},
+        {17, "NOVIL", false, "\\mc-bridge\\ord*.txt", "trxnovil", M::B},
+        {18, "TPPOS", false, "\\tppos\\flussi\\term\\generico.dat", "trxtppos", M::B},
+        {19, "DRALI", false, "\\solvane\\movim.dat", "trxdrali", M::B},
+        {20, "ALFACOD", false, "\\F7400\\ordini.txt", "trxalfacod", M::B},
+        {21, "PDT3100", false, "\\PDT3100\\dati.txt", "trxpdt3100", M::B},
+        {22, "MOBY", true, "", "trxmoby", M::B},
+        {23, "MOBY2", false, "\\opennet\\rilevaz\\mo01001.ord", "trxmoby2", M::B},
+        {24, "TORVEL", false, "\\symbol\\inventario.txt", "trxtorvel", M::B},
+        {25, "TORVE2", false, "\\symbol\\ordine.txt", "trxtorvel2", M::B},
+        {26, "QUIM", false, "\\tarvek\\movim.dat", "trxquim", M::A},
+        {27, "PDTCS", false, "\\PDT3100\\dati.txt", "trxpdt3100", M::B},
+        {28, "GLOBUS", false, "\\Programmi\\Globus Term\\Globus Term.mdb", "trxglobus", M::B},
+        {29, "HYPER", false, "\\PDT3100\\dati.txt", "trxpdt3100HY", M::B},
+        {30, "PDT630", false, "\\archivio.txt", "trxpdt630", M::B},
+        {31, "DLWCE", false, "\\term\\movim.txt", "trxwce", M::B},
+        {32, "DSISC", false, "\\programmi\\datalogic\\sisaterm\\dati\\ordini\\04\\dati*.*", "trxdsisac",
+         M::C},
+        {33, "DSISA", false, "\\programmi\\datalogic\\sisaterm\\dati\\invent.txt", "trxdsisa", M::C},
+        {34, "DSISB", false, "\\tarvek\\dati\\daticedi.txt", "trxdsisb", M::C},
+        {35, "EXCEL", false, "\\areaftp\\dati_*.*", "trxexcel", M::C},
+        {36, "PERVA", false, "\\msy\\rilevaz.txt", "trxperva", M::C},
+        {37, "FERLA", false, "\\tarvek\\ordine_del*.*", "trxexcel2", M::C},
+        {38, "FRIMO", false, "", "trxfrimora", M::C},
+        {39, "ZADO", false, "\\tarvek\\eacq*.*", "trxcrai", M::C},
+        {40, "C8000", false, "\\cipherlab\\dati.txt", "trxc8000", M::C},
+        {41, "C8200", false, "", "trxc8200", M::B},
+        {42, "C8001", false, "\\cipherlab\\8001\\prova.txt", "trxc8001", M::B},
+        {43, "DL764", false, "\\draveins\\dati.dat", "trxdl764", M::A},
+        {44, "DL734", false, "\\e-shop\\dwnldf734\\download.txt", "trxdl734", M::AOnSecond},
+        {45, "DT734B", false, "\\term\\dati.txt", "trxdl734b", M::A},
+        {46, "WIZARD", false, "\\WIZARD\\TEXON.DAT", "trxwizard", M::A},
+        {47, "NIVELA", false, "", "nivela", M::C},
+        {48, "FALCON", false, "\\HVTerminal\\ordini.txt", "trxfalcon", M::B},
+        {49, "DOLPHIN", false, "", "trxdolphin", M::B},
+        {50, "OPTICON", false, "\\neto32\\download\\inv*.*", "trxopticon", M::B},
+        {51, "HONEY", true,
+         "\\Documents and settings\\administrator\\documenti\\ID58841A907C my "
+         "documents\\downloadscanning\\ordi.dat",
+         "trxhoney", M::D},
+        {52, "BHONEY", false, "\\hvordini\\ordini.txt", "trxhoney2", M::D},
+        {53, "HONEY3", false, "\\cloud\\ordini.txt", "trxhoney3", M::D},
+        {54, "VELDA", false, "\\tarvek\\ordine*.*", "varsenica", M::D},
+        {55, "XXXXX", false, "\\tarvek\\ordine.txt", "trxpdtxxx", M::D},
+        {56, "PDT6100", false, "\\tarvek\\filedati.001", "trxpdt6100", M::D},
+        {57, "BREZZIO", false, "\\mc3000\\dati\\*.txt", "trxbrezzio", M::D},
+        {58, "SASSOVEND", false, "\\tuvo\\scambio\\dati.txt", "trxsassovend", M::D},
+    };
+    return table;
+}
+
+void acquisizione(Session &session)
+{
+    // The program holds no file open between handlers, so there is nothing to close first.
+    const QString tipo = session.tipo_terminale;
+    for (const Row &row : rows()) {
+        // Between C8000 and C8200: the C8200 window builds its pattern from the year.
+        if (row.number == 41)
+            session.anno_ordine = session.today().year();
+        if (!corrisponde(row, tipo))
+            continue;
+
+        const Ricerca ricerca = cerca(session, row);
+        if (!ricerca.found) {
+            session.messages().inform(messaggio(row.message, ricerca.path), msg::Icon::Critical);
+            return;
+        }
+        if (!session.windows().isAvailable(ricerca.window)) {
+            session.messages().inform(QStringLiteral("La finestra ") + ricerca.window +
+                                          QStringLiteral(" non è ancora disponibile"),
+                                      msg::Icon::Information);
+            return;
+        }
+        session.windows().show(ricerca.window);
+    }
+}
+
+} // namespace dispatcher

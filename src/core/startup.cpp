@@ -1,0 +1,172 @@
+#include "core/startup.h"
+
+#include "core/session.h"
+#include "core/settings.h"
+#include "database/offers.h"
+#include "database/schema.h"
+#include "database/schemaupgrade.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace startup {
+
+namespace {
+
+// The root folder stands for the start-up drive.
+const QString drive = QStringLiteral("C:");
+const QString dataFolder = QStringLiteral("\\tarvek\\");
+
+bool fail(Session &session, const QString &text)
+{
+    session.messages().inform(text, msg::Icon::Critical);
+    return false;
+}
+
+QString missingText(const QString &programPath)
+{
+    return QStringLiteral("attenzione il file ") + programPath + QStringLiteral(" non esiste ");
+}
+
+QString unusableText(const QString &programPath, const QString &reason)
+{
+    return QStringLiteral("attenzione il file ") + programPath + QStringLiteral(" non si può usare: ") +
+           reason;
+}
+
+// Opens a settings or main database. A missing file is made from the base layout only where
+// the program keeps its own files (makeWhenMissing); a file named elsewhere must exist.
+bool openDatabase(Session &session, Database &db, const QString &programPath, schema::Kind kind,
+                  bool makeWhenMissing)
+{
+    db.close();
+    const QString local = session.local(programPath);
+    QString error;
+    if (!QFileInfo::exists(local)) {
+        if (!makeWhenMissing)
+            return fail(session, missingText(programPath));
+        QDir().mkpath(QFileInfo(local).path());
+        if (!schema::openOrCreate(db, local, kind, &error))
+            return fail(session, missingText(programPath));
+        return true;
+    }
+    if (!db.open(local, &error))
+        return fail(session, unusableText(programPath, error));
+    return true;
+}
+
+// The printer table and the main database path from the settings database.
+bool leggiClient(Session &session)
+{
+    try {
+        Transaction transaction(session.client);
+        session.client.exec(QStringLiteral("DELETE FROM stampanti"));
+        session.stampante_predefinita = session.printers().defaultName();
+        const QStringList names = session.printers().names();
+        for (int codice = 0; codice < names.size(); ++codice)
+            session.client.insert(
+                QStringLiteral("stampanti"),
+                {{QStringLiteral("codice"), codice}, {QStringLiteral("descrizione"), names.at(codice)}});
+        transaction.commit();
+
+        const auto societa =
+            session.client.first(QStringLiteral("SELECT * FROM società WHERE codute = ?"), {1});
+        // A Null path keeps the previous one, as a missing row does.
+        if (societa && !societa->value(QStringLiteral("database")).isNull())
+            session.percorso_database = societa->value(QStringLiteral("database")).toString();
+    } catch (const DbError &e) {
+        session.client.close();
+        return fail(session, unusableText(session.percorso_client, QString::fromUtf8(e.what())));
+    }
+    return true;
+}
+
+void costruisciPercorsi(Session &s)
+{
+    const QString base = s.unita_disco + s.cartella_dati;
+    s.percorso_database_esterno = s.unita_disco + QStringLiteral("\\programmi\\fendo\\dati.mdb");
+    s.file_eacq = base + QStringLiteral("eacq.dat");
+    s.file_azienda = base + QStringLiteral("datiazi.txt");
+    s.file_varart = s.unita_disco + QStringLiteral("\\Telxon\\dati\\varart.txt");
+    s.batch_tcom = s.unita_disco + QStringLiteral("\\Telxon\\dati\\tcom.bat");
+    s.programma_scarico = s.unita_disco + QStringLiteral("\\programmi\\RSFTer~1\\RSFTer~1.exe");
+    s.batch_aggt = base + QStringLiteral("aggt.bat");
+    s.batch_aggo = base + QStringLiteral("aggo.bat");
+    s.percorso_inventario = base + QStringLiteral("datinv.db");
+}
+
+// A fresh machine gets an empty inventory database; the inventory windows report their own
+// failures, so a file that cannot be made does not stop the start-up.
+void creaInventario(Session &session)
+{
+    const QString local = session.local(session.percorso_inventario);
+    if (!QFileInfo::exists(local))
+        schema::createDatabase(local, schema::Kind::Inventory);
+}
+
+} // namespace
+
+bool run(Session &session, MainWindowState &state)
+{
+    Session &s = session;
+
+    // The FTP mark follows the previous load's sending mode.
+    s.modo_ftp = 0;
+    state.shape1Visible = s.modo_invio == 3;
+    s.cartella_dati = dataFolder;
+    s.unita_disco = drive;
+
+    // Settings database: printer table and main database path.
+    s.percorso_client = s.unita_disco + QStringLiteral("\\tarvek\\client.db");
+    if (!openDatabase(s, s.client, s.percorso_client, schema::Kind::Settings, true))
+        return false;
+    if (!leggiClient(s))
+        return false;
+
+    // Working paths.
+    const QString datiDefault = s.unita_disco + s.cartella_dati + QStringLiteral("dati.db");
+    if (s.percorso_database.trimmed().isEmpty())
+        s.percorso_database = datiDefault;
+    s.percorso_database2 = s.percorso_database;
+    costruisciPercorsi(s);
+    creaInventario(s);
+
+    // Main database, brought to the current layout.
+    const bool isDefault = s.local(s.percorso_database) == s.local(datiDefault);
+    if (!openDatabase(s, s.dati, s.percorso_database, schema::Kind::Main, isDefault))
+        return false;
+    try {
+        schemaupgrade::inserisco_nuovi_campi(s.dati);
+
+        // Shop record.
+        s.codice_cliente = 1;
+        s.codice_sede = 0;
+        s.applica_tabella = 0;
+        const auto negozio =
+            s.dati.first(QStringLiteral("SELECT * FROM clienti WHERE codcliente = ?"), {s.codice_cliente});
+        if (negozio)
+            settings::leggi(s, *negozio, state);
+
+        // The shop's own delivery site.
+        state.tessalVisible = true;
+        const auto sede =
+            s.dati.first(QStringLiteral("SELECT * FROM sedi WHERE codcliente = ? AND codsede = ?"),
+                         {s.codice_cliente, s.codice_sede});
+        settings::leggiSede(s, sede ? &*sede : nullptr);
+        s.codice_cedi_testo = state.codazw;
+
+        // Main window texts (the program holds no file open here).
+        state.filePattern = s.unita_disco + s.cartella_dati + QStringLiteral("xxx*.*");
+        state.indirw = releaseText;
+        state.percorso = s.percorso_database;
+
+        // Expired offers.
+        offers::controllo_art(s.dati, s.today());
+    } catch (const DbError &e) {
+        s.dati.close();
+        return fail(s, unusableText(s.percorso_database, QString::fromUtf8(e.what())));
+    }
+    return true;
+}
+
+} // namespace startup

@@ -1,0 +1,292 @@
+#include "core/dispatcher.h"
+#include "support/core_testsession.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+namespace {
+
+// A session whose window registry makes a plain widget for every window of the table and
+// records which ones were made.
+class DispatcherTest : public ::testing::Test
+{
+protected:
+    DispatcherTest()
+    {
+        Session &s = t.session();
+        s.unita_disco = QStringLiteral("C:");
+        s.cartella_dati = QStringLiteral("\\tarvek\\");
+        s.anno_ordine = 1999;
+        s.setClock([] { return QDateTime(QDate(2031, 5, 6), QTime(10, 0)); });
+        QSet<QString> names{QStringLiteral("trxmete2")};
+        for (const auto &row : dispatcher::rows())
+            names.insert(QLatin1String(row.window));
+        for (const QString &name : names)
+            s.windows().registerFactory(name, [this, name] {
+                opened << name;
+                return new QWidget;
+            });
+    }
+
+    void premi(const QString &tipo)
+    {
+        t.session().tipo_terminale = tipo;
+        dispatcher::acquisizione(t.session());
+    }
+
+    CoreTestSession t;
+    QStringList opened;
+};
+
+TEST_F(DispatcherTest, TableHasTheFiftyEightRowsInOrder)
+{
+    const auto &rows = dispatcher::rows();
+    ASSERT_EQ(rows.size(), 58u);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].number, int(i) + 1);
+    // Only MOBY and HONEY require the whole setting; no other code begins another.
+    for (const auto &a : rows) {
+        EXPECT_EQ(a.wholeSetting, QLatin1String(a.code) == QLatin1String("MOBY") ||
+                                      QLatin1String(a.code) == QLatin1String("HONEY"));
+        for (const auto &b : rows)
+            if (&a != &b && !a.wholeSetting)
+                EXPECT_FALSE(QString::fromLatin1(b.code).startsWith(QLatin1String(a.code)))
+                    << a.code << " " << b.code;
+    }
+}
+
+struct Caso
+{
+    const char *tipo;
+    std::vector<const char *> files; // program paths after "C:"
+    const char *window;              // expected window, or nullptr
+    const char *message;             // expected message text, or nullptr
+};
+
+TEST_F(DispatcherTest, OpensTheWindowOfTheCodeWhenItsReadingFileIsThere)
+{
+    const Caso casi[] = {
+        {"DENSO", {"\\mexalbp\\dati\\pers\\klevo\\klevo.001\\dati.dat"}, "trxdenso", nullptr},
+        {"DENSOXYZ", {"\\mexalbp\\dati\\pers\\klevo\\klevo.001\\dati.dat"}, "trxdenso", nullptr},
+        {"MOBY2",
+         {"\\opennet\\rilevaz\\mo01001.ord", "\\moby\\pv4286\\dev0001\\rx\\doc1.txt"},
+         "trxmoby2",
+         nullptr},
+        {"HONEY3", {"\\cloud\\ordini.txt"}, "trxhoney3", nullptr},
+        {"HONEY     ",
+         {"\\Documents and settings\\administrator\\documenti\\ID58841A907C my "
+          "documents\\downloadscanning\\ordi.dat"},
+         "trxhoney",
+         nullptr},
+        {"PDTCS", {"\\PDT3100\\dati.txt"}, "trxpdt3100", nullptr},
+        {"PDT3100", {"\\pdt3100\\DATI.TXT"}, "trxpdt3100", nullptr},
+        {"HYPER", {"\\PDT3100\\dati.txt"}, "trxpdt3100HY", nullptr},
+        {"SYPO", {"\\tarvek\\qualsiasi.bin"}, "trxsyp", nullptr},
+        {"COSVALDE", {"\\BHT\\ORDERS\\A1.DAT"}, "trxcosval", nullptr},
+        {"DL734", {"\\e-shop\\dwnldf734\\dati.csv"}, "trxdl734", nullptr},
+        {"DL734", {"\\e-shop\\dwnldf734\\download.txt"}, "trxdl734", nullptr},
+        {"DOLPHIN", {"\\tarvek\\coe01.txt"}, "trxdolphin", nullptr},
+        {"NIVELA", {"\\\\PC\\04\\letture.txt"}, "nivela", nullptr},
+        {"C8200", {"\\cipherlab\\2031_05.txt"}, "trxc8200", nullptr},
+        {"QUIM", {"\\tarvek\\movim.dat"}, "trxquim", nullptr},
+        {"SASSOVEND", {"\\tuvo\\scambio\\dati.txt"}, "trxsassovend", nullptr},
+    };
+    for (const auto &c : casi) {
+        t.session().windows().unloadAll();
+        opened.clear();
+        t.messages().clear();
+        // Each case on a clean root.
+        for (const QString &dir : QDir(t.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(t.root() + u'/' + dir).removeRecursively();
+        for (const char *file : c.files)
+            t.scriviFile(QStringLiteral("C:") + QString::fromUtf8(file));
+
+        premi(QString::fromUtf8(c.tipo));
+
+        EXPECT_EQ(opened, QStringList{QString::fromUtf8(c.window)}) << c.tipo;
+        EXPECT_TRUE(t.shown().isEmpty()) << c.tipo << " " << t.shown().join('|').toStdString();
+    }
+}
+
+TEST_F(DispatcherTest, MissingReadingFileShowsTheRowsMessageAndOpensNothing)
+{
+    const Caso casi[] = {
+        {"QUIM", {}, nullptr, "File Dati Terminalino C:\\tarvek\\movim.dat non esiste ..."},
+        {"DL734", {}, nullptr, "File Dati Terminalino C:\\e-shop\\dwnldf734\\dati.csv non esiste ..."},
+        {"MOBY", {"\\opennet\\rilevaz\\mo01001.ord"}, nullptr, "File Dati Terminalino non esiste ..."},
+        {"HONEY",
+         {"\\cloud\\ordini.txt"},
+         nullptr,
+         "File C:\\Documents and settings\\administrator\\documenti\\ID58841A907C my "
+         "documents\\downloadscanning\\ordi.dat dati terminalino non esiste ..."},
+        {"DSISA",
+         {},
+         nullptr,
+         "File Dati Terminalino non esiste ...C:\\programmi\\datalogic\\sisaterm\\dati\\invent.txt"},
+        {"NIVELA",
+         {"\\\\PC\\04\\letture.csv"},
+         nullptr,
+         "File Dati Terminalino non esiste ...\\\\PC\\04\\*.txt"},
+        {"C8200",
+         {"\\cipherlab\\2030_05.txt", "\\cipherlab\\x2031.txt", "\\cipherlab\\2031.csv"},
+         nullptr,
+         "File Dati Terminalino non esiste ..."},
+        {"PDT6100", {}, nullptr, "File C:\\tarvek\\filedati.001 dati terminalino non esiste ..."},
+        // Case matters: "pdtcs" is no code.
+        {"pdtcs", {"\\PDT3100\\dati.txt"}, nullptr, nullptr},
+        {"NONE", {}, nullptr, nullptr},
+    };
+    for (const auto &c : casi) {
+        opened.clear();
+        t.messages().clear();
+        for (const QString &dir : QDir(t.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(t.root() + u'/' + dir).removeRecursively();
+        for (const char *file : c.files)
+            t.scriviFile(QStringLiteral("C:") + QString::fromUtf8(file));
+
+        premi(QString::fromUtf8(c.tipo));
+
+        EXPECT_TRUE(opened.isEmpty()) << c.tipo;
+        if (c.message) {
+            ASSERT_EQ(t.messages().shown().size(), 1u) << c.tipo;
+            EXPECT_EQ(t.messages().shown().front().text, QString::fromUtf8(c.message)) << c.tipo;
+            EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
+            EXPECT_EQ(t.messages().shown().front().buttons, msg::Buttons::Ok);
+        } else {
+            EXPECT_TRUE(t.shown().isEmpty()) << c.tipo;
+        }
+    }
+}
+
+TEST_F(DispatcherTest, AnnoOrdineIsSetOnlyWhenRowsOneToFortyLetThePressGoOn)
+{
+    Session &s = t.session();
+    premi(QStringLiteral("coop"));
+    EXPECT_EQ(s.anno_ordine, 2031);
+    EXPECT_TRUE(t.shown().isEmpty());
+
+    s.anno_ordine = 1999;
+    premi(QStringLiteral("C8000"));
+    EXPECT_EQ(s.anno_ordine, 1999);
+    EXPECT_EQ(t.messages().shown().size(), 1u);
+
+    t.scriviFile(QStringLiteral("C:\\cipherlab\\dati.txt"));
+    premi(QStringLiteral("C8000"));
+    EXPECT_EQ(s.anno_ordine, 2031);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("trxc8000")});
+}
+
+TEST_F(DispatcherTest, Memorx3MovesTheNewReadingsOntoTheReadFile)
+{
+    t.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), "vecchio");
+    t.scriviFile(QStringLiteral("C:\\prova\\ricevi.csv"), "nuovo;1\r\n");
+
+    premi(QStringLiteral("MEMORX3"));
+
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\prova\\ricevi.csv")));
+    QFile letture(t.local(QStringLiteral("C:\\prova\\letture.csv")));
+    ASSERT_TRUE(letture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(letture.readAll(), QByteArray("nuovo;1\r\n"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("trxmemorx3")});
+}
+
+TEST_F(DispatcherTest, Memorx3WithNoFileNamesTheReadFile)
+{
+    premi(QStringLiteral("MEMORX3"));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(t.shown(),
+              QStringList{QStringLiteral("File Dati Terminalino C:\\prova\\letture.csv non esiste ...")});
+}
+
+struct EcoCaso
+{
+    const char *riferimento;
+    qint32 cedi;
+    const char *file;
+    const char *window;
+};
+
+TEST_F(DispatcherTest, Eco486ChoosesItsFileAndWindowByReferenceAndShop)
+{
+    const EcoCaso casi[] = {
+        {"EACQ01", 604352, "C:\\acuclient\\ovu\\dati.dat", "trxmetex"},
+        {"EACQ01", 604353, "C:\\meteor\\eacq.dat", "trxmetex"},
+        {"EAC", 604352, "C:\\meteor\\dati1.dat", "trxmete2"},
+    };
+    Session &s = t.session();
+    for (const auto &c : casi) {
+        s.windows().unloadAll();
+        s.riferimento_breve = QString::fromUtf8(c.riferimento);
+        s.codice_cedi = c.cedi;
+
+        // Missing: message B, and the path is set all the same.
+        opened.clear();
+        t.messages().clear();
+        premi(QStringLiteral("ECO486"));
+        EXPECT_EQ(s.file_acquisizione, QString::fromUtf8(c.file));
+        EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File Dati Terminalino non esiste ...")});
+        EXPECT_TRUE(opened.isEmpty());
+
+        t.scriviFile(QString::fromUtf8(c.file));
+        t.messages().clear();
+        premi(QStringLiteral("ECO486"));
+        EXPECT_EQ(opened, QStringList{QString::fromUtf8(c.window)}) << c.riferimento;
+        EXPECT_TRUE(t.shown().isEmpty());
+    }
+}
+
+TEST_F(DispatcherTest, MobyFolderFollowsTheTrimmedReference)
+{
+    Session &s = t.session();
+    s.riferimento = QStringLiteral("  5873/02 ");
+    t.scriviFile(QStringLiteral("C:\\moby\\pv5873\\dev0001\\rx\\doc1.txt"));
+    premi(QStringLiteral("MOBY"));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(t.messages().shown().size(), 1u);
+
+    t.messages().clear();
+    t.scriviFile(QStringLiteral("C:\\moby\\pv5873\\dev0002\\rx\\DOC7.TXT"));
+    premi(QStringLiteral("MOBY"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("trxmoby")});
+    EXPECT_TRUE(t.shown().isEmpty());
+}
+
+TEST_F(DispatcherTest, FrimoLooksForTheShopsFileAfterTheDrive)
+{
+    t.session().file_terminale = QStringLiteral("\\frimo\\letture.txt");
+    premi(QStringLiteral("FRIMO"));
+    EXPECT_EQ(t.shown(),
+              QStringList{QStringLiteral("File Dati Terminalino non esiste ...C:\\frimo\\letture.txt")});
+
+    t.messages().clear();
+    t.scriviFile(QStringLiteral("C:\\frimo\\letture.txt"));
+    premi(QStringLiteral("FRIMO"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("trxfrimora")});
+}
+
+TEST_F(DispatcherTest, WindowNotYetAvailableIsSaidInsteadOfOpened)
+{
+    CoreTestSession bare;
+    Session &s = bare.session();
+    s.unita_disco = QStringLiteral("C:");
+    bare.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"));
+    s.tipo_terminale = QStringLiteral("PDT3100");
+    dispatcher::acquisizione(s);
+    ASSERT_EQ(bare.messages().shown().size(), 1u);
+    EXPECT_EQ(bare.messages().shown().front().text,
+              QStringLiteral("La finestra trxpdt3100 non è ancora disponibile"));
+    EXPECT_EQ(bare.messages().shown().front().icon, msg::Icon::Information);
+}
+
+TEST_F(DispatcherTest, SecondPressBringsTheOpenWindowToTheFront)
+{
+    t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"));
+    premi(QStringLiteral("PDTCS"));
+    premi(QStringLiteral("PDTCS"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("trxpdt3100")});
+    EXPECT_TRUE(t.session().windows().isOpen(QStringLiteral("trxpdt3100")));
+}
+
+} // namespace

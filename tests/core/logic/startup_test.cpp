@@ -1,0 +1,411 @@
+#include "core/startup.h"
+#include "database/schema.h"
+#include "support/core_testsession.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+
+namespace {
+
+const QStringList tre = {QStringLiteral("Laser"), QStringLiteral("PDFCreator"), QStringLiteral("Etichette")};
+
+QList<QPair<int, QString>> stampanti(Database &client)
+{
+    QList<QPair<int, QString>> rows;
+    QSqlQuery q = client.exec(QStringLiteral("SELECT codice, descrizione FROM stampanti ORDER BY codice"));
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toString()});
+    return rows;
+}
+
+TEST(Startup, FreshRootGetsItsDatabasesPathsAndPrinters)
+{
+    CoreTestSession t(tre, QStringLiteral("Etichette"));
+    Session &s = t.session();
+    MainWindowState state;
+
+    ASSERT_TRUE(startup::run(s, state)) << t.shown().join('|').toStdString();
+
+    EXPECT_TRUE(t.shown().isEmpty());
+    EXPECT_TRUE(QFile::exists(t.root() + QStringLiteral("/tarvek/client.db")));
+    EXPECT_TRUE(QFile::exists(t.root() + QStringLiteral("/tarvek/dati.db")));
+    EXPECT_TRUE(QFile::exists(t.root() + QStringLiteral("/tarvek/datinv.db")));
+    EXPECT_TRUE(s.client.isOpen());
+    EXPECT_TRUE(s.dati.isOpen());
+
+    EXPECT_EQ(s.unita_disco.text(), QStringLiteral("C:"));
+    EXPECT_EQ(s.cartella_dati, QStringLiteral("\\tarvek\\"));
+    EXPECT_EQ(s.percorso_client, QStringLiteral("C:\\tarvek\\client.db"));
+    EXPECT_EQ(s.percorso_database, QStringLiteral("C:\\tarvek\\dati.db"));
+    EXPECT_EQ(s.percorso_database2, QStringLiteral("C:\\tarvek\\dati.db"));
+    EXPECT_EQ(s.percorso_inventario, QStringLiteral("C:\\tarvek\\datinv.db"));
+    EXPECT_EQ(s.percorso_database_esterno, QStringLiteral("C:\\programmi\\fendo\\dati.mdb"));
+    EXPECT_EQ(s.file_eacq, QStringLiteral("C:\\tarvek\\eacq.dat"));
+    EXPECT_EQ(s.file_azienda, QStringLiteral("C:\\tarvek\\datiazi.txt"));
+    EXPECT_EQ(s.file_varart, QStringLiteral("C:\\Telxon\\dati\\varart.txt"));
+    EXPECT_EQ(s.batch_tcom, QStringLiteral("C:\\Telxon\\dati\\tcom.bat"));
+    EXPECT_EQ(s.programma_scarico, QStringLiteral("C:\\programmi\\RSFTer~1\\RSFTer~1.exe"));
+    EXPECT_EQ(s.batch_aggt, QStringLiteral("C:\\tarvek\\aggt.bat"));
+    EXPECT_EQ(s.batch_aggo, QStringLiteral("C:\\tarvek\\aggo.bat"));
+    EXPECT_EQ(s.stampante_predefinita, QStringLiteral("Etichette"));
+
+    const QList<QPair<int, QString>> expected = {{0, tre[0]}, {1, tre[1]}, {2, tre[2]}};
+    EXPECT_EQ(stampanti(s.client), expected);
+
+    // No shop record: the boxes keep their design texts.
+    EXPECT_EQ(state.codazw, QStringLiteral("codazi"));
+    EXPECT_EQ(state.desazw, QStringLiteral("ragione sociale"));
+    EXPECT_EQ(s.codice_cedi_testo.text(), QStringLiteral("coda"));
+    EXPECT_EQ(s.codice_cliente, 1);
+    EXPECT_EQ(s.codice_sede, 0);
+    EXPECT_EQ(s.nome_sede.text(), QString(35, u' '));
+    EXPECT_EQ(state.indirw, QStringLiteral("R.  5.0.2 del 16/11/2020"));
+    EXPECT_EQ(state.filePattern, QStringLiteral("C:\\tarvek\\xxx*.*"));
+    EXPECT_EQ(state.percorso, QStringLiteral("C:\\tarvek\\dati.db"));
+    EXPECT_TRUE(state.tessalVisible);
+    EXPECT_FALSE(state.shape1Visible);
+}
+
+TEST(Startup, PrinterTableIsRebuiltWhateverItHeld)
+{
+    CoreTestSession t(tre, QStringLiteral("Laser"));
+    ASSERT_TRUE(t.creaDatabase());
+    for (int i = 0; i < 5; ++i)
+        t.session().client.insert(QStringLiteral("stampanti"), {{QStringLiteral("codice"), 10 + i},
+                                                                {QStringLiteral("descrizione"), "vecchia"}});
+    MainWindowState state;
+    ASSERT_TRUE(startup::run(t.session(), state));
+    MainWindowState again;
+    ASSERT_TRUE(startup::run(t.session(), again));
+
+    const QList<QPair<int, QString>> expected = {{0, tre[0]}, {1, tre[1]}, {2, tre[2]}};
+    EXPECT_EQ(stampanti(t.session().client), expected);
+}
+
+struct SocietaCase
+{
+    QVariant database;
+    QString previous;
+    QString expected;
+};
+
+TEST(Startup, MainDatabasePathComesFromSocieta)
+{
+    const SocietaCase cases[] = {
+        {QStringLiteral("   "), QString(), QStringLiteral("C:\\tarvek\\dati.db")},
+        {QStringLiteral(""), QStringLiteral("C:\\vecchio\\dati.db"), QStringLiteral("C:\\tarvek\\dati.db")},
+        {QStringLiteral("D:\\archivio\\negozio.db"), QString(), QStringLiteral("D:\\archivio\\negozio.db")},
+        // Null keeps what the previous load left, as a missing row does.
+        {QVariant(), QStringLiteral("D:\\archivio\\negozio.db"), QStringLiteral("D:\\archivio\\negozio.db")},
+    };
+    for (const auto &c : cases) {
+        CoreTestSession t;
+        ASSERT_TRUE(t.creaDatabase());
+        t.impostaSocieta(c.database);
+        {
+            Database other;
+            QDir().mkpath(t.root() + QStringLiteral("/archivio"));
+            ASSERT_TRUE(schema::openOrCreate(other, t.local(QStringLiteral("D:\\archivio\\negozio.db")),
+                                             schema::Kind::Main));
+        }
+        t.session().percorso_database = c.previous;
+        MainWindowState state;
+
+        ASSERT_TRUE(startup::run(t.session(), state)) << t.shown().join('|').toStdString();
+
+        EXPECT_EQ(t.session().percorso_database, c.expected);
+        EXPECT_EQ(t.session().percorso_database2, c.expected);
+        EXPECT_EQ(state.percorso, c.expected);
+        EXPECT_EQ(t.session().dati.path(), t.local(c.expected));
+        // The working paths stay on the start-up drive.
+        EXPECT_EQ(t.session().file_eacq, QStringLiteral("C:\\tarvek\\eacq.dat"));
+        EXPECT_EQ(t.session().percorso_inventario, QStringLiteral("C:\\tarvek\\datinv.db"));
+    }
+}
+
+// One field of the shop record and what the start-up makes of it.
+struct SettingCase
+{
+    const char *name;
+    QVariantMap fields;
+    std::function<QVariant(const Session &, const MainWindowState &)> read;
+    QVariant expected;
+};
+
+QVariant v(const QString &text)
+{
+    return text;
+}
+
+TEST(Startup, ShopRecordFillsTheSettings)
+{
+    using S = const Session &;
+    using M = const MainWindowState &;
+    const QVariant null;
+    const SettingCase cases[] = {
+        {"listino", {{"listino", "A"}}, [](S s, M) { return v(s.codice_listino); }, "A "},
+        {"riferi breve",
+         {{"riferi", "EACQ01/1234XY"}},
+         [](S s, M) { return v(s.riferimento_breve); },
+         "EACQ01"},
+        {"riferi sottocodice",
+         {{"riferi", "EACQ01/1234XY"}},
+         [](S s, M) { return v(s.riferimento_sottocodice); },
+         "1234"},
+        {"riferi short sottocodice",
+         {{"riferi", "ABC"}},
+         [](S s, M) { return v(s.riferimento_sottocodice); },
+         "    "},
+        {"riferi 9 sottocodice",
+         {{"riferi", "1234567/9"}},
+         [](S s, M) { return v(s.riferimento_sottocodice); },
+         "/9  "},
+        {"riferi whole", {{"riferi", " 4286 "}}, [](S s, M) { return v(s.riferimento); }, " 4286 "},
+        {"codfat box", {{"codfat", "604352"}}, [](S, M m) { return v(m.codazw); }, "604352"},
+        {"codfat cedi", {{"codfat", "000123"}}, [](S s, M) { return QVariant(s.codice_cedi); }, 123},
+        {"codfat testo", {{"codfat", "604352"}}, [](S s, M) { return v(s.codice_cedi_testo); }, "6043"},
+        {"dsccliente box",
+         {{"dsccliente", QString(40, u'x')}},
+         [](S, M m) { return v(m.desazw); },
+         QString(40, u'x')},
+        {"dsccliente nome",
+         {{"dsccliente", QString(40, u'x')}},
+         [](S s, M) { return v(s.nome_cliente); },
+         QString(35, u'x')},
+        {"cedi", {{"cedi", 1}}, [](S s, M) { return QVariant(s.tipo_file_ordine); }, 1},
+        {"cedi half even", {{"cedi", 2.5}}, [](S s, M) { return QVariant(s.tipo_file_ordine); }, 2},
+        {"iper", {{"iper", 1}}, [](S s, M) { return QVariant(s.modo_ftp); }, 1},
+        {"iper 3.5", {{"iper", 3.5}}, [](S s, M) { return QVariant(s.modo_ftp); }, 4},
+        {"distri", {{"distri", "Agente Rossi"}}, [](S s, M) { return v(s.distributore); }, "Agente Rossi"},
+        {"cc seven", {{"cc", "PDT3100"}}, [](S s, M) { return v(s.tipo_terminale); }, "PDT3100   "},
+        {"cash", {{"cash", "3"}}, [](S s, M) { return QVariant(s.modo_invio); }, 3},
+        {"cash blank", {{"cash", " 3"}}, [](S s, M) { return QVariant(s.modo_invio); }, 3},
+        {"cash null", {{"cash", null}}, [](S s, M) { return QVariant(s.modo_invio); }, 0},
+        {"fendof", {{"fendof", 1}}, [](S s, M) { return QVariant(s.gestionale_esterno); }, true},
+        {"fendof -1", {{"fendof", -1}}, [](S s, M) { return QVariant(s.gestionale_esterno); }, true},
+        {"automatico", {{"automatico", 1}}, [](S s, M) { return QVariant(s.inserimento_automatico); }, 1},
+        {"percorsofatture",
+         {{"percorsofatture", "C:\\fatture\\"}},
+         [](S s, M) { return v(s.percorso_fatture); },
+         "C:\\fatture\\"},
+        {"tipofilefatture", {{"tipofilefatture", "E"}}, [](S s, M) { return v(s.tipo_file_fatture); }, "E"},
+        {"smtp", {{"smtp", 587}}, [](S s, M) { return QVariant(s.porta_smtp); }, 587},
+        {"bofa", {{"bofa", "1"}}, [](S s, M) { return QVariant(s.stampa_non_trovati); }, 1},
+        {"bofa null", {{"bofa", null}}, [](S s, M) { return QVariant(s.stampa_non_trovati); }, 0},
+        {"piva", {{"piva", "IT123456789012"}}, [](S s, M) { return v(s.partita_iva); }, "IT123456789"},
+        {"tiposcarico", {{"tiposcarico", "R"}}, [](S s, M) { return v(s.tipo_scarico); }, "R"},
+        {"applicatabella", {{"applicatabella", "1"}}, [](S s, M) { return QVariant(s.applica_tabella); }, 1},
+        {"applicatabella empty",
+         {{"applicatabella", ""}},
+         [](S s, M) { return QVariant(s.applica_tabella); },
+         0},
+        {"arro", {{"arro", "2"}}, [](S s, M) { return QVariant(s.modo_ricerca); }, 2},
+        {"arro null", {{"arro", null}}, [](S s, M) { return QVariant(s.modo_ricerca); }, 1},
+        {"arro zero", {{"arro", "0"}}, [](S s, M) { return QVariant(s.modo_ricerca); }, 1},
+        {"soloexe", {{"soloexe", "P"}}, [](S s, M) { return v(s.formato_ordine); }, "P"},
+        {"soloexe null", {{"soloexe", null}}, [](S s, M) { return v(s.formato_ordine); }, "N"},
+        {"soloexe other", {{"soloexe", "X"}}, [](S s, M) { return v(s.formato_ordine); }, "X"},
+        {"fileterm",
+         {{"fileterm", "\\frimo\\dati.txt"}},
+         [](S s, M) { return v(s.file_terminale); },
+         "\\frimo\\dati.txt"},
+        {"granr", {{"granr", 1}}, [](S s, M) { return QVariant(s.escludi_gran_risparmio); }, 1},
+        {"ssedi", {{"ssedi", 1}}, [](S s, M) { return QVariant(s.scarico_sedi); }, 1},
+        {"tipo_gestione", {}, [](S s, M) { return v(s.tipo_gestione); }, "M"},
+    };
+    // One root for all cases; each case loads on a session of its own, as at program start.
+    CoreTestSession base;
+    ASSERT_TRUE(base.creaDatabase());
+    for (const auto &c : cases) {
+        base.inserisciNegozio(c.fields);
+        auto messages = std::make_unique<ScriptedMessageService>();
+        ScriptedMessageService &shown = *messages;
+        Session session(base.root(), std::move(messages), std::make_unique<FixedPrinterList>(tre, tre[0]));
+        MainWindowState state;
+
+        ASSERT_TRUE(startup::run(session, state)) << c.name;
+
+        const QVariant got = c.read(session, state);
+        if (c.expected.typeId() == QMetaType::QString)
+            EXPECT_EQ(got.toString(), c.expected.toString()) << c.name;
+        else
+            EXPECT_EQ(got.toLongLong(), c.expected.toLongLong()) << c.name;
+        EXPECT_TRUE(shown.texts().isEmpty()) << c.name;
+    }
+}
+
+TEST(Startup, SecondLoadKeepsWhatNullFieldsWithoutDefaultDoNotSet)
+{
+    CoreTestSession t;
+    ASSERT_TRUE(t.creaDatabase());
+    t.inserisciNegozio({{"percorsofatture", "C:\\fatture\\"},
+                        {"smtp", 587},
+                        {"piva", "01234567890"},
+                        {"fendof", 1},
+                        {"automatico", 1},
+                        {"bofa", 1},
+                        {"soloexe", "S"},
+                        {"cash", 3},
+                        {"listino", "07"}});
+    Session &s = t.session();
+    MainWindowState first;
+    ASSERT_TRUE(startup::run(s, first));
+    EXPECT_FALSE(first.shape1Visible);
+    ASSERT_EQ(s.modo_invio, 3);
+
+    // The shop-record editor saved Nulls.
+    t.inserisciNegozio({{"cash", 3}});
+    MainWindowState second;
+    ASSERT_TRUE(startup::run(s, second));
+
+    EXPECT_TRUE(second.shape1Visible);
+    EXPECT_EQ(s.percorso_fatture, QStringLiteral("C:\\fatture\\"));
+    EXPECT_EQ(s.porta_smtp, 587);
+    EXPECT_EQ(s.partita_iva.text(), QStringLiteral("01234567890"));
+    EXPECT_TRUE(s.gestionale_esterno);
+    // Fields with a default take it again.
+    EXPECT_EQ(s.inserimento_automatico, 0);
+    EXPECT_EQ(s.stampa_non_trovati, 0);
+    EXPECT_EQ(s.formato_ordine, QStringLiteral("N"));
+    // Fields read without a test become empty.
+    EXPECT_EQ(s.codice_listino.text(), QStringLiteral("  "));
+    EXPECT_TRUE(t.shown().isEmpty());
+}
+
+TEST(Startup, MissingShopRecordKeepsThePreviousSettings)
+{
+    CoreTestSession t;
+    ASSERT_TRUE(t.creaDatabase());
+    t.inserisciNegozio({{"codfat", "604352"}, {"dsccliente", "Bottega"}, {"cc", "QUIM"}, {"arro", "2"}});
+    Session &s = t.session();
+    MainWindowState first;
+    ASSERT_TRUE(startup::run(s, first));
+    s.applica_tabella = 1;
+
+    s.dati.remove(QStringLiteral("clienti"), QStringLiteral("codcliente = ?"), {1});
+    MainWindowState second;
+    ASSERT_TRUE(startup::run(s, second));
+
+    EXPECT_EQ(s.tipo_terminale.text(), QStringLiteral("QUIM      "));
+    EXPECT_EQ(s.nome_cliente.text(), QStringLiteral("Bottega").leftJustified(35));
+    EXPECT_EQ(s.codice_cedi, 604352);
+    EXPECT_EQ(s.modo_ricerca, 2);
+    EXPECT_EQ(s.applica_tabella, 0); // set before the record is looked for
+    EXPECT_EQ(second.codazw, QStringLiteral("codazi"));
+    EXPECT_EQ(second.desazw, QStringLiteral("ragione sociale"));
+    EXPECT_EQ(s.codice_cedi_testo.text(), QStringLiteral("coda"));
+}
+
+TEST(Startup, ShopSiteNamesTheSedeAndItsAbsenceBlanksIt)
+{
+    CoreTestSession t;
+    ASSERT_TRUE(t.creaDatabase());
+    t.inserisciSede(QString(40, u's'));
+    Session &s = t.session();
+    MainWindowState first;
+    ASSERT_TRUE(startup::run(s, first));
+    EXPECT_EQ(s.nome_sede.text(), QString(35, u's'));
+
+    s.dati.remove(QStringLiteral("sedi"), {});
+    s.codice_sede = 4;
+    MainWindowState second;
+    ASSERT_TRUE(startup::run(s, second));
+    EXPECT_EQ(s.nome_sede.text(), QString(35, u' '));
+    EXPECT_EQ(s.codice_sede, 0);
+}
+
+TEST(Startup, MissingOrDamagedMainDatabaseIsReportedAndStops)
+{
+    {
+        CoreTestSession t;
+        ASSERT_TRUE(t.creaDatabase());
+        t.impostaSocieta(QStringLiteral("D:\\nessuno\\dati.db"));
+        MainWindowState state;
+        EXPECT_FALSE(startup::run(t.session(), state));
+        ASSERT_EQ(t.messages().shown().size(), 1u);
+        EXPECT_EQ(t.messages().shown().front().text,
+                  QStringLiteral("attenzione il file D:\\nessuno\\dati.db non esiste "));
+        EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
+        EXPECT_FALSE(t.session().dati.isOpen());
+        EXPECT_FALSE(QFile::exists(t.root() + QStringLiteral("/nessuno/dati.db")));
+        EXPECT_TRUE(state.percorso.isEmpty());
+    }
+    {
+        CoreTestSession t;
+        t.scriviFile(QStringLiteral("C:\\tarvek\\dati.db"), QByteArray(4096, 'z'));
+        MainWindowState state;
+        EXPECT_FALSE(startup::run(t.session(), state));
+        ASSERT_EQ(t.messages().shown().size(), 1u);
+        EXPECT_TRUE(t.messages().shown().front().text.startsWith(
+            QStringLiteral("attenzione il file C:\\tarvek\\dati.db non si può usare: ")))
+            << t.shown().join('|').toStdString();
+        EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
+        EXPECT_FALSE(t.session().dati.isOpen());
+        EXPECT_FALSE(state.tessalVisible);
+    }
+}
+
+TEST(Startup, SettingsDatabaseThatCannotBeMadeStopsAfterItsMessage)
+{
+    CoreTestSession t;
+    // A plain file where the data folder should be.
+    t.scriviFile(QStringLiteral("C:\\tarvek"));
+    Session &s = t.session();
+    s.modo_invio = 3;
+    MainWindowState state;
+    EXPECT_FALSE(startup::run(s, state));
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("attenzione il file C:\\tarvek\\client.db non esiste ")});
+    EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
+    EXPECT_TRUE(state.shape1Visible);
+    EXPECT_EQ(s.percorso_client, QStringLiteral("C:\\tarvek\\client.db"));
+    EXPECT_TRUE(s.percorso_database.isEmpty());
+}
+
+TEST(Startup, ExpiredOffersAreClearedAndTheWholeStartIsFastOnALargeCatalogue)
+{
+    CoreTestSession t;
+    Session &s = t.session();
+    s.setClock([] { return QDateTime(QDate(2031, 5, 6), QTime(10, 0)); });
+    MainWindowState first;
+    ASSERT_TRUE(startup::run(s, first));
+    t.inserisciNegozio({{"cc", "QUIM"}});
+    // 100,000 articles; every tenth on offer, one offer in ten of those ended yesterday.
+    {
+        Transaction tx(s.dati);
+        QSqlQuery q(s.dati.connection());
+        q.prepare(
+            QStringLiteral("INSERT INTO articolo (codart, desart, numoff, przoff, data2I, tipoff, fl1art) "
+                           "VALUES (?, 'articolo', ?, 1.5, ?, 'L', 1)"));
+        for (int i = 0; i < 100000; ++i) {
+            q.addBindValue(i);
+            q.addBindValue(i % 10 == 0 ? 7 : 0);
+            q.addBindValue(i % 100 == 0 ? QStringLiteral("2031-05-05 23:59:59")
+                                        : QStringLiteral("2031-05-06 00:00:00"));
+            ASSERT_TRUE(q.exec());
+        }
+        tx.commit();
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    MainWindowState state;
+    ASSERT_TRUE(startup::run(s, state));
+    const qint64 elapsed = timer.elapsed();
+
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo WHERE numoff <> 0")).toInt(), 9000);
+    const auto cleared = s.dati.first(QStringLiteral("SELECT * FROM articolo WHERE codart = 100"));
+    ASSERT_TRUE(cleared);
+    EXPECT_EQ(cleared->value(QStringLiteral("numoff")).toInt(), 0);
+    EXPECT_EQ(cleared->value(QStringLiteral("data2I")).toString(), QStringLiteral("1899-12-30 00:00:00"));
+    EXPECT_EQ(s.tipo_terminale.text(), QStringLiteral("QUIM      "));
+    // Well under 200 ms on a quiet machine; the margin is for a loaded test run. A row-by-row
+    // expiry takes seconds here.
+    EXPECT_LT(elapsed, 600) << elapsed << " ms";
+    RecordProperty("startup_ms", int(elapsed));
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "support/core_testsession.h"
+
+#include "database/schema.h"
+#include "database/schemaupgrade.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+CoreTestSession::CoreTestSession(QStringList printers, QString defaultPrinter)
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary folder");
+    auto messages = std::make_unique<ScriptedMessageService>();
+    m_messages = messages.get();
+    m_session = std::make_unique<Session>(
+        m_dir.path(), std::move(messages),
+        std::make_unique<FixedPrinterList>(std::move(printers), std::move(defaultPrinter)));
+}
+
+CoreTestSession::~CoreTestSession()
+{
+    m_session->dati.close();
+    m_session->client.close();
+}
+
+QStringList CoreTestSession::shown() const
+{
+    return m_messages->texts();
+}
+
+bool CoreTestSession::creaDatabase(bool upgraded)
+{
+    QDir().mkpath(m_dir.path() + QStringLiteral("/tarvek"));
+    Session &s = *m_session;
+    if (!schema::openOrCreate(s.client, clientPath(), schema::Kind::Settings))
+        return false;
+    if (!schema::openOrCreate(s.dati, datiPath(), schema::Kind::Main))
+        return false;
+    if (upgraded)
+        schemaupgrade::inserisco_nuovi_campi(s.dati);
+    return true;
+}
+
+void CoreTestSession::inserisciNegozio(const QVariantMap &fields)
+{
+    Database &db = m_session->dati;
+    db.remove(QStringLiteral("clienti"), QStringLiteral("codcliente = ?"), {1});
+    QVariantMap row = fields;
+    row.insert(QStringLiteral("codcliente"), 1);
+    db.insert(QStringLiteral("clienti"), row);
+}
+
+void CoreTestSession::inserisciSede(const QString &dscsede)
+{
+    Database &db = m_session->dati;
+    db.remove(QStringLiteral("sedi"), QStringLiteral("codcliente = ? AND codsede = ?"), {1, 0});
+    db.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},
+                                       {QStringLiteral("codsede"), 0},
+                                       {QStringLiteral("dscsede"), dscsede}});
+}
+
+void CoreTestSession::impostaSocieta(const QVariant &database)
+{
+    Database &db = m_session->client;
+    db.remove(QStringLiteral("società"), QStringLiteral("codute = ?"), {1});
+    db.insert(QStringLiteral("società"),
+              {{QStringLiteral("codute"), 1}, {QStringLiteral("database"), database}});
+}
+
+void CoreTestSession::scriviFile(const QString &programPath, const QByteArray &content)
+{
+    const QString path = local(programPath);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        throw std::runtime_error("cannot write test file");
+}
+
+bool CoreTestSession::esiste(const QString &programPath) const
+{
+    return QFileInfo(local(programPath)).isFile();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/session.h"
+
+#include <memory>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+// A session on its own temporary root, with scripted messages and a fixed printer list.
+// creaDatabase() makes ROOT/tarvek/ with the settings and main databases (base layout, then the
+// schema upgrade unless told otherwise) and leaves them open in session().client and .dati.
+class CoreTestSession
+{
+public:
+    explicit CoreTestSession(QStringList printers = {QStringLiteral("PDFCreator")},
+                             QString defaultPrinter = QStringLiteral("PDFCreator"));
+    ~CoreTestSession();
+
+    Session &session() { return *m_session; }
+    ScriptedMessageService &messages() { return *m_messages; }
+    // Texts of the messages shown so far.
+    QStringList shown() const;
+
+    QString root() const { return m_dir.path(); }
+    // Local path of a program path ("C:\tarvek\x" -> ROOT/tarvek/x).
+    QString local(const QString &programPath) const { return m_session->local(programPath); }
+    QString clientPath() const { return local(QStringLiteral("C:\\tarvek\\client.db")); }
+    QString datiPath() const { return local(QStringLiteral("C:\\tarvek\\dati.db")); }
+
+    bool creaDatabase(bool upgraded = true);
+
+    // The shop record (clienti row 1) with the given fields; replaces an existing row.
+    void inserisciNegozio(const QVariantMap &fields = {});
+    // The shop's own delivery site (sedi row codcliente 1, codsede 0).
+    void inserisciSede(const QString &dscsede);
+    // società row codute 1 with the given main database path (a Null QVariant stores Null).
+    void impostaSocieta(const QVariant &database);
+
+    // Writes a file at a program path, making its folders.
+    void scriviFile(const QString &programPath, const QByteArray &content = "x");
+    bool esiste(const QString &programPath) const;
+
+private:
+    QTemporaryDir m_dir;
+    ScriptedMessageService *m_messages = nullptr;
+    std::unique_ptr<Session> m_session;
+};
