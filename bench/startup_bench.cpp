@@ -1,4 +1,6 @@
 // Start-up work on a database of realistic size (100000 articles, 5000 orders of 30 lines).
+#include "core/session.h"
+#include "core/startup.h"
 #include "database/benchdata.h"
 #include "database/offers.h"
 #include "database/schemaupgrade.h"
@@ -8,6 +10,8 @@
 #include <cstdio>
 #include <memory>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -94,6 +98,39 @@ void BM_ControlloArtNothingToClear(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ControlloArtNothingToClear)->Unit(benchmark::kMillisecond);
+
+// The whole start-up sequence of the main window (settings and printers, paths, upgrade, shop
+// record, site, expiry) on a root whose data folder holds the generated database.
+void BM_StartupSequence(benchmark::State &state)
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("tarvek"));
+    if (!QFile::copy(databasePath(), root.filePath(QStringLiteral("tarvek/dati.db")))) {
+        state.SkipWithError("cannot copy the database");
+        return;
+    }
+    Session session(root.path(), std::make_unique<ScriptedMessageService>(),
+                    std::make_unique<FixedPrinterList>(QStringList{QStringLiteral("PDFCreator")},
+                                                       QStringLiteral("PDFCreator")));
+    session.setClock([] { return QDateTime(options.today, QTime(9, 0)); });
+    MainWindowState first;
+    if (!startup::run(session, first)) {
+        state.SkipWithError("the start-up stopped");
+        return;
+    }
+    const bool withExpired = state.range(0) != 0;
+    for (auto _ : state) {
+        if (withExpired) {
+            state.PauseTiming();
+            benchdata::rearmExpiredOffers(session.dati, options);
+            state.ResumeTiming();
+        }
+        MainWindowState mainState;
+        if (!startup::run(session, mainState))
+            state.SkipWithError("the start-up stopped");
+    }
+}
+BENCHMARK(BM_StartupSequence)->Arg(0)->Arg(1)->ArgName("expired")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRect>
 #include <QWidget>
 
@@ -15,8 +16,12 @@ public:
 
     const QString &codeName() const { return m_codeName; }
 
-    // Pixels of a length in twips on this screen.
+    // The background of the box being typed in.
+    static QColor focusColour() { return QColor(0xFF, 0xFF, 0x00); }
+
+    // Pixels of a length in twips on this screen, and at a given logical dpi.
     static int twips(int twips);
+    static int twipsAt(int twips, qreal logicalDpi);
     static QRect twipsRect(int left, int top, int width, int height);
 
     // Sets the client area size in twips.
@@ -31,12 +36,13 @@ public:
     // Every line edit below this window turns yellow while it has the focus; chiaro() sets
     // them back to the window background.
     void chiaro();
+    // Hooks the focus colour on line edits added after the window was shown.
+    void installFocusColour();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void installFocusColour();
 
 private:
     QString m_codeName;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <deque>
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <vector>
 
 class QWidget;
@@ -10,9 +10,30 @@ class QWidget;
 // Message boxes of the program: the only modal dialogs. Windows never call QMessageBox directly,
 // so tests can script the answers and read what was shown.
 namespace msg {
-enum class Icon { None, Critical, Question, Exclamation, Information };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
-enum class Answer { Ok, Cancel, Yes, No, Retry };
+enum class Icon
+{
+    None,
+    Critical,
+    Question,
+    Exclamation,
+    Information
+};
+enum class Buttons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    RetryCancel
+};
+enum class Answer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No,
+    Retry
+};
 } // namespace msg
 
 struct Message
@@ -46,6 +67,7 @@ public:
 };
 
 // For tests: records every message and answers from a script (then with the default button).
+// Boxes with a single button (Ok) answer it without using the script.
 class ScriptedMessageService : public MessageService
 {
 public:
@@ -53,7 +75,11 @@ public:
     void script(msg::Answer answer) { m_answers.push_back(answer); }
     const std::vector<Message> &shown() const { return m_shown; }
     QStringList texts() const;
-    void clear() { m_shown.clear(); m_answers.clear(); }
+    void clear()
+    {
+        m_shown.clear();
+        m_answers.clear();
+    }
 
 private:
     std::deque<msg::Answer> m_answers;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
-#include <functional>
 
 // Keeps every window of the program once, by its code name ("ord02", "Ord03"). Showing a window
 // that is open brings it to the front unchanged; otherwise the window is made (its load runs in
@@ -25,16 +26,16 @@ public:
 
     // The open window of that name, or nullptr.
     QWidget *find(const QString &codeName) const;
-    template <class W>
-    W *find(const QString &codeName) const
-    {
-        return qobject_cast<W *>(find(codeName));
-    }
+    template <class W> W *find(const QString &codeName) const { return qobject_cast<W *>(find(codeName)); }
     bool isOpen(const QString &codeName) const { return find(codeName) != nullptr; }
 
-    // Unloads (closes and deletes) the window when it is open.
-    void unload(const QString &codeName);
-    // Unloads every open window.
+    // Code names of the open windows.
+    QStringList openNames() const;
+
+    // Unloads (closes and deletes) the window when it is open. The deletion is deferred, so a
+    // window may unload itself from its own handler. False when the window refused to close.
+    bool unload(const QString &codeName);
+    // Closes and deletes every open window at once. Not for a window's own handler: use unload().
     void unloadAll();
 
     // Registers a window made elsewhere (so that find() and unload() know it).
@@ -42,5 +43,8 @@ public:
 
 private:
     QHash<QString, Factory> m_factories;
+    // Marks a window as made by the registry (deleted when closed).
+    static void prepare(QWidget *window);
+
     QHash<QString, QPointer<QWidget>> m_open;
 };

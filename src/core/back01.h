@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/ui/form.h"
+
+class QFileSystemModel;
+class QLineEdit;
+class QListWidget;
+class QModelIndex;
+class QPushButton;
+class QTreeView;
+class Session;
+
+// "Creazione copia di Backup": copies the main database to a path the user chooses.
+class back01 : public Form
+{
+    Q_OBJECT
+public:
+    explicit back01(Session &session, QWidget *parent = nullptr);
+
+    // Full path of a file of a folder, without doubling the separator at a root.
+    static QString percorsoFile(const QString &folder, const QString &name);
+
+    // The folder whose files File1 lists.
+    void mostraCartella(const QString &folder);
+
+public slots:
+    void cmdokClick();
+    void command1Click();
+
+private:
+    void file1Click(const QString &name);
+    void dir1Change(const QModelIndex &index);
+
+    Session &m_session;
+    QLineEdit *m_text1 = nullptr;
+    QTreeView *m_dir1 = nullptr;
+    QListWidget *m_file1 = nullptr;
+    QFileSystemModel *m_folders = nullptr;
+    QString m_folder;
+};

@@ -1,0 +1,98 @@
+#include "core/backup.h"
+
+#include "core/session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace backup {
+
+namespace {
+
+QString sourcePath(const Session &session)
+{
+    return session.dati.isOpen() ? session.dati.path() : session.local(session.percorso_database);
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Writes the copy beside the target first, so that a failed copy leaves an old file intact.
+bool writeCopy(Session &session, const QString &target, QString *error)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    bool ok = false;
+    if (session.dati.isOpen()) {
+        ok = session.dati.backupTo(part, error);
+    } else {
+        Database source;
+        ok = source.open(sourcePath(session), error) && source.backupTo(part, error);
+    }
+    if (!ok) {
+        QFile::remove(part);
+        return false;
+    }
+    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+        QFile::remove(part);
+        *error = QStringLiteral("impossibile sostituire il file ") + target;
+        return false;
+    }
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        *error = QStringLiteral("impossibile scrivere il file ") + target;
+        return false;
+    }
+    return true;
+}
+
+Result fail(Session &session, const QString &reason)
+{
+    session.messages().inform(QStringLiteral("Copia di backup non eseguita: ") + reason, msg::Icon::Critical);
+    return Result::Failed;
+}
+
+} // namespace
+
+QString resolveTarget(const Session &session, const QString &target)
+{
+    const QString text = target.trimmed();
+    if (text.isEmpty())
+        return {};
+    const QString root = QDir::cleanPath(session.rootMap().root());
+    const QString clean = QDir::cleanPath(text);
+    if (clean.startsWith(root + QLatin1Char('/')))
+        return clean;
+    return session.local(text);
+}
+
+Result copia(Session &session, const QString &target)
+{
+    const QString file = resolveTarget(session, target);
+    if (file.isEmpty())
+        return fail(session, QStringLiteral("il percorso del file di backup è vuoto."));
+    const QFileInfo info(file);
+    if (info.isDir())
+        return fail(session, file + QStringLiteral(" è una cartella."));
+    if (!info.absoluteDir().exists())
+        return fail(session,
+                    QStringLiteral("la cartella ") + info.absolutePath() + QStringLiteral(" non esiste."));
+    if (sameFile(file, sourcePath(session)))
+        return fail(session, QStringLiteral("il file di backup coincide con il database."));
+    if (info.exists() && !session.messages().askYesNo(QStringLiteral("Il file ") + file +
+                                                          QStringLiteral(" esiste già. Sovrascrivere ?"),
+                                                      msg::Icon::Question, true))
+        return Result::Cancelled;
+
+    QString error;
+    if (!writeCopy(session, file, &error))
+        return fail(session, error.isEmpty() ? QStringLiteral("errore sconosciuto.") : error);
+    session.messages().inform(QStringLiteral("Copia di backup eseguita"), msg::Icon::Information);
+    return Result::Done;
+}
+
+} // namespace backup

@@ -1,0 +1,105 @@
+#include "platform/ui/form.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+namespace {
+const char *const hookedProperty = "tarvekFocusColour";
+
+void setBase(QLineEdit *edit, const QColor &colour)
+{
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, colour);
+    edit->setPalette(p);
+}
+} // namespace
+
+Form::Form(const QString &codeName, QWidget *parent) : QWidget(parent), m_codeName(codeName)
+{
+    setObjectName(codeName);
+    // The twips layouts were drawn for 8-point texts; larger ones would not fit their boxes.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
+}
+
+int Form::twipsAt(int twips, qreal logicalDpi)
+{
+    // 1440 twips per inch.
+    return qRound(twips * logicalDpi / 1440.0);
+}
+
+int Form::twips(int twips)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return twipsAt(twips, screen ? screen->logicalDotsPerInch() : 96.0);
+}
+
+QRect Form::twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+void Form::setClientTwips(int width, int height)
+{
+    resize(twips(width), twips(height));
+}
+
+void Form::placeTwips(QWidget *child, int left, int top, int width, int height)
+{
+    child->setGeometry(twipsRect(left, top, width, height));
+}
+
+void Form::centre()
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QSize size = frameGeometry().size().expandedTo(this->size());
+    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void Form::chiaro()
+{
+    const QColor background = palette().color(QPalette::Window);
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        setBase(edit, background);
+}
+
+void Form::installFocusColour()
+{
+    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
+        if (edit->property(hookedProperty).toBool())
+            continue;
+        edit->setProperty(hookedProperty, true);
+        edit->installEventFilter(this);
+    }
+    m_focusInstalled = true;
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
+        if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
+            chiaro();
+            setBase(edit, focusColour());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && m_centreOnActivate && isActiveWindow())
+        centre();
+    QWidget::changeEvent(event);
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    installFocusColour();
+    QWidget::showEvent(event);
+}

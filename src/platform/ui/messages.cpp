@@ -1,0 +1,131 @@
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QList<msg::Answer> answersOf(msg::Buttons buttons)
+{
+    switch (buttons) {
+    case msg::Buttons::Ok:
+        return {msg::Answer::Ok};
+    case msg::Buttons::OkCancel:
+        return {msg::Answer::Ok, msg::Answer::Cancel};
+    case msg::Buttons::YesNo:
+        return {msg::Answer::Yes, msg::Answer::No};
+    case msg::Buttons::YesNoCancel:
+        return {msg::Answer::Yes, msg::Answer::No, msg::Answer::Cancel};
+    case msg::Buttons::RetryCancel:
+        return {msg::Answer::Retry, msg::Answer::Cancel};
+    }
+    return {msg::Answer::Ok};
+}
+
+// The button Enter presses: the one asked for when the box has it, else the first.
+msg::Answer effectiveDefault(const Message &message)
+{
+    const QList<msg::Answer> answers = answersOf(message.buttons);
+    return answers.contains(message.defaultButton) ? message.defaultButton : answers.first();
+}
+
+QMessageBox::StandardButton toStandard(msg::Answer answer)
+{
+    switch (answer) {
+    case msg::Answer::Ok:
+        return QMessageBox::Ok;
+    case msg::Answer::Cancel:
+        return QMessageBox::Cancel;
+    case msg::Answer::Yes:
+        return QMessageBox::Yes;
+    case msg::Answer::No:
+        return QMessageBox::No;
+    case msg::Answer::Retry:
+        return QMessageBox::Retry;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon toIcon(msg::Icon icon)
+{
+    switch (icon) {
+    case msg::Icon::None:
+        return QMessageBox::NoIcon;
+    case msg::Icon::Critical:
+        return QMessageBox::Critical;
+    case msg::Icon::Question:
+        return QMessageBox::Question;
+    case msg::Icon::Exclamation:
+        return QMessageBox::Warning;
+    case msg::Icon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void MessageService::inform(const QString &text, msg::Icon icon, const QString &title)
+{
+    Message m;
+    m.text = text;
+    m.icon = icon;
+    m.title = title;
+    show(m);
+}
+
+bool MessageService::askYesNo(const QString &text, msg::Icon icon, bool defaultNo, const QString &title)
+{
+    Message m;
+    m.text = text;
+    m.icon = icon;
+    m.buttons = msg::Buttons::YesNo;
+    m.defaultButton = defaultNo ? msg::Answer::No : msg::Answer::Yes;
+    m.title = title;
+    return show(m) == msg::Answer::Yes;
+}
+
+msg::Answer WidgetMessageService::show(const Message &message, QWidget *parent)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(message.title.isEmpty() ? QApplication::applicationName() : message.title);
+    box.setText(message.text);
+    box.setIcon(toIcon(message.icon));
+    const QList<msg::Answer> answers = answersOf(message.buttons);
+    QMessageBox::StandardButtons buttons;
+    for (msg::Answer a : answers)
+        buttons |= toStandard(a);
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(toStandard(effectiveDefault(message)));
+    // Escape answers the "negative" button, as the closing cross does.
+    if (answers.contains(msg::Answer::Cancel))
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (answers.contains(msg::Answer::No))
+        box.setEscapeButton(QMessageBox::No);
+
+    const int pressed = box.exec();
+    for (msg::Answer a : answers) {
+        if (pressed == toStandard(a))
+            return a;
+    }
+    return answers.contains(msg::Answer::Cancel) ? msg::Answer::Cancel : answers.last();
+}
+
+msg::Answer ScriptedMessageService::show(const Message &message, QWidget *)
+{
+    m_shown.push_back(message);
+    // A box with one button has nothing to choose: it leaves the script to the next question.
+    if (m_answers.empty() || answersOf(message.buttons).size() == 1)
+        return effectiveDefault(message);
+    const msg::Answer answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+QStringList ScriptedMessageService::texts() const
+{
+    QStringList out;
+    for (const Message &m : m_shown)
+        out << m.text;
+    return out;
+}

@@ -1,0 +1,188 @@
+#include "core/back01.h"
+#include "core/backup.h"
+#include "core/windowcatalog.h"
+#include "support/core_testsession.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace {
+
+class BackupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(t.creaDatabase());
+        t.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("Bottega")}});
+        s().percorso_database = QStringLiteral("C:\\tarvek\\dati.db");
+        QDir().mkpath(t.local(QStringLiteral("C:\\backup")));
+    }
+
+    Session &s() { return t.session(); }
+
+    // The shop name read back from a copy, or empty when the copy is no database.
+    QString negozioIn(const QString &file)
+    {
+        Database copy;
+        if (!copy.open(file))
+            return {};
+        return copy.scalar(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = 1"))
+            .toString()
+            .trimmed();
+    }
+
+    QByteArray contentOf(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    CoreTestSession t;
+};
+
+} // namespace
+
+TEST_F(BackupTest, CopiesTheOpenDatabaseAndSaysSo)
+{
+    const QString target = t.local(QStringLiteral("C:\\backup\\copia.bak"));
+    EXPECT_EQ(backup::copia(s(), QStringLiteral("C:\\backup\\copia.bak")), backup::Result::Done);
+    EXPECT_EQ(negozioIn(target), QStringLiteral("Bottega"));
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    EXPECT_EQ(t.messages().shown().back().text, QStringLiteral("Copia di backup eseguita"));
+    EXPECT_EQ(t.messages().shown().back().icon, msg::Icon::Information);
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".part")));
+}
+
+TEST_F(BackupTest, CopiesTheFileOfPercorsoDatabaseWhenTheDatabaseIsClosed)
+{
+    s().dati.close();
+    const QString target = t.local(QStringLiteral("C:\\backup\\copia.db"));
+    EXPECT_EQ(backup::copia(s(), target), backup::Result::Done);
+    EXPECT_EQ(negozioIn(target), QStringLiteral("Bottega"));
+}
+
+TEST_F(BackupTest, AsksBeforeOverwritingAndNoKeepsTheOldFile)
+{
+    const QString target = t.local(QStringLiteral("C:\\backup\\copia.db"));
+    t.scriviFile(QStringLiteral("C:\\backup\\copia.db"), "vecchio");
+
+    t.messages().script(msg::Answer::No);
+    EXPECT_EQ(backup::copia(s(), target), backup::Result::Cancelled);
+    EXPECT_EQ(contentOf(target), QByteArray("vecchio"));
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    const Message question = t.messages().shown().front();
+    EXPECT_EQ(question.text,
+              QStringLiteral("Il file ") + target + QStringLiteral(" esiste già. Sovrascrivere ?"));
+    EXPECT_EQ(question.buttons, msg::Buttons::YesNo);
+    EXPECT_EQ(question.defaultButton, msg::Answer::No);
+
+    // Unanswered, the default keeps the file too.
+    EXPECT_EQ(backup::copia(s(), target), backup::Result::Cancelled);
+    EXPECT_EQ(contentOf(target), QByteArray("vecchio"));
+
+    t.messages().script(msg::Answer::Yes);
+    EXPECT_EQ(backup::copia(s(), target), backup::Result::Done);
+    EXPECT_EQ(negozioIn(target), QStringLiteral("Bottega"));
+    EXPECT_EQ(t.messages().texts().last(), QStringLiteral("Copia di backup eseguita"));
+}
+
+TEST_F(BackupTest, RefusesWhatCannotBeACopyAndSaysWhy)
+{
+    struct Case
+    {
+        const char *target;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"", "vuoto"},
+        {"   ", "vuoto"},
+        {"C:\\manca\\copia.db", "non esiste"},
+        {"C:\\backup", "cartella"},
+        {"C:\\tarvek\\dati.db", "coincide con il database"},
+        {"C:\\TARVEK\\DATI.DB", "coincide con il database"},
+    };
+    for (const Case &c : cases) {
+        t.messages().clear();
+        EXPECT_EQ(backup::copia(s(), QString::fromLatin1(c.target)), backup::Result::Failed) << c.target;
+        ASSERT_EQ(t.messages().shown().size(), 1u) << c.target;
+        const Message &m = t.messages().shown().front();
+        EXPECT_EQ(m.icon, msg::Icon::Critical) << c.target;
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("Copia di backup non eseguita"))) << c.target;
+        EXPECT_TRUE(m.text.contains(QString::fromLatin1(c.reason))) << qPrintable(m.text);
+    }
+    EXPECT_EQ(negozioIn(t.datiPath()), QStringLiteral("Bottega"));
+}
+
+TEST_F(BackupTest, TargetsStayBelowTheRoot)
+{
+    const QString root = QDir::cleanPath(t.root());
+    const QString chosen = root + QStringLiteral("/backup/a.db");
+    EXPECT_EQ(backup::resolveTarget(s(), chosen), chosen);
+    EXPECT_EQ(backup::resolveTarget(s(), QStringLiteral("D:\\backup\\dati.db")),
+              chosen.chopped(4) + "dati.db");
+    for (const char *outside : {"/etc/passwd", "C:\\..\\..\\fuori.db", "../fuori.db"})
+        EXPECT_TRUE(backup::resolveTarget(s(), QString::fromLatin1(outside)).startsWith(root + '/'))
+            << outside;
+}
+
+TEST(back01, FilePathsJoinWithoutDoublingTheSeparator)
+{
+    struct Case
+    {
+        const char *folder, *name, *path;
+    };
+    const Case cases[] = {
+        {"/", "dati.db", "/dati.db"},
+        {"/tmp/backup", "dati.db", "/tmp/backup/dati.db"},
+        {"/tmp/backup/", "dati.db", "/tmp/backup/dati.db"},
+        {"D:\\", "dati.mdb", "D:\\dati.mdb"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(back01::percorsoFile(QString::fromLatin1(c.folder), QString::fromLatin1(c.name)),
+                  QString::fromLatin1(c.path));
+}
+
+TEST_F(BackupTest, TheWindowChoosesAFileAndCopiesOnOk)
+{
+    core::registerWindows(s());
+    auto *window = qobject_cast<back01 *>(s().windows().show(QStringLiteral("back01")));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Creazione copia di Backup"));
+    auto *text1 = window->findChild<QLineEdit *>(QStringLiteral("Text1"));
+    auto *file1 = window->findChild<QListWidget *>(QStringLiteral("File1"));
+    auto *dir1 = window->findChild<QTreeView *>(QStringLiteral("Dir1"));
+    ASSERT_TRUE(text1 && file1 && dir1);
+    EXPECT_TRUE(text1->isReadOnly());
+    EXPECT_TRUE(text1->text().isEmpty());
+    EXPECT_TRUE(file1->isHidden());
+    EXPECT_TRUE(dir1->isHidden());
+
+    window->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    EXPECT_FALSE(text1->isReadOnly());
+    EXPECT_FALSE(file1->isHidden());
+    EXPECT_FALSE(dir1->isHidden());
+
+    t.scriviFile(QStringLiteral("C:\\backup\\vecchia.db"), "vecchio");
+    t.scriviFile(QStringLiteral("C:\\backup\\nota.txt"));
+    const QString folder = t.local(QStringLiteral("C:\\backup"));
+    window->mostraCartella(folder);
+    ASSERT_EQ(file1->count(), 1);
+    EXPECT_EQ(file1->item(0)->text(), QStringLiteral("vecchia.db"));
+    emit file1->itemClicked(file1->item(0));
+    EXPECT_EQ(text1->text(), folder + QStringLiteral("/vecchia.db"));
+
+    t.messages().script(msg::Answer::Yes);
+    window->findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
+    EXPECT_EQ(negozioIn(text1->text()), QStringLiteral("Bottega"));
+    // The window stays open after the copy.
+    EXPECT_TRUE(s().windows().isOpen(QStringLiteral("back01")));
+
+    window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    EXPECT_FALSE(s().windows().isOpen(QStringLiteral("back01")));
+}

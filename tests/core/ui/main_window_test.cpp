@@ -1,0 +1,427 @@
+#include "core/main_window.h"
+#include "core/startup.h"
+#include "core/windowcatalog.h"
+#include "support/core_testsession.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+void runDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    Session &s() { return t.session(); }
+
+    // Stand-ins for work windows that other areas provide.
+    void fakeWindows(const QStringList &names)
+    {
+        for (const QString &name : names)
+            s().windows().registerFactory(name, [name] {
+                auto *w = new QWidget;
+                w->setObjectName(name);
+                return w;
+            });
+    }
+
+    Main *apri(const QStringList &fakes = {})
+    {
+        fakeWindows(fakes);
+        core::registerWindows(s());
+        return qobject_cast<Main *>(s().windows().show(QStringLiteral("Main")));
+    }
+
+    template <class W> W *child(Main *main, const char *name)
+    {
+        W *w = main->findChild<W *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    QAction *item(Main *main, const char *name) { return child<QAction>(main, name); }
+
+    CoreTestSession t;
+};
+
+struct Flat
+{
+    QString path;
+    QString control;
+    QString caption;
+    bool operator==(const Flat &o) const = default;
+};
+
+void flatten(const QList<QAction *> &actions, const QString &path, std::vector<Flat> &out)
+{
+    for (QAction *a : actions) {
+        if (a->isSeparator())
+            continue;
+        out.push_back({path, a->objectName(), a->text()});
+        if (a->menu())
+            flatten(a->menu()->actions(), path + QLatin1Char('/') + a->text(), out);
+    }
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, OpensWithItsCaptionSizeAndTitleBarOnAnEmptyRoot)
+{
+    Main *main = apri();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Gestione Ordini "));
+    EXPECT_EQ(main->codeName(), QStringLiteral("Main"));
+    const Qt::WindowFlags flags = main->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(main->testAttribute(Qt::WA_DeleteOnClose));
+
+    QWidget *client = child<QWidget>(main, "client");
+    EXPECT_EQ(client->size(), QSize(Form::twips(12000), Form::twips(7875)));
+    EXPECT_GE(main->height(), client->height());
+    QTimer *timer = main->findChild<QTimer *>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 1000);
+    EXPECT_TRUE(timer->isActive());
+}
+
+TEST_F(MainWindowTest, HasEveryMenuItemWithItsNameAndCaptionInOrder)
+{
+    Main *main = apri();
+    const QString art = QStringLiteral("/&Articoli"), ord = QStringLiteral("/&Ordini");
+    const QString agg = QStringLiteral("/Ag&giornamenti"), inv = QStringLiteral("/&Inventario");
+    const QString uti = QStringLiteral("/&Utiliy"), con = QStringLiteral("/&Controlli");
+    const std::vector<Flat> expected = {
+        {"", "mnuarticoli", "&Articoli"},
+        {art, "mnuins", "&Gestione Listino"},
+        {art, "conv_ean", "Tabella Conversione codici Ean"},
+        {art, "mnust", "&Stampe/Esporta"},
+        {art + "/&Stampe/Esporta", "mnustlis", "&Listino"},
+        {art, "mnurr", "Pulisce memoria"},
+        {art, "mnuext", "&Uscita"},
+        {"", "mnuordini", "&Ordini"},
+        {ord, "mnugestord", "&Gestione"},
+        {ord, "mnurot", "&Ricezione Terminalino"},
+        {ord, "trxtlx", "&Acquisizione "},
+        {ord, "ctrord", "&Controllo ordini per la trasmissione"},
+        {ord, "imp_ord_ex", "Importa Ordine da file Excel"},
+        {ord, "fostr", "Importo ordine da file Excel Fostrica"},
+        {ord, "imp_pan", "Importo ordini da Listino L3"},
+        {ord, "imp_cash", "Importo Ordine da Volantino Cash"},
+        {ord, "zepa_email", "Importa Ordini ZEPA/EMAIL"},
+        {ord, "cancord", "&Cancellazione Ordini"},
+        {ord, "ges_tab_fil", "Gestione Tabella filtro"},
+        {"", "mnuagc", "Ag&giornamenti"},
+        {agg, "mnupcsart", "Aggiornamento Listini Magazzino/Delivery/Offerte"},
+        {agg, "agsw", "Aggiornamento software"},
+        {agg, "sca_vund", "Scarico Manuale Vund"},
+        {"", "mnuinv", "&Inventario"},
+        {inv, "nmuruinr", "Inserimento Articoli Extra"},
+        {inv, "mnacqconinv", "Acquisizione e Controllo"},
+        {inv, "mnstna", "Modifica "},
+        {inv, "mnuinvst", "Stampa "},
+        {"", "mnuuti", "&Utiliy"},
+        {uti, "mnudb", "&Crea File x Terminalino MemorX3"},
+        {uti, "creamet", "&Crea file per terminalino PDT3100 da Letture.csv"},
+        {uti, "mnuven", "&Acquisizione dati altri Punti Vendita"},
+        {uti, "ricr_fat", "Trasformo fatture in formato FilConad(Rode)"},
+        {uti, "mnubak", "&Crea Backup"},
+        {uti, "datiazi", "&Dati Punto vendita"},
+        {"", "mnuper", "&Controlli"},
+        {con, "", "&Controllo ordini Trasmessi"},
+    };
+    std::vector<Flat> actual;
+    QMenuBar *bar = main->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    flatten(bar->actions(), QString(), actual);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual[i].path, expected[i].path) << i;
+        EXPECT_EQ(actual[i].control, expected[i].control) << i;
+        EXPECT_EQ(actual[i].caption, expected[i].caption) << i;
+    }
+}
+
+TEST_F(MainWindowTest, ButtonsAndBoxesLieWhereTheTwipsSay)
+{
+    Main *main = apri();
+    struct ButtonCase
+    {
+        const char *control, *caption, *frame;
+        int left, top, width, height;
+    };
+    const ButtonCase buttons[] = {
+        {"Command1", "Ricezione", "Ordini", 480, 600, 1455, 975},
+        {"Command2", "Acquisizione", "Ordini", 480, 1800, 1455, 975},
+        {"Command3", "Gestione", "Ordini", 480, 3000, 1455, 975},
+        {"Command9", "Listino", "Listino", 600, 600, 1455, 975},
+        {"Command10", "Variazioni Prezzi", "Listino", 600, 1800, 1455, 975},
+        {"Command4", "Offerte", "Listino", 600, 3000, 1455, 975},
+        {"Command7", "Agg.Listino Via Internet", "Aggiornamenti", 120, 480, 2055, 1095},
+        {"Command6", "Importa Listino da Excel", "Aggiornamenti", 2280, 480, 2055, 1095},
+        {"Command5", "Aggiorna Software", "Aggiornamenti", 4440, 480, 1935, 1095},
+    };
+    for (const ButtonCase &c : buttons) {
+        auto *button = child<QPushButton>(main, c.control);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromUtf8(c.caption)) << c.control;
+        auto *frame = qobject_cast<QGroupBox *>(button->parentWidget());
+        ASSERT_NE(frame, nullptr) << c.control;
+        EXPECT_EQ(frame->title(), QString::fromUtf8(c.frame)) << c.control;
+        EXPECT_EQ(button->geometry(), Form::twipsRect(c.left, c.top, c.width, c.height)) << c.control;
+    }
+
+    struct Place
+    {
+        const char *name;
+        int left, top, width, height;
+    };
+    const Place places[] = {
+        {"tessal", 2760, 600, 6495, 3975},  {"Picture1", 2760, 600, 6495, 3855},
+        {"Picture2", 360, 720, 5655, 2295}, {"Label1", 5760, 240, 495, 255},
+        {"Shape1", 5640, 120, 615, 375},    {"File1", 120, 4800, 2535, 1590},
+        {"percorso", 120, 6720, 9135, 495}, {"codazw", 0, 7320, 1215, 510},
+        {"desazw", 1200, 7320, 4935, 495},  {"indirw", 6120, 7320, 3255, 495},
+        {"Text1", 9360, 7320, 2535, 495},
+    };
+    for (const Place &p : places) {
+        QWidget *w = child<QWidget>(main, p.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), Form::twipsRect(p.left, p.top, p.width, p.height)) << p.name;
+    }
+    for (const char *box : {"codazw", "desazw", "indirw", "Text1"})
+        EXPECT_FALSE(child<QLineEdit>(main, box)->isEnabled()) << box;
+    EXPECT_EQ(child<QLabel>(main, "Label1")->text(), QStringLiteral("FTP"));
+
+    QStringList frames;
+    for (QGroupBox *box : main->findChildren<QGroupBox *>())
+        frames << box->title();
+    frames.sort();
+    EXPECT_EQ(frames, QStringList({"Aggiornamenti", "Assistenza", "Listino", "Ordini"}));
+}
+
+TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledForNow)
+{
+    Main *main = apri({QStringLiteral("Ord03")});
+    EXPECT_TRUE(child<QPushButton>(main, "Command3")->isEnabled());
+    EXPECT_TRUE(item(main, "mnugestord")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(main, "Command10")->isEnabled());
+    EXPECT_FALSE(item(main, "cancord")->isEnabled());
+    EXPECT_TRUE(item(main, "mnubak")->isEnabled());
+    // Entries that need no window of their own are always there.
+    EXPECT_TRUE(child<QPushButton>(main, "Command2")->isEnabled());
+    for (const char *name : {"mnuext", "mnurr", "mnstna"})
+        EXPECT_TRUE(item(main, name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindowTest, ShowsWhatTheStartUpLeft)
+{
+    ASSERT_TRUE(t.creaDatabase());
+    t.inserisciNegozio({{QStringLiteral("codfat"), QStringLiteral("123456")},
+                        {QStringLiteral("dsccliente"), QStringLiteral("Bottega di prova")}});
+    t.scriviFile(QStringLiteral("C:\\tarvek\\xxx1.txt"));
+    t.scriviFile(QStringLiteral("C:\\tarvek\\xxx2.dat"));
+    t.scriviFile(QStringLiteral("C:\\tarvek\\yyy.txt"));
+    Main *main = apri();
+
+    EXPECT_EQ(child<QLineEdit>(main, "codazw")->text(), QStringLiteral("123456"));
+    EXPECT_EQ(child<QLineEdit>(main, "desazw")->text().trimmed(), QStringLiteral("Bottega di prova"));
+    EXPECT_EQ(child<QLineEdit>(main, "indirw")->text(), startup::releaseText);
+    EXPECT_EQ(child<QLabel>(main, "percorso")->text(), s().percorso_database);
+    EXPECT_FALSE(child<QWidget>(main, "tessal")->isHidden());
+    QStringList files;
+    auto *file1 = child<QListWidget>(main, "File1");
+    for (int i = 0; i < file1->count(); ++i)
+        files << file1->item(i)->text();
+    EXPECT_EQ(files, QStringList({"xxx1.txt", "xxx2.dat"}));
+}
+
+TEST_F(MainWindowTest, TimerBlinksTheFtpMarkOnlyWhenSendingByFtp)
+{
+    Main *main = apri();
+    QWidget *shape1 = child<QWidget>(main, "Shape1");
+    s().modo_invio = 0;
+    EXPECT_TRUE(shape1->isHidden());
+    main->timer1Tick();
+    main->timer1Tick();
+    main->timer1Tick();
+    EXPECT_TRUE(shape1->isHidden());
+
+    s().modo_invio = 3;
+    main->timer1Tick();
+    EXPECT_FALSE(shape1->isHidden());
+    main->timer1Tick();
+    EXPECT_TRUE(shape1->isHidden());
+    main->timer1Tick();
+    EXPECT_FALSE(shape1->isHidden());
+
+    // Another mode leaves the mark as it is.
+    s().modo_invio = 4;
+    main->timer1Tick();
+    EXPECT_FALSE(shape1->isHidden());
+}
+
+TEST_F(MainWindowTest, ASecondLoadStartsWithTheMarkOfThePreviousSendingMode)
+{
+    s().modo_invio = 3;
+    Main *main = apri();
+    EXPECT_FALSE(child<QWidget>(main, "Shape1")->isHidden());
+}
+
+TEST_F(MainWindowTest, ExitUnloadsMainAndItsDependentsOnly)
+{
+    Main *main = apri({"Ord01", "Trxtelex", "ord02"});
+    for (const char *name : {"Ord01", "Trxtelex", "ord02"})
+        s().windows().show(QString::fromLatin1(name));
+    QPointer<Main> guard = main;
+
+    item(main, "mnuext")->trigger();
+    EXPECT_FALSE(s().windows().isOpen("Main"));
+    EXPECT_FALSE(s().windows().isOpen("Ord01"));
+    EXPECT_FALSE(s().windows().isOpen("Trxtelex"));
+    EXPECT_TRUE(s().windows().isOpen("ord02"));
+    runDeferredDeletes();
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(MainWindowTest, UpdateOpensItsWindowAndThenExits)
+{
+    Main *main = apri({"agg_software"});
+    auto *command5 = child<QPushButton>(main, "Command5");
+    ASSERT_TRUE(command5->isEnabled());
+    command5->click();
+    EXPECT_TRUE(s().windows().isOpen("agg_software"));
+    EXPECT_FALSE(s().windows().isOpen("Main"));
+}
+
+TEST_F(MainWindowTest, AnUnloadedMainIsMadeAnewAndItsLoadRunsAgain)
+{
+    ASSERT_TRUE(t.creaDatabase());
+    t.inserisciNegozio({{QStringLiteral("codfat"), QStringLiteral("111111")}});
+    QPointer<Main> first = apri();
+    EXPECT_EQ(child<QLineEdit>(first, "codazw")->text(), QStringLiteral("111111"));
+
+    t.inserisciNegozio({{QStringLiteral("codfat"), QStringLiteral("222222")}});
+    // Shown while open: to the front unchanged.
+    EXPECT_EQ(s().windows().show("Main"), first.data());
+    EXPECT_EQ(child<QLineEdit>(first, "codazw")->text(), QStringLiteral("111111"));
+
+    s().windows().unload("Main");
+    auto *second = qobject_cast<Main *>(s().windows().show("Main"));
+    ASSERT_NE(second, nullptr);
+    runDeferredDeletes();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(child<QLineEdit>(second, "codazw")->text(), QStringLiteral("222222"));
+}
+
+TEST_F(MainWindowTest, RicezioneDeletesTheMeteorReadingsUnlessTheShopKeepsThem)
+{
+    struct Case
+    {
+        qint32 cedi;
+        int deleted;
+    };
+    for (const Case c : {Case{0, 2}, Case{604352, 0}, Case{604353, 2}}) {
+        CoreTestSession local;
+        for (const char *f : {"C:\\meteor\\eacq01.dat", "C:\\meteor\\eacq.txt", "C:\\meteor\\altro.dat"})
+            local.scriviFile(QString::fromLatin1(f));
+        local.session().unita_disco = QStringLiteral("C:");
+        local.session().codice_cedi = c.cedi;
+        EXPECT_EQ(mainwindow::cancellaLetture(local.session()), c.deleted) << c.cedi;
+        EXPECT_TRUE(local.esiste(QStringLiteral("C:\\meteor\\altro.dat")));
+        EXPECT_EQ(local.esiste(QStringLiteral("C:\\meteor\\eacq01.dat")), c.deleted == 0) << c.cedi;
+    }
+
+    // No reading at all: the launcher opens without a message.
+    Main *main = apri({"Ord06"});
+    const size_t before = t.messages().shown().size();
+    child<QPushButton>(main, "Command1")->click();
+    EXPECT_TRUE(s().windows().isOpen("Ord06"));
+    EXPECT_EQ(t.messages().shown().size(), before);
+}
+
+TEST_F(MainWindowTest, MemorX3DeletesTheOldArticleFileAndSetsTheTitle)
+{
+    const QString file = QStringLiteral("C:\\Telxon\\dati\\articoli.dat");
+    const QString title = QStringLiteral("Configurazione del terminalino per la Gestione Ordini..");
+    EXPECT_FALSE(mainwindow::preparaMemorX3(s()));
+    EXPECT_EQ(s().titolo_configurazione, title);
+
+    s().titolo_configurazione.clear();
+    t.scriviFile(file);
+    Main *main = apri({"Ord06a"});
+    item(main, "mnudb")->trigger();
+    EXPECT_FALSE(t.esiste(file));
+    EXPECT_EQ(s().titolo_configurazione, title);
+    EXPECT_TRUE(s().windows().isOpen("Ord06a"));
+}
+
+TEST_F(MainWindowTest, ListinoStartsANewOrderAndWaitsInYellow)
+{
+    Main *main = apri({"art06b"});
+    auto *command9 = child<QPushButton>(main, "Command9");
+    s().numero_ordine = 9;
+    item(main, "mnuins")->trigger();
+    EXPECT_EQ(s().numero_ordine, 9);
+    EXPECT_TRUE(s().windows().isOpen("art06b"));
+    EXPECT_EQ(command9->text(), QStringLiteral("Listino"));
+
+    command9->click();
+    EXPECT_EQ(s().numero_ordine, 0);
+    EXPECT_EQ(command9->text(), QStringLiteral("Attendere"));
+    EXPECT_TRUE(command9->styleSheet().contains(QStringLiteral("#FFFF00"), Qt::CaseInsensitive));
+
+    main->ripristinaListino();
+    EXPECT_EQ(command9->text(), QStringLiteral("Listino"));
+    EXPECT_TRUE(command9->styleSheet().isEmpty());
+}
+
+TEST_F(MainWindowTest, MenuItemsOpenTheirWindow)
+{
+    Main *main = apri({"ali02", "Trxtelex", "Trxvar"});
+    item(main, "conv_ean")->trigger();
+    item(main, "trxtlx")->trigger();
+    EXPECT_TRUE(s().windows().isOpen("ali02"));
+    EXPECT_TRUE(s().windows().isOpen("Trxtelex"));
+    item(main, "mnubak")->trigger();
+    EXPECT_TRUE(s().windows().isOpen("back01"));
+
+    QAction *unnamed = nullptr;
+    for (QAction *a : child<QMenu>(main, "mnuper")->actions())
+        unnamed = a;
+    ASSERT_NE(unnamed, nullptr);
+    unnamed->trigger();
+    EXPECT_TRUE(s().windows().isOpen("Trxvar"));
+    // "Modifica " has no window: nothing opens and nothing is said.
+    const QStringList open = s().windows().openNames();
+    const size_t messages = t.messages().shown().size();
+    item(main, "mnstna")->trigger();
+    EXPECT_EQ(s().windows().openNames(), open);
+    EXPECT_EQ(t.messages().shown().size(), messages);
+}
+
+TEST_F(MainWindowTest, Screenshot)
+{
+    ASSERT_TRUE(t.creaDatabase());
+    t.inserisciNegozio({{QStringLiteral("codfat"), QStringLiteral("123456")},
+                        {QStringLiteral("dsccliente"), QStringLiteral("Bottega di prova")}});
+    Main *main = apri();
+    const QPixmap picture = main->grab();
+    EXPECT_EQ(picture.size(), main->size());
+    const QString target = qEnvironmentVariable("TARVEK_SCREENSHOT");
+    if (!target.isEmpty())
+        EXPECT_TRUE(picture.save(target));
+}

@@ -1,0 +1,63 @@
+#include "platform/ui/messages.h"
+
+#include <gtest/gtest.h>
+
+TEST(ScriptedMessages, RecordsWhatWasShownAndAnswersFromTheScript)
+{
+    ScriptedMessageService messages;
+    messages.script(msg::Answer::Yes);
+    messages.inform(QStringLiteral("Primo"), msg::Icon::Critical, QStringLiteral("Titolo"));
+    EXPECT_TRUE(messages.askYesNo(QStringLiteral("Secondo ?")));
+
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.texts(), QStringList({QStringLiteral("Primo"), QStringLiteral("Secondo ?")}));
+    const Message &first = messages.shown().at(0);
+    EXPECT_EQ(first.icon, msg::Icon::Critical);
+    EXPECT_EQ(first.buttons, msg::Buttons::Ok);
+    EXPECT_EQ(first.title, QStringLiteral("Titolo"));
+    const Message &second = messages.shown().at(1);
+    EXPECT_EQ(second.icon, msg::Icon::Question);
+    EXPECT_EQ(second.buttons, msg::Buttons::YesNo);
+    EXPECT_EQ(second.defaultButton, msg::Answer::No);
+    EXPECT_TRUE(second.title.isEmpty());
+
+    messages.clear();
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST(ScriptedMessages, WithoutScriptTheDefaultButtonAnswers)
+{
+    struct Case
+    {
+        msg::Buttons buttons;
+        msg::Answer defaultButton;
+        msg::Answer expected;
+    };
+    const Case cases[] = {
+        {msg::Buttons::YesNo, msg::Answer::No, msg::Answer::No},
+        {msg::Buttons::YesNo, msg::Answer::Yes, msg::Answer::Yes},
+        // A default the box does not have falls back to its first button.
+        {msg::Buttons::YesNo, msg::Answer::Ok, msg::Answer::Yes},
+        {msg::Buttons::RetryCancel, msg::Answer::Ok, msg::Answer::Retry},
+        {msg::Buttons::OkCancel, msg::Answer::Cancel, msg::Answer::Cancel},
+        {msg::Buttons::Ok, msg::Answer::Ok, msg::Answer::Ok},
+    };
+    for (const Case &c : cases) {
+        ScriptedMessageService messages;
+        Message m;
+        m.text = QStringLiteral("?");
+        m.buttons = c.buttons;
+        m.defaultButton = c.defaultButton;
+        EXPECT_EQ(messages.show(m), c.expected) << int(c.buttons) << " " << int(c.defaultButton);
+    }
+}
+
+TEST(ScriptedMessages, AskYesNoDefaultsFollowTheArgument)
+{
+    ScriptedMessageService messages;
+    EXPECT_FALSE(messages.askYesNo(QStringLiteral("a")));
+    EXPECT_TRUE(messages.askYesNo(QStringLiteral("b"), msg::Icon::Exclamation, false));
+    EXPECT_EQ(messages.shown().at(1).icon, msg::Icon::Exclamation);
+    messages.script(msg::Answer::No);
+    EXPECT_FALSE(messages.askYesNo(QStringLiteral("c"), msg::Icon::Question, false));
+}
