@@ -3,6 +3,10 @@
 #include "core/back01.h"
 #include "core/main_window.h"
 #include "core/session.h"
+#include "orders/catalog.h"
+#include "orders/catalog_archive.h"
+#include "orders/catalog_lists.h"
+#include "terminals/engine/catalog.h"
 
 namespace core {
 
@@ -11,6 +15,10 @@ void registerWindows(Session &session)
     WindowRegistry &windows = session.windows();
     windows.registerFactory(QStringLiteral("Main"), [&session] { return new Main(session); });
     windows.registerFactory(QStringLiteral("back01"), [&session] { return new back01(session); });
+    registerOrd02(windows, session);
+    registerListWindows(windows, session);
+    registerArchiveWindows(windows, session);
+    terminals::registerWindows(windows, session);
 }
 
 } // namespace core

@@ -52,6 +52,9 @@ struct Line
     QString sel;
 };
 
+// A date as the order tables store it: "YYYY-MM-DD 00:00:00" (the date zero when invalid).
+QString dateText(const QDate &date);
+
 // The year's highest order number + 1 (1 for the first order of the year).
 qint32 nextNumber(Database &db, qint32 anno);
 

@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledForNow)
     EXPECT_TRUE(child<QPushButton>(main, "Command3")->isEnabled());
     EXPECT_TRUE(item(main, "mnugestord")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(main, "Command10")->isEnabled());
-    EXPECT_FALSE(item(main, "cancord")->isEnabled());
+    EXPECT_FALSE(item(main, "mnupcsart")->isEnabled());
     EXPECT_TRUE(item(main, "mnubak")->isEnabled());
     // Entries that need no window of their own are always there.
     EXPECT_TRUE(child<QPushButton>(main, "Command2")->isEnabled());

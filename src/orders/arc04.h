@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/ui/form.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class Session;
+
+// "Acquisizione Ordini da altri Punti Vendita": takes an order file of another point of sale over
+// as a new order and opens it in the order editor.
+class arc04 : public Form
+{
+    Q_OBJECT
+public:
+    explicit arc04(Session &session, QWidget *parent = nullptr);
+
+    // Chooses a file of the list by name, as a click does; false when it is not listed.
+    bool scegliFile(const QString &name);
+    // The chosen file (file_ingresso) as a program path; empty before a choice.
+    const QString &fileIngresso() const { return m_fileIngresso; }
+
+public slots:
+    // Imports the chosen file.
+    void command1Click();
+
+private:
+    void aggiornaElenco();
+
+    Session &m_session;
+    QListWidget *m_file1 = nullptr;
+    QLineEdit *m_annow = nullptr;
+    QLineEdit *m_numulw = nullptr;
+    QLineEdit *m_numerow = nullptr;
+    QPushButton *m_command1 = nullptr;
+    QProgressBar *m_progressBar1 = nullptr;
+    QString m_nomeScelto;
+    QString m_fileIngresso;
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <optional>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class Database;
+class Session;
+
+// The article list of the order editor (art07) and the picker of the conversion card (art07b):
+// the list query, its searches, the "Ord" column, the quantities being chosen and the line writer.
+namespace orders::articoli {
+
+// Grid columns of the list query (the view's vertical header stands for the fixed column).
+enum Colonna
+{
+    ColColli = 0,
+    ColOrd,
+    ColCodice,
+    ColDescrizione,
+    ColUnitaM,
+    ColImballo,
+    ColPrezzo,
+    ColIva,
+    ColGruppo,
+    ColEan,
+    ColFornitore,
+    ColMarchio,
+    ColOff,
+    ColPrzoff,
+    NumeroColonne
+};
+
+// The list query: the fixed select, a filter and an order clause. Typed texts are bound values,
+// never part of the statement.
+struct Lista
+{
+    QString where;
+    QVariantList params;
+    QString ordine;
+
+    QString sql() const;
+
+    // Opening: the articles of a list kind, those being ordered first, then by description.
+    static Lista apertura(const QString &tipoGestione);
+    // Search by description: the text anywhere in it, taken literally ('%', '_' included);
+    // an empty text lists the whole kind.
+    static Lista descrizione(const QString &testo, const QString &tipoGestione);
+    // Search by barcode: the one article found, of any kind.
+    static Lista codice(qint32 codart);
+    // Every article with a quantity, of any kind (the line writer).
+    static Lista selezionati();
+};
+
+// Price sort: the same filter ordered by list price. Turns verso_ordinamento, which the price
+// list window shares: the first sort is descending, each further one reverses it.
+Lista ordinaPrezzo(Session &session, const Lista &lista);
+
+// The article of the first barcode that contains the typed text (taken literally); 0 when the
+// text is empty or no barcode contains it.
+qint32 cercaBarcode(Database &db, const QString &testo);
+
+// "Ord": every article's quantiuo is cleared, then set from the unsent lines of the year (the
+// last line read decides; values are assigned, not summed).
+void ricostruisciOrd(Database &db, qint32 anno);
+
+// The last line number of the order, 0 without lines.
+qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero);
+
+// A key typed in the quantity cell: a number replaces the article's colli, any other text leaves it;
+// an empty text changes nothing. True when colli was written.
+bool scriviQuantita(Database &db, qint32 codart, const QString &testo);
+
+// The price of a line: the offer price when above 0, else the list price with the site markup.
+double prezzoRiga(double przart, double przoff, double ricarico);
+
+extern const QString msgNessunProdotto;
+extern const QString msgEanNonEsiste;
+QString msgNonOrdinabile(const QString &descrizione);
+
+// "Confermi ": each article with a quantity becomes a new line of the current order, and its colli
+// is emptied, all in one transaction.
+struct Conferma
+{
+    bool nessuno = false;     // nothing had a quantity
+    bool senzaOrdine = false; // no order to write to: nothing written
+    QStringList avvisi;       // one warning per article with marchio "N" (ordered all the same)
+    int righe = 0;
+    qint32 ultimaRiga = 0;
+};
+// The warnings come first so the window can show them before anything is written.
+QStringList avvisiConferma(Database &db);
+Conferma conferma(Session &session);
+
+// The picker's hand-over: the barcode as 13 characters (shorter ones padded with blanks).
+QString eanCorrente(const QString &ean);
+
+} // namespace orders::articoli

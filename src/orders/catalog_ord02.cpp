@@ -1,0 +1,9 @@
+#include "orders/catalog.h"
+
+#include "core/session.h"
+#include "orders/ord02.h"
+
+void registerOrd02(WindowRegistry &registry, Session &session)
+{
+    registry.registerFactory(QStringLiteral("ord02"), [&session] { return new ord02(session); });
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <optional>
+#include <QString>
+
+class Database;
+class Session;
+
+// Quick line entry: how a typed code becomes an article, and the line writer `carica`.
+// Plain logic; the windows Ord01 and Ord01b only gather their boxes and show the messages.
+namespace orders::veloce {
+
+// Messages of the window (Critical icon, no title).
+extern const QString msgQuantitaErrata;
+extern const QString msgUnitaNonValida;
+extern const QString msgArticoloInesistente;
+extern const QString msgColliZero;
+extern const QString msgNessunCliente;
+
+enum class Variante
+{
+    Ord01,
+    Ord01b,
+};
+
+// Input mode of the code box: option "Codice/Ean" (`zado`) or "Nr.Riga" (`Sorv`).
+enum class Modo
+{
+    CodiceEan,
+    NrRiga,
+};
+
+// What a typed code stands for.
+struct Codice
+{
+    enum class Tipo
+    {
+        Barcode, // looked up in codean by its 13-character key
+        Interno, // in-store code: the article code sits in characters 3 to 11
+        Articolo // the article code itself
+    };
+    Tipo tipo = Tipo::Articolo;
+    QString chiave; // barcode key (Barcode only)
+    qint32 codart = 0;
+};
+
+// Enter in the code box and `carica`: decided by the value. In "Codice/Ean" a value up to nine
+// nines or from eleven nines on is a barcode (a text longer than 12 characters is its own key, cut
+// to 13; otherwise the value with 13 digits); a value in between is an in-store code.
+// In "Nr.Riga" the text is the article code.
+Codice classificaInvio(const QString &testo, Modo modo);
+
+// A click in the quantity box: decided by the length, whatever the mode. Longer than 7 characters
+// is a barcode (8 characters padded to 13 digits; longer ones cut to 13, not padded); shorter texts
+// are the article code.
+Codice classificaClick(const QString &testo);
+
+// The catalogue fields a line takes.
+struct Articolo
+{
+    qint32 codart = 0;
+    QString desart;
+    QString umart;
+    double imbart = 0;
+    qint32 ivart = 0;
+    double przart = 0;
+    double przoff = 0;
+    QString ea1art;
+};
+
+// The article a code stands for: barcodes through codean. Nothing when the barcode or the article
+// is missing; `barcodeMancante` tells which.
+std::optional<Articolo> trovaArticolo(Database &db, const Codice &codice, bool *barcodeMancante = nullptr);
+std::optional<Articolo> leggiArticolo(Database &db, qint32 codart);
+
+// The barcode of a line: the article's main one, or its first barcode in codean when the main one
+// is "0000000000000", or "0000000000000" when it has none.
+QString eanRiga(Database &db, const Articolo &articolo);
+
+// The boxes of the window at a confirmation.
+struct Voce
+{
+    QString codice;   // codarw
+    QString quantita; // colliw
+    QString unita;    // umw
+    QString note;     // Notew
+    Modo modo = Modo::CodiceEan;
+};
+
+struct Esito
+{
+    enum class Stato
+    {
+        Scritto,
+        CodiceVuoto,         // silent
+        QuantitaErrata,      // Ord01: not a number or above 1000
+        UnitaNonValida,      // empty unit box
+        BarcodeInesistente,  // the boxes keep their contents
+        ArticoloInesistente, // the quantity box is emptied
+        ColliZero,
+        NessunOrdine, // the current order has no header and none can be written
+    };
+    Stato stato = Stato::CodiceVuoto;
+    QString messaggio; // empty when nothing is to be shown
+    qint32 bns = 0;    // line written
+    bool sostituita = false;
+};
+
+// The quantity as `carica` accepts it: Ord01 wants a number up to 1000, Ord01b takes the leading
+// number of any text. Rounded half to even. Nothing when refused.
+std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante);
+
+// `carica`: checks the boxes and writes one line of the current order. `sostituisci` names the line
+// the editor opened for change; only that line is rewritten, every other entry becomes a new line
+// under the order's next free number. On success sets ean_corrente, prima_riga (the page of 19 that
+// holds the line) and numero_riga (the next free number); the editor refresh is left to the caller.
+Esito carica(Session &session, const Voce &voce, Variante variante, std::optional<qint32> sostituisci);
+
+// "ELIMINA": deletes the line the editor opened for change (`riga`), when it still exists; with no
+// such line nothing is deleted. prima_riga follows the line number. True when a line was deleted.
+bool elimina(Session &session, std::optional<qint32> riga);
+
+// Loading: numero_riga becomes the next line number when it was 0 and the order has lines.
+// True when numero_riga names an existing line to change (Ord01 only).
+bool inizializzaRiga(Session &session, Variante variante);
+
+// Lines are never written without the order's header: writes it from the hand-over variables when
+// it is missing. False when there is no order to write (numero_ordine or codice_cliente 0).
+bool assicuraTestata(Session &session);
+
+} // namespace orders::veloce

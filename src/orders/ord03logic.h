@@ -1,0 +1,75 @@
+#pragma once
+
+#include <optional>
+#include <QString>
+#include <QVariantList>
+
+class Database;
+class Session;
+
+// The order list: which orders it shows, the sending mark, re-activation, a new order and the
+// choice of the sending window. Plain logic over the main database and the session.
+namespace orders::lista {
+
+// The state filter of the frame "Selezione ".
+enum class Filtro
+{
+    DaTrasmettere, // fl3ts 'I'
+    Trasmessi,     // fl3ts 'T'
+    Annullati,     // fl3ts 'A'
+    Tutti,
+};
+
+// Grid columns of the list query (the view's vertical header stands for the fixed column).
+enum Colonna
+{
+    ColSel = 0,
+    ColDataOrdine,
+    ColNumero,
+    ColCliente,
+    ColSede,
+    ColStato,
+    ColAnno,
+    ColCodlis,
+    ColImpon,
+    ColIva,
+    ColTotale,
+};
+
+// The list query of a year and filter, highest number first.
+struct Query
+{
+    QString sql;
+    QVariantList params;
+};
+Query elenco(qint32 anno, Filtro filtro);
+
+// Every marked order of the year, whatever its state ("Trasmetti Ordine").
+Query marcati(qint32 anno);
+
+// "Ultimo Numero": the year's highest order number, any state; 0 when the year has none.
+qint32 ultimoNumero(Database &db, qint32 anno);
+
+// A click in the Sel cell: toggles the mark of an order in state "I" and saves it ("X" or an
+// empty text). The new mark, or nothing when the order is not to send or does not exist.
+std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero);
+
+// Puts the order back to state "I"; its mark, lines and totals stay. False when it does not exist.
+bool riattiva(Database &db, qint32 anno, qint32 numero);
+
+// The hand-over of a clicked row: anno_ordine, numero_ordine, the print copies and data_ordine
+// from the row's date text as the grid shows it.
+void sceltaRiga(Session &session, qint32 anno, qint32 numero, const QString &dataOrdine);
+
+// "Nuovo": writes the header of a new order of the current year for the shop and hands it over.
+// The proposal is "Ultimo Numero" + 1 as read at opening; when another window took that number in
+// the meantime the next free one is used. Returns the number written.
+qint32 nuovoOrdine(Session &session, qint32 proposta);
+
+// The sending window that the shop's output choice names: "P" trxordMC, "S" trxordMB, else trxordM.
+QString finestraInvio(const QString &formatoOrdine);
+
+// "Trasmetti Ordine": codsede of the first marked order of the year, nothing when none is marked.
+std::optional<qint16> sedeMarcati(Database &db, qint32 anno);
+
+} // namespace orders::lista

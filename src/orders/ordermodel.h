@@ -1,0 +1,157 @@
+#pragma once
+
+#include <optional>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <vector>
+
+class Database;
+class Session;
+
+// The open order of the editor: its lines, the totalling routines and the header writer, as plain
+// logic over the main database and the session's hand-over variables.
+namespace orders {
+
+// Lines per page of the editor's grid.
+constexpr int righePerPagina = 19;
+
+// One row of the editor's line query, under the names of the grid's columns.
+struct LineRow
+{
+    QVariant articoli;
+    QVariant colli; // movimenti.quantita
+    QString codiceEan;
+    QString descrizione;
+    QString um;
+    QVariant imb;
+    QVariant prezzo;
+    QVariant iva;
+    QVariant totale;
+    QVariant pezzi; // movimenti.colli
+    qint32 anno = 0;
+    qint32 numero = 0;
+    qint32 bns = 0;
+    QString gruppoMerc;
+    QString note;
+    QString tipoff;
+    QString tipart;
+    QVariant codgru;
+    QString des50;
+    QString dessot;
+};
+
+// The editor's line query: which lines of the order and in which order. Typed texts are bound,
+// never pasted into the statement.
+struct LineQuery
+{
+    enum class Kind
+    {
+        FromLine,    // bns >= primaRiga, by line number (load, paging)
+        All,         // every line, by line number
+        Barcode,     // eanrig >= text, by barcode
+        Description, // descrizione contains the trimmed text, by description
+    };
+
+    Kind kind = Kind::FromLine;
+    qint32 anno = 0;
+    qint32 numero = 0;
+    qint32 primaRiga = 0;
+    QString text;
+
+    static LineQuery fromLine(qint32 anno, qint32 numero, qint32 primaRiga);
+    static LineQuery all(qint32 anno, qint32 numero);
+    // An empty text gives every line in line order.
+    static LineQuery barcode(qint32 anno, qint32 numero, const QString &text);
+    static LineQuery description(qint32 anno, qint32 numero, const QString &text);
+
+    QString sql() const;
+    QVariantList params() const;
+};
+
+// A field's value as the grid and the print show it: numbers plainly with the decimal comma,
+// an empty field as an empty text.
+QString testoCampo(const QVariant &value);
+
+std::vector<LineRow> readLines(Database &db, const LineQuery &query);
+
+// Running sums of a totalling run. The total is taxable + VAT, unrounded.
+struct OrderTotals
+{
+    double imponibile = 0;
+    double iva = 0;
+    double totale = 0;
+    double quantita = 0;
+    qint32 numeroArticoli = 0;
+};
+
+// The texts of the total boxes: txtimp, txttiva, txttot ("#,###,###.00"), totcow ("###,###"), artiw.
+struct TotalTexts
+{
+    QString txtimp;
+    QString txttiva;
+    QString txttot;
+    QString totcow;
+    QString artiw;
+};
+TotalTexts totalTexts(const OrderTotals &totals);
+
+enum class TotalMode
+{
+    Full,       // caltot: barcode look-up, every catalogue field, "CT"/"PZ" totals recomputed
+    GridChange, // caltot2: stored totals kept, only tipoff, tipart, desgru, codgru refreshed
+};
+
+// Refreshes the order's lines from the catalogue, sums them and stores the rounded totals in the
+// header when it exists. Nothing when the order has no line: the header keeps its totals.
+std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, TotalMode mode);
+
+// The two routines on the session's current order.
+std::optional<OrderTotals> caltot(Session &session);
+std::optional<OrderTotals> caltot2(Session &session);
+
+// Writes or creates the header of the current order from the hand-over variables; nothing when
+// codice_cliente or numero_ordine is 0.
+void testata(Session &session);
+
+// What the editor shows of the header after its load.
+struct HeaderView
+{
+    bool exists = false;
+    QString cliente; // customer box
+    QString codcliw; // customer code
+    QString codsedw; // site code
+    QString sede;    // site box
+    QString stato;   // fl3ts ("I", "T", "A"), empty when none
+    QString tipoMerce;
+};
+
+// Load steps of the editor: resets codice_sede, ricarico_sede, prima_riga; takes customer, site
+// and price list from an existing header; "01" for a price list whose value is 0.
+HeaderView caricaTestata(Session &session);
+
+// The unit that a click on the unit cell gives: CT, PZ, BS, FR, PD in a ring; others stay.
+QString unitaSuccessiva(const QString &unit);
+
+// Line changes of the grid; each returns the stored line total, or nothing when the line is not
+// in the order.
+std::optional<double> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint32 bns, const QString &unit);
+std::optional<double> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
+                                     const QString &typed);
+bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns);
+
+// Deletes every line of the order and then its header, in one transaction.
+void eliminaOrdine(Database &db, qint32 anno, qint32 numero);
+// Deletes the header of an order without lines. True when it was deleted.
+bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero);
+
+// Paging by a page of lines: the first line number of the next or previous page, stepping back
+// when no line is there.
+qint32 paginaAvanti(Database &db, qint32 anno, qint32 numero, qint32 primaRiga);
+qint32 paginaIndietro(Database &db, qint32 anno, qint32 numero, qint32 primaRiga);
+
+// Site choice: sets codice_sede, nome_sede and ricarico_sede, and stores the site in the header
+// when the name is not empty and the header exists.
+void sceltaSede(Session &session, qint16 codsede, const QString &nomeSede);
+
+} // namespace orders

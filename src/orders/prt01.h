@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/ui/form.h"
+
+// The notice "Stampa In Corso..." shown while an order prints.
+class prt01 : public Form
+{
+    Q_OBJECT
+public:
+    explicit prt01(QWidget *parent = nullptr);
+};

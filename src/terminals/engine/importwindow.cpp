@@ -1,0 +1,327 @@
+#include "terminals/engine/importwindow.h"
+
+#include "core/session.h"
+#include "orders/orderstore.h"
+#include "platform/print/printer.h"
+#include "platform/vb/dates.h"
+#include "platform/vb/format.h"
+#include "platform/vb/vb.h"
+#include "terminals/engine/notfoundreport.h"
+#include "terminals/engine/readingfiles.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+
+namespace terminals {
+
+namespace {
+
+const QString domandaStampa = QStringLiteral(" Vuoi Stampare gli articoli non trovati ?");
+const QString titoloStampa = QStringLiteral("Stampa articoli non trovati");
+const QString mancaData = QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine ");
+const QString mancaNumero = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
+const QString fileEsportato = QStringLiteral("c:\\vovu2001\\pdt3100\\output1.dat");
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(true);
+    return b;
+}
+
+QLineEdit *box(QWidget *parent, const QString &name, int maxLength, bool readOnly)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    e->setAlignment(Qt::AlignRight);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+TerminalImportWindow *TerminalImportWindow::create(Session &session, const ImportWindowProfile &profile,
+                                                   QWidget *parent)
+{
+    auto *window = new TerminalImportWindow(session, profile, parent);
+    if (!window->load()) {
+        delete window;
+        return nullptr;
+    }
+    return window;
+}
+
+TerminalImportWindow::TerminalImportWindow(Session &session, const ImportWindowProfile &profile,
+                                           QWidget *parent)
+    : Form(profile.codeName, parent), m_session(session), m_profile(profile),
+      m_ownPrinters(std::make_unique<PrinterFactory>()), m_printerFactory(m_ownPrinters.get())
+{
+    buildControls();
+}
+
+TerminalImportWindow::~TerminalImportWindow() = default;
+
+void TerminalImportWindow::buildControls()
+{
+    setWindowTitle(m_profile.caption);
+    setClientTwips(7080, 6315);
+    move(twips(690), twips(1515));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+    auto *title = label(this, QStringLiteral("Label3"), m_profile.title);
+    QFont titleFont(QStringLiteral("MS Sans Serif"), 12);
+    titleFont.setBold(true);
+    titleFont.setItalic(true);
+    title->setFont(titleFont);
+    title->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
+    title->setWordWrap(true);
+    placeTwips(title, 120, 240, 5175, 855);
+
+    m_annulla = button(this, QStringLiteral("Annulla"), QStringLiteral("Uscita"));
+    placeTwips(m_annulla, 5640, 240, 1215, 975);
+    connect(m_annulla, &QPushButton::clicked, this, &QWidget::close);
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, m_annulla, &QPushButton::click);
+
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameShape(QFrame::HLine);
+    placeTwips(line, 0, 1680, 7080, 15);
+
+    m_command5 = button(this, QStringLiteral("Command5"), QStringLiteral("Modifica Ordine"));
+    placeTwips(m_command5, 1680, 1920, 1815, 855);
+    m_command5->hide();
+
+    auto *frame = new QGroupBox(QStringLiteral("Tipo Terminalino"), this);
+    placeTwips(frame, 120, 3000, 4095, 1455);
+    const std::array<QString, 3> names{QStringLiteral("zado"), QStringLiteral("rode"),
+                                       QStringLiteral("coopf")};
+    for (int i = 0; i < 3; ++i) {
+        m_options[i] = new QRadioButton(m_profile.options[i].caption, frame);
+        m_options[i]->setObjectName(names[i]);
+        placeTwips(m_options[i], 240 + 1200 * i, 600, 1215, 255);
+        m_options[i]->setVisible(m_profile.options[i].visible);
+    }
+
+    placeTwips(label(this, QStringLiteral("Label1"), QStringLiteral("Anno")), 4440, 3000, 735, 255);
+    m_annow = box(this, QStringLiteral("annow"), 4, false);
+    placeTwips(m_annow, 4440, 3240, 735, 285);
+    placeTwips(label(this, QStringLiteral("Label10"), QStringLiteral("Data Ordine")), 5760, 3000, 1095, 255);
+    m_datorw = box(this, QStringLiteral("datorw"), 10, false);
+    placeTwips(m_datorw, 5760, 3240, 1215, 285);
+
+    m_check1 = new QCheckBox(QStringLiteral("Ultimo ordine"), this);
+    m_check1->setObjectName(QStringLiteral("Check1"));
+    m_check1->setEnabled(false);
+    placeTwips(m_check1, 4440, 3840, 1335, 255);
+    m_numulw = box(this, QStringLiteral("numulw"), 5, true);
+    placeTwips(m_numulw, 5760, 3840, 1215, 285);
+
+    m_check2 = new QCheckBox(QStringLiteral("Primo Libero"), this);
+    m_check2->setObjectName(QStringLiteral("Check2"));
+    placeTwips(m_check2, 4440, 4200, 1215, 255);
+    connect(m_check2, &QCheckBox::clicked, this, &TerminalImportWindow::primoLibero);
+    m_numerow = box(this, QStringLiteral("numerow"), 5, true);
+    placeTwips(m_numerow, 5760, 4200, 1215, 285);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setRange(0, 1200);
+    m_progress->setTextVisible(false);
+    placeTwips(m_progress, 240, 4680, 6495, 375);
+
+    m_command2 = button(this, QStringLiteral("Command2"), QStringLiteral("Aggiunge a Ordine"));
+    placeTwips(m_command2, 120, 5280, 1815, 855);
+    m_command3 = button(this, QStringLiteral("Command3"), QStringLiteral("Creo file"));
+    placeTwips(m_command3, 2520, 5280, 1815, 855);
+    m_command3->setVisible(m_profile.exportButton);
+    connect(m_command3, &QPushButton::clicked, this, &TerminalImportWindow::creoFile);
+    m_command1 = button(this, QStringLiteral("Command1"), QStringLiteral("Crea nuovo Ordine"));
+    placeTwips(m_command1, 4920, 5280, 1815, 855);
+    connect(m_command1, &QPushButton::clicked, this, &TerminalImportWindow::creaNuovoOrdine);
+
+    QWidget *order[] = {m_command1, m_annow,      m_numerow,    m_annulla,    m_datorw,  m_check2,
+                        m_numulw,   m_options[0], m_options[1], m_options[2], m_command3};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    m_command1->setFocus();
+}
+
+QString TerminalImportWindow::readingLocal() const
+{
+    return m_session.local(m_readingFile);
+}
+
+bool TerminalImportWindow::load()
+{
+    m_command5->hide();
+    m_options[0]->setChecked(true);
+    const QDate today = m_session.today();
+    m_datorw->setText(vb::formatDate(QDateTime(today, QTime()), QStringLiteral("dd/mm/yyyy")));
+
+    if (const auto shop =
+            m_session.dati.first(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = ?"), {1}))
+        m_session.nome_cliente = shop->value(0).toString();
+
+    QString path = m_session.unita_disco.text() + m_profile.readingFile;
+    path.replace(QStringLiteral("{anno}"), QString::number(today.year()));
+    if (RootMap::hasWildcards(path)) {
+        const QString first = m_session.rootMap().firstMatch(path);
+        if (first.isEmpty()) {
+            m_session.messages().inform(m_profile.noMatchMessage, msg::Icon::Critical);
+            return false;
+        }
+        // The program path of the match: its folder as given, its name as found.
+        path = path.left(path.lastIndexOf(u'\\') + 1) + first.mid(first.lastIndexOf(u'/') + 1);
+    }
+    m_readingFile = path;
+    if (!QFile::exists(readingLocal())) {
+        m_session.messages().inform(fileMancante, msg::Icon::Critical);
+        return false;
+    }
+
+    m_annow->setText(QString::number(today.year()));
+    m_session.anno_ordine = today.year();
+    m_numerow->setText(QString::number(orders::nextNumber(m_session.dati, m_session.anno_ordine)));
+    m_session.numero_ordine = vb::cLng(vb::val(m_numerow->text()));
+    m_numulw->setText(QString::number(m_session.numero_ordine - 1));
+
+    m_progress->hide();
+    m_check2->setChecked(true);
+    primoLibero();
+    return true;
+}
+
+void TerminalImportWindow::primoLibero()
+{
+    m_session.numero_ordine = vb::cLng(vb::val(m_numerow->text()));
+    m_check1->setChecked(false);
+    m_command1->show();
+    m_command2->hide();
+}
+
+const Tracciato *TerminalImportWindow::chosenLayout() const
+{
+    // Checked last to first: "Dori Rovu" is tested before the other two.
+    for (int i = 2; i >= 0; --i) {
+        if (m_options[i]->isChecked())
+            return tracciato(m_profile.options[i].layout);
+    }
+    return nullptr;
+}
+
+void TerminalImportWindow::creaNuovoOrdine()
+{
+    const Tracciato *layout = chosenLayout();
+    if (!layout)
+        return;
+    MessageService &messages = m_session.messages();
+    const bool report = messages.show({domandaStampa, msg::Icon::Critical, msg::Buttons::YesNo,
+                                       msg::Answer::No, titoloStampa},
+                                      this) == msg::Answer::Yes;
+    const auto date = vb::cDate(m_datorw->text());
+    if (!date) {
+        messages.inform(mancaData);
+        return;
+    }
+    const QString number = m_numerow->text().trimmed();
+    if (number.isEmpty() || number == u"0") {
+        messages.inform(mancaNumero);
+        return;
+    }
+
+    m_progress->setValue(0);
+    m_progress->show();
+    m_command1->hide();
+
+    ImportJob job;
+    job.layout = layout;
+    job.localPath = readingLocal();
+    job.shownPath = m_readingFile;
+    job.deletion = m_profile.deletion;
+    job.order.anno = m_session.anno_ordine;
+    job.order.numero = vb::cLng(vb::val(number));
+    job.order.data = *date;
+    job.order.cliente = m_session.codice_cliente;
+    job.order.dsccliente = m_session.nome_cliente;
+    job.order.codlis = m_session.codice_listino;
+    job.progress = [this](int position) {
+        if (position != m_progress->value()) {
+            m_progress->setValue(position);
+            m_progress->repaint();
+        }
+    };
+    const ImportOutcome outcome = importReadings(m_session.dati, job);
+
+    if (!outcome.done()) {
+        m_progress->hide();
+        m_command1->show();
+        if (outcome.status == ImportOutcome::Status::FileMissing)
+            messages.inform(fileMancante, msg::Icon::Critical);
+        else
+            messages.inform(outcome.failureMessage(m_readingFile), msg::Icon::Critical);
+        return;
+    }
+
+    m_session.anno_ordine = outcome.anno;
+    m_session.numero_ordine = outcome.numero;
+    m_session.numero_riga = outcome.righe;
+    m_session.data_ordine = date->toString(QStringLiteral("dd/MM/yyyy"));
+    m_command5->hide();
+    if (m_profile.deletion == DeletionRule::DeleteFileRead && !outcome.fileDeleted)
+        messages.inform(
+            QStringLiteral("Ordine %1 creato, ma il file %2 non si può cancellare: toglierlo prima "
+                           "della prossima acquisizione.")
+                .arg(outcome.numero)
+                .arg(m_readingFile),
+            msg::Icon::Critical);
+    if (report && !outcome.notFound.empty())
+        printNotFound(*layout, outcome.notFound);
+
+    close();
+    m_session.windows().show(QStringLiteral("ord02"));
+}
+
+void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound)
+{
+    const std::unique_ptr<Printer> printer = m_printerFactory->create(m_session.printers().defaultName());
+    if (!printer)
+        return;
+    const auto lines = reportLines(layout.report, notFound, m_session.stampa_non_trovati == 1);
+    if (!printReport(*printer, lines))
+        m_session.messages().inform(QStringLiteral("Stampa degli articoli non trovati non riuscita: ") +
+                                        printer->errorString(),
+                                    msg::Icon::Critical);
+}
+
+void TerminalImportWindow::creoFile()
+{
+    QString error;
+    if (!esportaLetture(readingLocal(), m_session.local(fileEsportato), &error)) {
+        m_session.messages().inform(error.startsWith(QStringLiteral("Impossibile")) ? error + fileEsportato
+                                                                                    : error,
+                                    msg::Icon::Critical);
+        return;
+    }
+    m_session.messages().inform(QStringLiteral("File creato"), msg::Icon::Information);
+    close();
+}
+
+} // namespace terminals

@@ -1,0 +1,113 @@
+#include "terminals/engine/readingfiles.h"
+
+#include "platform/files/textfile.h"
+#include "platform/vb/format.h"
+#include "platform/vb/vb.h"
+#include "terminals/engine/readings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace terminals {
+
+namespace {
+
+bool writeAll(const QString &outLocal, const QStringList &lines, QString *error)
+{
+    if (!QDir().mkpath(QFileInfo(outLocal).absolutePath()) || !textfile::writeLines(outLocal, lines)) {
+        if (error)
+            *error = QStringLiteral("Impossibile scrivere il file ");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString letturaEsportata(const QString &readingLine)
+{
+    return vb::mid(readingLine, 18, 13) +
+           vb::format(vb::val(vb::mid(readingLine, 33, 4)), QStringLiteral("0000"));
+}
+
+bool esportaLetture(const QString &readingLocal, const QString &outLocal, QString *error)
+{
+    bool ok = false;
+    const QStringList lines = textfile::readLines(readingLocal, &ok);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("File Dati Terminalino non esiste ...");
+        return false;
+    }
+    QStringList out;
+    out.reserve(lines.size());
+    for (const QString &line : lines)
+        out << letturaEsportata(line);
+    return writeAll(outLocal, out, error);
+}
+
+QString recordPdt3100(const QDate &date, const QString &barcode, qint64 quantity)
+{
+    return QStringLiteral("0001001") + QString::number(date.year() % 100).rightJustified(2, u'0') +
+           QString::number(date.month()).rightJustified(2, u'0') +
+           QString::number(date.day()).rightJustified(2, u'0') + QStringLiteral("   0") + barcode +
+           QString::number(quantity).rightJustified(6, u'0') + QStringLiteral("000");
+}
+
+ConvertedLine convertLine(const QString &line, const QDate &date)
+{
+    const QStringList fields = line.split(u';');
+    if (fields.size() < 2)
+        return {{}, QStringLiteral("manca il separatore \";\"")};
+    const auto barcode = zeroPadded(fields.at(0));
+    if (!barcode)
+        return {{}, QStringLiteral("codice non numerico")};
+    if (barcode->size() > 13)
+        return {{}, QStringLiteral("codice più lungo di 13 cifre")};
+    // Halves away from zero, as the "000000" mask rounds; the record has room for six digits.
+    const double value = vb::val(fields.at(1));
+    if (!(value > -0.5 && value < 999999.5))
+        return {{}, QStringLiteral("quantità fuori dalle 6 cifre")};
+    return {recordPdt3100(date, *barcode, qint64(value + 0.5)), {}};
+}
+
+Conversion convertiLetture(const QString &listLocal, const QString &outLocal, const QDate &date)
+{
+    Conversion c;
+    bool ok = false;
+    const QStringList lines = textfile::readLines(listLocal, &ok);
+    if (!ok) {
+        c.error = QStringLiteral("File Dati Terminalino non esiste ...");
+        return c;
+    }
+    QStringList records;
+    records.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).trimmed().isEmpty())
+            continue;
+        const ConvertedLine converted = convertLine(lines.at(i), date);
+        if (converted.reason.isEmpty())
+            records << converted.record;
+        else
+            c.rejected.push_back({int(i + 1), lines.at(i), converted.reason});
+    }
+    if (!writeAll(outLocal, records, &c.error))
+        return c;
+    c.ok = true;
+    c.records = int(records.size());
+    return c;
+}
+
+QString rejectedMessage(const std::vector<RejectedLine> &rejected, int shown)
+{
+    QString text = QStringLiteral("Righe non convertite: %1").arg(rejected.size());
+    for (std::size_t i = 0; i < rejected.size() && int(i) < shown; ++i)
+        text += QStringLiteral("\nriga %1: %2 (%3)")
+                    .arg(rejected[i].line)
+                    .arg(rejected[i].text, rejected[i].reason);
+    if (int(rejected.size()) > shown)
+        text += QStringLiteral("\n... e altre %1").arg(int(rejected.size()) - shown);
+    return text;
+}
+
+} // namespace terminals

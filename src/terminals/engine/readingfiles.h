@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+// The files the engine writes besides orders: the readings export of "Creo file"
+// (`letture_esportate`) and the PDT3100 reading file made from a readings list (`tracciato_pdt3100`).
+namespace terminals {
+
+// One line of `letture_esportate`: characters 18-30 of the reading line as they stand and the
+// value of characters 33-36 as four digits.
+QString letturaEsportata(const QString &readingLine);
+
+// Writes the export of every line of the reading file, replacing outLocal (its folder is made).
+// False with the reason when the reading file cannot be read or the export cannot be written.
+bool esportaLetture(const QString &readingLocal, const QString &outLocal, QString *error = nullptr);
+
+// The 39-character `tracciato_pdt3100` record of a reading.
+QString recordPdt3100(const QDate &date, const QString &barcode, qint64 quantity);
+
+// A line of the readings list that gives no record, and why.
+struct RejectedLine
+{
+    int line = 0;
+    QString text;
+    QString reason;
+};
+
+// One line of `letture.csv` ("code;quantity"): the record, or the reason it cannot become one.
+struct ConvertedLine
+{
+    QString record;
+    QString reason; // empty when the record was made
+};
+ConvertedLine convertLine(const QString &line, const QDate &date);
+
+struct Conversion
+{
+    bool ok = false;
+    QString error; // when the list cannot be read or the output cannot be written
+    int records = 0;
+    std::vector<RejectedLine> rejected;
+};
+
+// Converts the readings list into the PDT3100 reading file, replacing it (its folder is made).
+// Blank lines carry no reading and are passed over; lines that give no record are listed.
+Conversion convertiLetture(const QString &listLocal, const QString &outLocal, const QDate &date);
+
+// The message that lists the rejected lines (at most `shown` of them, then how many more).
+QString rejectedMessage(const std::vector<RejectedLine> &rejected, int shown = 20);
+
+} // namespace terminals

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "terminals/engine/readings.h"
+#include "terminals/engine/tracciato.h"
+
+#include <functional>
+#include <QDate>
+#include <QString>
+#include <vector>
+
+class Database;
+
+// The import that turns a reading file into a new order: the header (state "I") and one order
+// line per reading whose article is in the catalogue, all in one transaction; the reading file is
+// deleted only after the commit; the readings whose article is missing come back as a list.
+namespace terminals {
+
+// The header values of the new order.
+struct OrderTarget
+{
+    qint32 anno = 0;
+    qint32 numero = 0; // proposal: the next free number is taken when it is gone by then
+    QDate data;
+    qint32 cliente = 1;
+    QString dsccliente;
+    QString codlis;
+};
+
+enum class DeletionRule
+{
+    DeleteFileRead,
+    Keep
+};
+
+struct ImportJob
+{
+    const Tracciato *layout = nullptr;
+    QString localPath; // the reading file on this machine
+    QString shownPath; // its name as messages show it
+    OrderTarget order;
+    DeletionRule deletion = DeletionRule::DeleteFileRead;
+    std::function<void(int)> progress; // the bar's position after each reading that moves it
+};
+
+struct NotFound
+{
+    enum class Kind
+    {
+        Barcode, // no article code could be found for the code
+        Article  // the article code is not in `articolo`
+    };
+    Kind kind = Kind::Barcode;
+    double quantity = 0;
+    QString code; // the code as the report shows it
+    int line = 0;
+};
+
+struct ImportOutcome
+{
+    enum class Status
+    {
+        Done,
+        FileMissing,
+        Failed
+    };
+    Status status = Status::Failed;
+    qint32 anno = 0;
+    qint32 numero = 0;
+    int righe = 0; // line number of the last order line written (numero_riga)
+    std::vector<NotFound> notFound;
+    bool fileDeleted = false;
+    // Failed: the file line and the reason; nothing was written and the file is kept.
+    int failedLine = 0;
+    QString reason;
+
+    bool done() const { return status == Status::Done; }
+    // The message of a failed run, naming the file and the line.
+    QString failureMessage(const QString &shownPath) const;
+};
+
+// Runs the import on the main database. Never throws.
+ImportOutcome importReadings(Database &db, const ImportJob &job);
+
+} // namespace terminals

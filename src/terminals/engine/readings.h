@@ -1,0 +1,61 @@
+#pragma once
+
+#include "terminals/engine/tracciato.h"
+
+#include <optional>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// From the lines of a reading file to readings: each rule is a small function of its own.
+namespace terminals {
+
+// The code rules.
+// The text with the digits before its first blank moved right and zeros put in front; unchanged
+// when it has no blank or begins with one.
+QString cutAtBlank(const QString &text);
+// Digits with blanks before and after them, as a 13-digit barcode (a longer number keeps all its
+// digits); nothing when the text is no such number.
+std::optional<QString> zeroPadded(const QString &text);
+// The article code of a barcode by the short-code rules; 0 when there is none.
+qint32 shortArticleCode(const QString &barcode);
+// The value of a field of digits with blanks around them; 0 when it is no such number.
+qint32 codeField(const QString &text);
+
+// The quantity rule: the numeric value of the field, carried whole.
+double quantityOf(const QString &text);
+
+// A line cut or blank-filled to the record length; a field of it (empty past its end).
+QString recordOf(const QString &line, int length);
+QString fieldOf(const QString &record, Field field);
+
+struct Reading
+{
+    int line = 0;          // line of the reading file, from 1
+    QString barcode;       // the barcode looked up; empty when the reading has none
+    QString shown;         // the code as the report shows it
+    bool codeValid = true; // false: the code is no number and is reported without a lookup
+    qint32 articleCode = 0;
+    double quantity = 0;
+};
+
+// One reading of a record.
+Reading readingOf(const Tracciato &layout, const QString &record, int line);
+// Every reading of a file's lines, in order.
+std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &lines);
+
+// The position of the progress bar after each reading that moves it.
+class ProgressCounter
+{
+public:
+    ProgressCounter(const ProgressRule &rule, int lines, int readings);
+    int step() const { return m_step; }
+    int position() const { return m_position; }
+    int advance();
+
+private:
+    int m_step = 0;
+    int m_position = 0;
+};
+
+} // namespace terminals

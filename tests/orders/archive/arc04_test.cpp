@@ -1,0 +1,379 @@
+#include "archive_fixture.h"
+
+#include "orders/arc03.h"
+#include "orders/arc03files.h"
+#include "orders/arc04.h"
+#include "orders/arc04import.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+QString testata(const QString &data = QStringLiteral("15/03/"),
+                const QString &cliente = QStringLiteral("00012"), const QString &sede = QStringLiteral("03"))
+{
+    return QStringLiteral("A") + data + QStringLiteral("xx") + cliente + sede + QString(33, QLatin1Char(' '));
+}
+
+QString record(const QString &tipo, const QString &codice, const QString &quantita)
+{
+    return tipo + codice + quantita;
+}
+
+const QString eanPasta = QStringLiteral("8001234567890");
+const QString eanSenzaArticolo = QStringLiteral("8000000000002");
+
+} // namespace
+
+TEST(Arc04Lettura, GoodAndMalformedFiles)
+{
+    struct Caso
+    {
+        const char *nome;
+        QStringList righe;
+        int righeOrdine; // -1: refused
+        const char *errore;
+    };
+    const QString b1 = record(QStringLiteral("B"), eanPasta, QStringLiteral("00003"));
+    const QString c1 = record(QStringLiteral("C"), QStringLiteral("0000000000501"), QStringLiteral("  2  "));
+    const Caso casi[] = {
+        {"tre righe B", {testata(), b1, b1, b1}, 3, nullptr},
+        {"testata in fondo", {b1, c1, testata()}, 2, nullptr},
+        {"riga vuota saltata", {testata(), QString(), b1, QStringLiteral("   ")}, 1, nullptr},
+        {"oltre 49 caratteri",
+         {testata() + QStringLiteral("ZZZZ"), b1 + QString(40, QLatin1Char('9'))},
+         1,
+         nullptr},
+        {"file vuoto", {}, -1, "il file ordX.txt non contiene il record di testata \"A\""},
+        {"senza testata", {b1, b1}, -1, "il file ordX.txt non contiene il record di testata \"A\""},
+        {"solo testata", {testata()}, -1, "il file ordX.txt non contiene righe d'ordine"},
+        {"seconda testata",
+         {testata(), b1, testata()},
+         -1,
+         "file ordX.txt, riga 3: secondo record di testata"},
+        {"data impossibile", {testata(QStringLiteral("32/13/"))}, -1, "file ordX.txt, riga 1: la data"},
+        {"data vuota", {b1, testata(QStringLiteral("      "))}, -1, "file ordX.txt, riga 2: la data"},
+        {"cliente non numerico",
+         {testata(QStringLiteral("15/03/"), QStringLiteral("12A45"))},
+         -1,
+         "file ordX.txt, riga 1: il codice cliente"},
+        {"sede vuota",
+         {testata(QStringLiteral("15/03/"), QStringLiteral("00012"), QStringLiteral("  "))},
+         -1,
+         "file ordX.txt, riga 1: il codice sede"},
+        {"quantità non numerica",
+         {testata(), b1, record(QStringLiteral("B"), eanPasta, QStringLiteral("  x  "))},
+         -1,
+         "file ordX.txt, riga 3: la quantità"},
+        {"riga corta", {testata(), QStringLiteral("B8001")}, -1, "file ordX.txt, riga 2: la quantità"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const orders::LetturaPuntoVendita l =
+            orders::leggiOrdinePuntoVendita(c.righe, 2024, QStringLiteral("ordX.txt"));
+        if (c.righeOrdine < 0) {
+            EXPECT_FALSE(l.ordine.has_value());
+            EXPECT_TRUE(l.errore.contains(QString::fromUtf8(c.errore))) << l.errore.toStdString();
+        } else {
+            ASSERT_TRUE(l.ordine.has_value()) << l.errore.toStdString();
+            EXPECT_EQ(int(l.ordine->righe.size()), c.righeOrdine);
+            EXPECT_EQ(l.ordine->dataor, QDate(2024, 3, 15));
+            EXPECT_EQ(l.ordine->cliente, 12);
+            EXPECT_EQ(l.ordine->codsede, 3);
+        }
+    }
+}
+
+TEST(Arc04Lettura, RecordFieldsByPosition)
+{
+    const orders::LetturaPuntoVendita l = orders::leggiOrdinePuntoVendita(
+        {record(QStringLiteral("C"), QStringLiteral("        00501"),
+                QStringLiteral("12,5 ") + QStringLiteral("999")),
+         testata(QStringLiteral("01/12/"), QStringLiteral("   77"), QStringLiteral(" 4"))},
+        2025, QStringLiteral("ordY"));
+    ASSERT_TRUE(l.ordine.has_value()) << l.errore.toStdString();
+    EXPECT_EQ(l.ordine->dataor, QDate(2025, 12, 1));
+    EXPECT_EQ(l.ordine->cliente, 77);
+    EXPECT_EQ(l.ordine->codsede, 4);
+    ASSERT_EQ(l.ordine->righe.size(), 1u);
+    EXPECT_EQ(l.ordine->righe[0].tipo, QStringLiteral("C"));
+    EXPECT_EQ(l.ordine->righe[0].codice, QStringLiteral("        00501"));
+    EXPECT_DOUBLE_EQ(l.ordine->righe[0].quantita, 12.5);
+    EXPECT_EQ(l.ordine->righe[0].rigaFile, 1);
+}
+
+TEST(Arc04Lettura, ProgressStep)
+{
+    const std::pair<int, int> casi[] = {{1, 1000}, {3, 333}, {6, 167}, {8, 125}, {16, 62}, {2000, 0}, {0, 0}};
+    for (const auto &[righe, passo] : casi)
+        EXPECT_EQ(orders::passoAvanzamento(righe), passo) << righe;
+}
+
+class Arc04Test : public ArchiveTest
+{
+protected:
+    void SetUp() override
+    {
+        ArchiveTest::SetUp();
+        articolo(501, QStringLiteral("PASTA DI SEMOLA DI GRANO DURO FORMATO SPAGHETTI"), QStringLiteral("CT"),
+                 12, 0.75, 4);
+        ean(eanPasta, 501);
+        ean(eanSenzaArticolo, 777);
+    }
+
+    void file(const QString &name, const QStringList &lines)
+    {
+        ts.scriviFile(QStringLiteral("C:\\tarvek\\") + name, lines.join(QStringLiteral("\r\n")).toLatin1());
+    }
+
+    bool esiste(const QString &name) { return ts.esiste(QStringLiteral("C:\\tarvek\\") + name); }
+};
+
+TEST_F(Arc04Test, LinesFromTheCatalogueOrNotFound)
+{
+    struct Caso
+    {
+        const char *nome;
+        QString tipo;
+        QString codice;
+        qint32 articoli;
+        QString unitam;
+        double imballo;
+        double prezzo;
+        double colli;
+        double totrig;
+        qint32 iva;
+        QString descrizione;
+    };
+    const QString pasta = QStringLiteral("PASTA DI SEMOLA DI GRANO DURO FORMA");
+    const QString nonTrovato = QStringLiteral("Articolo non Trovato !!!!!!!");
+    const QString zero = QStringLiteral("00");
+    const Caso casi[] = {
+        {"B trovato", QStringLiteral("B"), eanPasta, 501, QStringLiteral("CT"), 12, 0.75, 36, 27, 4, pasta},
+        {"C trovato", QStringLiteral("C"), QStringLiteral("0000000000501"), 501, QStringLiteral("CT"), 12,
+         0.75, 36, 27, 4, pasta},
+        {"B senza articolo", QStringLiteral("B"), eanSenzaArticolo, 999999, zero, 0, 0, 0, 0, 0, nonTrovato},
+        {"B sconosciuto", QStringLiteral("B"), QStringLiteral("1111111111111"), 999999, zero, 0, 0, 0, 0, 0,
+         nonTrovato},
+        {"C sconosciuto", QStringLiteral("C"), QStringLiteral("        00999"), 999999, zero, 0, 0, 0, 0, 0,
+         nonTrovato},
+        {"C non numerico", QStringLiteral("C"), QStringLiteral("        ABCDE"), 999999, zero, 0, 0, 0, 0, 0,
+         nonTrovato},
+    };
+    ASSERT_EQ(pasta.size(), 35);
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const orders::Line l =
+            orders::rigaPuntoVendita(s.dati, {2, c.tipo, c.codice, 3}, 2024, 8, 4, s.today());
+        EXPECT_EQ(l.bannoc, 2024);
+        EXPECT_EQ(l.bnumer, 8);
+        EXPECT_EQ(l.bns, 4);
+        EXPECT_EQ(l.articoli, c.articoli);
+        EXPECT_EQ(l.unitam, c.unitam);
+        EXPECT_DOUBLE_EQ(l.imballo, c.imballo);
+        EXPECT_DOUBLE_EQ(l.prezzo, c.prezzo);
+        EXPECT_DOUBLE_EQ(l.quantita, 3);
+        EXPECT_DOUBLE_EQ(l.colli, c.colli);
+        EXPECT_DOUBLE_EQ(l.totrig, c.totrig);
+        EXPECT_EQ(l.iva, c.iva);
+        EXPECT_EQ(l.descrizione, c.descrizione);
+        // The code field is the barcode of every line record.
+        EXPECT_EQ(l.eanrig, c.codice);
+        EXPECT_FALSE(l.bflag3);
+    }
+}
+
+TEST_F(Arc04Test, ImportWritesOneOrderAndDeletesOnlyItsFile)
+{
+    testa(2024, 1);
+    testa(2024, 2);
+    file(QStringLiteral("ORD001.TXT"),
+         {record(QStringLiteral("B"), eanPasta, QStringLiteral("00001")), testata(),
+          record(QStringLiteral("C"), QStringLiteral("        00501"), QStringLiteral("00002")),
+          record(QStringLiteral("B"), QStringLiteral("1111111111111"), QStringLiteral("00003"))});
+    file(QStringLiteral("ord002.txt"), {testata()});
+    file(QStringLiteral("altro.txt"), {testata()});
+
+    // The number proposed at opening (3) was taken by another window in the meantime.
+    testa(2024, 3);
+    QList<int> progresso;
+    const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(
+        s, QStringLiteral("ORD001.TXT"), 3, [&](int v) { progresso << v; });
+    EXPECT_TRUE(e.scritto);
+    EXPECT_TRUE(e.fileCancellato);
+    EXPECT_TRUE(e.messaggio.isEmpty()) << e.messaggio.toStdString();
+    EXPECT_EQ(e.numero, 4);
+    EXPECT_EQ(e.righe, 3);
+    EXPECT_EQ(progresso, (QList<int>{250, 500, 750}));
+
+    const auto h = s.dati.first(QStringLiteral("SELECT * FROM testa WHERE anno = 2024 AND numero = 4"));
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(h->value(QStringLiteral("dsccliente")).toString(), QStringLiteral("*************"));
+    EXPECT_EQ(h->value(QStringLiteral("dscsede")).toString(), QStringLiteral("******"));
+    EXPECT_EQ(h->value(QStringLiteral("cliente")).toInt(), 12);
+    EXPECT_EQ(h->value(QStringLiteral("codsede")).toInt(), 3);
+    EXPECT_EQ(h->value(QStringLiteral("codlis")).toString(), QStringLiteral("07"));
+    EXPECT_EQ(h->value(QStringLiteral("fl3ts")).toString(), QStringLiteral("I"));
+    EXPECT_TRUE(h->value(QStringLiteral("dataor")).toString().startsWith(QStringLiteral("2024-03-15")));
+
+    QSqlQuery q = s.dati.exec(
+        QStringLiteral("SELECT bns, articoli, quantita FROM movimenti WHERE bannoc = 2024 AND bnumer = 4 "
+                       "ORDER BY bns"));
+    QList<QList<int>> righe;
+    while (q.next())
+        righe << QList<int>{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+    EXPECT_EQ(righe, (QList<QList<int>>{{1, 501, 1}, {2, 501, 2}, {3, 999999, 3}}));
+
+    // The hand-over of the editor.
+    EXPECT_EQ(s.anno_ordine, 2024);
+    EXPECT_EQ(s.numero_ordine, 4);
+    EXPECT_EQ(s.data_ordine, QStringLiteral("15/03/2024"));
+    EXPECT_EQ(s.codice_cliente, 12);
+    EXPECT_EQ(s.codice_sede, 3);
+
+    EXPECT_FALSE(esiste(QStringLiteral("ORD001.TXT")));
+    EXPECT_TRUE(esiste(QStringLiteral("ord002.txt")));
+    EXPECT_TRUE(esiste(QStringLiteral("altro.txt")));
+}
+
+TEST_F(Arc04Test, RefusedOrFailedImportWritesNothingAndKeepsTheFile)
+{
+    const QString b = record(QStringLiteral("B"), eanPasta, QStringLiteral("00001"));
+    struct Caso
+    {
+        const char *nome;
+        QString file;
+        QStringList righe;
+        bool blocca; // the line writing fails
+        const char *messaggio;
+    };
+    const Caso casi[] = {
+        {"malformato",
+         QStringLiteral("ordA.txt"),
+         {testata(), b, QStringLiteral("B800")},
+         false,
+         "file ordA.txt, riga 3"},
+        {"senza testata", QStringLiteral("ordB.txt"), {b, b}, false, "ordB.txt"},
+        {"scrittura fallita", QStringLiteral("ordC.txt"), {testata(), b, b}, true, "ordC.txt"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        file(c.file, c.righe);
+        if (c.blocca)
+            s.dati.exec(QStringLiteral("CREATE TRIGGER blocca BEFORE INSERT ON movimenti WHEN NEW.bns = 2 "
+                                       "BEGIN SELECT RAISE(ABORT, 'bloccato'); END"));
+        const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(s, c.file, 1);
+        EXPECT_FALSE(e.scritto);
+        EXPECT_FALSE(e.fileCancellato);
+        EXPECT_TRUE(e.messaggio.contains(QString::fromUtf8(c.messaggio))) << e.messaggio.toStdString();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), 0);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti")), 0);
+        EXPECT_TRUE(esiste(c.file));
+    }
+}
+
+TEST_F(Arc04Test, OnlyOrderFilesOfTheDataFolderAreTouched)
+{
+    file(QStringLiteral("ORD1.txt"), {QStringLiteral("x")});
+    file(QStringLiteral("ord2"), {QStringLiteral("x")});
+    file(QStringLiteral("Ordine.x"), {QStringLiteral("x")});
+    file(QStringLiteral("altro.txt"), {QStringLiteral("x")});
+    file(QStringLiteral("xord.txt"), {QStringLiteral("x")});
+    ts.scriviFile(QStringLiteral("C:\\ord9.txt"));
+
+    EXPECT_EQ(orders::elencoFileOrdini(s.rootMap(), s.unita_disco),
+              (QStringList{QStringLiteral("ORD1.txt"), QStringLiteral("ord2"), QStringLiteral("Ordine.x")}));
+
+    const QStringList failed = orders::eliminaFileOrdini(
+        s.rootMap(), s.unita_disco,
+        {QStringLiteral("ORD1.txt"), QStringLiteral("altro.txt"), QStringLiteral("../ord9.txt")});
+    EXPECT_EQ(failed, (QStringList{QStringLiteral("altro.txt"), QStringLiteral("../ord9.txt")}));
+    EXPECT_FALSE(esiste(QStringLiteral("ORD1.txt")));
+    EXPECT_TRUE(esiste(QStringLiteral("altro.txt")));
+    EXPECT_TRUE(ts.esiste(QStringLiteral("C:\\ord9.txt")));
+
+    // A name from outside the list is never imported.
+    const orders::AcquisizionePuntoVendita e =
+        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("altro.txt"), 1);
+    EXPECT_FALSE(e.scritto);
+    EXPECT_TRUE(esiste(QStringLiteral("altro.txt")));
+}
+
+TEST_F(Arc04Test, Arc03DeletesEveryOrderFileOnlyOnYes)
+{
+    file(QStringLiteral("ORD1.txt"), {QStringLiteral("x")});
+    file(QStringLiteral("ord2"), {QStringLiteral("x")});
+    file(QStringLiteral("altro.txt"), {QStringLiteral("x")});
+    arc03 w(s);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Controllo ordini"));
+    auto *list = w.findChild<QListWidget *>(QStringLiteral("File1"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->count(), 2);
+
+    ts.messages().script(msg::Answer::No);
+    w.command1Click();
+    ASSERT_EQ(ts.messages().shown().size(), 1u);
+    const Message m = ts.messages().shown().back();
+    EXPECT_EQ(m.text,
+              QStringLiteral("Attenzione  !!  Sei sicuro di voler Cancellare gli ordini da trasmettere ?"));
+    EXPECT_EQ(m.title, QStringLiteral("Cancellazione Ordine"));
+    EXPECT_EQ(m.icon, msg::Icon::Critical);
+    EXPECT_EQ(m.defaultButton, msg::Answer::No);
+    EXPECT_TRUE(esiste(QStringLiteral("ORD1.txt")));
+
+    ts.messages().script(msg::Answer::Yes);
+    w.command1Click();
+    EXPECT_FALSE(esiste(QStringLiteral("ORD1.txt")));
+    EXPECT_FALSE(esiste(QStringLiteral("ord2")));
+    EXPECT_TRUE(esiste(QStringLiteral("altro.txt")));
+    EXPECT_EQ(list->count(), 0);
+
+    ts.messages().clear();
+    w.command1Click();
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("Nessun ordine da cancellare.")});
+}
+
+TEST_F(Arc04Test, Arc04WindowImportsTheChosenFileAndOpensTheEditor)
+{
+    bool editorAperto = false;
+    s.windows().registerFactory(QStringLiteral("ord02"), [&] {
+        editorAperto = true;
+        return new QWidget;
+    });
+    file(QStringLiteral("ordPV.txt"),
+         {testata(), record(QStringLiteral("B"), eanPasta, QStringLiteral("00004"))});
+
+    auto *w = new arc04(s);
+    s.windows().adopt(QStringLiteral("arc04"), w);
+    EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("annow"))->text(), QStringLiteral("2024"));
+    EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("numulw"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("numerow"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(s.numero_ordine, 1);
+
+    w->command1Click();
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("Selezionare un ordine dall'elenco.")});
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), 0);
+
+    ASSERT_TRUE(w->scegliFile(QStringLiteral("ordPV.txt")));
+    EXPECT_EQ(w->fileIngresso(), QStringLiteral("C:\\tarvek\\ordPV.txt"));
+    w->command1Click();
+    EXPECT_EQ(numeri(2024), QList<int>{1});
+    EXPECT_FALSE(esiste(QStringLiteral("ordPV.txt")));
+    EXPECT_TRUE(editorAperto);
+    EXPECT_TRUE(s.windows().isOpen(QStringLiteral("ord02")));
+    s.windows().unloadAll();
+}
+
+TEST_F(Arc04Test, Arc04WindowShowsTheNextNumberOfTheYear)
+{
+    testa(2024, 7);
+    testa(2023, 40);
+    arc04 w(s);
+    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("numulw"))->text(), QStringLiteral("7"));
+    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("numerow"))->text(), QStringLiteral("8"));
+    EXPECT_EQ(s.anno_ordine, 2024);
+    EXPECT_EQ(s.numero_ordine, 8);
+}

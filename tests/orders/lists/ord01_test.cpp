@@ -1,0 +1,341 @@
+#include "orders/lists/lists_fixture.h"
+
+#include "orders/ord01.h"
+#include "orders/ord01logic.h"
+
+#include <QLineEdit>
+
+using namespace orders::veloce;
+
+namespace {
+
+using Tipo = Codice::Tipo;
+
+TEST(QuickEntryCodes, EnterDecidesByTheValue)
+{
+    const struct
+    {
+        const char *testo;
+        Modo modo;
+        Tipo tipo;
+        const char *chiave;
+        qint32 codart;
+    } casi[] = {
+        {"8001234567890", Modo::CodiceEan, Tipo::Barcode, "8001234567890", 0}, // 13 digits as typed
+        {"12345678", Modo::CodiceEan, Tipo::Barcode, "0000012345678", 0},      // EAN-8 padded
+        {"800123456789", Modo::CodiceEan, Tipo::Barcode, "0800123456789", 0},  // 12 digits padded
+        {"2212345678", Modo::CodiceEan, Tipo::Interno, "", 12345678},          // 10 digits: chars 3-10
+        {"0002212345678", Modo::CodiceEan, Tipo::Interno, "", 22123456},       // value decides: chars 3-11
+        {"999999999", Modo::CodiceEan, Tipo::Barcode, "0000999999999", 0},     // lower limit
+        {"1000000000", Modo::CodiceEan, Tipo::Interno, "", 0},                 // just above it
+        {"99999999998", Modo::CodiceEan, Tipo::Interno, "", 999999998},        // just below the upper
+        {"99999999999", Modo::CodiceEan, Tipo::Barcode, "0099999999999", 0},   // upper limit
+        {"80012345678901234", Modo::CodiceEan, Tipo::Barcode, "8001234567890", 0}, // cut to 13
+        {"123", Modo::NrRiga, Tipo::Articolo, "", 123},
+        {"8001234567890", Modo::NrRiga, Tipo::Articolo, "", 0}, // beyond 32 bits: no article
+        {"abc", Modo::CodiceEan, Tipo::Barcode, "0000000000000", 0},
+    };
+    for (const auto &c : casi) {
+        const Codice r = classificaInvio(QString::fromLatin1(c.testo), c.modo);
+        EXPECT_EQ(r.tipo, c.tipo) << c.testo;
+        EXPECT_EQ(r.chiave, QString::fromLatin1(c.chiave)) << c.testo;
+        EXPECT_EQ(r.codart, c.codart) << c.testo;
+    }
+}
+
+TEST(QuickEntryCodes, QuantityClickDecidesByTheLength)
+{
+    const struct
+    {
+        const char *testo;
+        Tipo tipo;
+        const char *chiave;
+        qint32 codart;
+    } casi[] = {
+        {"12345678", Tipo::Barcode, "0000012345678", 0},
+        {"800123456789", Tipo::Barcode, "800123456789", 0}, // not padded here
+        {"80012345678901", Tipo::Barcode, "8001234567890", 0},
+        {"1234567", Tipo::Articolo, "", 1234567},
+        {"12ab", Tipo::Articolo, "", 12},
+    };
+    for (const auto &c : casi) {
+        const Codice r = classificaClick(QString::fromLatin1(c.testo));
+        EXPECT_EQ(r.tipo, c.tipo) << c.testo;
+        EXPECT_EQ(r.chiave, QString::fromLatin1(c.chiave)) << c.testo;
+        EXPECT_EQ(r.codart, c.codart) << c.testo;
+    }
+}
+
+TEST(QuickEntryCodes, QuantityRulesOfBothWindows)
+{
+    const struct
+    {
+        const char *testo;
+        Variante variante;
+        std::optional<qint32> attesa;
+    } casi[] = {
+        {"1000", Variante::Ord01, 1000},     {"1001", Variante::Ord01, std::nullopt},
+        {"2.5", Variante::Ord01, 2},         {"3,5", Variante::Ord01, 4},
+        {"-3", Variante::Ord01, -3},         {"abc", Variante::Ord01, std::nullopt},
+        {"", Variante::Ord01, std::nullopt}, {"0.4", Variante::Ord01, 0},
+        {"5000", Variante::Ord01b, 5000},    {"abc", Variante::Ord01b, 0},
+        {"7xy", Variante::Ord01b, 7},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(quantitaAccettata(QString::fromLatin1(c.testo), c.variante), c.attesa) << c.testo;
+}
+
+class QuickEntryTest : public ListsTest
+{
+protected:
+    void SetUp() override
+    {
+        ListsTest::SetUp();
+        testa(2024, 1);
+        articolo(100, {{QStringLiteral("przart"), 1.5}, {QStringLiteral("imbart"), 6}});
+        articolo(200, {{QStringLiteral("przart"), 1.5}, {QStringLiteral("przoff"), 1.2}});
+        articolo(300, {{QStringLiteral("ea1art"), QStringLiteral("0000000000000")}});
+        articolo(400, {{QStringLiteral("ea1art"), QStringLiteral("0000000000000")}});
+        ean(QStringLiteral("8000000000100"), 100);
+        ean(QStringLiteral("8000000000300"), 300);
+    }
+
+    Esito scrivi(const QString &codice, const QString &quantita, const QString &unita,
+                 std::optional<qint32> sostituisci = std::nullopt, Variante v = Variante::Ord01)
+    {
+        // Article numbers go in mode "Nr.Riga"; in "Codice/Ean" a short number is a barcode.
+        const Modo modo = codice.size() >= 8 ? Modo::CodiceEan : Modo::NrRiga;
+        return carica(s, Voce{codice, quantita, unita, QStringLiteral("nota"), modo}, v, sostituisci);
+    }
+
+    double valore(qint32 bns, const char *nome)
+    {
+        return leggiRiga(bns)->value(QLatin1String(nome)).toDouble();
+    }
+    QString testo(qint32 bns, const char *nome)
+    {
+        return leggiRiga(bns)->value(QLatin1String(nome)).toString();
+    }
+};
+
+TEST_F(QuickEntryTest, LineFieldsFollowTheArticle)
+{
+    // Cartons: colli = quantity x pack, total = colli x price.
+    ASSERT_EQ(scrivi(QStringLiteral("8000000000100"), QStringLiteral("7"), QStringLiteral("CT")).stato,
+              Esito::Stato::Scritto);
+    EXPECT_EQ(valore(1, "articoli"), 100);
+    EXPECT_EQ(valore(1, "quantita"), 7);
+    EXPECT_EQ(valore(1, "colli"), 42);
+    EXPECT_DOUBLE_EQ(valore(1, "totrig"), 42 * 1.5);
+    EXPECT_EQ(testo(1, "eanrig"), QStringLiteral("8000000000001")); // the main barcode, not the typed one
+    EXPECT_EQ(testo(1, "note"), QStringLiteral("nota"));
+    EXPECT_EQ(valore(1, "bflag3"), 0);
+
+    // Pieces: colli still quantity x pack, total quantity x price.
+    ASSERT_EQ(scrivi(QStringLiteral("100"), QStringLiteral("2"), QStringLiteral("PZ")).stato,
+              Esito::Stato::Scritto);
+    EXPECT_EQ(valore(2, "colli"), 12);
+    EXPECT_DOUBLE_EQ(valore(2, "totrig"), 3.0);
+
+    // The offer price wins over the list price.
+    scrivi(QStringLiteral("200"), QStringLiteral("1"), QStringLiteral("PZ"));
+    EXPECT_DOUBLE_EQ(valore(3, "prezzo"), 1.2);
+
+    // No main barcode: the article's first barcode, else none.
+    scrivi(QStringLiteral("300"), QStringLiteral("1"), QStringLiteral("PZ"));
+    EXPECT_EQ(testo(4, "eanrig"), QStringLiteral("8000000000300"));
+    scrivi(QStringLiteral("400"), QStringLiteral("1"), QStringLiteral("PZ"));
+    EXPECT_EQ(testo(5, "eanrig"), QStringLiteral("0000000000000"));
+
+    // A negative quantity is written.
+    scrivi(QStringLiteral("100"), QStringLiteral("-3"), QStringLiteral("CT"));
+    EXPECT_EQ(valore(6, "quantita"), -3);
+}
+
+TEST_F(QuickEntryTest, RefusedEntriesWriteNothing)
+{
+    const struct
+    {
+        const char *codice;
+        const char *quantita;
+        const char *unita;
+        Esito::Stato stato;
+        QString messaggio;
+    } casi[] = {
+        {"100", "1001", "CT", Esito::Stato::QuantitaErrata, msgQuantitaErrata},
+        {"", "1", "CT", Esito::Stato::CodiceVuoto, {}},
+        {"100", "1", "", Esito::Stato::UnitaNonValida, msgUnitaNonValida},
+        {"8009999999999", "1", "CT", Esito::Stato::BarcodeInesistente, msgArticoloInesistente},
+        {"100", "0.4", "CT", Esito::Stato::ColliZero, msgColliZero},
+        {"555", "1", "CT", Esito::Stato::ArticoloInesistente, msgArticoloInesistente},
+    };
+    for (const auto &c : casi) {
+        const Esito e = scrivi(QString::fromLatin1(c.codice), QString::fromLatin1(c.quantita),
+                               QString::fromLatin1(c.unita));
+        EXPECT_EQ(e.stato, c.stato) << c.codice << " " << c.quantita;
+        EXPECT_EQ(e.messaggio, c.messaggio) << c.codice;
+    }
+    EXPECT_EQ(righe(), 0);
+}
+
+TEST_F(QuickEntryTest, NewEntriesAlwaysTakeTheNextFreeLine)
+{
+    riga(1, 100);
+    riga(2, 100);
+    riga(3, 100);
+    // numero_riga left on an existing line (by another window) must not overwrite it.
+    s.numero_riga = 2;
+    const Esito e = scrivi(QStringLiteral("200"), QStringLiteral("4"), QStringLiteral("CT"));
+    EXPECT_EQ(e.bns, 4);
+    EXPECT_FALSE(e.sostituita);
+    EXPECT_EQ(valore(2, "articoli"), 100);
+    EXPECT_EQ(s.numero_riga, 5);
+}
+
+TEST_F(QuickEntryTest, OnlyTheLineOpenedByTheEditorIsRewritten)
+{
+    riga(1, 100);
+    riga(2, 100);
+    riga(3, 100);
+    s.numero_riga = 2;
+    const Esito e = scrivi(QStringLiteral("200"), QStringLiteral("4"), QStringLiteral("CT"), 2);
+    EXPECT_EQ(e.bns, 2);
+    EXPECT_TRUE(e.sostituita);
+    EXPECT_EQ(valore(2, "articoli"), 200);
+    EXPECT_EQ(righe(), 3);
+    // The entry after a rewrite goes to the end, not over line 3.
+    EXPECT_EQ(s.numero_riga, 4);
+    EXPECT_EQ(scrivi(QStringLiteral("300"), QStringLiteral("1"), QStringLiteral("CT")).bns, 4);
+    EXPECT_EQ(valore(3, "articoli"), 100);
+}
+
+TEST_F(QuickEntryTest, NumberingAndPageOfTheEditor)
+{
+    // A new order: the first line is 1 and the next entry 2.
+    EXPECT_FALSE(inizializzaRiga(s, Variante::Ord01));
+    EXPECT_EQ(s.numero_riga, 0);
+    EXPECT_EQ(scrivi(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("CT")).bns, 1);
+    EXPECT_EQ(s.numero_riga, 2);
+    EXPECT_EQ(s.prima_riga, 0);
+
+    // Last line 20: the next is 21 and the editor's page starts at 19.
+    for (int n = 2; n <= 20; ++n)
+        riga(n, 100);
+    s.numero_riga = 0;
+    EXPECT_FALSE(inizializzaRiga(s, Variante::Ord01));
+    EXPECT_EQ(s.numero_riga, 21);
+    EXPECT_EQ(scrivi(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("CT")).bns, 21);
+    EXPECT_EQ(s.prima_riga, 19);
+
+    // Opening on an existing line names it for change (Ord01 only).
+    s.numero_riga = 5;
+    EXPECT_TRUE(inizializzaRiga(s, Variante::Ord01));
+    s.numero_riga = 5;
+    EXPECT_FALSE(inizializzaRiga(s, Variante::Ord01b));
+    EXPECT_EQ(s.numero_riga, 22);
+}
+
+TEST_F(QuickEntryTest, TotalsFollowEachWrite)
+{
+    scrivi(QStringLiteral("100"), QStringLiteral("2"), QStringLiteral("CT"));
+    Ord01 w(s, Variante::Ord01); // the refresh path the window takes
+    w.findChild<QLineEdit *>(QStringLiteral("codarw"))->setText(QStringLiteral("8000000000100"));
+    w.tasto(1);
+    const auto h = leggiTesta(2024, 1);
+    // 2 + 1 cartons of 6 at 1.50, VAT 10%.
+    EXPECT_NEAR(h->value(QStringLiteral("impon")).toDouble(), 27.0, 1e-5);
+    EXPECT_NEAR(h->value(QStringLiteral("totale")).toDouble(), 29.7, 1e-5);
+}
+
+TEST_F(QuickEntryTest, DeleteOnlyRemovesTheLineOpenedForChange)
+{
+    riga(1, 100);
+    riga(2, 100);
+    s.numero_riga = 3; // past the end after appending
+    EXPECT_FALSE(elimina(s, std::nullopt));
+    s.numero_riga = 2; // left by another window
+    EXPECT_FALSE(elimina(s, std::nullopt));
+    EXPECT_EQ(righe(), 2);
+    EXPECT_TRUE(elimina(s, 2));
+    EXPECT_EQ(righe(), 1);
+    EXPECT_EQ(s.numero_riga, 2);
+}
+
+TEST_F(QuickEntryTest, LinesNeverGoWithoutAHeader)
+{
+    s.numero_ordine = 7; // no header yet: it is written first
+    ASSERT_EQ(scrivi(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("CT")).stato,
+              Esito::Stato::Scritto);
+    EXPECT_TRUE(leggiTesta(2024, 7).has_value());
+
+    s.numero_ordine = 0;
+    EXPECT_EQ(scrivi(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("CT")).stato,
+              Esito::Stato::NessunOrdine);
+    EXPECT_EQ(righe(2024, 0), 0);
+}
+
+TEST_F(QuickEntryTest, WindowKeypadAndAutomaticEntry)
+{
+    Ord01 w(s, Variante::Ord01);
+    auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
+    auto *colliw = w.findChild<QLineEdit *>(QStringLiteral("colliw"));
+    codarw->setText(QStringLiteral("8000000000100"));
+    w.invioCodice();
+    EXPECT_EQ(colliw->text(), QStringLiteral("1"));
+    EXPECT_EQ(righe(), 0); // inserimento_automatico is 0: waits for a quantity
+    w.tasto(7);
+    EXPECT_EQ(righe(), 1);
+    EXPECT_EQ(valore(1, "quantita"), 7);
+    EXPECT_TRUE(codarw->text().isEmpty());
+
+    // An unknown barcode empties the code box.
+    codarw->setText(QStringLiteral("8009999999999"));
+    w.invioCodice();
+    EXPECT_TRUE(codarw->text().isEmpty());
+    EXPECT_EQ(ts.shown(), QStringList{msgArticoloInesistente});
+
+    s.inserimento_automatico = 1;
+    codarw->setText(QStringLiteral("8000000000100"));
+    w.invioCodice();
+    EXPECT_EQ(righe(), 2);
+    EXPECT_EQ(testo(2, "unitam"), QStringLiteral("CT")); // the article's own unit
+}
+
+TEST_F(QuickEntryTest, Ord01bWritesEveryArticleFoundAndOpensNoLine)
+{
+    riga(1, 100);
+    s.numero_riga = 1;
+    Ord01 w(s, Variante::Ord01b);
+    EXPECT_EQ(s.numero_riga, 2);
+    auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
+    EXPECT_TRUE(codarw->text().isEmpty());
+    codarw->setText(QStringLiteral("8000000000100"));
+    w.invioCodice();
+    EXPECT_EQ(righe(), 2);
+    EXPECT_EQ(valore(2, "quantita"), 1);
+    EXPECT_EQ(valore(1, "quantita"), 1); // line 1 untouched
+}
+
+TEST_F(QuickEntryTest, WindowRewritesTheLineTheEditorOpened)
+{
+    riga(1, 100, 3);
+    riga(2, 100, 4);
+    s.numero_riga = 1;
+    Ord01 w(s, Variante::Ord01);
+    auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
+    auto *colliw = w.findChild<QLineEdit *>(QStringLiteral("colliw"));
+    w.sceltaModo(Modo::NrRiga);
+    codarw->setText(QStringLiteral("200"));
+    colliw->setText(QStringLiteral("9"));
+    w.findChild<QLineEdit *>(QStringLiteral("umw"))->setText(QStringLiteral("CT"));
+    w.carica();
+    EXPECT_EQ(valore(1, "articoli"), 200);
+    EXPECT_EQ(valore(1, "quantita"), 9);
+    // Then new entries are appended.
+    codarw->setText(QStringLiteral("100"));
+    w.tasto(2);
+    EXPECT_EQ(valore(2, "quantita"), 4);
+    EXPECT_EQ(valore(3, "quantita"), 2);
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "orders_fixture.h"
+
+#include "orders/orderstore.h"
+
+using namespace orders;
+
+TEST_F(OrdersTest, NextNumberIsHighestOfTheYearPlusOne)
+{
+    EXPECT_EQ(nextNumber(s.dati, 2024), 1);
+    testa(2024, 3);
+    testa(2024, 7);
+    testa(2023, 9);
+    EXPECT_EQ(nextNumber(s.dati, 2024), 8);
+    EXPECT_EQ(nextNumber(s.dati, 2023), 10);
+    EXPECT_EQ(nextNumber(s.dati, 2025), 1);
+}
+
+TEST_F(OrdersTest, NextLineIsHighestOfTheOrderPlusOne)
+{
+    EXPECT_EQ(nextLine(s.dati, 2024, 1), 1);
+    scrivi(riga(1, "CT", 1, 1, 1));
+    scrivi(riga(5, "CT", 1, 1, 1));
+    auto other = riga(9, "CT", 1, 1, 1);
+    other.bnumer = 2;
+    scrivi(other);
+    EXPECT_EQ(nextLine(s.dati, 2024, 1), 6);
+    EXPECT_EQ(nextLine(s.dati, 2024, 2), 10);
+    EXPECT_EQ(nextLine(s.dati, 2023, 1), 1);
+}
+
+TEST_F(OrdersTest, InsertHeaderAllocatesWhenZeroOrTaken)
+{
+    struct Case
+    {
+        qint32 asked;
+        qint32 written;
+    };
+    testa(2024, 3);
+    testa(2024, 7);
+    // 0 and a taken number take the next free one; a free number is kept even below the highest.
+    for (const Case c : {Case{0, 8}, Case{7, 9}, Case{4, 4}, Case{20, 20}}) {
+        Header h;
+        h.anno = 2024;
+        h.numero = c.asked;
+        h.dataor = QDate(2024, 3, 5);
+        insertHeader(s.dati, h);
+        EXPECT_EQ(h.numero, c.written) << "asked " << c.asked;
+        EXPECT_TRUE(leggiTesta(2024, c.written).has_value());
+    }
+}
+
+TEST_F(OrdersTest, InsertHeaderStoresFieldsAndDateText)
+{
+    Header h;
+    h.anno = 2024;
+    h.dataor = QDate(2024, 3, 5);
+    h.dsccliente = QStringLiteral("NEGOZIO");
+    h.codsede = 2;
+    h.dscsede = QStringLiteral("SEDE DUE");
+    h.codlis = QStringLiteral("03");
+    insertHeader(s.dati, h);
+    const auto r = leggiTesta(2024, 1);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->value("dataor").toString(), "2024-03-05 00:00:00");
+    EXPECT_EQ(r->value("fl3ts").toString(), "I");
+    EXPECT_EQ(r->value("fl1ts").toString(), "1");
+    EXPECT_EQ(r->value("cliente").toInt(), 1);
+    EXPECT_EQ(r->value("dsccliente").toString(), "NEGOZIO");
+    EXPECT_EQ(r->value("codsede").toInt(), 2);
+    EXPECT_EQ(r->value("dscsede").toString(), "SEDE DUE");
+    EXPECT_EQ(r->value("codlis").toString(), "03");
+}
+
+TEST_F(OrdersTest, InsertHeaderInsideAFailedTransactionLeavesNothing)
+{
+    {
+        Transaction tx(s.dati);
+        Header h;
+        h.anno = 2024;
+        insertHeader(s.dati, h);
+        EXPECT_EQ(h.numero, 1);
+        // no commit: the creator failed after the header
+    }
+    EXPECT_FALSE(leggiTesta(2024, 1).has_value());
+}
+
+TEST_F(OrdersTest, InsertLineStoresEveryField)
+{
+    Line l = riga(3, "PZ", 1.25, 4, 6, 5, 22, 1234);
+    l.bdator = QDate(2024, 3, 5);
+    l.eanrig = QStringLiteral("8001234567890");
+    l.note = QStringLiteral("nota");
+    l.tipoff = QStringLiteral("L");
+    insertLine(s.dati, l);
+    const QSqlRecord r = leggiRiga(3);
+    EXPECT_EQ(r.value("bdator").toString(), "2024-03-05 00:00:00");
+    EXPECT_EQ(r.value("articoli").toInt(), 1234);
+    EXPECT_EQ(r.value("eanrig").toString(), "8001234567890");
+    EXPECT_EQ(r.value("unitam").toString(), "PZ");
+    EXPECT_DOUBLE_EQ(r.value("prezzo").toDouble(), 1.25);
+    EXPECT_DOUBLE_EQ(r.value("quantita").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(r.value("imballo").toDouble(), 6);
+    EXPECT_DOUBLE_EQ(r.value("totrig").toDouble(), 5);
+    EXPECT_EQ(r.value("iva").toInt(), 22);
+    EXPECT_EQ(r.value("note").toString(), "nota");
+    EXPECT_EQ(r.value("tipoff").toString(), "L");
+    EXPECT_EQ(r.value("bflag3").toInt(), 0);
+}
+
+TEST_F(OrdersTest, InsertLineTwiceIsAnError)
+{
+    scrivi(riga(1, "CT", 1, 1, 1));
+    EXPECT_THROW(scrivi(riga(1, "CT", 1, 1, 1)), DbError);
+}

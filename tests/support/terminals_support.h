@@ -1,0 +1,35 @@
+#pragma once
+
+#include "support/core_testsession.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Helpers of the terminal import tests: a catalogue in the test session's main database and
+// reading files in the PDT3100 record layout.
+namespace terminalstest {
+
+struct Article
+{
+    qint32 codart;
+    QString desart;
+    QString umart;
+    int imbart;
+    double przart;
+    int ivart;
+};
+
+void addArticle(Database &db, const Article &a);
+void addBarcode(Database &db, const QString &eanare, qint32 codare);
+
+// A "Tipo Zado" record: the barcode field at 18-30, the quantity field at 31-36.
+QString zadoRecord(const QString &barcodeField, const QString &quantityField);
+
+// Writes lines ended by CR LF.
+QByteArray crlf(const QStringList &lines);
+
+// Row counts and a few values of the order tables.
+int count(Database &db, const QString &table);
+
+} // namespace terminalstest

@@ -1,0 +1,292 @@
+#include "platform/db/database.h"
+#include "platform/print/recordingprinter.h"
+#include "support/terminals_support.h"
+#include "terminals/engine/catalog.h"
+#include "terminals/engine/converterwindow.h"
+#include "terminals/engine/importwindow.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace terminals;
+using namespace terminalstest;
+
+namespace {
+
+const QString pdtFile = QStringLiteral("C:\\PDT3100\\dati.txt");
+
+class ImportWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(t.creaDatabase());
+        Session &s = t.session();
+        s.unita_disco = QStringLiteral("C:");
+        s.codice_cliente = 1;
+        s.codice_listino = QStringLiteral("01");
+        s.setClock([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
+        t.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("ALIMENTARI ROSSI")}});
+        addArticle(s.dati, {1001, QStringLiteral("ACQUA"), QStringLiteral("CT"), 6, 0.35, 22});
+        addBarcode(s.dati, QStringLiteral("8001234567897"), 1001);
+        addBarcode(s.dati, QStringLiteral("4006381333931"), 777);
+        registerWindows(s.windows(), s);
+        // The order editor stands in as a plain window.
+        s.windows().registerFactory(QStringLiteral("ord02"), [this] {
+            editorOrder = t.session().numero_ordine;
+            return new QWidget;
+        });
+    }
+
+    TerminalImportWindow *open(const QString &codeName)
+    {
+        auto *w = t.session().windows().find<TerminalImportWindow>(codeName);
+        if (!w)
+            w = qobject_cast<TerminalImportWindow *>(t.session().windows().show(codeName));
+        if (w)
+            w->setPrinterFactory(&printers);
+        return w;
+    }
+
+    template <class W> W *child(QWidget *w, const char *name)
+    {
+        return w->findChild<W *>(QString::fromLatin1(name));
+    }
+
+    CoreTestSession t;
+    RecordingPrinterFactory printers;
+    qint32 editorOrder = -1;
+};
+
+} // namespace
+
+TEST_F(ImportWindowTest, LoadProposesDateAndFirstFreeNumber)
+{
+    t.session().dati.exec(QStringLiteral("INSERT INTO testa (anno, numero, fl3ts) VALUES (2024, 57, 'I')"));
+    t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000001"))}));
+    TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Trasferimento Dati da PDT3100"));
+    EXPECT_EQ(child<QLineEdit>(w, "datorw")->text(), QStringLiteral("20/03/2024"));
+    EXPECT_EQ(child<QLineEdit>(w, "numerow")->text(), QStringLiteral("58"));
+    EXPECT_EQ(child<QLineEdit>(w, "numulw")->text(), QStringLiteral("57"));
+    EXPECT_EQ(child<QLineEdit>(w, "annow")->text(), QStringLiteral("2024"));
+    EXPECT_TRUE(child<QCheckBox>(w, "Check2")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(w, "Check1")->isEnabled());
+    EXPECT_TRUE(child<QRadioButton>(w, "zado")->isChecked());
+    EXPECT_FALSE(child<QProgressBar>(w, "ProgressBar1")->isVisible());
+    EXPECT_TRUE(child<QPushButton>(w, "Command1")->isVisible());
+    EXPECT_FALSE(child<QPushButton>(w, "Command2")->isVisible());
+    EXPECT_EQ(t.session().nome_cliente.text(), QStringLiteral("ALIMENTARI ROSSI").leftJustified(35));
+    EXPECT_EQ(t.session().numero_ordine, 58);
+}
+
+TEST_F(ImportWindowTest, CaptionsOfTheProfiles)
+{
+    t.scriviFile(pdtFile);
+    t.scriviFile(QStringLiteral("C:\\opennet\\inputordini\\ordini.txt"));
+    t.scriviFile(QStringLiteral("C:\\tarvek\\dati2024b.txt"));
+    const struct
+    {
+        const char *codeName, *caption, *title, *rode;
+        bool rodeVisible, coopVisible, creoFile;
+    } cases[] = {
+        {"trxpdt3100", "Trasferimento Dati da PDT3100",
+         "Programma di acquisizione Dati da terminalino SYMBOL  PDT3100", "Tipo Rode", true, true, true},
+        {"trxmotoc", "Trasferimento Dati da Motorola Zado",
+         "Programma di acquisizione Dati da terminalino MOTOROLA ZADO", "Tipo..", true, true, false},
+        {"topsistemi", "Trasferimento Dati ", "Programma di acquisizione Dati Top  Sistemi", "Tipo Rode",
+         false, false, false},
+    };
+    for (const auto &c : cases) {
+        TerminalImportWindow *w = open(QString::fromLatin1(c.codeName));
+        ASSERT_NE(w, nullptr) << c.codeName;
+        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(child<QLabel>(w, "Label3")->text(), QString::fromLatin1(c.title));
+        EXPECT_EQ(child<QRadioButton>(w, "rode")->text(), QString::fromLatin1(c.rode));
+        EXPECT_EQ(child<QRadioButton>(w, "rode")->isVisible(), c.rodeVisible) << c.codeName;
+        EXPECT_EQ(child<QRadioButton>(w, "coopf")->isVisible(), c.coopVisible) << c.codeName;
+        EXPECT_EQ(child<QPushButton>(w, "Command3")->isVisible(), c.creoFile) << c.codeName;
+    }
+    EXPECT_EQ(open(QStringLiteral("trxmotoc"))->readingFile(), QStringLiteral("C:\\tarvek\\dati2024b.txt"));
+}
+
+TEST_F(ImportWindowTest, MissingReadingFileClosesTheWindow)
+{
+    t.scriviFile(QStringLiteral("C:\\tarvek\\dati2023.txt")); // another year's file
+    EXPECT_EQ(open(QStringLiteral("trxmotoc")), nullptr);
+    EXPECT_EQ(open(QStringLiteral("trxpdt3100")), nullptr);
+    EXPECT_EQ(t.shown(), (QStringList{QStringLiteral("File non presente nella cartella tarvek"),
+                                      QStringLiteral("File Dati Terminalino non esiste ...")}));
+}
+
+TEST_F(ImportWindowTest, ImportOpensTheEditorOnTheNewOrderAndPrintsTheReport)
+{
+    t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000012")),
+                                zadoRecord(QStringLiteral("9999999999999"), QStringLiteral("000003"))}));
+    TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+    ASSERT_NE(w, nullptr);
+    // Unticked "Primo Libero" still writes the header.
+    child<QCheckBox>(w, "Check2")->click();
+    ASSERT_FALSE(child<QCheckBox>(w, "Check2")->isChecked());
+    t.messages().script(msg::Answer::Yes);
+    child<QPushButton>(w, "Command1")->click();
+
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    const Message &question = t.messages().shown().front();
+    EXPECT_EQ(question.text, QStringLiteral(" Vuoi Stampare gli articoli non trovati ?"));
+    EXPECT_EQ(question.title, QStringLiteral("Stampa articoli non trovati"));
+    EXPECT_EQ(question.defaultButton, msg::Answer::No);
+    EXPECT_EQ(question.icon, msg::Icon::Critical);
+
+    Session &s = t.session();
+    EXPECT_EQ(count(s.dati, QStringLiteral("testa")), 1);
+    EXPECT_EQ(count(s.dati, QStringLiteral("movimenti")), 1);
+    EXPECT_EQ(editorOrder, 1);
+    EXPECT_EQ(s.numero_riga, 1);
+    EXPECT_EQ(s.data_ordine, QStringLiteral("20/03/2024"));
+    EXPECT_TRUE(s.windows().isOpen(QStringLiteral("ord02")));
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("trxpdt3100")));
+    EXPECT_FALSE(t.esiste(pdtFile));
+    ASSERT_EQ(printers.documents().size(), 1);
+    EXPECT_EQ(printers.documents().first().deviceName, QStringLiteral("PDFCreator"));
+    EXPECT_EQ(printers.documents().first().texts(),
+              QStringList{QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000003 9999999999999")});
+}
+
+TEST_F(ImportWindowTest, DoriRovuReportDrawsBarcodes)
+{
+    t.session().stampa_non_trovati = 0;
+    t.scriviFile(pdtFile, QByteArray("+X4006381333931000002+X1234567890128000001\r\n"));
+    TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+    ASSERT_NE(w, nullptr);
+    child<QRadioButton>(w, "coopf")->setChecked(true);
+    t.messages().script(msg::Answer::Yes);
+    child<QPushButton>(w, "Command1")->click();
+    ASSERT_EQ(printers.documents().size(), 1);
+    const auto &ops = printers.documents().first().pages.first().ops;
+    ASSERT_EQ(ops.size(), 4);
+    EXPECT_EQ(ops[1].kind, PrintOp::Kind::Barcode); // in codean, no article: always bars
+    EXPECT_EQ(ops[1].text, QStringLiteral("4006381333931"));
+    EXPECT_EQ(ops[3].kind, PrintOp::Kind::Text); // not in codean, stampa_non_trovati 0
+    EXPECT_EQ(ops[3].text, QStringLiteral("  1234567890128"));
+}
+
+TEST_F(ImportWindowTest, FailureKeepsTheWindowAndTheFileAndNamesTheLine)
+{
+    t.session().dati.exec(
+        QStringLiteral("INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart) "
+                       "VALUES (555, 'X', 'PZ', 1, NULL, 22)"));
+    addBarcode(t.session().dati, QStringLiteral("0000000000555"), 555);
+    t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000001")),
+                                zadoRecord(QStringLiteral("0000000000555"), QStringLiteral("000001"))}));
+    TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+    ASSERT_NE(w, nullptr);
+    t.messages().script(msg::Answer::No);
+    child<QPushButton>(w, "Command1")->click();
+    ASSERT_EQ(t.shown().size(), 2);
+    EXPECT_TRUE(t.shown().at(1).contains(pdtFile));
+    EXPECT_TRUE(t.shown().at(1).contains(QStringLiteral("Riga: 2")));
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 0);
+    EXPECT_TRUE(t.esiste(pdtFile));
+    EXPECT_TRUE(t.session().windows().isOpen(QStringLiteral("trxpdt3100")));
+    EXPECT_TRUE(child<QPushButton>(w, "Command1")->isVisible());
+    EXPECT_FALSE(t.session().windows().isOpen(QStringLiteral("ord02")));
+}
+
+TEST_F(ImportWindowTest, DateAndNumberChecks)
+{
+    t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000001"))}));
+    TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+    ASSERT_NE(w, nullptr);
+    child<QLineEdit>(w, "datorw")->setText(QStringLiteral("31/02/2024"));
+    child<QPushButton>(w, "Command1")->click();
+    child<QLineEdit>(w, "datorw")->setText(QStringLiteral("21/03/2024"));
+    child<QLineEdit>(w, "numerow")->setText(QStringLiteral("0"));
+    child<QPushButton>(w, "Command1")->click();
+    EXPECT_EQ(t.shown(),
+              (QStringList{QStringLiteral(" Vuoi Stampare gli articoli non trovati ?"),
+                           QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine "),
+                           QStringLiteral(" Vuoi Stampare gli articoli non trovati ?"),
+                           QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ")}));
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 0);
+    EXPECT_TRUE(t.esiste(pdtFile));
+}
+
+TEST_F(ImportWindowTest, CreoFileWritesTheExportUnderTheRoot)
+{
+    t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000012"))}));
+    TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+    ASSERT_NE(w, nullptr);
+    child<QPushButton>(w, "Command3")->click();
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File creato")});
+    QFile out(t.local(QStringLiteral("c:\\vovu2001\\pdt3100\\output1.dat")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), QByteArray("80012345678900012\r\n"));
+    EXPECT_TRUE(t.esiste(pdtFile));
+    EXPECT_FALSE(t.session().windows().isOpen(QStringLiteral("trxpdt3100")));
+}
+
+TEST_F(ImportWindowTest, ConverterWritesThePdt3100FileUnderTheRoot)
+{
+    t.session().unita_disco = QStringLiteral("D:");
+    t.scriviFile(QStringLiteral("D:\\prova\\letture.csv"), "EAN;QTA\r\n8001234567890;12\r\n");
+    auto *w = qobject_cast<ConverterWindow *>(t.session().windows().show(QStringLiteral("crtpdt3100")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(child<QProgressBar>(w, "ProgressBar1")->isVisible());
+    child<QLineEdit>(w, "datorw")->setText(QStringLiteral("01/01/2000")); // not read
+    child<QPushButton>(w, "Command3")->click();
+    ASSERT_EQ(t.shown().size(), 2);
+    EXPECT_TRUE(t.shown().at(0).contains(QStringLiteral("riga 1: EAN;QTA")));
+    EXPECT_EQ(t.shown().at(1), QStringLiteral("File creato c:\\pdt3100\\dati.txt"));
+    QFile out(t.local(QStringLiteral("c:\\pdt3100\\dati.txt")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), QByteArray("0001001240320   08001234567890000012000\r\n"));
+    EXPECT_FALSE(t.session().windows().isOpen(QStringLiteral("crtpdt3100")));
+}
+
+TEST_F(ImportWindowTest, ConverterWithoutReadingsSaysSoAndWritesNothing)
+{
+    t.session().unita_disco = QStringLiteral("C:");
+    auto *w = t.session().windows().show(QStringLiteral("crtpdt3100"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(child<QProgressBar>(w, "ProgressBar1")->isVisible());
+    child<QPushButton>(w, "Command3")->click();
+    EXPECT_EQ(t.shown(), (QStringList{QStringLiteral("File Dati Terminalino non esiste ..."),
+                                      QStringLiteral("File Dati Terminalino non esiste ...")}));
+    EXPECT_FALSE(t.esiste(QStringLiteral("c:\\pdt3100\\dati.txt")));
+}
+
+TEST_F(ImportWindowTest, OptionsChooseTheLayoutOfTheProfile)
+{
+    // The MOTOC window's third option reads its own file in the Dori Rovu layout.
+    const QString motocFile = QStringLiteral("C:\\tarvek\\dati2024.txt");
+    t.scriviFile(motocFile, QByteArray("+X8001234567897000002+X4006381333931000001\r\n"));
+    TerminalImportWindow *w = open(QStringLiteral("trxmotoc"));
+    ASSERT_NE(w, nullptr);
+    child<QRadioButton>(w, "coopf")->setChecked(true);
+    t.messages().script(msg::Answer::No);
+    child<QPushButton>(w, "Command1")->click();
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("movimenti")), 1);
+    EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 2);
+    EXPECT_FALSE(t.esiste(motocFile));
+    EXPECT_TRUE(printers.documents().isEmpty()); // the answer No prints nothing
+
+    // The same record read by "Tipo.." takes the MOTOC positions: barcode at 18-30, quantity at 31-36.
+    t.scriviFile(motocFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000005"))}));
+    w = open(QStringLiteral("trxmotoc"));
+    ASSERT_NE(w, nullptr);
+    child<QRadioButton>(w, "rode")->setChecked(true);
+    t.messages().script(msg::Answer::No);
+    child<QPushButton>(w, "Command1")->click();
+    EXPECT_EQ(
+        t.session().dati.scalar(QStringLiteral("SELECT quantita FROM movimenti WHERE bnumer = 2")).toDouble(),
+        5);
+}

@@ -1,0 +1,97 @@
+#include "platform/print/recordingprinter.h"
+#include "terminals/engine/notfoundreport.h"
+
+#include <gtest/gtest.h>
+
+using namespace terminals;
+
+namespace {
+
+QString joined(const ReportLine &line)
+{
+    QString s;
+    for (const ReportSegment &seg : line)
+        s += seg.text;
+    return s;
+}
+
+const QString head = QStringLiteral("Articolo non Trovato !!!!!!!  ->>  ");
+
+} // namespace
+
+TEST(NotFoundReport, LinesOfTheTwoForms)
+{
+    const NotFound barcode{NotFound::Kind::Barcode, 12, QStringLiteral("8001234567897"), 1};
+    const NotFound article{NotFound::Kind::Article, 12345, QStringLiteral("8001234567897"), 2};
+    const NotFound wrongCheck{NotFound::Kind::Article, 1, QStringLiteral("8001234567890"), 3};
+    const NotFound notNumber{NotFound::Kind::Barcode, 1, QStringLiteral("80012A4567890"), 4};
+    const struct
+    {
+        ReportForm form;
+        NotFound entry;
+        bool barcodes;
+        QString text;
+        QString lastFont;
+    } cases[] = {
+        {ReportForm::Plain, barcode, false, head + QStringLiteral("000012 8001234567897"), QString()},
+        {ReportForm::Plain, article, false, head + QStringLiteral("012345"), QString()},
+        // Not in codean: text unless the shop prints barcodes.
+        {ReportForm::Barcodes, barcode, false, head + QStringLiteral("000012  8001234567897"),
+         QStringLiteral("courier new")},
+        {ReportForm::Barcodes, barcode, true, head + QStringLiteral("0000128AKBMNE*fghijh+"),
+         QStringLiteral("Code EAN13")},
+        // In codean without article: always drawn.
+        {ReportForm::Barcodes, article, false, head + QStringLiteral("0123458AKBMNE*fghijh+"),
+         QStringLiteral("Code EAN13")},
+        // The code as read: a wrong check digit is printed as text, never corrected.
+        {ReportForm::Barcodes, wrongCheck, true, head + QStringLiteral("000001  8001234567890"),
+         QStringLiteral("courier new")},
+        {ReportForm::Barcodes, notNumber, true, head + QStringLiteral("000001  80012A4567890"),
+         QStringLiteral("courier new")},
+    };
+    for (const auto &c : cases) {
+        const auto lines = reportLines(c.form, {c.entry}, c.barcodes);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(joined(lines[0]), c.text);
+        EXPECT_EQ(lines[0].back().font, c.lastFont) << c.text.toStdString();
+    }
+}
+
+TEST(NotFoundReport, PrintsBarsAndTextAndEndsTheDocument)
+{
+    RecordingPrinterFactory factory;
+    auto printer = factory.create(QStringLiteral("Stampante"));
+    const auto lines = reportLines(ReportForm::Barcodes,
+                                   {{NotFound::Kind::Article, 3, QStringLiteral("8001234567897"), 1},
+                                    {NotFound::Kind::Barcode, 4, QStringLiteral("0000000012345"), 2}},
+                                   false);
+    ASSERT_TRUE(printReport(*printer, lines));
+    ASSERT_EQ(factory.documents().size(), 1);
+    const RecordedDocument &doc = factory.documents().first();
+    EXPECT_TRUE(doc.ended);
+    ASSERT_EQ(doc.pages.size(), 1);
+    const auto &ops = doc.pages.first().ops;
+    ASSERT_EQ(ops.size(), 4);
+    EXPECT_EQ(ops[0].fontName, QStringLiteral("courier new"));
+    EXPECT_EQ(ops[0].fontSize, 12);
+    EXPECT_EQ(ops[1].kind, PrintOp::Kind::Barcode);
+    EXPECT_EQ(ops[1].text, QStringLiteral("8001234567897"));
+    EXPECT_EQ(ops[1].fontSize, 24);
+    EXPECT_EQ(ops[3].kind, PrintOp::Kind::Text);
+    EXPECT_EQ(ops[3].text, QStringLiteral("  0000000012345"));
+    EXPECT_GT(ops[2].y, ops[0].y); // the next line goes below
+}
+
+TEST(NotFoundReport, AFullPageGoesOnToTheNext)
+{
+    RecordingPrinterFactory factory;
+    auto printer = factory.create(QStringLiteral("Stampante"));
+    std::vector<NotFound> many(200, NotFound{NotFound::Kind::Barcode, 1, QStringLiteral("9999999999999"), 1});
+    ASSERT_TRUE(printReport(*printer, reportLines(ReportForm::Plain, many, false)));
+    const RecordedDocument &doc = factory.documents().first();
+    ASSERT_GT(doc.pages.size(), 1);
+    int printed = 0;
+    for (const RecordedPage &page : doc.pages)
+        printed += int(page.ops.size());
+    EXPECT_EQ(printed, 200);
+}

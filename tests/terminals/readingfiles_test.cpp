@@ -1,0 +1,102 @@
+#include "platform/files/textfile.h"
+#include "support/terminals_support.h"
+#include "terminals/engine/readingfiles.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace terminals;
+
+TEST(Converter, RecordsOfReadingsLines)
+{
+    const QDate day(2023, 3, 20);
+    const QString prefix = QStringLiteral("0001001230320   0");
+    const struct
+    {
+        const char *line;
+        const char *fields; // barcode and quantity of the record; empty: the line is refused
+    } cases[] = {
+        {"8001234567890;12", "8001234567890000012"},
+        {"80012345;3", "0000080012345000003"},
+        {"8001234567890;12;7", "8001234567890000012"},
+        {"8001234567890;2,5", "8001234567890000002"},
+        {"8001234567890;2.5", "8001234567890000003"},
+        {"8001234567890;12.4", "8001234567890000012"},
+        {"8001234567890;", "8001234567890000000"},
+        {" 8001234567890 ;1", "8001234567890000001"},
+        {"EAN;QTA", ""},
+        {"12345678901234;1", ""},
+        {"\"8001234567890\";1", ""},
+        {"8001234567890", ""},
+        {"8001234567890;-1", ""},
+        {"8001234567890;1000000", ""},
+    };
+    for (const auto &c : cases) {
+        const ConvertedLine out = convertLine(QString::fromLatin1(c.line), day);
+        if (*c.fields) {
+            EXPECT_TRUE(out.reason.isEmpty()) << c.line;
+            EXPECT_EQ(out.record, prefix + QString::fromLatin1(c.fields) + QStringLiteral("000")) << c.line;
+            EXPECT_EQ(out.record.size(), 39) << c.line;
+        } else {
+            EXPECT_FALSE(out.reason.isEmpty()) << c.line;
+            EXPECT_TRUE(out.record.isEmpty()) << c.line;
+        }
+    }
+}
+
+TEST(Converter, WritesTheFileAndListsTheLinesItRefused)
+{
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("letture.csv"));
+    const QString out = dir.filePath(QStringLiteral("pdt3100/dati.txt")); // the folder is made
+    ASSERT_TRUE(
+        textfile::writeLines(list, {QStringLiteral("EAN;QTA"), QStringLiteral("8001234567890;12"), QString(),
+                                    QStringLiteral("12345678901234;1"), QStringLiteral("8001234567890;12")}));
+    const Conversion c = convertiLetture(list, out, QDate(2023, 3, 20));
+    ASSERT_TRUE(c.ok) << c.error.toStdString();
+    EXPECT_EQ(c.records, 2);
+    ASSERT_EQ(c.rejected.size(), 2u);
+    EXPECT_EQ(c.rejected[0].line, 1);
+    EXPECT_EQ(c.rejected[1].line, 4);
+    const QString message = rejectedMessage(c.rejected);
+    EXPECT_TRUE(message.contains(QStringLiteral("riga 4: 12345678901234;1")));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("0001001230320   08001234567890000012000\r\n"
+                                      "0001001230320   08001234567890000012000\r\n"));
+    EXPECT_TRUE(QFile::exists(list));
+
+    // An empty list gives an empty file; a missing one writes nothing.
+    ASSERT_TRUE(textfile::writeLines(list, {}));
+    EXPECT_TRUE(convertiLetture(list, out, QDate(2023, 3, 20)).ok);
+    EXPECT_EQ(QFile(out).size(), 0);
+    EXPECT_FALSE(convertiLetture(dir.filePath(QStringLiteral("none.csv")), out, QDate(2023, 3, 20)).ok);
+}
+
+TEST(ReadingsExport, OneLinePerReadingLine)
+{
+    const struct
+    {
+        QString line;
+        const char *exported;
+    } cases[] = {
+        {terminalstest::zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000012")),
+         "80012345678900012"},
+        {terminalstest::zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("012345")),
+         "80012345678902345"},
+        {QString(), "0000"},
+        {QStringLiteral("0001001230320   08001"), "80010000"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(letturaEsportata(c.line), QString::fromLatin1(c.exported)) << c.line.toStdString();
+
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("dati.txt"));
+    ASSERT_TRUE(
+        textfile::writeLines(in, {cases[0].line, QString(), cases[1].line, QString(), cases[0].line}));
+    const QString out = dir.filePath(QStringLiteral("vovu2001/pdt3100/output1.dat"));
+    ASSERT_TRUE(esportaLetture(in, out));
+    EXPECT_EQ(textfile::readLines(out).size(), 5);
+    EXPECT_TRUE(QFile::exists(in));
+}

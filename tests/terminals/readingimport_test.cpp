@@ -1,0 +1,191 @@
+#include "platform/db/database.h"
+#include "support/terminals_support.h"
+#include "terminals/engine/readingimport.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QSqlRecord>
+
+using namespace terminals;
+using namespace terminalstest;
+
+namespace {
+
+class ReadingImport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(t.creaDatabase());
+        addArticle(db(), {1001, QStringLiteral("ACQUA MINERALE"), QStringLiteral("CT"), 6, 0.35, 22});
+        addBarcode(db(), QStringLiteral("8001234567890"), 1001);
+        addArticle(db(), {12345, QStringLiteral("PANE"), QStringLiteral("PZ"), 1, 1.2, 4});
+        addBarcode(db(), QStringLiteral("0000000012345"), 12345);
+        addBarcode(db(), QStringLiteral("4006381333931"), 777); // article 777 is not in articolo
+    }
+
+    Database &db() { return t.session().dati; }
+
+    ImportOutcome run(const char *layout, const QStringList &lines, qint32 numero = 1)
+    {
+        t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"), crlf(lines));
+        ImportJob job;
+        job.layout = tracciato(QString::fromLatin1(layout));
+        job.localPath = path();
+        job.shownPath = QStringLiteral("C:\\PDT3100\\dati.txt");
+        job.order = {2024, numero, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+        job.progress = [this](int p) { positions.push_back(p); };
+        return importReadings(db(), job);
+    }
+
+    QString path() const { return t.local(QStringLiteral("C:\\PDT3100\\dati.txt")); }
+
+    QSqlRecord line(int bns)
+    {
+        return *db().first(QStringLiteral("SELECT * FROM movimenti WHERE bns = ?"), {bns});
+    }
+
+    CoreTestSession t;
+    std::vector<int> positions;
+};
+
+} // namespace
+
+TEST_F(ReadingImport, WritesHeaderLinesAndListsTheArticlesNotFound)
+{
+    const ImportOutcome out =
+        run("Tipo Zado", {
+                             zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000012")),
+                             zadoRecord(QStringLiteral("12345"), QStringLiteral("000002")),
+                             zadoRecord(QStringLiteral("9999999999999"), QStringLiteral("000001")),
+                             zadoRecord(QStringLiteral("4006381333931"), QStringLiteral("000003")),
+                             zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000000")),
+                         });
+    ASSERT_TRUE(out.done()) << out.reason.toStdString();
+    EXPECT_EQ(out.numero, 1);
+    EXPECT_EQ(out.righe, 2);
+    EXPECT_TRUE(out.fileDeleted);
+    EXPECT_FALSE(QFile::exists(path()));
+
+    const auto header = db().first(QStringLiteral("SELECT * FROM testa WHERE anno = 2024 AND numero = 1"));
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->value(QStringLiteral("fl3ts")).toString(), QStringLiteral("I"));
+    EXPECT_EQ(header->value(QStringLiteral("codlis")).toString(), QStringLiteral("01"));
+    EXPECT_EQ(header->value(QStringLiteral("dsccliente")).toString(),
+              QStringLiteral("NEGOZIO").leftJustified(35));
+    EXPECT_TRUE(header->value(QStringLiteral("dataor")).toString().startsWith(QStringLiteral("2024-03-20")));
+
+    const QSqlRecord first = line(1);
+    EXPECT_EQ(first.value(QStringLiteral("articoli")).toInt(), 1001);
+    EXPECT_EQ(first.value(QStringLiteral("eanrig")).toString(), QStringLiteral("8001234567890"));
+    EXPECT_EQ(first.value(QStringLiteral("quantita")).toDouble(), 12);
+    EXPECT_EQ(first.value(QStringLiteral("colli")).toDouble(), 72);
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("prezzo")).toDouble(), 0.35);
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("totrig")).toDouble(), 25.2);
+    EXPECT_EQ(first.value(QStringLiteral("unitam")).toString(), QStringLiteral("CT"));
+    EXPECT_EQ(first.value(QStringLiteral("descrizione")).toString(),
+              QStringLiteral("ACQUA MINERALE").leftJustified(35));
+    EXPECT_EQ(first.value(QStringLiteral("iva")).toInt(), 22);
+    // A short code is an article code; its line barcode is the article's first barcode.
+    EXPECT_EQ(line(2).value(QStringLiteral("articoli")).toInt(), 12345);
+    EXPECT_EQ(line(2).value(QStringLiteral("eanrig")).toString(), QStringLiteral("0000000012345"));
+
+    ASSERT_EQ(out.notFound.size(), 2u);
+    EXPECT_EQ(out.notFound[0].kind, NotFound::Kind::Barcode);
+    EXPECT_EQ(out.notFound[0].code, QStringLiteral("9999999999999"));
+    EXPECT_EQ(out.notFound[0].line, 3);
+    EXPECT_EQ(out.notFound[1].kind, NotFound::Kind::Article);
+    EXPECT_EQ(out.notFound[1].quantity, 3);
+    EXPECT_EQ(positions, (std::vector<int>{240, 480, 720, 960, 240})); // 1200 is past 1190
+}
+
+TEST_F(ReadingImport, QuantityIsCarriedWhole)
+{
+    for (const char *layout : {"Tipo Zado", "MOTOC"}) {
+        const ImportOutcome out =
+            run(layout, {zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("012345"))}, 0);
+        ASSERT_TRUE(out.done()) << layout;
+        const auto l = db().first(
+            QStringLiteral("SELECT quantita, colli, totrig FROM movimenti WHERE bnumer = ?"), {out.numero});
+        EXPECT_EQ(l->value(0).toDouble(), 12345) << layout;
+        EXPECT_EQ(l->value(1).toDouble(), 12345 * 6) << layout;
+        EXPECT_DOUBLE_EQ(l->value(2).toDouble(), 25924.5) << layout;
+    }
+    const ImportOutcome dori = run("Dori Rovu", {QStringLiteral("+X8001234567890012345")}, 0);
+    ASSERT_TRUE(dori.done());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT quantita FROM movimenti WHERE bnumer = ?"), {dori.numero})
+                  .toDouble(),
+              12345);
+}
+
+TEST_F(ReadingImport, AFailingLineRollsBackAndKeepsTheFile)
+{
+    db().exec(QStringLiteral("INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart) "
+                             "VALUES (555, NULL, 'PZ', 1, 1, 22)"));
+    addBarcode(db(), QStringLiteral("0000000000555"), 555);
+    const ImportOutcome out =
+        run("Tipo Zado", {
+                             zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000001")),
+                             zadoRecord(QStringLiteral("0000000000555"), QStringLiteral("000001")),
+                         });
+    EXPECT_EQ(out.status, ImportOutcome::Status::Failed);
+    EXPECT_EQ(out.failedLine, 2);
+    EXPECT_EQ(count(db(), QStringLiteral("testa")), 0);
+    EXPECT_EQ(count(db(), QStringLiteral("movimenti")), 0);
+    EXPECT_TRUE(QFile::exists(path()));
+    const QString message = out.failureMessage(QStringLiteral("C:\\PDT3100\\dati.txt"));
+    EXPECT_TRUE(message.contains(QStringLiteral("C:\\PDT3100\\dati.txt")));
+    EXPECT_TRUE(message.contains(QStringLiteral("Riga: 2")));
+    EXPECT_TRUE(message.contains(QStringLiteral("desart")));
+}
+
+TEST_F(ReadingImport, TheNumberIsTakenWhenWriting)
+{
+    db().exec(QStringLiteral("INSERT INTO testa (anno, numero, fl3ts) VALUES (2024, 1, 'I')"));
+    const ImportOutcome out =
+        run("Tipo Zado", {zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("1"))}, 1);
+    ASSERT_TRUE(out.done());
+    EXPECT_EQ(out.numero, 2);
+    EXPECT_EQ(line(1).value(QStringLiteral("bnumer")).toInt(), 2);
+}
+
+TEST_F(ReadingImport, AnEmptyFileGivesAHeaderWithoutLines)
+{
+    const ImportOutcome out = run("Top Sistemi", {});
+    ASSERT_TRUE(out.done());
+    EXPECT_EQ(count(db(), QStringLiteral("testa")), 1);
+    EXPECT_EQ(count(db(), QStringLiteral("movimenti")), 0);
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(ReadingImport, LookupLaddersOfTheLayouts)
+{
+    // TOP: a code that is no number is reported, never looked up as "0000000000000".
+    addBarcode(db(), QStringLiteral("0000000000000"), 1001);
+    ImportOutcome top = run("Top Sistemi", {QStringLiteral("2  80012A4567890       00004"),
+                                            QStringLiteral("2  12345               00001")});
+    ASSERT_TRUE(top.done());
+    EXPECT_EQ(top.righe, 1);
+    ASSERT_EQ(top.notFound.size(), 1u);
+    EXPECT_EQ(top.notFound[0].code, QStringLiteral("80012A4567890"));
+
+    // MOTOC: a barcode unknown to codean falls back on the article code of positions 21-29.
+    addArticle(db(), {123456789, QStringLiteral("OLIO"), QStringLiteral("PZ"), 1, 5, 22});
+    ImportOutcome motoc = run("MOTOC",
+                              {zadoRecord(QStringLiteral("0001234567890"), QStringLiteral("000001")),
+                               zadoRecord(QStringLiteral("0001234567891"), QStringLiteral("000001"))},
+                              0);
+    ASSERT_TRUE(motoc.done());
+    EXPECT_EQ(motoc.righe, 2);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bnumer = ? AND articoli = 123456789 "
+                                   "AND eanrig = '             '"),
+                    {motoc.numero})
+            .toInt(),
+        2);
+
+    // Dori Rovu writes a line of quantity 0; codes are searched by barcode only.
+    ImportOutcome dori = run("Dori Rovu", {QStringLiteral("+X8001234567890000000+X12345")}, 0);
+    ASSERT_TRUE(dori.done());
+    EXPECT_EQ(dori.righe, 2);
+}

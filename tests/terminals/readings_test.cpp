@@ -1,0 +1,170 @@
+#include "support/terminals_support.h"
+#include "terminals/engine/readings.h"
+#include "terminals/engine/tracciato.h"
+
+#include <gtest/gtest.h>
+
+using namespace terminals;
+
+namespace {
+
+const Tracciato &row(const char *name)
+{
+    const Tracciato *t = tracciato(QString::fromLatin1(name));
+    EXPECT_NE(t, nullptr) << name;
+    return *t;
+}
+
+} // namespace
+
+TEST(CodeRules, CutAtBlankMovesTheDigitsRight)
+{
+    const struct
+    {
+        const char *text, *barcode;
+    } cases[] = {
+        {"12345        ", "0000000012345"}, {"20123456     ", "0000020123456"},
+        {"8001234567890", "8001234567890"}, // no blank
+        {"             ", "             "}, // first character a blank: as it stands
+        {" 1234        ", " 1234        "}, {"123456789012 ", "0123456789012"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cutAtBlank(QString::fromLatin1(c.text)), QString::fromLatin1(c.barcode)) << c.text;
+}
+
+TEST(CodeRules, ShortArticleCodes)
+{
+    const struct
+    {
+        const char *barcode;
+        qint32 code;
+    } cases[] = {
+        {"0000000012345", 12345},     // fewer than 8 significant characters
+        {"0000020123456", 12345},     // in-store EAN-8: digits 2-7
+        {"0001234567890", 123456789}, // ten significant characters: the first nine
+        {"0000012345678", 0},         // eight not beginning with 2
+        {"0000123456789", 0},         // nine
+        {"8001234567890", 0},         // thirteen
+        {"             ", 0},         {"0000000000000", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shortArticleCode(QString::fromLatin1(c.barcode)), c.code) << c.barcode;
+}
+
+TEST(CodeRules, ZeroPaddedTakesOnlyNumbers)
+{
+    EXPECT_EQ(zeroPadded(QStringLiteral("12345678     ")), QStringLiteral("0000012345678"));
+    EXPECT_EQ(zeroPadded(QStringLiteral("  12345      ")), QStringLiteral("0000000012345"));
+    EXPECT_EQ(zeroPadded(QStringLiteral("0008001234567")), QStringLiteral("0008001234567"));
+    EXPECT_EQ(zeroPadded(QStringLiteral("00012345678901234")), QStringLiteral("12345678901234"));
+    for (const char *bad : {"             ", "80012A4567890", "12 45", "\"8001234567890\"", "-5", "1.5", ""})
+        EXPECT_FALSE(zeroPadded(QString::fromLatin1(bad)).has_value()) << bad;
+}
+
+TEST(Readings, FixedLayoutsTakeTheirFields)
+{
+    const QString pdt = terminalstest::zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000012"));
+    const struct
+    {
+        const char *layout;
+        QString line;
+        const char *barcode;
+        qint32 articleCode;
+        double quantity;
+    } cases[] = {
+        {"Tipo Zado", pdt, "8001234567890", 0, 12},
+        // The same record read as "Tipo Rode": the last 11 digits of the barcode and 2 of the quantity.
+        {"Tipo Rode", pdt, "0123456789000", 0, 1200},
+        {"Tipo Zado", terminalstest::zadoRecord(QStringLiteral("12345"), QStringLiteral("3")),
+         "0000000012345", 12345, 3},
+        {"Tipo Zado", terminalstest::zadoRecord(QStringLiteral("20123456"), QStringLiteral("1")),
+         "0000020123456", 12345, 1},
+        // Whole quantity: no cut to four characters.
+        {"Tipo Zado", terminalstest::zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("012345")),
+         "8001234567890", 0, 12345},
+        {"Tipo Zado", QStringLiteral("0001001230320   08001234567890"), "8001234567890", 0, 0}, // short line
+        // MOTOC: the article code lies at 21-29, inside the barcode field.
+        {"MOTOC", terminalstest::zadoRecord(QStringLiteral("  12345"), QStringLiteral("000002")),
+         "0000000012345", 2345, 2},
+        {"MOTOC", pdt, "8001234567890", 123456789, 12},
+        {"Top Sistemi", QStringLiteral("2  12345678     1234567000050"), "0000012345678", 0, 5},
+        {"Top Sistemi", QStringLiteral("2                      00003"), "", 0, 3},
+    };
+    for (const auto &c : cases) {
+        const std::vector<Reading> r = readingsOf(row(c.layout), {c.line});
+        ASSERT_EQ(r.size(), 1u) << c.layout << " " << c.line.toStdString();
+        EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.barcode)) << c.layout << " " << c.line.toStdString();
+        EXPECT_EQ(r[0].articleCode, c.articleCode) << c.layout << " " << c.line.toStdString();
+        EXPECT_EQ(r[0].quantity, c.quantity) << c.layout << " " << c.line.toStdString();
+        EXPECT_EQ(r[0].line, 1);
+    }
+}
+
+TEST(Readings, TopSistemiTakesOnlyRecordsOfTypeTwoAndReportsNonNumbers)
+{
+    const std::vector<Reading> r =
+        readingsOf(row("Top Sistemi"),
+                   {QStringLiteral("1  8001234567890       00001"), QString(),
+                    QStringLiteral("2  80012A4567890       00004"), QStringLiteral(" 2 8001234567890")});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].line, 3);
+    EXPECT_FALSE(r[0].codeValid);
+    EXPECT_EQ(r[0].shown, QStringLiteral("80012A4567890"));
+}
+
+TEST(Readings, DoriRovuPiecesAfterTheFirstPlus)
+{
+    const Tracciato &coop = row("Dori Rovu");
+    const std::vector<Reading> r = readingsOf(
+        coop, {QStringLiteral("X8001234567890000002+X4006381333931000010"), // head is no reading
+               QStringLiteral("+X8001234567890000003+X4006381333931000004++  +"), QStringLiteral("+X12345"),
+               QStringLiteral("+X80012A4567890000001"), QStringLiteral("no plus at all")});
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].barcode, QStringLiteral("4006381333931"));
+    EXPECT_EQ(r[0].quantity, 10);
+    EXPECT_EQ(r[0].line, 1);
+    EXPECT_EQ(r[1].barcode, QStringLiteral("8001234567890"));
+    EXPECT_EQ(r[1].line, 2);
+    EXPECT_EQ(r[2].barcode, QStringLiteral("4006381333931"));
+    EXPECT_EQ(r[2].quantity, 4);
+    EXPECT_EQ(r[3].barcode, QStringLiteral("0000000012345"));
+    EXPECT_EQ(r[3].quantity, 0);
+    EXPECT_FALSE(r[4].codeValid);
+    EXPECT_EQ(r[4].shown, QStringLiteral("80012A4567890"));
+}
+
+TEST(Readings, DoriRovuTakesEveryPieceOfALongLine)
+{
+    QString line;
+    for (int i = 0; i < 10001; ++i)
+        line += QStringLiteral("+X8001234567890000001");
+    EXPECT_EQ(readingsOf(*tracciato(QStringLiteral("Dori Rovu")), {line}).size(), 10001u);
+}
+
+TEST(Progress, StepsAndWrap)
+{
+    const struct
+    {
+        int scale;
+        int count;
+        std::vector<int> positions;
+    } cases[] = {
+        {1200, 3, {400, 800, 400}}, // past 1190 the bar starts again at one step
+        {1200, 7, {171, 342, 513, 684, 855, 1026, 171}},
+        {1200, 2400, {0, 0}},
+        {1000, 3, {333, 666, 999}},
+        {1200, 10, {120, 240, 360, 480}}, // Top Sistemi: 10 lines, 4 readings move the bar
+    };
+    for (const auto &c : cases) {
+        ProgressCounter p({c.scale, ProgressRule::Base::Lines}, c.count, 0);
+        for (int expected : c.positions)
+            EXPECT_EQ(p.advance(), expected) << c.scale << "/" << c.count;
+    }
+    ProgressCounter motoc({1000, ProgressRule::Base::Lines}, 1500, 0);
+    for (int i = 1; i <= 1190; ++i)
+        motoc.advance();
+    EXPECT_EQ(motoc.position(), 1190);
+    EXPECT_EQ(motoc.advance(), 1);
+    ProgressCounter empty({1200, ProgressRule::Base::Lines}, 0, 0);
+    EXPECT_EQ(empty.step(), 0);
+}
