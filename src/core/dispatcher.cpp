@@ -2,6 +2,8 @@
 
 #include "core/session.h"
 
+#include "platform/vb/vb.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,23 +21,11 @@ const QString dl734Secondo = QStringLiteral("\\e-shop\\dwnldf734\\dati.csv");
 // The PC that shares the folder "04" is the shop's own; the root map puts it below ROOT/PC/04.
 const QString nivelaPercorso = QStringLiteral("\\\\PC\\04\\*.txt");
 
-// Blanks only, as the original's Trim.
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == u' ')
-        ++from;
-    while (to > from && text.at(to - 1) == u' ')
-        --to;
-    return text.mid(from, to - from);
-}
-
 bool corrisponde(const Row &row, const QString &tipo)
 {
     const QString code = QLatin1String(row.code);
     if (row.wholeSetting)
-        return trimBlanks(tipo) == code;
+        return vb::trim(tipo) == code;
     return tipo.startsWith(code, Qt::CaseSensitive);
 }
 
@@ -80,7 +70,7 @@ void copiaMemorx(Session &session)
 // The folder of the MOBY readings by the shop's reference; empty for an unknown reference.
 QString percorsoMoby(const QString &riferimento)
 {
-    const QString r = trimBlanks(riferimento);
+    const QString r = vb::trim(riferimento);
     if (r == QLatin1String("5873/01"))
         return QStringLiteral("\\moby\\pv5873\\dev0001\\rx\\doc*.txt");
     if (r == QLatin1String("5873/02"))

@@ -50,19 +50,13 @@ constexpr int larghezze[] = {250, 1050, 600, 1500, 4500, 400, 400, 1000, 400, 13
 
 } // namespace
 
-ord02::ord02(Session &session, QWidget *parent)
-    : Form(QStringLiteral("ord02"), parent), m_s(session), m_printers(std::make_unique<PrinterFactory>())
+ord02::ord02(Session &session, QWidget *parent) : Form(QStringLiteral("ord02"), parent), m_s(session)
 {
     costruisci();
     carica();
 }
 
 ord02::~ord02() = default;
-
-void ord02::setPrinterFactory(std::unique_ptr<PrinterFactory> factory)
-{
-    m_printers = std::move(factory);
-}
 
 void ord02::costruisci()
 {
@@ -459,7 +453,7 @@ void ord02::stampa()
 void ord02::stampaSu(const QString &stampante)
 {
     m_stampanteScelta = stampante;
-    orders::stampaOrdine(m_s, *m_printers, m_stampanteScelta, orders::readLines(m_s.dati, m_query));
+    orders::stampaOrdine(m_s, m_s.printing(), m_stampanteScelta, orders::readLines(m_s.dati, m_query));
 }
 
 void ord02::esporta()

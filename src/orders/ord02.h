@@ -37,7 +37,6 @@ public:
     void ripristinaListino();
 
     // Prints go through this factory (a recording one in tests).
-    void setPrinterFactory(std::unique_ptr<PrinterFactory> factory);
 
     // Window state that other windows read.
     const QString &tipoMerce() const { return m_tipoMerce; }
@@ -77,7 +76,6 @@ private:
     void stampaSu(const QString &stampante);
 
     Session &m_s;
-    std::unique_ptr<PrinterFactory> m_printers;
     OrderLinesModel *m_model = nullptr;
     orders::LineQuery m_query;
     QString m_tipoMerce;

@@ -3,6 +3,10 @@
 #include "platform/db/database.h"
 #include "platform/vb/dates.h"
 
+#include <iterator>
+#include <QSqlError>
+#include <QStringList>
+
 namespace orders {
 
 QString dateText(const QDate &date)
@@ -52,36 +56,39 @@ void insertHeader(Database &db, Header &header)
     tx.commit();
 }
 
+LineWriter::LineWriter(Database &db) : m_insert(db.connection())
+{
+    static const char *const columns[] = {
+        "bannoc", "bnumer",   "bns",    "bdator", "articoli", "eanrig", "descrizione", "unitam", "imballo",
+        "prezzo", "quantita", "colli",  "totrig", "iva",      "desgru", "codgru",      "dessot", "des50",
+        "tipoff", "tipart",   "desfor", "note",   "bflag1",   "bflag2", "bflag3",      "sel"};
+    QStringList names;
+    for (const char *c : columns)
+        names << QLatin1String(c);
+    const QString sql = QStringLiteral("INSERT INTO movimenti (%1) VALUES (%2)")
+                            .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
+    if (!m_insert.prepare(sql))
+        throw DbError(m_insert.lastError().text().toStdString());
+}
+
+void LineWriter::write(const Line &l)
+{
+    const QVariant values[] = {l.bannoc,         l.bnumer, l.bns,         dateText(l.bdator),
+                               l.articoli,       l.eanrig, l.descrizione, l.unitam,
+                               l.imballo,        l.prezzo, l.quantita,    l.colli,
+                               l.totrig,         l.iva,    l.desgru,      l.codgru,
+                               l.dessot,         l.des50,  l.tipoff,      l.tipart,
+                               l.desfor,         l.note,   l.bflag1,      l.bflag2,
+                               l.bflag3 ? 1 : 0, l.sel};
+    for (int i = 0; i < int(std::size(values)); ++i)
+        m_insert.bindValue(i, values[i]);
+    if (!m_insert.exec())
+        throw DbError(m_insert.lastError().text().toStdString());
+}
+
 void insertLine(Database &db, const Line &line)
 {
-    db.insert(QStringLiteral("movimenti"), {
-                                               {QStringLiteral("bannoc"), line.bannoc},
-                                               {QStringLiteral("bnumer"), line.bnumer},
-                                               {QStringLiteral("bns"), line.bns},
-                                               {QStringLiteral("bdator"), dateText(line.bdator)},
-                                               {QStringLiteral("articoli"), line.articoli},
-                                               {QStringLiteral("eanrig"), line.eanrig},
-                                               {QStringLiteral("descrizione"), line.descrizione},
-                                               {QStringLiteral("unitam"), line.unitam},
-                                               {QStringLiteral("imballo"), line.imballo},
-                                               {QStringLiteral("prezzo"), line.prezzo},
-                                               {QStringLiteral("quantita"), line.quantita},
-                                               {QStringLiteral("colli"), line.colli},
-                                               {QStringLiteral("totrig"), line.totrig},
-                                               {QStringLiteral("iva"), line.iva},
-                                               {QStringLiteral("desgru"), line.desgru},
-                                               {QStringLiteral("codgru"), line.codgru},
-                                               {QStringLiteral("dessot"), line.dessot},
-                                               {QStringLiteral("des50"), line.des50},
-                                               {QStringLiteral("tipoff"), line.tipoff},
-                                               {QStringLiteral("tipart"), line.tipart},
-                                               {QStringLiteral("desfor"), line.desfor},
-                                               {QStringLiteral("note"), line.note},
-                                               {QStringLiteral("bflag1"), line.bflag1},
-                                               {QStringLiteral("bflag2"), line.bflag2},
-                                               {QStringLiteral("bflag3"), line.bflag3 ? 1 : 0},
-                                               {QStringLiteral("sel"), line.sel},
-                                           });
+    LineWriter(db).write(line);
 }
 
 } // namespace orders

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QString>
 
 class Database;
@@ -65,6 +66,18 @@ qint16 nextLine(Database &db, qint32 anno, qint32 numero);
 // number is used; header.numero then holds the number written. Call inside the writing
 // transaction so the number cannot be taken in between. Throws DbError on failure.
 void insertHeader(Database &db, Header &header);
+
+// Writes new lines through one prepared statement, for runs that write many lines.
+class LineWriter
+{
+public:
+    explicit LineWriter(Database &db);
+    // Writes a new line (bannoc, bnumer, bns as given). Throws DbError on failure.
+    void write(const Line &line);
+
+private:
+    QSqlQuery m_insert;
+};
 
 // Writes a new line (bannoc, bnumer, bns as given). Throws DbError on failure.
 void insertLine(Database &db, const Line &line);

@@ -301,7 +301,7 @@ TEST_F(Ord02Test, PrintButtonsChooseThePrinter)
     ASSERT_TRUE(w);
     auto factory = std::make_unique<RecordingPrinterFactory>();
     RecordingPrinterFactory *rec = factory.get();
-    w->setPrinterFactory(std::move(factory));
+    s2.setPrinterFactory(std::move(factory));
     w->findChild<QPushButton *>("Command4")->click();
     w->findChild<QPushButton *>("Command7")->click();
     ASSERT_EQ(rec->documents().size(), 2);

@@ -37,6 +37,9 @@ protected:
         addArticle(s.dati, {1001, QStringLiteral("ACQUA"), QStringLiteral("CT"), 6, 0.35, 22});
         addBarcode(s.dati, QStringLiteral("8001234567897"), 1001);
         addBarcode(s.dati, QStringLiteral("4006381333931"), 777);
+        auto factory = std::make_unique<RecordingPrinterFactory>();
+        printers = factory.get();
+        s.setPrinterFactory(std::move(factory));
         registerWindows(s.windows(), s);
         // The order editor stands in as a plain window.
         s.windows().registerFactory(QStringLiteral("ord02"), [this] {
@@ -50,8 +53,6 @@ protected:
         auto *w = t.session().windows().find<TerminalImportWindow>(codeName);
         if (!w)
             w = qobject_cast<TerminalImportWindow *>(t.session().windows().show(codeName));
-        if (w)
-            w->setPrinterFactory(&printers);
         return w;
     }
 
@@ -61,7 +62,7 @@ protected:
     }
 
     CoreTestSession t;
-    RecordingPrinterFactory printers;
+    RecordingPrinterFactory *printers = nullptr;
     qint32 editorOrder = -1;
 };
 
@@ -155,9 +156,9 @@ TEST_F(ImportWindowTest, ImportOpensTheEditorOnTheNewOrderAndPrintsTheReport)
     EXPECT_TRUE(s.windows().isOpen(QStringLiteral("ord02")));
     EXPECT_FALSE(s.windows().isOpen(QStringLiteral("trxpdt3100")));
     EXPECT_FALSE(t.esiste(pdtFile));
-    ASSERT_EQ(printers.documents().size(), 1);
-    EXPECT_EQ(printers.documents().first().deviceName, QStringLiteral("PDFCreator"));
-    EXPECT_EQ(printers.documents().first().texts(),
+    ASSERT_EQ(printers->documents().size(), 1);
+    EXPECT_EQ(printers->documents().first().deviceName, QStringLiteral("PDFCreator"));
+    EXPECT_EQ(printers->documents().first().texts(),
               QStringList{QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000003 9999999999999")});
 }
 
@@ -170,8 +171,8 @@ TEST_F(ImportWindowTest, DoriRovuReportDrawsBarcodes)
     child<QRadioButton>(w, "coopf")->setChecked(true);
     t.messages().script(msg::Answer::Yes);
     child<QPushButton>(w, "Command1")->click();
-    ASSERT_EQ(printers.documents().size(), 1);
-    const auto &ops = printers.documents().first().pages.first().ops;
+    ASSERT_EQ(printers->documents().size(), 1);
+    const auto &ops = printers->documents().first().pages.first().ops;
     ASSERT_EQ(ops.size(), 4);
     EXPECT_EQ(ops[1].kind, PrintOp::Kind::Barcode); // in codean, no article: always bars
     EXPECT_EQ(ops[1].text, QStringLiteral("4006381333931"));
@@ -277,7 +278,7 @@ TEST_F(ImportWindowTest, OptionsChooseTheLayoutOfTheProfile)
     EXPECT_EQ(count(t.session().dati, QStringLiteral("movimenti")), 1);
     EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 2);
     EXPECT_FALSE(t.esiste(motocFile));
-    EXPECT_TRUE(printers.documents().isEmpty()); // the answer No prints nothing
+    EXPECT_TRUE(printers->documents().isEmpty()); // the answer No prints nothing
 
     // The same record read by "Tipo.." takes the MOTOC positions: barcode at 18-30, quantity at 31-36.
     t.scriviFile(motocFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000005"))}));

@@ -113,6 +113,17 @@ bool isNumeric(const QString &text)
     return anyDigit;
 }
 
+QString trim(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == u' ')
+        ++from;
+    while (to > from && text.at(to - 1) == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
 QString fixed(const QString &text, int width)
 {
     if (width <= 0)

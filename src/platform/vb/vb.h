@@ -17,6 +17,9 @@ double val(const QString &text);
 // separator, '.' or ',' ("12", "-1,5", ".5"). No thousands separators, no exponent.
 bool isNumeric(const QString &text);
 
+// The text without the blanks (spaces only, not tabs) at both ends, as the runtime's Trim.
+QString trim(const QString &text);
+
 // The text cut to width, or filled with blanks on the right.
 QString fixed(const QString &text, int width);
 

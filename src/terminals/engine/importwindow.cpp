@@ -70,8 +70,7 @@ TerminalImportWindow *TerminalImportWindow::create(Session &session, const Impor
 
 TerminalImportWindow::TerminalImportWindow(Session &session, const ImportWindowProfile &profile,
                                            QWidget *parent)
-    : Form(profile.codeName, parent), m_session(session), m_profile(profile),
-      m_ownPrinters(std::make_unique<PrinterFactory>()), m_printerFactory(m_ownPrinters.get())
+    : Form(profile.codeName, parent), m_session(session), m_profile(profile)
 {
     buildControls();
 }
@@ -301,7 +300,7 @@ void TerminalImportWindow::creaNuovoOrdine()
 
 void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound)
 {
-    const std::unique_ptr<Printer> printer = m_printerFactory->create(m_session.printers().defaultName());
+    const std::unique_ptr<Printer> printer = m_session.printing().create(m_session.printers().defaultName());
     if (!printer)
         return;
     const auto lines = reportLines(layout.report, notFound, m_session.stampa_non_trovati == 1);

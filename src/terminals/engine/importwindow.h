@@ -28,7 +28,6 @@ public:
     ~TerminalImportWindow() override;
 
     // Where the report of the articles not found is printed; the system printers by default.
-    void setPrinterFactory(PrinterFactory *factory) { m_printerFactory = factory; }
 
     // The reading file of this window, as a program path and on this machine.
     const QString &readingFile() const { return m_readingFile; }
@@ -49,8 +48,6 @@ private:
     Session &m_session;
     const ImportWindowProfile &m_profile;
     QString m_readingFile;
-    std::unique_ptr<PrinterFactory> m_ownPrinters;
-    PrinterFactory *m_printerFactory = nullptr;
 
     QPushButton *m_command1 = nullptr; // "Crea nuovo Ordine"
     QPushButton *m_command2 = nullptr; // "Aggiunge a Ordine", never shown

@@ -89,47 +89,6 @@ private:
     QSqlQuery m_article;
 };
 
-// Order lines through one prepared statement: the same columns and values as
-// orders::insertLine, without preparing the statement again for every line.
-class LineWriter
-{
-public:
-    explicit LineWriter(Database &db) : m_insert(db.connection())
-    {
-        static const char *const columns[] = {
-            "bannoc", "bnumer",  "bns",    "bdator",   "articoli", "eanrig", "descrizione",
-            "unitam", "imballo", "prezzo", "quantita", "colli",    "totrig", "iva",
-            "desgru", "codgru",  "dessot", "des50",    "tipoff",   "tipart", "desfor",
-            "note",   "bflag1",  "bflag2", "bflag3",   "sel"};
-        QStringList names;
-        for (const char *c : columns)
-            names << QLatin1String(c);
-        const QString sql =
-            QStringLiteral("INSERT INTO movimenti (%1) VALUES (%2)")
-                .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
-        if (!m_insert.prepare(sql))
-            throw DbError(m_insert.lastError().text().toStdString());
-    }
-
-    void write(const orders::Line &l)
-    {
-        const QVariant values[] = {l.bannoc,         l.bnumer, l.bns,         orders::dateText(l.bdator),
-                                   l.articoli,       l.eanrig, l.descrizione, l.unitam,
-                                   l.imballo,        l.prezzo, l.quantita,    l.colli,
-                                   l.totrig,         l.iva,    l.desgru,      l.codgru,
-                                   l.dessot,         l.des50,  l.tipoff,      l.tipart,
-                                   l.desfor,         l.note,   l.bflag1,      l.bflag2,
-                                   l.bflag3 ? 1 : 0, l.sel};
-        for (int i = 0; i < int(std::size(values)); ++i)
-            m_insert.bindValue(i, values[i]);
-        if (!m_insert.exec())
-            throw DbError(m_insert.lastError().text().toStdString());
-    }
-
-private:
-    QSqlQuery m_insert;
-};
-
 // The article code and line barcode the ladder finds for a reading.
 struct Match
 {
@@ -250,7 +209,7 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         out.numero = header.numero;
 
         Catalogue catalogue(db);
-        LineWriter writer(db);
+        orders::LineWriter writer(db);
         int righe = 0;
         for (const Reading &r : readings) {
             current = r.line;

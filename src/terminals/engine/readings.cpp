@@ -17,17 +17,6 @@ bool allDigits(const QString &text)
     return true;
 }
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == u' ')
-        ++from;
-    while (to > from && text.at(to - 1) == u' ')
-        --to;
-    return text.mid(from, to - from);
-}
-
 } // namespace
 
 QString cutAtBlank(const QString &text)
@@ -41,7 +30,7 @@ QString cutAtBlank(const QString &text)
 
 std::optional<QString> zeroPadded(const QString &text)
 {
-    QString digits = trimBlanks(text);
+    QString digits = vb::trim(text);
     if (!allDigits(digits))
         return std::nullopt;
     qsizetype zeros = 0;
@@ -69,7 +58,7 @@ qint32 shortArticleCode(const QString &barcode)
 
 qint32 codeField(const QString &text)
 {
-    const QString digits = trimBlanks(text);
+    const QString digits = vb::trim(text);
     if (!allDigits(digits))
         return 0;
     return vb::cLng(vb::val(digits));
@@ -108,7 +97,7 @@ Reading readingOf(const Tracciato &layout, const QString &record, int line)
             r.shown = *padded;
         } else {
             // Shown as read, so the report tells what the terminal sent.
-            r.shown = trimBlanks(code);
+            r.shown = vb::trim(code);
             r.codeValid = layout.barcodeRule == BarcodeRule::NumberOrNone;
         }
         break;
