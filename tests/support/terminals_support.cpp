@@ -30,6 +30,21 @@ QByteArray crlf(const QStringList &lines)
     return out;
 }
 
+bool preparaNegozio(CoreTestSession &t)
+{
+    if (!t.creaDatabase())
+        return false;
+    Session &s = t.session();
+    s.unita_disco = QStringLiteral("C:");
+    s.codice_cliente = 1;
+    s.codice_listino = QStringLiteral("01");
+    s.setClock([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
+    t.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("ALIMENTARI ROSSI")}});
+    addArticle(s.dati, {1001, QStringLiteral("ACQUA"), QStringLiteral("CT"), 6, 0.35, 22});
+    addBarcode(s.dati, QStringLiteral("8001234567897"), 1001);
+    return true;
+}
+
 int count(Database &db, const QString &table)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();

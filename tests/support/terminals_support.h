@@ -29,6 +29,10 @@ QString zadoRecord(const QString &barcodeField, const QString &quantityField);
 // Writes lines ended by CR LF.
 QByteArray crlf(const QStringList &lines);
 
+// The session of the import window tests: drive C:, shop 1 "ALIMENTARI ROSSI" on price list 01,
+// 20 March 2024, and article 1001 with the barcode 8001234567897. False when the databases fail.
+bool preparaNegozio(CoreTestSession &t);
+
 // Row counts and a few values of the order tables.
 int count(Database &db, const QString &table);
 

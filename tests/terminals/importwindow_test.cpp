@@ -27,15 +27,8 @@ class ImportWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(t.creaDatabase());
+        ASSERT_TRUE(preparaNegozio(t));
         Session &s = t.session();
-        s.unita_disco = QStringLiteral("C:");
-        s.codice_cliente = 1;
-        s.codice_listino = QStringLiteral("01");
-        s.setClock([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
-        t.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("ALIMENTARI ROSSI")}});
-        addArticle(s.dati, {1001, QStringLiteral("ACQUA"), QStringLiteral("CT"), 6, 0.35, 22});
-        addBarcode(s.dati, QStringLiteral("8001234567897"), 1001);
         addBarcode(s.dati, QStringLiteral("4006381333931"), 777);
         auto factory = std::make_unique<RecordingPrinterFactory>();
         printers = factory.get();

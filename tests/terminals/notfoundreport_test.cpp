@@ -2,6 +2,8 @@
 #include "terminals/engine/notfoundreport.h"
 
 #include <gtest/gtest.h>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace terminals;
 
@@ -94,4 +96,28 @@ TEST(NotFoundReport, AFullPageGoesOnToTheNext)
     for (const RecordedPage &page : doc.pages)
         printed += int(page.ops.size());
     EXPECT_EQ(printed, 200);
+}
+
+TEST(NotFoundReport, BarsAndTextsReachAPdf)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("nontrovati.pdf"));
+    auto printer = Printer::open(QStringLiteral("PDFCreator"), file);
+    const auto lines = reportLines(ReportForm::Barcodes,
+                                   {{NotFound::Kind::Article, 3, QStringLiteral("8001234567897"), 1},
+                                    {NotFound::Kind::Barcode, 4, QStringLiteral("0000000012345"), 2}},
+                                   false);
+    ASSERT_TRUE(printReport(*printer, lines)) << printer->errorString().toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    // The text extractor spaces the monospaced texts by its own rule: compare words.
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Articolo non Trovato !!!!!!! ->> 000003 8 001234 567897")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Articolo non Trovato !!!!!!! ->> 000004 0000000012345")))
+        << text.toStdString();
+    // The bars carry their digits underneath, not the font string.
+    EXPECT_FALSE(text.contains(QStringLiteral("AKBMNE"))) << text.toStdString();
 }

@@ -71,6 +71,7 @@ TEST_F(ReadingImport, WritesHeaderLinesAndListsTheArticlesNotFound)
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->value(QStringLiteral("fl3ts")).toString(), QStringLiteral("I"));
     EXPECT_EQ(header->value(QStringLiteral("codlis")).toString(), QStringLiteral("01"));
+    EXPECT_TRUE(header->value(QStringLiteral("fl1ts")).toString().isEmpty()); // no kind of goods
     EXPECT_EQ(header->value(QStringLiteral("dsccliente")).toString(),
               QStringLiteral("NEGOZIO").leftJustified(35));
     EXPECT_TRUE(header->value(QStringLiteral("dataor")).toString().startsWith(QStringLiteral("2024-03-20")));

@@ -22,6 +22,18 @@ bool writeAll(const QString &outLocal, const QStringList &lines, QString *error)
     return true;
 }
 
+// Whether the text starts with a number as its numeric value reads it (blanks passed over).
+bool beginsWithNumber(const QString &text)
+{
+    QString t = text;
+    t.remove(u' ').remove(u'\t');
+    if (t.startsWith(u'+') || t.startsWith(u'-'))
+        t.remove(0, 1);
+    if (t.startsWith(u'.'))
+        t.remove(0, 1);
+    return !t.isEmpty() && t.at(0) >= u'0' && t.at(0) <= u'9';
+}
+
 } // namespace
 
 QString letturaEsportata(const QString &readingLine)
@@ -64,6 +76,10 @@ ConvertedLine convertLine(const QString &line, const QDate &date)
         return {{}, QStringLiteral("codice non numerico")};
     if (barcode->size() > 13)
         return {{}, QStringLiteral("codice più lungo di 13 cifre")};
+    // A quantity that is no number would become 0, and the import passes quantity 0 over
+    // silently; an empty field stays 0 as the list gives it.
+    if (!vb::trim(fields.at(1)).isEmpty() && !beginsWithNumber(fields.at(1)))
+        return {{}, QStringLiteral("quantità non numerica")};
     // Halves away from zero, as the "000000" mask rounds; the record has room for six digits.
     const double value = vb::val(fields.at(1));
     if (!(value > -0.5 && value < 999999.5))

@@ -204,6 +204,7 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         header.dsccliente = vb::fixed(job.order.dsccliente, 35);
         header.codlis = vb::fixed(job.order.codlis, 2);
         header.fl3ts = QStringLiteral("I");
+        header.fl1ts = QString(); // the import gives no kind of goods; the editor then shows none
         orders::insertHeader(db, header);
         out.anno = header.anno;
         out.numero = header.numero;
