@@ -203,8 +203,9 @@ double numero(const QVariant &value, Conversion conversion)
     return vb::roundHalfEven(raw);
 }
 
-void leggi(Session &session, const QSqlRecord &clienti, MainWindowState &state)
+QStringList leggi(Session &session, const QSqlRecord &clienti, MainWindowState &state)
 {
+    QStringList nulli;
     for (const Campo &campo : campi()) {
         if (campo.nullRule == NullRule::Default)
             campo.store(session, state, campo.defaultValue);
@@ -213,21 +214,26 @@ void leggi(Session &session, const QSqlRecord &clienti, MainWindowState &state)
         const QVariant value = index >= 0 ? clienti.value(index) : QVariant();
         if (value.isNull() && campo.nullRule != NullRule::Empty)
             continue;
+        if (value.isNull() && !nulli.contains(QLatin1String(campo.field)))
+            nulli << QLatin1String(campo.field);
         campo.store(session, state, converti(value, campo.conversion));
     }
     if (session.modo_ricerca == 0)
         session.modo_ricerca = 1;
     session.tipo_gestione = QStringLiteral("M");
+    return nulli;
 }
 
-void leggiSede(Session &session, const QSqlRecord *sede)
+QStringList leggiSede(Session &session, const QSqlRecord *sede)
 {
     if (sede) {
-        session.nome_sede = sede->value(QStringLiteral("dscsede")).toString();
-        return;
+        const QVariant nome = sede->value(QStringLiteral("dscsede"));
+        session.nome_sede = nome.toString();
+        return nome.isNull() ? QStringList{QStringLiteral("dscsede")} : QStringList{};
     }
     session.codice_sede = 0;
     session.nome_sede = QString(35, u' ');
+    return {};
 }
 
 } // namespace settings

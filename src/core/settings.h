@@ -2,6 +2,7 @@
 
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class Session;
@@ -33,10 +34,12 @@ double numero(const QVariant &value, Conversion conversion);
 
 // Copies the shop record into the module variables in the fixed order, with their defaults,
 // then corrects modo_ricerca 0 to 1 and sets tipo_gestione to "M". The texts of codfat and
-// dsccliente go to the main window's boxes codazw and desazw.
-void leggi(Session &session, const QSqlRecord &clienti, MainWindowState &state);
+// dsccliente go to the main window's boxes codazw and desazw. Returns the fields without a
+// default that were Null (read as empty or 0), once each, in the order of reading.
+QStringList leggi(Session &session, const QSqlRecord &clienti, MainWindowState &state);
 
 // Sets nome_sede from the shop's site row, or codice_sede 0 and 35 blanks when there is none.
-void leggiSede(Session &session, const QSqlRecord *sede);
+// Returns "dscsede" when the row's name is Null (read as blanks).
+QStringList leggiSede(Session &session, const QSqlRecord *sede);
 
 } // namespace settings

@@ -28,6 +28,14 @@ QString missingText(const QString &programPath)
     return QStringLiteral("attenzione il file ") + programPath + QStringLiteral(" non esiste ");
 }
 
+// Null settings without a default are read as empty or 0; naming them lets the shop complete
+// its record instead of meeting odd settings later.
+QString nullText(const QStringList &fields)
+{
+    return QStringLiteral("attenzione nei Dati Punto vendita mancano i valori di: ") +
+           fields.join(QStringLiteral(", ")) + QStringLiteral(" (letti come vuoti)");
+}
+
 QString unusableText(const QString &programPath, const QString &reason)
 {
     return QStringLiteral("attenzione il file ") + programPath + QStringLiteral(" non si può usare: ") +
@@ -144,15 +152,16 @@ bool run(Session &session, MainWindowState &state)
         s.applica_tabella = 0;
         const auto negozio =
             s.dati.first(QStringLiteral("SELECT * FROM clienti WHERE codcliente = ?"), {s.codice_cliente});
+        QStringList nulli;
         if (negozio)
-            settings::leggi(s, *negozio, state);
+            nulli = settings::leggi(s, *negozio, state);
 
         // The shop's own delivery site.
         state.tessalVisible = true;
         const auto sede =
             s.dati.first(QStringLiteral("SELECT * FROM sedi WHERE codcliente = ? AND codsede = ?"),
                          {s.codice_cliente, s.codice_sede});
-        settings::leggiSede(s, sede ? &*sede : nullptr);
+        nulli += settings::leggiSede(s, sede ? &*sede : nullptr);
         s.codice_cedi_testo = state.codazw;
 
         // Main window texts (the program holds no file open here).
@@ -162,6 +171,9 @@ bool run(Session &session, MainWindowState &state)
 
         // Expired offers.
         offers::controllo_art(s.dati, s.today());
+
+        if (!nulli.isEmpty())
+            s.messages().inform(nullText(nulli), msg::Icon::Exclamation);
     } catch (const DbError &e) {
         s.dati.close();
         return fail(s, unusableText(s.percorso_database, QString::fromUtf8(e.what())));

@@ -217,11 +217,22 @@ TEST(Startup, ShopRecordFillsTheSettings)
         {"ssedi", {{"ssedi", 1}}, [](S s, M) { return QVariant(s.scarico_sedi); }, 1},
         {"tipo_gestione", {}, [](S s, M) { return v(s.tipo_gestione); }, "M"},
     };
+    // Every field read without a Null test holds a value unless the case says otherwise.
+    const QVariantMap completo = {{"listino", "01"},         {"riferi", "R"}, {"codfat", "1"},
+                                  {"dsccliente", "Bottega"}, {"cedi", 0},     {"iper", 0},
+                                  {"distri", "D"},           {"cc", "QUIM"},  {"cash", "2"}};
     // One root for all cases; each case loads on a session of its own, as at program start.
     CoreTestSession base;
     ASSERT_TRUE(base.creaDatabase());
     for (const auto &c : cases) {
-        base.inserisciNegozio(c.fields);
+        QVariantMap fields = completo;
+        QStringList nulli;
+        for (auto it = c.fields.constBegin(); it != c.fields.constEnd(); ++it) {
+            fields.insert(it.key(), it.value());
+            if (it.value().isNull() && completo.contains(it.key()))
+                nulli << it.key();
+        }
+        base.inserisciNegozio(fields);
         auto messages = std::make_unique<ScriptedMessageService>();
         ScriptedMessageService &shown = *messages;
         Session session(base.root(), std::move(messages), std::make_unique<FixedPrinterList>(tre, tre[0]));
@@ -234,7 +245,14 @@ TEST(Startup, ShopRecordFillsTheSettings)
             EXPECT_EQ(got.toString(), c.expected.toString()) << c.name;
         else
             EXPECT_EQ(got.toLongLong(), c.expected.toLongLong()) << c.name;
-        EXPECT_TRUE(shown.texts().isEmpty()) << c.name;
+        if (nulli.isEmpty()) {
+            EXPECT_TRUE(shown.texts().isEmpty())
+                << c.name << qPrintable(shown.texts().join(QLatin1Char('|')));
+        } else {
+            ASSERT_EQ(shown.texts().size(), 1) << c.name;
+            EXPECT_TRUE(shown.texts().front().endsWith(nulli.join(", ") + " (letti come vuoti)"))
+                << qPrintable(shown.texts().front());
+        }
     }
 }
 
@@ -271,9 +289,27 @@ TEST(Startup, SecondLoadKeepsWhatNullFieldsWithoutDefaultDoNotSet)
     EXPECT_EQ(s.inserimento_automatico, 0);
     EXPECT_EQ(s.stampa_non_trovati, 0);
     EXPECT_EQ(s.formato_ordine, QStringLiteral("N"));
-    // Fields read without a test become empty.
+    // Fields read without a test become empty, and the load names them.
     EXPECT_EQ(s.codice_listino.text(), QStringLiteral("  "));
-    EXPECT_TRUE(t.shown().isEmpty());
+    ASSERT_FALSE(t.shown().isEmpty());
+    EXPECT_EQ(t.shown().last(), QStringLiteral("attenzione nei Dati Punto vendita mancano i valori di: "
+                                               "listino, riferi, codfat, dsccliente, cedi, iper, distri, "
+                                               "cc (letti come vuoti)"));
+    EXPECT_EQ(t.messages().shown().back().icon, msg::Icon::Exclamation);
+}
+
+TEST(Startup, NullSiteNameIsReadAsBlanksAndNamed)
+{
+    CoreTestSession t;
+    ASSERT_TRUE(t.creaDatabase());
+    t.session().dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},
+                                                     {QStringLiteral("codsede"), 0},
+                                                     {QStringLiteral("dscsede"), QVariant()}});
+    MainWindowState state;
+    ASSERT_TRUE(startup::run(t.session(), state));
+    EXPECT_EQ(t.session().nome_sede.text(), QString(35, u' '));
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("attenzione nei Dati Punto vendita mancano i valori di: "
+                                                    "dscsede (letti come vuoti)")});
 }
 
 TEST(Startup, MissingShopRecordKeepsThePreviousSettings)

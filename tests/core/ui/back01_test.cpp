@@ -186,3 +186,16 @@ TEST_F(BackupTest, TheWindowChoosesAFileAndCopiesOnOk)
     window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
     EXPECT_FALSE(s().windows().isOpen(QStringLiteral("back01")));
 }
+
+TEST_F(BackupTest, Screenshot)
+{
+    core::registerWindows(s());
+    auto *window = qobject_cast<back01 *>(s().windows().show(QStringLiteral("back01")));
+    ASSERT_NE(window, nullptr);
+    window->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    const QPixmap picture = window->grab();
+    EXPECT_EQ(picture.size(), window->size());
+    const QString target = qEnvironmentVariable("TARVEK_SCREENSHOT_BACK01");
+    if (!target.isEmpty())
+        EXPECT_TRUE(picture.save(target));
+}

@@ -1,6 +1,7 @@
 #include "core/main_window.h"
 #include "core/startup.h"
 #include "core/windowcatalog.h"
+#include "platform/process/processservice.h"
 #include "support/core_testsession.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,22 @@ TEST_F(MainWindowTest, UpdateOpensItsWindowAndThenExits)
     command5->click();
     EXPECT_TRUE(s().windows().isOpen("agg_software"));
     EXPECT_FALSE(s().windows().isOpen("Main"));
+}
+
+TEST_F(MainWindowTest, PulisceMemoriaClosesEveryWindowAndEndsNoOtherProgram)
+{
+    Main *main = apri({"ord02"});
+    s().windows().show(QStringLiteral("ord02"));
+    ProcessService &processes = s().processes();
+    ASSERT_TRUE(processes.start(QStringLiteral("/bin/sleep"), {QStringLiteral("10")}));
+
+    item(main, "mnurr")->trigger();
+
+    EXPECT_TRUE(s().windows().openNames().isEmpty());
+    // Only copies of this program that it started itself would end; a helper program stays.
+    EXPECT_EQ(processes.runningCount(), 1);
+    processes.terminate(QStringLiteral("sleep"));
+    EXPECT_TRUE(t.shown().isEmpty());
 }
 
 TEST_F(MainWindowTest, AnUnloadedMainIsMadeAnewAndItsLoadRunsAgain)
