@@ -103,11 +103,14 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
     label1->setPalette(titoloPal);
     label1->setAutoFillBackground(true);
     placeTwips(label1, 0, 0, 2295, 495);
-    m_deslisw = new QLineEdit(this);
+    // A locked box: never typed in, so it keeps its colours when the search boxes change theirs.
+    m_deslisw = new QLabel(this);
     m_deslisw->setObjectName(QStringLiteral("deslisw"));
-    m_deslisw->setReadOnly(true);
+    m_deslisw->setFrameShape(QFrame::Panel);
+    m_deslisw->setFrameShadow(QFrame::Sunken);
     m_deslisw->setFont(titoloFont);
     m_deslisw->setPalette(titoloPal);
+    m_deslisw->setAutoFillBackground(true);
     placeTwips(m_deslisw, 2280, 0, lista ? 9495 : 11055, 490);
 
     // The quantity box lies under the buttons: it only takes the keys after a click in "Colli".

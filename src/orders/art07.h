@@ -3,6 +3,7 @@
 #include "orders/art07logic.h"
 #include "platform/ui/form.h"
 
+class QLabel;
 class QLineEdit;
 class QTableView;
 class Session;
@@ -50,7 +51,7 @@ protected:
     QLineEdit *m_ricw = nullptr;
     QLineEdit *m_codw = nullptr;
     QLineEdit *m_quanw = nullptr;
-    QLineEdit *m_deslisw = nullptr;
+    QLabel *m_deslisw = nullptr;
     int m_rigaGriglia = -1;
     qint32 m_articolo = 0;
 };

@@ -294,6 +294,9 @@ void Ord01::tasto(int n)
 void Ord01::elimina()
 {
     Session &s = m_session;
+    // No current line: the boxes keep what is being typed.
+    if (s.numero_riga == 0)
+        return;
     orders::veloce::elimina(s, rigaDaCambiare());
     m_rigaAperta.reset();
     svuota();

@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <utility>
+
 using namespace orders::lista;
 
 namespace {
@@ -74,7 +76,7 @@ Ord03::Ord03(Session &session, QWidget *parent) : Form(QStringLiteral("Ord03"), 
     placeTwips(m_text4, 120, 360, 1455, 495);
 
     auto *frameSel = new QGroupBox(QStringLiteral("Selezione "), this);
-    placeTwips(frameSel, 1920, 5400, 4695, 975);
+    placeTwips(frameSel, 1920, 5400, 3735, 975);
     struct Opzione
     {
         const char *name;
@@ -85,12 +87,13 @@ Ord03::Ord03(Session &session, QWidget *parent) : Form(QStringLiteral("Ord03"), 
                                {"Option4", "Trasmessi", Filtro::Trasmessi},
                                {"Option1", "Annullati", Filtro::Annullati},
                                {"Option5", "Tutti", Filtro::Tutti}};
-    int left = 120;
+    // Two rows of two, so that every caption shows whole.
+    int i = 0;
     for (const Opzione &o : opzioni) {
         auto *r = new QRadioButton(QString::fromUtf8(o.caption), frameSel);
         r->setObjectName(QLatin1String(o.name));
-        placeTwips(r, left, 420, 1215, 375);
-        left += 1140;
+        placeTwips(r, 120 + (i % 2) * 1800, 240 + (i / 2) * 330, 1755, 315);
+        ++i;
         const Filtro filtro = o.filtro;
         connect(r, &QRadioButton::clicked, this, [this, filtro] { sceltaFiltro(filtro); });
         if (o.filtro == Filtro::DaTrasmettere)
@@ -114,10 +117,13 @@ Ord03::Ord03(Session &session, QWidget *parent) : Form(QStringLiteral("Ord03"), 
         m_command5->setAutoFillBackground(true);
     }
     m_command5->setEnabled(false);
-    int x = 6720;
-    for (QPushButton *b : {command7, m_command5, command2, command4, command3}) {
-        placeTwips(b, x, 5520, 1300, 735);
-        x += 1340;
+    // Widths by caption length.
+    const std::pair<QPushButton *, int> pulsanti[] = {
+        {command7, 1695}, {m_command5, 1455}, {command2, 1095}, {command4, 2055}, {command3, 1095}};
+    int x = 5775;
+    for (const auto &[b, w] : pulsanti) {
+        placeTwips(b, x, 5520, w, 735);
+        x += w + 60;
     }
     connect(command7, &QPushButton::clicked, this, &Ord03::trasmetti);
     connect(m_command5, &QPushButton::clicked, this, &Ord03::riattivazione);

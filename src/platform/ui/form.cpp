@@ -19,8 +19,9 @@ void setBase(QLineEdit *edit, const QColor &colour)
 Form::Form(const QString &codeName, QWidget *parent) : QWidget(parent), m_codeName(codeName)
 {
     setObjectName(codeName);
-    // The twips layouts were drawn for 8-point texts; larger ones would not fit their boxes.
-    QFont small = font();
+    // The twips layouts were drawn for 8-point texts of the narrow desktop face; Liberation Sans
+    // (Arial's metric twin) keeps captions inside their boxes where the wider default face does not.
+    QFont small(QStringLiteral("Liberation Sans"));
     small.setPointSizeF(8);
     setFont(small);
 }
@@ -64,7 +65,8 @@ void Form::centre()
 
 void Form::chiaro()
 {
-    const QColor background = palette().color(QPalette::Window);
+    // The system's text-box background (white), not the grey of the window itself.
+    const QColor background = palette().color(QPalette::Base);
     for (QLineEdit *edit : findChildren<QLineEdit *>())
         setBase(edit, background);
 }

@@ -34,7 +34,7 @@ public:
     void setCentreOnActivate(bool on) { m_centreOnActivate = on; }
 
     // Every line edit below this window turns yellow while it has the focus; chiaro() sets
-    // them back to the window background.
+    // them back to the text-box background.
     void chiaro();
     // Hooks the focus colour on line edits added after the window was shown.
     void installFocusColour();

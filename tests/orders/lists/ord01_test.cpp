@@ -261,6 +261,21 @@ TEST_F(QuickEntryTest, DeleteOnlyRemovesTheLineOpenedForChange)
     EXPECT_EQ(s.numero_riga, 2);
 }
 
+TEST_F(QuickEntryTest, WindowDeleteWithoutCurrentLineKeepsTheBoxes)
+{
+    // An order without lines: no current line, so "ELIMINA" does nothing at all.
+    Ord01 w(s, Variante::Ord01);
+    ASSERT_EQ(s.numero_riga, 0);
+    auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
+    auto *colliw = w.findChild<QLineEdit *>(QStringLiteral("colliw"));
+    codarw->setText(QStringLiteral("8000000000100"));
+    colliw->setText(QStringLiteral("5"));
+    w.elimina();
+    EXPECT_EQ(codarw->text(), QStringLiteral("8000000000100"));
+    EXPECT_EQ(colliw->text(), QStringLiteral("5"));
+    EXPECT_EQ(s.numero_riga, 0);
+}
+
 TEST_F(QuickEntryTest, LinesNeverGoWithoutAHeader)
 {
     s.numero_ordine = 7; // no header yet: it is written first

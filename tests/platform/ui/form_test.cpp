@@ -52,9 +52,11 @@ TEST(Form, TheBoxBeingTypedInIsYellowUntilAnotherTakesTheFocus)
     auto *a = new QLineEdit(&form);
     auto *b = new QLineEdit(&form);
     form.show();
-    const QColor background = form.palette().color(QPalette::Window);
+    // Boxes go back to the text-box background, not to the window's grey.
+    const QColor background = form.palette().color(QPalette::Base);
     const QColor yellow(QStringLiteral("#FFFF00"));
     ASSERT_NE(background, yellow);
+    ASSERT_NE(background, form.palette().color(QPalette::Window));
 
     QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(a, &focusIn);
