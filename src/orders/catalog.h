@@ -3,5 +3,5 @@
 class Session;
 class WindowRegistry;
 
-// The windows of the order archive and editor that the window catalogue registers.
+// The order editor and its print notice, as the window catalogue registers them.
 void registerOrd02(WindowRegistry &registry, Session &session);

@@ -2,8 +2,10 @@
 
 #include "core/session.h"
 #include "orders/ord02.h"
+#include "orders/prt01.h"
 
 void registerOrd02(WindowRegistry &registry, Session &session)
 {
     registry.registerFactory(QStringLiteral("ord02"), [&session] { return new ord02(session); });
+    registry.registerFactory(QStringLiteral("prt01"), [] { return new prt01; });
 }

@@ -68,31 +68,35 @@ void ord02::costruisci()
     numerw = box(this, "numerw", 840, 120, 1000, 315, true);
     label(this, QStringLiteral("Data"), 1980, 150, 500);
     dataw = box(this, "dataw", 2520, 120, 1300, 315, true);
-    label(this, QStringLiteral("Cliente/Socio"), 4000, 150, 1200);
+    label(this, QStringLiteral("Cliente/Socio"), 3900, 150, 1350);
     DBCombo1 = new QComboBox(this);
     DBCombo1->setObjectName(QStringLiteral("DBCombo1"));
     DBCombo1->setEditable(true);
     placeTwips(DBCombo1, 5250, 120, 4500, 315);
     codcliw = box(this, "codcliw", 9840, 120, 900, 315, true);
 
-    label(this, QStringLiteral("Sede Consegna"), 4000, 570, 1200);
+    label(this, QStringLiteral("Sede Consegna"), 3900, 570, 1350);
     DBCombo2 = new QComboBox(this);
     DBCombo2->setObjectName(QStringLiteral("DBCombo2"));
     DBCombo2->setEditable(true);
     placeTwips(DBCombo2, 5250, 540, 4500, 315);
     codsedw = box(this, "codsedw", 9840, 540, 900, 315, true);
 
-    label(this, QStringLiteral("Ricerca per Ean"), 10900, 150, 1500);
-    codw = box(this, "codw", 12450, 120, 2900);
+    label(this, QStringLiteral("Ricerca per Ean"), 10850, 150, 1950);
+    codw = box(this, "codw", 12850, 120, 2500);
     codw->setMaxLength(13);
-    label(this, QStringLiteral("Ricerca x Descrizione"), 10900, 570, 1550);
-    ricw = box(this, "ricw", 12450, 540, 2900);
+    label(this, QStringLiteral("Ricerca x Descrizione"), 10850, 570, 1950);
+    ricw = box(this, "ricw", 12850, 540, 2500);
 
     m_model = new OrderLinesModel(this);
     flex1 = new QTableView(this);
     flex1->setObjectName(QStringLiteral("flex1"));
     flex1->setModel(m_model);
     flex1->verticalHeader()->hide();
+    // One text line per grid row: long descriptions are cut, not wrapped.
+    flex1->setWordWrap(false);
+    flex1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    flex1->verticalHeader()->setDefaultSectionSize(flex1->fontMetrics().height() + 4);
     flex1->setSelectionMode(QAbstractItemView::SingleSelection);
     flex1->setSelectionBehavior(QAbstractItemView::SelectItems);
     flex1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -324,7 +328,8 @@ void ord02::passoUnita(int row)
         orders::cambiaUnita(m_s.dati, m_s.anno_ordine, m_s.numero_ordine, m_s.numero_riga, unit);
     if (!totrig)
         return;
-    if (unit != QLatin1String("  "))
+    // The total cell shows the new total only where one was computed: a line with a pack.
+    if (unit != QLatin1String("  ") && m_model->rows()[size_t(row)].imb.toDouble() > 0)
         m_model->setCellText(row, OrderLinesModel::Totale, orders::testoCampo(*totrig));
     caltot2();
 }

@@ -36,8 +36,6 @@ public:
     // The price list or the article list opened by "Listino" gives the editor back when it closes.
     void ripristinaListino();
 
-    // Prints go through this factory (a recording one in tests).
-
     // Window state that other windows read.
     const QString &tipoMerce() const { return m_tipoMerce; }
     const QString &statoOrdine() const { return m_stato; }

@@ -1,7 +1,6 @@
 #include "orders/orderprint.h"
 
 #include "core/session.h"
-#include "orders/prt01.h"
 #include "platform/print/printer.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/format.h"
@@ -39,6 +38,24 @@ QString importo(const QVariant &value, const QString &mask)
 {
     return value.isNull() ? QString() : Currency::fromDouble(value.toDouble()).format(mask);
 }
+
+// The notice window prt01 is on screen while the print runs and is unloaded when it ends.
+class AvvisoStampa
+{
+public:
+    explicit AvvisoStampa(WindowRegistry &windows) : m_windows(windows)
+    {
+        if (m_windows.show(nomeAvviso))
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~AvvisoStampa() { m_windows.unload(nomeAvviso); }
+    AvvisoStampa(const AvvisoStampa &) = delete;
+    AvvisoStampa &operator=(const AvvisoStampa &) = delete;
+
+private:
+    static inline const QString nomeAvviso = QStringLiteral("prt01");
+    WindowRegistry &m_windows;
+};
 
 void regola(Printer &p)
 {
@@ -86,11 +103,11 @@ qint32 indice_stampante(const QStringList &installed, const QString &name)
     return 0;
 }
 
-QString marcaVariazione(std::optional<double> perc)
+MarcaVariazione marcaVariazione(std::optional<double> perc)
 {
     if (!perc || *perc <= 0)
         return {};
-    return vb::format(*perc, QStringLiteral("###"));
+    return {true, vb::format(*perc, QStringLiteral("###"))};
 }
 
 QString rigaStampa(const LineRow &r, const QString &mark)
@@ -117,7 +134,7 @@ void stampa2(Printer &p, const IntestazioneStampa &h, const std::vector<LineRow>
     for (const LineRow &r : rows) {
         ++righe;
         const QString codice = aDestra(testoCampo(r.articoli), 9);
-        QString mark;
+        MarcaVariazione mark;
         if (variazione && !codice.trimmed().isEmpty())
             mark = marcaVariazione(variazione(qint32(vb::val(codice))));
 
@@ -127,8 +144,8 @@ void stampa2(Printer &p, const IntestazioneStampa &h, const std::vector<LineRow>
 
         p.setFontName(fontName);
         p.setFontSize(8);
-        p.setFontBold(!mark.isEmpty());
-        p.print(rigaStampa(r, mark));
+        p.setFontBold(mark.grassetto);
+        p.print(rigaStampa(r, mark.testo));
         if (righe == righePerFoglio) {
             regola(p);
             p.newPage();
@@ -191,9 +208,7 @@ void stampaOrdine(Session &s, PrinterFactory &factory, const QString &stampanteS
     if (!printer)
         return;
 
-    prt01 notice;
-    notice.show();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    AvvisoStampa avviso(s.windows());
     stampa2(*printer, intestazioneDa(s), rows, variazioniDa(s));
 }
 

@@ -41,8 +41,14 @@ constexpr int righePerFoglio = 65;
 
 // The printed text of one line: fixed-width pieces with the mark between price and amount.
 QString rigaStampa(const LineRow &row, const QString &mark);
-// The mark of a percent change: its whole value, only when above 0.
-QString marcaVariazione(std::optional<double> perc);
+// The price-change mark of a row: a rise or a new article prints the row bold with the percent
+// as a whole number (which may print nothing for a rise below one half).
+struct MarcaVariazione
+{
+    bool grassetto = false;
+    QString testo;
+};
+MarcaVariazione marcaVariazione(std::optional<double> perc);
 
 // Prints the rows with page headers and totals and ends the document.
 void stampa2(Printer &printer, const IntestazioneStampa &intestazione, const std::vector<LineRow> &rows,

@@ -13,6 +13,7 @@ prt01::prt01(QWidget *parent) : Form(QStringLiteral("prt01"), parent)
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(twips(480), twips(480)));
+    picture->setScaledContents(true);
     placeTwips(picture, 240, 600, 480, 480);
 
     auto *notice = new QLabel(QStringLiteral("Stampa In Corso..."), this);

@@ -1,6 +1,8 @@
 #include "orders_fixture.h"
 
+#include "orders/art07.h"
 #include "orders/catalog.h"
+#include "orders/catalog_lists.h"
 #include "orders/ord01.h"
 #include "orders/ord02.h"
 #include "orders/orderlinesmodel.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -121,7 +124,12 @@ TEST_F(Ord02Test, QuantityBoxShowsTypedTextAndPlainTotal)
 TEST_F(Ord02Test, UnitClickStepsAndRecomputes)
 {
     scrivi(riga(1, "CT", 1.10, 2, 6, 13.2));
+    scrivi(riga(2, "BS", 1.10, 2, 0, 4)); // no pack: no new total
     ord02 *w = mostra();
+    clicca(w, 1, OrderLinesModel::UM);
+    EXPECT_EQ(leggiRiga(2).value("unitam").toString(), "FR");
+    EXPECT_DOUBLE_EQ(totrig(2), 4);
+    EXPECT_EQ(w->righe()->cellText(1, OrderLinesModel::Totale), "4,000"); // as laid out
     clicca(w, 0, OrderLinesModel::UM);
     EXPECT_EQ(leggiRiga(1).value("unitam").toString(), "PZ");
     EXPECT_DOUBLE_EQ(totrig(1), 2.2);
@@ -129,7 +137,7 @@ TEST_F(Ord02Test, UnitClickStepsAndRecomputes)
     emit c<QTableView>(w, "flex1")->doubleClicked(cella(w, 0, OrderLinesModel::UM));
     EXPECT_EQ(leggiRiga(1).value("unitam").toString(), "BS");
     EXPECT_DOUBLE_EQ(totrig(1), 13.2);
-    EXPECT_EQ(c(w, "txtimp")->text(), "13,20");
+    EXPECT_EQ(c(w, "txtimp")->text(), "17,20");
 }
 
 TEST_F(Ord02Test, PagingAndSearches)
@@ -342,4 +350,99 @@ TEST_F(Ord02Test, RefreshAfterAnotherWindowWroteLines)
     EXPECT_TRUE(w->righe()->isLaidOut());
     EXPECT_EQ(c(w, "artiw")->text(), "21");
     EXPECT_EQ(c(w, "txtimp")->text(), "22,00");
+}
+
+namespace {
+
+// Records whether the print notice is on screen when the document is handed over.
+class NoticeBackend : public RecordingBackend
+{
+public:
+    NoticeBackend(const QString &device, std::shared_ptr<RecordingLog> log, Session &s, bool &open)
+        : RecordingBackend(device, {}, std::move(log)), m_s(s), m_open(open)
+    {}
+    bool finishDocument(QString *error) override
+    {
+        m_open = m_s.windows().isOpen(QStringLiteral("prt01"));
+        return RecordingBackend::finishDocument(error);
+    }
+
+private:
+    Session &m_s;
+    bool &m_open;
+};
+
+class NoticeFactory : public PrinterFactory
+{
+public:
+    NoticeFactory(Session &s, bool &open) : m_s(s), m_open(open) {}
+    std::unique_ptr<Printer> create(const QString &device, const QString &) override
+    {
+        return std::make_unique<Printer>(device, std::make_unique<NoticeBackend>(device, m_log, m_s, m_open));
+    }
+
+private:
+    Session &m_s;
+    bool &m_open;
+    std::shared_ptr<RecordingLog> m_log = std::make_shared<RecordingLog>();
+};
+
+} // namespace
+
+TEST_F(Ord02Test, PrintNoticeIsAWindowOfTheCatalogueOnScreenWhileThePrintRuns)
+{
+    QWidget *notice = s.windows().show(QStringLiteral("prt01"));
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->windowTitle(), "Stampanti");
+    EXPECT_FALSE(notice->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    auto *label = notice->findChild<QLabel *>(QStringLiteral("Label1"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "Stampa In Corso...");
+    EXPECT_TRUE(label->font().bold() && label->font().italic());
+    s.windows().unload(QStringLiteral("prt01"));
+
+    scrivi(riga(1, "CT", 1, 1, 1, 1));
+    ord02 *w = mostra();
+    bool openAtEnd = false;
+    s.setPrinterFactory(std::make_unique<NoticeFactory>(s, openAtEnd));
+    c<QPushButton>(w, "Command4")->click();
+    EXPECT_TRUE(openAtEnd);
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("prt01")));
+}
+
+TEST_F(Ord02Test, ArticleListWritesOnTheLastPageAndGivesTheEditorBack)
+{
+    registerListWindows(s.windows(), s);
+    for (qint16 b = 1; b <= 20; ++b)
+        scrivi(riga(b, "BS", 1, 1, 1, 1));
+    s.dati.insert("articolo", {{"codart", 7},
+                               {"desart", "OLIO"},
+                               {"umart", "CT"},
+                               {"imbart", 6},
+                               {"ivart", 0},
+                               {"przart", 2.0},
+                               {"przoff", 0},
+                               {"ea1art", "8000000000001"},
+                               {"tipges", "M"}});
+    s.modo_ricerca = 1;
+    ord02 *w = mostra();
+    c<QPushButton>(w, "Command1")->click();
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(c<QPushButton>(w, "Command1")->text(), "Attendere");
+    auto *list = s.windows().find<art07>("art07");
+    ASSERT_TRUE(list);
+    list->clickCella(0, orders::articoli::ColColli);
+    list->findChild<QLineEdit *>("quanw")->setText("2");
+    list->conferma();
+
+    EXPECT_FALSE(s.windows().isOpen("art07"));
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(c<QPushButton>(w, "Command1")->text(), "Listino");
+    // The new line 21 is on the page from 19; the totals count every line.
+    EXPECT_EQ(s.prima_riga, 19);
+    ASSERT_EQ(w->righe()->rowCount(), 3);
+    EXPECT_EQ(w->righe()->bns(2), 21);
+    EXPECT_TRUE(w->righe()->isLaidOut());
+    EXPECT_EQ(c(w, "artiw")->text(), "21");
+    EXPECT_EQ(c(w, "txtimp")->text(), "44,00");
 }

@@ -103,24 +103,27 @@ TEST(OrderPrint, RowWidthsCutAndBlank)
 
 TEST(OrderPrint, PriceChangeMarksTheRow)
 {
-    const std::map<qint32, double> perc{{1, 12.4}, {2, 100}, {3, -5}};
+    const std::map<qint32, double> perc{{1, 12.4}, {2, 100}, {3, -5}, {5, 0.3}};
     const VariazionePrezzo var = [&](qint32 c) -> std::optional<double> {
         auto it = perc.find(c);
         return it == perc.end() ? std::nullopt : std::optional<double>(it->second);
     };
-    const auto doc =
-        stampa({rigaStampata(1, 9), rigaStampata(2, 9), rigaStampata(3, 9), rigaStampata(4, 9)}, var);
+    const auto doc = stampa(
+        {rigaStampata(1, 9), rigaStampata(2, 9), rigaStampata(3, 9), rigaStampata(4, 9), rigaStampata(5, 9)},
+        var);
     const auto ops = testi(doc).value(0);
     // Title, customer, blanks, order line, column header, then the rows.
-    ASSERT_GE(ops.size(), 9);
+    ASSERT_GE(ops.size(), 10);
     struct Case
     {
         bool bold;
         int amountAt;
         QString mark;
     };
-    const Case cases[] = {{true, 104, "12"}, {true, 105, "100"}, {false, 102, ""}, {false, 102, ""}};
-    for (int i = 0; i < 4; ++i) {
+    // A rise below one half prints bold although its mark prints nothing.
+    const Case cases[] = {
+        {true, 104, "12"}, {true, 105, "100"}, {false, 102, ""}, {false, 102, ""}, {true, 102, ""}};
+    for (int i = 0; i < int(std::size(cases)); ++i) {
         const PrintOp &op = ops.at(5 + i);
         EXPECT_EQ(op.bold, cases[i].bold) << i;
         EXPECT_EQ(op.fontSize, 8);
