@@ -1,5 +1,6 @@
 // Importing a reading file of 10,000 readings into a new order of a 100,000-article catalogue:
 // header, lines and not-found list in one transaction.
+#include "bench/benchsupport.h"
 #include "database/benchdata.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
@@ -16,17 +17,22 @@ constexpr int letture = 10000;
 
 struct Fixture
 {
-    QTemporaryDir dir;
+    benchsupport::GeneratedDatabase data{options()};
+    QTemporaryDir &dir = data.dir;
     Database db;
     QStringList lines;
 
+    static benchdata::Options options()
+    {
+        benchdata::Options o;
+        o.orders = 100;
+        return o;
+    }
+
     Fixture()
     {
-        const QString path = dir.path() + QStringLiteral("/dati.db");
-        benchdata::Options options;
-        options.orders = 100;
         QString error;
-        if (!benchdata::generate(path, options, &error) || !db.open(path, &error))
+        if (!db.open(data.path, &error))
             throw std::runtime_error(error.toStdString());
         // Readings spread over the catalogue's barcodes, one in a hundred unknown.
         QSqlQuery q = db.exec(QStringLiteral("SELECT eanare FROM codean ORDER BY rowid"));
@@ -77,9 +83,5 @@ BENCHMARK(BM_ImportReadings)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::run(argc, argv);
 }

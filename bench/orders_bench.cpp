@@ -1,5 +1,6 @@
 // Opening an order of 500 lines in the editor on the generated catalogue of 100,000 articles:
 // the header load, the grid's lines and the full totalling with its catalogue refresh.
+#include "bench/benchsupport.h"
 #include "core/session.h"
 #include "database/benchdata.h"
 #include "orders/ordermodel.h"
@@ -18,7 +19,7 @@ constexpr int righe = 500;
 
 struct Ambiente
 {
-    QTemporaryDir dir;
+    std::unique_ptr<benchsupport::GeneratedDatabase> data;
     std::unique_ptr<Session> session;
     qint32 numero = 0;
 };
@@ -28,13 +29,11 @@ Ambiente &ambiente()
     static Ambiente a;
     if (a.session)
         return a;
-    const QString path = a.dir.path() + QStringLiteral("/dati.db");
-    QString error;
-    if (!benchdata::generate(path, benchdata::Options{}, &error))
-        throw std::runtime_error(error.toStdString());
-    a.session = std::make_unique<Session>(a.dir.path());
+    a.data = std::make_unique<benchsupport::GeneratedDatabase>();
+    a.session = std::make_unique<Session>(a.data->dir.path());
     Session &s = *a.session;
-    if (!s.dati.open(path, &error))
+    QString error;
+    if (!s.dati.open(a.data->path, &error))
         throw std::runtime_error(error.toStdString());
 
     // An order of 500 lines over random articles; every fifth line knows only its barcode.
@@ -93,10 +92,5 @@ BENCHMARK(BM_OpenOrder500Lines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::run(argc, argv);
 }

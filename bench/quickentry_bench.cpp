@@ -1,5 +1,6 @@
 // Quick line entry look-ups on the generated catalogue of 100,000 articles: by barcode (codean,
 // then the article) and by article code.
+#include "bench/benchsupport.h"
 #include "database/benchdata.h"
 #include "orders/ord01logic.h"
 #include "platform/db/database.h"
@@ -15,7 +16,7 @@ namespace {
 
 struct Catalogo
 {
-    QTemporaryDir dir;
+    std::unique_ptr<benchsupport::GeneratedDatabase> data;
     Database db;
     QStringList barcode; // a sample of the catalogue's barcodes
     QStringList codici;  // and of its article codes
@@ -27,9 +28,9 @@ Catalogo &catalogo()
     static Catalogo c;
     if (c.db.isOpen())
         return c;
-    const QString path = c.dir.path() + QStringLiteral("/dati.db");
+    c.data = std::make_unique<benchsupport::GeneratedDatabase>();
     QString error;
-    if (!benchdata::generate(path, benchdata::Options{}, &error) || !c.db.open(path, &error))
+    if (!c.db.open(c.data->path, &error))
         throw std::runtime_error(error.toStdString());
     QSqlQuery q = c.db.exec(QStringLiteral("SELECT eanare, codare FROM codean ORDER BY random() LIMIT 4096"));
     while (q.next()) {
@@ -72,9 +73,5 @@ BENCHMARK(BM_QuickEntryByCode)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::run(argc, argv);
 }

@@ -1,4 +1,5 @@
 // Start-up work on a database of realistic size (100000 articles, 5000 orders of 30 lines).
+#include "bench/benchsupport.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "database/benchdata.h"
@@ -21,18 +22,8 @@ benchdata::Options options;
 // Generated once per run into a temporary folder.
 const QString &databasePath()
 {
-    static std::unique_ptr<QTemporaryDir> dir;
-    static QString path;
-    if (path.isEmpty()) {
-        dir = std::make_unique<QTemporaryDir>();
-        path = dir->filePath(QStringLiteral("dati.db"));
-        QString error;
-        if (!benchdata::generate(path, options, &error)) {
-            std::fprintf(stderr, "cannot generate %s: %s\n", qPrintable(path), qPrintable(error));
-            std::exit(1);
-        }
-    }
-    return path;
+    static const benchsupport::GeneratedDatabase data(options);
+    return data.path;
 }
 
 void BM_SchemaUpgradeUpToDate(benchmark::State &state)
@@ -136,12 +127,5 @@ BENCHMARK(BM_StartupSequence)->Arg(0)->Arg(1)->ArgName("expired")->Unit(benchmar
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    databasePath();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::run(argc, argv);
 }

@@ -10,16 +10,23 @@ class Session;
 namespace dispatcher {
 
 // Messages of a missing reading file.
-enum class MessageKind { A, B, C, D, AOnSecond };
+enum class MessageKind
+{
+    A,
+    B,
+    C,
+    D,
+    AOnSecond
+};
 
 struct Row
 {
-    int number;              // 1..58, the order of the tests
-    const char *code;        // compared with the start of tipo_terminale
-    bool wholeSetting;       // "MOBY", "HONEY": the trimmed setting must be the code itself
-    const char *path;        // reading-file path after unita_disco (wildcards allowed); may be empty
-                             // when the row builds it (ECO486, MOBY, NIVELA, FRIMO, DOLPHIN, C8200)
-    const char *window;      // code name of the import window
+    int number;         // 1..58, the order of the tests
+    const char *code;   // compared with the start of tipo_terminale
+    bool wholeSetting;  // "MOBY", "HONEY": the trimmed setting must be the code itself
+    const char *path;   // reading-file path after unita_disco (wildcards allowed); may be empty
+                        // when the row builds it (ECO486, MOBY, NIVELA, FRIMO, DOLPHIN, C8200)
+    const char *window; // code name of the import window
     MessageKind message;
 };
 

@@ -7,10 +7,10 @@
 #include "platform/ui/windowregistry.h"
 #include "platform/vb/fixedtext.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <functional>
 #include <memory>
+#include <QDate>
+#include <QDateTime>
 
 class ProcessService;
 class PrinterFactory;

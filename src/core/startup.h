@@ -8,13 +8,13 @@ class Session;
 // load (so the boxes start from their design texts) and shows what the sequence left in it.
 struct MainWindowState
 {
-    bool shape1Visible = false;   // the FTP mark
+    bool shape1Visible = false; // the FTP mark
     QString codazw = QStringLiteral("codazi");
     QString desazw = QStringLiteral("ragione sociale");
     QString indirw;
-    QString percorso;             // caption of the label with the main database path
+    QString percorso; // caption of the label with the main database path
     bool tessalVisible = false;
-    QString filePattern;          // program path pattern of the file list File1
+    QString filePattern; // program path pattern of the file list File1
 };
 
 namespace startup {

@@ -1,5 +1,5 @@
-#include <QApplication>
 #include <gmock/gmock.h>
+#include <QApplication>
 
 // Every test binary runs inside one QApplication on the offscreen platform.
 int main(int argc, char **argv)
