@@ -1,6 +1,7 @@
 #include "core/dispatcher.h"
 
 #include "core/session.h"
+#include "core/windowcatalog.h"
 
 #include "platform/vb/vb.h"
 
@@ -220,12 +221,8 @@ void acquisizione(Session &session)
             session.messages().inform(messaggio(row.message, ricerca.path), msg::Icon::Critical);
             return;
         }
-        if (!session.windows().isAvailable(ricerca.window)) {
-            session.messages().inform(QStringLiteral("La finestra ") + ricerca.window +
-                                          QStringLiteral(" non è ancora disponibile"),
-                                      msg::Icon::Information);
+        if (!core::finestraDisponibile(session, ricerca.window))
             return;
-        }
         session.windows().show(ricerca.window);
     }
 }

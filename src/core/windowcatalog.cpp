@@ -21,4 +21,13 @@ void registerWindows(Session &session)
     terminals::registerWindows(windows, session);
 }
 
+bool finestraDisponibile(Session &session, const QString &codeName)
+{
+    if (session.windows().isAvailable(codeName))
+        return true;
+    session.messages().inform(QStringLiteral("La finestra %1 non è ancora disponibile.").arg(codeName),
+                              msg::Icon::Information);
+    return false;
+}
+
 } // namespace core

@@ -1,6 +1,7 @@
 #include "orders/arc04import.h"
 
 #include "core/session.h"
+#include "database/catalogue.h"
 #include "orders/arc03files.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
@@ -115,8 +116,7 @@ Line rigaPuntoVendita(Database &db, const RigaPuntoVendita &record, qint32 anno,
 {
     qint32 codice = 0;
     if (record.tipo == QLatin1String("B")) {
-        if (auto ean = db.seek(QStringLiteral("codean"), QStringLiteral("keyean"), {record.codice}))
-            codice = ean->value(QStringLiteral("codare")).toInt();
+        codice = catalogo::articoloDelBarcode(db, record.codice).value_or(0);
     } else {
         codice = vb::cLng(vb::val(vb::mid(record.codice, 9, 5)));
     }

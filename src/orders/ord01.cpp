@@ -1,6 +1,7 @@
 #include "orders/ord01.h"
 
 #include "core/session.h"
+#include "database/catalogue.h"
 #include "orders/ord01editor.h"
 
 #include <QComboBox>
@@ -203,7 +204,7 @@ void Ord01::invioCodice()
     Codice codice = classificaInvio(testo, m_modo);
     if (codice.tipo == Codice::Tipo::Barcode) {
         s.ean_corrente = codice.chiave;
-        if (!s.dati.seek(QStringLiteral("codean"), QStringLiteral("keyean"), {codice.chiave})) {
+        if (!catalogo::articoloDelBarcode(s.dati, codice.chiave)) {
             m_codarw->clear();
             if (m_variante == Variante::Ord01) {
                 s.messages().inform(msgArticoloInesistente, msg::Icon::Critical);

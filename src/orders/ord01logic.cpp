@@ -1,6 +1,7 @@
 #include "orders/ord01logic.h"
 
 #include "core/session.h"
+#include "database/catalogue.h"
 #include "orders/ordermodel.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
@@ -106,13 +107,13 @@ std::optional<Articolo> trovaArticolo(Database &db, const Codice &codice, bool *
         *barcodeMancante = false;
     qint32 codart = codice.codart;
     if (codice.tipo == Codice::Tipo::Barcode) {
-        const auto r = db.seek(QStringLiteral("codean"), QStringLiteral("keyean"), {codice.chiave});
-        if (!r) {
+        const std::optional<qint32> trovato = catalogo::articoloDelBarcode(db, codice.chiave);
+        if (!trovato) {
             if (barcodeMancante)
                 *barcodeMancante = true;
             return std::nullopt;
         }
-        codart = r->value(QStringLiteral("codare")).toInt();
+        codart = *trovato;
     }
     return leggiArticolo(db, codart);
 }
@@ -121,8 +122,7 @@ QString eanRiga(Database &db, const Articolo &a)
 {
     if (a.ea1art != nessunEan)
         return a.ea1art;
-    const auto r = db.seek(QStringLiteral("codean"), QStringLiteral("codare"), {a.codart});
-    return r ? r->value(QStringLiteral("eanare")).toString() : nessunEan;
+    return catalogo::barcodeDellArticolo(db, a.codart).value_or(nessunEan);
 }
 
 std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante)

@@ -1,6 +1,7 @@
 #include "orders/ord02.h"
 
 #include "core/session.h"
+#include "core/windowcatalog.h"
 #include "orders/ord01.h"
 #include "orders/orderlinesmodel.h"
 #include "orders/orderprint.h"
@@ -258,11 +259,8 @@ void ord02::ripristinaListino()
 
 bool ord02::apriFinestra(const QString &codeName)
 {
-    if (!m_s.windows().isAvailable(codeName)) {
-        m_s.messages().inform(QStringLiteral("La finestra %1 non è ancora disponibile.").arg(codeName),
-                              msg::Icon::Information);
+    if (!core::finestraDisponibile(m_s, codeName))
         return false;
-    }
     m_s.windows().show(codeName);
     return true;
 }
@@ -289,10 +287,8 @@ void ord02::clickGriglia(const QModelIndex &index)
                 .has_value();
         if (!found)
             break;
-        if (!m_s.windows().isAvailable(QStringLiteral("Ord01"))) {
-            apriFinestra(QStringLiteral("Ord01"));
+        if (!core::finestraDisponibile(m_s, QStringLiteral("Ord01")))
             break;
-        }
         // Quick entry replaces line numero_riga when the user confirms.
         QWidget *quick = m_s.windows().show(QStringLiteral("Ord01"));
         if (!quick)
@@ -399,10 +395,8 @@ void ord02::listino()
     }
     const QString name = m_s.modo_ricerca == 1 ? QStringLiteral("art07") : QStringLiteral("art06b");
     // Without the list the editor would stay disabled: only give it up for a window that opens.
-    if (!m_s.windows().isAvailable(name)) {
-        apriFinestra(name);
+    if (!core::finestraDisponibile(m_s, name))
         return;
-    }
     Command1->setText(QStringLiteral("Attendere"));
     Command1->setStyleSheet(QStringLiteral("background-color: #FFFF00"));
     Command1->repaint();

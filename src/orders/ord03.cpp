@@ -1,6 +1,7 @@
 #include "orders/ord03.h"
 
 #include "core/session.h"
+#include "core/windowcatalog.h"
 #include "orders/ord03grid.h"
 
 #include <QGroupBox>
@@ -250,11 +251,8 @@ void Ord03::trasmetti()
     }
     s.codice_sede = *sede;
     const QString finestra = finestraInvio(s.formato_ordine);
-    if (!s.windows().isAvailable(finestra)) {
-        s.messages().inform(QStringLiteral("La finestra %1 non è ancora disponibile.").arg(finestra),
-                            msg::Icon::Information);
+    if (!core::finestraDisponibile(s, finestra))
         return;
-    }
     // The list stays open behind the sending window, showing the marked orders.
     const Query q = marcati(s.anno_ordine);
     m_model->run(s.dati, q.sql, q.params);

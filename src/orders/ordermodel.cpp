@@ -1,6 +1,7 @@
 #include "orders/ordermodel.h"
 
 #include "core/session.h"
+#include "database/catalogue.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/vb/format.h"
@@ -70,9 +71,7 @@ qint32 articleCode(Database &db, const StoredLine &line, TotalMode mode)
 {
     if (line.articoli != 0 || mode != TotalMode::Full)
         return line.articoli;
-    const QVariant code =
-        db.scalar(QStringLiteral("SELECT codare FROM codean WHERE eanare = ?"), {vb::fixed(line.eanrig, 13)});
-    return code.isValid() ? code.toInt() : 0;
+    return catalogo::articoloDelBarcode(db, vb::fixed(line.eanrig, 13)).value_or(0);
 }
 
 // The line total a full run stores; other units keep theirs.

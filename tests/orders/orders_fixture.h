@@ -18,20 +18,16 @@ protected:
 
     void articolo(qint32 codart, const QString &tipoff = {}, const QString &desgru = QStringLiteral("GRUPPO"))
     {
-        s.dati.insert(QStringLiteral("articolo"), {{QStringLiteral("codart"), codart},
-                                                   {QStringLiteral("tipoff"), tipoff},
-                                                   {QStringLiteral("tipart"), QStringLiteral("1")},
-                                                   {QStringLiteral("desgru"), desgru},
-                                                   {QStringLiteral("codgru"), 40},
-                                                   {QStringLiteral("dessot"), QStringLiteral("SOTTO")},
-                                                   {QStringLiteral("desa50"), QStringLiteral("LUNGA")}});
+        inserisciArticolo(s.dati, {{QStringLiteral("codart"), codart},
+                                   {QStringLiteral("tipoff"), tipoff},
+                                   {QStringLiteral("tipart"), QStringLiteral("1")},
+                                   {QStringLiteral("desgru"), desgru},
+                                   {QStringLiteral("codgru"), 40},
+                                   {QStringLiteral("dessot"), QStringLiteral("SOTTO")},
+                                   {QStringLiteral("desa50"), QStringLiteral("LUNGA")}});
     }
 
-    void ean(const QString &eanare, qint32 codare)
-    {
-        s.dati.insert(QStringLiteral("codean"),
-                      {{QStringLiteral("eanare"), eanare}, {QStringLiteral("codare"), codare}});
-    }
+    void ean(const QString &eanare, qint32 codare) { inserisciEan(s.dati, eanare, codare); }
 
     void testa(qint32 anno, qint32 numero)
     {

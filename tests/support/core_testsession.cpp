@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QSet>
 #include <stdexcept>
 
 CoreTestSession::CoreTestSession(QStringList printers, QString defaultPrinter)
@@ -81,4 +83,25 @@ void CoreTestSession::scriviFile(const QString &programPath, const QByteArray &c
 bool CoreTestSession::esiste(const QString &programPath) const
 {
     return QFileInfo(local(programPath)).isFile();
+}
+
+void inserisciArticolo(Database &db, const QVariantMap &fields)
+{
+    db.insert(QStringLiteral("articolo"), fields);
+}
+
+void inserisciEan(Database &db, const QString &eanare, qint32 codare)
+{
+    db.insert(QStringLiteral("codean"),
+              {{QStringLiteral("eanare"), eanare}, {QStringLiteral("codare"), codare}});
+}
+
+int coloriDistinti(const QPixmap &picture)
+{
+    const QImage image = picture.toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
 }

@@ -3,6 +3,7 @@
 #include "core/session.h"
 
 #include <memory>
+#include <QPixmap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -46,3 +47,11 @@ private:
     ScriptedMessageService *m_messages = nullptr;
     std::unique_ptr<Session> m_session;
 };
+
+// Catalogue rows for tests: an article with the given fields, and a barcode of an article.
+void inserisciArticolo(Database &db, const QVariantMap &fields);
+void inserisciEan(Database &db, const QString &eanare, qint32 codare);
+
+// Number of different colours in a window's picture: a window that draws its controls has many,
+// one that draws nothing has one or two.
+int coloriDistinti(const QPixmap &picture);

@@ -1,19 +1,23 @@
 #include "support/terminals_support.h"
 
 #include "platform/db/database.h"
+#include "support/core_testsession.h"
 
 namespace terminalstest {
 
 void addArticle(Database &db, const Article &a)
 {
-    db.exec(QStringLiteral(
-                "INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart) VALUES (?,?,?,?,?,?)"),
-            {a.codart, a.desart, a.umart, a.imbart, a.przart, a.ivart});
+    inserisciArticolo(db, {{QStringLiteral("codart"), a.codart},
+                           {QStringLiteral("desart"), a.desart},
+                           {QStringLiteral("umart"), a.umart},
+                           {QStringLiteral("imbart"), a.imbart},
+                           {QStringLiteral("przart"), a.przart},
+                           {QStringLiteral("ivart"), a.ivart}});
 }
 
 void addBarcode(Database &db, const QString &eanare, qint32 codare)
 {
-    db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES (?,?)"), {eanare, codare});
+    inserisciEan(db, eanare, codare);
 }
 
 QString zadoRecord(const QString &barcodeField, const QString &quantityField)

@@ -4,6 +4,7 @@
 #include "platform/vb/format.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingfiles.h"
+#include "terminals/engine/windowheading.h"
 
 #include <QFile>
 #include <QFrame>
@@ -33,21 +34,8 @@ void ConverterWindow::buildControls()
     setClientTwips(7080, 6315);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
-    auto *title =
-        new QLabel(QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL  PDT3100"), this);
-    title->setObjectName(QStringLiteral("Label3"));
-    QFont titleFont(QStringLiteral("MS Sans Serif"), 12);
-    titleFont.setBold(true);
-    titleFont.setItalic(true);
-    title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
-    title->setWordWrap(true);
-    placeTwips(title, 120, 240, 5175, 855);
-
-    auto *line = new QFrame(this);
-    line->setObjectName(QStringLiteral("Line1"));
-    line->setFrameShape(QFrame::HLine);
-    placeTwips(line, 0, 1680, 7080, 15);
+    terminals::addHeading(this,
+                          QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL  PDT3100"));
 
     auto *dateLabel = new QLabel(QStringLiteral("Data "), this);
     dateLabel->setObjectName(QStringLiteral("Label10"));

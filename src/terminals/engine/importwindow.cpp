@@ -8,6 +8,7 @@
 #include "platform/vb/vb.h"
 #include "terminals/engine/notfoundreport.h"
 #include "terminals/engine/readingfiles.h"
+#include "terminals/engine/windowheading.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -84,25 +85,13 @@ void TerminalImportWindow::buildControls()
     move(twips(690), twips(1515));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
-    auto *title = label(this, QStringLiteral("Label3"), m_profile.title);
-    QFont titleFont(QStringLiteral("MS Sans Serif"), 12);
-    titleFont.setBold(true);
-    titleFont.setItalic(true);
-    title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
-    title->setWordWrap(true);
-    placeTwips(title, 120, 240, 5175, 855);
+    terminals::addHeading(this, m_profile.title);
 
     m_annulla = button(this, QStringLiteral("Annulla"), QStringLiteral("Uscita"));
     placeTwips(m_annulla, 5640, 240, 1215, 975);
     connect(m_annulla, &QPushButton::clicked, this, &QWidget::close);
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, m_annulla, &QPushButton::click);
-
-    auto *line = new QFrame(this);
-    line->setObjectName(QStringLiteral("Line1"));
-    line->setFrameShape(QFrame::HLine);
-    placeTwips(line, 0, 1680, 7080, 15);
 
     m_command5 = button(this, QStringLiteral("Command5"), QStringLiteral("Modifica Ordine"));
     placeTwips(m_command5, 1680, 1920, 1815, 855);

@@ -187,7 +187,7 @@ TEST_F(BackupTest, TheWindowChoosesAFileAndCopiesOnOk)
     EXPECT_FALSE(s().windows().isOpen(QStringLiteral("back01")));
 }
 
-TEST_F(BackupTest, Screenshot)
+TEST_F(BackupTest, DrawsItsControls)
 {
     core::registerWindows(s());
     auto *window = qobject_cast<back01 *>(s().windows().show(QStringLiteral("back01")));
@@ -195,6 +195,7 @@ TEST_F(BackupTest, Screenshot)
     window->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
     const QPixmap picture = window->grab();
     EXPECT_EQ(picture.size(), window->size());
+    EXPECT_GT(coloriDistinti(picture), 20);
     const QString target = qEnvironmentVariable("TARVEK_SCREENSHOT_BACK01");
     if (!target.isEmpty())
         EXPECT_TRUE(picture.save(target));

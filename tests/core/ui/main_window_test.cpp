@@ -430,7 +430,7 @@ TEST_F(MainWindowTest, MenuItemsOpenTheirWindow)
     EXPECT_EQ(t.messages().shown().size(), messages);
 }
 
-TEST_F(MainWindowTest, Screenshot)
+TEST_F(MainWindowTest, DrawsItsControls)
 {
     ASSERT_TRUE(t.creaDatabase());
     t.inserisciNegozio({{QStringLiteral("codfat"), QStringLiteral("123456")},
@@ -438,6 +438,7 @@ TEST_F(MainWindowTest, Screenshot)
     Main *main = apri();
     const QPixmap picture = main->grab();
     EXPECT_EQ(picture.size(), main->size());
+    EXPECT_GT(coloriDistinti(picture), 20);
     const QString target = qEnvironmentVariable("TARVEK_SCREENSHOT");
     if (!target.isEmpty())
         EXPECT_TRUE(picture.save(target));

@@ -71,19 +71,15 @@ protected:
     void articolo(qint32 codart, const QString &desart, const QString &umart, int imbart, double przart,
                   int ivart)
     {
-        s.dati.insert(QStringLiteral("articolo"), {{QStringLiteral("codart"), codart},
-                                                   {QStringLiteral("desart"), desart},
-                                                   {QStringLiteral("umart"), umart},
-                                                   {QStringLiteral("imbart"), imbart},
-                                                   {QStringLiteral("przart"), przart},
-                                                   {QStringLiteral("ivart"), ivart}});
+        inserisciArticolo(s.dati, {{QStringLiteral("codart"), codart},
+                                   {QStringLiteral("desart"), desart},
+                                   {QStringLiteral("umart"), umart},
+                                   {QStringLiteral("imbart"), imbart},
+                                   {QStringLiteral("przart"), przart},
+                                   {QStringLiteral("ivart"), ivart}});
     }
 
-    void ean(const QString &eanare, qint32 codare)
-    {
-        s.dati.insert(QStringLiteral("codean"),
-                      {{QStringLiteral("eanare"), eanare}, {QStringLiteral("codare"), codare}});
-    }
+    void ean(const QString &eanare, qint32 codare) { inserisciEan(s.dati, eanare, codare); }
 
     int conta(const QString &sql, const QVariantList &params = {})
     {

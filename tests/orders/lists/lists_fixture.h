@@ -39,14 +39,10 @@ protected:
                         {QStringLiteral("desgru"), QStringLiteral("GRUPPO")}};
         for (auto i = campi.cbegin(); i != campi.cend(); ++i)
             row.insert(i.key(), i.value());
-        s.dati.insert(QStringLiteral("articolo"), row);
+        inserisciArticolo(s.dati, row);
     }
 
-    void ean(const QString &eanare, qint32 codare)
-    {
-        s.dati.insert(QStringLiteral("codean"),
-                      {{QStringLiteral("eanare"), eanare}, {QStringLiteral("codare"), codare}});
-    }
+    void ean(const QString &eanare, qint32 codare) { inserisciEan(s.dati, eanare, codare); }
 
     void testa(qint32 anno, qint32 numero, const QString &stato = QStringLiteral("I"),
                const QString &sel = QString(), qint16 codsede = 0,
