@@ -120,10 +120,7 @@ void ricostruisciOrd(Database &db, qint32 anno)
 
 qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero)
 {
-    return db
-        .scalar(QStringLiteral("SELECT MAX(bns) FROM movimenti WHERE bnumer = ? AND bannoc = ?"),
-                {numero, anno})
-        .toInt();
+    return nextLine(db, anno, numero) - 1;
 }
 
 bool scriviQuantita(Database &db, qint32 codart, const QString &testo)

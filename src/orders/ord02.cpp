@@ -6,6 +6,7 @@
 #include "orders/orderlinesmodel.h"
 #include "orders/orderprint.h"
 #include "platform/print/printer.h"
+#include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
 #include <QCloseEvent>
@@ -438,9 +439,7 @@ void ord02::visualizza()
     if (txttot->text().isEmpty())
         txttot->setText(QStringLiteral("0"));
     // The box shows Italian separators: "1.234,50".
-    QString amount = txttot->text();
-    amount.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    m_totaleOrdine = Currency::fromDouble(amount.toDouble());
+    m_totaleOrdine = Currency::fromDouble(vb::unformat(txttot->text()));
     stampaSu(Printer::pdfDeviceName);
 }
 

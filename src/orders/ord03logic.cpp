@@ -47,7 +47,7 @@ Query marcati(qint32 anno)
 
 qint32 ultimoNumero(Database &db, qint32 anno)
 {
-    return db.scalar(QStringLiteral("SELECT MAX(numero) FROM testa WHERE anno = ?"), {anno}).toInt();
+    return nextNumber(db, anno) - 1;
 }
 
 std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero)

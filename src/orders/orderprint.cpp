@@ -160,9 +160,8 @@ void stampa2(Printer &p, const IntestazioneStampa &h, const std::vector<LineRow>
     const QString testoIva = vb::format(iva, QStringLiteral("#,###,##0.00"));
     const QString testoColli = aSinistra(vb::format(colli, QStringLiteral("###,###,###")), 11);
     // The grand total goes through its two-decimal text and back, as a currency amount.
-    QString arrotondato = vb::format(imponibile.toDouble() + iva, QStringLiteral("#,###,##0.00"));
-    arrotondato.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    const Currency generale = Currency::fromDouble(arrotondato.toDouble());
+    const Currency generale = Currency::fromDouble(
+        vb::unformat(vb::format(imponibile.toDouble() + iva, QStringLiteral("#,###,##0.00"))));
 
     p.setFontBold(false);
     p.print();

@@ -172,4 +172,11 @@ QString formatDate(const QDateTime &value, const QString &mask)
     return out;
 }
 
+double unformat(const QString &text)
+{
+    QString plain = text.trimmed();
+    plain.remove(u'.').replace(u',', u'.');
+    return plain.toDouble();
+}
+
 } // namespace vb

@@ -19,6 +19,9 @@ QString format(double value, const QString &mask);
 // The same for a number already held as exact decimal digits (money).
 QString formatDecimal(const DecimalText &value, const QString &mask);
 
+// The number that a text made by format() shows ("1.234,50" -> 1234.5); 0 when it is none.
+double unformat(const QString &text);
+
 // A date and time through a mask: "dd"/"d" day, "mm"/"m" month, or minutes right after an hour,
 // "nn"/"n" minutes, "yyyy"/"yy" year, "hh"/"h" hour, "ss"/"s" seconds; other characters are copied.
 // Examples: "dd/mm/yyyy", "dd/mm/yy", "hh:mm:ss", "yyyymmdd", "ddmmyy".

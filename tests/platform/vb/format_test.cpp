@@ -76,6 +76,15 @@ TEST(Format, OptionalDecimalsLiteralsAndEmptyMask)
             << c.value << " " << c.mask;
 }
 
+TEST(Format, UnformatReadsTheShownNumberBack)
+{
+    // What a masked amount shows goes back to the same number.
+    for (double v : {0.0, 1234.5, -12.25, 9876543.21})
+        EXPECT_DOUBLE_EQ(vb::unformat(vb::format(v, QStringLiteral("#,###,##0.00"))), v) << v;
+    EXPECT_DOUBLE_EQ(vb::unformat(QStringLiteral(" 1.234,50 ")), 1234.5);
+    EXPECT_DOUBLE_EQ(vb::unformat(QString()), 0.0);
+}
+
 TEST(FormatDate, MasksOfTheProgram)
 {
     const QDateTime when(QDate(2023, 4, 7), QTime(9, 5, 3));
