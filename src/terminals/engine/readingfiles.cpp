@@ -1,5 +1,6 @@
 #include "terminals/engine/readingfiles.h"
 
+#include "platform/files/fixedrecord.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -60,10 +61,9 @@ bool esportaLetture(const QString &readingLocal, const QString &outLocal, QStrin
 
 QString recordPdt3100(const QDate &date, const QString &barcode, qint64 quantity)
 {
-    return QStringLiteral("0001001") + QString::number(date.year() % 100).rightJustified(2, u'0') +
-           QString::number(date.month()).rightJustified(2, u'0') +
-           QString::number(date.day()).rightJustified(2, u'0') + QStringLiteral("   0") + barcode +
-           QString::number(quantity).rightJustified(6, u'0') + QStringLiteral("000");
+    return QStringLiteral("0001001") +
+           vb::formatDate(QDateTime(date, QTime(0, 0)), QStringLiteral("yymmdd")) + QStringLiteral("   0") +
+           barcode + fixedrecord::number(quantity, 6) + QStringLiteral("000");
 }
 
 ConvertedLine convertLine(const QString &line, const QDate &date)
