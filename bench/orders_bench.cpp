@@ -3,7 +3,7 @@
 #include "bench/benchsupport.h"
 #include "core/session.h"
 #include "database/benchdata.h"
-#include "orders/ordermodel.h"
+#include "orders/editor/ordermodel.h"
 #include "orders/orderstore.h"
 
 #include <benchmark/benchmark.h>

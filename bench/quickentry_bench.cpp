@@ -2,7 +2,7 @@
 // then the article) and by article code.
 #include "bench/benchsupport.h"
 #include "database/benchdata.h"
-#include "orders/ord01logic.h"
+#include "orders/lists/ord01logic.h"
 #include "platform/db/database.h"
 
 #include <benchmark/benchmark.h>

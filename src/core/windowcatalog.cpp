@@ -4,8 +4,8 @@
 #include "core/main_window.h"
 #include "core/session.h"
 #include "orders/catalog.h"
-#include "orders/catalog_archive.h"
-#include "orders/catalog_lists.h"
+#include "orders/archive/catalog_archive.h"
+#include "orders/lists/catalog_lists.h"
 #include "terminals/engine/catalog.h"
 
 namespace core {

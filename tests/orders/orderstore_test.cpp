@@ -1,4 +1,4 @@
-#include "orders_fixture.h"
+#include "orders/orders_fixture.h"
 
 #include "orders/orderstore.h"
 

@@ -1,9 +1,9 @@
 #include "archive_fixture.h"
 
-#include "orders/arc03.h"
-#include "orders/arc03files.h"
-#include "orders/arc04.h"
-#include "orders/arc04import.h"
+#include "orders/archive/arc03.h"
+#include "orders/archive/arc03files.h"
+#include "orders/archive/arc04.h"
+#include "orders/archive/arc04import.h"
 
 #include <QFile>
 #include <QLineEdit>

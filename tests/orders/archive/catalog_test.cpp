@@ -1,8 +1,8 @@
 #include "archive_fixture.h"
 
 #include "orders/catalog.h"
-#include "orders/catalog_archive.h"
-#include "orders/catalog_lists.h"
+#include "orders/archive/catalog_archive.h"
+#include "orders/lists/catalog_lists.h"
 
 TEST_F(ArchiveTest, RegistersTheArchiveAndListWindowsOnce)
 {

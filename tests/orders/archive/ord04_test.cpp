@@ -1,7 +1,7 @@
 #include "archive_fixture.h"
 
-#include "orders/ord04.h"
-#include "orders/ord04logic.h"
+#include "orders/archive/ord04.h"
+#include "orders/archive/ord04logic.h"
 
 #include <QLabel>
 #include <QLineEdit>

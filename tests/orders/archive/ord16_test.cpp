@@ -1,7 +1,7 @@
 #include "archive_fixture.h"
 
-#include "orders/ord16.h"
-#include "orders/ord16logic.h"
+#include "orders/archive/ord16.h"
+#include "orders/archive/ord16logic.h"
 
 #include <QAbstractItemModel>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "orders/lists/lists_fixture.h"
 
-#include "orders/ord01.h"
-#include "orders/ord01logic.h"
+#include "orders/lists/ord01.h"
+#include "orders/lists/ord01logic.h"
 
 #include <QLineEdit>
 

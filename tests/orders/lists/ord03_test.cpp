@@ -1,8 +1,8 @@
 #include "orders/lists/lists_fixture.h"
 
-#include "orders/ord03.h"
-#include "orders/ord03grid.h"
-#include "orders/ord03logic.h"
+#include "orders/lists/ord03.h"
+#include "orders/lists/ord03grid.h"
+#include "orders/lists/ord03logic.h"
 #include "platform/vb/vb.h"
 
 #include <QTableView>

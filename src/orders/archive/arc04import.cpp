@@ -1,0 +1,243 @@
+#include "orders/archive/arc04import.h"
+
+#include "core/session.h"
+#include "database/catalogue.h"
+#include "orders/archive/arc03files.h"
+#include "platform/db/database.h"
+#include "platform/files/textfile.h"
+#include "platform/vb/dates.h"
+#include "platform/vb/vb.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+
+namespace orders {
+
+namespace {
+
+const QString nonTrovato = QStringLiteral("Articolo non Trovato !!!!!!!");
+constexpr qint32 articoloNonTrovato = 999999;
+
+// Digits only, blanks around them aside.
+std::optional<qint32> intero(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (const QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    return t.toInt();
+}
+
+std::optional<double> quantita(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (!vb::isNumeric(t))
+        return std::nullopt;
+    QString dotted = t;
+    dotted.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = dotted.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+QString errore(const QString &file, int riga, const QString &cosa)
+{
+    return QStringLiteral("Ordine non acquisito: file %1, riga %2: %3").arg(file).arg(riga).arg(cosa);
+}
+
+} // namespace
+
+LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 anno, const QString &nomeFile)
+{
+    LetturaPuntoVendita esito;
+    OrdinePuntoVendita ordine;
+    int testate = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int riga = i + 1;
+        if (lines.at(i).trimmed().isEmpty())
+            continue;
+        const QString record = vb::fixed(lines.at(i), lunghezzaRecordPuntoVendita);
+        const QString tipo = vb::mid(record, 1, 1);
+        if (tipo == QLatin1String("A")) {
+            if (++testate > 1) {
+                esito.errore = errore(nomeFile, riga, QStringLiteral("secondo record di testata \"A\"."));
+                return esito;
+            }
+            const std::optional<QDate> data =
+                vb::cDate(vb::mid(record, 2, 6).trimmed() + QString::number(anno));
+            if (!data) {
+                esito.errore = errore(nomeFile, riga, QStringLiteral("la data dell'ordine non è valida."));
+                return esito;
+            }
+            const std::optional<qint32> cliente = intero(vb::mid(record, 10, 5));
+            if (!cliente) {
+                esito.errore = errore(nomeFile, riga, QStringLiteral("il codice cliente non è un numero."));
+                return esito;
+            }
+            const std::optional<qint32> sede = intero(vb::mid(record, 15, 2));
+            if (!sede) {
+                esito.errore = errore(nomeFile, riga, QStringLiteral("il codice sede non è un numero."));
+                return esito;
+            }
+            ordine.dataor = *data;
+            ordine.cliente = *cliente;
+            ordine.codsede = qint16(*sede);
+            continue;
+        }
+        const std::optional<double> q = quantita(vb::mid(record, 15, 5));
+        if (!q) {
+            esito.errore = errore(nomeFile, riga, QStringLiteral("la quantità non è un numero."));
+            return esito;
+        }
+        ordine.righe.push_back(RigaPuntoVendita{riga, tipo, vb::mid(record, 2, 13), *q});
+    }
+    // Lines are never written without their header, nor a header without lines.
+    if (testate == 0) {
+        esito.errore =
+            QStringLiteral("Ordine non acquisito: il file %1 non contiene il record di testata \"A\".")
+                .arg(nomeFile);
+        return esito;
+    }
+    if (ordine.righe.empty()) {
+        esito.errore =
+            QStringLiteral("Ordine non acquisito: il file %1 non contiene righe d'ordine.").arg(nomeFile);
+        return esito;
+    }
+    esito.ordine = std::move(ordine);
+    return esito;
+}
+
+Line rigaPuntoVendita(Database &db, const RigaPuntoVendita &record, qint32 anno, qint32 numero, qint16 bns,
+                      const QDate &oggi)
+{
+    qint32 codice = 0;
+    if (record.tipo == QLatin1String("B")) {
+        codice = catalogo::articoloDelBarcode(db, record.codice).value_or(0);
+    } else {
+        codice = vb::cLng(vb::val(vb::mid(record.codice, 9, 5)));
+    }
+
+    Line l;
+    l.bannoc = anno;
+    l.bnumer = numero;
+    l.bns = bns;
+    l.bdator = oggi;
+    l.eanrig = record.codice;
+    l.quantita = record.quantita;
+    const std::optional<QSqlRecord> art =
+        codice == 0 ? std::nullopt : db.seek(QStringLiteral("articolo"), QStringLiteral("primary"), {codice});
+    if (!art) {
+        l.articoli = articoloNonTrovato;
+        l.unitam = QStringLiteral("00");
+        l.descrizione = nonTrovato;
+        return l;
+    }
+    l.articoli = codice;
+    l.unitam = art->value(QStringLiteral("umart")).toString();
+    l.imballo = art->value(QStringLiteral("imbart")).toDouble();
+    l.prezzo = art->value(QStringLiteral("przart")).toDouble();
+    l.colli = l.imballo * l.quantita;
+    l.descrizione = vb::left(art->value(QStringLiteral("desart")).toString(), 35);
+    l.iva = art->value(QStringLiteral("ivart")).toInt();
+    l.totrig = l.imballo * l.quantita * l.prezzo;
+    return l;
+}
+
+int passoAvanzamento(int righeFile)
+{
+    return righeFile > 0 ? int(vb::roundHalfEven(1000.0 / righeFile)) : 0;
+}
+
+qint32 scriviOrdinePuntoVendita(Database &db, const OrdinePuntoVendita &ordine, qint32 anno,
+                                qint32 numeroProposto, const QString &codlis, const QDate &oggi,
+                                const std::function<void()> &avanzamento)
+{
+    Transaction tx(db);
+    Header h;
+    h.anno = anno;
+    h.numero = numeroProposto;
+    h.dataor = ordine.dataor;
+    h.cliente = ordine.cliente;
+    h.dsccliente = QStringLiteral("*************");
+    h.codsede = ordine.codsede;
+    h.dscsede = QStringLiteral("******");
+    h.codlis = codlis;
+    h.fl1ts = QString(); // not part of this header
+    h.fl3ts = QStringLiteral("I");
+    insertHeader(db, h);
+
+    qint16 bns = 0;
+    for (const RigaPuntoVendita &record : ordine.righe) {
+        insertLine(db, rigaPuntoVendita(db, record, anno, h.numero, ++bns, oggi));
+        if (avanzamento)
+            avanzamento();
+    }
+    tx.commit();
+    return h.numero;
+}
+
+AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QString &nomeFile,
+                                                      qint32 numeroProposto,
+                                                      const std::function<void(int)> &avanzamento)
+{
+    AcquisizionePuntoVendita esito;
+    // The chosen name must be an order file of the data folder, nothing outside it.
+    const QStringList presenti = elencoFileOrdini(session.rootMap(), session.unita_disco);
+    if (!presenti.contains(nomeFile)) {
+        esito.messaggio = QStringLiteral("Il file %1 non è più presente.").arg(nomeFile);
+        return esito;
+    }
+    const QString percorso = session.local(session.unita_disco + QStringLiteral("\\tarvek\\") + nomeFile);
+    bool letto = false;
+    const QStringList lines = textfile::readLines(percorso, &letto);
+    if (!letto) {
+        esito.messaggio = QStringLiteral("Impossibile leggere il file %1.").arg(nomeFile);
+        return esito;
+    }
+
+    const qint32 anno = session.today().year();
+    const LetturaPuntoVendita lettura = leggiOrdinePuntoVendita(lines, anno, nomeFile);
+    if (!lettura.ordine) {
+        esito.messaggio = lettura.errore;
+        return esito;
+    }
+
+    const int passo = passoAvanzamento(int(lines.size()));
+    int valore = 0;
+    try {
+        esito.numero = scriviOrdinePuntoVendita(session.dati, *lettura.ordine, anno, numeroProposto,
+                                                session.codice_listino, session.today(), [&] {
+                                                    valore += passo;
+                                                    if (avanzamento)
+                                                        avanzamento(valore);
+                                                });
+    } catch (const std::exception &e) {
+        esito.messaggio =
+            QStringLiteral("Ordine non acquisito dal file %1: %2").arg(nomeFile, QString::fromUtf8(e.what()));
+        return esito;
+    }
+    esito.scritto = true;
+    esito.righe = int(lettura.ordine->righe.size());
+
+    // The hand-over that the order editor reads.
+    session.anno_ordine = anno;
+    session.numero_ordine = esito.numero;
+    session.data_ordine = lettura.ordine->dataor.toString(QStringLiteral("dd/MM/yyyy"));
+    session.codice_cliente = lettura.ordine->cliente;
+    session.codice_sede = lettura.ordine->codsede;
+
+    // The file goes only once its order is committed.
+    esito.fileCancellato = QFile::remove(percorso);
+    if (!esito.fileCancellato)
+        esito.messaggio =
+            QStringLiteral("L'ordine %1 è stato acquisito, ma il file %2 non può essere cancellato.")
+                .arg(esito.numero)
+                .arg(nomeFile);
+    return esito;
+}
+
+} // namespace orders

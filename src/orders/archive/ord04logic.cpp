@@ -1,0 +1,100 @@
+#include "orders/archive/ord04logic.h"
+
+#include "platform/db/database.h"
+
+namespace orders {
+
+namespace {
+
+// A box holds a whole number when it has digits only (blanks around them aside).
+std::optional<qint32> numeroIntero(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 9)
+        return std::nullopt;
+    for (const QChar c : t) {
+        if (!c.isDigit() || c.unicode() > 127)
+            return std::nullopt;
+    }
+    return t.toInt();
+}
+
+const QString filtroTesta = QStringLiteral("anno = ? AND numero >= ? AND numero <= ?");
+const QString filtroRighe = QStringLiteral("bannoc = ? AND bnumer >= ? AND bnumer <= ?");
+
+QVariantList parametri(const IntervalloOrdini &i)
+{
+    return {i.anno, i.dal, i.al};
+}
+
+} // namespace
+
+VerificaIntervallo verificaIntervallo(const QString &anno, const QString &dal, const QString &al)
+{
+    VerificaIntervallo esito;
+    const std::optional<qint32> primo = numeroIntero(dal);
+    const std::optional<qint32> ultimo = numeroIntero(al);
+    const std::optional<qint32> annoNumero = numeroIntero(anno);
+    if (!primo)
+        esito.messaggio = QStringLiteral("Il numero iniziale ordini deve essere un numero !!!");
+    else if (*primo == 0)
+        esito.messaggio = QStringLiteral("Il numero iniziale ordini non può essere zero !!!");
+    else if (!ultimo)
+        esito.messaggio = QStringLiteral("Il numero finale ordini deve essere un numero !!!");
+    else if (*ultimo == 0)
+        esito.messaggio = QStringLiteral("Il numero finale ordini non può essere zero !!!");
+    else if (*primo > *ultimo)
+        esito.messaggio = QStringLiteral("Il numero iniziale non può essere maggiore del numero finale !!!");
+    else if (!annoNumero || *annoNumero == 0 || *annoNumero > 9999)
+        esito.messaggio = QStringLiteral("L'anno degli ordini deve essere un numero !!!");
+    else
+        esito.intervallo = IntervalloOrdini{*annoNumero, *primo, *ultimo};
+    return esito;
+}
+
+ConteggioOrdini contaIntervallo(Database &db, const IntervalloOrdini &intervallo)
+{
+    ConteggioOrdini c;
+    c.testate =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM testa WHERE ") + filtroTesta, parametri(intervallo))
+            .toInt();
+    c.righe = db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE ") + filtroRighe,
+                        parametri(intervallo))
+                  .toInt();
+    return c;
+}
+
+ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &intervallo)
+{
+    // Lines before headers, all or nothing: an interruption never leaves lines without header.
+    Transaction tx(db);
+    ConteggioOrdini c;
+    c.righe = db.remove(QStringLiteral("movimenti"), filtroRighe, parametri(intervallo));
+    c.testate = db.remove(QStringLiteral("testa"), filtroTesta, parametri(intervallo));
+    tx.commit();
+    return c;
+}
+
+int sistemaOrdini(Database &db)
+{
+    // One statement: every line is marked, or none.
+    return db.update(QStringLiteral("movimenti"), {{QStringLiteral("bflag3"), 1}}, QString());
+}
+
+QString domandaCancellazione(const IntervalloOrdini &intervallo, const ConteggioOrdini &conteggio)
+{
+    return QStringLiteral("Sei sicuro di voler cancellare %1 ordini (%2 righe) dell'anno %3, dal numero %4 "
+                          "al numero %5 ?")
+        .arg(conteggio.testate)
+        .arg(conteggio.righe)
+        .arg(intervallo.anno)
+        .arg(intervallo.dal)
+        .arg(intervallo.al);
+}
+
+QString esitoCancellazione(const ConteggioOrdini &conteggio)
+{
+    return QStringLiteral("Cancellati %1 ordini e %2 righe").arg(conteggio.testate).arg(conteggio.righe);
+}
+
+} // namespace orders

@@ -1,0 +1,157 @@
+#include "orders/archive/ord16logic.h"
+
+#include "orders/orderstore.h"
+#include "platform/db/database.h"
+#include "platform/vb/format.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+#include <vector>
+
+namespace orders {
+
+namespace {
+
+// "?, ?, ?" for an IN list of bound values.
+QString segnaposti(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+QSqlQuery prepara(Database &db, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q(db.connection());
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text().toStdString());
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw DbError(q.lastError().text().toStdString());
+    return q;
+}
+
+QVariantList parametriRighe(qint32 anno, qint32 numero, const QList<qint32> &righe)
+{
+    QVariantList params{anno, numero};
+    for (qint32 bns : righe)
+        params << bns;
+    return params;
+}
+
+} // namespace
+
+QSqlQuery queryOrdiniInviati(Database &db)
+{
+    return prepara(db,
+                   QStringLiteral("SELECT dataor AS Data, numero AS Num, dsccliente AS RagioneSociale, "
+                                  "dscsede AS Sede, cliente, codsede, codlis, fl1ts, fl2ts, anno FROM testa "
+                                  "WHERE fl3ts = 'T' ORDER BY anno DESC, numero DESC"),
+                   {});
+}
+
+QList<qint32> righeMancanti(Database &db, qint32 anno, qint32 numero)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT m.bns FROM movimenti m WHERE m.bannoc = ? AND m.bnumer = ? "
+                                         "AND NOT EXISTS (SELECT 1 FROM variatil v INNER JOIN codean c "
+                                         "ON c.codare = v.codart WHERE c.eanare = m.eanrig) ORDER BY m.bns"),
+                          {anno, numero});
+    QList<qint32> righe;
+    while (q.next())
+        righe << q.value(0).toInt();
+    return righe;
+}
+
+QString testoRigheMancanti(const QList<qint32> &righe)
+{
+    QStringList parts;
+    for (qint32 bns : righe)
+        parts << QString::number(bns);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString didascaliaMancanti(int quante)
+{
+    return QStringLiteral("Articoli non in fattura: ") + QString::number(quante);
+}
+
+QSqlQuery queryRigheMancanti(Database &db, qint32 anno, qint32 numero, const QList<qint32> &righe)
+{
+    return prepara(db,
+                   QStringLiteral("SELECT descrizione AS Descrizione, eanrig AS EAN, prezzo AS Prezzo, "
+                                  "colli AS Colli, totrig AS Totale FROM movimenti WHERE bannoc = ? AND "
+                                  "bnumer = ? AND bns IN (%1) ORDER BY bns")
+                       .arg(segnaposti(righe.size())),
+                   parametriRighe(anno, numero, righe));
+}
+
+QString formatoImporto(double value)
+{
+    return vb::format(value, QStringLiteral("#######0.000"));
+}
+
+qint32 creaRiordino(Database &db, qint32 anno, qint32 numero, const QList<qint32> &righe, const QDate &oggi)
+{
+    const std::optional<QSqlRecord> scelto =
+        db.first(QStringLiteral("SELECT * FROM testa WHERE anno = ? AND numero = ?"), {anno, numero});
+    if (!scelto)
+        throw DbError("ordine scelto non trovato");
+
+    Transaction tx(db);
+    Header h;
+    h.anno = oggi.year();
+    h.numero = 0; // the next free number of the year, taken inside the transaction
+    h.dataor = oggi;
+    h.cliente = scelto->value(QStringLiteral("cliente")).toInt();
+    h.dsccliente = scelto->value(QStringLiteral("dsccliente")).toString();
+    h.codsede = qint16(scelto->value(QStringLiteral("codsede")).toInt());
+    h.dscsede = scelto->value(QStringLiteral("dscsede")).toString();
+    h.codlis = scelto->value(QStringLiteral("codlis")).toString();
+    h.fl1ts = scelto->value(QStringLiteral("fl1ts")).toString();
+    h.fl3ts = QStringLiteral("I");
+    insertHeader(db, h);
+    db.update(QStringLiteral("testa"), {{QStringLiteral("fl2ts"), scelto->value(QStringLiteral("fl2ts"))}},
+              QStringLiteral("anno = ? AND numero = ?"), {h.anno, h.numero});
+
+    // Read first, then write: the lines are copied as they stood.
+    std::vector<Line> nuove;
+    if (!righe.isEmpty()) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? AND "
+                                             "bns IN (%1) ORDER BY bns")
+                                  .arg(segnaposti(righe.size())),
+                              parametriRighe(anno, numero, righe));
+        while (q.next()) {
+            auto v = [&q](const char *name) { return q.value(QString::fromLatin1(name)); };
+            Line l;
+            l.bannoc = h.anno;
+            l.bnumer = h.numero;
+            l.bns = qint16(nuove.size() + 1);
+            l.bdator = oggi;
+            l.eanrig = v("eanrig").toString();
+            l.descrizione = v("descrizione").toString();
+            l.articoli = v("articoli").toInt();
+            l.unitam = v("unitam").toString();
+            l.imballo = v("imballo").toDouble();
+            l.prezzo = v("prezzo").toDouble();
+            l.quantita = v("quantita").toDouble();
+            l.bflag1 = v("bflag1").toDouble();
+            l.bflag2 = v("bflag2").toDouble();
+            l.bflag3 = false; // a new order's lines are not sent yet
+            l.iva = v("iva").toInt();
+            l.totrig = v("totrig").toDouble();
+            l.colli = v("colli").toDouble();
+            l.desfor = v("desfor").toString();
+            l.desgru = v("desgru").toString();
+            l.note = v("note").toString();
+            nuove.push_back(l);
+        }
+    }
+    for (const Line &l : nuove)
+        insertLine(db, l);
+    tx.commit();
+    return h.numero;
+}
+
+} // namespace orders

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "orders/editor/ordermodel.h"
+#include "platform/ui/form.h"
+#include "platform/vb/currency.h"
+
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class OrderLinesModel;
+class PrinterFactory;
+class Session;
+
+// The order editor "Gestione Ordini ": one order's header, its lines in a grid and its totals.
+// It reads the current-order hand-over of the session when it is made.
+class ord02 : public Form
+{
+    Q_OBJECT
+public:
+    explicit ord02(Session &session, QWidget *parent = nullptr);
+    ~ord02() override;
+
+    // Routines other windows call while the editor is open (quick entry, the article list).
+    void caltot();
+    void caltot2();
+    void vedo();
+    // Re-reads the grid's lines with the current query (no layout).
+    void rileggi();
+    // After another window wrote lines: the page from prima_riga, caltot and vedo.
+    Q_INVOKABLE void aggiornaRighe();
+    // The price list or the article list opened by "Listino" gives the editor back when it closes.
+    void ripristinaListino();
+
+    // Window state that other windows read.
+    const QString &tipoMerce() const { return m_tipoMerce; }
+    const QString &statoOrdine() const { return m_stato; }
+    const QString &stampanteScelta() const { return m_stampanteScelta; }
+    Currency totaleOrdine() const { return m_totaleOrdine; }
+    const orders::LineQuery &rigaQuery() const { return m_query; }
+    OrderLinesModel *righe() const { return m_model; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void costruisci();
+    void carica();
+    void apriRighe(const orders::LineQuery &query);
+    void mostraTotali(const std::optional<orders::OrderTotals> &totals);
+    bool apriFinestra(const QString &codeName);
+
+    void clickGriglia(const QModelIndex &index);
+    void passoUnita(int row);
+    void quantitaCambiata(const QString &text);
+    void eliminaRigaCorrente();
+    void scorri(bool avanti);
+    void cercaEan(const QString &text);
+    void cercaDescrizione(const QString &text);
+    void sedeScelta(int index);
+
+    void listino();
+    void inserimentoVeloce();
+    void eliminaOrdine();
+    void visualizza();
+    void stampa();
+    void esporta();
+    void uscita();
+    void stampaSu(const QString &stampante);
+
+    Session &m_s;
+    OrderLinesModel *m_model = nullptr;
+    orders::LineQuery m_query;
+    QString m_tipoMerce;
+    QString m_stato;
+    QString m_stampanteScelta;
+    Currency m_totaleOrdine;
+    int m_rigaGriglia = 0; // grid row last clicked, from 1; 0 = none
+
+    // Controls under their code names (also their object names).
+    QLineEdit *numerw = nullptr;
+    QLineEdit *dataw = nullptr;
+    QComboBox *DBCombo1 = nullptr;
+    QLineEdit *codcliw = nullptr;
+    QComboBox *DBCombo2 = nullptr;
+    QLineEdit *codsedw = nullptr;
+    QLineEdit *codw = nullptr;
+    QLineEdit *ricw = nullptr;
+    QTableView *flex1 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QLineEdit *quanw = nullptr;
+    QLineEdit *txtimp = nullptr;
+    QLineEdit *txttiva = nullptr;
+    QLineEdit *txttot = nullptr;
+    QLineEdit *totcow = nullptr;
+    QLineEdit *artiw = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command4 = nullptr;
+    QPushButton *Command5 = nullptr;
+    QPushButton *Command6 = nullptr;
+    QPushButton *Command7 = nullptr;
+    QPushButton *Command8 = nullptr;
+    QPushButton *Command9 = nullptr;
+};

@@ -1,0 +1,472 @@
+#include "orders/editor/ordermodel.h"
+
+#include "core/session.h"
+#include "database/catalogue.h"
+#include "orders/orderstore.h"
+#include "platform/db/database.h"
+#include "platform/vb/format.h"
+#include "platform/vb/vb.h"
+
+#include <limits>
+#include <QSqlRecord>
+
+namespace orders {
+
+namespace {
+
+const QString righeSelect = QStringLiteral(
+    "SELECT articoli AS Articoli, quantita AS Colli, eanrig AS CodiceEan, descrizione AS Descrizione, "
+    "unitam AS UM, imballo AS Imb, prezzo AS Prezzo_C, iva AS Iva, totrig AS Totale, colli AS Pezzi, "
+    "bannoc AS anno, bnumer AS numero, bns, desgru AS Gruppo_Merc, note, tipoff, tipart, codgru, des50, "
+    "dessot FROM movimenti ");
+
+const QString ordineRiga = QStringLiteral(" ORDER BY bannoc, bnumer, bns");
+
+QString textOf(const QSqlRecord &r, const char *field)
+{
+    return r.value(QLatin1String(field)).toString();
+}
+
+double numberOf(const QSqlRecord &r, const char *field)
+{
+    return r.value(QLatin1String(field)).toDouble(); // Null counts as 0
+}
+
+struct StoredLine
+{
+    qint32 bns = 0;
+    qint32 articoli = 0;
+    QString eanrig;
+    QString unitam;
+    double imballo = 0;
+    double prezzo = 0;
+    double quantita = 0;
+    double totrig = 0;
+    double iva = 0;
+};
+
+std::optional<QSqlRecord> findLine(Database &db, qint32 anno, qint32 numero, qint32 bns)
+{
+    return db.first(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
+                    {anno, numero, bns});
+}
+
+void updateLine(Database &db, qint32 anno, qint32 numero, qint32 bns, const QVariantMap &values)
+{
+    db.update(QStringLiteral("movimenti"), values, QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
+              {anno, numero, bns});
+}
+
+bool hasLinesFrom(Database &db, qint32 anno, qint32 numero, qint32 from)
+{
+    return db
+        .first(QStringLiteral("SELECT bns FROM movimenti WHERE bnumer = ? AND bannoc = ? AND bns >= ? "
+                              "LIMIT 1"),
+               {numero, anno, from})
+        .has_value();
+}
+
+// The article code of a line: its own, or in a full run the one of its barcode.
+qint32 articleCode(Database &db, const StoredLine &line, TotalMode mode)
+{
+    if (line.articoli != 0 || mode != TotalMode::Full)
+        return line.articoli;
+    return catalogo::articoloDelBarcode(db, vb::fixed(line.eanrig, 13)).value_or(0);
+}
+
+// The line total a full run stores; other units keep theirs.
+double recomputedTotal(const StoredLine &line)
+{
+    if (line.unitam == QLatin1String("CT"))
+        return vb::roundHalfEven(line.prezzo * line.quantita * line.imballo, 2);
+    if (line.unitam == QLatin1String("PZ"))
+        return vb::roundHalfEven(line.prezzo * line.quantita, 2);
+    return line.totrig;
+}
+
+} // namespace
+
+LineQuery LineQuery::fromLine(qint32 anno, qint32 numero, qint32 primaRiga)
+{
+    return {Kind::FromLine, anno, numero, primaRiga, {}};
+}
+
+LineQuery LineQuery::all(qint32 anno, qint32 numero)
+{
+    return {Kind::All, anno, numero, 0, {}};
+}
+
+LineQuery LineQuery::barcode(qint32 anno, qint32 numero, const QString &text)
+{
+    if (text.isEmpty())
+        return all(anno, numero);
+    return {Kind::Barcode, anno, numero, 0, text};
+}
+
+LineQuery LineQuery::description(qint32 anno, qint32 numero, const QString &text)
+{
+    return {Kind::Description, anno, numero, 0, text.trimmed()};
+}
+
+QString LineQuery::sql() const
+{
+    QString where = QStringLiteral(" WHERE bnumer = ? AND bannoc = ?");
+    switch (kind) {
+    case Kind::FromLine:
+        return righeSelect + where + QStringLiteral(" AND bns >= ?") + ordineRiga;
+    case Kind::All:
+        return righeSelect + where + ordineRiga;
+    case Kind::Barcode:
+        return righeSelect + where + QStringLiteral(" AND eanrig >= ? ORDER BY bannoc, bnumer, eanrig");
+    case Kind::Description:
+        return righeSelect + where +
+               QStringLiteral(" AND descrizione LIKE ? ESCAPE '\\' ORDER BY bannoc, bnumer, descrizione");
+    }
+    return {};
+}
+
+QVariantList LineQuery::params() const
+{
+    QVariantList p{numero, anno};
+    switch (kind) {
+    case Kind::FromLine:
+        p << primaRiga;
+        break;
+    case Kind::All:
+        break;
+    case Kind::Barcode:
+        p << text;
+        break;
+    case Kind::Description:
+        p << QStringLiteral("%") + escapeLike(text) + QStringLiteral("%");
+        break;
+    }
+    return p;
+}
+
+QString testoCampo(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return vb::format(value.toDouble(), QString());
+    default:
+        return value.toString();
+    }
+}
+
+std::vector<LineRow> readLines(Database &db, const LineQuery &query)
+{
+    std::vector<LineRow> rows;
+    QSqlQuery q = db.exec(query.sql(), query.params());
+    while (q.next()) {
+        LineRow r;
+        r.articoli = q.value(0);
+        r.colli = q.value(1);
+        r.codiceEan = q.value(2).toString();
+        r.descrizione = q.value(3).toString();
+        r.um = q.value(4).toString();
+        r.imb = q.value(5);
+        r.prezzo = q.value(6);
+        r.iva = q.value(7);
+        r.totale = q.value(8);
+        r.pezzi = q.value(9);
+        r.anno = q.value(10).toInt();
+        r.numero = q.value(11).toInt();
+        r.bns = q.value(12).toInt();
+        r.gruppoMerc = q.value(13).toString();
+        r.note = q.value(14).toString();
+        r.tipoff = q.value(15).toString();
+        r.tipart = q.value(16).toString();
+        r.codgru = q.value(17);
+        r.des50 = q.value(18).toString();
+        r.dessot = q.value(19).toString();
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+TotalTexts totalTexts(const OrderTotals &t)
+{
+    const QString mask = QStringLiteral("#,###,###.00");
+    return {vb::format(t.imponibile, mask), vb::format(t.iva, mask), vb::format(t.totale, mask),
+            vb::format(t.quantita, QStringLiteral("###,###")), QString::number(t.numeroArticoli)};
+}
+
+std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, TotalMode mode)
+{
+    std::vector<StoredLine> lines;
+    {
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT bns, articoli, eanrig, unitam, imballo, prezzo, quantita, "
+                                   "totrig, iva FROM movimenti WHERE bnumer = ? AND bannoc = ?") +
+                        ordineRiga,
+                    {numero, anno});
+        while (q.next()) {
+            StoredLine l;
+            l.bns = q.value(0).toInt();
+            l.articoli = q.value(1).toInt();
+            l.eanrig = q.value(2).toString();
+            l.unitam = q.value(3).toString();
+            l.imballo = q.value(4).toDouble();
+            l.prezzo = q.value(5).toDouble();
+            l.quantita = q.value(6).toDouble();
+            l.totrig = q.value(7).toDouble();
+            l.iva = q.value(8).toDouble();
+            lines.push_back(l);
+        }
+    }
+    if (lines.empty())
+        return std::nullopt;
+
+    // One transaction for the whole run: a failure leaves the order as it was.
+    Transaction tx(db);
+    OrderTotals t;
+    for (StoredLine &line : lines) {
+        const qint32 code = articleCode(db, line, mode);
+        const auto article = db.first(QStringLiteral("SELECT tipoff, tipart, desgru, codgru, dessot, desa50 "
+                                                     "FROM articolo WHERE codart = ?"),
+                                      {code});
+        if (article) {
+            QVariantMap values{
+                {QStringLiteral("tipoff"), article->value(0)},
+                {QStringLiteral("tipart"), article->value(1)},
+                {QStringLiteral("desgru"), article->value(2)},
+                {QStringLiteral("codgru"), article->value(3)},
+            };
+            if (mode == TotalMode::Full) {
+                line.totrig = recomputedTotal(line);
+                values.insert(QStringLiteral("dessot"), article->value(4));
+                values.insert(QStringLiteral("des50"), article->value(5));
+                values.insert(QStringLiteral("totrig"), line.totrig);
+                values.insert(QStringLiteral("articoli"), code);
+            }
+            updateLine(db, anno, numero, line.bns, values);
+        }
+        t.imponibile += line.totrig;
+        t.iva += line.totrig * line.iva / 100;
+        t.quantita += line.quantita;
+        ++t.numeroArticoli;
+    }
+    t.totale = t.imponibile + t.iva;
+
+    // Sums are rounded once, when stored.
+    db.update(QStringLiteral("testa"),
+              {
+                  {QStringLiteral("totale"), vb::toSingle(vb::roundHalfEven(t.totale, 2))},
+                  {QStringLiteral("impon"), vb::toSingle(vb::roundHalfEven(t.imponibile, 2))},
+                  {QStringLiteral("iva"), vb::toSingle(vb::roundHalfEven(t.iva, 2))},
+              },
+              QStringLiteral("anno = ? AND numero = ?"), {anno, numero});
+    tx.commit();
+    return t;
+}
+
+std::optional<OrderTotals> caltot(Session &session)
+{
+    return totalizza(session.dati, session.anno_ordine, session.numero_ordine, TotalMode::Full);
+}
+
+std::optional<OrderTotals> caltot2(Session &session)
+{
+    return totalizza(session.dati, session.anno_ordine, session.numero_ordine, TotalMode::GridChange);
+}
+
+void testata(Session &s)
+{
+    if (s.codice_cliente == 0 || s.numero_ordine == 0)
+        return;
+    Database &db = s.dati;
+    Transaction tx(db);
+    const bool exists = db.first(QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"),
+                                 {s.anno_ordine, s.numero_ordine})
+                            .has_value();
+    const QVariantMap values{
+        {QStringLiteral("dsccliente"), vb::left(s.nome_cliente, 35)},
+        {QStringLiteral("cliente"), s.codice_cliente},
+        {QStringLiteral("codlis"), s.codice_listino.text()},
+        {QStringLiteral("dscsede"), s.nome_sede.text()},
+        {QStringLiteral("codsede"), s.codice_sede},
+    };
+    if (exists) {
+        db.update(QStringLiteral("testa"), values, QStringLiteral("anno = ? AND numero = ?"),
+                  {s.anno_ordine, s.numero_ordine});
+    } else {
+        QVariantMap row = values;
+        row.insert(QStringLiteral("anno"), s.anno_ordine);
+        row.insert(QStringLiteral("numero"), s.numero_ordine);
+        row.insert(QStringLiteral("dataor"), dateText(s.today()));
+        row.insert(QStringLiteral("fl3ts"), QStringLiteral("I"));
+        row.insert(QStringLiteral("fl1ts"), QStringLiteral("1"));
+        db.insert(QStringLiteral("testa"), row);
+    }
+    tx.commit();
+}
+
+HeaderView caricaTestata(Session &s)
+{
+    s.ricarico_sede = 0;
+    s.codice_sede = 0;
+    s.prima_riga = 0;
+
+    HeaderView v;
+    const auto header = s.dati.first(QStringLiteral("SELECT * FROM testa WHERE numero = ? AND anno = ?"),
+                                     {s.numero_ordine, s.anno_ordine});
+    if (!header) {
+        v.cliente = s.nome_cliente;
+        v.codcliw = QString::number(s.codice_cliente);
+        v.codsedw = QString::number(s.codice_sede);
+        v.sede = s.nome_sede;
+    } else {
+        const QSqlRecord &h = *header;
+        v.exists = true;
+        v.codcliw = textOf(h, "cliente");
+        v.codsedw = textOf(h, "codsede");
+        s.codice_cliente = h.value(QStringLiteral("cliente")).toInt();
+        const QString fl3ts = textOf(h, "fl3ts");
+        const QString fl1ts = textOf(h, "fl1ts");
+        if (!fl3ts.isEmpty()) {
+            v.stato = fl3ts;
+            if (!fl1ts.isEmpty())
+                v.tipoMerce = fl1ts.left(1);
+        }
+        v.cliente = textOf(h, "dsccliente");
+        const QString dscsede = textOf(h, "dscsede");
+        if (!dscsede.isEmpty()) {
+            v.sede = dscsede;
+            s.nome_sede = dscsede;
+            s.codice_sede = qint16(h.value(QStringLiteral("codsede")).toInt());
+        }
+        s.codice_listino = textOf(h, "codlis");
+    }
+    if (vb::val(s.codice_listino) == 0)
+        s.codice_listino = QStringLiteral("01");
+    return v;
+}
+
+QString unitaSuccessiva(const QString &unit)
+{
+    static const QStringList ring{QStringLiteral("CT"), QStringLiteral("PZ"), QStringLiteral("BS"),
+                                  QStringLiteral("FR"), QStringLiteral("PD")};
+    const qsizetype i = ring.indexOf(unit);
+    return i < 0 ? unit : ring.at((i + 1) % ring.size());
+}
+
+std::optional<double> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint32 bns, const QString &unit)
+{
+    const auto line = findLine(db, anno, numero, bns);
+    if (!line)
+        return std::nullopt;
+    double totrig = numberOf(*line, "totrig");
+    if (unit != QLatin1String("  ")) {
+        QVariantMap values{{QStringLiteral("unitam"), unit}};
+        const double imballo = numberOf(*line, "imballo");
+        if (imballo > 0) {
+            const double prezzo = numberOf(*line, "prezzo");
+            const double quantita = numberOf(*line, "quantita");
+            totrig = vb::roundHalfEven(
+                unit == QLatin1String("PZ") ? prezzo * quantita : prezzo * imballo * quantita, 2);
+            values.insert(QStringLiteral("totrig"), totrig);
+        }
+        updateLine(db, anno, numero, bns, values);
+    }
+    return totrig;
+}
+
+std::optional<double> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
+                                     const QString &typed)
+{
+    const auto line = findLine(db, anno, numero, bns);
+    if (!line)
+        return std::nullopt;
+    double totrig = numberOf(*line, "totrig");
+    const double quantita = vb::val(typed);
+    if (quantita != 0) {
+        // Not rounded here: the next full totalling rounds "CT" and "PZ" lines.
+        const double prezzo = numberOf(*line, "prezzo");
+        totrig = textOf(*line, "unitam") == QLatin1String("CT")
+                     ? quantita * numberOf(*line, "imballo") * prezzo
+                     : quantita * prezzo;
+        updateLine(db, anno, numero, bns,
+                   {{QStringLiteral("quantita"), quantita}, {QStringLiteral("totrig"), totrig}});
+    }
+    return totrig;
+}
+
+bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns)
+{
+    return db.remove(QStringLiteral("movimenti"), QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
+                     {anno, numero, bns}) > 0;
+}
+
+void eliminaOrdine(Database &db, qint32 anno, qint32 numero)
+{
+    Transaction tx(db);
+    db.remove(QStringLiteral("movimenti"), QStringLiteral("bannoc = ? AND bnumer = ?"), {anno, numero});
+    db.remove(QStringLiteral("testa"), QStringLiteral("anno = ? AND numero = ?"), {anno, numero});
+    tx.commit();
+}
+
+bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero)
+{
+    Transaction tx(db);
+    if (hasLinesFrom(db, anno, numero, std::numeric_limits<qint32>::min()))
+        return false;
+    const bool removed =
+        db.remove(QStringLiteral("testa"), QStringLiteral("anno = ? AND numero = ?"), {anno, numero}) > 0;
+    tx.commit();
+    return removed;
+}
+
+namespace {
+
+// One step of paging: move, and when no line is there step back a page.
+qint32 pagina(Database &db, qint32 anno, qint32 numero, qint32 primaRiga, bool avanti)
+{
+    qint32 p = primaRiga + (avanti ? righePerPagina : -righePerPagina);
+    if (p < 1)
+        p = avanti ? 0 : 1;
+    if (!hasLinesFrom(db, anno, numero, p)) {
+        p -= righePerPagina;
+        if (p < 1)
+            p = 0;
+    }
+    return p;
+}
+
+} // namespace
+
+qint32 paginaAvanti(Database &db, qint32 anno, qint32 numero, qint32 primaRiga)
+{
+    return pagina(db, anno, numero, primaRiga, true);
+}
+
+qint32 paginaIndietro(Database &db, qint32 anno, qint32 numero, qint32 primaRiga)
+{
+    return pagina(db, anno, numero, primaRiga, false);
+}
+
+void sceltaSede(Session &s, qint16 codsede, const QString &nomeSede)
+{
+    s.codice_sede = codsede;
+    s.nome_sede = nomeSede;
+    const QVariant ric =
+        s.dati.scalar(QStringLiteral("SELECT ric FROM sedi WHERE codcliente = ? AND codsede = ?"),
+                      {s.codice_cliente, s.codice_sede});
+    if (ric.isValid())
+        s.ricarico_sede = vb::roundHalfEven(ric.toDouble());
+    if (nomeSede.isEmpty())
+        return;
+    s.dati.update(
+        QStringLiteral("testa"),
+        {{QStringLiteral("dscsede"), s.nome_sede.text()}, {QStringLiteral("codsede"), s.codice_sede}},
+        QStringLiteral("anno = ? AND numero = ?"), {s.anno_ordine, s.numero_ordine});
+}
+
+} // namespace orders

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "orders/lists/art07logic.h"
+#include "platform/ui/form.h"
+
+class QLabel;
+class QLineEdit;
+class QTableView;
+class Session;
+class SqlGridModel;
+
+// "Immissione Ordine": the warehouse articles with the quantity already on unsent lines ("Ord");
+// quantities typed against articles become lines of the order open in the editor.
+class art07 : public Form
+{
+    Q_OBJECT
+public:
+    explicit art07(Session &session, QWidget *parent = nullptr);
+
+    // Handlers, by the model's row and column (tests call them as the grid does).
+    void cercaDescrizione(); // Enter in ricw
+    void cercaEan();         // Enter in codw
+    void ordinaPrezzo();     // click on the "Prezzo" header
+    virtual void clickCella(int row, int column);
+    void quantitaDigitata(const QString &testo); // each change of quanw
+    void conferma();                             // "Confermi "
+    void uscita();                               // "Uscita"
+
+    SqlGridModel *griglia() const { return m_model; }
+    QTableView *flex1() const { return m_flex1; }
+    const orders::articoli::Lista &lista() const { return m_lista; }
+
+protected:
+    enum class Tipo
+    {
+        Lista,
+        Picker
+    };
+    art07(Session &session, Tipo tipo, QWidget *parent);
+    void closeEvent(QCloseEvent *event) override;
+
+    void elenca(const orders::articoli::Lista &lista);
+    void vedo();
+    qint32 codiceRiga(int row) const;
+
+    Session &m_session;
+    Tipo m_tipo;
+    orders::articoli::Lista m_lista;
+    SqlGridModel *m_model = nullptr;
+    QTableView *m_flex1 = nullptr;
+    QLineEdit *m_ricw = nullptr;
+    QLineEdit *m_codw = nullptr;
+    QLineEdit *m_quanw = nullptr;
+    QLabel *m_deslisw = nullptr;
+    int m_rigaGriglia = -1;
+    qint32 m_articolo = 0;
+};
+
+// The same list as a picker for the barcode conversion card ali03: a click on an article hands
+// its code and main barcode to the card.
+class art07b : public art07
+{
+    Q_OBJECT
+public:
+    explicit art07b(Session &session, QWidget *parent = nullptr);
+
+    void clickCella(int row, int column) override;
+};

@@ -1,0 +1,222 @@
+#include "orders/lists/art07logic.h"
+
+#include "core/session.h"
+#include "orders/lists/ord01logic.h"
+#include "orders/editor/ordermodel.h"
+#include "orders/orderstore.h"
+#include "platform/db/database.h"
+#include "platform/vb/vb.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <vector>
+
+namespace orders::articoli {
+
+const QString msgNessunProdotto = QStringLiteral("Attenzione !!!   Non è stato selezionato alcun prodotto.");
+const QString msgEanNonEsiste = QStringLiteral("Codice Ean non esiste");
+
+QString msgNonOrdinabile(const QString &descrizione)
+{
+    return QStringLiteral("Attenzione !!!  Questo prodotto ") + descrizione +
+           QStringLiteral(" potrebbe non  essere disponibile o non ordinabile a Magazzino");
+}
+
+namespace {
+
+const QString listinoSelect = QStringLiteral(
+    "SELECT colli AS Colli, quantiuo AS Ord, codart AS Codice, desart AS Descrizione, umart AS UnitaM, "
+    "imbart AS Imballo, przart AS Prezzo, ivart AS Iva, desgru AS Gruppo, ea1art AS Ean, "
+    "desfor AS Fornitore, marchio, fl1art AS Off, przoff FROM articolo");
+
+// verso_ordinamento holds the direction of the last price sort: "DESC" or "ASC ".
+constexpr qint32 versoDesc = 1;
+constexpr qint32 versoAsc = 2;
+
+QString contiene(const QString &testo)
+{
+    return QStringLiteral("%") + escapeLike(testo) + QStringLiteral("%");
+}
+
+} // namespace
+
+QString Lista::sql() const
+{
+    return listinoSelect + where + ordine;
+}
+
+Lista Lista::apertura(const QString &tipoGestione)
+{
+    return {QStringLiteral(" WHERE tipges = ?"),
+            {tipoGestione},
+            QStringLiteral(" ORDER BY colli DESC, desart ASC")};
+}
+
+Lista Lista::descrizione(const QString &testo, const QString &tipoGestione)
+{
+    if (testo.isEmpty())
+        return {QStringLiteral(" WHERE tipges = ?"), {tipoGestione}, QStringLiteral(" ORDER BY desart")};
+    return {QStringLiteral(" WHERE desart LIKE ? ESCAPE '\\' AND tipges = ?"),
+            {contiene(testo), tipoGestione},
+            QStringLiteral(" ORDER BY desart")};
+}
+
+Lista Lista::codice(qint32 codart)
+{
+    return {QStringLiteral(" WHERE codart = ?"), {codart}, QStringLiteral(" ORDER BY ea1art")};
+}
+
+Lista Lista::selezionati()
+{
+    // Null quantities do not count.
+    return {QStringLiteral(" WHERE colli <> 0"), {}, QString()};
+}
+
+Lista ordinaPrezzo(Session &s, const Lista &lista)
+{
+    s.verso_ordinamento = s.verso_ordinamento == versoDesc ? versoAsc : versoDesc;
+    Lista l = lista;
+    l.ordine = QStringLiteral(" ORDER BY przart ") +
+               (s.verso_ordinamento == versoDesc ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+    return l;
+}
+
+qint32 cercaBarcode(Database &db, const QString &testo)
+{
+    if (testo.isEmpty())
+        return 0;
+    return db
+        .scalar(QStringLiteral("SELECT codare FROM codean WHERE eanare LIKE ? ESCAPE '\\' LIMIT 1"),
+                {contiene(testo)})
+        .toInt();
+}
+
+void ricostruisciOrd(Database &db, qint32 anno)
+{
+    // Read first, in the database's order: the last line of an article decides.
+    QHash<qint32, QVariant> quantita;
+    std::vector<qint32> ordine;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT articoli, quantita FROM movimenti "
+                                             "WHERE (bflag3 = 0 OR bflag3 IS NULL) AND bannoc = ?"),
+                              {anno});
+        while (q.next()) {
+            const qint32 codart = q.value(0).toInt();
+            if (codart == 0)
+                continue;
+            if (!quantita.contains(codart))
+                ordine.push_back(codart);
+            quantita.insert(codart, q.value(1));
+        }
+    }
+    Transaction tx(db);
+    db.exec(QStringLiteral("UPDATE articolo SET quantiuo = 0 WHERE quantiuo <> 0"));
+    for (qint32 codart : ordine)
+        db.exec(QStringLiteral("UPDATE articolo SET quantiuo = ? WHERE codart = ?"),
+                {quantita.value(codart), codart});
+    tx.commit();
+}
+
+qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero)
+{
+    return nextLine(db, anno, numero) - 1;
+}
+
+bool scriviQuantita(Database &db, qint32 codart, const QString &testo)
+{
+    if (testo.isEmpty() || !vb::isNumeric(testo))
+        return false;
+    return db.update(QStringLiteral("articolo"), {{QStringLiteral("colli"), vb::val(testo)}},
+                     QStringLiteral("codart = ?"), {codart}) > 0;
+}
+
+double prezzoRiga(double przart, double przoff, double ricarico)
+{
+    if (przoff > 0)
+        return przoff;
+    return przart + przart * ricarico / 100.0;
+}
+
+QStringList avvisiConferma(Database &db)
+{
+    QStringList avvisi;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT desart FROM articolo WHERE colli <> 0 AND marchio = 'N'"));
+    while (q.next())
+        avvisi << msgNonOrdinabile(q.value(0).toString());
+    return avvisi;
+}
+
+Conferma conferma(Session &s)
+{
+    Conferma esito;
+    Database &db = s.dati;
+
+    struct Scelta
+    {
+        qint32 codart;
+        QString unita, descrizione, ean, gruppo;
+        double imballo, prezzo, quantita;
+        qint32 iva;
+    };
+    std::vector<Scelta> scelte;
+    {
+        const Lista l = Lista::selezionati();
+        QSqlQuery q = db.exec(l.sql(), l.params);
+        while (q.next()) {
+            const QSqlRecord r = q.record();
+            auto v = [&r](const char *nome) { return r.value(QLatin1String(nome)); };
+            scelte.push_back({v("Codice").toInt(), v("UnitaM").toString(), v("Descrizione").toString(),
+                              v("Ean").toString(), v("Gruppo").toString(), v("Imballo").toDouble(),
+                              prezzoRiga(v("Prezzo").toDouble(), v("przoff").toDouble(), s.ricarico_sede),
+                              v("Colli").toDouble(), v("Iva").toInt()});
+        }
+    }
+    if (scelte.empty()) {
+        esito.nessuno = true;
+        return esito;
+    }
+    if (!orders::veloce::assicuraTestata(s)) {
+        esito.senzaOrdine = true;
+        return esito;
+    }
+
+    Transaction tx(db);
+    // Each line under the order's next free number, whoever added lines since the list opened.
+    qint32 bns = orders::nextLine(db, s.anno_ordine, s.numero_ordine);
+    for (const Scelta &a : scelte) {
+        orders::Line line;
+        line.bannoc = s.anno_ordine;
+        line.bnumer = s.numero_ordine;
+        line.bns = qint16(bns);
+        line.bdator = s.today();
+        line.articoli = a.codart;
+        line.unitam = a.unita;
+        line.imballo = a.imballo;
+        line.prezzo = a.prezzo;
+        line.quantita = a.quantita;
+        line.colli = a.quantita * a.imballo;
+        line.totrig = a.prezzo * line.colli;
+        line.descrizione = a.descrizione;
+        line.iva = a.iva;
+        line.eanrig = a.ean;
+        line.desgru = a.gruppo;
+        orders::insertLine(db, line);
+        db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE codart = ?"), {a.codart});
+        esito.ultimaRiga = bns;
+        ++esito.righe;
+        ++bns;
+    }
+    tx.commit();
+
+    s.numero_riga = esito.ultimaRiga;
+    s.prima_riga = orders::righePerPagina * (esito.ultimaRiga / orders::righePerPagina);
+    return esito;
+}
+
+QString eanCorrente(const QString &ean)
+{
+    return vb::fixed(ean, 13);
+}
+
+} // namespace orders::articoli

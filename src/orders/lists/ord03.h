@@ -1,0 +1,48 @@
+#pragma once
+
+#include "orders/lists/ord03logic.h"
+#include "platform/ui/form.h"
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class Session;
+class SqlGridModel;
+
+// "Ricerca Ordini": the orders of the current year by state, the sending mark, re-activation,
+// a new order, and the way to the order editor and to the sending window.
+class Ord03 : public Form
+{
+    Q_OBJECT
+public:
+    explicit Ord03(Session &session, QWidget *parent = nullptr);
+
+    // Handlers, by the model's row and column (tests call them as the grid does).
+    void clickCella(int row, int column);
+    void doppioClick(int row);
+    void sceltaFiltro(orders::lista::Filtro filtro);
+    void nuovo();
+    void visualizza();
+    void riattivazione();
+    void trasmetti();
+
+    SqlGridModel *griglia() const { return m_model; }
+    QTableView *flex1() const { return m_flex1; }
+    QString ultimoNumero() const;
+    bool riattivazioneAbilitata() const;
+
+private:
+    void elenca();
+    void vedo();
+    void mostraEditore();
+    bool rigaScelta(int row);
+
+    Session &m_session;
+    orders::lista::Filtro m_filtro = orders::lista::Filtro::DaTrasmettere;
+    SqlGridModel *m_model = nullptr;
+    QTableView *m_flex1 = nullptr;
+    QLineEdit *m_text4 = nullptr;
+    QRadioButton *m_option3 = nullptr;
+    QPushButton *m_command5 = nullptr;
+};

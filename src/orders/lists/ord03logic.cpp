@@ -1,0 +1,124 @@
+#include "orders/lists/ord03logic.h"
+
+#include "core/session.h"
+#include "orders/orderstore.h"
+#include "platform/db/database.h"
+#include "platform/vb/vb.h"
+
+#include <QSqlRecord>
+
+namespace orders::lista {
+
+namespace {
+
+const QString selectElenco = QStringLiteral(
+    "SELECT sel AS Sel, dataor AS DataOrdine, numero AS Numero, dsccliente AS Cliente, dscsede AS Sede, "
+    "fl3ts AS Stato, anno AS Anno, codlis, impon AS Impon, iva AS Iva, totale AS Totale FROM testa ");
+
+} // namespace
+
+Query elenco(qint32 anno, Filtro filtro)
+{
+    Query q{selectElenco + QStringLiteral(" WHERE anno = ?"), {anno}};
+    switch (filtro) {
+    case Filtro::DaTrasmettere:
+        q.sql += QStringLiteral(" AND fl3ts = ?");
+        q.params << QStringLiteral("I");
+        break;
+    case Filtro::Trasmessi:
+        q.sql += QStringLiteral(" AND fl3ts = ?");
+        q.params << QStringLiteral("T");
+        break;
+    case Filtro::Annullati:
+        q.sql += QStringLiteral(" AND fl3ts = ?");
+        q.params << QStringLiteral("A");
+        break;
+    case Filtro::Tutti:
+        break;
+    }
+    q.sql += QStringLiteral(" ORDER BY anno, numero DESC");
+    return q;
+}
+
+Query marcati(qint32 anno)
+{
+    return {QStringLiteral("SELECT * FROM testa WHERE anno = ? AND sel = 'X' ORDER BY numero"), {anno}};
+}
+
+qint32 ultimoNumero(Database &db, qint32 anno)
+{
+    return nextNumber(db, anno) - 1;
+}
+
+std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero)
+{
+    const auto row = db.first(QStringLiteral("SELECT sel, fl3ts FROM testa WHERE anno = ? AND numero = ?"),
+                              {anno, numero});
+    if (!row || row->value(1).toString() != QLatin1String("I"))
+        return std::nullopt;
+    // Removing the mark writes an empty text, as the sending windows expect.
+    const QString mark =
+        row->value(0).toString() == QLatin1String("X") ? QString(QLatin1String("")) : QStringLiteral("X");
+    db.update(QStringLiteral("testa"), {{QStringLiteral("sel"), mark}},
+              QStringLiteral("anno = ? AND numero = ?"), {anno, numero});
+    return mark;
+}
+
+bool riattiva(Database &db, qint32 anno, qint32 numero)
+{
+    return db.update(QStringLiteral("testa"), {{QStringLiteral("fl3ts"), QStringLiteral("I")}},
+                     QStringLiteral("anno = ? AND numero = ?"), {anno, numero}) > 0;
+}
+
+void sceltaRiga(Session &s, qint32 anno, qint32 numero, const QString &dataOrdine)
+{
+    s.numero_ordine = numero;
+    s.anno_ordine = anno;
+    s.anno_stampa = anno;
+    s.numero_stampa = numero;
+    s.data_stampa = vb::left(dataOrdine, 10);
+    s.data_ordine = s.data_stampa;
+}
+
+qint32 nuovoOrdine(Session &s, qint32 proposta)
+{
+    // The header is written now, under the number actually free, so the editor can never take
+    // over an order that another window created after this list was opened.
+    orders::Header h;
+    h.anno = s.today().year();
+    h.numero = proposta;
+    h.dataor = s.today();
+    h.cliente = 1;
+    h.dsccliente = vb::left(s.nome_cliente, 35);
+    h.codsede = 0;
+    h.dscsede = s.nome_sede;
+    h.codlis = s.codice_listino;
+    orders::insertHeader(s.dati, h);
+
+    s.numero_ordine = h.numero;
+    s.codice_cliente = 1;
+    s.data_ordine = h.dataor.toString(QStringLiteral("dd/MM/yyyy"));
+    s.anno_stampa = h.anno;
+    s.anno_ordine = h.anno;
+    return h.numero;
+}
+
+QString finestraInvio(const QString &formatoOrdine)
+{
+    if (formatoOrdine == QLatin1String("P"))
+        return QStringLiteral("trxordMC");
+    if (formatoOrdine == QLatin1String("S"))
+        return QStringLiteral("trxordMB");
+    return QStringLiteral("trxordM");
+}
+
+std::optional<qint16> sedeMarcati(Database &db, qint32 anno)
+{
+    const Query q = marcati(anno);
+    const auto row = db.first(q.sql, q.params);
+    if (!row)
+        return std::nullopt;
+    return qint16(row->value(QStringLiteral("codsede")).toInt());
+}
+
+} // namespace orders::lista

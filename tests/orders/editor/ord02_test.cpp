@@ -1,0 +1,448 @@
+#include "orders/orders_fixture.h"
+
+#include "orders/lists/art07.h"
+#include "orders/catalog.h"
+#include "orders/lists/catalog_lists.h"
+#include "orders/lists/ord01.h"
+#include "orders/editor/ord02.h"
+#include "orders/editor/orderlinesmodel.h"
+#include "platform/print/recordingprinter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+class Ord02Test : public OrdersTest
+{
+protected:
+    void SetUp() override
+    {
+        OrdersTest::SetUp();
+        registerOrd02(s.windows(), s);
+        s.nome_cliente = QStringLiteral("BOTTEGA");
+        s.nome_sede = QStringLiteral("NEGOZIO");
+        s.codice_listino = QStringLiteral("01");
+        s.data_ordine = QStringLiteral("05/03/2024");
+        apri();
+    }
+
+    ord02 *mostra()
+    {
+        auto *w = qobject_cast<ord02 *>(s.windows().show(QStringLiteral("ord02")));
+        EXPECT_TRUE(w);
+        return w;
+    }
+
+    template <class T = QLineEdit> T *c(ord02 *w, const char *name)
+    {
+        T *x = w->findChild<T *>(QLatin1String(name));
+        EXPECT_TRUE(x) << name;
+        return x;
+    }
+
+    QModelIndex cella(ord02 *w, int row, int column) { return w->righe()->index(row, column); }
+
+    void clicca(ord02 *w, int row, int column)
+    {
+        auto *grid = c<QTableView>(w, "flex1");
+        grid->setCurrentIndex(cella(w, row, column));
+        emit grid->clicked(cella(w, row, column));
+    }
+
+    double totrig(qint32 bns) { return leggiRiga(bns).value("totrig").toDouble(); }
+};
+
+} // namespace
+
+TEST_F(Ord02Test, NewOrderLoadTotalsAndWritesHeader)
+{
+    articolo(100, QStringLiteral("L"));
+    scrivi(riga(1, "CT", 0.5, 3, 5, 0, 10, 100));
+    articolo(101);
+    scrivi(riga(2, "PZ", 0.125, 1, 6, 0, 4, 101));
+    ord02 *w = mostra();
+    EXPECT_EQ(w->windowTitle(), "Gestione Ordini ");
+    EXPECT_EQ(c(w, "numerw")->text(), "1");
+    EXPECT_EQ(c(w, "dataw")->text(), "05/03/2024");
+    EXPECT_EQ(c<QComboBox>(w, "DBCombo1")->currentText(), QString("BOTTEGA").leftJustified(35));
+    EXPECT_EQ(c(w, "txtimp")->text(), "7,62");
+    EXPECT_EQ(c(w, "artiw")->text(), "2");
+    EXPECT_EQ(c(w, "totcow")->text(), "4");
+    // The header did not exist when the totals ran: testata made it, without totals.
+    const auto h = leggiTesta();
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(h->value("impon").isNull());
+    // Offer line "L": blue code, bold blue description and total; totals formatted.
+    OrderLinesModel *m = w->righe();
+    EXPECT_EQ(m->data(cella(w, 0, 1), Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
+    EXPECT_TRUE(m->data(cella(w, 0, 4), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m->data(cella(w, 1, 4), Qt::FontRole).isValid());
+    EXPECT_EQ(m->cellText(0, OrderLinesModel::Totale), "7,500");
+    EXPECT_EQ(m->headerData(OrderLinesModel::Colli, Qt::Horizontal).toString(), "Colli");
+}
+
+TEST_F(Ord02Test, SentOrderLocksFourButtonsButKeepsTheGrid)
+{
+    scrivi(riga(1, "CT", 0.5, 2, 12, 12));
+    testa(2024, 1);
+    s.dati.update("testa", {{"fl3ts", "T"}}, "numero = 1");
+    ord02 *w = mostra();
+    EXPECT_EQ(w->statoOrdine(), "T");
+    for (const char *b : {"Command1", "Command5", "Command6", "Command7"})
+        EXPECT_FALSE(c<QPushButton>(w, b)->isEnabled()) << b;
+    for (const char *b : {"Command4", "Command9", "Command2", "Command3", "Command8"})
+        EXPECT_TRUE(c<QPushButton>(w, b)->isEnabled()) << b;
+    clicca(w, 0, OrderLinesModel::Colli);
+    c(w, "quanw")->setText("3");
+    EXPECT_DOUBLE_EQ(totrig(1), 18);
+    EXPECT_FLOAT_EQ(float(leggiTesta()->value("impon").toDouble()), 18.0f);
+}
+
+TEST_F(Ord02Test, QuantityBoxShowsTypedTextAndPlainTotal)
+{
+    scrivi(riga(1, "CT", 0.5, 2, 12, 12));
+    ord02 *w = mostra();
+    OrderLinesModel *m = w->righe();
+    clicca(w, 0, OrderLinesModel::Colli);
+    c(w, "quanw")->setText("3");
+    EXPECT_DOUBLE_EQ(totrig(1), 18);
+    EXPECT_EQ(m->cellText(0, OrderLinesModel::Totale), "18"); // unformatted until the next layout
+    EXPECT_EQ(c(w, "txtimp")->text(), "18,00");
+    c(w, "quanw")->setText("x");
+    EXPECT_EQ(m->cellText(0, OrderLinesModel::Colli), "x");
+    EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 3);
+    w->vedo();
+    EXPECT_EQ(m->cellText(0, OrderLinesModel::Totale), "18,000");
+}
+
+TEST_F(Ord02Test, UnitClickStepsAndRecomputes)
+{
+    scrivi(riga(1, "CT", 1.10, 2, 6, 13.2));
+    scrivi(riga(2, "BS", 1.10, 2, 0, 4)); // no pack: no new total
+    ord02 *w = mostra();
+    clicca(w, 1, OrderLinesModel::UM);
+    EXPECT_EQ(leggiRiga(2).value("unitam").toString(), "FR");
+    EXPECT_DOUBLE_EQ(totrig(2), 4);
+    EXPECT_EQ(w->righe()->cellText(1, OrderLinesModel::Totale), "4,000"); // as laid out
+    clicca(w, 0, OrderLinesModel::UM);
+    EXPECT_EQ(leggiRiga(1).value("unitam").toString(), "PZ");
+    EXPECT_DOUBLE_EQ(totrig(1), 2.2);
+    EXPECT_EQ(w->righe()->cellText(0, OrderLinesModel::Totale), "2,2");
+    emit c<QTableView>(w, "flex1")->doubleClicked(cella(w, 0, OrderLinesModel::UM));
+    EXPECT_EQ(leggiRiga(1).value("unitam").toString(), "BS");
+    EXPECT_DOUBLE_EQ(totrig(1), 13.2);
+    EXPECT_EQ(c(w, "txtimp")->text(), "17,20");
+}
+
+TEST_F(Ord02Test, PagingAndSearches)
+{
+    for (qint16 b = 1; b <= 25; ++b)
+        scrivi(riga(b, "CT", 1, 1, 1, 1));
+    ord02 *w = mostra();
+    OrderLinesModel *m = w->righe();
+    ASSERT_EQ(m->rowCount(), 25);
+    c<QPushButton>(w, "Command3")->click();
+    EXPECT_EQ(m->bns(0), 19);
+    c<QPushButton>(w, "Command3")->click();
+    EXPECT_EQ(m->bns(0), 19);
+    EXPECT_EQ(s.prima_riga, 19);
+    c<QPushButton>(w, "Command8")->click();
+    EXPECT_EQ(m->bns(0), 1);
+
+    c(w, "codw")->setText("0");
+    EXPECT_FALSE(m->isLaidOut()); // a barcode search does not lay the grid out
+    EXPECT_EQ(m->rowCount(), 25);
+    c(w, "ricw")->setText(" RIGA 2");
+    EXPECT_TRUE(m->isLaidOut());
+    EXPECT_EQ(m->rowCount(), 7); // 2, 20-25
+}
+
+TEST_F(Ord02Test, DeleteKeyRemovesTheLine)
+{
+    scrivi(riga(1, "BS", 1, 1, 1, 4));
+    scrivi(riga(2, "BS", 1, 1, 1, 6));
+    ord02 *w = mostra();
+    auto *grid = c<QTableView>(w, "flex1");
+    grid->setCurrentIndex(cella(w, 0, 2));
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(grid, &del);
+    EXPECT_FALSE(s.dati.first("SELECT * FROM movimenti WHERE bns = 1").has_value());
+    EXPECT_EQ(w->righe()->rowCount(), 1);
+    EXPECT_EQ(c(w, "txtimp")->text(), "6,00");
+    // The last line goes: the totals shown and stored stay as they were.
+    grid->setCurrentIndex(cella(w, 0, 2));
+    QApplication::sendEvent(grid, &del);
+    EXPECT_EQ(w->righe()->rowCount(), 0);
+    EXPECT_EQ(c(w, "txtimp")->text(), "6,00");
+    EXPECT_FLOAT_EQ(float(leggiTesta()->value("impon").toDouble()), 6.0f);
+}
+
+TEST_F(Ord02Test, DeleteOrderAfterPagingTakesAllLines)
+{
+    for (qint16 b = 1; b <= 25; ++b)
+        scrivi(riga(b, "CT", 1, 1, 1, 1));
+    ord02 *w = mostra();
+    c<QPushButton>(w, "Command3")->click();
+    ts.messages().script(msg::Answer::Yes);
+    c<QPushButton>(w, "Command6")->click();
+    const Message &q = ts.messages().shown().back();
+    EXPECT_EQ(q.text, "Attenzione  !!  Sei sicuro di voler Eliminare questo Ordine ?");
+    EXPECT_EQ(q.title, "Cancellazione Ordine");
+    EXPECT_EQ(q.defaultButton, msg::Answer::No);
+    EXPECT_EQ(q.icon, msg::Icon::Critical);
+    EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 0);
+    EXPECT_FALSE(leggiTesta());
+    EXPECT_FALSE(s.windows().isOpen("ord02"));
+}
+
+TEST_F(Ord02Test, DeleteOrderAnsweredNoKeepsIt)
+{
+    scrivi(riga(1, "CT", 1, 1, 1, 1));
+    ord02 *w = mostra();
+    ts.messages().script(msg::Answer::No);
+    c<QPushButton>(w, "Command6")->click();
+    EXPECT_TRUE(leggiTesta());
+    EXPECT_TRUE(s.windows().isOpen("ord02"));
+}
+
+TEST_F(Ord02Test, ExitRemovesAnEmptyHeaderButClosingKeepsIt)
+{
+    s.anno_stampa = 2024;
+    s.numero_stampa = 1;
+    s.data_stampa = "05/03/2024";
+    ord02 *w = mostra();
+    ASSERT_TRUE(leggiTesta()); // made by the load
+    w->close();
+    EXPECT_TRUE(leggiTesta());
+    EXPECT_EQ(s.anno_stampa, 0);
+    EXPECT_EQ(s.numero_stampa, 0);
+    EXPECT_EQ(s.data_stampa, "");
+
+    w = mostra();
+    c<QPushButton>(w, "Command2")->click();
+    EXPECT_FALSE(leggiTesta());
+    EXPECT_FALSE(s.windows().isOpen("ord02"));
+}
+
+TEST_F(Ord02Test, QuickEntryByTerminalType)
+{
+    struct Case
+    {
+        QString terminale;
+        QString finestra;
+    };
+    for (const Case &k : {Case{"NIVELA2000", "Ord01b"}, Case{"PDT3100", "Ord01"}}) {
+        QString opened;
+        for (const QString name : {"Ord01", "Ord01b"})
+            s.windows().registerFactory(name, [&opened, name] {
+                opened = name;
+                return new QWidget;
+            });
+        s.tipo_terminale = k.terminale;
+        s.numero_riga = 5;
+        ord02 *w = mostra();
+        c<QPushButton>(w, "Command5")->click();
+        EXPECT_EQ(opened, k.finestra);
+        EXPECT_EQ(s.numero_riga, 0);
+        EXPECT_TRUE(w->isEnabled());
+        s.windows().unload(opened);
+    }
+}
+
+TEST_F(Ord02Test, ListinoDisablesTheEditorUntilTheListCloses)
+{
+    ord02 *w = mostra();
+    s.modo_ricerca = 1;
+    c<QPushButton>(w, "Command1")->click(); // art07 not there yet
+    EXPECT_TRUE(w->isEnabled());
+    ASSERT_FALSE(ts.shown().isEmpty());
+    EXPECT_TRUE(ts.shown().back().contains("art07"));
+    EXPECT_EQ(ts.messages().shown().back().icon, msg::Icon::Information);
+
+    s.windows().registerFactory("art07", [] { return new QWidget; });
+    c<QPushButton>(w, "Command1")->click();
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(c<QPushButton>(w, "Command1")->text(), "Attendere");
+    EXPECT_TRUE(s.windows().isOpen("art07"));
+    w->ripristinaListino();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(c<QPushButton>(w, "Command1")->text(), "Listino");
+}
+
+TEST_F(Ord02Test, SiteChoiceStoresTheSite)
+{
+    s.dati.insert("sedi", {{"codcliente", 1}, {"codsede", 3}, {"dscsede", "FILIALE"}, {"ric", 3.5}});
+    ord02 *w = mostra();
+    auto *combo = c<QComboBox>(w, "DBCombo2");
+    const int i = combo->findText("FILIALE");
+    ASSERT_GE(i, 0);
+    emit combo->activated(i);
+    EXPECT_EQ(c(w, "codsedw")->text(), "3");
+    EXPECT_EQ(s.ricarico_sede, 4);
+    EXPECT_EQ(leggiTesta()->value("codsede").toInt(), 3);
+}
+
+TEST_F(Ord02Test, PrintButtonsChooseThePrinter)
+{
+    CoreTestSession other({"Laser", "PDFCreator"}, "Laser");
+    ASSERT_TRUE(other.creaDatabase());
+    Session &s2 = other.session();
+    registerOrd02(s2.windows(), s2);
+    s2.anno_ordine = 2024;
+    s2.numero_ordine = 1;
+    s2.codice_cliente = 1;
+    s2.stampante_predefinita = "Laser";
+    s2.dati.insert("movimenti", {{"bannoc", 2024},
+                                 {"bnumer", 1},
+                                 {"bns", 1},
+                                 {"unitam", "BS"},
+                                 {"totrig", 1234.5},
+                                 {"iva", 0},
+                                 {"quantita", 1}});
+    auto *w = qobject_cast<ord02 *>(s2.windows().show("ord02"));
+    ASSERT_TRUE(w);
+    auto factory = std::make_unique<RecordingPrinterFactory>();
+    RecordingPrinterFactory *rec = factory.get();
+    s2.setPrinterFactory(std::move(factory));
+    w->findChild<QPushButton *>("Command4")->click();
+    w->findChild<QPushButton *>("Command7")->click();
+    ASSERT_EQ(rec->documents().size(), 2);
+    EXPECT_EQ(rec->documents()[0].deviceName, "Laser");
+    EXPECT_EQ(rec->documents()[1].deviceName, "PDFCreator");
+    EXPECT_EQ(w->stampanteScelta(), "PDFCreator");
+    EXPECT_EQ(w->totaleOrdine(), Currency::fromDouble(1234.5));
+    EXPECT_TRUE(rec->documents()[1].texts().last().endsWith("Totale generale = 1234,5"));
+}
+
+TEST_F(Ord02Test, BarcodeClickOpensQuickEntryOnTheLine)
+{
+    auto l = riga(4, "CT", 1, 2, 6, 12);
+    l.eanrig = QStringLiteral("8001234567890");
+    scrivi(l);
+    s.windows().registerFactory("Ord01", [this] { return new Ord01(s, orders::veloce::Variante::Ord01); });
+    ord02 *w = mostra();
+    clicca(w, 0, OrderLinesModel::CodiceEan);
+    EXPECT_EQ(s.numero_riga, 4);
+    QWidget *quick = s.windows().find("Ord01");
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(quick->findChild<QLineEdit *>("codarw")->text(), "8001234567890");
+    EXPECT_EQ(quick->findChild<QLineEdit *>("colliw")->text(), "2");
+    EXPECT_EQ(quick->findChild<QLineEdit *>("umw")->text(), "CT");
+    EXPECT_EQ(quick->findChild<QLineEdit *>("descrw")->text(), "RIGA 4");
+}
+
+TEST_F(Ord02Test, RefreshAfterAnotherWindowWroteLines)
+{
+    for (qint16 b = 1; b <= 20; ++b)
+        scrivi(riga(b, "CT", 1, 1, 1, 1));
+    ord02 *w = mostra();
+    scrivi(riga(21, "CT", 2, 1, 1, 2));
+    s.prima_riga = 19;
+    w->aggiornaRighe();
+    EXPECT_EQ(w->righe()->rowCount(), 3);
+    EXPECT_EQ(w->righe()->bns(0), 19);
+    EXPECT_TRUE(w->righe()->isLaidOut());
+    EXPECT_EQ(c(w, "artiw")->text(), "21");
+    EXPECT_EQ(c(w, "txtimp")->text(), "22,00");
+}
+
+namespace {
+
+// Records whether the print notice is on screen when the document is handed over.
+class NoticeBackend : public RecordingBackend
+{
+public:
+    NoticeBackend(const QString &device, std::shared_ptr<RecordingLog> log, Session &s, bool &open)
+        : RecordingBackend(device, {}, std::move(log)), m_s(s), m_open(open)
+    {}
+    bool finishDocument(QString *error) override
+    {
+        m_open = m_s.windows().isOpen(QStringLiteral("prt01"));
+        return RecordingBackend::finishDocument(error);
+    }
+
+private:
+    Session &m_s;
+    bool &m_open;
+};
+
+class NoticeFactory : public PrinterFactory
+{
+public:
+    NoticeFactory(Session &s, bool &open) : m_s(s), m_open(open) {}
+    std::unique_ptr<Printer> create(const QString &device, const QString &) override
+    {
+        return std::make_unique<Printer>(device, std::make_unique<NoticeBackend>(device, m_log, m_s, m_open));
+    }
+
+private:
+    Session &m_s;
+    bool &m_open;
+    std::shared_ptr<RecordingLog> m_log = std::make_shared<RecordingLog>();
+};
+
+} // namespace
+
+TEST_F(Ord02Test, PrintNoticeIsAWindowOfTheCatalogueOnScreenWhileThePrintRuns)
+{
+    QWidget *notice = s.windows().show(QStringLiteral("prt01"));
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->windowTitle(), "Stampanti");
+    EXPECT_FALSE(notice->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    auto *label = notice->findChild<QLabel *>(QStringLiteral("Label1"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "Stampa In Corso...");
+    EXPECT_TRUE(label->font().bold() && label->font().italic());
+    s.windows().unload(QStringLiteral("prt01"));
+
+    scrivi(riga(1, "CT", 1, 1, 1, 1));
+    ord02 *w = mostra();
+    bool openAtEnd = false;
+    s.setPrinterFactory(std::make_unique<NoticeFactory>(s, openAtEnd));
+    c<QPushButton>(w, "Command4")->click();
+    EXPECT_TRUE(openAtEnd);
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("prt01")));
+}
+
+TEST_F(Ord02Test, ArticleListWritesOnTheLastPageAndGivesTheEditorBack)
+{
+    registerListWindows(s.windows(), s);
+    for (qint16 b = 1; b <= 20; ++b)
+        scrivi(riga(b, "BS", 1, 1, 1, 1));
+    s.dati.insert("articolo", {{"codart", 7},
+                               {"desart", "OLIO"},
+                               {"umart", "CT"},
+                               {"imbart", 6},
+                               {"ivart", 0},
+                               {"przart", 2.0},
+                               {"przoff", 0},
+                               {"ea1art", "8000000000001"},
+                               {"tipges", "M"}});
+    s.modo_ricerca = 1;
+    ord02 *w = mostra();
+    c<QPushButton>(w, "Command1")->click();
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(c<QPushButton>(w, "Command1")->text(), "Attendere");
+    auto *list = s.windows().find<art07>("art07");
+    ASSERT_TRUE(list);
+    list->clickCella(0, orders::articoli::ColColli);
+    list->findChild<QLineEdit *>("quanw")->setText("2");
+    list->conferma();
+
+    EXPECT_FALSE(s.windows().isOpen("art07"));
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(c<QPushButton>(w, "Command1")->text(), "Listino");
+    // The new line 21 is on the page from 19; the totals count every line.
+    EXPECT_EQ(s.prima_riga, 19);
+    ASSERT_EQ(w->righe()->rowCount(), 3);
+    EXPECT_EQ(w->righe()->bns(2), 21);
+    EXPECT_TRUE(w->righe()->isLaidOut());
+    EXPECT_EQ(c(w, "artiw")->text(), "21");
+    EXPECT_EQ(c(w, "txtimp")->text(), "44,00");
+}
