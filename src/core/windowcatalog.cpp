@@ -3,8 +3,8 @@
 #include "core/back01.h"
 #include "core/main_window.h"
 #include "core/session.h"
-#include "orders/catalog.h"
 #include "orders/archive/catalog_archive.h"
+#include "orders/catalog.h"
 #include "orders/lists/catalog_lists.h"
 #include "terminals/engine/catalog.h"
 

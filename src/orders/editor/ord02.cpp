@@ -2,9 +2,9 @@
 
 #include "core/session.h"
 #include "core/windowcatalog.h"
-#include "orders/lists/ord01.h"
 #include "orders/editor/orderlinesmodel.h"
 #include "orders/editor/orderprint.h"
+#include "orders/lists/ord01.h"
 #include "platform/print/printer.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"

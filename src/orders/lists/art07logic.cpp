@@ -1,8 +1,8 @@
 #include "orders/lists/art07logic.h"
 
 #include "core/session.h"
-#include "orders/lists/ord01logic.h"
 #include "orders/editor/ordermodel.h"
+#include "orders/lists/ord01logic.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"

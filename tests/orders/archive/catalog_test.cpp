@@ -1,7 +1,7 @@
 #include "archive_fixture.h"
 
-#include "orders/catalog.h"
 #include "orders/archive/catalog_archive.h"
+#include "orders/catalog.h"
 #include "orders/lists/catalog_lists.h"
 
 TEST_F(ArchiveTest, RegistersTheArchiveAndListWindowsOnce)

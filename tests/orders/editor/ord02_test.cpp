@@ -1,11 +1,11 @@
 #include "orders/orders_fixture.h"
 
-#include "orders/lists/art07.h"
 #include "orders/catalog.h"
-#include "orders/lists/catalog_lists.h"
-#include "orders/lists/ord01.h"
 #include "orders/editor/ord02.h"
 #include "orders/editor/orderlinesmodel.h"
+#include "orders/lists/art07.h"
+#include "orders/lists/catalog_lists.h"
+#include "orders/lists/ord01.h"
 #include "platform/print/recordingprinter.h"
 
 #include <QApplication>
