@@ -37,7 +37,8 @@ qint32 mark(Database &db, const SentOrders &sent, bool flagLines)
         const QString set = flagLines ? QStringLiteral("UPDATE movimenti SET bflag3 = 1, sel = 'X' ")
                                       : QStringLiteral("UPDATE movimenti SET bflag3 = 1 ");
         for (qint32 bns : std::as_const(righe))
-            db.exec(set + QStringLiteral("WHERE bannoc = ? AND bnumer = ? AND bns = ?"), {o.anno, o.numero, bns});
+            db.exec(set + QStringLiteral("WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
+                    {o.anno, o.numero, bns});
         last = o.numero;
     }
     return last;
@@ -68,11 +69,12 @@ qint32 segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy)
     QStringList records;
     QList<LineKey> written;
     for (qint32 anno : std::as_const(anni)) {
-        QSqlQuery q = db.exec(
-            QStringLiteral("SELECT bannoc, bnumer, bns, articoli, eanrig, descrizione, unitam, imballo, prezzo, "
-                           "quantita, iva FROM movimenti WHERE bannoc = ? AND sel = 'X' "
-                           "ORDER BY codgru, dessot, descrizione, bnumer, bns"),
-            {anno});
+        QSqlQuery q =
+            db.exec(QStringLiteral(
+                        "SELECT bannoc, bnumer, bns, articoli, eanrig, descrizione, unitam, imballo, prezzo, "
+                        "quantita, iva FROM movimenti WHERE bannoc = ? AND sel = 'X' "
+                        "ORDER BY codgru, dessot, descrizione, bnumer, bns"),
+                    {anno});
         while (q.next()) {
             SelectedLine l;
             l.key = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};

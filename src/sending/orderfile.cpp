@@ -55,11 +55,10 @@ QString orderRecord(OrderFileKind kind, const RecordContext &c, const SelectedLi
 
     QStringList f;
     f.reserve(18);
-    f << QString::number(c.oggi.year()).rightJustified(4, u'0')
-      << zeros(static_cast<double>(c.codiceFile), 6) << zeros(static_cast<double>(c.numeroOrdine), 5)
-      << shortDate(c.oggi) << zeros(l.articoli, 9) << vb::fixed(text(l.eanrig), 13)
-      << (ord ? vb::fixed(descrizione, 50) : descrizione) << zeros(l.imballo, 3)
-      << (ord ? vb::fixed(vb::trim(text(l.unitam)), 2) : vb::trim(text(l.unitam)))
+    f << QString::number(c.oggi.year()).rightJustified(4, u'0') << zeros(static_cast<double>(c.codiceFile), 6)
+      << zeros(static_cast<double>(c.numeroOrdine), 5) << shortDate(c.oggi) << zeros(l.articoli, 9)
+      << vb::fixed(text(l.eanrig), 13) << (ord ? vb::fixed(descrizione, 50) : descrizione)
+      << zeros(l.imballo, 3) << (ord ? vb::fixed(vb::trim(text(l.unitam)), 2) : vb::trim(text(l.unitam)))
       << vb::fixed(text(l.iva), 2)
       // The ORD file takes the whole quantity as the runtime converts it (halves to even); the
       // copy formats it directly (halves away from zero).

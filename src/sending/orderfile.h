@@ -21,10 +21,10 @@ enum class OrderFileKind
 // What every record of one file shares.
 struct RecordContext
 {
-    QDate oggi;               // fields 1 and 4
-    qint64 codiceFile = 0;    // field 2
-    qint64 numeroOrdine = 0;  // field 3
-    bool aggiunta = false;    // field 17 "A"
+    QDate oggi;                  // fields 1 and 4
+    qint64 codiceFile = 0;       // field 2
+    qint64 numeroOrdine = 0;     // field 3
+    bool aggiunta = false;       // field 17 "A"
     qint64 ordinePrecedente = 0; // field 18 of an addition
 };
 

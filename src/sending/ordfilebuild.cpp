@@ -1,10 +1,10 @@
 #include "sending/ordfilebuild.h"
 
 #include "core/session.h"
-#include "sending/orderfile.h"
 #include "platform/files/fileops.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
+#include "sending/orderfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,9 +35,9 @@ QString dataFolder(const Session &s)
 QStringList ownOrderFiles(Session &session, qint64 codiceFile)
 {
     // ORD, this code, the order number and the moment: only names this program writes for this shop.
-    const QRegularExpression own(QStringLiteral("^ORD%1\\d{17}\\.TXT$")
-                                     .arg(QString::number(codiceFile).rightJustified(6, u'0')),
-                                 QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression own(
+        QStringLiteral("^ORD%1\\d{17}\\.TXT$").arg(QString::number(codiceFile).rightJustified(6, u'0')),
+        QRegularExpression::CaseInsensitiveOption);
     QStringList found;
     for (const QFileInfo &f : QDir(session.local(dataFolder(session))).entryInfoList(QDir::Files)) {
         if (own.match(f.fileName()).hasMatch())
@@ -66,8 +66,8 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
 
     // The shop record and the delivery site decide the customer code of the file.
     s.codice_cliente = 1;
-    const auto shop = s.dati.first(
-        QStringLiteral("SELECT distri, codfat, ultimoordine FROM clienti WHERE codcliente = 1"));
+    const auto shop =
+        s.dati.first(QStringLiteral("SELECT distri, codfat, ultimoordine FROM clienti WHERE codcliente = 1"));
     if (shop) {
         s.distributore = text(shop->value(0));
         state.codice_file = wholeNumber(shop->value(1));
@@ -124,9 +124,10 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
             state.tipo_merce = vb::fixed(text(l.tipart), 1);
     }
     if (totaleSurgelati != 0 && totaleSurgelati < minimoSurgelati) {
-        s.messages().inform(QStringLiteral("Attenzione Numero colli surgelati insufficienti(minimo 15 colli), "
-                                           "l'ordine non verrà trasmesso"),
-                            msg::Icon::Critical);
+        s.messages().inform(
+            QStringLiteral("Attenzione Numero colli surgelati insufficienti(minimo 15 colli), "
+                           "l'ordine non verrà trasmesso"),
+            msg::Icon::Critical);
         status(QStringLiteral("******* ELABORAZIONE TERMINATA ********** "));
         r.outcome = OrdBuildResult::Outcome::FrozenTooFew;
         return r;
@@ -141,8 +142,8 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     r.localFile = s.local(r.nomefile);
     QString error;
     if (!writeRecordFile(r.localFile, ordFileLines(context, r.selection.lines, r.datcow), &error)) {
-        s.messages().inform(QStringLiteral("Impossibile scrivere il file ") + r.nomefile + QStringLiteral(": ") +
-                                error,
+        s.messages().inform(QStringLiteral("Impossibile scrivere il file ") + r.nomefile +
+                                QStringLiteral(": ") + error,
                             msg::Icon::Critical);
         r.outcome = OrdBuildResult::Outcome::WriteFailed;
         return r;

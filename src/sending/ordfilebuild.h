@@ -11,8 +11,8 @@ namespace sending {
 
 struct OrdBuildInput
 {
-    QString datcow;       // the delivery-date box as typed
-    QString annow;        // the order-year box
+    QString datcow;        // the delivery-date box as typed
+    QString annow;         // the order-year box
     bool aggiunta = false; // the file is an addition to the last normal order
 };
 
@@ -20,10 +20,10 @@ struct OrdBuildResult
 {
     enum class Outcome
     {
-        InvalidDate,    // "La data inserita non è corretta !!!" shown; nothing else changed
-        NoLines,        // no chosen line: no file, no message
-        FrozenTooFew,   // frozen goods under the minimum: message, no file
-        WriteFailed,    // the file could not be written: message, no file
+        InvalidDate,  // "La data inserita non è corretta !!!" shown; nothing else changed
+        NoLines,      // no chosen line: no file, no message
+        FrozenTooFew, // frozen goods under the minimum: message, no file
+        WriteFailed,  // the file could not be written: message, no file
         Built
     };
     Outcome outcome = Outcome::NoLines;

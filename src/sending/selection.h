@@ -3,8 +3,8 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QVariant>
 #include <QtGlobal>
+#include <QVariant>
 
 class Database;
 

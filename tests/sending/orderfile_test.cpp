@@ -47,11 +47,11 @@ TEST_F(OrderFileTest, FileOfOneOrderIsByteExact)
                      {QStringLiteral("data1"), QStringLiteral("2024-03-01 00:00:00")},
                      {QStringLiteral("data2"), QStringLiteral("2024-03-15 00:00:00")}});
     r.bns = 2;
-    r.articoli = 999; // not in the catalogue
+    r.articoli = 999;                                    // not in the catalogue
     r.descrizione = QStringLiteral("CAFFÈ MISCELA;BAR"); // "È" and a separator
     r.eanrig = QStringLiteral("123");
     r.unitam = QStringLiteral("PZ ");
-    r.imballo = 2.5; // the nearest whole number, halves away from zero
+    r.imballo = 2.5;  // the nearest whole number, halves away from zero
     r.quantita = 2.5; // halves to the even neighbour
     r.prezzo = 0;
     r.iva = 22;
@@ -63,17 +63,17 @@ TEST_F(OrderFileTest, FileOfOneOrderIsByteExact)
     EXPECT_EQ(res.nomefile, QStringLiteral("C:\\tarvek\\ORD00123400042202403050915.TXT"));
     EXPECT_EQ(res.datcow, QStringLiteral("12/03/2024"));
 
-    const QByteArray expected =
-        "2024;001234;00042;05/03/2024;000012345;8001234567890;" +
-        pad(QStringLiteral("SPAGHETTI N.5 KG 1 CARTONE DA 12"), 50).toLatin1() +
-        ";012;CT;4 ;00003;01/03/2024;15/03/2024;L;000012345;1; ;     ;\r\n"
-        "2024;001234;00042;05/03/2024;000000999;123          ;" +
-        QByteArray("CAFF\xC8 MISCELA,BAR").leftJustified(50, ' ') +
-        ";003;PZ;22;00002;          ;          ; ;000000000; ; ;     ;\r\n"
-        "12/03/2024\r\n"
-        "FINE FILE\r\n";
+    const QByteArray expected = "2024;001234;00042;05/03/2024;000012345;8001234567890;" +
+                                pad(QStringLiteral("SPAGHETTI N.5 KG 1 CARTONE DA 12"), 50).toLatin1() +
+                                ";012;CT;4 ;00003;01/03/2024;15/03/2024;L;000012345;1; ;     ;\r\n"
+                                "2024;001234;00042;05/03/2024;000000999;123          ;" +
+                                QByteArray("CAFF\xC8 MISCELA,BAR").leftJustified(50, ' ') +
+                                ";003;PZ;22;00002;          ;          ; ;000000000; ; ;     ;\r\n"
+                                "12/03/2024\r\n"
+                                "FINE FILE\r\n";
     EXPECT_EQ(leggiFile(res.localFile), expected);
-    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT ultimoordine FROM clienti WHERE codcliente = 1")).toInt(), 42);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT ultimoordine FROM clienti WHERE codcliente = 1")).toInt(),
+              42);
     EXPECT_EQ(stato, QStringList({QStringLiteral("Controllo cartella Ordini  C:\\tarvek\\ord*.*"),
                                   QStringLiteral("INIZIO ELABORAZIONI ORDINI  "),
                                   QStringLiteral("Elaborazione terminata ...")}));
@@ -82,8 +82,10 @@ TEST_F(OrderFileTest, FileOfOneOrderIsByteExact)
 TEST(OrderFileNames, CodeNumberAndMoment)
 {
     const QDateTime when(QDate(2024, 3, 5), QTime(9, 15));
-    EXPECT_EQ(orderFileName(OrderFileKind::Ord, 1234, 42, when), QStringLiteral("ORD00123400042202403050915.TXT"));
-    EXPECT_EQ(orderFileName(OrderFileKind::Xxx, 1234, 42, when), QStringLiteral("XXX00123400042202403050915.TXT"));
+    EXPECT_EQ(orderFileName(OrderFileKind::Ord, 1234, 42, when),
+              QStringLiteral("ORD00123400042202403050915.TXT"));
+    EXPECT_EQ(orderFileName(OrderFileKind::Xxx, 1234, 42, when),
+              QStringLiteral("XXX00123400042202403050915.TXT"));
     // A seven-digit code keeps every digit: the name is one character longer.
     EXPECT_EQ(orderFileName(OrderFileKind::Ord, 1234567, 42, when).size(), 31);
     // The remote name keeps the whole customer code, so two shops never share a name.
@@ -117,8 +119,9 @@ TEST_F(OrderFileTest, FrozenMinimum)
         EXPECT_EQ(res.outcome == OrdBuildResult::Outcome::Built, c.built);
         if (!c.built) {
             EXPECT_EQ(res.outcome, OrdBuildResult::Outcome::FrozenTooFew);
-            EXPECT_EQ(ts.shown(), QStringList(QStringLiteral("Attenzione Numero colli surgelati insufficienti"
-                                                             "(minimo 15 colli), l'ordine non verrà trasmesso")));
+            EXPECT_EQ(ts.shown(),
+                      QStringList(QStringLiteral("Attenzione Numero colli surgelati insufficienti"
+                                                 "(minimo 15 colli), l'ordine non verrà trasmesso")));
             EXPECT_EQ(stato.last(), QStringLiteral("******* ELABORAZIONE TERMINATA ********** "));
             EXPECT_TRUE(res.localFile.isEmpty());
         }
@@ -167,7 +170,8 @@ TEST_F(OrderFileTest, AdditionCarriesTheLastNormalOrder)
     ASSERT_EQ(res.outcome, OrdBuildResult::Outcome::Built);
     EXPECT_TRUE(leggiFile(res.localFile).startsWith("2024;001234;00043;"));
     EXPECT_TRUE(leggiFile(res.localFile).contains(";A;00041;\r\n"));
-    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT ultimoordine FROM clienti WHERE codcliente = 1")).toInt(), 41);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT ultimoordine FROM clienti WHERE codcliente = 1")).toInt(),
+              41);
 }
 
 TEST_F(OrderFileTest, DeliverySiteCodeIsResetForEveryBuild)
@@ -233,13 +237,14 @@ TEST_F(OrderFileTest, RefusalsLeaveNoFile)
 // --- Marking ------------------------------------------------------------------------------
 
 class MarkingTest : public SendingTest
-{};
+{
+};
 
 TEST_F(MarkingTest, MarksOnlyTheOrdersThatWereSent)
 {
     testa(2024, 1);
-    testa(2023, 5);  // another year, sent in the same file: marked as well
-    testa(2024, 2);  // no lines
+    testa(2023, 5); // another year, sent in the same file: marked as well
+    testa(2024, 2); // no lines
     riga({});
     Riga r;
     r.bns = 2;

@@ -56,16 +56,16 @@ protected:
     void riga(const Riga &r)
     {
         s.dati.insert(QStringLiteral("movimenti"),
-                      {{QStringLiteral("bannoc"), r.anno},      {QStringLiteral("bnumer"), r.numero},
-                       {QStringLiteral("bns"), r.bns},          {QStringLiteral("articoli"), r.articoli},
-                       {QStringLiteral("eanrig"), r.eanrig},    {QStringLiteral("descrizione"), r.descrizione},
-                       {QStringLiteral("unitam"), r.unitam},    {QStringLiteral("imballo"), r.imballo},
-                       {QStringLiteral("prezzo"), r.prezzo},    {QStringLiteral("quantita"), r.quantita},
-                       {QStringLiteral("totrig"), r.totrig},    {QStringLiteral("iva"), r.iva},
-                       {QStringLiteral("tipart"), r.tipart},    {QStringLiteral("tipoff"), r.tipoff},
-                       {QStringLiteral("codgru"), r.codgru},    {QStringLiteral("desgru"), r.desgru},
-                       {QStringLiteral("dessot"), r.dessot},    {QStringLiteral("note"), r.note},
-                       {QStringLiteral("bflag3"), 0},           {QStringLiteral("sel"), QString()}});
+                      {{QStringLiteral("bannoc"), r.anno},   {QStringLiteral("bnumer"), r.numero},
+                       {QStringLiteral("bns"), r.bns},       {QStringLiteral("articoli"), r.articoli},
+                       {QStringLiteral("eanrig"), r.eanrig}, {QStringLiteral("descrizione"), r.descrizione},
+                       {QStringLiteral("unitam"), r.unitam}, {QStringLiteral("imballo"), r.imballo},
+                       {QStringLiteral("prezzo"), r.prezzo}, {QStringLiteral("quantita"), r.quantita},
+                       {QStringLiteral("totrig"), r.totrig}, {QStringLiteral("iva"), r.iva},
+                       {QStringLiteral("tipart"), r.tipart}, {QStringLiteral("tipoff"), r.tipoff},
+                       {QStringLiteral("codgru"), r.codgru}, {QStringLiteral("desgru"), r.desgru},
+                       {QStringLiteral("dessot"), r.dessot}, {QStringLiteral("note"), r.note},
+                       {QStringLiteral("bflag3"), 0},        {QStringLiteral("sel"), QString()}});
     }
 
     void articolo(qint32 codart, const QVariantMap &fields = {})
@@ -78,14 +78,16 @@ protected:
     QSqlRecord leggiTesta(qint32 anno, qint32 numero)
     {
         return s.dati
-            .first(QStringLiteral("SELECT fl3ts, sel FROM testa WHERE anno = ? AND numero = ?"), {anno, numero})
+            .first(QStringLiteral("SELECT fl3ts, sel FROM testa WHERE anno = ? AND numero = ?"),
+                   {anno, numero})
             .value_or(QSqlRecord());
     }
 
     int righeInviate(qint32 anno, qint32 numero)
     {
         return s.dati
-            .scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bflag3 = 1"),
+            .scalar(QStringLiteral(
+                        "SELECT count(*) FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bflag3 = 1"),
                     {anno, numero})
             .toInt();
     }
