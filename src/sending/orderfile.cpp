@@ -6,20 +6,24 @@
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
+#include <cmath>
 #include <QSaveFile>
 
 namespace sending {
 
 namespace {
 
+// A number through a zero mask of the given width ("00000"); whole numbers take the short road.
 QString zeros(double value, int width)
 {
+    if (value >= 0 && value < 1e15 && std::floor(value) == value)
+        return QString::number(static_cast<qint64>(value)).rightJustified(width, u'0');
     return vb::format(value, QString(width, u'0'));
 }
 
 QString shortDate(const QDate &d)
 {
-    return vb::formatDate(QDateTime(d, QTime()), QStringLiteral("dd/mm/yyyy"));
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 // An offer date of the catalogue in the short form, or 10 blanks.
@@ -27,7 +31,11 @@ QString offerDate(const SelectedLine &l, const QVariant &value)
 {
     if (!l.articoloTrovato || value.isNull())
         return QString(10, u' ');
-    const auto d = vb::fromDbText(value.toString());
+    // The stored form "YYYY-MM-DD ..." turned around without a full date parse.
+    const QString t = value.toString();
+    if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-')
+        return t.mid(8, 2) + u'/' + t.mid(5, 2) + u'/' + t.left(4);
+    const auto d = vb::fromDbText(t);
     return d ? shortDate(d->date()) : QString(10, u' ');
 }
 

@@ -34,12 +34,13 @@ Selection chosenOrders(Database &db, LineOrder order)
     while (h.next())
         s.orders.append({h.value(0).toInt(), h.value(1).toInt()});
 
+    // The few chosen headers lead the join; the lines are found through their key.
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT t.anno, t.numero, m.bns, t.codsede, m.articoli, m.eanrig, m.descrizione, "
                        "m.unitam, m.imballo, m.prezzo, m.quantita, m.totrig, m.iva, m.tipoff, m.tipart, "
                        "m.codgru, m.desgru, m.dessot, m.note, a.codart, a.desa50, a.tipoff, a.tipart, "
                        "a.data1, a.data2 "
-                       "FROM testa t JOIN movimenti m ON t.anno = m.bannoc AND t.numero = m.bnumer "
+                       "FROM testa t CROSS JOIN movimenti m ON t.anno = m.bannoc AND t.numero = m.bnumer "
                        "LEFT JOIN articolo a ON a.codart = m.articoli "
                        "WHERE t.fl3ts = 'I' AND t.sel = 'X' ORDER BY ") +
         orderBy(order) + QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
