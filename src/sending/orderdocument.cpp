@@ -1,0 +1,566 @@
+#include "sending/orderdocument.h"
+
+#include "core/session.h"
+#include "platform/print/printer.h"
+#include "platform/vb/currency.h"
+#include "platform/vb/format.h"
+#include "platform/vb/vb.h"
+#include "sending/paths.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QSqlQuery>
+
+namespace sending {
+
+namespace {
+
+const QColor colour5(5, 0, 0);
+
+// Right-aligned in n characters: leading blanks, or the first n characters of a longer text.
+QString rset(const QString &text, int n)
+{
+    return text.size() >= n ? text.left(n) : text.rightJustified(n, u' ');
+}
+
+// A number printed as an item of its own: a blank for the sign and a blank behind.
+QString item(int n)
+{
+    return vb::str(n) + u' ';
+}
+
+// A printed line of a document, everything computed before the layout.
+struct DocLine
+{
+    const SelectedLine *row = nullptr;
+    QString codice, ean, descrizione, quantita, unita, prezzoIvato, imballo, pezzi, importo, iva, note;
+    QVariant tipart, codgru;
+    QString desgru;
+    double quantitaValore = 0;
+    Currency righe; // line total + its VAT
+};
+
+// Pages: one layout engine that a counting pass and the printing pass share, so that the footers'
+// "Pagina n di m" tell the real pages.
+class PageCounter : public PrintBackend
+{
+public:
+    explicit PageCounter(QSizeF page) : m_page(page) {}
+    QSizeF pageTwips(PageOrientation) const override { return m_page; }
+    double dotTwips() const override { return 1; }
+    bool beginPage(PageOrientation, bool, QString *) override { return true; }
+    void output(const PrintOp &) override {}
+    bool finishDocument(QString *) override { return true; }
+    void abortDocument() override {}
+
+private:
+    QSizeF m_page;
+};
+
+// The unit names of the documents; missing units of the known five are added to unita.
+class UnitNames
+{
+public:
+    explicit UnitNames(Database &db) : m_db(db)
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT codice, descrizione FROM unita"));
+        while (q.next()) {
+            const QString code = q.value(0).toString().toUpper();
+            if (!m_names.contains(code))
+                m_names.insert(code, q.value(1).toString());
+        }
+    }
+
+    QString name(const QString &code)
+    {
+        const auto found = m_names.constFind(code.toUpper());
+        if (found != m_names.constEnd())
+            return *found;
+        static const QHash<QString, QString> known = {{QStringLiteral("PL"), QStringLiteral("Platò")},
+                                                      {QStringLiteral("CA"), QStringLiteral("Cassa")},
+                                                      {QStringLiteral("BU"), QStringLiteral("Busta")},
+                                                      {QStringLiteral("VA"), QStringLiteral("Vassosio")},
+                                                      {QStringLiteral("SA"), QStringLiteral("Sacco")}};
+        const auto k = known.constFind(code);
+        // An unknown unit prints as its own code and is not stored under another unit's name.
+        if (k == known.constEnd())
+            return code;
+        m_db.insert(QStringLiteral("unita"),
+                    {{QStringLiteral("codice"), code}, {QStringLiteral("descrizione"), *k}});
+        m_names.insert(code, *k);
+        return *k;
+    }
+
+private:
+    Database &m_db;
+    QHash<QString, QString> m_names;
+};
+
+// Article codes that take part in a promotion.
+QSet<QString> promotionCodes(Database &db)
+{
+    QSet<QString> codes;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT trim(articoli) FROM locmo"));
+    while (q.next())
+        codes.insert(q.value(0).toString());
+    return codes;
+}
+
+bool nullOr(const QVariant &v, const QString &value)
+{
+    return !v.isNull() && v.toString() == value;
+}
+
+// A field that differs from a value; a Null field never does.
+bool differs(const QVariant &v, const QString &value)
+{
+    return !v.isNull() && v.toString() != value;
+}
+
+class Layout
+{
+public:
+    // vat and grand: the VAT and the grand total of the printed lines.
+    Layout(Printer &p, DocumentKind kind, HeaderData header, const DocumentInput &in, int pageTotal,
+           Currency vat, Currency grand)
+        : p(p), kind(kind), h(std::move(header)), in(in), pageTotal(pageTotal), vat(vat), grand(grand)
+    {}
+
+    void run(const QList<DocLine> &lines)
+    {
+        p.setScale(0, 0, documentWidth, documentHeight);
+        header();
+        if (kind == DocumentKind::Department)
+            department(lines);
+        else
+            goodsType(lines);
+    }
+
+private:
+    void header() { testap(p, kind, h, ++pagina); }
+
+    void at(double x, double y)
+    {
+        p.setCurrentX(x);
+        p.setCurrentY(y);
+    }
+
+    void newPageWithHeader()
+    {
+        p.newPage();
+        header();
+    }
+
+    // Date, customer and "Pagina  n di m" at y, in the font in force.
+    void footerTexts(double y)
+    {
+        at(30, y);
+        p.printInline(in.dataw);
+        p.setFontItalic(true);
+        p.setFontSize(13);
+        at(100, y);
+        p.printInline(QStringLiteral("Cliente : ") +
+                      vb::fixed(h.codice_sede != 0 ? h.nome_sede : h.nome_cliente, 35));
+        p.setFontItalic(false);
+        p.setFontSize(8);
+        at(400, y);
+        p.printInline(QStringLiteral("Pagina  ") + item(p.page()) + QStringLiteral(" di ") + item(pageTotal));
+    }
+
+    void fixedFooter()
+    {
+        p.line(0, 640, 680, 640);
+        footerTexts(645);
+    }
+
+    // --- Department document ----------------------------------------------------------------
+
+    void closeDepartment()
+    {
+        const QString total = QStringLiteral(" TOTALI REPARTO :  Colli = ") + vb::format(deptQty, QString()) +
+                              QStringLiteral("        Importo ") +
+                              deptAmount.format(QStringLiteral("###,##0.00"));
+        // The total and its rule stay on the page.
+        if (p.currentY() + 12 + p.textHeight(total) > pageFull)
+            newPageWithHeader();
+        const double y0 = p.currentY();
+        at(300, y0 + 5);
+        p.print(total);
+        lastTotalY = y0 + 5;
+        deptQty = 0;
+        deptAmount = {};
+        at(300, y0 + 12);
+        p.print(QString(63, u'-'));
+    }
+
+    void department(const QList<DocLine> &lines)
+    {
+        QVariant saved = 0;
+        for (const DocLine &l : lines) {
+            lastTotalY.reset();
+            if (differs(l.codgru, saved.toString())) {
+                if (deptQty != 0)
+                    closeDepartment();
+                saved = l.codgru;
+                p.setFontBold(true);
+                const double y1 = p.currentY();
+                at(30, y1 + 10);
+                p.print(QStringLiteral("****** REPARTO : ") + l.codgru.toString() + QStringLiteral("  ") +
+                        l.desgru + QStringLiteral(" **********************"));
+                p.setFontBold(false);
+                p.setCurrentY(y1 + 15);
+            }
+            deptAmount += l.righe;
+            deptQty += l.quantitaValore;
+            if (differs(l.tipart, h.tipo_merce)) {
+                if (p.currentY() < pageFull)
+                    fixedFooter();
+                h.tipo_merce = l.tipart.toString();
+                newPageWithHeader();
+            }
+            const double y = p.currentY() + 7;
+            p.setFontName(QStringLiteral("tahoma"));
+            p.setFontBold(false);
+            p.setFontSize(8);
+            const auto text = [&](double x, const QString &t) {
+                at(x, y);
+                p.printInline(t);
+            };
+            text(10, l.codice);
+            text(40, l.ean);
+            text(95, l.descrizione);
+            p.line(10, y + 10, 370, y + 10, Printer::Shape::Line, colour5);
+            text(260, l.quantita);
+            text(290, l.unita);
+            p.line(340, y + 10, 420, y + 10, Printer::Shape::Line, colour5);
+            text(330, l.prezzoIvato);
+            text(370, l.imballo);
+            text(400, l.pezzi);
+            text(450, l.importo);
+            text(490, l.iva);
+            p.setFontSize(7);
+            at(220, y + 10);
+            p.printInline(l.note);
+            p.setFontSize(10);
+            p.line(420, y + 10, 500, y + 10, Printer::Shape::Line, colour5);
+            if (p.currentY() >= pageFull)
+                newPageWithHeader();
+        }
+        lastTotalY.reset();
+        if (deptQty != 0)
+            closeDepartment();
+        const QString totals = QStringLiteral("IMPONIBILE  = ") +
+                               (grand - vat).format(QStringLiteral("###,##0.00")) +
+                               QStringLiteral(" IMPOSTA  = ") + vat.format(QStringLiteral("###,##0.00")) +
+                               QStringLiteral(" TOTALE  = ") + grand.format(QStringLiteral("###,##0.00")) +
+                               QStringLiteral(" TOTALE COLLI = ") + u' ' + in.totcolliw;
+        double y = lastTotalY.value_or(p.currentY()) + 15;
+        // The totals and the two note lines stay on the page.
+        if (y + 20 + p.textHeight(totals) > pageFull) {
+            newPageWithHeader();
+            y = p.currentY() + 15;
+        }
+        at(10, y);
+        p.print(totals);
+        at(80, y + 10);
+        p.print(in.rigaw);
+        at(80, y + 20);
+        p.print(in.riga2w);
+    }
+
+    // --- Goods-type document ----------------------------------------------------------------
+
+    void pageFullBreak()
+    {
+        const double y = p.currentY() + 3;
+        p.line(0, y, 680, y);
+        footerTexts(y + 5);
+        p.newPage();
+        p.line(10, 10, 510, 30, Printer::Shape::FilledBox, QColor(0xE9, 0xE9, 0xE9));
+        p.line(10, 10, 510, 30, Printer::Shape::Box);
+        p.setFontSize(10);
+        p.setFontBold(true);
+        at(70, 13);
+        p.print(QStringLiteral("Descrizione"));
+        at(400, 13);
+        p.print(QStringLiteral("Quantità"));
+        at(450, 13);
+        p.print(QStringLiteral("Tipo"));
+        p.setCurrentY(30);
+    }
+
+    void goodsType(const QList<DocLine> &lines)
+    {
+        double pos = p.currentY();
+        for (const DocLine &l : lines) {
+            if (differs(l.tipart, h.tipo_merce)) {
+                if (p.currentY() < pageFull)
+                    fixedFooter();
+                h.tipo_merce = l.tipart.toString();
+                newPageWithHeader();
+                pos = p.currentY();
+            }
+            pos += 10;
+            p.setFontName(QStringLiteral("tahoma"));
+            p.setFontBold(true);
+            p.setFontSize(10);
+            if (h.tipo_merce == QStringLiteral("O")) {
+                at(10, pos);
+                p.printInline(l.codice);
+            }
+            at(40, pos);
+            p.printInline(l.descrizione);
+            const double rule = pos + 10;
+            p.line(10, rule, 370, rule, Printer::Shape::Line, colour5);
+            at(400, pos);
+            p.printInline(l.quantita);
+            p.line(390, rule, 440, rule, Printer::Shape::Line, colour5);
+            at(450, pos);
+            p.printInline(l.unita);
+            p.setFontSize(7);
+            at(220, pos + 10);
+            p.printInline(l.note);
+            p.setFontSize(10);
+            p.line(450, rule, 470, rule, Printer::Shape::Line, colour5);
+            pos = p.currentY();
+            if (pos >= pageFull) {
+                pageFullBreak();
+                pos = p.currentY();
+            }
+        }
+        const QString totals = QStringLiteral("TOTALE IMPONIBILE ORDINE(Normale) = €  ") + in.totordw + u' ' +
+                               QStringLiteral("TOTALE COLLI = ") + u' ' + in.totcolliw;
+        // The totals, the note lines and the footer stay on the page.
+        if (pos + 30 + p.textHeight(totals) > pageFull) {
+            p.setCurrentY(pos);
+            pageFullBreak();
+            pos = p.currentY();
+        }
+        pos += 10;
+        at(10, pos);
+        p.print(totals);
+        pos += 10;
+        at(80, pos);
+        p.print(in.rigaw);
+        pos += 10;
+        at(80, pos);
+        p.print(in.riga2w);
+        if (p.currentY() < pageFull)
+            fixedFooter();
+    }
+
+    Printer &p;
+    DocumentKind kind;
+    HeaderData h;
+    const DocumentInput &in;
+    int pageTotal;
+    Currency vat, grand;
+    int pagina = 0;
+    double deptQty = 0;
+    Currency deptAmount;
+    std::optional<double> lastTotalY;
+};
+
+QString code(const SelectedLine &l)
+{
+    return QString::number(l.articoli);
+}
+
+} // namespace
+
+QString orderPdfPath(const Session &session)
+{
+    return QStringLiteral("C:") + session.cartella_dati + QStringLiteral("ORDINE.PDF");
+}
+
+DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const DocumentInput &in,
+                     const StatusSink &status)
+{
+    DocumentResult r;
+    const bool department = kind == DocumentKind::Department;
+    state.fatto_normale = false;
+    r.nomefile = orderPdfPath(s);
+    r.localFile = s.local(r.nomefile);
+    status(QStringLiteral("Programma pronto per eseguire le operazioni desiderate"));
+
+    // Only the document this sending names is removed; an old one must not pass for this run's.
+    const QString pattern = s.unita_disco.text() + s.cartella_dati + QStringLiteral("ord*.*");
+    if (s.tipo_file_ordine == 0)
+        status(QStringLiteral("Controllo cartella Ordini  ") + pattern);
+    if (QFile::exists(r.localFile)) {
+        if (s.tipo_file_ordine == 0)
+            status(QStringLiteral("Cancello Ordine vecchio  ") + pattern);
+        if (!QFile::remove(r.localFile)) {
+            s.messages().inform(QStringLiteral("Impossibile cancellare il file ") + r.nomefile,
+                                msg::Icon::Critical);
+            return r;
+        }
+    }
+
+    HeaderData h;
+    s.codice_cliente = 1;
+    if (const auto shop = s.dati.first(QStringLiteral(
+            "SELECT indirizzo, cap, citta, provincia, distri FROM clienti WHERE codcliente = 1"))) {
+        h.indirizzo_sede = text(shop->value(0));
+        h.cap_sede = text(shop->value(1));
+        h.citta_sede = text(shop->value(2));
+        h.provincia_sede = text(shop->value(3));
+        s.distributore = text(shop->value(4));
+    }
+    r.selection = chosenOrders(s.dati, department ? LineOrder::Group : LineOrder::TypeGroupName);
+    if (!r.selection.isEmpty())
+        s.codice_sede = r.selection.lines.first().codsede;
+    state.codice_cedi_sede = 0;
+    if (const auto site =
+            s.dati.first(QStringLiteral("SELECT codfat, dscsede, indirizzo, cap, citta, provincia "
+                                        "FROM sedi WHERE codcliente = 1 AND codsede = ?"),
+                         {s.codice_sede})) {
+        if (!site->value(0).isNull())
+            state.codice_cedi_sede = vb::cLng(vb::val(site->value(0).toString()));
+        if (!site->value(1).isNull())
+            s.nome_sede = site->value(1).toString();
+        QString *address[] = {&h.indirizzo_sede, &h.cap_sede, &h.citta_sede, &h.provincia_sede};
+        for (int i = 0; i < 4; ++i) {
+            if (!site->value(2 + i).isNull())
+                *address[i] = site->value(2 + i).toString();
+        }
+    }
+    if (!department)
+        s.numero_ordine = vb::cLng(vb::val(in.numerw));
+    s.anno_ordine = vb::cLng(vb::val(in.annow));
+
+    SplitPathParts parts;
+    splitPath(QStringLiteral("c:") + s.cartella_dati + QStringLiteral("Ordine"), parts);
+    status(QStringLiteral("Start creazione  pdf ..."));
+    status(QStringLiteral("Imposto il file  "));
+    status(QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
+    if (r.selection.isEmpty())
+        return r;
+
+    // Counting pass: the current order and site end as those of the last line; the first header
+    // shows the first goods type met; frozen goods are summed.
+    state.tipo_merce = QStringLiteral(" ");
+    qint32 surgelati = 0;
+    for (const SelectedLine &l : std::as_const(r.selection.lines)) {
+        s.numero_ordine = l.key.numero;
+        s.codice_sede = l.codsede;
+        if (vb::trim(state.tipo_merce).isEmpty() && !l.tipart.isNull())
+            state.tipo_merce = vb::fixed(l.tipart.toString(), 1);
+        if (nullOr(l.tipart, QStringLiteral("0")))
+            surgelati = vb::cLng(surgelati + l.quantita);
+    }
+    // Under the minimum the department document leaves frozen goods (and lines without a type) out
+    // and sorts each department by sub-group and description.
+    const bool senzaSurgelati = department && surgelati < 15;
+    QList<const SelectedLine *> rows;
+    for (const SelectedLine &l : std::as_const(r.selection.lines))
+        rows << &l;
+    if (senzaSurgelati)
+        std::stable_sort(rows.begin(), rows.end(), [](const SelectedLine *a, const SelectedLine *b) {
+            auto key = [](const SelectedLine *l) {
+                return std::tuple(l->codgru.isNull() ? -1LL : l->codgru.toLongLong(),
+                                  text(l->dessot).toUpper(), text(l->descrizione).toUpper());
+            };
+            return key(a) < key(b);
+        });
+
+    const QSet<QString> promo = promotionCodes(s.dati);
+    UnitNames units(s.dati);
+    QList<DocLine> lines;
+    Currency vat, grand;
+    for (const SelectedLine *l : std::as_const(rows)) {
+        QString reason;
+        const bool found = l->articoloTrovato;
+        const QVariant tipoArticolo = found ? l->tipartArticolo : QVariant();
+        const QString offerta = found ? text(l->tipoffArticolo) : QString();
+        const bool inPromo = promo.contains(code(*l));
+        if (senzaSurgelati && !differs(l->tipart, QStringLiteral("0")))
+            reason = QStringLiteral("surgelati sotto il minimo di 15 colli");
+        else if (inPromo && department && !(tipoArticolo.isNull() || tipoArticolo.toString() == u'0') &&
+                 !(offerta == u'V' && s.escludi_gran_risparmio != 0))
+            reason = QStringLiteral("articolo in promozione");
+        else if (inPromo && !department)
+            reason = QStringLiteral("articolo in promozione");
+        if (!reason.isEmpty()) {
+            r.leftOut.insert(l->key);
+            status(QStringLiteral("Riga non stampata: ordine ") + QString::number(l->key.numero) + u'/' +
+                   QString::number(l->key.anno) + QStringLiteral(" articolo ") + code(*l) + u' ' +
+                   vb::trim(text(l->descrizione)) + QStringLiteral(" (") + reason + u')');
+            continue;
+        }
+        DocLine d;
+        d.row = l;
+        d.codice = code(*l);
+        d.ean = vb::fixed(text(l->eanrig), 13);
+        d.descrizione = found && !l->desa50.isNull() ? l->desa50.toString() : text(l->descrizione);
+        d.tipart = l->tipart;
+        d.codgru = l->codgru;
+        d.desgru = text(l->desgru);
+        d.note = text(l->note);
+        d.quantitaValore = l->quantita;
+        d.quantita = rset(vb::format(l->quantita, QStringLiteral("###,###,###")), 9);
+        const QString unitCode = rset(vb::trim(text(l->unitam)), 2);
+        d.unita = units.name(unitCode);
+        if (department) {
+            const double rate = vb::val(text(l->iva)) / 100;
+            const Currency prezzo = Currency::fromDouble(l->prezzo);
+            const Currency totale = Currency::fromDouble(l->totrig);
+            d.prezzoIvato = rset((prezzo + prezzo * rate).format(QStringLiteral("###,##0.000")), 9);
+            d.iva = rset(text(l->iva), 3);
+            d.imballo = rset(vb::format(l->imballo, QString()), 3);
+            const double pezzi =
+                vb::trim(unitCode) == QStringLiteral("CT") ? l->quantita * l->imballo : l->quantita;
+            d.pezzi = rset(vb::format(pezzi, QStringLiteral("###,###,###")), 9);
+            const Currency lineVat = totale * rate;
+            d.importo = (totale + lineVat).format(QStringLiteral("###,###.00"));
+            d.righe = totale + lineVat;
+            vat += lineVat;
+            grand += totale + lineVat;
+        }
+        lines << d;
+    }
+    state.fatto_normale = !lines.isEmpty();
+
+    h.distributore = s.distributore;
+    h.codice_cedi = s.codice_cedi;
+    h.codice_cedi_sede = state.codice_cedi_sede;
+    h.codice_sede = s.codice_sede;
+    h.nome_cliente = s.nome_cliente.text();
+    h.nome_sede = s.nome_sede.text();
+    h.numero_ordine = s.numero_ordine;
+    h.tipo_merce = state.tipo_merce;
+    h.dataw = in.dataw;
+    h.datcow = in.datcow;
+
+    std::unique_ptr<Printer> printer = s.printing().create(Printer::pdfDeviceName, r.localFile);
+    QElapsedTimer timer;
+    timer.start();
+    // The pages are counted on the same page size first, so every footer tells the real total.
+    Printer counter(Printer::pdfDeviceName,
+                    std::make_unique<PageCounter>(QSizeF(printer->scaleWidth(), printer->scaleHeight())));
+    Layout(counter, kind, h, in, 0, vat, grand).run(lines);
+    r.pages = counter.page();
+    counter.killDoc();
+
+    Layout(*printer, kind, h, in, r.pages, vat, grand).run(lines);
+    status(QStringLiteral("ho stampato gli articoli  "));
+    const bool ended = printer->endDoc();
+    status(QStringLiteral("La stampa è stata terminata.Sto chiudendo il pdf, Attendere prego ..."));
+    if (!ended) {
+        status(QStringLiteral("Error[1]: ") + printer->errorString());
+        s.messages().inform(QStringLiteral("Il file ") + r.nomefile +
+                                QStringLiteral(" non è stato creato: ") + printer->errorString(),
+                            msg::Icon::Critical);
+        return r;
+    }
+    r.written = QFile::exists(r.localFile);
+    if (r.written) {
+        status(QStringLiteral("File creato  ") + QStringLiteral(" e pronto per essere inviato ..."));
+        status(u'"' + r.nomefile + QStringLiteral("\" was created! (") +
+               QString::number(timer.elapsed() / 1000) + QStringLiteral(" seconds)"));
+    }
+    return r;
+}
+
+} // namespace sending

@@ -1,0 +1,127 @@
+#include "sending/orderfile.h"
+
+#include "platform/files/textfile.h"
+#include "platform/vb/currency.h"
+#include "platform/vb/dates.h"
+#include "platform/vb/format.h"
+#include "platform/vb/vb.h"
+
+#include <cmath>
+#include <QSaveFile>
+
+namespace sending {
+
+namespace {
+
+// A number through a zero mask of the given width ("00000"); whole numbers take the short road.
+QString zeros(double value, int width)
+{
+    if (value >= 0 && value < 1e15 && std::floor(value) == value)
+        return QString::number(static_cast<qint64>(value)).rightJustified(width, u'0');
+    return vb::format(value, QString(width, u'0'));
+}
+
+QString shortDate(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// An offer date of the catalogue in the short form, or 10 blanks.
+QString offerDate(const SelectedLine &l, const QVariant &value)
+{
+    if (!l.articoloTrovato || value.isNull())
+        return QString(10, u' ');
+    // The stored form "YYYY-MM-DD ..." turned around without a full date parse.
+    const QString t = value.toString();
+    if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-')
+        return t.mid(8, 2) + u'/' + t.mid(5, 2) + u'/' + t.left(4);
+    const auto d = vb::fromDbText(t);
+    return d ? shortDate(d->date()) : QString(10, u' ');
+}
+
+// A catalogue text, or blanks when the article or the field is missing.
+QString catalogueChar(const SelectedLine &l, const QVariant &value)
+{
+    return vb::fixed(l.articoloTrovato ? text(value) : QString(), 1);
+}
+
+// A ";" inside a description would add a field to the record.
+QString noSeparator(QString s)
+{
+    return s.replace(u';', u',');
+}
+
+} // namespace
+
+QString orderRecord(OrderFileKind kind, const RecordContext &c, const SelectedLine &l)
+{
+    const bool ord = kind == OrderFileKind::Ord;
+    QString descrizione = text(l.descrizione);
+    if (ord && l.articoloTrovato && !text(l.desa50).isEmpty())
+        descrizione = text(l.desa50);
+    descrizione = noSeparator(descrizione);
+
+    QStringList f;
+    f.reserve(18);
+    f << QString::number(c.oggi.year()).rightJustified(4, u'0') << zeros(static_cast<double>(c.codiceFile), 6)
+      << zeros(static_cast<double>(c.numeroOrdine), 5) << shortDate(c.oggi) << zeros(l.articoli, 9)
+      << vb::fixed(text(l.eanrig), 13) << (ord ? vb::fixed(descrizione, 50) : descrizione)
+      << zeros(l.imballo, 3) << (ord ? vb::fixed(vb::trim(text(l.unitam)), 2) : vb::trim(text(l.unitam)))
+      << vb::fixed(text(l.iva), 2)
+      // The ORD file takes the whole quantity as the runtime converts it (halves to even); the
+      // copy formats it directly (halves away from zero).
+      << (ord ? zeros(vb::cLng(l.quantita), 5) : zeros(l.quantita, 5));
+    if (ord)
+        f << offerDate(l, l.data1) << offerDate(l, l.data2) << catalogueChar(l, l.tipoffArticolo);
+    else
+        f << QString() << QString() << QString();
+    f << QString::number(Currency::fromDouble(l.prezzo).raw()).rightJustified(9, u'0');
+    if (ord)
+        f << catalogueChar(l, l.tipartArticolo) << (c.aggiunta ? QStringLiteral("A") : QStringLiteral(" "))
+          << (c.aggiunta ? zeros(static_cast<double>(c.ordinePrecedente), 5) : QString(5, u' '));
+    else
+        f << QString() << QString() << QString();
+    return f.join(u';') + u';';
+}
+
+QString orderFileName(OrderFileKind kind, qint64 codiceFile, qint64 numeroOrdine, const QDateTime &when)
+{
+    return (kind == OrderFileKind::Ord ? QStringLiteral("ORD") : QStringLiteral("XXX")) +
+           zeros(static_cast<double>(codiceFile), 6) + zeros(static_cast<double>(numeroOrdine), 5) +
+           vb::formatDate(when, QStringLiteral("yyyymmddhhnn")) + QStringLiteral(".TXT");
+}
+
+QString remoteOrderName(const QString &fileName)
+{
+    // Program paths use "\\", local ones "/".
+    const QString name = fileName.mid(std::max(fileName.lastIndexOf(u'\\'), fileName.lastIndexOf(u'/')) + 1);
+    return name.startsWith(QStringLiteral("ORD"), Qt::CaseInsensitive) ? name.mid(3) : name;
+}
+
+QStringList ordFileLines(const RecordContext &context, const QList<SelectedLine> &lines,
+                         const QString &dataConsegna)
+{
+    QStringList out;
+    out.reserve(lines.size() + 2);
+    for (const SelectedLine &l : lines)
+        out << orderRecord(OrderFileKind::Ord, context, l);
+    out << dataConsegna << QStringLiteral("FINE FILE");
+    return out;
+}
+
+bool writeRecordFile(const QString &localPath, const QStringList &lines, QString *error)
+{
+    QString content;
+    for (const QString &line : lines)
+        content += line + QStringLiteral("\r\n");
+    QSaveFile file(localPath);
+    const QByteArray bytes = textfile::toCp1252(content);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace sending

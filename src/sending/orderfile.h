@@ -1,0 +1,49 @@
+#pragma once
+
+#include "sending/selection.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The order record file sent to the distributor (tracciato_ordine): one ";"-ended record of 18
+// fields per order line, Windows-1252, CR LF. The ORD file closes with the delivery date and
+// "FINE FILE"; the XXX copy written after a mail sending has neither and leaves the catalogue
+// fields empty.
+namespace sending {
+
+enum class OrderFileKind
+{
+    Ord,
+    Xxx
+};
+
+// What every record of one file shares.
+struct RecordContext
+{
+    QDate oggi;                  // fields 1 and 4
+    qint64 codiceFile = 0;       // field 2
+    qint64 numeroOrdine = 0;     // field 3
+    bool aggiunta = false;       // field 17 "A"
+    qint64 ordinePrecedente = 0; // field 18 of an addition
+};
+
+// One record line (without its line end).
+QString orderRecord(OrderFileKind kind, const RecordContext &context, const SelectedLine &line);
+
+// "ORD" (or "XXX"), the code as "000000", the number as "00000", yyyymmddhhnn and ".TXT".
+QString orderFileName(OrderFileKind kind, qint64 codiceFile, qint64 numeroOrdine, const QDateTime &when);
+
+// The name under which an order file is stored on a server: the file name without its "ORD"
+// prefix, so that the whole customer code stays in it and shops do not collide.
+QString remoteOrderName(const QString &fileName);
+
+// The whole content of an ORD file: the records, the delivery date and "FINE FILE".
+QStringList ordFileLines(const RecordContext &context, const QList<SelectedLine> &lines,
+                         const QString &dataConsegna);
+
+// Writes the lines as Windows-1252 with CR LF after each, replacing the file only once it is
+// complete. False (with the reason) on failure.
+bool writeRecordFile(const QString &localPath, const QStringList &lines, QString *error = nullptr);
+
+} // namespace sending

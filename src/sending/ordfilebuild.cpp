@@ -1,0 +1,159 @@
+#include "sending/ordfilebuild.h"
+
+#include "core/session.h"
+#include "platform/files/fileops.h"
+#include "platform/vb/dates.h"
+#include "platform/vb/vb.h"
+#include "sending/orderfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace sending {
+
+namespace {
+
+qint64 wholeNumber(const QVariant &v)
+{
+    return vb::cLng(vb::val(text(v)));
+}
+
+QString prefissoOrdine(const Session &s)
+{
+    return s.unita_disco.text() + s.cartella_dati + QStringLiteral("ord");
+}
+
+// The data folder of the order files: the drive and "\tarvek\", whatever cartella_dati holds.
+QString dataFolder(const Session &s)
+{
+    return s.unita_disco.text() + QStringLiteral("\\tarvek\\");
+}
+
+} // namespace
+
+QStringList ownOrderFiles(Session &session, qint64 codiceFile)
+{
+    // ORD, this code, the order number and the moment: only names this program writes for this shop.
+    const QRegularExpression own(
+        QStringLiteral("^ORD%1\\d{17}\\.TXT$").arg(QString::number(codiceFile).rightJustified(6, u'0')),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QFileInfo &f : QDir(session.local(dataFolder(session))).entryInfoList(QDir::Files)) {
+        if (own.match(f.fileName()).hasMatch())
+            found << f.filePath();
+    }
+    return found;
+}
+
+int removeOwnOrderFiles(Session &session, qint64 codiceFile)
+{
+    return files::removeFiles(ownOrderFiles(session, codiceFile));
+}
+
+OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput &in,
+                            const StatusSink &status)
+{
+    OrdBuildResult r;
+    state.fatto_normale = false;
+    r.datcow = in.datcow;
+    r.datcow.replace(u'-', u'/');
+    if (!vb::isDate(r.datcow)) {
+        s.messages().inform(QStringLiteral("La data inserita non è corretta !!!"), msg::Icon::Information);
+        r.outcome = OrdBuildResult::Outcome::InvalidDate;
+        return r;
+    }
+
+    // The shop record and the delivery site decide the customer code of the file.
+    s.codice_cliente = 1;
+    const auto shop =
+        s.dati.first(QStringLiteral("SELECT distri, codfat, ultimoordine FROM clienti WHERE codcliente = 1"));
+    if (shop) {
+        s.distributore = text(shop->value(0));
+        state.codice_file = wholeNumber(shop->value(1));
+    }
+    const qint32 anno = vb::cLng(vb::val(in.annow));
+    r.selection = chosenOrders(s.dati, LineOrder::TypeGroup);
+    state.codice_cedi_sede = 0;
+    for (const SelectedLine &l : std::as_const(r.selection.lines)) {
+        if (l.key.anno == anno) {
+            s.codice_sede = l.codsede;
+            break;
+        }
+    }
+    if (const auto site = s.dati.first(
+            QStringLiteral("SELECT codfat, dscsede FROM sedi WHERE codcliente = 1 AND codsede = ?"),
+            {s.codice_sede})) {
+        if (!text(site->value(0)).isEmpty())
+            state.codice_cedi_sede = wholeNumber(site->value(0));
+        if (!text(site->value(1)).isEmpty())
+            s.nome_sede = text(site->value(1));
+    }
+    const qint64 codiceFile = state.codice_cedi_sede != 0 ? state.codice_cedi_sede : state.codice_file;
+
+    if (s.tipo_file_ordine == 0) {
+        const QString pattern = prefissoOrdine(s) + QStringLiteral("*.*");
+        status(QStringLiteral("Controllo cartella Ordini  ") + pattern);
+        if (!ownOrderFiles(s, codiceFile).isEmpty()) {
+            status(QStringLiteral("Cancello Ordine vecchio  ") + pattern);
+            removeOwnOrderFiles(s, codiceFile);
+        }
+    }
+
+    s.anno_ordine = anno;
+    RecordContext context;
+    status(QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
+    if (in.aggiunta) {
+        context.aggiunta = true;
+        if (shop)
+            context.ordinePrecedente = shop->value(2).toLongLong();
+    }
+    if (r.selection.isEmpty()) {
+        r.outcome = OrdBuildResult::Outcome::NoLines;
+        return r;
+    }
+
+    state.tipo_merce.clear();
+    qint32 totaleSurgelati = 0;
+    for (const SelectedLine &l : std::as_const(r.selection.lines)) {
+        s.codice_sede = l.codsede;
+        s.numero_ordine = l.key.numero;
+        if (text(l.tipart) == QStringLiteral("0"))
+            totaleSurgelati = vb::cLng(totaleSurgelati + l.quantita);
+        if (vb::trim(state.tipo_merce).isEmpty() && !l.tipart.isNull())
+            state.tipo_merce = vb::fixed(text(l.tipart), 1);
+    }
+    if (totaleSurgelati != 0 && totaleSurgelati < minimoSurgelati) {
+        s.messages().inform(
+            QStringLiteral("Attenzione Numero colli surgelati insufficienti(minimo 15 colli), "
+                           "l'ordine non verrà trasmesso"),
+            msg::Icon::Critical);
+        status(QStringLiteral("******* ELABORAZIONE TERMINATA ********** "));
+        r.outcome = OrdBuildResult::Outcome::FrozenTooFew;
+        return r;
+    }
+
+    state.codice_file = codiceFile;
+    context.oggi = s.today();
+    context.codiceFile = codiceFile;
+    context.numeroOrdine = s.numero_ordine;
+    const QString name = orderFileName(OrderFileKind::Ord, codiceFile, s.numero_ordine, s.now());
+    r.nomefile = dataFolder(s) + name;
+    r.localFile = s.local(r.nomefile);
+    QString error;
+    if (!writeRecordFile(r.localFile, ordFileLines(context, r.selection.lines, r.datcow), &error)) {
+        s.messages().inform(QStringLiteral("Impossibile scrivere il file ") + r.nomefile +
+                                QStringLiteral(": ") + error,
+                            msg::Icon::Critical);
+        r.outcome = OrdBuildResult::Outcome::WriteFailed;
+        return r;
+    }
+    status(QStringLiteral("Elaborazione terminata ..."));
+    if (!in.aggiunta)
+        s.dati.update(QStringLiteral("clienti"), {{QStringLiteral("ultimoordine"), s.numero_ordine}},
+                      QStringLiteral("codcliente = 1"));
+    r.outcome = OrdBuildResult::Outcome::Built;
+    return r;
+}
+
+} // namespace sending

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "sending/selection.h"
+#include "sending/sendingstate.h"
+#include "sending/status.h"
+
+class Session;
+
+// Building the ORD order record file of the chosen orders (unico_FTP of the sending window).
+namespace sending {
+
+struct OrdBuildInput
+{
+    QString datcow;        // the delivery-date box as typed
+    QString annow;         // the order-year box
+    bool aggiunta = false; // the file is an addition to the last normal order
+};
+
+struct OrdBuildResult
+{
+    enum class Outcome
+    {
+        InvalidDate,  // "La data inserita non è corretta !!!" shown; nothing else changed
+        NoLines,      // no chosen line: no file, no message
+        FrozenTooFew, // frozen goods under the minimum: message, no file
+        WriteFailed,  // the file could not be written: message, no file
+        Built
+    };
+    Outcome outcome = Outcome::NoLines;
+    QString datcow;    // the box's text after the "-" are turned into "/"
+    QString nomefile;  // program path of the file (unita_disco + "\tarvek\ORD...")
+    QString localFile; // the same on this machine
+    // What the file holds; the marking after a successful upload takes these orders and no other.
+    Selection selection;
+};
+
+// The frozen minimum of an order file, in units of the frozen lines.
+inline constexpr qint32 minimoSurgelati = 15;
+
+// Builds the file. Writes clienti.ultimoordine after a normal build; leaves numero_ordine,
+// anno_ordine, codice_sede, nome_sede and distributore in the session for the sending.
+OrdBuildResult buildOrdFile(Session &session, SendingState &state, const OrdBuildInput &input,
+                            const StatusSink &status);
+
+// The earlier ORD files of this shop in the data folder, as local paths.
+QStringList ownOrderFiles(Session &session, qint64 codiceFile);
+
+// Deletes this shop's earlier ORD files of the data folder (single-file mode); other files whose
+// name begins with "ord", other shops' order files among them, stay. The number deleted.
+int removeOwnOrderFiles(Session &session, qint64 codiceFile);
+
+} // namespace sending

@@ -1,0 +1,11 @@
+#include "sending/status.h"
+
+namespace sending {
+
+QString aggiungiStato(const QString &box, const QString &message, const QTime &time)
+{
+    const QString line = time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(": ") + message;
+    return box.isEmpty() ? line : box + QStringLiteral("\r\n") + line;
+}
+
+} // namespace sending

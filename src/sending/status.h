@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <QString>
+#include <QTime>
+
+// The status box of the sending windows (aggiungi_stato): each line is the time of day, ": " and
+// the message, lines separated by CR LF, oldest first.
+namespace sending {
+
+// The box's text with one more line.
+QString aggiungiStato(const QString &box, const QString &message, const QTime &time);
+
+// Where the sending routines report their steps: the window appends to its box, tests collect.
+using StatusSink = std::function<void(const QString &message)>;
+
+} // namespace sending

@@ -1,0 +1,343 @@
+#include "sending/marking.h"
+#include "sending/orderfile.h"
+#include "sending/ordfilebuild.h"
+#include "sending_fixture.h"
+
+#include <QDir>
+
+using namespace sending;
+
+namespace {
+
+QString pad(const QString &text, int width)
+{
+    return text.leftJustified(width, u' ', true);
+}
+
+} // namespace
+
+class OrderFileTest : public SendingTest
+{
+protected:
+    OrdBuildResult build(const QString &datcow = QStringLiteral("12/03/2024"), bool aggiunta = false)
+    {
+        stato.clear();
+        return buildOrdFile(s, state, {datcow, QStringLiteral("2024"), aggiunta}, raccogli());
+    }
+
+    SendingState state;
+};
+
+// The example order of the file format: code 1234, order 42, written on 5 March 2024 at 09:15.
+TEST_F(OrderFileTest, FileOfOneOrderIsByteExact)
+{
+    testa(2024, 42);
+    Riga r;
+    r.numero = 42;
+    r.articoli = 12345;
+    r.descrizione = QStringLiteral("PASTA DI SEMOLA");
+    r.imballo = 12;
+    r.iva = 4;
+    r.quantita = 3;
+    r.prezzo = 1.2345;
+    riga(r);
+    articolo(12345, {{QStringLiteral("desa50"), QStringLiteral("SPAGHETTI N.5 KG 1 CARTONE DA 12")},
+                     {QStringLiteral("tipoff"), QStringLiteral("L")},
+                     {QStringLiteral("tipart"), QStringLiteral("1")},
+                     {QStringLiteral("data1"), QStringLiteral("2024-03-01 00:00:00")},
+                     {QStringLiteral("data2"), QStringLiteral("2024-03-15 00:00:00")}});
+    r.bns = 2;
+    r.articoli = 999;                                    // not in the catalogue
+    r.descrizione = QStringLiteral("CAFFÈ MISCELA;BAR"); // "È" and a separator
+    r.eanrig = QStringLiteral("123");
+    r.unitam = QStringLiteral("PZ ");
+    r.imballo = 2.5;  // the nearest whole number, halves away from zero
+    r.quantita = 2.5; // halves to the even neighbour
+    r.prezzo = 0;
+    r.iva = 22;
+    r.tipart = QStringLiteral("2");
+    riga(r);
+
+    const OrdBuildResult res = build(QStringLiteral("12-03-2024"));
+    ASSERT_EQ(res.outcome, OrdBuildResult::Outcome::Built);
+    EXPECT_EQ(res.nomefile, QStringLiteral("C:\\tarvek\\ORD00123400042202403050915.TXT"));
+    EXPECT_EQ(res.datcow, QStringLiteral("12/03/2024"));
+
+    const QByteArray expected = "2024;001234;00042;05/03/2024;000012345;8001234567890;" +
+                                pad(QStringLiteral("SPAGHETTI N.5 KG 1 CARTONE DA 12"), 50).toLatin1() +
+                                ";012;CT;4 ;00003;01/03/2024;15/03/2024;L;000012345;1; ;     ;\r\n"
+                                "2024;001234;00042;05/03/2024;000000999;123          ;" +
+                                QByteArray("CAFF\xC8 MISCELA,BAR").leftJustified(50, ' ') +
+                                ";003;PZ;22;00002;          ;          ; ;000000000; ; ;     ;\r\n"
+                                "12/03/2024\r\n"
+                                "FINE FILE\r\n";
+    EXPECT_EQ(leggiFile(res.localFile), expected);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT ultimoordine FROM clienti WHERE codcliente = 1")).toInt(),
+              42);
+    EXPECT_EQ(stato, QStringList({QStringLiteral("Controllo cartella Ordini  C:\\tarvek\\ord*.*"),
+                                  QStringLiteral("INIZIO ELABORAZIONI ORDINI  "),
+                                  QStringLiteral("Elaborazione terminata ...")}));
+}
+
+TEST(OrderFileNames, CodeNumberAndMoment)
+{
+    const QDateTime when(QDate(2024, 3, 5), QTime(9, 15));
+    EXPECT_EQ(orderFileName(OrderFileKind::Ord, 1234, 42, when),
+              QStringLiteral("ORD00123400042202403050915.TXT"));
+    EXPECT_EQ(orderFileName(OrderFileKind::Xxx, 1234, 42, when),
+              QStringLiteral("XXX00123400042202403050915.TXT"));
+    // A seven-digit code keeps every digit: the name is one character longer.
+    EXPECT_EQ(orderFileName(OrderFileKind::Ord, 1234567, 42, when).size(), 31);
+    // The remote name keeps the whole customer code, so two shops never share a name.
+    EXPECT_EQ(remoteOrderName(QStringLiteral("C:\\tarvek\\ORD00123400042202403050915.TXT")),
+              QStringLiteral("00123400042202403050915.TXT"));
+    EXPECT_NE(remoteOrderName(orderFileName(OrderFileKind::Ord, 111234, 42, when)),
+              remoteOrderName(orderFileName(OrderFileKind::Ord, 221234, 42, when)));
+}
+
+TEST_F(OrderFileTest, FrozenMinimum)
+{
+    struct Case
+    {
+        double frozen;
+        bool built;
+    } cases[] = {{15, true}, {14, false}, {1, false}, {0, true}, {-1, false}, {14.5, false}, {15.5, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.frozen);
+        s.dati.execScript(QStringLiteral("DELETE FROM testa; DELETE FROM movimenti"));
+        ts.messages().clear();
+        testa(2024, 1);
+        Riga r;
+        riga(r);
+        if (c.frozen != 0) {
+            r.bns = 2;
+            r.tipart = QStringLiteral("0");
+            r.quantita = c.frozen;
+            riga(r);
+        }
+        const OrdBuildResult res = build();
+        EXPECT_EQ(res.outcome == OrdBuildResult::Outcome::Built, c.built);
+        if (!c.built) {
+            EXPECT_EQ(res.outcome, OrdBuildResult::Outcome::FrozenTooFew);
+            EXPECT_EQ(ts.shown(),
+                      QStringList(QStringLiteral("Attenzione Numero colli surgelati insufficienti"
+                                                 "(minimo 15 colli), l'ordine non verrà trasmesso")));
+            EXPECT_EQ(stato.last(), QStringLiteral("******* ELABORAZIONE TERMINATA ********** "));
+            EXPECT_TRUE(res.localFile.isEmpty());
+        }
+    }
+}
+
+TEST_F(OrderFileTest, SeveralOrdersShareTheLastOrderNumber)
+{
+    testa(2024, 7);
+    testa(2024, 3);
+    testa(2023, 9); // another year: written too
+    Riga r;
+    r.numero = 7;
+    r.tipart = QStringLiteral("2");
+    riga(r);
+    r.numero = 3;
+    r.tipart = QStringLiteral("1");
+    riga(r);
+    r.anno = 2023;
+    r.numero = 9;
+    r.tipart = QStringLiteral("1");
+    r.codgru = 50;
+    riga(r);
+
+    const OrdBuildResult res = build();
+    ASSERT_EQ(res.outcome, OrdBuildResult::Outcome::Built);
+    const QList<QByteArray> lines = leggiFile(res.localFile).split('\n');
+    ASSERT_EQ(lines.size(), 6); // three records, date, end, and the empty rest after the last CR LF
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lines[i].mid(12, 6), "00007;") << i; // the order of the last line in type, group order
+    EXPECT_EQ(s.numero_ordine, 7);
+    EXPECT_EQ(res.selection.orders.size(), 3);
+}
+
+TEST_F(OrderFileTest, AdditionCarriesTheLastNormalOrder)
+{
+    testa(2024, 41);
+    Riga r;
+    r.numero = 41;
+    riga(r);
+    ASSERT_EQ(build().outcome, OrdBuildResult::Outcome::Built);
+    s.dati.exec(QStringLiteral("UPDATE testa SET numero = 43 WHERE numero = 41"));
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET bnumer = 43"));
+
+    const OrdBuildResult res = build(QStringLiteral("12/03/2024"), true);
+    ASSERT_EQ(res.outcome, OrdBuildResult::Outcome::Built);
+    EXPECT_TRUE(leggiFile(res.localFile).startsWith("2024;001234;00043;"));
+    EXPECT_TRUE(leggiFile(res.localFile).contains(";A;00041;\r\n"));
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT ultimoordine FROM clienti WHERE codcliente = 1")).toInt(),
+              41);
+}
+
+TEST_F(OrderFileTest, DeliverySiteCodeIsResetForEveryBuild)
+{
+    s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},
+                                           {QStringLiteral("codsede"), 2},
+                                           {QStringLiteral("dscsede"), QStringLiteral("FILIALE NORD")},
+                                           {QStringLiteral("codfat"), 777}});
+    testa(2024, 1, 2);
+    riga({});
+    OrdBuildResult res = build();
+    ASSERT_EQ(res.outcome, OrdBuildResult::Outcome::Built);
+    EXPECT_TRUE(QFileInfo(res.localFile).fileName().startsWith(QStringLiteral("ORD000777")));
+    EXPECT_EQ(s.nome_sede.text().trimmed(), QStringLiteral("FILIALE NORD"));
+
+    // The next sending is for the shop itself: its own code, not the site's of the last build.
+    s.dati.exec(QStringLiteral("UPDATE testa SET codsede = 0"));
+    res = build();
+    ASSERT_EQ(res.outcome, OrdBuildResult::Outcome::Built);
+    EXPECT_TRUE(QFileInfo(res.localFile).fileName().startsWith(QStringLiteral("ORD001234")));
+    EXPECT_EQ(state.codice_cedi_sede, 0);
+}
+
+TEST_F(OrderFileTest, SingleFileModeDeletesOnlyThisShopsOrderFiles)
+{
+    s.tipo_file_ordine = 0;
+    const QString own = QStringLiteral("C:\\tarvek\\ORD00123400001202401010000.TXT");
+    const QString otherShop = QStringLiteral("C:\\tarvek\\ORD00999900001202401010000.TXT");
+    const QString otherFile = QStringLiteral("C:\\tarvek\\ordini.xls");
+    for (const QString &f : {own, otherShop, otherFile})
+        ts.scriviFile(f);
+    testa(2024, 1);
+    riga({});
+    ASSERT_EQ(build().outcome, OrdBuildResult::Outcome::Built);
+    EXPECT_FALSE(ts.esiste(own));
+    EXPECT_TRUE(ts.esiste(otherShop));
+    EXPECT_TRUE(ts.esiste(otherFile));
+    EXPECT_TRUE(stato.contains(QStringLiteral("Cancello Ordine vecchio  C:\\tarvek\\ord*.*")));
+
+    // Keeping earlier files: nothing deleted, no status about the folder.
+    s.tipo_file_ordine = 1;
+    ts.scriviFile(own);
+    ASSERT_EQ(build().outcome, OrdBuildResult::Outcome::Built);
+    EXPECT_TRUE(ts.esiste(own));
+    EXPECT_EQ(stato.first(), QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
+}
+
+TEST_F(OrderFileTest, RefusalsLeaveNoFile)
+{
+    OrdBuildResult res = build(QStringLiteral("31/02/2024"));
+    EXPECT_EQ(res.outcome, OrdBuildResult::Outcome::InvalidDate);
+    EXPECT_EQ(ts.shown(), QStringList(QStringLiteral("La data inserita non è corretta !!!")));
+    EXPECT_TRUE(stato.isEmpty());
+
+    s.tipo_file_ordine = 1;
+    testa(2024, 1, 0, QStringLiteral("T")); // chosen but already sent
+    res = build();
+    EXPECT_EQ(res.outcome, OrdBuildResult::Outcome::NoLines);
+    EXPECT_EQ(stato, QStringList(QStringLiteral("INIZIO ELABORAZIONI ORDINI  ")));
+    EXPECT_TRUE(QDir(ts.local(QStringLiteral("C:\\tarvek"))).entryList({QStringLiteral("ORD*")}).isEmpty());
+}
+
+// --- Marking ------------------------------------------------------------------------------
+
+class MarkingTest : public SendingTest
+{
+};
+
+TEST_F(MarkingTest, MarksOnlyTheOrdersThatWereSent)
+{
+    testa(2024, 1);
+    testa(2023, 5); // another year, sent in the same file: marked as well
+    testa(2024, 2); // no lines
+    riga({});
+    Riga r;
+    r.bns = 2;
+    riga(r);
+    r.anno = 2023;
+    r.numero = 5;
+    riga(r);
+    const Selection sent = chosenOrders(s.dati, LineOrder::TypeGroup);
+    testa(2024, 3); // chosen after the file was built: not sent, not marked
+    r.anno = 2024;
+    r.numero = 3;
+    riga(r);
+
+    EXPECT_EQ(segnoTrasmessi(s.dati, SentOrders::from(sent)), 2);
+    for (auto [anno, numero] : {std::pair{2024, 1}, {2023, 5}, {2024, 2}}) {
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(leggiTesta(anno, numero).value(1).toString(), QStringLiteral(" "));
+    }
+    EXPECT_EQ(righeInviate(2024, 1), 2);
+    EXPECT_EQ(righeInviate(2023, 5), 1);
+    EXPECT_EQ(leggiTesta(2024, 3).value(0).toString(), QStringLiteral("I"));
+    EXPECT_EQ(leggiTesta(2024, 3).value(1).toString(), QStringLiteral("X"));
+    EXPECT_EQ(righeInviate(2024, 3), 0);
+}
+
+TEST_F(MarkingTest, LinesLeftOutOfTheDocumentStayUnsent)
+{
+    testa(2024, 1);
+    testa(2024, 2);
+    riga({});
+    Riga r;
+    r.bns = 2;
+    riga(r);
+    r.numero = 2;
+    r.bns = 1;
+    riga(r);
+    const Selection sel = chosenOrders(s.dati, LineOrder::Group);
+    segnoTrasmessi(s.dati, SentOrders::from(sel, {{2024, 1, 2}, {2024, 2, 1}}));
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+    EXPECT_EQ(righeInviate(2024, 1), 1);
+    // Every line of order 2 was left out: it went nowhere and stays to send.
+    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
+    EXPECT_EQ(leggiTesta(2024, 2).value(1).toString(), QStringLiteral("X"));
+    EXPECT_EQ(righeInviate(2024, 2), 0);
+}
+
+TEST_F(MarkingTest, AFailureMarksNothing)
+{
+    testa(2024, 1);
+    testa(2024, 2);
+    riga({});
+    const Selection sel = chosenOrders(s.dati, LineOrder::Group);
+    s.dati.exec(QStringLiteral("CREATE TRIGGER guasto BEFORE UPDATE ON testa WHEN NEW.numero = 2 "
+                               "BEGIN SELECT RAISE(ABORT, 'guasto'); END"));
+    EXPECT_THROW(segnoTrasmessi(s.dati, SentOrders::from(sel)), DbError);
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+    EXPECT_EQ(righeInviate(2024, 1), 0);
+}
+
+TEST_F(MarkingTest, MailVariantWritesTheCopy)
+{
+    testa(2024, 8);
+    Riga r;
+    r.numero = 8;
+    r.descrizione = QStringLiteral("ZUCCHERO");
+    r.codgru = 20;
+    r.quantita = 2.5; // the copy formats halves away from zero
+    r.unitam = QStringLiteral("PZ");
+    r.iva = 4;
+    r.prezzo = 0.85;
+    riga(r);
+    r.bns = 2;
+    r.descrizione = QStringLiteral("BISCOTTI");
+    r.quantita = 1;
+    riga(r);
+    articolo(100, {{QStringLiteral("desa50"), QStringLiteral("NON USATA NELLA COPIA")}});
+    XxxCopy copy;
+    copy.localPath = ts.local(QStringLiteral("C:\\tarvek\\XXX00123400008202403050915.TXT"));
+    copy.oggi = QDate(2024, 3, 5);
+    copy.codiceFile = 1234;
+
+    EXPECT_EQ(segnoTrasmessiPosta(s.dati, SentOrders::from(chosenOrders(s.dati, LineOrder::Group)), copy), 8);
+    ASSERT_TRUE(copy.written);
+    EXPECT_EQ(leggiFile(copy.localPath),
+              QByteArray("2024;001234;00008;05/03/2024;000000100;8001234567890;BISCOTTI;006;PZ;4 ;00001;;;;"
+                         "000008500;;;;\r\n"
+                         "2024;001234;00008;05/03/2024;000000100;8001234567890;ZUCCHERO;006;PZ;4 ;00003;;;;"
+                         "000008500;;;;\r\n"));
+    EXPECT_EQ(righeInviate(2024, 8), 2);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'X'")).toInt(), 0);
+    EXPECT_EQ(leggiTesta(2024, 8).value(0).toString(), QStringLiteral("T"));
+
+    // A second marking finds nothing: the copy is empty.
+    EXPECT_EQ(segnoTrasmessiPosta(s.dati, SentOrders::from(chosenOrders(s.dati, LineOrder::Group)), copy), 0);
+    EXPECT_TRUE(leggiFile(copy.localPath).isEmpty());
+}

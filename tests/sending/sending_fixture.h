@@ -1,0 +1,109 @@
+#pragma once
+
+#include "sending/selection.h"
+#include "support/core_testsession.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QSqlRecord>
+
+// A session with a fresh main database, the shop record (customer code 1234) and small writers
+// for chosen orders and their lines. The clock stands at 5 March 2024, 09:15.
+class SendingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ts.creaDatabase());
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15)); });
+        s.unita_disco = QStringLiteral("C:");
+        s.cartella_dati = QStringLiteral("\\tarvek\\");
+        s.nome_cliente = QStringLiteral("SUPERMERCATO ROSSI");
+        ts.inserisciNegozio({{QStringLiteral("codfat"), QStringLiteral("1234")},
+                             {QStringLiteral("distri"), QStringLiteral("AGENTE1")},
+                             {QStringLiteral("dsccliente"), QStringLiteral("SUPERMERCATO ROSSI")},
+                             {QStringLiteral("indirizzo"), QStringLiteral("VIA GARIBALDI 3")},
+                             {QStringLiteral("cap"), QStringLiteral("10100")},
+                             {QStringLiteral("citta"), QStringLiteral("TORINO")},
+                             {QStringLiteral("provincia"), QStringLiteral("TO")}});
+    }
+
+    // A chosen order ("I", "X") unless told otherwise.
+    void testa(qint32 anno, qint32 numero, qint16 codsede = 0, const QString &fl3ts = QStringLiteral("I"),
+               const QString &sel = QStringLiteral("X"))
+    {
+        s.dati.insert(QStringLiteral("testa"), {{QStringLiteral("anno"), anno},
+                                                {QStringLiteral("numero"), numero},
+                                                {QStringLiteral("codsede"), codsede},
+                                                {QStringLiteral("fl3ts"), fl3ts},
+                                                {QStringLiteral("sel"), sel}});
+    }
+
+    struct Riga
+    {
+        qint32 anno = 2024, numero = 1, bns = 1;
+        qint32 articoli = 100;
+        QString eanrig = QStringLiteral("8001234567890");
+        QString descrizione = QStringLiteral("ARTICOLO");
+        QString unitam = QStringLiteral("CT");
+        double imballo = 6, prezzo = 1, quantita = 1, totrig = 0;
+        qint32 iva = 10;
+        QVariant tipart = QStringLiteral("1"), tipoff, codgru = 40;
+        QString desgru = QStringLiteral("PASTA"), dessot = QStringLiteral("SECCA");
+        QVariant note;
+    };
+
+    void riga(const Riga &r)
+    {
+        s.dati.insert(QStringLiteral("movimenti"),
+                      {{QStringLiteral("bannoc"), r.anno},   {QStringLiteral("bnumer"), r.numero},
+                       {QStringLiteral("bns"), r.bns},       {QStringLiteral("articoli"), r.articoli},
+                       {QStringLiteral("eanrig"), r.eanrig}, {QStringLiteral("descrizione"), r.descrizione},
+                       {QStringLiteral("unitam"), r.unitam}, {QStringLiteral("imballo"), r.imballo},
+                       {QStringLiteral("prezzo"), r.prezzo}, {QStringLiteral("quantita"), r.quantita},
+                       {QStringLiteral("totrig"), r.totrig}, {QStringLiteral("iva"), r.iva},
+                       {QStringLiteral("tipart"), r.tipart}, {QStringLiteral("tipoff"), r.tipoff},
+                       {QStringLiteral("codgru"), r.codgru}, {QStringLiteral("desgru"), r.desgru},
+                       {QStringLiteral("dessot"), r.dessot}, {QStringLiteral("note"), r.note},
+                       {QStringLiteral("bflag3"), 0},        {QStringLiteral("sel"), QString()}});
+    }
+
+    void articolo(qint32 codart, const QVariantMap &fields = {})
+    {
+        QVariantMap row = fields;
+        row.insert(QStringLiteral("codart"), codart);
+        inserisciArticolo(s.dati, row);
+    }
+
+    QSqlRecord leggiTesta(qint32 anno, qint32 numero)
+    {
+        return s.dati
+            .first(QStringLiteral("SELECT fl3ts, sel FROM testa WHERE anno = ? AND numero = ?"),
+                   {anno, numero})
+            .value_or(QSqlRecord());
+    }
+
+    int righeInviate(qint32 anno, qint32 numero)
+    {
+        return s.dati
+            .scalar(QStringLiteral(
+                        "SELECT count(*) FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bflag3 = 1"),
+                    {anno, numero})
+            .toInt();
+    }
+
+    static QByteArray leggiFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    sending::StatusSink raccogli()
+    {
+        return [this](const QString &line) { stato << line; };
+    }
+
+    CoreTestSession ts;
+    Session &s = ts.session();
+    QStringList stato;
+};
