@@ -97,8 +97,12 @@ int main(int argc, char **argv)
         fail(QStringLiteral("cannot copy the database"));
 
     QElapsedTimer timer;
+    // Where the time goes: each status text with the time it appeared.
+    QStringList fasi;
+    download::ImportListinoJob misurato = j;
+    misurato.stato = [&](const QString &t) { fasi << QStringLiteral("  %1 ms  %2").arg(timer.elapsed(), 5).arg(t); };
     timer.start();
-    const download::ImportListinoOutcome out = download::importaListino(db, j);
+    const download::ImportListinoOutcome out = download::importaListino(db, misurato);
     const qint64 msImport = timer.elapsed();
     if (!out.done())
         fail(QStringLiteral("import: ") + out.messaggio);
@@ -144,6 +148,8 @@ int main(int argc, char **argv)
         "price list: %d records, %d articles, %d barcodes, %d changes (%d new, %d re-priced, %d swept)\n",
         out.record, articoli, barcode, variazioni, out.nuovi, out.variati, out.eliminati);
     std::printf("import:           %6lld ms\n", static_cast<long long>(msImport));
+    for (const QString &f : fasi)
+        std::printf("%s\n", qPrintable(f));
     std::printf("sqlite3 .import:  %6lld ms (floor)\n", static_cast<long long>(msFloor));
     std::printf("ratio:            %6.2f (goal: at most 2)\n",
                 double(msImport) / double(qMax<qint64>(1, msFloor)));

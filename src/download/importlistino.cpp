@@ -6,6 +6,7 @@
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
+#include <memory>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -40,29 +41,53 @@ private:
     QSqlQuery m_query;
 };
 
+// An article record of the file: where its line lies, and its code.
 struct RigaLetta
 {
-    RecordListino record;
+    qsizetype inizio = 0;
+    qsizetype lunghezza = 0;
     int line = 0;
+    qint32 codart = 0;
 };
 
 // The list file read whole before anything is written: the article records with their line
-// numbers, the number of lines, and whether the last line was cut off before its end.
+// numbers, the number of lines, and whether the last line was cut off before its end. The
+// records' fields are taken one record at a time while they are written.
 struct FileListino
 {
+    std::unique_ptr<QFile> file; // kept open while its bytes are mapped
+    QByteArray bytes;
     std::vector<RigaLetta> righe;
     int linee = 0;
     bool interrotto = false;
 };
 
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F: lines without those take the fast road.
+QString decodifica(const char *p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c >= 0x80 && c <= 0x9F)
+            return textfile::fromCp1252(QByteArray(p, n));
+    }
+    return QString::fromLatin1(p, n);
+}
+
 bool leggiFile(const QString &path, FileListino &out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    out.file = std::make_unique<QFile>(path);
+    if (!out.file->open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
+    // Mapped rather than copied: a list is tens of megabytes.
+    const qint64 size = out.file->size();
+    if (uchar *map = size > 0 ? out.file->map(0, size) : nullptr)
+        out.bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(map), size);
+    else
+        out.bytes = out.file->readAll();
+    const QByteArray &bytes = out.bytes;
     const char *p = bytes.constData();
     const qsizetype n = bytes.size();
+    out.righe.reserve(size_t(n / 200 + 16));
     qsizetype start = 0;
     while (start < n) {
         qsizetype end = start;
@@ -73,10 +98,15 @@ bool leggiFile(const QString &path, FileListino &out)
             // Every line of the list ends with its line end: one that does not was cut short.
             out.interrotto = true;
         }
-        const QString line = textfile::fromCp1252(
-            QByteArray::fromRawData(p + start, qMin<qsizetype>(end - start, larghezzaRiga)));
-        if (auto r = leggiRecordListino(line))
-            out.righe.push_back({std::move(*r), out.linee});
+        // Columns 1-9 tell an article record; the bytes that are no digit, sign, point or blank
+        // count alike.
+        char16_t codice[9];
+        const qsizetype lunghezza = qMin<qsizetype>(end - start, larghezzaRiga);
+        const qsizetype n9 = qMin<qsizetype>(lunghezza, 9);
+        for (qsizetype i = 0; i < n9; ++i)
+            codice[i] = static_cast<unsigned char>(p[start + i]) < 0x80 ? char16_t(p[start + i]) : u'?';
+        if (const auto c = codiceRecord(QStringView(codice, n9)))
+            out.righe.push_back({start, lunghezza, out.linee, *c});
         start = end;
         if (start < n && p[start] == '\r') {
             ++start;
@@ -106,27 +136,63 @@ Valori valori(const RecordListino &r, Corsa corsa)
     return {r.umart, r.tipart, r.dessot, r.prezzo};
 }
 
-QString sqlArticolo(Corsa corsa)
+// The article row: the bound values of a record, then what every run writes alike.
+struct ColonneArticolo
 {
-    QStringList colonne{QStringLiteral("codart"), QStringLiteral("colli"),   QStringLiteral("desart"),
-                        QStringLiteral("umart"),  QStringLiteral("imbart"),  QStringLiteral("ivart"),
-                        QStringLiteral("przart"), QStringLiteral("przori"),  QStringLiteral("ea1art"),
-                        QStringLiteral("fl3art"), QStringLiteral("desgru"),  QStringLiteral("dessot"),
-                        QStringLiteral("desfor"), QStringLiteral("tipges"),  QStringLiteral("tipart"),
-                        QStringLiteral("stato"),  QStringLiteral("marchio"), QStringLiteral("codrep"),
-                        QStringLiteral("przpub")};
-    if (corsa == Corsa::Scarico)
-        colonne << QStringLiteral("codgru") << QStringLiteral("desa50") << QStringLiteral("ffmd")
-                << QStringLiteral("fattoremd");
-    QStringList marks;
-    QStringList sets;
-    for (const QString &c : colonne) {
-        marks << QStringLiteral("?");
-        if (c != QLatin1String("codart"))
-            sets << c + QStringLiteral(" = excluded.") + c;
+    QStringList legate;                   // bound, in this order
+    QList<QPair<QString, QString>> fisse; // column and constant
+};
+
+ColonneArticolo colonneArticolo(Corsa corsa)
+{
+    ColonneArticolo c;
+    c.legate = {QStringLiteral("desart"), QStringLiteral("umart"),  QStringLiteral("imbart"),
+                QStringLiteral("ivart"),  QStringLiteral("przart"), QStringLiteral("przori"),
+                QStringLiteral("ea1art"), QStringLiteral("desgru"), QStringLiteral("dessot"),
+                QStringLiteral("tipart")};
+    c.fisse = {{QStringLiteral("colli"), QStringLiteral("NULL")},
+               {QStringLiteral("fl3art"), QStringLiteral("'Si'")},
+               {QStringLiteral("desfor"), QLatin1Char('\'') + QString(35, u' ') + QLatin1Char('\'')},
+               {QStringLiteral("tipges"), QStringLiteral("'M'")},
+               {QStringLiteral("stato"), QStringLiteral("''")},
+               {QStringLiteral("marchio"), QStringLiteral("''")},
+               {QStringLiteral("codrep"), QStringLiteral("0")},
+               {QStringLiteral("przpub"), QStringLiteral("0")}};
+    if (corsa == Corsa::Scarico) {
+        c.legate << QStringLiteral("codgru") << QStringLiteral("desa50") << QStringLiteral("ffmd");
+        c.fisse << qMakePair(QStringLiteral("fattoremd"), QStringLiteral("1"));
     }
-    return QStringLiteral("INSERT INTO articolo (%1) VALUES (%2) ON CONFLICT(codart) DO UPDATE SET %3")
-        .arg(colonne.join(u','), marks.join(u','), sets.join(u','));
+    return c;
+}
+
+QString sqlNuovoArticolo(Corsa corsa)
+{
+    const ColonneArticolo c = colonneArticolo(corsa);
+    QStringList nomi = c.legate;
+    QStringList valori(c.legate.size(), QStringLiteral("?"));
+    for (const auto &[nome, valore] : c.fisse)
+        nomi << nome, valori << valore;
+    nomi << QStringLiteral("codart");
+    valori << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO articolo (%1) VALUES (%2)").arg(nomi.join(u','), valori.join(u','));
+}
+
+// An article already there; the download run also clears its offer, which the offers import sets
+// again afterwards.
+QString sqlArticoloEsistente(Corsa corsa)
+{
+    const ColonneArticolo c = colonneArticolo(corsa);
+    QStringList sets;
+    for (const QString &nome : c.legate)
+        sets << nome + QStringLiteral(" = ?");
+    for (const auto &[nome, valore] : c.fisse)
+        sets << nome + QStringLiteral(" = ") + valore;
+    if (corsa == Corsa::Scarico)
+        sets << QStringLiteral(
+                    "fl1art = 0, przoff = 0, data1 = '%1', data2 = '%1', data1I = '%1', data2I = '%1', "
+                    "tipoff = ' ', numoff = 0")
+                    .arg(dataZero);
+    return QStringLiteral("UPDATE articolo SET %1 WHERE codart = ?").arg(sets.join(u','));
 }
 
 struct Esecuzione
@@ -157,28 +223,41 @@ void Esecuzione::importa(const FileListino &file)
 {
     const Corsa corsa = job.corsa;
     Transaction tx(db);
+    // The rewrite touches every page of the catalogue: keep them in memory until the commit.
+    const QVariant cache = db.scalar(QStringLiteral("PRAGMA cache_size"));
+    db.exec(QStringLiteral("PRAGMA cache_size = -131072"));
+    struct RipristinaCache
+    {
+        Database &db;
+        QVariant valore;
+        ~RipristinaCache()
+        {
+            QSqlQuery q(db.connection());
+            q.exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(valore.toLongLong()));
+        }
+    } ripristina{db, cache};
 
-    // Marking: every article "not yet seen"; the download run also clears the offers, which the
-    // offers import sets again afterwards.
+    // Mark and sweep without a pass over the table: the articles before the import are known by
+    // code with their prices; those the list does not name are deleted at the end. Every article
+    // the list names is rewritten, so none keeps a mark.
     stato(QStringLiteral("Controllo archivio.... attendere prego "));
-    if (corsa == Corsa::Scarico)
-        db.exec(QStringLiteral("UPDATE articolo SET fl3art = 'DD', tipges = 'A', fl1art = 0, przoff = 0, "
-                               "data1 = ?, data2 = ?, data1I = ?, data2I = ?, tipoff = ' ', numoff = 0"),
-                {dataZero, dataZero, dataZero, dataZero});
-    else
-        db.exec(QStringLiteral("UPDATE articolo SET fl3art = 'DD'"));
-
-    // The prices before the import, and those the import has written so far.
     QHash<qint32, QVariant> prezzi;
     {
         QSqlQuery q(db.connection());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT codart, przart FROM articolo")))
             throw DbError(q.lastError().text().toStdString());
-        prezzi.reserve(int(file.righe.size()) * 2);
+        prezzi.reserve(int(file.righe.size()) + 1024);
         while (q.next())
             prezzi.insert(q.value(0).toInt(), q.value(1));
     }
+    const QSet<qint32> esistenti(prezzi.keyBegin(), prezzi.keyEnd());
+
+    // The article row is written once, from the last record of its code: the later values win.
+    QHash<qint32, int> ultimo;
+    ultimo.reserve(int(file.righe.size()));
+    for (int i = 0; i < int(file.righe.size()); ++i)
+        ultimo.insert(file.righe[i].codart, i);
 
     Avanzamento bar;
     bar.inizia(file.linee);
@@ -193,29 +272,33 @@ void Esecuzione::importa(const FileListino &file)
         db, QStringLiteral("INSERT INTO variazioni (codart, stato, colli, desart, umart, imbart, ivart, "
                            "przart, przori, przvec, perc, ea1art, fl3art, desgru, dessot, desfor, tipges, "
                            "tipart) VALUES (?, '', NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Si', ?, ?, ?, 'M', ?)"));
-    Preparata articolo(db, sqlArticolo(corsa));
+    Preparata nuovoArticolo(db, sqlNuovoArticolo(corsa));
+    Preparata articoloEsistente(db, sqlArticoloEsistente(corsa));
 
     QSet<QString> eanVisti;
     QSet<qint32> variazioniFatte;
-    eanVisti.reserve(int(file.righe.size()) * 2);
+    eanVisti.reserve(int(file.righe.size()));
     const QString desfor(35, u' ');
     const QVariant nessuno;
-    const QString vuoto = QStringLiteral(""); // an empty text, not Null
-    const RecordListino *ultimo = nullptr;
+    QVariantList valoriArticolo;
 
-    for (const RigaLetta &riga : file.righe) {
+    for (int i = 0; i < int(file.righe.size()); ++i) {
+        const RigaLetta &riga = file.righe[i];
         out.failedLine = riga.line;
-        const RecordListino &r = riga.record;
+        const auto letto =
+            leggiRecordListino(decodifica(file.bytes.constData() + riga.inizio, riga.lunghezza));
+        Q_ASSERT(letto);
+        const RecordListino &r = *letto;
         const Valori v = valori(r, corsa);
-        ultimo = &r;
         ++out.record;
         const int valore = bar.avanza();
         if (job.progresso)
             job.progresso(valore);
 
         // Barcodes compare without regard to case, as the table's texts do.
-        if (!eanVisti.contains(r.ean.toCaseFolded())) {
-            eanVisti.insert(r.ean.toCaseFolded());
+        const QString chiave = r.ean.toCaseFolded();
+        if (!eanVisti.contains(chiave)) {
+            eanVisti.insert(chiave);
             ean.esegui({r.ean, r.codart});
             ++out.barcode;
         }
@@ -237,32 +320,34 @@ void Esecuzione::importa(const FileListino &file)
         }
         prezzi.insert(r.codart, v.prezzo);
 
-        QVariantList a{r.codart, nessuno,
-                       r.desart, v.umart,
-                       r.imbart, r.ivart,
-                       v.prezzo, v.prezzo,
-                       r.ean,    QStringLiteral("Si"),
-                       r.desgru, v.dessot,
-                       desfor,   QStringLiteral("M"),
-                       v.tipart, vuoto,
-                       vuoto,    0,
-                       0.0};
+        if (ultimo.value(r.codart) != i)
+            continue;
+        valoriArticolo = {r.desart, v.umart, r.imbart, r.ivart,  v.prezzo,
+                          v.prezzo, r.ean,   r.desgru, v.dessot, v.tipart};
         if (corsa == Corsa::Scarico)
-            a << r.codgru << r.desa50 << r.ffmd << 1;
-        articolo.esegui(a);
+            valoriArticolo << r.codgru << r.desa50 << r.ffmd;
+        valoriArticolo << r.codart;
+        (esistenti.contains(r.codart) ? articoloEsistente : nuovoArticolo).esegui(valoriArticolo);
     }
     out.failedLine = 0;
 
     // Validity of the shop's list, from the last article record.
-    if (ultimo)
-        db.exec(QStringLiteral("UPDATE listini SET note = ?, datafine = ? WHERE codlis = ?"),
-                {ultimo->validoDal, ultimo->validoAl, vb::fixed(job.codiceListino, 2)});
+    const RigaLetta &ultima = file.righe.back();
+    const RecordListino fine =
+        *leggiRecordListino(decodifica(file.bytes.constData() + ultima.inizio, ultima.lunghezza));
+    db.exec(QStringLiteral("UPDATE listini SET note = ?, datafine = ? WHERE codlis = ?"),
+            {fine.validoDal, fine.validoAl, vb::fixed(job.codiceListino, 2)});
 
     stato(QStringLiteral("Aggiorno promozioni ..."));
     stato(QStringLiteral("Pulizia Listini ..."));
-    db.exec(QStringLiteral(
-        "DELETE FROM codean WHERE codare IN (SELECT codart FROM articolo WHERE fl3art = 'DD')"));
-    out.eliminati = db.exec(QStringLiteral("DELETE FROM articolo WHERE fl3art = 'DD'")).numRowsAffected();
+    // The barcodes were rebuilt from the list alone, so none of them leads to a swept article.
+    Preparata elimina(db, QStringLiteral("DELETE FROM articolo WHERE codart = ?"));
+    for (const qint32 codice : esistenti) {
+        if (!ultimo.contains(codice)) {
+            elimina.esegui({codice});
+            ++out.eliminati;
+        }
+    }
     stato(QStringLiteral("Pulizia Listino terminata...."));
     tx.commit();
 }

@@ -40,6 +40,9 @@ constexpr int larghezzaRiga = 256;
 // The record of a line, or nothing when columns 1-9 do not form a number.
 std::optional<RecordListino> leggiRecordListino(const QString &line);
 
+// The article code of a line (its columns 1-9), or nothing when the line is no article record.
+std::optional<qint32> codiceRecord(QStringView line);
+
 // The list file of a price-list code: "agelistarvek.txt" for "33", "listarvek4.txt" for "04",
 // "listarvek.txt" for every other code.
 QString fileListino(const QString &codiceListino);
