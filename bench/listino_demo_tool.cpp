@@ -1,14 +1,17 @@
-// Writes a demo price-list file: listino_demo [--articoli N] [--settimana K] FILE
+// Writes a demo price-list file, and beside it the offers file "voriradura.txt" and the participation
+// file "darurazavev.txt" of shop code C: listino_demo [--articoli N] [--settimana K] [--cliente C] FILE
 #include "listinodemo.h"
 
 #include <cstdio>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     listinodemo::Options options;
     QString file;
+    int cliente = 1;
     const QStringList args = app.arguments().mid(1);
     bool ok = true;
     for (int i = 0; ok && i < args.size(); ++i) {
@@ -25,10 +28,11 @@ int main(int argc, char **argv)
         }
     }
     if (!ok || file.isEmpty()) {
-        std::fprintf(stderr, "usage: listino_demo [--articoli N] [--settimana K] FILE\n");
+        std::fprintf(stderr, "usage: listino_demo [--articoli N] [--settimana K] [--cliente C] FILE\n");
         return 2;
     }
-    if (!listinodemo::scrivi(file, options)) {
+    if (!listinodemo::scrivi(file, options) ||
+        !listinodemo::scriviOfferte(QFileInfo(file).absolutePath(), options, cliente)) {
         std::fprintf(stderr, "listino_demo: cannot write %s\n", qPrintable(file));
         return 1;
     }

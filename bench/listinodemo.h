@@ -285,4 +285,87 @@ inline bool scrivi(const QString &localPath, const Options &o)
     return textfile::writeLines(localPath, righe(o));
 }
 
+// The offers of the same weeks: two promotions, a cash flyer ("L") and a "Vudu Zezozudev" flyer
+// ("V"), each on one article in fifty at 15 per cent off, in the ';'-separated fixed-column
+// offers file; and the participation file saying the shop takes part in both.
+struct Promozione
+{
+    int numero;
+    const char *tipo;
+    const char *nome;
+    int resto; // the articles i with i % 50 == resto
+};
+
+inline const std::array<Promozione, 2> &promozioni()
+{
+    static const std::array<Promozione, 2> p{
+        {{12, "L", "VOLANTINO CASSA MARZO", 1}, {13, "V", "VUDU ZEZOZUDEV PRIMAVERA", 26}}};
+    return p;
+}
+
+inline QString dataBreve(const QString &ddmmyyyy)
+{
+    return ddmmyyyy.left(6) + ddmmyyyy.right(2);
+}
+
+inline QStringList righeOfferte(const Options &o)
+{
+    const QString anno = o.validoDal.right(4);
+    QStringList out;
+    for (const Promozione &p : promozioni()) {
+        for (int i = 0; i < o.articoli; ++i) {
+            if (i % 50 != p.resto || !presente(i, o))
+                continue;
+            const Gruppo &g = gruppi()[i % gruppi().size()];
+            const QString rec = record(i, barcode(i, 1), o);
+            const qint64 centesimi = prezzoCentesimi(i, o.settimana);
+            const QStringList campi{
+                anno,
+                QStringLiteral("%1").arg(p.numero, 5, 10, QLatin1Char('0')),
+                dataBreve(o.validoDal),
+                rec.left(9),
+                barcode(i, 1),
+                rec.mid(9, 30),
+                QStringLiteral("%1").arg(rec.mid(41, 3).toInt(), 4, 10, QLatin1Char('0')),
+                rec.mid(39, 2),
+                rec.mid(44, 2),
+                QStringLiteral("000000"),
+                QStringLiteral("0000000"),
+                QStringLiteral("%1").arg(centesimi * 10 * 85 / 100, 9, 10, QLatin1Char('0')),
+                QStringLiteral("  ") + dataBreve(o.validoDal),
+                QStringLiteral("  ") + dataBreve(o.validoAl),
+                QLatin1String(p.tipo),
+                QLatin1Char('0') + QStringLiteral("%1").arg(centesimi * 2, 7, 10, QLatin1Char('0')) +
+                    QLatin1Char('0'),
+                QString(5, u' '),
+                vb::fixed(QLatin1String(p.nome), 50),
+                QString(15, u' '),
+                vb::fixed(rec.mid(192, 50), 100),
+                QStringLiteral("  ") + dataBreve(o.validoDal),
+                QStringLiteral("  ") + dataBreve(o.validoAl),
+                vb::fixed(QLatin1String(g.nome), 25),
+                QStringLiteral("%1").arg(g.codice, 4, 10, QLatin1Char('0')),
+                QStringLiteral("S")};
+            out << campi.join(u';');
+        }
+    }
+    return out;
+}
+
+inline QStringList righeAdesioni(const Options &o, qint32 codiceCliente)
+{
+    QStringList out;
+    for (const Promozione &p : promozioni())
+        out << o.validoDal.right(4) + QStringLiteral("%1").arg(p.numero, 5, 10, QLatin1Char('0')) +
+                   QStringLiteral("%1").arg(codiceCliente, 6, 10, QLatin1Char('0')) + QStringLiteral("S");
+    return out;
+}
+
+// "voriradura.txt" and "darurazavev.txt" in a folder.
+inline bool scriviOfferte(const QString &folder, const Options &o, qint32 codiceCliente)
+{
+    return textfile::writeLines(folder + QStringLiteral("/voriradura.txt"), righeOfferte(o)) &&
+           textfile::writeLines(folder + QStringLiteral("/darurazavev.txt"), righeAdesioni(o, codiceCliente));
+}
+
 } // namespace listinodemo

@@ -210,19 +210,23 @@ TEST_F(ImportListinoTest, BarcodesFollowTheListAndRepeatedCodesKeepTheLastValues
     scriviLista({articolo(1, QStringLiteral("0030000"), QStringLiteral("8000000000027")),
                  articolo(2, QStringLiteral("0010000"), QStringLiteral("8000000000010")),
                  articolo(3, QStringLiteral("0010000"), QStringLiteral("8000000000010")),
-                 articolo(1, QStringLiteral("0040000"), QStringLiteral("8000000000034"))});
+                 articolo(1, QStringLiteral("0040000"), QStringLiteral("8000000000034")),
+                 // text of the file never becomes part of a statement
+                 articolo(4, QStringLiteral("0010000"), QStringLiteral("80' OR 1=1 --")),
+                 articolo(5, QStringLiteral("0010000"), QStringLiteral("80' OR 1=1 --"))});
 
     const ImportListinoOutcome out = importa();
     ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
-    EXPECT_EQ(out.barcode, 3);
+    EXPECT_EQ(out.barcode, 4);
     EXPECT_EQ(colonna(QStringLiteral("SELECT eanare, codare FROM codean ORDER BY eanare")),
-              QStringList({"8000000000010|2", "8000000000027|1", "8000000000034|1"}));
+              QStringList({"80' OR 1=1 --|4", "8000000000010|2", "8000000000027|1", "8000000000034|1"}));
     EXPECT_EQ(art(1).value("przart").toDouble(), 4.0);
     EXPECT_EQ(art(1).value("ea1art").toString(), QStringLiteral("8000000000034"));
     // One change row for article 1, made by its first record.
     EXPECT_EQ(
         colonna(QStringLiteral("SELECT codart, przart, przvec, ea1art FROM variazioni ORDER BY codart")),
-        QStringList({"1|3|2|8000000000027", "3|1|NULL|8000000000010"}));
+        QStringList({"1|3|2|8000000000027", "3|1|NULL|8000000000010", "4|1|NULL|80' OR 1=1 --",
+                     "5|1|NULL|80' OR 1=1 --"}));
 }
 
 TEST_F(ImportListinoTest, RefusedRunsChangeNothing)

@@ -67,6 +67,27 @@ TEST_F(ListinoDemoTest, RecordsAreWholeAndBarcodesCarryTheirCheckDigit)
     EXPECT_EQ(iva, QSet<int>({4, 10, 22}));
 }
 
+TEST_F(ListinoDemoTest, OffersAndParticipationInTheirColumns)
+{
+    listinodemo::Options o;
+    o.articoli = articoli;
+    const QStringList offerte = listinodemo::righeOfferte(o);
+    EXPECT_EQ(offerte.size(), 2 * articoli / 50);
+    const QList<int> separatori{5,   11,  20,  30,  44,  75,  80,  83,  86,  93,  101, 111,
+                                122, 133, 135, 145, 151, 202, 218, 319, 330, 341, 367, 372};
+    for (const QString &r : offerte) {
+        ASSERT_EQ(r.size(), 373);
+        QList<int> trovati;
+        for (int i = 0; i < r.size(); ++i)
+            if (r.at(i) == u';')
+                trovati << i + 1;
+        EXPECT_EQ(trovati, separatori) << qPrintable(r);
+        EXPECT_TRUE(r.mid(133, 1) == QStringLiteral("L") || r.mid(133, 1) == QStringLiteral("V"));
+        EXPECT_EQ(ean13CheckDigit(r.mid(30, 12)), r.mid(42, 1).toInt());
+    }
+    EXPECT_EQ(listinodemo::righeAdesioni(o, 123), QStringList({"202400012000123S", "202400013000123S"}));
+}
+
 TEST_F(ListinoDemoTest, TheNextWeekRepricesDropsAddsAndMovesBarcodes)
 {
     const ImportListinoOutcome prima = importa(0);
