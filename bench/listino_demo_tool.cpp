@@ -16,11 +16,13 @@ int main(int argc, char **argv)
     bool ok = true;
     for (int i = 0; ok && i < args.size(); ++i) {
         const QString &arg = args.at(i);
-        if ((arg == QLatin1String("--articoli") || arg == QLatin1String("--settimana")) &&
-            i + 1 < args.size()) {
-            const int value = args.at(++i).toInt(&ok);
-            ok = ok && value >= 0;
-            (arg == QLatin1String("--articoli") ? options.articoli : options.settimana) = value;
+        int *target = arg == QLatin1String("--articoli")    ? &options.articoli
+                      : arg == QLatin1String("--settimana") ? &options.settimana
+                      : arg == QLatin1String("--cliente")   ? &cliente
+                                                            : nullptr;
+        if (target && i + 1 < args.size()) {
+            *target = args.at(++i).toInt(&ok);
+            ok = ok && *target >= 0;
         } else if (file.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
             file = arg;
         } else {
