@@ -32,9 +32,15 @@ public:
     {
         for (int i = 0; i < valori.size(); ++i)
             m_query.bindValue(i, valori.at(i));
+        esegui();
+    }
+    // Runs with the values bound one by one through lega().
+    void esegui()
+    {
         if (!m_query.exec())
             throw DbError(m_query.lastError().text().toStdString());
     }
+    void lega(int posizione, const QVariant &valore) { m_query.bindValue(posizione, valore); }
     QSqlQuery &query() { return m_query; }
 
 private:
@@ -280,7 +286,6 @@ void Esecuzione::importa(const FileListino &file)
     eanVisti.reserve(int(file.righe.size()));
     const QString desfor(35, u' ');
     const QVariant nessuno;
-    QVariantList valoriArticolo;
 
     for (int i = 0; i < int(file.righe.size()); ++i) {
         const RigaLetta &riga = file.righe[i];
@@ -299,7 +304,9 @@ void Esecuzione::importa(const FileListino &file)
         const QString chiave = r.ean.toCaseFolded();
         if (!eanVisti.contains(chiave)) {
             eanVisti.insert(chiave);
-            ean.esegui({r.ean, r.codart});
+            ean.lega(0, r.ean);
+            ean.lega(1, r.codart);
+            ean.esegui();
             ++out.barcode;
         }
 
@@ -322,12 +329,20 @@ void Esecuzione::importa(const FileListino &file)
 
         if (ultimo.value(r.codart) != i)
             continue;
-        valoriArticolo = {r.desart, v.umart, r.imbart, r.ivart,  v.prezzo,
-                          v.prezzo, r.ean,   r.desgru, v.dessot, v.tipart};
-        if (corsa == Corsa::Scarico)
-            valoriArticolo << r.codgru << r.desa50 << r.ffmd;
-        valoriArticolo << r.codart;
-        (esistenti.contains(r.codart) ? articoloEsistente : nuovoArticolo).esegui(valoriArticolo);
+        Preparata &scrivi = esistenti.contains(r.codart) ? articoloEsistente : nuovoArticolo;
+        int n = 0;
+        for (const QVariant &valore :
+             {QVariant(r.desart), QVariant(v.umart), QVariant(r.imbart), QVariant(r.ivart),
+              QVariant(v.prezzo), QVariant(v.prezzo), QVariant(r.ean), QVariant(r.desgru), QVariant(v.dessot),
+              QVariant(v.tipart)})
+            scrivi.lega(n++, valore);
+        if (corsa == Corsa::Scarico) {
+            scrivi.lega(n++, r.codgru);
+            scrivi.lega(n++, r.desa50);
+            scrivi.lega(n++, r.ffmd);
+        }
+        scrivi.lega(n, r.codart);
+        scrivi.esegui();
     }
     out.failedLine = 0;
 
