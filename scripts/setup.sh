@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
   # tests
   googletest libgmock-dev libgtest-dev libbenchmark-dev xvfb xauth poppler-utils
+  # benchmarks: the sqlite3 shell's .import is the floor of the price-list import
+  sqlite3
   # fonts for reports (metric twins of Courier New, Arial, Times New Roman)
   fonts-liberation fonts-dejavu-core
 )
