@@ -111,10 +111,11 @@ Currency Currency::operator*(qint64 factor) const
     return Currency(saturate(Wide(m_units) * factor));
 }
 
-Currency Currency::operator*(double factor) const
+Currency Currency::times(double factor, int decimals) const
 {
+    decimals = qBound(0, decimals, 4);
     if (!std::isfinite(factor))
-        return fromDouble(toDouble() * factor);
+        return fromDouble(toDouble() * factor).roundTo(decimals);
     vb::DecimalText f = vb::DecimalText::fromDouble(factor);
     while (f.scale > 0 && f.digits.endsWith('0')) {
         f.digits.chop(1);
@@ -123,8 +124,9 @@ Currency Currency::operator*(double factor) const
     Wide mantissa = 0;
     // Beyond 18 digits or places the product could leave 128 bits; doubles do then.
     if (f.scale > 18 || f.digits.size() > 18 || !toWide(f.digits, mantissa))
-        return fromDouble(toDouble() * factor);
+        return fromDouble(toDouble() * factor).roundTo(decimals);
     if (f.negative)
         mantissa = -mantissa;
-    return Currency(saturate(divideHalfEven(Wide(m_units) * mantissa, powerOfTen(f.scale))));
+    const Wide step = powerOfTen(4 - decimals);
+    return Currency(saturate(divideHalfEven(Wide(m_units) * mantissa, powerOfTen(f.scale) * step) * step));
 }
