@@ -128,7 +128,7 @@ QString testoCampo(const QVariant &value)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        return vb::format(value.toDouble(), QString());
+        return vb::numberText(value.toDouble());
     default:
         return value.toString();
     }
