@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/vb/dates.h"
+#include "platform/vb/format.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -66,6 +67,6 @@ QVariant SqlGridModel::data(const QModelIndex &index, int role) const
                                            : date->toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     }
     if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+        return vb::numberText(value.toDouble());
     return value.toString();
 }
