@@ -1,5 +1,5 @@
+#include "app/windowcatalog.h"
 #include "core/session.h"
-#include "core/windowcatalog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     const QString root = args.size() > 1 ? args.at(1) : QDir::homePath();
 
     Session session(root);
-    core::registerWindows(session);
+    app::registerWindows(session);
     session.windows().show(QStringLiteral("Main"));
     return app.exec();
 }

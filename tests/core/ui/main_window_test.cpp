@@ -1,6 +1,6 @@
+#include "app/windowcatalog.h"
 #include "core/main_window.h"
 #include "core/startup.h"
-#include "core/windowcatalog.h"
 #include "platform/process/processservice.h"
 #include "support/core_testsession.h"
 
@@ -41,7 +41,7 @@ protected:
     Main *apri(const QStringList &fakes = {})
     {
         fakeWindows(fakes);
-        core::registerWindows(s());
+        app::registerWindows(s());
         return qobject_cast<Main *>(s().windows().show(QStringLiteral("Main")));
     }
 
