@@ -75,23 +75,23 @@ const ui::Table &controlli(bool lista)
 {
     static const auto tabella = [](bool l) {
         ui::Table t = {
-            {"Label1", Kind::Label, 0, 0, 2280, 495, "Listino  Articoli"},
+            {"Label1", Kind::Label, 0, 0, 2280, 480, "Listino  Articoli"},
             // A locked box: never typed in, so it keeps its colours when the search boxes change theirs.
-            {"deslisw", Kind::Label, 2280, 0, l ? 9480 : 11040, 490},
+            {"deslisw", Kind::Label, 2280, 0, l ? 9480 : 11040, 480},
         };
         if (l) {
             // The quantity box lies under the buttons: it only takes the keys after a click in "Colli".
-            t.push_back({"Frame1", Kind::Group, 12600, 0, 1455, 855, "", nullptr, ui::Overlay});
+            t.push_back({"Frame1", Kind::Group, 12600, 0, 1455, 840, "", nullptr, ui::Overlay});
             t.push_back({"quanw", Kind::Edit, 240, 360, 735, 375, "", "Frame1"});
-            t.push_back({"Command1", Kind::Button, 11760, 0, 1560, 855, "Confermi ", nullptr, ui::Overlay});
+            t.push_back({"Command1", Kind::Button, 11760, 0, 1560, 840, "Confermi ", nullptr, ui::Overlay});
         }
         t.push_back(
-            {"Command2", Kind::Button, 13320, 0, 1455, 855, "Uscita", nullptr, l ? ui::Overlay : ui::None});
-        t.push_back({"Label2", Kind::Label, 0, 480, 2295, 375, "Ricerca  alfabetica"});
-        t.push_back({"ricw", Kind::Edit, 2280, 480, 5040, 375});
-        t.push_back({"Label3", Kind::Label, 7320, 480, 2400, 375, "Ricerca x EAN "});
-        t.push_back({"codw", Kind::Edit, 9720, 480, l ? 2040 : 3600, 375, "", nullptr, ui::None, 20});
-        t.push_back({"flex1", Kind::Grid, 0, 840, 14775, 9375});
+            {"Command2", Kind::Button, 13320, 0, 1440, 840, "Uscita", nullptr, l ? ui::Overlay : ui::None});
+        t.push_back({"Label2", Kind::Label, 0, 480, 2280, 360, "Ricerca  alfabetica"});
+        t.push_back({"ricw", Kind::Edit, 2280, 480, 5040, 360});
+        t.push_back({"Label3", Kind::Label, 7320, 480, 2400, 360, "Ricerca x EAN "});
+        t.push_back({"codw", Kind::Edit, 9720, 480, l ? 2040 : 3600, 360, "", nullptr, ui::None, 20});
+        t.push_back({"flex1", Kind::Grid, 0, 840, 14760, 9375});
         return t;
     };
     static const ui::Table listaTable = tabella(true);

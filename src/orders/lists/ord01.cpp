@@ -28,19 +28,19 @@ using ui::Kind;
 const ui::Table &controlli()
 {
     static const ui::Table table = {
-        {"Label1", Kind::Label, 120, 120, 8700, 375, "Inserire Codice Articolo e Quantità"},
-        {"Label2", Kind::Label, 120, 600, 2895, 255, "Codice/Ean/Riga"},
+        {"Label1", Kind::Label, 120, 120, 8700, 360, "Inserire Codice Articolo e Quantità"},
+        {"Label2", Kind::Label, 120, 600, 2895, 240, "Codice/Ean/Riga"},
         {"codarw", Kind::Edit, 120, 840, 2895, 375, "", nullptr, ui::AlignCenter, 0,
          "Inserire codice articolo o codice Ean"},
-        {"Label3", Kind::Label, 3120, 600, 1095, 255, "Quantità"},
+        {"Label3", Kind::Label, 3120, 600, 1095, 240, "Quantità"},
         {"colliw", Kind::Edit, 3120, 840, 1095, 375, "", nullptr, ui::AlignCenter},
-        {"Label4", Kind::Label, 4320, 600, 615, 255, "UM"},
+        {"Label4", Kind::Label, 4320, 600, 615, 240, "UM"},
         {"umw", Kind::Edit, 4320, 840, 615, 375, "", nullptr, ui::AlignCenter | ui::ReadOnly, 0,
          "Facendo doppio click si cambia unità di misura "},
-        {"Label5", Kind::Label, 5040, 600, 1455, 255, "Stato"},
+        {"Label5", Kind::Label, 5040, 600, 1455, 240, "Stato"},
         {"dispw", Kind::Edit, 5040, 840, 1455, 375, "", nullptr, ui::AlignCenter},
         {"descrw", Kind::Edit, 120, 1320, 6375, 375, "", nullptr, ui::ReadOnly},
-        {"Label6", Kind::Label, 120, 1800, 615, 375, "Note"},
+        {"Label6", Kind::Label, 120, 1800, 600, 375, "Note"},
         {"Notew", Kind::Edit, 720, 1800, 5775, 375, "", nullptr, ui::None, 0,
          "Inserire codice articolo o codice Ean"},
         {"Frame1", Kind::Group, 6600, 480, 2295, 1095, "Inserimento"},
@@ -84,7 +84,7 @@ Ord01::Ord01(Session &session, Variante variante, QWidget *parent)
       m_session(session), m_variante(variante)
 {
     setWindowTitle(QStringLiteral("Gestione Ordini"));
-    setClientTwips(9015, variante == Variante::Ord01 ? 4800 : 3600);
+    setClientTwips(9015, variante == Variante::Ord01 ? 4800 : 3615);
 
     const ui::Controls &c = declare(controlli());
     m_codarw = c.get<QLineEdit>("codarw");

@@ -40,6 +40,13 @@ const ui::Controls &Form::declare(const ui::Table &table)
     return m_controls;
 }
 
+void Form::declareBuilt(const ui::Table &table, const ui::Controls &built)
+{
+    m_table.insert(m_table.end(), table.begin(), table.end());
+    for (QWidget *w : built.inOrder())
+        m_controls.add(w);
+}
+
 bool Form::guarded(const std::function<void()> &handler)
 {
     if (m_messages)

@@ -23,6 +23,8 @@ public:
 
     // Builds the window's controls from its table; the generic window test reads the table back.
     const ui::Controls &declare(const ui::Table &table);
+    // Records controls built below a child area (a client below a menu bar) as declared.
+    void declareBuilt(const ui::Table &table, const ui::Controls &built);
     const ui::Table &declared() const { return m_table; }
     const ui::Controls &controls() const { return m_controls; }
 

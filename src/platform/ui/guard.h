@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <QApplication>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -14,17 +15,29 @@ namespace ui {
 // throws is shown through the message service. False when the handler failed.
 bool guarded(MessageService &messages, const std::function<void()> &handler, QWidget *parent = nullptr);
 
-// The handler as a slot: called with the signal's arguments when it takes them, without otherwise.
+namespace detail {
+// Calls the handler with as many of the signal's first arguments as it takes.
+template <class F, class Tuple, std::size_t... I>
+void callLeading(const F &f, Tuple &&args, std::index_sequence<I...>)
+{
+    if constexpr (std::is_invocable_v<const F &, std::tuple_element_t<I, std::decay_t<Tuple>>...>)
+        std::invoke(f, std::get<I>(args)...);
+    else if constexpr (sizeof...(I) > 0)
+        callLeading(f, std::forward<Tuple>(args), std::make_index_sequence<sizeof...(I) - 1>());
+    else
+        static_assert(sizeof...(I) > 0, "the handler takes none of the signal's arguments");
+}
+} // namespace detail
+
+// The handler as a slot: called with as many of the signal's arguments as it takes.
 template <class F> auto guard(MessageService &messages, F handler, QWidget *parent = nullptr)
 {
-    return [&messages, handler = std::move(handler), parent](auto &&...args) {
+    return [&messages, handler = std::move(handler), parent](const auto &...args) {
         guarded(
             messages,
             [&] {
-                if constexpr (std::is_invocable_v<const F &, decltype(args)...>)
-                    std::invoke(handler, std::forward<decltype(args)>(args)...);
-                else
-                    std::invoke(handler);
+                detail::callLeading(handler, std::forward_as_tuple(args...),
+                                    std::make_index_sequence<sizeof...(args)>());
             },
             parent);
     };
