@@ -91,9 +91,10 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
     }
 
     std::unique_ptr<archive, WriteCloser> disk(archive_write_disk_new());
+    // Names were checked above and are joined to the folder here (an absolute path by design);
+    // libarchive still refuses ".." and paths through links.
     archive_write_disk_set_options(disk.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                   ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                   ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+                                                   ARCHIVE_EXTRACT_SECURE_SYMLINKS);
     const QDir target(folder);
     return eachEntry(archivePath, error, [&](archive *a, archive_entry *entry) {
         const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry))
