@@ -2,8 +2,6 @@
 
 #include "core/session.h"
 
-#include <QFileInfo>
-
 namespace servers {
 namespace {
 
@@ -38,8 +36,8 @@ const net::ServerRole &documenti()
 
 net::ServerSettings settings(const Session &session)
 {
-    return net::ServerSettings(QFileInfo(session.local(session.percorso_client)).absolutePath() +
-                               QStringLiteral("/server.ini"));
+    // Beside the settings database, which is always \tarvek\client.db on the program's drive.
+    return net::ServerSettings(session.local(QStringLiteral("C:\\tarvek\\server.ini")));
 }
 
 } // namespace servers
