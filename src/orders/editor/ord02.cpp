@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/windownames.h"
+#include "orders/editor/orderexport.h"
 #include "orders/editor/orderlinesmodel.h"
 #include "orders/editor/orderprint.h"
 #include "orders/lists/ord01.h"
@@ -439,9 +440,8 @@ void ord02::stampaSu(const QString &stampante)
 
 void ord02::esporta()
 {
-    // The workbook export comes with its own piece of work.
-    m_s.messages().inform(QStringLiteral("L'esportazione dell'ordine non è ancora disponibile."),
-                          msg::Icon::Information);
+    if (orders::exce(m_s))
+        m_s.windows().unload(win::ord02);
 }
 
 void ord02::uscita()
