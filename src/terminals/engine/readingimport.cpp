@@ -2,13 +2,13 @@
 
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/files/takeninput.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
 
 #include <limits>
 #include <optional>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -183,9 +183,32 @@ QString ImportOutcome::failureMessage(const QString &shownPath) const
 ImportOutcome importReadings(Database &db, const ImportJob &job)
 {
     ImportOutcome out;
+    if (!job.layout) {
+        out.status = ImportOutcome::Status::FileMissing;
+        return out;
+    }
+    // A file that is deleted after the import is taken aside first: what a terminal writes under
+    // its name meanwhile waits for the next run, and a taken file is never imported twice.
+    std::optional<files::TakenInput> input;
+    QString readPath = job.localPath;
+    if (job.deletion == DeletionRule::DeleteFileRead) {
+        input.emplace(files::TakenInput::take(db, job.localPath));
+        if (input->status() == files::TakenInput::Status::Missing) {
+            out.status = ImportOutcome::Status::FileMissing;
+            return out;
+        }
+        if (!input->taken()) {
+            out.reason =
+                QStringLiteral("il file non si può spostare per la lettura: %1").arg(input->reason());
+            return out;
+        }
+        readPath = input->path();
+        if (job.stage)
+            job.stage(ImportStage::Taken);
+    }
     bool readable = false;
-    const QStringList lines = textfile::readLines(job.localPath, &readable);
-    if (!readable || !job.layout) {
+    const QStringList lines = textfile::readLines(readPath, &readable);
+    if (!readable) {
         out.status = ImportOutcome::Status::FileMissing;
         return out;
     }
@@ -243,6 +266,8 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             writer.write(line);
         }
         current = 0;
+        if (input)
+            input->record();
         tx.commit();
         out.righe = righe;
     } catch (const LineFailure &f) {
@@ -258,8 +283,10 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
     }
 
     out.status = ImportOutcome::Status::Done;
-    if (job.deletion == DeletionRule::DeleteFileRead)
-        out.fileDeleted = !QFile::exists(job.localPath) || QFile::remove(job.localPath);
+    if (job.stage)
+        job.stage(ImportStage::Committed);
+    if (input)
+        out.fileDeleted = input->finish();
     return out;
 }
 
