@@ -35,13 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     Database &db = fuzz::database();
-    const qint32 numero = orders::scriviOrdinePuntoVendita(db, ordine, 2024, 1, QStringLiteral("01"),
-                                                           QDate(2024, 3, 20));
+    const qint32 numero =
+        orders::scriviOrdinePuntoVendita(db, ordine, 2024, 1, QStringLiteral("01"), QDate(2024, 3, 20));
     FUZZ_CHECK(numero == 1);
     FUZZ_CHECK(fuzz::count(db, "testa") == 1);
     FUZZ_CHECK(fuzz::count(db, "movimenti") == int(ordine.righe.size()));
     FUZZ_CHECK(db.scalar(QStringLiteral("SELECT MIN(bns) FROM movimenti")).toInt() == 1);
-    FUZZ_CHECK(db.scalar(QStringLiteral("SELECT MAX(bns) FROM movimenti")).toInt() == int(ordine.righe.size()));
+    FUZZ_CHECK(db.scalar(QStringLiteral("SELECT MAX(bns) FROM movimenti")).toInt() ==
+               int(ordine.righe.size()));
     fuzz::clearOrders(db);
     return 0;
 }

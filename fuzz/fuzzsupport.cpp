@@ -31,8 +31,9 @@ QString scratch()
     application();
     // In memory where possible: the imports sync their files and commits to the disk.
     static const QString shm = QStringLiteral("/dev/shm");
-    static QTemporaryDir dir(QFileInfo(shm).isWritable() ? shm + QStringLiteral("/tarvek-fuzz-XXXXXX")
-                                                          : QDir::tempPath() + QStringLiteral("/tarvek-fuzz-XXXXXX"));
+    static QTemporaryDir dir(QFileInfo(shm).isWritable()
+                                 ? shm + QStringLiteral("/tarvek-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/tarvek-fuzz-XXXXXX"));
     return dir.path();
 }
 
@@ -49,17 +50,19 @@ Database &database()
         }
         Transaction tx(db);
         for (int i = 0; i < 5; ++i) {
-            db.insert(QStringLiteral("articolo"), {{QStringLiteral("codart"), 1001 + i},
-                                                   {QStringLiteral("desart"), QStringLiteral("ARTICOLO %1").arg(i)},
-                                                   {QStringLiteral("umart"), QStringLiteral("PZ")},
-                                                   {QStringLiteral("imbart"), 1 + i},
-                                                   {QStringLiteral("przart"), 0.5 * (i + 1)},
-                                                   {QStringLiteral("ivart"), 22}});
-            db.insert(QStringLiteral("codean"), {{QStringLiteral("eanare"), QStringLiteral("800123456789%1").arg(i)},
-                                                 {QStringLiteral("codare"), 1001 + i}});
+            db.insert(QStringLiteral("articolo"),
+                      {{QStringLiteral("codart"), 1001 + i},
+                       {QStringLiteral("desart"), QStringLiteral("ARTICOLO %1").arg(i)},
+                       {QStringLiteral("umart"), QStringLiteral("PZ")},
+                       {QStringLiteral("imbart"), 1 + i},
+                       {QStringLiteral("przart"), 0.5 * (i + 1)},
+                       {QStringLiteral("ivart"), 22}});
+            db.insert(QStringLiteral("codean"),
+                      {{QStringLiteral("eanare"), QStringLiteral("800123456789%1").arg(i)},
+                       {QStringLiteral("codare"), 1001 + i}});
         }
-        db.insert(QStringLiteral("codean"),
-                  {{QStringLiteral("eanare"), QStringLiteral("0000000001001")}, {QStringLiteral("codare"), 1001}});
+        db.insert(QStringLiteral("codean"), {{QStringLiteral("eanare"), QStringLiteral("0000000001001")},
+                                             {QStringLiteral("codare"), 1001}});
         tx.commit();
     }
     return db;

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         dotted.replace(u',', u'.');
         bool ok = false;
         const double direct = dotted.toDouble(&ok);
-        FUZZ_CHECK(!ok || !std::isfinite(direct) || std::fabs(vb::val(dotted) - direct) <= std::fabs(direct) * 1e-15);
+        FUZZ_CHECK(!ok || !std::isfinite(direct) ||
+                   std::fabs(vb::val(dotted) - direct) <= std::fabs(direct) * 1e-15);
     }
     // Str gives 15 significant digits that Val reads back.
     const double back = vb::val(vb::str(value));

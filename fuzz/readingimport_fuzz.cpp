@@ -4,8 +4,8 @@
 #include "fuzzsupport.h"
 
 #include "platform/db/database.h"
-#include "terminals/engine/readingimport.h"
 #include "platform/files/textfile.h"
+#include "terminals/engine/readingimport.h"
 #include "terminals/engine/readings.h"
 
 #include <QFile>
@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(fuzz::count(db, "movimenti") == 0);
         FUZZ_CHECK(fuzz::entries(folder) == QStringList{QStringLiteral("dati.txt")});
         FUZZ_CHECK(fuzz::readFile(path) == bytes);
-        FUZZ_CHECK(!out.reason.contains(QStringLiteral("SELECT")) && !out.reason.contains(QStringLiteral("INSERT")));
+        FUZZ_CHECK(!out.reason.contains(QStringLiteral("SELECT")) &&
+                   !out.reason.contains(QStringLiteral("INSERT")));
     }
     fuzz::clearOrders(db);
     QFile::remove(path);
