@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // Any mask: no crash, a bounded text.
     const QString any = vb::format(value, mask);
-    FUZZ_CHECK(any.size() <= mask.size() + 400);
+    // At most 309 digits, a thousands separator per three and a sign.
+    FUZZ_CHECK(any.size() <= mask.size() + 420);
     (void)vb::cLng(value);
     (void)vb::cInt(value);
     (void)vb::roundHalfEven(value, int(bytes.size() % 20) - 2);
