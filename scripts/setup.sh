@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build ccache pkg-config clang-format
+  # fuzz targets: clang with the libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
   # Qt 6: widgets, SQL (SQLite), print support, Italian translations of Qt's own dialogs
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
   # SQLite's C API: prepared statements of the hot loops, and the import benchmark's floor

@@ -3,7 +3,6 @@
 #include "core/session.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace backup {
@@ -21,33 +20,14 @@ bool sameFile(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-// Writes the copy beside the target first, so that a failed copy leaves an old file intact.
+// The copy is made beside the target and replaces it in one step: a failed copy leaves an old
+// file intact.
 bool writeCopy(Session &session, const QString &target, QString *error)
 {
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    bool ok = false;
-    if (session.dati.isOpen()) {
-        ok = session.dati.backupTo(part, error);
-    } else {
-        Database source;
-        ok = source.open(sourcePath(session), error) && source.backupTo(part, error);
-    }
-    if (!ok) {
-        QFile::remove(part);
-        return false;
-    }
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(part);
-        *error = QStringLiteral("impossibile sostituire il file ") + target;
-        return false;
-    }
-    if (!QFile::rename(part, target)) {
-        QFile::remove(part);
-        *error = QStringLiteral("impossibile scrivere il file ") + target;
-        return false;
-    }
-    return true;
+    if (session.dati.isOpen())
+        return session.dati.backupTo(target, error);
+    Database source;
+    return source.open(sourcePath(session), error) && source.backupTo(target, error);
 }
 
 Result fail(Session &session, const QString &reason)

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/windownames.h"
+#include "platform/files/fileops.h"
 
 #include "platform/vb/vb.h"
 
@@ -58,13 +59,7 @@ void copiaMemorx(Session &session)
     const QString ricevi = session.local(session.unita_disco + memorxRicevuti);
     if (!QFileInfo(ricevi).isFile())
         return;
-    const QString letture = session.local(session.unita_disco + memorxLetture);
-    const QString temp = letture + QStringLiteral(".part");
-    QFile::remove(temp);
-    if (!QFile::copy(ricevi, temp))
-        return;
-    QFile::remove(letture);
-    if (QFile::rename(temp, letture))
+    if (files::copyReplace(ricevi, session.local(session.unita_disco + memorxLetture)))
         QFile::remove(ricevi);
 }
 

@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/windownames.h"
+#include "platform/files/fileops.h"
 
 #include <exception>
 #include <QApplication>
@@ -151,12 +152,7 @@ int cancellaLetture(Session &session)
     // That shop keeps its terminal files.
     if (session.codice_cedi == 604352)
         return 0;
-    int deleted = 0;
-    for (const QString &file : session.rootMap().matches(session.unita_disco.text() + "\\meteor\\eacq*.*")) {
-        if (QFile::remove(file))
-            ++deleted;
-    }
-    return deleted;
+    return files::removeMatching(session.rootMap(), session.unita_disco.text() + "\\meteor\\eacq*.*");
 }
 
 bool preparaMemorX3(Session &session)

@@ -50,13 +50,15 @@ bool openDatabase(Session &session, Database &db, const QString &programPath, sc
 {
     db.close();
     const QString local = session.local(programPath);
+    // Statements and driver texts of failures go to the data folder's log, not on screen.
+    db.setLogFile(session.local(session.unita_disco + session.cartella_dati + QStringLiteral("errori.log")));
     QString error;
     if (!QFileInfo::exists(local)) {
         if (!makeWhenMissing)
             return fail(session, missingText(programPath));
-        QDir().mkpath(QFileInfo(local).path());
         if (!schema::openOrCreate(db, local, kind, &error))
-            return fail(session, missingText(programPath));
+            return fail(session, QStringLiteral("attenzione il file ") + programPath +
+                                     QStringLiteral(" non si può creare: ") + error);
         return true;
     }
     if (!db.open(local, &error))

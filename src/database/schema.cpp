@@ -23,6 +23,27 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+// The folders that do not exist yet on the way to folder, deepest first.
+QStringList missingFolders(const QString &folder)
+{
+    QStringList missing;
+    QDir dir(folder);
+    while (!dir.exists()) {
+        missing << dir.absolutePath();
+        if (!dir.cdUp())
+            break;
+    }
+    return missing;
+}
+
+void removeFolders(const QStringList &deepestFirst)
+{
+    for (const QString &folder : deepestFirst)
+        QDir().rmdir(folder); // only while empty
+}
+
+bool buildDatabase(const QFileInfo &target, const QString &script, QString *error);
+
 } // namespace
 
 QString baseScript(Kind kind)
@@ -42,48 +63,79 @@ bool createDatabase(const QString &localPath, Kind kind, QString *error)
 {
     const QFileInfo target(localPath);
     if (target.exists()) {
-        setError(error, QStringLiteral("%1 already exists").arg(localPath));
-        return false;
-    }
-    if (!QDir().mkpath(target.absolutePath())) {
-        setError(error, QStringLiteral("cannot create the folder %1").arg(target.absolutePath()));
+        setError(error, QStringLiteral("il file esiste già"));
         return false;
     }
     const QString script = baseScript(kind);
     if (script.isEmpty()) {
-        setError(error, QStringLiteral("the base layout is missing from the program"));
+        setError(error, QStringLiteral("lo schema di base manca dal programma"));
         return false;
     }
+    // Folders made here go again when the file cannot be made.
+    const QStringList made = missingFolders(target.absolutePath());
+    if (!QDir().mkpath(target.absolutePath())) {
+        setError(error, QStringLiteral("la cartella %1 non si può creare")
+                            .arg(QDir::toNativeSeparators(target.absolutePath())));
+        removeFolders(made);
+        return false;
+    }
+    const bool done = buildDatabase(target, script, error);
+    if (!done)
+        removeFolders(made);
+    return done;
+}
+
+namespace {
+
+bool buildDatabase(const QFileInfo &target, const QString &script, QString *error)
+{
+    const QString localPath = target.filePath();
 
     // Built under a temporary name and renamed when complete: a failure leaves no half-made file.
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                         QStringLiteral(".XXXXXX"));
     if (!temp.open()) {
-        setError(error, QStringLiteral("cannot create %1: %2").arg(localPath, temp.errorString()));
+        setError(error, temp.errorString());
         return false;
     }
     temp.close();
+    // SQLite's companion files of the temporary database go with it on failure.
+    const auto removeCompanions = [&temp] {
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            QFile::remove(temp.fileName() + QLatin1String(suffix));
+    };
     {
         Database db;
-        if (!db.open(temp.fileName(), error))
+        db.setLogFile(target.absolutePath() + QStringLiteral("/errori.log"));
+        if (!db.open(temp.fileName(), error)) {
+            removeCompanions();
             return false;
+        }
         try {
             Transaction transaction(db);
             db.execScript(script);
             transaction.commit();
+            // Into the main file, so that the rename below moves the whole database.
+            db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         } catch (const DbError &e) {
-            setError(error, QString::fromStdString(e.what()));
+            setError(error, QString::fromUtf8(e.what()));
+            db.close();
+            removeCompanions();
             return false;
         }
     }
+    removeCompanions();
     // rename() never replaces: a file made meanwhile by someone else is kept.
     if (!QFile::rename(temp.fileName(), target.absoluteFilePath())) {
-        setError(error, QStringLiteral("cannot create %1").arg(localPath));
+        setError(error,
+                 QStringLiteral("il file %1 non si può creare").arg(QDir::toNativeSeparators(localPath)));
         return false;
     }
     temp.setAutoRemove(false);
     return true;
 }
+
+} // namespace
 
 bool openOrCreate(Database &db, const QString &localPath, Kind kind, QString *error)
 {

@@ -121,6 +121,26 @@ TEST_F(ImportWindowTest, MissingReadingFileClosesTheWindow)
                                       QStringLiteral("File Dati Terminalino non esiste ...")}));
 }
 
+TEST_F(ImportWindowTest, ListingNamesThatReadAsPathsAreNoReadingFiles)
+{
+    // A name holding "\\" and "..": mapped again as a program path it is the main database.
+    const QString dati = t.datiPath();
+    QFile trap(t.local(QStringLiteral("C:\\tarvek")) + QStringLiteral("/dati2024\\..\\dati.db"));
+    ASSERT_TRUE(trap.open(QIODevice::WriteOnly));
+    trap.write("x");
+    trap.close();
+    EXPECT_EQ(open(QStringLiteral("trxmotoc")), nullptr);
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File non presente nella cartella tarvek")});
+    EXPECT_TRUE(QFile::exists(dati));
+
+    // A plain name beside it is the one read, from the path the listing gave.
+    t.scriviFile(QStringLiteral("C:\\tarvek\\dati2024b.txt"));
+    TerminalImportWindow *w = open(QStringLiteral("trxmotoc"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->readingLocal(), t.local(QStringLiteral("C:\\tarvek\\dati2024b.txt")));
+    EXPECT_EQ(w->readingFile(), QStringLiteral("C:\\tarvek\\dati2024b.txt"));
+}
+
 TEST_F(ImportWindowTest, ImportOpensTheEditorOnTheNewOrderAndPrintsTheReport)
 {
     t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000012")),

@@ -2,6 +2,8 @@
 #include "support/terminals_support.h"
 #include "terminals/engine/readingfiles.h"
 
+#include "support/fulldisk.h"
+
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
@@ -103,4 +105,32 @@ TEST(ReadingsExport, OneLinePerReadingLine)
     ASSERT_TRUE(esportaLetture(in, out));
     EXPECT_EQ(textfile::readLines(out).size(), 5);
     EXPECT_TRUE(QFile::exists(in));
+}
+
+TEST(Converter, AFullDiskLeavesThePreviousReadingFile)
+{
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("letture.csv"));
+    const QString out = dir.filePath(QStringLiteral("dati.txt"));
+    QStringList readings;
+    for (int i = 0; i < 100; ++i)
+        readings << QStringLiteral("8001234567890;%1").arg(i + 1);
+    ASSERT_TRUE(textfile::writeLines(list, readings));
+    ASSERT_TRUE(convertiLetture(list, out, QDate(2023, 3, 20)).ok);
+    const QByteArray previous = [&] {
+        QFile f(out);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_EQ(previous.size(), 100 * 41);
+
+    readings << QStringLiteral("8001234567890;999");
+    ASSERT_TRUE(textfile::writeLines(list, readings));
+    {
+        // Room for half of the new file: the converter fails and the old file stays whole.
+        const FileSizeLimit fullDisk(2000);
+        EXPECT_FALSE(convertiLetture(list, out, QDate(2023, 3, 21)).ok);
+    }
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), previous);
 }

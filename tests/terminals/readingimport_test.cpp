@@ -3,7 +3,9 @@
 #include "terminals/engine/readingimport.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlRecord>
 
 using namespace terminals;
@@ -189,4 +191,60 @@ TEST_F(ReadingImport, LookupLaddersOfTheLayouts)
     ImportOutcome dori = run("Dori Rovu", {QStringLiteral("+X8001234567890000000+X12345")}, 0);
     ASSERT_TRUE(dori.done());
     EXPECT_EQ(dori.righe, 2);
+}
+
+TEST_F(ReadingImport, ReadingsWrittenDuringTheImportWaitForTheNextRun)
+{
+    const QString first = zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000001"));
+    const QString later = zadoRecord(QStringLiteral("0000000012345"), QStringLiteral("000007"));
+    t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"), crlf({first, first}));
+    ImportJob job;
+    job.layout = tracciato(QStringLiteral("Tipo Zado"));
+    job.localPath = path();
+    job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+    std::vector<ImportStage> stages;
+    job.stage = [&](ImportStage s) { stages.push_back(s); };
+    // The terminal writes a new file under the name while the import runs.
+    job.progress = [&](int) {
+        if (!QFile::exists(path()))
+            t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"), crlf({later}));
+    };
+    const ImportOutcome out = importReadings(db(), job);
+    ASSERT_TRUE(out.done()) << out.reason.toStdString();
+    EXPECT_TRUE(out.fileDeleted);
+    EXPECT_EQ(out.righe, 2);
+    EXPECT_EQ(stages, (std::vector<ImportStage>{ImportStage::Taken, ImportStage::Committed}));
+    EXPECT_FALSE(db().durableCommits());
+
+    // The new readings wait under the name and are imported next, once.
+    ASSERT_TRUE(QFile::exists(path()));
+    job.progress = {};
+    job.order.numero = 2;
+    const ImportOutcome next = importReadings(db(), job);
+    ASSERT_TRUE(next.done()) << next.reason.toStdString();
+    EXPECT_EQ(next.righe, 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT articoli FROM movimenti WHERE bnumer = 2")).toInt(), 12345);
+    EXPECT_EQ(importReadings(db(), job).status, ImportOutcome::Status::FileMissing);
+    EXPECT_EQ(count(db(), QStringLiteral("testa")), 2);
+}
+
+TEST_F(ReadingImport, AFileThatCannotBeTakenStopsTheRun)
+{
+    // Its hidden name aside would be longer than a file name may be.
+    const QString local = t.local(QStringLiteral("C:\\PDT3100")) + u'/' + QString(240, u'd');
+    QDir().mkpath(QFileInfo(local).path());
+    QFile f(local);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(crlf({zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000001"))}));
+    f.close();
+    ImportJob job;
+    job.layout = tracciato(QStringLiteral("Tipo Zado"));
+    job.localPath = local;
+    job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+    const ImportOutcome out = importReadings(db(), job);
+    EXPECT_EQ(out.status, ImportOutcome::Status::Failed);
+    EXPECT_TRUE(
+        out.failureMessage(QStringLiteral("C:\\PDT3100\\x")).contains(QStringLiteral("non si può spostare")));
+    EXPECT_TRUE(QFile::exists(local));
+    EXPECT_EQ(count(db(), QStringLiteral("testa")), 0);
 }

@@ -21,12 +21,18 @@ QStringList elencoFileOrdini(const RootMap &map, const QString &unitaDisco)
     return names;
 }
 
-QStringList eliminaFileOrdini(const RootMap &map, const QString &unitaDisco, const QStringList &names)
+QHash<QString, QString> percorsiFileOrdini(const RootMap &map, const QString &unitaDisco)
 {
-    // Only names that are order files of the data folder itself are touched.
     QHash<QString, QString> present;
     for (const QString &path : map.matches(prefissoOrdine(unitaDisco) + QStringLiteral("*.*")))
         present.insert(QFileInfo(path).fileName(), path);
+    return present;
+}
+
+QStringList eliminaFileOrdini(const RootMap &map, const QString &unitaDisco, const QStringList &names)
+{
+    // Only names that are order files of the data folder itself are touched.
+    const QHash<QString, QString> present = percorsiFileOrdini(map, unitaDisco);
     QStringList failed;
     for (const QString &name : names) {
         const QString path = present.value(name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,10 @@ QString prefissoOrdine(const QString &unitaDisco);
 
 // Names of the order files of the data folder, in name order.
 QStringList elencoFileOrdini(const RootMap &map, const QString &unitaDisco);
+
+// The order files of the data folder by name, each with its path as the listing gave it (a name
+// is never mapped again as a program path).
+QHash<QString, QString> percorsiFileOrdini(const RootMap &map, const QString &unitaDisco);
 
 // Deletes the named files of the data folder; the names that could not be deleted.
 QStringList eliminaFileOrdini(const RootMap &map, const QString &unitaDisco, const QStringList &names);

@@ -5,6 +5,8 @@
 #include "orders/archive/arc03files.h"
 #include "orders/archive/arc04import.h"
 #include "orders/orderstore.h"
+#include "platform/db/database.h"
+#include "platform/files/takeninput.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +80,13 @@ arc04::arc04(Session &session, QWidget *parent)
 
 void arc04::aggiornaElenco()
 {
+    // Order files that an interrupted take-over left aside are listed again.
+    try {
+        files::TakenInput::settle(m_session.dati,
+                                  m_session.local(m_session.unita_disco + QStringLiteral("\\tarvek")));
+    } catch (const DbError &) {
+        // The take-over itself reports a database that cannot be used.
+    }
     m_file1->clear();
     m_file1->addItems(orders::elencoFileOrdini(m_session.rootMap(), m_session.unita_disco));
 }

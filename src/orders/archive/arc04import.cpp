@@ -5,12 +5,12 @@
 #include "orders/archive/arc03files.h"
 #include "orders/linetotal.h"
 #include "platform/db/database.h"
+#include "platform/files/takeninput.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <limits>
 #include <QSqlRecord>
 
 namespace orders {
@@ -92,6 +92,13 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
         const std::optional<double> q = quantita(vb::mid(record, 15, 5));
         if (!q) {
             esito.errore = errore(nomeFile, riga, QStringLiteral("la quantità non è un numero."));
+            return esito;
+        }
+        // Line numbers are 16-bit: one line more could not be numbered.
+        if (ordine.righe.size() == std::size_t(std::numeric_limits<qint16>::max())) {
+            esito.errore = errore(nomeFile, riga,
+                                  QStringLiteral("l'ordine non può avere più di %1 righe.")
+                                      .arg(std::numeric_limits<qint16>::max()));
             return esito;
         }
         ordine.righe.push_back(RigaPuntoVendita{riga, tipo, vb::mid(record, 2, 13), *q});
@@ -180,15 +187,28 @@ AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QS
                                                       const std::function<void(int)> &avanzamento)
 {
     AcquisizionePuntoVendita esito;
-    // The chosen name must be an order file of the data folder, nothing outside it.
-    const QStringList presenti = elencoFileOrdini(session.rootMap(), session.unita_disco);
-    if (!presenti.contains(nomeFile)) {
+    // The chosen name must be an order file of the data folder, nothing outside it; its path is
+    // the one the listing gave.
+    const QString percorso = percorsiFileOrdini(session.rootMap(), session.unita_disco).value(nomeFile);
+    if (percorso.isEmpty()) {
         esito.messaggio = QStringLiteral("Il file %1 non è più presente.").arg(nomeFile);
         return esito;
     }
-    const QString percorso = session.local(session.unita_disco + QStringLiteral("\\tarvek\\") + nomeFile);
+    // Taken aside before it is read: a file is imported once, and one written meanwhile under the
+    // same name waits for the next take-over.
+    files::TakenInput input = files::TakenInput::take(session.dati, percorso);
+    if (input.status() == files::TakenInput::Status::Missing) {
+        esito.messaggio = QStringLiteral("Il file %1 non è più presente.").arg(nomeFile);
+        return esito;
+    }
+    if (!input.taken()) {
+        esito.messaggio =
+            QStringLiteral("Ordine non acquisito: il file %1 non si può spostare per la lettura: %2")
+                .arg(nomeFile, input.reason());
+        return esito;
+    }
     bool letto = false;
-    const QStringList lines = textfile::readLines(percorso, &letto);
+    const QStringList lines = textfile::readLines(input.path(), &letto);
     if (!letto) {
         esito.messaggio = QStringLiteral("Impossibile leggere il file %1.").arg(nomeFile);
         return esito;
@@ -204,12 +224,16 @@ AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QS
     const int passo = passoAvanzamento(int(lines.size()));
     int valore = 0;
     try {
+        // The order and the note that its file was imported commit together.
+        Transaction tx(session.dati);
         esito.numero = scriviOrdinePuntoVendita(session.dati, *lettura.ordine, anno, numeroProposto,
                                                 session.codice_listino, session.today(), [&] {
                                                     valore += passo;
                                                     if (avanzamento)
                                                         avanzamento(valore);
                                                 });
+        input.record();
+        tx.commit();
     } catch (const std::exception &e) {
         esito.messaggio =
             QStringLiteral("Ordine non acquisito dal file %1: %2").arg(nomeFile, QString::fromUtf8(e.what()));
@@ -226,7 +250,7 @@ AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QS
     session.codice_sede = lettura.ordine->codsede;
 
     // The file goes only once its order is committed.
-    esito.fileCancellato = QFile::remove(percorso);
+    esito.fileCancellato = input.finish();
     if (!esito.fileCancellato)
         esito.messaggio =
             QStringLiteral("L'ordine %1 è stato acquisito, ma il file %2 non può essere cancellato.")

@@ -1,7 +1,9 @@
 #include "platform/db/database.h"
 
+#include "platform/files/fileops.h"
+
 #include <atomic>
-#include <filesystem>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,9 +28,54 @@ QString errorText(const QSqlError &error)
     return db.isEmpty() ? error.text() : db;
 }
 
-QString failure(const QSqlError &error, const QString &sql)
+// What a SQLite result code means to the user.
+QString userReason(const QSqlError &error)
 {
-    return QStringLiteral("%1\nStatement: %2").arg(errorText(error), sql);
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return QStringLiteral("errore del database");
+    switch (code) {
+    case 13: // SQLITE_FULL
+        return QStringLiteral("il disco è pieno");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("errore di lettura o scrittura sul disco");
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("il database è occupato da un altro programma");
+    case 3:  // SQLITE_PERM
+    case 8:  // SQLITE_READONLY
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("il database non si può aprire in scrittura");
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("il file non è un database o è danneggiato");
+    case 19: // SQLITE_CONSTRAINT
+        return QStringLiteral("un dato è già presente o non è ammesso");
+    case 7: // SQLITE_NOMEM
+        return QStringLiteral("memoria insufficiente");
+    default:
+        return QStringLiteral("errore del database");
+    }
+}
+
+// Appends one failure to the log; a log that cannot be written is passed over.
+void appendLog(const QString &logFile, const QString &databasePath, const QString &statement,
+               const QString &driverText)
+{
+    QFile log(logFile);
+    const bool existed = log.exists();
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    const QString entry = QStringLiteral("%1 %2\n  %3\n  %4\n")
+                              .arg(QDateTime::currentDateTime().toString(Qt::ISODate), databasePath,
+                                   driverText, statement.simplified());
+    const QByteArray bytes = entry.toUtf8();
+    const bool written = log.write(bytes) == bytes.size() && log.flush();
+    log.close();
+    // On a full disk an empty log would only be litter.
+    if (!written && !existed && log.size() == 0)
+        log.remove();
 }
 
 void setError(QString *error, const QString &text)
@@ -134,7 +181,8 @@ bool Database::create(const QString &localPath, QString *error)
     // An empty file is a valid empty database; NewOnly refuses to touch an existing one.
     QFile file(localPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        setError(error, QStringLiteral("cannot create %1: %2").arg(localPath, file.errorString()));
+        setError(error,
+                 QStringLiteral("il file %1 non si può creare: %2").arg(localPath, file.errorString()));
         return false;
     }
     file.close();
@@ -150,17 +198,18 @@ bool Database::openConnection(const QString &localPath, QString *error)
     close();
     const QFileInfo info(localPath);
     if (!info.exists() || !info.isFile()) {
-        setError(error, QStringLiteral("the database file %1 does not exist").arg(localPath));
+        setError(error, QStringLiteral("il file %1 non esiste").arg(localPath));
         return false;
     }
     const QString name = uniqueConnectionName();
     QString reason;
+    m_path = localPath;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         db.setDatabaseName(fileUri(localPath, "rw"));
         if (!db.open()) {
-            reason = errorText(db.lastError());
+            reason = failure(db.lastError(), QStringLiteral("open"), localPath);
         } else {
             // SQLite reads the file lazily: a first read tells a database from any other file.
             // WAL with NORMAL sync makes a single-row write cheap (the program writes row by row
@@ -169,7 +218,7 @@ bool Database::openConnection(const QString &localPath, QString *error)
             for (const char *statement : {"SELECT count(*) FROM sqlite_master", "PRAGMA foreign_keys = OFF",
                                           "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"}) {
                 if (!probe.exec(QString::fromLatin1(statement))) {
-                    reason = errorText(probe.lastError());
+                    reason = failure(probe.lastError(), QString::fromLatin1(statement), localPath);
                     break;
                 }
             }
@@ -179,7 +228,8 @@ bool Database::openConnection(const QString &localPath, QString *error)
     }
     if (!reason.isEmpty()) {
         QSqlDatabase::removeDatabase(name);
-        setError(error, QStringLiteral("cannot open %1: %2").arg(localPath, reason));
+        m_path.clear();
+        setError(error, reason);
         return false;
     }
     m_name = name;
@@ -224,17 +274,48 @@ QSqlDatabase Database::connection() const
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
     if (!isOpen())
-        throw DbError(QStringLiteral("database not open\nStatement: %1").arg(sql).toStdString());
+        throw DbError(QStringLiteral("il database non è aperto").toStdString());
     if (changesSchema(sql))
         m_seekColumns.clear();
     QSqlQuery query(connection());
     if (!query.prepare(sql))
-        throw DbError(failure(query.lastError(), sql).toStdString());
+        throw DbError(failure(query.lastError(), sql, m_path).toStdString());
     for (const QVariant &value : params)
         query.addBindValue(value);
     if (!query.exec())
-        throw DbError(failure(query.lastError(), sql).toStdString());
+        throw DbError(failure(query.lastError(), sql, m_path).toStdString());
     return query;
+}
+
+QString Database::logFile() const
+{
+    if (!m_logFile.isEmpty())
+        return m_logFile;
+    return QFileInfo(m_path).absolutePath() + QStringLiteral("/errori.log");
+}
+
+QString Database::failure(const QSqlError &error, const QString &statement, const QString &path) const
+{
+    const QString log = logFile();
+    appendLog(log, path, statement, QStringLiteral("%1 (%2)").arg(errorText(error), error.nativeErrorCode()));
+    return QStringLiteral("%1 (dettagli in %2)").arg(userReason(error), QDir::toNativeSeparators(log));
+}
+
+void Database::setDurableCommits(bool on)
+{
+    if (!isOpen() || m_txDepth > 0)
+        return;
+    QSqlQuery query(connection());
+    query.exec(on ? QStringLiteral("PRAGMA synchronous = FULL")
+                  : QStringLiteral("PRAGMA synchronous = NORMAL"));
+}
+
+bool Database::durableCommits() const
+{
+    if (!isOpen())
+        return false;
+    QSqlQuery query(connection());
+    return query.exec(QStringLiteral("PRAGMA synchronous")) && query.next() && query.value(0).toInt() >= 2;
 }
 
 void Database::execScript(const QString &script)
@@ -398,7 +479,7 @@ bool Database::backupTo(const QString &localPath, QString *error)
     const QFileInfo target(localPath);
     // Replacing the open file under its own connection would tear it from its journal.
     if (target.exists() && target.canonicalFilePath() == QFileInfo(m_path).canonicalFilePath()) {
-        setError(error, QStringLiteral("cannot copy %1 onto itself").arg(m_path));
+        setError(error, QStringLiteral("il file di backup coincide con il database"));
         return false;
     }
     // VACUUM INTO accepts an empty file: the temporary name is reserved beside the target, so the
@@ -406,8 +487,8 @@ bool Database::backupTo(const QString &localPath, QString *error)
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                         QStringLiteral(".XXXXXX"));
     if (!temp.open()) {
-        setError(error,
-                 QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), temp.errorString()));
+        setError(error, QStringLiteral("non si può scrivere nella cartella %1: %2")
+                            .arg(QDir::toNativeSeparators(target.absolutePath()), temp.errorString()));
         return false;
     }
     const QString tempPath = temp.fileName();
@@ -422,29 +503,26 @@ bool Database::backupTo(const QString &localPath, QString *error)
         source.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         source.setDatabaseName(fileUri(m_path, "ro"));
         if (!source.open()) {
-            reason = errorText(source.lastError());
+            reason = failure(source.lastError(), QStringLiteral("open"), m_path);
         } else {
             QSqlQuery query(source);
             if (!query.prepare(QStringLiteral("VACUUM INTO ?")))
-                reason = errorText(query.lastError());
+                reason = failure(query.lastError(), QStringLiteral("VACUUM INTO ?"), m_path);
             query.addBindValue(tempPath);
             if (reason.isEmpty() && !query.exec())
-                reason = errorText(query.lastError());
+                reason = failure(query.lastError(), QStringLiteral("VACUUM INTO ?"), m_path);
         }
         source.close();
     }
     QSqlDatabase::removeDatabase(name);
     if (reason.isEmpty()) {
-        std::error_code ec;
-        std::filesystem::rename(QFile::encodeName(tempPath).toStdString(),
-                                QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
-        if (ec)
-            reason = QString::fromStdString(ec.message());
-        else
+        if (files::replaceWith(tempPath, target.absoluteFilePath(), &reason))
             temp.setAutoRemove(false);
     }
     if (!reason.isEmpty()) {
-        setError(error, QStringLiteral("cannot copy %1 to %2: %3").arg(m_path, localPath, reason));
+        setError(
+            error,
+            QStringLiteral("copia in %1 non riuscita: %2").arg(QDir::toNativeSeparators(localPath), reason));
         return false;
     }
     return true;

@@ -11,7 +11,8 @@
 #include <QVariantMap>
 #include <stdexcept>
 
-// A failed statement or a database that cannot be opened.
+// A failed statement or a database that cannot be opened. The text says what failed in the
+// user's words; the statement and the driver's text go to the database's log file.
 class DbError : public std::runtime_error
 {
 public:
@@ -39,6 +40,17 @@ public:
     QSqlDatabase connection() const;
     // The SQLite connection under it, for prepared statements (platform/db/statement.h); null when closed.
     sqlite3 *handle() const { return m_handle; }
+
+    // The file that receives the statement and the driver's text of every failure: by default
+    // "errori.log" beside the database file.
+    void setLogFile(const QString &localPath) { m_logFile = localPath; }
+    QString logFile() const;
+
+    // While on, a commit returns only once it is on the disk (an order committed before its input
+    // file is deleted survives a power cut); otherwise the last commits may be undone by a power
+    // cut, never half done. Changed only outside a transaction.
+    void setDurableCommits(bool on);
+    bool durableCommits() const;
 
     // Runs a statement with positional ('?') parameters; throws DbError on failure.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
@@ -73,9 +85,13 @@ public:
 
 private:
     friend class Transaction;
+    friend class Statement;
     bool openConnection(const QString &localPath, QString *error);
+    // Logs a failure and gives its text for the user.
+    QString failure(const QSqlError &error, const QString &statement, const QString &path) const;
 
     QString m_name;
+    QString m_logFile;
     QString m_path;
     sqlite3 *m_handle = nullptr;
     QHash<QString, QStringList> m_seekColumns; // "table/index" -> index columns, for seek

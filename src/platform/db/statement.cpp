@@ -2,13 +2,14 @@
 
 #include "platform/db/database.h"
 
+#include <QSqlError>
 #include <sqlite3.h>
 
 Statement::Statement(Database &db, const QString &sql) : m_db(db), m_sql(sql)
 {
     sqlite3 *handle = db.handle();
     if (!handle)
-        throw DbError(QStringLiteral("database not open\nStatement: %1").arg(sql).toStdString());
+        throw DbError(QStringLiteral("il database non è aperto").toStdString());
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
                            nullptr) != SQLITE_OK)
@@ -22,10 +23,13 @@ Statement::~Statement()
 
 void Statement::fail(const char *what) const
 {
+    // The same wording and log as every other failure of the database layer.
     sqlite3 *handle = m_db.handle();
-    const QString reason = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("no database");
-    throw DbError(
-        QStringLiteral("%1 (%2)\nStatement: %3").arg(reason, QLatin1String(what), m_sql).toStdString());
+    const QSqlError error(QString::fromLatin1(what),
+                          handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("no database"),
+                          QSqlError::StatementError,
+                          handle ? QString::number(sqlite3_extended_errcode(handle)) : QString());
+    throw DbError(m_db.failure(error, m_sql, m_db.path()).toStdString());
 }
 
 void Statement::bind(int index, qint64 value)

@@ -2,11 +2,112 @@
 
 #include "platform/files/rootmap.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace files {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// A file written under a temporary name beside its target and renamed over it once complete and
+// on the disk. Plain system calls: every short write is an error (Qt's QSaveFile committed a file
+// cut at the size limit as if whole).
+class WholeFile
+{
+public:
+    bool open(const QString &target)
+    {
+        m_target = QFileInfo(target).absoluteFilePath();
+        const QFileInfo info(m_target);
+        QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                            QStringLiteral(".XXXXXX"));
+        m_fd = ::mkstemp(temp.data());
+        if (m_fd < 0) {
+            m_error = systemError(errno);
+            return false;
+        }
+        m_temp = temp;
+        ::fchmod(m_fd, 0644);
+        return true;
+    }
+
+    bool write(const char *data, qint64 size)
+    {
+        while (size > 0) {
+            const ssize_t done = ::write(m_fd, data, std::size_t(size));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0) {
+                m_error = systemError(done < 0 ? errno : ENOSPC);
+                return false;
+            }
+            data += done;
+            size -= done;
+        }
+        return true;
+    }
+
+    bool commit()
+    {
+        if (::fsync(m_fd) != 0 || ::close(m_fd) != 0) {
+            m_error = systemError(errno);
+            m_fd = -1;
+            return false;
+        }
+        m_fd = -1;
+        if (std::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0) {
+            m_error = systemError(errno);
+            return false;
+        }
+        m_temp.clear();
+        return true;
+    }
+
+    ~WholeFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_temp.isEmpty())
+            ::unlink(m_temp.constData());
+    }
+
+    const QString &error() const { return m_error; }
+
+private:
+    QString m_target;
+    QByteArray m_temp;
+    int m_fd = -1;
+    QString m_error;
+};
+
+} // namespace
+
+bool writeWhole(const QString &localPath, const QByteArray &content, QString *error)
+{
+    WholeFile out;
+    if (out.open(localPath) && out.write(content.constData(), content.size()) && out.commit())
+        return true;
+    setError(error, out.error());
+    return false;
+}
 
 bool copyReplace(const QString &from, const QString &to)
 {
@@ -20,18 +121,26 @@ bool copyReplace(const QString &from, const QString &to)
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
+    WholeFile out;
+    if (!out.open(to))
         return false;
     constexpr qint64 chunk = 1 << 16;
     while (!in.atEnd()) {
         const QByteArray block = in.read(chunk);
-        if (in.error() != QFileDevice::NoError || out.write(block) != block.size()) {
-            out.cancelWriting();
+        if (in.error() != QFileDevice::NoError || !out.write(block.constData(), block.size()))
             return false;
-        }
     }
     return out.commit();
+}
+
+bool replaceWith(const QString &from, const QString &target, QString *error)
+{
+    // rename() replaces the target atomically; QFile::rename would refuse an existing one.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) != 0) {
+        setError(error, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
 }
 
 int removeFiles(const QStringList &localPaths)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -8,9 +9,17 @@ class RootMap;
 // Small file operations on local paths.
 namespace files {
 
+// Writes a whole file: into a temporary file of the same folder, flushed to the disk, then renamed
+// over the target in one step. A failure (a full disk) leaves the previous file as it was and
+// no half-written file. False with the reason.
+bool writeWhole(const QString &localPath, const QByteArray &content, QString *error = nullptr);
+
 // Copies a file onto another, replacing it. The target is replaced only once the copy is complete,
 // so a failed copy leaves the old target; copying a file onto itself changes nothing.
 bool copyReplace(const QString &from, const QString &to);
+
+// Renames a finished file over the target in one step: there is no moment without a target.
+bool replaceWith(const QString &from, const QString &target, QString *error = nullptr);
 
 // Deletes the files; the number deleted.
 int removeFiles(const QStringList &localPaths);

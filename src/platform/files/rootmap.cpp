@@ -87,6 +87,12 @@ bool RootMap::hasWildcards(const QString &text)
     return text.contains(u'*') || text.contains(u'?');
 }
 
+bool RootMap::isPlainName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
+           !name.contains(QLatin1String(".."));
+}
+
 bool RootMap::nameLess(const QString &a, const QString &b)
 {
     const int byCase = a.toUpper().compare(b.toUpper());
@@ -182,9 +188,10 @@ QStringList RootMap::matches(const QString &programPattern) const
 
     // Hidden files (dot files) are left out, as a Windows listing leaves out hidden files.
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [&](const QString &name) { return !wildcardMatch(last, name); }),
-                names.end());
+    names.erase(
+        std::remove_if(names.begin(), names.end(),
+                       [&](const QString &name) { return !isPlainName(name) || !wildcardMatch(last, name); }),
+        names.end());
     std::sort(names.begin(), names.end(), &RootMap::nameLess);
     QStringList result;
     result.reserve(names.size());

@@ -24,7 +24,8 @@ public:
     bool exists(const QString &programPath) const;
 
     // Files that match a pattern such as "\tarvek\dati*" or "\BHT\ORDERS\*.DAT", in name order,
-    // as local paths. Only regular files count.
+    // as local paths. Only regular files with a plain name count. Use the paths as returned: a
+    // name mapped again as a program path could name another file.
     QStringList matches(const QString &programPattern) const;
 
     // The first match in name order, or an empty text.
@@ -36,6 +37,9 @@ public:
     // Windows file-name matching without regard to case: '*' any run, '?' one character (or none
     // before a dot or at the end), and a trailing ".*" also matches names without a dot.
     static bool wildcardMatch(const QString &pattern, const QString &name);
+
+    // A name that is one file of its folder whatever reads it: no separator, no "..".
+    static bool isPlainName(const QString &name);
 
     // Name order as the Windows file system lists a folder: by upper-cased name.
     static bool nameLess(const QString &a, const QString &b);

@@ -1,5 +1,7 @@
 #include "platform/files/textfile.h"
 
+#include "platform/files/fileops.h"
+
 #include <array>
 
 namespace {
@@ -79,15 +81,12 @@ QStringList readLinesLoneLfInLine(const QString &localPath, bool *ok)
     return readAll(localPath, true, ok);
 }
 
-bool writeLines(const QString &localPath, const QStringList &lines)
+bool writeLines(const QString &localPath, const QStringList &lines, QString *error)
 {
-    TextFileWriter writer;
-    if (!writer.open(localPath))
-        return false;
-    bool ok = true;
+    QByteArray bytes;
     for (const QString &line : lines)
-        ok = writer.writeLine(line) && ok;
-    return writer.close() && ok;
+        bytes += toCp1252(line) + "\r\n";
+    return files::writeWhole(localPath, bytes, error);
 }
 
 } // namespace textfile

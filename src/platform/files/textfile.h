@@ -29,7 +29,8 @@ private:
     bool m_loneLfInLine = false;
 };
 
-// Writes Windows-1252 text; every line ends with CR LF.
+// Writes Windows-1252 text in place (appending to logs and journals); every line ends with CR LF.
+// A whole file is written with textfile::writeLines.
 class TextFileWriter
 {
 public:
@@ -52,6 +53,7 @@ QString fromCp1252(const QByteArray &bytes);
 QStringList readLines(const QString &localPath, bool *ok = nullptr);
 // The same, with a lone LF kept inside its line.
 QStringList readLinesLoneLfInLine(const QString &localPath, bool *ok = nullptr);
-// Writes the lines, each ended by CR LF, replacing the file.
-bool writeLines(const QString &localPath, const QStringList &lines);
+// Writes the lines, each ended by CR LF, replacing the whole file in one step (a failure leaves
+// the previous file).
+bool writeLines(const QString &localPath, const QStringList &lines, QString *error = nullptr);
 } // namespace textfile

@@ -3,6 +3,8 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "orders/orderstore.h"
+#include "platform/db/database.h"
+#include "platform/files/takeninput.h"
 #include "platform/print/printer.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/format.h"
@@ -13,6 +15,10 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -123,11 +129,6 @@ void TerminalImportWindow::buildControls()
     m_command1->setFocus();
 }
 
-QString TerminalImportWindow::readingLocal() const
-{
-    return m_session.local(m_readingFile);
-}
-
 bool TerminalImportWindow::load()
 {
     m_command5->hide();
@@ -141,16 +142,25 @@ bool TerminalImportWindow::load()
 
     QString path = m_session.unita_disco.text() + m_profile.readingFile;
     path.replace(QStringLiteral("{anno}"), QString::number(today.year()));
+    // Reading files that an interrupted run left aside are waiting under their names again.
+    try {
+        files::TakenInput::settle(m_session.dati, QFileInfo(m_session.local(path)).path());
+    } catch (const DbError &) {
+        // The import itself reports a database that cannot be used.
+    }
+    QString local = m_session.local(path);
     if (RootMap::hasWildcards(path)) {
-        const QString first = m_session.rootMap().firstMatch(path);
-        if (first.isEmpty()) {
+        // The match is used as the listing gave it, never mapped again as a program path.
+        local = m_session.rootMap().firstMatch(path);
+        if (local.isEmpty()) {
             m_session.messages().inform(m_profile.noMatchMessage, msg::Icon::Critical);
             return false;
         }
-        // The program path of the match: its folder as given, its name as found.
-        path = path.left(path.lastIndexOf(u'\\') + 1) + first.mid(first.lastIndexOf(u'/') + 1);
+        // The program path of the match for messages: its folder as given, its name as found.
+        path = path.left(path.lastIndexOf(u'\\') + 1) + QFileInfo(local).fileName();
     }
     m_readingFile = path;
+    m_readingLocal = local;
     if (!QFile::exists(readingLocal())) {
         m_session.messages().inform(fileMancante, msg::Icon::Critical);
         return false;

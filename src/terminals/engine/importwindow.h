@@ -32,7 +32,7 @@ public:
 
     // The reading file of this window, as a program path and on this machine.
     const QString &readingFile() const { return m_readingFile; }
-    QString readingLocal() const;
+    const QString &readingLocal() const { return m_readingLocal; }
 
     // "Crea nuovo Ordine", "Creo file", "Primo Libero".
     void creaNuovoOrdine();
@@ -48,7 +48,8 @@ private:
 
     Session &m_session;
     const ImportWindowProfile &m_profile;
-    QString m_readingFile;
+    QString m_readingFile;  // as messages show it
+    QString m_readingLocal; // the file on this machine, as the folder listing gave it
 
     QPushButton *m_command1 = nullptr; // "Crea nuovo Ordine"
     QPushButton *m_command2 = nullptr; // "Aggiunge a Ordine", never shown

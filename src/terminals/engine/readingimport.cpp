@@ -4,6 +4,7 @@
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/files/takeninput.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
@@ -104,9 +105,32 @@ QString ImportOutcome::failureMessage(const QString &shownPath) const
 ImportOutcome importReadings(Database &db, const ImportJob &job)
 {
     ImportOutcome out;
+    if (!job.layout) {
+        out.status = ImportOutcome::Status::FileMissing;
+        return out;
+    }
+    // A file that is deleted after the import is taken aside first: what a terminal writes under
+    // its name meanwhile waits for the next run, and a taken file is never imported twice.
+    std::optional<files::TakenInput> input;
+    QString readPath = job.localPath;
+    if (job.deletion == DeletionRule::DeleteFileRead) {
+        input.emplace(files::TakenInput::take(db, job.localPath));
+        if (input->status() == files::TakenInput::Status::Missing) {
+            out.status = ImportOutcome::Status::FileMissing;
+            return out;
+        }
+        if (!input->taken()) {
+            out.reason =
+                QStringLiteral("il file non si può spostare per la lettura: %1").arg(input->reason());
+            return out;
+        }
+        readPath = input->path();
+        if (job.stage)
+            job.stage(ImportStage::Taken);
+    }
     bool readable = false;
-    const QStringList lines = textfile::readLines(job.localPath, &readable);
-    if (!readable || !job.layout) {
+    const QStringList lines = textfile::readLines(readPath, &readable);
+    if (!readable) {
         out.status = ImportOutcome::Status::FileMissing;
         return out;
     }
@@ -168,6 +192,9 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             ++written;
             current = written < fileLines.size() ? fileLines[written] : 0;
         });
+        current = 0;
+        if (input)
+            input->record();
         tx.commit();
         out.anno = draft.header.anno;
         out.numero = draft.header.numero;
@@ -185,8 +212,10 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
     }
 
     out.status = ImportOutcome::Status::Done;
-    if (job.deletion == DeletionRule::DeleteFileRead)
-        out.fileDeleted = !QFile::exists(job.localPath) || QFile::remove(job.localPath);
+    if (job.stage)
+        job.stage(ImportStage::Committed);
+    if (input)
+        out.fileDeleted = input->finish();
     return out;
 }
 

@@ -11,8 +11,9 @@
 class Database;
 
 // The import that turns a reading file into a new order: the header (state "I") and one order
-// line per reading whose article is in the catalogue, all in one transaction; the reading file is
-// deleted only after the commit; the readings whose article is missing come back as a list.
+// line per reading whose article is in the catalogue, all in one durable transaction; the reading
+// file is renamed aside before it is read and deleted only after the commit; the readings whose article is
+// missing come back as a list.
 namespace terminals {
 
 // The header values of the new order.
@@ -32,6 +33,13 @@ enum class DeletionRule
     Keep
 };
 
+// Points of a run that an observer is told of (the kill test stops the run there).
+enum class ImportStage
+{
+    Taken,    // the reading file is aside and about to be read
+    Committed // the order is committed, the file not yet deleted
+};
+
 struct ImportJob
 {
     const Tracciato *layout = nullptr;
@@ -40,6 +48,7 @@ struct ImportJob
     OrderTarget order;
     DeletionRule deletion = DeletionRule::DeleteFileRead;
     std::function<void(int)> progress; // the bar's position after each reading that moves it
+    std::function<void(ImportStage)> stage;
 };
 
 struct NotFound

@@ -1,10 +1,12 @@
 #include "core/startup.h"
 #include "database/schema.h"
 #include "support/core_testsession.h"
+#include "support/fulldisk.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
@@ -394,7 +396,10 @@ TEST(Startup, SettingsDatabaseThatCannotBeMadeStopsAfterItsMessage)
     s.modo_invio = 3;
     MainWindowState state;
     EXPECT_FALSE(startup::run(s, state));
-    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("attenzione il file C:\\tarvek\\client.db non esiste ")});
+    ASSERT_EQ(t.shown().size(), 1);
+    EXPECT_TRUE(t.shown().front().startsWith(
+        QStringLiteral("attenzione il file C:\\tarvek\\client.db non si può creare: ")))
+        << t.shown().front().toStdString();
     EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
     EXPECT_TRUE(state.shape1Visible);
     EXPECT_EQ(s.percorso_client, QStringLiteral("C:\\tarvek\\client.db"));
@@ -445,3 +450,38 @@ TEST(Startup, ExpiredOffersAreClearedAndTheWholeStartIsFastOnALargeCatalogue)
 }
 
 } // namespace
+
+namespace {
+
+QStringList tree(const QString &root)
+{
+    QStringList all;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all << it.next();
+    all.sort();
+    return all;
+}
+
+} // namespace
+
+TEST(Startup, FullDiskGivesTheReasonAndRemovesWhatItMade)
+{
+    CoreTestSession t;
+    Session &s = t.session();
+    MainWindowState state;
+    const QStringList before = tree(t.root());
+    {
+        const FileSizeLimit fullDisk(0);
+        EXPECT_FALSE(startup::run(s, state));
+    }
+    ASSERT_EQ(t.shown().size(), 1);
+    const QString shown = t.shown().front();
+    EXPECT_TRUE(
+        shown.startsWith(QStringLiteral("attenzione il file C:\\tarvek\\client.db non si può creare: ")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("disco"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("PRAGMA"))) << shown.toStdString();
+    EXPECT_EQ(tree(t.root()), before);
+}

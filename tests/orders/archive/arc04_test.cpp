@@ -375,3 +375,69 @@ TEST_F(Arc04Test, Arc04WindowShowsTheNextNumberOfTheYear)
     EXPECT_EQ(s.anno_ordine, 2024);
     EXPECT_EQ(s.numero_ordine, 8);
 }
+
+TEST_F(Arc04Test, ListingNamesAreNeverMappedAgainAsPaths)
+{
+    // On this file system "\\" and ".." are plain characters of a name.
+    ts.scriviFile(QStringLiteral("C:\\shop\\keep.txt"), "da tenere");
+    const QString trap = QStringLiteral("ordX\\..\\..\\shop\\keep.txt");
+    {
+        QFile f(ts.local(QStringLiteral("C:\\tarvek")) + u'/' + trap);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testata().toLatin1() + "\r\n" +
+                record(QStringLiteral("B"), eanPasta, QStringLiteral("00001")).toLatin1());
+    }
+    EXPECT_FALSE(orders::elencoFileOrdini(s.rootMap(), s.unita_disco).contains(trap));
+    const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(s, trap, 1);
+    EXPECT_FALSE(e.scritto);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), 0);
+    EXPECT_TRUE(ts.esiste(QStringLiteral("C:\\shop\\keep.txt")));
+    EXPECT_TRUE(orders::eliminaFileOrdini(s.rootMap(), s.unita_disco, {trap}).contains(trap));
+    EXPECT_TRUE(ts.esiste(QStringLiteral("C:\\shop\\keep.txt")));
+}
+
+TEST_F(Arc04Test, AFileWrittenUnderTheNameDuringTheImportWaitsForTheNext)
+{
+    const QString b = record(QStringLiteral("B"), eanPasta, QStringLiteral("00001"));
+    file(QStringLiteral("ord1.txt"), {testata(), b, b});
+    bool scritto = false;
+    const orders::AcquisizionePuntoVendita e =
+        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ord1.txt"), 1, [&](int) {
+            if (!scritto)
+                file(QStringLiteral("ord1.txt"), {testata(QStringLiteral("16/03/")), b});
+            scritto = true;
+        });
+    ASSERT_TRUE(e.scritto) << e.messaggio.toStdString();
+    EXPECT_TRUE(e.fileCancellato);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti")), 2);
+    // The new file is there, whole, and the next take-over imports it (once).
+    EXPECT_EQ(orders::elencoFileOrdini(s.rootMap(), s.unita_disco), QStringList{QStringLiteral("ord1.txt")});
+    const orders::AcquisizionePuntoVendita next =
+        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ord1.txt"), 2);
+    ASSERT_TRUE(next.scritto) << next.messaggio.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti")), 3);
+    EXPECT_TRUE(orders::elencoFileOrdini(s.rootMap(), s.unita_disco).isEmpty());
+}
+
+TEST_F(Arc04Test, MoreLinesThanAnOrderCanNumberAreRefusedCleanly)
+{
+    const QString b = record(QStringLiteral("B"), eanPasta, QStringLiteral("00001"));
+    QStringList righe(32768, b);
+    righe.prepend(testata());
+    file(QStringLiteral("ordGrande.txt"), righe);
+    const orders::AcquisizionePuntoVendita e =
+        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ordGrande.txt"), 1);
+    EXPECT_FALSE(e.scritto);
+    EXPECT_TRUE(e.messaggio.contains(QStringLiteral("riga 32769"))) << e.messaggio.toStdString();
+    EXPECT_TRUE(e.messaggio.contains(QStringLiteral("32767 righe"))) << e.messaggio.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti")), 0);
+    EXPECT_TRUE(esiste(QStringLiteral("ordGrande.txt")));
+
+    // One line fewer is an order.
+    righe.removeLast();
+    file(QStringLiteral("ordGrande.txt"), righe);
+    EXPECT_TRUE(orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ordGrande.txt"), 1).scritto);
+    EXPECT_EQ(conta(QStringLiteral("SELECT MIN(bns) FROM movimenti")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT MAX(bns) FROM movimenti")), 32767);
+}

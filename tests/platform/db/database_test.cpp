@@ -87,19 +87,64 @@ TEST_F(DatabaseTest, EachObjectHasItsOwnConnectionRemovedOnClose)
     EXPECT_TRUE(db.isOpen());
 }
 
-TEST_F(DatabaseTest, FailedStatementThrowsWithDriverMessageAndStatement)
+TEST_F(DatabaseTest, FailuresSayWhatFailedAndLogTheStatementAndDriverText)
 {
-    const QString sql = QStringLiteral("SELECT nosuchcolumn FROM t");
-    try {
-        db.exec(sql);
-        FAIL() << "no error";
-    } catch (const DbError &e) {
-        const QString what = QString::fromUtf8(e.what());
-        EXPECT_TRUE(what.contains(QStringLiteral("nosuchcolumn"))) << what.toStdString();
-        EXPECT_TRUE(what.contains(sql)) << what.toStdString();
+    struct Case
+    {
+        QString sql;
+        QString user; // in the message
+    };
+    const Case cases[] = {
+        {QStringLiteral("SELECT nosuchcolumn FROM t"), QStringLiteral("errore del database")},
+        {QStringLiteral("INSERT INTO t (id, name) VALUES (1, 'a'), (1, 'b')"),
+         QStringLiteral("un dato è già presente o non è ammesso")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        try {
+            db.exec(c.sql);
+            FAIL() << "no error";
+        } catch (const DbError &e) {
+            const QString what = QString::fromUtf8(e.what());
+            EXPECT_TRUE(what.startsWith(c.user)) << what.toStdString();
+            EXPECT_TRUE(what.contains(dir.filePath(QStringLiteral("errori.log")))) << what.toStdString();
+            EXPECT_FALSE(what.contains(QStringLiteral("SELECT"))) << what.toStdString();
+            EXPECT_FALSE(what.contains(QStringLiteral("INSERT"))) << what.toStdString();
+            EXPECT_FALSE(what.contains(QStringLiteral("Statement"))) << what.toStdString();
+        }
     }
+    QFile log(dir.filePath(QStringLiteral("errori.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(cases[0].sql)) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("nosuchcolumn"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(cases[1].sql)) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("UNIQUE"))) << logged.toStdString();
+
+    // A log named elsewhere (the data folder).
+    db.setLogFile(dir.filePath(QStringLiteral("tarvek.log")));
+    EXPECT_THROW(db.exec(QStringLiteral("SELECT 1 FROM nessuna")), DbError);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("tarvek.log"))));
+
     Database closed;
     EXPECT_THROW(closed.exec(QStringLiteral("SELECT 1")), DbError);
+}
+
+TEST_F(DatabaseTest, DurableCommitsAreSwitchedOnOnlyOutsideATransaction)
+{
+    EXPECT_FALSE(db.durableCommits());
+    db.setDurableCommits(true);
+    EXPECT_TRUE(db.durableCommits());
+    {
+        Transaction tx(db);
+        db.setDurableCommits(false); // ignored inside a transaction
+        EXPECT_TRUE(db.durableCommits());
+        db.exec(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+        tx.commit();
+    }
+    db.setDurableCommits(false);
+    EXPECT_FALSE(db.durableCommits());
+    EXPECT_EQ(count(db), 1);
 }
 
 TEST_F(DatabaseTest, ValuesAreBoundNeverPasted)

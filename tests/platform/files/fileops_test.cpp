@@ -1,6 +1,8 @@
 #include "platform/files/fileops.h"
 #include "platform/files/rootmap.h"
+#include "platform/files/textfile.h"
 #include "support/files_print.h"
+#include "support/fulldisk.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -63,3 +65,39 @@ TEST(FileOps, RemoveMatchingCountsTheFilesDeleted)
 }
 
 } // namespace
+
+TEST(FileOps, WholeFileWritesLeaveTheOldFileOnAFullDisk)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("dati.txt");
+    const QByteArray old(300, 'v');
+    writeBytes(target, old);
+    const QStringList lines(20, QString(38, u'n'));
+    {
+        const FileSizeLimit fullDisk(200);
+        QString error;
+        EXPECT_FALSE(textfile::writeLines(target, lines, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(files::writeWhole(target, QByteArray(400, 'n'), &error));
+    }
+    EXPECT_EQ(readBytes(target), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"dati.txt"});
+
+    EXPECT_TRUE(textfile::writeLines(target, lines));
+    EXPECT_EQ(readBytes(target).size(), 20 * 40);
+}
+
+TEST(FileOps, ReplaceWithRenamesOverTheTargetInOneStep)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("nuovo.part"), "nuovo");
+    writeBytes(dir.filePath("letture.csv"), "vecchio");
+    EXPECT_TRUE(files::replaceWith(dir.filePath("nuovo.part"), dir.filePath("letture.csv")));
+    EXPECT_EQ(readBytes(dir.filePath("letture.csv")), "nuovo");
+    EXPECT_FALSE(QFile::exists(dir.filePath("nuovo.part")));
+    QString error;
+    EXPECT_FALSE(files::replaceWith(dir.filePath("manca"), dir.filePath("letture.csv"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readBytes(dir.filePath("letture.csv")), "nuovo");
+}

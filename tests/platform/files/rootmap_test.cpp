@@ -207,3 +207,24 @@ TEST_F(RootMapTest, ExistenceAndEmptyResults)
 }
 
 } // namespace
+
+TEST_F(RootMapTest, ListingNamesWithSeparatorsOrDotDotAreNoCandidates)
+{
+    // On this file system a name may hold what a program path reads as folders.
+    touch("tarvek/dati.db", "database");
+    touch("tarvek/dati2024\\..\\dati.db", "trap");
+    touch("tarvek/dati2024..txt", "trap");
+    touch("tarvek/dati2024b.txt", "letture");
+    const RootMap map(root());
+
+    const QStringList found = map.matches("C:\\tarvek\\dati2024*.*");
+    EXPECT_EQ(names(found), QStringList{"tarvek/dati2024b.txt"});
+    // Every path returned is the very file listed.
+    for (const QString &path : found) {
+        EXPECT_EQ(QFileInfo(path).path(), under("tarvek"));
+        EXPECT_TRUE(QFileInfo(path).isFile());
+    }
+    EXPECT_FALSE(RootMap::isPlainName("a\\b"));
+    EXPECT_FALSE(RootMap::isPlainName(".."));
+    EXPECT_TRUE(RootMap::isPlainName("ord.001.txt"));
+}

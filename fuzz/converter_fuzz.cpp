@@ -1,0 +1,59 @@
+// The readings converter: every line gives a record or a listed reason; the file it writes reads
+// back through the import as one reading per record.
+#include "fuzzsupport.h"
+
+#include "platform/db/database.h"
+#include "platform/files/textfile.h"
+#include "terminals/engine/readingfiles.h"
+#include "terminals/engine/readingimport.h"
+#include "terminals/engine/readings.h"
+
+#include <QFile>
+
+using namespace terminals;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > 64 * 1024)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString list = fuzz::scratch() + QStringLiteral("/letture.csv");
+    const QString folder = fuzz::scratch() + QStringLiteral("/PDT3100");
+    const QString out = folder + QStringLiteral("/dati.txt");
+    fuzz::writeFile(list, bytes);
+    const QStringList lines = textfile::readLines(list);
+
+    const Conversion c = convertiLetture(list, out, QDate(2024, 3, 20));
+    FUZZ_CHECK(c.ok);
+    int blank = 0;
+    for (const QString &line : lines)
+        blank += line.trimmed().isEmpty() ? 1 : 0;
+    FUZZ_CHECK(c.records + int(c.rejected.size()) + blank == lines.size());
+    for (const RejectedLine &r : c.rejected)
+        FUZZ_CHECK(!r.reason.isEmpty() && r.line >= 1 && r.line <= lines.size());
+
+    const QStringList records = textfile::readLines(out);
+    FUZZ_CHECK(records.size() == c.records);
+    const Tracciato &zado = *tracciato(QStringLiteral("Tipo Zado"));
+    const std::vector<Reading> readings = readingsOf(zado, records);
+    FUZZ_CHECK(int(readings.size()) == c.records);
+    int counted = 0;
+    for (const Reading &r : readings) {
+        FUZZ_CHECK(r.codeValid);
+        FUZZ_CHECK(r.quantity >= 0 && r.quantity <= 999999);
+        counted += r.quantity != 0 ? 1 : 0;
+    }
+
+    // Read back through the import: each reading with a quantity is a line or a not-found entry.
+    Database &db = fuzz::database();
+    ImportJob job;
+    job.layout = &zado;
+    job.localPath = out;
+    job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+    const ImportOutcome imported = importReadings(db, job);
+    FUZZ_CHECK(imported.done());
+    FUZZ_CHECK(imported.righe + int(imported.notFound.size()) == counted);
+    FUZZ_CHECK(!QFile::exists(out));
+    fuzz::clearOrders(db);
+    return 0;
+}

@@ -1,0 +1,57 @@
+// The reading import through every terminal layout: the first byte picks the layout, the rest is
+// the reading file. A run writes the whole order and deletes the file, or writes nothing and
+// leaves the file as it was.
+#include "fuzzsupport.h"
+
+#include "platform/db/database.h"
+#include "platform/files/textfile.h"
+#include "terminals/engine/readingimport.h"
+#include "terminals/engine/readings.h"
+
+#include <QFile>
+
+using namespace terminals;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1 || size > 64 * 1024)
+        return 0;
+    const auto &layouts = tracciato_lettura();
+    const Tracciato &layout = layouts.at(data[0] % layouts.size());
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    Database &db = fuzz::database();
+    const QString folder = fuzz::scratch() + QStringLiteral("/PDT3100");
+    const QString path = folder + QStringLiteral("/dati.txt");
+    fuzz::writeFile(path, bytes);
+
+    ImportJob job;
+    job.layout = &layout;
+    job.localPath = path;
+    job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+    const std::size_t readings = readingsOf(layout, textfile::readLines(path)).size();
+    const ImportOutcome out = importReadings(db, job);
+
+    FUZZ_CHECK(out.status != ImportOutcome::Status::FileMissing);
+    if (out.done()) {
+        FUZZ_CHECK(fuzz::count(db, "testa") == 1);
+        FUZZ_CHECK(fuzz::count(db, "movimenti") == out.righe);
+        FUZZ_CHECK(out.fileDeleted);
+        FUZZ_CHECK(fuzz::entries(folder).isEmpty());
+        // A reading becomes at most one line or one not-found entry.
+        FUZZ_CHECK(std::size_t(out.righe) + out.notFound.size() <= readings);
+        // Every order line names an article of the catalogue.
+        FUZZ_CHECK(db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE articoli NOT IN "
+                                            "(SELECT codart FROM articolo)"))
+                       .toInt() == 0);
+    } else {
+        FUZZ_CHECK(fuzz::count(db, "testa") == 0);
+        FUZZ_CHECK(fuzz::count(db, "movimenti") == 0);
+        FUZZ_CHECK(fuzz::entries(folder) == QStringList{QStringLiteral("dati.txt")});
+        FUZZ_CHECK(fuzz::readFile(path) == bytes);
+        FUZZ_CHECK(!out.reason.contains(QStringLiteral("SELECT")) &&
+                   !out.reason.contains(QStringLiteral("INSERT")));
+    }
+    fuzz::clearOrders(db);
+    QFile::remove(path);
+    return 0;
+}

@@ -1,0 +1,165 @@
+#include "platform/db/database.h"
+#include "platform/files/takeninput.h"
+#include "support/files_print.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using files::TakenInput;
+
+namespace {
+
+class TakenInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.create(dir.filePath(QStringLiteral("dati.db"))));
+        ASSERT_TRUE(QDir().mkpath(folder()));
+    }
+
+    QString folder() const { return dir.filePath(QStringLiteral("in")); }
+    QString input() const { return folder() + QStringLiteral("/dati.txt"); }
+
+    void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // Every entry of the input folder, hidden ones included.
+    QStringList entries() const
+    {
+        return QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // An import: the file is noted inside the transaction that commits.
+    void commit(TakenInput &in)
+    {
+        Transaction tx(db);
+        in.record();
+        tx.commit();
+    }
+
+    // A child process takes the file and ends without any clean-up, after or before its commit.
+    void crashedRun(const QString &path, bool committed)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Database own;
+            if (!own.open(dir.filePath(QStringLiteral("dati.db"))))
+                _exit(2);
+            TakenInput in = TakenInput::take(own, path);
+            if (!in.taken())
+                _exit(3);
+            if (committed) {
+                Transaction tx(own);
+                in.record();
+                tx.commit();
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    QTemporaryDir dir;
+    Database db;
+};
+
+} // namespace
+
+TEST_F(TakenInputTest, TakenAsideReadThenDeletedAndNewReadingsWait)
+{
+    write(input(), "prime letture");
+    TakenInput in = TakenInput::take(db, input());
+    ASSERT_TRUE(in.taken()) << in.reason().toStdString();
+    EXPECT_FALSE(QFile::exists(input()));
+    EXPECT_EQ(QFileInfo(in.path()).path(), folder()); // same folder, hidden name
+    EXPECT_TRUE(QFileInfo(in.path()).fileName().startsWith(u'.'));
+    EXPECT_EQ(read(in.path()), "prime letture");
+    EXPECT_TRUE(db.durableCommits());
+
+    // A terminal writes new readings under the name while the import runs.
+    write(input(), "nuove letture");
+    commit(in);
+    EXPECT_TRUE(in.finish());
+    EXPECT_FALSE(db.durableCommits());
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("dati.txt")});
+    EXPECT_EQ(read(input()), "nuove letture");
+}
+
+TEST_F(TakenInputTest, FailedRunPutsTheFileBack)
+{
+    write(input(), "letture");
+    {
+        TakenInput in = TakenInput::take(db, input());
+        ASSERT_TRUE(in.taken());
+        // Nothing committed: leaving the scope gives the file back.
+    }
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("dati.txt")});
+    EXPECT_EQ(read(input()), "letture");
+    EXPECT_FALSE(db.durableCommits());
+
+    // When a new file came under the name meanwhile, the old one waits aside and comes first.
+    TakenInput first = TakenInput::take(db, input());
+    ASSERT_TRUE(first.taken());
+    write(input(), "dopo");
+    first.giveBack();
+    EXPECT_EQ(read(input()), "dopo");
+    TakenInput again = TakenInput::take(db, input());
+    ASSERT_TRUE(again.taken());
+    EXPECT_EQ(read(again.path()), "letture");
+    commit(again);
+    EXPECT_TRUE(again.finish());
+    TakenInput last = TakenInput::take(db, input());
+    ASSERT_TRUE(last.taken());
+    EXPECT_EQ(read(last.path()), "dopo");
+}
+
+TEST_F(TakenInputTest, RunsThatEndedEarlyAreSettledByTheNextOne)
+{
+    const QString other = folder() + QStringLiteral("/dati2.txt");
+    write(input(), "importato");
+    write(other, "in attesa");
+    // A run ends abruptly (no clean-up) after its commit: its file stays aside.
+    crashedRun(input(), true);
+    EXPECT_EQ(entries().size(), 2);
+    EXPECT_FALSE(entries().contains(QStringLiteral("dati.txt")));
+    // The next run settles it (deleted, not imported again), then ends abruptly before its commit.
+    crashedRun(other, false);
+    EXPECT_EQ(entries().size(), 1);
+    EXPECT_FALSE(entries().contains(QStringLiteral("dati2.txt")));
+
+    TakenInput::settle(db, folder());
+    // The imported file is never imported again; the other waits under its name.
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("dati2.txt")});
+    EXPECT_EQ(read(other), "in attesa");
+    EXPECT_EQ(TakenInput::take(db, input()).status(), TakenInput::Status::Missing);
+}
+
+TEST_F(TakenInputTest, MissingFileAndFailedRenameAreToldApart)
+{
+    EXPECT_EQ(TakenInput::take(db, input()).status(), TakenInput::Status::Missing);
+
+    // The aside name of a name this long is over the file system's limit: the rename fails.
+    const QString longName = folder() + u'/' + QString(240, u'x');
+    write(longName, "letture");
+    TakenInput in = TakenInput::take(db, longName);
+    EXPECT_EQ(in.status(), TakenInput::Status::CannotRename);
+    EXPECT_FALSE(in.reason().isEmpty());
+    EXPECT_EQ(read(longName), "letture");
+    EXPECT_FALSE(db.durableCommits());
+}
