@@ -6,6 +6,7 @@
 #include "orders/archive/catalog_archive.h"
 #include "orders/catalog.h"
 #include "orders/lists/catalog_lists.h"
+#include "sending/windows/catalog_sending.h"
 #include "terminals/engine/catalog.h"
 
 namespace core {
@@ -19,6 +20,7 @@ void registerWindows(Session &session)
     registerListWindows(windows, session);
     registerArchiveWindows(windows, session);
     terminals::registerWindows(windows, session);
+    sending::registerWindows(windows, session);
 }
 
 bool finestraDisponibile(Session &session, const QString &codeName)
