@@ -281,3 +281,15 @@ TEST_F(FinestreTest, OrderListOpensTheChosenWindowAndUscitaClosesBoth)
         EXPECT_FALSE(s.windows().isOpen(QStringLiteral("Ord03")));
     }
 }
+
+// A failure inside a handler is a message; the window stays usable.
+TEST_F(FinestreTest, HandlerFailureIsAMessage)
+{
+    trxordMC w(s);
+    s.dati.exec(QStringLiteral("DROP TABLE movimenti"));
+    premi(w, "Command1");
+    ASSERT_EQ(ts.messages().shown().size(), 1u);
+    EXPECT_EQ(ts.messages().shown().front().icon, msg::Icon::Critical);
+    EXPECT_FALSE(attivo(w, "Command3"));
+    EXPECT_TRUE(attivo(w, "Command2"));
+}
