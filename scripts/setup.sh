@@ -8,8 +8,12 @@ packages=(
   g++ cmake ninja-build ccache pkg-config clang-format
   # Qt 6: widgets, SQL (SQLite), print support, Italian translations of Qt's own dialogs
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
+  # SQLite's C API: prepared statements of the hot loops, and the import benchmark's floor
+  libsqlite3-dev
   # tests
   googletest libgmock-dev libgtest-dev libbenchmark-dev xvfb xauth poppler-utils
+  # benchmarks: the sqlite3 shell's .import is the floor of the price-list import
+  sqlite3
   # fonts for reports (metric twins of Courier New, Arial, Times New Roman)
   fonts-liberation fonts-dejavu-core
   # outside-world layers: FTP/SMTP, archives, keyring, .xls through LibreOffice, mail hand-over

@@ -1,5 +1,5 @@
+#include "app/windowcatalog.h"
 #include "core/servers.h"
-#include "core/windowcatalog.h"
 #include "orders/lists/ord03.h"
 #include "sending/shopmail.h"
 #include "sending/windows/finestrainvio.h"
@@ -265,7 +265,7 @@ TEST_F(FinestreTest, WorkbookWindowOffersNoBuildYet)
 // "Trasmetti Ordine" opens the window of the shop's output choice; "Uscita" closes it and the list.
 TEST_F(FinestreTest, OrderListOpensTheChosenWindowAndUscitaClosesBoth)
 {
-    core::registerWindows(s);
+    app::registerWindows(s);
     for (const auto &[formato, finestra] :
          {std::pair{"P", "trxordMC"}, std::pair{"S", "trxordMB"}, std::pair{"N", "trxordM"}}) {
         SCOPED_TRACE(finestra);

@@ -1,11 +1,11 @@
 #include "sending/windows/finestrainvio.h"
 
 #include "core/session.h"
+#include "core/windownames.h"
 #include "platform/vb/dates.h"
 #include "sending/orderdocument.h"
 #include "sending/ordfilebuild.h"
 #include "sending/trasferimento.h"
-#include "sending/windows/controlli.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +19,7 @@
 #include <QScrollBar>
 
 using namespace sending;
-using finestre::Kind;
+using ui::Kind;
 
 namespace {
 
@@ -39,62 +39,58 @@ QString dataBreve(const QDate &d)
 }
 
 // The common layout; the windows differ in a few captions and in "Crea Aggiunta".
-finestre::Table tabella(Finestra f)
+ui::Table tabella(Finestra f)
 {
     const bool principale = f == Finestra::Principale;
     const char *crea = principale ? "Crea file Ordine Normale"
                                   : (f == Finestra::SoloPdf ? "Crea file PDF" : "Crea file Excel");
     const char *invia = principale ? "Invia Ordine" : "Invia ordine";
-    finestre::Table t = {
+    ui::Table t = {
         {"Label1", Kind::Label, 120, 120, 855, 255, "Anno"},
-        {"annow", Kind::Edit, 120, 375, 855, 315, "", nullptr, finestre::ReadOnly | finestre::AlignRight, 4},
+        {"annow", Kind::Edit, 120, 375, 855, 315, "", nullptr, ui::ReadOnly | ui::AlignRight, 4},
         {"Label2", Kind::Label, 1095, 120, 975, 255, "Numero"},
-        {"numerw", Kind::Edit, 1095, 375, 975, 315, "", nullptr, finestre::ReadOnly | finestre::AlignRight,
-         5},
+        {"numerw", Kind::Edit, 1095, 375, 975, 315, "", nullptr, ui::ReadOnly | ui::AlignRight, 5},
         {"Label3", Kind::Label, 2190, 120, 1335, 255, "Data Ordine"},
-        {"dataw", Kind::Edit, 2190, 375, 1335, 315, "", nullptr, finestre::ReadOnly | finestre::AlignRight,
-         10},
+        {"dataw", Kind::Edit, 2190, 375, 1335, 315, "", nullptr, ui::ReadOnly | ui::AlignRight, 10},
         {"Label4", Kind::Label, 3645, 120, 1455, 255, "Data Consegna"},
-        {"datcow", Kind::Edit, 3645, 375, 1455, 315, "", nullptr, finestre::AlignRight, 10},
+        {"datcow", Kind::Edit, 3645, 375, 1455, 315, "", nullptr, ui::AlignRight, 10},
         {"Frame1", Kind::Group, 5220, 0, 2175, 915, "Tipo Ordine"},
         {"Label9", Kind::Label, 120, 300, 1935, 255, "GENERICO", "Frame1"},
-        {"Text1", Kind::Edit, 120, 555, 1935, 285, "", "Frame1", finestre::ReadOnly},
+        {"Text1", Kind::Edit, 120, 555, 1935, 285, "", "Frame1", ui::ReadOnly},
         {"Frame2", Kind::Group, 7515, 0, 2100, 915, "Date validità"},
-        {"Text2", Kind::Edit, 120, 420, 900, 315, "", "Frame2", finestre::ReadOnly},
-        {"Text3", Kind::Edit, 1080, 420, 900, 315, "", "Frame2", finestre::ReadOnly},
+        {"Text2", Kind::Edit, 120, 420, 900, 315, "", "Frame2", ui::ReadOnly},
+        {"Text3", Kind::Edit, 1080, 420, 900, 315, "", "Frame2", ui::ReadOnly},
         {"Frame3", Kind::Group, 120, 1035, 3015, 1095, "File di trasmissione"},
         {"uni", Kind::Radio, 120, 330, 2775, 285, "Unico", "Frame3"},
         {"divi", Kind::Radio, 120, 675, 2775, 285, "Diviso per gruppo merc.", "Frame3"},
         {"Frame4", Kind::Group, 3255, 1035, 6360, 1095, "Note da inviare insieme all'ordine"},
-        {"rigaw", Kind::Edit, 120, 330, 6120, 315, "", "Frame4", finestre::None, 50},
-        {"riga2w", Kind::Edit, 120, 690, 6120, 315, "", "Frame4", finestre::None, 50},
+        {"rigaw", Kind::Edit, 120, 330, 6120, 315, "", "Frame4", ui::None, 50},
+        {"riga2w", Kind::Edit, 120, 690, 6120, 315, "", "Frame4", ui::None, 50},
         {"Frame5", Kind::Group, 120, 2250, 3015, 1485, "Totale Ordine e Colli"},
         {"Label5", Kind::Label, 120, 420, 960, 255, "Totale", "Frame5"},
-        {"totordw", Kind::Edit, 1140, 390, 1755, 315, "", "Frame5",
-         finestre::ReadOnly | finestre::AlignRight},
+        {"totordw", Kind::Edit, 1140, 390, 1755, 315, "", "Frame5", ui::ReadOnly | ui::AlignRight},
         {"Label6", Kind::Label, 120, 930, 960, 255, "Colli", "Frame5"},
-        {"totcolliw", Kind::Edit, 1140, 900, 1755, 315, "", "Frame5",
-         finestre::ReadOnly | finestre::AlignRight},
+        {"totcolliw", Kind::Edit, 1140, 900, 1755, 315, "", "Frame5", ui::ReadOnly | ui::AlignRight},
         {"Frame6", Kind::Group, 3255, 2250, 6360, 735, "Percorso/Nome File PDF"},
-        {"nomefile", Kind::Edit, 120, 330, 6120, 300, "", "Frame6", finestre::ReadOnly},
+        {"nomefile", Kind::Edit, 120, 330, 6120, 300, "", "Frame6", ui::ReadOnly},
         {"Frame7", Kind::Group, 3255, 3000, 6360, 735, "Percorso/Nome File EXCEL"},
-        {"nomefileE", Kind::Edit, 120, 330, 6120, 300, "", "Frame7", finestre::ReadOnly},
+        {"nomefileE", Kind::Edit, 120, 330, 6120, 300, "", "Frame7", ui::ReadOnly},
         {"Frame8", Kind::Group, 120, 3855, 9495, 2655, "Passi  per un corretto invio dell'ordine"},
         {"Command1", Kind::Button, 120, 330, 2415, 495, crea, "Frame8",
-         f == Finestra::SoloExcel ? finestre::Disabled : finestre::None},
+         f == Finestra::SoloExcel ? ui::Disabled : ui::None},
     };
     if (principale)
-        t.push_back({"Command4", Kind::Button, 120, 885, 2415, 495, "Crea Aggiunta", "Frame8",
-                     finestre::Disabled, 0, "Crea aggiunta all'ultimo ordine trasmesso"});
-    const finestre::Table resto = {
+        t.push_back({"Command4", Kind::Button, 120, 885, 2415, 495, "Crea Aggiunta", "Frame8", ui::Disabled,
+                     0, "Crea aggiunta all'ultimo ordine trasmesso"});
+    const ui::Table resto = {
         {"Command3", Kind::Button, 120, 1440, 2415, 495, invia, "Frame8"},
         {"Command2", Kind::Button, 120, 1995, 2415, 495, "Uscita", "Frame8"},
-        {"Label10", Kind::Label, 2700, 330, 6675, 615, passo1, "Frame8", finestre::WordWrap},
-        {"Label11", Kind::Label, 2700, 1065, 6675, 615, passo2, "Frame8", finestre::WordWrap},
-        {"Label12", Kind::Label, 2700, 1800, 6675, 615, passo3, "Frame8", finestre::WordWrap},
+        {"Label10", Kind::Label, 2700, 330, 6675, 615, passo1, "Frame8", ui::WordWrap},
+        {"Label11", Kind::Label, 2700, 1065, 6675, 615, passo2, "Frame8", ui::WordWrap},
+        {"Label12", Kind::Label, 2700, 1800, 6675, 615, passo3, "Frame8", ui::WordWrap},
         // Disabled as designed; the main window also hides it.
         {"Frame9", Kind::Group, 120, 6630, 9495, 735, "Trasmetto ordine ", nullptr,
-         finestre::Disabled | (principale ? finestre::Hidden : finestre::None)},
+         ui::Disabled | (principale ? ui::Hidden : ui::None)},
         {"nor", Kind::Check, 120, 330, 1815, 285, "Normale", "Frame9"},
         {"cas", Kind::Check, 2040, 330, 1815, 285, "Promo Cash", "Frame9"},
         {"gr", Kind::Check, 3960, 330, 1815, 285, "Gran Risp.", "Frame9"},
@@ -107,19 +103,19 @@ QString codice(Finestra f)
 {
     switch (f) {
     case Finestra::Principale:
-        return QStringLiteral("trxordM");
+        return QString::fromLatin1(win::trxordM);
     case Finestra::SoloPdf:
-        return QStringLiteral("trxordMC");
+        return QString::fromLatin1(win::trxordMC);
     case Finestra::SoloExcel:
         break;
     }
-    return QStringLiteral("trxordMB");
+    return QString::fromLatin1(win::trxordMB);
 }
 
 } // namespace
 
 FinestraInvio::FinestraInvio(Session &session, Finestra finestra, QWidget *parent)
-    : Form(codice(finestra), parent), m_session(session), m_finestra(finestra),
+    : Form(codice(finestra), session.messages(), parent), m_session(session), m_finestra(finestra),
       m_transport(Transport::standard())
 {
     setWindowTitle(finestra == Finestra::SoloExcel ? QStringLiteral("Trasferimento ordine - Solo Excel")
@@ -127,7 +123,7 @@ FinestraInvio::FinestraInvio(Session &session, Finestra finestra, QWidget *paren
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setClientTwips(9735, 9180);
 
-    const finestre::Controls c = finestre::build(this, tabella(finestra));
+    const ui::Controls &c = declare(tabella(finestra));
     auto edit = [&c](const char *name) { return c.get<QLineEdit>(QString::fromLatin1(name)); };
     m_annow = edit("annow");
     m_numerw = edit("numerw");
@@ -160,15 +156,11 @@ FinestraInvio::FinestraInvio(Session &session, Finestra finestra, QWidget *paren
     placeTwips(m_txtStatus, 120, 7485, 9495, 1575);
 
     m_command2->setShortcut(QKeySequence(Qt::Key_Escape));
-    const auto on = [this](QPushButton *button, void (FinestraInvio::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { finestre::guarded(m_session.messages(), [&] { (this->*handler)(); }); });
-    };
-    on(m_command1, &FinestraInvio::creaFile);
+    on(m_command1, &QPushButton::clicked, [this] { creaFile(); });
     if (m_command4)
-        on(m_command4, &FinestraInvio::creaAggiunta);
-    on(m_command3, &FinestraInvio::invia);
-    on(m_command2, &FinestraInvio::uscita);
+        on(m_command4, &QPushButton::clicked, [this] { creaAggiunta(); });
+    on(m_command3, &QPushButton::clicked, [this] { invia(); });
+    on(m_command2, &QPushButton::clicked, [this] { uscita(); });
 
     carica();
     attiva();
@@ -369,6 +361,6 @@ void FinestraInvio::invia()
 
 void FinestraInvio::uscita()
 {
-    m_session.windows().unload(QStringLiteral("Ord03"));
+    m_session.windows().unload(QString::fromLatin1(win::Ord03));
     close();
 }

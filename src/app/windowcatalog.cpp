@@ -1,21 +1,22 @@
-#include "core/windowcatalog.h"
+#include "app/windowcatalog.h"
 
 #include "core/back01.h"
 #include "core/main_window.h"
 #include "core/session.h"
+#include "core/windownames.h"
 #include "orders/archive/catalog_archive.h"
 #include "orders/catalog.h"
 #include "orders/lists/catalog_lists.h"
 #include "sending/windows/catalog_sending.h"
 #include "terminals/engine/catalog.h"
 
-namespace core {
+namespace app {
 
 void registerWindows(Session &session)
 {
     WindowRegistry &windows = session.windows();
-    windows.registerFactory(QStringLiteral("Main"), [&session] { return new Main(session); });
-    windows.registerFactory(QStringLiteral("back01"), [&session] { return new back01(session); });
+    windows.registerFactory(win::Main, [&session] { return new Main(session); });
+    windows.registerFactory(win::back01, [&session] { return new back01(session); });
     registerOrd02(windows, session);
     registerListWindows(windows, session);
     registerArchiveWindows(windows, session);
@@ -23,13 +24,4 @@ void registerWindows(Session &session)
     sending::registerWindows(windows, session);
 }
 
-bool finestraDisponibile(Session &session, const QString &codeName)
-{
-    if (session.windows().isAvailable(codeName))
-        return true;
-    session.messages().inform(QStringLiteral("La finestra %1 non è ancora disponibile.").arg(codeName),
-                              msg::Icon::Information);
-    return false;
-}
-
-} // namespace core
+} // namespace app

@@ -1,0 +1,68 @@
+#include "download/aggiornamento.h"
+
+#include "core/session.h"
+
+namespace download {
+
+namespace {
+
+QString cartella(Session &s)
+{
+    if (s.cartella_dati.isEmpty())
+        s.cartella_dati = QStringLiteral("\\tarvek\\");
+    return s.unita_disco + s.cartella_dati;
+}
+
+} // namespace
+
+ImportListinoJob lavoroListino(const Session &s, Corsa corsa, const Avvisi &avvisi)
+{
+    const QString dati = s.unita_disco + s.cartella_dati;
+    ImportListinoJob job;
+    job.corsa = corsa;
+    job.shownPath = dati + fileListino(s.codice_listino);
+    job.localPath = s.local(job.shownPath);
+    job.codiceListino = s.codice_listino;
+    job.codiceCedi = s.codice_cedi;
+    job.partecipazioneShown = dati + QStringLiteral("darurazavev.txt");
+    job.partecipazioneLocal = s.local(job.partecipazioneShown);
+    job.stato = avvisi.stato;
+    job.progresso = avvisi.progresso;
+    return job;
+}
+
+EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta, const PassiEsterni &passi,
+                                   const Avvisi &avvisi)
+{
+    EsitoAggiornamento esito;
+    cartella(s);
+    s.codice_cliente = 1;
+    bool avanti = true;
+    if (s.modo_ftp == 0 && scelta.listino && passi.scaricaListino)
+        avanti = passi.scaricaListino(scelta);
+    esito.scaricoFallito = !avanti;
+    if (avanti) {
+        if (scelta.documenti && passi.scaricaDocumenti) {
+            passi.scaricaDocumenti();
+            esito.documenti = true;
+        }
+        if (scelta.listino) {
+            esito.importazione = importaListino(s.dati, lavoroListino(s, Corsa::Scarico, avvisi));
+            esito.importato = true;
+        }
+    }
+    // Last, whatever happened before.
+    s.codice_fornitore = 1;
+    esito.conversione = tabella_conversione(s.dati, s.applica_tabella);
+    return esito;
+}
+
+std::optional<ImportListinoOutcome> importaListinoLocale(Session &s, bool listino, const Avvisi &avvisi)
+{
+    if (!listino)
+        return std::nullopt;
+    cartella(s);
+    return importaListino(s.dati, lavoroListino(s, Corsa::Locale, avvisi));
+}
+
+} // namespace download

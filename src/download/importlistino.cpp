@@ -1,0 +1,461 @@
+#include "download/importlistino.h"
+
+#include "platform/db/database.h"
+#include "platform/files/textfile.h"
+#include "platform/vb/currency.h"
+#include "platform/vb/format.h"
+#include "platform/vb/vb.h"
+
+#include <memory>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <vector>
+
+namespace download {
+
+namespace {
+
+const QString dataZero = QStringLiteral("1899-12-30 00:00:00");
+
+// A statement prepared once and run for many rows.
+class Preparata
+{
+public:
+    Preparata(Database &db, const QString &sql) : m_query(db.connection())
+    {
+        if (!m_query.prepare(sql))
+            throw DbError((m_query.lastError().text() + QStringLiteral("\nStatement: ") + sql).toStdString());
+    }
+    void esegui(const QVariantList &valori)
+    {
+        for (int i = 0; i < valori.size(); ++i)
+            m_query.bindValue(i, valori.at(i));
+        esegui();
+    }
+    // Runs with the values bound one by one through lega().
+    void esegui()
+    {
+        if (!m_query.exec())
+            throw DbError(m_query.lastError().text().toStdString());
+    }
+    void lega(int posizione, const QVariant &valore) { m_query.bindValue(posizione, valore); }
+    QSqlQuery &query() { return m_query; }
+
+private:
+    QSqlQuery m_query;
+};
+
+// An article record of the file: where its line lies, and its code.
+struct RigaLetta
+{
+    qsizetype inizio = 0;
+    qsizetype lunghezza = 0;
+    int line = 0;
+    qint32 codart = 0;
+};
+
+// The list file read whole before anything is written: the article records with their line
+// numbers, the number of lines, and whether the last line was cut off before its end. The
+// records' fields are taken one record at a time while they are written.
+struct FileListino
+{
+    std::unique_ptr<QFile> file; // kept open while its bytes are mapped
+    QByteArray bytes;
+    std::vector<RigaLetta> righe;
+    int linee = 0;
+    bool interrotto = false;
+};
+
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F: lines without those take the fast road.
+QString decodifica(const char *p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c >= 0x80 && c <= 0x9F)
+            return textfile::fromCp1252(QByteArray(p, n));
+    }
+    return QString::fromLatin1(p, n);
+}
+
+bool leggiFile(const QString &path, FileListino &out)
+{
+    out.file = std::make_unique<QFile>(path);
+    if (!out.file->open(QIODevice::ReadOnly))
+        return false;
+    // Mapped rather than copied: a list is tens of megabytes.
+    const qint64 size = out.file->size();
+    if (uchar *map = size > 0 ? out.file->map(0, size) : nullptr)
+        out.bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(map), size);
+    else
+        out.bytes = out.file->readAll();
+    const QByteArray &bytes = out.bytes;
+    const char *p = bytes.constData();
+    const qsizetype n = bytes.size();
+    out.righe.reserve(size_t(n / 200 + 16));
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && p[end] != '\r' && p[end] != '\n')
+            ++end;
+        ++out.linee;
+        if (end == n) {
+            // Every line of the list ends with its line end: one that does not was cut short.
+            out.interrotto = true;
+        }
+        // Columns 1-9 tell an article record; the bytes that are no digit, sign, point or blank
+        // count alike.
+        char16_t codice[9];
+        const qsizetype lunghezza = qMin<qsizetype>(end - start, larghezzaRiga);
+        const qsizetype n9 = qMin<qsizetype>(lunghezza, 9);
+        for (qsizetype i = 0; i < n9; ++i)
+            codice[i] = static_cast<unsigned char>(p[start + i]) < 0x80 ? char16_t(p[start + i]) : u'?';
+        if (const auto c = codiceRecord(QStringView(codice, n9)))
+            out.righe.push_back({start, lunghezza, out.linee, *c});
+        start = end;
+        if (start < n && p[start] == '\r') {
+            ++start;
+            if (start < n && p[start] == '\n')
+                ++start;
+        } else if (start < n) {
+            ++start; // a lone LF
+        }
+    }
+    return true;
+}
+
+// What the run writes for one record (the local run writes some values of its own).
+struct Valori
+{
+    QString umart;
+    QString tipart;
+    QString dessot;
+    double prezzo = 0;
+};
+
+Valori valori(const RecordListino &r, Corsa corsa)
+{
+    if (corsa == Corsa::Locale)
+        return {QStringLiteral("CT"), QStringLiteral("S"), QString(20, u' '),
+                r.prezzoNumerico ? r.prezzo : 0.0};
+    return {r.umart, r.tipart, r.dessot, r.prezzo};
+}
+
+// The article row: the bound values of a record, then what every run writes alike.
+struct ColonneArticolo
+{
+    QStringList legate;                   // bound, in this order
+    QList<QPair<QString, QString>> fisse; // column and constant
+};
+
+ColonneArticolo colonneArticolo(Corsa corsa)
+{
+    ColonneArticolo c;
+    c.legate = {QStringLiteral("desart"), QStringLiteral("umart"),  QStringLiteral("imbart"),
+                QStringLiteral("ivart"),  QStringLiteral("przart"), QStringLiteral("przori"),
+                QStringLiteral("ea1art"), QStringLiteral("desgru"), QStringLiteral("dessot"),
+                QStringLiteral("tipart")};
+    c.fisse = {{QStringLiteral("colli"), QStringLiteral("NULL")},
+               {QStringLiteral("fl3art"), QStringLiteral("'Si'")},
+               {QStringLiteral("desfor"), QLatin1Char('\'') + QString(35, u' ') + QLatin1Char('\'')},
+               {QStringLiteral("tipges"), QStringLiteral("'M'")},
+               {QStringLiteral("stato"), QStringLiteral("''")},
+               {QStringLiteral("marchio"), QStringLiteral("''")},
+               {QStringLiteral("codrep"), QStringLiteral("0")},
+               {QStringLiteral("przpub"), QStringLiteral("0")}};
+    if (corsa == Corsa::Scarico) {
+        c.legate << QStringLiteral("codgru") << QStringLiteral("desa50") << QStringLiteral("ffmd");
+        c.fisse << qMakePair(QStringLiteral("fattoremd"), QStringLiteral("1"));
+    }
+    return c;
+}
+
+QString sqlNuovoArticolo(Corsa corsa)
+{
+    const ColonneArticolo c = colonneArticolo(corsa);
+    QStringList nomi = c.legate;
+    QStringList valori(c.legate.size(), QStringLiteral("?"));
+    for (const auto &[nome, valore] : c.fisse)
+        nomi << nome, valori << valore;
+    nomi << QStringLiteral("codart");
+    valori << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO articolo (%1) VALUES (%2)").arg(nomi.join(u','), valori.join(u','));
+}
+
+// An article already there; the download run also clears its offer, which the offers import sets
+// again afterwards.
+QString sqlArticoloEsistente(Corsa corsa)
+{
+    const ColonneArticolo c = colonneArticolo(corsa);
+    QStringList sets;
+    for (const QString &nome : c.legate)
+        sets << nome + QStringLiteral(" = ?");
+    for (const auto &[nome, valore] : c.fisse)
+        sets << nome + QStringLiteral(" = ") + valore;
+    if (corsa == Corsa::Scarico)
+        sets << QStringLiteral(
+                    "fl1art = 0, przoff = 0, data1 = '%1', data2 = '%1', data1I = '%1', data2I = '%1', "
+                    "tipoff = ' ', numoff = 0")
+                    .arg(dataZero);
+    return QStringLiteral("UPDATE articolo SET %1 WHERE codart = ?").arg(sets.join(u','));
+}
+
+struct Esecuzione
+{
+    Database &db;
+    const ImportListinoJob &job;
+    ImportListinoOutcome &out;
+
+    void stato(const QString &text)
+    {
+        out.stato = text;
+        if (job.stato)
+            job.stato(text);
+    }
+
+    void rifiuta(const QString &label, const QString &messaggio)
+    {
+        out.status = ImportListinoOutcome::Status::Refused;
+        out.messaggio = messaggio;
+        if (!label.isEmpty())
+            stato(label);
+    }
+
+    void importa(const FileListino &file);
+};
+
+void Esecuzione::importa(const FileListino &file)
+{
+    const Corsa corsa = job.corsa;
+    Transaction tx(db);
+    // The rewrite touches every page of the catalogue: keep them in memory until the commit.
+    const QVariant cache = db.scalar(QStringLiteral("PRAGMA cache_size"));
+    db.exec(QStringLiteral("PRAGMA cache_size = -131072"));
+    struct RipristinaCache
+    {
+        Database &db;
+        QVariant valore;
+        ~RipristinaCache()
+        {
+            QSqlQuery q(db.connection());
+            q.exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(valore.toLongLong()));
+        }
+    } ripristina{db, cache};
+
+    // Mark and sweep without a pass over the table: the articles before the import are known by
+    // code with their prices; those the list does not name are deleted at the end. Every article
+    // the list names is rewritten, so none keeps a mark.
+    stato(QStringLiteral("Controllo archivio.... attendere prego "));
+    QHash<qint32, QVariant> prezzi;
+    {
+        QSqlQuery q(db.connection());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT codart, przart FROM articolo")))
+            throw DbError(q.lastError().text().toStdString());
+        prezzi.reserve(int(file.righe.size()) + 1024);
+        while (q.next())
+            prezzi.insert(q.value(0).toInt(), q.value(1));
+    }
+    const QSet<qint32> esistenti(prezzi.keyBegin(), prezzi.keyEnd());
+
+    // The article row is written once, from the last record of its code: the later values win.
+    QHash<qint32, int> ultimo;
+    ultimo.reserve(int(file.righe.size()));
+    for (int i = 0; i < int(file.righe.size()); ++i)
+        ultimo.insert(file.righe[i].codart, i);
+
+    Avanzamento bar;
+    bar.inizia(file.linee);
+    db.exec(QStringLiteral("DELETE FROM variazioni"));
+    db.exec(QStringLiteral("DELETE FROM codean"));
+
+    stato(QStringLiteral("AGGIORNAMENTO ARTIICOLI IN CORSO..."));
+    stato(QStringLiteral("Aggiornamento Listino in corso ... Attendere prego"));
+
+    Preparata ean(db, QStringLiteral("INSERT INTO codean (eanare, statoe, codare) VALUES (?, '', ?)"));
+    Preparata variazione(
+        db, QStringLiteral("INSERT INTO variazioni (codart, stato, colli, desart, umart, imbart, ivart, "
+                           "przart, przori, przvec, perc, ea1art, fl3art, desgru, dessot, desfor, tipges, "
+                           "tipart) VALUES (?, '', NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Si', ?, ?, ?, 'M', ?)"));
+    Preparata nuovoArticolo(db, sqlNuovoArticolo(corsa));
+    Preparata articoloEsistente(db, sqlArticoloEsistente(corsa));
+
+    QSet<QString> eanVisti;
+    QSet<qint32> variazioniFatte;
+    eanVisti.reserve(int(file.righe.size()));
+    const QString desfor(35, u' ');
+    const QVariant nessuno;
+
+    for (int i = 0; i < int(file.righe.size()); ++i) {
+        const RigaLetta &riga = file.righe[i];
+        out.failedLine = riga.line;
+        const auto letto =
+            leggiRecordListino(decodifica(file.bytes.constData() + riga.inizio, riga.lunghezza));
+        Q_ASSERT(letto);
+        const RecordListino &r = *letto;
+        const Valori v = valori(r, corsa);
+        ++out.record;
+        const int valore = bar.avanza();
+        if (job.progresso)
+            job.progresso(valore);
+
+        // Barcodes compare without regard to case, as the table's texts do.
+        const QString chiave = r.ean.toCaseFolded();
+        if (!eanVisti.contains(chiave)) {
+            eanVisti.insert(chiave);
+            ean.lega(0, r.ean);
+            ean.lega(1, r.codart);
+            ean.esegui();
+            ++out.barcode;
+        }
+
+        const auto it = prezzi.constFind(r.codart);
+        const bool nuovo = it == prezzi.cend();
+        const QVariant vecchio = nuovo ? nessuno : it.value();
+        // An old price of Null compares as no change.
+        const bool cambiato = !nuovo && !vecchio.isNull() && vb::toSingle(vecchio.toDouble()) != v.prezzo;
+        if ((nuovo || cambiato) && !variazioniFatte.contains(r.codart)) {
+            QVariant perc(100.0);
+            if (!nuovo)
+                perc = vecchio.toDouble() != 0 ? QVariant(percentualeVariazione(v.prezzo, vecchio.toDouble()))
+                                               : QVariant();
+            variazione.esegui({r.codart, r.desart, v.umart, r.imbart, r.ivart, v.prezzo, v.prezzo, vecchio,
+                               perc, r.ean, r.desgru, v.dessot, desfor, v.tipart});
+            variazioniFatte.insert(r.codart);
+            nuovo ? ++out.nuovi : ++out.variati;
+        }
+        prezzi.insert(r.codart, v.prezzo);
+
+        if (ultimo.value(r.codart) != i)
+            continue;
+        Preparata &scrivi = esistenti.contains(r.codart) ? articoloEsistente : nuovoArticolo;
+        int n = 0;
+        for (const QVariant &valore :
+             {QVariant(r.desart), QVariant(v.umart), QVariant(r.imbart), QVariant(r.ivart),
+              QVariant(v.prezzo), QVariant(v.prezzo), QVariant(r.ean), QVariant(r.desgru), QVariant(v.dessot),
+              QVariant(v.tipart)})
+            scrivi.lega(n++, valore);
+        if (corsa == Corsa::Scarico) {
+            scrivi.lega(n++, r.codgru);
+            scrivi.lega(n++, r.desa50);
+            scrivi.lega(n++, r.ffmd);
+        }
+        scrivi.lega(n, r.codart);
+        scrivi.esegui();
+    }
+    out.failedLine = 0;
+
+    // Validity of the shop's list, from the last article record.
+    const RigaLetta &ultima = file.righe.back();
+    const RecordListino fine =
+        *leggiRecordListino(decodifica(file.bytes.constData() + ultima.inizio, ultima.lunghezza));
+    db.exec(QStringLiteral("UPDATE listini SET note = ?, datafine = ? WHERE codlis = ?"),
+            {fine.validoDal, fine.validoAl, vb::fixed(job.codiceListino, 2)});
+
+    stato(QStringLiteral("Aggiorno promozioni ..."));
+    stato(QStringLiteral("Pulizia Listini ..."));
+    // The barcodes were rebuilt from the list alone, so none of them leads to a swept article.
+    Preparata elimina(db, QStringLiteral("DELETE FROM articolo WHERE codart = ?"));
+    for (const qint32 codice : esistenti) {
+        if (!ultimo.contains(codice)) {
+            elimina.esegui({codice});
+            ++out.eliminati;
+        }
+    }
+    stato(QStringLiteral("Pulizia Listino terminata...."));
+    tx.commit();
+}
+
+} // namespace
+
+ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
+{
+    ImportListinoOutcome out;
+    Esecuzione run{db, job, out};
+    try {
+        if (!QFile::exists(job.localPath)) {
+            out.status = ImportListinoOutcome::Status::FileMissing;
+            return out;
+        }
+        // Every check before the first write.
+        if (job.corsa == Corsa::Scarico) {
+            if (!QFile::exists(job.partecipazioneLocal)) {
+                run.rifiuta({}, QStringLiteral("File ") + job.partecipazioneShown +
+                                    QStringLiteral(" non esiste .Impossibile proseguire"));
+                return out;
+            }
+            if (job.codiceCedi == 0) {
+                run.rifiuta({}, QStringLiteral(
+                                    "Attenzione !!! Codice Cliente  non inserito .Impossibile proseguire"));
+                return out;
+            }
+        }
+        const QString nonRiuscita = QStringLiteral("Elaborazione non riuscita,riprovare più tardi ... ");
+        FileListino file;
+        if (!leggiFile(job.localPath, file)) {
+            run.rifiuta(nonRiuscita, QStringLiteral("Impossibile leggere il file ") + job.shownPath +
+                                         QStringLiteral(" .Listino non aggiornato"));
+            return out;
+        }
+        if (file.linee == 0) {
+            run.rifiuta(nonRiuscita, {});
+            return out;
+        }
+        if (file.interrotto) {
+            run.rifiuta(nonRiuscita,
+                        QStringLiteral("File ") + job.shownPath +
+                            QStringLiteral(" incompleto: la riga %1 è interrotta .Listino non aggiornato")
+                                .arg(file.linee));
+            out.failedLine = file.linee;
+            return out;
+        }
+        if (file.righe.empty()) {
+            run.rifiuta(nonRiuscita, QStringLiteral("Il file ") + job.shownPath +
+                                         QStringLiteral(" non contiene articoli .Listino non aggiornato"));
+            return out;
+        }
+        run.importa(file);
+    } catch (const std::exception &e) {
+        const int line = out.failedLine;
+        out = ImportListinoOutcome{};
+        out.status = ImportListinoOutcome::Status::Failed;
+        out.failedLine = line;
+        out.messaggio = QStringLiteral("Aggiornamento del listino non riuscito (file %1, riga %2): %3 "
+                                       ".Listino non aggiornato")
+                            .arg(job.shownPath)
+                            .arg(line)
+                            .arg(QString::fromUtf8(e.what()));
+        return out;
+    }
+
+    // The list file read by hand goes once its rows are committed; the downloaded one stays.
+    if (job.corsa == Corsa::Locale)
+        out.fileDeleted = QFile::remove(job.localPath);
+    out.status = ImportListinoOutcome::Status::Done;
+    run.stato(QStringLiteral("Elaborazione terminata con successo"));
+    return out;
+}
+
+double percentualeVariazione(double prezzoNuovo, double prezzoVecchio)
+{
+    const Currency d = Currency::fromDouble(prezzoNuovo - prezzoVecchio);
+    const Currency p = Currency::fromDouble(d.toDouble() / prezzoVecchio * 100.0);
+    return vb::val(vb::left(vb::formatDecimal(p.toDecimal(), QString()), 6));
+}
+
+void Avanzamento::inizia(qint64 passi)
+{
+    m_valore = 0;
+    m_passo = passi > 0 ? Currency::fromDouble(20000.0 / double(passi)).raw() : 0;
+}
+
+int Avanzamento::avanza()
+{
+    m_valore += m_passo;
+    if (m_valore > 20000 * Currency::Scale)
+        m_valore = 0;
+    return int(m_valore / Currency::Scale);
+}
+
+} // namespace download

@@ -1,0 +1,129 @@
+#include "download/aggiornamento.h"
+#include "listino_support.h"
+#include "support/core_testsession.h"
+
+#include <gtest/gtest.h>
+
+using namespace download;
+using namespace listinotest;
+
+namespace {
+
+class AggiornamentoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(t.creaDatabase());
+        Session &s = t.session();
+        s.unita_disco = QStringLiteral("C:");
+        s.cartella_dati.clear(); // the run takes "\tarvek\" then
+        s.codice_listino = QStringLiteral("01");
+        s.codice_cedi = 123;
+        s.applica_tabella = 1;
+        t.inserisciNegozio({{QStringLiteral("passm"), QStringLiteral("del negozio")},
+                            {QStringLiteral("postam"), QStringLiteral("negozio@example.it")}});
+        s.dati.exec(QStringLiteral("INSERT INTO articolo (codart, przart, przori) VALUES (9, 1, 1)"));
+        s.dati.exec(QStringLiteral("INSERT INTO eanconv (codfor, ean, azione, fatconv, eanalternativo) "
+                                   "VALUES (1, '8000000000010', 'M', 6, '123')"));
+    }
+
+    // The download: the list and the participation file put into the data folder.
+    bool scarica(bool riesce)
+    {
+        passi << QStringLiteral("scarico");
+        if (!riesce)
+            return false;
+        t.scriviFile(QStringLiteral("C:\\tarvek\\darurazavev.txt"), "adesioni\r\n");
+        t.scriviFile(
+            QStringLiteral("C:\\tarvek\\listarvek.txt"),
+            textfile::toCp1252(riga(articolo(1, QStringLiteral("0012500"), QStringLiteral("8000000000010"))) +
+                               QStringLiteral("\r\n")));
+        return true;
+    }
+
+    QStringList negozio()
+    {
+        const auto r =
+            t.session().dati.first(QStringLiteral("SELECT passm, postam FROM clienti WHERE codcliente = 1"));
+        return {r->value(0).toString(), r->value(1).toString()};
+    }
+
+    QStringList articoli()
+    {
+        QStringList out;
+        QSqlQuery q =
+            t.session().dati.exec(QStringLiteral("SELECT codart, przart FROM articolo ORDER BY codart"));
+        while (q.next())
+            out << q.value(0).toString() + u'|' + q.value(1).toString();
+        return out;
+    }
+
+    CoreTestSession t;
+    QStringList passi;
+};
+
+TEST_F(AggiornamentoTest, DownloadDocumentsImportThenConversionAndTheShopRecordKept)
+{
+    SceltaAggiornamento scelta;
+    scelta.documenti = true;
+    const EsitoAggiornamento esito =
+        aggiornaListino(t.session(), scelta,
+                        {[this](const SceltaAggiornamento &) { return scarica(true); },
+                         [this] { passi << QStringLiteral("documenti"); }});
+    EXPECT_EQ(passi, QStringList({"scarico", "documenti"}));
+    ASSERT_TRUE(esito.importato);
+    EXPECT_TRUE(esito.importazione.done()) << qPrintable(esito.importazione.messaggio);
+    EXPECT_TRUE(esito.conversione.done);
+    // Imported at 1.25, then converted: the barcode leads to article 1, six times its list price.
+    EXPECT_EQ(articoli(), QStringList({"1|7.5"}));
+    EXPECT_EQ(t.session()
+                  .dati.scalar(QStringLiteral("SELECT codare FROM codean WHERE eanare = '0000000000123'"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(negozio(), QStringList({"del negozio", "negozio@example.it"}));
+    EXPECT_EQ(t.session().cartella_dati, QStringLiteral("\\tarvek\\"));
+}
+
+TEST_F(AggiornamentoTest, AFailedDownloadImportsNothingButTheConversionStillRuns)
+{
+    SceltaAggiornamento scelta;
+    scelta.documenti = true;
+    const EsitoAggiornamento esito =
+        aggiornaListino(t.session(), scelta,
+                        {[this](const SceltaAggiornamento &) { return scarica(false); },
+                         [this] { passi << QStringLiteral("documenti"); }});
+    EXPECT_EQ(passi, QStringList({"scarico"}));
+    EXPECT_TRUE(esito.scaricoFallito);
+    EXPECT_FALSE(esito.importato);
+    EXPECT_EQ(articoli(), QStringList({"9|1"}));
+    EXPECT_TRUE(esito.conversione.done);
+    EXPECT_EQ(esito.conversione.barcode, 1);
+    EXPECT_EQ(negozio(), QStringList({"del negozio", "negozio@example.it"}));
+}
+
+TEST_F(AggiornamentoTest, BatchFtpModeImportsTheFileAlreadyThereWithoutDownloading)
+{
+    t.session().modo_ftp = 1;
+    passi.clear();
+    scarica(true); // an earlier download
+    passi.clear();
+    const EsitoAggiornamento esito = aggiornaListino(
+        t.session(), {}, {[this](const SceltaAggiornamento &) { return scarica(false); }, {}});
+    EXPECT_TRUE(passi.isEmpty());
+    EXPECT_TRUE(esito.importazione.done());
+}
+
+TEST_F(AggiornamentoTest, LocalRunOnlyWhenTheListIsChosen)
+{
+    scarica(true);
+    EXPECT_FALSE(importaListinoLocale(t.session(), false));
+    EXPECT_EQ(articoli(), QStringList({"9|1"}));
+    const auto esito = importaListinoLocale(t.session(), true);
+    ASSERT_TRUE(esito);
+    EXPECT_TRUE(esito->done()) << qPrintable(esito->messaggio);
+    EXPECT_EQ(articoli(), QStringList({"1|1.25"})); // no conversion after the local run
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\tarvek\\listarvek.txt")));
+}
+
+} // namespace

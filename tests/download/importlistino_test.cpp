@@ -1,0 +1,344 @@
+#include "database/schema.h"
+#include "download/importlistino.h"
+#include "listino_support.h"
+#include "platform/db/database.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace download;
+using namespace listinotest;
+
+namespace {
+
+const QString dataZero = QStringLiteral("1899-12-30 00:00:00");
+const QString nonRiuscita = QStringLiteral("Elaborazione non riuscita,riprovare più tardi ... ");
+
+class ImportListinoTest : public ::testing::Test
+{
+public: // the table of refused runs prepares files through it
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(schema::createDatabase(dir.filePath(QStringLiteral("dati.db")), schema::Kind::Main));
+        ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("dati.db"))));
+        db.exec(QStringLiteral("INSERT INTO listini (codlis, dsclistino, note, datafine) "
+                               "VALUES ('01', 'LISTINO NEGOZI', 'vecchio', 'vecchio')"));
+        ASSERT_TRUE(scriviBytes(partecipazione(), "adesioni\r\n"));
+    }
+
+    QString lista() const { return dir.filePath(QStringLiteral("listarvek.txt")); }
+    QString partecipazione() const { return dir.filePath(QStringLiteral("darurazavev.txt")); }
+
+    void scriviLista(const QList<Articolo> &articoli, const QStringList &altre = {})
+    {
+        QStringList righe = altre;
+        for (const Articolo &a : articoli)
+            righe << riga(a);
+        ASSERT_TRUE(textfile::writeLines(lista(), righe));
+    }
+
+    ImportListinoOutcome importa(Corsa corsa = Corsa::Scarico, qint32 cedi = 123)
+    {
+        ImportListinoJob job;
+        job.corsa = corsa;
+        job.localPath = lista();
+        job.shownPath = QStringLiteral("C:\\tarvek\\listarvek.txt");
+        job.codiceListino = QStringLiteral("01");
+        job.codiceCedi = cedi;
+        job.partecipazioneLocal = partecipazione();
+        job.partecipazioneShown = QStringLiteral("C:\\tarvek\\darurazavev.txt");
+        job.stato = [this](const QString &t) { stati << t; };
+        return importaListino(db, job);
+    }
+
+    void articoloVecchio(int codart, double przart, const QVariantMap &altro = {})
+    {
+        QVariantMap f{{QStringLiteral("codart"), codart},
+                      {QStringLiteral("przart"), przart},
+                      {QStringLiteral("przori"), przart},
+                      {QStringLiteral("desart"), QStringLiteral("VECCHIO")},
+                      {QStringLiteral("tipges"), QStringLiteral("M")},
+                      {QStringLiteral("numoff"), 12},
+                      {QStringLiteral("przoff"), 0.99},
+                      {QStringLiteral("tipoff"), QStringLiteral("L")},
+                      {QStringLiteral("fl1art"), 1},
+                      {QStringLiteral("data1"), QStringLiteral("2024-03-01 00:00:00")},
+                      {QStringLiteral("data2I"), QStringLiteral("2024-03-20 00:00:00")},
+                      {QStringLiteral("quantiuo"), 5},
+                      {QStringLiteral("fl2art"), QStringLiteral("X")},
+                      {QStringLiteral("codgru"), 7}};
+        for (auto it = altro.cbegin(); it != altro.cend(); ++it)
+            f.insert(it.key(), it.value());
+        db.insert(QStringLiteral("articolo"), f);
+    }
+
+    void ean(const QString &eanare, int codare)
+    {
+        db.insert(QStringLiteral("codean"),
+                  {{QStringLiteral("eanare"), eanare}, {QStringLiteral("codare"), codare}});
+    }
+
+    QSqlRecord art(int codart)
+    {
+        const auto r = db.first(QStringLiteral("SELECT * FROM articolo WHERE codart = ?"), {codart});
+        return r ? *r : QSqlRecord();
+    }
+
+    QStringList colonna(const QString &sql)
+    {
+        QStringList out;
+        QSqlQuery q = db.exec(sql);
+        while (q.next()) {
+            QStringList campi;
+            for (int i = 0; i < q.record().count(); ++i)
+                campi << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+            out << campi.join(u'|');
+        }
+        return out;
+    }
+
+    // Every row of the four catalogue tables, to tell that a run changed nothing.
+    QStringList catalogo()
+    {
+        QStringList out;
+        for (const char *t : {"articolo", "codean", "variazioni", "listini"})
+            out << colonna(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t)));
+        return out;
+    }
+
+    QTemporaryDir dir;
+    Database db;
+    QStringList stati;
+};
+
+TEST_F(ImportListinoTest, DownloadRunRewritesAddsAndSweeps)
+{
+    articoloVecchio(1, 2.0, {{QStringLiteral("tipges"), QStringLiteral("D")}});
+    articoloVecchio(2, 0.0);
+    articoloVecchio(3, 1.5);
+    articoloVecchio(4, 3.0);
+    ean(QStringLiteral("8000000000041"), 4);
+    ean(QStringLiteral("8000000000099"), 3); // an alias added by hand
+    db.exec(QStringLiteral("INSERT INTO variazioni (codart, przart) VALUES (77, 1)"));
+
+    Articolo a5 = articolo(5, QStringLiteral("0012500"), QStringLiteral("8000000000058"));
+    a5.dal = QStringLiteral("11/03/2024");
+    a5.al = QStringLiteral("24/03/2024");
+    scriviLista({articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010")),
+                 articolo(2, QStringLiteral("0015000"), QStringLiteral("8000000000027")),
+                 articolo(3, QStringLiteral("0015000"), QStringLiteral("8000000000034")), a5},
+                {QStringLiteral("LISTINO DEL 04/03/2024"), QString()});
+
+    const ImportListinoOutcome out = importa();
+    ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
+    EXPECT_EQ(out.record, 4);
+    EXPECT_EQ(out.nuovi, 1);
+    EXPECT_EQ(out.variati, 2);
+    EXPECT_EQ(out.eliminati, 1);
+    EXPECT_FALSE(out.fileDeleted);
+    EXPECT_TRUE(QFile::exists(lista()));
+    EXPECT_EQ(stati.last(), QStringLiteral("Elaborazione terminata con successo"));
+
+    EXPECT_EQ(colonna(QStringLiteral("SELECT codart FROM articolo ORDER BY codart")),
+              QStringList({"1", "2", "3", "5"}));
+    EXPECT_EQ(colonna(QStringLiteral("SELECT eanare, codare, statoe FROM codean ORDER BY eanare")),
+              QStringList({"8000000000010|1|", "8000000000027|2|", "8000000000034|3|", "8000000000058|5|"}));
+    // Re-priced: 2.00 -> 2.25 (12 per cent as the Italian system cuts it); from 0: no percent; new: 100.
+    EXPECT_EQ(colonna(QStringLiteral("SELECT codart, przart, przvec, perc, fl3art, tipges FROM variazioni "
+                                     "ORDER BY codart")),
+              QStringList({"1|2.25|2|12|Si|M", "2|1.5|0|NULL|Si|M", "5|1.25|NULL|100|Si|M"}));
+    EXPECT_EQ(colonna(QStringLiteral("SELECT note, datafine FROM listini")),
+              QStringList({"11/03/2024|24/03/2024"}));
+
+    const QSqlRecord uno = art(1);
+    EXPECT_EQ(uno.value("desart").toString(), QStringLiteral("ARTICOLO 1").leftJustified(30));
+    EXPECT_EQ(uno.value("tipges").toString(), QStringLiteral("M"));
+    EXPECT_EQ(uno.value("fl3art").toString(), QStringLiteral("Si"));
+    EXPECT_EQ(uno.value("desfor").toString(), QString(35, u' '));
+    EXPECT_TRUE(uno.value("colli").isNull());
+    EXPECT_EQ(uno.value("codgru").toInt(), 101);
+    EXPECT_EQ(uno.value("fattoremd").toInt(), 1);
+    EXPECT_EQ(uno.value("ffmd").toString(), QStringLiteral("P"));
+    // The download run clears the offers; what the list does not carry stays.
+    EXPECT_EQ(uno.value("numoff").toInt(), 0);
+    EXPECT_EQ(uno.value("przoff").toDouble(), 0);
+    EXPECT_EQ(uno.value("fl1art").toInt(), 0);
+    EXPECT_EQ(uno.value("tipoff").toString(), QStringLiteral(" "));
+    EXPECT_EQ(uno.value("data1").toString(), dataZero);
+    EXPECT_EQ(uno.value("data2I").toString(), dataZero);
+    EXPECT_EQ(uno.value("quantiuo").toInt(), 5);
+    EXPECT_EQ(uno.value("fl2art").toString(), QStringLiteral("X"));
+    EXPECT_EQ(art(5).value("przori").toDouble(), 1.25);
+}
+
+TEST_F(ImportListinoTest, LocalRunKeepsOffersWritesItsOwnValuesAndDeletesTheFile)
+{
+    articoloVecchio(1, 2.0);
+    Articolo a = articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010"));
+    a.unita = QStringLiteral("PZ");
+    a.tipo = QStringLiteral("2");
+    Articolo b = articolo(2, QStringLiteral("  12A  "), QStringLiteral("8000000000027"));
+    scriviLista({a, b});
+
+    const ImportListinoOutcome out = importa(Corsa::Locale, 0); // no customer code needed
+    ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
+    EXPECT_TRUE(out.fileDeleted);
+    EXPECT_FALSE(QFile::exists(lista()));
+    const QSqlRecord uno = art(1);
+    EXPECT_EQ(uno.value("umart").toString(), QStringLiteral("CT"));
+    EXPECT_EQ(uno.value("tipart").toString(), QStringLiteral("S"));
+    EXPECT_EQ(uno.value("dessot").toString(), QString(20, u' '));
+    EXPECT_EQ(uno.value("numoff").toInt(), 12);
+    EXPECT_EQ(uno.value("tipoff").toString(), QStringLiteral("L"));
+    EXPECT_EQ(uno.value("codgru").toInt(), 7);       // not written by this run
+    EXPECT_EQ(art(2).value("przart").toDouble(), 0); // a price that is no number
+    EXPECT_TRUE(art(2).value("codgru").isNull());
+    EXPECT_EQ(colonna(QStringLiteral("SELECT codart, umart, tipart FROM variazioni ORDER BY codart")),
+              QStringList({"1|CT|S", "2|CT|S"}));
+}
+
+TEST_F(ImportListinoTest, BarcodesFollowTheListAndRepeatedCodesKeepTheLastValues)
+{
+    articoloVecchio(1, 2.0);
+    articoloVecchio(2, 1.0);
+    ean(QStringLiteral("8000000000010"), 1);
+    ean(QStringLiteral("8000000000027"), 2);
+    // The two barcodes swap articles; a third article repeats one of them; article 1 comes twice.
+    scriviLista({articolo(1, QStringLiteral("0030000"), QStringLiteral("8000000000027")),
+                 articolo(2, QStringLiteral("0010000"), QStringLiteral("8000000000010")),
+                 articolo(3, QStringLiteral("0010000"), QStringLiteral("8000000000010")),
+                 articolo(1, QStringLiteral("0040000"), QStringLiteral("8000000000034")),
+                 // text of the file never becomes part of a statement
+                 articolo(4, QStringLiteral("0010000"), QStringLiteral("80' OR 1=1 --")),
+                 articolo(5, QStringLiteral("0010000"), QStringLiteral("80' OR 1=1 --"))});
+
+    const ImportListinoOutcome out = importa();
+    ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
+    EXPECT_EQ(out.barcode, 4);
+    EXPECT_EQ(colonna(QStringLiteral("SELECT eanare, codare FROM codean ORDER BY eanare")),
+              QStringList({"80' OR 1=1 --|4", "8000000000010|2", "8000000000027|1", "8000000000034|1"}));
+    EXPECT_EQ(art(1).value("przart").toDouble(), 4.0);
+    EXPECT_EQ(art(1).value("ea1art").toString(), QStringLiteral("8000000000034"));
+    // One change row for article 1, made by its first record.
+    EXPECT_EQ(
+        colonna(QStringLiteral("SELECT codart, przart, przvec, ea1art FROM variazioni ORDER BY codart")),
+        QStringList({"1|3|2|8000000000027", "3|1|NULL|8000000000010", "4|1|NULL|80' OR 1=1 --",
+                     "5|1|NULL|80' OR 1=1 --"}));
+}
+
+TEST_F(ImportListinoTest, RefusedRunsChangeNothing)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(ImportListinoTest &)> prepara;
+        Corsa corsa;
+        qint32 cedi;
+        QString messaggio; // empty: no message
+        QString stato;     // empty: the label is not touched
+    };
+    const QList<Articolo> buona{articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010"))};
+    const QList<Case> cases{
+        {"cut short",
+         [&](ImportListinoTest &t) {
+             QByteArray bytes = textfile::toCp1252(riga(buona.first()) + QStringLiteral("\r\n") +
+                                                   riga(articolo(2, "0010000", "8000000000027")));
+             ASSERT_TRUE(scriviBytes(t.lista(), bytes.left(bytes.size() - 100)));
+         },
+         Corsa::Scarico, 123,
+         QStringLiteral(
+             "File C:\\tarvek\\listarvek.txt incompleto: la riga 2 è interrotta .Listino non aggiornato"),
+         nonRiuscita},
+        {"cut short, local run",
+         [&](ImportListinoTest &t) {
+             ASSERT_TRUE(scriviBytes(t.lista(), textfile::toCp1252(riga(buona.first()))));
+         },
+         Corsa::Locale, 0,
+         QStringLiteral(
+             "File C:\\tarvek\\listarvek.txt incompleto: la riga 1 è interrotta .Listino non aggiornato"),
+         nonRiuscita},
+        {"no article record",
+         [&](ImportListinoTest &t) {
+             t.scriviLista({}, {QStringLiteral("LISTINO"), QString(), QStringLiteral("FINE")});
+         },
+         Corsa::Scarico, 123,
+         QStringLiteral("Il file C:\\tarvek\\listarvek.txt non contiene articoli .Listino non aggiornato"),
+         nonRiuscita},
+        {"empty file", [&](ImportListinoTest &t) { ASSERT_TRUE(scriviBytes(t.lista(), {})); }, Corsa::Scarico,
+         123, QString(), nonRiuscita},
+        {"participation file missing",
+         [&](ImportListinoTest &t) {
+             t.scriviLista(buona);
+             QFile::remove(t.partecipazione());
+         },
+         Corsa::Scarico, 123,
+         QStringLiteral("File C:\\tarvek\\darurazavev.txt non esiste .Impossibile proseguire"), QString()},
+        {"customer code 0", [&](ImportListinoTest &t) { t.scriviLista(buona); }, Corsa::Scarico, 0,
+         QStringLiteral("Attenzione !!! Codice Cliente  non inserito .Impossibile proseguire"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec(QStringLiteral("DELETE FROM articolo"));
+        db.exec(QStringLiteral("DELETE FROM codean"));
+        articoloVecchio(9, 2.0);
+        ean(QStringLiteral("8000000000099"), 9);
+        db.exec(QStringLiteral("INSERT OR REPLACE INTO variazioni (codart, przart) VALUES (77, 1)"));
+        scriviBytes(partecipazione(), "adesioni\r\n");
+        c.prepara(*this);
+        const QStringList prima = catalogo();
+        stati.clear();
+        const ImportListinoOutcome out = importa(c.corsa, c.cedi);
+        EXPECT_EQ(out.status, ImportListinoOutcome::Status::Refused);
+        EXPECT_EQ(out.messaggio, c.messaggio);
+        EXPECT_EQ(stati, c.stato.isEmpty() ? QStringList() : QStringList{c.stato});
+        EXPECT_EQ(catalogo(), prima);
+        EXPECT_TRUE(QFile::exists(lista()));
+    }
+}
+
+TEST_F(ImportListinoTest, MissingFileChangesNothingAndSaysNothing)
+{
+    articoloVecchio(9, 2.0);
+    const QStringList prima = catalogo();
+    const ImportListinoOutcome out = importa();
+    EXPECT_EQ(out.status, ImportListinoOutcome::Status::FileMissing);
+    EXPECT_TRUE(out.messaggio.isEmpty());
+    EXPECT_TRUE(stati.isEmpty());
+    EXPECT_EQ(catalogo(), prima);
+}
+
+TEST_F(ImportListinoTest, DatabaseFailureRollsEverythingBackAndNamesTheLine)
+{
+    articoloVecchio(9, 2.0);
+    ean(QStringLiteral("8000000000099"), 9);
+    db.exec(QStringLiteral("CREATE TRIGGER rifiuta BEFORE INSERT ON articolo WHEN NEW.codart = 3 "
+                           "BEGIN SELECT RAISE(ABORT, 'articolo 3 rifiutato'); END"));
+    scriviLista({articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010")),
+                 articolo(2, QStringLiteral("0010000"), QStringLiteral("8000000000027")),
+                 articolo(3, QStringLiteral("0010000"), QStringLiteral("8000000000034"))},
+                {QStringLiteral("TESTATA")});
+    const QStringList prima = catalogo();
+    const ImportListinoOutcome out = importa(Corsa::Locale, 0);
+    EXPECT_EQ(out.status, ImportListinoOutcome::Status::Failed);
+    EXPECT_EQ(out.failedLine, 4);
+    EXPECT_TRUE(out.messaggio.contains(QStringLiteral("riga 4"))) << qPrintable(out.messaggio);
+    EXPECT_TRUE(out.messaggio.contains(QStringLiteral("listarvek.txt")));
+    EXPECT_EQ(catalogo(), prima);
+    EXPECT_TRUE(QFile::exists(lista())); // the local run deletes its file only after the commit
+}
+
+TEST_F(ImportListinoTest, AListCodeWithoutItsRowStoresNoValidity)
+{
+    db.exec(QStringLiteral("DELETE FROM listini"));
+    db.exec(QStringLiteral("INSERT INTO listini (codlis, note) VALUES ('33', 'altro')"));
+    scriviLista({articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010"))});
+    ASSERT_TRUE(importa().done());
+    EXPECT_EQ(colonna(QStringLiteral("SELECT codlis, note, datafine FROM listini")),
+              QStringList({"33|altro|NULL"}));
+    EXPECT_EQ(colonna(QStringLiteral("SELECT codart FROM articolo")), QStringList({"1"}));
+}
+
+} // namespace
