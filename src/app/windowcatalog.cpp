@@ -7,6 +7,7 @@
 #include "orders/archive/catalog_archive.h"
 #include "orders/catalog.h"
 #include "orders/lists/catalog_lists.h"
+#include "sending/windows/catalog_sending.h"
 #include "terminals/engine/catalog.h"
 
 namespace app {
@@ -20,6 +21,7 @@ void registerWindows(Session &session)
     registerListWindows(windows, session);
     registerArchiveWindows(windows, session);
     terminals::registerWindows(windows, session);
+    sending::registerWindows(windows, session);
 }
 
 } // namespace app

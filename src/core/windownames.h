@@ -27,4 +27,7 @@ inline constexpr char ali03[] = "ali03";
 inline constexpr char crtpdt3100[] = "crtpdt3100";
 inline constexpr char Trxtelex[] = "Trxtelex";
 inline constexpr char trxordM[] = "trxordM";
+// Order sending.
+inline constexpr char trxordMC[] = "trxordMC";
+inline constexpr char trxordMB[] = "trxordMB";
 } // namespace win

@@ -6,6 +6,9 @@
 #include "sending_fixture.h"
 #include "support/files_print.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 
 using namespace sending;
@@ -330,6 +333,16 @@ TEST(SendingStatus, LinesAreTimeStamped)
 
 class OrderPdfTest : public SendingTest
 {
+protected:
+    static DocumentInput ingresso()
+    {
+        DocumentInput in;
+        in.dataw = QStringLiteral("05/03/2024");
+        in.datcow = QStringLiteral("06/03/2024");
+        in.annow = QStringLiteral("2024");
+        in.rigaw = QStringLiteral("CONSEGNA AL MATTINO");
+        return in;
+    }
 };
 
 TEST_F(OrderPdfTest, DocumentIsWrittenAndReadsBack)
@@ -343,11 +356,7 @@ TEST_F(OrderPdfTest, DocumentIsWrittenAndReadsBack)
     // An old document must not pass for this run's.
     ts.scriviFile(QStringLiteral("C:\\tarvek\\ORDINE.PDF"), "vecchio");
     SendingState state;
-    DocumentInput in;
-    in.dataw = QStringLiteral("05/03/2024");
-    in.datcow = QStringLiteral("06/03/2024");
-    in.annow = QStringLiteral("2024");
-    in.rigaw = QStringLiteral("CONSEGNA AL MATTINO");
+    const DocumentInput in = ingresso();
     QStringList lines;
     const DocumentResult res =
         unico(s, state, DocumentKind::Department, in, [&](const QString &l) { lines << l; });
@@ -384,4 +393,60 @@ TEST_F(OrderPdfTest, AFileThatCannotBeWrittenIsAMessage)
     const DocumentResult res = unico(s, state, DocumentKind::GoodsType, in, [](const QString &) {});
     EXPECT_FALSE(res.written);
     EXPECT_EQ(ts.shown().size(), 1);
+}
+
+// The first page of a department document, drawn as an image and compared with the page kept in
+// tests/fixtures/sending (looked at by eye when it was made: header, department, lines, totals).
+// TARVEK_UPDATE_FIXTURES=1 writes the fixture anew.
+TEST_F(OrderPdfTest, RenderedPageMatchesTheFixture)
+{
+    testa(2024, 1);
+    Riga r;
+    r.codgru = 12;
+    r.desgru = QStringLiteral("CONSERVE");
+    const char *articoli[] = {"PASSATA DI POMODORO", "PELATI INTERI", "TONNO ALL'OLIO"};
+    for (int i = 0; i < 3; ++i) {
+        r.bns = i + 1;
+        r.articoli = 100 + i;
+        r.descrizione = QString::fromLatin1(articoli[i]);
+        r.quantita = i + 2;
+        r.prezzo = 1.25 * (i + 1);
+        r.totrig = r.quantita * r.prezzo;
+        riga(r);
+    }
+    SendingState state;
+    const DocumentInput in = ingresso();
+    const DocumentResult res = unico(s, state, DocumentKind::Department, in, [](const QString &) {});
+    ASSERT_TRUE(res.written);
+
+    QProcess p;
+    const QString base = ts.root() + QStringLiteral("/pagina");
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-gray"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+             QStringLiteral("1"), res.localFile, base});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    const QImage pagina = QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_FALSE(pagina.isNull());
+
+    const QString fixture = QStringLiteral(TARVEK_FIXTURES "/sending/ordine_reparto_pagina1.png");
+    if (qEnvironmentVariableIsSet("TARVEK_UPDATE_FIXTURES")) {
+        QDir().mkpath(QFileInfo(fixture).absolutePath());
+        ASSERT_TRUE(pagina.save(fixture));
+    }
+    const QImage atteso = QImage(fixture).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(pagina.size(), atteso.size());
+    qint64 diversi = 0, inchiostro = 0;
+    for (int y = 0; y < pagina.height(); ++y) {
+        const uchar *a = pagina.constScanLine(y);
+        const uchar *b = atteso.constScanLine(y);
+        for (int x = 0; x < pagina.width(); ++x) {
+            diversi += std::abs(int(a[x]) - int(b[x])) > 96;
+            inchiostro += a[x] < 128;
+        }
+    }
+    const qint64 pixel = qint64(pagina.width()) * pagina.height();
+    EXPECT_GT(inchiostro, pixel / 200) << "the page is blank";
+    EXPECT_LT(diversi, pixel / 500) << diversi << " of " << pixel << " pixels differ";
 }

@@ -1,0 +1,415 @@
+#include "sending/invio.h"
+
+#include "core/servers.h"
+#include "core/session.h"
+#include "sending/orderfile.h"
+#include "sending/shopmail.h"
+
+#include <QFileInfo>
+
+namespace sending {
+namespace {
+
+const QString nonInviato = QStringLiteral("ATTENZIONE.... L'ORDINE NON E' STATO INVIATO");
+const QString pdfNonInviato = QStringLiteral("L'ordine PDF NON E STATO INVIATO A ");
+const QString fendo = QStringLiteral("Fendo");
+const QString trasmissioneFallita = QStringLiteral("Trasmissione non riuscita,riprovare .... ");
+const QString collegamentoFallito = QStringLiteral("Collegamento non riuscito,riprovare .... ");
+
+// The file name of a program path ("C:\tarvek\ORD....TXT").
+QString fileName(const QString &programPath)
+{
+    return programPath.section(QLatin1Char('\\'), -1);
+}
+
+net::Endpoint smtpEndpoint(const ShopMail &shop, int port)
+{
+    net::Endpoint e;
+    e.host = shop.server;
+    e.port = port;
+    e.user = shop.mittente;
+    e.password = shop.password;
+    return e;
+}
+
+// What differs between the three windows' mail senders.
+struct Profilo
+{
+    bool portaNegozio; // the shop's SMTP port (else 25)
+    bool volantini;    // the flyer workbooks go to the first recipient
+    bool copiaXxx;     // the XXX copy is written and uploaded, the marking is the mail variant
+    const char *okNormale;
+};
+
+Profilo profilo(Finestra f)
+{
+    switch (f) {
+    case Finestra::Principale:
+        return {true, true, true, "L'ordine NORMALE è  stato inviato al seguente indirizzo "};
+    case Finestra::SoloExcel:
+        return {false, true, false, "L'ordine NORMALE è  stato inviato al seguente indirizzo "};
+    case Finestra::SoloPdf:
+        break;
+    }
+    return {false, false, false, "L'ordine in PDF è  stato inviato al seguente indirizzo "};
+}
+
+} // namespace
+
+Invio::Invio(Session &session, SendingState &state, StatusSink status, Transport transport)
+    : m_s(session), m_state(state), m_status(std::move(status)), m_transport(std::move(transport))
+{}
+
+QString Invio::programmaPosta()
+{
+    return QStringLiteral("xdg-email");
+}
+
+Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedizione)
+{
+    const bool principale = finestra == Finestra::Principale;
+    switch (modo) {
+    case 0:
+        return sendmail2(finestra, spedizione);
+    case 1:
+        return tramiteOut(spedizione);
+    case 3:
+        if (principale)
+            return viaFtp(spedizione);
+        break;
+    case 4:
+        if (principale)
+            return viaFtpA(spedizione);
+        break;
+    default:
+        break;
+    }
+    Esito nulla;
+    nulla.nomefile = spedizione.nomefile;
+    return nulla;
+}
+
+bool Invio::spedisci(MailSender &mailer, const QString &to, const QString &subject, const QString &body,
+                     const QString &programPath)
+{
+    net::Mail mail;
+    mail.from = m_mittente;
+    mail.to = {to};
+    mail.subject = subject;
+    mail.body = body;
+    mail.attachments = {m_s.local(programPath)};
+    return mailer.send(mail);
+}
+
+void Invio::altriDestinatari(MailSender &mailer, const ShopMail &shop, const QString &oggetto,
+                             const QString &corpo, const QString &allegato,
+                             const std::array<QString, 2> &riuscito)
+{
+    const QString *destinatari[] = {&shop.secondo, &shop.terzo};
+    for (int i = 0; i < 2; ++i) {
+        const QString &a = *destinatari[i];
+        if (a.isEmpty())
+            continue;
+        if (spedisci(mailer, a, oggetto, corpo, allegato)) {
+            m_status(riuscito.at(i) + a);
+        } else {
+            // The sender's reason, then the failure line (the third's with a trailing blank).
+            m_status(mailer.lastError());
+            m_status(i == 0 ? nonInviato : nonInviato + QLatin1Char(' '));
+        }
+    }
+}
+
+Esito Invio::viaFtp(const Spedizione &spedizione)
+{
+    return caricaFtp(false, spedizione);
+}
+
+Esito Invio::viaFtpA(const Spedizione &spedizione)
+{
+    return caricaFtp(true, spedizione);
+}
+
+Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
+{
+    Esito esito;
+    esito.eseguito = true;
+    esito.nomefile = spedizione.nomefile;
+    m_s.codice_cliente = 1;
+    MessageService &messages = m_s.messages();
+    // An agent name of blanks is no name; one with trailing blanks is used as stored.
+    if (agente && m_s.distributore.trimmed().isEmpty()) {
+        messages.inform(QStringLiteral("ATTENZIONE!!! NOME AGENTE NON IMPOSTATO AREA CLIENTE  ..."),
+                        msg::Icon::Critical, fendo);
+        return esito;
+    }
+    net::Endpoint endpoint;
+    QString cartella, error;
+    const net::ServerRole &role = agente ? servers::aggiornamenti() : servers::ordini();
+    if (!servers::settings(m_s).endpoint(role, &endpoint, &cartella, &error)) {
+        messages.inform(collegamentoFallito + error, msg::Icon::Critical);
+        return esito;
+    }
+    const std::unique_ptr<Uploader> ftp = m_transport.uploader();
+    if (!ftp->connect(endpoint)) {
+        messages.inform(collegamentoFallito, msg::Icon::Critical);
+        return esito;
+    }
+    m_status(QStringLiteral("Server pronto per la trasmissione  "));
+    // Every step is checked: a file put in the wrong folder never reaches the distributor.
+    const QString remoteFolder = agente ? cartella + QStringLiteral("/AGENTI/") + m_s.distributore
+                                        : cartella + QStringLiteral("/tarvek");
+    if (!ftp->changeFolder(remoteFolder)) {
+        if (agente)
+            messages.inform(QStringLiteral("ATTENZIONE!!! CARTELLA AGENTE NON PRESENTE SU INTERNET  ..."),
+                            msg::Icon::Critical, fendo);
+        else
+            messages.inform(trasmissioneFallita + ftp->lastError(), msg::Icon::Critical);
+        ftp->disconnect();
+        return esito;
+    }
+    const QString remoto = remoteOrderName(fileName(spedizione.nomefile));
+    m_status(QStringLiteral("File locale  ") + spedizione.nomefile);
+    m_status(QStringLiteral("File remoto  ") + remoto);
+    if (!ftp->put(m_s.local(spedizione.nomefile), remoto)) {
+        messages.inform(trasmissioneFallita + ftp->lastError(), msg::Icon::Critical);
+        ftp->disconnect();
+        return esito;
+    }
+    ftp->disconnect();
+
+    const qint32 ultimo = segnoTrasmessi(m_s.dati, spedizione.inviati);
+    if (ultimo != 0) {
+        m_s.numero_ordine = ultimo;
+        esito.marcati = true;
+    }
+    esito.svuotaCaselle = sendmail3(spedizione).svuotaCaselle;
+    messages.inform(QStringLiteral("L'ordine è stato  trasmesso con successo "));
+    return esito;
+}
+
+bool Invio::caricaPosta(Finestra finestra, ShopMail *shop, std::unique_ptr<MailSender> *mailer)
+{
+    m_s.codice_cliente = 1;
+    QString error;
+    if (!loadShopMail(m_s.dati, shop, &error)) {
+        m_status(QStringLiteral("Password di posta non disponibile: ") + error);
+        return false;
+    }
+    if (!shop->dsccliente.isEmpty())
+        m_s.nome_cliente = shop->dsccliente;
+    m_mittente = shop->mittente;
+    const bool portaNegozio = finestra == Finestra::Principale;
+    const int porta = portaNegozio && m_s.porta_smtp != 0 ? m_s.porta_smtp : 25;
+    *mailer = m_transport.mailer(smtpEndpoint(*shop, porta));
+    return true;
+}
+
+Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
+{
+    const Profilo p = profilo(finestra);
+    Esito esito;
+    esito.eseguito = true;
+    esito.nomefile = spedizione.nomefile;
+    // The workbook-only and PDF-only windows clear their boxes whatever happens.
+    esito.svuotaCaselle = !p.copiaXxx;
+    ShopMail shop;
+    std::unique_ptr<MailSender> mailer;
+    if (!caricaPosta(finestra, &shop, &mailer))
+        return esito;
+    if (p.copiaXxx && shop.codfat)
+        m_state.codice_file = *shop.codfat;
+
+    const QString nome = m_s.nome_cliente.text();
+    const QDateTime adesso = m_s.now();
+    const QString oggetto =
+        QStringLiteral("Ordine nr. ") + QString::number(m_s.numero_ordine) + QStringLiteral("  ") + nome;
+    const QString corpo = QStringLiteral("Questo ordine è stato inviato dal cliente ") + nome +
+                          QStringLiteral(" In data ") + adesso.toString(QStringLiteral("dd/MM/yyyy")) +
+                          QStringLiteral("  alle ore ") + adesso.toString(QStringLiteral("HH:mm:ss"));
+    const QString &dest = shop.destinatario;
+    // A failed mail: the sender's reason, then the failure line.
+    auto fallita = [&](const QString &riga) {
+        m_status(mailer->lastError());
+        m_status(riga);
+    };
+
+    if (!dest.isEmpty()) {
+        if (spedizione.nor) {
+            // Only a document that this run built and that went out counts as sent.
+            if (m_state.fatto_normale && spedisci(*mailer, dest, oggetto, corpo, spedizione.nomefile)) {
+                m_status(QString::fromUtf8(p.okNormale) + dest);
+                esito.conteggio = 1;
+            } else {
+                m_status(pdfNonInviato + dest);
+            }
+        }
+        if (p.volantini && spedizione.cas && m_state.fatto_volantino) {
+            if (spedisci(*mailer, dest, QStringLiteral("Ordine VOLANTINO CASH  di ") + nome, corpo,
+                         spedizione.nomefileE)) {
+                m_status(
+                    QStringLiteral("L'ordine del VOLANTINO CASH è  stato inviato al seguente indirizzo ") +
+                    dest);
+                ++esito.conteggio;
+            } else {
+                fallita(nonInviato);
+            }
+        }
+        if (p.volantini && spedizione.gr) {
+            for (int i = 0; i < 3; ++i) {
+                const QString &nomeGr = m_state.nomi_gr.at(i);
+                if (!m_state.fatto_gr.at(i) || nomeGr.trimmed().isEmpty())
+                    continue;
+                m_status(QStringLiteral("L'ordine del VOLANTINO GR sta per essere inviato a ") + dest);
+                if (spedisci(*mailer, dest,
+                             QStringLiteral("Ordine ") + nomeGr + QStringLiteral("  di ") + nome, corpo,
+                             QStringLiteral("C:\\tarvek\\") + nomeGr)) {
+                    m_status(
+                        QStringLiteral("L'ordine del VOLANTINO GR è  stato inviato al seguente indirizzo ") +
+                        dest);
+                    ++esito.conteggio;
+                } else {
+                    fallita(nonInviato);
+                }
+            }
+        }
+    }
+    if (spedizione.nor)
+        altriDestinatari(*mailer, shop, oggetto, corpo, spedizione.nomefile,
+                         {QStringLiteral("L'ordine  è  stato inviato al seguente indirizzo "),
+                          QStringLiteral("L'ORDINE  E  STATO INVIATO AL SEGUENTE INDIRIZZO ")});
+    if (esito.conteggio == 0)
+        return esito;
+
+    if (!p.copiaXxx) {
+        m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
+        m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
+        const qint32 ultimo = segnoTrasmessi(m_s.dati, spedizione.inviati);
+        if (ultimo != 0)
+            m_s.numero_ordine = ultimo;
+        esito.marcati = ultimo != 0;
+        return esito;
+    }
+
+    // The main window: the XXX copy of what was mailed, then its upload.
+    if (m_state.codice_cedi_sede != 0)
+        m_state.codice_file = m_state.codice_cedi_sede;
+    XxxCopy copia;
+    copia.oggi = adesso.date();
+    copia.codiceFile = m_state.codice_file;
+    const QString percorso =
+        m_s.unita_disco.text() + QStringLiteral("\\tarvek\\") +
+        orderFileName(OrderFileKind::Xxx, m_state.codice_file, m_s.numero_ordine, adesso);
+    copia.localPath = m_s.local(percorso);
+    esito.nomefile = percorso;
+    m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
+    m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
+    const qint32 ultimo = segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia);
+    if (ultimo != 0)
+        m_s.numero_ordine = ultimo;
+    esito.marcati = ultimo != 0;
+    if (!copia.written) {
+        m_status(QStringLiteral("Impossibile scrivere il file ") + percorso + QStringLiteral(": ") +
+                 copia.error);
+        return esito;
+    }
+    uploadCopia(esito);
+    return esito;
+}
+
+void Invio::uploadCopia(Esito &esito)
+{
+    MessageService &messages = m_s.messages();
+    net::Endpoint endpoint;
+    QString cartella, error;
+    if (!servers::settings(m_s).endpoint(servers::documenti(), &endpoint, &cartella, &error)) {
+        messages.inform(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....") + error,
+                        msg::Icon::Critical, fendo);
+        return;
+    }
+    const std::unique_ptr<Uploader> ftp = m_transport.uploader();
+    if (!ftp->connect(endpoint)) {
+        messages.inform(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ...."),
+                        msg::Icon::Critical, fendo);
+        return;
+    }
+    if (!ftp->changeFolder(cartella + QStringLiteral("/clienti/ordini/"))) {
+        messages.inform(QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON TROVATA ..."),
+                        msg::Icon::Critical, fendo);
+        ftp->disconnect();
+        return;
+    }
+    const QString remoto = fileName(esito.nomefile);
+    m_status(QStringLiteral("File locale  ") + esito.nomefile);
+    m_status(QStringLiteral("File remoto  ") + remoto);
+    if (!ftp->put(m_s.local(esito.nomefile), remoto)) {
+        messages.inform(trasmissioneFallita + ftp->lastError(), msg::Icon::Critical);
+        ftp->disconnect();
+        return;
+    }
+    messages.inform(QStringLiteral("Ordine Trasmesso con successo "), msg::Icon::Information);
+    ftp->disconnect();
+    esito.svuotaCaselle = true;
+}
+
+Esito Invio::sendmail3(const Spedizione &spedizione)
+{
+    Esito esito;
+    esito.eseguito = true;
+    esito.nomefile = spedizione.nomefile;
+    esito.svuotaCaselle = true;
+    ShopMail shop;
+    std::unique_ptr<MailSender> mailer;
+    if (!caricaPosta(Finestra::Principale, &shop, &mailer))
+        return esito;
+    const QDateTime adesso = m_s.now();
+    const QString oggetto = QStringLiteral("Ordine inviato da ") + m_s.nome_cliente.text();
+    const QString corpo = QStringLiteral("Un ordine è stato inviato a tarvek dal cliente ") +
+                          shop.dsccliente + QLatin1Char('-') + shop.indirizzo + QStringLiteral(" In data ") +
+                          adesso.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  alle ore ") +
+                          adesso.toString(QStringLiteral("HH:mm:ss"));
+    bool primo = false;
+    if (!shop.destinatario.isEmpty()) {
+        primo = spedisci(*mailer, shop.destinatario, oggetto, corpo, spedizione.nomefile);
+        m_status(primo ? QStringLiteral("Una comunicazione di invio d'ordine è  stato inviata a ") +
+                             shop.destinatario
+                       : pdfNonInviato + shop.destinatario);
+        esito.conteggio = primo ? 1 : 0;
+    }
+    altriDestinatari(*mailer, shop, oggetto, corpo, spedizione.nomefile,
+                     {QStringLiteral("Una comunicazione di invio d'ordine  è  stato inviata "),
+                      QStringLiteral("Una comunicazione di invio d'ordine è stata inviata a ")});
+    // The upload before this notice has marked the orders it carried; nothing is left to mark.
+    if (primo) {
+        m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
+        m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
+    }
+    return esito;
+}
+
+Esito Invio::tramiteOut(const Spedizione &spedizione)
+{
+    Esito esito;
+    esito.eseguito = true;
+    esito.nomefile = spedizione.nomefile;
+    const QString programma = programmaPosta();
+    const QString trovato = m_transport.find(programma);
+    if (trovato.isEmpty()) {
+        m_status(QStringLiteral("Il file ") + programma + QStringLiteral(" non esiste !!!"));
+        return esito;
+    }
+    const QString comando = programma + QStringLiteral(" --attach ") + spedizione.nomefile;
+    const QString locale = m_s.local(spedizione.nomefile);
+    if (!QFileInfo(locale).isFile()) {
+        m_status(QStringLiteral("Il file ") + comando + QStringLiteral(" non esiste !!!"));
+        return esito;
+    }
+    // The file is handed over as one argument, blanks and all; no command line is ever built.
+    QString error;
+    if (!m_transport.start(trovato, {QStringLiteral("--attach"), QFileInfo(locale).absoluteFilePath()},
+                           &error))
+        m_status(error);
+    return esito;
+}
+
+} // namespace sending

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "sending/marking.h"
+#include "sending/sendingstate.h"
+#include "sending/shopmail.h"
+#include "sending/status.h"
+#include "sending/transport.h"
+
+#include <array>
+
+class Session;
+
+// The sending routines of the order-transfer windows: the order record file by FTP (via_ftp,
+// via_ftpA), the documents by e-mail (sendmail2, the notice sendmail3) and the hand-over to the
+// user's mail program (tramite_out). Orders are marked as sent only after their file was
+// uploaded or mailed, and only the orders that file carried.
+namespace sending {
+
+enum class Finestra
+{
+    Principale, // trxordM
+    SoloExcel,  // trxordMB
+    SoloPdf     // trxordMC
+};
+
+// What the window holds when "Invia Ordine" is pressed.
+struct Spedizione
+{
+    QString nomefile;  // program path of the document or record file
+    QString nomefileE; // program path of the cash-flyer workbook
+    bool nor = false, cas = false, gr = false;
+    // The orders (and lines left out) that the built document or file carried.
+    SentOrders inviati;
+};
+
+struct Esito
+{
+    bool eseguito = false;      // the mode's routine ran (modes 2 and others run nothing)
+    int conteggio = 0;          // mails that reached the first recipient
+    bool marcati = false;       // orders were marked as sent
+    bool svuotaCaselle = false; // "Normale", "Promo Cash" and "Gran Risp." are to be cleared
+    QString nomefile;           // the window's path box afterwards (the XXX copy once written)
+};
+
+class Invio
+{
+public:
+    Invio(Session &session, SendingState &state, StatusSink status, Transport transport);
+
+    // "Invia Ordine": the routine of the sending mode for this window.
+    Esito inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedizione);
+
+    Esito viaFtp(const Spedizione &spedizione);  // mode 3: the distributor's order server
+    Esito viaFtpA(const Spedizione &spedizione); // mode 4: the agent's folder
+    Esito sendmail2(Finestra finestra, const Spedizione &spedizione);
+    Esito sendmail3(const Spedizione &spedizione);
+    Esito tramiteOut(const Spedizione &spedizione);
+
+    // The user's mail program.
+    static QString programmaPosta();
+
+private:
+    Esito caricaFtp(bool agente, const Spedizione &spedizione);
+    // Reads the shop record afresh and makes the mail sender of this sending.
+    bool caricaPosta(Finestra finestra, ShopMail *shop, std::unique_ptr<MailSender> *mailer);
+    bool spedisci(MailSender &mailer, const QString &to, const QString &subject, const QString &body,
+                  const QString &programPath);
+    void uploadCopia(Esito &esito);
+    // The shop's second and third recipients, each with its own success line.
+    void altriDestinatari(MailSender &mailer, const ShopMail &shop, const QString &oggetto,
+                          const QString &corpo, const QString &allegato,
+                          const std::array<QString, 2> &riuscito);
+
+    Session &m_s;
+    SendingState &m_state;
+    StatusSink m_status;
+    Transport m_transport;
+    QString m_mittente;
+};
+
+} // namespace sending

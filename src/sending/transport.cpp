@@ -1,0 +1,50 @@
+#include "sending/transport.h"
+
+#include "platform/net/ftpsession.h"
+#include "platform/process/processservice.h"
+
+#include <QStandardPaths>
+
+namespace sending {
+namespace {
+
+class FtpUploader : public Uploader
+{
+public:
+    bool connect(const net::Endpoint &endpoint) override { return m_ftp.connect(endpoint); }
+    bool changeFolder(const QString &folder) override { return m_ftp.changeFolder(folder); }
+    bool put(const QString &localPath, const QString &remoteName) override
+    {
+        return m_ftp.put(localPath, remoteName);
+    }
+    void disconnect() override { m_ftp.disconnect(); }
+    QString lastError() const override { return m_ftp.lastError(); }
+
+private:
+    net::FtpSession m_ftp;
+};
+
+class SmtpMailer : public MailSender
+{
+public:
+    explicit SmtpMailer(const net::Endpoint &endpoint) : m_smtp(endpoint) {}
+    bool send(const net::Mail &mail) override { return m_smtp.send(mail); }
+    QString lastError() const override { return m_smtp.lastError(); }
+
+private:
+    net::SmtpSender m_smtp;
+};
+
+} // namespace
+
+Transport Transport::standard()
+{
+    Transport t;
+    t.uploader = [] { return std::make_unique<FtpUploader>(); };
+    t.mailer = [](const net::Endpoint &e) { return std::make_unique<SmtpMailer>(e); };
+    t.start = &ProcessService::startDetached;
+    t.find = [](const QString &program) { return QStandardPaths::findExecutable(program); };
+    return t;
+}
+
+} // namespace sending

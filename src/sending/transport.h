@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/net/curlhandle.h"
+#include "platform/net/smtpsender.h"
+
+#include <functional>
+#include <memory>
+#include <QString>
+#include <QStringList>
+
+// What the sending routines need of the outside world: an FTP upload, a mail sender and the
+// start of the user's mail program. The program uses the platform's FTP session, SMTP sender and
+// detached start; each is made anew for one sending.
+namespace sending {
+
+class Uploader
+{
+public:
+    virtual ~Uploader() = default;
+    virtual bool connect(const net::Endpoint &endpoint) = 0;
+    // A missing folder is a failure.
+    virtual bool changeFolder(const QString &folder) = 0;
+    virtual bool put(const QString &localPath, const QString &remoteName) = 0;
+    virtual void disconnect() = 0;
+    virtual QString lastError() const = 0;
+};
+
+class MailSender
+{
+public:
+    virtual ~MailSender() = default;
+    virtual bool send(const net::Mail &mail) = 0;
+    virtual QString lastError() const = 0;
+};
+
+struct Transport
+{
+    std::function<std::unique_ptr<Uploader>()> uploader;
+    std::function<std::unique_ptr<MailSender>(const net::Endpoint &)> mailer;
+    // Starts a program detached, by argument vector; false with the reason.
+    std::function<bool(const QString &program, const QStringList &arguments, QString *error)> start;
+    // Where a program is found; empty when it is not installed.
+    std::function<QString(const QString &program)> find;
+
+    // The platform's FTP session, SMTP sender and process start.
+    static Transport standard();
+};
+
+} // namespace sending

@@ -1,0 +1,366 @@
+#include "sending/windows/finestrainvio.h"
+
+#include "core/session.h"
+#include "core/windownames.h"
+#include "platform/vb/dates.h"
+#include "sending/orderdocument.h"
+#include "sending/ordfilebuild.h"
+#include "sending/trasferimento.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+using namespace sending;
+using ui::Kind;
+
+namespace {
+
+const char *const passo1 =
+    "1) Creare il file e attendere che la finestra di stato lo confermi: si accende il tasto "
+    "di invio.";
+const char *const passo2 = "2) Inviare l'ordine (per posta a uno, due o tre indirizzi) e attendere l'esito, "
+                           "positivo o negativo, nei messaggi.";
+const char *const passo3 =
+    "3) Se l'invio non riesce: uscire, attendere qualche secondo e riprovare dopo aver "
+    "controllato il collegamento a Internet.";
+
+// The system's short date.
+QString dataBreve(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The common layout; the windows differ in a few captions and in "Crea Aggiunta".
+ui::Table tabella(Finestra f)
+{
+    const bool principale = f == Finestra::Principale;
+    const char *crea = principale ? "Crea file Ordine Normale"
+                                  : (f == Finestra::SoloPdf ? "Crea file PDF" : "Crea file Excel");
+    const char *invia = principale ? "Invia Ordine" : "Invia ordine";
+    ui::Table t = {
+        {"Label1", Kind::Label, 120, 120, 855, 255, "Anno"},
+        {"annow", Kind::Edit, 120, 375, 855, 315, "", nullptr, ui::ReadOnly | ui::AlignRight, 4},
+        {"Label2", Kind::Label, 1095, 120, 975, 255, "Numero"},
+        {"numerw", Kind::Edit, 1095, 375, 975, 315, "", nullptr, ui::ReadOnly | ui::AlignRight, 5},
+        {"Label3", Kind::Label, 2190, 120, 1335, 255, "Data Ordine"},
+        {"dataw", Kind::Edit, 2190, 375, 1335, 315, "", nullptr, ui::ReadOnly | ui::AlignRight, 10},
+        {"Label4", Kind::Label, 3645, 120, 1455, 255, "Data Consegna"},
+        {"datcow", Kind::Edit, 3645, 375, 1455, 315, "", nullptr, ui::AlignRight, 10},
+        {"Frame1", Kind::Group, 5220, 0, 2175, 915, "Tipo Ordine"},
+        {"Label9", Kind::Label, 120, 300, 1935, 255, "GENERICO", "Frame1"},
+        {"Text1", Kind::Edit, 120, 555, 1935, 285, "", "Frame1", ui::ReadOnly},
+        {"Frame2", Kind::Group, 7515, 0, 2100, 915, "Date validità"},
+        {"Text2", Kind::Edit, 120, 420, 900, 315, "", "Frame2", ui::ReadOnly},
+        {"Text3", Kind::Edit, 1080, 420, 900, 315, "", "Frame2", ui::ReadOnly},
+        {"Frame3", Kind::Group, 120, 1035, 3015, 1095, "File di trasmissione"},
+        {"uni", Kind::Radio, 120, 330, 2775, 285, "Unico", "Frame3"},
+        {"divi", Kind::Radio, 120, 675, 2775, 285, "Diviso per gruppo merc.", "Frame3"},
+        {"Frame4", Kind::Group, 3255, 1035, 6360, 1095, "Note da inviare insieme all'ordine"},
+        {"rigaw", Kind::Edit, 120, 330, 6120, 315, "", "Frame4", ui::None, 50},
+        {"riga2w", Kind::Edit, 120, 690, 6120, 315, "", "Frame4", ui::None, 50},
+        {"Frame5", Kind::Group, 120, 2250, 3015, 1485, "Totale Ordine e Colli"},
+        {"Label5", Kind::Label, 120, 420, 960, 255, "Totale", "Frame5"},
+        {"totordw", Kind::Edit, 1140, 390, 1755, 315, "", "Frame5", ui::ReadOnly | ui::AlignRight},
+        {"Label6", Kind::Label, 120, 930, 960, 255, "Colli", "Frame5"},
+        {"totcolliw", Kind::Edit, 1140, 900, 1755, 315, "", "Frame5", ui::ReadOnly | ui::AlignRight},
+        {"Frame6", Kind::Group, 3255, 2250, 6360, 735, "Percorso/Nome File PDF"},
+        {"nomefile", Kind::Edit, 120, 330, 6120, 300, "", "Frame6", ui::ReadOnly},
+        {"Frame7", Kind::Group, 3255, 3000, 6360, 735, "Percorso/Nome File EXCEL"},
+        {"nomefileE", Kind::Edit, 120, 330, 6120, 300, "", "Frame7", ui::ReadOnly},
+        {"Frame8", Kind::Group, 120, 3855, 9495, 2655, "Passi  per un corretto invio dell'ordine"},
+        {"Command1", Kind::Button, 120, 330, 2415, 495, crea, "Frame8",
+         f == Finestra::SoloExcel ? ui::Disabled : ui::None},
+    };
+    if (principale)
+        t.push_back({"Command4", Kind::Button, 120, 885, 2415, 495, "Crea Aggiunta", "Frame8", ui::Disabled,
+                     0, "Crea aggiunta all'ultimo ordine trasmesso"});
+    const ui::Table resto = {
+        {"Command3", Kind::Button, 120, 1440, 2415, 495, invia, "Frame8"},
+        {"Command2", Kind::Button, 120, 1995, 2415, 495, "Uscita", "Frame8"},
+        {"Label10", Kind::Label, 2700, 330, 6675, 615, passo1, "Frame8", ui::WordWrap},
+        {"Label11", Kind::Label, 2700, 1065, 6675, 615, passo2, "Frame8", ui::WordWrap},
+        {"Label12", Kind::Label, 2700, 1800, 6675, 615, passo3, "Frame8", ui::WordWrap},
+        // Disabled as designed; the main window also hides it.
+        {"Frame9", Kind::Group, 120, 6630, 9495, 735, "Trasmetto ordine ", nullptr,
+         ui::Disabled | (principale ? ui::Hidden : ui::None)},
+        {"nor", Kind::Check, 120, 330, 1815, 285, "Normale", "Frame9"},
+        {"cas", Kind::Check, 2040, 330, 1815, 285, "Promo Cash", "Frame9"},
+        {"gr", Kind::Check, 3960, 330, 1815, 285, "Gran Risp.", "Frame9"},
+    };
+    t.insert(t.end(), resto.begin(), resto.end());
+    return t;
+}
+
+QString codice(Finestra f)
+{
+    switch (f) {
+    case Finestra::Principale:
+        return QString::fromLatin1(win::trxordM);
+    case Finestra::SoloPdf:
+        return QString::fromLatin1(win::trxordMC);
+    case Finestra::SoloExcel:
+        break;
+    }
+    return QString::fromLatin1(win::trxordMB);
+}
+
+} // namespace
+
+FinestraInvio::FinestraInvio(Session &session, Finestra finestra, QWidget *parent)
+    : Form(codice(finestra), session.messages(), parent), m_session(session), m_finestra(finestra),
+      m_transport(Transport::standard())
+{
+    setWindowTitle(finestra == Finestra::SoloExcel ? QStringLiteral("Trasferimento ordine - Solo Excel")
+                                                   : QStringLiteral("Trasferimento ordine "));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setClientTwips(9735, 9180);
+
+    const ui::Controls &c = declare(tabella(finestra));
+    auto edit = [&c](const char *name) { return c.get<QLineEdit>(QString::fromLatin1(name)); };
+    m_annow = edit("annow");
+    m_numerw = edit("numerw");
+    m_dataw = edit("dataw");
+    m_datcow = edit("datcow");
+    m_rigaw = edit("rigaw");
+    m_riga2w = edit("riga2w");
+    m_totordw = edit("totordw");
+    m_totcolliw = edit("totcolliw");
+    m_nomefile = edit("nomefile");
+    m_nomefileE = edit("nomefileE");
+    m_label9 = c.get<QLabel>(QStringLiteral("Label9"));
+    QFont grassetto = m_label9->font();
+    grassetto.setBold(true);
+    m_label9->setFont(grassetto);
+    m_command1 = c.get<QPushButton>(QStringLiteral("Command1"));
+    m_command2 = c.get<QPushButton>(QStringLiteral("Command2"));
+    m_command3 = c.get<QPushButton>(QStringLiteral("Command3"));
+    m_command4 = c.get<QPushButton>(QStringLiteral("Command4"));
+    m_trasmetto = c.get<QGroupBox>(QStringLiteral("Frame9"));
+    m_nor = c.get<QCheckBox>(QStringLiteral("nor"));
+    m_cas = c.get<QCheckBox>(QStringLiteral("cas"));
+    m_gr = c.get<QCheckBox>(QStringLiteral("gr"));
+    c.get<QRadioButton>(QStringLiteral("uni"))->setChecked(true);
+
+    // The status box: several read-only lines, the newest at the bottom.
+    m_txtStatus = new QPlainTextEdit(this);
+    m_txtStatus->setObjectName(QStringLiteral("txtStatus"));
+    m_txtStatus->setReadOnly(true);
+    placeTwips(m_txtStatus, 120, 7485, 9495, 1575);
+
+    m_command2->setShortcut(QKeySequence(Qt::Key_Escape));
+    on(m_command1, &QPushButton::clicked, [this] { creaFile(); });
+    if (m_command4)
+        on(m_command4, &QPushButton::clicked, [this] { creaAggiunta(); });
+    on(m_command3, &QPushButton::clicked, [this] { invia(); });
+    on(m_command2, &QPushButton::clicked, [this] { uscita(); });
+
+    carica();
+    attiva();
+}
+
+void FinestraInvio::carica()
+{
+    Session &s = m_session;
+    if (m_finestra == Finestra::Principale)
+        s.cartella_dati = QStringLiteral("\\tarvek\\");
+    m_state.fatto_volantino = false;
+    if (m_finestra == Finestra::SoloPdf)
+        m_datcow->setText(dataBreve(s.today()));
+    m_label9->setText(etichettaTipoOrdine(m_state.tipo_merce));
+    const TotaliScelti totali = totaliScelti(s.dati, s.anno_ordine);
+    m_totordw->setText(totali.totaleTesto());
+    m_totcolliw->setText(totali.colliTesto());
+    m_aggiunta = false;
+    if (m_command4)
+        m_command4->setEnabled(s.modo_invio == 3);
+}
+
+void FinestraInvio::attiva()
+{
+    Session &s = m_session;
+    m_numerw->setText(QString::number(s.numero_ordine));
+    m_annow->setText(QString::number(s.anno_ordine));
+    if (m_finestra == Finestra::Principale) {
+        m_dataw->setText(dataBreve(s.today()));
+        m_datcow->setText(dataBreve(s.today().addDays(1)));
+    } else {
+        m_dataw->setText(s.data_ordine);
+    }
+    // The workbook build is not offered yet: its button stays disabled.
+    if (m_finestra != Finestra::SoloExcel) {
+        m_command1->setVisible(true);
+        m_command1->setEnabled(true);
+    }
+    m_command3->setEnabled(false);
+}
+
+void FinestraInvio::changeEvent(QEvent *event)
+{
+    Form::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
+        m_dopoDialogo = QApplication::activeModalWidget() != nullptr;
+        return;
+    }
+    if (m_dopoDialogo) {
+        m_dopoDialogo = false;
+        return;
+    }
+    attiva();
+}
+
+void FinestraInvio::aggiungiStato(const QString &message)
+{
+    m_txtStatus->setPlainText(
+        sending::aggiungiStato(m_txtStatus->toPlainText(), message, m_session.now().time()));
+    m_txtStatus->verticalScrollBar()->setValue(m_txtStatus->verticalScrollBar()->maximum());
+}
+
+bool FinestraInvio::dataConsegnaValida()
+{
+    const DataConsegna esito = controllaDataConsegna(m_datcow->text(), m_session.today());
+    if (esito == DataConsegna::Valida)
+        return true;
+    m_session.messages().inform(messaggioDataConsegna(esito), msg::Icon::Critical);
+    m_datcow->setFocus();
+    return false;
+}
+
+void FinestraInvio::costruito(const QString &nomefile, bool normale, bool cash, bool gran)
+{
+    m_nomefile->setText(nomefile);
+    m_nor->setChecked(normale);
+    m_cas->setChecked(cash);
+    m_gr->setChecked(gran);
+    m_command1->setEnabled(false);
+    if (m_command4) {
+        m_command4->setVisible(false);
+        m_command4->setEnabled(false);
+    }
+    m_command3->setEnabled(true);
+    m_trasmetto->setEnabled(true);
+}
+
+void FinestraInvio::nonCostruito()
+{
+    // Nothing was written: nothing can be sent, and the build may be tried again.
+    m_command1->setVisible(true);
+    m_command1->setEnabled(true);
+    m_command3->setEnabled(false);
+}
+
+void FinestraInvio::creaFile()
+{
+    Session &s = m_session;
+    const auto stato = [this](const QString &line) { aggiungiStato(line); };
+    if (m_finestra == Finestra::SoloPdf) {
+        m_command1->setEnabled(false);
+        if (!vb::isDate(m_datcow->text())) {
+            s.messages().inform(QStringLiteral("La data inserita non è corretta !!!"),
+                                msg::Icon::Information);
+            m_command2->setEnabled(true);
+            return;
+        }
+    } else if (!dataConsegnaValida()) {
+        return;
+    }
+    if (m_finestra == Finestra::Principale && (s.modo_invio == 3 || s.modo_invio == 4)) {
+        unicoFtp(false);
+        return;
+    }
+    if (m_finestra == Finestra::Principale && s.modo_invio != 0)
+        return; // Outlook and by hand: this window builds nothing
+    m_command1->setEnabled(false);
+    if (m_finestra == Finestra::Principale)
+        m_command1->setVisible(false);
+    if (m_command4)
+        m_command4->setVisible(false);
+    const DocumentInput in{m_dataw->text(), m_datcow->text(), m_annow->text(),   m_numerw->text(),
+                           m_rigaw->text(), m_riga2w->text(), m_totordw->text(), m_totcolliw->text()};
+    const DocumentResult r = unico(
+        s, m_state, m_finestra == Finestra::Principale ? DocumentKind::Department : DocumentKind::GoodsType,
+        in, stato);
+    m_nomefile->setText(r.nomefile);
+    if (!r.written) {
+        nonCostruito();
+        return;
+    }
+    m_inviati = SentOrders::from(r.selection, r.leftOut);
+    costruito(r.nomefile, m_state.fatto_normale, m_state.fatto_volantino, m_state.fatto_gr.at(0));
+}
+
+void FinestraInvio::creaAggiunta()
+{
+    m_aggiunta = true;
+    if (m_session.modo_invio == 3)
+        unicoFtp(true);
+}
+
+void FinestraInvio::unicoFtp(bool aggiunta)
+{
+    const auto stato = [this](const QString &line) { aggiungiStato(line); };
+    const OrdBuildResult r =
+        buildOrdFile(m_session, m_state, {m_datcow->text(), m_annow->text(), aggiunta}, stato);
+    m_datcow->setText(r.datcow);
+    switch (r.outcome) {
+    case OrdBuildResult::Outcome::Built:
+        m_inviati = SentOrders::from(r.selection);
+        costruito(r.nomefile, true, true, true);
+        m_command1->setVisible(false);
+        break;
+    case OrdBuildResult::Outcome::InvalidDate:
+        m_command2->setEnabled(true);
+        break;
+    default:
+        nonCostruito();
+        break;
+    }
+}
+
+void FinestraInvio::invia()
+{
+    m_aggiunta = false;
+    m_command3->setEnabled(false);
+    m_command2->setEnabled(false);
+    // "Uscita" comes back whatever the sending does, a failure included.
+    struct Riabilita
+    {
+        QPushButton *b;
+        ~Riabilita() { b->setEnabled(true); }
+    } riabilita{m_command2};
+
+    Spedizione sp;
+    sp.nomefile = m_nomefile->text();
+    sp.nomefileE = m_nomefileE->text();
+    sp.nor = m_nor->isChecked();
+    sp.cas = m_cas->isChecked();
+    sp.gr = m_gr->isChecked();
+    sp.inviati = m_inviati;
+    Invio invio(
+        m_session, m_state, [this](const QString &line) { aggiungiStato(line); }, m_transport);
+    const Esito esito = invio.inviaOrdine(m_finestra, m_session.modo_invio, sp);
+    m_nomefile->setText(esito.nomefile);
+    if (esito.svuotaCaselle) {
+        m_nor->setChecked(false);
+        m_cas->setChecked(false);
+        m_gr->setChecked(false);
+    }
+    // What was sent is not sent twice.
+    if (esito.marcati)
+        m_inviati = {};
+}
+
+void FinestraInvio::uscita()
+{
+    m_session.windows().unload(QString::fromLatin1(win::Ord03));
+    close();
+}

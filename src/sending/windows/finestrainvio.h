@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/ui/form.h"
+#include "sending/invio.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class Session;
+
+// The order-transfer windows (trxordM, trxordMC, trxordMB): the totals of the chosen orders, the
+// build of the document or order file, "Invia Ordine" by the sending mode, and the status box.
+// The three differ in captions, in what "Crea file" builds and in how they send (Finestra).
+class FinestraInvio : public Form
+{
+    Q_OBJECT
+public:
+    FinestraInvio(Session &session, sending::Finestra finestra, QWidget *parent = nullptr);
+
+    // What every activation of the window does: the current order shown, the build offered again
+    // and "Invia Ordine" disabled until the build completes.
+    void attiva();
+
+    // "Crea file ...", "Crea Aggiunta", "Invia Ordine" and "Uscita".
+    void creaFile();
+    void creaAggiunta();
+    void invia();
+    void uscita();
+
+    // Appends one line to the status box (aggiungi_stato).
+    void aggiungiStato(const QString &message);
+
+    sending::SendingState &stato() { return m_state; }
+    // The outside world of the sending; tests point it at loopback servers.
+    void setTransport(sending::Transport transport) { m_transport = std::move(transport); }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void carica();
+    void costruito(const QString &nomefile, bool normale, bool cash, bool gran);
+    void nonCostruito();
+    bool dataConsegnaValida();
+    void unicoFtp(bool aggiunta);
+
+    Session &m_session;
+    const sending::Finestra m_finestra;
+    sending::SendingState m_state;
+    sending::Transport m_transport;
+    sending::SentOrders m_inviati;
+    bool m_aggiunta = false;
+    // A modal box of this window's own handler took the activation: getting it back is no new
+    // activation of the window.
+    bool m_dopoDialogo = false;
+
+    QLineEdit *m_annow, *m_numerw, *m_dataw, *m_datcow, *m_rigaw, *m_riga2w, *m_totordw, *m_totcolliw;
+    QLineEdit *m_nomefile, *m_nomefileE;
+    QLabel *m_label9;
+    QPushButton *m_command1, *m_command2, *m_command3, *m_command4 = nullptr;
+    QGroupBox *m_trasmetto;
+    QCheckBox *m_nor, *m_cas, *m_gr;
+    QPlainTextEdit *m_txtStatus;
+};
+
+// "Trasferimento ordine ": the department document (mode 0) or the order record file (modes 3, 4).
+class trxordM : public FinestraInvio
+{
+    Q_OBJECT
+public:
+    explicit trxordM(Session &session, QWidget *parent = nullptr)
+        : FinestraInvio(session, sending::Finestra::Principale, parent)
+    {}
+};
+
+// "Trasferimento ordine ", PDF only: the goods-type document in every mode.
+class trxordMC : public FinestraInvio
+{
+    Q_OBJECT
+public:
+    explicit trxordMC(Session &session, QWidget *parent = nullptr)
+        : FinestraInvio(session, sending::Finestra::SoloPdf, parent)
+    {}
+};
+
+// "Trasferimento ordine - Solo Excel": the order workbooks; their build comes with the workbook
+// windows, so "Crea file Excel" is not offered yet.
+class trxordMB : public FinestraInvio
+{
+    Q_OBJECT
+public:
+    explicit trxordMB(Session &session, QWidget *parent = nullptr)
+        : FinestraInvio(session, sending::Finestra::SoloExcel, parent)
+    {}
+};

@@ -1,0 +1,295 @@
+#include "app/windowcatalog.h"
+#include "core/servers.h"
+#include "orders/lists/ord03.h"
+#include "sending/shopmail.h"
+#include "sending/windows/finestrainvio.h"
+#include "sending_fixture.h"
+#include "support/testservers.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+// The order-transfer windows: load, activation, date checks, button states, and a build and a
+// sending end to end against the loopback servers.
+
+using namespace sending;
+
+namespace {
+
+template <class W> W *figlio(QWidget &w, const char *name)
+{
+    W *c = w.findChild<W *>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+QString testo(QWidget &w, const char *name)
+{
+    return figlio<QLineEdit>(w, name)->text();
+}
+
+bool allegatoPdf(const QVariantMap &mail)
+{
+    const QVariantList a = mail.value(QStringLiteral("attachments")).toList();
+    return a.size() == 1 &&
+           QByteArray::fromBase64(a.first().toMap().value(QStringLiteral("data")).toByteArray())
+               .startsWith("%PDF");
+}
+
+bool attivo(QWidget &w, const char *name)
+{
+    return figlio<QWidget>(w, name)->isEnabled();
+}
+
+} // namespace
+
+class FinestreTest : public SendingTest
+{
+protected:
+    void SetUp() override
+    {
+        SendingTest::SetUp();
+        s.percorso_client = QStringLiteral("C:\\tarvek\\client.db");
+        s.anno_ordine = 2024;
+        s.numero_ordine = 1;
+        s.data_ordine = QStringLiteral("04/03/2024");
+        // Two chosen orders of the year (10,50 and 2,25; 3 and 4 cartons), one of another year.
+        testa(2024, 1);
+        testa(2024, 2);
+        testa(2023, 9);
+        Riga r;
+        r.totrig = 10.5;
+        r.quantita = 3;
+        riga(r);
+        r.numero = 2;
+        r.totrig = 2.25;
+        r.quantita = 4;
+        r.descrizione = QStringLiteral("RISO");
+        riga(r);
+        r.anno = 2023;
+        r.numero = 9;
+        r.totrig = 100;
+        riga(r);
+    }
+
+    // Presses a button as the user does.
+    static void premi(QWidget &w, const char *name) { figlio<QPushButton>(w, name)->click(); }
+
+    void guarda(QWidget &w, const QString &nome)
+    {
+        // Looked at by eye when the layout changes.
+        const QString dir = QDir::tempPath() + QStringLiteral("/tarvek-finestre");
+        QDir().mkpath(dir);
+        w.grab().save(dir + QLatin1Char('/') + nome + QStringLiteral(".png"));
+        EXPECT_GT(coloriDistinti(w.grab()), 3);
+    }
+};
+
+// Load and activation: totals of the year's chosen orders, today and tomorrow, the build offered,
+// "Invia Ordine" disabled, "Crea Aggiunta" only in mode 3; the boxes' frame hidden and disabled.
+TEST_F(FinestreTest, MainWindowLoadsTheTotalsAndOffersTheBuild)
+{
+    for (qint16 modo : {qint16(0), qint16(3)}) {
+        s.modo_invio = modo;
+        trxordM w(s);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Trasferimento ordine "));
+        EXPECT_EQ(testo(w, "totordw"), QStringLiteral("12,75"));
+        EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("7"));
+        EXPECT_EQ(testo(w, "annow"), QStringLiteral("2024"));
+        EXPECT_EQ(testo(w, "numerw"), QStringLiteral("1"));
+        EXPECT_EQ(testo(w, "dataw"), QStringLiteral("05/03/2024"));
+        EXPECT_EQ(testo(w, "datcow"), QStringLiteral("06/03/2024"));
+        EXPECT_EQ(figlio<QLabel>(w, "Label9")->text(), QStringLiteral("GENERICO"));
+        EXPECT_TRUE(attivo(w, "Command1"));
+        EXPECT_FALSE(attivo(w, "Command3"));
+        EXPECT_EQ(attivo(w, "Command4"), modo == 3);
+        EXPECT_FALSE(attivo(w, "Frame9"));
+        EXPECT_TRUE(figlio<QWidget>(w, "Frame9")->isHidden());
+        if (modo == 3)
+            guarda(w, QStringLiteral("trxordM"));
+    }
+}
+
+// "Crea file Ordine Normale" refuses what is not a date and a date before today; today passes.
+TEST_F(FinestreTest, DeliveryDateChecks)
+{
+    s.modo_invio = 2; // builds nothing: an accepted date shows no message
+    trxordM w(s);
+    const struct
+    {
+        const char *data;
+        const char *messaggio;
+    } casi[] = {
+        {"", " Attenzione Data consegna non valida o non presente. Inserire una data corretta"},
+        {"31/02/2023", " Attenzione Data consegna non valida o non presente. Inserire una data corretta"},
+        {"04/03/2024", " Attenzione Data non valida minore della data attuale. Inserire una data corretta"},
+        {"05/03/2024", nullptr},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.data);
+        ts.messages().clear();
+        figlio<QLineEdit>(w, "datcow")->setText(QString::fromLatin1(c.data));
+        premi(w, "Command1");
+        if (c.messaggio) {
+            ASSERT_EQ(ts.messages().shown().size(), 1u);
+            EXPECT_EQ(ts.messages().shown().front().text, QString::fromLatin1(c.messaggio));
+            EXPECT_EQ(ts.messages().shown().front().icon, msg::Icon::Critical);
+        } else {
+            EXPECT_TRUE(ts.messages().shown().empty());
+        }
+        EXPECT_FALSE(attivo(w, "Command3"));
+    }
+}
+
+// Mode 3 end to end: the file built, "Invia Ordine" offered only then, the upload and the marking,
+// the boxes cleared and "Invia Ordine" not offered twice; a new activation offers the build again.
+TEST_F(FinestreTest, MainWindowBuildsAndUploadsTheOrderFile)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    ASSERT_GT(ftp.port(), 0);
+    ASSERT_GT(smtp.port(), 0);
+    net::ServerRole r = servers::ordini();
+    r.host = QStringLiteral("127.0.0.1");
+    r.port = ftp.port();
+    r.user = FtpTestServer::user();
+    servers::settings(s).store(r);
+    QString error;
+    ASSERT_TRUE(servers::settings(s).storePassword(r, FtpTestServer::password(), &error))
+        << error.toStdString();
+    ASSERT_TRUE(QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
+    s.dati.update(QStringLiteral("clienti"),
+                  {{QStringLiteral("postad"), QStringLiteral("ufficio@example.com")},
+                   {QStringLiteral("server"), QStringLiteral("127.0.0.1")}},
+                  QStringLiteral("codcliente = 1"));
+    s.porta_smtp = smtp.port();
+    s.modo_invio = 3;
+
+    trxordM w(s);
+    figlio<QLineEdit>(w, "datcow")->setText(QStringLiteral("12-03-2024"));
+    premi(w, "Command1");
+    EXPECT_EQ(testo(w, "nomefile"), QStringLiteral("C:\\tarvek\\ORD00123400002202403050915.TXT"));
+    EXPECT_EQ(testo(w, "datcow"), QStringLiteral("12/03/2024"));
+    EXPECT_TRUE(attivo(w, "Command3"));
+    EXPECT_FALSE(attivo(w, "Command1"));
+    EXPECT_TRUE(figlio<QWidget>(w, "Command1")->isHidden());
+    EXPECT_TRUE(figlio<QWidget>(w, "Command4")->isHidden());
+    EXPECT_TRUE(figlio<QCheckBox>(w, "nor")->isChecked());
+
+    premi(w, "Command3");
+    EXPECT_TRUE(
+        QFileInfo::exists(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/00123400002202403050915.TXT")));
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+    EXPECT_EQ(leggiTesta(2023, 9).value(0).toString(), QStringLiteral("T"));
+    EXPECT_EQ(smtp.mails().size(), 1);
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
+    EXPECT_FALSE(attivo(w, "Command3"));
+    EXPECT_TRUE(attivo(w, "Command2"));
+    EXPECT_FALSE(figlio<QCheckBox>(w, "nor")->isChecked());
+    EXPECT_TRUE(figlio<QPlainTextEdit>(w, "txtStatus")
+                    ->toPlainText()
+                    .contains(QStringLiteral("09:15:00: File remoto  00123400002202403050915.TXT")));
+
+    w.attiva();
+    EXPECT_TRUE(attivo(w, "Command1"));
+    EXPECT_FALSE(figlio<QWidget>(w, "Command1")->isHidden());
+    EXPECT_FALSE(attivo(w, "Command3"));
+    EXPECT_EQ(testo(w, "datcow"), QStringLiteral("06/03/2024"));
+}
+
+// The PDF-only window: today's delivery date kept across activations, the goods-type document,
+// "Invia ordine" only after this run wrote it, and the mail by the shop's mode 0.
+TEST_F(FinestreTest, PdfWindowBuildsAndMailsTheDocument)
+{
+    SmtpTestServer smtp;
+    ASSERT_GT(smtp.port(), 0);
+    s.dati.update(QStringLiteral("clienti"),
+                  {{QStringLiteral("postad"), QStringLiteral("ufficio@example.com")},
+                   {QStringLiteral("server"), QStringLiteral("127.0.0.1")}},
+                  QStringLiteral("codcliente = 1"));
+    s.modo_invio = 0;
+    trxordMC w(s);
+    Transport t = Transport::standard();
+    const int porta = smtp.port();
+    t.mailer = [porta, mailer = t.mailer](const net::Endpoint &e) {
+        EXPECT_EQ(e.port, 25);
+        net::Endpoint loopback = e;
+        loopback.port = porta;
+        return mailer(loopback);
+    };
+    w.setTransport(t);
+    EXPECT_EQ(testo(w, "datcow"), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(testo(w, "dataw"), QStringLiteral("04/03/2024"));
+    EXPECT_EQ(figlio<QPushButton>(w, "Command1")->text(), QStringLiteral("Crea file PDF"));
+    EXPECT_EQ(w.findChild<QPushButton *>(QStringLiteral("Command4")), nullptr);
+    figlio<QLineEdit>(w, "datcow")->setText(QStringLiteral("07/03/2024"));
+    w.attiva();
+    EXPECT_EQ(testo(w, "datcow"), QStringLiteral("07/03/2024"));
+    guarda(w, QStringLiteral("trxordMC"));
+
+    premi(w, "Command1");
+    EXPECT_EQ(testo(w, "nomefile"), QStringLiteral("C:\\tarvek\\ORDINE.PDF"));
+    ASSERT_TRUE(attivo(w, "Command3"));
+    EXPECT_TRUE(attivo(w, "Frame9"));
+    EXPECT_TRUE(figlio<QCheckBox>(w, "nor")->isChecked());
+    premi(w, "Command3");
+    ASSERT_EQ(smtp.mails().size(), 1);
+    EXPECT_TRUE(allegatoPdf(smtp.mails().first()));
+    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+    EXPECT_FALSE(figlio<QCheckBox>(w, "nor")->isChecked());
+    EXPECT_FALSE(attivo(w, "Command3"));
+
+    // No chosen line left: no document, and an old one is never offered for sending.
+    w.attiva();
+    premi(w, "Command1");
+    EXPECT_FALSE(attivo(w, "Command3"));
+}
+
+// The workbook-only window shows its shell; its build comes with the workbook windows.
+TEST_F(FinestreTest, WorkbookWindowOffersNoBuildYet)
+{
+    trxordMB w(s);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Trasferimento ordine - Solo Excel"));
+    EXPECT_EQ(figlio<QPushButton>(w, "Command1")->text(), QStringLiteral("Crea file Excel"));
+    EXPECT_FALSE(attivo(w, "Command1"));
+    EXPECT_FALSE(attivo(w, "Command3"));
+    guarda(w, QStringLiteral("trxordMB"));
+}
+
+// "Trasmetti Ordine" opens the window of the shop's output choice; "Uscita" closes it and the list.
+TEST_F(FinestreTest, OrderListOpensTheChosenWindowAndUscitaClosesBoth)
+{
+    app::registerWindows(s);
+    for (const auto &[formato, finestra] :
+         {std::pair{"P", "trxordMC"}, std::pair{"S", "trxordMB"}, std::pair{"N", "trxordM"}}) {
+        SCOPED_TRACE(finestra);
+        s.formato_ordine = QString::fromLatin1(formato);
+        auto *lista = qobject_cast<Ord03 *>(s.windows().show(QStringLiteral("Ord03")));
+        ASSERT_NE(lista, nullptr);
+        lista->trasmetti();
+        QWidget *w = s.windows().find(QString::fromLatin1(finestra));
+        ASSERT_NE(w, nullptr) << ts.shown().join('|').toStdString();
+        premi(*w, "Command2");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(s.windows().isOpen(QString::fromLatin1(finestra)));
+        EXPECT_FALSE(s.windows().isOpen(QStringLiteral("Ord03")));
+    }
+}
+
+// A failure inside a handler is a message; the window stays usable.
+TEST_F(FinestreTest, HandlerFailureIsAMessage)
+{
+    trxordMC w(s);
+    s.dati.exec(QStringLiteral("DROP TABLE movimenti"));
+    premi(w, "Command1");
+    ASSERT_EQ(ts.messages().shown().size(), 1u);
+    EXPECT_EQ(ts.messages().shown().front().icon, msg::Icon::Critical);
+    EXPECT_FALSE(attivo(w, "Command3"));
+    EXPECT_TRUE(attivo(w, "Command2"));
+}

@@ -1,0 +1,493 @@
+#include "core/servers.h"
+#include "platform/secrets/keyring.h"
+#include "sending/invio.h"
+#include "sending/ordfilebuild.h"
+#include "sending/shopmail.h"
+#include "sending_fixture.h"
+#include "support/testservers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+// The sending routines against loopback FTP and SMTP servers, in the D-Bus session with an
+// unlocked keyring that scripts/with-keyring.sh gives: what arrives on the servers, what is marked.
+
+using namespace sending;
+
+namespace {
+
+const QString negozio = QStringLiteral("SUPERMERCATO ROSSI").leftJustified(35, u' ');
+const QString smtpUser = QStringLiteral("negozio@example.com");
+const QString smtpPassword = QStringLiteral("segreta");
+
+QByteArray leggi(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray allegato(const QVariantMap &mail)
+{
+    const QVariantList a = mail.value(QStringLiteral("attachments")).toList();
+    return a.size() == 1
+               ? QByteArray::fromBase64(a.first().toMap().value(QStringLiteral("data")).toByteArray())
+               : QByteArray("(allegati: ") + QByteArray::number(a.size()) + ')';
+}
+
+QStringList destinatari(const QList<QVariantMap> &mails)
+{
+    QStringList to;
+    for (const QVariantMap &m : mails)
+        to << m.value(QStringLiteral("to")).toStringList().join(QLatin1Char(','));
+    return to;
+}
+
+} // namespace
+
+class InvioTest : public SendingTest
+{
+protected:
+    void SetUp() override
+    {
+        SendingTest::SetUp();
+        s.percorso_client = QStringLiteral("C:\\tarvek\\client.db");
+        ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+        ASSERT_GT(smtp.port(), 0) << smtp.error().toStdString();
+        s.porta_smtp = smtp.port();
+        s.anno_ordine = 2024;
+        s.numero_ordine = 1;
+        posta(QStringLiteral("ufficio@example.com"), QStringLiteral("copia@example.com"));
+        QString error;
+        ASSERT_TRUE(storeMailPassword(smtpUser, QStringLiteral("127.0.0.1"), smtpPassword, &error))
+            << error.toStdString();
+        // Every role on the loopback server; the order and documents servers' passwords come
+        // from the keyring, the exchange server's is its first value.
+        for (const net::ServerRole *role :
+             {&servers::ordini(), &servers::aggiornamenti(), &servers::documenti()}) {
+            net::ServerRole r = *role;
+            r.host = QStringLiteral("127.0.0.1");
+            r.port = ftp.port();
+            r.user = FtpTestServer::user();
+            servers::settings(s).store(r);
+            if (role != &servers::aggiornamenti())
+                ASSERT_TRUE(servers::settings(s).storePassword(r, FtpTestServer::password(), &error))
+                    << error.toStdString();
+        }
+        for (const char *folder :
+             {"tarvek.it/tarvek", "tarvek.it/AGENTI/AGENTE1", "tarvek.it/clienti/ordini"})
+            ASSERT_TRUE(QDir(ftp.folder()).mkpath(QString::fromLatin1(folder)));
+
+        // Two chosen orders (one of another year), one not chosen.
+        testa(2024, 1);
+        testa(2023, 7);
+        testa(2024, 2, 0, QStringLiteral("I"), QStringLiteral(" "));
+        Riga r;
+        riga(r);
+        r.bns = 2;
+        r.descrizione = QStringLiteral("RISO");
+        riga(r);
+        r.anno = 2023;
+        r.numero = 7;
+        r.bns = 1;
+        riga(r);
+        r.anno = 2024;
+        r.numero = 2;
+        riga(r);
+    }
+
+    void posta(const QString &postad, const QString &telefono1, const QString &telefono2 = {})
+    {
+        s.dati.update(QStringLiteral("clienti"),
+                      {{QStringLiteral("postad"), postad},
+                       {QStringLiteral("telefono1"), telefono1},
+                       {QStringLiteral("telefono2"), telefono2},
+                       {QStringLiteral("postam"), smtpUser},
+                       {QStringLiteral("server"), QStringLiteral("127.0.0.1")}},
+                      QStringLiteral("codcliente = 1"));
+    }
+
+    Invio invio(Transport t = Transport::standard()) { return Invio(s, state, raccogli(), std::move(t)); }
+
+    // The record file of the chosen orders, as "Crea file Ordine Normale" leaves it.
+    Spedizione fileOrdine()
+    {
+        const OrdBuildResult b = buildOrdFile(
+            s, state, {QStringLiteral("12/03/2024"), QStringLiteral("2024")}, [](const QString &) {});
+        EXPECT_EQ(b.outcome, OrdBuildResult::Outcome::Built);
+        Spedizione sp;
+        sp.nomefile = b.nomefile;
+        sp.nor = sp.cas = sp.gr = true;
+        sp.inviati = SentOrders::from(b.selection);
+        return sp;
+    }
+
+    // The order document as the department build leaves it.
+    Spedizione documento()
+    {
+        ts.scriviFile(QStringLiteral("C:\\tarvek\\ORDINE.PDF"), "%PDF-1.4 ordine");
+        state.fatto_normale = true;
+        state.codice_file = 1234;
+        Spedizione sp;
+        sp.nomefile = QStringLiteral("C:\\tarvek\\ORDINE.PDF");
+        sp.nor = true;
+        sp.inviati = SentOrders::from(chosenOrders(s.dati, LineOrder::Group));
+        return sp;
+    }
+
+    // The standard transport with every mail server's port turned to a loopback one; porte
+    // collects the ports that the sending asked for.
+    static Transport suPorta(const int &port, QList<int> *porte)
+    {
+        Transport t = Transport::standard();
+        t.mailer = [&port, porte, mailer = t.mailer](const net::Endpoint &e) {
+            *porte << e.port;
+            net::Endpoint loopback = e;
+            loopback.port = port;
+            return mailer(loopback);
+        };
+        return t;
+    }
+
+    QString statoTesta(qint32 anno, qint32 numero)
+    {
+        const QSqlRecord r = leggiTesta(anno, numero);
+        return r.value(0).toString() + QLatin1Char('/') + r.value(1).toString();
+    }
+
+    void nessunoMarcato()
+    {
+        EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("I/X"));
+        EXPECT_EQ(statoTesta(2023, 7), QStringLiteral("I/X"));
+        EXPECT_EQ(righeInviate(2024, 1), 0);
+    }
+
+    FtpTestServer ftp;
+    SmtpTestServer smtp{smtpUser, smtpPassword};
+    SendingState state;
+};
+
+// Mode 3: the file on the order server byte for byte under its whole-code name, every order
+// that the file carried marked (the other year's too), the notice mailed with the file.
+TEST_F(InvioTest, FtpUploadMarksWhatTheFileCarriedAndMailsTheNotice)
+{
+    const Spedizione sp = fileOrdine();
+    const Esito e = invio().inviaOrdine(Finestra::Principale, 3, sp);
+
+    const QString remoto = ftp.folder() + QStringLiteral("/tarvek.it/tarvek/00123400001202403050915.TXT");
+    ASSERT_TRUE(QFileInfo::exists(remoto));
+    EXPECT_EQ(leggi(remoto), leggi(ts.local(sp.nomefile)));
+    EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("T/ "));
+    EXPECT_EQ(statoTesta(2023, 7), QStringLiteral("T/ "));
+    EXPECT_EQ(statoTesta(2024, 2), QStringLiteral("I/ "));
+    EXPECT_EQ(righeInviate(2024, 1), 2);
+    EXPECT_EQ(righeInviate(2023, 7), 1);
+    EXPECT_EQ(righeInviate(2024, 2), 0);
+    EXPECT_TRUE(e.marcati);
+    EXPECT_TRUE(e.svuotaCaselle);
+
+    const QList<QVariantMap> mails = smtp.mails();
+    ASSERT_EQ(destinatari(mails),
+              QStringList({QStringLiteral("ufficio@example.com"), QStringLiteral("copia@example.com")}));
+    EXPECT_EQ(mails[0].value(QStringLiteral("subject")).toString(),
+              QStringLiteral("Ordine inviato da ") + negozio);
+    EXPECT_EQ(
+        mails[0].value(QStringLiteral("body")).toString().trimmed(),
+        QStringLiteral("Un ordine è stato inviato a tarvek dal cliente SUPERMERCATO ROSSI-VIA GARIBALDI 3 "
+                       "In data 05/03/2024  alle ore 09:15:00"));
+    EXPECT_EQ(allegato(mails[1]), leggi(ts.local(sp.nomefile)));
+    EXPECT_TRUE(mails[0].value(QStringLiteral("login")).toBool());
+
+    EXPECT_EQ(
+        stato,
+        QStringList(
+            {QStringLiteral("Server pronto per la trasmissione  "),
+             QStringLiteral("File locale  C:\\tarvek\\ORD00123400001202403050915.TXT"),
+             QStringLiteral("File remoto  00123400001202403050915.TXT"),
+             QStringLiteral("Una comunicazione di invio d'ordine è  stato inviata a ufficio@example.com"),
+             QStringLiteral("Una comunicazione di invio d'ordine  è  stato inviata copia@example.com"),
+             QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."),
+             QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI ")}));
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
+}
+
+// Mode 4: into the agent's folder; an agent name is used as stored, trailing blanks included.
+TEST_F(InvioTest, AgentUploadUsesTheAgentsFolderAsStored)
+{
+    s.distributore = QStringLiteral("AGENTE1");
+    const Spedizione sp = fileOrdine();
+    invio().inviaOrdine(Finestra::Principale, 4, sp);
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
+    EXPECT_EQ(leggi(ftp.folder() + QStringLiteral("/tarvek.it/AGENTI/AGENTE1/00123400001202403050915.TXT")),
+              leggi(ts.local(sp.nomefile)));
+    EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("T/ "));
+
+    // The folder asked for, seen through an uploader that only records it.
+    struct Registra : Uploader
+    {
+        QStringList *cartelle;
+        bool connect(const net::Endpoint &) override { return true; }
+        bool changeFolder(const QString &folder) override
+        {
+            *cartelle << folder;
+            return false;
+        }
+        bool put(const QString &, const QString &) override { return true; }
+        void disconnect() override {}
+        QString lastError() const override { return {}; }
+    };
+    QStringList cartelle;
+    Transport t = Transport::standard();
+    t.uploader = [&cartelle] {
+        auto u = std::make_unique<Registra>();
+        u->cartelle = &cartelle;
+        return u;
+    };
+    s.distributore = QStringLiteral("AGENTE1 ");
+    invio(t).inviaOrdine(Finestra::Principale, 4, sp);
+    EXPECT_EQ(cartelle, QStringList{QStringLiteral("tarvek.it/AGENTI/AGENTE1 ")});
+}
+
+// Every failing step stops the sending before anything is marked or mailed.
+TEST_F(InvioTest, EveryFtpFailureLeavesTheOrdersToSend)
+{
+    struct Caso
+    {
+        const char *nome;
+        qint16 modo;
+        QString distributore;
+        std::function<void()> guasto;
+        QString messaggio; // how the message begins
+    };
+    const QString remoto = QStringLiteral("00123400001202403050915.TXT");
+    const std::vector<Caso> casi = {
+        {"agente vuoto", 4, QStringLiteral("   "), [] {},
+         QStringLiteral("ATTENZIONE!!! NOME AGENTE NON IMPOSTATO AREA CLIENTE  ...")},
+        {"cartella agente assente", 4, QStringLiteral("AGENTE2"), [] {},
+         QStringLiteral("ATTENZIONE!!! CARTELLA AGENTE NON PRESENTE SU INTERNET  ...")},
+        {"caricamento rifiutato",
+         3,
+         {},
+         [&] { QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek/") + remoto); },
+         QStringLiteral("Trasmissione non riuscita,riprovare .... ")},
+        {"cartella ordini assente",
+         3,
+         {},
+         [&] { QDir(ftp.folder() + QStringLiteral("/tarvek.it/tarvek")).removeRecursively(); },
+         QStringLiteral("Trasmissione non riuscita,riprovare .... ")},
+        {"server assente",
+         3,
+         {},
+         [&] {
+             net::ServerRole r = servers::settings(s).value(servers::ordini());
+             r.port = closedPort();
+             servers::settings(s).store(r);
+             QString error;
+             servers::settings(s).storePassword(r, FtpTestServer::password(), &error);
+         },
+         QStringLiteral("Collegamento non riuscito,riprovare .... ")},
+    };
+    const Spedizione sp = fileOrdine();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        s.distributore = c.distributore;
+        c.guasto();
+        ts.messages().clear();
+        const Esito e = invio().inviaOrdine(Finestra::Principale, c.modo, sp);
+        ASSERT_EQ(ts.messages().shown().size(), 1u);
+        EXPECT_TRUE(ts.messages().shown().front().text.startsWith(c.messaggio))
+            << ts.shown().join('|').toStdString();
+        EXPECT_EQ(ts.messages().shown().front().icon, msg::Icon::Critical);
+        EXPECT_FALSE(e.marcati);
+        nessunoMarcato();
+        EXPECT_TRUE(smtp.mails().isEmpty());
+        EXPECT_FALSE(QFileInfo(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + remoto).isFile());
+    }
+}
+
+// Mode 0 of the main window: the document to every recipient, the orders marked in the mail
+// form, the XXX copy (with the delivery site's own code) written and uploaded; a refused
+// recipient is reported and does not stop the sending.
+TEST_F(InvioTest, MailSendsTheDocumentWritesAndUploadsTheCopy)
+{
+    posta(QStringLiteral("ufficio@example.com"), QStringLiteral("copia@example.com"),
+          QStringLiteral("rifiuta@example.com"));
+    Spedizione sp = documento();
+    state.codice_cedi_sede = 5678;
+    s.numero_ordine = 42;
+    const Esito e = invio().inviaOrdine(Finestra::Principale, 0, sp);
+
+    const QList<QVariantMap> mails = smtp.mails();
+    ASSERT_EQ(destinatari(mails),
+              QStringList({QStringLiteral("ufficio@example.com"), QStringLiteral("copia@example.com")}));
+    EXPECT_EQ(mails[0].value(QStringLiteral("subject")).toString(),
+              QStringLiteral("Ordine nr. 42  ") + negozio);
+    EXPECT_EQ(mails[0].value(QStringLiteral("body")).toString().trimmed(),
+              QStringLiteral("Questo ordine è stato inviato dal cliente ") + negozio +
+                  QStringLiteral(" In data 05/03/2024  alle ore 09:15:00"));
+    EXPECT_EQ(allegato(mails[0]), QByteArray("%PDF-1.4 ordine"));
+    EXPECT_EQ(mails[1].value(QStringLiteral("subject")).toString(),
+              QStringLiteral("Ordine nr. 42  ") + negozio);
+
+    EXPECT_EQ(e.conteggio, 1);
+    EXPECT_EQ(e.nomefile, QStringLiteral("C:\\tarvek\\XXX00567800042202403050915.TXT"));
+    const QByteArray copia = leggi(ts.local(e.nomefile));
+    // Every line of the orders mailed, with the delivery site's code.
+    EXPECT_TRUE(copia.startsWith("2024;005678;")) << copia.constData();
+    EXPECT_EQ(copia.count(";005678;"), 3);
+    EXPECT_EQ(copia.count("\r\n"), 3);
+    EXPECT_EQ(
+        leggi(ftp.folder() + QStringLiteral("/tarvek.it/clienti/ordini/XXX00567800042202403050915.TXT")),
+        copia);
+    EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("T/ "));
+    EXPECT_EQ(statoTesta(2023, 7), QStringLiteral("T/ "));
+    EXPECT_EQ(righeInviate(2024, 1), 2);
+    EXPECT_TRUE(e.svuotaCaselle);
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("Ordine Trasmesso con successo ")});
+
+    const int rifiuto =
+        static_cast<int>(stato.indexOf(QStringLiteral("ATTENZIONE.... L'ORDINE NON E' STATO INVIATO ")));
+    ASSERT_GT(rifiuto, 0) << stato.join('\n').toStdString();
+    EXPECT_TRUE(stato[rifiuto - 1].contains(QStringLiteral("rifiuta@example.com")))
+        << stato[rifiuto - 1].toStdString();
+    EXPECT_EQ(stato.first(),
+              QStringLiteral("L'ordine NORMALE è  stato inviato al seguente indirizzo ufficio@example.com"));
+}
+
+// "Normale" ticked while this run built no normal document: nothing goes to the first recipient
+// and nothing is marked; the other recipients still get the file, as before.
+TEST_F(InvioTest, NormaleWithoutADocumentMarksNothing)
+{
+    Spedizione sp = documento();
+    state.fatto_normale = false;
+    const Esito e = invio().sendmail2(Finestra::Principale, sp);
+    EXPECT_EQ(e.conteggio, 0);
+    EXPECT_EQ(destinatari(smtp.mails()), QStringList{QStringLiteral("copia@example.com")});
+    EXPECT_EQ(stato.first(), QStringLiteral("L'ordine PDF NON E STATO INVIATO A ufficio@example.com"));
+    nessunoMarcato();
+    EXPECT_TRUE(QDir(ts.local(QStringLiteral("C:\\tarvek\\"))).entryList({QStringLiteral("XXX*")}).isEmpty());
+    EXPECT_FALSE(e.svuotaCaselle);
+}
+
+// The shop record is read afresh for every sending: a recipient emptied since the last sending
+// gets nothing and nothing is marked.
+TEST_F(InvioTest, EmptiedRecipientIsNotTheLastSendingsOne)
+{
+    QList<int> porte;
+    const int porta = smtp.port();
+    Spedizione sp = documento();
+    sp.inviati = {};
+    invio(suPorta(porta, &porte)).sendmail2(Finestra::SoloPdf, sp);
+    ASSERT_EQ(smtp.mails().size(), 2);
+
+    posta({}, {});
+    sp = documento();
+    const Esito e = invio(suPorta(porta, &porte)).sendmail2(Finestra::SoloPdf, sp);
+    EXPECT_EQ(smtp.mails().size(), 2);
+    EXPECT_EQ(e.conteggio, 0);
+    nessunoMarcato();
+}
+
+// The PDF-only and workbook-only windows: port 25 whatever the shop's setting, the common marking
+// (no copy, no upload), the boxes always cleared; flyers only from the workbook window.
+TEST_F(InvioTest, DocumentOnlyWindowsSendTheirOwnParts)
+{
+    struct Caso
+    {
+        Finestra finestra;
+        int mails;
+        const char *okNormale;
+    };
+    for (const Caso &c :
+         {Caso{Finestra::SoloPdf, 2, "L'ordine in PDF è  stato inviato al seguente indirizzo "},
+          Caso{Finestra::SoloExcel, 3, "L'ordine NORMALE è  stato inviato al seguente indirizzo "}}) {
+        SCOPED_TRACE(c.mails);
+        SmtpTestServer server(smtpUser, smtpPassword);
+        ASSERT_GT(server.port(), 0);
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X' WHERE numero <> 2"));
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0"));
+        stato.clear();
+        Spedizione sp = documento();
+        sp.cas = sp.gr = true;
+        sp.nomefileE = QStringLiteral("C:\\tarvek\\volantino cash.xls");
+        ts.scriviFile(sp.nomefileE, "volantino");
+        state.fatto_volantino = true;
+
+        QList<int> porte;
+        const int porta = server.port();
+        const Esito e = invio(suPorta(porta, &porte)).sendmail2(c.finestra, sp);
+        EXPECT_EQ(porte, QList<int>{25});
+        EXPECT_EQ(server.mails().size(), c.mails);
+        EXPECT_EQ(stato.first(), QString::fromUtf8(c.okNormale) + QStringLiteral("ufficio@example.com"));
+        EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("T/ "));
+        EXPECT_EQ(righeInviate(2024, 1), 2);
+        EXPECT_EQ(e.nomefile, sp.nomefile);
+        EXPECT_TRUE(e.svuotaCaselle);
+        EXPECT_TRUE(ts.shown().isEmpty());
+        EXPECT_TRUE(QFileInfo(ftp.folder() + QStringLiteral("/tarvek.it/clienti/ordini")).isDir());
+        EXPECT_TRUE(QDir(ftp.folder() + QStringLiteral("/tarvek.it/clienti/ordini")).isEmpty());
+    }
+}
+
+// Mode 1 hands the document to the mail program as one argument; a missing program or document
+// is a status line. Modes 2, 5 and the FTP modes in the document-only windows do nothing.
+TEST_F(InvioTest, MailProgramAndModesThatDoNothing)
+{
+    QStringList avviati;
+    QString programma = QStringLiteral("/usr/bin/xdg-email");
+    Transport t = Transport::standard();
+    t.find = [&](const QString &) { return programma; };
+    t.start = [&](const QString &p, const QStringList &args, QString *) {
+        avviati << p << args;
+        return true;
+    };
+    Spedizione sp;
+    sp.nomefile = QStringLiteral("C:\\tarvek\\ordine con spazi.xls");
+    ts.scriviFile(sp.nomefile);
+    invio(t).inviaOrdine(Finestra::SoloExcel, 1, sp);
+    EXPECT_EQ(avviati, QStringList({programma, QStringLiteral("--attach"), ts.local(sp.nomefile)}));
+    EXPECT_TRUE(stato.isEmpty());
+
+    avviati.clear();
+    sp.nomefile = QStringLiteral("C:\\tarvek\\manca.pdf");
+    invio(t).inviaOrdine(Finestra::Principale, 1, sp);
+    programma.clear();
+    invio(t).inviaOrdine(Finestra::SoloPdf, 1, sp);
+    EXPECT_TRUE(avviati.isEmpty());
+    EXPECT_EQ(stato,
+              QStringList({QStringLiteral("Il file xdg-email --attach C:\\tarvek\\manca.pdf non esiste !!!"),
+                           QStringLiteral("Il file xdg-email non esiste !!!")}));
+
+    stato.clear();
+    sp = fileOrdine();
+    for (const auto &[finestra, modo] :
+         std::initializer_list<std::pair<Finestra, int>>{{Finestra::Principale, 2},
+                                                         {Finestra::Principale, 5},
+                                                         {Finestra::SoloPdf, 3},
+                                                         {Finestra::SoloExcel, 4}}) {
+        EXPECT_FALSE(invio(t).inviaOrdine(finestra, qint16(modo), sp).eseguito);
+    }
+    EXPECT_TRUE(stato.isEmpty());
+    EXPECT_TRUE(smtp.mails().isEmpty());
+    EXPECT_TRUE(QDir(ftp.folder() + QStringLiteral("/tarvek.it/tarvek")).isEmpty());
+    nessunoMarcato();
+}
+
+// A password still kept in clear in the shop record moves into the keyring and leaves the table.
+TEST_F(InvioTest, ClearMailPasswordMovesIntoTheKeyring)
+{
+    const QString mittente = QStringLiteral("vecchio-%1@example.com").arg(smtp.port());
+    s.dati.update(
+        QStringLiteral("clienti"),
+        {{QStringLiteral("postam"), mittente}, {QStringLiteral("passm"), QStringLiteral("in chiaro")}},
+        QStringLiteral("codcliente = 1"));
+    ShopMail shop;
+    QString error;
+    ASSERT_TRUE(loadShopMail(s.dati, &shop, &error)) << error.toStdString();
+    EXPECT_EQ(shop.password, QStringLiteral("in chiaro"));
+    EXPECT_TRUE(s.dati.scalar(QStringLiteral("SELECT passm FROM clienti WHERE codcliente = 1")).isNull());
+    EXPECT_EQ(keyring::read(mailPasswordKey(mittente, QStringLiteral("127.0.0.1")), &error),
+              QStringLiteral("in chiaro"));
+    ASSERT_TRUE(loadShopMail(s.dati, &shop, &error));
+    EXPECT_EQ(shop.password, QStringLiteral("in chiaro"));
+    keyring::remove(mailPasswordKey(mittente, QStringLiteral("127.0.0.1")), &error);
+}
