@@ -14,6 +14,10 @@ packages=(
   sqlite3
   # fonts for reports (metric twins of Courier New, Arial, Times New Roman)
   fonts-liberation fonts-dejavu-core
+  # outside-world layers: FTP/SMTP, archives, keyring, .xls through LibreOffice, mail hand-over
+  libcurl4-openssl-dev libarchive-dev qtkeychain-qt6-dev libreoffice-calc-nogui xdg-utils
+  # their test servers and the keyring the tests run against (D-Bus session, gnome-keyring)
+  python3-pyftpdlib python3-aiosmtpd python3-openssl gnome-keyring dbus dbus-daemon
 )
 
 missing=()

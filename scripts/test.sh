@@ -7,4 +7,5 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVEK_BUILD_DIR:-$here/build}
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+# The keyring tests need a D-Bus session with an unlocked keyring: the wrapper gives one.
+"$here/scripts/with-keyring.sh" ctest --output-on-failure -j "$(nproc)" --timeout 300

@@ -5,6 +5,7 @@
 #include "database/offers.h"
 #include "database/schema.h"
 #include "database/schemaupgrade.h"
+#include "orders/editor/orderexport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -138,6 +139,7 @@ bool run(Session &session, MainWindowState &state)
     s.percorso_database2 = s.percorso_database;
     costruisciPercorsi(s);
     creaInventario(s);
+    orders::posaModello(s);
 
     // Main database, brought to the current layout.
     const bool isDefault = s.local(s.percorso_database) == s.local(datiDefault);

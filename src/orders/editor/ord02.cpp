@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/windowcatalog.h"
+#include "orders/editor/orderexport.h"
 #include "orders/editor/orderlinesmodel.h"
 #include "orders/editor/orderprint.h"
 #include "orders/lists/ord01.h"
@@ -456,9 +457,14 @@ void ord02::stampaSu(const QString &stampante)
 
 void ord02::esporta()
 {
-    // The workbook export comes with its own piece of work.
-    m_s.messages().inform(QStringLiteral("L'esportazione dell'ordine non è ancora disponibile."),
-                          msg::Icon::Information);
+    bool inviato = false;
+    try {
+        inviato = orders::exce(m_s);
+    } catch (const std::exception &e) {
+        m_s.messages().inform(QString::fromUtf8(e.what()), msg::Icon::Critical);
+    }
+    if (inviato)
+        m_s.windows().unload(QStringLiteral("ord02"));
 }
 
 void ord02::uscita()

@@ -1,6 +1,7 @@
 #include "platform/process/processservice.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 
 ProcessService::~ProcessService()
 {
@@ -50,4 +51,32 @@ int ProcessService::runningCount() const
         if (p && p->state() != QProcess::NotRunning)
             ++n;
     return n;
+}
+
+bool ProcessService::startDetached(const QString &program, const QStringList &arguments, QString *error)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty() && !QFileInfo(program).isExecutable()) {
+        *error = QStringLiteral("Programma non trovato: ") + program;
+        return false;
+    }
+    QProcess process;
+    process.setProgram(path.isEmpty() ? program : path);
+    process.setArguments(arguments);
+    if (!process.startDetached()) {
+        *error =
+            QStringLiteral("Impossibile avviare ") + program + QStringLiteral(": ") + process.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ProcessService::handOverMail(const QString &attachment, QString *error)
+{
+    if (!QFileInfo(attachment).isFile()) {
+        *error = QStringLiteral("File da allegare non trovato: ") + attachment;
+        return false;
+    }
+    return startDetached(QStringLiteral("xdg-email"),
+                         {QStringLiteral("--attach"), QFileInfo(attachment).absoluteFilePath()}, error);
 }

@@ -23,6 +23,13 @@ public:
     int terminate(const QString &imageName);
     int runningCount() const;
 
+    // Starts a program that lives on its own (not ended with terminate, not waited for);
+    // false with the reason when it cannot be started.
+    static bool startDetached(const QString &program, const QStringList &arguments, QString *error);
+    // Hands a file to the user's mail program as the attachment of a new mail
+    // (xdg-email --attach FILE).
+    static bool handOverMail(const QString &attachment, QString *error);
+
 private:
     QList<QPointer<QProcess>> m_children;
 };

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs a command inside its own D-Bus session with an unlocked gnome-keyring, so that the tests
+# exercise the real keyring path. The keyring lives in a temporary folder, never the user's.
+set -euo pipefail
+if [ -z "${TARVEK_KEYRING_SESSION:-}" ]; then
+  exec dbus-run-session -- env TARVEK_KEYRING_SESSION=1 "$0" "$@"
+fi
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/run"
+mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+eval "$(printf 'tarvek-test' | gnome-keyring-daemon --daemonize --unlock --components=secrets)"
+export GNOME_KEYRING_CONTROL
+"$@"

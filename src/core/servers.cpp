@@ -1,0 +1,43 @@
+#include "core/servers.h"
+
+#include "core/session.h"
+
+namespace servers {
+namespace {
+
+// The site folder at the top of the maker's server trees (the site's domain name).
+const QString cartellaSito = QStringLiteral("tarvek.it");
+
+} // namespace
+
+const net::ServerRole &ordini()
+{
+    static const net::ServerRole role{
+        QStringLiteral("server_ordini"), QStringLiteral("ordini.tarvek.it"), 21,
+        QStringLiteral("ordini"),        QStringLiteral("W7kbx4#2"),         cartellaSito};
+    return role;
+}
+
+const net::ServerRole &aggiornamenti()
+{
+    static const net::ServerRole role{
+        QStringLiteral("server_aggiornamenti"), QStringLiteral("ftp.tarvek.it"), 21,
+        QStringLiteral("negozi@tarvek.it"),     QStringLiteral("k7pq2mzw"),      cartellaSito};
+    return role;
+}
+
+const net::ServerRole &documenti()
+{
+    static const net::ServerRole role{
+        QStringLiteral("server_documenti"), QStringLiteral("documenti.tarvek.it"), 21,
+        QStringLiteral("quastel"),          QStringLiteral("quastel5261"),         cartellaSito};
+    return role;
+}
+
+net::ServerSettings settings(const Session &session)
+{
+    // Beside the settings database, which is always \tarvek\client.db on the program's drive.
+    return net::ServerSettings(session.local(QStringLiteral("C:\\tarvek\\server.ini")));
+}
+
+} // namespace servers

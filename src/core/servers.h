@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/net/serversettings.h"
+
+class Session;
+
+// The servers the shop reaches, by role, with the values the program starts with. Hosts, users
+// and folders are installation settings; passwords live in the keyring.
+namespace servers {
+
+// The distributor's order server.
+const net::ServerRole &ordini();
+// The maker's update and exchange server.
+const net::ServerRole &aggiornamenti();
+// The supplier-documents server.
+const net::ServerRole &documenti();
+
+// The installation's server settings, kept beside the program's settings database.
+net::ServerSettings settings(const Session &session);
+
+} // namespace servers

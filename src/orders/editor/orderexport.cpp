@@ -1,0 +1,175 @@
+#include "orders/editor/orderexport.h"
+
+#include "core/servers.h"
+#include "core/session.h"
+#include "platform/net/ftpsession.h"
+#include "platform/workbook/office.h"
+#include "platform/workbook/workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orders {
+namespace {
+
+const QString titolo = QStringLiteral("tarvek");
+
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// A field as the sheet takes it: numbers stay numbers, texts stay texts, Null leaves the cell empty.
+void scrivi(workbook::Sheet &sheet, int row, int column, const QVariant &value)
+{
+    if (isNull(value)) {
+        sheet.setEmpty(row, column);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+        sheet.setNumber(row, column, value.toDouble());
+        break;
+    default:
+        sheet.setText(row, column, value.toString());
+    }
+}
+
+void critico(Session &s, const QString &text, const QString &title = titolo)
+{
+    s.messages().inform(text, msg::Icon::Critical, title);
+}
+
+} // namespace
+
+QString percorsoModello(const Session &session)
+{
+    return QStringLiteral("C:") + session.cartella_dati + QStringLiteral("origine.xls");
+}
+
+QString percorsoFoglioOrdine(const Session &session)
+{
+    return QStringLiteral("C:") + session.cartella_dati + QStringLiteral("ordine.xls");
+}
+
+void scriviRigheOrdine(workbook::Sheet &sheet, const std::vector<LineRow> &lines)
+{
+    int r = 0;
+    for (const LineRow &line : lines) {
+        ++r;
+        QVariant pezzi = line.colli;
+        if (line.um != QStringLiteral("PZ"))
+            pezzi = isNull(line.imb) || isNull(line.colli)
+                        ? QVariant()
+                        : QVariant(line.imb.toDouble() * line.colli.toDouble());
+        scrivi(sheet, r, 1, line.codiceEan);
+        scrivi(sheet, r, 2, pezzi);
+        scrivi(sheet, r, 3, line.colli);
+        scrivi(sheet, r, 4, line.articoli);
+        scrivi(sheet, r, 5, line.descrizione);
+        scrivi(sheet, r, 6, line.um);
+        scrivi(sheet, r, 7, line.imb);
+        scrivi(sheet, r, 8, line.prezzo);
+        scrivi(sheet, r, 9, line.iva);
+    }
+}
+
+bool creaFoglioOrdine(Session &s, std::shared_ptr<Office> office)
+{
+    // No spreadsheet program is ended here: the workbook is written without one.
+    // The whole order, not the page or the search the grid shows.
+    const std::vector<LineRow> righe = readLines(s.dati, LineQuery::all(s.anno_ordine, s.numero_ordine));
+
+    const QString modello = percorsoModello(s);
+    const QString foglio = percorsoFoglioOrdine(s);
+    const QString foglioLocale = s.local(foglio);
+    if (QFileInfo::exists(foglioLocale))
+        QFile::remove(foglioLocale);
+    if (!QFileInfo::exists(s.local(modello))) {
+        s.messages().inform(QStringLiteral(" Attenzione ... File ") + modello + QStringLiteral(" non esiste"),
+                            msg::Icon::Critical);
+        return false;
+    }
+
+    QString errore;
+    auto libro =
+        workbook::Workbook::createFromTemplate(s.local(modello), foglioLocale, &errore, std::move(office));
+    workbook::Sheet *sheet = libro ? libro->sheet(0) : nullptr;
+    if (!sheet) {
+        critico(s, errore.isEmpty()
+                       ? QStringLiteral("Il modello ") + modello + QStringLiteral(" non ha fogli")
+                       : errore);
+        return false;
+    }
+    scriviRigheOrdine(*sheet, righe);
+    if (!libro->save(&errore)) {
+        critico(s, errore);
+        return false;
+    }
+    return true;
+}
+
+bool inviaFoglioOrdine(Session &s)
+{
+    const QString foglioLocale = s.local(percorsoFoglioOrdine(s));
+    QString errore;
+    Message domanda;
+    domanda.text = QStringLiteral("Sei sicuro di voler trasmettere l'ordine ?");
+    domanda.buttons = msg::Buttons::YesNo;
+    domanda.defaultButton = msg::Answer::Yes;
+    domanda.title = titolo;
+    if (s.messages().show(domanda) != msg::Answer::Yes)
+        return false;
+    if (!QFileInfo::exists(foglioLocale)) {
+        critico(s, QStringLiteral("ATTENZIONE !!! File ordine non esiste ...."));
+        return false;
+    }
+
+    const net::ServerSettings impostazioni = servers::settings(s);
+    net::Endpoint server;
+    QString cartella;
+    if (!impostazioni.endpoint(servers::aggiornamenti(), &server, &cartella, &errore)) {
+        critico(s, errore);
+        return false;
+    }
+    net::FtpSession ftp;
+    if (!ftp.connect(server)) {
+        critico(s, QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ...."),
+                QStringLiteral("Fendo"));
+        return false;
+    }
+    // A folder that cannot be entered stops the sending: the file would land elsewhere.
+    const QString nonRiuscito = QStringLiteral("ATTENZIONE !!! Invio file non riuscito ....");
+    if (!ftp.changeFolder(cartella) || !ftp.put(foglioLocale, QStringLiteral("ordine.xls"))) {
+        critico(s, nonRiuscito + QLatin1Char('\n') + ftp.lastError());
+        return false;
+    }
+    ftp.disconnect();
+    s.messages().inform(QStringLiteral("FILE INVIATO CON SUCCESSO"), msg::Icon::Information, titolo);
+    return true;
+}
+
+bool exce(Session &session, std::shared_ptr<Office> office)
+{
+    return creaFoglioOrdine(session, std::move(office)) && inviaFoglioOrdine(session);
+}
+
+void posaModello(const Session &session)
+{
+    const QString target = session.local(percorsoModello(session));
+    if (QFileInfo::exists(target))
+        return;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (QFile::copy(QStringLiteral(":/data/templates/origine.xls"), target))
+        QFile::setPermissions(target,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+} // namespace orders

@@ -1,0 +1,143 @@
+#include "platform/archive/zippackage.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+struct ReadCloser
+{
+    void operator()(archive *a) const { archive_read_free(a); }
+};
+struct WriteCloser
+{
+    void operator()(archive *a) const { archive_write_free(a); }
+};
+
+la_ssize_t toSaveFile(archive *, void *file, const void *buffer, size_t length)
+{
+    return static_cast<la_ssize_t>(static_cast<QSaveFile *>(file)->write(static_cast<const char *>(buffer),
+                                                                         static_cast<qint64>(length)));
+}
+
+} // namespace
+
+bool ZipPackage::read(const QString &path, QString *error)
+{
+    m_entries.clear();
+    std::unique_ptr<archive, ReadCloser> a(archive_read_new());
+    archive_read_support_format_zip(a.get());
+    if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK) {
+        *error = path + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(a.get()));
+        return false;
+    }
+    archive_entry *entry = nullptr;
+    int r;
+    while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
+        if (archive_entry_filetype(entry) != AE_IFREG)
+            continue;
+        QByteArray content;
+        const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+        if (size > 0)
+            content.reserve(static_cast<qsizetype>(size));
+        char buffer[1 << 16];
+        la_ssize_t n;
+        while ((n = archive_read_data(a.get(), buffer, sizeof buffer)) > 0)
+            content.append(buffer, static_cast<qsizetype>(n));
+        if (n < 0) {
+            *error = path + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(a.get()));
+            return false;
+        }
+        m_entries.append({QString::fromUtf8(archive_entry_pathname_utf8(entry)), content});
+    }
+    if (r != ARCHIVE_EOF) {
+        *error = path + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(a.get()));
+        return false;
+    }
+    return true;
+}
+
+bool ZipPackage::write(const QString &path, QString *error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    std::unique_ptr<archive, WriteCloser> a(archive_write_new());
+    archive_write_set_format_zip(a.get());
+    archive_write_zip_set_compression_deflate(a.get());
+    archive_write_set_bytes_in_last_block(a.get(), 1);
+    if (archive_write_open(a.get(), &file, nullptr, &toSaveFile, nullptr) != ARCHIVE_OK) {
+        *error = path + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(a.get()));
+        return false;
+    }
+    const time_t now = QDateTime::currentSecsSinceEpoch();
+    for (const auto &[name, content] : m_entries) {
+        std::unique_ptr<archive_entry, void (*)(archive_entry *)> entry(archive_entry_new(),
+                                                                        archive_entry_free);
+        archive_entry_set_pathname_utf8(entry.get(), name.toUtf8().constData());
+        archive_entry_set_filetype(entry.get(), AE_IFREG);
+        archive_entry_set_perm(entry.get(), 0644);
+        archive_entry_set_size(entry.get(), content.size());
+        archive_entry_set_mtime(entry.get(), now, 0);
+        if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK ||
+            archive_write_data(a.get(), content.constData(), static_cast<size_t>(content.size())) !=
+                content.size()) {
+            *error = path + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(a.get()));
+            return false;
+        }
+    }
+    if (archive_write_close(a.get()) != ARCHIVE_OK || !file.commit()) {
+        *error = path + QStringLiteral(": ") +
+                 (file.error() != QFileDevice::NoError ? file.errorString()
+                                                       : QString::fromUtf8(archive_error_string(a.get())));
+        return false;
+    }
+    return true;
+}
+
+qsizetype ZipPackage::indexOf(const QString &name) const
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].first == name)
+            return i;
+    return -1;
+}
+
+QByteArray ZipPackage::entry(const QString &name) const
+{
+    const qsizetype i = indexOf(name);
+    return i < 0 ? QByteArray() : m_entries[i].second;
+}
+
+void ZipPackage::setEntry(const QString &name, const QByteArray &content)
+{
+    const qsizetype i = indexOf(name);
+    if (i < 0)
+        m_entries.append({name, content});
+    else
+        m_entries[i].second = content;
+}
+
+void ZipPackage::removeEntry(const QString &name)
+{
+    const qsizetype i = indexOf(name);
+    if (i >= 0)
+        m_entries.removeAt(i);
+}
+
+QStringList ZipPackage::names() const
+{
+    QStringList result;
+    for (const auto &e : m_entries)
+        result << e.first;
+    return result;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The entries of a zip package (an .xlsx) in memory, in their order, read and written with
+// libarchive. Entries nobody changes are written back as they were read.
+class ZipPackage
+{
+public:
+    bool read(const QString &path, QString *error);
+    // Writes the package beside the path and puts it in place only when complete.
+    bool write(const QString &path, QString *error) const;
+
+    bool contains(const QString &name) const { return indexOf(name) >= 0; }
+    QByteArray entry(const QString &name) const;
+    // Replaces an entry, or adds it at the end.
+    void setEntry(const QString &name, const QByteArray &content);
+    void removeEntry(const QString &name);
+    QStringList names() const;
+
+private:
+    qsizetype indexOf(const QString &name) const;
+
+    QList<std::pair<QString, QByteArray>> m_entries;
+};

@@ -1,0 +1,246 @@
+#include "platform/net/ftpsession.h"
+
+#include <curl/curl.h>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace net {
+namespace {
+
+size_t toBuffer(char *data, size_t size, size_t count, void *buffer)
+{
+    static_cast<QByteArray *>(buffer)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+size_t toFile(char *data, size_t size, size_t count, void *file)
+{
+    return static_cast<size_t>(
+        static_cast<QSaveFile *>(file)->write(data, static_cast<qint64>(size * count)));
+}
+
+size_t fromFile(char *data, size_t size, size_t count, void *file)
+{
+    const qint64 n = static_cast<QFile *>(file)->read(data, static_cast<qint64>(size * count));
+    return n < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(n);
+}
+
+QRegularExpression wildcard(const QString &pattern)
+{
+    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+} // namespace
+
+FtpSession::FtpSession() = default;
+FtpSession::~FtpSession() = default;
+
+QString FtpSession::url(const QStringList &folder, const QString &name) const
+{
+    QString path;
+    if (m_absolute)
+        path += QStringLiteral("/%2F");
+    for (const QString &segment : folder)
+        path += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(segment));
+    path += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    QUrl base;
+    base.setScheme(QStringLiteral("ftp"));
+    base.setHost(m_endpoint.host);
+    if (m_endpoint.port > 0)
+        base.setPort(m_endpoint.port);
+    return QString::fromLatin1(base.toEncoded()) + path;
+}
+
+void FtpSession::prepare(const QString &address)
+{
+    m_handle->prepare(m_endpoint, address);
+    if (!m_passive)
+        curl_easy_setopt(m_handle->get(), CURLOPT_FTPPORT, "-");
+}
+
+bool FtpSession::run()
+{
+    m_lastError.clear();
+    return m_handle->perform(&m_lastError);
+}
+
+bool FtpSession::fail(const QString &text)
+{
+    m_lastError = text;
+    return false;
+}
+
+bool FtpSession::connect(const Endpoint &endpoint)
+{
+    m_endpoint = endpoint;
+    m_folder.clear();
+    m_absolute = false;
+    m_handle = std::make_unique<CurlHandle>();
+    prepare(url({}));
+    curl_easy_setopt(m_handle->get(), CURLOPT_NOBODY, 1L);
+    if (run())
+        return true;
+    m_handle.reset();
+    return false;
+}
+
+QString FtpSession::folder() const
+{
+    return (m_absolute ? QStringLiteral("/") : QString()) + m_folder.join(QLatin1Char('/'));
+}
+
+bool FtpSession::changeFolder(const QString &folder)
+{
+    if (!m_handle)
+        return fail(QStringLiteral("Non connesso"));
+    QString wanted = folder;
+    wanted.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool absolute = wanted.startsWith(QLatin1Char('/'));
+    const QString path =
+        QDir::cleanPath(QStringLiteral("/") +
+                        (absolute ? wanted : m_folder.join(QLatin1Char('/')) + QLatin1Char('/') + wanted));
+    if (path.contains(QStringLiteral("..")))
+        return fail(QStringLiteral("Cartella non valida: ") + folder);
+    const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+
+    // The folder is entered for real (curl changes into it) so a missing one fails here.
+    const bool wasAbsolute = m_absolute;
+    m_absolute = m_absolute || absolute;
+    QByteArray ignored;
+    prepare(url(segments));
+    curl_easy_setopt(m_handle->get(), CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &toBuffer);
+    curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &ignored);
+    if (!run()) {
+        m_absolute = wasAbsolute;
+        return false;
+    }
+    m_folder = segments;
+    return true;
+}
+
+bool FtpSession::list(QStringList *names)
+{
+    if (!m_handle)
+        return fail(QStringLiteral("Non connesso"));
+    QByteArray listing;
+    prepare(url(m_folder));
+    curl_easy_setopt(m_handle->get(), CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &toBuffer);
+    curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &listing);
+    if (!run())
+        return false;
+    names->clear();
+    for (const QByteArray &line : listing.split('\n')) {
+        const QString name = QString::fromUtf8(line).trimmed();
+        if (!name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral(".."))
+            names->append(name.section(QLatin1Char('/'), -1));
+    }
+    return true;
+}
+
+bool FtpSession::get(const QString &remoteName, const QString &localPath)
+{
+    if (!m_handle)
+        return fail(QStringLiteral("Non connesso"));
+    // Written beside the target and put in place only when complete.
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Impossibile scrivere ") + localPath + QStringLiteral(": ") +
+                    file.errorString());
+    prepare(url(m_folder, remoteName));
+    curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &toFile);
+    curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &file);
+    if (!run())
+        return false;
+    if (!file.commit())
+        return fail(QStringLiteral("Impossibile scrivere ") + localPath + QStringLiteral(": ") +
+                    file.errorString());
+    return true;
+}
+
+bool FtpSession::matching(const QString &pattern, QStringList *names)
+{
+    QStringList all;
+    if (!list(&all))
+        return false;
+    const QRegularExpression re = wildcard(pattern);
+    all.sort();
+    names->clear();
+    for (const QString &name : all)
+        if (re.match(name).hasMatch())
+            names->append(name);
+    return true;
+}
+
+bool FtpSession::getMatching(const QString &pattern, const QString &localFolder, int *count)
+{
+    *count = 0;
+    QStringList names;
+    if (!matching(pattern, &names))
+        return false;
+    for (const QString &name : names) {
+        if (!get(name, QDir(localFolder).filePath(name)))
+            return false;
+        ++*count;
+    }
+    return true;
+}
+
+bool FtpSession::put(const QString &localPath, const QString &remoteName)
+{
+    if (!m_handle)
+        return fail(QStringLiteral("Non connesso"));
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Impossibile leggere ") + localPath + QStringLiteral(": ") +
+                    file.errorString());
+    prepare(url(m_folder, remoteName));
+    curl_easy_setopt(m_handle->get(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_handle->get(), CURLOPT_READFUNCTION, &fromFile);
+    curl_easy_setopt(m_handle->get(), CURLOPT_READDATA, &file);
+    curl_easy_setopt(m_handle->get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    return run();
+}
+
+bool FtpSession::remove(const QString &remoteName)
+{
+    if (!m_handle)
+        return fail(QStringLiteral("Non connesso"));
+    // The command goes after curl has entered the current folder.
+    const QByteArray command = "DELE " + remoteName.toUtf8();
+    curl_slist *commands = curl_slist_append(nullptr, command.constData());
+    prepare(url(m_folder));
+    curl_easy_setopt(m_handle->get(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_handle->get(), CURLOPT_POSTQUOTE, commands);
+    const bool ok = run();
+    curl_slist_free_all(commands);
+    return ok;
+}
+
+bool FtpSession::removeMatching(const QString &pattern, int *count)
+{
+    *count = 0;
+    QStringList names;
+    if (!matching(pattern, &names))
+        return false;
+    for (const QString &name : names) {
+        if (!remove(name))
+            return false;
+        ++*count;
+    }
+    return true;
+}
+
+void FtpSession::disconnect()
+{
+    m_handle.reset();
+    m_folder.clear();
+    m_absolute = false;
+}
+
+} // namespace net

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/net/curlhandle.h"
+
+#include <memory>
+#include <QString>
+#include <QStringList>
+
+namespace net {
+
+// An FTP session on libcurl: log in once, then change folders and move files. Every operation
+// reports failure with the server's text in lastError(); nothing failed is reported as done.
+// TLS (FTPS) is used whenever the server offers it.
+class FtpSession
+{
+public:
+    FtpSession();
+    ~FtpSession();
+
+    // Passive mode (the default) or active mode; set before connecting.
+    void setPassive(bool passive) { m_passive = passive; }
+
+    bool connect(const Endpoint &endpoint);
+    bool isConnected() const { return m_handle != nullptr; }
+    // Changes the remote folder ("a/b" below the current one, "/a" from the top, ".." up) and
+    // checks that it exists: a missing folder is an error and the current folder stays.
+    bool changeFolder(const QString &folder);
+    QString folder() const;
+    // Names of the entries of the current folder.
+    bool list(QStringList *names);
+    bool get(const QString &remoteName, const QString &localPath);
+    // Every file of the current folder whose name matches the pattern (* and ?, case ignored),
+    // into a local folder; count: how many were fetched.
+    bool getMatching(const QString &pattern, const QString &localFolder, int *count);
+    bool put(const QString &localPath, const QString &remoteName);
+    bool remove(const QString &remoteName);
+    bool removeMatching(const QString &pattern, int *count);
+    void disconnect();
+
+    const QString &lastError() const { return m_lastError; }
+
+private:
+    QString url(const QStringList &folder, const QString &name = {}) const;
+    void prepare(const QString &url);
+    bool run();
+    bool fail(const QString &text);
+    bool matching(const QString &pattern, QStringList *names);
+
+    std::unique_ptr<CurlHandle> m_handle;
+    Endpoint m_endpoint;
+    bool m_passive = true;
+    // The current folder: segments below the login folder, or below the top when absolute.
+    QStringList m_folder;
+    bool m_absolute = false;
+    QString m_lastError;
+};
+
+} // namespace net

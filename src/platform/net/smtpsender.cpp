@@ -1,0 +1,105 @@
+#include "platform/net/smtpsender.h"
+
+#include <curl/curl.h>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+#include <QUuid>
+
+namespace net {
+namespace {
+
+// A header value in plain ASCII as it is, otherwise as an RFC 2047 encoded word.
+QByteArray headerText(const QString &text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() >= 32 && c.unicode() < 127;
+    if (ascii)
+        return text.toLatin1();
+    return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+}
+
+// Frees what curl was given when the sending ends, however it ends.
+struct MailParts
+{
+    curl_mime *mime = nullptr;
+    curl_slist *headers = nullptr;
+    curl_slist *recipients = nullptr;
+    ~MailParts()
+    {
+        curl_mime_free(mime);
+        curl_slist_free_all(headers);
+        curl_slist_free_all(recipients);
+    }
+};
+
+} // namespace
+
+bool SmtpSender::send(const Mail &mail)
+{
+    m_lastError.clear();
+    if (mail.to.isEmpty()) {
+        m_lastError = QStringLiteral("Nessun destinatario");
+        return false;
+    }
+    for (const QString &path : mail.attachments)
+        if (!QFileInfo(path).isFile()) {
+            m_lastError = QStringLiteral("File allegato non trovato: ") + path;
+            return false;
+        }
+
+    Endpoint endpoint = m_endpoint;
+    if (endpoint.port <= 0)
+        endpoint.port = 25;
+    CurlHandle handle;
+    handle.prepare(endpoint, urlOf(QStringLiteral("smtp"), endpoint));
+    CURL *curl = handle.get();
+    if (endpoint.user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, nullptr);
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
+    }
+
+    MailParts parts;
+    const QByteArray from = "<" + mail.from.toUtf8() + ">";
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    for (const QString &to : mail.to)
+        parts.recipients = curl_slist_append(parts.recipients, ("<" + to.toUtf8() + ">").constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, parts.recipients);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc() / 60;
+    const QByteArray date =
+        QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1() +
+        QByteArray(offset < 0 ? "-" : "+") +
+        QByteArray::number(std::abs(offset) / 60 * 100 + std::abs(offset) % 60).rightJustified(4, '0');
+    const QList<QByteArray> header{
+        "Date: " + date,
+        "From: " + from,
+        "To: " + mail.to.join(QStringLiteral(", ")).toUtf8(),
+        "Subject: " + headerText(mail.subject),
+        "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@tarvek>",
+        "MIME-Version: 1.0",
+    };
+    for (const QByteArray &line : header)
+        parts.headers = curl_slist_append(parts.headers, line.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, parts.headers);
+
+    parts.mime = curl_mime_init(curl);
+    curl_mimepart *text = curl_mime_addpart(parts.mime);
+    const QByteArray body = mail.body.toUtf8();
+    curl_mime_data(text, body.constData(), static_cast<size_t>(body.size()));
+    curl_mime_type(text, "text/plain; charset=UTF-8");
+    curl_mime_encoder(text, "quoted-printable");
+    for (const QString &path : mail.attachments) {
+        curl_mimepart *file = curl_mime_addpart(parts.mime);
+        curl_mime_filedata(file, QFile::encodeName(path).constData());
+        curl_mime_filename(file, QFileInfo(path).fileName().toUtf8().constData());
+        curl_mime_type(file, "application/octet-stream");
+        curl_mime_encoder(file, "base64");
+    }
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, parts.mime);
+    return handle.perform(&m_lastError);
+}
+
+} // namespace net

@@ -1,0 +1,823 @@
+#include "platform/workbook/workbook.h"
+
+#include "platform/workbook/office.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace workbook {
+namespace {
+
+const QString mainNamespace = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+// The target of a relationship, as a package entry name ("worksheets/sheet1.xml" -> "xl/...").
+QString resolve(const QString &base, const QString &target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    if (base.isEmpty())
+        return QDir::cleanPath(target);
+    return QDir::cleanPath(base + QLatin1Char('/') + target);
+}
+
+// Relationship id -> target entry of a part's .rels file.
+std::map<QString, QString> relationships(const ZipPackage &package, const QString &part)
+{
+    const QString dir = QFileInfo(part).path();
+    const QString rels = (dir == QStringLiteral(".") ? QString() : dir + QLatin1Char('/')) +
+                         QStringLiteral("_rels/") + QFileInfo(part).fileName() + QStringLiteral(".rels");
+    std::map<QString, QString> result;
+    QXmlStreamReader xml(package.entry(rels));
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("Relationship"))
+            result[xml.attributes().value(QStringLiteral("Id")).toString()] =
+                resolve(dir == QStringLiteral(".") ? QString() : dir,
+                        xml.attributes().value(QStringLiteral("Target")).toString());
+    return result;
+}
+
+// The text of a string item (<si> or <is>): its <t> texts, rich-text runs included, phonetic
+// runs left out. The reader stands on the item's start.
+QString itemText(QXmlStreamReader &xml)
+{
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QStringLiteral("t"))
+                text += xml.readElementText();
+            else if (xml.name() == QStringLiteral("rPh"))
+                xml.skipCurrentElement();
+            else
+                ++depth;
+        } else if (xml.isEndElement()) {
+            --depth;
+        }
+    }
+    return text;
+}
+
+bool isBuiltInDate(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
+}
+
+QString builtInFormat(int id)
+{
+    static const std::map<int, QString> formats{
+        {1, QStringLiteral("0")},
+        {2, QStringLiteral("0.00")},
+        {3, QStringLiteral("#,##0")},
+        {4, QStringLiteral("#,##0.00")},
+        {9, QStringLiteral("0%")},
+        {10, QStringLiteral("0.00%")},
+        {11, QStringLiteral("0.00E+00")},
+        {14, QStringLiteral("dd/mm/yyyy")},
+        {15, QStringLiteral("d-mmm-yy")},
+        {16, QStringLiteral("d-mmm")},
+        {17, QStringLiteral("mmm-yy")},
+        {18, QStringLiteral("h:mm AM/PM")},
+        {19, QStringLiteral("h:mm:ss AM/PM")},
+        {20, QStringLiteral("hh:mm")},
+        {21, QStringLiteral("hh:mm:ss")},
+        {22, QStringLiteral("dd/mm/yyyy hh:mm")},
+        {37, QStringLiteral("#,##0;-#,##0")},
+        {38, QStringLiteral("#,##0;-#,##0")},
+        {39, QStringLiteral("#,##0.00;-#,##0.00")},
+        {40, QStringLiteral("#,##0.00;-#,##0.00")},
+        {45, QStringLiteral("mm:ss")},
+        {46, QStringLiteral("[h]:mm:ss")},
+        {47, QStringLiteral("mm:ss.0")},
+        {49, QStringLiteral("@")},
+    };
+    const auto it = formats.find(id);
+    return it == formats.end() ? QStringLiteral("General") : it->second;
+}
+
+// The code without quoted literals, escapes and [colour]/[condition] parts.
+QString bareCode(const QString &code)
+{
+    QString bare;
+    bool quoted = false;
+    int bracket = 0;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*'))
+            ++i;
+        else if (c == QLatin1Char('['))
+            ++bracket;
+        else if (c == QLatin1Char(']'))
+            --bracket;
+        else if (bracket == 0)
+            bare += c;
+    }
+    return bare;
+}
+
+bool isDateCode(const QString &code)
+{
+    if (code.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0)
+        return false;
+    static const QRegularExpression tokens(QStringLiteral("[dmyhs]"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return bareCode(code.section(QLatin1Char(';'), 0, 0)).contains(tokens);
+}
+
+QString italianGeneral(double value)
+{
+    if (std::floor(value) == value && std::fabs(value) < 1e11)
+        return QString::number(static_cast<qint64>(value));
+    QString text = QString::number(value, 'g', 10);
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QDateTime fromSerial(double serial, bool date1904)
+{
+    QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    // The 1900 system counts a 29 February 1900 that never was.
+    if (!date1904 && serial < 61)
+        base = base.addDays(1);
+    const double days = std::floor(serial);
+    const qint64 ms = std::llround((serial - days) * 86400.0) * 1000;
+    return QDateTime(base.addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(ms);
+}
+
+QString formatDate(double serial, const QString &code, bool date1904)
+{
+    const QString bare = code.section(QLatin1Char(';'), 0, 0);
+    QString qt;
+    QString literal;
+    auto flushLiteral = [&] {
+        if (!literal.isEmpty())
+            qt += QLatin1Char('\'') + literal + QLatin1Char('\'');
+        literal.clear();
+    };
+    bool lastWasHour = false;
+    for (qsizetype i = 0; i < bare.size();) {
+        const QChar c = bare.at(i).toLower();
+        qsizetype n = 1;
+        while (i + n < bare.size() && bare.at(i + n).toLower() == c)
+            ++n;
+        if (bare.mid(i, 5).compare(QStringLiteral("AM/PM"), Qt::CaseInsensitive) == 0) {
+            flushLiteral();
+            qt += QStringLiteral("AP");
+            i += 5;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = bare.indexOf(QLatin1Char('"'), i + 1);
+            literal += bare.mid(i + 1, (end < 0 ? bare.size() : end) - i - 1);
+            i = end < 0 ? bare.size() : end + 1;
+            continue;
+        }
+        if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('\\')) {
+            if (c == QLatin1Char('\\') && i + 1 < bare.size())
+                literal += bare.at(i + 1);
+            i += c == QLatin1Char('\\') ? 2 : 1;
+            continue;
+        }
+        flushLiteral();
+        if (c == QLatin1Char('y')) {
+            qt += n > 2 ? QStringLiteral("yyyy") : QStringLiteral("yy");
+        } else if (c == QLatin1Char('d')) {
+            qt += QString(std::min<qsizetype>(n, 4), QLatin1Char('d'));
+        } else if (c == QLatin1Char('m')) {
+            // Minutes after an hour or before seconds, months otherwise.
+            const QString rest = bare.mid(i + n).trimmed().toLower();
+            const bool minutes = n <= 2 && (lastWasHour || rest.startsWith(QLatin1Char(':')) ||
+                                            rest.startsWith(QLatin1Char('s')));
+            qt +=
+                minutes ? QString(n, QLatin1Char('m')) : QString(std::min<qsizetype>(n, 4), QLatin1Char('M'));
+        } else if (c == QLatin1Char('h')) {
+            qt += n > 1 ? QStringLiteral("hh") : QStringLiteral("h");
+        } else if (c == QLatin1Char('s')) {
+            qt += n > 1 ? QStringLiteral("ss") : QStringLiteral("s");
+        } else if (c == QLatin1Char('.') && i + 1 < bare.size() && bare.at(i + 1) == QLatin1Char('0')) {
+            qt += QStringLiteral(".zzz");
+            n = 1;
+            while (i + n < bare.size() && bare.at(i + n) == QLatin1Char('0'))
+                ++n;
+        } else {
+            literal += bare.mid(i, n);
+        }
+        if (c != QLatin1Char(' ') && c != QLatin1Char(':'))
+            lastWasHour = c == QLatin1Char('h');
+        i += n;
+    }
+    flushLiteral();
+    return QLocale(QLocale::Italian, QLocale::Italy).toString(fromSerial(serial, date1904), qt);
+}
+
+// A numeric format section: literal text around one number pattern.
+QString formatSection(double value, const QString &section)
+{
+    QString prefix, suffix, pattern;
+    bool quoted = false;
+    int bracket = 0;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        QString *literal = pattern.isEmpty() ? &prefix : &suffix;
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (quoted) {
+            *literal += c;
+        } else if (c == QLatin1Char('[')) {
+            ++bracket;
+        } else if (c == QLatin1Char(']')) {
+            --bracket;
+        } else if (bracket > 0) {
+            continue;
+        } else if (c == QLatin1Char('\\') && i + 1 < section.size()) {
+            *literal += section.at(++i);
+        } else if (c == QLatin1Char('_') && i + 1 < section.size()) {
+            ++i;
+            *literal += QLatin1Char(' ');
+        } else if (c == QLatin1Char('*') && i + 1 < section.size()) {
+            ++i;
+        } else if (QStringLiteral("0#?.,Ee+-").contains(c) && suffix.isEmpty() &&
+                   (c != QLatin1Char('-') || !pattern.isEmpty())) {
+            pattern += c;
+        } else {
+            *literal += c;
+        }
+    }
+    if (prefix.contains(QLatin1Char('%')) || suffix.contains(QLatin1Char('%')))
+        value *= 100;
+    const QLocale it(QLocale::Italian, QLocale::Italy);
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    const qsizetype exponent = pattern.indexOf(QLatin1Char('E'), Qt::CaseInsensitive);
+    const QString integerPart = pattern.left(point >= 0 ? point : exponent >= 0 ? exponent : pattern.size());
+    int decimals = 0;
+    if (point >= 0)
+        for (qsizetype i = point + 1; i < pattern.size() && QStringLiteral("0#?").contains(pattern.at(i));
+             ++i)
+            ++decimals;
+    QString number;
+    if (exponent >= 0) {
+        number = QString::number(value, 'E', decimals).replace(QLatin1Char('.'), it.decimalPoint());
+    } else {
+        QLocale locale = it;
+        if (!integerPart.contains(QLatin1Char(',')))
+            locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        number = locale.toString(value, 'f', decimals);
+        if (!integerPart.contains(QLatin1Char('0')) && std::fabs(value) < 1 &&
+            number.startsWith(QLatin1Char('0')))
+            number.remove(0, 1);
+    }
+    return prefix + number + suffix;
+}
+
+} // namespace
+
+QDateTime Cell::date() const
+{
+    return fromSerial(number, false);
+}
+
+QString formatNumber(double value, const QString &code, bool date1904)
+{
+    if (code.isEmpty() || code.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0 ||
+        code == QStringLiteral("@"))
+        return italianGeneral(value);
+    if (isDateCode(code))
+        return formatDate(value, code, date1904);
+    // Sections: positive; negative (shown without its sign); zero.
+    QStringList sections;
+    QString current;
+    bool quoted = false;
+    for (QChar c : code) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (c == QLatin1Char(';') && !quoted) {
+            sections << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    sections << current;
+    if (value < 0 && sections.size() >= 2)
+        return formatSection(-value, sections.at(1));
+    if (value == 0 && sections.size() >= 3)
+        return formatSection(0, sections.at(2));
+    return formatSection(value, sections.at(0));
+}
+
+QString cellReference(int row, int column)
+{
+    QString letters;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
+bool parseReference(QStringView reference, int *row, int *column)
+{
+    int c = 0;
+    qsizetype i = 0;
+    for (; i < reference.size() && reference.at(i).isLetter(); ++i)
+        c = c * 26 + (reference.at(i).toUpper().unicode() - u'A' + 1);
+    bool ok = false;
+    const int r = reference.mid(i).toInt(&ok);
+    if (c == 0 || !ok || r <= 0)
+        return false;
+    *row = r;
+    *column = c;
+    return true;
+}
+
+// ---- Sheet -----------------------------------------------------------------------------------
+
+bool Sheet::parse(const QByteArray &bytes, QString *error)
+{
+    // Read as text so that offsets index the text: unchanged rows and cells are written back
+    // exactly as they were read.
+    const QString text = QString::fromUtf8(bytes);
+    QXmlStreamReader xml(text);
+    qint64 previous = 0;
+    qint64 dataStart = -1, dataOpenEnd = -1, dataEnd = -1;
+    Row *row = nullptr;
+    qint64 rowStart = 0;
+    int rowNumber = 0, column = 0;
+    while (!xml.atEnd()) {
+        previous = xml.characterOffset();
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QStringLiteral("sheetData")) {
+            dataStart = previous;
+            dataOpenEnd = xml.characterOffset();
+            const QString qualified = xml.qualifiedName().toString();
+            m_prefix = qualified.left(qualified.size() - 9);
+        } else if (xml.isEndElement() && xml.name() == QStringLiteral("sheetData")) {
+            dataEnd = xml.characterOffset();
+        } else if (xml.isStartElement() && xml.name() == QStringLiteral("row") && dataStart >= 0) {
+            rowStart = previous;
+            const auto attributes = xml.attributes();
+            const int r = attributes.value(QStringLiteral("r")).toInt();
+            rowNumber = r > 0 ? r : rowNumber + 1;
+            column = 0;
+            row = &m_rows[rowNumber];
+            for (const auto &a : attributes)
+                if (a.qualifiedName() != QStringLiteral("spans"))
+                    row->attributes += QLatin1Char(' ') + a.qualifiedName().toString() +
+                                       QStringLiteral("=\"") + escaped(a.value().toString()) +
+                                       QLatin1Char('"');
+        } else if (xml.isEndElement() && xml.name() == QStringLiteral("row") && row) {
+            row->raw = text.mid(rowStart, xml.characterOffset() - rowStart);
+            row = nullptr;
+        } else if (xml.isStartElement() && xml.name() == QStringLiteral("c") && row) {
+            const qint64 cellStart = previous;
+            const auto attributes = xml.attributes();
+            int r = rowNumber, c = column + 1;
+            const QStringView reference = attributes.value(QStringLiteral("r"));
+            if (!reference.isEmpty())
+                parseReference(reference, &r, &c);
+            column = c;
+            CellData data;
+            data.style = attributes.hasAttribute(QStringLiteral("s"))
+                             ? attributes.value(QStringLiteral("s")).toInt()
+                             : -1;
+            const QString type = attributes.value(QStringLiteral("t")).toString();
+            QString v;
+            bool hasValue = false;
+            while (!(xml.isEndElement() && xml.name() == QStringLiteral("c")) && !xml.atEnd()) {
+                xml.readNext();
+                if (!xml.isStartElement())
+                    continue;
+                if (xml.name() == QStringLiteral("v")) {
+                    v = xml.readElementText();
+                    hasValue = true;
+                } else if (xml.name() == QStringLiteral("is")) {
+                    v = itemText(xml);
+                    hasValue = true;
+                } else {
+                    data.formula = data.formula || xml.name() == QStringLiteral("f");
+                    xml.skipCurrentElement();
+                }
+            }
+            data.raw = text.mid(cellStart, xml.characterOffset() - cellStart);
+            Cell &value = data.value;
+            if (!hasValue) {
+                value.kind = Cell::Kind::Empty;
+            } else if (type == QStringLiteral("s")) {
+                value.kind = Cell::Kind::Text;
+                value.text = m_book.m_sharedStrings.value(v.toInt());
+            } else if (type == QStringLiteral("str") || type == QStringLiteral("inlineStr")) {
+                value.kind = Cell::Kind::Text;
+                value.text = v;
+            } else if (type == QStringLiteral("b")) {
+                value.kind = Cell::Kind::Boolean;
+                value.number = v.trimmed() == QStringLiteral("1") ? 1 : 0;
+            } else if (type == QStringLiteral("e")) {
+                value.kind = Cell::Kind::Error;
+                value.text = v;
+            } else {
+                value.number = v.toDouble();
+                value.kind = m_book.isDateFormat(data.style) ? Cell::Kind::Date : Cell::Kind::Number;
+            }
+            row->cells[c] = std::move(data);
+        }
+    }
+    if (xml.hasError()) {
+        *error = m_entry + QStringLiteral(": ") + xml.errorString();
+        return false;
+    }
+    if (dataStart < 0) {
+        *error = m_entry + QStringLiteral(": foglio senza dati");
+        return false;
+    }
+    m_before = text.left(dataStart);
+    if (dataEnd == dataOpenEnd) { // <sheetData/>
+        m_sheetDataTag = QLatin1Char('<') + m_prefix + QStringLiteral("sheetData>");
+    } else {
+        m_sheetDataTag = text.mid(dataStart, dataOpenEnd - dataStart);
+    }
+    m_after = text.mid(dataEnd);
+    return true;
+}
+
+QByteArray Sheet::serialize() const
+{
+    QString out = m_before;
+    // The used range, when the sheet states one, follows the cells.
+    if (lastRow() > 0) {
+        int maxColumn = 1, minRow = m_rows.begin()->first, minColumn = INT_MAX;
+        for (const auto &[r, row] : m_rows)
+            for (const auto &[c, cell] : row.cells) {
+                maxColumn = std::max(maxColumn, c);
+                minColumn = std::min(minColumn, c);
+            }
+        if (minColumn == INT_MAX)
+            minColumn = 1;
+        static const QRegularExpression dimension(
+            QStringLiteral("(<(?:\\w+:)?dimension\\s+ref=\")[^\"]*(\")"));
+        out.replace(dimension, QStringLiteral("\\1") + cellReference(minRow, minColumn) + QLatin1Char(':') +
+                                   cellReference(lastRow(), maxColumn) + QStringLiteral("\\2"));
+    }
+    out += m_sheetDataTag;
+    const QString &p = m_prefix;
+    for (const auto &[r, row] : m_rows) {
+        if (!row.raw.isEmpty()) {
+            out += row.raw;
+            continue;
+        }
+        out += QLatin1Char('<') + p + QStringLiteral("row") + row.attributes + QLatin1Char('>');
+        for (const auto &[c, cell] : row.cells) {
+            if (!cell.raw.isEmpty()) {
+                out += cell.raw;
+                continue;
+            }
+            out += QLatin1Char('<') + p + QStringLiteral("c r=\"") + cellReference(r, c) + QLatin1Char('"');
+            if (cell.style >= 0)
+                out += QStringLiteral(" s=\"") + QString::number(cell.style) + QLatin1Char('"');
+            switch (cell.value.kind) {
+            case Cell::Kind::Text:
+                out += QStringLiteral(" t=\"inlineStr\"><") + p + QStringLiteral("is><") + p +
+                       QStringLiteral("t xml:space=\"preserve\">") + escaped(cell.value.text) +
+                       QStringLiteral("</") + p + QStringLiteral("t></") + p + QStringLiteral("is></") + p +
+                       QStringLiteral("c>");
+                break;
+            case Cell::Kind::Number:
+                out += QStringLiteral("><") + p + QStringLiteral("v>") +
+                       QString::number(cell.value.number, 'g', QLocale::FloatingPointShortest) +
+                       QStringLiteral("</") + p + QStringLiteral("v></") + p + QStringLiteral("c>");
+                break;
+            default:
+                out += QStringLiteral("/>");
+            }
+        }
+        out += QStringLiteral("</") + p + QStringLiteral("row>");
+    }
+    if (!m_sheetDataTag.endsWith(QStringLiteral("/>")))
+        out += QStringLiteral("</") + p + QStringLiteral("sheetData>");
+    out += m_after;
+    return out.toUtf8();
+}
+
+Cell Sheet::cell(int row, int column) const
+{
+    const auto r = m_rows.find(row);
+    if (r == m_rows.end())
+        return {};
+    const auto c = r->second.cells.find(column);
+    return c == r->second.cells.end() ? Cell{} : c->second.value;
+}
+
+QString Sheet::shownText(int row, int column) const
+{
+    const Cell value = cell(row, column);
+    switch (value.kind) {
+    case Cell::Kind::Empty:
+        return {};
+    case Cell::Kind::Text:
+        return value.text;
+    case Cell::Kind::Boolean:
+        return value.number != 0 ? QStringLiteral("VERO") : QStringLiteral("FALSO");
+    case Cell::Kind::Error: {
+        static const std::map<QString, QString> italian{
+            {QStringLiteral("#N/A"), QStringLiteral("#N/D")},
+            {QStringLiteral("#VALUE!"), QStringLiteral("#VALORE!")},
+            {QStringLiteral("#REF!"), QStringLiteral("#RIF!")},
+            {QStringLiteral("#NAME?"), QStringLiteral("#NOME?")},
+            {QStringLiteral("#NULL!"), QStringLiteral("#NULLO!")},
+        };
+        const auto it = italian.find(value.text);
+        return it == italian.end() ? value.text : it->second;
+    }
+    case Cell::Kind::Number:
+    case Cell::Kind::Date:
+        break;
+    }
+    const auto r = m_rows.find(row);
+    const int style = r->second.cells.at(column).style;
+    return formatNumber(value.number, m_book.formatCode(style), m_book.m_date1904);
+}
+
+bool Sheet::locked(int row, int column) const
+{
+    int style = 0;
+    const auto r = m_rows.find(row);
+    if (r != m_rows.end()) {
+        const auto c = r->second.cells.find(column);
+        if (c != r->second.cells.end() && c->second.style >= 0)
+            style = c->second.style;
+    }
+    return style < static_cast<int>(m_book.m_styles.size()) ? m_book.m_styles[style].locked : true;
+}
+
+int Sheet::lastRow() const
+{
+    for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it)
+        if (!it->second.cells.empty())
+            return it->first;
+    return 0;
+}
+
+Sheet::CellData &Sheet::writable(int row, int column)
+{
+    m_changed = true;
+    Row &r = m_rows[row];
+    if (r.raw.isEmpty() && r.attributes.isEmpty())
+        r.attributes = QStringLiteral(" r=\"") + QString::number(row) + QLatin1Char('"');
+    r.raw.clear();
+    CellData &c = r.cells[column];
+    c.raw.clear();
+    m_formulaDropped = m_formulaDropped || c.formula;
+    c.formula = false;
+    return c;
+}
+
+void Sheet::setNumber(int row, int column, double value)
+{
+    CellData &c = writable(row, column);
+    c.value = Cell{m_book.isDateFormat(c.style) ? Cell::Kind::Date : Cell::Kind::Number, value, {}};
+}
+
+void Sheet::setText(int row, int column, const QString &value)
+{
+    writable(row, column).value = Cell{Cell::Kind::Text, 0, value};
+}
+
+void Sheet::setEmpty(int row, int column)
+{
+    CellData &c = writable(row, column);
+    c.value = Cell{};
+    if (c.style < 0)
+        m_rows[row].cells.erase(column);
+}
+
+// ---- Workbook --------------------------------------------------------------------------------
+
+Workbook::~Workbook() = default;
+
+bool Workbook::isDateFormat(int style) const
+{
+    if (style < 0 || style >= static_cast<int>(m_styles.size()))
+        return false;
+    const int id = m_styles[style].numberFormat;
+    const auto custom = m_formats.find(id);
+    return custom != m_formats.end() ? isDateCode(custom->second) : isBuiltInDate(id);
+}
+
+QString Workbook::formatCode(int style) const
+{
+    if (style < 0 || style >= static_cast<int>(m_styles.size()))
+        return QStringLiteral("General");
+    const int id = m_styles[style].numberFormat;
+    const auto custom = m_formats.find(id);
+    return custom != m_formats.end() ? custom->second : builtInFormat(id);
+}
+
+bool Workbook::load(const QString &packagePath, QString *error)
+{
+    if (!m_package.read(packagePath, error))
+        return false;
+    const QString book = QStringLiteral("xl/workbook.xml");
+    if (!m_package.contains(book)) {
+        *error = m_path + QStringLiteral(": non è una cartella di lavoro Excel");
+        return false;
+    }
+    const auto rels = relationships(m_package, book);
+    for (const auto &[id, target] : rels) {
+        if (target.endsWith(QStringLiteral("sharedStrings.xml"))) {
+            QXmlStreamReader xml(m_package.entry(target));
+            while (!xml.atEnd())
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("si"))
+                    m_sharedStrings << itemText(xml);
+        } else if (target.endsWith(QStringLiteral("styles.xml"))) {
+            QXmlStreamReader xml(m_package.entry(target));
+            bool inCellXfs = false;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isStartElement() && xml.name() == QStringLiteral("numFmt")) {
+                    m_formats[xml.attributes().value(QStringLiteral("numFmtId")).toInt()] =
+                        xml.attributes().value(QStringLiteral("formatCode")).toString();
+                } else if (xml.name() == QStringLiteral("cellXfs")) {
+                    inCellXfs = xml.isStartElement();
+                } else if (inCellXfs && xml.isStartElement() && xml.name() == QStringLiteral("xf")) {
+                    m_styles.push_back({xml.attributes().value(QStringLiteral("numFmtId")).toInt(), true});
+                } else if (inCellXfs && xml.isStartElement() && xml.name() == QStringLiteral("protection")) {
+                    const QStringView locked = xml.attributes().value(QStringLiteral("locked"));
+                    m_styles.back().locked =
+                        !(locked == QStringLiteral("0") || locked == QStringLiteral("false"));
+                }
+            }
+        }
+    }
+    QXmlStreamReader xml(m_package.entry(book));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QStringLiteral("workbookPr")) {
+            const QStringView d = xml.attributes().value(QStringLiteral("date1904"));
+            m_date1904 = d == QStringLiteral("1") || d == QStringLiteral("true");
+        } else if (xml.name() == QStringLiteral("sheet")) {
+            QString id;
+            for (const auto &a : xml.attributes())
+                if (a.name() == QStringLiteral("id"))
+                    id = a.value().toString();
+            const auto target = rels.find(id);
+            m_sheets.push_back(std::unique_ptr<Sheet>(
+                new Sheet(*this, xml.attributes().value(QStringLiteral("name")).toString(),
+                          target == rels.end() ? QString() : target->second)));
+            m_loaded.push_back(false);
+        }
+    }
+    if (xml.hasError()) {
+        *error = m_path + QStringLiteral(": ") + xml.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool Workbook::loadSheet(Sheet &sheet, QString *error)
+{
+    if (!m_package.contains(sheet.m_entry)) {
+        *error = m_path + QStringLiteral(": il foglio ") + sheet.name() +
+                 QStringLiteral(" non è un foglio di lavoro");
+        return false;
+    }
+    return sheet.parse(m_package.entry(sheet.m_entry), error);
+}
+
+Sheet *Workbook::sheet(int index)
+{
+    if (index < 0 || index >= sheetCount())
+        return nullptr;
+    if (!m_loaded[index]) {
+        QString error;
+        if (!loadSheet(*m_sheets[index], &error))
+            return nullptr;
+        m_loaded[index] = true;
+    }
+    return m_sheets[index].get();
+}
+
+Sheet *Workbook::sheet(const QString &name)
+{
+    for (int i = 0; i < sheetCount(); ++i)
+        if (m_sheets[i]->name().compare(name, Qt::CaseInsensitive) == 0)
+            return sheet(i);
+    return nullptr;
+}
+
+namespace {
+
+bool isXls(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error, std::shared_ptr<Office> office)
+{
+    std::unique_ptr<Workbook> book(new Workbook);
+    book->m_path = path;
+    book->m_office = office ? std::move(office) : std::make_shared<Office>();
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("File ") + path + QStringLiteral(" non esiste");
+        return nullptr;
+    }
+    QString packagePath = path;
+    if (isXls(path)) {
+        book->m_work = std::make_unique<QTemporaryDir>();
+        if (!book->m_office->convert({path}, QStringLiteral("xlsx"), book->m_work->path(), error))
+            return nullptr;
+        packagePath = book->m_work->filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".xlsx"));
+    }
+    if (!book->load(packagePath, error))
+        return nullptr;
+    return book;
+}
+
+std::unique_ptr<Workbook> Workbook::createFromTemplate(const QString &templatePath, const QString &path,
+                                                       QString *error, std::shared_ptr<Office> office)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        *error = QStringLiteral("Impossibile sostituire ") + path;
+        return nullptr;
+    }
+    if (!QFile::copy(templatePath, path)) {
+        *error = QStringLiteral("Impossibile copiare ") + templatePath + QStringLiteral(" in ") + path;
+        return nullptr;
+    }
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    return open(path, error, std::move(office));
+}
+
+bool Workbook::save(QString *error)
+{
+    return saveAs(m_path, error);
+}
+
+bool Workbook::saveAs(const QString &path, QString *error)
+{
+    bool formulaDropped = false;
+    for (size_t i = 0; i < m_sheets.size(); ++i)
+        if (m_loaded[i] && m_sheets[i]->m_changed) {
+            m_package.setEntry(m_sheets[i]->m_entry, m_sheets[i]->serialize());
+            formulaDropped = formulaDropped || m_sheets[i]->m_formulaDropped;
+        }
+    if (formulaDropped && m_package.contains(QStringLiteral("xl/calcChain.xml"))) {
+        // The calculation chain names the overwritten formulas: without it the program rebuilds it.
+        m_package.removeEntry(QStringLiteral("xl/calcChain.xml"));
+        static const QRegularExpression chainRel(QStringLiteral("<Relationship [^>]*calcChain[^>]*/>"));
+        static const QRegularExpression chainType(QStringLiteral("<Override [^>]*calcChain[^>]*/>"));
+        m_package.setEntry(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                           QString::fromUtf8(m_package.entry(QStringLiteral("xl/_rels/workbook.xml.rels")))
+                               .remove(chainRel)
+                               .toUtf8());
+        m_package.setEntry(QStringLiteral("[Content_Types].xml"),
+                           QString::fromUtf8(m_package.entry(QStringLiteral("[Content_Types].xml")))
+                               .remove(chainType)
+                               .toUtf8());
+    }
+    if (!isXls(path)) {
+        if (!m_package.write(path, error))
+            return false;
+    } else {
+        if (!m_work)
+            m_work = std::make_unique<QTemporaryDir>();
+        const QString stem = QFileInfo(path).completeBaseName();
+        const QString xlsx = m_work->filePath(stem + QStringLiteral(".xlsx"));
+        const QString out = m_work->filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        QFile::remove(out + QLatin1Char('/') + stem + QStringLiteral(".xls"));
+        if (!m_package.write(xlsx, error) ||
+            !m_office->convert({xlsx}, QStringLiteral("xls:MS Excel 97"), out, error))
+            return false;
+        // Put in place whole: the old file stays until the new one is complete.
+        const QString staged = path + QStringLiteral(".tarvek-new");
+        QFile::remove(staged);
+        if (!QFile::copy(out + QLatin1Char('/') + stem + QStringLiteral(".xls"), staged) ||
+            !(QFile::remove(path) || !QFileInfo::exists(path)) || !QFile::rename(staged, path)) {
+            QFile::remove(staged);
+            *error = QStringLiteral("Impossibile scrivere ") + path;
+            return false;
+        }
+    }
+    for (auto &s : m_sheets)
+        s->m_changed = false;
+    m_path = path;
+    return true;
+}
+
+} // namespace workbook

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "platform/archive/zippackage.h"
+
+#include <map>
+#include <memory>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <vector>
+
+class Office;
+
+namespace workbook {
+
+// What a cell holds, as a spreadsheet program's Value gives it.
+struct Cell
+{
+    enum class Kind
+    {
+        Empty,
+        Number,
+        Text,
+        Boolean,
+        Date, // a number shown with a date format; number holds the serial
+        Error // text holds the error's name ("#N/A")
+    };
+    Kind kind = Kind::Empty;
+    double number = 0;
+    QString text;
+
+    bool isEmpty() const { return kind == Kind::Empty; }
+    // The date and time of a Date cell.
+    QDateTime date() const;
+};
+
+class Workbook;
+
+// One worksheet. Rows and columns count from 1, as in a spreadsheet program.
+class Sheet
+{
+public:
+    QString name() const { return m_name; }
+    Cell cell(int row, int column) const;
+    // The text the cell shows with its number format, in the Italian way ("1.234,50").
+    QString shownText(int row, int column) const;
+    // A cell is locked unless its style unlocks it.
+    bool locked(int row, int column) const;
+    // The last row that holds a cell, 0 when none.
+    int lastRow() const;
+
+    void setNumber(int row, int column, double value);
+    void setText(int row, int column, const QString &value);
+    void setEmpty(int row, int column);
+
+private:
+    friend class Workbook;
+    struct CellData
+    {
+        QString raw; // the cell's XML as read; empty once changed
+        Cell value;
+        int style = -1;
+        bool formula = false;
+    };
+    struct Row
+    {
+        QString raw;        // the row's XML as read; empty once changed
+        QString attributes; // of the <row> element, without "spans"
+        std::map<int, CellData> cells;
+    };
+
+    Sheet(const Workbook &book, QString name, QString entry)
+        : m_book(book), m_name(std::move(name)), m_entry(std::move(entry))
+    {}
+    bool parse(const QByteArray &xml, QString *error);
+    QByteArray serialize() const;
+    CellData &writable(int row, int column);
+
+    const Workbook &m_book;
+    QString m_name;
+    QString m_entry;
+    QString m_before; // everything before <sheetData>
+    QString m_sheetDataTag;
+    QString m_after;  // everything after </sheetData>
+    QString m_prefix; // namespace prefix of the sheet's elements ("" or "x:")
+    std::map<int, Row> m_rows;
+    bool m_changed = false;
+    bool m_formulaDropped = false;
+};
+
+// A workbook file: .xlsx read and written by our own package layer, keeping everything it does
+// not change (styles, other sheets, drawings); .xls converted through LibreOffice Calc.
+class Workbook
+{
+public:
+    ~Workbook();
+
+    // office: the converter for .xls files; one of its own when none is given.
+    static std::unique_ptr<Workbook> open(const QString &path, QString *error,
+                                          std::shared_ptr<Office> office = {});
+    // Copies the template to the path (replacing what is there) and opens the copy.
+    static std::unique_ptr<Workbook> createFromTemplate(const QString &templatePath, const QString &path,
+                                                        QString *error, std::shared_ptr<Office> office = {});
+
+    QString path() const { return m_path; }
+    int sheetCount() const { return static_cast<int>(m_sheets.size()); }
+    // By position in the workbook's order, from 0; nullptr when out of range.
+    Sheet *sheet(int index);
+    // By name, letter case ignored; nullptr when none.
+    Sheet *sheet(const QString &name);
+
+    bool save(QString *error);
+    bool saveAs(const QString &path, QString *error);
+
+private:
+    friend class Sheet;
+    struct Style
+    {
+        int numberFormat = 0;
+        bool locked = true;
+    };
+
+    Workbook() = default;
+    bool load(const QString &packagePath, QString *error);
+    bool loadSheet(Sheet &sheet, QString *error);
+    bool isDateFormat(int style) const;
+    QString formatCode(int style) const;
+
+    QString m_path;
+    std::shared_ptr<Office> m_office;
+    std::unique_ptr<QTemporaryDir> m_work; // .xls: the .xlsx copies
+    ZipPackage m_package;
+    std::vector<std::unique_ptr<Sheet>> m_sheets;
+    std::vector<bool> m_loaded;
+    QStringList m_sharedStrings;
+    std::vector<Style> m_styles;
+    std::map<int, QString> m_formats;
+    bool m_date1904 = false;
+};
+
+// The text of a value under an Excel number format code, Italian separators ("#,##0.00" ->
+// "1.234,50", "dd/mm/yyyy", "0%"; "General" gives up to 10 significant digits).
+QString formatNumber(double value, const QString &code, bool date1904 = false);
+
+// "A1" reference of a cell and back.
+QString cellReference(int row, int column);
+bool parseReference(QStringView reference, int *row, int *column);
+
+} // namespace workbook

@@ -1,0 +1,219 @@
+#include "orders/orders_fixture.h"
+
+#include "platform/process/processservice.h"
+
+#include "core/servers.h"
+#include "orders/catalog.h"
+#include "orders/editor/ord02.h"
+#include "orders/editor/orderexport.h"
+#include "platform/workbook/office.h"
+#include "platform/workbook/workbook.h"
+#include "support/files_print.h"
+#include "support/testservers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+// The order workbook export runs against a real FTP server on loopback, the real keyring
+// (scripts/with-keyring.sh) and, in one test, LibreOffice.
+
+namespace {
+
+class OrderExportTest : public OrdersTest
+{
+protected:
+    void SetUp() override
+    {
+        OrdersTest::SetUp();
+        ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+        s.cartella_dati = QStringLiteral("\\tarvek\\");
+        apri();
+        testa(2024, 1);
+        // The installation points the exchange server at the test server.
+        net::ServerRole installed = servers::aggiornamenti();
+        installed.host = QStringLiteral("127.0.0.1");
+        installed.port = ftp.port();
+        installed.user = FtpTestServer::user();
+        installed.folder = QStringLiteral("tarvek.it");
+        servers::settings(s).store(installed);
+        QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it"));
+    }
+
+    void scriviFile(const QString &programPath, const QByteArray &content)
+    {
+        ts.scriviFile(programPath, content);
+    }
+    QString caricato() const { return ftp.folder() + QStringLiteral("/tarvek.it/ordine.xls"); }
+
+    FtpTestServer ftp;
+};
+
+const Message &ultimo(const ScriptedMessageService &m)
+{
+    return m.shown().back();
+}
+
+} // namespace
+
+// Rows follow the lines: pieces are the quantity for "PZ", pack times quantity otherwise;
+// numbers stay numbers and texts texts.
+TEST_F(OrderExportTest, RowsOfTheWorkbook)
+{
+    std::vector<orders::LineRow> righe(3);
+    const struct
+    {
+        const char *um;
+        double imb, colli;
+    } dati[] = {{"CT", 12, 2}, {"PZ", 1, 5}, {"BS", 6, 1}};
+    for (int i = 0; i < 3; ++i) {
+        righe[i].codiceEan = QStringLiteral("800000000000%1").arg(i);
+        righe[i].um = QString::fromLatin1(dati[i].um);
+        righe[i].imb = dati[i].imb;
+        righe[i].colli = dati[i].colli;
+        righe[i].articoli = 100 + i;
+        righe[i].descrizione = QStringLiteral("RIGA %1").arg(i + 1);
+        righe[i].prezzo = 1.25;
+        righe[i].iva = 10;
+    }
+    righe[2].prezzo = QVariant(); // Null leaves the cell empty
+
+    QTemporaryDir dir;
+    QString error;
+    auto book = workbook::Workbook::open(QStringLiteral(TARVEK_FIXTURES "/workbook/vuoto.xlsx"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    workbook::Sheet *sheet = book->sheet(0);
+    orders::scriviRigheOrdine(*sheet, righe);
+    const double pezzi[] = {24, 5, 6}, colli[] = {2, 5, 1};
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(sheet->cell(r, 1).text, righe[r - 1].codiceEan);
+        EXPECT_EQ(sheet->cell(r, 2).number, pezzi[r - 1]) << r;
+        EXPECT_EQ(sheet->cell(r, 3).number, colli[r - 1]) << r;
+        EXPECT_EQ(sheet->cell(r, 4).number, 99 + r);
+        EXPECT_EQ(sheet->cell(r, 5).text, QStringLiteral("RIGA %1").arg(r));
+        EXPECT_EQ(sheet->cell(r, 6).text, righe[r - 1].um);
+        EXPECT_EQ(sheet->cell(r, 7).kind, workbook::Cell::Kind::Number);
+    }
+    EXPECT_EQ(sheet->cell(1, 8).number, 1.25);
+    EXPECT_TRUE(sheet->cell(3, 8).isEmpty());
+    EXPECT_EQ(sheet->cell(3, 9).number, 10);
+    EXPECT_EQ(sheet->lastRow(), 3);
+}
+
+// With the template missing the old workbook is already gone when the message shows. A
+// spreadsheet program the user (here: a stand-in this test started) has open is not ended.
+TEST_F(OrderExportTest, MissingTemplate)
+{
+    QTemporaryDir bin;
+    QFile excel(bin.filePath(QStringLiteral("EXCEL.EXE")));
+    ASSERT_TRUE(excel.open(QIODevice::WriteOnly));
+    excel.write("#!/bin/sh\nexec cat\n");
+    excel.close();
+    excel.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(s.processes().start(excel.fileName(), {}));
+
+    scriviFile(QStringLiteral("C:\\tarvek\\ordine.xls"), "vecchio");
+    EXPECT_FALSE(orders::exce(s));
+    EXPECT_EQ(s.processes().runningCount(), 1);
+    s.processes().terminate(QStringLiteral("EXCEL.EXE"));
+    EXPECT_EQ(ts.shown(), QStringList{" Attenzione ... File C:\\tarvek\\origine.xls non esiste"});
+    EXPECT_EQ(ultimo(ts.messages()).icon, msg::Icon::Critical);
+    EXPECT_FALSE(ts.esiste(QStringLiteral("C:\\tarvek\\ordine.xls")));
+}
+
+// Each step of the sending is checked; only a workbook that reached the server is a success.
+TEST_F(OrderExportTest, SendingSteps)
+{
+    const QString foglio = QStringLiteral("C:\\tarvek\\ordine.xls");
+
+    // Answer No: nothing said, nothing sent.
+    scriviFile(foglio, "foglio");
+    ts.messages().script(msg::Answer::No);
+    EXPECT_FALSE(orders::inviaFoglioOrdine(s));
+    ASSERT_EQ(ts.shown(), QStringList{"Sei sicuro di voler trasmettere l'ordine ?"});
+    EXPECT_EQ(ultimo(ts.messages()).defaultButton, msg::Answer::Yes);
+    EXPECT_EQ(ultimo(ts.messages()).title, QStringLiteral("tarvek"));
+    EXPECT_FALSE(QFile::exists(caricato()));
+
+    // A password of the keyring that the server refuses: no connection.
+    QString error;
+    ASSERT_TRUE(
+        servers::settings(s).storePassword(servers::aggiornamenti(), QStringLiteral("vecchia"), &error))
+        << error.toStdString();
+    ts.messages().clear();
+    ts.messages().script(msg::Answer::Yes);
+    EXPECT_FALSE(orders::inviaFoglioOrdine(s));
+    EXPECT_EQ(ts.shown().last(), QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ...."));
+    EXPECT_EQ(ultimo(ts.messages()).title, QStringLiteral("Fendo"));
+    ASSERT_TRUE(
+        servers::settings(s).storePassword(servers::aggiornamenti(), FtpTestServer::password(), &error));
+
+    // The site folder missing on the server: reported with the server's words, nothing uploaded
+    // in the login folder instead.
+    QDir(ftp.folder()).rmdir(QStringLiteral("tarvek.it"));
+    ts.messages().clear();
+    ts.messages().script(msg::Answer::Yes);
+    EXPECT_FALSE(orders::inviaFoglioOrdine(s));
+    EXPECT_TRUE(
+        ts.shown().last().startsWith(QStringLiteral("ATTENZIONE !!! Invio file non riuscito ....\n")));
+    EXPECT_TRUE(ts.shown().last().contains(QStringLiteral("550"))) << ts.shown().last().toStdString();
+    EXPECT_EQ(ultimo(ts.messages()).icon, msg::Icon::Critical);
+    EXPECT_EQ(QDir(ftp.folder()).entryList(QDir::Files), QStringList{});
+
+    // Workbook missing after the question.
+    QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it"));
+    QFile::remove(ts.local(foglio));
+    ts.messages().clear();
+    ts.messages().script(msg::Answer::Yes);
+    EXPECT_FALSE(orders::inviaFoglioOrdine(s));
+    EXPECT_EQ(ts.shown().last(), QStringLiteral("ATTENZIONE !!! File ordine non esiste ...."));
+
+    // Done.
+    scriviFile(foglio, "foglio");
+    ts.messages().clear();
+    ts.messages().script(msg::Answer::Yes);
+    EXPECT_TRUE(orders::inviaFoglioOrdine(s));
+    EXPECT_EQ(ts.shown().last(), QStringLiteral("FILE INVIATO CON SUCCESSO"));
+    EXPECT_EQ(ultimo(ts.messages()).icon, msg::Icon::Information);
+    QFile sent(caricato());
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sent.readAll(), "foglio");
+}
+
+// "Esporta" after paging: the shipped template becomes ordine.xls with every line of the order
+// (not only the page shown), the workbook goes to the server and the editor closes. LibreOffice
+// reads the uploaded file back.
+TEST_F(OrderExportTest, EsportaSendsTheWholeOrder)
+{
+    for (qint16 b = 1; b <= 21; ++b)
+        scrivi(riga(b, b == 2 ? "PZ" : "CT", 1.5, b, 12, 0, 10, 1000 + b));
+    orders::posaModello(s);
+    ASSERT_TRUE(ts.esiste(QStringLiteral("C:\\tarvek\\origine.xls")));
+    registerOrd02(s.windows(), s);
+    auto *w = qobject_cast<ord02 *>(s.windows().show(QStringLiteral("ord02")));
+    ASSERT_TRUE(w);
+    w->findChild<QPushButton *>(QStringLiteral("Command3"))->click(); // next page
+    ASSERT_EQ(s.prima_riga, 19);
+    ts.messages().clear();
+    ts.messages().script(msg::Answer::Yes);
+    w->findChild<QPushButton *>(QStringLiteral("Command9"))->click();
+    EXPECT_EQ(ts.shown(),
+              (QStringList{"Sei sicuro di voler trasmettere l'ordine ?", "FILE INVIATO CON SUCCESSO"}));
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("ord02")));
+    ASSERT_TRUE(QFile::exists(caricato()));
+
+    QTemporaryDir out;
+    Office office;
+    QString error;
+    ASSERT_TRUE(office.convert({caricato()}, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                               out.path(), &error))
+        << error.toStdString();
+    QFile csv(out.filePath(QStringLiteral("ordine.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 21);
+    EXPECT_EQ(rows[0], QStringLiteral("0000000000000,12,1,1001,RIGA 1,CT,12,1.5,10"));
+    EXPECT_EQ(rows[1], QStringLiteral("0000000000000,2,2,1002,RIGA 2,PZ,12,1.5,10"));
+    EXPECT_EQ(rows[20], QStringLiteral("0000000000000,252,21,1021,RIGA 21,CT,12,1.5,10"));
+}

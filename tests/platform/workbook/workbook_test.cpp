@@ -1,0 +1,185 @@
+#include "platform/workbook/office.h"
+#include "platform/workbook/workbook.h"
+#include "xlsxfixture.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+using workbook::Cell;
+using workbook::Workbook;
+
+namespace {
+
+QString writeFixture(const QTemporaryDir &dir, const QString &name = QStringLiteral("fixture.xlsx"))
+{
+    QString error;
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(xlsxFixture(fixtureRows).write(path, &error)) << error.toStdString();
+    return path;
+}
+
+ZipPackage readPackage(const QString &path)
+{
+    ZipPackage p;
+    QString error;
+    EXPECT_TRUE(p.read(path, &error)) << error.toStdString();
+    return p;
+}
+
+} // namespace
+
+// Each kind of cell a workbook holds, as value, shown text and locked flag.
+TEST(Workbook, ReadsEveryKindOfCell)
+{
+    QTemporaryDir dir;
+    QString error;
+    auto book = Workbook::open(writeFixture(dir), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    workbook::Sheet *sheet = book->sheet(0);
+    ASSERT_TRUE(sheet);
+
+    struct Case
+    {
+        int row, column;
+        Cell::Kind kind;
+        double number;
+        QString text;
+        QString shown;
+        bool locked;
+    } cases[] = {
+        {1, 1, Cell::Kind::Text, 0, "Codice", "Codice", true},               // shared string
+        {1, 2, Cell::Kind::Text, 0, "Descrizione è", "Descrizione è", true}, // rich text, phonetic left out
+        {1, 3, Cell::Kind::Text, 0, "Prezzo € 😀", "Prezzo € 😀", true},       // inline string
+        {2, 1, Cell::Kind::Number, 1234.5, {}, "1.234,50", false},           // #,##0.00, unlocked
+        {2, 2, Cell::Kind::Date, 45356, {}, "05/03/2024", true},
+        {2, 3, Cell::Kind::Boolean, 1, {}, "VERO", true},
+        {2, 4, Cell::Kind::Error, 0, "#N/A", "#N/D", true},
+        {2, 5, Cell::Kind::Number, 2469, {}, "2469", true}, // a formula's last result
+        {2, 6, Cell::Kind::Number, -3.5, {}, "-3,50 €", true},
+        {3, 1, Cell::Kind::Text, 0, "testo", "testo", true},
+        {3, 2, Cell::Kind::Date, 45356.75, {}, "05/03/2024 18:00", true},
+        {3, 3, Cell::Kind::Empty, 0, {}, {}, false}, // styled but empty
+        {3, 4, Cell::Kind::Number, 0.1, {}, "0,1", true},
+        {9, 9, Cell::Kind::Empty, 0, {}, {}, true},
+    };
+    for (const Case &c : cases) {
+        const Cell cell = sheet->cell(c.row, c.column);
+        const std::string where = workbook::cellReference(c.row, c.column).toStdString();
+        EXPECT_EQ(cell.kind, c.kind) << where;
+        EXPECT_DOUBLE_EQ(cell.number, c.number) << where;
+        EXPECT_EQ(cell.text, c.text) << where;
+        EXPECT_EQ(sheet->shownText(c.row, c.column), c.shown) << where;
+        EXPECT_EQ(sheet->locked(c.row, c.column), c.locked) << where;
+    }
+    EXPECT_EQ(sheet->cell(3, 2).date(), QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
+    EXPECT_EQ(sheet->lastRow(), 3);
+
+    EXPECT_EQ(book->sheetCount(), 2);
+    EXPECT_EQ(sheet->name(), QStringLiteral("Ordine"));
+    ASSERT_TRUE(book->sheet(QStringLiteral("ALTRO")));
+    EXPECT_EQ(book->sheet(QStringLiteral("altro"))->cell(1, 1).text, QStringLiteral("resta così"));
+    EXPECT_EQ(book->sheet(2), nullptr);
+    EXPECT_EQ(book->sheet(QStringLiteral("Manca")), nullptr);
+}
+
+// Writing changes the cells written and nothing else: other rows, sheets, styles and parts stay
+// byte for byte; an overwritten formula takes its calculation chain with it.
+TEST(Workbook, WritesOnlyWhatChanged)
+{
+    QTemporaryDir dir;
+    QString error;
+    const QString source = writeFixture(dir);
+    auto book = Workbook::open(source, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    workbook::Sheet *sheet = book->sheet(0);
+    sheet->setNumber(5, 2, 24);
+    sheet->setText(5, 5, QStringLiteral("Caffè & <latte> \"1\""));
+    sheet->setNumber(2, 5, 7); // was a formula
+    sheet->setEmpty(2, 3);
+    sheet->setText(2, 1, QStringLiteral("8001234567890")); // keeps its style
+    const QString copy = dir.filePath(QStringLiteral("copia.xlsx"));
+    ASSERT_TRUE(book->saveAs(copy, &error)) << error.toStdString();
+    EXPECT_EQ(book->path(), copy);
+
+    auto again = Workbook::open(copy, &error);
+    ASSERT_TRUE(again) << error.toStdString();
+    workbook::Sheet *s = again->sheet(0);
+    EXPECT_EQ(s->cell(5, 2).kind, Cell::Kind::Number);
+    EXPECT_EQ(s->cell(5, 2).number, 24);
+    EXPECT_EQ(s->cell(5, 5).text, QStringLiteral("Caffè & <latte> \"1\""));
+    EXPECT_EQ(s->cell(2, 5).number, 7);
+    EXPECT_TRUE(s->cell(2, 3).isEmpty());
+    EXPECT_EQ(s->cell(2, 1).text, QStringLiteral("8001234567890"));
+    EXPECT_FALSE(s->locked(2, 1));
+    EXPECT_EQ(s->shownText(2, 6), QStringLiteral("-3,50 €"));
+    EXPECT_EQ(s->cell(2, 2).kind, Cell::Kind::Date);
+    EXPECT_EQ(s->lastRow(), 5);
+
+    const ZipPackage before = readPackage(source);
+    const ZipPackage after = readPackage(copy);
+    for (const QString &name : before.names()) {
+        if (name == QStringLiteral("xl/worksheets/sheet1.xml") ||
+            name.contains(QStringLiteral("calcChain")) ||
+            name == QStringLiteral("xl/_rels/workbook.xml.rels") ||
+            name == QStringLiteral("[Content_Types].xml"))
+            continue;
+        EXPECT_EQ(after.entry(name), before.entry(name)) << name.toStdString();
+    }
+    EXPECT_FALSE(after.contains(QStringLiteral("xl/calcChain.xml")));
+    EXPECT_FALSE(after.entry(QStringLiteral("[Content_Types].xml")).contains("calcChain"));
+    EXPECT_FALSE(after.entry(QStringLiteral("xl/_rels/workbook.xml.rels")).contains("calcChain"));
+    const QByteArray sheet1 = after.entry(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(
+        sheet1.contains(fixtureRows.section(QStringLiteral("</row>"), 0, 0).toUtf8())); // row 1 untouched
+    EXPECT_TRUE(sheet1.contains("<dimension ref=\"A1:F5\"/>"));
+    EXPECT_TRUE(sheet1.contains("<pageMargins"));
+
+    // Saving in place replaces the file.
+    again->sheet(1)->setNumber(1, 2, 3.25);
+    ASSERT_TRUE(again->save(&error));
+    EXPECT_EQ(Workbook::open(copy, &error)->sheet(QStringLiteral("Altro"))->cell(1, 2).number, 3.25);
+}
+
+TEST(Workbook, FailuresAreErrors)
+{
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(Workbook::open(dir.filePath(QStringLiteral("manca.xlsx")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("non esiste")));
+    QFile junk(dir.filePath(QStringLiteral("rotto.xlsx")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a zip");
+    junk.close();
+    EXPECT_FALSE(Workbook::open(junk.fileName(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(Workbook::createFromTemplate(dir.filePath(QStringLiteral("manca.xls")),
+                                              dir.filePath(QStringLiteral("ordine.xls")), &error));
+}
+
+// Number formats shown the Italian way.
+TEST(Workbook, ItalianShownText)
+{
+    struct Case
+    {
+        double value;
+        const char *code;
+        const char *shown;
+    } cases[] = {
+        {1234.5, "General", "1234,5"},
+        {12, "General", "12"},
+        {1234567.891, "#,##0.00", "1.234.567,89"},
+        {1234.5, "0", "1235"},
+        {0.256, "0.0%", "25,6%"},
+        {-5, "#,##0.00;[Red]\\(#,##0.00\\)", "(5,00)"},
+        {0, "#,##0;-#,##0;\"zero\"", "zero"},
+        {12.5, "\"€ \"#,##0.00", "€ 12,50"},
+        {45356, "d mmmm yyyy", "5 marzo 2024"},
+        {0.5, "hh:mm:ss", "12:00:00"},
+        {1, "dd/mm/yyyy", "01/01/1900"},
+        {61, "dd/mm/yyyy", "01/03/1900"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(workbook::formatNumber(c.value, QString::fromUtf8(c.code)), QString::fromUtf8(c.shown))
+            << c.code;
+}

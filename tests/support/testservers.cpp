@@ -1,0 +1,96 @@
+#include "support/testservers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QVariantMap>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+LoopbackServer::LoopbackServer(const QString &script, const QStringList &arguments)
+{
+    m_process.setProgram(QStringLiteral(TARVEK_PYTHON));
+    m_process.setArguments(QStringList{QStringLiteral(TARVEK_TEST_SERVERS "/") + script} + arguments);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start();
+    // The script says its port as soon as it listens; its end or silence is a failure.
+    while (m_process.waitForReadyRead(20000)) {
+        if (!m_process.canReadLine())
+            continue;
+        const QByteArray line = m_process.readLine().trimmed();
+        if (line.startsWith("PORT "))
+            m_port = line.mid(5).toInt();
+        break;
+    }
+    if (m_port == 0)
+        m_error = script + QStringLiteral(": ") + m_process.errorString() + QLatin1Char(' ') +
+                  QString::fromUtf8(m_process.readAllStandardError());
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    // Closing its input ends the server; it is our own child, waited for here.
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    m_process.waitForFinished(2000);
+}
+
+FtpTestServer::FtpTestServer(bool tls)
+{
+    QStringList args{QStringLiteral("--root"),     m_root.path(), QStringLiteral("--user"), user(),
+                     QStringLiteral("--password"), password()};
+    if (tls)
+        args << QStringLiteral("--tls") << certificate();
+    m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
+}
+
+SmtpTestServer::SmtpTestServer(const QString &user, const QString &password, bool tls)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("out"));
+    QStringList args{QStringLiteral("--out"), m_dir.path() + QStringLiteral("/out")};
+    if (!user.isEmpty())
+        args << QStringLiteral("--user") << user << QStringLiteral("--password") << password;
+    if (tls)
+        args << QStringLiteral("--tls") << certificate();
+    m_server = std::make_unique<LoopbackServer>(QStringLiteral("smtpserver.py"), args);
+}
+
+QList<QVariantMap> SmtpTestServer::mails() const
+{
+    QList<QVariantMap> result;
+    for (int n = 1;; ++n) {
+        QFile f(m_dir.path() + QStringLiteral("/out/%1.json").arg(n));
+        if (!f.open(QIODevice::ReadOnly))
+            break;
+        result.append(QJsonDocument::fromJson(f.readAll()).toVariant().toMap());
+    }
+    return result;
+}
+
+SilentListener::SilentListener()
+{
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        ::listen(m_fd, 4) == 0 && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        m_port = ntohs(address.sin_port);
+}
+
+SilentListener::~SilentListener()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int closedPort()
+{
+    // The port was free a moment ago and nothing listens on it now.
+    return SilentListener().port();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A test server on loopback (the python scripts of support/servers under Debian's python),
+// started on a free port and ended when the object goes.
+class LoopbackServer
+{
+public:
+    // script: "ftpserver.py" or "smtpserver.py"; arguments as the script takes them.
+    LoopbackServer(const QString &script, const QStringList &arguments);
+    ~LoopbackServer();
+
+    // 0 when the server did not start; error() says why.
+    int port() const { return m_port; }
+    QString error() const { return m_error; }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+    QString m_error;
+};
+
+// An FTP account on a temporary folder. With tls the server requires FTPS and its certificate
+// is in certificate().
+class FtpTestServer
+{
+public:
+    explicit FtpTestServer(bool tls = false);
+    QString folder() const { return m_root.path(); }
+    QString certificate() const { return m_cert.path() + QStringLiteral("/ftp.pem"); }
+    int port() const { return m_server->port(); }
+    QString error() const { return m_server->error(); }
+    static QString user() { return QStringLiteral("negozio"); }
+    static QString password() { return QStringLiteral("k7pq2mzw"); }
+
+private:
+    QTemporaryDir m_root;
+    QTemporaryDir m_cert;
+    std::unique_ptr<LoopbackServer> m_server;
+};
+
+// A mail server whose accepted mails are read back as JSON objects.
+class SmtpTestServer
+{
+public:
+    // With a user, logging in is required; with tls, STARTTLS is offered and required.
+    explicit SmtpTestServer(const QString &user = {}, const QString &password = {}, bool tls = false);
+    int port() const { return m_server->port(); }
+    QString error() const { return m_server->error(); }
+    QString certificate() const { return m_dir.path() + QStringLiteral("/smtp.pem"); }
+    // The mails received so far, in order (see smtpserver.py for the fields).
+    QList<QVariantMap> mails() const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<LoopbackServer> m_server;
+};
+
+// A loopback port that accepts connections (the kernel's backlog) and never answers.
+class SilentListener
+{
+public:
+    SilentListener();
+    ~SilentListener();
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// A loopback port where nobody listens.
+int closedPort();
