@@ -9,7 +9,7 @@
 
 #include "platform/files/textfile.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/ean.h"
+#include "platform/print/ean.h"
 
 #include <array>
 #include <optional>

@@ -54,7 +54,7 @@ Ambiente &ambiente()
         l.articoli = bns % 5 == 0 ? 0 : q.value(0).toInt();
         l.eanrig = q.value(1).toString();
         l.unitam = bns % 2 ? QStringLiteral("CT") : QStringLiteral("PZ");
-        l.prezzo = 1.234;
+        l.prezzo = Currency::fromDouble(1.234);
         l.quantita = bns % 7 + 1;
         l.imballo = 6;
         l.iva = 10;

@@ -19,6 +19,13 @@ namespace {
 
 benchdata::Options options;
 
+// Writes made outside the timing go from the write-ahead log into the file now, so that no timed
+// run pays for their checkpoint.
+void checkpoint(Database &db)
+{
+    db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
 // Generated once per run into a temporary folder.
 const QString &databasePath()
 {
@@ -66,6 +73,7 @@ void BM_ControlloArtClearing(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         benchdata::rearmExpiredOffers(db, options);
+        checkpoint(db);
         state.ResumeTiming();
         const int cleared = offers::controllo_art(db, options.today);
         if (cleared != benchdata::expiredOfferCount(options))
@@ -83,6 +91,7 @@ void BM_ControlloArtNothingToClear(benchmark::State &state)
         return;
     }
     offers::controllo_art(db, options.today);
+    checkpoint(db);
     for (auto _ : state) {
         if (offers::controllo_art(db, options.today) != 0)
             state.SkipWithError("offers left to clear");
@@ -110,10 +119,12 @@ void BM_StartupSequence(benchmark::State &state)
         return;
     }
     const bool withExpired = state.range(0) != 0;
+    checkpoint(session.dati);
     for (auto _ : state) {
         if (withExpired) {
             state.PauseTiming();
             benchdata::rearmExpiredOffers(session.dati, options);
+            checkpoint(session.dati);
             state.ResumeTiming();
         }
         MainWindowState mainState;

@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build ccache pkg-config clang-format
   # Qt 6: widgets, SQL (SQLite), print support, Italian translations of Qt's own dialogs
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
+  # SQLite's C API: prepared statements of the hot loops, and the import benchmark's floor
+  libsqlite3-dev
   # tests
   googletest libgmock-dev libgtest-dev libbenchmark-dev xvfb xauth poppler-utils
   # benchmarks: the sqlite3 shell's .import is the floor of the price-list import

@@ -1,7 +1,8 @@
+#include "app/windowcatalog.h"
 #include "core/session.h"
-#include "core/windowcatalog.h"
+#include "core/windownames.h"
+#include "platform/ui/guard.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -9,7 +10,8 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // The last net under every handler: what a window's own guard missed is shown, not fatal.
+    GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Gestione Ordini"));
 
     // The program behaves as on an Italian desktop whatever the machine's settings.
@@ -24,7 +26,10 @@ int main(int argc, char **argv)
     const QString root = args.size() > 1 ? args.at(1) : QDir::homePath();
 
     Session session(root);
-    core::registerWindows(session);
-    session.windows().show(QStringLiteral("Main"));
-    return app.exec();
+    app.setMessageService(&session.messages());
+    app::registerWindows(session);
+    session.windows().show(win::Main);
+    const int result = app.exec();
+    app.setMessageService(nullptr);
+    return result;
 }

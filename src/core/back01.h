@@ -10,7 +10,7 @@ class QPushButton;
 class QTreeView;
 class Session;
 
-// "Creazione copia di Backup": copies the main database to a path the user chooses.
+// back01 "Creazione copia di Backup": copies the main database to a path the user chooses.
 class back01 : public Form
 {
     Q_OBJECT

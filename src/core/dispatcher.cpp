@@ -1,7 +1,7 @@
 #include "core/dispatcher.h"
 
 #include "core/session.h"
-#include "core/windowcatalog.h"
+#include "core/windownames.h"
 
 #include "platform/vb/vb.h"
 
@@ -221,7 +221,7 @@ void acquisizione(Session &session)
             session.messages().inform(messaggio(row.message, ricerca.path), msg::Icon::Critical);
             return;
         }
-        if (!core::finestraDisponibile(session, ricerca.window))
+        if (!session.windows().ensureAvailable(ricerca.window, session.messages()))
             return;
         session.windows().show(ricerca.window);
     }

@@ -4,12 +4,12 @@
 #include "core/helpers.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/windownames.h"
 
 #include <exception>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QLineEdit>
@@ -78,9 +78,9 @@ const std::vector<MenuEntry> &menuEntries()
 const std::vector<FrameEntry> &frames()
 {
     static const std::vector<FrameEntry> list = {
-        {"Ordini", 120, 480, 2490, 4305},
-        {"Listino", 9360, 360, 2535, 4215},
-        {"Aggiornamenti", 2760, 4800, 6495, 1815},
+        {"Frame1", "Ordini", 120, 480, 2490, 4305},
+        {"Frame2", "Listino", 9360, 360, 2535, 4215},
+        {"Frame3", "Aggiornamenti", 2760, 4800, 6495, 1815},
     };
     return list;
 }
@@ -88,18 +88,57 @@ const std::vector<FrameEntry> &frames()
 const std::vector<ButtonEntry> &buttons()
 {
     static const std::vector<ButtonEntry> list = {
-        {"Ordini", "Command1", "Ricezione", 480, 600, 1455, 975, A::Ricezione, "Ord06"},
-        {"Ordini", "Command2", "Acquisizione", 480, 1800, 1455, 975, A::Acquisizione, nullptr},
-        {"Ordini", "Command3", "Gestione", 480, 3000, 1455, 975, A::Show, "Ord03"},
-        {"Listino", "Command9", "Listino", 600, 600, 1455, 975, A::Listino, "art06b"},
-        {"Listino", "Command10", "Variazioni Prezzi", 600, 1800, 1455, 975, A::Show, "art08"},
-        {"Listino", "Command4", "Offerte", 600, 3000, 1455, 975, A::Show, "art16t"},
-        {"Aggiornamenti", "Command7", "Agg.Listino Via Internet", 120, 480, 2055, 1095, A::Show, "TrxLis"},
-        {"Aggiornamenti", "Command6", "Importa Listino da Excel", 2280, 480, 2055, 1095, A::Show, "for01"},
-        {"Aggiornamenti", "Command5", "Aggiorna Software", 4440, 480, 1935, 1095, A::AggiornaSoftware,
+        {"Frame1", "Command1", "Ricezione", 480, 600, 1455, 975, A::Ricezione, "Ord06"},
+        {"Frame1", "Command2", "Acquisizione", 480, 1800, 1455, 975, A::Acquisizione, nullptr},
+        {"Frame1", "Command3", "Gestione", 480, 3000, 1455, 975, A::Show, "Ord03"},
+        {"Frame2", "Command9", "Listino", 600, 600, 1455, 975, A::Listino, "art06b"},
+        {"Frame2", "Command10", "Variazioni Prezzi", 600, 1800, 1455, 975, A::Show, "art08"},
+        {"Frame2", "Command4", "Offerte", 600, 3000, 1455, 975, A::Show, "art16t"},
+        {"Frame3", "Command7", "Agg.Listino Via Internet", 120, 480, 2055, 1095, A::Show, "TrxLis"},
+        {"Frame3", "Command6", "Importa Listino da Excel", 2280, 480, 2055, 1095, A::Show, "for01"},
+        {"Frame3", "Command5", "Aggiorna Software", 4440, 480, 1935, 1095, A::AggiornaSoftware,
          "agg_software"},
     };
     return list;
+}
+
+const ui::Table &controls()
+{
+    using ui::Kind;
+    static const ui::Table table = [] {
+        ui::Table t = {
+            {"Line1", Kind::Line, 0, 0, 9600, 15},
+            // Picture boxes: tessal with Picture2 inside, Picture1 over them.
+            {"tessal", Kind::Panel, 2760, 600, 6495, 3975, "", nullptr, ui::Hidden | ui::Overlay},
+            {"Picture2", Kind::Picture, 360, 720, 5655, 2295, "", "tessal"},
+            {"Picture1", Kind::Picture, 2760, 600, 6495, 3855, "", nullptr, ui::Overlay},
+        };
+        for (const FrameEntry &f : frames())
+            t.push_back({f.control, Kind::Group, f.left, f.top, f.width, f.height, f.caption});
+        for (const ButtonEntry &b : buttons())
+            t.push_back({b.control, Kind::Button, b.left, b.top, b.width, b.height, b.caption, b.frame});
+        // Who to call for help; neutral texts of this program.
+        t.push_back({"Frame4", Kind::Group, 9360, 4800, 2535, 2415, "Assistenza"});
+        static const char *const names[] = {"Label2", "Label3", "Label4", "Label5", "Label6"};
+        static const char *const lines[] = {"Tarvek", "Via dell'Esempio, 1", "00000 Città",
+                                            "assistenza@example.org", "www.example.org"};
+        for (int i = 0; i < 5; ++i)
+            t.push_back({names[i], Kind::Label, 120, 360 + i * 390, 2295, 330, lines[i], "Frame4"});
+        t.insert(t.end(),
+                 {
+                     {"Label1", Kind::Label, 5760, 240, 495, 255, "FTP"},
+                     // Lies over Label1 while orders go by FTP.
+                     {"Shape1", Kind::Panel, 5640, 120, 615, 375, "", nullptr, ui::Hidden | ui::Overlay},
+                     {"File1", Kind::List, 120, 4800, 2535, 1590},
+                     {"percorso", Kind::Label, 120, 6720, 9135, 495},
+                     {"codazw", Kind::Edit, 0, 7320, 1200, 510, "", nullptr, ui::Disabled},
+                     {"desazw", Kind::Edit, 1200, 7320, 4920, 495, "", nullptr, ui::Disabled},
+                     {"indirw", Kind::Edit, 6120, 7320, 3240, 495, "", nullptr, ui::Disabled},
+                     {"Text1", Kind::Edit, 9360, 7320, 2535, 495, "Tarvek - Città", nullptr, ui::Disabled},
+                 });
+        return t;
+    }();
+    return table;
 }
 
 QString requiredWindow(const char *window)
@@ -153,18 +192,10 @@ QPixmap neutralPicture(const QSize &size)
     return pixmap;
 }
 
-QLineEdit *statusBox(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setEnabled(false);
-    Form::placeTwips(box, left, top, width, height);
-    return box;
-}
-
 } // namespace
 
-Main::Main(Session &session, QWidget *parent) : Form(QStringLiteral("Main"), parent), m_session(session)
+Main::Main(Session &session, QWidget *parent)
+    : Form(win::Main, session.messages(), parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("Gestione Ordini "));
     // No maximise and no minimise button.
@@ -217,68 +248,35 @@ void Main::buildMenus(QMenuBar *bar)
         // Entries whose window the program does not have yet stay visible but disabled.
         item->setEnabled(window.isEmpty() || m_session.windows().isAvailable(window));
         const Action action = e.action;
-        connect(item, &QAction::triggered, this, [this, action, window] { run(action, window); });
+        on(item, &QAction::triggered, [this, action, window] { run(action, window); });
     }
 }
 
 void Main::buildClient(QWidget *client)
 {
-    auto *line1 = new QFrame(client);
-    line1->setObjectName(QStringLiteral("Line1"));
-    line1->setFrameShape(QFrame::HLine);
-    line1->setGeometry(0, 0, twips(9600), 1);
+    const ui::Controls c = ui::build(client, mainwindow::controls());
+    // The generic window test reads the declaration back from the window.
+    declareBuilt(mainwindow::controls(), c);
 
-    // Picture boxes: tessal with Picture2 inside, Picture1 over them.
-    m_tessal = new QLabel(client);
-    m_tessal->setObjectName(QStringLiteral("tessal"));
-    placeTwips(m_tessal, 2760, 600, 6495, 3975);
+    m_tessal = c.get(QStringLiteral("tessal"));
     m_tessal->setAutoFillBackground(true);
     QPalette tessalPalette = m_tessal->palette();
     tessalPalette.setColor(QPalette::Window, QColor(0x90, 0xA4, 0xB8));
     m_tessal->setPalette(tessalPalette);
-    m_tessal->setVisible(false);
-    auto *picture2 = new QLabel(m_tessal);
-    picture2->setObjectName(QStringLiteral("Picture2"));
-    placeTwips(picture2, 360, 720, 5655, 2295);
-    auto *picture1 = new QLabel(client);
-    picture1->setObjectName(QStringLiteral("Picture1"));
-    placeTwips(picture1, 2760, 600, 6495, 3855);
+    auto *picture1 = c.get<QLabel>(QStringLiteral("Picture1"));
     picture1->setPixmap(neutralPicture(picture1->size()));
 
-    QHash<QString, QGroupBox *> frameOf;
-    for (const mainwindow::FrameEntry &f : mainwindow::frames()) {
-        auto *box = new QGroupBox(QString::fromUtf8(f.caption), client);
-        placeTwips(box, f.left, f.top, f.width, f.height);
-        frameOf.insert(box->title(), box);
-    }
     for (const mainwindow::ButtonEntry &b : mainwindow::buttons()) {
-        auto *button =
-            new QPushButton(QString::fromUtf8(b.caption), frameOf.value(QString::fromUtf8(b.frame)));
-        button->setObjectName(QString::fromLatin1(b.control));
-        placeTwips(button, b.left, b.top, b.width, b.height);
+        auto *button = c.get<QPushButton>(QString::fromLatin1(b.control));
         const QString window = mainwindow::requiredWindow(b.window);
         button->setEnabled(window.isEmpty() || m_session.windows().isAvailable(window));
         const mainwindow::Action action = b.action;
-        connect(button, &QPushButton::clicked, this, [this, action, window] { run(action, window); });
+        on(button, &QPushButton::clicked, [this, action, window] { run(action, window); });
         if (b.action == mainwindow::Action::Listino)
             m_listino = button;
     }
 
-    // Who to call for help; neutral texts of this program.
-    auto *assistenza = new QGroupBox(QStringLiteral("Assistenza"), client);
-    placeTwips(assistenza, 9360, 4800, 2535, 2415);
-    const QStringList lines = {QStringLiteral("Tarvek"), QStringLiteral("Via dell'Esempio, 1"),
-                               QStringLiteral("00000 Città"), QStringLiteral("assistenza@example.org"),
-                               QStringLiteral("www.example.org")};
-    for (int i = 0; i < lines.size(); ++i) {
-        auto *label = new QLabel(lines.at(i), assistenza);
-        label->setObjectName(QStringLiteral("Label%1").arg(i + 2));
-        placeTwips(label, 120, 360 + i * 390, 2295, 330);
-    }
-
-    auto *label1 = new QLabel(QStringLiteral("FTP"), client);
-    label1->setObjectName(QStringLiteral("Label1"));
-    placeTwips(label1, 5760, 240, 495, 255);
+    auto *label1 = c.get<QLabel>(QStringLiteral("Label1"));
     QFont bold = label1->font();
     bold.setBold(true);
     label1->setFont(bold);
@@ -286,28 +284,17 @@ void Main::buildClient(QWidget *client)
     yellow.setColor(QPalette::WindowText, Qt::yellow);
     label1->setPalette(yellow);
 
-    // Lies over Label1.
-    m_shape1 = new QWidget(client);
-    m_shape1->setObjectName(QStringLiteral("Shape1"));
-    placeTwips(m_shape1, 5640, 120, 615, 375);
+    m_shape1 = c.get(QStringLiteral("Shape1"));
     m_shape1->setAutoFillBackground(true);
     QPalette red = m_shape1->palette();
     red.setColor(QPalette::Window, Qt::red);
     m_shape1->setPalette(red);
-    m_shape1->setVisible(false);
 
-    m_file1 = new QListWidget(client);
-    m_file1->setObjectName(QStringLiteral("File1"));
-    placeTwips(m_file1, 120, 4800, 2535, 1590);
-
-    m_percorso = new QLabel(client);
-    m_percorso->setObjectName(QStringLiteral("percorso"));
-    placeTwips(m_percorso, 120, 6720, 9135, 495);
-
-    m_codazw = statusBox(client, "codazw", 0, 7320, 1215, 510);
-    m_desazw = statusBox(client, "desazw", 1200, 7320, 4935, 495);
-    m_indirw = statusBox(client, "indirw", 6120, 7320, 3255, 495);
-    statusBox(client, "Text1", 9360, 7320, 2535, 495)->setText(QStringLiteral("Tarvek - Città"));
+    m_file1 = c.get<QListWidget>(QStringLiteral("File1"));
+    m_percorso = c.get<QLabel>(QStringLiteral("percorso"));
+    m_codazw = c.get<QLineEdit>(QStringLiteral("codazw"));
+    m_desazw = c.get<QLineEdit>(QStringLiteral("desazw"));
+    m_indirw = c.get<QLineEdit>(QStringLiteral("indirw"));
 }
 
 void Main::load()
@@ -382,7 +369,7 @@ void Main::listino()
     m_listino->repaint();
     // A new order: the quantities chosen in the list do not go into the open one.
     m_session.numero_ordine = 0;
-    m_session.windows().show(QStringLiteral("art06b"));
+    m_session.windows().show(win::art06b);
 }
 
 void Main::ripristinaListino()
@@ -413,6 +400,6 @@ void Main::uscita()
         windows.unload(codeName());
     else
         close();
-    for (const char *name : {"Trxtelex", "trxordM", "Ord01"})
+    for (const char *name : {win::Trxtelex, win::trxordM, win::Ord01})
         windows.unload(QString::fromLatin1(name));
 }

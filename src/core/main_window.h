@@ -42,11 +42,12 @@ struct MenuEntry
 
 struct FrameEntry
 {
+    const char *control;
     const char *caption;
     int left, top, width, height;
 };
 
-// Positions in twips relative to the frame.
+// Positions in twips relative to the frame (its control name).
 struct ButtonEntry
 {
     const char *frame;
@@ -60,6 +61,8 @@ struct ButtonEntry
 const std::vector<MenuEntry> &menuEntries();
 const std::vector<FrameEntry> &frames();
 const std::vector<ButtonEntry> &buttons();
+// The controls of the client area: the frames and buttons above, and the rest.
+const ui::Table &controls();
 
 // The window an entry needs, or empty when it runs without one.
 QString requiredWindow(const char *window);
@@ -74,7 +77,8 @@ bool preparaMemorX3(Session &session);
 
 } // namespace mainwindow
 
-// The main window: the hub that opens every work window. Its load is the start-up sequence.
+// Main "Gestione Ordini ": the main window, the hub that opens every work window. Its load is the
+// start-up sequence.
 class Main : public Form
 {
     Q_OBJECT

@@ -2,24 +2,85 @@
 
 #include "platform/db/database.h"
 
-#include <QSqlRecord>
-
 namespace catalogo {
+
+namespace {
+
+// Resets the statement however the look-up ends.
+struct Scope
+{
+    Statement &statement;
+    ~Scope() { statement.reset(); }
+};
+
+std::optional<QString> testo(const Statement &s, int column)
+{
+    return s.isNull(column) ? std::nullopt : std::optional<QString>(s.text(column));
+}
+
+} // namespace
+
+Catalogo::Catalogo(Database &db) : m_db(db) {}
+
+Catalogo::~Catalogo() = default;
+
+Statement &Catalogo::prepared(std::unique_ptr<Statement> &slot, const char *sql)
+{
+    if (!slot)
+        slot = std::make_unique<Statement>(m_db, QString::fromLatin1(sql));
+    return *slot;
+}
+
+std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare)
+{
+    Statement &s = prepared(m_articoloDelBarcode,
+                            "SELECT codare FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1");
+    Scope scope{s};
+    s.bind(0, eanare);
+    if (!s.step())
+        return std::nullopt;
+    return qint32(s.integer(0));
+}
+
+std::optional<QString> Catalogo::barcodeDellArticolo(qint32 codare)
+{
+    Statement &s = prepared(m_barcodeDellArticolo,
+                            "SELECT eanare FROM codean WHERE codare = ? ORDER BY codare, rowid LIMIT 1");
+    Scope scope{s};
+    s.bind(0, codare);
+    if (!s.step())
+        return std::nullopt;
+    return s.text(0);
+}
+
+std::optional<Articolo> Catalogo::articolo(qint32 codart)
+{
+    Statement &s = prepared(m_articolo, "SELECT codart, desart, umart, imbart, przart, przoff, ivart, ea1art "
+                                        "FROM articolo WHERE codart = ? LIMIT 1");
+    Scope scope{s};
+    s.bind(0, codart);
+    if (!s.step())
+        return std::nullopt;
+    Articolo a;
+    a.codart = qint32(s.integer(0));
+    a.desart = testo(s, 1);
+    a.umart = testo(s, 2);
+    a.imbart = s.number(3);
+    a.przart = s.number(4);
+    a.przoff = s.number(5);
+    a.ivart = s.number(6);
+    a.ea1art = testo(s, 7);
+    return a;
+}
 
 std::optional<qint32> articoloDelBarcode(Database &db, const QString &eanare)
 {
-    const auto r = db.seek(QStringLiteral("codean"), QStringLiteral("keyean"), {eanare});
-    if (!r)
-        return std::nullopt;
-    return r->value(QStringLiteral("codare")).toInt();
+    return Catalogo(db).articoloDelBarcode(eanare);
 }
 
 std::optional<QString> barcodeDellArticolo(Database &db, qint32 codare)
 {
-    const auto r = db.seek(QStringLiteral("codean"), QStringLiteral("codare"), {codare});
-    if (!r)
-        return std::nullopt;
-    return r->value(QStringLiteral("eanare")).toString();
+    return Catalogo(db).barcodeDellArticolo(codare);
 }
 
 } // namespace catalogo

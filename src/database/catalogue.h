@@ -1,17 +1,58 @@
 #pragma once
 
+#include "platform/db/statement.h"
+
+#include <memory>
 #include <optional>
 #include <QString>
 
 class Database;
 
-// Look-ups in the catalogue's barcode table that many windows make.
+// Look-ups in the catalogue (articolo, codean) that quick entry, the order editor and the imports
+// make: one class, its statements prepared on first use and reused for every look-up after.
 namespace catalogo {
 
-// The article code of a barcode (the first codean row), or nothing when the barcode is unknown.
-std::optional<qint32> articoloDelBarcode(Database &db, const QString &eanare);
+// The fields of an article that an order line takes; a field that is null (or a text that is no
+// number where a number belongs) is empty.
+struct Articolo
+{
+    qint32 codart = 0;
+    std::optional<QString> desart;
+    std::optional<QString> umart;
+    std::optional<double> imbart;
+    std::optional<double> przart;
+    std::optional<double> przoff;
+    std::optional<double> ivart;
+    std::optional<QString> ea1art;
+};
 
-// A barcode of the article (the first codean row), or nothing when it has none.
+class Catalogo
+{
+public:
+    explicit Catalogo(Database &db);
+    ~Catalogo();
+    Catalogo(const Catalogo &) = delete;
+    Catalogo &operator=(const Catalogo &) = delete;
+
+    // The article code of a barcode: its first codean row in index order ("keyean": equal
+    // barcodes in the order they were added); nothing when the barcode is unknown.
+    std::optional<qint32> articoloDelBarcode(const QString &eanare);
+    // A barcode of the article: its first codean row in index order ("codare").
+    std::optional<QString> barcodeDellArticolo(qint32 codare);
+    // The article by its code ("primary"), when it exists.
+    std::optional<Articolo> articolo(qint32 codart);
+
+private:
+    Statement &prepared(std::unique_ptr<Statement> &slot, const char *sql);
+
+    Database &m_db;
+    std::unique_ptr<Statement> m_articoloDelBarcode;
+    std::unique_ptr<Statement> m_barcodeDellArticolo;
+    std::unique_ptr<Statement> m_articolo;
+};
+
+// One-off look-ups, for callers that make a single one.
+std::optional<qint32> articoloDelBarcode(Database &db, const QString &eanare);
 std::optional<QString> barcodeDellArticolo(Database &db, qint32 codare);
 
 } // namespace catalogo

@@ -4,15 +4,40 @@
 #include "platform/vb/dates.h"
 
 #include <iterator>
-#include <QSqlError>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace orders {
 
+namespace {
+
+// The columns of movimenti in the order the line writer binds them.
+constexpr const char *lineColumns[] = {
+    "bannoc", "bnumer",   "bns",    "bdator", "articoli", "eanrig", "descrizione", "unitam", "imballo",
+    "prezzo", "quantita", "colli",  "totrig", "iva",      "desgru", "codgru",      "dessot", "des50",
+    "tipoff", "tipart",   "desfor", "note",   "bflag1",   "bflag2", "bflag3",      "sel"};
+
+QString lineInsertSql()
+{
+    QStringList names;
+    for (const char *c : lineColumns)
+        names << QLatin1String(c);
+    return QStringLiteral("INSERT INTO movimenti (%1) VALUES (%2)")
+        .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
+}
+
+bool headerExists(Database &db, qint32 anno, qint32 numero)
+{
+    return db.first(QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"), {anno, numero})
+        .has_value();
+}
+
+} // namespace
+
 QString dateText(const QDate &date)
 {
     // Dates are stored as ISO text; a missing date is the date zero.
-    return vb::toDbText(date.isValid() ? QDateTime(date, QTime(0, 0)) : vb::dateZero());
+    return date.isValid() ? vb::toDbText(date) : vb::toDbText(vb::dateZero());
 }
 
 qint32 nextNumber(Database &db, qint32 anno)
@@ -28,10 +53,37 @@ qint16 nextLine(Database &db, qint32 anno, qint32 numero)
     return last.isNull() ? qint16(1) : qint16(last.toInt() + 1);
 }
 
-static bool headerExists(Database &db, qint32 anno, qint32 numero)
+Line lineFromRecord(const QSqlRecord &r)
 {
-    return db.first(QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"), {anno, numero})
-        .has_value();
+    auto v = [&r](const char *name) { return r.value(QLatin1String(name)); };
+    Line l;
+    l.bannoc = v("bannoc").toInt();
+    l.bnumer = v("bnumer").toInt();
+    l.bns = qint16(v("bns").toInt());
+    l.bdator = vb::fromDbText(v("bdator").toString()).value_or(QDateTime()).date();
+    l.articoli = v("articoli").toInt();
+    l.eanrig = v("eanrig").toString();
+    l.descrizione = v("descrizione").toString();
+    l.unitam = v("unitam").toString();
+    l.imballo = v("imballo").toDouble();
+    l.prezzo = Currency::fromDouble(v("prezzo").toDouble());
+    l.quantita = v("quantita").toDouble();
+    l.colli = v("colli").toDouble();
+    l.totrig = Currency::fromDouble(v("totrig").toDouble());
+    l.iva = v("iva").toInt();
+    l.desgru = v("desgru").toString();
+    l.codgru = v("codgru").toInt();
+    l.dessot = v("dessot").toString();
+    l.des50 = v("des50").toString();
+    l.tipoff = v("tipoff").toString();
+    l.tipart = v("tipart").toString();
+    l.desfor = v("desfor").toString();
+    l.note = v("note").toString();
+    l.bflag1 = v("bflag1").toDouble();
+    l.bflag2 = v("bflag2").toDouble();
+    l.bflag3 = v("bflag3").toInt() != 0;
+    l.sel = v("sel").toString();
+    return l;
 }
 
 void insertHeader(Database &db, Header &header)
@@ -41,49 +93,115 @@ void insertHeader(Database &db, Header &header)
     Transaction tx(db);
     if (header.numero == 0 || headerExists(db, header.anno, header.numero))
         header.numero = nextNumber(db, header.anno);
-    db.insert(QStringLiteral("testa"), {
-                                           {QStringLiteral("anno"), header.anno},
-                                           {QStringLiteral("numero"), header.numero},
-                                           {QStringLiteral("dataor"), dateText(header.dataor)},
-                                           {QStringLiteral("cliente"), header.cliente},
-                                           {QStringLiteral("dsccliente"), header.dsccliente},
-                                           {QStringLiteral("codsede"), header.codsede},
-                                           {QStringLiteral("dscsede"), header.dscsede},
-                                           {QStringLiteral("codlis"), header.codlis},
-                                           {QStringLiteral("fl1ts"), header.fl1ts},
-                                           {QStringLiteral("fl3ts"), header.fl3ts},
-                                       });
+    QVariantMap row{
+        {QStringLiteral("anno"), header.anno},
+        {QStringLiteral("numero"), header.numero},
+        {QStringLiteral("dataor"), dateText(header.dataor)},
+        {QStringLiteral("cliente"), header.cliente},
+        {QStringLiteral("dsccliente"), header.dsccliente},
+        {QStringLiteral("codsede"), header.codsede},
+        {QStringLiteral("dscsede"), header.dscsede},
+        {QStringLiteral("codlis"), header.codlis},
+        {QStringLiteral("fl1ts"), header.fl1ts},
+        {QStringLiteral("fl3ts"), header.fl3ts},
+    };
+    if (!header.fl2ts.isNull())
+        row.insert(QStringLiteral("fl2ts"), header.fl2ts);
+    db.insert(QStringLiteral("testa"), row);
     tx.commit();
 }
 
-LineWriter::LineWriter(Database &db) : m_insert(db.connection())
+qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &perLine)
 {
-    static const char *const columns[] = {
-        "bannoc", "bnumer",   "bns",    "bdator", "articoli", "eanrig", "descrizione", "unitam", "imballo",
-        "prezzo", "quantita", "colli",  "totrig", "iva",      "desgru", "codgru",      "dessot", "des50",
-        "tipoff", "tipart",   "desfor", "note",   "bflag1",   "bflag2", "bflag3",      "sel"};
-    QStringList names;
-    for (const char *c : columns)
-        names << QLatin1String(c);
-    const QString sql = QStringLiteral("INSERT INTO movimenti (%1) VALUES (%2)")
-                            .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
-    if (!m_insert.prepare(sql))
-        throw DbError(m_insert.lastError().text().toStdString());
+    Transaction tx(db);
+    insertHeader(db, draft.header);
+    LineWriter writer(db);
+    qint16 bns = 0;
+    for (Line &line : draft.lines) {
+        line.bannoc = draft.header.anno;
+        line.bnumer = draft.header.numero;
+        line.bns = ++bns;
+        writer.write(line);
+        if (perLine)
+            perLine();
+    }
+    tx.commit();
+    return draft.header.numero;
 }
+
+qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> lines)
+{
+    Transaction tx(db);
+    qint32 bns = nextLine(db, anno, numero) - 1;
+    LineWriter writer(db);
+    for (Line &line : lines) {
+        line.bannoc = anno;
+        line.bnumer = numero;
+        line.bns = qint16(++bns);
+        writer.write(line);
+    }
+    tx.commit();
+    return lines.empty() ? 0 : bns;
+}
+
+bool rewriteEntry(Database &db, const Line &l)
+{
+    return db.update(QStringLiteral("movimenti"),
+                     {
+                         {QStringLiteral("bdator"), dateText(l.bdator)},
+                         {QStringLiteral("articoli"), l.articoli},
+                         {QStringLiteral("unitam"), l.unitam},
+                         {QStringLiteral("imballo"), l.imballo},
+                         {QStringLiteral("prezzo"), l.prezzo.toDouble()},
+                         {QStringLiteral("quantita"), l.quantita},
+                         {QStringLiteral("colli"), l.colli},
+                         {QStringLiteral("totrig"), l.totrig.toDouble()},
+                         {QStringLiteral("descrizione"), l.descrizione},
+                         {QStringLiteral("iva"), l.iva},
+                         {QStringLiteral("eanrig"), l.eanrig},
+                         {QStringLiteral("note"), l.note},
+                     },
+                     QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
+                     {l.bannoc, l.bnumer, l.bns}) > 0;
+}
+
+LineWriter::LineWriter(Database &db) : m_insert(db, lineInsertSql()) {}
 
 void LineWriter::write(const Line &l)
 {
-    const QVariant values[] = {l.bannoc,         l.bnumer, l.bns,         dateText(l.bdator),
-                               l.articoli,       l.eanrig, l.descrizione, l.unitam,
-                               l.imballo,        l.prezzo, l.quantita,    l.colli,
-                               l.totrig,         l.iva,    l.desgru,      l.codgru,
-                               l.dessot,         l.des50,  l.tipoff,      l.tipart,
-                               l.desfor,         l.note,   l.bflag1,      l.bflag2,
-                               l.bflag3 ? 1 : 0, l.sel};
-    for (int i = 0; i < int(std::size(values)); ++i)
-        m_insert.bindValue(i, values[i]);
-    if (!m_insert.exec())
-        throw DbError(m_insert.lastError().text().toStdString());
+    if (l.bdator != m_date || m_dateText.isNull()) {
+        m_date = l.bdator;
+        m_dateText = dateText(l.bdator);
+    }
+    int i = 0;
+    m_insert.bind(i++, l.bannoc);
+    m_insert.bind(i++, l.bnumer);
+    m_insert.bind(i++, int(l.bns));
+    m_insert.bind(i++, m_dateText);
+    m_insert.bind(i++, l.articoli);
+    m_insert.bind(i++, l.eanrig);
+    m_insert.bind(i++, l.descrizione);
+    m_insert.bind(i++, l.unitam);
+    m_insert.bind(i++, l.imballo);
+    m_insert.bind(i++, l.prezzo.toDouble());
+    m_insert.bind(i++, l.quantita);
+    m_insert.bind(i++, l.colli);
+    m_insert.bind(i++, l.totrig.toDouble());
+    m_insert.bind(i++, l.iva);
+    m_insert.bind(i++, l.desgru);
+    m_insert.bind(i++, l.codgru);
+    m_insert.bind(i++, l.dessot);
+    m_insert.bind(i++, l.des50);
+    m_insert.bind(i++, l.tipoff);
+    m_insert.bind(i++, l.tipart);
+    m_insert.bind(i++, l.desfor);
+    m_insert.bind(i++, l.note);
+    m_insert.bind(i++, l.bflag1);
+    m_insert.bind(i++, l.bflag2);
+    m_insert.bind(i++, l.bflag3 ? 1 : 0);
+    m_insert.bind(i++, l.sel);
+    Q_ASSERT(i == int(std::size(lineColumns)));
+    m_insert.run();
 }
 
 void insertLine(Database &db, const Line &line)

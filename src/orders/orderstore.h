@@ -1,12 +1,19 @@
 #pragma once
 
+#include "platform/db/statement.h"
+#include "platform/vb/currency.h"
+
+#include <functional>
 #include <QDate>
-#include <QSqlQuery>
 #include <QString>
+#include <vector>
 
 class Database;
+class QSqlRecord;
 
-// Order headers (testa) and lines (movimenti) as every creator of orders writes them.
+// Order headers (testa) and lines (movimenti) as every creator of orders writes them: a creator
+// builds an OrderDraft (or the lines to add to an order) and hands it to writeOrder / appendLines,
+// which number it and write it in one transaction.
 namespace orders {
 
 struct Header
@@ -20,8 +27,11 @@ struct Header
     QString dscsede;
     QString codlis;
     QString fl1ts = QStringLiteral("1");
+    QString fl2ts; // null: not written
     QString fl3ts = QStringLiteral("I");
 };
+
+// One order line (a movimenti row). A null text is stored as NULL.
 
 struct Line
 {
@@ -34,10 +44,10 @@ struct Line
     QString descrizione;
     QString unitam;
     double imballo = 0;
-    double prezzo = 0;
+    Currency prezzo;
     double quantita = 0;
     double colli = 0;
-    double totrig = 0;
+    Currency totrig; // by the creator's rule of orders/linetotal.h
     qint32 iva = 0;
     QString desgru;
     qint32 codgru = 0;
@@ -62,24 +72,50 @@ qint32 nextNumber(Database &db, qint32 anno);
 // The order's highest line number + 1 (1 for the first line).
 qint16 nextLine(Database &db, qint32 anno, qint32 numero);
 
-// Writes a new header. When header.numero is 0 or already taken in that year, the next free
-// number is used; header.numero then holds the number written. Call inside the writing
-// transaction so the number cannot be taken in between. Throws DbError on failure.
+// The line of a movimenti row read with its column names (SELECT * or any of the columns); a
+// missing or null field reads as empty or 0.
+Line lineFromRecord(const QSqlRecord &record);
+
+// A new order as its creator built it: the header and its lines in order.
+struct OrderDraft
+{
+    Header header;
+    std::vector<Line> lines;
+};
+
+// Writes a new order in one transaction: the header under header.numero, or the year's next free
+// number when that is 0 or taken by then (header.numero then holds the number written), and the
+// lines numbered 1, 2, ... under it. perLine is called after each line written. Returns the
+// number; throws DbError (nothing written) on failure.
+qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &perLine = {});
+
+// Adds lines to an existing order in one transaction, under its next free line numbers whoever
+// added lines meanwhile. Returns the number of the last line written (0 when none).
+qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> lines);
+
+// Rewrites what quick entry sets of an existing line (bdator, article, unit, pack, price,
+// quantity, pieces, total, description, VAT, barcode, note); the rest of the line stays.
+// False when the line is not there.
+bool rewriteEntry(Database &db, const Line &line);
+
+// Writes a new header as is: the number allocation of writeOrder. Throws DbError on failure.
 void insertHeader(Database &db, Header &header);
 
-// Writes new lines through one prepared statement, for runs that write many lines.
+// Writes new lines (bannoc, bnumer, bns as given) through one prepared statement.
 class LineWriter
 {
 public:
     explicit LineWriter(Database &db);
-    // Writes a new line (bannoc, bnumer, bns as given). Throws DbError on failure.
+    // Throws DbError on failure.
     void write(const Line &line);
 
 private:
-    QSqlQuery m_insert;
+    Statement m_insert;
+    QDate m_date; // the last line's date and its text: one conversion per run, not per line
+    QString m_dateText;
 };
 
-// Writes a new line (bannoc, bnumer, bns as given). Throws DbError on failure.
+// Writes one line as is (fixtures of stored orders). Throws DbError on failure.
 void insertLine(Database &db, const Line &line);
 
 } // namespace orders

@@ -2,7 +2,7 @@
 #include "database/schema.h"
 #include "download/importlistino.h"
 #include "platform/db/database.h"
-#include "terminals/engine/ean.h"
+#include "platform/print/ean.h"
 
 #include <gtest/gtest.h>
 #include <QSet>

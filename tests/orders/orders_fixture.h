@@ -48,10 +48,10 @@ protected:
         l.bns = bns;
         l.articoli = articoli;
         l.unitam = unitam;
-        l.prezzo = prezzo;
+        l.prezzo = Currency::fromDouble(prezzo);
         l.quantita = quantita;
         l.imballo = imballo;
-        l.totrig = totrig;
+        l.totrig = Currency::fromDouble(totrig);
         l.iva = iva;
         l.descrizione = QStringLiteral("RIGA %1").arg(bns);
         return l;

@@ -112,3 +112,69 @@ TEST_F(OrdersTest, InsertLineTwiceIsAnError)
     scrivi(riga(1, "CT", 1, 1, 1));
     EXPECT_THROW(scrivi(riga(1, "CT", 1, 1, 1)), DbError);
 }
+
+TEST_F(OrdersTest, WriteOrderNumbersHeaderAndLinesInOneTransaction)
+{
+    testa(2024, 1);
+    OrderDraft draft;
+    draft.header.anno = 2024;
+    draft.header.numero = 1; // taken: the next free number is used
+    draft.header.dataor = QDate(2024, 3, 5);
+    for (qint16 bns : {7, 3})
+        draft.lines.push_back(riga(bns, "CT", 1, 2, 3));
+    int progress = 0;
+    EXPECT_EQ(writeOrder(s.dati, draft, [&] { ++progress; }), 2);
+    EXPECT_EQ(progress, 2);
+    // Renumbered from 1 under the order written, in the draft's order.
+    EXPECT_EQ(leggiRiga(1, 2024, 2).value("descrizione").toString(), "RIGA 7");
+    EXPECT_EQ(leggiRiga(2, 2024, 2).value("descrizione").toString(), "RIGA 3");
+
+    // A line that cannot be written leaves no header and no line behind.
+    OrderDraft bad;
+    bad.header.anno = 2024;
+    bad.lines.push_back(riga(1, "CT", 1, 2, 3));
+    s.dati.exec(QStringLiteral("CREATE TRIGGER no_lines BEFORE INSERT ON movimenti WHEN NEW.bnumer = 3 "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(writeOrder(s.dati, bad), DbError);
+    EXPECT_FALSE(leggiTesta(2024, 3).has_value());
+}
+
+TEST_F(OrdersTest, AppendLinesTakesTheNextFreeNumbers)
+{
+    testa(2024, 1);
+    scrivi(riga(4, "CT", 1, 1, 1));
+    std::vector<Line> lines{riga(1, "PZ", 2, 1, 1), riga(1, "PZ", 3, 1, 1)};
+    EXPECT_EQ(appendLines(s.dati, 2024, 1, lines), 6);
+    EXPECT_DOUBLE_EQ(leggiRiga(5).value("prezzo").toDouble(), 2);
+    EXPECT_DOUBLE_EQ(leggiRiga(6).value("prezzo").toDouble(), 3);
+    EXPECT_EQ(appendLines(s.dati, 2024, 1, {}), 0);
+}
+
+TEST_F(OrdersTest, LineReadBackAsWritten)
+{
+    Line l = riga(3, "CT", 1.2345, 2.5, 6, 18.5175, 22, 501);
+    l.bdator = QDate(2024, 3, 5);
+    l.eanrig = QStringLiteral("8001234567890");
+    l.desgru = QStringLiteral("PASTA");
+    l.codgru = 40;
+    l.note = QStringLiteral("nota");
+    l.bflag3 = true;
+    l.colli = 15;
+    scrivi(l);
+    const Line back = lineFromRecord(leggiRiga(3));
+    EXPECT_EQ(back.bns, 3);
+    EXPECT_EQ(back.bdator, l.bdator);
+    EXPECT_EQ(back.articoli, 501);
+    EXPECT_EQ(back.eanrig, l.eanrig);
+    EXPECT_EQ(back.prezzo, l.prezzo);
+    EXPECT_EQ(back.totrig, l.totrig);
+    EXPECT_DOUBLE_EQ(back.quantita, 2.5);
+    EXPECT_DOUBLE_EQ(back.colli, 15);
+    EXPECT_EQ(back.iva, 22);
+    EXPECT_EQ(back.desgru, l.desgru);
+    EXPECT_EQ(back.codgru, 40);
+    EXPECT_EQ(back.note, l.note);
+    EXPECT_TRUE(back.bflag3);
+    EXPECT_TRUE(back.sel.isNull()); // a null text stays NULL
+    EXPECT_TRUE(leggiRiga(3).value("sel").isNull());
+}

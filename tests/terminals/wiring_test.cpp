@@ -1,6 +1,6 @@
+#include "app/windowcatalog.h"
 #include "core/dispatcher.h"
 #include "core/main_window.h"
-#include "core/windowcatalog.h"
 #include "orders/editor/ord02.h"
 #include "orders/editor/orderlinesmodel.h"
 #include "platform/db/database.h"
@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(preparaNegozio(t));
         Session &s = t.session();
         s.setPrinterFactory(std::make_unique<RecordingPrinterFactory>());
-        core::registerWindows(s);
+        app::registerWindows(s);
     }
 
     CoreTestSession t;

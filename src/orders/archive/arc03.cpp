@@ -1,36 +1,38 @@
 #include "orders/archive/arc03.h"
 
 #include "core/session.h"
+#include "core/windownames.h"
 #include "orders/archive/arc03files.h"
 
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
-arc03::arc03(Session &session, QWidget *parent) : Form(QStringLiteral("arc03"), parent), m_session(session)
+namespace {
+using ui::Kind;
+const ui::Table &controlli()
+{
+    static const ui::Table table = {
+        {"Label1", Kind::Label, 240, 120, 4935, 315, "Elenco ordini da Trasmettere"},
+        {"File1", Kind::List, 240, 480, 4935, 3975},
+        {"Command1", Kind::Button, 240, 4680, 2055, 495, "Elimina tutti"},
+        {"Command2", Kind::Button, 3120, 4680, 2055, 495, "Uscita"},
+    };
+    return table;
+}
+} // namespace
+
+arc03::arc03(Session &session, QWidget *parent)
+    : Form(win::arc03, session.messages(), parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("Controllo ordini"));
     setClientTwips(5445, 5490);
     setFixedSize(size());
 
-    auto *label1 = new QLabel(QStringLiteral("Elenco ordini da Trasmettere"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    placeTwips(label1, 240, 120, 4935, 315);
-
-    m_file1 = new QListWidget(this);
-    m_file1->setObjectName(QStringLiteral("File1"));
+    const ui::Controls &c = declare(controlli());
+    m_file1 = c.get<QListWidget>("File1");
     m_file1->setStyleSheet(QStringLiteral("color: blue; background-color: white; font-weight: bold;"));
-    placeTwips(m_file1, 240, 480, 4935, 3975);
-
-    auto *command1 = new QPushButton(QStringLiteral("Elimina tutti"), this);
-    command1->setObjectName(QStringLiteral("Command1"));
-    placeTwips(command1, 240, 4680, 2055, 495);
-    connect(command1, &QPushButton::clicked, this, &arc03::command1Click);
-
-    auto *command2 = new QPushButton(QStringLiteral("Uscita"), this);
-    command2->setObjectName(QStringLiteral("Command2"));
-    placeTwips(command2, 3120, 4680, 2055, 495);
-    connect(command2, &QPushButton::clicked, this, &QWidget::close);
+    on(c.get<QPushButton>("Command1"), &QPushButton::clicked, [this] { command1Click(); });
+    connect(c.get<QPushButton>("Command2"), &QPushButton::clicked, this, &QWidget::close);
 
     aggiornaElenco();
     centre();

@@ -5,7 +5,7 @@
 class QListWidget;
 class Session;
 
-// "Controllo ordini": the order files waiting in the data folder, with their deletion.
+// arc03 "Controllo ordini": the order files waiting in the data folder, with their deletion.
 class arc03 : public Form
 {
     Q_OBJECT

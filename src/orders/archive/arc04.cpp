@@ -1,75 +1,62 @@
 #include "orders/archive/arc04.h"
 
 #include "core/session.h"
+#include "core/windownames.h"
 #include "orders/archive/arc03files.h"
 #include "orders/archive/arc04import.h"
 #include "orders/orderstore.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 
-arc04::arc04(Session &session, QWidget *parent) : Form(QStringLiteral("arc04"), parent), m_session(session)
+namespace {
+using ui::Kind;
+const ui::Table &controlli()
+{
+    static const ui::Table table = {
+        {"Label1", Kind::Label, 240, 120, 2535, 315, "Elenco ordini "},
+        {"File1", Kind::List, 240, 480, 2535, 4335},
+        {"Label3", Kind::Label, 3000, 480, 2175, 255, "Anno"},
+        {"annow", Kind::Edit, 3000, 750, 1215, 315, "", nullptr, ui::ReadOnly | ui::AlignRight, 4},
+        {"Label4", Kind::Label, 3000, 1200, 2175, 255, "Ultimo Ordine"},
+        {"numulw", Kind::Edit, 3000, 1470, 1215, 315, "", nullptr, ui::ReadOnly, 5},
+        {"Label5", Kind::Label, 3000, 1920, 2175, 255, "Primo Libero"},
+        {"numerow", Kind::Edit, 3000, 2190, 1215, 315, "", nullptr, ui::ReadOnly, 5},
+        {"Label2", Kind::Label, 3000, 2760, 2175, 735, "Selezionare un ordine e cliccare su OK...", nullptr,
+         ui::WordWrap},
+        {"Command1", Kind::Button, 3000, 3720, 975, 735},
+        {"Command2", Kind::Button, 4200, 3720, 975, 735},
+        {"ProgressBar1", Kind::Progress, 240, 5040, 4935, 375, "", nullptr, ui::Hidden},
+    };
+    return table;
+}
+} // namespace
+
+arc04::arc04(Session &session, QWidget *parent)
+    : Form(win::arc04, session.messages(), parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("Acquisizione Ordini da altri Punti Vendita"));
     setClientTwips(5445, 6015);
     setFixedSize(size());
 
-    auto *label1 = new QLabel(QStringLiteral("Elenco ordini "), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    placeTwips(label1, 240, 120, 2535, 315);
-
-    m_file1 = new QListWidget(this);
-    m_file1->setObjectName(QStringLiteral("File1"));
+    const ui::Controls &c = declare(controlli());
+    m_file1 = c.get<QListWidget>("File1");
     m_file1->setStyleSheet(QStringLiteral("color: blue; background-color: white; font-weight: bold;"));
-    placeTwips(m_file1, 240, 480, 2535, 4335);
-    connect(m_file1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { scegliFile(item->text()); });
-
-    auto box = [this](const QString &labelName, const QString &caption, const QString &boxName, int top,
-                      int maxLength) {
-        auto *label = new QLabel(caption, this);
-        label->setObjectName(labelName);
-        placeTwips(label, 3000, top, 2175, 255);
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName(boxName);
-        edit->setReadOnly(true);
-        edit->setMaxLength(maxLength);
-        placeTwips(edit, 3000, top + 270, 1215, 315);
-        return edit;
-    };
-    m_annow = box(QStringLiteral("Label3"), QStringLiteral("Anno"), QStringLiteral("annow"), 480, 4);
-    m_annow->setAlignment(Qt::AlignRight);
-    m_numulw =
-        box(QStringLiteral("Label4"), QStringLiteral("Ultimo Ordine"), QStringLiteral("numulw"), 1200, 5);
-    m_numerow =
-        box(QStringLiteral("Label5"), QStringLiteral("Primo Libero"), QStringLiteral("numerow"), 1920, 5);
-
-    auto *label2 = new QLabel(QStringLiteral("Selezionare un ordine e cliccare su OK..."), this);
-    label2->setObjectName(QStringLiteral("Label2"));
-    label2->setWordWrap(true);
-    placeTwips(label2, 3000, 2760, 2175, 735);
-
-    m_command1 = new QPushButton(this);
-    m_command1->setObjectName(QStringLiteral("Command1"));
+    on(m_file1, &QListWidget::itemClicked, [this](QListWidgetItem *item) { scegliFile(item->text()); });
+    m_annow = c.get<QLineEdit>("annow");
+    m_numulw = c.get<QLineEdit>("numulw");
+    m_numerow = c.get<QLineEdit>("numerow");
+    m_command1 = c.get<QPushButton>("Command1");
     m_command1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    placeTwips(m_command1, 3000, 3720, 975, 735);
-    connect(m_command1, &QPushButton::clicked, this, &arc04::command1Click);
-
-    auto *command2 = new QPushButton(this);
-    command2->setObjectName(QStringLiteral("Command2"));
+    on(m_command1, &QPushButton::clicked, [this] { command1Click(); });
+    auto *command2 = c.get<QPushButton>("Command2");
     command2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    placeTwips(command2, 4200, 3720, 975, 735);
     connect(command2, &QPushButton::clicked, this, &QWidget::close);
-
-    m_progressBar1 = new QProgressBar(this);
-    m_progressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar1 = c.get<QProgressBar>("ProgressBar1");
     m_progressBar1->setRange(0, 1200);
-    placeTwips(m_progressBar1, 240, 5040, 4935, 375);
-    m_progressBar1->hide();
 
     aggiornaElenco();
 
@@ -134,6 +121,7 @@ void arc04::command1Click()
         m_session.messages().inform(esito.messaggio, msg::Icon::Exclamation);
         return;
     }
+    m_session.orderHandOver().announce(this);
     close();
-    m_session.windows().show(QStringLiteral("ord02"));
+    m_session.windows().show(win::ord02);
 }

@@ -9,8 +9,8 @@ class QProgressBar;
 class QPushButton;
 class Session;
 
-// "Acquisizione Ordini da altri Punti Vendita": takes an order file of another point of sale over
-// as a new order and opens it in the order editor.
+// arc04 "Acquisizione Ordini da altri Punti Vendita": takes an order file of another point of sale
+// over as a new order, makes it current and opens it in the order editor.
 class arc04 : public Form
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "database/catalogue.h"
 #include "orders/archive/arc03files.h"
+#include "orders/linetotal.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/dates.h"
@@ -111,25 +112,20 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
     return esito;
 }
 
-Line rigaPuntoVendita(Database &db, const RigaPuntoVendita &record, qint32 anno, qint32 numero, qint16 bns,
-                      const QDate &oggi)
+Line rigaPuntoVendita(catalogo::Catalogo &catalogo, const RigaPuntoVendita &record, const QDate &oggi)
 {
     qint32 codice = 0;
     if (record.tipo == QLatin1String("B")) {
-        codice = catalogo::articoloDelBarcode(db, record.codice).value_or(0);
+        codice = catalogo.articoloDelBarcode(record.codice).value_or(0);
     } else {
         codice = vb::cLng(vb::val(vb::mid(record.codice, 9, 5)));
     }
 
     Line l;
-    l.bannoc = anno;
-    l.bnumer = numero;
-    l.bns = bns;
     l.bdator = oggi;
     l.eanrig = record.codice;
     l.quantita = record.quantita;
-    const std::optional<QSqlRecord> art =
-        codice == 0 ? std::nullopt : db.seek(QStringLiteral("articolo"), QStringLiteral("primary"), {codice});
+    const std::optional<catalogo::Articolo> art = codice == 0 ? std::nullopt : catalogo.articolo(codice);
     if (!art) {
         l.articoli = articoloNonTrovato;
         l.unitam = QStringLiteral("00");
@@ -137,13 +133,13 @@ Line rigaPuntoVendita(Database &db, const RigaPuntoVendita &record, qint32 anno,
         return l;
     }
     l.articoli = codice;
-    l.unitam = art->value(QStringLiteral("umart")).toString();
-    l.imballo = art->value(QStringLiteral("imbart")).toDouble();
-    l.prezzo = art->value(QStringLiteral("przart")).toDouble();
+    l.unitam = art->umart.value_or(QString());
+    l.imballo = art->imbart.value_or(0);
+    l.prezzo = Currency::fromDouble(art->przart.value_or(0));
     l.colli = l.imballo * l.quantita;
-    l.descrizione = vb::left(art->value(QStringLiteral("desart")).toString(), 35);
-    l.iva = art->value(QStringLiteral("ivart")).toInt();
-    l.totrig = l.imballo * l.quantita * l.prezzo;
+    l.descrizione = vb::left(art->desart.value_or(QString()), 35);
+    l.iva = vb::cLng(art->ivart.value_or(0));
+    l.totrig = totale::pezzi(l.quantita, l.imballo, l.prezzo);
     return l;
 }
 
@@ -156,8 +152,8 @@ qint32 scriviOrdinePuntoVendita(Database &db, const OrdinePuntoVendita &ordine, 
                                 qint32 numeroProposto, const QString &codlis, const QDate &oggi,
                                 const std::function<void()> &avanzamento)
 {
-    Transaction tx(db);
-    Header h;
+    OrderDraft draft;
+    Header &h = draft.header;
     h.anno = anno;
     h.numero = numeroProposto;
     h.dataor = ordine.dataor;
@@ -168,14 +164,13 @@ qint32 scriviOrdinePuntoVendita(Database &db, const OrdinePuntoVendita &ordine, 
     h.codlis = codlis;
     h.fl1ts = QString(); // not part of this header
     h.fl3ts = QStringLiteral("I");
-    insertHeader(db, h);
 
-    qint16 bns = 0;
-    for (const RigaPuntoVendita &record : ordine.righe) {
-        insertLine(db, rigaPuntoVendita(db, record, anno, h.numero, ++bns, oggi));
-        if (avanzamento)
-            avanzamento();
-    }
+    // Reads and the write in one transaction.
+    Transaction tx(db);
+    catalogo::Catalogo catalogo(db);
+    for (const RigaPuntoVendita &record : ordine.righe)
+        draft.lines.push_back(rigaPuntoVendita(catalogo, record, oggi));
+    writeOrder(db, draft, avanzamento);
     tx.commit();
     return h.numero;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/catalogue.h"
 #include "orders/orderstore.h"
 
 #include <functional>
@@ -47,9 +48,8 @@ struct LetturaPuntoVendita
 LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 anno, const QString &nomeFile);
 
 // The order line of a record, with the article looked up in the catalogue (article 999999,
-// unit "00" and "Articolo non Trovato !!!!!!!" when it is not there).
-Line rigaPuntoVendita(Database &db, const RigaPuntoVendita &record, qint32 anno, qint32 numero, qint16 bns,
-                      const QDate &oggi);
+// unit "00" and "Articolo non Trovato !!!!!!!" when it is not there); the writer numbers it.
+Line rigaPuntoVendita(catalogo::Catalogo &catalogo, const RigaPuntoVendita &record, const QDate &oggi);
 
 // Progress per line record: 1000 divided by the lines of the file, to the nearest whole number.
 int passoAvanzamento(int righeFile);

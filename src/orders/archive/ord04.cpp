@@ -1,6 +1,7 @@
 #include "orders/archive/ord04.h"
 
 #include "core/session.h"
+#include "core/windownames.h"
 #include "orders/archive/ord04logic.h"
 
 #include <QLabel>
@@ -8,73 +9,59 @@
 #include <QPushButton>
 #include <QStyle>
 
-ord04::ord04(Session &session, QWidget *parent) : Form(QStringLiteral("ord04"), parent), m_session(session)
+namespace {
+using ui::Kind;
+const ui::Table &controlli()
+{
+    static const ui::Table table = {
+        {"Label1", Kind::Label, 120, 60, 4320, 495, "Canncellazione Ordini", nullptr, ui::AlignCenter},
+        {"Label5", Kind::Label, 240, 765, 2175, 255, "Anno "},
+        {"annow", Kind::Edit, 2520, 720, 1095, 315, "", nullptr, ui::AlignRight},
+        {"label2", Kind::Label, 240, 1185, 2175, 255, "Dal Numero Ordine"},
+        {"num1w", Kind::Edit, 2520, 1140, 1095, 315, "", nullptr, ui::AlignRight},
+        {"Label3", Kind::Label, 240, 1605, 2175, 255, "Al Numero Ordine"},
+        {"num2w", Kind::Edit, 2520, 1560, 1095, 315, "", nullptr, ui::AlignRight},
+        // Shown in place of the boxes once the deletion ran.
+        {"Label4", Kind::Label, 240, 780, 4080, 375, "Operazione eseguita con successo", nullptr,
+         ui::AlignCenter | ui::Hidden},
+        {"esito", Kind::Label, 240, 1200, 4080, 315, "", nullptr, ui::AlignCenter | ui::Hidden},
+        {"Command2", Kind::Button, 240, 2280, 855, 735, "", nullptr, ui::None, 0,
+         "Conferma Cancellazione Ordini"},
+        {"Command1", Kind::Button, 1320, 2280, 1935, 735, "Sistema Ordini", nullptr, ui::None, 0,
+         "Tutti gli ordini precedenti vengono fleggati come trasmessi per il controllo articoli inseriti"},
+        {"Command6", Kind::Button, 3480, 2280, 855, 735, "", nullptr, ui::None, 0, "Uscita programma"},
+    };
+    return table;
+}
+} // namespace
+
+ord04::ord04(Session &session, QWidget *parent)
+    : Form(win::ord04, session.messages(), parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("Cancella Ordini"));
     setClientTwips(4560, 3495);
     setFixedSize(size());
 
-    auto *label1 = new QLabel(QStringLiteral("Canncellazione Ordini"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    QFont titleFont(QStringLiteral("MS Sans Serif"), 18);
-    titleFont.setBold(true);
-    titleFont.setItalic(true);
-    label1->setFont(titleFont);
-    label1->setStyleSheet(QStringLiteral("color: blue;"));
-    label1->setAlignment(Qt::AlignCenter);
-    placeTwips(label1, 120, 60, 4320, 495);
-
-    auto box = [this](const QString &name, const QString &caption, int top, QLabel *&label,
-                      QLineEdit *&edit) {
-        label = new QLabel(caption, this);
-        label->setObjectName(name);
-        placeTwips(label, 240, top + 45, 2175, 255);
-        edit = new QLineEdit(this);
-        placeTwips(edit, 2520, top, 1095, 315);
-        edit->setAlignment(Qt::AlignRight);
-    };
-    box(QStringLiteral("Label5"), QStringLiteral("Anno "), 720, m_label5, m_annow);
-    m_annow->setObjectName(QStringLiteral("annow"));
-    box(QStringLiteral("label2"), QStringLiteral("Dal Numero Ordine"), 1140, m_label2, m_num1w);
-    m_num1w->setObjectName(QStringLiteral("num1w"));
-    box(QStringLiteral("Label3"), QStringLiteral("Al Numero Ordine"), 1560, m_label3, m_num2w);
-    m_num2w->setObjectName(QStringLiteral("num2w"));
-
-    m_label4 = new QLabel(QStringLiteral("Operazione eseguita con successo"), this);
-    m_label4->setObjectName(QStringLiteral("Label4"));
+    const ui::Controls &c = declare(controlli());
+    auto *label1 = c.get<QLabel>("Label1");
+    ui::styleTitle(label1, 18);
+    m_annow = c.get<QLineEdit>("annow");
+    m_num1w = c.get<QLineEdit>("num1w");
+    m_num2w = c.get<QLineEdit>("num2w");
+    m_label5 = c.get<QLabel>("Label5");
+    m_label2 = c.get<QLabel>("label2");
+    m_label3 = c.get<QLabel>("Label3");
+    m_label4 = c.get<QLabel>("Label4");
     m_label4->setStyleSheet(
         QStringLiteral("color: blue; background-color: #FFFFC0; font-weight: bold; font-style: italic;"));
-    m_label4->setAlignment(Qt::AlignCenter);
-    placeTwips(m_label4, 240, 780, 4080, 375);
-    m_label4->hide();
-
-    // What the deletion removed, under the success label.
-    m_esito = new QLabel(this);
-    m_esito->setObjectName(QStringLiteral("esito"));
-    m_esito->setAlignment(Qt::AlignCenter);
-    placeTwips(m_esito, 240, 1200, 4080, 315);
-    m_esito->hide();
-
-    m_command2 = new QPushButton(this);
-    m_command2->setObjectName(QStringLiteral("Command2"));
+    m_esito = c.get<QLabel>("esito");
+    m_command2 = c.get<QPushButton>("Command2");
     m_command2->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    m_command2->setToolTip(QStringLiteral("Conferma Cancellazione Ordini"));
-    placeTwips(m_command2, 240, 2280, 855, 735);
-    connect(m_command2, &QPushButton::clicked, this, &ord04::command2Click);
-
-    m_command1 = new QPushButton(QStringLiteral("Sistema Ordini"), this);
-    m_command1->setObjectName(QStringLiteral("Command1"));
-    m_command1->setToolTip(
-        QStringLiteral("Tutti gli ordini precedenti vengono fleggati come trasmessi per il "
-                       "controllo articoli inseriti"));
-    placeTwips(m_command1, 1320, 2280, 1935, 735);
-    connect(m_command1, &QPushButton::clicked, this, &ord04::command1Click);
-
-    auto *command6 = new QPushButton(this);
-    command6->setObjectName(QStringLiteral("Command6"));
+    on(m_command2, &QPushButton::clicked, [this] { command2Click(); });
+    m_command1 = c.get<QPushButton>("Command1");
+    on(m_command1, &QPushButton::clicked, [this] { command1Click(); });
+    auto *command6 = c.get<QPushButton>("Command6");
     command6->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    command6->setToolTip(QStringLiteral("Uscita programma"));
-    placeTwips(command6, 3480, 2280, 855, 735);
     connect(command6, &QPushButton::clicked, this, &QWidget::close);
 
     m_num1w->setText(QStringLiteral("0"));

@@ -7,7 +7,7 @@ class QLineEdit;
 class QPushButton;
 class Session;
 
-// "Cancella Ordini": deletes a range of orders of one year, and marks every order line as sent.
+// ord04 "Cancella Ordini": deletes a range of orders of one year, and marks every order line as sent.
 class ord04 : public Form
 {
     Q_OBJECT

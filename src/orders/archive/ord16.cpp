@@ -1,44 +1,19 @@
 #include "orders/archive/ord16.h"
 
 #include "core/session.h"
+#include "core/windownames.h"
 #include "orders/archive/ord16logic.h"
 #include "platform/vb/dates.h"
 
-#include <functional>
+#include "platform/ui/sqlgridmodel.h"
 #include <QGroupBox>
-#include <QHash>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQueryModel>
 #include <QStandardItemModel>
 #include <QTableView>
 
 namespace {
-
-// Shows some columns of a query through a text format, leaving the stored values as they are.
-class ColonneFormattate : public QIdentityProxyModel
-{
-public:
-    using Formato = std::function<QString(const QVariant &)>;
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    void imposta(int column, Formato formato) { m_formati.insert(column, std::move(formato)); }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::DisplayRole) {
-            const auto it = m_formati.constFind(index.column());
-            if (it != m_formati.constEnd())
-                return (*it)(QIdentityProxyModel::data(index, Qt::EditRole));
-        }
-        return QIdentityProxyModel::data(index, role);
-    }
-
-private:
-    QHash<int, Formato> m_formati;
-};
 
 QDate dataDi(const QVariant &value)
 {
@@ -46,101 +21,94 @@ QDate dataDi(const QVariant &value)
     return dt ? dt->date() : QDate();
 }
 
-QString testoData(const QVariant &value)
+using ui::Kind;
+
+const ui::Table &controlli()
 {
-    const QDate d = dataDi(value);
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
+    static const ui::Table table = {
+        {"Label23", Kind::Label, 120, 120, 14160, 495, "CONFRONTA FATTURA CON ORDINE INVIATO", nullptr,
+         ui::AlignCenter},
+        {"Frame1", Kind::Group, 120, 720, 7020, 6960, "Seleziona un ordine trasmesso"},
+        {"flex1", Kind::Grid, 120, 360, 6780, 5700, "", "Frame1"},
+        {"Command1", Kind::Button, 120, 6240, 1815, 495, "Confronta", "Frame1", ui::Disabled},
+        {"Frame2", Kind::Group, 7260, 720, 7020, 6960, "Articoli"},
+        {"flex2", Kind::Grid, 120, 360, 6780, 5700, "", "Frame2"},
+        {"Command2", Kind::Button, 120, 6240, 1815, 495, "Crea Ordine", "Frame2", ui::Disabled},
+    };
+    return table;
 }
 
-QString testoImporto(const QVariant &value)
+// The sent orders: date, number, customer and site shown, the rest read but hidden.
+ui::Columns ordini()
 {
-    return orders::formatoImporto(value.toDouble());
+    using ui::Cell;
+    return {{"Data", 1000, Cell::Date},
+            {"Num", 500, Cell::Number},
+            {"RagioneSociale", 2350},
+            {"Sede", 1350},
+            {"cliente", 0},
+            {"codsede", 0},
+            {"codlis", 0},
+            {"fl1ts", 0},
+            {"fl2ts", 0},
+            {"anno", 0}};
 }
 
-QTableView *griglia(QWidget *parent, const QString &name)
+// The lines the invoice lacks.
+ui::Columns righe()
 {
-    auto *view = new QTableView(parent);
-    view->setObjectName(name);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->setFixedWidth(Form::twips(250));
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    return view;
+    using ui::Cell;
+    return {{"Descrizione", 2100},
+            {"EAN", 1000},
+            {"Prezzo", 700, Cell::Amount, "#######0.000"},
+            {"Colli", 500, Cell::Number},
+            {"Totale", 800, Cell::Amount, "#######0.000"}};
 }
 
 } // namespace
 
-ord16::ord16(Session &session, QWidget *parent) : Form(QStringLiteral("ord16"), parent), m_session(session)
+ord16::ord16(Session &session, QWidget *parent)
+    : Form(win::ord16, session.messages(), parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("Controlla ordine inviato DRAVONELLI"));
     setClientTwips(14400, 7800);
 
-    auto *label23 = new QLabel(QStringLiteral("CONFRONTA FATTURA CON ORDINE INVIATO"), this);
-    label23->setObjectName(QStringLiteral("Label23"));
+    const ui::Controls &c = declare(controlli());
+    auto *label23 = c.get<QLabel>("Label23");
     QFont banner = label23->font();
     banner.setPointSize(14);
     banner.setBold(true);
     label23->setFont(banner);
-    label23->setAlignment(Qt::AlignCenter);
-    placeTwips(label23, 120, 120, 14160, 495);
-
-    auto *frameOrdini = new QGroupBox(QStringLiteral("Seleziona un ordine trasmesso"), this);
-    frameOrdini->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(frameOrdini, 120, 720, 7020, 6960);
-    m_flex1 = griglia(frameOrdini, QStringLiteral("flex1"));
-    placeTwips(m_flex1, 120, 360, 6780, 5700);
-    m_command1 = new QPushButton(QStringLiteral("Confronta"), frameOrdini);
-    m_command1->setObjectName(QStringLiteral("Command1"));
-    placeTwips(m_command1, 120, 6240, 1815, 495);
-    connect(m_command1, &QPushButton::clicked, this, &ord16::command1Click);
-
-    m_frameArticoli = new QGroupBox(QStringLiteral("Articoli"), this);
-    m_frameArticoli->setObjectName(QStringLiteral("Frame2"));
-    placeTwips(m_frameArticoli, 7260, 720, 7020, 6960);
-    m_flex2 = griglia(m_frameArticoli, QStringLiteral("flex2"));
-    placeTwips(m_flex2, 120, 360, 6780, 5700);
-    m_command2 = new QPushButton(QStringLiteral("Crea Ordine"), m_frameArticoli);
-    m_command2->setObjectName(QStringLiteral("Command2"));
-    placeTwips(m_command2, 120, 6240, 1815, 495);
-    connect(m_command2, &QPushButton::clicked, this, &ord16::command2Click);
+    m_flex1 = c.get<ui::GridView>("flex1");
+    m_flex2 = c.get<ui::GridView>("flex2");
+    for (ui::GridView *g : {m_flex1, m_flex2}) {
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setFixedColumnTwips(250);
+    }
+    m_command1 = c.get<QPushButton>("Command1");
+    on(m_command1, &QPushButton::clicked, [this] { command1Click(); });
+    m_frameArticoli = c.get<QGroupBox>("Frame2");
+    m_command2 = c.get<QPushButton>("Command2");
+    on(m_command2, &QPushButton::clicked, [this] { command2Click(); });
 
     // Data1: the sent orders, read once.
-    m_data1 = new QSqlQueryModel(this);
-    auto *vista1 = new ColonneFormattate(this);
-    vista1->imposta(0, testoData);
-    vista1->setSourceModel(m_data1);
-    m_vista1 = vista1;
-    m_flex1->setModel(m_vista1);
+    m_data1 = new ui::SqlGridModel(ordini(), this);
+    m_flex1->setModel(m_data1);
     try {
         m_data1->setQuery(orders::queryOrdiniInviati(session.dati));
     } catch (const std::exception &) {
         // No table to read: the list stays empty and nothing can be chosen.
     }
-    const int widths[] = {1000, 500, 2350, 1350};
-    for (int c = 0; c < m_data1->columnCount(); ++c) {
-        if (c < orders::colonneVisibiliOrdiniInviati)
-            m_flex1->setColumnWidth(c, twips(widths[c]));
-        else
-            m_flex1->setColumnHidden(c, true);
-    }
-    connect(m_flex1, &QTableView::clicked, this, [this](const QModelIndex &i) { flex1Click(i.row()); });
-    connect(m_flex1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { flex1Click(-1); });
-    connect(m_flex1, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+    m_flex1->layColumns();
+    on(m_flex1, &QTableView::clicked, [this](const QModelIndex &i) { flex1Click(i.row()); });
+    on(m_flex1->horizontalHeader(), &QHeaderView::sectionClicked, [this] { flex1Click(-1); });
+    on(m_flex1, &QTableView::doubleClicked, [this](const QModelIndex &i) {
         flex1Click(i.row());
         command1Click();
     });
 
     // Data2: the lines the invoice lacks.
-    m_data2 = new QSqlQueryModel(this);
-    auto *vista2 = new ColonneFormattate(this);
-    vista2->imposta(2, testoImporto);
-    vista2->imposta(4, testoImporto);
-    vista2->setSourceModel(m_data2);
-    m_vista2 = vista2;
-
-    m_command1->setEnabled(false);
-    m_command2->setEnabled(false);
+    m_data2 = new ui::SqlGridModel(righe(), this);
     pulisciFlex2();
 }
 
@@ -154,7 +122,7 @@ void ord16::pulisciFlex2()
     // An empty grid of one cell, as before any comparison.
     QAbstractItemModel *old = m_flex2->model();
     m_flex2->setModel(new QStandardItemModel(1, 1, m_flex2));
-    if (old && old != m_vista2)
+    if (old && old != m_data2)
         old->deleteLater();
     m_data2->clear();
 }
@@ -199,10 +167,8 @@ void ord16::command1Click()
         } catch (const std::exception &) {
             m_data2->clear();
         }
-        m_flex2->setModel(m_vista2);
-        const int widths[] = {2100, 1000, 700, 500, 800};
-        for (int c = 0; c < 5; ++c)
-            m_flex2->setColumnWidth(c, twips(widths[c]));
+        m_flex2->setModel(m_data2);
+        m_flex2->layColumns();
     }
     m_command2->setEnabled(!m_righeMancanti.isEmpty());
 }

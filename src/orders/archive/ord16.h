@@ -6,13 +6,14 @@
 #include <QList>
 
 class QGroupBox;
-class QIdentityProxyModel;
 class QPushButton;
-class QSqlQueryModel;
-class QTableView;
 class Session;
+namespace ui {
+class GridView;
+class SqlGridModel;
+} // namespace ui
 
-// "Controlla ordine inviato DRAVONELLI": compares a sent order with the supplier's invoice under
+// ord16 "Controlla ordine inviato DRAVONELLI": compares a sent order with the supplier's invoice under
 // check and re-orders the lines the invoice lacks.
 class ord16 : public Form
 {
@@ -37,12 +38,10 @@ private:
     void pulisciFlex2();
 
     Session &m_session;
-    QTableView *m_flex1 = nullptr;
-    QTableView *m_flex2 = nullptr;
-    QSqlQueryModel *m_data1 = nullptr;
-    QSqlQueryModel *m_data2 = nullptr;
-    QIdentityProxyModel *m_vista1 = nullptr;
-    QIdentityProxyModel *m_vista2 = nullptr;
+    ui::GridView *m_flex1 = nullptr;
+    ui::GridView *m_flex2 = nullptr;
+    ui::SqlGridModel *m_data1 = nullptr;
+    ui::SqlGridModel *m_data2 = nullptr;
     QGroupBox *m_frameArticoli = nullptr;
     QPushButton *m_command1 = nullptr;
     QPushButton *m_command2 = nullptr;

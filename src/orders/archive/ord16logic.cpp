@@ -99,8 +99,8 @@ qint32 creaRiordino(Database &db, qint32 anno, qint32 numero, const QList<qint32
     if (!scelto)
         throw DbError("ordine scelto non trovato");
 
-    Transaction tx(db);
-    Header h;
+    OrderDraft draft;
+    Header &h = draft.header;
     h.anno = oggi.year();
     h.numero = 0; // the next free number of the year, taken inside the transaction
     h.dataor = oggi;
@@ -110,48 +110,26 @@ qint32 creaRiordino(Database &db, qint32 anno, qint32 numero, const QList<qint32
     h.dscsede = scelto->value(QStringLiteral("dscsede")).toString();
     h.codlis = scelto->value(QStringLiteral("codlis")).toString();
     h.fl1ts = scelto->value(QStringLiteral("fl1ts")).toString();
+    h.fl2ts = scelto->value(QStringLiteral("fl2ts")).toString();
     h.fl3ts = QStringLiteral("I");
-    insertHeader(db, h);
-    db.update(QStringLiteral("testa"), {{QStringLiteral("fl2ts"), scelto->value(QStringLiteral("fl2ts"))}},
-              QStringLiteral("anno = ? AND numero = ?"), {h.anno, h.numero});
 
-    // Read first, then write: the lines are copied as they stood.
-    std::vector<Line> nuove;
+    // Read first, then write: the lines are copied as they stood, with the fields a re-order
+    // takes (the catalogue's grouping and offer fields come back with the next totalling).
     if (!righe.isEmpty()) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? AND "
                                              "bns IN (%1) ORDER BY bns")
                                   .arg(segnaposti(righe.size())),
                               parametriRighe(anno, numero, righe));
         while (q.next()) {
-            auto v = [&q](const char *name) { return q.value(QString::fromLatin1(name)); };
-            Line l;
-            l.bannoc = h.anno;
-            l.bnumer = h.numero;
-            l.bns = qint16(nuove.size() + 1);
+            Line l = lineFromRecord(q.record());
             l.bdator = oggi;
-            l.eanrig = v("eanrig").toString();
-            l.descrizione = v("descrizione").toString();
-            l.articoli = v("articoli").toInt();
-            l.unitam = v("unitam").toString();
-            l.imballo = v("imballo").toDouble();
-            l.prezzo = v("prezzo").toDouble();
-            l.quantita = v("quantita").toDouble();
-            l.bflag1 = v("bflag1").toDouble();
-            l.bflag2 = v("bflag2").toDouble();
             l.bflag3 = false; // a new order's lines are not sent yet
-            l.iva = v("iva").toInt();
-            l.totrig = v("totrig").toDouble();
-            l.colli = v("colli").toDouble();
-            l.desfor = v("desfor").toString();
-            l.desgru = v("desgru").toString();
-            l.note = v("note").toString();
-            nuove.push_back(l);
+            l.codgru = 0;
+            l.dessot = l.des50 = l.tipoff = l.tipart = l.sel = QString();
+            draft.lines.push_back(std::move(l));
         }
     }
-    for (const Line &l : nuove)
-        insertLine(db, l);
-    tx.commit();
-    return h.numero;
+    return writeOrder(db, draft);
 }
 
 } // namespace orders

@@ -1,12 +1,13 @@
 #include "orders/editor/ord02.h"
 
 #include "core/session.h"
-#include "core/windowcatalog.h"
+#include "core/windownames.h"
 #include "orders/editor/orderexport.h"
 #include "orders/editor/orderlinesmodel.h"
 #include "orders/editor/orderprint.h"
 #include "orders/lists/ord01.h"
 #include "platform/print/printer.h"
+#include "platform/ui/gridview.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
@@ -23,40 +24,65 @@
 
 namespace {
 
-QLineEdit *box(QWidget *parent, const char *name, int l, int t, int w, int h = 315, bool readOnly = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(readOnly);
-    Form::placeTwips(e, l, t, w, h);
-    return e;
-}
+using ui::Kind;
 
-void label(QWidget *parent, const QString &text, int l, int t, int w, int h = 255)
+const ui::Table &controlli()
 {
-    auto *x = new QLabel(text, parent);
-    Form::placeTwips(x, l, t, w, h);
+    static const ui::Table table = {
+        {"Label1", Kind::Label, 120, 150, 700, 255, "Numero"},
+        {"numerw", Kind::Edit, 840, 120, 1000, 315, "", nullptr, ui::ReadOnly},
+        {"Label2", Kind::Label, 1980, 150, 500, 255, "Data"},
+        {"dataw", Kind::Edit, 2520, 120, 1300, 315, "", nullptr, ui::ReadOnly},
+        {"Label3", Kind::Label, 3900, 150, 1350, 255, "Cliente/Socio"},
+        {"DBCombo1", Kind::Combo, 5250, 120, 4500, 315, "", nullptr, ui::Editable},
+        {"codcliw", Kind::Edit, 9840, 120, 900, 315, "", nullptr, ui::ReadOnly},
+        {"Label4", Kind::Label, 3900, 570, 1350, 255, "Sede Consegna"},
+        {"DBCombo2", Kind::Combo, 5250, 540, 4500, 315, "", nullptr, ui::Editable},
+        {"codsedw", Kind::Edit, 9840, 540, 900, 315, "", nullptr, ui::ReadOnly},
+        {"Label5", Kind::Label, 10850, 150, 1950, 255, "Ricerca per Ean"},
+        {"codw", Kind::Edit, 12850, 120, 2500, 315, "", nullptr, ui::None, 13},
+        {"Label6", Kind::Label, 10850, 570, 1950, 255, "Ricerca x Descrizione"},
+        {"ricw", Kind::Edit, 12850, 540, 2500, 315},
+        {"flex1", Kind::Grid, 120, 1000, 15240, 6000},
+        {"Frame1", Kind::Group, 120, 7100, 2200, 800, "Inserire la quantita"},
+        {"quanw", Kind::Edit, 240, 330, 1700, 315, "", "Frame1"},
+        {"Label7", Kind::Label, 2500, 7100, 1300, 255, "  Imponibile"},
+        {"txtimp", Kind::Edit, 2500, 7380, 1500, 315},
+        {"Label8", Kind::Label, 4100, 7100, 1300, 255, "  Imposta"},
+        {"txttiva", Kind::Edit, 4100, 7380, 1500, 315},
+        {"Label9", Kind::Label, 5700, 7100, 1300, 255, "  Totale"},
+        {"txttot", Kind::Edit, 5700, 7380, 1500, 315},
+        {"Label10", Kind::Label, 7300, 7100, 1300, 255, " Totale colli"},
+        {"totcow", Kind::Edit, 7300, 7380, 1300, 315},
+        {"Label11", Kind::Label, 8700, 7100, 1000, 255, "Articoli"},
+        {"artiw", Kind::Edit, 8700, 7380, 1000, 315, "", nullptr, ui::ReadOnly},
+        {"Command8", Kind::Button, 13900, 7150, 600, 495, "", nullptr, ui::None, 0, "Scorrimento indietro"},
+        {"Command3", Kind::Button, 14640, 7150, 600, 495, "", nullptr, ui::None, 0, "Scorrimento avanti"},
+        {"Command1", Kind::Button, 120, 8280, 1455, 495, "Listino", nullptr, ui::None, 0,
+         "Inserimento Articoli Con Ricerca"},
+        {"Command5", Kind::Button, 1700, 8280, 1900, 495, "Inserimento Veloce"},
+        {"Command6", Kind::Button, 3720, 8280, 1455, 495, "Elimina Ordine", nullptr, ui::None, 0,
+         "Cancella ordine"},
+        {"Command7", Kind::Button, 5300, 8280, 1455, 495, "Visualizza", nullptr, ui::None, 0,
+         "Visualizza Ordine"},
+        {"Command4", Kind::Button, 6880, 8280, 1455, 495, "Stampa", nullptr, ui::None, 0, "Stampa ordine"},
+        {"Command9", Kind::Button, 8460, 8280, 1455, 495, "Esporta", nullptr, ui::None, 0,
+         "Esporta Ordine in formato EXCEL"},
+        {"Command2", Kind::Button, 13800, 8280, 1455, 495, "Uscita", nullptr, ui::None, 0,
+         "Uscita programma"},
+    };
+    return table;
 }
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &tip, int l,
-                    int t, int w = 1455, int h = 495)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(tip);
-    Form::placeTwips(b, l, t, w, h);
-    return b;
-}
-
-// Grid widths in twips of columns 0 to 14; the others keep the default.
-constexpr int larghezze[] = {250, 1050, 600, 1500, 4500, 400, 400, 1000, 400, 1300, 0, 0, 0, 0, 2500};
 
 } // namespace
 
-ord02::ord02(Session &session, QWidget *parent) : Form(QStringLiteral("ord02"), parent), m_s(session)
+ord02::ord02(Session &session, QWidget *parent) : Form(win::ord02, session.messages(), parent), m_s(session)
 {
     costruisci();
+    riempiElenchi();
     carica();
+    // Another window made another order current: the editor shows that one.
+    on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged, [this] { carica(); });
 }
 
 ord02::~ord02() = default;
@@ -67,109 +93,77 @@ void ord02::costruisci()
     setClientTwips(15480, 9180);
     setCentreOnActivate(true);
 
-    label(this, QStringLiteral("Numero"), 120, 150, 700);
-    numerw = box(this, "numerw", 840, 120, 1000, 315, true);
-    label(this, QStringLiteral("Data"), 1980, 150, 500);
-    dataw = box(this, "dataw", 2520, 120, 1300, 315, true);
-    label(this, QStringLiteral("Cliente/Socio"), 3900, 150, 1350);
-    DBCombo1 = new QComboBox(this);
-    DBCombo1->setObjectName(QStringLiteral("DBCombo1"));
-    DBCombo1->setEditable(true);
-    placeTwips(DBCombo1, 5250, 120, 4500, 315);
-    codcliw = box(this, "codcliw", 9840, 120, 900, 315, true);
-
-    label(this, QStringLiteral("Sede Consegna"), 3900, 570, 1350);
-    DBCombo2 = new QComboBox(this);
-    DBCombo2->setObjectName(QStringLiteral("DBCombo2"));
-    DBCombo2->setEditable(true);
-    placeTwips(DBCombo2, 5250, 540, 4500, 315);
-    codsedw = box(this, "codsedw", 9840, 540, 900, 315, true);
-
-    label(this, QStringLiteral("Ricerca per Ean"), 10850, 150, 1950);
-    codw = box(this, "codw", 12850, 120, 2500);
-    codw->setMaxLength(13);
-    label(this, QStringLiteral("Ricerca x Descrizione"), 10850, 570, 1950);
-    ricw = box(this, "ricw", 12850, 540, 2500);
-
-    m_model = new OrderLinesModel(this);
-    flex1 = new QTableView(this);
-    flex1->setObjectName(QStringLiteral("flex1"));
-    flex1->setModel(m_model);
-    flex1->verticalHeader()->hide();
-    // One text line per grid row: long descriptions are cut, not wrapped.
-    flex1->setWordWrap(false);
-    flex1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    flex1->verticalHeader()->setDefaultSectionSize(flex1->fontMetrics().height() + 4);
-    flex1->setSelectionMode(QAbstractItemView::SingleSelection);
-    flex1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    flex1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    flex1->installEventFilter(this);
-    placeTwips(flex1, 120, 1000, 15240, 6000);
-
-    Frame1 = new QGroupBox(QStringLiteral("Inserire la quantita"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(Frame1, 120, 7100, 2200, 800);
-    quanw = box(Frame1, "quanw", 240, 330, 1700);
-    quanw->installEventFilter(this);
-
-    label(this, QStringLiteral("  Imponibile"), 2500, 7100, 1300);
-    txtimp = box(this, "txtimp", 2500, 7380, 1500);
-    label(this, QStringLiteral("  Imposta"), 4100, 7100, 1300);
-    txttiva = box(this, "txttiva", 4100, 7380, 1500);
-    label(this, QStringLiteral("  Totale"), 5700, 7100, 1300);
-    txttot = box(this, "txttot", 5700, 7380, 1500);
-    label(this, QStringLiteral(" Totale colli"), 7300, 7100, 1300);
-    totcow = box(this, "totcow", 7300, 7380, 1300);
-    label(this, QStringLiteral("Articoli"), 8700, 7100, 1000);
-    artiw = box(this, "artiw", 8700, 7380, 1000, 315, true);
-
-    Command8 = button(this, "Command8", QString(), QStringLiteral("Scorrimento indietro"), 13900, 7150, 600);
+    const ui::Controls &c = declare(controlli());
+    numerw = c.get<QLineEdit>("numerw");
+    dataw = c.get<QLineEdit>("dataw");
+    DBCombo1 = c.get<QComboBox>("DBCombo1");
+    codcliw = c.get<QLineEdit>("codcliw");
+    DBCombo2 = c.get<QComboBox>("DBCombo2");
+    codsedw = c.get<QLineEdit>("codsedw");
+    codw = c.get<QLineEdit>("codw");
+    ricw = c.get<QLineEdit>("ricw");
+    flex1 = c.get<ui::GridView>("flex1");
+    Frame1 = c.get<QGroupBox>("Frame1");
+    quanw = c.get<QLineEdit>("quanw");
+    txtimp = c.get<QLineEdit>("txtimp");
+    txttiva = c.get<QLineEdit>("txttiva");
+    txttot = c.get<QLineEdit>("txttot");
+    totcow = c.get<QLineEdit>("totcow");
+    artiw = c.get<QLineEdit>("artiw");
+    Command1 = c.get<QPushButton>("Command1");
+    Command2 = c.get<QPushButton>("Command2");
+    Command3 = c.get<QPushButton>("Command3");
+    Command4 = c.get<QPushButton>("Command4");
+    Command5 = c.get<QPushButton>("Command5");
+    Command6 = c.get<QPushButton>("Command6");
+    Command7 = c.get<QPushButton>("Command7");
+    Command8 = c.get<QPushButton>("Command8");
+    Command9 = c.get<QPushButton>("Command9");
     Command8->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    Command3 = button(this, "Command3", QString(), QStringLiteral("Scorrimento avanti"), 14640, 7150, 600);
     Command3->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
 
-    const int top = 8280;
-    Command1 = button(this, "Command1", QStringLiteral("Listino"),
-                      QStringLiteral("Inserimento Articoli Con Ricerca"), 120, top);
-    Command5 = button(this, "Command5", QStringLiteral("Inserimento Veloce"), QString(), 1700, top, 1900);
-    Command6 = button(this, "Command6", QStringLiteral("Elimina Ordine"), QStringLiteral("Cancella ordine"),
-                      3720, top);
-    Command7 = button(this, "Command7", QStringLiteral("Visualizza"), QStringLiteral("Visualizza Ordine"),
-                      5300, top);
-    Command4 = button(this, "Command4", QStringLiteral("Stampa"), QStringLiteral("Stampa ordine"), 6880, top);
-    Command9 = button(this, "Command9", QStringLiteral("Esporta"),
-                      QStringLiteral("Esporta Ordine in formato EXCEL"), 8460, top);
-    Command2 =
-        button(this, "Command2", QStringLiteral("Uscita"), QStringLiteral("Uscita programma"), 13800, top);
+    m_model = new OrderLinesModel(this);
+    flex1->setModel(m_model);
+    flex1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    flex1->installEventFilter(this);
+    quanw->installEventFilter(this);
 
-    connect(flex1, &QTableView::clicked, this, &ord02::clickGriglia);
-    connect(flex1, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+    on(flex1, &QTableView::clicked, [this](const QModelIndex &i) { clickGriglia(i); });
+    on(flex1, &QTableView::doubleClicked, [this](const QModelIndex &i) {
         if (i.isValid() && i.column() == OrderLinesModel::UM)
             passoUnita(i.row());
     });
-    connect(quanw, &QLineEdit::textChanged, this, &ord02::quantitaCambiata);
-    connect(codw, &QLineEdit::textChanged, this, &ord02::cercaEan);
-    connect(ricw, &QLineEdit::textChanged, this, &ord02::cercaDescrizione);
-    connect(DBCombo2, &QComboBox::activated, this, &ord02::sedeScelta);
-    connect(Command3, &QPushButton::clicked, this, [this] { scorri(true); });
-    connect(Command8, &QPushButton::clicked, this, [this] { scorri(false); });
-    connect(Command1, &QPushButton::clicked, this, &ord02::listino);
-    connect(Command5, &QPushButton::clicked, this, &ord02::inserimentoVeloce);
-    connect(Command6, &QPushButton::clicked, this, &ord02::eliminaOrdine);
-    connect(Command7, &QPushButton::clicked, this, &ord02::visualizza);
-    connect(Command4, &QPushButton::clicked, this, &ord02::stampa);
-    connect(Command9, &QPushButton::clicked, this, &ord02::esporta);
-    connect(Command2, &QPushButton::clicked, this, &ord02::uscita);
+    on(quanw, &QLineEdit::textChanged, [this](const QString &t) { quantitaCambiata(t); });
+    on(codw, &QLineEdit::textChanged, [this](const QString &t) { cercaEan(t); });
+    on(ricw, &QLineEdit::textChanged, [this](const QString &t) { cercaDescrizione(t); });
+    on(DBCombo2, &QComboBox::activated, [this](int i) { sedeScelta(i); });
+    on(Command3, &QPushButton::clicked, [this] { scorri(true); });
+    on(Command8, &QPushButton::clicked, [this] { scorri(false); });
+    on(Command1, &QPushButton::clicked, [this] { listino(); });
+    on(Command5, &QPushButton::clicked, [this] { inserimentoVeloce(); });
+    on(Command6, &QPushButton::clicked, [this] { eliminaOrdine(); });
+    on(Command7, &QPushButton::clicked, [this] { visualizza(); });
+    on(Command4, &QPushButton::clicked, [this] { stampa(); });
+    on(Command9, &QPushButton::clicked, [this] { esporta(); });
+    on(Command2, &QPushButton::clicked, [this] { uscita(); });
 }
 
-void ord02::carica()
+void ord02::riempiElenchi()
 {
-    DBCombo2->clearEditText();
-
     QSqlQuery clienti =
         m_s.dati.exec(QStringLiteral("SELECT codcliente, dsccliente FROM clienti ORDER BY dsccliente"));
     while (clienti.next())
         DBCombo1->addItem(clienti.value(1).toString(), clienti.value(0));
+}
+
+void ord02::carica()
+{
+    DBCombo2->clear();
+    DBCombo2->clearEditText();
+    m_rigaGriglia = 0;
+    for (QPushButton *b : {Command1, Command5, Command6, Command7})
+        b->setEnabled(true);
+
     QSqlQuery sedi = m_s.dati.exec(
         QStringLiteral("SELECT codsede, dscsede FROM sedi WHERE codcliente = ? ORDER BY dscsede"),
         {m_s.codice_cliente});
@@ -244,11 +238,7 @@ void ord02::caltot2()
 
 void ord02::vedo()
 {
-    for (int c = 0; c < int(std::size(larghezze)); ++c) {
-        flex1->setColumnHidden(c, larghezze[c] == 0);
-        if (larghezze[c] > 0)
-            flex1->setColumnWidth(c, twips(larghezze[c]));
-    }
+    flex1->layColumns();
     m_model->vedo();
 }
 
@@ -261,7 +251,7 @@ void ord02::ripristinaListino()
 
 bool ord02::apriFinestra(const QString &codeName)
 {
-    if (!core::finestraDisponibile(m_s, codeName))
+    if (!m_s.windows().ensureAvailable(codeName, m_s.messages()))
         return false;
     m_s.windows().show(codeName);
     return true;
@@ -289,24 +279,18 @@ void ord02::clickGriglia(const QModelIndex &index)
                 .has_value();
         if (!found)
             break;
-        if (!core::finestraDisponibile(m_s, QStringLiteral("Ord01")))
+        if (!m_s.windows().ensureAvailable(win::Ord01, m_s.messages()))
             break;
-        // Quick entry replaces line numero_riga when the user confirms.
-        QWidget *quick = m_s.windows().show(QStringLiteral("Ord01"));
-        if (!quick)
+        // Quick entry replaces line numero_riga when the user confirms; it shows the line as the
+        // grid does.
+        auto *entry = qobject_cast<Ord01 *>(m_s.windows().show(win::Ord01));
+        if (!entry)
             break;
-        if (auto *entry = qobject_cast<Ord01 *>(quick))
-            entry->apriRiga(m_s.numero_riga);
-        auto fill = [&](const char *name, int column) {
-            if (auto *e = quick->findChild<QLineEdit *>(QLatin1String(name)))
-                e->setText(m_model->cellText(row, column));
-        };
-        fill("codarw", OrderLinesModel::CodiceEan);
-        fill("colliw", OrderLinesModel::Colli);
-        fill("descrw", OrderLinesModel::Descrizione);
-        fill("umw", OrderLinesModel::UM);
-        if (auto *code = quick->findChild<QLineEdit *>(QStringLiteral("codarw")))
-            code->setFocus();
+        entry->apriRiga(m_s.numero_riga,
+                        Ord01::RigaMostrata{m_model->cellText(row, OrderLinesModel::CodiceEan),
+                                            m_model->cellText(row, OrderLinesModel::Colli),
+                                            m_model->cellText(row, OrderLinesModel::Descrizione),
+                                            m_model->cellText(row, OrderLinesModel::UM)});
         break;
     }
     case OrderLinesModel::UM:
@@ -320,7 +304,7 @@ void ord02::clickGriglia(const QModelIndex &index)
 void ord02::passoUnita(int row)
 {
     const QString unit = orders::unitaSuccessiva(m_model->cellText(row, OrderLinesModel::UM));
-    m_model->setCellText(row, OrderLinesModel::UM, unit);
+    m_model->setCellValue(row, OrderLinesModel::UM, unit);
     m_s.numero_riga = m_model->bns(row);
     const auto totrig =
         orders::cambiaUnita(m_s.dati, m_s.anno_ordine, m_s.numero_ordine, m_s.numero_riga, unit);
@@ -328,7 +312,7 @@ void ord02::passoUnita(int row)
         return;
     // The total cell shows the new total only where one was computed: a line with a pack.
     if (unit != QLatin1String("  ") && m_model->rows()[size_t(row)].imb.toDouble() > 0)
-        m_model->setCellText(row, OrderLinesModel::Totale, orders::testoCampo(*totrig));
+        m_model->setCellValue(row, OrderLinesModel::Totale, *totrig);
     caltot2();
 }
 
@@ -337,13 +321,13 @@ void ord02::quantitaCambiata(const QString &text)
     if (text.isEmpty() || m_rigaGriglia <= 0 || m_rigaGriglia > m_model->rowCount())
         return;
     const int row = m_rigaGriglia - 1;
-    m_model->setCellText(row, OrderLinesModel::Colli, text);
+    m_model->setCellValue(row, OrderLinesModel::Colli, text);
     m_s.numero_riga = m_model->bns(row);
     const auto totrig =
         orders::cambiaQuantita(m_s.dati, m_s.anno_ordine, m_s.numero_ordine, m_s.numero_riga, text);
     if (!totrig)
         return;
-    m_model->setCellText(row, OrderLinesModel::Totale, orders::testoCampo(*totrig));
+    m_model->setCellValue(row, OrderLinesModel::Totale, *totrig);
     caltot2();
 }
 
@@ -395,9 +379,9 @@ void ord02::listino()
                               msg::Icon::Critical);
         return;
     }
-    const QString name = m_s.modo_ricerca == 1 ? QStringLiteral("art07") : QStringLiteral("art06b");
+    const QString name = m_s.modo_ricerca == 1 ? win::art07 : win::art06b;
     // Without the list the editor would stay disabled: only give it up for a window that opens.
-    if (!core::finestraDisponibile(m_s, name))
+    if (!m_s.windows().ensureAvailable(name, m_s.messages()))
         return;
     Command1->setText(QStringLiteral("Attendere"));
     Command1->setStyleSheet(QStringLiteral("background-color: #FFFF00"));
@@ -414,8 +398,7 @@ void ord02::inserimentoVeloce()
                               msg::Icon::Critical);
         return;
     }
-    apriFinestra(vb::left(m_s.tipo_terminale, 6) == QLatin1String("NIVELA") ? QStringLiteral("Ord01b")
-                                                                            : QStringLiteral("Ord01"));
+    apriFinestra(vb::left(m_s.tipo_terminale, 6) == QLatin1String("NIVELA") ? win::Ord01b : win::Ord01);
 }
 
 void ord02::eliminaOrdine()
@@ -430,9 +413,9 @@ void ord02::eliminaOrdine()
         return;
     orders::eliminaOrdine(m_s.dati, m_s.anno_ordine, m_s.numero_ordine);
     Session &s = m_s;
-    s.windows().unload(QStringLiteral("ord02"));
-    if (s.windows().isAvailable(QStringLiteral("Ord03")))
-        s.windows().show(QStringLiteral("Ord03"));
+    s.windows().unload(win::ord02);
+    if (s.windows().isAvailable(win::Ord03))
+        s.windows().show(win::Ord03);
 }
 
 void ord02::visualizza()
@@ -474,9 +457,9 @@ void ord02::uscita()
         orders::eliminaTestataVuota(m_s.dati, m_s.anno_ordine, m_s.numero_ordine);
     Session &s = m_s;
     s.windows().unload(QStringLiteral("Ord01"));
-    s.windows().unload(QStringLiteral("ord02"));
-    if (s.windows().isAvailable(QStringLiteral("Ord03")))
-        s.windows().show(QStringLiteral("Ord03"));
+    s.windows().unload(win::ord02);
+    if (s.windows().isAvailable(win::Ord03))
+        s.windows().show(win::Ord03);
 }
 
 bool ord02::eventFilter(QObject *watched, QEvent *event)
@@ -484,7 +467,7 @@ bool ord02::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (watched == flex1 && key == Qt::Key_Delete) {
-            eliminaRigaCorrente();
+            guarded([this] { eliminaRigaCorrente(); });
             return true;
         }
         if (watched == quanw && key == Qt::Key_Down && m_rigaGriglia < m_model->rowCount()) {
@@ -493,7 +476,7 @@ bool ord02::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == quanw && key == Qt::Key_Up && m_rigaGriglia > 1) {
-            clickGriglia(flex1->currentIndex());
+            guarded([this] { clickGriglia(flex1->currentIndex()); });
             quanw->clear();
             return true;
         }

@@ -11,13 +11,15 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
+namespace ui {
+class GridView;
+}
 class OrderLinesModel;
 class PrinterFactory;
 class Session;
 
-// The order editor "Gestione Ordini ": one order's header, its lines in a grid and its totals.
-// It reads the current-order hand-over of the session when it is made.
+// ord02 "Gestione Ordini ": the order editor, one order's header, its lines in a grid and totals.
+// It shows the session's current order and follows the current-order hand-over.
 class ord02 : public Form
 {
     Q_OBJECT
@@ -32,7 +34,7 @@ public:
     // Re-reads the grid's lines with the current query (no layout).
     void rileggi();
     // After another window wrote lines: the page from prima_riga, caltot and vedo.
-    Q_INVOKABLE void aggiornaRighe();
+    void aggiornaRighe();
     // The price list or the article list opened by "Listino" gives the editor back when it closes.
     void ripristinaListino();
 
@@ -50,6 +52,7 @@ protected:
 
 private:
     void costruisci();
+    void riempiElenchi();
     void carica();
     void apriRighe(const orders::LineQuery &query);
     void mostraTotali(const std::optional<orders::OrderTotals> &totals);
@@ -91,7 +94,7 @@ private:
     QLineEdit *codsedw = nullptr;
     QLineEdit *codw = nullptr;
     QLineEdit *ricw = nullptr;
-    QTableView *flex1 = nullptr;
+    ui::GridView *flex1 = nullptr;
     QGroupBox *Frame1 = nullptr;
     QLineEdit *quanw = nullptr;
     QLineEdit *txtimp = nullptr;

@@ -1,49 +1,62 @@
 #include "orders/editor/orderlinesmodel.h"
 
-#include "platform/vb/format.h"
-
 #include <QFont>
 
 using orders::LineRow;
 
-namespace {
-const char *const nomi[] = {"",       "Articoli", "Colli",       "CodiceEan", "Descrizione", "UM",
-                            "Imb",    "Prezzo_C", "Iva",         "Totale",    "Pezzi",       "anno",
-                            "numero", "bns",      "Gruppo_Merc", "note",      "tipoff",      "tipart",
-                            "codgru", "des50",    "dessot"};
-static_assert(std::size(nomi) == OrderLinesModel::ColumnCount);
-} // namespace
+const ui::Columns &OrderLinesModel::columns()
+{
+    using ui::Cell;
+    static const ui::Columns list = {
+        {"", 250},
+        {"Articoli", 1050, Cell::Number},
+        {"Colli", 600, Cell::Number},
+        {"CodiceEan", 1500},
+        {"Descrizione", 4500},
+        {"UM", 400},
+        {"Imb", 400, Cell::Number},
+        {"Prezzo_C", 1000, Cell::Number},
+        {"Iva", 400, Cell::Number},
+        {"Totale", 1300, Cell::Amount, "#,###,##0.000"},
+        {"Pezzi", 0, Cell::Number},
+        {"anno", 0, Cell::Number},
+        {"numero", 0, Cell::Number},
+        {"bns", 0, Cell::Number},
+        {"Gruppo_Merc", 2500},
+        {"note", -1},
+        {"tipoff", -1},
+        {"tipart", -1},
+        {"codgru", -1, Cell::Number},
+        {"des50", -1},
+        {"dessot", -1},
+    };
+    return list;
+}
 
 void OrderLinesModel::setRows(std::vector<LineRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
-    m_texts.clear();
+    m_changed.clear();
     m_laidOut = false;
     endResetModel();
 }
 
 void OrderLinesModel::vedo()
 {
-    // The layout formats the totals as the cells show them, also a total just typed over.
-    for (auto it = m_texts.begin(); it != m_texts.end(); ++it) {
-        if (it.key().second != Totale)
-            continue;
-        bool ok = false;
-        const double value = QString(it.value()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        if (ok)
-            it.value() = vb::format(value, QStringLiteral("#,###,##0.000"));
-    }
+    // The layout formats every total, also one just typed over.
+    m_changed.clear();
     m_laidOut = true;
     if (!m_rows.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
-void OrderLinesModel::setCellText(int row, int column, const QString &text)
+void OrderLinesModel::setCellValue(int row, int column, const QVariant &value)
 {
     if (row < 0 || row >= rowCount())
         return;
-    m_texts.insert({row, column}, text);
+    setValue(m_rows[size_t(row)], column, value);
+    m_changed.insert({row, column});
     emit dataChanged(index(row, column), index(row, column));
 }
 
@@ -53,13 +66,12 @@ void OrderLinesModel::removeLine(int row)
         return;
     beginRemoveRows({}, row, row);
     m_rows.erase(m_rows.begin() + row);
-    QHash<QPair<int, int>, QString> moved;
-    for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
-        if (it.key().first != row)
-            moved.insert({it.key().first > row ? it.key().first - 1 : it.key().first, it.key().second},
-                         it.value());
+    QSet<QPair<int, int>> moved;
+    for (const auto &cell : std::as_const(m_changed)) {
+        if (cell.first != row)
+            moved.insert({cell.first > row ? cell.first - 1 : cell.first, cell.second});
     }
-    m_texts = moved;
+    m_changed = moved;
     endRemoveRows();
 }
 
@@ -68,13 +80,13 @@ qint32 OrderLinesModel::bns(int row) const
     return row >= 0 && row < rowCount() ? m_rows[size_t(row)].bns : 0;
 }
 
-QString OrderLinesModel::storedText(const LineRow &r, int column) const
+QVariant OrderLinesModel::value(const LineRow &r, int column)
 {
     switch (column) {
     case Articoli:
-        return orders::testoCampo(r.articoli);
+        return r.articoli;
     case Colli:
-        return orders::testoCampo(r.colli);
+        return r.colli;
     case CodiceEan:
         return r.codiceEan;
     case Descrizione:
@@ -82,24 +94,21 @@ QString OrderLinesModel::storedText(const LineRow &r, int column) const
     case UM:
         return r.um;
     case Imb:
-        return orders::testoCampo(r.imb);
+        return r.imb;
     case Prezzo_C:
-        return orders::testoCampo(r.prezzo);
+        return r.prezzo;
     case Iva:
-        return orders::testoCampo(r.iva);
+        return r.iva;
     case Totale:
-        if (m_laidOut)
-            return r.totale.isNull() ? QString()
-                                     : vb::format(r.totale.toDouble(), QStringLiteral("#,###,##0.000"));
-        return orders::testoCampo(r.totale);
+        return r.totale;
     case Pezzi:
-        return orders::testoCampo(r.pezzi);
+        return r.pezzi;
     case Anno:
-        return QString::number(r.anno);
+        return r.anno;
     case Numero:
-        return QString::number(r.numero);
+        return r.numero;
     case Bns:
-        return QString::number(r.bns);
+        return r.bns;
     case Gruppo_Merc:
         return r.gruppoMerc;
     case Note:
@@ -109,7 +118,7 @@ QString OrderLinesModel::storedText(const LineRow &r, int column) const
     case Tipart:
         return r.tipart;
     case Codgru:
-        return orders::testoCampo(r.codgru);
+        return r.codgru;
     case Des50:
         return r.des50;
     case Dessot:
@@ -119,12 +128,34 @@ QString OrderLinesModel::storedText(const LineRow &r, int column) const
     }
 }
 
+void OrderLinesModel::setValue(LineRow &r, int column, const QVariant &v)
+{
+    switch (column) {
+    case Colli:
+        r.colli = v;
+        break;
+    case UM:
+        r.um = v.toString();
+        break;
+    case Totale:
+        r.totale = v;
+        break;
+    default:
+        // The editor changes only quantity, unit and total in place.
+        Q_ASSERT_X(false, "OrderLinesModel::setValue", "column not changed in place");
+        break;
+    }
+}
+
 QString OrderLinesModel::cellText(int row, int column) const
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount() || column < 0 || column >= ColumnCount)
         return {};
-    const auto it = m_texts.constFind({row, column});
-    return it != m_texts.cend() ? *it : storedText(m_rows[size_t(row)], column);
+    ui::GridColumn shown = columns()[size_t(column)];
+    // Totals show as read until the layout, and a total changed since the layout until the next.
+    if (shown.cell == ui::Cell::Amount && (!m_laidOut || m_changed.contains({row, column})))
+        shown.cell = ui::Cell::Number;
+    return ui::displayText(value(m_rows[size_t(row)], column), shown);
 }
 
 int OrderLinesModel::rowCount(const QModelIndex &parent) const
@@ -145,6 +176,8 @@ QVariant OrderLinesModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return cellText(index.row(), c);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(ui::alignment(columns()[size_t(c)]));
     case Qt::ForegroundRole:
     case Qt::FontRole: {
         const QString tipoff = m_rows[size_t(index.row())].tipoff;
@@ -166,7 +199,7 @@ QVariant OrderLinesModel::data(const QModelIndex &index, int role) const
 
 QVariant OrderLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-        return QString::fromLatin1(nomi[section]);
+    if (orientation == Qt::Horizontal)
+        return ui::columnHeader(columns(), section, orientation, role);
     return QAbstractTableModel::headerData(section, orientation, role);
 }

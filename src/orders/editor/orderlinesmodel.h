@@ -1,15 +1,17 @@
 #pragma once
 
 #include "orders/editor/ordermodel.h"
+#include "platform/ui/gridview.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
-#include <QHash>
+#include <QSet>
 #include <vector>
 
 // The lines of the editor's grid. Column 0 is the grid's fixed column; columns 1 to 20 are the
-// columns of the line query. Until the layout has run (vedo) totals show as read and offer
-// lines are not coloured, as after a plain re-read of the grid.
+// columns of the line query, declared once in columns(). Until the layout has run (vedo) totals
+// show as read and offer lines are not coloured, as after a plain re-read of the grid; a cell
+// changed since the layout shows its new value as read until the next one.
 class OrderLinesModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -45,13 +47,16 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
+    // Titles, widths in twips and formats of the columns.
+    static const ui::Columns &columns();
+
     void setRows(std::vector<orders::LineRow> rows);
     const std::vector<orders::LineRow> &rows() const { return m_rows; }
     // The layout: totals formatted, offer lines coloured.
     void vedo();
     bool isLaidOut() const { return m_laidOut; }
-    // Shows a text in a cell until the next re-read.
-    void setCellText(int row, int column, const QString &text);
+    // Gives a cell of a line a new value (what was typed, a new total) until the next re-read.
+    void setCellValue(int row, int column, const QVariant &value);
     void removeLine(int row);
     qint32 bns(int row) const;
     QString cellText(int row, int column) const;
@@ -62,9 +67,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QString storedText(const orders::LineRow &row, int column) const;
+    static QVariant value(const orders::LineRow &row, int column);
+    static void setValue(orders::LineRow &row, int column, const QVariant &value);
 
     std::vector<orders::LineRow> m_rows;
-    QHash<QPair<int, int>, QString> m_texts;
+    QSet<QPair<int, int>> m_changed; // cells changed since the layout
     bool m_laidOut = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "database/catalogue.h"
+#include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/vb/format.h"
@@ -27,24 +28,6 @@ QString textOf(const QSqlRecord &r, const char *field)
     return r.value(QLatin1String(field)).toString();
 }
 
-double numberOf(const QSqlRecord &r, const char *field)
-{
-    return r.value(QLatin1String(field)).toDouble(); // Null counts as 0
-}
-
-struct StoredLine
-{
-    qint32 bns = 0;
-    qint32 articoli = 0;
-    QString eanrig;
-    QString unitam;
-    double imballo = 0;
-    double prezzo = 0;
-    double quantita = 0;
-    double totrig = 0;
-    double iva = 0;
-};
-
 std::optional<QSqlRecord> findLine(Database &db, qint32 anno, qint32 numero, qint32 bns)
 {
     return db.first(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
@@ -67,21 +50,11 @@ bool hasLinesFrom(Database &db, qint32 anno, qint32 numero, qint32 from)
 }
 
 // The article code of a line: its own, or in a full run the one of its barcode.
-qint32 articleCode(Database &db, const StoredLine &line, TotalMode mode)
+qint32 articleCode(catalogo::Catalogo &catalogue, const Line &line, TotalMode mode)
 {
     if (line.articoli != 0 || mode != TotalMode::Full)
         return line.articoli;
-    return catalogo::articoloDelBarcode(db, vb::fixed(line.eanrig, 13)).value_or(0);
-}
-
-// The line total a full run stores; other units keep theirs.
-double recomputedTotal(const StoredLine &line)
-{
-    if (line.unitam == QLatin1String("CT"))
-        return vb::roundHalfEven(line.prezzo * line.quantita * line.imballo, 2);
-    if (line.unitam == QLatin1String("PZ"))
-        return vb::roundHalfEven(line.prezzo * line.quantita, 2);
-    return line.totrig;
+    return catalogue.articoloDelBarcode(vb::fixed(line.eanrig, 13)).value_or(0);
 }
 
 } // namespace
@@ -155,7 +128,7 @@ QString testoCampo(const QVariant &value)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        return vb::format(value.toDouble(), QString());
+        return vb::numberText(value.toDouble());
     default:
         return value.toString();
     }
@@ -195,41 +168,32 @@ std::vector<LineRow> readLines(Database &db, const LineQuery &query)
 TotalTexts totalTexts(const OrderTotals &t)
 {
     const QString mask = QStringLiteral("#,###,###.00");
-    return {vb::format(t.imponibile, mask), vb::format(t.iva, mask), vb::format(t.totale, mask),
+    return {t.imponibile.format(mask), t.iva.format(mask), t.totale.format(mask),
             vb::format(t.quantita, QStringLiteral("###,###")), QString::number(t.numeroArticoli)};
 }
 
 std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, TotalMode mode)
 {
-    std::vector<StoredLine> lines;
+    std::vector<Line> lines;
     {
         QSqlQuery q =
             db.exec(QStringLiteral("SELECT bns, articoli, eanrig, unitam, imballo, prezzo, quantita, "
                                    "totrig, iva FROM movimenti WHERE bnumer = ? AND bannoc = ?") +
                         ordineRiga,
                     {numero, anno});
-        while (q.next()) {
-            StoredLine l;
-            l.bns = q.value(0).toInt();
-            l.articoli = q.value(1).toInt();
-            l.eanrig = q.value(2).toString();
-            l.unitam = q.value(3).toString();
-            l.imballo = q.value(4).toDouble();
-            l.prezzo = q.value(5).toDouble();
-            l.quantita = q.value(6).toDouble();
-            l.totrig = q.value(7).toDouble();
-            l.iva = q.value(8).toDouble();
-            lines.push_back(l);
-        }
+        while (q.next())
+            lines.push_back(lineFromRecord(q.record()));
     }
     if (lines.empty())
         return std::nullopt;
 
     // One transaction for the whole run: a failure leaves the order as it was.
     Transaction tx(db);
+    catalogo::Catalogo catalogue(db);
     OrderTotals t;
-    for (StoredLine &line : lines) {
-        const qint32 code = articleCode(db, line, mode);
+    Currency ivaPerCento; // sum of total x VAT rate: divided by 100 once, at the end
+    for (Line &line : lines) {
+        const qint32 code = articleCode(catalogue, line, mode);
         const auto article = db.first(QStringLiteral("SELECT tipoff, tipart, desgru, codgru, dessot, desa50 "
                                                      "FROM articolo WHERE codart = ?"),
                                       {code});
@@ -241,27 +205,29 @@ std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, T
                 {QStringLiteral("codgru"), article->value(3)},
             };
             if (mode == TotalMode::Full) {
-                line.totrig = recomputedTotal(line);
+                line.totrig =
+                    totale::ricalcolo(line.unitam, line.quantita, line.imballo, line.prezzo, line.totrig);
                 values.insert(QStringLiteral("dessot"), article->value(4));
                 values.insert(QStringLiteral("des50"), article->value(5));
-                values.insert(QStringLiteral("totrig"), line.totrig);
+                values.insert(QStringLiteral("totrig"), line.totrig.toDouble());
                 values.insert(QStringLiteral("articoli"), code);
             }
             updateLine(db, anno, numero, line.bns, values);
         }
         t.imponibile += line.totrig;
-        t.iva += line.totrig * line.iva / 100;
+        ivaPerCento += line.totrig * qint64(line.iva);
         t.quantita += line.quantita;
         ++t.numeroArticoli;
     }
+    t.iva = ivaPerCento * 0.01;
     t.totale = t.imponibile + t.iva;
 
     // Sums are rounded once, when stored.
     db.update(QStringLiteral("testa"),
               {
-                  {QStringLiteral("totale"), vb::toSingle(vb::roundHalfEven(t.totale, 2))},
-                  {QStringLiteral("impon"), vb::toSingle(vb::roundHalfEven(t.imponibile, 2))},
-                  {QStringLiteral("iva"), vb::toSingle(vb::roundHalfEven(t.iva, 2))},
+                  {QStringLiteral("totale"), vb::toSingle(t.totale.roundTo(2).toDouble())},
+                  {QStringLiteral("impon"), vb::toSingle(t.imponibile.roundTo(2).toDouble())},
+                  {QStringLiteral("iva"), vb::toSingle(t.iva.roundTo(2).toDouble())},
               },
               QStringLiteral("anno = ? AND numero = ?"), {anno, numero});
     tx.commit();
@@ -298,13 +264,17 @@ void testata(Session &s)
         db.update(QStringLiteral("testa"), values, QStringLiteral("anno = ? AND numero = ?"),
                   {s.anno_ordine, s.numero_ordine});
     } else {
-        QVariantMap row = values;
-        row.insert(QStringLiteral("anno"), s.anno_ordine);
-        row.insert(QStringLiteral("numero"), s.numero_ordine);
-        row.insert(QStringLiteral("dataor"), dateText(s.today()));
-        row.insert(QStringLiteral("fl3ts"), QStringLiteral("I"));
-        row.insert(QStringLiteral("fl1ts"), QStringLiteral("1"));
-        db.insert(QStringLiteral("testa"), row);
+        // Free by the check above, so the writer keeps the number the editor shows.
+        Header h;
+        h.anno = s.anno_ordine;
+        h.numero = s.numero_ordine;
+        h.dataor = s.today();
+        h.cliente = s.codice_cliente;
+        h.dsccliente = vb::left(s.nome_cliente, 35);
+        h.codsede = s.codice_sede;
+        h.dscsede = s.nome_sede.text();
+        h.codlis = s.codice_listino.text();
+        insertHeader(db, h);
     }
     tx.commit();
 }
@@ -360,43 +330,38 @@ QString unitaSuccessiva(const QString &unit)
 
 std::optional<double> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint32 bns, const QString &unit)
 {
-    const auto line = findLine(db, anno, numero, bns);
-    if (!line)
+    const auto record = findLine(db, anno, numero, bns);
+    if (!record)
         return std::nullopt;
-    double totrig = numberOf(*line, "totrig");
+    const Line line = lineFromRecord(*record);
+    Currency totrig = line.totrig;
     if (unit != QLatin1String("  ")) {
         QVariantMap values{{QStringLiteral("unitam"), unit}};
-        const double imballo = numberOf(*line, "imballo");
-        if (imballo > 0) {
-            const double prezzo = numberOf(*line, "prezzo");
-            const double quantita = numberOf(*line, "quantita");
-            totrig = vb::roundHalfEven(
-                unit == QLatin1String("PZ") ? prezzo * quantita : prezzo * imballo * quantita, 2);
-            values.insert(QStringLiteral("totrig"), totrig);
+        if (line.imballo > 0) {
+            totrig = totale::cambioUnita(unit, line.quantita, line.imballo, line.prezzo);
+            values.insert(QStringLiteral("totrig"), totrig.toDouble());
         }
         updateLine(db, anno, numero, bns, values);
     }
-    return totrig;
+    return totrig.toDouble();
 }
 
 std::optional<double> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
                                      const QString &typed)
 {
-    const auto line = findLine(db, anno, numero, bns);
-    if (!line)
+    const auto record = findLine(db, anno, numero, bns);
+    if (!record)
         return std::nullopt;
-    double totrig = numberOf(*line, "totrig");
+    const Line line = lineFromRecord(*record);
+    Currency totrig = line.totrig;
     const double quantita = vb::val(typed);
     if (quantita != 0) {
-        // Not rounded here: the next full totalling rounds "CT" and "PZ" lines.
-        const double prezzo = numberOf(*line, "prezzo");
-        totrig = textOf(*line, "unitam") == QLatin1String("CT")
-                     ? quantita * numberOf(*line, "imballo") * prezzo
-                     : quantita * prezzo;
+        // Not rounded to cents here: the next full totalling rounds "CT" and "PZ" lines.
+        totrig = totale::veloce(line.unitam, quantita, line.imballo, line.prezzo);
         updateLine(db, anno, numero, bns,
-                   {{QStringLiteral("quantita"), quantita}, {QStringLiteral("totrig"), totrig}});
+                   {{QStringLiteral("quantita"), quantita}, {QStringLiteral("totrig"), totrig.toDouble()}});
     }
-    return totrig;
+    return totrig.toDouble();
 }
 
 bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns)

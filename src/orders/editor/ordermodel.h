@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vb/currency.h"
+
 #include <optional>
 #include <QString>
 #include <QVariant>
@@ -78,9 +80,9 @@ std::vector<LineRow> readLines(Database &db, const LineQuery &query);
 // Running sums of a totalling run. The total is taxable + VAT, unrounded.
 struct OrderTotals
 {
-    double imponibile = 0;
-    double iva = 0;
-    double totale = 0;
+    Currency imponibile;
+    Currency iva;
+    Currency totale;
     double quantita = 0;
     qint32 numeroArticoli = 0;
 };

@@ -129,7 +129,7 @@ void stampa2(Printer &p, const IntestazioneStampa &h, const std::vector<LineRow>
 
     double colli = 0;
     Currency imponibile;
-    double iva = 0;
+    Currency ivaPerCento; // sum of total x VAT rate: divided by 100 once, at the end
     int righe = 0;
     for (const LineRow &r : rows) {
         ++righe;
@@ -139,8 +139,9 @@ void stampa2(Printer &p, const IntestazioneStampa &h, const std::vector<LineRow>
             mark = marcaVariazione(variazione(qint32(vb::val(codice))));
 
         colli += r.colli.toDouble();
-        imponibile += Currency::fromDouble(r.totale.toDouble());
-        iva += r.totale.toDouble() * vb::val(testoCampo(r.iva)) / 100;
+        const Currency totale = Currency::fromDouble(r.totale.toDouble());
+        imponibile += totale;
+        ivaPerCento += totale * vb::val(testoCampo(r.iva));
 
         p.setFontName(fontName);
         p.setFontSize(8);
@@ -157,11 +158,12 @@ void stampa2(Printer &p, const IntestazioneStampa &h, const std::vector<LineRow>
 
     regola(p);
     const QString testoImponibile = imponibile.format(QStringLiteral("#,###,###.00"));
-    const QString testoIva = vb::format(iva, QStringLiteral("#,###,##0.00"));
+    const Currency iva = ivaPerCento * 0.01;
+    const QString testoIva = iva.format(QStringLiteral("#,###,##0.00"));
     const QString testoColli = aSinistra(vb::format(colli, QStringLiteral("###,###,###")), 11);
     // The grand total goes through its two-decimal text and back, as a currency amount.
-    const Currency generale = Currency::fromDouble(
-        vb::unformat(vb::format(imponibile.toDouble() + iva, QStringLiteral("#,###,##0.00"))));
+    const Currency generale =
+        Currency::fromDouble(vb::unformat((imponibile + iva).format(QStringLiteral("#,###,##0.00"))));
 
     p.setFontBold(false);
     p.print();

@@ -2,7 +2,7 @@
 
 #include "platform/ui/form.h"
 
-// The notice "Stampa In Corso..." shown while an order prints.
+// prt01 "Stampanti": the notice "Stampa In Corso..." shown while an order prints.
 class prt01 : public Form
 {
     Q_OBJECT

@@ -1,9 +1,10 @@
 #include "orders/lists/art07.h"
 
 #include "core/session.h"
+#include "core/windownames.h"
 #include "orders/lists/ord01editor.h"
 #include "orders/lists/ord01logic.h"
-#include "orders/lists/ord03grid.h"
+#include "platform/ui/sqlgridmodel.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -21,7 +22,7 @@ namespace {
 
 // The list with the colours of vedo: an article on an unsent line has a bold red description and
 // a bold red "Ord" on yellow; an article on offer has bold blue code, description and price.
-class ArticoliModel : public SqlGridModel
+class ArticoliModel : public ui::SqlGridModel
 {
 public:
     using SqlGridModel::SqlGridModel;
@@ -64,16 +65,63 @@ private:
     }
 };
 
-const QString nomeCard = QStringLiteral("art03");
-const QString nomeAlias = QStringLiteral("aggean");
+const QString nomeCard = win::art03;
+const QString nomeAlias = win::aggean;
+
+using ui::Kind;
+
+// The list and the picker differ in the widths of some controls and columns.
+const ui::Table &controlli(bool lista)
+{
+    static const auto tabella = [](bool l) {
+        ui::Table t = {
+            {"Label1", Kind::Label, 0, 0, 2280, 480, "Listino  Articoli"},
+            // A locked box: never typed in, so it keeps its colours when the search boxes change theirs.
+            {"deslisw", Kind::Label, 2280, 0, l ? 9480 : 11040, 480},
+        };
+        if (l) {
+            // The quantity box lies under the buttons: it only takes the keys after a click in "Colli".
+            t.push_back({"Frame1", Kind::Group, 12600, 0, 1455, 840, "", nullptr, ui::Overlay});
+            t.push_back({"quanw", Kind::Edit, 240, 360, 735, 375, "", "Frame1"});
+            t.push_back({"Command1", Kind::Button, 11760, 0, 1560, 840, "Confermi ", nullptr, ui::Overlay});
+        }
+        t.push_back(
+            {"Command2", Kind::Button, 13320, 0, 1440, 840, "Uscita", nullptr, l ? ui::Overlay : ui::None});
+        t.push_back({"Label2", Kind::Label, 0, 480, 2280, 360, "Ricerca  alfabetica"});
+        t.push_back({"ricw", Kind::Edit, 2280, 480, 5040, 360});
+        t.push_back({"Label3", Kind::Label, 7320, 480, 2400, 360, "Ricerca x EAN "});
+        t.push_back({"codw", Kind::Edit, 9720, 480, l ? 2040 : 3600, 360, "", nullptr, ui::None, 20});
+        t.push_back({"flex1", Kind::Grid, 0, 840, 14760, 9375});
+        return t;
+    };
+    static const ui::Table listaTable = tabella(true);
+    static const ui::Table pickerTable = tabella(false);
+    return lista ? listaTable : pickerTable;
+}
+
+// Twips of the columns; the others keep the default width.
+ui::Columns colonne(bool lista)
+{
+    using ui::Cell;
+    return {{"Colli", lista ? 600 : 0, Cell::Number},
+            {"Ord", lista ? 600 : 0, Cell::Number},
+            {"Codice", lista ? 1200 : 1300, Cell::Number},
+            {"Descrizione", lista ? 4500 : 5000},
+            {"UnitaM", 700},
+            {"Imballo", 800, Cell::Number},
+            {"Prezzo", 900, Cell::Number},
+            {"Iva", 600, Cell::Number},
+            {"Gruppo", lista ? 2600 : 3100},
+            {"Ean", 1500}};
+}
 
 } // namespace
 
 art07::art07(Session &session, QWidget *parent) : art07(session, Tipo::Lista, parent) {}
 
 art07::art07(Session &session, Tipo tipo, QWidget *parent)
-    : Form(tipo == Tipo::Lista ? QStringLiteral("art07") : QStringLiteral("art07b"), parent),
-      m_session(session), m_tipo(tipo)
+    : Form(tipo == Tipo::Lista ? win::art07 : win::art07b, session.messages(), parent), m_session(session),
+      m_tipo(tipo)
 {
     const bool lista = tipo == Tipo::Lista;
     setWindowTitle(QStringLiteral("Immissione Ordine"));
@@ -87,6 +135,7 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
         setAutoFillBackground(true);
     }
 
+    const ui::Controls &c = declare(controlli(lista));
     QPalette titoloPal;
     titoloPal.setColor(QPalette::WindowText, QColor(255, 0, 0));
     titoloPal.setColor(QPalette::Text, QColor(255, 0, 0));
@@ -96,85 +145,57 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
     titoloFont.setPointSizeF(14.25);
     titoloFont.setBold(true);
     titoloFont.setItalic(true);
-
-    auto *label1 = new QLabel(QStringLiteral("Listino  Articoli"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    label1->setFont(titoloFont);
-    label1->setPalette(titoloPal);
-    label1->setAutoFillBackground(true);
-    placeTwips(label1, 0, 0, 2295, 495);
-    // A locked box: never typed in, so it keeps its colours when the search boxes change theirs.
-    m_deslisw = new QLabel(this);
-    m_deslisw->setObjectName(QStringLiteral("deslisw"));
+    auto *label1 = c.get<QLabel>("Label1");
+    m_deslisw = c.get<QLabel>("deslisw");
     m_deslisw->setFrameShape(QFrame::Panel);
     m_deslisw->setFrameShadow(QFrame::Sunken);
-    m_deslisw->setFont(titoloFont);
-    m_deslisw->setPalette(titoloPal);
-    m_deslisw->setAutoFillBackground(true);
-    placeTwips(m_deslisw, 2280, 0, lista ? 9495 : 11055, 490);
-
-    // The quantity box lies under the buttons: it only takes the keys after a click in "Colli".
-    if (lista) {
-        auto *frame = new QGroupBox(this);
-        placeTwips(frame, 12600, 0, 1455, 855);
-        m_quanw = new QLineEdit(frame);
-        m_quanw->setObjectName(QStringLiteral("quanw"));
-        placeTwips(m_quanw, 240, 360, 735, 375);
-        connect(m_quanw, &QLineEdit::textChanged, this, &art07::quantitaDigitata);
-        auto *command1 = new QPushButton(QStringLiteral("Confermi "), this);
-        command1->setObjectName(QStringLiteral("Command1"));
-        command1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-        placeTwips(command1, 11760, 0, 1575, 855);
-        connect(command1, &QPushButton::clicked, this, &art07::conferma);
+    for (QLabel *l : {label1, m_deslisw}) {
+        l->setFont(titoloFont);
+        l->setPalette(titoloPal);
+        l->setAutoFillBackground(true);
     }
-    auto *command2 = new QPushButton(QStringLiteral("Uscita"), this);
-    command2->setObjectName(QStringLiteral("Command2"));
+
+    if (lista) {
+        m_quanw = c.get<QLineEdit>("quanw");
+        on(m_quanw, &QLineEdit::textChanged, [this](const QString &t) { quantitaDigitata(t); });
+        auto *command1 = c.get<QPushButton>("Command1");
+        command1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+        on(command1, &QPushButton::clicked, [this] { conferma(); });
+    }
+    auto *command2 = c.get<QPushButton>("Command2");
     command2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     command2->setShortcut(QKeySequence(Qt::Key_Escape));
-    placeTwips(command2, 13320, 0, 1455, 855);
-    connect(command2, &QPushButton::clicked, this, &art07::uscita);
+    on(command2, &QPushButton::clicked, [this] { uscita(); });
     command2->raise();
 
     QFont etichettaFont(QStringLiteral("MS Sans Serif"), 12);
     QPalette etichettaPal;
     etichettaPal.setColor(QPalette::Window, QColor(255, 192, 192));
-    auto etichetta = [&](const QString &testo, int l, int w) {
-        auto *label = new QLabel(testo, this);
+    for (const char *name : {"Label2", "Label3"}) {
+        auto *label = c.get<QLabel>(name);
         label->setFont(etichettaFont);
         label->setPalette(etichettaPal);
         label->setAutoFillBackground(true);
-        placeTwips(label, l, 480, w, 375);
-        return label;
-    };
-    etichetta(QStringLiteral("Ricerca  alfabetica"), 0, 2295)->setObjectName(QStringLiteral("Label2"));
-    etichetta(QStringLiteral("Ricerca x EAN "), 7320, 2415)->setObjectName(QStringLiteral("Label3"));
+    }
     QFont casellaFont(QStringLiteral("MS Sans Serif"));
     casellaFont.setPointSizeF(9.75);
-    m_ricw = new QLineEdit(this);
-    m_ricw->setObjectName(QStringLiteral("ricw"));
+    m_ricw = c.get<QLineEdit>("ricw");
     m_ricw->setFont(casellaFont);
-    placeTwips(m_ricw, 2280, 480, 5055, 375);
-    m_codw = new QLineEdit(this);
-    m_codw->setObjectName(QStringLiteral("codw"));
+    m_codw = c.get<QLineEdit>("codw");
     m_codw->setFont(casellaFont);
-    m_codw->setMaxLength(20);
-    placeTwips(m_codw, 9720, 480, lista ? 2055 : 3615, 375);
-    connect(m_ricw, &QLineEdit::returnPressed, this, &art07::cercaDescrizione);
-    connect(m_codw, &QLineEdit::returnPressed, this, &art07::cercaEan);
+    on(m_ricw, &QLineEdit::returnPressed, [this] { cercaDescrizione(); });
+    on(m_codw, &QLineEdit::returnPressed, [this] { cercaEan(); });
 
-    m_model = new ArticoliModel(this);
-    m_flex1 = new QTableView(this);
-    m_flex1->setObjectName(QStringLiteral("flex1"));
+    m_model = new ArticoliModel(colonne(lista), this);
+    m_flex1 = c.get<ui::GridView>("flex1");
     m_flex1->setModel(m_model);
-    m_flex1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_flex1->verticalHeader()->setFixedWidth(twips(250));
-    m_flex1->verticalHeader()->setDefaultSectionSize(twips(240));
-    m_flex1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    placeTwips(m_flex1, 0, 840, 14775, 9375);
-    connect(m_flex1, &QTableView::pressed, this,
-            [this](const QModelIndex &i) { clickCella(i.row(), i.column()); });
+    m_flex1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_flex1->setWordWrap(true);
+    m_flex1->setFixedColumnTwips(250);
+    m_flex1->setRowTwips(240);
+    on(m_flex1, &QTableView::pressed, [this](const QModelIndex &i) { clickCella(i.row(), i.column()); });
     if (lista) {
-        connect(m_flex1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        on(m_flex1->horizontalHeader(), &QHeaderView::sectionClicked, [this](int section) {
             if (section == ColPrezzo)
                 ordinaPrezzo();
         });
@@ -202,28 +223,12 @@ void art07::elenca(const Lista &lista)
 
 void art07::vedo()
 {
-    // Twips of columns 1 to 10; the others keep the default width.
-    const bool lista = m_tipo == Tipo::Lista;
-    const int larghezze[] = {lista ? 600 : 0,
-                             lista ? 600 : 0,
-                             lista ? 1200 : 1300,
-                             lista ? 4500 : 5000,
-                             700,
-                             800,
-                             900,
-                             600,
-                             lista ? 2600 : 3100,
-                             1500};
-    for (int c = 0; c < int(std::size(larghezze)); ++c) {
-        m_flex1->setColumnHidden(c, larghezze[c] == 0);
-        if (larghezze[c] > 0)
-            m_flex1->setColumnWidth(c, twips(larghezze[c]));
-    }
+    m_flex1->layColumns();
 }
 
 qint32 art07::codiceRiga(int row) const
 {
-    return m_model->text(row, ColCodice).toInt();
+    return m_model->value(row, ColCodice).toInt();
 }
 
 void art07::cercaDescrizione()
@@ -273,7 +278,7 @@ void art07::quantitaDigitata(const QString &testo)
 {
     if (testo.isEmpty() || m_rigaGriglia < 0)
         return;
-    m_model->setCellText(m_rigaGriglia, ColColli, testo);
+    m_model->setCellValue(m_rigaGriglia, ColColli, testo);
     scriviQuantita(m_session.dati, m_articolo, testo);
 }
 
@@ -323,15 +328,6 @@ void art07b::clickCella(int row, int /*column*/)
     s.ean_corrente = eanCorrente(m_model->text(row, ColEan));
     close();
     // The card may have been closed meanwhile: then there is nothing to fill.
-    QWidget *card = s.windows().find(QStringLiteral("ali03"));
-    if (!card)
-        return;
-    auto *eanw = card->findChild<QLineEdit *>(QStringLiteral("eanw"));
-    auto *codartw = card->findChild<QLineEdit *>(QStringLiteral("codartw"));
-    if (eanw)
-        eanw->setFocus();
-    if (codartw)
-        codartw->setText(QString::number(s.articolo_scelto));
-    if (eanw)
-        eanw->setText(s.ean_corrente + QLatin1Char('\r'));
+    if (auto *card = dynamic_cast<RiceveArticolo *>(s.windows().find(win::ali03)))
+        card->articoloScelto(s.articolo_scelto, s.ean_corrente);
 }

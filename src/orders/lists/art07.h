@@ -5,12 +5,24 @@
 
 class QLabel;
 class QLineEdit;
-class QTableView;
 class Session;
+namespace ui {
+class GridView;
 class SqlGridModel;
+} // namespace ui
 
-// "Immissione Ordine": the warehouse articles with the quantity already on unsent lines ("Ord");
-// quantities typed against articles become lines of the order open in the editor.
+// A window that takes the article a picker chose (the barcode conversion card ali03): its code
+// and main barcode.
+class RiceveArticolo
+{
+public:
+    virtual ~RiceveArticolo() = default;
+    virtual void articoloScelto(qint32 codice, const QString &ean) = 0;
+};
+
+// art07/art07b "Immissione Ordine": the article list, the warehouse articles with the quantity
+// already on unsent lines ("Ord"); quantities typed against articles become lines of the current
+// order. art07b is the same list as a picker for the barcode conversion card.
 class art07 : public Form
 {
     Q_OBJECT
@@ -26,8 +38,8 @@ public:
     void conferma();                             // "Confermi "
     void uscita();                               // "Uscita"
 
-    SqlGridModel *griglia() const { return m_model; }
-    QTableView *flex1() const { return m_flex1; }
+    ui::SqlGridModel *griglia() const { return m_model; }
+    ui::GridView *flex1() const { return m_flex1; }
     const orders::articoli::Lista &lista() const { return m_lista; }
 
 protected:
@@ -46,8 +58,8 @@ protected:
     Session &m_session;
     Tipo m_tipo;
     orders::articoli::Lista m_lista;
-    SqlGridModel *m_model = nullptr;
-    QTableView *m_flex1 = nullptr;
+    ui::SqlGridModel *m_model = nullptr;
+    ui::GridView *m_flex1 = nullptr;
     QLineEdit *m_ricw = nullptr;
     QLineEdit *m_codw = nullptr;
     QLineEdit *m_quanw = nullptr;
@@ -57,7 +69,7 @@ protected:
 };
 
 // The same list as a picker for the barcode conversion card ali03: a click on an article hands
-// its code and main barcode to the card.
+// its code and main barcode to the card (a RiceveArticolo).
 class art07b : public art07
 {
     Q_OBJECT

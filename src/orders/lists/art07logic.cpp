@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "orders/editor/ordermodel.h"
+#include "orders/linetotal.h"
 #include "orders/lists/ord01logic.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
@@ -181,32 +182,29 @@ Conferma conferma(Session &s)
         return esito;
     }
 
-    Transaction tx(db);
-    // Each line under the order's next free number, whoever added lines since the list opened.
-    qint32 bns = orders::nextLine(db, s.anno_ordine, s.numero_ordine);
+    std::vector<Line> lines;
     for (const Scelta &a : scelte) {
-        orders::Line line;
-        line.bannoc = s.anno_ordine;
-        line.bnumer = s.numero_ordine;
-        line.bns = qint16(bns);
+        Line line;
         line.bdator = s.today();
         line.articoli = a.codart;
         line.unitam = a.unita;
         line.imballo = a.imballo;
-        line.prezzo = a.prezzo;
+        line.prezzo = Currency::fromDouble(a.prezzo);
         line.quantita = a.quantita;
         line.colli = a.quantita * a.imballo;
-        line.totrig = a.prezzo * line.colli;
+        line.totrig = totale::pezzi(a.quantita, a.imballo, line.prezzo);
         line.descrizione = a.descrizione;
         line.iva = a.iva;
         line.eanrig = a.ean;
         line.desgru = a.gruppo;
-        orders::insertLine(db, line);
-        db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE codart = ?"), {a.codart});
-        esito.ultimaRiga = bns;
-        ++esito.righe;
-        ++bns;
+        lines.push_back(std::move(line));
     }
+    Transaction tx(db);
+    // Each line under the order's next free number, whoever added lines since the list opened.
+    esito.ultimaRiga = appendLines(db, s.anno_ordine, s.numero_ordine, std::move(lines));
+    for (const Scelta &a : scelte)
+        db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE codart = ?"), {a.codart});
+    esito.righe = int(scelte.size());
     tx.commit();
 
     s.numero_riga = esito.ultimaRiga;

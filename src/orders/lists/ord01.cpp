@@ -1,6 +1,7 @@
 #include "orders/lists/ord01.h"
 
 #include "core/session.h"
+#include "core/windownames.h"
 #include "database/catalogue.h"
 #include "orders/lists/ord01editor.h"
 
@@ -8,7 +9,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,124 +22,120 @@ namespace {
 
 const char *const unitaOpzioni[] = {"CT", "PZ", "FR", "BS", "PD"};
 
-QLineEdit *casella(QWidget *parent, const char *name, int l, int t, int w, int h)
+using ui::Kind;
+
+// The controls both variants have.
+const ui::Table &controlli()
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    Form::placeTwips(e, l, t, w, h);
-    return e;
+    static const ui::Table table = {
+        {"Label1", Kind::Label, 120, 120, 8700, 360, "Inserire Codice Articolo e Quantità"},
+        {"Label2", Kind::Label, 120, 600, 2895, 240, "Codice/Ean/Riga"},
+        {"codarw", Kind::Edit, 120, 840, 2895, 375, "", nullptr, ui::AlignCenter, 0,
+         "Inserire codice articolo o codice Ean"},
+        {"Label3", Kind::Label, 3120, 600, 1095, 240, "Quantità"},
+        {"colliw", Kind::Edit, 3120, 840, 1095, 375, "", nullptr, ui::AlignCenter},
+        {"Label4", Kind::Label, 4320, 600, 615, 240, "UM"},
+        {"umw", Kind::Edit, 4320, 840, 615, 375, "", nullptr, ui::AlignCenter | ui::ReadOnly, 0,
+         "Facendo doppio click si cambia unità di misura "},
+        {"Label5", Kind::Label, 5040, 600, 1455, 240, "Stato"},
+        {"dispw", Kind::Edit, 5040, 840, 1455, 375, "", nullptr, ui::AlignCenter},
+        {"descrw", Kind::Edit, 120, 1320, 6375, 375, "", nullptr, ui::ReadOnly},
+        {"Label6", Kind::Label, 120, 1800, 600, 375, "Note"},
+        {"Notew", Kind::Edit, 720, 1800, 5775, 375, "", nullptr, ui::None, 0,
+         "Inserire codice articolo o codice Ean"},
+        {"Frame1", Kind::Group, 6600, 480, 2295, 1095, "Inserimento"},
+        {"zado", Kind::Radio, 120, 300, 2055, 315, "Codice/Ean", "Frame1"},
+        {"Sorv", Kind::Radio, 120, 660, 2055, 315, "Nr.Riga", "Frame1"},
+        {"Frame2", Kind::Group, 120, 2280, 4215, 1095, "U.M."},
+        {"Option1", Kind::Radio, 120, 300, 1275, 315, "Cartoni", "Frame2"},
+        {"Option2", Kind::Radio, 1455, 300, 1275, 315, "Pezzzi", "Frame2"},
+        {"Option3", Kind::Radio, 2790, 300, 1275, 315, "Forma", "Frame2"},
+        {"Option4", Kind::Radio, 120, 660, 1275, 315, "Blister", "Frame2"},
+        {"Option5", Kind::Radio, 1455, 660, 1275, 315, "Pedana", "Frame2"},
+        {"DBCombo2", Kind::Combo, 4440, 2400, 2055, 315},
+        {"Command1", Kind::Button, 6600, 2280, 2295, 615},
+        {"Command2", Kind::Button, 6600, 3000, 2295, 615},
+    };
+    return table;
 }
 
-void etichetta(QWidget *parent, const QString &text, int l, int t, int w, int h)
+// Ord01's own: the deletion and the keypad.
+const ui::Table &tastiera()
 {
-    auto *label = new QLabel(text, parent);
-    Form::placeTwips(label, l, t, w, h);
+    static const ui::Table table = [] {
+        ui::Table t = {
+            {"Command3", Kind::Button, 6600, 3720, 2295, 615, "ELIMINA"},
+            {"Frame3", Kind::Group, 120, 3480, 6375, 1095, "Quantità"},
+        };
+        static const char *const nomi[] = {"tasto1", "tasto2", "tasto3", "tasto4",  "tasto5",  "tasto6",
+                                           "tasto7", "tasto8", "tasto9", "tasto10", "tasto11", "tasto12"};
+        static const char *const cifre[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+        for (int n = 0; n < 12; ++n)
+            t.push_back({nomi[n], Kind::Button, 120 + n * 510, 360, 495, 495, cifre[n], "Frame3"});
+        return t;
+    }();
+    return table;
 }
 
 } // namespace
 
 Ord01::Ord01(Session &session, Variante variante, QWidget *parent)
-    : Form(variante == Variante::Ord01 ? QStringLiteral("Ord01") : QStringLiteral("Ord01b"), parent),
+    : Form(variante == Variante::Ord01 ? win::Ord01 : win::Ord01b, session.messages(), parent),
       m_session(session), m_variante(variante)
 {
     setWindowTitle(QStringLiteral("Gestione Ordini"));
-    setClientTwips(9015, variante == Variante::Ord01 ? 4800 : 3600);
+    setClientTwips(9015, variante == Variante::Ord01 ? 4800 : 3615);
 
-    auto *titolo = new QLabel(QStringLiteral("Inserire Codice Articolo e Quantità"), this);
-    placeTwips(titolo, 120, 120, 8700, 375);
-
-    etichetta(this, QStringLiteral("Codice/Ean/Riga"), 120, 600, 2895, 255);
-    m_codarw = casella(this, "codarw", 120, 840, 2895, 375);
-    m_codarw->setAlignment(Qt::AlignCenter);
-    m_codarw->setToolTip(QStringLiteral("Inserire codice articolo o codice Ean"));
-    etichetta(this, QStringLiteral("Quantità"), 3120, 600, 1095, 255);
-    m_colliw = casella(this, "colliw", 3120, 840, 1095, 375);
-    m_colliw->setAlignment(Qt::AlignCenter);
-    etichetta(this, QStringLiteral("UM"), 4320, 600, 615, 255);
-    m_umw = casella(this, "umw", 4320, 840, 615, 375);
-    m_umw->setAlignment(Qt::AlignCenter);
-    m_umw->setReadOnly(true);
-    m_umw->setToolTip(QStringLiteral("Facendo doppio click si cambia unità di misura "));
-    etichetta(this, QStringLiteral("Stato"), 5040, 600, 1455, 255);
-    m_dispw = casella(this, "dispw", 5040, 840, 1455, 375);
-    m_dispw->setAlignment(Qt::AlignCenter);
-    m_descrw = casella(this, "descrw", 120, 1320, 6375, 375);
-    m_descrw->setReadOnly(true);
+    const ui::Controls &c = declare(controlli());
+    m_codarw = c.get<QLineEdit>("codarw");
+    m_colliw = c.get<QLineEdit>("colliw");
+    m_umw = c.get<QLineEdit>("umw");
+    m_dispw = c.get<QLineEdit>("dispw");
+    m_descrw = c.get<QLineEdit>("descrw");
+    m_notew = c.get<QLineEdit>("Notew");
+    m_zado = c.get<QRadioButton>("zado");
+    m_dbcombo2 = c.get<QComboBox>("DBCombo2");
     {
         QPalette p = m_descrw->palette();
         p.setColor(QPalette::Text, Qt::blue);
         p.setColor(QPalette::Base, palette().color(QPalette::Button));
         m_descrw->setPalette(p);
     }
-    etichetta(this, QStringLiteral("Note"), 120, 1800, 615, 375);
-    m_notew = casella(this, "Notew", 720, 1800, 5775, 375);
-    m_notew->setToolTip(QStringLiteral("Inserire codice articolo o codice Ean"));
-    setTabOrder(m_codarw, m_colliw);
-
-    auto *inserimento = new QGroupBox(QStringLiteral("Inserimento"), this);
-    placeTwips(inserimento, 6600, 480, 2295, 1095);
-    m_zado = new QRadioButton(QStringLiteral("Codice/Ean"), inserimento);
-    m_zado->setObjectName(QStringLiteral("zado"));
-    placeTwips(m_zado, 120, 300, 2055, 315);
-    auto *sorv = new QRadioButton(QStringLiteral("Nr.Riga"), inserimento);
-    sorv->setObjectName(QStringLiteral("Sorv"));
-    placeTwips(sorv, 120, 660, 2055, 315);
-    connect(m_zado, &QRadioButton::clicked, this, [this] { sceltaModo(Modo::CodiceEan); });
-    connect(sorv, &QRadioButton::clicked, this, [this] { sceltaModo(Modo::NrRiga); });
-
-    auto *um = new QGroupBox(QStringLiteral("U.M."), this);
-    placeTwips(um, 120, 2280, 4215, 1095);
-    const QString captions[] = {QStringLiteral("Cartoni"), QStringLiteral("Pezzzi"), QStringLiteral("Forma"),
-                                QStringLiteral("Blister"), QStringLiteral("Pedana")};
+    on(m_zado, &QRadioButton::clicked, [this] { sceltaModo(Modo::CodiceEan); });
+    on(c.get<QRadioButton>("Sorv"), &QRadioButton::clicked, [this] { sceltaModo(Modo::NrRiga); });
     for (int i = 0; i < 5; ++i) {
-        auto *o = new QRadioButton(captions[i], um);
-        o->setObjectName(QStringLiteral("Option%1").arg(i + 1));
-        placeTwips(o, 120 + (i % 3) * 1335, 300 + (i / 3) * 360, 1275, 315);
-        connect(o, &QRadioButton::clicked, this, [this, i] { sceltaUnita(i + 1); });
+        auto *o = c.get<QRadioButton>(QStringLiteral("Option%1").arg(i + 1));
+        on(o, &QRadioButton::clicked, [this, i] { sceltaUnita(i + 1); });
         m_unita << o;
     }
-    m_dbcombo2 = new QComboBox(this);
-    m_dbcombo2->setObjectName(QStringLiteral("DBCombo2"));
-    placeTwips(m_dbcombo2, 4440, 2400, 2055, 315);
     m_dbcombo2->installEventFilter(this);
-    connect(m_dbcombo2, &QComboBox::activated, this,
-            [this](int i) { m_umw->setText(m_dbcombo2->itemData(i).toString()); });
+    on(m_dbcombo2, &QComboBox::activated,
+       [this](int i) { m_umw->setText(m_dbcombo2->itemData(i).toString()); });
 
-    auto *command1 = new QPushButton(this);
-    command1->setObjectName(QStringLiteral("Command1"));
-    placeTwips(command1, 6600, 2280, 2295, 615);
-    auto *command2 = new QPushButton(this);
-    command2->setObjectName(QStringLiteral("Command2"));
-    placeTwips(command2, 6600, 3000, 2295, 615);
-    connect(command1, &QPushButton::clicked, this, &Ord01::carica);
+    auto *command1 = c.get<QPushButton>("Command1");
+    auto *command2 = c.get<QPushButton>("Command2");
+    on(command1, &QPushButton::clicked, [this] { carica(); });
     connect(command2, &QPushButton::clicked, this, &QWidget::close);
 
     if (variante == Variante::Ord01) {
         command1->setText(QStringLiteral("CONFERMA"));
         command2->setText(QStringLiteral("USCITA"));
-        auto *command3 = new QPushButton(QStringLiteral("ELIMINA"), this);
-        command3->setObjectName(QStringLiteral("Command3"));
-        placeTwips(command3, 6600, 3720, 2295, 615);
-        connect(command3, &QPushButton::clicked, this, &Ord01::elimina);
-
-        auto *quantita = new QGroupBox(QStringLiteral("Quantità"), this);
-        placeTwips(quantita, 120, 3480, 6375, 1095);
-        for (int n = 1; n <= 12; ++n) {
-            auto *b = new QPushButton(QString::number(n), quantita);
-            b->setObjectName(QStringLiteral("tasto%1").arg(n));
-            placeTwips(b, 120 + (n - 1) * 510, 360, 495, 495);
-            connect(b, &QPushButton::clicked, this, [this, n] { tasto(n); });
-        }
+        const ui::Controls &k = declare(tastiera());
+        on(k.get<QPushButton>("Command3"), &QPushButton::clicked, [this] { elimina(); });
+        for (int n = 1; n <= 12; ++n)
+            on(k.get<QPushButton>(QStringLiteral("tasto%1").arg(n)), &QPushButton::clicked,
+               [this, n] { tasto(n); });
     } else {
         // Pictures only, no captions.
         command1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
         command2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     }
 
-    connect(m_codarw, &QLineEdit::returnPressed, this, &Ord01::invioCodice);
-    connect(m_colliw, &QLineEdit::returnPressed, this, &Ord01::carica);
+    on(m_codarw, &QLineEdit::returnPressed, [this] { invioCodice(); });
+    on(m_colliw, &QLineEdit::returnPressed, [this] { carica(); });
     m_colliw->installEventFilter(this);
     m_umw->installEventFilter(this);
+    on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged, [this] { ordineCambiato(); });
 
     // Loading.
     Session &s = m_session;
@@ -155,7 +151,14 @@ Ord01::Ord01(Session &session, Variante variante, QWidget *parent)
     m_colliw->clear();
 }
 
-void Ord01::apriRiga(qint32 bns)
+void Ord01::ordineCambiato()
+{
+    // The line opened belonged to the order before: nothing of it may be rewritten now.
+    m_rigaAperta.reset();
+    svuota();
+}
+
+void Ord01::apriRiga(qint32 bns, const std::optional<RigaMostrata> &mostrata)
 {
     Session &s = m_session;
     s.numero_riga = bns;
@@ -170,6 +173,12 @@ void Ord01::apriRiga(qint32 bns)
     m_colliw->setText(line->value(1).toString());
     m_descrw->setText(line->value(2).toString());
     m_umw->setText(line->value(3).toString());
+    if (mostrata) {
+        m_codarw->setText(mostrata->codice);
+        m_colliw->setText(mostrata->colli);
+        m_descrw->setText(mostrata->descrizione);
+        m_umw->setText(mostrata->um);
+    }
     m_codarw->setFocus();
 }
 
@@ -313,7 +322,7 @@ bool Ord01::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_colliw && event->type() == QEvent::MouseButtonPress) {
         const bool handled = Form::eventFilter(watched, event);
-        clickQuantita();
+        guarded([this] { clickQuantita(); });
         return handled;
     }
     if (watched == m_colliw && event->type() == QEvent::FocusIn)
@@ -325,7 +334,7 @@ bool Ord01::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_dbcombo2 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            carica();
+            guarded([this] { carica(); });
             m_codarw->setFocus();
             return true;
         }

@@ -10,17 +10,24 @@ class QLineEdit;
 class QRadioButton;
 class Session;
 
-// "Gestione Ordini": quick line entry into the order open in the editor, by article code, barcode,
-// in-store code or article number. Ord01 also rewrites and deletes the line the editor opened;
-// Ord01b (terminal type "NIVELA...") writes every article found at once and has no keypad.
+// Ord01/Ord01b "Gestione Ordini": quick line entry into the current order, by article code,
+// barcode, in-store code or article number. Ord01 also rewrites and deletes the line the editor
+// opened; Ord01b (terminal type "NIVELA...") writes every article found at once and has no keypad.
+// It follows the current-order hand-over: a change of order drops the line it had opened.
 class Ord01 : public Form
 {
     Q_OBJECT
 public:
     Ord01(Session &session, orders::veloce::Variante variante, QWidget *parent = nullptr);
 
-    // The editor opens the window on one of its lines (also when the window is already open).
-    void apriRiga(qint32 bns);
+    // A line as the editor's grid shows it.
+    struct RigaMostrata
+    {
+        QString codice, colli, descrizione, um;
+    };
+    // The editor opens the window on one of its lines (also when the window is already open);
+    // the boxes show the line as the editor's grid does when given.
+    void apriRiga(qint32 bns, const std::optional<RigaMostrata> &mostrata = std::nullopt);
 
     // Handlers (tests call them as the controls do).
     void invioCodice();      // Enter in codarw
@@ -37,6 +44,7 @@ protected:
 
 private:
     void svuota();
+    void ordineCambiato();
     void mostraArticolo(const orders::veloce::Articolo &a);
     std::optional<qint32> rigaDaCambiare() const;
 

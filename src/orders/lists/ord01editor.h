@@ -6,7 +6,7 @@ class Session;
 namespace orders::editore {
 
 // After lines were written or deleted: the editor re-reads its lines from prima_riga, runs caltot
-// and lays its grid out again. The editor does this through its slot aggiornaRighe(); when the
+// and lays its grid out again. The editor does this through aggiornaRighe(); when the
 // editor is not open the totals are still recomputed and stored.
 void aggiorna(Session &session);
 

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "database/catalogue.h"
 #include "orders/editor/ordermodel.h"
+#include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/vb/format.h"
@@ -81,33 +82,40 @@ Codice classificaClick(const QString &testo)
     return articolo(codiceDa(vb::val(testo)));
 }
 
-std::optional<Articolo> leggiArticolo(Database &db, qint32 codart)
+namespace {
+
+Articolo campiRiga(const catalogo::Articolo &a)
 {
-    const auto r =
-        db.first(QStringLiteral("SELECT codart, desart, umart, imbart, ivart, przart, przoff, ea1art "
-                                "FROM articolo WHERE codart = ?"),
-                 {codart});
-    if (!r)
-        return std::nullopt;
-    Articolo a;
-    a.codart = r->value(0).toInt();
-    a.desart = r->value(1).toString();
-    a.umart = r->value(2).toString();
-    a.imbart = r->value(3).toDouble();
-    a.ivart = r->value(4).toInt();
-    a.przart = r->value(5).toDouble();
-    a.przoff = r->value(6).toDouble();
-    a.ea1art = r->value(7).toString();
-    return a;
+    Articolo r;
+    r.codart = a.codart;
+    r.desart = a.desart.value_or(QString());
+    r.umart = a.umart.value_or(QString());
+    r.imbart = a.imbart.value_or(0);
+    r.ivart = vb::cLng(a.ivart.value_or(0));
+    r.przart = a.przart.value_or(0);
+    r.przoff = a.przoff.value_or(0);
+    r.ea1art = a.ea1art.value_or(QString());
+    return r;
 }
 
-std::optional<Articolo> trovaArticolo(Database &db, const Codice &codice, bool *barcodeMancante)
+} // namespace
+
+std::optional<Articolo> leggiArticolo(catalogo::Catalogo &catalogo, qint32 codart)
+{
+    const auto a = catalogo.articolo(codart);
+    if (!a)
+        return std::nullopt;
+    return campiRiga(*a);
+}
+
+std::optional<Articolo> trovaArticolo(catalogo::Catalogo &catalogo, const Codice &codice,
+                                      bool *barcodeMancante)
 {
     if (barcodeMancante)
         *barcodeMancante = false;
     qint32 codart = codice.codart;
     if (codice.tipo == Codice::Tipo::Barcode) {
-        const std::optional<qint32> trovato = catalogo::articoloDelBarcode(db, codice.chiave);
+        const std::optional<qint32> trovato = catalogo.articoloDelBarcode(codice.chiave);
         if (!trovato) {
             if (barcodeMancante)
                 *barcodeMancante = true;
@@ -115,7 +123,19 @@ std::optional<Articolo> trovaArticolo(Database &db, const Codice &codice, bool *
         }
         codart = *trovato;
     }
-    return leggiArticolo(db, codart);
+    return leggiArticolo(catalogo, codart);
+}
+
+std::optional<Articolo> trovaArticolo(Database &db, const Codice &codice, bool *barcodeMancante)
+{
+    catalogo::Catalogo catalogo(db);
+    return trovaArticolo(catalogo, codice, barcodeMancante);
+}
+
+std::optional<Articolo> leggiArticolo(Database &db, qint32 codart)
+{
+    catalogo::Catalogo catalogo(db);
+    return leggiArticolo(catalogo, codart);
 }
 
 QString eanRiga(Database &db, const Articolo &a)
@@ -172,23 +192,21 @@ Esito carica(Session &s, const Voce &voce, Variante variante, std::optional<qint
     if (!assicuraTestata(s))
         return {Stato::NessunOrdine, msgNessunCliente};
 
-    const double prezzo = art->przoff > 0 ? art->przoff : art->przart;
-    const double colli = *quantita * art->imbart;
-    const double totrig = voce.unita == QLatin1String("CT") ? colli * prezzo : *quantita * prezzo;
-    QVariantMap campi{
-        {QStringLiteral("bdator"), orders::dateText(s.today())},
-        {QStringLiteral("articoli"), art->codart},
-        {QStringLiteral("unitam"), voce.unita},
-        {QStringLiteral("imballo"), art->imbart},
-        {QStringLiteral("prezzo"), prezzo},
-        {QStringLiteral("quantita"), *quantita},
-        {QStringLiteral("colli"), colli},
-        {QStringLiteral("totrig"), totrig},
-        {QStringLiteral("descrizione"), art->desart},
-        {QStringLiteral("iva"), art->ivart},
-        {QStringLiteral("eanrig"), eanRiga(s.dati, *art)},
-        {QStringLiteral("note"), voce.note},
-    };
+    Line line;
+    line.bannoc = s.anno_ordine;
+    line.bnumer = s.numero_ordine;
+    line.bdator = s.today();
+    line.articoli = art->codart;
+    line.unitam = voce.unita;
+    line.imballo = art->imbart;
+    line.prezzo = Currency::fromDouble(art->przoff > 0 ? art->przoff : art->przart);
+    line.quantita = *quantita;
+    line.colli = *quantita * art->imbart;
+    line.totrig = totale::veloce(voce.unita, line.quantita, line.imballo, line.prezzo);
+    line.descrizione = art->desart;
+    line.iva = art->ivart;
+    line.eanrig = eanRiga(s.dati, *art);
+    line.note = voce.note;
 
     Esito esito{Stato::Scritto, {}};
     Transaction tx(s.dati);
@@ -197,16 +215,10 @@ Esito carica(Session &s, const Voce &voce, Variante variante, std::optional<qint
     if (sostituisci && *sostituisci != 0 && rigaCorrente(s, *sostituisci)) {
         esito.bns = *sostituisci;
         esito.sostituita = true;
-        s.dati.update(QStringLiteral("movimenti"), campi,
-                      QStringLiteral("bnumer = ? AND bannoc = ? AND bns = ?"),
-                      {s.numero_ordine, s.anno_ordine, esito.bns});
+        line.bns = qint16(esito.bns);
+        rewriteEntry(s.dati, line);
     } else {
-        esito.bns = orders::nextLine(s.dati, s.anno_ordine, s.numero_ordine);
-        campi.insert(QStringLiteral("bannoc"), s.anno_ordine);
-        campi.insert(QStringLiteral("bnumer"), s.numero_ordine);
-        campi.insert(QStringLiteral("bns"), esito.bns);
-        campi.insert(QStringLiteral("bflag3"), 0);
-        s.dati.insert(QStringLiteral("movimenti"), campi);
+        esito.bns = appendLines(s.dati, s.anno_ordine, s.numero_ordine, {line});
     }
     tx.commit();
 

@@ -5,6 +5,9 @@
 
 class Database;
 class Session;
+namespace catalogo {
+class Catalogo;
+}
 
 // Quick line entry: how a typed code becomes an article, and the line writer `carica`.
 // Plain logic; the windows Ord01 and Ord01b only gather their boxes and show the messages.
@@ -70,6 +73,10 @@ struct Articolo
 
 // The article a code stands for: barcodes through codean. Nothing when the barcode or the article
 // is missing; `barcodeMancante` tells which.
+std::optional<Articolo> trovaArticolo(catalogo::Catalogo &catalogo, const Codice &codice,
+                                      bool *barcodeMancante = nullptr);
+std::optional<Articolo> leggiArticolo(catalogo::Catalogo &catalogo, qint32 codart);
+// One-off look-ups.
 std::optional<Articolo> trovaArticolo(Database &db, const Codice &codice, bool *barcodeMancante = nullptr);
 std::optional<Articolo> leggiArticolo(Database &db, qint32 codart);
 

@@ -1,15 +1,13 @@
 #include "orders/lists/ord03.h"
 
 #include "core/session.h"
-#include "core/windowcatalog.h"
-#include "orders/lists/ord03grid.h"
+#include "core/windownames.h"
+#include "platform/ui/sqlgridmodel.h"
 
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 
 #include <utility>
 
@@ -20,117 +18,115 @@ namespace {
 const QString msgScegliOrdine = QStringLiteral("Attenzione!!! Devi prima selezionere un Ordine ...");
 const QString msgRiattivato = QStringLiteral("L'ordine è stato riattivato ...");
 
-QPushButton *pulsante(QWidget *parent, const char *name, const QString &caption, const QString &tip)
+using ui::Kind;
+
+const ui::Table &controlli()
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(tip);
-    return b;
+    static const ui::Table table = {
+        {"flex1", Kind::Grid, 0, 0, 13425, 5295},
+        {"Frame1", Kind::Group, 120, 5400, 1695, 975, "Ultimo Numero"},
+        {"Text4", Kind::Edit, 120, 360, 1455, 495, "0", "Frame1", ui::ReadOnly | ui::AlignCenter, 5},
+        // Two rows of two, so that every caption shows whole.
+        {"Frame2", Kind::Group, 1920, 5400, 3735, 975, "Selezione "},
+        {"Option3", Kind::Radio, 120, 240, 1755, 315, "Da trasmettere", "Frame2"},
+        {"Option4", Kind::Radio, 1920, 240, 1755, 315, "Trasmessi", "Frame2"},
+        {"Option1", Kind::Radio, 120, 570, 1755, 315, "Annullati", "Frame2"},
+        {"Option5", Kind::Radio, 1920, 570, 1755, 315, "Tutti", "Frame2"},
+        {"Command7", Kind::Button, 5775, 5520, 1695, 735, "Trasmetti Ordine", nullptr, ui::None, 0,
+         "Prepara ordine per la trasmissione"},
+        {"Command5", Kind::Button, 7530, 5520, 1455, 735, "Riattivazione", nullptr, ui::Disabled, 0,
+         "Visualizza o modifica ordini"},
+        {"Command2", Kind::Button, 9045, 5520, 1095, 735, "Nuovo", nullptr, ui::None, 0,
+         "Inserimento Ordine"},
+        {"Command4", Kind::Button, 10200, 5520, 2055, 735, "Visulaizza/Modifica ", nullptr, ui::None, 0,
+         "Visualizza o modifica ordini"},
+        {"Command3", Kind::Button, 12315, 5520, 1095, 735, "Uscita", nullptr, ui::None, 0,
+         "Uscita Programma"},
+    };
+    return table;
+}
+
+// Twips of the list's columns (Anno and codlis hidden); the totals keep the default width.
+ui::Columns colonne()
+{
+    using ui::Cell;
+    return {{"Sel", 500},
+            {"DataOrdine", 1200, Cell::Date},
+            {"Numero", 800, Cell::Number},
+            {"Cliente", 3300},
+            {"Sede", 2750},
+            {"Stato", 650},
+            {"Anno", 0},
+            {"codlis", 0},
+            {"Impon", -1, Cell::Number},
+            {"Iva", -1, Cell::Number},
+            {"Totale", -1, Cell::Number}};
 }
 
 } // namespace
 
-Ord03::Ord03(Session &session, QWidget *parent) : Form(QStringLiteral("Ord03"), parent), m_session(session)
+Ord03::Ord03(Session &session, QWidget *parent)
+    : Form(win::Ord03, session.messages(), parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("Ricerca Ordini"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setClientTwips(13425, 6855);
     setCentreOnActivate(true);
 
-    m_model = new SqlGridModel(this);
-    m_model->setDateColumns({ColDataOrdine});
-    m_flex1 = new QTableView(this);
-    m_flex1->setObjectName(QStringLiteral("flex1"));
+    const ui::Controls &c = declare(controlli());
+    m_model = new ui::SqlGridModel(colonne(), this);
+    m_flex1 = c.get<ui::GridView>("flex1");
     m_flex1->setModel(m_model);
-    m_flex1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_flex1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_flex1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_flex1->verticalHeader()->setFixedWidth(twips(250));
-    m_flex1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_flex1->setFixedColumnTwips(250);
     {
         QPalette p = m_flex1->palette();
         p.setColor(QPalette::Base, QColor(0xC0, 0xFF, 0xFF));
         p.setColor(QPalette::Highlight, palette().color(QPalette::Highlight));
         m_flex1->setPalette(p);
     }
-    placeTwips(m_flex1, 0, 0, 13425, 5295);
     // pressed, not clicked: a double click must toggle a mark once, as its first click does.
-    connect(m_flex1, &QTableView::pressed, this,
-            [this](const QModelIndex &i) { clickCella(i.row(), i.column()); });
-    connect(m_flex1, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &i) { doppioClick(i.row()); });
+    on(m_flex1, &QTableView::pressed, [this](const QModelIndex &i) { clickCella(i.row(), i.column()); });
+    on(m_flex1, &QTableView::doubleClicked, [this](const QModelIndex &i) { doppioClick(i.row()); });
 
-    auto *frameNumero = new QGroupBox(QStringLiteral("Ultimo Numero"), this);
-    placeTwips(frameNumero, 120, 5400, 1695, 975);
-    m_text4 = new QLineEdit(QStringLiteral("0"), frameNumero);
-    m_text4->setObjectName(QStringLiteral("Text4"));
-    m_text4->setReadOnly(true);
-    m_text4->setAlignment(Qt::AlignCenter);
-    m_text4->setMaxLength(5);
-    QFont f(QStringLiteral("MS Sans Serif"), 12, QFont::Bold);
-    m_text4->setFont(f);
+    m_text4 = c.get<QLineEdit>("Text4");
+    m_text4->setFont(QFont(QStringLiteral("MS Sans Serif"), 12, QFont::Bold));
     {
         QPalette p = m_text4->palette();
         p.setColor(QPalette::Text, QColor(0x00, 0x00, 0xC0));
         m_text4->setPalette(p);
     }
-    placeTwips(m_text4, 120, 360, 1455, 495);
 
-    auto *frameSel = new QGroupBox(QStringLiteral("Selezione "), this);
-    placeTwips(frameSel, 1920, 5400, 3735, 975);
-    struct Opzione
-    {
-        const char *name;
-        const char *caption;
-        Filtro filtro;
-    };
-    const Opzione opzioni[] = {{"Option3", "Da trasmettere", Filtro::DaTrasmettere},
-                               {"Option4", "Trasmessi", Filtro::Trasmessi},
-                               {"Option1", "Annullati", Filtro::Annullati},
-                               {"Option5", "Tutti", Filtro::Tutti}};
-    // Two rows of two, so that every caption shows whole.
-    int i = 0;
-    for (const Opzione &o : opzioni) {
-        auto *r = new QRadioButton(QString::fromUtf8(o.caption), frameSel);
-        r->setObjectName(QLatin1String(o.name));
-        placeTwips(r, 120 + (i % 2) * 1800, 240 + (i / 2) * 330, 1755, 315);
-        ++i;
-        const Filtro filtro = o.filtro;
-        connect(r, &QRadioButton::clicked, this, [this, filtro] { sceltaFiltro(filtro); });
-        if (o.filtro == Filtro::DaTrasmettere)
-            m_option3 = r;
+    const std::pair<const char *, Filtro> opzioni[] = {{"Option3", Filtro::DaTrasmettere},
+                                                       {"Option4", Filtro::Trasmessi},
+                                                       {"Option1", Filtro::Annullati},
+                                                       {"Option5", Filtro::Tutti}};
+    for (const auto &[name, filtro] : opzioni) {
+        const Filtro f = filtro;
+        on(c.get<QRadioButton>(name), &QRadioButton::clicked, [this, f] { sceltaFiltro(f); });
     }
+    m_option3 = c.get<QRadioButton>("Option3");
 
-    auto *command7 = pulsante(this, "Command7", QStringLiteral("Trasmetti Ordine"),
-                              QStringLiteral("Prepara ordine per la trasmissione"));
-    m_command5 = pulsante(this, "Command5", QStringLiteral("Riattivazione"),
-                          QStringLiteral("Visualizza o modifica ordini"));
-    auto *command2 =
-        pulsante(this, "Command2", QStringLiteral("Nuovo"), QStringLiteral("Inserimento Ordine"));
-    auto *command4 = pulsante(this, "Command4", QStringLiteral("Visulaizza/Modifica "),
-                              QStringLiteral("Visualizza o modifica ordini"));
-    auto *command3 = pulsante(this, "Command3", QStringLiteral("Uscita"), QStringLiteral("Uscita Programma"));
-    command3->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_command5 = c.get<QPushButton>("Command5");
     {
         QPalette p = m_command5->palette();
         p.setColor(QPalette::Button, QColor(0xFF, 0xC0, 0xC0));
         m_command5->setPalette(p);
         m_command5->setAutoFillBackground(true);
     }
-    m_command5->setEnabled(false);
-    // Widths by caption length.
-    const std::pair<QPushButton *, int> pulsanti[] = {
-        {command7, 1695}, {m_command5, 1455}, {command2, 1095}, {command4, 2055}, {command3, 1095}};
-    int x = 5775;
-    for (const auto &[b, w] : pulsanti) {
-        placeTwips(b, x, 5520, w, 735);
-        x += w + 60;
-    }
-    connect(command7, &QPushButton::clicked, this, &Ord03::trasmetti);
-    connect(m_command5, &QPushButton::clicked, this, &Ord03::riattivazione);
-    connect(command2, &QPushButton::clicked, this, &Ord03::nuovo);
-    connect(command4, &QPushButton::clicked, this, &Ord03::visualizza);
+    auto *command3 = c.get<QPushButton>("Command3");
+    command3->setShortcut(QKeySequence(Qt::Key_Escape));
+    on(c.get<QPushButton>("Command7"), &QPushButton::clicked, [this] { trasmetti(); });
+    on(m_command5, &QPushButton::clicked, [this] { riattivazione(); });
+    on(c.get<QPushButton>("Command2"), &QPushButton::clicked, [this] { nuovo(); });
+    on(c.get<QPushButton>("Command4"), &QPushButton::clicked, [this] { visualizza(); });
     connect(command3, &QPushButton::clicked, this, &QWidget::close);
+    // An order made current elsewhere (an import, another list) may be new: the list shows it.
+    on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
+       [this](qint32, qint32, QObject *by) {
+           if (by != this)
+               elenca();
+       });
 
     // Opening: the current year, nothing chosen, the editor closed.
     Session &s = m_session;
@@ -139,7 +135,7 @@ Ord03::Ord03(Session &session, QWidget *parent) : Form(QStringLiteral("Ord03"), 
     s.numero_stampa = 0;
     s.numero_ordine = 0;
     s.data_stampa = QString(10, QLatin1Char(' '));
-    s.windows().unload(QStringLiteral("ord02"));
+    s.windows().unload(win::ord02);
     m_text4->setText(QString::number(orders::lista::ultimoNumero(s.dati, s.anno_ordine)));
     m_option3->setChecked(true);
     sceltaFiltro(Filtro::DaTrasmettere);
@@ -164,13 +160,7 @@ void Ord03::elenca()
 
 void Ord03::vedo()
 {
-    // Twips of columns 1 to 8 (Anno and codlis hidden); the totals keep the default width.
-    static const int larghezze[] = {500, 1200, 800, 3300, 2750, 650, 0, 0};
-    for (int c = 0; c < int(std::size(larghezze)); ++c) {
-        m_flex1->setColumnHidden(c, larghezze[c] == 0);
-        if (larghezze[c] > 0)
-            m_flex1->setColumnWidth(c, twips(larghezze[c]));
-    }
+    m_flex1->layColumns();
 }
 
 void Ord03::sceltaFiltro(Filtro filtro)
@@ -183,8 +173,9 @@ bool Ord03::rigaScelta(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return false;
-    sceltaRiga(m_session, m_model->text(row, ColAnno).toInt(), m_model->text(row, ColNumero).toInt(),
+    sceltaRiga(m_session, m_model->value(row, ColAnno).toInt(), m_model->value(row, ColNumero).toInt(),
                m_model->text(row, ColDataOrdine));
+    m_session.orderHandOver().announce(this);
     return true;
 }
 
@@ -198,7 +189,7 @@ void Ord03::clickCella(int row, int column)
     if (column != ColSel || !daTrasmettere)
         return;
     if (const auto mark = cambiaSelezione(m_session.dati, m_session.anno_ordine, m_session.numero_ordine))
-        m_model->setCellText(row, ColSel, *mark);
+        m_model->setCellValue(row, ColSel, *mark);
 }
 
 void Ord03::doppioClick(int row)
@@ -210,7 +201,7 @@ void Ord03::doppioClick(int row)
 void Ord03::mostraEditore()
 {
     close();
-    m_session.windows().show(QStringLiteral("ord02"));
+    m_session.windows().show(win::ord02);
 }
 
 void Ord03::visualizza()
@@ -225,6 +216,7 @@ void Ord03::visualizza()
 void Ord03::nuovo()
 {
     nuovoOrdine(m_session, m_text4->text().toInt() + 1);
+    m_session.orderHandOver().announce(this);
     mostraEditore();
 }
 
@@ -251,7 +243,7 @@ void Ord03::trasmetti()
     }
     s.codice_sede = *sede;
     const QString finestra = finestraInvio(s.formato_ordine);
-    if (!core::finestraDisponibile(s, finestra))
+    if (!s.windows().ensureAvailable(finestra, s.messages()))
         return;
     // The list stays open behind the sending window, showing the marked orders.
     const Query q = marcati(s.anno_ordine);

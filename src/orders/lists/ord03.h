@@ -6,12 +6,14 @@
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableView;
 class Session;
+namespace ui {
+class GridView;
 class SqlGridModel;
+} // namespace ui
 
-// "Ricerca Ordini": the orders of the current year by state, the sending mark, re-activation,
-// a new order, and the way to the order editor and to the sending window.
+// Ord03 "Ricerca Ordini": the order list, the orders of the current year by state, the sending
+// mark, re-activation, a new order, and the way to the order editor and to the sending window.
 class Ord03 : public Form
 {
     Q_OBJECT
@@ -27,8 +29,8 @@ public:
     void riattivazione();
     void trasmetti();
 
-    SqlGridModel *griglia() const { return m_model; }
-    QTableView *flex1() const { return m_flex1; }
+    ui::SqlGridModel *griglia() const { return m_model; }
+    ui::GridView *flex1() const { return m_flex1; }
     QString ultimoNumero() const;
     bool riattivazioneAbilitata() const;
 
@@ -40,8 +42,8 @@ private:
 
     Session &m_session;
     orders::lista::Filtro m_filtro = orders::lista::Filtro::DaTrasmettere;
-    SqlGridModel *m_model = nullptr;
-    QTableView *m_flex1 = nullptr;
+    ui::SqlGridModel *m_model = nullptr;
+    ui::GridView *m_flex1 = nullptr;
     QLineEdit *m_text4 = nullptr;
     QRadioButton *m_option3 = nullptr;
     QPushButton *m_command5 = nullptr;

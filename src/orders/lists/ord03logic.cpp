@@ -70,7 +70,7 @@ bool riattiva(Database &db, qint32 anno, qint32 numero)
                      QStringLiteral("anno = ? AND numero = ?"), {anno, numero}) > 0;
 }
 
-void sceltaRiga(Session &s, qint32 anno, qint32 numero, const QString &dataOrdine)
+void sceltaRiga(CurrentOrder &s, qint32 anno, qint32 numero, const QString &dataOrdine)
 {
     s.numero_ordine = numero;
     s.anno_ordine = anno;

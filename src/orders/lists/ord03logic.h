@@ -6,6 +6,7 @@
 
 class Database;
 class Session;
+struct CurrentOrder;
 
 // The order list: which orders it shows, the sending mark, re-activation, a new order and the
 // choice of the sending window. Plain logic over the main database and the session.
@@ -59,7 +60,7 @@ bool riattiva(Database &db, qint32 anno, qint32 numero);
 
 // The hand-over of a clicked row: anno_ordine, numero_ordine, the print copies and data_ordine
 // from the row's date text as the grid shows it.
-void sceltaRiga(Session &session, qint32 anno, qint32 numero, const QString &dataOrdine);
+void sceltaRiga(CurrentOrder &order, qint32 anno, qint32 numero, const QString &dataOrdine);
 
 // "Nuovo": writes the header of a new order of the current year for the shop and hands it over.
 // The proposal is "Ultimo Numero" + 1 as read at opening; when another window took that number in

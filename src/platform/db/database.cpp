@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QTemporaryFile>
@@ -43,6 +44,18 @@ QString fileUri(const QString &localPath, const char *mode)
     const QString absolute = QFileInfo(localPath).absoluteFilePath();
     return QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=") +
            QLatin1String(mode);
+}
+
+// CREATE, DROP and ALTER may change the indexes that seek remembers.
+bool changesSchema(const QString &sql)
+{
+    const QString head = sql.trimmed().left(6);
+    for (const QLatin1String word :
+         {QLatin1String("CREATE"), QLatin1String("DROP"), QLatin1String("ALTER")}) {
+        if (head.startsWith(word, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 QString quoteName(const QString &name)
@@ -172,6 +185,11 @@ bool Database::openConnection(const QString &localPath, QString *error)
     m_name = name;
     m_path = localPath;
     m_txDepth = 0;
+    m_seekColumns.clear();
+    {
+        const QVariant handle = QSqlDatabase::database(name, false).driver()->handle();
+        m_handle = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    }
     return true;
 }
 
@@ -187,6 +205,8 @@ void Database::close()
     m_name.clear();
     m_path.clear();
     m_txDepth = 0;
+    m_handle = nullptr;
+    m_seekColumns.clear();
 }
 
 bool Database::isOpen() const
@@ -205,6 +225,8 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
     if (!isOpen())
         throw DbError(QStringLiteral("database not open\nStatement: %1").arg(sql).toStdString());
+    if (changesSchema(sql))
+        m_seekColumns.clear();
     QSqlQuery query(connection());
     if (!query.prepare(sql))
         throw DbError(failure(query.lastError(), sql).toStdString());
@@ -344,7 +366,12 @@ QStringList Database::indexColumns(const QString &table, const QString &index) c
 
 std::optional<QSqlRecord> Database::seek(const QString &table, const QString &index, const QVariantList &keys)
 {
-    const QStringList columns = indexColumns(table, index);
+    // Two schema queries per seek would cost more than the look-up itself.
+    const QString key = table.trimmed().toLower() + QLatin1Char('/') + index.trimmed().toLower();
+    auto cached = m_seekColumns.constFind(key);
+    if (cached == m_seekColumns.constEnd())
+        cached = m_seekColumns.insert(key, indexColumns(table, index));
+    const QStringList &columns = *cached;
     if (columns.isEmpty() || keys.isEmpty() || keys.size() > columns.size())
         throw DbError(
             QStringLiteral("no index %1 on %2 for %3 keys").arg(index, table).arg(keys.size()).toStdString());
@@ -355,6 +382,7 @@ std::optional<QSqlRecord> Database::seek(const QString &table, const QString &in
             conditions << quoteName(columns.at(i)) + QStringLiteral(" = ?");
         order << quoteName(columns.at(i));
     }
+    order << QStringLiteral("rowid");
     return first(
         QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
             .arg(quoteName(table), conditions.join(QLatin1String(" AND ")), order.join(QLatin1String(", "))),

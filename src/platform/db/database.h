@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,6 +19,8 @@ public:
 };
 
 // One SQLite database file on its own connection. Statements take bound parameters only.
+struct sqlite3;
+
 class Database
 {
 public:
@@ -34,6 +37,8 @@ public:
     bool isOpen() const;
     const QString &path() const { return m_path; }
     QSqlDatabase connection() const;
+    // The SQLite connection under it, for prepared statements (platform/db/statement.h); null when closed.
+    sqlite3 *handle() const { return m_handle; }
 
     // Runs a statement with positional ('?') parameters; throws DbError on failure.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
@@ -57,7 +62,9 @@ public:
     QStringList fields(const QString &table) const;
     // Columns of a named index ("primary", "keyean"), stored as <table>_<index>; empty if none.
     QStringList indexColumns(const QString &table, const QString &index) const;
-    // Seek "=" on a named index: the first row whose index columns equal keys, in index order.
+    // Seek "=" on a named index: the first row whose index columns equal keys, in index order
+    // (rows with equal keys in the order they were added). The index is read from the schema once
+    // and remembered until a statement changes the schema.
     std::optional<QSqlRecord> seek(const QString &table, const QString &index, const QVariantList &keys);
 
     // Consistent copy of the committed database into another file, even while open; an existing
@@ -70,7 +77,9 @@ private:
 
     QString m_name;
     QString m_path;
-    int m_txDepth = 0; // nested transactions become savepoints
+    sqlite3 *m_handle = nullptr;
+    QHash<QString, QStringList> m_seekColumns; // "table/index" -> index columns, for seek
+    int m_txDepth = 0;                         // nested transactions become savepoints
 };
 
 // A transaction that rolls back unless committed. Nested transactions are savepoints of the outer one.

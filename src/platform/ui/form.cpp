@@ -26,6 +26,35 @@ Form::Form(const QString &codeName, QWidget *parent) : QWidget(parent), m_codeNa
     setFont(small);
 }
 
+Form::Form(const QString &codeName, MessageService &messages, QWidget *parent) : Form(codeName, parent)
+{
+    m_messages = &messages;
+}
+
+const ui::Controls &Form::declare(const ui::Table &table)
+{
+    m_table.insert(m_table.end(), table.begin(), table.end());
+    const ui::Controls made = ui::build(this, table, m_controls);
+    for (QWidget *w : made.inOrder())
+        m_controls.add(w);
+    return m_controls;
+}
+
+void Form::declareBuilt(const ui::Table &table, const ui::Controls &built)
+{
+    m_table.insert(m_table.end(), table.begin(), table.end());
+    for (QWidget *w : built.inOrder())
+        m_controls.add(w);
+}
+
+bool Form::guarded(const std::function<void()> &handler)
+{
+    if (m_messages)
+        return ui::guarded(*m_messages, handler, this);
+    handler();
+    return true;
+}
+
 int Form::twipsAt(int twips, qreal logicalDpi)
 {
     // 1440 twips per inch.

@@ -1,18 +1,43 @@
 #pragma once
 
+#include "platform/ui/controls.h"
+#include "platform/ui/guard.h"
+
 #include <QColor>
 #include <QRect>
 #include <QWidget>
 
+class MessageService;
 class QLineEdit;
 
 // Base of the program's windows: geometry in twips (1 pixel = 15 twips at 96 dpi, scaled with
-// the screen), centring, and the focus colour rule (the box being typed in is yellow).
+// the screen), centring, the focus colour rule (the box being typed in is yellow), the controls
+// declared in one table, and handlers guarded so that a failure shows as a message.
 class Form : public QWidget
 {
     Q_OBJECT
 public:
     explicit Form(const QString &codeName, QWidget *parent = nullptr);
+    // A window whose handlers show their failures through the message service.
+    Form(const QString &codeName, MessageService &messages, QWidget *parent = nullptr);
+
+    // Builds the window's controls from its table; the generic window test reads the table back.
+    const ui::Controls &declare(const ui::Table &table);
+    // Records controls built below a child area (a client below a menu bar) as declared.
+    void declareBuilt(const ui::Table &table, const ui::Controls &built);
+    const ui::Table &declared() const { return m_table; }
+    const ui::Controls &controls() const { return m_controls; }
+
+    // Connects a handler under the guard: what it throws is shown, never ends the program.
+    template <class Sender, class Signal, class F>
+    QMetaObject::Connection on(const Sender *sender, Signal signal, F handler)
+    {
+        if (m_messages)
+            return connect(sender, signal, this, ui::guard(*m_messages, std::move(handler), this));
+        return connect(sender, signal, this, std::move(handler));
+    }
+    // Runs a handler under the same guard (for event filters and keys).
+    bool guarded(const std::function<void()> &handler);
 
     const QString &codeName() const { return m_codeName; }
 
@@ -46,6 +71,9 @@ protected:
 
 private:
     QString m_codeName;
+    MessageService *m_messages = nullptr;
+    ui::Table m_table;
+    ui::Controls m_controls;
     bool m_centreOnActivate = false;
     bool m_focusInstalled = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/windowregistry.h"
 
+#include "platform/ui/messages.h"
+
 void WindowRegistry::registerFactory(const QString &codeName, Factory factory)
 {
     m_factories.insert(codeName, std::move(factory));
@@ -8,6 +10,22 @@ void WindowRegistry::registerFactory(const QString &codeName, Factory factory)
 bool WindowRegistry::isAvailable(const QString &codeName) const
 {
     return m_factories.contains(codeName);
+}
+
+bool WindowRegistry::ensureAvailable(const QString &codeName, MessageService &messages) const
+{
+    if (isAvailable(codeName))
+        return true;
+    messages.inform(QStringLiteral("La finestra %1 non è ancora disponibile.").arg(codeName),
+                    msg::Icon::Information);
+    return false;
+}
+
+QStringList WindowRegistry::registeredNames() const
+{
+    QStringList names = m_factories.keys();
+    names.sort();
+    return names;
 }
 
 void WindowRegistry::prepare(QWidget *window)

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class MessageService;
+
 // Keeps every window of the program once, by its code name ("ord02", "Ord03"). Showing a window
 // that is open brings it to the front unchanged; otherwise the window is made (its load runs in
 // its constructor) and shown modeless. Windows delete themselves when closed.
@@ -18,6 +20,11 @@ public:
     // Declares how a window is made. A code name without a factory is "not available yet".
     void registerFactory(const QString &codeName, Factory factory);
     bool isAvailable(const QString &codeName) const;
+    // The "not available yet" rule: true when the window can be opened; otherwise says so
+    // ("La finestra … non è ancora disponibile.", Information) and gives false.
+    bool ensureAvailable(const QString &codeName, MessageService &messages) const;
+    // Code names of every window that can be made, sorted.
+    QStringList registeredNames() const;
 
     // Shows the window, making it when it is not open. nullptr when no factory is known.
     QWidget *show(const QString &codeName);

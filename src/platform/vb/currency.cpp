@@ -56,6 +56,14 @@ Currency Currency::fromDouble(double value)
         return Currency();
     if (std::isinf(value))
         return Currency(value > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
+    // Most amounts lie within a ten-millionth of a whole ten-thousandth: far from any half, so the
+    // decimal form rounds to that ten-thousandth (the error of the product is below 1e-7 there).
+    if (std::fabs(value) < 1e5) {
+        const double units = value * double(Scale);
+        const double nearest = std::nearbyint(units);
+        if (std::fabs(units - nearest) < 1e-3)
+            return Currency(qint64(nearest));
+    }
     const vb::DecimalText d = vb::DecimalText::fromDouble(value).rounded(4, vb::DecimalText::Halves::ToEven);
     Wide units = 0;
     if (!toWide(d.digits, units))
@@ -111,10 +119,15 @@ Currency Currency::operator*(qint64 factor) const
     return Currency(saturate(Wide(m_units) * factor));
 }
 
-Currency Currency::operator*(double factor) const
+Currency Currency::times(double factor, int decimals) const
 {
+    decimals = qBound(0, decimals, 4);
     if (!std::isfinite(factor))
-        return fromDouble(toDouble() * factor);
+        return fromDouble(toDouble() * factor).roundTo(decimals);
+    const Wide step = powerOfTen(4 - decimals);
+    // A whole factor (quantities, packs) is its own decimal form.
+    if (std::fabs(factor) < 1e15 && factor == std::trunc(factor))
+        return Currency(saturate(divideHalfEven(Wide(m_units) * qint64(factor), step) * step));
     vb::DecimalText f = vb::DecimalText::fromDouble(factor);
     while (f.scale > 0 && f.digits.endsWith('0')) {
         f.digits.chop(1);
@@ -123,8 +136,8 @@ Currency Currency::operator*(double factor) const
     Wide mantissa = 0;
     // Beyond 18 digits or places the product could leave 128 bits; doubles do then.
     if (f.scale > 18 || f.digits.size() > 18 || !toWide(f.digits, mantissa))
-        return fromDouble(toDouble() * factor);
+        return fromDouble(toDouble() * factor).roundTo(decimals);
     if (f.negative)
         mantissa = -mantissa;
-    return Currency(saturate(divideHalfEven(Wide(m_units) * mantissa, powerOfTen(f.scale))));
+    return Currency(saturate(divideHalfEven(Wide(m_units) * mantissa, powerOfTen(f.scale) * step) * step));
 }

@@ -40,7 +40,9 @@ public:
     Currency &operator-=(Currency other) { return *this = *this - other; }
     Currency operator*(qint64 factor) const;
     // Rounded half-even to 4 decimals; the factor counts as its 15-digit decimal form (1.22 as 1.22).
-    Currency operator*(double factor) const;
+    Currency operator*(double factor) const { return times(factor, 4); }
+    // The same product rounded half-even once, straight to 0..4 decimals (no rounding to 4 first).
+    Currency times(double factor, int decimals) const;
 
     constexpr auto operator<=>(const Currency &) const = default;
 

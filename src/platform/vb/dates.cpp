@@ -17,6 +17,13 @@ QString toDbText(const QDateTime &value)
            value.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString toDbText(const QDate &date)
+{
+    if (!date.isValid())
+        return QString();
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+}
+
 std::optional<QDateTime> fromDbText(const QString &text)
 {
     static const QRegularExpression pattern(

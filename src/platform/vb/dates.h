@@ -14,6 +14,9 @@ QDateTime dateZero();
 // "YYYY-MM-DD HH:MM:SS", the text of a date field in the database; empty for an invalid value
 // (stored as Null).
 QString toDbText(const QDateTime &value);
+// The same for a date at midnight, built from the date alone: no time zone is consulted, so a
+// midnight that a clock change skips is still "00:00:00".
+QString toDbText(const QDate &date);
 
 // Reads "YYYY-MM-DD HH:MM:SS" (or "YYYY-MM-DDTHH:MM:SS"), a date alone "YYYY-MM-DD" (midnight),
 // or a time alone "HH:MM:SS" on the date zero, so "00:00:00" gives the date zero.

@@ -172,6 +172,11 @@ QString formatDate(const QDateTime &value, const QString &mask)
     return out;
 }
 
+QString numberText(double value)
+{
+    return format(value, QString());
+}
+
 double unformat(const QString &text)
 {
     QString plain = text.trimmed();

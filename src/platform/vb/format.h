@@ -16,6 +16,11 @@ namespace vb {
 // after the last placeholder are copied. An empty mask gives the number plainly ("0,5").
 QString format(double value, const QString &mask);
 
+// A number as grids, prints and boxes show a number field: its 15 significant digits, the decimal
+// comma, no thousands separator and never an exponent ("1234,5", "0,00001", "-2"); -0 shows "0".
+// The one renderer of plain numbers: the same as format() with an empty mask.
+QString numberText(double value);
+
 // The same for a number already held as exact decimal digits (money).
 QString formatDecimal(const DecimalText &value, const QString &mask);
 

@@ -1,14 +1,13 @@
 #include "terminals/engine/converterwindow.h"
 
 #include "core/session.h"
+#include "core/windownames.h"
 #include "platform/vb/format.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingfiles.h"
 #include "terminals/engine/windowheading.h"
 
 #include <QFile>
-#include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,8 +15,23 @@
 
 namespace terminals {
 
+namespace {
+using ui::Kind;
+const ui::Table &controlli()
+{
+    static const ui::Table table = {
+        {"Annulla", Kind::Button, 5040, 5280, 1935, 975, "Uscita"},
+        {"Label10", Kind::Label, 4920, 3000, 1095, 240, "Data "},
+        {"datorw", Kind::Edit, 4920, 3240, 1215, 285, "", nullptr, ui::AlignRight, 10},
+        {"ProgressBar1", Kind::Progress, 0, 4680, 6975, 375},
+        {"Command3", Kind::Button, 120, 5280, 1935, 975, "Creo file"},
+    };
+    return table;
+}
+} // namespace
+
 ConverterWindow::ConverterWindow(Session &session, QWidget *parent)
-    : Form(QStringLiteral("crtpdt3100"), parent), m_session(session)
+    : Form(win::crtpdt3100, session.messages(), parent), m_session(session)
 {
     buildControls();
     load();
@@ -37,37 +51,19 @@ void ConverterWindow::buildControls()
     terminals::addHeading(this,
                           QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL  PDT3100"));
 
-    auto *dateLabel = new QLabel(QStringLiteral("Data "), this);
-    dateLabel->setObjectName(QStringLiteral("Label10"));
-    placeTwips(dateLabel, 4920, 3000, 1095, 255);
-    m_datorw = new QLineEdit(this);
-    m_datorw->setObjectName(QStringLiteral("datorw"));
-    m_datorw->setMaxLength(10);
-    m_datorw->setAlignment(Qt::AlignRight);
-    placeTwips(m_datorw, 4920, 3240, 1215, 285);
-
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    const ui::Controls &c = declare(controlli());
+    m_datorw = c.get<QLineEdit>("datorw");
+    m_progress = c.get<QProgressBar>("ProgressBar1");
     m_progress->setTextVisible(false);
     m_progress->setValue(0);
-    placeTwips(m_progress, 0, 4680, 6975, 375);
-
-    m_command3 = new QPushButton(QStringLiteral("Creo file"), this);
-    m_command3->setObjectName(QStringLiteral("Command3"));
+    m_command3 = c.get<QPushButton>("Command3");
     m_command3->setAutoDefault(true);
-    placeTwips(m_command3, 120, 5280, 1935, 975);
-    connect(m_command3, &QPushButton::clicked, this, &ConverterWindow::creoFile);
-
-    m_annulla = new QPushButton(QStringLiteral("Uscita"), this);
-    m_annulla->setObjectName(QStringLiteral("Annulla"));
+    on(m_command3, &QPushButton::clicked, [this] { creoFile(); });
+    m_annulla = c.get<QPushButton>("Annulla");
     m_annulla->setAutoDefault(true);
-    placeTwips(m_annulla, 5040, 5280, 1935, 975);
     connect(m_annulla, &QPushButton::clicked, this, &QWidget::close);
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, m_annulla, &QPushButton::click);
-
-    setTabOrder(m_annulla, m_datorw);
-    setTabOrder(m_datorw, m_command3);
     m_annulla->setFocus();
 }
 

@@ -9,7 +9,8 @@ class Session;
 
 namespace terminals {
 
-// `crtpdt3100`: turns the readings list letture.csv into the PDT3100 reading file.
+// crtpdt3100 "Trasferimento Dati da PDT3100": turns the readings list letture.csv into the PDT3100
+// reading file.
 class ConverterWindow : public Form
 {
     Q_OBJECT

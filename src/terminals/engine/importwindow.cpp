@@ -1,6 +1,7 @@
 #include "terminals/engine/importwindow.h"
 
 #include "core/session.h"
+#include "core/windownames.h"
 #include "orders/orderstore.h"
 #include "platform/print/printer.h"
 #include "platform/vb/dates.h"
@@ -12,9 +13,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,29 +29,33 @@ const QString mancaData = QStringLiteral(" Attenzione !!     Devi Inserire la da
 const QString mancaNumero = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
 const QString fileEsportato = QStringLiteral("c:\\vovu2001\\pdt3100\\output1.dat");
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(true);
-    return b;
-}
+using ui::Kind;
 
-QLineEdit *box(QWidget *parent, const QString &name, int maxLength, bool readOnly)
+// In tab order; the captions of the terminal options come from the profile.
+const ui::Table &controlli()
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setMaxLength(maxLength);
-    e->setAlignment(Qt::AlignRight);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-QLabel *label(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
+    static const ui::Table table = {
+        {"Command1", Kind::Button, 4920, 5280, 1815, 855, "Crea nuovo Ordine"},
+        {"annow", Kind::Edit, 4440, 3240, 735, 285, "", nullptr, ui::AlignRight, 4},
+        {"numerow", Kind::Edit, 5760, 4200, 1215, 285, "", nullptr, ui::AlignRight | ui::ReadOnly, 5},
+        {"Annulla", Kind::Button, 5640, 240, 1215, 975, "Uscita"},
+        {"datorw", Kind::Edit, 5760, 3240, 1215, 285, "", nullptr, ui::AlignRight, 10},
+        {"Check2", Kind::Check, 4440, 4200, 1215, 255, "Primo Libero"},
+        {"numulw", Kind::Edit, 5760, 3840, 1215, 285, "", nullptr, ui::AlignRight | ui::ReadOnly, 5},
+        {"Frame1", Kind::Group, 120, 3000, 4095, 1455, "Tipo Terminalino"},
+        {"zado", Kind::Radio, 240, 600, 1200, 255, "", "Frame1"},
+        {"rode", Kind::Radio, 1440, 600, 1200, 255, "", "Frame1"},
+        {"coopf", Kind::Radio, 2640, 600, 1215, 255, "", "Frame1"},
+        {"Command3", Kind::Button, 2520, 5280, 1815, 855, "Creo file"},
+        // Never shown: no order is added to or changed from here.
+        {"Command5", Kind::Button, 1680, 1920, 1815, 855, "Modifica Ordine", nullptr, ui::Hidden},
+        {"Command2", Kind::Button, 120, 5280, 1815, 855, "Aggiunge a Ordine", nullptr, ui::Hidden},
+        {"Label1", Kind::Label, 4440, 3000, 735, 240, "Anno"},
+        {"Label10", Kind::Label, 5760, 3000, 1095, 240, "Data Ordine"},
+        {"Check1", Kind::Check, 4440, 3840, 1215, 255, "Ultimo ordine", nullptr, ui::Disabled},
+        {"ProgressBar1", Kind::Progress, 240, 4680, 6495, 375},
+    };
+    return table;
 }
 
 } // namespace
@@ -71,7 +73,7 @@ TerminalImportWindow *TerminalImportWindow::create(Session &session, const Impor
 
 TerminalImportWindow::TerminalImportWindow(Session &session, const ImportWindowProfile &profile,
                                            QWidget *parent)
-    : Form(profile.codeName, parent), m_session(session), m_profile(profile)
+    : Form(profile.codeName, session.messages(), parent), m_session(session), m_profile(profile)
 {
     buildControls();
 }
@@ -86,69 +88,38 @@ void TerminalImportWindow::buildControls()
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
     terminals::addHeading(this, m_profile.title);
+    const ui::Controls &c = declare(controlli());
 
-    m_annulla = button(this, QStringLiteral("Annulla"), QStringLiteral("Uscita"));
-    placeTwips(m_annulla, 5640, 240, 1215, 975);
+    m_annulla = c.get<QPushButton>("Annulla");
     connect(m_annulla, &QPushButton::clicked, this, &QWidget::close);
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, m_annulla, &QPushButton::click);
+    m_command5 = c.get<QPushButton>("Command5");
+    m_command2 = c.get<QPushButton>("Command2");
+    m_command3 = c.get<QPushButton>("Command3");
+    m_command3->setVisible(m_profile.exportButton);
+    on(m_command3, &QPushButton::clicked, [this] { creoFile(); });
+    m_command1 = c.get<QPushButton>("Command1");
+    on(m_command1, &QPushButton::clicked, [this] { creaNuovoOrdine(); });
+    for (QPushButton *b : {m_annulla, m_command1, m_command2, m_command3, m_command5})
+        b->setAutoDefault(true);
 
-    m_command5 = button(this, QStringLiteral("Command5"), QStringLiteral("Modifica Ordine"));
-    placeTwips(m_command5, 1680, 1920, 1815, 855);
-    m_command5->hide();
-
-    auto *frame = new QGroupBox(QStringLiteral("Tipo Terminalino"), this);
-    placeTwips(frame, 120, 3000, 4095, 1455);
-    const std::array<QString, 3> names{QStringLiteral("zado"), QStringLiteral("rode"),
-                                       QStringLiteral("coopf")};
+    const std::array<const char *, 3> names{"zado", "rode", "coopf"};
     for (int i = 0; i < 3; ++i) {
-        m_options[i] = new QRadioButton(m_profile.options[i].caption, frame);
-        m_options[i]->setObjectName(names[i]);
-        placeTwips(m_options[i], 240 + 1200 * i, 600, 1215, 255);
+        m_options[i] = c.get<QRadioButton>(names[i]);
+        m_options[i]->setText(m_profile.options[i].caption);
         m_options[i]->setVisible(m_profile.options[i].visible);
     }
-
-    placeTwips(label(this, QStringLiteral("Label1"), QStringLiteral("Anno")), 4440, 3000, 735, 255);
-    m_annow = box(this, QStringLiteral("annow"), 4, false);
-    placeTwips(m_annow, 4440, 3240, 735, 285);
-    placeTwips(label(this, QStringLiteral("Label10"), QStringLiteral("Data Ordine")), 5760, 3000, 1095, 255);
-    m_datorw = box(this, QStringLiteral("datorw"), 10, false);
-    placeTwips(m_datorw, 5760, 3240, 1215, 285);
-
-    m_check1 = new QCheckBox(QStringLiteral("Ultimo ordine"), this);
-    m_check1->setObjectName(QStringLiteral("Check1"));
-    m_check1->setEnabled(false);
-    placeTwips(m_check1, 4440, 3840, 1335, 255);
-    m_numulw = box(this, QStringLiteral("numulw"), 5, true);
-    placeTwips(m_numulw, 5760, 3840, 1215, 285);
-
-    m_check2 = new QCheckBox(QStringLiteral("Primo Libero"), this);
-    m_check2->setObjectName(QStringLiteral("Check2"));
-    placeTwips(m_check2, 4440, 4200, 1215, 255);
-    connect(m_check2, &QCheckBox::clicked, this, &TerminalImportWindow::primoLibero);
-    m_numerow = box(this, QStringLiteral("numerow"), 5, true);
-    placeTwips(m_numerow, 5760, 4200, 1215, 285);
-
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_annow = c.get<QLineEdit>("annow");
+    m_datorw = c.get<QLineEdit>("datorw");
+    m_check1 = c.get<QCheckBox>("Check1");
+    m_numulw = c.get<QLineEdit>("numulw");
+    m_check2 = c.get<QCheckBox>("Check2");
+    on(m_check2, &QCheckBox::clicked, [this] { primoLibero(); });
+    m_numerow = c.get<QLineEdit>("numerow");
+    m_progress = c.get<QProgressBar>("ProgressBar1");
     m_progress->setRange(0, 1200);
     m_progress->setTextVisible(false);
-    placeTwips(m_progress, 240, 4680, 6495, 375);
-
-    m_command2 = button(this, QStringLiteral("Command2"), QStringLiteral("Aggiunge a Ordine"));
-    placeTwips(m_command2, 120, 5280, 1815, 855);
-    m_command3 = button(this, QStringLiteral("Command3"), QStringLiteral("Creo file"));
-    placeTwips(m_command3, 2520, 5280, 1815, 855);
-    m_command3->setVisible(m_profile.exportButton);
-    connect(m_command3, &QPushButton::clicked, this, &TerminalImportWindow::creoFile);
-    m_command1 = button(this, QStringLiteral("Command1"), QStringLiteral("Crea nuovo Ordine"));
-    placeTwips(m_command1, 4920, 5280, 1815, 855);
-    connect(m_command1, &QPushButton::clicked, this, &TerminalImportWindow::creaNuovoOrdine);
-
-    QWidget *order[] = {m_command1, m_annow,      m_numerow,    m_annulla,    m_datorw,  m_check2,
-                        m_numulw,   m_options[0], m_options[1], m_options[2], m_command3};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
     m_command1->setFocus();
 }
 
@@ -272,6 +243,7 @@ void TerminalImportWindow::creaNuovoOrdine()
     m_session.numero_ordine = outcome.numero;
     m_session.numero_riga = outcome.righe;
     m_session.data_ordine = date->toString(QStringLiteral("dd/MM/yyyy"));
+    m_session.orderHandOver().announce(this);
     m_command5->hide();
     if (m_profile.deletion == DeletionRule::DeleteFileRead && !outcome.fileDeleted)
         messages.inform(
@@ -284,7 +256,7 @@ void TerminalImportWindow::creaNuovoOrdine()
         printNotFound(*layout, outcome.notFound);
 
     close();
-    m_session.windows().show(QStringLiteral("ord02"));
+    m_session.windows().show(win::ord02);
 }
 
 void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound)

@@ -16,8 +16,9 @@ class Session;
 
 namespace terminals {
 
-// The import window of a terminal (`trxpdt3100`, `trxmotoc`, `topsistemi`): its profile gives
-// the captions, the reading file and the layouts offered; the engine does the import.
+// trxpdt3100/trxmotoc/topsistemi (caption from the profile): the import window of a terminal; its
+// profile gives the captions, the reading file and the layouts offered; the engine does the import
+// and the new order is handed over as the current one.
 class TerminalImportWindow : public Form
 {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "terminals/engine/notfoundreport.h"
 
+#include "platform/print/ean.h"
 #include "platform/print/printer.h"
 #include "platform/vb/format.h"
-#include "terminals/engine/ean.h"
 
 namespace terminals {
 

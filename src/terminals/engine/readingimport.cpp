@@ -1,5 +1,7 @@
 #include "terminals/engine/readingimport.h"
 
+#include "database/catalogue.h"
+#include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
@@ -9,8 +11,6 @@
 #include <limits>
 #include <optional>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace terminals {
 
@@ -22,73 +22,6 @@ struct LineFailure
     QString reason;
 };
 
-// The catalogue queries of the ladder, prepared once per run.
-class Catalogue
-{
-public:
-    explicit Catalogue(Database &db)
-        : m_articleOfBarcode(db.connection()), m_barcodeOfArticle(db.connection()), m_article(db.connection())
-    {
-        prepare(m_articleOfBarcode, QStringLiteral("SELECT codare FROM codean WHERE eanare = ? LIMIT 1"));
-        prepare(m_barcodeOfArticle, QStringLiteral("SELECT eanare FROM codean WHERE codare = ? LIMIT 1"));
-        prepare(m_article, QStringLiteral("SELECT desart, umart, imbart, przart, ivart FROM articolo "
-                                          "WHERE codart = ? LIMIT 1"));
-    }
-
-    // The article code of a barcode ("keyean"), or 0.
-    qint32 articleOfBarcode(const QString &barcode)
-    {
-        QVariant v = first(m_articleOfBarcode, barcode);
-        return v.isValid() && !v.isNull() ? v.toInt() : 0;
-    }
-
-    // The first barcode of an article, if any.
-    std::optional<QString> barcodeOfArticle(qint32 article)
-    {
-        QVariant v = first(m_barcodeOfArticle, article);
-        if (!v.isValid() || v.isNull())
-            return std::nullopt;
-        return v.toString();
-    }
-
-    // The article's desart, umart, imbart, przart and ivart, when it exists ("primary").
-    std::optional<QVariantList> article(qint32 code)
-    {
-        run(m_article, code);
-        std::optional<QVariantList> row;
-        if (m_article.next())
-            row = QVariantList{m_article.value(0), m_article.value(1), m_article.value(2), m_article.value(3),
-                               m_article.value(4)};
-        m_article.finish();
-        return row;
-    }
-
-private:
-    static void prepare(QSqlQuery &q, const QString &sql)
-    {
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw DbError(q.lastError().text().toStdString());
-    }
-    static void run(QSqlQuery &q, const QVariant &key)
-    {
-        q.bindValue(0, key);
-        if (!q.exec())
-            throw DbError(q.lastError().text().toStdString());
-    }
-    static QVariant first(QSqlQuery &q, const QVariant &key)
-    {
-        run(q, key);
-        QVariant v = q.next() ? q.value(0) : QVariant();
-        q.finish();
-        return v;
-    }
-
-    QSqlQuery m_articleOfBarcode;
-    QSqlQuery m_barcodeOfArticle;
-    QSqlQuery m_article;
-};
-
 // The article code and line barcode the ladder finds for a reading.
 struct Match
 {
@@ -97,7 +30,7 @@ struct Match
     bool lineBarcodeSet = false;
 };
 
-Match climbLadder(const std::vector<LookupStep> &ladder, const Reading &r, Catalogue &catalogue)
+Match climbLadder(const std::vector<LookupStep> &ladder, const Reading &r, catalogo::Catalogo &catalogue)
 {
     Match m;
     m.article = r.articleCode;
@@ -106,7 +39,7 @@ Match climbLadder(const std::vector<LookupStep> &ladder, const Reading &r, Catal
         switch (step) {
         case LookupStep::BarcodeOfCode:
             if (m.article != 0 && !foundByBarcode) {
-                if (const auto ean = catalogue.barcodeOfArticle(m.article)) {
+                if (const auto ean = catalogue.barcodeDellArticolo(m.article)) {
                     m.lineBarcode = *ean;
                     m.lineBarcodeSet = true;
                 }
@@ -118,7 +51,7 @@ Match climbLadder(const std::vector<LookupStep> &ladder, const Reading &r, Catal
                 break;
             if (r.barcode.isEmpty())
                 break;
-            if (const qint32 code = catalogue.articleOfBarcode(r.barcode); code != 0) {
+            if (const qint32 code = catalogue.articoloDelBarcode(r.barcode).value_or(0); code != 0) {
                 m.article = code;
                 m.lineBarcode = r.barcode;
                 m.lineBarcodeSet = true;
@@ -130,40 +63,28 @@ Match climbLadder(const std::vector<LookupStep> &ladder, const Reading &r, Catal
     return m;
 }
 
-QString requiredText(const QVariantList &row, int i, const char *name, qint32 article)
+// An article field the line cannot do without.
+template <typename T> T required(const std::optional<T> &field, const char *name, qint32 article)
 {
-    const QVariant &v = row.at(i);
-    if (v.isNull())
+    if (!field)
         throw LineFailure{
             QStringLiteral("l'articolo %1 non ha il campo %2").arg(article).arg(QLatin1String(name))};
-    return v.toString();
+    return *field;
 }
 
-double requiredNumber(const QVariantList &row, int i, const char *name, qint32 article)
-{
-    const QVariant &v = row.at(i);
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (v.isNull() || !ok)
-        throw LineFailure{
-            QStringLiteral("l'articolo %1 non ha il campo %2").arg(article).arg(QLatin1String(name))};
-    return d;
-}
-
-orders::Line orderLine(const QVariantList &c, qint32 article, const QString &lineBarcode, double quantity)
+orders::Line orderLine(const catalogo::Articolo &a, const QString &lineBarcode, double quantity)
 {
     orders::Line line;
-    line.articoli = article;
-    line.descrizione = vb::fixed(requiredText(c, 0, "desart", article), 35);
-    line.unitam = vb::fixed(requiredText(c, 1, "umart", article), 2);
-    line.imballo = requiredNumber(c, 2, "imbart", article);
+    line.articoli = a.codart;
+    line.descrizione = vb::fixed(required(a.desart, "desart", a.codart), 35);
+    line.unitam = vb::fixed(required(a.umart, "umart", a.codart), 2);
+    line.imballo = required(a.imbart, "imbart", a.codart);
     // przart is a single; the line carries it as a 4-decimal currency amount.
-    const Currency prezzo = Currency::fromDouble(vb::toSingle(requiredNumber(c, 3, "przart", article)));
-    line.prezzo = prezzo.toDouble();
-    line.iva = vb::cLng(requiredNumber(c, 4, "ivart", article));
+    line.prezzo = Currency::fromDouble(vb::toSingle(required(a.przart, "przart", a.codart)));
+    line.iva = vb::cLng(required(a.ivart, "ivart", a.codart));
     line.quantita = quantity;
     line.colli = line.imballo * quantity;
-    line.totrig = (prezzo * (line.imballo * quantity)).toDouble();
+    line.totrig = orders::totale::pezzi(quantity, line.imballo, line.prezzo);
     line.eanrig = lineBarcode;
     return line;
 }
@@ -195,23 +116,22 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
 
     int current = 0;
     try {
+        // Reads and the write in one transaction: the catalogue cannot change under the run.
         Transaction tx(db);
-        orders::Header header;
-        header.anno = job.order.anno;
-        header.numero = job.order.numero;
-        header.dataor = job.order.data;
-        header.cliente = job.order.cliente;
-        header.dsccliente = vb::fixed(job.order.dsccliente, 35);
-        header.codlis = vb::fixed(job.order.codlis, 2);
-        header.fl3ts = QStringLiteral("I");
-        header.fl1ts = QString(); // the import gives no kind of goods; the editor then shows none
-        orders::insertHeader(db, header);
-        out.anno = header.anno;
-        out.numero = header.numero;
+        orders::OrderDraft draft;
+        draft.header.anno = job.order.anno;
+        draft.header.numero = job.order.numero;
+        draft.header.dataor = job.order.data;
+        draft.header.cliente = job.order.cliente;
+        draft.header.dsccliente = vb::fixed(job.order.dsccliente, 35);
+        draft.header.codlis = vb::fixed(job.order.codlis, 2);
+        draft.header.fl3ts = QStringLiteral("I");
+        draft.header.fl1ts = QString(); // the import gives no kind of goods; the editor then shows none
 
-        Catalogue catalogue(db);
-        orders::LineWriter writer(db);
-        int righe = 0;
+        catalogo::Catalogo catalogue(db);
+        draft.lines.reserve(readings.size());
+        std::vector<int> fileLines; // the reading file's line of each order line, for messages
+        fileLines.reserve(readings.size());
         for (const Reading &r : readings) {
             current = r.line;
             const int position = progress.advance();
@@ -228,23 +148,30 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
                 out.notFound.push_back({NotFound::Kind::Barcode, r.quantity, r.shown, r.line});
                 continue;
             }
-            const auto article = catalogue.article(m.article);
+            const auto article = catalogue.articolo(m.article);
             if (!article) {
                 out.notFound.push_back({NotFound::Kind::Article, r.quantity, r.shown, r.line});
                 continue;
             }
-            if (righe == std::numeric_limits<qint16>::max())
-                throw LineFailure{QStringLiteral("l'ordine non può avere più di %1 righe").arg(righe)};
-            orders::Line line = orderLine(*article, m.article, m.lineBarcode, r.quantity);
-            line.bannoc = header.anno;
-            line.bnumer = header.numero;
-            line.bns = qint16(++righe);
+            if (draft.lines.size() == size_t(std::numeric_limits<qint16>::max()))
+                throw LineFailure{
+                    QStringLiteral("l'ordine non può avere più di %1 righe").arg(draft.lines.size())};
+            orders::Line line = orderLine(*article, m.lineBarcode, r.quantity);
+            line.articoli = m.article;
             line.bdator = job.order.data;
-            writer.write(line);
+            draft.lines.push_back(std::move(line));
+            fileLines.push_back(r.line);
         }
-        current = 0;
+        size_t written = 0;
+        current = fileLines.empty() ? 0 : fileLines.front();
+        orders::writeOrder(db, draft, [&] {
+            ++written;
+            current = written < fileLines.size() ? fileLines[written] : 0;
+        });
         tx.commit();
-        out.righe = righe;
+        out.anno = draft.header.anno;
+        out.numero = draft.header.numero;
+        out.righe = int(draft.lines.size());
     } catch (const LineFailure &f) {
         out = ImportOutcome{};
         out.failedLine = current;

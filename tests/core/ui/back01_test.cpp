@@ -1,6 +1,6 @@
+#include "app/windowcatalog.h"
 #include "core/back01.h"
 #include "core/backup.h"
-#include "core/windowcatalog.h"
 #include "support/core_testsession.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +150,7 @@ TEST(back01, FilePathsJoinWithoutDoublingTheSeparator)
 
 TEST_F(BackupTest, TheWindowChoosesAFileAndCopiesOnOk)
 {
-    core::registerWindows(s());
+    app::registerWindows(s());
     auto *window = qobject_cast<back01 *>(s().windows().show(QStringLiteral("back01")));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Creazione copia di Backup"));
@@ -189,7 +189,7 @@ TEST_F(BackupTest, TheWindowChoosesAFileAndCopiesOnOk)
 
 TEST_F(BackupTest, DrawsItsControls)
 {
-    core::registerWindows(s());
+    app::registerWindows(s());
     auto *window = qobject_cast<back01 *>(s().windows().show(QStringLiteral("back01")));
     ASSERT_NE(window, nullptr);
     window->findChild<QPushButton *>(QStringLiteral("Command1"))->click();

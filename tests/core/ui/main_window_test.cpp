@@ -1,6 +1,6 @@
+#include "app/windowcatalog.h"
 #include "core/main_window.h"
 #include "core/startup.h"
-#include "core/windowcatalog.h"
 #include "platform/process/processservice.h"
 #include "support/core_testsession.h"
 
@@ -41,7 +41,7 @@ protected:
     Main *apri(const QStringList &fakes = {})
     {
         fakeWindows(fakes);
-        core::registerWindows(s());
+        app::registerWindows(s());
         return qobject_cast<Main *>(s().windows().show(QStringLiteral("Main")));
     }
 
@@ -194,8 +194,8 @@ TEST_F(MainWindowTest, ButtonsAndBoxesLieWhereTheTwipsSay)
         {"tessal", 2760, 600, 6495, 3975},  {"Picture1", 2760, 600, 6495, 3855},
         {"Picture2", 360, 720, 5655, 2295}, {"Label1", 5760, 240, 495, 255},
         {"Shape1", 5640, 120, 615, 375},    {"File1", 120, 4800, 2535, 1590},
-        {"percorso", 120, 6720, 9135, 495}, {"codazw", 0, 7320, 1215, 510},
-        {"desazw", 1200, 7320, 4935, 495},  {"indirw", 6120, 7320, 3255, 495},
+        {"percorso", 120, 6720, 9135, 495}, {"codazw", 0, 7320, 1200, 510},
+        {"desazw", 1200, 7320, 4920, 495},  {"indirw", 6120, 7320, 3240, 495},
         {"Text1", 9360, 7320, 2535, 495},
     };
     for (const Place &p : places) {

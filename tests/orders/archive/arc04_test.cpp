@@ -164,20 +164,18 @@ TEST_F(Arc04Test, LinesFromTheCatalogueOrNotFound)
          nonTrovato},
     };
     ASSERT_EQ(pasta.size(), 35);
+    catalogo::Catalogo catalogo(s.dati);
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        const orders::Line l =
-            orders::rigaPuntoVendita(s.dati, {2, c.tipo, c.codice, 3}, 2024, 8, 4, s.today());
-        EXPECT_EQ(l.bannoc, 2024);
-        EXPECT_EQ(l.bnumer, 8);
-        EXPECT_EQ(l.bns, 4);
+        const orders::Line l = orders::rigaPuntoVendita(catalogo, {2, c.tipo, c.codice, 3}, s.today());
+        EXPECT_EQ(l.bdator, s.today());
         EXPECT_EQ(l.articoli, c.articoli);
         EXPECT_EQ(l.unitam, c.unitam);
         EXPECT_DOUBLE_EQ(l.imballo, c.imballo);
-        EXPECT_DOUBLE_EQ(l.prezzo, c.prezzo);
+        EXPECT_EQ(l.prezzo, Currency::fromDouble(c.prezzo));
         EXPECT_DOUBLE_EQ(l.quantita, 3);
         EXPECT_DOUBLE_EQ(l.colli, c.colli);
-        EXPECT_DOUBLE_EQ(l.totrig, c.totrig);
+        EXPECT_EQ(l.totrig, Currency::fromDouble(c.totrig));
         EXPECT_EQ(l.iva, c.iva);
         EXPECT_EQ(l.descrizione, c.descrizione);
         // The code field is the barcode of every line record.

@@ -54,10 +54,10 @@ protected:
         l.descrizione = QStringLiteral("RIGA %1").arg(bns);
         l.unitam = QStringLiteral("CT");
         l.imballo = 6;
-        l.prezzo = 1.5 * bns;
+        l.prezzo = Currency::fromDouble(1.5 * bns);
         l.quantita = bns;
         l.colli = 6.0 * bns;
-        l.totrig = 9.0 * bns * bns;
+        l.totrig = Currency::fromDouble(9.0 * bns * bns);
         l.iva = 10;
         l.bflag1 = 1;
         l.bflag2 = 2;

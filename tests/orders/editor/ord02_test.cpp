@@ -446,3 +446,64 @@ TEST_F(Ord02Test, ArticleListWritesOnTheLastPageAndGivesTheEditorBack)
     EXPECT_EQ(c(w, "artiw")->text(), "21");
     EXPECT_EQ(c(w, "txtimp")->text(), "44,00");
 }
+
+TEST_F(Ord02Test, OpenEditorFollowsTheCurrentOrderHandOver)
+{
+    scrivi(riga(1, "CT", 1, 2, 1));
+    auto other = riga(1, "PZ", 1, 7, 1);
+    other.bnumer = 2;
+    other.descrizione = QStringLiteral("ALTRO ORDINE");
+    scrivi(other);
+    ord02 *w = mostra();
+    ASSERT_EQ(w->righe()->rowCount(), 1);
+    EXPECT_EQ(w->righe()->cellText(0, OrderLinesModel::Descrizione), "RIGA 1");
+
+    // An import (or the list, or "Nuovo") makes order 2 current while the editor shows order 1.
+    s.orderHandOver().makeCurrent(2024, 2, QStringLiteral("06/03/2024"));
+    EXPECT_EQ(c(w, "numerw")->text(), "2");
+    EXPECT_EQ(c(w, "dataw")->text(), "06/03/2024");
+    ASSERT_EQ(w->righe()->rowCount(), 1);
+    EXPECT_EQ(w->righe()->cellText(0, OrderLinesModel::Descrizione), "ALTRO ORDINE");
+    // A quantity typed now goes to order 2's line, never to order 1's.
+    clicca(w, 0, OrderLinesModel::Colli);
+    c(w, "quanw")->setText("9");
+    EXPECT_DOUBLE_EQ(leggiRiga(1, 2024, 2).value("quantita").toDouble(), 9);
+    EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 2);
+}
+
+TEST_F(Ord02Test, LockedDatabaseShowsAMessageInsteadOfEndingTheProgram)
+{
+    scrivi(riga(1, "CT", 1, 2, 1));
+    ord02 *w = mostra();
+    // Another program holds the write lock; the editor does not wait for it.
+    Database other;
+    ASSERT_TRUE(other.open(ts.datiPath()));
+    other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    s.dati.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    ts.messages().script(msg::Answer::Yes);
+    c<QPushButton>(w, "Command6")->click(); // "Elimina Ordine"
+    ASSERT_FALSE(ts.messages().shown().empty());
+    const Message &last = ts.messages().shown().back();
+    EXPECT_TRUE(last.text.startsWith("Operazione non eseguita: ")) << last.text.toStdString();
+    EXPECT_EQ(last.icon, msg::Icon::Critical);
+    EXPECT_TRUE(s.windows().isOpen(QStringLiteral("ord02")));
+    other.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 2); // nothing was deleted
+}
+
+TEST_F(Ord02Test, QuickEntryDropsTheOpenedLineWhenTheOrderChanges)
+{
+    registerListWindows(s.windows(), s);
+    s.codice_listino = QStringLiteral("01");
+    scrivi(riga(1, "CT", 1, 2, 1));
+    ord02 *w = mostra();
+    clicca(w, 0, OrderLinesModel::CodiceEan);
+    auto *quick = s.windows().find<Ord01>(QStringLiteral("Ord01"));
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(quick->findChild<QLineEdit *>("descrw")->text(), "RIGA 1");
+
+    s.orderHandOver().makeCurrent(2024, 2, QStringLiteral("06/03/2024"));
+    EXPECT_TRUE(quick->findChild<QLineEdit *>("descrw")->text().isEmpty());
+    quick->elimina(); // "ELIMINA": the line opened belonged to order 1
+    EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 2);
+}

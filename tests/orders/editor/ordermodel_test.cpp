@@ -44,7 +44,7 @@ TEST_F(OrdersTest, CaltotLeavesLinesWithoutArticleAsTheyAre)
     ASSERT_TRUE(t);
     EXPECT_DOUBLE_EQ(campo(leggiRiga(1), "totrig"), 4.44);
     EXPECT_EQ(leggiRiga(1).value("desgru").toString(), "");
-    EXPECT_DOUBLE_EQ(t->imponibile, 4.44); // still counted
+    EXPECT_EQ(t->imponibile, Currency::fromDouble(4.44)); // still counted
     EXPECT_EQ(t->numeroArticoli, 1);
 }
 
@@ -92,8 +92,8 @@ TEST_F(OrdersTest, HeaderTotalsAreSumsRoundedOnce)
     apri();
     const auto t = caltot(s);
     ASSERT_TRUE(t);
-    EXPECT_NEAR(t->iva, 0.008, 1e-12);
-    EXPECT_NEAR(t->totale, 0.208, 1e-12);
+    EXPECT_EQ(t->iva, Currency::fromDouble(0.008));
+    EXPECT_EQ(t->totale, Currency::fromDouble(0.208));
     const auto h = leggiTesta();
     EXPECT_FLOAT_EQ(float(campo(*h, "iva")), 0.01f);
     EXPECT_FLOAT_EQ(float(campo(*h, "impon")), 0.2f);
@@ -108,9 +108,8 @@ TEST_F(OrdersTest, HeaderTotalsAreSumsRoundedOnce)
 TEST_F(OrdersTest, TotalTextsUseItalianSeparators)
 {
     OrderTotals t;
-    t.imponibile = 1234567.5;
-    t.iva = 0;
-    t.totale = 1234567.5;
+    t.imponibile = Currency::fromDouble(1234567.5);
+    t.totale = Currency::fromDouble(1234567.5);
     t.quantita = 1500;
     t.numeroArticoli = 7;
     const TotalTexts x = totalTexts(t);
@@ -144,7 +143,7 @@ TEST_F(OrdersTest, Caltot2SumsStoredTotalsAndRefreshesFourFields)
     apri();
     const auto t = caltot2(s);
     ASSERT_TRUE(t);
-    EXPECT_NEAR(t->imponibile, 13.988, 1e-9);
+    EXPECT_EQ(t->imponibile, Currency::fromDouble(13.988));
     const QSqlRecord r1 = leggiRiga(1);
     EXPECT_DOUBLE_EQ(campo(r1, "totrig"), 11.988);
     EXPECT_EQ(r1.value("tipoff").toString(), "V");

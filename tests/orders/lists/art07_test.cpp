@@ -6,7 +6,7 @@
 #include "orders/lists/art07logic.h"
 #include "orders/lists/catalog_lists.h"
 #include "orders/lists/ord01.h"
-#include "orders/lists/ord03grid.h"
+#include "platform/ui/sqlgridmodel.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -184,7 +184,7 @@ TEST_F(ConfirmTest, WindowOrdersTheTypedQuantities)
     articolo(2, {{QStringLiteral("desart"), QStringLiteral("B")}});
     riga(1, 2, 3);
     art07 w(s);
-    SqlGridModel *g = w.griglia();
+    ui::SqlGridModel *g = w.griglia();
     ASSERT_EQ(g->rowCount(), 2);
     EXPECT_EQ(g->text(1, ColOrd), QStringLiteral("3"));
     EXPECT_EQ(g->data(g->index(1, ColOrd), Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));

@@ -1,8 +1,8 @@
 #include "orders/lists/lists_fixture.h"
 
 #include "orders/lists/ord03.h"
-#include "orders/lists/ord03grid.h"
 #include "orders/lists/ord03logic.h"
+#include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
 
 #include <QTableView>
@@ -155,7 +155,7 @@ TEST_F(Ord03Test, WindowOpensOnOrdersToSendAndMarksByClick)
     Ord03 w(s);
     EXPECT_EQ(w.ultimoNumero(), QStringLiteral("4"));
     EXPECT_EQ(s.numero_ordine, 0);
-    SqlGridModel *g = w.griglia();
+    ui::SqlGridModel *g = w.griglia();
     ASSERT_EQ(g->rowCount(), 2);
     EXPECT_EQ(g->text(0, ColNumero), QStringLiteral("3"));
     EXPECT_EQ(g->text(0, ColDataOrdine), QStringLiteral("02/01/2024"));

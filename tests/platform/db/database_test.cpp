@@ -149,6 +149,15 @@ TEST_F(DatabaseTest, SeekUsesTheNamedIndex)
     EXPECT_EQ(row->value(QStringLiteral("id")).toInt(), 3);
     EXPECT_FALSE(db.seek(QStringLiteral("t"), QStringLiteral("primary"), {9}).has_value());
     EXPECT_THROW(db.seek(QStringLiteral("t"), QStringLiteral("nosuch"), {1}), DbError);
+    // The index is remembered, but a changed schema is read again.
+    db.exec(QStringLiteral("DROP INDEX t_byname"));
+    db.exec(QStringLiteral("CREATE INDEX t_byname ON t (n)"));
+    row = db.seek(QStringLiteral("t"), QStringLiteral("byname"), {0});
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->value(QStringLiteral("id")).toInt(), 4);
+    EXPECT_THROW(db.seek(QStringLiteral("t"), QStringLiteral("late"), {QStringLiteral("c")}), DbError);
+    db.exec(QStringLiteral("CREATE INDEX t_late ON t (name)"));
+    EXPECT_TRUE(db.seek(QStringLiteral("t"), QStringLiteral("late"), {QStringLiteral("c")}).has_value());
 }
 
 TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)

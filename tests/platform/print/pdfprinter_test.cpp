@@ -1,5 +1,5 @@
+#include "platform/print/ean.h"
 #include "platform/print/printer.h"
-#include "terminals/engine/ean.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

@@ -1,8 +1,8 @@
+#include "platform/print/ean.h"
 #include "platform/print/printer.h"
 #include "platform/print/printerlist.h"
 #include "platform/print/printfont.h"
 #include "platform/print/recordingprinter.h"
-#include "terminals/engine/ean.h"
 
 #include <gtest/gtest.h>
 #include <QFontInfo>

@@ -1,5 +1,6 @@
 #include "platform/vb/dates.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,3 +87,15 @@ TEST(Dates, CDateReadsDayFirst)
 }
 
 } // namespace
+
+TEST(Dates, DateTextIsMidnightEvenWhereTheClockSkipsIt)
+{
+    // Sao Paulo moved its clocks from 00:00 to 01:00 on 4 November 2018.
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    EXPECT_EQ(vb::toDbText(QDate(2018, 11, 4)), QStringLiteral("2018-11-04 00:00:00"));
+    EXPECT_EQ(vb::toDbText(QDate(2024, 3, 5)), QStringLiteral("2024-03-05 00:00:00"));
+    EXPECT_EQ(vb::toDbText(QDate()), QString());
+    qunsetenv("TZ");
+    tzset();
+}

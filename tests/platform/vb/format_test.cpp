@@ -103,3 +103,17 @@ TEST(FormatDate, MasksOfTheProgram)
 }
 
 } // namespace
+
+TEST(Format, NumberTextAtTheEdges)
+{
+    // Where a 15-digit general form would switch to an exponent or keep a minus zero.
+    const std::pair<double, const char *> cases[] = {
+        {1234.5, "1234,5"}, {0.5, "0,5"},
+        {-2, "-2"},         {0.1 + 0.2, "0,3"},
+        {1e-5, "0,00001"},  {1e15, "1000000000000000"},
+        {-0.0, "0"},        {123456789.125, "123456789,125"},
+        {0, "0"},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(vb::numberText(value), QString::fromLatin1(text)) << value;
+}

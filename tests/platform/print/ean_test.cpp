@@ -1,4 +1,4 @@
-#include "terminals/engine/ean.h"
+#include "platform/print/ean.h"
 
 #include <gtest/gtest.h>
 

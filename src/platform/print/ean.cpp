@@ -1,4 +1,4 @@
-#include "terminals/engine/ean.h"
+#include "platform/print/ean.h"
 
 #include "platform/print/eanbars.h"
 

@@ -1,0 +1,16 @@
+#include "core/currentorder.h"
+
+void CurrentOrderHandOver::makeCurrent(qint32 anno, qint32 numero, const QString &dataOrdine, QObject *by)
+{
+    m_order.anno_ordine = anno;
+    m_order.numero_ordine = numero;
+    m_order.data_ordine = dataOrdine;
+    m_order.prima_riga = 0;
+    m_order.numero_riga = 0;
+    announce(by);
+}
+
+void CurrentOrderHandOver::announce(QObject *by)
+{
+    emit currentOrderChanged(m_order.anno_ordine, m_order.numero_ordine, by);
+}

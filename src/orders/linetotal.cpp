@@ -1,0 +1,28 @@
+#include "orders/linetotal.h"
+
+namespace orders::totale {
+
+Currency pezzi(double quantita, double imballo, Currency prezzo)
+{
+    return prezzo * (quantita * imballo);
+}
+
+Currency veloce(const QString &unita, double quantita, double imballo, Currency prezzo)
+{
+    return unita == QLatin1String("CT") ? prezzo * (quantita * imballo) : prezzo * quantita;
+}
+
+Currency cambioUnita(const QString &unita, double quantita, double imballo, Currency prezzo)
+{
+    return unita == QLatin1String("PZ") ? prezzo.times(quantita, 2) : prezzo.times(quantita * imballo, 2);
+}
+
+Currency ricalcolo(const QString &unita, double quantita, double imballo, Currency prezzo,
+                   Currency memorizzato)
+{
+    if (unita == QLatin1String("CT") || unita == QLatin1String("PZ"))
+        return cambioUnita(unita, quantita, imballo, prezzo);
+    return memorizzato;
+}
+
+} // namespace orders::totale

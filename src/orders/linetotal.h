@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/vb/currency.h"
+
+#include <QString>
+
+// Line totals (movimenti.totrig) on the exact currency type. The creators of lines do not agree on
+// the rule, on purpose (what the shop's staff sees has always been so): each rule is one function.
+namespace orders::totale {
+
+// Pieces at the price: quantity × pack × price, to the cent's hundredth (4 decimals).
+// Article list "Confermi ", terminal readings, another point of sale's order file.
+Currency pezzi(double quantita, double imballo, Currency prezzo);
+
+// Quick entry (Ord01, Ord01b) and a quantity typed in the editor's grid: a "CT" line pays its
+// pieces (quantity × pack), any other unit its quantity; 4 decimals.
+Currency veloce(const QString &unita, double quantita, double imballo, Currency prezzo);
+
+// A unit chosen in the editor's grid: "PZ" pays the quantity, any other unit the pieces; rounded
+// half-even to 2 decimals.
+Currency cambioUnita(const QString &unita, double quantita, double imballo, Currency prezzo);
+
+// A full totalling run (caltot): "CT" and "PZ" lines as for a chosen unit, rounded to 2 decimals;
+// other units keep the stored total.
+Currency ricalcolo(const QString &unita, double quantita, double imballo, Currency prezzo,
+                   Currency memorizzato);
+
+} // namespace orders::totale

@@ -1,0 +1,120 @@
+#include "platform/db/statement.h"
+
+#include "platform/db/database.h"
+
+#include <sqlite3.h>
+
+Statement::Statement(Database &db, const QString &sql) : m_db(db), m_sql(sql)
+{
+    sqlite3 *handle = db.handle();
+    if (!handle)
+        throw DbError(QStringLiteral("database not open\nStatement: %1").arg(sql).toStdString());
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
+                           nullptr) != SQLITE_OK)
+        fail("prepare");
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::fail(const char *what) const
+{
+    sqlite3 *handle = m_db.handle();
+    const QString reason = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("no database");
+    throw DbError(
+        QStringLiteral("%1 (%2)\nStatement: %3").arg(reason, QLatin1String(what), m_sql).toStdString());
+}
+
+void Statement::bind(int index, qint64 value)
+{
+    if (sqlite3_bind_int64(m_stmt, index + 1, value) != SQLITE_OK)
+        fail("bind");
+}
+
+void Statement::bind(int index, double value)
+{
+    if (sqlite3_bind_double(m_stmt, index + 1, value) != SQLITE_OK)
+        fail("bind");
+}
+
+void Statement::bind(int index, const QString &text)
+{
+    if (text.isNull()) {
+        bindNull(index);
+        return;
+    }
+    if (sqlite3_bind_text16(m_stmt, index + 1, text.utf16(), int(text.size() * sizeof(char16_t)),
+                            SQLITE_TRANSIENT) != SQLITE_OK)
+        fail("bind");
+}
+
+void Statement::bindNull(int index)
+{
+    if (sqlite3_bind_null(m_stmt, index + 1) != SQLITE_OK)
+        fail("bind");
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(m_stmt);
+    fail("step");
+}
+
+void Statement::run()
+{
+    step();
+    reset();
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+qint64 Statement::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+QString Statement::text(int column) const
+{
+    const void *data = sqlite3_column_text16(m_stmt, column);
+    if (!data)
+        return QString();
+    return QString::fromUtf16(static_cast<const char16_t *>(data),
+                              sqlite3_column_bytes16(m_stmt, column) / qsizetype(sizeof(char16_t)));
+}
+
+std::optional<double> Statement::number(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, column);
+    default: {
+        bool ok = false;
+        const double value = text(column).trimmed().toDouble(&ok);
+        return ok ? std::optional<double>(value) : std::nullopt;
+    }
+    }
+}
+
+int Statement::changes() const
+{
+    return sqlite3_changes(m_db.handle());
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <QString>
+#include <QtGlobal>
+
+class Database;
+struct sqlite3_stmt;
+
+// A statement prepared once on a database's own SQLite connection and run many times: the road
+// for hot loops (imports, catalogue look-ups), free of the per-row cost of the generic query layer.
+// Values are always bound, never pasted. The statement must not outlive its database.
+class Statement
+{
+public:
+    // Prepares sql; throws DbError when the database is not open or the statement is wrong.
+    Statement(Database &db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Parameters are numbered from 0, as the '?' marks stand.
+    void bind(int index, qint64 value);
+    void bind(int index, int value) { bind(index, qint64(value)); }
+    void bind(int index, double value);
+    // A null text binds NULL.
+    void bind(int index, const QString &text);
+    void bindNull(int index);
+
+    // The next row: true when there is one; throws DbError on failure.
+    bool step();
+    // Runs a statement that returns no row (insert, update); throws DbError on failure.
+    void run();
+    // Makes the statement ready to run again; its bound values stay.
+    void reset();
+
+    bool isNull(int column) const;
+    qint64 integer(int column) const; // 0 when null
+    QString text(int column) const;   // a null text when null
+    // The column as a number: nothing when null or a text that is no number.
+    std::optional<double> number(int column) const;
+    // Rows changed by the last run.
+    int changes() const;
+
+private:
+    [[noreturn]] void fail(const char *what) const;
+
+    Database &m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
+};

@@ -1,0 +1,127 @@
+#include "platform/ui/gridview.h"
+
+#include "platform/ui/form.h"
+#include "platform/vb/dates.h"
+#include "platform/vb/format.h"
+
+#include <QHeaderView>
+
+namespace ui {
+
+namespace {
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+QString displayText(const QVariant &value, const GridColumn &column)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (column.cell) {
+    case Cell::Text:
+        break;
+    case Cell::Number:
+        if (isNumber(value))
+            return vb::numberText(value.toDouble());
+        break;
+    case Cell::Amount:
+        if (isNumber(value))
+            return vb::format(value.toDouble(), QString::fromLatin1(column.mask ? column.mask : ""));
+        break;
+    case Cell::Date: {
+        const auto date = vb::fromDbText(value.toString());
+        if (!date)
+            break;
+        // A date at midnight shows without its time, as the grid of a date field does.
+        return date->time() == QTime(0, 0) ? date->toString(QStringLiteral("dd/MM/yyyy"))
+                                           : date->toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    }
+    return value.toString();
+}
+
+Qt::Alignment alignment(const GridColumn &column)
+{
+    return column.cell == Cell::Number || column.cell == Cell::Amount ? Qt::AlignRight | Qt::AlignVCenter
+                                                                      : Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QVariant columnHeader(const Columns &columns, int section, Qt::Orientation orientation, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(columns.size()))
+        return {};
+    const GridColumn &c = columns[size_t(section)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromUtf8(c.title);
+    case WidthRole:
+        return c.width;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignment(c));
+    default:
+        return {};
+    }
+}
+
+QVariant columnData(const Columns &columns, int column, const QVariant &value, int role)
+{
+    if (column < 0 || column >= int(columns.size()))
+        return role == Qt::DisplayRole && value.isValid() && !value.isNull() ? value.toString() : QVariant();
+    if (role == Qt::DisplayRole)
+        return displayText(value, columns[size_t(column)]);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(alignment(columns[size_t(column)]));
+    return {};
+}
+
+GridView::GridView(QWidget *parent) : QTableView(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // One text line per row: long texts are cut, not wrapped.
+    setWordWrap(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->hide();
+    setRowTwips(0);
+}
+
+void GridView::setFixedColumnTwips(int twips)
+{
+    verticalHeader()->setVisible(twips > 0);
+    if (twips > 0)
+        verticalHeader()->setFixedWidth(Form::twips(twips));
+}
+
+void GridView::setRowTwips(int twips)
+{
+    verticalHeader()->setDefaultSectionSize(twips > 0 ? Form::twips(twips) : fontMetrics().height() + 4);
+}
+
+void GridView::layColumns()
+{
+    if (!model())
+        return;
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        const QVariant width = model()->headerData(c, Qt::Horizontal, WidthRole);
+        if (!width.isValid())
+            continue;
+        const int twips = width.toInt();
+        setColumnHidden(c, twips == 0);
+        if (twips > 0)
+            setColumnWidth(c, Form::twips(twips));
+    }
+}
+
+} // namespace ui

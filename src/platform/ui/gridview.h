@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QTableView>
+#include <QVariant>
+#include <vector>
+
+// The program's grids: a view over a model whose columns are declared once (title, width in
+// twips, how cells show), a fixed first column, rows of a height in twips.
+namespace ui {
+
+// How a column shows its values; the one display formatter below applies it.
+enum class Cell
+{
+    Text,   // as stored
+    Number, // a number as the general format shows it, right-aligned
+    Amount, // a number through the column's mask, right-aligned
+    Date,   // a stored date as dd/mm/yyyy (with its time when it has one)
+};
+
+struct GridColumn
+{
+    const char *title;
+    int width; // twips; 0: hidden; -1: the default width
+    Cell cell = Cell::Text;
+    const char *mask = nullptr; // the format mask of an Amount column
+};
+
+using Columns = std::vector<GridColumn>;
+
+// The one display formatter of grid cells.
+QString displayText(const QVariant &value, const GridColumn &column);
+// Amounts and numbers are right-aligned, texts left-aligned.
+Qt::Alignment alignment(const GridColumn &column);
+
+// The header role under which a model gives a column's width in twips.
+constexpr int WidthRole = Qt::UserRole + 100;
+
+// Answers headerData for declared columns: the title, the width and the alignment.
+QVariant columnHeader(const Columns &columns, int section, Qt::Orientation orientation, int role);
+// Answers the display and alignment roles of a cell for a declared column.
+QVariant columnData(const Columns &columns, int column, const QVariant &value, int role);
+
+class GridView : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit GridView(QWidget *parent = nullptr);
+
+    // The fixed first column: the row header, so many twips wide (0: none).
+    void setFixedColumnTwips(int twips);
+    // Every row this many twips high (0: one text line).
+    void setRowTwips(int twips);
+    // Widths of the model's columns from its WidthRole: 0 hides a column, -1 keeps the default.
+    void layColumns();
+};
+
+} // namespace ui

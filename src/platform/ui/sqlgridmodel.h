@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/ui/gridview.h"
+
+#include <QHash>
+#include <QPoint>
+#include <QSqlQueryModel>
+#include <QVariantList>
+
+class Database;
+
+namespace ui {
+
+// A read-only grid over an SQL query with bound parameters, fetched as the view scrolls (lists of
+// 100,000 rows stay quick). Its columns are declared once (title, width, how cells show). A cell
+// the window has changed shows its new value without a new query, so rows keep their place while
+// the user marks or types.
+class SqlGridModel : public QSqlQueryModel
+{
+    Q_OBJECT
+public:
+    explicit SqlGridModel(Columns columns = {}, QObject *parent = nullptr);
+
+    // Runs the query on the database's connection; false (with the reason) on failure.
+    bool run(Database &db, const QString &sql, const QVariantList &params = {}, QString *error = nullptr);
+
+    // Gives a cell a new value in place of the queried one until the next run.
+    void setCellValue(int row, int column, const QVariant &value);
+
+    // The cell as the grid shows it.
+    QString text(int row, int column) const;
+    // The value behind a cell.
+    QVariant value(int row, int column) const;
+
+    // Loads every remaining row (for loops over the whole result).
+    void fetchAll();
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    Columns m_columns;
+    QHash<QPoint, QVariant> m_cells;
+};
+
+} // namespace ui

@@ -1,0 +1,109 @@
+#include "app/windowcatalog.h"
+#include "core/session.h"
+#include "platform/ui/form.h"
+#include "support/core_testsession.h"
+#include "terminals/engine/importprofile.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+
+// One test over every registered window: each declared control exists under its code name, lies
+// inside its parent, takes its place in the tab order, overlaps no sibling unless declared to, and
+// the window grabs to a picture. TARVEK_GRAB_DIR keeps the pictures for a look.
+
+namespace {
+
+class WindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ts.creaDatabase());
+        ts.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("BOTTEGA DI PROVA")}});
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
+        s.unita_disco = QStringLiteral("C:");
+        s.codice_cliente = 1;
+        // The reading files the import windows want before they open.
+        for (const terminals::ImportWindowProfile &p : terminals::importWindowProfiles()) {
+            QString path = QStringLiteral("C:") + p.readingFile;
+            path.replace(QStringLiteral("{anno}"), QStringLiteral("2024"))
+                .replace(QLatin1Char('*'), QString());
+            ts.scriviFile(path, "1234567890128;1\r\n");
+        }
+        ts.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), "1234567890128;1\r\n");
+        app::registerWindows(s);
+    }
+
+    CoreTestSession ts;
+    Session &s = ts.session();
+};
+
+// Position of each widget in the window's focus chain.
+QHash<QWidget *, int> focusChain(QWidget *window)
+{
+    QHash<QWidget *, int> at;
+    int i = 0;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window && !at.contains(w);
+         w = w->nextInFocusChain())
+        at.insert(w, i++);
+    return at;
+}
+
+} // namespace
+
+TEST_F(WindowsTest, EveryRegisteredWindowIsDeclaredAndDrawsCleanly)
+{
+    const QStringList names = s.windows().registeredNames();
+    ASSERT_GE(names.size(), 15);
+    const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR");
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QWidget *window = s.windows().show(name);
+        ASSERT_TRUE(window);
+        auto *form = qobject_cast<Form *>(window);
+        ASSERT_TRUE(form);
+        QApplication::processEvents();
+        const ui::Table &table = form->declared();
+        ASSERT_FALSE(table.empty());
+
+        const QHash<QWidget *, int> chain = focusChain(window);
+        int lastFocus = -1;
+        std::vector<std::pair<const ui::Control *, QWidget *>> made;
+        for (const ui::Control &c : table) {
+            SCOPED_TRACE(c.name);
+            QWidget *w = form->controls().get(QString::fromLatin1(c.name));
+            ASSERT_TRUE(w);
+            EXPECT_EQ(w->objectName(), QLatin1String(c.name));
+            EXPECT_EQ(window->findChild<QWidget *>(QLatin1String(c.name)), w);
+            ASSERT_TRUE(w->parentWidget());
+            EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << "lies outside its parent";
+            if (ui::takesFocus(c.kind)) {
+                EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus);
+                ASSERT_TRUE(chain.contains(w)) << "not in the tab order";
+                EXPECT_GT(chain.value(w), lastFocus) << "tab order differs from the table";
+                lastFocus = chain.value(w);
+            }
+            made.emplace_back(&c, w);
+        }
+        for (size_t i = 0; i < made.size(); ++i) {
+            for (size_t j = i + 1; j < made.size(); ++j) {
+                const auto &[a, wa] = made[i];
+                const auto &[b, wb] = made[j];
+                if (wa->parentWidget() != wb->parentWidget() || wa->isHidden() || wb->isHidden() ||
+                    (a->flags & ui::Overlay) || (b->flags & ui::Overlay))
+                    continue;
+                EXPECT_FALSE(wa->geometry().intersects(wb->geometry())) << a->name << " overlaps " << b->name;
+            }
+        }
+
+        const QPixmap picture = window->grab();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GT(coloriDistinti(picture), 2);
+        if (!grabs.isEmpty())
+            picture.save(QDir(grabs).filePath(name + QStringLiteral(".png")));
+        s.windows().unload(name);
+        QApplication::processEvents();
+    }
+}

@@ -1,0 +1,74 @@
+#include "database/catalogue.h"
+#include "database/schema.h"
+#include "platform/db/database.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+namespace {
+
+class CatalogueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("dati.db"));
+        ASSERT_TRUE(schema::createDatabase(path, schema::Kind::Main));
+        ASSERT_TRUE(db.open(path));
+    }
+
+    void ean(const QString &eanare, qint32 codare)
+    {
+        db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES (?, ?)"), {eanare, codare});
+    }
+
+    QTemporaryDir dir;
+    Database db;
+};
+
+TEST_F(CatalogueTest, BarcodeLookUpsTakeTheFirstRowAdded)
+{
+    // Equal barcodes in index order: by row id (the order rows were added, here moved on purpose).
+    ean(QStringLiteral("8001234567890"), 30);
+    ean(QStringLiteral("8001234567890"), 10);
+    ean(QStringLiteral("8009999999999"), 10);
+    db.exec(QStringLiteral("UPDATE codean SET rowid = rowid + 100 WHERE codare = 30"));
+    catalogo::Catalogo c(db);
+    EXPECT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890")), 10);
+    EXPECT_EQ(c.barcodeDellArticolo(10), QStringLiteral("8001234567890"));
+    EXPECT_EQ(c.barcodeDellArticolo(30), QStringLiteral("8001234567890"));
+    EXPECT_FALSE(c.articoloDelBarcode(QStringLiteral("1111111111111")));
+    EXPECT_FALSE(c.barcodeDellArticolo(99));
+    // The one-off look-ups and the seek on the named index agree.
+    EXPECT_EQ(catalogo::articoloDelBarcode(db, QStringLiteral("8001234567890")), 10);
+    EXPECT_EQ(db.seek(QStringLiteral("codean"), QStringLiteral("keyean"), {QStringLiteral("8001234567890")})
+                  ->value(QStringLiteral("codare"))
+                  .toInt(),
+              10);
+}
+
+TEST_F(CatalogueTest, ArticleFieldsAndTheirAbsence)
+{
+    db.exec(
+        QStringLiteral("INSERT INTO articolo (codart, desart, umart, imbart, przart, przoff, ivart, ea1art) "
+                       "VALUES (501, 'PASTA', 'CT', 12, 0.75, NULL, 4, '8001234567890')"));
+    db.exec(QStringLiteral("INSERT INTO articolo (codart, desart, imbart) VALUES (502, NULL, 'molti')"));
+    catalogo::Catalogo c(db);
+    const auto a = c.articolo(501);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->desart, QStringLiteral("PASTA"));
+    EXPECT_EQ(a->umart, QStringLiteral("CT"));
+    EXPECT_EQ(a->imbart, 12);
+    EXPECT_EQ(a->przart, 0.75);
+    EXPECT_FALSE(a->przoff);
+    EXPECT_EQ(a->ivart, 4);
+    EXPECT_EQ(a->ea1art, QStringLiteral("8001234567890"));
+    const auto b = c.articolo(502);
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(b->desart);
+    EXPECT_FALSE(b->imbart); // a text where a number belongs is no number
+    EXPECT_FALSE(c.articolo(503));
+}
+
+} // namespace
