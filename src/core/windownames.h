@@ -27,4 +27,12 @@ inline constexpr char ali03[] = "ali03";
 inline constexpr char crtpdt3100[] = "crtpdt3100";
 inline constexpr char Trxtelex[] = "Trxtelex";
 inline constexpr char trxordM[] = "trxordM";
+// Price-list update, order-server check, program update and manual.
+inline constexpr char TrxLis[] = "TrxLis";
+inline constexpr char Trxvar[] = "Trxvar";
+inline constexpr char agg_software[] = "agg_software";
+inline constexpr char trxManuale[] = "trxManuale";
+// Offers windows the price-list update closes.
+inline constexpr char art16t[] = "art16t";
+inline constexpr char art19[] = "art19";
 } // namespace win
