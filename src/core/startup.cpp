@@ -5,9 +5,9 @@
 #include "database/offers.h"
 #include "database/schema.h"
 #include "database/schemaupgrade.h"
-#include "orders/editor/orderexport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace startup {
@@ -115,6 +115,25 @@ void creaInventario(Session &session)
 
 } // namespace
 
+// The workbook templates the program ships are laid in the data folder once; a template the
+// shop has replaced there is kept.
+void posaModelli(const Session &s)
+{
+    const QString cartella = s.local(QStringLiteral("C:") + s.cartella_dati);
+    QDir().mkpath(cartella);
+    const QDir modelli(QStringLiteral(":/data/templates"));
+    for (const QString &nome : modelli.entryList(QDir::Files)) {
+        if (!nome.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+            continue;
+        const QString target = QDir(cartella).filePath(nome);
+        if (QFileInfo::exists(target))
+            continue;
+        if (QFile::copy(modelli.filePath(nome), target))
+            QFile::setPermissions(target,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+}
+
 bool run(Session &session, MainWindowState &state)
 {
     Session &s = session;
@@ -139,7 +158,7 @@ bool run(Session &session, MainWindowState &state)
     s.percorso_database2 = s.percorso_database;
     costruisciPercorsi(s);
     creaInventario(s);
-    orders::posaModello(s);
+    posaModelli(s);
 
     // Main database, brought to the current layout.
     const bool isDefault = s.local(s.percorso_database) == s.local(datiDefault);

@@ -440,14 +440,8 @@ void ord02::stampaSu(const QString &stampante)
 
 void ord02::esporta()
 {
-    bool inviato = false;
-    try {
-        inviato = orders::exce(m_s);
-    } catch (const std::exception &e) {
-        m_s.messages().inform(QString::fromUtf8(e.what()), msg::Icon::Critical);
-    }
-    if (inviato)
-        m_s.windows().unload(QStringLiteral("ord02"));
+    if (orders::exce(m_s))
+        m_s.windows().unload(win::ord02);
 }
 
 void ord02::uscita()

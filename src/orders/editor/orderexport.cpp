@@ -161,15 +161,4 @@ bool exce(Session &session, std::shared_ptr<Office> office)
     return creaFoglioOrdine(session, std::move(office)) && inviaFoglioOrdine(session);
 }
 
-void posaModello(const Session &session)
-{
-    const QString target = session.local(percorsoModello(session));
-    if (QFileInfo::exists(target))
-        return;
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    if (QFile::copy(QStringLiteral(":/data/templates/origine.xls"), target))
-        QFile::setPermissions(target,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-}
-
 } // namespace orders

@@ -36,7 +36,4 @@ bool inviaFoglioOrdine(Session &session);
 // then closes). office: the spreadsheet converter (tests share one).
 bool exce(Session &session, std::shared_ptr<Office> office = {});
 
-// Places the shipped template in the data folder when it is not there.
-void posaModello(const Session &session);
-
 } // namespace orders

@@ -24,7 +24,9 @@ bool Office::convert(const QStringList &files, const QString &format, const QStr
                            "salvare.");
         return false;
     }
-    if (!m_profile.isValid()) {
+    if (!m_profile)
+        m_profile = std::make_unique<QTemporaryDir>();
+    if (!m_profile->isValid()) {
         *error = QStringLiteral("Impossibile creare la cartella di lavoro di LibreOffice.");
         return false;
     }
@@ -32,7 +34,7 @@ bool Office::convert(const QStringList &files, const QString &format, const QStr
     office.setProgram(soffice);
     office.setArguments(
         QStringList{
-            QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(m_profile.path()).toString(),
+            QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(m_profile->path()).toString(),
             QStringLiteral("--headless"),
             QStringLiteral("--invisible"),
             QStringLiteral("--norestore"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,5 +22,5 @@ public:
 
 private:
     std::chrono::seconds m_timeLimit;
-    QTemporaryDir m_profile;
+    std::unique_ptr<QTemporaryDir> m_profile; // made at the first conversion
 };

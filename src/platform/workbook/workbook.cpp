@@ -349,7 +349,8 @@ bool Sheet::parse(const QByteArray &bytes, QString *error)
 {
     // Read as text so that offsets index the text: unchanged rows and cells are written back
     // exactly as they were read.
-    const QString text = QString::fromUtf8(bytes);
+    m_text = QString::fromUtf8(bytes);
+    const QString &text = m_text;
     QXmlStreamReader xml(text);
     qint64 previous = 0;
     qint64 dataStart = -1, dataOpenEnd = -1, dataEnd = -1;
@@ -373,13 +374,9 @@ bool Sheet::parse(const QByteArray &bytes, QString *error)
             rowNumber = r > 0 ? r : rowNumber + 1;
             column = 0;
             row = &m_rows[rowNumber];
-            for (const auto &a : attributes)
-                if (a.qualifiedName() != QStringLiteral("spans"))
-                    row->attributes += QLatin1Char(' ') + a.qualifiedName().toString() +
-                                       QStringLiteral("=\"") + escaped(a.value().toString()) +
-                                       QLatin1Char('"');
+            row->startTag = {rowStart, xml.characterOffset() - rowStart};
         } else if (xml.isEndElement() && xml.name() == QStringLiteral("row") && row) {
-            row->raw = text.mid(rowStart, xml.characterOffset() - rowStart);
+            row->raw = {rowStart, xml.characterOffset() - rowStart};
             row = nullptr;
         } else if (xml.isStartElement() && xml.name() == QStringLiteral("c") && row) {
             const qint64 cellStart = previous;
@@ -393,15 +390,23 @@ bool Sheet::parse(const QByteArray &bytes, QString *error)
             data.style = attributes.hasAttribute(QStringLiteral("s"))
                              ? attributes.value(QStringLiteral("s")).toInt()
                              : -1;
-            const QString type = attributes.value(QStringLiteral("t")).toString();
+            const QStringView type = attributes.value(QStringLiteral("t"));
             QString v;
+            double number = 0;
             bool hasValue = false;
             while (!(xml.isEndElement() && xml.name() == QStringLiteral("c")) && !xml.atEnd()) {
                 xml.readNext();
                 if (!xml.isStartElement())
                     continue;
                 if (xml.name() == QStringLiteral("v")) {
-                    v = xml.readElementText();
+                    // A number is read from the reader's own text, without a copy.
+                    if (xml.readNext() == QXmlStreamReader::Characters) {
+                        if (type.isEmpty() || type == QStringLiteral("n"))
+                            number = xml.text().toDouble();
+                        else
+                            v = xml.text().toString();
+                        xml.readNext();
+                    }
                     hasValue = true;
                 } else if (xml.name() == QStringLiteral("is")) {
                     v = itemText(xml);
@@ -411,7 +416,7 @@ bool Sheet::parse(const QByteArray &bytes, QString *error)
                     xml.skipCurrentElement();
                 }
             }
-            data.raw = text.mid(cellStart, xml.characterOffset() - cellStart);
+            data.raw = {cellStart, xml.characterOffset() - cellStart};
             Cell &value = data.value;
             if (!hasValue) {
                 value.kind = Cell::Kind::Empty;
@@ -428,7 +433,7 @@ bool Sheet::parse(const QByteArray &bytes, QString *error)
                 value.kind = Cell::Kind::Error;
                 value.text = v;
             } else {
-                value.number = v.toDouble();
+                value.number = number;
                 value.kind = m_book.isDateFormat(data.style) ? Cell::Kind::Date : Cell::Kind::Number;
             }
             row->cells[c] = std::move(data);
@@ -473,14 +478,24 @@ QByteArray Sheet::serialize() const
     out += m_sheetDataTag;
     const QString &p = m_prefix;
     for (const auto &[r, row] : m_rows) {
-        if (!row.raw.isEmpty()) {
-            out += row.raw;
+        if (row.raw.kept()) {
+            out += QStringView(m_text).mid(row.raw.start, row.raw.length);
             continue;
         }
-        out += QLatin1Char('<') + p + QStringLiteral("row") + row.attributes + QLatin1Char('>');
+        if (row.startTag.kept()) {
+            // The row's own tag, without the span of columns that the new cells may break.
+            static const QRegularExpression spans(QStringLiteral("\\sspans=\"[^\"]*\""));
+            QString tag = m_text.mid(row.startTag.start, row.startTag.length).remove(spans);
+            if (tag.endsWith(QStringLiteral("/>")))
+                tag.replace(tag.size() - 2, 2, QStringLiteral(">"));
+            out += tag;
+        } else {
+            out += QLatin1Char('<') + p + QStringLiteral("row r=\"") + QString::number(r) +
+                   QStringLiteral("\">");
+        }
         for (const auto &[c, cell] : row.cells) {
-            if (!cell.raw.isEmpty()) {
-                out += cell.raw;
+            if (cell.raw.kept()) {
+                out += QStringView(m_text).mid(cell.raw.start, cell.raw.length);
                 continue;
             }
             out += QLatin1Char('<') + p + QStringLiteral("c r=\"") + cellReference(r, c) + QLatin1Char('"');
@@ -573,11 +588,9 @@ Sheet::CellData &Sheet::writable(int row, int column)
 {
     m_changed = true;
     Row &r = m_rows[row];
-    if (r.raw.isEmpty() && r.attributes.isEmpty())
-        r.attributes = QStringLiteral(" r=\"") + QString::number(row) + QLatin1Char('"');
-    r.raw.clear();
+    r.raw = {};
     CellData &c = r.cells[column];
-    c.raw.clear();
+    c.raw = {};
     m_formulaDropped = m_formulaDropped || c.formula;
     c.formula = false;
     return c;

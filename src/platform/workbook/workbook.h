@@ -56,17 +56,24 @@ public:
 
 private:
     friend class Workbook;
+    // A piece of the sheet's text as read; length -1 once the piece was changed.
+    struct Slice
+    {
+        qsizetype start = 0;
+        qsizetype length = -1;
+        bool kept() const { return length >= 0; }
+    };
     struct CellData
     {
-        QString raw; // the cell's XML as read; empty once changed
+        Slice raw; // the cell's XML
         Cell value;
         int style = -1;
         bool formula = false;
     };
     struct Row
     {
-        QString raw;        // the row's XML as read; empty once changed
-        QString attributes; // of the <row> element, without "spans"
+        Slice raw;      // the row's XML
+        Slice startTag; // its <row ...> tag; none for a new row
         std::map<int, CellData> cells;
     };
 
@@ -80,6 +87,7 @@ private:
     const Workbook &m_book;
     QString m_name;
     QString m_entry;
+    QString m_text;   // the sheet's XML as read
     QString m_before; // everything before <sheetData>
     QString m_sheetDataTag;
     QString m_after;  // everything after </sheetData>

@@ -3,6 +3,7 @@
 #include "platform/process/processservice.h"
 
 #include "core/servers.h"
+#include "core/startup.h"
 #include "orders/catalog.h"
 #include "orders/editor/ord02.h"
 #include "orders/editor/orderexport.h"
@@ -16,44 +17,45 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-// The order workbook export runs against a real FTP server on loopback, the real keyring
-// (scripts/with-keyring.sh) and, in one test, LibreOffice.
+    // The order workbook export runs against a real FTP server on loopback, the real keyring
+    // (scripts/with-keyring.sh) and, in one test, LibreOffice.
 
-namespace {
-
-class OrderExportTest : public OrdersTest
+    namespace
 {
-protected:
-    void SetUp() override
+
+    class OrderExportTest : public OrdersTest
     {
-        OrdersTest::SetUp();
-        ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
-        s.cartella_dati = QStringLiteral("\\tarvek\\");
-        apri();
-        testa(2024, 1);
-        // The installation points the exchange server at the test server.
-        net::ServerRole installed = servers::aggiornamenti();
-        installed.host = QStringLiteral("127.0.0.1");
-        installed.port = ftp.port();
-        installed.user = FtpTestServer::user();
-        installed.folder = QStringLiteral("tarvek.it");
-        servers::settings(s).store(installed);
-        QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it"));
-    }
+    protected:
+        void SetUp() override
+        {
+            OrdersTest::SetUp();
+            ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+            s.cartella_dati = QStringLiteral("\\tarvek\\");
+            apri();
+            testa(2024, 1);
+            // The installation points the exchange server at the test server.
+            net::ServerRole installed = servers::aggiornamenti();
+            installed.host = QStringLiteral("127.0.0.1");
+            installed.port = ftp.port();
+            installed.user = FtpTestServer::user();
+            installed.folder = QStringLiteral("tarvek.it");
+            servers::settings(s).store(installed);
+            QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it"));
+        }
 
-    void scriviFile(const QString &programPath, const QByteArray &content)
+        void scriviFile(const QString &programPath, const QByteArray &content)
+        {
+            ts.scriviFile(programPath, content);
+        }
+        QString caricato() const { return ftp.folder() + QStringLiteral("/tarvek.it/ordine.xls"); }
+
+        FtpTestServer ftp;
+    };
+
+    const Message &ultimo(const ScriptedMessageService &m)
     {
-        ts.scriviFile(programPath, content);
+        return m.shown().back();
     }
-    QString caricato() const { return ftp.folder() + QStringLiteral("/tarvek.it/ordine.xls"); }
-
-    FtpTestServer ftp;
-};
-
-const Message &ultimo(const ScriptedMessageService &m)
-{
-    return m.shown().back();
-}
 
 } // namespace
 
@@ -188,7 +190,7 @@ TEST_F(OrderExportTest, EsportaSendsTheWholeOrder)
 {
     for (qint16 b = 1; b <= 21; ++b)
         scrivi(riga(b, b == 2 ? "PZ" : "CT", 1.5, b, 12, 0, 10, 1000 + b));
-    orders::posaModello(s);
+    startup::posaModelli(s);
     ASSERT_TRUE(ts.esiste(QStringLiteral("C:\\tarvek\\origine.xls")));
     registerOrd02(s.windows(), s);
     auto *w = qobject_cast<ord02 *>(s.windows().show(QStringLiteral("ord02")));
