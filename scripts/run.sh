@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and starts the program on a root folder
-# (the first argument; the user's home folder when none is given).
+# Installs what is needed, builds, and starts the program on a root folder: the first argument,
+# or else the demo root (demo/ beside the sources), whose catalogue is imported from a generated
+# demo price list the first time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 "$here/scripts/build.sh"
-exec "${TARVEK_BUILD_DIR:-$here/build}/tarvek" "$@"
+build=${TARVEK_BUILD_DIR:-$here/build}
+if [ $# -eq 0 ]; then
+  root="$here/demo"
+  if [ ! -d "$root" ]; then
+    # Made aside and put in place whole, so a failed run leaves no half-made root.
+    rm -rf "$root.new"
+    "$build/bench/demo_root" "$root.new"
+    mv "$root.new" "$root"
+  fi
+  set -- "$root"
+fi
+exec "$build/tarvek" "$@"

@@ -4,6 +4,7 @@
 #include "core/main_window.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "download/catalog_download.h"
 #include "orders/archive/catalog_archive.h"
 #include "orders/catalog.h"
 #include "orders/lists/catalog_lists.h"
@@ -22,6 +23,7 @@ void registerWindows(Session &session)
     registerArchiveWindows(windows, session);
     terminals::registerWindows(windows, session);
     sending::registerWindows(windows, session);
+    registerDownloadWindows(windows, session);
 }
 
 } // namespace app

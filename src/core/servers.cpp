@@ -34,6 +34,23 @@ const net::ServerRole &documenti()
     return role;
 }
 
+const net::ServerRole &documentiSedi()
+{
+    static const net::ServerRole role{
+        QStringLiteral("server_ordini_documenti"), ordini().host, 21, documenti().user, documenti().password,
+        QStringLiteral("BOLLAELETTRONICA")};
+    return role;
+}
+
+const net::ServerRole &consorzio()
+{
+    // The order files lie in the folder the server opens at login.
+    static const net::ServerRole role{
+        QStringLiteral("server_consorzio"), QStringLiteral("ordini.consorzio.it"), 21,
+        QStringLiteral("ordini"),           QStringLiteral("bralcon7316!"),        QString()};
+    return role;
+}
+
 net::ServerSettings settings(const Session &session)
 {
     // Beside the settings database, which is always \tarvek\client.db on the program's drive.

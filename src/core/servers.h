@@ -14,6 +14,10 @@ const net::ServerRole &ordini();
 const net::ServerRole &aggiornamenti();
 // The supplier-documents server.
 const net::ServerRole &documenti();
+// The distributor's order server with the supplier-documents account (documents per site).
+const net::ServerRole &documentiSedi();
+// The consortium's order server, where the shop's received orders are listed.
+const net::ServerRole &consorzio();
 
 // The installation's server settings, kept beside the program's settings database.
 net::ServerSettings settings(const Session &session);

@@ -30,4 +30,12 @@ inline constexpr char trxordM[] = "trxordM";
 // Order sending.
 inline constexpr char trxordMC[] = "trxordMC";
 inline constexpr char trxordMB[] = "trxordMB";
+// Price-list update, order-server check, program update and manual.
+inline constexpr char TrxLis[] = "TrxLis";
+inline constexpr char Trxvar[] = "Trxvar";
+inline constexpr char agg_software[] = "agg_software";
+inline constexpr char trxManuale[] = "trxManuale";
+// Offers windows the price-list update closes.
+inline constexpr char art16t[] = "art16t";
+inline constexpr char art19[] = "art19";
 } // namespace win

@@ -3,6 +3,8 @@
 #include "platform/files/rootmap.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/vb.h"
+#include "platform/workbook/office.h"
+#include "platform/workbook/workbook.h"
 
 #include <algorithm>
 #include <QDir>
@@ -84,6 +86,89 @@ DocumentiOutcome copieDocumenti(const QString &folder, const QString &code6)
             return out;
         }
         out.scritti << copia;
+        out.eliminati += QFile::remove(sorgente);
+    }
+    out.done = true;
+    return out;
+}
+
+RigaFoglio rigaFoglio(const QString &riga)
+{
+    const QString r = vb::fixed(riga, larghezzaDocumento);
+    RigaFoglio out;
+    const QString ean = r.mid(9, 13);
+    const QString eanPulito = ean.trimmed();
+    // A numeric code gets its leading zeros back; anything else stands as it is.
+    out.codice = cifre(eanPulito) ? eanPulito.rightJustified(13, u'0') : ean;
+    out.codiceFornitore = static_cast<qint64>(vb::val(r.mid(74, 9)));
+    out.descrizione = r.mid(22, 25);
+    out.quantita = vb::val(r.mid(47, 9)) / 100;
+    out.prezzo = vb::roundHalfEven(vb::val(r.mid(57, 11)) / 10000, 4);
+    out.iva = r.mid(69, 2);
+    out.importo = out.prezzo * out.quantita;
+    return out;
+}
+
+DocumentiOutcome fogliDocumenti(const QString &folder, const QString &code6, std::shared_ptr<Office> office)
+{
+    DocumentiOutcome out;
+    if (!office)
+        office = std::make_shared<Office>();
+    static const QStringList intestazioni = {QStringLiteral("Cod."),
+                                             QStringLiteral("Cod.prod.forn."),
+                                             QStringLiteral("Descrizione"),
+                                             QStringLiteral("Q.tà"),
+                                             QStringLiteral("Q.tà disponibile (ad oggi)"),
+                                             QStringLiteral("Prezzo netto"),
+                                             QStringLiteral("U.m."),
+                                             QStringLiteral("Sconti"),
+                                             QStringLiteral("Iva"),
+                                             QStringLiteral("Mag."),
+                                             QStringLiteral("Importo")};
+    for (const QString &sorgente : documenti(folder, code6)) {
+        const QString nome = QFileInfo(sorgente).fileName();
+        const QString foglio = QDir(folder).filePath(nome.section(u'.', 0, 0) + QStringLiteral(".xls"));
+        bool ok = false;
+        const QStringList linee = textfile::readLines(sorgente, &ok);
+        if (!ok) {
+            out.error = sorgente;
+            return out;
+        }
+        QString errore;
+        auto libro = QFileInfo::exists(foglio)
+                         ? workbook::Workbook::open(foglio, &errore, office)
+                         : workbook::Workbook::createFromTemplate(
+                               QStringLiteral(":/data/templates/origine.xls"), foglio, &errore, office);
+        workbook::Sheet *sheet = libro ? libro->sheet(0) : nullptr;
+        if (!sheet) {
+            out.error = errore.isEmpty() ? foglio : errore;
+            return out;
+        }
+        for (int c = 0; c < intestazioni.size(); ++c)
+            sheet->setText(1, c + 1, intestazioni.at(c));
+        int row = 1;
+        for (const QString &linea : linee) {
+            if (linea.trimmed().isEmpty())
+                continue;
+            const RigaFoglio r = rigaFoglio(linea);
+            ++row;
+            sheet->setText(row, 1, r.codice);
+            sheet->setNumber(row, 2, static_cast<double>(r.codiceFornitore));
+            sheet->setText(row, 3, r.descrizione);
+            sheet->setNumber(row, 4, r.quantita);
+            sheet->setNumber(row, 5, r.quantita);
+            sheet->setNumber(row, 6, r.prezzo);
+            sheet->setText(row, 7, QStringLiteral("PZ"));
+            sheet->setNumber(row, 8, 0);
+            sheet->setText(row, 9, r.iva);
+            sheet->setNumber(row, 10, 0);
+            sheet->setNumber(row, 11, r.importo);
+        }
+        if (!libro->save(&errore)) {
+            out.error = errore;
+            return out;
+        }
+        out.scritti << foglio;
         out.eliminati += QFile::remove(sorgente);
     }
     out.done = true;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <QString>
 #include <QStringList>
+
+class Office;
 
 // The supplier documents (`documento_elettronico`: 83-column article lines) once they are in the
 // shop's documents folder: padded copies, and the merged file "fatture.txt" of the per-site road.
@@ -32,6 +35,26 @@ struct DocumentiOutcome
 // `scrivo_fattura`: each document of the customer becomes "<document number>.txt" in the same
 // folder with every line exactly 83 characters; the downloaded document is then deleted.
 DocumentiOutcome copieDocumenti(const QString &folder, const QString &code6);
+
+// `scrivo_fattura_EXE`: each document of the customer becomes the workbook `foglio_documento`
+// named as the document up to its first point, with ".xls"; the text file is deleted once the
+// workbook is saved. office: the converter of the .xls files (one of its own when none).
+DocumentiOutcome fogliDocumenti(const QString &folder, const QString &code6,
+                                std::shared_ptr<Office> office = {});
+
+// The eleven cells of a document line in its workbook row, as the sheet shows them: texts and
+// numbers (see `foglio_documento`).
+struct RigaFoglio
+{
+    QString codice; // the barcode, 13 characters
+    qint64 codiceFornitore = 0;
+    QString descrizione; // 25 characters
+    double quantita = 0;
+    double prezzo = 0;  // rounded to 4 decimals
+    QString iva;        // two characters
+    double importo = 0; // prezzo x quantita, not rounded
+};
+RigaFoglio rigaFoglio(const QString &riga);
 
 // `scrivo_fattura_singola`: rebuilds "fatture.txt" in the folder from every document whose number
 // begins with "0": each line padded to 83 characters, then the document number, then the

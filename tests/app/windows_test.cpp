@@ -1,7 +1,9 @@
 #include "app/windowcatalog.h"
+#include "core/servers.h"
 #include "core/session.h"
 #include "platform/ui/form.h"
 #include "support/core_testsession.h"
+#include "support/testservers.h"
 #include "terminals/engine/importprofile.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,11 @@ protected:
             ts.scriviFile(path, "1234567890128;1\r\n");
         }
         ts.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), "1234567890128;1\r\n");
+        // The order-server check connects when it opens: to a loopback port where nobody listens.
+        net::ServerRole consorzio = servers::consorzio();
+        consorzio.host = QStringLiteral("127.0.0.1");
+        consorzio.port = closedPort();
+        servers::settings(s).store(consorzio);
         app::registerWindows(s);
     }
 

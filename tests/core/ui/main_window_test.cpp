@@ -220,7 +220,11 @@ TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledForNow)
     EXPECT_TRUE(child<QPushButton>(main, "Command3")->isEnabled());
     EXPECT_TRUE(item(main, "mnugestord")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(main, "Command10")->isEnabled());
-    EXPECT_FALSE(item(main, "mnupcsart")->isEnabled());
+    EXPECT_FALSE(item(main, "mnacqconinv")->isEnabled());
+    // The price-list update, the order-server check, the program update and the manual are built.
+    for (const char *name : {"mnupcsart", "agsw", "sca_vund"})
+        EXPECT_TRUE(item(main, name)->isEnabled()) << name;
+    EXPECT_TRUE(child<QPushButton>(main, "Command7")->isEnabled());
     EXPECT_TRUE(item(main, "mnubak")->isEnabled());
     // Entries that need no window of their own are always there.
     EXPECT_TRUE(child<QPushButton>(main, "Command2")->isEnabled());

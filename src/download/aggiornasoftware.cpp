@@ -1,0 +1,144 @@
+#include "download/aggiornasoftware.h"
+
+#include "core/servers.h"
+#include "core/session.h"
+#include "download/estrazione.h"
+
+#include <QDir>
+
+namespace download {
+
+namespace {
+
+Message domanda(const QString &titolo, const QString &testo)
+{
+    Message m;
+    m.text = testo;
+    m.buttons = msg::Buttons::YesNo;
+    m.defaultButton = msg::Answer::No;
+    m.title = titolo;
+    return m;
+}
+
+const QString titoloAggiornamento = QStringLiteral("Aggiornamento software");
+const QString titoloManuale = QStringLiteral("Scarica Manuale");
+
+void esegui(const std::function<void()> &f)
+{
+    if (f)
+        f();
+}
+
+} // namespace
+
+QString cartellaAggiornamento(Session &s)
+{
+    if (s.cartella_dati.isEmpty())
+        s.cartella_dati = QStringLiteral("\\tarvek\\");
+    return s.local(s.unita_disco + s.cartella_dati + QStringLiteral("aggiornamento"));
+}
+
+AggiornamentoSoftware aggiornaSoftware(Session &s, const QString &cartellaProgramma,
+                                       const std::function<void()> &attendere)
+{
+    AggiornamentoSoftware out;
+    if (s.messages().show(domanda(titoloAggiornamento, QStringLiteral("Sei sicuro di voler procedere?"))) !=
+        msg::Answer::Yes)
+        return out;
+    out.esito = EsitoSoftware::Fallito;
+    esegui(attendere);
+
+    net::FtpSession ftp;
+    QString cartella, errore;
+    if (!collega(s, servers::aggiornamenti(), ftp, &cartella, &errore)) {
+        // The connection's result is 0 when it fails.
+        s.messages().inform(QStringLiteral("Impossibile connettersi al server ") +
+                            servers::settings(s).value(servers::aggiornamenti()).host +
+                            QStringLiteral(". Riprovare più tardi") + QStringLiteral("0"));
+        return out;
+    }
+    if (!ftp.changeFolder(cartella + QStringLiteral("/download"))) {
+        s.messages().inform(QStringLiteral("La Directory 'download' non esiste sul server "));
+        return out;
+    }
+    // Into the staging folder: the program's folder and settings stay as they are until the
+    // release is checked and the user agrees.
+    const QString appoggio = cartellaAggiornamento(s);
+    QDir().mkpath(appoggio);
+    const QString archivio = QDir(appoggio).filePath(QStringLiteral("tarvek.rar"));
+    if (!ftp.get(QStringLiteral("tarvek.rar"), archivio) ||
+        !ftp.get(QStringLiteral("client.mdb"), QDir(appoggio).filePath(QStringLiteral("client.mdb")))) {
+        s.messages().inform(ftp.lastError());
+        return out;
+    }
+    ftp.disconnect();
+
+    ArchivioEstratto release;
+    if (!release.estrai(archivio, appoggio, &errore)) {
+        s.messages().inform(errore, msg::Icon::Critical, titoloAggiornamento);
+        return out;
+    }
+    if (release.nomi().isEmpty()) {
+        s.messages().inform(QStringLiteral("L'archivio ") + archivio + QStringLiteral(" non contiene file"),
+                            msg::Icon::Critical, titoloAggiornamento);
+        return out;
+    }
+    const QString conferma = QStringLiteral("Aggiornamento scaricato e verificato: ") +
+                             QString::number(release.nomi().size()) +
+                             QStringLiteral(" file saranno scritti nella cartella ") + cartellaProgramma +
+                             QStringLiteral(".\nInstallarlo ora?");
+    if (s.messages().show(domanda(titoloAggiornamento, conferma)) != msg::Answer::Yes) {
+        out.esito = EsitoSoftware::Annullato;
+        return out;
+    }
+    out.copie = QDir(appoggio).filePath(QStringLiteral("precedente-") +
+                                        s.now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    if (!release.posa(cartellaProgramma, out.copie, &out.sostituiti, &errore)) {
+        s.messages().inform(errore, msg::Icon::Critical, titoloAggiornamento);
+        return out;
+    }
+    out.esito = EsitoSoftware::Aggiornato;
+    s.messages().inform(QStringLiteral("Programma aggiornato. Le copie dei file sostituiti sono in ") +
+                            out.copie + QStringLiteral(".\nIl programma aggiornato parte al prossimo avvio."),
+                        msg::Icon::Information, titoloAggiornamento);
+    return out;
+}
+
+bool scaricaManuale(Session &s, const std::function<void()> &attendere)
+{
+    if (s.messages().show(domanda(titoloManuale, QStringLiteral("Sei sicuro di voler procedere?"))) !=
+        msg::Answer::Yes)
+        return false;
+    esegui(attendere);
+    const QString attenzione = QStringLiteral("Attenzione");
+    net::FtpSession ftp;
+    QString cartella, errore;
+    if (!collega(s, servers::aggiornamenti(), ftp, &cartella, &errore)) {
+        s.messages().inform(QStringLiteral("Impossibile connettersi al server ") +
+                                servers::settings(s).value(servers::aggiornamenti()).host +
+                                QStringLiteral(". Riprovare più tardi"),
+                            msg::Icon::Exclamation, attenzione);
+        return false;
+    }
+    if (!ftp.changeFolder(cartella + QStringLiteral("/download/manuali"))) {
+        s.messages().inform(QStringLiteral("La Directory 'manuali' non esiste sul server "),
+                            msg::Icon::Exclamation, attenzione);
+        return false;
+    }
+    const QString destinazione = s.local(QStringLiteral("C:\\Programmi\\Vund\\Manuale_VUND.pdf"));
+    QDir().mkpath(QFileInfo(destinazione).absolutePath());
+    if (!ftp.get(QStringLiteral("Manuale_VUND.pdf"), destinazione)) {
+        s.messages().inform(
+            QStringLiteral("Impossibile effettuare il download del file. Riprovare più tardi"),
+            msg::Icon::Exclamation, attenzione);
+        return false;
+    }
+    ftp.disconnect();
+    s.messages().inform(
+        QStringLiteral("File scaricato!\nATTENZIONE: Il Manuale è stato salvato sulla cartella: "
+                       "Risorse del computer (C:) > Programmi > Vund"),
+        msg::Icon::Information, QStringLiteral("Avviso"));
+    return true;
+}
+
+} // namespace download

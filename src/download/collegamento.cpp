@@ -1,0 +1,49 @@
+#include "download/collegamento.h"
+
+#include "core/servers.h"
+#include "core/session.h"
+#include "platform/files/rootmap.h"
+
+#include <QDir>
+
+namespace download {
+
+bool collega(const Session &s, const net::ServerRole &role, net::FtpSession &ftp, QString *cartella,
+             QString *errore)
+{
+    net::Endpoint server;
+    if (!servers::settings(s).endpoint(role, &server, cartella, errore))
+        return false;
+    if (ftp.connect(server))
+        return true;
+    *errore = ftp.lastError();
+    return false;
+}
+
+int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella)
+{
+    QStringList nomi;
+    if (!ftp.list(&nomi))
+        return 0;
+    std::sort(nomi.begin(), nomi.end(), RootMap::nameLess);
+    QDir().mkpath(cartella);
+    int scaricati = 0;
+    for (const QString &nome : nomi) {
+        if (!RootMap::wildcardMatch(pattern, nome))
+            continue;
+        if (!ftp.get(nome, QDir(cartella).filePath(nome)))
+            continue;
+        ++scaricati;
+        // A failed deletion only means the document comes again next time.
+        ftp.remove(nome);
+    }
+    return scaricati;
+}
+
+void avvisa(const Stato &stato, const QString &testo)
+{
+    if (stato)
+        stato(testo);
+}
+
+} // namespace download

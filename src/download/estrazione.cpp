@@ -1,0 +1,102 @@
+#include "download/estrazione.h"
+
+#include "platform/archive/extract.h"
+#include "platform/files/fileops.h"
+
+#include <algorithm>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace download {
+
+ArchivioEstratto::ArchivioEstratto() = default;
+ArchivioEstratto::~ArchivioEstratto() = default;
+
+QString fileInCartella(const QString &cartella, const QString &nome)
+{
+    const QDir dir(cartella);
+    for (const QString &esistente : dir.entryList(QDir::Files | QDir::Hidden))
+        if (esistente.compare(nome, Qt::CaseInsensitive) == 0)
+            return dir.filePath(esistente);
+    return dir.filePath(nome);
+}
+
+bool ArchivioEstratto::estrai(const QString &archivio, const QString &appoggio, QString *errore)
+{
+    m_file.clear();
+    QDir().mkpath(appoggio);
+    m_appoggio = std::make_unique<QTemporaryDir>(QDir(appoggio).filePath(QStringLiteral(".estrai-XXXXXX")));
+    if (!m_appoggio->isValid()) {
+        *errore = QStringLiteral("Impossibile creare una cartella in ") + appoggio;
+        return false;
+    }
+    QStringList voci;
+    if (!archive_extract::extract(archivio, m_appoggio->path(), errore, &voci))
+        return false;
+    for (const QString &voce : voci) {
+        const QString nome = QFileInfo(voce).fileName();
+        const auto stesso = std::find_if(m_file.begin(), m_file.end(), [&](const auto &f) {
+            return f.first.compare(nome, Qt::CaseInsensitive) == 0;
+        });
+        if (stesso != m_file.end())
+            m_file.erase(stesso);
+        m_file.emplace_back(nome, QDir(m_appoggio->path()).filePath(voce));
+    }
+    return true;
+}
+
+QStringList ArchivioEstratto::nomi() const
+{
+    QStringList out;
+    for (const auto &f : m_file)
+        out << f.first;
+    return out;
+}
+
+bool ArchivioEstratto::posa(const QString &cartella, const QString &copie, QStringList *posati,
+                            QString *errore) const
+{
+    QDir().mkpath(cartella);
+    if (!copie.isEmpty())
+        QDir().mkpath(copie);
+    // What was done, to undo it when a later file fails: the target and its copy (empty: it was new).
+    std::vector<std::pair<QString, QString>> fatti;
+    QTemporaryDir riserva(QDir(cartella).filePath(QStringLiteral(".riserva-XXXXXX")));
+    for (const auto &[nome, sorgente] : m_file) {
+        const QString destinazione = fileInCartella(cartella, nome);
+        QString vecchio;
+        if (QFileInfo::exists(destinazione)) {
+            vecchio = QDir(riserva.path()).filePath(QString::number(fatti.size()));
+            bool copiato = riserva.isValid() && files::copyReplace(destinazione, vecchio);
+            if (copiato && !copie.isEmpty())
+                copiato = files::copyReplace(destinazione,
+                                             QDir(copie).filePath(QFileInfo(destinazione).fileName()));
+            if (!copiato) {
+                *errore = QStringLiteral("Impossibile copiare ") + destinazione;
+                break;
+            }
+        }
+        if (!files::copyReplace(sorgente, destinazione)) {
+            *errore = QStringLiteral("Impossibile scrivere ") + destinazione;
+            break;
+        }
+        fatti.emplace_back(destinazione, vecchio);
+    }
+    if (fatti.size() == m_file.size()) {
+        if (posati)
+            for (const auto &f : fatti)
+                posati->append(f.first);
+        return true;
+    }
+    for (auto f = fatti.rbegin(); f != fatti.rend(); ++f) {
+        if (f->second.isEmpty())
+            QFile::remove(f->first);
+        else
+            files::copyReplace(f->second, f->first);
+    }
+    return false;
+}
+
+} // namespace download

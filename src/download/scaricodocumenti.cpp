@@ -1,0 +1,126 @@
+#include "download/scaricodocumenti.h"
+
+#include "core/servers.h"
+#include "core/session.h"
+#include "download/documenti.h"
+#include "platform/files/fileops.h"
+
+#include <QDir>
+
+namespace download {
+
+namespace {
+
+const QString connessioneFallita =
+    QStringLiteral("Connessione al server non riuscita.Rprovare più tardi....");
+const QString cartellaDocumenti = QStringLiteral("BOLLAELETTRONICA");
+
+QString modello(const QString &code6)
+{
+    return QStringLiteral("*") + code6 + QStringLiteral(".txt");
+}
+
+// Files of the data folder named after the customer code; the server's copies replace them.
+void pulisciDati(Session &s, const QString &code6)
+{
+    if (s.cartella_dati.isEmpty())
+        s.cartella_dati = QStringLiteral("\\tarvek\\");
+    files::removeMatching(s.rootMap(), s.unita_disco + s.cartella_dati + code6 + QStringLiteral("*.txt"));
+}
+
+QString cartellaFatture(const Session &s)
+{
+    const QString locale = s.local(s.percorso_fatture);
+    QDir().mkpath(locale);
+    return locale;
+}
+
+} // namespace
+
+EsitoDocumenti scarico_fatture(Session &s, const Stato &stato, std::shared_ptr<Office> office)
+{
+    EsitoDocumenti esito;
+    const QString code6 = codice6(s.codice_cedi);
+    pulisciDati(s, code6);
+    avvisa(stato, QStringLiteral("Mi sto connettendo al server per le fatture ...."));
+    net::FtpSession ftp;
+    QString cartella, errore;
+    if (!collega(s, servers::documenti(), ftp, &cartella, &errore)) {
+        avvisa(stato, connessioneFallita);
+        return esito;
+    }
+    esito.collegato = true;
+    avvisa(stato, QStringLiteral("Server Connesso...."));
+    ftp.changeFolder(cartellaDocumenti);
+    avvisa(stato, QStringLiteral("Scarico Documenti...."));
+    const QString fatture = cartellaFatture(s);
+    esito.scaricati = scaricaEdElimina(ftp, modello(code6), fatture);
+    if (esito.scaricati == 0) {
+        avvisa(stato, QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi...."));
+        ftp.disconnect();
+        return esito;
+    }
+    avvisa(stato, QStringLiteral("Files ricevuti....."));
+    ftp.disconnect();
+
+    DocumentiOutcome forma;
+    forma.done = true;
+    if (s.tipo_file_fatture == QStringLiteral("V")) {
+        forma = copieDocumenti(fatture, code6);
+    } else if (s.tipo_file_fatture == QStringLiteral("E")) {
+        avvisa(stato, QStringLiteral("Elaborazione fatture.... attendere prego "));
+        forma = fogliDocumenti(fatture, code6, std::move(office));
+        if (forma.done)
+            avvisa(stato, QStringLiteral("======  Elaborazione terminata con successo  ========"));
+    }
+    if (!forma.done) {
+        esito.errore = forma.error;
+        s.messages().inform(QStringLiteral("Impossibile elaborare ") + forma.error, msg::Icon::Critical);
+    }
+    return esito;
+}
+
+EsitoDocumenti Scarico_Fatture_Sedi(Session &s, const Stato &stato)
+{
+    EsitoDocumenti esito;
+    pulisciDati(s, codice6(s.codice_cedi));
+    avvisa(stato, QStringLiteral("Mi sto connettendo al server per le fatture ...."));
+    net::FtpSession ftp;
+    QString cartella, errore;
+    if (!collega(s, servers::documentiSedi(), ftp, &cartella, &errore)) {
+        avvisa(stato, connessioneFallita);
+        return esito;
+    }
+    esito.collegato = true;
+    avvisa(stato, QStringLiteral("Server Connesso...."));
+    ftp.changeFolder(cartella);
+
+    QList<qint64> codici;
+    QSqlQuery sedi = s.dati.exec(
+        QStringLiteral("SELECT codfat FROM sedi WHERE codcliente = ? ORDER BY codfat"), {s.codice_cliente});
+    while (sedi.next())
+        codici << sedi.value(0).toLongLong();
+    const QString fatture = cartellaFatture(s);
+    for (const qint64 codice : codici) {
+        const QString numero = QString::number(codice);
+        avvisa(stato, QStringLiteral("Scarico Documenti per il codice = ") + numero);
+        const int n = scaricaEdElimina(ftp, modello(codice6(codice)), fatture);
+        esito.scaricati += n;
+        avvisa(stato, n > 0 ? QStringLiteral("Files ricevuti per il codice = ") + numero
+                            : QStringLiteral("Non ci sono documenti da scaricare per il codice = ") + numero);
+    }
+    ftp.disconnect();
+    const DocumentiOutcome unione = unisciDocumenti(fatture);
+    if (!unione.done) {
+        esito.errore = unione.error;
+        s.messages().inform(QStringLiteral("Impossibile elaborare ") + unione.error, msg::Icon::Critical);
+    }
+    return esito;
+}
+
+EsitoDocumenti scaricaDocumenti(Session &s, const Stato &stato)
+{
+    return s.scarico_sedi == 1 ? Scarico_Fatture_Sedi(s, stato) : scarico_fatture(s, stato);
+}
+
+} // namespace download

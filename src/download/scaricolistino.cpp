@@ -1,0 +1,127 @@
+#include "download/scaricolistino.h"
+
+#include "core/servers.h"
+#include "core/session.h"
+#include "download/collegamento.h"
+#include "download/estrazione.h"
+#include "platform/files/fileops.h"
+
+#include <QFileInfo>
+
+namespace download {
+
+namespace {
+
+const QString connessioneFallita =
+    QStringLiteral("Connessione al server non riuscita.Riprovare più tardi....");
+
+QString cartellaDati(Session &s)
+{
+    if (s.cartella_dati.isEmpty())
+        s.cartella_dati = QStringLiteral("\\tarvek\\");
+    return s.unita_disco + s.cartella_dati;
+}
+
+} // namespace
+
+QString archivioListino(const QString &codiceListino)
+{
+    if (codiceListino == QStringLiteral("33"))
+        return QStringLiteral("agelistarvek.rar");
+    if (codiceListino == QStringLiteral("04"))
+        return QStringLiteral("listarvek4.rar");
+    return QStringLiteral("listarvek.rar");
+}
+
+bool scarico_zado(Session &s, const SceltaAggiornamento &scelta, const Avvisi &avvisi)
+{
+    const QString dati = cartellaDati(s);
+    avvisa(avvisi.stato, QStringLiteral("Mi sto connettendo al server...."));
+    files::removeMatching(s.rootMap(), dati + QStringLiteral("volantino*.*"));
+
+    net::FtpSession ftp;
+    QString cartella, errore;
+    if (!collega(s, servers::documenti(), ftp, &cartella, &errore)) {
+        avvisa(avvisi.stato, connessioneFallita);
+        return false;
+    }
+    avvisa(avvisi.stato, QStringLiteral("Server Connesso...."));
+    ftp.changeFolder(cartella); // a missing folder shows in the download's failure
+
+    bool riuscito = true;
+    if (scelta.listino) {
+        avvisa(avvisi.stato, QStringLiteral("Scarico il Listino...."));
+        const QString nome = QStringLiteral("listarvek.txt");
+        riuscito = ftp.get(nome, s.local(dati + nome));
+        if (riuscito) {
+            avvisa(avvisi.stato, QStringLiteral("Listino scaricato ....OK"));
+        } else {
+            s.messages().inform(ftp.lastError());
+            avvisa(avvisi.stato, QStringLiteral("Scarico Listino non riuscito.Riprovare più tardi...."));
+        }
+    }
+    avvisa(avvisi.stato, QStringLiteral("Files ricevuti....."));
+    ftp.disconnect();
+    return riuscito;
+}
+
+bool scarico_rar(Session &s, const SceltaAggiornamento &scelta, const Avvisi &avvisi)
+{
+    const QString dati = cartellaDati(s);
+    avvisa(avvisi.stato, QStringLiteral("Mi sto connettendo al server...."));
+    net::FtpSession ftp;
+    QString cartella, errore;
+    if (!collega(s, servers::aggiornamenti(), ftp, &cartella, &errore)) {
+        avvisa(avvisi.stato, connessioneFallita);
+        s.messages().inform(QStringLiteral("Errore: ") + errore, msg::Icon::Critical);
+        return false;
+    }
+    avvisa(avvisi.stato, QStringLiteral("Server Connesso...."));
+    ftp.changeFolder(cartella);
+
+    const QString listino = archivioListino(s.codice_listino);
+    const auto scarica = [&](const QString &nome) {
+        if (ftp.get(nome, s.local(dati + nome)))
+            return true;
+        s.messages().inform(ftp.lastError());
+        return false;
+    };
+    if (scelta.listino) {
+        avvisa(avvisi.stato, QStringLiteral("Scarico il Listino...."));
+        if (!scarica(listino))
+            return false;
+    }
+    if (scelta.promozioni) {
+        avvisa(avvisi.stato, QStringLiteral("Scarico le promozioni ....."));
+        if (!scarica(QStringLiteral("darurazavev.rar")) || !scarica(QStringLiteral("voriradura.rar")))
+            return false;
+    }
+    avvisa(avvisi.stato, QStringLiteral("Files ricevuti....."));
+    ftp.disconnect();
+
+    // Unpacked here, the list last: when this returns, the files are complete. Promotion archives
+    // of an earlier download are unpacked again when none came this time, as they always were.
+    const QString cartellaLocale = s.local(dati);
+    for (const QString &nome :
+         {QStringLiteral("voriradura.rar"), QStringLiteral("darurazavev.rar"), listino}) {
+        const QString archivio = fileInCartella(cartellaLocale, nome);
+        if (nome != listino && !QFileInfo::exists(archivio))
+            continue;
+        ArchivioEstratto estratto;
+        if (!estratto.estrai(archivio, cartellaLocale, &errore) ||
+            !estratto.posa(cartellaLocale, {}, nullptr, &errore)) {
+            s.messages().inform(errore, msg::Icon::Critical);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool scaricaListino(Session &s, const SceltaAggiornamento &scelta, const Avvisi &avvisi)
+{
+    if (s.tipo_scarico == QStringLiteral("R"))
+        return scarico_rar(s, scelta, avvisi);
+    return scarico_zado(s, scelta, avvisi);
+}
+
+} // namespace download

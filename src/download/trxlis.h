@@ -1,0 +1,47 @@
+#pragma once
+
+#include "download/aggiornamento.h"
+#include "platform/ui/form.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class Session;
+
+// TrxLis "Aggiornamento Listini": the price-list update. OK downloads the list and the promotion
+// files, the supplier documents, imports the list and applies the EAN conversion; "Manuale"
+// imports the list file already in the data folder. One OK run per opening of the window.
+class TrxLis : public Form
+{
+    Q_OBJECT
+public:
+    explicit TrxLis(Session &session, QWidget *parent = nullptr);
+
+    // The downloads of the OK run; the servers' roads unless a test hands in others.
+    void setPassiEsterni(download::PassiEsterni passi) { m_passi = std::move(passi); }
+
+    void cmdRicClick();
+    void command2Click();
+
+private:
+    download::SceltaAggiornamento scelta() const;
+    download::Avvisi avvisi();
+    void stato(const QString &testo);
+    void progresso(int valore);
+    void avvia();
+    // The end of both runs: the import's message, the buttons as the run leaves them.
+    void fine(const download::ImportListinoOutcome *importazione);
+
+    Session &m_session;
+    download::PassiEsterni m_passi;
+    QCheckBox *m_lis = nullptr;
+    QCheckBox *m_pro = nullptr;
+    QCheckBox *m_doc = nullptr;
+    QPushButton *m_cmdRic = nullptr;
+    QPushButton *m_command1 = nullptr;
+    QPushButton *m_command2 = nullptr;
+    QLabel *m_label4 = nullptr;
+    QLabel *m_label3 = nullptr;
+    QProgressBar *m_bar = nullptr;
+};

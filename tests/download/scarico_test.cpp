@@ -1,0 +1,314 @@
+#include "download/aggiornamento.h"
+#include "download/documenti.h"
+#include "download/scaricodocumenti.h"
+#include "download/scaricolistino.h"
+#include "ftp_support.h"
+#include "listino_support.h"
+#include "platform/workbook/office.h"
+#include "platform/workbook/workbook.h"
+
+// The downloads of the update run against a loopback FTP server: the list as text and as
+// archives, and the supplier documents of the shop and of its sites.
+
+using namespace download;
+using namespace ftptest;
+
+namespace {
+
+class ScaricoListinoTest : public FtpDownloadTest
+{
+protected:
+    Avvisi avvisi()
+    {
+        Avvisi a;
+        a.stato = [this](const QString &testo) { stati << testo; };
+        return a;
+    }
+    static QByteArray listino(const QString &prezzo)
+    {
+        using namespace listinotest;
+        return textfile::toCp1252(riga(articolo(1, prezzo, QStringLiteral("8000000000010"))) +
+                                  QStringLiteral("\r\n"));
+    }
+};
+
+} // namespace
+
+// The text road, then the whole OK run on what it fetched: the flyer workbooks go, the list
+// comes and is imported.
+TEST_F(ScaricoListinoTest, TextRoadFetchesTheListAndTheRunImportsIt)
+{
+    remoto(QStringLiteral("tarvek.it/listarvek.txt"), listino(QStringLiteral("0012500")));
+    t.scriviFile(QStringLiteral("C:\\tarvek\\volantino1.xls"));
+    t.scriviFile(QStringLiteral("C:\\tarvek\\darurazavev.txt"), "adesioni\r\n");
+    Session &s = t.session();
+    const EsitoAggiornamento esito = aggiornaListino(
+        s, {}, {[&](const SceltaAggiornamento &c) { return scaricaListino(s, c, avvisi()); }, {}}, avvisi());
+    EXPECT_FALSE(esito.scaricoFallito);
+    EXPECT_TRUE(esito.importazione.done()) << qPrintable(esito.importazione.messaggio);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT przart FROM articolo WHERE codart = 1")).toDouble(), 1.25);
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\tarvek\\volantino1.xls")));
+    EXPECT_EQ(stati.mid(0, 5),
+              QStringList({"Mi sto connettendo al server....", "Server Connesso....",
+                           "Scarico il Listino....", "Listino scaricato ....OK", "Files ricevuti....."}));
+    EXPECT_TRUE(t.messages().shown().empty());
+}
+
+// Nothing usable on the server: the list of the last download stays as it was, the server's
+// words are shown and the road says so.
+TEST_F(ScaricoListinoTest, AFailedTextDownloadKeepsTheOldList)
+{
+    t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), "vecchio");
+    EXPECT_FALSE(scarico_zado(t.session(), {}, avvisi()));
+    EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\listarvek.txt")), "vecchio");
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    EXPECT_FALSE(t.messages().shown().front().text.isEmpty());
+    EXPECT_EQ(stati.mid(3),
+              QStringList({"Scarico Listino non riuscito.Riprovare più tardi....", "Files ricevuti....."}));
+
+    // No server at all: the label says so, no message box.
+    t.messages().clear();
+    stati.clear();
+    punta(servers::documenti(), closedPort());
+    EXPECT_FALSE(scarico_zado(t.session(), {}, avvisi()));
+    EXPECT_EQ(stati.last(), QStringLiteral("Connessione al server non riuscita.Riprovare più tardi...."));
+    EXPECT_TRUE(t.messages().shown().empty());
+    EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\listarvek.txt")), "vecchio");
+}
+
+// The archive road unpacks in place of the batch file, files without their folders, before it
+// returns; the archive of the list follows the list code.
+TEST_F(ScaricoListinoTest, ArchiveRoadUnpacksEveryFileBeforeReturning)
+{
+    Session &s = t.session();
+    s.tipo_scarico = QStringLiteral("R");
+    for (const char *codice : {"02", "33"}) {
+        SCOPED_TRACE(codice);
+        s.codice_listino = QString::fromLatin1(codice);
+        const QString nome = fileListino(s.codice_listino);
+        remoto(QStringLiteral("tarvek.it/") + archivioListino(s.codice_listino),
+               archivio({{QStringLiteral("listini/") + nome, listino(QStringLiteral("0001000"))}}));
+        remoto(QStringLiteral("tarvek.it/darurazavev.rar"),
+               archivio({{QStringLiteral("darurazavev.txt"), "adesioni"}}));
+        remoto(QStringLiteral("tarvek.it/voriradura.rar"),
+               archivio({{QStringLiteral("voriradura.txt"), "offerte"}}));
+        stati.clear();
+        ASSERT_TRUE(scaricaListino(s, {}, avvisi())) << qPrintable(t.shown().join(u'\n'));
+        EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\") + nome), listino(QStringLiteral("0001000")));
+        EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\darurazavev.txt")), "adesioni");
+        EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\voriradura.txt")), "offerte");
+        EXPECT_FALSE(t.esiste(QStringLiteral("C:\\tarvek\\listini")));
+        EXPECT_FALSE(t.esiste(QStringLiteral("C:\\tarvek\\aggiorna.bat")));
+        EXPECT_EQ(stati, QStringList({"Mi sto connettendo al server....", "Server Connesso....",
+                                      "Scarico il Listino....", "Scarico le promozioni .....",
+                                      "Files ricevuti....."}));
+    }
+}
+
+// Each failure of the archive road leaves the text files of the last download in place and no
+// import follows: a failed connection, a missing promotion archive, a damaged list archive.
+TEST_F(ScaricoListinoTest, ArchiveRoadFailuresKeepTheOldFiles)
+{
+    Session &s = t.session();
+    s.tipo_scarico = QStringLiteral("R");
+    for (const char *f : {"listarvek.txt", "darurazavev.txt", "voriradura.txt"})
+        t.scriviFile(QStringLiteral("C:\\tarvek\\") + QString::fromLatin1(f), "vecchio");
+    const auto vecchi = [&] {
+        for (const char *f : {"listarvek.txt", "darurazavev.txt", "voriradura.txt"})
+            if (leggi(QStringLiteral("C:\\tarvek\\") + QString::fromLatin1(f)) != "vecchio")
+                return false;
+        return true;
+    };
+
+    punta(servers::aggiornamenti(), closedPort());
+    EXPECT_FALSE(scarico_rar(s, {}, avvisi()));
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    EXPECT_TRUE(t.messages().shown().front().text.startsWith(QStringLiteral("Errore: ")));
+    EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
+    EXPECT_EQ(stati.last(), QStringLiteral("Connessione al server non riuscita.Riprovare più tardi...."));
+    EXPECT_TRUE(vecchi());
+
+    punta(servers::aggiornamenti(), server.port());
+    remoto(QStringLiteral("tarvek.it/listarvek.rar"),
+           archivio({{QStringLiteral("listarvek.txt"), listino(QStringLiteral("0001000"))}}));
+    remoto(QStringLiteral("tarvek.it/darurazavev.rar"),
+           archivio({{QStringLiteral("darurazavev.txt"), "adesioni"}}));
+    stati.clear();
+    EXPECT_FALSE(scarico_rar(s, {}, avvisi())); // voriradura.rar is missing
+    EXPECT_EQ(stati.last(), QStringLiteral("Scarico le promozioni ....."));
+    EXPECT_TRUE(vecchi());
+
+    remoto(QStringLiteral("tarvek.it/voriradura.rar"),
+           archivio({{QStringLiteral("voriradura.txt"), "offerte"}}));
+    remoto(QStringLiteral("tarvek.it/listarvek.rar"), QByteArray("PK\x03\x04 troncato", 14));
+    t.messages().clear();
+    EXPECT_FALSE(scarico_rar(s, {}, avvisi()));
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
+    EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\listarvek.txt")), "vecchio");
+    EXPECT_EQ(QDir(t.local(QStringLiteral("C:\\tarvek")))
+                  .entryList({QStringLiteral(".estrai*")}, QDir::Dirs | QDir::Hidden),
+              QStringList());
+}
+
+namespace {
+
+// A document line at its columns: date, barcode, description, quantity, cost, VAT, code.
+QString lineaDocumento(const QString &ean, const QString &descrizione, const QString &quantita,
+                       const QString &costo, const QString &iva, const QString &codice)
+{
+    QString r(83, u' ');
+    listinotest::metti(r, 2, 8, QStringLiteral("01032424"));
+    listinotest::metti(r, 10, 13, ean);
+    listinotest::metti(r, 23, 25, descrizione);
+    listinotest::metti(r, 48, 9, quantita);
+    listinotest::metti(r, 58, 11, costo);
+    listinotest::metti(r, 70, 2, iva);
+    listinotest::metti(r, 75, 9, codice);
+    return r;
+}
+
+class ScaricoDocumentiTest : public FtpDownloadTest
+{
+protected:
+    void SetUp() override
+    {
+        FtpDownloadTest::SetUp();
+        t.session().percorso_fatture = QStringLiteral("C:\\fatture");
+    }
+    Stato stato()
+    {
+        return [this](const QString &testo) { stati << testo; };
+    }
+    QStringList locali() const
+    {
+        return QDir(t.local(QStringLiteral("C:\\fatture"))).entryList(QDir::Files, QDir::Name);
+    }
+    QStringList sulServer() const
+    {
+        return QDir(server.folder() + QStringLiteral("/BOLLAELETTRONICA")).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+} // namespace
+
+// The shop road fetches the shop's documents, deletes them on the server once here and makes the
+// padded copies; another customer's documents stay on the server.
+TEST_F(ScaricoDocumentiTest, ShopRoadFetchesThenDeletesThenPads)
+{
+    Session &s = t.session();
+    s.tipo_file_fatture = QStringLiteral("V");
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000001ABCD000123.txt"), "riga corta\r\n");
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000002ABCD000123.txt"), "altra\r\n");
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000003ABCD000999.txt"), "di un altro\r\n");
+    t.scriviFile(QStringLiteral("C:\\tarvek\\000123vecchio.txt"));
+
+    const EsitoDocumenti esito = scaricaDocumenti(s, stato());
+    EXPECT_EQ(esito.scaricati, 2);
+    EXPECT_EQ(sulServer(), QStringList{"0000003ABCD000999.txt"});
+    EXPECT_EQ(locali(), QStringList({"0000001.txt", "0000002.txt"}));
+    EXPECT_EQ(leggi(QStringLiteral("C:\\fatture\\0000001.txt")),
+              QString(QStringLiteral("riga corta").leftJustified(83) + QStringLiteral("\r\n")).toLatin1());
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\tarvek\\000123vecchio.txt")));
+    EXPECT_EQ(stati, QStringList({"Mi sto connettendo al server per le fatture ....", "Server Connesso....",
+                                  "Scarico Documenti....", "Files ricevuti....."}));
+
+    stati.clear();
+    EXPECT_EQ(scaricaDocumenti(s, stato()).scaricati, 0);
+    EXPECT_EQ(stati.last(), QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi...."));
+}
+
+// A document that cannot be written here stays on the server for the next run.
+TEST_F(ScaricoDocumentiTest, ADocumentIsDeletedOnTheServerOnlyOnceWrittenHere)
+{
+    Session &s = t.session();
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000001ABCD000123.txt"), "uno\r\n");
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000002ABCD000123.txt"), "due\r\n");
+    // A folder where the first document should go: its file cannot be written.
+    QDir().mkpath(t.local(QStringLiteral("C:\\fatture\\0000001ABCD000123.txt")));
+    EXPECT_EQ(scarico_fatture(s, stato()).scaricati, 1);
+    EXPECT_EQ(sulServer(), QStringList{"0000001ABCD000123.txt"});
+    EXPECT_EQ(leggi(QStringLiteral("C:\\fatture\\0000002ABCD000123.txt")), "due\r\n");
+
+    // The server unreachable: said in the label, nothing touched.
+    stati.clear();
+    punta(servers::documenti(), closedPort());
+    EXPECT_FALSE(scarico_fatture(s, stato()).collegato);
+    EXPECT_EQ(stati.last(), QStringLiteral("Connessione al server non riuscita.Rprovare più tardi...."));
+}
+
+// The per-site road fetches every site's documents (a repeated code finds none the second time)
+// and merges them into "fatture.txt"; the shop's customer code is left as it was.
+TEST_F(ScaricoDocumentiTest, PerSiteRoadMergesEverySiteAndKeepsTheShopCode)
+{
+    Session &s = t.session();
+    s.scarico_sedi = 1;
+    for (const auto &[sede, codfat] : {std::pair{0, 123}, {1, 12345}, {2, 123}})
+        s.dati.exec(QStringLiteral("INSERT INTO sedi (codcliente, codsede, codfat) VALUES (1, ?, ?)"),
+                    {sede, codfat});
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000001ABCD000123.txt"), "prima\r\n");
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000007ABCD012345.txt"), "seconda\r\n");
+
+    EXPECT_EQ(scaricaDocumenti(s, stato()).scaricati, 2);
+    EXPECT_EQ(
+        stati.mid(2),
+        QStringList({"Scarico Documenti per il codice = 123", "Files ricevuti per il codice = 123",
+                     "Scarico Documenti per il codice = 123",
+                     "Non ci sono documenti da scaricare per il codice = 123",
+                     "Scarico Documenti per il codice = 12345", "Files ricevuti per il codice = 12345"}));
+    EXPECT_EQ(locali(), QStringList{"fatture.txt"});
+    EXPECT_EQ(leggi(QStringLiteral("C:\\fatture\\fatture.txt")),
+              QString(QStringLiteral("prima").leftJustified(83) + QStringLiteral("0000001123\r\n") +
+                      QStringLiteral("seconda").leftJustified(83) + QStringLiteral("000000712345\r\n"))
+                  .toLatin1());
+    EXPECT_EQ(s.codice_cedi, 123);
+    EXPECT_TRUE(sulServer().isEmpty());
+}
+
+// The workbook row of a document line, on the worked example: 12.5 pieces at 1.2345.
+TEST(RigaFoglio, ColumnsOfADocumentLine)
+{
+    const RigaFoglio r = rigaFoglio(lineaDocumento(QStringLiteral("1234567"), QStringLiteral("BISCOTTI"),
+                                                   QStringLiteral("000001250"), QStringLiteral("00000012345"),
+                                                   QStringLiteral("10"), QStringLiteral("000004711")));
+    EXPECT_EQ(r.codice, QStringLiteral("0000001234567"));
+    EXPECT_EQ(r.codiceFornitore, 4711);
+    EXPECT_EQ(r.descrizione, QStringLiteral("BISCOTTI").leftJustified(25));
+    EXPECT_DOUBLE_EQ(r.quantita, 12.5);
+    EXPECT_DOUBLE_EQ(r.prezzo, 1.2345);
+    EXPECT_DOUBLE_EQ(r.importo, 15.43125);
+    EXPECT_EQ(r.iva, QStringLiteral("10"));
+    // Blank barcode stays blank; a line cut short or with letters in numbers gives zeros.
+    const RigaFoglio vuota = rigaFoglio(QStringLiteral(" 01032424             NOCI   xx"));
+    EXPECT_EQ(vuota.codice, QString(13, u' '));
+    EXPECT_EQ(vuota.quantita, 0);
+    EXPECT_EQ(vuota.codiceFornitore, 0);
+}
+
+// Layout "E": one workbook per document, the blank line skipped, the text file gone.
+TEST_F(ScaricoDocumentiTest, WorkbookRoadWritesOneSheetPerDocument)
+{
+    if (Office::program().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    Session &s = t.session();
+    s.tipo_file_fatture = QStringLiteral("E");
+    const QString riga1 =
+        lineaDocumento(QStringLiteral("8000000000010"), QStringLiteral("PASTA"), QStringLiteral("000001250"),
+                       QStringLiteral("00000012345"), QStringLiteral("04"), QStringLiteral("000000042"));
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000001ABCD000123.txt"),
+           (riga1 + QStringLiteral("\r\n   \r\n") + riga1 + QStringLiteral("\r\n")).toLatin1());
+    auto office = std::make_shared<Office>();
+    EXPECT_EQ(scarico_fatture(s, stato(), office).errore, QString());
+    EXPECT_EQ(locali(), QStringList{"0000001ABCD000123.xls"});
+    EXPECT_EQ(stati.last(), QStringLiteral("======  Elaborazione terminata con successo  ========"));
+    QString error;
+    auto libro = workbook::Workbook::open(t.local(QStringLiteral("C:\\fatture\\0000001ABCD000123.xls")),
+                                          &error, office);
+    ASSERT_TRUE(libro) << error.toStdString();
+    workbook::Sheet *foglio = libro->sheet(0);
+    EXPECT_EQ(foglio->cell(1, 5).text, QStringLiteral("Q.tà disponibile (ad oggi)"));
+    EXPECT_EQ(foglio->lastRow(), 3);
+    EXPECT_EQ(foglio->cell(3, 1).text, QStringLiteral("8000000000010"));
+    EXPECT_DOUBLE_EQ(foglio->cell(2, 11).number, 15.43125);
+    EXPECT_EQ(foglio->cell(2, 7).text, QStringLiteral("PZ"));
+}
