@@ -1,7 +1,7 @@
 // Importing a reading file of 10,000 readings into a new order of a 100,000-article catalogue:
 // header, lines and not-found list in one transaction.
+#include "bench/benchdata.h"
 #include "bench/benchsupport.h"
-#include "database/benchdata.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 #include "terminals/engine/readingimport.h"
