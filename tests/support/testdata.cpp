@@ -4,16 +4,12 @@
 
 namespace testdata {
 
-namespace {
-
 QVariantMap over(QVariantMap row, const QVariantMap &campi)
 {
     for (auto i = campi.cbegin(); i != campi.cend(); ++i)
         row.insert(i.key(), i.value());
     return row;
 }
-
-} // namespace
 
 void articolo(Database &db, qint32 codart, const QVariantMap &campi)
 {

@@ -10,6 +10,9 @@ class Database;
 // into the tables, so a test of an order writer does not depend on that writer for its data.
 namespace testdata {
 
+// The base row with the given fields laid over it.
+QVariantMap over(QVariantMap row, const QVariantMap &campi);
+
 // An article: codart and the given fields (the others stay as the table leaves them).
 void articolo(Database &db, qint32 codart, const QVariantMap &campi = {});
 

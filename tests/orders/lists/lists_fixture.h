@@ -37,9 +37,7 @@ protected:
                         {QStringLiteral("ea1art"), QStringLiteral("8000000000001")},
                         {QStringLiteral("tipges"), QStringLiteral("M")},
                         {QStringLiteral("desgru"), QStringLiteral("GRUPPO")}};
-        for (auto i = campi.cbegin(); i != campi.cend(); ++i)
-            row.insert(i.key(), i.value());
-        testdata::articolo(s.dati, codart, row);
+        testdata::articolo(s.dati, codart, testdata::over(row, campi));
     }
 
     void ean(const QString &eanare, qint32 codare) { testdata::ean(s.dati, eanare, codare); }
