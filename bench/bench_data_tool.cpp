@@ -1,5 +1,5 @@
 // Writes a main database of benchmark size: bench_data [--articles N] [--orders M] FILE
-#include "database/benchdata.h"
+#include "bench/benchdata.h"
 
 #include <cstdio>
 #include <QCoreApplication>

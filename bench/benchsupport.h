@@ -2,7 +2,7 @@
 
 // What every benchmark of the program shares: the generated main database and the main().
 
-#include "database/benchdata.h"
+#include "bench/benchdata.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>

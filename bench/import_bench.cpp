@@ -2,8 +2,8 @@
 // header, lines and not-found list in one transaction; beside it the floor, a plain loop over
 // SQLite's C API doing the same look-ups and inserts in the same run, and the catalogue's
 // look-ups by barcode and by code.
+#include "bench/benchdata.h"
 #include "bench/benchsupport.h"
-#include "database/benchdata.h"
 #include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"

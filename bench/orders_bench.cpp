@@ -1,8 +1,8 @@
 // Opening an order of 500 lines in the editor on the generated catalogue of 100,000 articles:
 // the header load, the grid's lines and the full totalling with its catalogue refresh.
+#include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "core/session.h"
-#include "database/benchdata.h"
 #include "orders/editor/ordermodel.h"
 #include "orders/orderstore.h"
 

@@ -1,7 +1,7 @@
 // Quick line entry look-ups on the generated catalogue of 100,000 articles: by barcode (codean,
 // then the article) and by article code.
+#include "bench/benchdata.h"
 #include "bench/benchsupport.h"
-#include "database/benchdata.h"
 #include "orders/lists/ord01logic.h"
 #include "platform/db/database.h"
 

@@ -1,8 +1,8 @@
 // Start-up work on a database of realistic size (100000 articles, 5000 orders of 30 lines).
+#include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "core/session.h"
 #include "core/startup.h"
-#include "database/benchdata.h"
 #include "database/offers.h"
 #include "database/schemaupgrade.h"
 #include "platform/db/database.h"

@@ -2,6 +2,7 @@
 
 #include "orders/orderstore.h"
 #include "support/core_testsession.h"
+#include "support/testdata.h"
 
 #include <gtest/gtest.h>
 #include <QSqlRecord>
@@ -18,27 +19,20 @@ protected:
 
     void articolo(qint32 codart, const QString &tipoff = {}, const QString &desgru = QStringLiteral("GRUPPO"))
     {
-        inserisciArticolo(s.dati, {{QStringLiteral("codart"), codart},
-                                   {QStringLiteral("tipoff"), tipoff},
-                                   {QStringLiteral("tipart"), QStringLiteral("1")},
-                                   {QStringLiteral("desgru"), desgru},
-                                   {QStringLiteral("codgru"), 40},
-                                   {QStringLiteral("dessot"), QStringLiteral("SOTTO")},
-                                   {QStringLiteral("desa50"), QStringLiteral("LUNGA")}});
+        testdata::articolo(s.dati, codart,
+                           {{QStringLiteral("tipoff"), tipoff},
+                            {QStringLiteral("tipart"), QStringLiteral("1")},
+                            {QStringLiteral("desgru"), desgru},
+                            {QStringLiteral("codgru"), 40},
+                            {QStringLiteral("dessot"), QStringLiteral("SOTTO")},
+                            {QStringLiteral("desa50"), QStringLiteral("LUNGA")}});
     }
 
-    void ean(const QString &eanare, qint32 codare) { inserisciEan(s.dati, eanare, codare); }
+    void ean(const QString &eanare, qint32 codare) { testdata::ean(s.dati, eanare, codare); }
 
-    void testa(qint32 anno, qint32 numero)
-    {
-        orders::Header h;
-        h.anno = anno;
-        h.numero = numero;
-        h.dataor = QDate(anno, 1, 2);
-        orders::insertHeader(s.dati, h);
-    }
+    void testa(qint32 anno, qint32 numero) { testdata::testa(s.dati, anno, numero); }
 
-    // A line of order (2024, 1) unless told otherwise.
+    // A line record of order (2024, 1) unless told otherwise, for the order writer.
     orders::Line riga(qint16 bns, const QString &unitam, double prezzo, double quantita, double imballo,
                       double totrig = 0, qint32 iva = 10, qint32 articoli = 0)
     {

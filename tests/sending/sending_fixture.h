@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testdata.h"
+
 #include "sending/selection.h"
 #include "support/core_testsession.h"
 
@@ -70,9 +72,7 @@ protected:
 
     void articolo(qint32 codart, const QVariantMap &fields = {})
     {
-        QVariantMap row = fields;
-        row.insert(QStringLiteral("codart"), codart);
-        inserisciArticolo(s.dati, row);
+        testdata::articolo(s.dati, codart, fields);
     }
 
     QSqlRecord leggiTesta(qint32 anno, qint32 numero)

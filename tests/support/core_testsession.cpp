@@ -85,17 +85,6 @@ bool CoreTestSession::esiste(const QString &programPath) const
     return QFileInfo(local(programPath)).isFile();
 }
 
-void inserisciArticolo(Database &db, const QVariantMap &fields)
-{
-    db.insert(QStringLiteral("articolo"), fields);
-}
-
-void inserisciEan(Database &db, const QString &eanare, qint32 codare)
-{
-    db.insert(QStringLiteral("codean"),
-              {{QStringLiteral("eanare"), eanare}, {QStringLiteral("codare"), codare}});
-}
-
 int coloriDistinti(const QPixmap &picture)
 {
     const QImage image = picture.toImage();

@@ -48,10 +48,6 @@ private:
     std::unique_ptr<Session> m_session;
 };
 
-// Catalogue rows for tests: an article with the given fields, and a barcode of an article.
-void inserisciArticolo(Database &db, const QVariantMap &fields);
-void inserisciEan(Database &db, const QString &eanare, qint32 codare);
-
 // Number of different colours in a window's picture: a window that draws its controls has many,
 // one that draws nothing has one or two.
 int coloriDistinti(const QPixmap &picture);

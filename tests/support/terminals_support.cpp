@@ -5,21 +5,6 @@
 
 namespace terminalstest {
 
-void addArticle(Database &db, const Article &a)
-{
-    inserisciArticolo(db, {{QStringLiteral("codart"), a.codart},
-                           {QStringLiteral("desart"), a.desart},
-                           {QStringLiteral("umart"), a.umart},
-                           {QStringLiteral("imbart"), a.imbart},
-                           {QStringLiteral("przart"), a.przart},
-                           {QStringLiteral("ivart"), a.ivart}});
-}
-
-void addBarcode(Database &db, const QString &eanare, qint32 codare)
-{
-    inserisciEan(db, eanare, codare);
-}
-
 QString zadoRecord(const QString &barcodeField, const QString &quantityField)
 {
     return QStringLiteral("0001001230320   0") + barcodeField.leftJustified(13, u' ', true) +
@@ -44,8 +29,8 @@ bool preparaNegozio(CoreTestSession &t)
     s.codice_listino = QStringLiteral("01");
     s.setClock([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
     t.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("ALIMENTARI ROSSI")}});
-    addArticle(s.dati, {1001, QStringLiteral("ACQUA"), QStringLiteral("CT"), 6, 0.35, 22});
-    addBarcode(s.dati, QStringLiteral("8001234567897"), 1001);
+    testdata::articolo(s.dati, {1001, QStringLiteral("ACQUA"), QStringLiteral("CT"), 6, 0.35, 22});
+    testdata::ean(s.dati, QStringLiteral("8001234567897"), 1001);
     return true;
 }
 

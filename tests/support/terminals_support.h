@@ -1,27 +1,15 @@
 #pragma once
 
 #include "support/core_testsession.h"
+#include "support/testdata.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// Helpers of the terminal import tests: a catalogue in the test session's main database and
-// reading files in the PDT3100 record layout.
+// Helpers of the terminal import tests: reading files in the PDT3100 record layout and a shop
+// with its catalogue (written through testdata).
 namespace terminalstest {
-
-struct Article
-{
-    qint32 codart;
-    QString desart;
-    QString umart;
-    int imbart;
-    double przart;
-    int ivart;
-};
-
-void addArticle(Database &db, const Article &a);
-void addBarcode(Database &db, const QString &eanare, qint32 codare);
 
 // A "Tipo Zado" record: the barcode field at 18-30, the quantity field at 31-36.
 QString zadoRecord(const QString &barcodeField, const QString &quantityField);

@@ -29,7 +29,7 @@ protected:
     {
         ASSERT_TRUE(preparaNegozio(t));
         Session &s = t.session();
-        addBarcode(s.dati, QStringLiteral("4006381333931"), 777);
+        testdata::ean(s.dati, QStringLiteral("4006381333931"), 777);
         auto factory = std::make_unique<RecordingPrinterFactory>();
         printers = factory.get();
         s.setPrinterFactory(std::move(factory));
@@ -198,7 +198,7 @@ TEST_F(ImportWindowTest, FailureKeepsTheWindowAndTheFileAndNamesTheLine)
     t.session().dati.exec(
         QStringLiteral("INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart) "
                        "VALUES (555, 'X', 'PZ', 1, NULL, 22)"));
-    addBarcode(t.session().dati, QStringLiteral("0000000000555"), 555);
+    testdata::ean(t.session().dati, QStringLiteral("0000000000555"), 555);
     t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000001")),
                                 zadoRecord(QStringLiteral("0000000000555"), QStringLiteral("000001"))}));
     TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));

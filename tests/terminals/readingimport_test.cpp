@@ -19,11 +19,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(t.creaDatabase());
-        addArticle(db(), {1001, QStringLiteral("ACQUA MINERALE"), QStringLiteral("CT"), 6, 0.35, 22});
-        addBarcode(db(), QStringLiteral("8001234567890"), 1001);
-        addArticle(db(), {12345, QStringLiteral("PANE"), QStringLiteral("PZ"), 1, 1.2, 4});
-        addBarcode(db(), QStringLiteral("0000000012345"), 12345);
-        addBarcode(db(), QStringLiteral("4006381333931"), 777); // article 777 is not in articolo
+        testdata::articolo(db(), {1001, QStringLiteral("ACQUA MINERALE"), QStringLiteral("CT"), 6, 0.35, 22});
+        testdata::ean(db(), QStringLiteral("8001234567890"), 1001);
+        testdata::articolo(db(), {12345, QStringLiteral("PANE"), QStringLiteral("PZ"), 1, 1.2, 4});
+        testdata::ean(db(), QStringLiteral("0000000012345"), 12345);
+        testdata::ean(db(), QStringLiteral("4006381333931"), 777); // article 777 is not in articolo
     }
 
     Database &db() { return t.session().dati; }
@@ -125,7 +125,7 @@ TEST_F(ReadingImport, AFailingLineRollsBackAndKeepsTheFile)
 {
     db().exec(QStringLiteral("INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart) "
                              "VALUES (555, NULL, 'PZ', 1, 1, 22)"));
-    addBarcode(db(), QStringLiteral("0000000000555"), 555);
+    testdata::ean(db(), QStringLiteral("0000000000555"), 555);
     const ImportOutcome out =
         run("Tipo Zado", {
                              zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000001")),
@@ -164,7 +164,7 @@ TEST_F(ReadingImport, AnEmptyFileGivesAHeaderWithoutLines)
 TEST_F(ReadingImport, LookupLaddersOfTheLayouts)
 {
     // TOP: a code that is no number is reported, never looked up as "0000000000000".
-    addBarcode(db(), QStringLiteral("0000000000000"), 1001);
+    testdata::ean(db(), QStringLiteral("0000000000000"), 1001);
     ImportOutcome top = run("Top Sistemi", {QStringLiteral("2  80012A4567890       00004"),
                                             QStringLiteral("2  12345               00001")});
     ASSERT_TRUE(top.done());
@@ -173,7 +173,7 @@ TEST_F(ReadingImport, LookupLaddersOfTheLayouts)
     EXPECT_EQ(top.notFound[0].code, QStringLiteral("80012A4567890"));
 
     // MOTOC: a barcode unknown to codean falls back on the article code of positions 21-29.
-    addArticle(db(), {123456789, QStringLiteral("OLIO"), QStringLiteral("PZ"), 1, 5, 22});
+    testdata::articolo(db(), {123456789, QStringLiteral("OLIO"), QStringLiteral("PZ"), 1, 5, 22});
     ImportOutcome motoc = run("MOTOC",
                               {zadoRecord(QStringLiteral("0001234567890"), QStringLiteral("000001")),
                                zadoRecord(QStringLiteral("0001234567891"), QStringLiteral("000001"))},

@@ -51,9 +51,10 @@ TEST_F(DispatcherTest, TableHasTheFiftyEightRowsInOrder)
         EXPECT_EQ(a.wholeSetting, QLatin1String(a.code) == QLatin1String("MOBY") ||
                                       QLatin1String(a.code) == QLatin1String("HONEY"));
         for (const auto &b : rows)
-            if (&a != &b && !a.wholeSetting)
+            if (&a != &b && !a.wholeSetting) {
                 EXPECT_FALSE(QString::fromLatin1(b.code).startsWith(QLatin1String(a.code)))
                     << a.code << " " << b.code;
+            }
     }
 }
 

@@ -197,6 +197,7 @@ TEST_F(BackupTest, DrawsItsControls)
     EXPECT_EQ(picture.size(), window->size());
     EXPECT_GT(coloriDistinti(picture), 20);
     const QString target = qEnvironmentVariable("TARVEK_SCREENSHOT_BACK01");
-    if (!target.isEmpty())
+    if (!target.isEmpty()) {
         EXPECT_TRUE(picture.save(target));
+    }
 }

@@ -444,6 +444,7 @@ TEST_F(MainWindowTest, DrawsItsControls)
     EXPECT_EQ(picture.size(), main->size());
     EXPECT_GT(coloriDistinti(picture), 20);
     const QString target = qEnvironmentVariable("TARVEK_SCREENSHOT");
-    if (!target.isEmpty())
+    if (!target.isEmpty()) {
         EXPECT_TRUE(picture.save(target));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "orders/orderstore.h"
 #include "support/core_testsession.h"
+#include "support/testdata.h"
 
 #include <gtest/gtest.h>
 #include <QSqlQuery>
@@ -28,58 +29,46 @@ protected:
     void testa(qint32 anno, qint32 numero, const QString &fl3ts = QStringLiteral("I"),
                const QDate &dataor = QDate())
     {
-        orders::Header h;
-        h.anno = anno;
-        h.numero = numero;
-        h.dataor = dataor.isValid() ? dataor : QDate(anno, 1, 2);
-        h.fl3ts = fl3ts;
-        h.dsccliente = QStringLiteral("CLIENTE %1").arg(numero);
-        h.dscsede = QStringLiteral("SEDE");
-        h.codsede = 3;
-        h.codlis = QStringLiteral("02");
-        h.cliente = 44;
-        orders::insertHeader(s.dati, h);
-        ASSERT_EQ(h.numero, numero);
+        QVariantMap campi{{QStringLiteral("fl3ts"), fl3ts},
+                          {QStringLiteral("dsccliente"), QStringLiteral("CLIENTE %1").arg(numero)},
+                          {QStringLiteral("dscsede"), QStringLiteral("SEDE")},
+                          {QStringLiteral("codsede"), 3},
+                          {QStringLiteral("codlis"), QStringLiteral("02")},
+                          {QStringLiteral("cliente"), 44}};
+        if (dataor.isValid())
+            campi.insert(QStringLiteral("dataor"), dataor.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+        testdata::testa(s.dati, anno, numero, campi);
     }
 
     void riga(qint32 anno, qint32 numero, qint16 bns, const QString &ean = QStringLiteral("0000000000000"),
               bool inviata = false)
     {
-        orders::Line l;
-        l.bannoc = anno;
-        l.bnumer = numero;
-        l.bns = bns;
-        l.eanrig = ean;
-        l.articoli = 100 + bns;
-        l.descrizione = QStringLiteral("RIGA %1").arg(bns);
-        l.unitam = QStringLiteral("CT");
-        l.imballo = 6;
-        l.prezzo = Currency::fromDouble(1.5 * bns);
-        l.quantita = bns;
-        l.colli = 6.0 * bns;
-        l.totrig = Currency::fromDouble(9.0 * bns * bns);
-        l.iva = 10;
-        l.bflag1 = 1;
-        l.bflag2 = 2;
-        l.bflag3 = inviata;
-        l.desfor = QStringLiteral("FORN");
-        l.desgru = QStringLiteral("GRUPPO");
-        l.note = QStringLiteral("nota %1").arg(bns);
-        orders::insertLine(s.dati, l);
+        testdata::riga(s.dati, anno, numero, bns,
+                       {{QStringLiteral("eanrig"), ean},
+                        {QStringLiteral("articoli"), 100 + bns},
+                        {QStringLiteral("descrizione"), QStringLiteral("RIGA %1").arg(bns)},
+                        {QStringLiteral("unitam"), QStringLiteral("CT")},
+                        {QStringLiteral("imballo"), 6},
+                        {QStringLiteral("prezzo"), 1.5 * bns},
+                        {QStringLiteral("quantita"), bns},
+                        {QStringLiteral("colli"), 6.0 * bns},
+                        {QStringLiteral("totrig"), 9.0 * bns * bns},
+                        {QStringLiteral("iva"), 10},
+                        {QStringLiteral("bflag1"), 1},
+                        {QStringLiteral("bflag2"), 2},
+                        {QStringLiteral("bflag3"), inviata ? 1 : 0},
+                        {QStringLiteral("desfor"), QStringLiteral("FORN")},
+                        {QStringLiteral("desgru"), QStringLiteral("GRUPPO")},
+                        {QStringLiteral("note"), QStringLiteral("nota %1").arg(bns)}});
     }
 
     void articolo(qint32 codart, const QString &desart, const QString &umart, int imbart, double przart,
                   int ivart)
     {
-        inserisciArticolo(s.dati, {{QStringLiteral("codart"), codart},
-                                   {QStringLiteral("desart"), desart},
-                                   {QStringLiteral("umart"), umart},
-                                   {QStringLiteral("imbart"), imbart},
-                                   {QStringLiteral("przart"), przart},
-                                   {QStringLiteral("ivart"), ivart}});
+        testdata::articolo(s.dati, {codart, desart, umart, imbart, przart, ivart});
     }
 
-    void ean(const QString &eanare, qint32 codare) { inserisciEan(s.dati, eanare, codare); }
+    void ean(const QString &eanare, qint32 codare) { testdata::ean(s.dati, eanare, codare); }
 
     int conta(const QString &sql, const QVariantList &params = {})
     {

@@ -190,8 +190,9 @@ TEST(OrderPrint, SixtyFiveRowsFillAPage)
                                   QString("NEGOZIO").leftJustified(35));
         EXPECT_TRUE(p2[3].text.endsWith("Pag. 2"));
         EXPECT_EQ(p2.size(), 5 + (n - 65) + 2) << n; // rows left over and the two totals
-        if (n == 66)
+        if (n == 66) {
             EXPECT_TRUE(p2[5].text.startsWith("       66 "));
+        }
         EXPECT_GT(p2[0].y, 0); // an empty line before the header
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "support/core_testsession.h"
+#include "support/testdata.h"
 
 #include <gtest/gtest.h>
 #include <QSqlQuery>
@@ -27,8 +28,7 @@ protected:
     // An article; fields override the defaults (warehouse kind, carton of 6 at 1.50).
     void articolo(qint32 codart, const QVariantMap &campi = {})
     {
-        QVariantMap row{{QStringLiteral("codart"), codart},
-                        {QStringLiteral("desart"), QStringLiteral("ARTICOLO %1").arg(codart)},
+        QVariantMap row{{QStringLiteral("desart"), QStringLiteral("ARTICOLO %1").arg(codart)},
                         {QStringLiteral("umart"), QStringLiteral("CT")},
                         {QStringLiteral("imbart"), 6},
                         {QStringLiteral("ivart"), 10},
@@ -37,39 +37,32 @@ protected:
                         {QStringLiteral("ea1art"), QStringLiteral("8000000000001")},
                         {QStringLiteral("tipges"), QStringLiteral("M")},
                         {QStringLiteral("desgru"), QStringLiteral("GRUPPO")}};
-        for (auto i = campi.cbegin(); i != campi.cend(); ++i)
-            row.insert(i.key(), i.value());
-        inserisciArticolo(s.dati, row);
+        testdata::articolo(s.dati, codart, testdata::over(row, campi));
     }
 
-    void ean(const QString &eanare, qint32 codare) { inserisciEan(s.dati, eanare, codare); }
+    void ean(const QString &eanare, qint32 codare) { testdata::ean(s.dati, eanare, codare); }
 
     void testa(qint32 anno, qint32 numero, const QString &stato = QStringLiteral("I"),
                const QString &sel = QString(), qint16 codsede = 0,
                const QString &cliente = QStringLiteral("ALTRO"))
     {
-        s.dati.insert(QStringLiteral("testa"),
-                      {{QStringLiteral("anno"), anno},
-                       {QStringLiteral("numero"), numero},
-                       {QStringLiteral("dataor"), QStringLiteral("2024-01-02 00:00:00")},
-                       {QStringLiteral("cliente"), 1},
-                       {QStringLiteral("dsccliente"), cliente},
-                       {QStringLiteral("codsede"), codsede},
-                       {QStringLiteral("fl3ts"), stato},
-                       {QStringLiteral("sel"), sel}});
+        testdata::testa(s.dati, anno, numero,
+                        {{QStringLiteral("dataor"), QStringLiteral("2024-01-02 00:00:00")},
+                         {QStringLiteral("dsccliente"), cliente},
+                         {QStringLiteral("codsede"), codsede},
+                         {QStringLiteral("fl3ts"), stato},
+                         {QStringLiteral("sel"), sel}});
     }
 
     void riga(qint32 bns, qint32 articoli, double quantita = 1, bool inviata = false, qint32 anno = 2024,
               qint32 numero = 1)
     {
-        s.dati.insert(QStringLiteral("movimenti"), {{QStringLiteral("bannoc"), anno},
-                                                    {QStringLiteral("bnumer"), numero},
-                                                    {QStringLiteral("bns"), bns},
-                                                    {QStringLiteral("articoli"), articoli},
-                                                    {QStringLiteral("unitam"), QStringLiteral("CT")},
-                                                    {QStringLiteral("quantita"), quantita},
-                                                    {QStringLiteral("descrizione"), QStringLiteral("RIGA")},
-                                                    {QStringLiteral("bflag3"), inviata ? 1 : 0}});
+        testdata::riga(s.dati, anno, numero, bns,
+                       {{QStringLiteral("articoli"), articoli},
+                        {QStringLiteral("unitam"), QStringLiteral("CT")},
+                        {QStringLiteral("quantita"), quantita},
+                        {QStringLiteral("descrizione"), QStringLiteral("RIGA")},
+                        {QStringLiteral("bflag3"), inviata ? 1 : 0}});
     }
 
     std::optional<QSqlRecord> leggiRiga(qint32 bns, qint32 anno = 2024, qint32 numero = 1)

@@ -78,8 +78,9 @@ TEST_F(Ord03Test, OnlyOrdersToSendCanBeMarkedAndUnmarked)
                 {99, std::nullopt, QString()}};
     for (const auto &c : casi) {
         EXPECT_EQ(cambiaSelezione(s.dati, 2024, c.numero), c.nuovo) << c.numero;
-        if (c.numero != 99)
+        if (c.numero != 99) {
             EXPECT_EQ(sel(c.numero), c.salvato) << c.numero;
+        }
     }
     // A second click on the same order to send takes the mark away again, as an empty text.
     cambiaSelezione(s.dati, 2024, 1);

@@ -1,6 +1,7 @@
 #include "platform/files/fileops.h"
 #include "platform/files/rootmap.h"
 #include "platform/files/textfile.h"
+#include "support/filebytes.h"
 #include "support/files_print.h"
 #include "support/fulldisk.h"
 
@@ -10,20 +11,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 TEST(FileOps, CopyReplaceOverwritesAndNeverLosesTheTarget)
 {

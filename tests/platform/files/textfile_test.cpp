@@ -1,4 +1,5 @@
 #include "platform/files/textfile.h"
+#include "support/filebytes.h"
 #include "support/files_print.h"
 
 #include <gtest/gtest.h>
@@ -6,19 +7,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 TEST(Cp1252, EuroAndAccentedLettersRoundTrip)
 {

@@ -37,8 +37,9 @@ TEST(Dates, FromDbText)
     for (const auto &c : cases) {
         const auto read = vb::fromDbText(QString::fromUtf8(c.text));
         EXPECT_EQ(read.has_value(), c.expected.isValid()) << c.text;
-        if (read && c.expected.isValid())
+        if (read && c.expected.isValid()) {
             EXPECT_EQ(*read, c.expected) << c.text;
+        }
     }
     const QDateTime now(QDate(2024, 2, 29), QTime(23, 59, 59));
     EXPECT_EQ(vb::fromDbText(vb::toDbText(now)), now);
@@ -81,8 +82,9 @@ TEST(Dates, CDateReadsDayFirst)
         const auto read = vb::cDate(text);
         EXPECT_EQ(read.has_value(), c.expected.isValid()) << c.text;
         EXPECT_EQ(vb::isDate(text), c.expected.isValid()) << c.text;
-        if (read && c.expected.isValid())
+        if (read && c.expected.isValid()) {
             EXPECT_EQ(*read, c.expected) << c.text;
+        }
     }
 }
 

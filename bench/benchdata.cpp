@@ -1,4 +1,4 @@
-#include "database/benchdata.h"
+#include "bench/benchdata.h"
 
 #include "database/schema.h"
 #include "platform/db/database.h"
