@@ -17,6 +17,8 @@ namespace sending {
 namespace {
 
 const QColor colour5(5, 0, 0);
+// The right end of the header's band: texts that would run off the page stop there.
+constexpr double rightEdge = 510;
 
 // Right-aligned in n characters: leading blanks, or the first n characters of a longer text.
 QString rset(const QString &text, int n)
@@ -146,6 +148,21 @@ private:
         p.setCurrentY(y);
     }
 
+    // A text kept at its position but made smaller until it ends before right: our font twins are
+    // wider than the ones the layout was drawn for, and a column must not run into the next one.
+    void printFitted(double x, double y, double right, const QString &t, bool newLine)
+    {
+        const double size = p.fontSize();
+        while (p.fontSize() > 4 && x + p.textWidth(t) > right)
+            p.setFontSize(p.fontSize() - 0.5);
+        at(x, y);
+        if (newLine)
+            p.print(t);
+        else
+            p.printInline(t);
+        p.setFontSize(size);
+    }
+
     void newPageWithHeader()
     {
         p.newPage();
@@ -185,8 +202,7 @@ private:
         if (p.currentY() + 12 + p.textHeight(total) > pageFull)
             newPageWithHeader();
         const double y0 = p.currentY();
-        at(300, y0 + 5);
-        p.print(total);
+        printFitted(300, y0 + 5, rightEdge, total, true);
         lastTotalY = y0 + 5;
         deptQty = 0;
         deptAmount = {};
@@ -228,7 +244,7 @@ private:
                 p.printInline(t);
             };
             text(10, l.codice);
-            text(40, l.ean);
+            printFitted(40, y, 95, l.ean, false);
             text(95, l.descrizione);
             p.line(10, y + 10, 370, y + 10, Printer::Shape::Line, colour5);
             text(260, l.quantita);

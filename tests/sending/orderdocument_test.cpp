@@ -3,6 +3,7 @@
 #include "sending/orderdocument.h"
 #include "sending/paths.h"
 #include "sending/status.h"
+#include "sending/trasferimento.h"
 #include "sending_fixture.h"
 #include "support/files_print.h"
 
@@ -415,7 +416,9 @@ TEST_F(OrderPdfTest, RenderedPageMatchesTheFixture)
         riga(r);
     }
     SendingState state;
-    const DocumentInput in = ingresso();
+    DocumentInput in = ingresso();
+    // As the window fills it at load.
+    in.totcolliw = totaliScelti(s.dati, 2024).colliTesto();
     const DocumentResult res = unico(s, state, DocumentKind::Department, in, [](const QString &) {});
     ASSERT_TRUE(res.written);
 
