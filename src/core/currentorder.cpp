@@ -12,5 +12,9 @@ void CurrentOrderHandOver::makeCurrent(qint32 anno, qint32 numero, const QString
 
 void CurrentOrderHandOver::announce(QObject *by)
 {
+    // The order made current is the one printed: its number and date head the print.
+    m_order.anno_stampa = m_order.anno_ordine;
+    m_order.numero_stampa = m_order.numero_ordine;
+    m_order.data_stampa = m_order.data_ordine.left(10);
     emit currentOrderChanged(m_order.anno_ordine, m_order.numero_ordine, by);
 }

@@ -26,3 +26,9 @@ void Session::setPrinterFactory(std::unique_ptr<PrinterFactory> factory)
     if (factory)
         m_printing = std::move(factory);
 }
+
+void Session::setProcessService(std::unique_ptr<ProcessService> processes)
+{
+    if (processes)
+        m_processes = std::move(processes);
+}

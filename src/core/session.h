@@ -36,6 +36,8 @@ public:
     const PrinterList &printers() const { return *m_printers; }
     WindowRegistry &windows() { return m_windows; }
     ProcessService &processes() { return *m_processes; }
+    // Tests put a process service here that starts nothing.
+    void setProcessService(std::unique_ptr<ProcessService> processes);
     // Makes the printer objects of reports; tests put a recording factory here.
     PrinterFactory &printing() { return *m_printing; }
     void setPrinterFactory(std::unique_ptr<PrinterFactory> factory);

@@ -229,10 +229,12 @@ QStringList leggiSede(Session &session, const QSqlRecord *sede)
     if (sede) {
         const QVariant nome = sede->value(QStringLiteral("dscsede"));
         session.nome_sede = nome.toString();
+        session.sede_negozio = session.nome_sede;
         return nome.isNull() ? QStringList{QStringLiteral("dscsede")} : QStringList{};
     }
     session.codice_sede = 0;
     session.nome_sede = QString(35, u' ');
+    session.sede_negozio = session.nome_sede;
     return {};
 }
 

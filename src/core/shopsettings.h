@@ -34,6 +34,8 @@ struct ShopSettings
     qint16 escludi_gran_risparmio = 0;
     qint16 scarico_sedi = 0;
     FixedText<1> tipo_gestione;
+    // The shop's own site (sedi 0): the site of every order that chooses none.
+    FixedText<35> sede_negozio;
 };
 
 // Arguments and results of the shared helpers, and working values that windows pass on.

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,7 +155,16 @@ TEST_F(ImportWindowTest, ImportOpensTheEditorOnTheNewOrderAndPrintsTheReport)
     t.messages().script(msg::Answer::Yes);
     child<QPushButton>(w, "Command1")->click();
 
-    ASSERT_EQ(t.messages().shown().size(), 1u);
+    // Without a system printer the report is a PDF of its own in the data folder, named in a message.
+    ASSERT_EQ(t.messages().shown().size(), 2u);
+    ASSERT_EQ(printers->documents().size(), 1);
+    const QString pdf = printers->documents().first().pdfFile;
+    EXPECT_EQ(QFileInfo(pdf).absolutePath(),
+              QDir(t.session().local(t.session().unita_disco + t.session().cartella_dati)).absolutePath());
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QStringLiteral("NonTrovati_2024_1_")))
+        << pdf.toStdString();
+    EXPECT_EQ(t.messages().shown()[1].text,
+              QStringLiteral("Documento salvato in ") + QDir::toNativeSeparators(pdf));
     const Message &question = t.messages().shown().front();
     EXPECT_EQ(question.text, QStringLiteral(" Vuoi Stampare gli articoli non trovati ?"));
     EXPECT_EQ(question.title, QStringLiteral("Stampa articoli non trovati"));

@@ -248,3 +248,24 @@ TEST_F(ReadingImport, AFileThatCannotBeTakenStopsTheRun)
     EXPECT_TRUE(QFile::exists(local));
     EXPECT_EQ(count(db(), QStringLiteral("testa")), 0);
 }
+
+TEST_F(ReadingImport, SkippedReadingsAreListedNotDropped)
+{
+    const ImportOutcome out =
+        run("Tipo Zado", {
+                             zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000000")),
+                             zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("      ")),
+                             zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("ABCDEF")),
+                             zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000002")),
+                         });
+    ASSERT_TRUE(out.done()) << out.reason.toStdString();
+    EXPECT_EQ(out.righe, 1);
+    ASSERT_EQ(out.skipped.size(), 3u);
+    EXPECT_EQ(out.skipped[0].line, 1);
+    EXPECT_EQ(out.skipped[2].line, 3);
+    const QString text = out.skippedMessage();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Letture senza quantità non acquisite: 3")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Riga 2: 8001234567890"))) << text.toStdString();
+    EXPECT_TRUE(ImportOutcome{}.skippedMessage().isEmpty());
+}

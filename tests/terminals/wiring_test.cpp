@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace terminals;
@@ -101,4 +102,37 @@ TEST_F(TerminalWiring, EnterOnTheOpenedWindowImportsAndTheEditorShowsTheNewOrder
     EXPECT_EQ(s.numero_ordine, 5);
     ASSERT_NE(editor->righe(), nullptr);
     EXPECT_EQ(editor->righe()->rowCount(), 1);
+}
+
+TEST_F(TerminalWiring, AnImportWhileTheEditorShowsAnotherOrderReloadsIt)
+{
+    Session &s = t.session();
+    s.dati.exec(
+        QStringLiteral("INSERT INTO testa (anno, numero, fl3ts, dscsede) VALUES (2024, 4, 'I', 'X')"));
+    s.dati.exec(
+        QStringLiteral("INSERT INTO movimenti (bannoc, bnumer, bns, descrizione, quantita, unitam) "
+                       "VALUES (2024, 4, 1, 'ORDINE A', 1, 'CT'), (2024, 4, 2, 'ORDINE A', 1, 'CT')"));
+    s.anno_ordine = 2024;
+    s.numero_ordine = 4;
+    s.data_stampa.clear();
+    auto *editor = qobject_cast<ord02 *>(s.windows().show(QStringLiteral("ord02")));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->righe()->rowCount(), 2);
+
+    t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"),
+                 crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000012"))}));
+    auto *w = qobject_cast<TerminalImportWindow *>(s.windows().show(QStringLiteral("trxpdt3100")));
+    ASSERT_NE(w, nullptr);
+    t.messages().script(msg::Answer::No);
+    w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+
+    EXPECT_EQ(s.windows().find<ord02>(QStringLiteral("ord02")), editor);
+    EXPECT_EQ(s.numero_ordine, 5);
+    EXPECT_EQ(editor->righe()->rowCount(), 1);
+    EXPECT_EQ(editor->findChild<QLineEdit *>(QStringLiteral("numerw"))->text(), QStringLiteral("5"));
+    // The print date is the new order's.
+    EXPECT_EQ(s.numero_stampa, 5);
+    EXPECT_EQ(s.data_stampa, s.data_ordine);
+    EXPECT_FALSE(s.data_stampa.trimmed().isEmpty());
+    s.windows().unloadAll();
 }

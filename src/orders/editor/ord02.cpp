@@ -37,7 +37,7 @@ const ui::Table &controlli()
         {"DBCombo1", Kind::Combo, 5250, 120, 4500, 315, "", nullptr, ui::Editable},
         {"codcliw", Kind::Edit, 9840, 120, 900, 315, "", nullptr, ui::ReadOnly},
         {"Label4", Kind::Label, 3900, 570, 1350, 255, "Sede Consegna"},
-        {"DBCombo2", Kind::Combo, 5250, 540, 4500, 315, "", nullptr, ui::Editable},
+        {"DBCombo2", Kind::Combo, 5250, 540, 4500, 315},
         {"codsedw", Kind::Edit, 9840, 540, 900, 315, "", nullptr, ui::ReadOnly},
         {"Label5", Kind::Label, 10850, 150, 1950, 255, "Ricerca per Ean"},
         {"codw", Kind::Edit, 12850, 120, 2500, 315, "", nullptr, ui::None, 13},
@@ -159,7 +159,6 @@ void ord02::riempiElenchi()
 void ord02::carica()
 {
     DBCombo2->clear();
-    DBCombo2->clearEditText();
     m_rigaGriglia = 0;
     for (QPushButton *b : {Command1, Command5, Command6, Command7})
         b->setEnabled(true);
@@ -176,7 +175,9 @@ void ord02::carica()
     DBCombo1->setEditText(header.cliente);
     codcliw->setText(header.codcliw);
     codsedw->setText(header.codsedw);
-    DBCombo2->setEditText(header.sede);
+    // Only a listed site can be chosen; a site the list lacks (an imported order's) shows as a hint.
+    DBCombo2->setPlaceholderText(header.sede);
+    DBCombo2->setCurrentIndex(DBCombo2->findData(int(m_s.codice_sede)));
 
     totcow->clear();
     apriRighe(orders::LineQuery::fromLine(m_s.anno_ordine, m_s.numero_ordine, m_s.prima_riga));
@@ -206,9 +207,8 @@ void ord02::rileggi()
 
 void ord02::mostraTotali(const std::optional<orders::OrderTotals> &totals)
 {
-    if (!totals)
-        return; // an order without lines keeps the totals shown
-    const orders::TotalTexts t = orders::totalTexts(*totals);
+    // An order without lines totals zero (never the totals of its lines gone, or of another order).
+    const orders::TotalTexts t = orders::totalTexts(totals.value_or(orders::OrderTotals{}));
     txttiva->setText(t.txttiva);
     txttot->setText(t.txttot);
     txtimp->setText(t.txtimp);
@@ -424,7 +424,7 @@ void ord02::visualizza()
         txttot->setText(QStringLiteral("0"));
     // The box shows Italian separators: "1.234,50".
     m_totaleOrdine = Currency::fromDouble(vb::unformat(txttot->text()));
-    stampaSu(Printer::pdfDeviceName);
+    stampaSu(Printer::pdfDeviceName, true);
 }
 
 void ord02::stampa()
@@ -432,10 +432,10 @@ void ord02::stampa()
     stampaSu(m_s.stampante_predefinita);
 }
 
-void ord02::stampaSu(const QString &stampante)
+void ord02::stampaSu(const QString &stampante, bool apri)
 {
     m_stampanteScelta = stampante;
-    orders::stampaOrdine(m_s, m_s.printing(), m_stampanteScelta, orders::readLines(m_s.dati, m_query));
+    orders::stampaOrdine(m_s, m_s.printing(), m_stampanteScelta, orders::readLines(m_s.dati, m_query), apri);
 }
 
 void ord02::esporta()

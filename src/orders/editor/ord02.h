@@ -74,7 +74,7 @@ private:
     void stampa();
     void esporta();
     void uscita();
-    void stampaSu(const QString &stampante);
+    void stampaSu(const QString &stampante, bool apri = false);
 
     Session &m_s;
     OrderLinesModel *m_model = nullptr;

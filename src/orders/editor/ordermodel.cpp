@@ -167,7 +167,8 @@ std::vector<LineRow> readLines(Database &db, const LineQuery &query)
 
 TotalTexts totalTexts(const OrderTotals &t)
 {
-    const QString mask = QStringLiteral("#,###,###.00");
+    // A zero shows as "0,00", like every other amount.
+    const QString mask = QStringLiteral("#,###,##0.00");
     return {t.imponibile.format(mask), t.iva.format(mask), t.totale.format(mask),
             vb::format(t.quantita, QStringLiteral("###,###")), QString::number(t.numeroArticoli)};
 }
@@ -184,8 +185,14 @@ std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, T
         while (q.next())
             lines.push_back(lineFromRecord(q.record()));
     }
-    if (lines.empty())
+    if (lines.empty()) {
+        // The last line gone: the order totals zero, not what its lines once made.
+        db.update(
+            QStringLiteral("testa"),
+            {{QStringLiteral("totale"), 0.0}, {QStringLiteral("impon"), 0.0}, {QStringLiteral("iva"), 0.0}},
+            QStringLiteral("anno = ? AND numero = ? AND totale IS NOT NULL"), {anno, numero});
         return std::nullopt;
+    }
 
     // One transaction for the whole run: a failure leaves the order as it was.
     Transaction tx(db);
@@ -282,7 +289,9 @@ void testata(Session &s)
 HeaderView caricaTestata(Session &s)
 {
     s.ricarico_sede = 0;
+    // An order without a site of its own is at the shop's site, never at the last order's.
     s.codice_sede = 0;
+    s.nome_sede = s.sede_negozio;
     s.prima_riga = 0;
 
     HeaderView v;
@@ -308,6 +317,7 @@ HeaderView caricaTestata(Session &s)
         }
         v.cliente = textOf(h, "dsccliente");
         const QString dscsede = textOf(h, "dscsede");
+        v.sede = s.nome_sede;
         if (!dscsede.isEmpty()) {
             v.sede = dscsede;
             s.nome_sede = dscsede;

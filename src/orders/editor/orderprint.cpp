@@ -1,5 +1,6 @@
 #include "orders/editor/orderprint.h"
 
+#include "core/pdfoutput.h"
 #include "core/session.h"
 #include "platform/print/printer.h"
 #include "platform/vb/currency.h"
@@ -200,17 +201,29 @@ VariazionePrezzo variazioniDa(Session &s)
 }
 
 void stampaOrdine(Session &s, PrinterFactory &factory, const QString &stampanteScelta,
-                  const std::vector<LineRow> &rows)
+                  const std::vector<LineRow> &rows, bool apri)
 {
     const QStringList installed = s.printers().names();
     const qint32 i = indice_stampante(installed, stampanteScelta);
     const QString device = installed.value(i, stampanteScelta);
-    std::unique_ptr<Printer> printer = factory.create(device);
+    // On the PDF printer the order goes to a file of its own in the data folder.
+    const QString pdf =
+        Printer::isPdfDevice(device)
+            ? pdfoutput::nuovoFile(s, QStringLiteral("Ordine_%1_%2").arg(s.anno_ordine).arg(s.numero_ordine))
+            : QString();
+    std::unique_ptr<Printer> printer = factory.create(device, pdf);
     if (!printer)
         return;
 
-    AvvisoStampa avviso(s.windows());
-    stampa2(*printer, intestazioneDa(s), rows, variazioniDa(s));
+    {
+        AvvisoStampa avviso(s.windows());
+        stampa2(*printer, intestazioneDa(s), rows, variazioniDa(s));
+    }
+    if (!printer->errorString().isEmpty())
+        s.messages().inform(QStringLiteral("Stampa non riuscita: ") + printer->errorString(),
+                            msg::Icon::Critical);
+    else if (!pdf.isEmpty())
+        pdfoutput::consegna(s, pdf, apri);
 }
 
 } // namespace orders

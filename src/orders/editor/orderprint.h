@@ -60,8 +60,9 @@ IntestazioneStampa intestazioneDa(Session &session);
 VariazionePrezzo variazioniDa(Session &session);
 
 // The printer choice of the editor: the installed printer at indice_stampante(name), made by
-// the factory. Prints the rows on it, with the notice window on screen meanwhile.
+// the factory. Prints the rows on it, with the notice window on screen meanwhile. On the PDF printer
+// the file is new in the data folder; `apri` opens it in the viewer, otherwise a message names it.
 void stampaOrdine(Session &session, PrinterFactory &factory, const QString &stampanteScelta,
-                  const std::vector<LineRow> &rows);
+                  const std::vector<LineRow> &rows, bool apri = false);
 
 } // namespace orders

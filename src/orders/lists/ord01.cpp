@@ -132,7 +132,11 @@ Ord01::Ord01(Session &session, Variante variante, QWidget *parent)
     }
 
     on(m_codarw, &QLineEdit::returnPressed, [this] { invioCodice(); });
-    on(m_colliw, &QLineEdit::returnPressed, [this] { carica(); });
+    // After the quantity, the cursor goes back where the next scan goes.
+    on(m_colliw, &QLineEdit::returnPressed, [this] {
+        carica();
+        m_codarw->setFocus();
+    });
     m_colliw->installEventFilter(this);
     m_umw->installEventFilter(this);
     on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged, [this] { ordineCambiato(); });
@@ -154,8 +158,14 @@ Ord01::Ord01(Session &session, Variante variante, QWidget *parent)
 void Ord01::ordineCambiato()
 {
     // The line opened belonged to the order before: nothing of it may be rewritten now.
-    m_rigaAperta.reset();
+    fineRiga();
     svuota();
+}
+
+void Ord01::fineRiga()
+{
+    m_rigaAperta.reset();
+    setWindowTitle(QStringLiteral("Gestione Ordini"));
 }
 
 void Ord01::apriRiga(qint32 bns, const std::optional<RigaMostrata> &mostrata)
@@ -168,7 +178,9 @@ void Ord01::apriRiga(qint32 bns, const std::optional<RigaMostrata> &mostrata)
                      {s.numero_ordine, s.anno_ordine, bns});
     if (!line || m_variante != Variante::Ord01)
         return;
-    m_rigaAperta = bns;
+    m_rigaAperta = RigaAperta{s.anno_ordine, s.numero_ordine, bns};
+    // The title says which line a confirmation replaces, until it is written, deleted or dropped.
+    setWindowTitle(QStringLiteral("Gestione Ordini - Modifica riga %1").arg(bns));
     m_codarw->setText(line->value(0).toString());
     m_colliw->setText(line->value(1).toString());
     m_descrw->setText(line->value(2).toString());
@@ -184,9 +196,11 @@ void Ord01::apriRiga(qint32 bns, const std::optional<RigaMostrata> &mostrata)
 
 std::optional<qint32> Ord01::rigaDaCambiare() const
 {
-    // Only the line the editor opened, and only while numero_riga still names it.
-    if (m_rigaAperta && *m_rigaAperta == m_session.numero_riga)
-        return m_rigaAperta;
+    // Only the line the editor opened, and only in its own order; a click on another cell of the
+    // editor does not turn the change into a new line.
+    if (m_rigaAperta && m_rigaAperta->anno == m_session.anno_ordine &&
+        m_rigaAperta->numero == m_session.numero_ordine)
+        return m_rigaAperta->bns;
     return std::nullopt;
 }
 
@@ -266,7 +280,7 @@ void Ord01::carica()
         s.messages().inform(esito.messaggio, msg::Icon::Critical);
     if (esito.stato != Esito::Stato::Scritto)
         return;
-    m_rigaAperta.reset();
+    fineRiga();
     svuota();
     orders::editore::aggiorna(s);
     chiaro();
@@ -308,7 +322,7 @@ void Ord01::elimina()
     if (s.numero_riga == 0)
         return;
     orders::veloce::elimina(s, rigaDaCambiare());
-    m_rigaAperta.reset();
+    fineRiga();
     svuota();
     orders::editore::aggiorna(s);
 }

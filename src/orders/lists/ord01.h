@@ -47,11 +47,18 @@ private:
     void ordineCambiato();
     void mostraArticolo(const orders::veloce::Articolo &a);
     std::optional<qint32> rigaDaCambiare() const;
+    void fineRiga();
+
+    // The line the editor opened for change, bound to its order.
+    struct RigaAperta
+    {
+        qint32 anno = 0, numero = 0, bns = 0;
+    };
 
     Session &m_session;
     orders::veloce::Variante m_variante;
     orders::veloce::Modo m_modo = orders::veloce::Modo::CodiceEan;
-    std::optional<qint32> m_rigaAperta;
+    std::optional<RigaAperta> m_rigaAperta;
 
     QLineEdit *m_codarw = nullptr;
     QLineEdit *m_colliw = nullptr;

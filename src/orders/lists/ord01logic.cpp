@@ -67,6 +67,9 @@ Codice classificaInvio(const QString &testo, Modo modo)
     const double v = vb::val(testo);
     if (modo == Modo::NrRiga)
         return articolo(codiceDa(v));
+    // A code that is no number names no article (it would read as the barcode of zeros).
+    if (!vb::isNumeric(testo))
+        return articolo(0);
     if (v <= 999999999.0 || v >= 99999999999.0)
         return barcode(testo.size() > 12 ? testo.left(13) : tredici(v));
     Codice c{Codice::Tipo::Interno, {}, codiceDa(vb::val(vb::mid(testo, 3, 9)))};

@@ -58,9 +58,9 @@ ui::Columns colonne()
             {"Stato", 650},
             {"Anno", 0},
             {"codlis", 0},
-            {"Impon", -1, Cell::Number},
-            {"Iva", -1, Cell::Number},
-            {"Totale", -1, Cell::Number}};
+            {"Impon", -1, Cell::Amount, "#,##0.00"},
+            {"Iva", -1, Cell::Amount, "#,##0.00"},
+            {"Totale", -1, Cell::Amount, "#,##0.00"}};
 }
 
 } // namespace

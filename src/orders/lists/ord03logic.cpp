@@ -90,13 +90,16 @@ qint32 nuovoOrdine(Session &s, qint32 proposta)
     h.dataor = s.today();
     h.cliente = 1;
     h.dsccliente = vb::left(s.nome_cliente, 35);
+    // A new order starts at the shop's own site, whatever the last order chose.
     h.codsede = 0;
-    h.dscsede = s.nome_sede;
+    h.dscsede = s.sede_negozio.text();
     h.codlis = s.codice_listino;
     orders::insertHeader(s.dati, h);
 
     s.numero_ordine = h.numero;
     s.codice_cliente = 1;
+    s.codice_sede = 0;
+    s.nome_sede = s.sede_negozio;
     s.data_ordine = h.dataor.toString(QStringLiteral("dd/MM/yyyy"));
     s.anno_stampa = h.anno;
     s.anno_ordine = h.anno;

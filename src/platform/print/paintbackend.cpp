@@ -13,6 +13,7 @@ namespace {
 
 // The PDF printer prints at 600 dots per inch; its drawing width counts in those dots.
 constexpr double pdfDotsPerInch = 600;
+constexpr double pdfMarginPoints = 18;
 
 } // namespace
 
@@ -29,8 +30,11 @@ std::unique_ptr<PaintBackend> PaintBackend::forPrinter(const QString &printerNam
 std::unique_ptr<PaintBackend> PaintBackend::forPdf(const QString &fileName)
 {
     auto writer = std::make_unique<QPdfWriter>(fileName);
-    // The virtual PDF printer prints to the paper's edge.
-    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    // The printable area of a real printer (a quarter inch each side), so that a PDF printed on
+    // paper loses nothing at the edges.
+    writer->setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(pdfMarginPoints, pdfMarginPoints, pdfMarginPoints, pdfMarginPoints), QPageLayout::Point));
     writer->setCreator(QStringLiteral("tarvek"));
     return std::unique_ptr<PaintBackend>(
         new PaintBackend(std::move(writer), nullptr, fileName, pdfDotsPerInch));

@@ -71,6 +71,11 @@ bool ProcessService::startDetached(const QString &program, const QStringList &ar
     return true;
 }
 
+bool ProcessService::openDocument(const QString &file, QString *error)
+{
+    return startDetached(QStringLiteral("xdg-open"), {QFileInfo(file).absoluteFilePath()}, error);
+}
+
 bool ProcessService::handOverMail(const QString &attachment, QString *error)
 {
     if (!QFileInfo(attachment).isFile()) {

@@ -26,6 +26,8 @@ public:
     // Starts a program that lives on its own (not ended with terminate, not waited for);
     // false with the reason when it cannot be started.
     static bool startDetached(const QString &program, const QStringList &arguments, QString *error);
+    // Opens a document in the desktop's viewer for its type (xdg-open FILE); tests replace it.
+    virtual bool openDocument(const QString &file, QString *error);
     // Hands a file to the user's mail program as the attachment of a new mail
     // (xdg-email --attach FILE).
     static bool handOverMail(const QString &attachment, QString *error);

@@ -1,5 +1,6 @@
 #include "terminals/engine/importwindow.h"
 
+#include "core/pdfoutput.h"
 #include "core/session.h"
 #include "core/windownames.h"
 #include "orders/orderstore.h"
@@ -262,6 +263,8 @@ void TerminalImportWindow::creaNuovoOrdine()
                 .arg(outcome.numero)
                 .arg(m_readingFile),
             msg::Icon::Critical);
+    if (!outcome.skipped.empty())
+        messages.inform(outcome.skippedMessage(), msg::Icon::Exclamation);
     if (report && !outcome.notFound.empty())
         printNotFound(*layout, outcome.notFound);
 
@@ -271,7 +274,15 @@ void TerminalImportWindow::creaNuovoOrdine()
 
 void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound)
 {
-    const std::unique_ptr<Printer> printer = m_session.printing().create(m_session.printers().defaultName());
+    // With no system printer the report is a PDF of its own in the data folder, named in a message.
+    const QString device = m_session.printers().defaultName();
+    const QString pdf =
+        Printer::isPdfDevice(device)
+            ? pdfoutput::nuovoFile(
+                  m_session,
+                  QStringLiteral("NonTrovati_%1_%2").arg(m_session.anno_ordine).arg(m_session.numero_ordine))
+            : QString();
+    const std::unique_ptr<Printer> printer = m_session.printing().create(device, pdf);
     if (!printer)
         return;
     const auto lines = reportLines(layout.report, notFound, m_session.stampa_non_trovati == 1);
@@ -279,6 +290,8 @@ void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vec
         m_session.messages().inform(QStringLiteral("Stampa degli articoli non trovati non riuscita: ") +
                                         printer->errorString(),
                                     msg::Icon::Critical);
+    else if (!pdf.isEmpty())
+        pdfoutput::consegna(m_session, pdf, false);
 }
 
 void TerminalImportWindow::creoFile()

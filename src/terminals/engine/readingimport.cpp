@@ -102,6 +102,19 @@ QString ImportOutcome::failureMessage(const QString &shownPath) const
     return text;
 }
 
+QString ImportOutcome::skippedMessage() const
+{
+    if (skipped.empty())
+        return {};
+    constexpr size_t shown = 20; // a longer list would not fit on the screen
+    QString text = QStringLiteral("Letture senza quantità non acquisite: %1").arg(skipped.size());
+    for (size_t i = 0; i < skipped.size() && i < shown; ++i)
+        text += QStringLiteral("\nRiga %1: %2").arg(skipped[i].line).arg(skipped[i].code.trimmed());
+    if (skipped.size() > shown)
+        text += QStringLiteral("\n... e altre %1").arg(skipped.size() - shown);
+    return text;
+}
+
 ImportOutcome importReadings(Database &db, const ImportJob &job)
 {
     ImportOutcome out;
@@ -161,8 +174,10 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             const int position = progress.advance();
             if (job.progress)
                 job.progress(position);
-            if (r.quantity == 0 && layout.zeroQuantity == ZeroQuantity::Skip)
+            if (r.quantity == 0 && layout.zeroQuantity == ZeroQuantity::Skip) {
+                out.skipped.push_back({NotFound::Kind::Barcode, r.quantity, r.shown, r.line});
                 continue;
+            }
             if (!r.codeValid) {
                 out.notFound.push_back({NotFound::Kind::Barcode, r.quantity, r.shown, r.line});
                 continue;

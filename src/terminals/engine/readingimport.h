@@ -77,6 +77,8 @@ struct ImportOutcome
     qint32 numero = 0;
     int righe = 0; // line number of the last order line written (numero_riga)
     std::vector<NotFound> notFound;
+    // Readings left out for a zero, blank or non-numeric quantity: the user is told of them.
+    std::vector<NotFound> skipped;
     bool fileDeleted = false;
     // Failed: the file line and the reason; nothing was written and the file is kept.
     int failedLine = 0;
@@ -85,6 +87,8 @@ struct ImportOutcome
     bool done() const { return status == Status::Done; }
     // The message of a failed run, naming the file and the line.
     QString failureMessage(const QString &shownPath) const;
+    // The message listing the skipped readings; empty when there are none.
+    QString skippedMessage() const;
 };
 
 // Runs the import on the main database. Never throws.

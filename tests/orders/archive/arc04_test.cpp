@@ -4,6 +4,9 @@
 #include "orders/archive/arc03files.h"
 #include "orders/archive/arc04.h"
 #include "orders/archive/arc04import.h"
+#include "orders/catalog.h"
+#include "orders/editor/ord02.h"
+#include "orders/editor/orderlinesmodel.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -440,4 +443,35 @@ TEST_F(Arc04Test, MoreLinesThanAnOrderCanNumberAreRefusedCleanly)
     EXPECT_TRUE(orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ordGrande.txt"), 1).scritto);
     EXPECT_EQ(conta(QStringLiteral("SELECT MIN(bns) FROM movimenti")), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT MAX(bns) FROM movimenti")), 32767);
+}
+
+TEST_F(Arc04Test, ImportWhileTheEditorShowsAnotherOrderReloadsIt)
+{
+    registerOrd02(s.windows(), s);
+    testa(2024, 1);
+    s.dati.exec(
+        QStringLiteral("INSERT INTO movimenti (bannoc, bnumer, bns, descrizione, quantita, unitam) "
+                       "VALUES (2024, 1, 1, 'ORDINE A', 1, 'CT'), (2024, 1, 2, 'ORDINE A', 1, 'CT')"));
+    s.anno_ordine = 2024;
+    s.numero_ordine = 1;
+    s.codice_cliente = 1;
+    auto *editor = qobject_cast<ord02 *>(s.windows().show(QStringLiteral("ord02")));
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->righe()->rowCount(), 2);
+
+    file(QStringLiteral("ordPV.txt"),
+         {testata(), record(QStringLiteral("B"), eanPasta, QStringLiteral("00004"))});
+    auto *w = new arc04(s);
+    s.windows().adopt(QStringLiteral("arc04"), w);
+    ASSERT_TRUE(w->scegliFile(QStringLiteral("ordPV.txt")));
+    w->command1Click();
+    EXPECT_EQ(s.windows().find<ord02>(QStringLiteral("ord02")), editor);
+    EXPECT_EQ(s.numero_ordine, 2);
+    EXPECT_EQ(editor->findChild<QLineEdit *>(QStringLiteral("numerw"))->text(), QStringLiteral("2"));
+    ASSERT_EQ(editor->righe()->rowCount(), 1);
+    EXPECT_EQ(editor->righe()->cellText(0, OrderLinesModel::Descrizione).left(5), QStringLiteral("PASTA"));
+    EXPECT_EQ(s.numero_stampa, 2);
+    EXPECT_EQ(s.data_stampa, s.data_ordine);
+    EXPECT_FALSE(s.data_stampa.trimmed().isEmpty());
+    s.windows().unloadAll();
 }

@@ -6,10 +6,16 @@
 #include "orders/lists/art07.h"
 #include "orders/lists/catalog_lists.h"
 #include "orders/lists/ord01.h"
+#include "orders/lists/ord03.h"
 #include "platform/print/recordingprinter.h"
+#include "platform/process/processservice.h"
 
+#include <functional>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +23,23 @@
 #include <QTableView>
 
 namespace {
+
+// Opens no viewer: keeps the files it was asked to open.
+class FakeProcesses : public ProcessService
+{
+public:
+    bool openDocument(const QString &file, QString *error) override
+    {
+        if (!works) {
+            *error = "xdg-open assente";
+            return false;
+        }
+        opened << file;
+        return true;
+    }
+    QStringList opened;
+    bool works = true;
+};
 
 class Ord02Test : public OrdersTest
 {
@@ -175,12 +198,14 @@ TEST_F(Ord02Test, DeleteKeyRemovesTheLine)
     EXPECT_FALSE(s.dati.first("SELECT * FROM movimenti WHERE bns = 1").has_value());
     EXPECT_EQ(w->righe()->rowCount(), 1);
     EXPECT_EQ(c(w, "txtimp")->text(), "6,00");
-    // The last line goes: the totals shown and stored stay as they were.
+    // The last line goes: the order totals zero, shown and stored.
     grid->setCurrentIndex(cella(w, 0, 2));
     QApplication::sendEvent(grid, &del);
     EXPECT_EQ(w->righe()->rowCount(), 0);
-    EXPECT_EQ(c(w, "txtimp")->text(), "6,00");
-    EXPECT_FLOAT_EQ(float(leggiTesta()->value("impon").toDouble()), 6.0f);
+    EXPECT_EQ(c(w, "txtimp")->text(), "0,00");
+    EXPECT_EQ(c(w, "txttot")->text(), "0,00");
+    EXPECT_DOUBLE_EQ(leggiTesta()->value("impon").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(leggiTesta()->value("totale").toDouble(), 0);
 }
 
 TEST_F(Ord02Test, DeleteOrderAfterPagingTakesAllLines)
@@ -310,6 +335,9 @@ TEST_F(Ord02Test, PrintButtonsChooseThePrinter)
     auto factory = std::make_unique<RecordingPrinterFactory>();
     RecordingPrinterFactory *rec = factory.get();
     s2.setPrinterFactory(std::move(factory));
+    auto fake = std::make_unique<FakeProcesses>();
+    FakeProcesses *processes = fake.get();
+    s2.setProcessService(std::move(fake));
     w->findChild<QPushButton *>("Command4")->click();
     w->findChild<QPushButton *>("Command7")->click();
     ASSERT_EQ(rec->documents().size(), 2);
@@ -318,6 +346,31 @@ TEST_F(Ord02Test, PrintButtonsChooseThePrinter)
     EXPECT_EQ(w->stampanteScelta(), "PDFCreator");
     EXPECT_EQ(w->totaleOrdine(), Currency::fromDouble(1234.5));
     EXPECT_TRUE(rec->documents()[1].texts().last().endsWith("Totale generale = 1234,5"));
+    // "Visualizza" writes a PDF of its own in the data folder and opens it in the viewer.
+    const QString dataFolder = QDir(s2.local(s2.unita_disco + s2.cartella_dati)).absolutePath();
+    const QString viewed = rec->documents()[1].pdfFile;
+    EXPECT_EQ(QFileInfo(viewed).absolutePath(), dataFolder);
+    EXPECT_TRUE(QFileInfo(viewed).fileName().startsWith("Ordine_2024_1_")) << viewed.toStdString();
+    EXPECT_EQ(processes->opened, QStringList{viewed});
+    EXPECT_TRUE(other.messages().shown().empty());
+
+    // "Stampa" on the PDF printer: another file, and a message says where it is.
+    s2.stampante_predefinita = "PDFCreator";
+    QFile(viewed).open(QIODevice::WriteOnly); // the first one is on disk: never overwritten
+    w->findChild<QPushButton *>("Command4")->click();
+    ASSERT_EQ(rec->documents().size(), 3);
+    const QString printed = rec->documents()[2].pdfFile;
+    EXPECT_NE(printed, viewed);
+    EXPECT_EQ(QFileInfo(printed).absolutePath(), dataFolder);
+    EXPECT_EQ(processes->opened.size(), 1);
+    ASSERT_EQ(other.messages().shown().size(), 1u);
+    EXPECT_EQ(other.messages().shown()[0].text, "Documento salvato in " + QDir::toNativeSeparators(printed));
+
+    // No viewer: the message names the file.
+    processes->works = false;
+    w->findChild<QPushButton *>("Command7")->click();
+    ASSERT_EQ(other.messages().shown().size(), 2u);
+    EXPECT_TRUE(other.messages().shown()[1].text.startsWith("Documento salvato in "));
 }
 
 TEST_F(Ord02Test, BarcodeClickOpensQuickEntryOnTheLine)
@@ -506,4 +559,100 @@ TEST_F(Ord02Test, QuickEntryDropsTheOpenedLineWhenTheOrderChanges)
     EXPECT_TRUE(quick->findChild<QLineEdit *>("descrw")->text().isEmpty());
     quick->elimina(); // "ELIMINA": the line opened belonged to order 1
     EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 2);
+}
+
+// Every road that makes an order current goes through the one hand-over: the editor shows the
+// new order, its print date is set, and an open quick entry drops the line it had opened.
+TEST_F(Ord02Test, EveryListRoadReloadsTheEditorAndQuickEntry)
+{
+    registerListWindows(s.windows(), s);
+    testa(2024, 1);
+    testa(2024, 2);
+    auto other = riga(1, "PZ", 1, 7, 1);
+    other.bnumer = 2;
+    other.descrizione = QStringLiteral("ALTRO ORDINE");
+    scrivi(other);
+    scrivi(riga(1, "CT", 1, 2, 1));
+
+    const struct
+    {
+        const char *road;
+        std::function<void(Ord03 &)> go;
+        qint32 numero;
+        const char *descrizione;
+        const char *dataStampa;
+    } roads[] = {
+        {"double click", [](Ord03 &l) { l.doppioClick(0); }, 2, "ALTRO ORDINE", "02/01/2024"},
+        {"Nuovo", [](Ord03 &l) { l.nuovo(); }, 3, nullptr, "05/03/2024"},
+    };
+    for (const auto &r : roads) {
+        s.anno_ordine = 2024;
+        s.numero_ordine = 1;
+        ord02 *w = mostra();
+        clicca(w, 0, OrderLinesModel::CodiceEan);
+        auto *quick = s.windows().find<Ord01>(QStringLiteral("Ord01"));
+        ASSERT_TRUE(quick) << r.road;
+        EXPECT_EQ(quick->windowTitle(), "Gestione Ordini - Modifica riga 1") << r.road;
+
+        auto *list = qobject_cast<Ord03 *>(s.windows().show(QStringLiteral("Ord03")));
+        ASSERT_TRUE(list) << r.road;
+        r.go(*list);
+        ord02 *editor = s.windows().find<ord02>(QStringLiteral("ord02"));
+        ASSERT_TRUE(editor) << r.road;
+        EXPECT_EQ(c(editor, "numerw")->text(), QString::number(r.numero)) << r.road;
+        ASSERT_EQ(editor->righe()->rowCount(), r.descrizione ? 1 : 0) << r.road;
+        if (r.descrizione)
+            EXPECT_EQ(editor->righe()->cellText(0, OrderLinesModel::Descrizione), r.descrizione) << r.road;
+        EXPECT_EQ(s.data_stampa, QLatin1String(r.dataStampa)) << r.road;
+        EXPECT_EQ(s.numero_stampa, r.numero) << r.road;
+        if (auto *q = s.windows().find<Ord01>(QStringLiteral("Ord01"))) {
+            EXPECT_TRUE(q->findChild<QLineEdit *>("descrw")->text().isEmpty()) << r.road;
+            EXPECT_EQ(q->windowTitle(), "Gestione Ordini") << r.road;
+        }
+        s.windows().unloadAll();
+    }
+    EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 2);
+}
+
+TEST_F(Ord02Test, QuickEntryKeepsReplacingTheOpenedLineAfterAClickElsewhere)
+{
+    registerListWindows(s.windows(), s);
+    articolo(200);
+    scrivi(riga(1, "CT", 1, 2, 1));
+    scrivi(riga(2, "CT", 1, 3, 1));
+    ord02 *w = mostra();
+    clicca(w, 0, OrderLinesModel::CodiceEan);
+    auto *quick = s.windows().find<Ord01>(QStringLiteral("Ord01"));
+    ASSERT_TRUE(quick);
+    // A click on another line's quantity moves numero_riga; the change stays bound to line 1.
+    clicca(w, 1, OrderLinesModel::Colli);
+    EXPECT_EQ(s.numero_riga, 2);
+    quick->sceltaModo(orders::veloce::Modo::NrRiga);
+    quick->findChild<QLineEdit *>("codarw")->setText("200");
+    quick->findChild<QLineEdit *>("colliw")->setText("5");
+    quick->findChild<QLineEdit *>("umw")->setText("CT");
+    quick->carica();
+    EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 2); // replaced, not ordered twice
+    EXPECT_EQ(leggiRiga(1).value("articoli").toInt(), 200);
+    EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(leggiRiga(2).value("quantita").toDouble(), 3);
+    // Ended visibly: the title no longer names a line.
+    EXPECT_EQ(quick->windowTitle(), "Gestione Ordini");
+}
+
+TEST_F(Ord02Test, AnOrderWithoutASiteShowsTheShopsSiteAndTheBoxTakesListedSitesOnly)
+{
+    s.sede_negozio = QStringLiteral("NEGOZIO");
+    s.nome_sede = QStringLiteral("FILIALE"); // left by the order before
+    s.codice_sede = 3;
+    s.dati.insert("sedi", {{"codcliente", 1}, {"codsede", 3}, {"dscsede", "FILIALE"}, {"ric", 3.5}});
+    testa(2024, 1); // an imported order: no site
+    ord02 *w = mostra();
+    auto *combo = c<QComboBox>(w, "DBCombo2");
+    EXPECT_FALSE(combo->isEditable());
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(combo->placeholderText().trimmed(), "NEGOZIO");
+    EXPECT_EQ(s.nome_sede.text().trimmed(), "NEGOZIO");
+    EXPECT_EQ(s.codice_sede, 0);
+    EXPECT_EQ(leggiTesta()->value("dscsede").toString().trimmed(), "NEGOZIO");
 }

@@ -99,9 +99,9 @@ TEST_F(OrdersTest, HeaderTotalsAreSumsRoundedOnce)
     EXPECT_FLOAT_EQ(float(campo(*h, "impon")), 0.2f);
     EXPECT_FLOAT_EQ(float(campo(*h, "totale")), 0.21f);
     const TotalTexts texts = totalTexts(*t);
-    EXPECT_EQ(texts.txtimp, ",20");
-    EXPECT_EQ(texts.txttiva, ",01");
-    EXPECT_EQ(texts.txttot, ",21");
+    EXPECT_EQ(texts.txtimp, "0,20");
+    EXPECT_EQ(texts.txttiva, "0,01");
+    EXPECT_EQ(texts.txttot, "0,21");
     EXPECT_EQ(texts.artiw, "2");
 }
 
@@ -114,12 +114,12 @@ TEST_F(OrdersTest, TotalTextsUseItalianSeparators)
     t.numeroArticoli = 7;
     const TotalTexts x = totalTexts(t);
     EXPECT_EQ(x.txtimp, "1.234.567,50");
-    EXPECT_EQ(x.txttiva, ",00");
+    EXPECT_EQ(x.txttiva, "0,00");
     EXPECT_EQ(x.totcow, "1.500");
     EXPECT_EQ(x.artiw, "7");
 }
 
-TEST_F(OrdersTest, OrderWithoutLinesChangesNothing)
+TEST_F(OrdersTest, OrderWithoutLinesTotalsZero)
 {
     testa(2024, 1);
     s.dati.update(QStringLiteral("testa"), {{"impon", 5.0}, {"iva", 1.0}, {"totale", 6.0}}, "numero = 1");
@@ -127,8 +127,10 @@ TEST_F(OrdersTest, OrderWithoutLinesChangesNothing)
     EXPECT_FALSE(caltot(s));
     EXPECT_FALSE(caltot2(s));
     const auto h = leggiTesta();
-    EXPECT_DOUBLE_EQ(campo(*h, "impon"), 5);
-    EXPECT_DOUBLE_EQ(campo(*h, "totale"), 6);
+    EXPECT_DOUBLE_EQ(campo(*h, "impon"), 0);
+    EXPECT_DOUBLE_EQ(campo(*h, "iva"), 0);
+    EXPECT_DOUBLE_EQ(campo(*h, "totale"), 0);
+    EXPECT_EQ(totalTexts(OrderTotals{}).txttot, "0,00");
 }
 
 TEST_F(OrdersTest, Caltot2SumsStoredTotalsAndRefreshesFourFields)
@@ -239,7 +241,8 @@ TEST_F(OrdersTest, LoadOfANewOrderShowsTheHandOver)
 {
     apri(2024, 30);
     s.nome_cliente = QStringLiteral("BOTTEGA");
-    s.nome_sede = QStringLiteral("NEGOZIO");
+    s.sede_negozio = QStringLiteral("NEGOZIO");
+    s.nome_sede = QStringLiteral("FILIALE"); // the order before's: never this one's
     s.codice_listino = QStringLiteral("03");
     const HeaderView v = caricaTestata(s);
     EXPECT_FALSE(v.exists);

@@ -3,6 +3,7 @@
 #include "orders/lists/ord01.h"
 #include "orders/lists/ord01logic.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 using namespace orders::veloce;
@@ -33,7 +34,7 @@ TEST(QuickEntryCodes, EnterDecidesByTheValue)
         {"80012345678901234", Modo::CodiceEan, Tipo::Barcode, "8001234567890", 0}, // cut to 13
         {"123", Modo::NrRiga, Tipo::Articolo, "", 123},
         {"8001234567890", Modo::NrRiga, Tipo::Articolo, "", 0}, // beyond 32 bits: no article
-        {"abc", Modo::CodiceEan, Tipo::Barcode, "0000000000000", 0},
+        {"abc", Modo::CodiceEan, Tipo::Articolo, "", 0}, // no number: no article, not the zeros barcode
     };
     for (const auto &c : casi) {
         const Codice r = classificaInvio(QString::fromLatin1(c.testo), c.modo);
@@ -354,3 +355,42 @@ TEST_F(QuickEntryTest, WindowRewritesTheLineTheEditorOpened)
 }
 
 } // namespace
+
+TEST_F(QuickEntryTest, ACodeThatIsNoNumberIsNoArticle)
+{
+    // Read as a number it would be the barcode of zeros.
+    EXPECT_EQ(classificaInvio(QStringLiteral("ABC"), Modo::CodiceEan).tipo, Codice::Tipo::Articolo);
+    EXPECT_EQ(classificaInvio(QStringLiteral("ABC"), Modo::CodiceEan).codart, 0);
+    inserisciEan(s.dati, QStringLiteral("0000000000000"), 100);
+
+    Ord01 w(s, Variante::Ord01);
+    auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
+    auto *colliw = w.findChild<QLineEdit *>(QStringLiteral("colliw"));
+    auto *umw = w.findChild<QLineEdit *>(QStringLiteral("umw"));
+    codarw->setText(QStringLiteral("ABC"));
+    w.invioCodice(); // Enter
+    EXPECT_EQ(ts.shown(), QStringList{msgArticoloInesistente});
+    ts.messages().clear();
+    codarw->setText(QStringLiteral("ABC"));
+    colliw->setText(QStringLiteral("2"));
+    umw->setText(QStringLiteral("CT"));
+    w.carica(); // "CONFERMA"
+    EXPECT_EQ(ts.shown(), QStringList{msgArticoloInesistente});
+    EXPECT_EQ(righe(), 0);
+}
+
+TEST_F(QuickEntryTest, EnterInTheQuantityBoxGivesTheCursorBackToTheCodeBox)
+{
+    Ord01 w(s, Variante::Ord01);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
+    auto *colliw = w.findChild<QLineEdit *>(QStringLiteral("colliw"));
+    codarw->setText(QStringLiteral("8000000000100"));
+    w.invioCodice();
+    colliw->setFocus();
+    colliw->setText(QStringLiteral("3"));
+    emit colliw->returnPressed();
+    EXPECT_EQ(righe(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), codarw);
+}

@@ -235,3 +235,37 @@ TEST_F(Ord03Test, ReactivationFromTheWindowShowsSuccess)
 }
 
 } // namespace
+
+TEST_F(Ord03Test, AmountsShowTwoDecimalsInTheItalianFormat)
+{
+    testa(2024, 1);
+    s.dati.exec(
+        QStringLiteral("UPDATE testa SET impon = 2681.50901, iva = 268.1509, totale = 2949.65991210"));
+    Ord03 w(s);
+    ui::SqlGridModel *g = w.griglia();
+    ASSERT_EQ(g->rowCount(), 1);
+    const auto shown = [&](int column) { return g->data(g->index(0, column)).toString(); };
+    EXPECT_EQ(shown(ColTotale), QStringLiteral("2.949,66"));
+    EXPECT_EQ(shown(ColImpon), QStringLiteral("2.681,51"));
+    EXPECT_EQ(shown(ColIva), QStringLiteral("268,15"));
+}
+
+TEST_F(Ord03Test, NewOrderTakesTheShopsSiteAndThePrintDate)
+{
+    s.sede_negozio = QStringLiteral("NEGOZIO");
+    // What the last order chose must not leak into the next one.
+    s.codice_sede = 3;
+    s.nome_sede = QStringLiteral("FILIALE");
+    s.windows().registerFactory(QStringLiteral("ord02"), [] { return new QWidget; });
+    Ord03 w(s);
+    w.nuovo();
+    ASSERT_EQ(s.numero_ordine, 1);
+    const auto h = leggiTesta(2024, 1);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->value(QStringLiteral("dscsede")).toString().trimmed(), QStringLiteral("NEGOZIO"));
+    EXPECT_EQ(h->value(QStringLiteral("codsede")).toInt(), 0);
+    EXPECT_EQ(s.nome_sede.text().trimmed(), QStringLiteral("NEGOZIO"));
+    EXPECT_EQ(s.data_stampa, QStringLiteral("05/03/2024"));
+    EXPECT_EQ(s.numero_stampa, 1);
+    s.windows().unloadAll();
+}

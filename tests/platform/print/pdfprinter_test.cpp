@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QPageSize>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -62,6 +63,18 @@ TEST(PdfPrinter, WritesThePagesToTheGivenFile)
     // Page one text comes before the form feed.
     EXPECT_LT(text.indexOf(QStringLiteral("Numero Ordine")), text.indexOf(u'\f'));
     EXPECT_GT(text.indexOf(QStringLiteral("Pagina due")), text.indexOf(u'\f'));
+}
+
+TEST(PdfPrinter, PagesKeepThePrintableMarginsOfARealPrinter)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto printer = Printer::open(QStringLiteral("PDFCreator"), dir.filePath(QStringLiteral("x.pdf")));
+    // A quarter inch (360 twips) off each side of the A4 sheet: nothing is cut on paper.
+    const QSizeF a4 = QPageSize(QPageSize::A4).definitionSize() / 25.4 * 1440; // mm to twips
+    const QSizeF page(printer->scaleWidth(), printer->scaleHeight());
+    EXPECT_NEAR(page.width(), a4.width() - 720, 10); // the page size is in whole points
+    EXPECT_NEAR(page.height(), a4.height() - 720, 10);
 }
 
 TEST(PdfPrinter, ReportsAFileItCannotWrite)
