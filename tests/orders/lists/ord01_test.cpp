@@ -361,7 +361,7 @@ TEST_F(QuickEntryTest, ACodeThatIsNoNumberIsNoArticle)
     // Read as a number it would be the barcode of zeros.
     EXPECT_EQ(classificaInvio(QStringLiteral("ABC"), Modo::CodiceEan).tipo, Codice::Tipo::Articolo);
     EXPECT_EQ(classificaInvio(QStringLiteral("ABC"), Modo::CodiceEan).codart, 0);
-    inserisciEan(s.dati, QStringLiteral("0000000000000"), 100);
+    testdata::ean(s.dati, QStringLiteral("0000000000000"), 100);
 
     Ord01 w(s, Variante::Ord01);
     auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
