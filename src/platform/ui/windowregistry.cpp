@@ -1,5 +1,6 @@
 #include "platform/ui/windowregistry.h"
 
+#include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 
 void WindowRegistry::registerFactory(const QString &codeName, Factory factory)
@@ -16,8 +17,8 @@ bool WindowRegistry::ensureAvailable(const QString &codeName, MessageService &me
 {
     if (isAvailable(codeName))
         return true;
-    messages.inform(QStringLiteral("La finestra %1 non è ancora disponibile.").arg(codeName),
-                    msg::Icon::Information);
+    // The user knows windows by what they do, not by their code names.
+    messages.inform(QStringLiteral("Questa funzione non è ancora disponibile."), msg::Icon::Information);
     return false;
 }
 
@@ -70,6 +71,10 @@ QWidget *WindowRegistry::show(const QString &codeName)
         if (w->isMinimized())
             w->showNormal();
     } else {
+        // A window that did not place itself opens in the middle of the screen, not at 0,0 over
+        // the others.
+        if (!wasOpen && !w->testAttribute(Qt::WA_Moved))
+            Form::centreWindow(w);
         w->show();
     }
     w->raise();
