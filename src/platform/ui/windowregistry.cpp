@@ -17,8 +17,8 @@ bool WindowRegistry::ensureAvailable(const QString &codeName, MessageService &me
 {
     if (isAvailable(codeName))
         return true;
-    // The user knows windows by what they do, not by their code names.
-    messages.inform(QStringLiteral("Questa funzione non è ancora disponibile."), msg::Icon::Information);
+    messages.inform(QStringLiteral("La finestra %1 non è ancora disponibile.").arg(codeName),
+                    msg::Icon::Information);
     return false;
 }
 
