@@ -4,12 +4,14 @@
 #include "core/session.h"
 #include "core/windownames.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTreeView>
 
 namespace {
@@ -20,7 +22,8 @@ const ui::Table &controlli()
         {"Label1", Kind::Label, 240, 240, 5775, 255, "Percorso del File di Backup"},
         {"Text1", Kind::Edit, 240, 540, 5775, 315, "", nullptr, ui::ReadOnly},
         // The chooser shows after "Modifica Path".
-        {"Dir1", Kind::Tree, 240, 1020, 3255, 2775, "", nullptr, ui::Hidden},
+        {"Drive1", Kind::Combo, 240, 1020, 3255, 315, "", nullptr, ui::Hidden},
+        {"Dir1", Kind::Tree, 240, 1440, 3255, 2355, "", nullptr, ui::Hidden},
         {"File1", Kind::List, 3600, 1020, 2415, 2775, "", nullptr, ui::Hidden},
         {"cmdok", Kind::Button, 240, 3960, 1455, 495, "OK"},
         {"Command1", Kind::Button, 2400, 3960, 1455, 495, "Modifica Path"},
@@ -40,14 +43,17 @@ back01::back01(Session &session, QWidget *parent)
     const ui::Controls &c = declare(controlli());
     m_text1 = c.get<QLineEdit>("Text1");
 
-    // The chooser stays below the root that stands for the program's drive.
+    // The copy may go to any folder of any volume of this machine: it starts in the program's
+    // own drive (the root).
     m_folders = new QFileSystemModel(this);
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     const QString root = session.rootMap().root();
-    m_folders->setRootPath(root);
+    m_drive1 = c.get<QComboBox>("Drive1");
+    m_drive1->addItem(root);
+    m_drive1->addItems(unita());
     m_dir1 = c.get<QTreeView>("Dir1");
     m_dir1->setModel(m_folders);
-    m_dir1->setRootIndex(m_folders->index(root));
+    on(m_drive1, &QComboBox::currentTextChanged, [this](const QString &volume) { drive1Change(volume); });
     for (int column = 1; column < m_folders->columnCount(); ++column)
         m_dir1->hideColumn(column);
     m_dir1->header()->hide();
@@ -55,13 +61,30 @@ back01::back01(Session &session, QWidget *parent)
        [this](const QModelIndex &current) { dir1Change(current); });
 
     m_file1 = c.get<QListWidget>("File1");
+    drive1Change(root);
     on(m_file1, &QListWidget::itemClicked, [this](QListWidgetItem *item) { file1Click(item->text()); });
     on(c.get<QPushButton>("cmdok"), &QPushButton::clicked, [this] { cmdokClick(); });
     on(c.get<QPushButton>("Command1"), &QPushButton::clicked, [this] { command1Click(); });
     connect(c.get<QPushButton>("Command2"), &QPushButton::clicked, this, &QWidget::close);
 
-    mostraCartella(root);
     centre();
+}
+
+QStringList back01::unita()
+{
+    QStringList volumes;
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady() && !volumes.contains(volume.rootPath()))
+            volumes << volume.rootPath();
+    }
+    return volumes;
+}
+
+void back01::drive1Change(const QString &volume)
+{
+    m_folders->setRootPath(volume);
+    m_dir1->setRootIndex(m_folders->index(volume));
+    mostraCartella(volume);
 }
 
 QString back01::percorsoFile(const QString &folder, const QString &name)
@@ -95,6 +118,7 @@ void back01::file1Click(const QString &name)
 
 void back01::command1Click()
 {
+    m_drive1->show();
     m_dir1->show();
     m_file1->show();
     m_text1->setReadOnly(false);

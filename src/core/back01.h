@@ -2,6 +2,7 @@
 
 #include "platform/ui/form.h"
 
+class QComboBox;
 class QFileSystemModel;
 class QLineEdit;
 class QListWidget;
@@ -20,6 +21,9 @@ public:
     // Full path of a file of a folder, without doubling the separator at a root.
     static QString percorsoFile(const QString &folder, const QString &name);
 
+    // The drives Drive1 offers: the mounted volumes of this machine that can be read.
+    static QStringList unita();
+
     // The folder whose files File1 lists.
     void mostraCartella(const QString &folder);
 
@@ -30,9 +34,11 @@ public slots:
 private:
     void file1Click(const QString &name);
     void dir1Change(const QModelIndex &index);
+    void drive1Change(const QString &volume);
 
     Session &m_session;
     QLineEdit *m_text1 = nullptr;
+    QComboBox *m_drive1 = nullptr;
     QTreeView *m_dir1 = nullptr;
     QListWidget *m_file1 = nullptr;
     QFileSystemModel *m_folders = nullptr;

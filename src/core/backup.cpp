@@ -43,10 +43,10 @@ QString resolveTarget(const Session &session, const QString &target)
     const QString text = target.trimmed();
     if (text.isEmpty())
         return {};
-    const QString root = QDir::cleanPath(session.rootMap().root());
-    const QString clean = QDir::cleanPath(text);
-    if (clean.startsWith(root + QLatin1Char('/')))
-        return clean;
+    // A folder of this machine (another volume, a USB stick) is taken as it is; a program path
+    // ("C:\\...") stands for its place below the root.
+    if (text.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(text);
     return session.local(text);
 }
 
@@ -61,6 +61,9 @@ Result copia(Session &session, const QString &target)
     if (!info.absoluteDir().exists())
         return fail(session,
                     QStringLiteral("la cartella ") + info.absolutePath() + QStringLiteral(" non esiste."));
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        return fail(session, QStringLiteral("la cartella ") + info.absolutePath() +
+                                 QStringLiteral(" non si può scrivere."));
     if (sameFile(file, sourcePath(session)))
         return fail(session, QStringLiteral("il file di backup coincide con il database."));
     if (info.exists() && !session.messages().askYesNo(QStringLiteral("Il file ") + file +
@@ -71,7 +74,7 @@ Result copia(Session &session, const QString &target)
     QString error;
     if (!writeCopy(session, file, &error))
         return fail(session, error.isEmpty() ? QStringLiteral("errore sconosciuto.") : error);
-    session.messages().inform(QStringLiteral("Copia di backup eseguita"), msg::Icon::Information);
+    session.messages().inform(QStringLiteral("Copia di backup eseguita in ") + file, msg::Icon::Information);
     return Result::Done;
 }
 

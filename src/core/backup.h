@@ -14,8 +14,8 @@ enum class Result
     Failed
 };
 
-// The local file a target typed or chosen by the user stands for: a local path below the root
-// as it is, anything else mapped below the root like every program path.
+// The local file a target typed or chosen by the user stands for: an absolute path of this
+// machine as it is (any folder the user can write), a program path mapped below the root.
 QString resolveTarget(const Session &session, const QString &target);
 
 // Copies the main database to target with the database's online backup (consistent even while the

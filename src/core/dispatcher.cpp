@@ -54,13 +54,23 @@ QString messaggio(MessageKind kind, const QString &path)
 
 // Moves the terminal program's new readings onto the file its window reads. The old file is
 // replaced only once the copy is complete, and the new one removed only after that.
-void copiaMemorx(Session &session)
+// False (and said) when the new readings are there but cannot be moved: importing the old file
+// would pass them over unseen.
+bool copiaMemorx(Session &session)
 {
     const QString ricevi = session.local(session.unita_disco + memorxRicevuti);
     if (!QFileInfo(ricevi).isFile())
-        return;
-    if (files::copyReplace(ricevi, session.local(session.unita_disco + memorxLetture)))
+        return true;
+    const QString letture = session.local(session.unita_disco + memorxLetture);
+    if (files::copyReplace(ricevi, letture)) {
         QFile::remove(ricevi);
+        return true;
+    }
+    session.messages().inform(QStringLiteral("Impossibile copiare le letture ") + ricevi +
+                                  QStringLiteral(" su ") + letture +
+                                  QStringLiteral(": nessuna lettura importata."),
+                              msg::Icon::Critical);
+    return false;
 }
 
 // The folder of the MOBY readings by the shop's reference; empty for an unknown reference.
@@ -81,6 +91,7 @@ struct Ricerca
     QString path;   // the full path that was looked for (and that the message names)
     QString window; // the window to show
     bool found = false;
+    bool stopped = false; // its own failure has been shown
 };
 
 // Runs the row's own actions and looks for its reading file.
@@ -90,7 +101,10 @@ Ricerca cerca(Session &s, const Row &row)
     Ricerca r{s.unita_disco + QLatin1String(row.path), QLatin1String(row.window)};
 
     if (code == QLatin1String("MEMORX3")) {
-        copiaMemorx(s);
+        if (!copiaMemorx(s)) {
+            r.stopped = true;
+            return r;
+        }
     } else if (code == QLatin1String("ECO486")) {
         if (QString(s.riferimento_breve).left(4) == QLatin1String("EACQ")) {
             s.file_acquisizione =
@@ -200,6 +214,24 @@ const std::vector<Row> &rows()
     return table;
 }
 
+bool disponibile(Session &session)
+{
+    const QString tipo = session.tipo_terminale;
+    for (const Row &row : rows()) {
+        if (!corrisponde(row, tipo))
+            continue;
+        // ECO486 picks one of two windows by the shop's reference.
+        const QStringList windows = QLatin1String(row.code) == QLatin1String("ECO486")
+                                        ? QStringList{QStringLiteral("trxmetex"), QStringLiteral("trxmete2")}
+                                        : QStringList{QLatin1String(row.window)};
+        for (const QString &window : windows) {
+            if (session.windows().isAvailable(window))
+                return true;
+        }
+    }
+    return false;
+}
+
 void acquisizione(Session &session)
 {
     // The program holds no file open between handlers, so there is nothing to close first.
@@ -212,8 +244,12 @@ void acquisizione(Session &session)
             continue;
 
         const Ricerca ricerca = cerca(session, row);
+        if (ricerca.stopped)
+            return;
         if (!ricerca.found) {
-            session.messages().inform(messaggio(row.message, ricerca.path), msg::Icon::Critical);
+            session.messages().inform(
+                messaggio(row.message, ricerca.path.isEmpty() ? QString() : session.local(ricerca.path)),
+                msg::Icon::Critical);
             return;
         }
         if (!session.windows().ensureAvailable(ricerca.window, session.messages()))

@@ -36,4 +36,8 @@ const std::vector<Row> &rows();
 // Runs a press of "Acquisizione".
 void acquisizione(Session &session);
 
+// Whether "Acquisizione" can open the import window of the shop's terminal: the button is
+// disabled while that window is not built.
+bool disponibile(Session &session);
+
 } // namespace dispatcher

@@ -147,6 +147,18 @@ QString requiredWindow(const char *window)
     return window ? QString::fromLatin1(window) : QString();
 }
 
+bool worksWithoutDatabases(int action)
+{
+    switch (Action(action)) {
+    case Action::PulisceMemoria:
+    case Action::Uscita:
+    case Action::AggiornaSoftware:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int cancellaLetture(Session &session)
 {
     // That shop keeps its terminal files.
@@ -240,9 +252,11 @@ void Main::buildMenus(QMenuBar *bar)
         }
         QAction *item = menus.value(QString::fromLatin1(e.parent))->addAction(caption);
         item->setObjectName(control);
+        item->setProperty("action", int(e.action));
         const QString window = mainwindow::requiredWindow(e.window);
         // Entries whose window the program does not have yet stay visible but disabled.
-        item->setEnabled(window.isEmpty() || m_session.windows().isAvailable(window));
+        item->setEnabled(e.action != Action::Nessuna &&
+                         (window.isEmpty() || m_session.windows().isAvailable(window)));
         const Action action = e.action;
         on(item, &QAction::triggered, [this, action, window] { run(action, window); });
     }
@@ -264,6 +278,7 @@ void Main::buildClient(QWidget *client)
 
     for (const mainwindow::ButtonEntry &b : mainwindow::buttons()) {
         auto *button = c.get<QPushButton>(QString::fromLatin1(b.control));
+        button->setProperty("action", int(b.action));
         const QString window = mainwindow::requiredWindow(b.window);
         button->setEnabled(window.isEmpty() || m_session.windows().isAvailable(window));
         const mainwindow::Action action = b.action;
@@ -276,9 +291,10 @@ void Main::buildClient(QWidget *client)
     QFont bold = label1->font();
     bold.setBold(true);
     label1->setFont(bold);
-    QPalette yellow = label1->palette();
-    yellow.setColor(QPalette::WindowText, Qt::yellow);
-    label1->setPalette(yellow);
+    // Dark on the grey window, so the mark reads at a glance.
+    QPalette mark = label1->palette();
+    mark.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    label1->setPalette(mark);
 
     m_shape1 = c.get(QStringLiteral("Shape1"));
     m_shape1->setAutoFillBackground(true);
@@ -296,14 +312,35 @@ void Main::buildClient(QWidget *client)
 void Main::load()
 {
     MainWindowState state;
+    bool started = false;
     try {
-        startup::run(m_session, state);
+        started = startup::run(m_session, state);
     } catch (const std::exception &e) {
         // The window still opens, showing what the sequence got to.
         m_session.messages().inform(QStringLiteral("Errore all'avvio: ") + QString::fromUtf8(e.what()),
                                     msg::Icon::Critical);
     }
     showState(state);
+    if (!started) {
+        disableWork();
+        return;
+    }
+    // The terminal is known only now, from the shop record.
+    if (QPushButton *acquisizione = findChild<QPushButton *>(QStringLiteral("Command2")))
+        acquisizione->setEnabled(dispatcher::disponibile(m_session));
+}
+
+void Main::disableWork()
+{
+    // Without its databases only the entries that need none stay usable.
+    for (QAction *item : findChildren<QAction *>()) {
+        if (!item->menu() && !mainwindow::worksWithoutDatabases(item->property("action").toInt()))
+            item->setEnabled(false);
+    }
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        if (!mainwindow::worksWithoutDatabases(button->property("action").toInt()))
+            button->setEnabled(false);
+    }
 }
 
 void Main::showState(const MainWindowState &state)

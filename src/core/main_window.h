@@ -71,6 +71,9 @@ QString requiredWindow(const char *window);
 // be deleted are skipped. Returns how many were deleted.
 int cancellaLetture(Session &session);
 
+// Whether an entry (its Action as int) still works after a failed start-up.
+bool worksWithoutDatabases(int action);
+
 // "&Crea File x Terminalino MemorX3": deletes the old article file when there is one and sets the
 // title of the configuration window. True when a file was deleted.
 bool preparaMemorX3(Session &session);
@@ -98,6 +101,7 @@ private:
     void buildMenus(QMenuBar *bar);
     void buildClient(QWidget *client);
     void load();
+    void disableWork();
     void showState(const MainWindowState &state);
     void run(mainwindow::Action action, const QString &window);
     void listino();

@@ -5,6 +5,7 @@
 #include "platform/vb/vb.h"
 
 #include <array>
+#include <QHash>
 
 namespace settings {
 
@@ -222,6 +223,38 @@ QStringList leggi(Session &session, const QSqlRecord &clienti, MainWindowState &
         session.modo_ricerca = 1;
     session.tipo_gestione = QStringLiteral("M");
     return nulli;
+}
+
+QString didascalia(const QString &field)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("listino"), QStringLiteral("Listino")},
+        {QStringLiteral("riferi"), QStringLiteral("Riferimento")},
+        {QStringLiteral("codfat"), QStringLiteral("Codice CEDI")},
+        {QStringLiteral("dsccliente"), QStringLiteral("Cliente")},
+        {QStringLiteral("cedi"), QStringLiteral("Tipo File Ordine")},
+        {QStringLiteral("iper"), QStringLiteral("Tipo FTP")},
+        {QStringLiteral("distri"), QStringLiteral("Agente")},
+        {QStringLiteral("cc"), QStringLiteral("Tipo Terminalino")},
+        {QStringLiteral("cash"), QStringLiteral("Invio ordine")},
+        {QStringLiteral("dscsede"), QStringLiteral("Descrizione della sede")},
+    };
+    return captions.value(field, field);
+}
+
+QVariantMap negozioNuovo()
+{
+    QVariantMap record{{QStringLiteral("codcliente"), 1}};
+    for (const Campo &campo : campi()) {
+        // A field read twice (codfat as text and as number) keeps the value of its first reading.
+        if (record.contains(QLatin1String(campo.field)))
+            continue;
+        QVariant value = campo.defaultValue;
+        if (!value.isValid())
+            value = campo.conversion == Conversion::Text ? QVariant(QStringLiteral("")) : QVariant(0);
+        record.insert(QLatin1String(campo.field), value);
+    }
+    return record;
 }
 
 QStringList leggiSede(Session &session, const QSqlRecord *sede)

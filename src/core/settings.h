@@ -42,4 +42,11 @@ QStringList leggi(Session &session, const QSqlRecord &clienti, MainWindowState &
 // Returns "dscsede" when the row's name is Null (read as blanks).
 QStringList leggiSede(Session &session, const QSqlRecord *sede);
 
+// The caption under which the shop-record window shows a field, for messages.
+QString didascalia(const QString &field);
+
+// The shop record a new main database starts with: every field the load reads has a value (its
+// default, an empty text or 0), so a new shop meets no warning about missing values.
+QVariantMap negozioNuovo();
+
 } // namespace settings

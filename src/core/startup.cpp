@@ -24,23 +24,26 @@ bool fail(Session &session, const QString &text)
     return false;
 }
 
-QString missingText(const QString &programPath)
+// Messages name the file where it lies on this machine.
+QString missingText(const QString &file)
 {
-    return QStringLiteral("attenzione il file ") + programPath + QStringLiteral(" non esiste ");
+    return QStringLiteral("attenzione il file ") + file + QStringLiteral(" non esiste ");
 }
 
 // Null settings without a default are read as empty or 0; naming them lets the shop complete
 // its record instead of meeting odd settings later.
 QString nullText(const QStringList &fields)
 {
+    QStringList captions;
+    for (const QString &field : fields)
+        captions << settings::didascalia(field);
     return QStringLiteral("attenzione nei Dati Punto vendita mancano i valori di: ") +
-           fields.join(QStringLiteral(", ")) + QStringLiteral(" (letti come vuoti)");
+           captions.join(QStringLiteral(", ")) + QStringLiteral(" (letti come vuoti)");
 }
 
-QString unusableText(const QString &programPath, const QString &reason)
+QString unusableText(const QString &file, const QString &reason)
 {
-    return QStringLiteral("attenzione il file ") + programPath + QStringLiteral(" non si può usare: ") +
-           reason;
+    return QStringLiteral("attenzione il file ") + file + QStringLiteral(" non si può usare: ") + reason;
 }
 
 // Opens a settings or main database. A missing file is made from the base layout only where
@@ -55,14 +58,14 @@ bool openDatabase(Session &session, Database &db, const QString &programPath, sc
     QString error;
     if (!QFileInfo::exists(local)) {
         if (!makeWhenMissing)
-            return fail(session, missingText(programPath));
+            return fail(session, missingText(local));
         if (!schema::openOrCreate(db, local, kind, &error))
-            return fail(session, QStringLiteral("attenzione il file ") + programPath +
+            return fail(session, QStringLiteral("attenzione il file ") + local +
                                      QStringLiteral(" non si può creare: ") + error);
         return true;
     }
     if (!db.open(local, &error))
-        return fail(session, unusableText(programPath, error));
+        return fail(session, unusableText(local, error));
     return true;
 }
 
@@ -87,7 +90,8 @@ bool leggiClient(Session &session)
             session.percorso_database = societa->value(QStringLiteral("database")).toString();
     } catch (const DbError &e) {
         session.client.close();
-        return fail(session, unusableText(session.percorso_client, QString::fromUtf8(e.what())));
+        return fail(session,
+                    unusableText(session.local(session.percorso_client), QString::fromUtf8(e.what())));
     }
     return true;
 }
@@ -164,10 +168,14 @@ bool run(Session &session, MainWindowState &state)
 
     // Main database, brought to the current layout.
     const bool isDefault = s.local(s.percorso_database) == s.local(datiDefault);
+    const bool nuovo = !QFileInfo::exists(s.local(s.percorso_database));
     if (!openDatabase(s, s.dati, s.percorso_database, schema::Kind::Main, isDefault))
         return false;
     try {
         schemaupgrade::inserisco_nuovi_campi(s.dati);
+        // A new shop starts from a complete record, to be filled in its own window.
+        if (nuovo)
+            s.dati.insert(QStringLiteral("clienti"), settings::negozioNuovo());
 
         // Shop record.
         s.codice_cliente = 1;
@@ -199,7 +207,7 @@ bool run(Session &session, MainWindowState &state)
             s.messages().inform(nullText(nulli), msg::Icon::Exclamation);
     } catch (const DbError &e) {
         s.dati.close();
-        return fail(s, unusableText(s.percorso_database, QString::fromUtf8(e.what())));
+        return fail(s, unusableText(s.local(s.percorso_database), QString::fromUtf8(e.what())));
     }
     return true;
 }

@@ -408,7 +408,7 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
         if (s.tipo_file_ordine == 0)
             status(QStringLiteral("Cancello Ordine vecchio  ") + pattern);
         if (!QFile::remove(r.localFile)) {
-            s.messages().inform(QStringLiteral("Impossibile cancellare il file ") + r.nomefile,
+            s.messages().inform(QStringLiteral("Impossibile cancellare il file ") + r.localFile,
                                 msg::Icon::Critical);
             return r;
         }

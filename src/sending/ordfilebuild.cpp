@@ -142,7 +142,7 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     r.localFile = s.local(r.nomefile);
     QString error;
     if (!writeRecordFile(r.localFile, ordFileLines(context, r.selection.lines, r.datcow), &error)) {
-        s.messages().inform(QStringLiteral("Impossibile scrivere il file ") + r.nomefile +
+        s.messages().inform(QStringLiteral("Impossibile scrivere il file ") + r.localFile +
                                 QStringLiteral(": ") + error,
                             msg::Icon::Critical);
         r.outcome = OrdBuildResult::Outcome::WriteFailed;

@@ -7,9 +7,13 @@
 #include "terminals/engine/importprofile.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
+#include <QRadioButton>
 
 // One test over every registered window: each declared control exists under its code name, lies
 // inside its parent, takes its place in the tab order, overlaps no sibling unless declared to, and
@@ -60,6 +64,39 @@ QHash<QWidget *, int> focusChain(QWidget *window)
 
 } // namespace
 
+namespace {
+
+QString captionOf(const QWidget *w)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->text();
+    return {};
+}
+
+// The width a one-line caption needs, or 0 for controls that wrap or hold no caption.
+int captionWidth(const QWidget *w)
+{
+    const QString text = captionOf(w);
+    if (text.trimmed().isEmpty() || text.contains(u'\n'))
+        return 0;
+    if (const auto *label = qobject_cast<const QLabel *>(w)) {
+        if (label->wordWrap() || label->textFormat() == Qt::RichText || Qt::mightBeRichText(text))
+            return 0;
+        const QMargins m = label->contentsMargins();
+        return label->fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 2 * label->margin();
+    }
+    if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w))
+        return w->sizeHint().width();
+    // Push buttons: the text itself must fit; the frame may be tight.
+    QString plain = text;
+    plain.remove(u'&');
+    return w->fontMetrics().horizontalAdvance(plain);
+}
+
+} // namespace
+
 TEST_F(WindowsTest, EveryRegisteredWindowIsDeclaredAndDrawsCleanly)
 {
     const QStringList names = s.windows().registeredNames();
@@ -93,6 +130,10 @@ TEST_F(WindowsTest, EveryRegisteredWindowIsDeclaredAndDrawsCleanly)
                 lastFocus = chain.value(w);
             }
             made.emplace_back(&c, w);
+            // A caption shows whole: no "Primo Liberc".
+            const int need = captionWidth(w);
+            if (need > 0 && !w->isHidden())
+                EXPECT_LE(need, w->width()) << "caption cut: " << qPrintable(captionOf(w));
         }
         for (size_t i = 0; i < made.size(); ++i) {
             for (size_t j = i + 1; j < made.size(); ++j) {

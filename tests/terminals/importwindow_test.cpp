@@ -270,7 +270,9 @@ TEST_F(ImportWindowTest, ConverterWritesThePdt3100FileUnderTheRoot)
     child<QPushButton>(w, "Command3")->click();
     ASSERT_EQ(t.shown().size(), 2);
     EXPECT_TRUE(t.shown().at(0).contains(QStringLiteral("riga 1: EAN;QTA")));
-    EXPECT_EQ(t.shown().at(1), QStringLiteral("File creato c:\\pdt3100\\dati.txt"));
+    // The message names the file where it lies on this machine.
+    EXPECT_EQ(t.shown().at(1),
+              QStringLiteral("File creato ") + t.local(QStringLiteral("c:\\pdt3100\\dati.txt")));
     QFile out(t.local(QStringLiteral("c:\\pdt3100\\dati.txt")));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), QByteArray("0001001240320   08001234567890000012000\r\n"));

@@ -44,7 +44,7 @@ ord04::ord04(Session &session, QWidget *parent)
 
     const ui::Controls &c = declare(controlli());
     auto *label1 = c.get<QLabel>("Label1");
-    ui::styleTitle(label1, 18);
+    ui::styleTitle(label1, 16);
     m_annow = c.get<QLineEdit>("annow");
     m_num1w = c.get<QLineEdit>("num1w");
     m_num2w = c.get<QLineEdit>("num2w");

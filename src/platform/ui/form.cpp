@@ -84,12 +84,17 @@ void Form::placeTwips(QWidget *child, int left, int top, int width, int height)
 
 void Form::centre()
 {
-    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    centreWindow(this);
+}
+
+void Form::centreWindow(QWidget *window)
+{
+    const QScreen *s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!s)
         return;
     const QRect area = s->availableGeometry();
-    const QSize size = frameGeometry().size().expandedTo(this->size());
-    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    const QSize size = window->frameGeometry().size().expandedTo(window->size());
+    window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void Form::chiaro()

@@ -55,6 +55,7 @@ public:
     static void placeTwips(QWidget *child, int left, int top, int width, int height);
     // Centres the window on the screen.
     void centre();
+    static void centreWindow(QWidget *window);
     // Lets the window centre itself on every activation.
     void setCentreOnActivate(bool on) { m_centreOnActivate = on; }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/windowregistry.h"
 
+#include "platform/ui/form.h"
 #include "platform/ui/messages.h"
 
 void WindowRegistry::registerFactory(const QString &codeName, Factory factory)
@@ -70,6 +71,10 @@ QWidget *WindowRegistry::show(const QString &codeName)
         if (w->isMinimized())
             w->showNormal();
     } else {
+        // A window that did not place itself opens in the middle of the screen, not at 0,0 over
+        // the others.
+        if (!wasOpen && !w->testAttribute(Qt::WA_Moved))
+            Form::centreWindow(w);
         w->show();
     }
     w->raise();

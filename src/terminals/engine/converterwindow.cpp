@@ -87,13 +87,14 @@ void ConverterWindow::creoFile()
     const Conversion c =
         convertiLetture(m_session.local(m_readingsList), m_session.local(outputFile()), m_session.today());
     if (!c.ok) {
-        m_session.messages().inform(c.error == fileMancante ? c.error : c.error + outputFile(),
-                                    msg::Icon::Critical);
+        m_session.messages().inform(
+            c.error == fileMancante ? c.error : c.error + m_session.local(outputFile()), msg::Icon::Critical);
         return;
     }
     if (!c.rejected.empty())
         m_session.messages().inform(rejectedMessage(c.rejected), msg::Icon::Exclamation);
-    m_session.messages().inform(QStringLiteral("File creato ") + outputFile(), msg::Icon::Information);
+    m_session.messages().inform(QStringLiteral("File creato ") + m_session.local(outputFile()),
+                                msg::Icon::Information);
     close();
 }
 

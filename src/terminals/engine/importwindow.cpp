@@ -44,22 +44,22 @@ const ui::Table &controlli()
     static const ui::Table table = {
         {"Command1", Kind::Button, 4920, 5280, 1815, 855, "Crea nuovo Ordine"},
         {"annow", Kind::Edit, 4440, 3240, 735, 285, "", nullptr, ui::AlignRight, 4},
-        {"numerow", Kind::Edit, 5760, 4200, 1215, 285, "", nullptr, ui::AlignRight | ui::ReadOnly, 5},
+        {"numerow", Kind::Edit, 5880, 4200, 1095, 285, "", nullptr, ui::AlignRight | ui::ReadOnly, 5},
         {"Annulla", Kind::Button, 5640, 240, 1215, 975, "Uscita"},
         {"datorw", Kind::Edit, 5760, 3240, 1215, 285, "", nullptr, ui::AlignRight, 10},
-        {"Check2", Kind::Check, 4440, 4200, 1215, 255, "Primo Libero"},
-        {"numulw", Kind::Edit, 5760, 3840, 1215, 285, "", nullptr, ui::AlignRight | ui::ReadOnly, 5},
+        {"Check2", Kind::Check, 4320, 4200, 1530, 255, "Primo Libero"},
+        {"numulw", Kind::Edit, 5880, 3840, 1095, 285, "", nullptr, ui::AlignRight | ui::ReadOnly, 5},
         {"Frame1", Kind::Group, 120, 3000, 4095, 1455, "Tipo Terminalino"},
-        {"zado", Kind::Radio, 240, 600, 1200, 255, "", "Frame1"},
-        {"rode", Kind::Radio, 1440, 600, 1200, 255, "", "Frame1"},
-        {"coopf", Kind::Radio, 2640, 600, 1215, 255, "", "Frame1"},
+        {"zado", Kind::Radio, 120, 600, 1320, 255, "", "Frame1"},
+        {"rode", Kind::Radio, 1440, 600, 1320, 255, "", "Frame1"},
+        {"coopf", Kind::Radio, 2760, 600, 1320, 255, "", "Frame1"},
         {"Command3", Kind::Button, 2520, 5280, 1815, 855, "Creo file"},
         // Never shown: no order is added to or changed from here.
         {"Command5", Kind::Button, 1680, 1920, 1815, 855, "Modifica Ordine", nullptr, ui::Hidden},
         {"Command2", Kind::Button, 120, 5280, 1815, 855, "Aggiunge a Ordine", nullptr, ui::Hidden},
         {"Label1", Kind::Label, 4440, 3000, 735, 240, "Anno"},
         {"Label10", Kind::Label, 5760, 3000, 1095, 240, "Data Ordine"},
-        {"Check1", Kind::Check, 4440, 3840, 1215, 255, "Ultimo ordine", nullptr, ui::Disabled},
+        {"Check1", Kind::Check, 4320, 3840, 1530, 255, "Ultimo ordine", nullptr, ui::Disabled},
         {"ProgressBar1", Kind::Progress, 240, 4680, 6495, 375},
     };
     return table;
@@ -298,9 +298,9 @@ void TerminalImportWindow::creoFile()
 {
     QString error;
     if (!esportaLetture(readingLocal(), m_session.local(fileEsportato), &error)) {
-        m_session.messages().inform(error.startsWith(QStringLiteral("Impossibile")) ? error + fileEsportato
-                                                                                    : error,
-                                    msg::Icon::Critical);
+        m_session.messages().inform(
+            error.startsWith(QStringLiteral("Impossibile")) ? error + m_session.local(fileEsportato) : error,
+            msg::Icon::Critical);
         return;
     }
     m_session.messages().inform(QStringLiteral("File creato"), msg::Icon::Information);

@@ -13,6 +13,20 @@ namespace {
 class DispatcherTest : public ::testing::Test
 {
 protected:
+    // A message as shown: the program path between braces becomes the file on this machine.
+    QString reale(const char *message) const
+    {
+        QString text = QString::fromUtf8(message);
+        const qsizetype open = text.indexOf(u'{');
+        const qsizetype close = text.indexOf(u'}');
+        if (open < 0 || close < open)
+            return text;
+        const QString path = text.mid(open + 1, close - open - 1);
+        const QString local = t.local(path);
+        EXPECT_FALSE(local.contains(u'\\')) << qPrintable(local);
+        return text.left(open) + local + text.mid(close + 1);
+    }
+
     DispatcherTest()
     {
         Session &s = t.session();
@@ -114,27 +128,27 @@ TEST_F(DispatcherTest, OpensTheWindowOfTheCodeWhenItsReadingFileIsThere)
 TEST_F(DispatcherTest, MissingReadingFileShowsTheRowsMessageAndOpensNothing)
 {
     const Caso casi[] = {
-        {"QUIM", {}, nullptr, "File Dati Terminalino C:\\tarvek\\movim.dat non esiste ..."},
-        {"DL734", {}, nullptr, "File Dati Terminalino C:\\e-shop\\dwnldf734\\dati.csv non esiste ..."},
+        {"QUIM", {}, nullptr, "File Dati Terminalino {C:\\tarvek\\movim.dat} non esiste ..."},
+        {"DL734", {}, nullptr, "File Dati Terminalino {C:\\e-shop\\dwnldf734\\dati.csv} non esiste ..."},
         {"MOBY", {"\\opennet\\rilevaz\\mo01001.ord"}, nullptr, "File Dati Terminalino non esiste ..."},
         {"HONEY",
          {"\\cloud\\ordini.txt"},
          nullptr,
-         "File C:\\Documents and settings\\administrator\\documenti\\ID58841A907C my "
-         "documents\\downloadscanning\\ordi.dat dati terminalino non esiste ..."},
+         "File {C:\\Documents and settings\\administrator\\documenti\\ID58841A907C my "
+         "documents\\downloadscanning\\ordi.dat} dati terminalino non esiste ..."},
         {"DSISA",
          {},
          nullptr,
-         "File Dati Terminalino non esiste ...C:\\programmi\\datalogic\\sisaterm\\dati\\invent.txt"},
+         "File Dati Terminalino non esiste ...{C:\\programmi\\datalogic\\sisaterm\\dati\\invent.txt}"},
         {"NIVELA",
          {"\\\\PC\\04\\letture.csv"},
          nullptr,
-         "File Dati Terminalino non esiste ...\\\\PC\\04\\*.txt"},
+         "File Dati Terminalino non esiste ...{\\\\PC\\04\\*.txt}"},
         {"C8200",
          {"\\cipherlab\\2030_05.txt", "\\cipherlab\\x2031.txt", "\\cipherlab\\2031.csv"},
          nullptr,
          "File Dati Terminalino non esiste ..."},
-        {"PDT6100", {}, nullptr, "File C:\\tarvek\\filedati.001 dati terminalino non esiste ..."},
+        {"PDT6100", {}, nullptr, "File {C:\\tarvek\\filedati.001} dati terminalino non esiste ..."},
         // Case matters: "pdtcs" is no code.
         {"pdtcs", {"\\PDT3100\\dati.txt"}, nullptr, nullptr},
         {"NONE", {}, nullptr, nullptr},
@@ -152,7 +166,7 @@ TEST_F(DispatcherTest, MissingReadingFileShowsTheRowsMessageAndOpensNothing)
         EXPECT_TRUE(opened.isEmpty()) << c.tipo;
         if (c.message) {
             ASSERT_EQ(t.messages().shown().size(), 1u) << c.tipo;
-            EXPECT_EQ(t.messages().shown().front().text, QString::fromUtf8(c.message)) << c.tipo;
+            EXPECT_EQ(t.messages().shown().front().text, reale(c.message)) << c.tipo;
             EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
             EXPECT_EQ(t.messages().shown().front().buttons, msg::Buttons::Ok);
         } else {
@@ -193,12 +207,29 @@ TEST_F(DispatcherTest, Memorx3MovesTheNewReadingsOntoTheReadFile)
     EXPECT_EQ(opened, QStringList{QStringLiteral("trxmemorx3")});
 }
 
+TEST_F(DispatcherTest, Memorx3CopyThatFailsIsSaidAndImportsNothing)
+{
+    t.scriviFile(QStringLiteral("C:\\prova\\ricevi.csv"), "nuovo;1\r\n");
+    // A folder where the read file goes: the copy cannot be made.
+    t.scriviFile(QStringLiteral("C:\\prova\\letture.csv\\dentro.txt"));
+
+    premi(QStringLiteral("MEMORX3"));
+
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    EXPECT_TRUE(t.shown().front().startsWith(QStringLiteral("Impossibile copiare le letture ") +
+                                             t.local(QStringLiteral("C:\\prova\\ricevi.csv"))))
+        << t.shown().front().toStdString();
+    EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
+    // The new readings stay where they were.
+    EXPECT_TRUE(t.esiste(QStringLiteral("C:\\prova\\ricevi.csv")));
+}
+
 TEST_F(DispatcherTest, Memorx3WithNoFileNamesTheReadFile)
 {
     premi(QStringLiteral("MEMORX3"));
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(t.shown(),
-              QStringList{QStringLiteral("File Dati Terminalino C:\\prova\\letture.csv non esiste ...")});
+    EXPECT_EQ(t.shown(), QStringList{reale("File Dati Terminalino {C:\\prova\\letture.csv} non esiste ...")});
 }
 
 struct EcoCaso
@@ -258,8 +289,7 @@ TEST_F(DispatcherTest, FrimoLooksForTheShopsFileAfterTheDrive)
 {
     t.session().file_terminale = QStringLiteral("\\frimo\\letture.txt");
     premi(QStringLiteral("FRIMO"));
-    EXPECT_EQ(t.shown(),
-              QStringList{QStringLiteral("File Dati Terminalino non esiste ...C:\\frimo\\letture.txt")});
+    EXPECT_EQ(t.shown(), QStringList{reale("File Dati Terminalino non esiste ...{C:\\frimo\\letture.txt}")});
 
     t.messages().clear();
     t.scriviFile(QStringLiteral("C:\\frimo\\letture.txt"));

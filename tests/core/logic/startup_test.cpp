@@ -1,3 +1,4 @@
+#include "core/settings.h"
 #include "core/startup.h"
 #include "database/schema.h"
 #include "support/core_testsession.h"
@@ -58,10 +59,20 @@ TEST(Startup, FreshRootGetsItsDatabasesPathsAndPrinters)
     const QList<QPair<int, QString>> expected = {{0, tre[0]}, {1, tre[1]}, {2, tre[2]}};
     EXPECT_EQ(stampanti(s.client), expected);
 
-    // No shop record: the boxes keep their design texts.
-    EXPECT_EQ(state.codazw, QStringLiteral("codazi"));
-    EXPECT_EQ(state.desazw, QStringLiteral("ragione sociale"));
-    EXPECT_EQ(s.codice_cedi_testo.text(), QStringLiteral("coda"));
+    // A new root gets a complete shop record: no warning, the boxes show its empty texts.
+    const auto negozio = s.dati.first(QStringLiteral("SELECT * FROM clienti WHERE codcliente = 1"));
+    ASSERT_TRUE(negozio.has_value());
+    for (const char *field : {"listino", "riferi", "codfat", "dsccliente", "cedi", "iper", "distri", "cc",
+                              "cash", "automatico", "bofa", "arro", "soloexe"})
+        EXPECT_FALSE(negozio->value(QLatin1String(field)).isNull()) << field;
+    EXPECT_EQ(negozio->value(QStringLiteral("soloexe")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(state.codazw, QString());
+    EXPECT_EQ(state.desazw, QString());
+    EXPECT_EQ(s.modo_ricerca, 1);
+    // A second start reads it again and still warns of nothing.
+    MainWindowState again;
+    ASSERT_TRUE(startup::run(s, again));
+    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join('|').toStdString();
     EXPECT_EQ(s.codice_cliente, 1);
     EXPECT_EQ(s.codice_sede, 0);
     EXPECT_EQ(s.nome_sede.text(), QString(35, u' '));
@@ -252,7 +263,10 @@ TEST(Startup, ShopRecordFillsTheSettings)
                 << c.name << qPrintable(shown.texts().join(QLatin1Char('|')));
         } else {
             ASSERT_EQ(shown.texts().size(), 1) << c.name;
-            EXPECT_TRUE(shown.texts().front().endsWith(nulli.join(", ") + " (letti come vuoti)"))
+            QStringList captions;
+            for (const QString &field : nulli)
+                captions << settings::didascalia(field);
+            EXPECT_TRUE(shown.texts().front().endsWith(captions.join(", ") + " (letti come vuoti)"))
                 << qPrintable(shown.texts().front());
         }
     }
@@ -294,9 +308,11 @@ TEST(Startup, SecondLoadKeepsWhatNullFieldsWithoutDefaultDoNotSet)
     // Fields read without a test become empty, and the load names them.
     EXPECT_EQ(s.codice_listino.text(), QStringLiteral("  "));
     ASSERT_FALSE(t.shown().isEmpty());
-    EXPECT_EQ(t.shown().last(), QStringLiteral("attenzione nei Dati Punto vendita mancano i valori di: "
-                                               "listino, riferi, codfat, dsccliente, cedi, iper, distri, "
-                                               "cc (letti come vuoti)"));
+    // The settings are named by the captions of the shop-record window.
+    EXPECT_EQ(t.shown().last(),
+              QStringLiteral("attenzione nei Dati Punto vendita mancano i valori di: "
+                             "Listino, Riferimento, Codice CEDI, Cliente, Tipo File Ordine, "
+                             "Tipo FTP, Agente, Tipo Terminalino (letti come vuoti)"));
     EXPECT_EQ(t.messages().shown().back().icon, msg::Icon::Exclamation);
 }
 
@@ -311,7 +327,7 @@ TEST(Startup, NullSiteNameIsReadAsBlanksAndNamed)
     ASSERT_TRUE(startup::run(t.session(), state));
     EXPECT_EQ(t.session().nome_sede.text(), QString(35, u' '));
     EXPECT_EQ(t.shown(), QStringList{QStringLiteral("attenzione nei Dati Punto vendita mancano i valori di: "
-                                                    "dscsede (letti come vuoti)")});
+                                                    "Descrizione della sede (letti come vuoti)")});
 }
 
 TEST(Startup, MissingShopRecordKeepsThePreviousSettings)
@@ -365,8 +381,9 @@ TEST(Startup, MissingOrDamagedMainDatabaseIsReportedAndStops)
         MainWindowState state;
         EXPECT_FALSE(startup::run(t.session(), state));
         ASSERT_EQ(t.messages().shown().size(), 1u);
-        EXPECT_EQ(t.messages().shown().front().text,
-                  QStringLiteral("attenzione il file D:\\nessuno\\dati.db non esiste "));
+        EXPECT_EQ(t.messages().shown().front().text, QStringLiteral("attenzione il file ") +
+                                                         t.local(QStringLiteral("D:\\nessuno\\dati.db")) +
+                                                         QStringLiteral(" non esiste "));
         EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
         EXPECT_FALSE(t.session().dati.isOpen());
         EXPECT_FALSE(QFile::exists(t.root() + QStringLiteral("/nessuno/dati.db")));
@@ -379,7 +396,7 @@ TEST(Startup, MissingOrDamagedMainDatabaseIsReportedAndStops)
         EXPECT_FALSE(startup::run(t.session(), state));
         ASSERT_EQ(t.messages().shown().size(), 1u);
         EXPECT_TRUE(t.messages().shown().front().text.startsWith(
-            QStringLiteral("attenzione il file C:\\tarvek\\dati.db non si può usare: ")))
+            QStringLiteral("attenzione il file ") + t.datiPath() + QStringLiteral(" non si può usare: ")))
             << t.shown().join('|').toStdString();
         EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
         EXPECT_FALSE(t.session().dati.isOpen());
@@ -397,9 +414,12 @@ TEST(Startup, SettingsDatabaseThatCannotBeMadeStopsAfterItsMessage)
     MainWindowState state;
     EXPECT_FALSE(startup::run(s, state));
     ASSERT_EQ(t.shown().size(), 1);
-    EXPECT_TRUE(t.shown().front().startsWith(
-        QStringLiteral("attenzione il file C:\\tarvek\\client.db non si può creare: ")))
+    EXPECT_TRUE(t.shown().front().startsWith(QStringLiteral("attenzione il file ") + t.clientPath() +
+                                             QStringLiteral(" non si può creare: ")))
         << t.shown().front().toStdString();
+    // The real reason, not "missing".
+    EXPECT_TRUE(t.shown().front().contains(QStringLiteral("la cartella"))) << t.shown().front().toStdString();
+    EXPECT_FALSE(t.shown().front().contains(QStringLiteral("non esiste"))) << t.shown().front().toStdString();
     EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
     EXPECT_TRUE(state.shape1Visible);
     EXPECT_EQ(s.percorso_client, QStringLiteral("C:\\tarvek\\client.db"));
@@ -478,8 +498,8 @@ TEST(Startup, FullDiskGivesTheReasonAndRemovesWhatItMade)
     }
     ASSERT_EQ(t.shown().size(), 1);
     const QString shown = t.shown().front();
-    EXPECT_TRUE(
-        shown.startsWith(QStringLiteral("attenzione il file C:\\tarvek\\client.db non si può creare: ")))
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("attenzione il file ") + t.clientPath() +
+                                 QStringLiteral(" non si può creare: ")))
         << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("disco"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("PRAGMA"))) << shown.toStdString();

@@ -4,11 +4,14 @@
 #include "support/core_testsession.h"
 
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 namespace {
@@ -54,7 +57,7 @@ TEST_F(BackupTest, CopiesTheOpenDatabaseAndSaysSo)
     EXPECT_EQ(backup::copia(s(), QStringLiteral("C:\\backup\\copia.bak")), backup::Result::Done);
     EXPECT_EQ(negozioIn(target), QStringLiteral("Bottega"));
     ASSERT_EQ(t.messages().shown().size(), 1u);
-    EXPECT_EQ(t.messages().shown().back().text, QStringLiteral("Copia di backup eseguita"));
+    EXPECT_EQ(t.messages().shown().back().text, QStringLiteral("Copia di backup eseguita in ") + target);
     EXPECT_EQ(t.messages().shown().back().icon, msg::Icon::Information);
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".part")));
 }
@@ -89,7 +92,7 @@ TEST_F(BackupTest, AsksBeforeOverwritingAndNoKeepsTheOldFile)
     t.messages().script(msg::Answer::Yes);
     EXPECT_EQ(backup::copia(s(), target), backup::Result::Done);
     EXPECT_EQ(negozioIn(target), QStringLiteral("Bottega"));
-    EXPECT_EQ(t.messages().texts().last(), QStringLiteral("Copia di backup eseguita"));
+    EXPECT_EQ(t.messages().texts().last(), QStringLiteral("Copia di backup eseguita in ") + target);
 }
 
 TEST_F(BackupTest, RefusesWhatCannotBeACopyAndSaysWhy)
@@ -119,16 +122,54 @@ TEST_F(BackupTest, RefusesWhatCannotBeACopyAndSaysWhy)
     EXPECT_EQ(negozioIn(t.datiPath()), QStringLiteral("Bottega"));
 }
 
-TEST_F(BackupTest, TargetsStayBelowTheRoot)
+TEST_F(BackupTest, CopiesGoToAnyFolderOfThisMachineAndTheMessageNamesIt)
 {
     const QString root = QDir::cleanPath(t.root());
-    const QString chosen = root + QStringLiteral("/backup/a.db");
-    EXPECT_EQ(backup::resolveTarget(s(), chosen), chosen);
-    EXPECT_EQ(backup::resolveTarget(s(), QStringLiteral("D:\\backup\\dati.db")),
-              chosen.chopped(4) + "dati.db");
-    for (const char *outside : {"/etc/passwd", "C:\\..\\..\\fuori.db", "../fuori.db"})
-        EXPECT_TRUE(backup::resolveTarget(s(), QString::fromLatin1(outside)).startsWith(root + '/'))
-            << outside;
+    // Program paths stand for their place below the root, relative ones too.
+    EXPECT_EQ(backup::resolveTarget(s(), QStringLiteral("D:\\backup\\dati.db")), root + "/backup/dati.db");
+    EXPECT_TRUE(backup::resolveTarget(s(), QStringLiteral("../fuori.db")).startsWith(root + '/'));
+
+    // A folder outside the root (another volume, a USB stick) is taken as it is.
+    QTemporaryDir stick;
+    ASSERT_TRUE(stick.isValid());
+    const QString target = stick.path() + QStringLiteral("/copia.db");
+    EXPECT_EQ(backup::resolveTarget(s(), target), target);
+    EXPECT_EQ(backup::copia(s(), target), backup::Result::Done);
+    EXPECT_EQ(negozioIn(target), QStringLiteral("Bottega"));
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    EXPECT_EQ(t.messages().shown().back().text, QStringLiteral("Copia di backup eseguita in ") + target);
+}
+
+TEST_F(BackupTest, TheDriveChoiceListsTheMountedVolumes)
+{
+    app::registerWindows(s());
+    auto *window = qobject_cast<back01 *>(s().windows().show(QStringLiteral("back01")));
+    ASSERT_NE(window, nullptr);
+    auto *drive1 = window->findChild<QComboBox *>(QStringLiteral("Drive1"));
+    ASSERT_NE(drive1, nullptr);
+    EXPECT_TRUE(drive1->isHidden());
+    window->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    EXPECT_FALSE(drive1->isHidden());
+
+    QStringList offered;
+    for (int i = 0; i < drive1->count(); ++i)
+        offered << drive1->itemText(i);
+    // The program's own drive first, then every volume of the machine, the system one included.
+    EXPECT_EQ(offered.front(), t.root());
+    EXPECT_TRUE(offered.contains(QStorageInfo::root().rootPath())) << offered.join('|').toStdString();
+    EXPECT_EQ(offered.mid(1), back01::unita());
+
+    // Choosing a volume shows its folders and its database files.
+    QTemporaryDir stick;
+    ASSERT_TRUE(stick.isValid());
+    QFile(stick.path() + QStringLiteral("/vecchia.db")).open(QIODevice::WriteOnly);
+    drive1->addItem(stick.path());
+    drive1->setCurrentText(stick.path());
+    auto *file1 = window->findChild<QListWidget *>(QStringLiteral("File1"));
+    ASSERT_EQ(file1->count(), 1);
+    emit file1->itemClicked(file1->item(0));
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(),
+              stick.path() + QStringLiteral("/vecchia.db"));
 }
 
 TEST(back01, FilePathsJoinWithoutDoublingTheSeparator)

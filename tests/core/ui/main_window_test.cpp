@@ -4,6 +4,7 @@
 #include "platform/process/processservice.h"
 #include "support/core_testsession.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -226,10 +227,62 @@ TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledForNow)
         EXPECT_TRUE(item(main, name)->isEnabled()) << name;
     EXPECT_TRUE(child<QPushButton>(main, "Command7")->isEnabled());
     EXPECT_TRUE(item(main, "mnubak")->isEnabled());
-    // Entries that need no window of their own are always there.
-    EXPECT_TRUE(child<QPushButton>(main, "Command2")->isEnabled());
-    for (const char *name : {"mnuext", "mnurr", "mnstna"})
+    // A new shop has no terminal yet: nothing for "Acquisizione" to open.
+    EXPECT_FALSE(child<QPushButton>(main, "Command2")->isEnabled());
+    for (const char *name : {"mnuext", "mnurr"})
         EXPECT_TRUE(item(main, name)->isEnabled()) << name;
+    // The inventory change has no window at all: it is not offered.
+    EXPECT_FALSE(item(main, "mnstna")->isEnabled());
+}
+
+TEST_F(MainWindowTest, AcquisizioneIsEnabledOnlyWhenTheTerminalsWindowIsBuilt)
+{
+    ASSERT_TRUE(t.creaDatabase());
+    t.inserisciNegozio({{QStringLiteral("cc"), QStringLiteral("QUIM")}});
+    EXPECT_FALSE(child<QPushButton>(apri(), "Command2")->isEnabled());
+    s().windows().unloadAll();
+    runDeferredDeletes();
+    EXPECT_TRUE(child<QPushButton>(apri({QStringLiteral("trxquim")}), "Command2")->isEnabled());
+}
+
+// Contrast ratio of two colours as the web accessibility guidelines define it.
+static double contrasto(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(MainWindowTest, TheFtpMarkReadsOnTheWindow)
+{
+    Main *main = apri();
+    auto *label1 = child<QLabel>(main, "Label1");
+    EXPECT_EQ(label1->text(), QStringLiteral("FTP"));
+    EXPECT_GE(
+        contrasto(label1->palette().color(QPalette::WindowText), main->palette().color(QPalette::Window)),
+        4.5);
+}
+
+TEST_F(MainWindowTest, AFailedStartLeavesOnlyWhatWorksWithoutTheDatabases)
+{
+    // A damaged main database: the start-up stops after its message.
+    t.scriviFile(QStringLiteral("C:\\tarvek\\dati.db"), QByteArray(4096, 'z'));
+    Main *main = apri({QStringLiteral("Ord03"), QStringLiteral("back01"), QStringLiteral("agg_software")});
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    for (const char *name : {"Command1", "Command2", "Command3", "Command9"})
+        EXPECT_FALSE(child<QPushButton>(main, name)->isEnabled()) << name;
+    for (const char *name : {"mnugestord", "mnubak", "mnstna"})
+        EXPECT_FALSE(item(main, name)->isEnabled()) << name;
+    EXPECT_TRUE(child<QPushButton>(main, "Command5")->isEnabled());
+    for (const char *name : {"mnuext", "mnurr", "agsw"})
+        EXPECT_TRUE(item(main, name)->isEnabled()) << name;
+    // The menus themselves still open.
+    EXPECT_TRUE(item(main, "mnuordini")->isEnabled());
 }
 
 TEST_F(MainWindowTest, ShowsWhatTheStartUpLeft)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QScreen>
 
 namespace {
 
@@ -141,4 +142,29 @@ TEST(WindowRegistry, UnloadAllDeletesAtOnceAndAdoptKnowsForeignWindows)
     EXPECT_TRUE(adopted.isNull());
     EXPECT_TRUE(made.isNull());
     EXPECT_TRUE(windows.openNames().isEmpty());
+}
+
+TEST(WindowRegistry, AWindowThatDidNotPlaceItselfOpensCentred)
+{
+    WindowRegistry registry;
+    registry.registerFactory(QStringLiteral("libero"), [] {
+        auto *w = new QLabel(QStringLiteral("libero"));
+        w->resize(200, 100);
+        return w;
+    });
+    registry.registerFactory(QStringLiteral("posto"), [] {
+        auto *w = new QLabel(QStringLiteral("posto"));
+        w->resize(200, 100);
+        w->move(7, 9);
+        return w;
+    });
+    QWidget *libero = registry.show(QStringLiteral("libero"));
+    ASSERT_NE(libero, nullptr);
+    const QRect area = libero->screen()->availableGeometry();
+    EXPECT_NE(libero->pos(), QPoint(0, 0));
+    EXPECT_LE((libero->frameGeometry().center() - area.center()).manhattanLength(), 4);
+    // A window that chose its place keeps it.
+    EXPECT_EQ(registry.show(QStringLiteral("posto"))->pos(), QPoint(7, 9));
+    registry.unloadAll();
+    runDeferredDeletes();
 }
