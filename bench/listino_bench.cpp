@@ -100,7 +100,9 @@ int main(int argc, char **argv)
     // Where the time goes: each status text with the time it appeared.
     QStringList fasi;
     download::ImportListinoJob misurato = j;
-    misurato.stato = [&](const QString &t) { fasi << QStringLiteral("  %1 ms  %2").arg(timer.elapsed(), 5).arg(t); };
+    misurato.stato = [&](const QString &t) {
+        fasi << QStringLiteral("  %1 ms  %2").arg(timer.elapsed(), 5).arg(t);
+    };
     timer.start();
     const download::ImportListinoOutcome out = download::importaListino(db, misurato);
     const qint64 msImport = timer.elapsed();

@@ -8,8 +8,8 @@
 // barcodes between articles.
 
 #include "platform/files/textfile.h"
-#include "platform/vb/vb.h"
 #include "platform/print/ean.h"
+#include "platform/vb/vb.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/files/takeninput.h"
-#include "support/testdata.h"
 #include "support/terminals_support.h"
+#include "support/testdata.h"
 #include "terminals/engine/readingimport.h"
 
 #include <cstdio>
@@ -82,8 +82,10 @@ TEST(KillImport, EveryKillLeavesTheWholeOrderOrNoneAndTheReadingsWaiting)
     {
         Transaction tx(s.dati);
         for (int i = 0; i < 50; ++i) {
-            testdata::articolo(s.dati, testdata::Articolo{2000 + i, QStringLiteral("ART %1").arg(i), QStringLiteral("PZ"), 1, 1.5, 10});
-            testdata::ean(s.dati, QStringLiteral("80000000%1").arg(2000 + i, 5, 10, QLatin1Char('0')), 2000 + i);
+            testdata::articolo(s.dati, testdata::Articolo{2000 + i, QStringLiteral("ART %1").arg(i),
+                                                          QStringLiteral("PZ"), 1, 1.5, 10});
+            testdata::ean(s.dati, QStringLiteral("80000000%1").arg(2000 + i, 5, 10, QLatin1Char('0')),
+                          2000 + i);
         }
         tx.commit();
     }

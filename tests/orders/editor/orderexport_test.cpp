@@ -17,45 +17,44 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-    // The order workbook export runs against a real FTP server on loopback, the real keyring
-    // (scripts/with-keyring.sh) and, in one test, LibreOffice.
+// The order workbook export runs against a real FTP server on loopback, the real keyring
+// (scripts/with-keyring.sh) and, in one test, LibreOffice.
 
-    namespace
+namespace {
+
+class OrderExportTest : public OrdersTest
 {
-
-    class OrderExportTest : public OrdersTest
+protected:
+    void SetUp() override
     {
-    protected:
-        void SetUp() override
-        {
-            OrdersTest::SetUp();
-            ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
-            s.cartella_dati = QStringLiteral("\\tarvek\\");
-            apri();
-            testa(2024, 1);
-            // The installation points the exchange server at the test server.
-            net::ServerRole installed = servers::aggiornamenti();
-            installed.host = QStringLiteral("127.0.0.1");
-            installed.port = ftp.port();
-            installed.user = FtpTestServer::user();
-            installed.folder = QStringLiteral("tarvek.it");
-            servers::settings(s).store(installed);
-            QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it"));
-        }
-
-        void scriviFile(const QString &programPath, const QByteArray &content)
-        {
-            ts.scriviFile(programPath, content);
-        }
-        QString caricato() const { return ftp.folder() + QStringLiteral("/tarvek.it/ordine.xls"); }
-
-        FtpTestServer ftp;
-    };
-
-    const Message &ultimo(const ScriptedMessageService &m)
-    {
-        return m.shown().back();
+        OrdersTest::SetUp();
+        ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+        s.cartella_dati = QStringLiteral("\\tarvek\\");
+        apri();
+        testa(2024, 1);
+        // The installation points the exchange server at the test server.
+        net::ServerRole installed = servers::aggiornamenti();
+        installed.host = QStringLiteral("127.0.0.1");
+        installed.port = ftp.port();
+        installed.user = FtpTestServer::user();
+        installed.folder = QStringLiteral("tarvek.it");
+        servers::settings(s).store(installed);
+        QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it"));
     }
+
+    void scriviFile(const QString &programPath, const QByteArray &content)
+    {
+        ts.scriviFile(programPath, content);
+    }
+    QString caricato() const { return ftp.folder() + QStringLiteral("/tarvek.it/ordine.xls"); }
+
+    FtpTestServer ftp;
+};
+
+const Message &ultimo(const ScriptedMessageService &m)
+{
+    return m.shown().back();
+}
 
 } // namespace
 
