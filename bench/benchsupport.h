@@ -3,8 +3,10 @@
 // What every benchmark of the program shares: the generated main database and the main().
 
 #include "bench/benchdata.h"
+#include "core/session.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -27,6 +29,16 @@ struct GeneratedDatabase
 };
 
 // Runs the registered benchmarks inside a Qt application (offscreen: windows may be made).
+// A session on the generated database, its main database open.
+inline std::unique_ptr<Session> openSession(const GeneratedDatabase &data)
+{
+    auto session = std::make_unique<Session>(data.dir.path());
+    QString error;
+    if (!session->dati.open(data.path, &error))
+        throw std::runtime_error(error.toStdString());
+    return session;
+}
+
 inline int run(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

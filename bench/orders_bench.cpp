@@ -30,11 +30,8 @@ Ambiente &ambiente()
     if (a.session)
         return a;
     a.data = std::make_unique<benchsupport::GeneratedDatabase>();
-    a.session = std::make_unique<Session>(a.data->dir.path());
+    a.session = benchsupport::openSession(*a.data);
     Session &s = *a.session;
-    QString error;
-    if (!s.dati.open(a.data->path, &error))
-        throw std::runtime_error(error.toStdString());
 
     // An order of 500 lines over random articles; every fifth line knows only its barcode.
     Transaction tx(s.dati);

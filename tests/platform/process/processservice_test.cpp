@@ -1,28 +1,12 @@
 #include "platform/process/processservice.h"
 
+#include "support/pathsetting.h"
+
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
-
-namespace {
-
-// PATH set for the life of the object.
-class PathSetting
-{
-public:
-    explicit PathSetting(const QString &path) : m_old(qgetenv("PATH"))
-    {
-        qputenv("PATH", path.toLocal8Bit());
-    }
-    ~PathSetting() { qputenv("PATH", m_old); }
-
-private:
-    QByteArray m_old;
-};
-
-} // namespace
 
 // The mail program gets the file as one argument, whatever characters its name holds: an
 // argument vector, never a shell line. A stand-in xdg-email writes its arguments to a pipe that

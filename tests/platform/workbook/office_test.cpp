@@ -2,6 +2,8 @@
 #include "platform/workbook/workbook.h"
 #include "xlsxfixture.h"
 
+#include "support/pathsetting.h"
+
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,20 +17,6 @@ QString readText(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
 }
-
-// PATH set for the life of the object.
-class PathSetting
-{
-public:
-    explicit PathSetting(const QString &path) : m_old(qgetenv("PATH"))
-    {
-        qputenv("PATH", path.toLocal8Bit());
-    }
-    ~PathSetting() { qputenv("PATH", m_old); }
-
-private:
-    QByteArray m_old;
-};
 
 } // namespace
 
