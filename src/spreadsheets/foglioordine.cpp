@@ -115,7 +115,7 @@ public:
     std::optional<Articolo> articolo(qint32 codice)
     {
         m_articolo.reset();
-        m_articolo.bind(1, qint64(codice));
+        m_articolo.bind(0, qint64(codice));
         if (!m_articolo.step())
             return std::nullopt;
         Articolo a;
@@ -296,12 +296,12 @@ orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r,
 void aggiornaRiga(Statement &s, const orders::Line &l)
 {
     s.reset();
-    s.bind(1, l.quantita);
-    s.bind(2, l.colli);
-    s.bind(3, l.totrig.toDouble());
-    s.bind(4, qint64(l.bannoc));
-    s.bind(5, qint64(l.bnumer));
-    s.bind(6, qint64(l.bns));
+    s.bind(0, l.quantita);
+    s.bind(1, l.colli);
+    s.bind(2, l.totrig.toDouble());
+    s.bind(3, qint64(l.bannoc));
+    s.bind(4, qint64(l.bnumer));
+    s.bind(5, qint64(l.bns));
     s.run();
 }
 
@@ -509,6 +509,8 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
                 ordine.aggiungi(nuovaRiga(p, *a, r, ean, req.testata.dataor));
         }
 
+        std::stable_sort(e.scartate.begin(), e.scartate.end(),
+                         [](const Scartata &a, const Scartata &b) { return a.riga < b.riga; });
         const bool cambiate =
             std::find(ordine.cambiate.begin(), ordine.cambiate.end(), true) != ordine.cambiate.end();
         if (ordine.nuove.empty() && !cambiate) {

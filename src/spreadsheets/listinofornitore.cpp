@@ -148,7 +148,7 @@ void bindArticolo(Statement &s, int first, const RigaListino &r, std::optional<q
 {
     s.bind(first, qint64(vb::val(r.iva)));
     bindOptional(s, first + 1, r.imballo);
-    s.bind(first + 2, r.descrizione);
+    s.bind(first + 2, r.descrizione.isNull() ? QStringLiteral("") : r.descrizione);
     s.bind(first + 3, r.prezzo);
     if (r.gruppo.isEmpty() && !gruppo)
         s.bindNull(first + 4);
@@ -305,25 +305,25 @@ EsitoListino importaListino(Database &db, const RichiestaListino &req)
                     numeroGruppo = qint32(gruppi.size() + 1);
                     gruppi.insert(r.gruppo.toLower(), *numeroGruppo);
                     gruppo.reset();
-                    gruppo.bind(1, qint64(*numeroGruppo));
-                    gruppo.bind(2, r.gruppo);
+                    gruppo.bind(0, qint64(*numeroGruppo));
+                    gruppo.bind(1, r.gruppo);
                     gruppo.run();
                 }
             }
             Statement &s = articoli.contains(r.codice) ? cambia : nuovo;
             s.reset();
-            bindArticolo(s, 1, r, numeroGruppo);
-            s.bind(9, qint64(r.codice));
+            bindArticolo(s, 0, r, numeroGruppo);
+            s.bind(8, qint64(r.codice));
             if (&s == &nuovo) {
-                s.bind(10, r.barcode);
+                s.bind(9, r.barcode);
                 articoli.insert(r.codice);
             }
             s.run();
             if (!barcode.contains(r.barcode)) {
                 barcode.insert(r.barcode);
                 ean.reset();
-                ean.bind(1, qint64(r.codice));
-                ean.bind(2, r.barcode);
+                ean.bind(0, qint64(r.codice));
+                ean.bind(1, r.barcode);
                 ean.run();
             }
             ++e.scritte;

@@ -65,7 +65,9 @@ TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
                          annunciati << QStringLiteral("%1/%2").arg(anno).arg(numero);
                      });
     get<QRadioButton>(w, "nor")->setChecked(true);
+    s.percorso_database = QStringLiteral("D:\\altrove\\dati.mdb");
     w->importa();
+    EXPECT_EQ(s.percorso_database, QStringLiteral("D:\\altrove\\dati.mdb")) << "the open database stays";
     EXPECT_EQ(annunciati, QStringList({"2024/1"}));
     EXPECT_EQ(s.numero_riga, 2);
     EXPECT_EQ(s.data_ordine, QStringLiteral("05/03/2024"));

@@ -38,6 +38,13 @@ protected:
         QDir().mkpath(ts.local(QStringLiteral("C:\\tarvek")));
     }
 
+    void TearDown() override
+    {
+        QFile log(ts.local(QStringLiteral("C:\\tarvek\\errori.log")));
+        if (log.open(QIODevice::ReadOnly))
+            ADD_FAILURE() << log.readAll().toStdString();
+    }
+
     void articolo(qint32 codart, const char *desart, const char *umart, int imbart, double przart,
                   const char *ean)
     {

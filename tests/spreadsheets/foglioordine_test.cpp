@@ -264,3 +264,18 @@ TEST_F(FogliTest, NothingWrittenWithoutLines)
     EXPECT_EQ(conta("testa"), 0);
     EXPECT_EQ(conta("movimenti"), 0);
 }
+
+// The boxes show the row being written: its own article, 0 when its barcode is unknown.
+TEST_F(FogliTest, ShownCodeIsTheCurrentRows)
+{
+    const QString path =
+        workbook(QStringLiteral("m.xlsx"),
+                 {{"O", {{n(1), n(9999999999999)}, {n(2), n(8000000000031)}, {n(1), n(9999999999999)}}}});
+    fogli::Richiesta r = richiesta(path);
+    QStringList mostrate;
+    r.mostra = [&](const fogli::RigaMostrata &m) {
+        mostrate << QStringLiteral("%1:%2:%3").arg(m.conteggio).arg(m.codice).arg(m.descrizione);
+    };
+    ASSERT_TRUE(fogli::importa(s.dati, *fogli::politica(QStringLiteral("lis06b")), r).scritto());
+    EXPECT_EQ(mostrate, QStringList({"1:0:", "2:102:PASTA", "3:0:"}));
+}
