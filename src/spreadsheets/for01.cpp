@@ -27,7 +27,7 @@ const QString cartella = QStringLiteral("C:\\tarvek\\");
 const char *nome(const QString &text)
 {
     static std::deque<QByteArray> nomi;
-    nomi.push_back(text.toLatin1());
+    nomi.push_back(text.toUtf8());
     return nomi.back().constData();
 }
 

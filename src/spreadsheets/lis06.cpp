@@ -66,7 +66,7 @@ ui::Table controlli(const Finestra &f)
 {
     const bool scelta = f.politiche.size() > 1;
     const bool legenda = !f.legenda.empty();
-    const int yDati = scelta ? 4080 : 3360;
+    const int yDati = scelta ? 4200 : 3360;
     const int hDati = legenda ? 3000 : 1680;
     const int yBottoni = yDati + hDati + 180;
     ui::Table t = {
@@ -79,9 +79,9 @@ ui::Table controlli(const Finestra &f)
         {"Label3", Kind::Label, 240, 2220, 8340, 300, "", "Frame1"},
     };
     if (scelta) {
-        t.push_back({"Frame2", Kind::Group, 120, 3360, 8760, 615, "Tipo elaborazione"});
-        t.push_back({"nor", Kind::Radio, 240, 240, 4200, 300, "Generico come struttura in rosso", "Frame2"});
-        t.push_back({"vqn", Kind::Radio, 4680, 240, 2000, 300, "Velnor", "Frame2"});
+        t.push_back({"Frame2", Kind::Group, 120, 3360, 8760, 735, "Tipo elaborazione"});
+        t.push_back({"nor", Kind::Radio, 240, 330, 4200, 300, "Generico come struttura in rosso", "Frame2"});
+        t.push_back({"vqn", Kind::Radio, 4680, 330, 2000, 300, "Velnor", "Frame2"});
     }
     t.push_back({"Frame3", Kind::Group, 120, yDati, 8760, hDati, "Dati Excel"});
     t.push_back({"Label9", Kind::Label, 240, 420, 2100, 255, "Elaborazione dalla  riga", "Frame3"});
@@ -118,7 +118,7 @@ ui::Table controlli(const Finestra &f)
 
 int altezza(const Finestra &f)
 {
-    return (f.politiche.size() > 1 ? 4080 : 3360) + (f.legenda.empty() ? 1680 : 3000) + 180 + 495 + 180;
+    return (f.politiche.size() > 1 ? 4200 : 3360) + (f.legenda.empty() ? 1680 : 3000) + 180 + 495 + 180;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -137,6 +138,10 @@ TEST_F(FinestreFogliTest, SupplierListWindow)
     EXPECT_TRUE(get<QCheckBox>(w, "Check1(3)")->isChecked());
     EXPECT_EQ(get<QComboBox>(w, "posiz(3)")->currentText(), QStringLiteral("Y"));
     EXPECT_FALSE(get<QCheckBox>(w, "Check1(5)")->isChecked());
+    // The import tab, for a look (TARVEK_GRAB_DIR).
+    get<QTabWidget>(w, "SSTab1")->setCurrentIndex(1);
+    if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty())
+        w->grab().save(grabs + QStringLiteral("/for01_importa.png"));
 
     get<QComboBox>(w, "posiz(7)")->setCurrentIndex(3);
     get<QCheckBox>(w, "Check1(2)")->setChecked(true);
