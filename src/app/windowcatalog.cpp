@@ -9,6 +9,7 @@
 #include "orders/catalog.h"
 #include "orders/lists/catalog_lists.h"
 #include "sending/windows/catalog_sending.h"
+#include "spreadsheets/catalog_spreadsheets.h"
 #include "terminals/engine/catalog.h"
 
 namespace app {
@@ -24,6 +25,7 @@ void registerWindows(Session &session)
     terminals::registerWindows(windows, session);
     sending::registerWindows(windows, session);
     registerDownloadWindows(windows, session);
+    registerSpreadsheetWindows(windows, session);
 }
 
 } // namespace app

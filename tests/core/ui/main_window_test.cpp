@@ -233,6 +233,10 @@ TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledForNow)
         EXPECT_TRUE(item(main, name)->isEnabled()) << name;
     // The inventory change has no window at all: it is not offered.
     EXPECT_FALSE(item(main, "mnstna")->isEnabled());
+    // The spreadsheet order imports and the supplier price list are built.
+    for (const char *name : {"imp_ord_ex", "fostr", "imp_pan", "imp_cash", "zepa_email"})
+        EXPECT_TRUE(item(main, name)->isEnabled()) << name;
+    EXPECT_TRUE(child<QPushButton>(main, "Command6")->isEnabled());
 }
 
 TEST_F(MainWindowTest, AcquisizioneIsEnabledOnlyWhenTheTerminalsWindowIsBuilt)
