@@ -1,5 +1,6 @@
 #include "app/windowcatalog.h"
 
+#include "catalogue/catalog_cattools.h"
 #include "core/back01.h"
 #include "core/main_window.h"
 #include "core/session.h"
@@ -24,6 +25,7 @@ void registerWindows(Session &session)
     terminals::registerWindows(windows, session);
     sending::registerWindows(windows, session);
     registerDownloadWindows(windows, session);
+    registerCatalogueTools(windows, session);
 }
 
 } // namespace app
