@@ -199,6 +199,9 @@ ali01::ali01(Session &session, QWidget *parent)
         on(b, &QPushButton::clicked, [this] { close(); });
     }
 
+    // The grid takes the keys first: a supplier choice with the focus would keep the others out
+    // of the tab order.
+    m_grid->setFocus();
     c.get<QRadioButton>("fo1")->setChecked(true);
     fornitore(1);
     // After loading: five columns, named as the list names them.

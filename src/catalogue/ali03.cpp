@@ -40,7 +40,7 @@ const ui::Table &controlli()
             {"Label8", Kind::Label, 4440, 960, 1500, 255, "Codice Articolo", "Frame2"},
             {"codartw", Kind::Edit, 4440, 1215, 1500, 315, "", "Frame2", ui::ReadOnly},
             {"Frame3", Kind::Group, 120, 2880, 10200, 3240, "Codici EAN alternativi "},
-            {"Label9", Kind::Label, 5880, 300, 1000, 255, "Prezzo Listino", "Frame3", ui::WordWrap},
+            {"Label9", Kind::Label, 5880, 150, 1000, 420, "Prezzo Listino", "Frame3", ui::WordWrap},
             {"Label10", Kind::Label, 7000, 300, 600, 255, "+/-%", "Frame3"},
             {"Label11", Kind::Label, 7720, 300, 500, 255, "M/D", "Frame3"},
             {"Label12", Kind::Label, 8340, 300, 800, 255, "Fatt.M/D", "Frame3"},

@@ -22,37 +22,37 @@ const ui::Table &controlli(bool card)
     static const auto tabella = [](bool c) {
         const int ro = c ? ui::ReadOnly : ui::None; // boxes art03a lets the user type into
         ui::Table t = {
-            {"Label1", Kind::Label, 240, 240, 1400, 375, "Codice Articolo"},
+            {"Label1", Kind::Label, 240, 240, 1430, 375, "Codice Articolo"},
             {"codarw", Kind::Edit, 1680, 240, 1455, 375, "", nullptr, ro},
-            {"Label2", Kind::Label, 240, 720, 1400, 375, "Descrizione "},
+            {"Label2", Kind::Label, 240, 720, 1430, 375, "Descrizione "},
             {"desarw", Kind::Edit, 1680, 720, 6075, 405, "", nullptr, ro},
-            {"Label3", Kind::Label, 240, 1200, 1400, 375, "Fornitore"},
+            {"Label3", Kind::Label, 240, 1200, 1430, 375, "Fornitore"},
             {"desfow", Kind::Edit, 1680, 1200, 6075, 405, "", nullptr, ui::ReadOnly},
-            {"Label4", Kind::Label, 240, 1680, 1400, 375, "Gruppo Merc."},
+            {"Label4", Kind::Label, 240, 1680, 1430, 375, "Gruppo Merc."},
         };
         if (c)
             t.push_back({"codgruw", Kind::Edit, 1680, 1680, 720, 405, "", nullptr, ui::ReadOnly});
         t.push_back(
             {"desgrw", Kind::Edit, c ? 2400 : 1680, 1680, c ? 3255 : 3975, 405, "", nullptr, ui::ReadOnly});
         const ui::Table resto = {
-            {"Label5", Kind::Label, 240, 2160, 1400, 375, "Unità di misura"},
+            {"Label5", Kind::Label, 240, 2160, 1430, 375, "Unità di misura"},
             {"umarw", Kind::Edit, 1680, 2160, 720, 375, "", nullptr, ro},
-            {"Label6", Kind::Label, 240, 2640, 1400, 600, "Prezzo consigliato al pubblico (incluso Iva)",
+            {"Label6", Kind::Label, 240, 2640, 1430, 600, "Prezzo consigliato al pubblico (incluso Iva)",
              nullptr, ui::WordWrap},
             {"przpubw", Kind::Edit, 1680, 2640, 1215, 420, "", nullptr, ui::AlignRight},
             {"Label7", Kind::Label, 3000, 2640, 780, 375, "Margine"},
             {"Margw", Kind::Edit, 3780, 2640, 1020, 420, "", nullptr, ui::AlignRight},
-            {"Label8", Kind::Label, 240, 3360, 1400, 375, "Imballo"},
+            {"Label8", Kind::Label, 240, 3360, 1430, 375, "Imballo"},
             {"imbarw", Kind::Edit, 1680, 3360, 720, 375, "", nullptr, ui::ReadOnly},
-            {"Label9", Kind::Label, 240, 3840, 1400, 375, "Prezzo di Cessione"},
+            {"Label9", Kind::Label, 240, 3840, 1430, 375, "Prezzo di Cessione"},
             {"przarw", Kind::Edit, 1680, 3840, 1455, 420, "", nullptr, ro | ui::AlignRight},
-            {"Label10", Kind::Label, 240, 4320, 1400, 375, "Iva %"},
+            {"Label10", Kind::Label, 240, 4320, 1430, 375, "Iva %"},
             {"ivaarw", Kind::Edit, 1680, 4320, 720, 375, "", nullptr, ro},
-            {"Label11", Kind::Label, 240, 4800, 1400, 375, "Prezzo Ivato"},
+            {"Label11", Kind::Label, 240, 4800, 1430, 375, "Prezzo Ivato"},
             {"Przivw", Kind::Edit, 1680, 4800, 1455, 420, "", nullptr, ui::AlignRight},
-            {"Label12", Kind::Label, 240, 5280, 1400, 375, "Codice EAN"},
+            {"Label12", Kind::Label, 240, 5280, 1430, 375, "Codice EAN"},
             {"eanw1", Kind::Edit, 1680, 5280, 2160, 375, "", nullptr, c ? ui::ReadOnly : ui::None, 13},
-            {"Label13", Kind::Label, 240, 5760, 1400, 375, "Stato"},
+            {"Label13", Kind::Label, 240, 5760, 1430, 375, "Stato"},
             {"Stato", Kind::Edit, 1680, 5760, 3120, 375},
             {"Frame1", Kind::Group, 5040, 2160, 2715, 1080, "Stato Prodotto"},
             {"mag", Kind::Radio, 120, 300, 2400, 300, "Magazzino", "Frame1"},
@@ -194,8 +194,10 @@ void art03::mostra(const catalogo::Scheda &s)
         {"data1w", &s.data1w}, {"data2w", &s.data2w}, {"umaltw", &s.umaltw},
     };
     for (const auto &[nome, testo] : testi)
-        if (QLineEdit *b = box(nome))
+        if (QLineEdit *b = box(nome)) {
             b->setText(*testo);
+            b->setCursorPosition(0); // a long description shows its start
+        }
     m_label19->setText(s.Label19);
     m_flag1w->setChecked(s.flag1w);
     (s.magazzino ? m_mag : m_del)->setChecked(true);

@@ -35,6 +35,7 @@ TEST_F(AliasTest, ListsTheArticlesBarcodesAndPrintsEachAsBlankLineAndBars)
     ASSERT_EQ(w->griglia()->rowCount(), 3);
     EXPECT_EQ(w->griglia()->text(0, 0), QStringLiteral("12345678"));
     EXPECT_EQ(w->griglia()->text(1, 0), QStringLiteral("4006381333931"));
+    guarda(w, QStringLiteral("aggean_righe"));
 
     w->stampa();
     ASSERT_EQ(recording->documents().size(), 1);

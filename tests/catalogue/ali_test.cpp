@@ -101,6 +101,13 @@ TEST_F(ListsTest, ClickedRowOpensTheCardAndTheButtonsWaitForIt)
     EXPECT_EQ(card->box(QStringLiteral("eanaltw1"))->text(), QStringLiteral("8000000000101"));
 
     // A changed factor saved from the card: the list shows it at once and its buttons come back.
+    card->box(QStringLiteral("eanaltw2"))->setText(QStringLiteral("8000000000507"));
+    card->scheda().b.alt[1].eanalt = QStringLiteral("8000000000507");
+    card->invioAlternativo();
+    card->azioneDoppioClick(1);
+    card->fattoreDigitato(1, QStringLiteral("6"));
+    guarda(card, QStringLiteral("ali03_riga"));
+    guarda(w, QStringLiteral("ali02_righe"));
     card->fattoreDigitato(0, QStringLiteral("4"));
     EXPECT_EQ(card->box(QStringLiteral("przc1"))->text(), card->scheda().b.alt[0].przc);
     card->conferma();
@@ -128,6 +135,7 @@ TEST_F(ListsTest, EditableGridRefusesRowsTheTableCannotKeep)
     ASSERT_TRUE(w);
     conversione::ModelloFiltro *m = w->modello();
     ASSERT_EQ(m->rowCount(), 2) << "the row of supplier 1 and the line for a new one";
+    guarda(w, QStringLiteral("ali01_righe"));
     EXPECT_FALSE(w->griglia()->isColumnHidden(m->fieldIndex(QStringLiteral("eanalternativo"))));
     EXPECT_TRUE(w->griglia()->isColumnHidden(m->fieldIndex(QStringLiteral("desart"))));
 

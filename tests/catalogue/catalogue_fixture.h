@@ -49,6 +49,14 @@ protected:
         return campo(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabella)).toInt();
     }
 
+    // Keeps a picture of the window for a look when TARVEK_GRAB_DIR names a folder.
+    static void guarda(QWidget *w, const QString &nome)
+    {
+        const QString dir = qEnvironmentVariable("TARVEK_GRAB_DIR");
+        if (!dir.isEmpty())
+            w->grab().save(dir + QLatin1Char('/') + nome + QStringLiteral(".png"));
+    }
+
     CoreTestSession ts;
     Session &s = ts.session();
     RecordingPrinterFactory *recording = nullptr;

@@ -124,7 +124,19 @@ TEST_F(ArticleCardTest, ArticleFillsEveryBoxAndTheOfferShowsOnlyWithAnOfferPrice
 
 TEST_F(ArticleCardTest, CardShowsTheChosenArticleAndStoresOnlyTheAlternativeUnit)
 {
-    articolo(10, {{"przpub", 3.05}});
+    articolo(10, {{"przpub", 3.05},
+                  {"desart", "PASSATA DI POMODORO BOTTIGLIA VETRO GR 700"},
+                  {"przoff", 1.79},
+                  {"data1I", "2024-03-01 00:00:00"},
+                  {"data2I", "2024-03-15 00:00:00"},
+                  {"tipoff", "L"},
+                  {"numoff", 12},
+                  {"fl1art", 1},
+                  {"tipges", "M"},
+                  {"ea1art", "8001234567897"},
+                  {"desfor", "CONSERVE DEL SUD SPA"},
+                  {"desgru", "CONSERVE"},
+                  {"codgru", 41}});
     art03 *card = apri(10);
     ASSERT_TRUE(card);
     EXPECT_EQ(s.articolo_scelto, 0);
@@ -133,6 +145,7 @@ TEST_F(ArticleCardTest, CardShowsTheChosenArticleAndStoresOnlyTheAlternativeUnit
     EXPECT_EQ(card->box("Przivw")->text(), QStringLiteral("2,440"));
     EXPECT_EQ(card->box("Margw")->text(), QStringLiteral("20%"));
     EXPECT_TRUE(card->box("codarw")->isReadOnly());
+    guarda(card, QStringLiteral("art03_articolo"));
     card->cliccaUnita();
     card->cliccaUnita();
     EXPECT_EQ(card->box("umaltw")->text(), QStringLiteral("BS"));
