@@ -175,9 +175,16 @@ TEST_F(ArticleCardTest, MissingArticleIsOnlyAnInformation)
     auto *alias = s.windows().find<aggean>(win::aggean);
     ASSERT_TRUE(alias);
     EXPECT_EQ(alias->griglia()->rowCount(), 1);
-    card->close();
+    // "Nuovo" loads the card again: nothing chosen meanwhile, so the empty card and the message.
+    ts.messages().clear();
+    card->nuovo();
     QApplication::processEvents();
     EXPECT_FALSE(s.windows().isOpen(win::aggean)) << "closing the card closes the alias list";
+    auto *nuova = s.windows().find<art03>(QLatin1String(catalogo::finestre::art03a));
+    ASSERT_TRUE(nuova);
+    EXPECT_NE(nuova, card);
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("Attenzione Articolo non esiste.")});
+    EXPECT_TRUE(nuova->box("codarw")->text().isEmpty());
 }
 
 TEST_F(ArticleCardTest, ArticleListOpensTheCardThroughTheRegistry)
