@@ -145,6 +145,8 @@ CREATE TABLE eanconv (
     imb TEXT(3) COLLATE NOCASE,
     codart TEXT(13) COLLATE NOCASE
 );
+-- one row per supplier and barcode
+CREATE UNIQUE INDEX eanconv_chiave ON eanconv (codfor, ean);
 
 CREATE TABLE fatsorv (
     anno INTEGER,

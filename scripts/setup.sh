@@ -14,6 +14,8 @@ packages=(
   libsqlite3-dev
   # tests
   googletest libgmock-dev libgtest-dev libbenchmark-dev xvfb xauth poppler-utils
+  # the printed barcodes are read back by a scanner in the tests
+  zbar-tools
   # benchmarks: the sqlite3 shell's .import is the floor of the price-list import
   sqlite3
   # fonts for reports (metric twins of Courier New, Arial, Times New Roman)

@@ -1,5 +1,6 @@
 #include "app/windowcatalog.h"
 
+#include "catalogue/catalog_cattools.h"
 #include "core/back01.h"
 #include "core/main_window.h"
 #include "core/session.h"
@@ -26,6 +27,7 @@ void registerWindows(Session &session)
     sending::registerWindows(windows, session);
     registerDownloadWindows(windows, session);
     registerSpreadsheetWindows(windows, session);
+    registerCatalogueTools(windows, session);
 }
 
 } // namespace app

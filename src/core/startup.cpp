@@ -173,6 +173,7 @@ bool run(Session &session, MainWindowState &state)
         return false;
     try {
         schemaupgrade::inserisco_nuovi_campi(s.dati);
+        schemaupgrade::chiaveEanconv(s.dati);
         // A new shop starts from a complete record, to be filled in its own window.
         if (nuovo)
             s.dati.insert(QStringLiteral("clienti"), settings::negozioNuovo());
