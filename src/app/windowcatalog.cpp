@@ -1,5 +1,8 @@
 #include "app/windowcatalog.h"
 
+#include "catalogue/catalog_art06b.h"
+#include "shop/catalog_shop.h"
+
 #include "core/back01.h"
 #include "core/main_window.h"
 #include "core/session.h"
@@ -24,6 +27,9 @@ void registerWindows(Session &session)
     terminals::registerWindows(windows, session);
     sending::registerWindows(windows, session);
     registerDownloadWindows(windows, session);
+    // Shop record, delivery sites and the price list.
+    registerShopWindows(windows, session);
+    registerPriceListWindows(windows, session);
 }
 
 } // namespace app
