@@ -71,7 +71,7 @@ BENCHMARK(BM_PriceListDescriptionSearch)->Unit(benchmark::kMillisecond);
 // A rare text: every description is read before the screen is full (the worst case).
 void BM_PriceListRareDescriptionSearch(benchmark::State &state)
 {
-    cerca(state, QStringLiteral("1012345"));
+    cerca(state, QStringLiteral("ARTICOLO 199999"));
 }
 BENCHMARK(BM_PriceListRareDescriptionSearch)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include "orders/lists/art07logic.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
@@ -146,43 +147,97 @@ QString dimezza(const QString &testo)
     return t.replace(QStringLiteral("''"), QStringLiteral("'"));
 }
 
+namespace {
+
+// The first row's value of a one-column seek: nothing without a row; a null QString for NULL.
+std::optional<QString> primo(Statement &st)
+{
+    std::optional<QString> valore;
+    if (st.step()) {
+        const QString testo = st.text(0);
+        valore = st.isNull(0) ? QString() : testo.isNull() ? QStringLiteral("") : testo;
+    }
+    st.reset();
+    return valore;
+}
+
+} // namespace
+
 std::vector<Gruppo> albero(Database &db, const QString &tipges)
 {
-    // Distinct pairs in name order give each group one child per sub-group, as the row-by-row
-    // pass does; the index on (tipges, desgru, dessot) answers it without reading the articles.
+    // The distinct groups and sub-groups in name order, one index seek per node: the tree has a
+    // few hundred nodes, the list kind up to 100,000 articles. Each group gets one child per
+    // sub-group of its articles, as the row-by-row pass gives. After a NULL value the next one
+    // is the first text (every text is >= '').
+    const QString da = QStringLiteral("SELECT desgru FROM articolo WHERE tipges = ? ");
+    Statement primoGruppo(db, da + QStringLiteral("ORDER BY desgru LIMIT 1"));
+    Statement gruppoDopo(db, da + QStringLiteral("AND desgru > ? ORDER BY desgru LIMIT 1"));
+    Statement gruppoDopoNull(db, da + QStringLiteral("AND desgru >= '' ORDER BY desgru LIMIT 1"));
+    const QString ds = QStringLiteral("SELECT dessot FROM articolo WHERE tipges = ? AND desgru IS ? ");
+    Statement primoSotto(db, ds + QStringLiteral("ORDER BY dessot LIMIT 1"));
+    Statement sottoDopo(db, ds + QStringLiteral("AND dessot > ? ORDER BY dessot LIMIT 1"));
+    Statement sottoDopoNull(db, ds + QStringLiteral("AND dessot >= '' ORDER BY dessot LIMIT 1"));
+
     std::vector<Gruppo> gruppi;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT desgru, dessot FROM articolo WHERE tipges = ? "
-                                         "ORDER BY desgru, dessot"),
-                          {tipges});
-    while (q.next()) {
-        const QString gruppo = q.value(0).toString();
-        if (gruppi.empty() || gruppi.back().nome != gruppo)
-            gruppi.push_back({gruppo, {}});
-        gruppi.back().sottogruppi << q.value(1).toString();
+    primoGruppo.bind(0, tipges);
+    for (std::optional<QString> g = primo(primoGruppo); g;) {
+        Gruppo gruppo{g->isNull() ? QStringLiteral("") : *g, {}};
+        primoSotto.bind(0, tipges);
+        primoSotto.bind(1, *g);
+        for (std::optional<QString> sotto = primo(primoSotto); sotto;) {
+            gruppo.sottogruppi << (sotto->isNull() ? QStringLiteral("") : *sotto);
+            Statement &dopo = sotto->isNull() ? sottoDopoNull : sottoDopo;
+            dopo.bind(0, tipges);
+            dopo.bind(1, *g);
+            if (!sotto->isNull())
+                dopo.bind(2, *sotto);
+            sotto = primo(dopo);
+        }
+        gruppi.push_back(std::move(gruppo));
+        Statement &dopo = g->isNull() ? gruppoDopoNull : gruppoDopo;
+        dopo.bind(0, tipges);
+        if (!g->isNull())
+            dopo.bind(1, *g);
+        g = primo(dopo);
     }
     return gruppi;
 }
 
 void ricostruisciOrd(Database &db)
 {
-    QHash<qint32, QVariant> quantita;
-    std::vector<qint32> articoli;
+    // What "Ord" must show: the last unsent line of each article decides.
+    QHash<qint32, double> voluto;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT articoli, quantita FROM movimenti "
-                                             "WHERE bflag3 = 0 AND articoli IS NOT NULL "
-                                             "ORDER BY bannoc, bnumer, bns"));
-        while (q.next()) {
-            const qint32 codart = q.value(0).toInt();
-            if (!quantita.contains(codart))
-                articoli.push_back(codart);
-            quantita.insert(codart, q.value(1));
+        Statement q(db, QStringLiteral("SELECT articoli, quantita FROM movimenti "
+                                       "WHERE bflag3 = 0 AND articoli IS NOT NULL "
+                                       "ORDER BY bannoc, bnumer, bns"));
+        while (q.step())
+            voluto.insert(qint32(q.integer(0)), q.number(1).value_or(0));
+    }
+    // What it shows now; only the differences are written, so that an opening with nothing new
+    // writes nothing.
+    std::vector<std::pair<qint32, double>> modifiche;
+    {
+        Statement q(db, QStringLiteral("SELECT codart, quantiuo FROM articolo WHERE quantiuo <> 0"));
+        while (q.step()) {
+            const qint32 codart = qint32(q.integer(0));
+            if (!voluto.contains(codart))
+                modifiche.emplace_back(codart, 0);
+            else if (voluto.value(codart) == q.number(1).value_or(0))
+                voluto.remove(codart);
         }
     }
+    for (auto i = voluto.cbegin(); i != voluto.cend(); ++i)
+        modifiche.emplace_back(i.key(), i.value());
+    if (modifiche.empty())
+        return;
     Transaction tx(db);
-    db.exec(QStringLiteral("UPDATE articolo SET quantiuo = 0 WHERE quantiuo <> 0"));
-    for (qint32 codart : articoli)
-        db.exec(QStringLiteral("UPDATE articolo SET quantiuo = ? WHERE codart = ?"),
-                {quantita.value(codart), codart});
+    Statement aggiorna(db, QStringLiteral("UPDATE articolo SET quantiuo = ? WHERE codart = ?"));
+    for (const auto &[codart, valore] : modifiche) {
+        aggiorna.bind(0, valore);
+        aggiorna.bind(1, qint64(codart));
+        aggiorna.run();
+    }
     tx.commit();
 }
 
