@@ -137,7 +137,7 @@ const ui::Table &controlli()
         };
         const auto &tipi = shop::terminali::tipi();
         for (size_t i = 0; i < tipi.size(); ++i)
-            v.push_back({tipi[i].opzione, Kind::Radio, 120 + int(i / 20) * 2520, 300 + int(i % 20) * 280,
+            v.push_back({tipi[i].opzione, Kind::Radio, 120 + int(i / 20) * 2520, 300 + int(i % 20) * 285,
                          2460, 285, tipi[i].caption, "Frame3"});
         const ui::Table resto = {
             {"Frame4", Kind::Group, 60, 6120, 7680, 735, "File Terminalino \\xxxx\\xxxx", "Tab0"},

@@ -1,3 +1,5 @@
+#include "orders/lists/lists_fixture.h"
+
 #include "app/windowcatalog.h"
 #include "catalogue/art06b.h"
 #include "catalogue/art06blogic.h"
@@ -19,37 +21,28 @@ using namespace catalogue::listino;
 
 namespace {
 
-class Art06bTest : public ::testing::Test
+// The lists' fixture (a shop, a catalogue writer, orders) with a sub-group and a supplier on
+// every article.
+class Art06bTest : public ListsTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(ts.creaDatabase());
-        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
+        ListsTest::SetUp();
         app::registerWindows(s);
-        s.codice_cliente = 1;
+        s.anno_ordine = 0;
+        s.numero_ordine = 0;
         s.nome_cliente = QStringLiteral("BOTTEGA");
-        s.codice_listino = QStringLiteral("01");
         s.tipo_gestione = QStringLiteral("M");
     }
     void TearDown() override { s.windows().unloadAll(); }
 
     void articolo(qint32 codart, const QVariantMap &campi = {})
     {
-        QVariantMap row{{QStringLiteral("desart"), QStringLiteral("ARTICOLO %1").arg(codart)},
-                        {QStringLiteral("umart"), QStringLiteral("CT")},
-                        {QStringLiteral("imbart"), 6},
-                        {QStringLiteral("ivart"), 10},
-                        {QStringLiteral("przart"), 1.5},
-                        {QStringLiteral("przoff"), 0},
-                        {QStringLiteral("ea1art"), QStringLiteral("8000000000001")},
-                        {QStringLiteral("tipges"), QStringLiteral("M")},
-                        {QStringLiteral("desgru"), QStringLiteral("GRUPPO")},
-                        {QStringLiteral("dessot"), QStringLiteral("SOTTO")},
-                        {QStringLiteral("desfor"), QStringLiteral("FORNITORE")}};
-        testdata::articolo(s.dati, codart, testdata::over(row, campi));
+        ListsTest::articolo(codart, testdata::over({{QStringLiteral("dessot"), QStringLiteral("SOTTO")},
+                                                    {QStringLiteral("desfor"), QStringLiteral("FORNITORE")}},
+                                                   campi));
     }
-    QVariant campo(const QString &sql, const QVariantList &params = {}) { return s.dati.scalar(sql, params); }
     QVariant colli(qint32 codart)
     {
         return campo(QStringLiteral("SELECT colli FROM articolo WHERE codart = ?"), {codart});
@@ -64,22 +57,13 @@ protected:
     }
     art06b *apri() { return qobject_cast<art06b *>(s.windows().show(win::art06b)); }
     QLineEdit *box(art06b *w, const char *nome) { return w->controls().get<QLineEdit>(QLatin1String(nome)); }
-    int riga(art06b *w, qint32 codart)
+    int rigaDi(art06b *w, qint32 codart)
     {
         for (int r = 0; r < w->griglia()->rowCount(); ++r)
             if (w->griglia()->value(r, ColCodice).toInt() == codart)
                 return r;
         return -1;
     }
-    int righe(qint32 anno, qint32 numero)
-    {
-        return campo(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
-                     {anno, numero})
-            .toInt();
-    }
-
-    CoreTestSession ts;
-    Session &s = ts.session();
 };
 
 TEST_F(Art06bTest, OpeningShowsEveryArticleTheTreeAndTheLastUnsentQuantity)
@@ -124,7 +108,7 @@ TEST_F(Art06bTest, OpeningShowsEveryArticleTheTreeAndTheLastUnsentQuantity)
     EXPECT_EQ(ord(2).toInt(), 5);
     EXPECT_EQ(ord(4).toInt(), 0);
     EXPECT_EQ(colli(3).toInt(), 4); // typed earlier, still there
-    EXPECT_EQ(w->griglia()->text(riga(w, 2), ColPrezzo), QStringLiteral("1,50"));
+    EXPECT_EQ(w->griglia()->text(rigaDi(w, 2), ColPrezzo), QStringLiteral("1,50"));
 
     if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty())
         w->grab().save(grabs + QStringLiteral("/art06b-dati.png"));

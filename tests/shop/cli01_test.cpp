@@ -8,6 +8,7 @@
 #include "support/core_testsession.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -247,6 +248,28 @@ TEST_F(Cli01Test, SitesNeedACustomer)
     s.codice_cliente = 1;
     ctl<QPushButton>(w, "Command5")->click();
     EXPECT_TRUE(s.windows().isOpen(win::sed02));
+}
+
+// The main window's entries of these windows are usable, and its menu item opens the record.
+TEST_F(Cli01Test, MainWindowEntriesOpenTheseWindows)
+{
+    QWidget *main = s.windows().show(win::Main);
+    ASSERT_TRUE(main);
+    for (const char *name : {"datiazi", "mnuins"}) {
+        auto *item = main->findChild<QAction *>(QLatin1String(name));
+        ASSERT_TRUE(item) << name;
+        EXPECT_TRUE(item->isEnabled()) << name;
+    }
+    auto *listino = main->findChild<QPushButton *>(QStringLiteral("Command9"));
+    ASSERT_TRUE(listino);
+    EXPECT_TRUE(listino->isEnabled());
+    main->findChild<QAction *>(QStringLiteral("datiazi"))->trigger();
+    EXPECT_TRUE(s.windows().isOpen(win::cli01));
+    listino->click();
+    EXPECT_TRUE(s.windows().isOpen(win::art06b));
+    EXPECT_EQ(listino->text(), QStringLiteral("Attendere"));
+    s.windows().unload(win::art06b);
+    EXPECT_EQ(listino->text(), QStringLiteral("Listino"));
 }
 
 } // namespace
