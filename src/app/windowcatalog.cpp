@@ -1,6 +1,9 @@
 #include "app/windowcatalog.h"
 
+#include "catalogue/catalog_art06b.h"
 #include "catalogue/catalog_cattools.h"
+#include "shop/catalog_shop.h"
+
 #include "core/back01.h"
 #include "core/main_window.h"
 #include "core/session.h"
@@ -28,6 +31,9 @@ void registerWindows(Session &session)
     registerDownloadWindows(windows, session);
     registerSpreadsheetWindows(windows, session);
     registerCatalogueTools(windows, session);
+    // Shop record, delivery sites and the price list.
+    registerShopWindows(windows, session);
+    registerPriceListWindows(windows, session);
 }
 
 } // namespace app
