@@ -8,6 +8,7 @@
 #include "orders/archive/catalog_archive.h"
 #include "orders/catalog.h"
 #include "orders/lists/catalog_lists.h"
+#include "promotions/catalog_promotions.h"
 #include "sending/windows/catalog_sending.h"
 #include "terminals/engine/catalog.h"
 
@@ -24,6 +25,7 @@ void registerWindows(Session &session)
     terminals::registerWindows(windows, session);
     sending::registerWindows(windows, session);
     registerDownloadWindows(windows, session);
+    registerPromotionWindows(windows, session);
 }
 
 } // namespace app
