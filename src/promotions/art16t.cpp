@@ -43,9 +43,9 @@ const ui::Table &controlli()
         {"Frame3", Kind::Group, 120, 5400, 2055, 1095, "Codice Cedi"},
         {"codcliw", Kind::Edit, 480, 480, 1215, 330, "", "Frame3", ui::AlignCenter},
         {"Frame4", Kind::Group, 2280, 5400, 5535, 1095, "Date validità Sell-out"},
-        {"Label2", Kind::Label, 840, 360, 1575, 255, "Data inizio offerta", "Frame4"},
+        {"Label2", Kind::Label, 840, 360, 1575, 240, "Data inizio offerta", "Frame4"},
         {"data1w", Kind::Edit, 840, 600, 1452, 405, "", "Frame4", ui::AlignCenter, 10},
-        {"Label3", Kind::Label, 3480, 360, 1575, 255, "Data fine offerta", "Frame4"},
+        {"Label3", Kind::Label, 3480, 360, 1575, 240, "Data fine offerta", "Frame4"},
         {"data2w", Kind::Edit, 3480, 600, 1452, 405, "", "Frame4", ui::AlignCenter, 10},
         {"Frame5", Kind::Group, 7920, 5400, 6015, 1095, ""},
         {"Command2", Kind::Button, 120, 6600, 1455, 855, "Visualizza "},
@@ -163,8 +163,16 @@ void art16t::elabora()
     const QString adesioni = s.local(s.unita_disco + s.cartella_dati + QString::fromLatin1(fileAdesioni));
     m_progress->setValue(0);
     m_progress->show();
-    const EsitoImport esito = promozioni::elabora(s.dati, offerte, adesioni, s.ricarico_sede,
-                                                  [this](int n) { m_progress->setValue(n % 20001); });
+    EsitoImport esito;
+    try {
+        esito = promozioni::elabora(s.dati, offerte, adesioni, s.ricarico_sede,
+                                    [this](int n) { m_progress->setValue(n % 20001); });
+    } catch (const DbError &e) {
+        // Runs in the window's load: the failure is shown here, the tables stay as they were.
+        m_progress->hide();
+        s.messages().inform(QString::fromUtf8(e.what()), msg::Icon::Critical);
+        return;
+    }
     m_progress->hide();
     if (esito.fileMancante) {
         s.messages().inform(QString::fromUtf8(msgOfferteMancanti), msg::Icon::Critical);

@@ -214,3 +214,13 @@ TEST_F(FinestreTest, CreaOrdineOpensTheEditorOnTheNewOrder)
             .toInt(),
         1);
 }
+
+TEST_F(FinestreTest, AFailingImportIsShownAndTheWindowOpens)
+{
+    s.dati.exec(
+        QStringLiteral("CREATE TRIGGER rifiuta BEFORE INSERT ON locmo BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    art16t *w = offerte();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(ts.messages().shown().size(), 1u);
+    EXPECT_EQ(w->griglia()->rowCount(), 0);
+}

@@ -1,6 +1,11 @@
 #include "platform/print/recordingprinter.h"
 #include "promo_fixture.h"
+
 #include "promotions/stampa3.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace promozioni;
 
@@ -152,4 +157,27 @@ TEST_F(PromoTest, UnknownPrinterShowsAMessageAndPrintsNothing)
     ASSERT_EQ(printers->documents().size(), 1);
     EXPECT_EQ(printers->documents().at(0).deviceName, QStringLiteral("PDFCreator"));
     EXPECT_EQ(pagine, 1);
+}
+
+// The sheet on the PDF printer: landscape text that a reader finds. TARVEK_GRAB_DIR keeps it.
+TEST(Stampa3, PdfSheet)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("promozione.pdf"));
+    {
+        std::unique_ptr<Printer> printer = Printer::open(QStringLiteral("PDFCreator"), file);
+        qint32 pagina = 0;
+        stampa3(*printer, {2023, 45, numeroGiorno(QDate(2023, 3, 20)), numeroGiorno(QDate(2023, 4, 2))},
+                QDate(2024, 3, 5), {riga("1", "8001234567890"), riga("2", "0000000012345")}, catalogo,
+                pagina);
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("VOLANTINO Nr. 45"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Gruppo Merc.")));
+    const QString grab = qEnvironmentVariable("TARVEK_GRAB_DIR");
+    if (!grab.isEmpty())
+        QFile::copy(file, QDir(grab).filePath(QStringLiteral("promozione.pdf")));
 }
