@@ -16,18 +16,35 @@ namespace promozioni {
 
 namespace {
 
-// A date text of the file as a day number, 0 when it is no date.
-qint32 giornoDi(const QString &text)
+// Dates of the file as day numbers and as date fields: a file repeats a few dates on every line,
+// so each text is read and each day written once.
+class Date
 {
-    const auto d = vb::cDate(text.trimmed());
-    return d ? numeroGiorno(*d) : 0;
-}
+public:
+    // A date text of the file as a day number, 0 when it is no date.
+    qint32 giorno(const QString &text)
+    {
+        auto it = m_giorni.constFind(text);
+        if (it == m_giorni.cend()) {
+            const auto d = vb::cDate(text.trimmed());
+            it = m_giorni.insert(text, d ? numeroGiorno(*d) : 0);
+        }
+        return *it;
+    }
+    // A day number as a date field; the date zero for 0.
+    const QString &campo(qint32 giorno)
+    {
+        auto it = m_campi.constFind(giorno);
+        if (it == m_campi.cend())
+            it = m_campi.insert(giorno, dataDb(giorno));
+        return *it;
+    }
+    const QString &campo(const QString &text) { return campo(giorno(text)); }
 
-// The same as a date field; the date zero when it is no date.
-QString dataDi(const QString &text)
-{
-    return dataDb(giornoDi(text));
-}
+private:
+    QHash<QString, qint32> m_giorni;
+    QHash<qint32, QString> m_campi;
+};
 
 } // namespace
 
@@ -118,6 +135,7 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
     QSet<qint64> testate;
     QHash<qint64, int> contatori; // per promotion: its own line numbers
     int fatte = 0;
+    Date date;
     for (const RigaOfferta &r : accettate) {
         const qint64 chiave = qint64(r.anno) * 1000000 + r.numero;
         const QString ean = r.eanTesto();
@@ -125,9 +143,9 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
         const double costo = double(r.costo) / 1000.0;
         const double pubblico = double(r.pubblico != 0 ? r.pubblico : r.costo) / 1000.0;
         const QString stato = r.stato.trimmed().isEmpty() ? QStringLiteral(".") : r.stato;
-        const Promozione promo{r.anno, r.numero, giornoDi(r.inizio), giornoDi(r.fine)};
-        const qint32 sellIn1 = giornoDi(r.inizioSellIn);
-        const qint32 sellIn2 = giornoDi(r.fineSellIn);
+        const Promozione promo{r.anno, r.numero, date.giorno(r.inizio), date.giorno(r.fine)};
+        const qint32 sellIn1 = date.giorno(r.inizioSellIn);
+        const qint32 sellIn2 = date.giorno(r.fineSellIn);
         QVariant imballo = r.imballo;
         QString unita = r.unita;
         QString desgru = r.desgru;
@@ -157,10 +175,10 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
                     nuovoArticolo.bind(i++, costo);
                     nuovoArticolo.bind(i++, costo);
                     nuovoArticolo.bind(i++, ean);
-                    nuovoArticolo.bind(i++, dataDb(promo.inizio));
-                    nuovoArticolo.bind(i++, dataDb(promo.fine));
-                    nuovoArticolo.bind(i++, dataDb(sellIn1));
-                    nuovoArticolo.bind(i++, dataDb(sellIn2));
+                    nuovoArticolo.bind(i++, date.campo(promo.inizio));
+                    nuovoArticolo.bind(i++, date.campo(promo.fine));
+                    nuovoArticolo.bind(i++, date.campo(sellIn1));
+                    nuovoArticolo.bind(i++, date.campo(sellIn2));
                     nuovoArticolo.bind(i++, r.tipo);
                     nuovoArticolo.bind(i++, qint64(r.numero));
                     nuovoArticolo.bind(i++, vb::left(r.stato, 14) == QLatin1String("Rifatturazione")
@@ -175,10 +193,10 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
                 offertaArticolo.reset();
                 int i = 0;
                 offertaArticolo.bind(i++, costo);
-                offertaArticolo.bind(i++, dataDb(promo.inizio));
-                offertaArticolo.bind(i++, dataDb(promo.fine));
-                offertaArticolo.bind(i++, dataDb(sellIn1));
-                offertaArticolo.bind(i++, dataDb(sellIn2));
+                offertaArticolo.bind(i++, date.campo(promo.inizio));
+                offertaArticolo.bind(i++, date.campo(promo.fine));
+                offertaArticolo.bind(i++, date.campo(sellIn1));
+                offertaArticolo.bind(i++, date.campo(sellIn2));
                 offertaArticolo.bind(i++, r.tipo);
                 offertaArticolo.bind(i++, qint64(r.numero));
                 offertaArticolo.bind(i++, codart);
@@ -193,12 +211,12 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
             int i = 0;
             nuovaTesta.bind(i++, qint64(r.numero));
             nuovaTesta.bind(i++, qint64(r.anno));
-            nuovaTesta.bind(i++, dataDi(r.dataPromozione));
+            nuovaTesta.bind(i++, date.campo(r.dataPromozione));
             nuovaTesta.bind(i++, vb::left(r.nome, 45));
-            nuovaTesta.bind(i++, dataDb(promo.inizio));
-            nuovaTesta.bind(i++, dataDb(promo.fine));
-            nuovaTesta.bind(i++, dataDb(sellIn1));
-            nuovaTesta.bind(i++, dataDb(sellIn2));
+            nuovaTesta.bind(i++, date.campo(promo.inizio));
+            nuovaTesta.bind(i++, date.campo(promo.fine));
+            nuovaTesta.bind(i++, date.campo(sellIn1));
+            nuovaTesta.bind(i++, date.campo(sellIn2));
             nuovaTesta.bind(i++, r.tipo);
             nuovaTesta.run();
             ++esito.promozioni;
@@ -210,7 +228,7 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
         int i = 0;
         nuovaRiga.bind(i++, qint64(r.numero));
         nuovaRiga.bind(i++, qint64(r.anno));
-        nuovaRiga.bind(i++, dataDi(r.dataPromozione));
+        nuovaRiga.bind(i++, date.campo(r.dataPromozione));
         nuovaRiga.bind(i++, qint64(bns));
         nuovaRiga.bind(i++, QString::number(codart));
         nuovaRiga.bind(i++, r.codice);

@@ -32,9 +32,10 @@ QString sellIn(const QString &text)
     return d ? QStringLiteral("  ") + d->toString(QStringLiteral("dd/MM/yy")) : QString(10, u' ');
 }
 
-QString chiave(qint64 negozio, qint32 anno, qint32 numero)
+// Shop (6 digits), year and number (5 digits) in one number.
+qint64 chiave(qint64 negozio, qint32 anno, qint32 numero)
 {
-    return QStringLiteral("%1/%2/%3").arg(negozio).arg(anno).arg(numero);
+    return (negozio * 10000 + anno % 10000) * 100000 + numero % 100000;
 }
 
 } // namespace
@@ -140,7 +141,7 @@ Adesioni::Adesioni(const QStringList &lines)
         qint64 negozio = 0;
         if (!cifre(vb::mid(r, 10, 6), &negozio))
             continue;
-        const QString k =
+        const qint64 k =
             chiave(negozio, qint32(vb::val(vb::mid(r, 1, 4))), qint32(vb::val(vb::mid(r, 5, 5))));
         m_tutti.insert(k);
         if (vb::mid(r, 16, 1) == QLatin1String("S"))
@@ -150,7 +151,7 @@ Adesioni::Adesioni(const QStringList &lines)
 
 bool Adesioni::ammette(qint64 negozio, qint32 anno, qint32 numero) const
 {
-    const QString k = chiave(negozio, anno, numero);
+    const qint64 k = chiave(negozio, anno, numero);
     return numero >= 30 ? m_tutti.contains(k) : m_conFlag.contains(k);
 }
 

@@ -66,8 +66,8 @@ public:
     bool ammette(qint64 negozio, qint32 anno, qint32 numero) const;
 
 private:
-    QSet<QString> m_conFlag;
-    QSet<QString> m_tutti;
+    QSet<qint64> m_conFlag;
+    QSet<qint64> m_tutti;
 };
 
 } // namespace promozioni
