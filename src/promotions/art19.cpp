@@ -316,13 +316,9 @@ void art19::cercaEan()
 void art19::creaOrdine()
 {
     Session &s = m_session;
-    Message domanda;
-    domanda.text = QStringLiteral("Attenzione  !!  Sei sicuro di voler confermare questo Ordine ?");
-    domanda.title = QStringLiteral("Conferma articoli in offerta");
-    domanda.buttons = msg::Buttons::YesNo;
-    domanda.icon = msg::Icon::Critical;
-    domanda.defaultButton = msg::Answer::No;
-    if (s.messages().show(domanda, this) != msg::Answer::Yes)
+    if (!s.messages().askYesNo(
+            QStringLiteral("Attenzione  !!  Sei sicuro di voler confermare questo Ordine ?"),
+            msg::Icon::Critical, true, QStringLiteral("Conferma articoli in offerta")))
         return;
     const QString nessuna = QStringLiteral("ATTENZIONE !!! Non è stata fatta nessuna selezione !!!");
     if (righeScelte(s.dati, m_promozione) == 0) {
