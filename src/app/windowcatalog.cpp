@@ -12,6 +12,7 @@
 #include "orders/archive/catalog_archive.h"
 #include "orders/catalog.h"
 #include "orders/lists/catalog_lists.h"
+#include "promotions/catalog_promotions.h"
 #include "sending/windows/catalog_sending.h"
 #include "spreadsheets/catalog_spreadsheets.h"
 #include "terminals/engine/catalog.h"
@@ -34,6 +35,7 @@ void registerWindows(Session &session)
     // Shop record, delivery sites and the price list.
     registerShopWindows(windows, session);
     registerPriceListWindows(windows, session);
+    registerPromotionWindows(windows, session);
 }
 
 } // namespace app
