@@ -69,6 +69,9 @@ private:
 
     void listino();
     void inserimentoVeloce();
+    // The windows the two entry buttons open (they follow the settings).
+    QString finestraListino() const;
+    QString finestraVeloce() const;
     void eliminaOrdine();
     void visualizza();
     void stampa();
