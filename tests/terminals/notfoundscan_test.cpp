@@ -39,7 +39,7 @@ TEST(NotFoundReport, PrintedBarsScanBackToTheirCodes)
     // Codes with every digit in every place, both bar forms (article missing, barcode missing).
     const QStringList codes = {QStringLiteral("8001234567897"), QStringLiteral("4006381333931"),
                                QStringLiteral("5901234123457"), QStringLiteral("9780201379624"),
-                               QStringLiteral("2987654321097")};
+                               QStringLiteral("2987654321096")};
     std::vector<NotFound> notFound;
     for (int i = 0; i < codes.size(); ++i)
         notFound.push_back(

@@ -244,7 +244,34 @@ void ord02::caltot2()
 void ord02::vedo()
 {
     flex1->layColumns();
+    adattaColonne();
     m_model->vedo();
+}
+
+// The columns of set width (the line up to "Totale" and the group) keep it; the trailing columns
+// of the grid's default width share what is left, so that no column needs a horizontal scroll.
+void ord02::adattaColonne()
+{
+    // The grid's own size (it is laid out before the window shows) less its frame and the
+    // vertical scroll bar a long order needs.
+    const int available = flex1->width() - 2 * flex1->frameWidth() -
+                          flex1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, flex1);
+    int fixedWidth = 0;
+    QList<int> free;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (flex1->isColumnHidden(c))
+            continue;
+        if (m_model->headerData(c, Qt::Horizontal, ui::WidthRole).toInt() > 0)
+            fixedWidth += flex1->columnWidth(c);
+        else
+            free << c;
+    }
+    if (free.isEmpty())
+        return;
+    const int rest = std::max(0, available - fixedWidth);
+    flex1->horizontalHeader()->setMinimumSectionSize(1);
+    for (int i = 0; i < free.size(); ++i)
+        flex1->setColumnWidth(free.at(i), rest / int(free.size()) + (i < rest % free.size() ? 1 : 0));
 }
 
 void ord02::ripristinaListino()

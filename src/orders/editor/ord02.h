@@ -72,6 +72,7 @@ private:
     // The windows the two entry buttons open (they follow the settings).
     QString finestraListino() const;
     QString finestraVeloce() const;
+    void adattaColonne();
     void eliminaOrdine();
     void visualizza();
     void stampa();

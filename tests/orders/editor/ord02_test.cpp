@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace {
@@ -328,6 +329,20 @@ TEST_F(Ord02Test, ListinoDisablesTheEditorUntilTheListClosesAndKeepsItsFont)
     EXPECT_DOUBLE_EQ(listino->font().pointSizeF(), 8);
     EXPECT_EQ(QFontInfo(listino->font()).pointSizeF(), QFontInfo(before).pointSizeF());
     EXPECT_EQ(listino->palette().color(QPalette::Button), palette.color(QPalette::Button));
+}
+
+TEST_F(Ord02Test, ColumnsFitTheGridWithoutAHorizontalScroll)
+{
+    for (qint16 b = 1; b <= 30; ++b)
+        scrivi(riga(b, "CT", 12.345, 3, 6, 1234.567));
+    ord02 *w = mostra();
+    QApplication::processEvents();
+    auto *grid = c<QTableView>(w, "flex1");
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    // "Totale" keeps its width and lies wholly inside the grid.
+    const int totale = OrderLinesModel::Totale;
+    EXPECT_EQ(grid->columnWidth(totale), Form::twips(1300));
+    EXPECT_LE(grid->columnViewportPosition(totale) + grid->columnWidth(totale), grid->viewport()->width());
 }
 
 TEST_F(Ord02Test, SiteChoiceStoresTheSite)
