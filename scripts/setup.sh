@@ -24,6 +24,10 @@ packages=(
   libcurl4-openssl-dev libarchive-dev qtkeychain-qt6-dev libreoffice-calc-nogui xdg-utils
   # their test servers and the keyring the tests run against (D-Bus session, gnome-keyring)
   python3-pyftpdlib python3-aiosmtpd python3-openssl gnome-keyring dbus dbus-daemon
+  # foreign Access databases (read only, through its command-line tools)
+  mdbtools
+  # tests: the printed barcodes are decoded with zbarimg
+  zbar-tools
 )
 
 missing=()
