@@ -10,6 +10,9 @@
 #include "orders/lists/catalog_lists.h"
 #include "sending/windows/catalog_sending.h"
 #include "terminals/engine/catalog.h"
+// Price-list and inventory printing, price changes and supplier invoices.
+#include "invoices/catalog_invoices.h"
+#include "printing/catalog_printing.h"
 
 namespace app {
 
@@ -24,6 +27,9 @@ void registerWindows(Session &session)
     terminals::registerWindows(windows, session);
     sending::registerWindows(windows, session);
     registerDownloadWindows(windows, session);
+    // Price-list and inventory printing, price changes and supplier invoices.
+    printing::registerWindows(windows, session);
+    invoices::registerWindows(windows, session);
 }
 
 } // namespace app
