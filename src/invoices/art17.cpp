@@ -95,24 +95,27 @@ const ui::Table &controlli()
 
 ui::Columns colonne()
 {
+    // Costs keep their 4 decimals, without the float's trailing digits.
     const char *amount = "###,##0.00";
+    const char *cost = "#0.00##";
+    const char *perc = "##0.00";
     return {{"sel", 300},
             {"Ean", 1300},
             {"Descrizione", 3500},
             {"Q_ta", 500, ui::Cell::Number},
             {"UM", 400},
-            {"CostoV", 700, ui::Cell::Number},
-            {"CostoN", 700, ui::Cell::Number},
-            {"P_Var", 600, ui::Cell::Number},
+            {"CostoV", 700, ui::Cell::Amount, cost},
+            {"CostoN", 700, ui::Cell::Amount, cost},
+            {"P_Var", 600, ui::Cell::Amount, perc},
             {"MargV", 700, ui::Cell::Amount, amount},
             {"RicV", 600, ui::Cell::Number},
             {"Iva", 350, ui::Cell::Number},
             {"PrezzoV", 700, ui::Cell::Amount, amount},
             {"PrezzoN", 700, ui::Cell::Amount, "##0.00"},
             {"Offerta", 900},
-            {"PrezOff", 700, ui::Cell::Number},
+            {"PrezOff", 700, ui::Cell::Amount, amount},
             {"CodiceF", 1200},
-            {"MargC", -1, ui::Cell::Number},
+            {"MargC", -1, ui::Cell::Amount, perc},
             {"Fornitore", -1},
             {"desgru", -1},
             {"codart", -1, ui::Cell::Number},
@@ -121,7 +124,7 @@ ui::Columns colonne()
             {"numero", -1, ui::Cell::Number},
             {"datval", -1, ui::Cell::Date},
             {"imbart", -1, ui::Cell::Number},
-            {"quantità", -1, ui::Cell::Number},
+            {"quantità", -1, ui::Cell::Amount, "#,##0.##"},
             {"fl1art", -1},
             {"codfor", -1, ui::Cell::Number},
             {"rowid", 0}};

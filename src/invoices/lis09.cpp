@@ -75,6 +75,8 @@ lis09::lis09(Session &session, QWidget *parent)
     connect(c.get<QPushButton>("Command2"), &QPushButton::clicked, this, &QWidget::close);
     m_drv->setChecked(true);
     scegliFornitore(invoices::Fornitore::Dravonelli);
+    // The file list first: a radio button with the focus takes its sibling out of the tab order.
+    m_file1->setFocus();
     centre();
 }
 

@@ -66,6 +66,8 @@ prt02::prt02(Session &session, QWidget *parent)
     annulla->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(annulla, &QPushButton::clicked, this, &QWidget::close);
     aggiungiStato(QStringLiteral("Programma pronto per eseguire le operazioni desiderate"));
+    // The button first: a radio button with the focus takes its siblings out of the tab order.
+    c.get<QPushButton>("Command1")->setFocus();
     centre();
 }
 
