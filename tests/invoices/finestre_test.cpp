@@ -165,6 +165,7 @@ TEST_F(FinestreTest, PriceListWindowPrintsToItsOwnPdf)
     w->creaPdf(); // "Tutti": every line
     ASSERT_EQ(rec->documents().size(), 1);
     EXPECT_TRUE(rec->documents()[0].ended);
+    EXPECT_EQ(rec->documents()[0].deviceName, QStringLiteral("PDFCreator")); // never another printer
     EXPECT_TRUE(rec->documents()[0].texts().contains(vb::fixed(QStringLiteral("SPAGHETTI"), 30)));
     EXPECT_EQ(w->controls().get<QLineEdit>("cntw")->text(), QStringLiteral("1"));
     EXPECT_TRUE(w->stato().contains(QStringLiteral("was created!")));
