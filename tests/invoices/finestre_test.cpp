@@ -177,3 +177,27 @@ TEST_F(FinestreTest, PriceListWindowPrintsToItsOwnPdf)
     EXPECT_TRUE(t.shown().last().startsWith(
         QStringLiteral(" Attenzione ... File C:\\tarvek\\origine.xls non esiste")));
 }
+
+// The back-office file is named after the invoice chosen in the grid, not the first one listed.
+TEST_F(FinestreTest, OutputFileFollowsTheChosenInvoice)
+{
+    Session &s = t.session();
+    scrivi(
+        Fornitore::Vermot, QStringLiteral("v.txt"),
+        {vermot(QStringLiteral("00001"), QStringLiteral("230315"), QStringLiteral("C"), QStringLiteral("E")),
+         vermot(QStringLiteral("00002"), QStringLiteral("230316"), QStringLiteral("C"),
+                QStringLiteral("E"))});
+    auto *w = qobject_cast<lis09 *>(s.windows().show(QStringLiteral("lis09")));
+    ASSERT_TRUE(w);
+    w->scegliFornitore(Fornitore::Vermot);
+    w->scegliFile(QStringLiteral("v.txt"));
+    EXPECT_EQ(w->fattura().fileUscita, QStringLiteral("C:\\vermot\\fatture\\FA0000001.TXT"));
+    w->scegliFattura(1);
+    EXPECT_EQ(w->fattura().numero, 2);
+    EXPECT_EQ(w->fattura().data, QDate(2023, 3, 16));
+    EXPECT_EQ(w->fattura().fileUscita, QStringLiteral("C:\\vermot\\fatture\\FA0000002.TXT"));
+    w->scegliFattura(-1); // the header row: no invoice
+    EXPECT_EQ(w->fattura().numero, 0);
+    w->elabora();
+    EXPECT_EQ(t.shown().last(), QStringLiteral("ATTENZIONE !!!. Selezionare il Numero Fattura Fornitore..."));
+}
