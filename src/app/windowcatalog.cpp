@@ -16,6 +16,9 @@
 #include "sending/windows/catalog_sending.h"
 #include "spreadsheets/catalog_spreadsheets.h"
 #include "terminals/engine/catalog.h"
+// Price-list and inventory printing, price changes and supplier invoices.
+#include "invoices/catalog_invoices.h"
+#include "printing/catalog_printing.h"
 
 namespace app {
 
@@ -36,6 +39,9 @@ void registerWindows(Session &session)
     registerShopWindows(windows, session);
     registerPriceListWindows(windows, session);
     registerPromotionWindows(windows, session);
+    // Price-list and inventory printing, price changes and supplier invoices.
+    printing::registerWindows(windows, session);
+    invoices::registerWindows(windows, session);
 }
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include "platform/print/eanbars.h"
 #include "platform/print/printfont.h"
 
+#include <malloc.h>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -29,6 +30,16 @@ std::unique_ptr<PaintBackend> PaintBackend::forPrinter(const QString &printerNam
 
 std::unique_ptr<PaintBackend> PaintBackend::forPdf(const QString &fileName)
 {
+    // The PDF engine builds every page in a buffer of its own and frees it at the next page: the
+    // allocator keeps that memory for the next page instead of handing it back to the system and
+    // faulting it in again (a third of the time of a long document). The memory stays flat.
+    static const bool tuned = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        return true;
+    }();
+    Q_UNUSED(tuned);
     auto writer = std::make_unique<QPdfWriter>(fileName);
     // The printable area of a real printer (a quarter inch each side), so that a PDF printed on
     // paper loses nothing at the edges.
@@ -93,10 +104,17 @@ void PaintBackend::output(const PrintOp &op)
     const QRectF box = QRectF(op.twips.p1(), op.twips.p2()).normalized();
     switch (op.kind) {
     case PrintOp::Kind::Text: {
-        const QFont font = printfont::font(op.fontName, op.fontSize, op.bold, op.italic, op.underline);
-        m_painter.setFont(font);
+        // Rows of a report repeat a few fonts: the font and its ascent are made once per change.
+        const FontKey key{op.fontName, op.fontSize, op.bold, op.italic, op.underline};
+        if (!(key == m_fontKey) || !m_fontSet) {
+            m_fontKey = key;
+            m_fontSet = true;
+            m_font = printfont::font(op.fontName, op.fontSize, op.bold, op.italic, op.underline);
+            m_ascent = QFontMetricsF(m_font).ascent();
+        }
+        m_painter.setFont(m_font);
         m_painter.setPen(op.color);
-        m_painter.drawText(op.twips.p1() + QPointF(0, QFontMetricsF(font).ascent()), op.text);
+        m_painter.drawText(op.twips.p1() + QPointF(0, m_ascent), op.text);
         break;
     }
     case PrintOp::Kind::Line:

@@ -28,9 +28,21 @@ private:
                  double dotsPerInch);
     void drawBarcode(const PrintOp &op);
 
+    struct FontKey
+    {
+        QString name;
+        double size = 0;
+        bool bold = false, italic = false, underline = false;
+        bool operator==(const FontKey &) const = default;
+    };
+
     std::unique_ptr<QPagedPaintDevice> m_device;
     QPrinter *m_printer = nullptr; // m_device, when it is a system printer
     QString m_file;
     double m_dotsPerInch;
     QPainter m_painter;
+    FontKey m_fontKey;
+    bool m_fontSet = false;
+    QFont m_font;
+    double m_ascent = 0;
 };

@@ -220,7 +220,8 @@ TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledForNow)
     Main *main = apri({QStringLiteral("Ord03")});
     EXPECT_TRUE(child<QPushButton>(main, "Command3")->isEnabled());
     EXPECT_TRUE(item(main, "mnugestord")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(main, "Command10")->isEnabled());
+    // The price changes' window is built.
+    EXPECT_TRUE(child<QPushButton>(main, "Command10")->isEnabled());
     EXPECT_FALSE(item(main, "mnacqconinv")->isEnabled());
     // The price-list update, the order-server check, the program update and the manual are built.
     for (const char *name : {"mnupcsart", "agsw", "sca_vund"})

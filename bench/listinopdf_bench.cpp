@@ -1,0 +1,98 @@
+// The printable price list of a 100,000-article catalogue printed to PDF with its group index:
+// the time of the whole print and the memory along it (pages are streamed, not held, so the
+// resident size stays flat from the first tenth of the list to its end).
+//   listinopdf_bench [--articoli N]
+#include "listinodemo.h"
+
+#include "database/schema.h"
+#include "platform/db/database.h"
+#include "platform/print/printer.h"
+#include "printing/listino.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+[[noreturn]] void fail(const QString &what)
+{
+    std::fprintf(stderr, "listinopdf_bench: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+// Resident memory in MiB, from the kernel's status of this process.
+double residenteMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    listinodemo::Options options;
+    options.articoli = 100000;
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args.at(0) == QLatin1String("--articoli"))
+        options.articoli = args.at(1).toInt();
+    else if (!args.isEmpty())
+        fail(QStringLiteral("usage: listinopdf_bench [--articoli N]"));
+
+    QTemporaryDir dir;
+    const QString dati = dir.filePath(QStringLiteral("dati.db"));
+    if (!schema::createDatabase(dati, schema::Kind::Main))
+        fail(QStringLiteral("cannot create the database"));
+    Database db;
+    if (!db.open(dati))
+        fail(QStringLiteral("cannot open the database"));
+    // The printable list comes by merchandise group, as the distributor sends it.
+    QStringList righe = listinodemo::righe(options);
+    std::stable_sort(righe.begin(), righe.end(),
+                     [](const QString &a, const QString &b) { return a.mid(147, 3) < b.mid(147, 3); });
+    const QString lista = dir.filePath(QStringLiteral("lisdrave.txt"));
+    if (!textfile::writeLines(lista, righe))
+        fail(QStringLiteral("cannot write the list"));
+    righe.clear();
+    righe.squeeze();
+
+    const QString pdf = dir.filePath(QStringLiteral("listino.pdf"));
+    const double prima = residenteMiB();
+    double aUnDecimo = 0, massimo = 0;
+    const int decimo = std::max(1, options.articoli / 10);
+    QElapsedTimer timer;
+    timer.start();
+    auto printer = Printer::open(Printer::pdfDeviceName, pdf);
+    const printing::EsitoListino esito = printing::stampaListino(*printer, db, lista, QString(), [&](int n) {
+        if (n % 1000 == 0) {
+            const double r = residenteMiB();
+            massimo = std::max(massimo, r);
+            if (n == decimo)
+                aUnDecimo = r;
+        }
+    });
+    if (!esito.ok)
+        fail(esito.errore);
+    if (!printer->endDoc())
+        fail(printer->errorString());
+    const double secondi = timer.elapsed() / 1000.0;
+    std::printf("articles printed   %d\n", esito.articoli);
+    std::printf("list pages         %d (and the index)\n", esito.pagine);
+    std::printf("PDF                %.1f MiB\n", QFileInfo(pdf).size() / 1048576.0);
+    std::printf("time               %.2f s (goal: under 10 s)\n", secondi);
+    std::printf("resident memory    %.0f MiB before, %.0f MiB at a tenth, %.0f MiB at most\n", prima,
+                aUnDecimo, massimo);
+    return 0;
+}

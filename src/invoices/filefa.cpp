@@ -1,0 +1,130 @@
+#include "invoices/filefa.h"
+
+#include "core/session.h"
+#include "platform/files/textfile.h"
+#include "platform/vb/format.h"
+#include "platform/vb/vb.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QSettings>
+
+namespace invoices {
+
+namespace {
+
+QString settingsPath(const Session &s)
+{
+    // Beside the settings database, as the servers' settings.
+    return s.local(QStringLiteral("C:\\tarvek\\partner.ini"));
+}
+
+const Partner &primoValore(int quale)
+{
+    // The values the two buttons carried; a site sets its partners' own.
+    static const Partner uno{QStringLiteral("000000000000000001"), QStringLiteral("00000000001")};
+    static const Partner due{QStringLiteral("000000000000000002"), QStringLiteral("00000000002")};
+    return quale == 2 ? due : uno;
+}
+
+// A value x 100 in a field of digits, halves away from zero; nothing when it has no room.
+std::optional<QString> centesimi(double value, int width)
+{
+    const double scaled = std::round(value * 100 * 1e6) / 1e6; // the float's noise off first
+    const double n = std::round(scaled);
+    if (n < 0 || n >= std::pow(10.0, width))
+        return std::nullopt;
+    return QString::number(static_cast<qint64>(n)).rightJustified(width, QLatin1Char('0'));
+}
+
+std::optional<QString> cifre(qint64 value, int width)
+{
+    if (value < 0 || value >= static_cast<qint64>(std::pow(10.0, width)))
+        return std::nullopt;
+    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
+
+QString aaMmGg(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyMMdd")) : QStringLiteral("000000");
+}
+
+QString codiceArticolo(const QString &code)
+{
+    const QString t = vb::trim(code);
+    bool digits = !t.isEmpty();
+    for (QChar c : t)
+        digits = digits && c.isDigit() && c.unicode() < 128;
+    if (digits) {
+        QString n = t;
+        while (n.size() > 1 && n.startsWith(QLatin1Char('0')))
+            n.remove(0, 1);
+        return vb::fixed(n, 15);
+    }
+    return vb::fixed(code, 15);
+}
+
+} // namespace
+
+Partner partner(const Session &s, int quale)
+{
+    QSettings ini(settingsPath(s), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("partner%1").arg(quale));
+    const Partner &first = primoValore(quale);
+    return {ini.value(QStringLiteral("codice_mittente"), first.codiceMittente).toString(),
+            ini.value(QStringLiteral("partita_iva"), first.partitaIva).toString()};
+}
+
+void salvaPartner(const Session &s, int quale, const Partner &values)
+{
+    QSettings ini(settingsPath(s), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("partner%1").arg(quale));
+    ini.setValue(QStringLiteral("codice_mittente"), values.codiceMittente);
+    ini.setValue(QStringLiteral("partita_iva"), values.partitaIva);
+    ini.endGroup();
+    ini.sync();
+}
+
+std::optional<QByteArray> fileFA(const TestataFA &t, std::vector<RigaFA> righe, QString *errore)
+{
+    const auto numero = cifre(t.numero, 7);
+    const auto cedi = cifre(t.codiceCedi, 8);
+    if (!numero || !cedi) {
+        *errore =
+            QStringLiteral("Attenzione ... numero fattura o codice cliente fuori misura: file non creato");
+        return std::nullopt;
+    }
+    QString out;
+    const auto record = [&out](const QString &r) {
+        out += r;
+        out += QStringLiteral("\r\n");
+    };
+    record(QStringLiteral("A") + *numero + aaMmGg(t.data) + *cedi + QStringLiteral("B") +
+           vb::fixed(t.partner.partitaIva, 11) + vb::fixed(t.partitaIva, 11) + QString(10, QLatin1Char(' ')) +
+           aaMmGg(t.scritto) + QStringLiteral("100") +
+           vb::fixed(vb::fixed(t.partner.codiceMittente, 18), 54));
+    std::stable_sort(righe.begin(), righe.end(), [](const RigaFA &a, const RigaFA &b) {
+        return a.numero != b.numero ? a.numero < b.numero : a.bns < b.bns;
+    });
+    for (const RigaFA &r : righe) {
+        const auto quantita = centesimi(r.quantita, 11);
+        const auto costo = centesimi(r.costo, 11);
+        const auto iva = cifre(static_cast<qint64>(r.iva) * 100, 4);
+        const auto prezzo = centesimi(r.prezzo, 11);
+        if (!quantita || !costo || !iva || !prezzo) {
+            *errore = QStringLiteral(
+                          "Attenzione ... la riga %1 (EAN %2) ha una quantità, un costo, un'IVA o un prezzo "
+                          "negativo o troppo grande: file non creato")
+                          .arg(r.bns)
+                          .arg(vb::trim(r.ean));
+            return std::nullopt;
+        }
+        record(QStringLiteral("B") + *numero + codiceArticolo(r.codiceFornitore) + vb::fixed(r.ean, 13) +
+               *quantita + QStringLiteral("0000001") + *quantita + *costo + *iva + *prezzo +
+               QStringLiteral("1") + vb::fixed(r.descrizione, 25) + QStringLiteral(" "));
+    }
+    record(QStringLiteral("C") + *numero + QString(110, QLatin1Char('0')));
+    return textfile::toCp1252(out);
+}
+
+} // namespace invoices

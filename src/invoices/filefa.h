@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <vector>
+
+class Session;
+
+// The back-office invoice file "FAnnnnnnn.TXT": a record A, a record B per line, a record C, each
+// of 118 characters and CR LF, in the Windows code page.
+namespace invoices {
+
+// A partner firm on whose behalf the file is written: its sender code (18 characters) and VAT
+// number (11 digits). Installation settings, each with its first value.
+struct Partner
+{
+    QString codiceMittente;
+    QString partitaIva;
+};
+// 1: "Elabora", 2: "Elabora(Rode Gualtresi)".
+Partner partner(const Session &session, int quale);
+void salvaPartner(const Session &session, int quale, const Partner &values);
+
+struct TestataFA
+{
+    qint32 numero = 0;
+    QDate data;
+    qint32 codiceCedi = 0;
+    QString partitaIva; // the shop's
+    QDate scritto;      // the day the file is written
+    Partner partner;
+};
+
+// One invoice line as the file takes it.
+struct RigaFA
+{
+    qint32 numero = 0, bns = 0; // the order of the records B
+    QString codiceFornitore, ean, descrizione;
+    double quantita = 0;
+    double costo = 0;
+    int iva = 0;
+    double prezzo = 0;
+};
+
+// The whole file, records B ordered by invoice number and line; nothing (with the message naming
+// the line) when a value has no room in its field: a negative value (a credit line) or too many digits.
+std::optional<QByteArray> fileFA(const TestataFA &testata, std::vector<RigaFA> righe, QString *errore);
+
+} // namespace invoices

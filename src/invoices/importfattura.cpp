@@ -1,0 +1,194 @@
+#include "invoices/importfattura.h"
+
+#include "invoices/prezzi.h"
+#include "platform/db/database.h"
+#include "platform/files/textfile.h"
+#include "platform/vb/dates.h"
+#include "platform/vb/vb.h"
+
+#include <QFileInfo>
+
+namespace invoices {
+
+EsitoScansione scansiona(Database &db, Fornitore fornitore, const QString &fileLocale,
+                         const QString &nomeFile)
+{
+    EsitoScansione esito;
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM fatsorv"));
+    TextFileReader in;
+    if (!in.open(fileLocale)) {
+        esito.errore =
+            QStringLiteral("Attenzione ... il file ") + nomeFile + QStringLiteral(" non si può leggere");
+        tx.commit();
+        return esito;
+    }
+    // Each scan starts afresh: the invoice in hand before plays no part.
+    qint32 corrente = 0;
+    qint32 annoCorrente = 0;
+    QString line;
+    while (in.readLine(line)) {
+        if (vb::trim(line).isEmpty())
+            continue; // an empty line (the end of many files) names no invoice
+        Testata t;
+        if (fornitore == Fornitore::Dravonelli) {
+            const auto n = numeroDaNomeFile(nomeFile);
+            if (!n) {
+                esito.errore = QStringLiteral("Attenzione .... File non corretto");
+                esito.fatture.clear();
+                db.exec(QStringLiteral("DELETE FROM fatsorv"));
+                break;
+            }
+            const auto d = dataDrave(line);
+            if (!d) {
+                esito.errore = QStringLiteral("Attenzione !!! Data fattura non corretta ...");
+                break;
+            }
+            t = {*n, *d};
+        } else {
+            QString what;
+            const auto v = testataVermot(line, &what);
+            if (!v) {
+                esito.errore = what == QLatin1String("numero")
+                                   ? QStringLiteral("Attenzione .... File non corretto")
+                                   : QStringLiteral("Attenzione !!! Data fattura non corretta ...");
+                if (what == QLatin1String("numero")) {
+                    esito.fatture.clear();
+                    db.exec(QStringLiteral("DELETE FROM fatsorv"));
+                }
+                break;
+            }
+            t = *v;
+        }
+        if (t.numero == corrente && t.data.year() == annoCorrente)
+            continue;
+        corrente = t.numero;
+        annoCorrente = t.data.year();
+        const bool presente =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM fatsorv WHERE anno = ? AND numero = ?"),
+                      {t.data.year(), t.numero})
+                .toInt() > 0;
+        if (presente)
+            continue;
+        db.exec(QStringLiteral("INSERT INTO fatsorv (anno, numero, dataor, tipo) VALUES (?, ?, ?, 'F')"),
+                {t.data.year(), t.numero, vb::toDbText(t.data)});
+        esito.fatture.push_back(t);
+    }
+    tx.commit();
+    return esito;
+}
+
+namespace {
+
+QVariant singolo(double v)
+{
+    return vb::toSingle(v);
+}
+
+QString testo(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+EsitoImport importa(Database &db, const QString &fileLocale, const FatturaInMano &fattura)
+{
+    EsitoImport esito;
+    if (fattura.numero == 0) {
+        esito.errore = QStringLiteral("ATTENZIONE !!!. Selezionare il Numero Fattura Fornitore...");
+        return esito;
+    }
+    TextFileReader in;
+    if (QFileInfo(fileLocale).isDir() || !in.open(fileLocale)) {
+        esito.errore = QStringLiteral("Attenzione !!! Devi prima selezionare il file ...");
+        return esito;
+    }
+    const bool vermot = fattura.fornitore == Fornitore::Vermot;
+    const QString desfor = vb::left(vb::fixed(fattura.descrizioneFornitore, 45), 35);
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM variatil"));
+    QString line;
+    int bns = 0;
+    while (in.readLine(line)) {
+        const LetturaRiga l = vermot ? leggiRigaVermot(line) : leggiRigaDrave(line);
+        if (!l.errore.isEmpty()) {
+            esito.errore = QStringLiteral("Attenzione ... riga %1 del file non corretta: %2 ")
+                               .arg(in.lineNumber())
+                               .arg(l.errore) +
+                           QStringLiteral("\nLa fattura non è stata importata.");
+            return esito; // rolled back
+        }
+        if (!l.riga)
+            continue;
+        const RigaFattura &r = *l.riga;
+        if (vermot && r.numero != fattura.numero)
+            continue; // a line of another invoice of the same file
+        qint32 codart = 0;
+        Currency precedente;
+        QString gruppo, sottogruppo, offerta;
+        Currency prezzoOfferta;
+        if (const auto ean = db.seek(QStringLiteral("codean"), QStringLiteral("keyean"), {r.ean})) {
+            codart = ean->value(QStringLiteral("codare")).toInt();
+            if (const auto a = db.seek(QStringLiteral("articolo"), QStringLiteral("primary"), {codart})) {
+                if (!a->value(QStringLiteral("przart")).isNull())
+                    precedente = Currency::fromDouble(a->value(QStringLiteral("przart")).toDouble());
+                gruppo = testo(a->value(QStringLiteral("desgru")));
+                sottogruppo = testo(a->value(QStringLiteral("dessot")));
+                const QVariant off = a->value(QStringLiteral("przoff"));
+                if (!off.isNull() && off.toDouble() > 0) {
+                    offerta = QStringLiteral("IN OFFERTA");
+                    prezzoOfferta = Currency::fromDouble(off.toDouble());
+                }
+            }
+        } else {
+            offerta = QStringLiteral("NUOVO***");
+        }
+        if (r.costo == Currency()) {
+            esito.costiZero << in.lineNumber();
+            if (offerta.isEmpty())
+                offerta = notaCostoZero;
+        }
+        const Currency prezzo = prezzoPubblico(r.costo, r.iva);
+        const double perc = variazione(r.costo, precedente);
+        ++bns;
+        gruppo = vb::left(gruppo, 20);
+        sottogruppo = vb::left(sottogruppo, 20);
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO variatil (codart, desart, umart, ea1art, ea2art, przart, imbart, ivart, fl1art, "
+                "fl2art, fl3art, desfor, desgru, dessot, colli, tipges, tipart, przvec, perc, prezpub, "
+                "prezpubv, "
+                "codafo, offerta, prezoff, przlis, \"quantità\", ricart, rica, codfor, bns, numero) "
+                "VALUES (?, ?, 'PZ', ?, ?, ?, ?, ?, '0', '0', 'S', ?, ?, ?, ?, 'M', 'S', ?, ?, ?, 0, ?, ?, "
+                "?, 0, "
+                "?, 0, 30, ?, ?, ?)"),
+            {codart,
+             r.descrizione,
+             r.ean,
+             vermot ? QVariant() : QVariant(QString()),
+             singolo(r.costo.toDouble()),
+             r.imballo,
+             r.iva,
+             desfor,
+             gruppo.isEmpty() ? QStringLiteral(".") : gruppo,
+             sottogruppo.isEmpty() ? QStringLiteral(".") : sottogruppo,
+             vb::cLng(r.quantita),
+             singolo(precedente.toDouble()),
+             singolo(perc),
+             singolo(prezzo.toDouble()),
+             r.codiceFornitore,
+             offerta,
+             singolo(prezzoOfferta.toDouble()),
+             singolo(r.quantita),
+             fattura.codiceFornitore,
+             bns,
+             fattura.numero});
+    }
+    tx.commit();
+    esito.ok = true;
+    esito.righe = bns;
+    return esito;
+}
+
+} // namespace invoices

@@ -1,0 +1,329 @@
+#include "printing/listino.h"
+
+#include "platform/db/database.h"
+#include "platform/files/textfile.h"
+#include "platform/print/printer.h"
+#include "platform/vb/dates.h"
+#include "platform/vb/vb.h"
+#include "printing/tablepage.h"
+
+namespace printing {
+
+namespace {
+
+QString col(const QString &line, int start, int length)
+{
+    return vb::fixed(vb::mid(line, start, length), length);
+}
+
+bool soloCifre(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (!c.isDigit() || c.unicode() > 127)
+            return false;
+    return true;
+}
+
+const Griglia &griglia()
+{
+    static const Griglia g{{5, 35, "Codice"},     {35, 185, " Descrizione"}, {185, 200, "UM"},
+                           {200, 220, "Imb."},    {220, 235, "Iva"},         {235, 285, "Prz.Vendita"},
+                           {285, 330, "Barcode"}, {330, 345, "q.1"},         {345, 360, "q.2"},
+                           {360, 375, "q.3"},     {375, 390, "q.4"},         {390, 425, "PV.Cons."},
+                           {425, 445, "Mar."}};
+    return g;
+}
+
+constexpr double Fondo = 600;
+
+QString parolaTipo(const QString &filtro)
+{
+    if (filtro == QLatin1String("1"))
+        return QStringLiteral("FOOD SECCHI");
+    if (filtro == QLatin1String("2"))
+        return QStringLiteral("FOOD FRESCHI");
+    if (filtro == QLatin1String("3"))
+        return QStringLiteral("NON FOOD");
+    if (filtro == QLatin1String("0"))
+        return QStringLiteral("SURGELATI");
+    return {};
+}
+
+class Stampa
+{
+public:
+    Stampa(Printer &p, Database &db, QString filtro, QDate dal, QDate al)
+        : m_p(p), m_db(db), m_filtro(std::move(filtro)), m_dal(dal), m_al(al),
+          m_pagina(p, {450, 650, 0, Fondo}, [this] { testap(); }),
+          m_indice(p, {450, 650, 0, Fondo}, [this] { testai(); })
+    {}
+
+    void inizia() { m_pagina.inizia(); }
+
+    void articolo(const RigaListino &r, bool nuovoGruppo)
+    {
+        if (nuovoGruppo)
+            intestazioneGruppo(r);
+        const double y = m_p.currentY();
+        m_p.setFontBold(r.offerta);
+        m_p.setFontSize(8);
+        m_pagina.testo(7, y + 3, r.codice);
+        m_p.setFontSize(10);
+        m_pagina.testo(42, y + 3, r.descrizione);
+        if (r.offerta) {
+            m_p.setFontBold(true);
+            m_pagina.testo(237, y + 17, QStringLiteral("Offerta Speciale"), true);
+        }
+        m_pagina.testo(187, y + 5, r.unita);
+        m_pagina.testo(202, y + 5, r.imballo);
+        m_pagina.testo(222, y + 5, r.iva);
+        m_p.setFontSize(12);
+        m_pagina.testo(237, y + 5, QStringLiteral("€ ") + r.prezzo.format(QStringLiteral("#,##0.0000")));
+        m_p.setFontSize(10);
+        m_p.setFontBold(false);
+        m_pagina.testo(287, y + 2, r.barcode);
+        m_p.setFontName(QStringLiteral("Palatino linotype"));
+        m_p.setFontSize(12);
+        m_pagina.riga(griglia(), y, y + 17);
+        m_p.setCurrentY(y + 17);
+        m_pagina.rigaFatta();
+    }
+
+    void indice()
+    {
+        QSqlQuery q =
+            m_db.exec(QStringLiteral("SELECT gruppo, descrizione, pagine FROM indice ORDER BY rowid"));
+        bool primo = true;
+        qint64 precedente = 0;
+        double l = 0;
+        while (q.next()) {
+            const qint64 gruppo = q.value(0).toLongLong();
+            if (primo) {
+                m_indice.nuovaPagina();
+                l = m_p.currentY();
+            } else if (gruppo == precedente) {
+                continue;
+            }
+            if (!primo && m_indice.pienaPerAltezza()) {
+                m_indice.nuovaPagina();
+                l = m_p.currentY();
+            }
+            primo = false;
+            precedente = gruppo;
+            l += 20;
+            m_p.setFontBold(true);
+            m_indice.testo(10, l,
+                           QStringLiteral("Gruppo   ") + numeroStampa(gruppo) + QStringLiteral("  ") +
+                               q.value(1).toString());
+            m_indice.testo(370, l, QStringLiteral("Pag."));
+            m_indice.testo(400, l, numeroStampa(q.value(2).toLongLong()), true);
+            m_p.setFontBold(false);
+        }
+    }
+
+    int pagine() const { return m_numero; }
+
+private:
+    void testap()
+    {
+        ++m_numero;
+        m_p.setDrawWidth(3);
+        m_p.setFontName(QStringLiteral("times new roman"));
+        m_p.setFontSize(10);
+        m_p.setCurrentX(10);
+        m_p.setCurrentY(5);
+        const QString tipo = parolaTipo(m_filtro);
+        const QString data = QStringLiteral("dd/MM/yyyy");
+        m_pagina.cella(5, 10, 100, 30);
+        m_pagina.cella(100, 10, 390, 30);
+        m_p.setFontSize(14);
+        m_p.setFontBold(true);
+        m_pagina.testo(105, 15,
+                       QStringLiteral("Listino ") + tipo + QStringLiteral(" valido dal ") +
+                           m_dal.toString(data) + QStringLiteral(" al ") + m_al.toString(data),
+                       true);
+        m_pagina.cella(390, 10, 445, 30);
+        m_p.setFontSize(10);
+        m_pagina.testo(400, 15, QStringLiteral("Pag. ") + numeroStampa(m_numero), true);
+        m_p.print();
+        m_p.setFontBold(false);
+        m_p.setFontSize(10);
+        const double t = m_p.currentY();
+        m_p.setFontBold(true);
+        m_pagina.intestazioneColonne(griglia(), t, t + 12);
+        m_p.print();
+        m_p.setFontBold(false);
+        m_p.setDrawWidth(1);
+    }
+
+    void testai()
+    {
+        m_p.setDrawWidth(3);
+        m_p.setFontName(QStringLiteral("times new roman"));
+        m_p.setFontSize(10);
+        m_p.setFontBold(false);
+        m_indice.cella(5, 10, 100, 30);
+        m_indice.testo(7, 15, QStringLiteral("Listino: "), true);
+        m_indice.cella(100, 10, 390, 30);
+        m_p.setFontSize(14);
+        m_p.setFontBold(true);
+        m_indice.testo(125, 15, QStringLiteral("INIDICE DEI GRUPPI E SOTTOGRUPPI"));
+        m_indice.cella(390, 10, 445, 30);
+        m_p.setFontSize(10);
+        m_indice.testo(400, 15, QStringLiteral("."), true);
+        m_p.print();
+        m_p.setFontBold(false);
+        m_p.setDrawWidth(1);
+    }
+
+    void intestazioneGruppo(const RigaListino &r)
+    {
+        if (m_pagina.pienaPerAltezza())
+            m_pagina.nuovaPagina();
+        m_db.exec(
+            QStringLiteral("INSERT INTO indice (gruppo, sottogruppo, descrizione, descrizioneb, pagine) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {r.gruppo, r.sottogruppo, r.gruppoDescrizione, r.sottogruppoDescrizione, m_numero});
+        m_p.setFontSize(14);
+        m_p.setFontBold(true);
+        const double y = m_p.currentY();
+        m_pagina.testo(7, y + 2,
+                       QStringLiteral("Gruppo :   ") + numeroStampa(r.gruppo) + QStringLiteral("  ") +
+                           r.gruppoDescrizione);
+        m_pagina.cella(5, y, 445, y + 15);
+        m_p.setCurrentY(y + 15);
+    }
+
+    Printer &m_p;
+    Database &m_db;
+    QString m_filtro;
+    QDate m_dal, m_al;
+    PaginaTabella m_pagina;
+    PaginaTabella m_indice;
+    int m_numero = 0;
+};
+
+} // namespace
+
+QString numeroStampa(qint64 n)
+{
+    return (n < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::number(n < 0 ? -n : n) +
+           QLatin1Char(' ');
+}
+
+QString codiceTipo(int scelta)
+{
+    switch (scelta) {
+    case 0:
+        return QStringLiteral("0");
+    case 1:
+    case 2:
+    case 3:
+        return QString::number(scelta);
+    default:
+        return {};
+    }
+}
+
+std::optional<RigaListino> leggiRigaListino(const QString &line, QString *errore)
+{
+    RigaListino r;
+    r.codice = col(line, 1, 9);
+    r.descrizione = col(line, 10, 30);
+    r.unita = col(line, 40, 2);
+    r.imballo = col(line, 42, 3);
+    r.iva = col(line, 45, 2);
+    const QString prezzo = vb::trim(col(line, 47, 7));
+    if (!soloCifre(prezzo)) {
+        if (errore)
+            *errore = QStringLiteral("prezzo \"%1\" non numerico").arg(col(line, 47, 7));
+        return std::nullopt;
+    }
+    r.prezzo = Currency::fromScaled(prezzo.toLongLong(), 4);
+    r.barcode = col(line, 54, 13);
+    r.gruppoDescrizione = col(line, 67, 20);
+    r.sottogruppoDescrizione = col(line, 87, 20);
+    r.gruppo = vb::cLng(vb::val(col(line, 148, 3)));
+    r.sottogruppo = vb::cLng(vb::val(col(line, 150, 3)));
+    r.validoDal = col(line, 154, 10);
+    r.validoAl = col(line, 164, 10);
+    for (const QString &d : {r.validoDal, r.validoAl})
+        if (!vb::isDate(vb::trim(d))) {
+            if (errore)
+                *errore = QStringLiteral("data di validità \"%1\" non corretta").arg(d);
+            return std::nullopt;
+        }
+    r.tipo = col(line, 182, 1).at(0);
+    r.offerta = col(line, 202, 1) == QLatin1String("*");
+    return r;
+}
+
+EsitoListino stampaListino(Printer &printer, Database &dati, const QString &fileLocale,
+                           const QString &filtroTipo, const std::function<void(int)> &contatore)
+{
+    EsitoListino esito;
+    TextFileReader in;
+    if (!in.open(fileLocale)) {
+        esito.errore =
+            QStringLiteral("Attenzione ... il file %1 non esiste o non si può leggere").arg(fileLocale);
+        return esito;
+    }
+    // First pass: the validity dates (the last line's) and every line checked.
+    QString line;
+    while (in.readLine(line)) {
+        if (vb::trim(line).isEmpty())
+            continue;
+        QString perche;
+        const auto r = leggiRigaListino(line, &perche);
+        if (!r) {
+            esito.errore = QStringLiteral("Attenzione ... riga %1 del listino non corretta: %2")
+                               .arg(in.lineNumber())
+                               .arg(perche);
+            return esito;
+        }
+        esito.dal = *vb::cDate(vb::trim(r->validoDal));
+        esito.al = *vb::cDate(vb::trim(r->validoAl));
+    }
+    in.close();
+
+    Transaction tx(dati);
+    dati.exec(QStringLiteral("DELETE FROM indice"));
+    Stampa stampa(printer, dati, filtroTipo, esito.dal, esito.al);
+    stampa.inizia();
+    if (!in.open(fileLocale)) {
+        esito.errore = QStringLiteral("Attenzione ... il file %1 non si può leggere").arg(fileLocale);
+        return esito;
+    }
+    QString codicePrima;
+    QString gruppoPrima;
+    bool primo = true;
+    while (in.readLine(line)) {
+        if (vb::trim(line).isEmpty())
+            continue;
+        const auto r = leggiRigaListino(line);
+        if (!r)
+            continue; // checked in the first pass; a file changed since is not printed half-read
+        const bool stampabile =
+            (filtroTipo.isEmpty() || QString(r->tipo) == filtroTipo) && r->codice != codicePrima;
+        codicePrima = r->codice;
+        if (!stampabile)
+            continue;
+        const bool nuovoGruppo = primo || r->gruppoDescrizione != gruppoPrima;
+        primo = false;
+        gruppoPrima = r->gruppoDescrizione;
+        ++esito.articoli;
+        stampa.articolo(*r, nuovoGruppo);
+        if (contatore)
+            contatore(esito.articoli);
+    }
+    in.close();
+    esito.pagine = stampa.pagine();
+    stampa.indice();
+    tx.commit();
+    esito.ok = true;
+    return esito;
+}
+
+} // namespace printing

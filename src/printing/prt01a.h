@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/ui/form.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Session;
+
+// prt01a "Stampanti": prints the inventory of the year and month typed.
+class prt01a : public Form
+{
+    Q_OBJECT
+public:
+    explicit prt01a(Session &session, QWidget *parent = nullptr);
+
+    void stampa();
+
+private:
+    Session &m_session;
+    QLineEdit *m_annow = nullptr;
+    QLineEdit *m_mesew = nullptr;
+    QPushButton *m_command1 = nullptr;
+    QLabel *m_label1 = nullptr;
+};
