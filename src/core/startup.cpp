@@ -205,6 +205,7 @@ bool run(Session &session, MainWindowState &state)
     try {
         schemaupgrade::inserisco_nuovi_campi(s.dati);
         schemaupgrade::chiaveEanconv(s.dati);
+        schemaupgrade::indiciListino(s.dati);
         // A new shop starts from a complete record, to be filled in its own window.
         if (nuovo)
             s.dati.insert(QStringLiteral("clienti"), settings::negozioNuovo());

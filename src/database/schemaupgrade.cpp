@@ -2,6 +2,8 @@
 
 #include "platform/db/database.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QSet>
 
@@ -260,6 +262,44 @@ bool chiaveEanconv(Database &db)
         return false;
     db.exec(QStringLiteral("CREATE UNIQUE INDEX eanconv_chiave ON eanconv (codfor, ean)"));
     return true;
+}
+
+QStringList indiciListino(Database &db)
+{
+    struct Indice
+    {
+        const char *nome;
+        const char *tabella;
+        QStringList campi;
+        const char *definizione;
+    };
+    static const Indice indici[] = {
+        {"articolo_desart", "articolo", {"desart"}, "articolo (desart)"},
+        {"articolo_gruppo", "articolo", {"desgru", "desart"}, "articolo (desgru, desart)"},
+        {"articolo_albero", "articolo", {"tipges", "desgru", "dessot"}, "articolo (tipges, desgru, dessot)"},
+        {"articolo_ord", "articolo", {"codart", "quantiuo"}, "articolo (codart) WHERE quantiuo <> 0"},
+        {"articolo_quantita", "articolo", {"codart", "colli"}, "articolo (codart) WHERE colli > 0"},
+        {"movimenti_nonInviate",
+         "movimenti",
+         {"bannoc", "bnumer", "bns", "bflag3"},
+         "movimenti (bannoc, bnumer, bns) WHERE bflag3 = 0"},
+    };
+    QStringList creati;
+    for (const Indice &i : indici) {
+        const QString nome = QString::fromLatin1(i.nome);
+        const QString tabella = QString::fromLatin1(i.tabella);
+        if (db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {nome}))
+            continue;
+        const QStringList campi = db.fields(tabella);
+        const bool completa = std::all_of(i.campi.begin(), i.campi.end(), [&](const QString &c) {
+            return campi.contains(c, Qt::CaseInsensitive);
+        });
+        if (!completa)
+            continue;
+        db.exec(QStringLiteral("CREATE INDEX %1 ON %2").arg(nome, QString::fromLatin1(i.definizione)));
+        creati << nome;
+    }
+    return creati;
 }
 
 } // namespace schemaupgrade

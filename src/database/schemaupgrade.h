@@ -30,4 +30,8 @@ QStringList inserisco_nuovi_campi(Database &db);
 // True when the key is there afterwards.
 bool chiaveEanconv(Database &db);
 
+// The indexes that keep the price list fast, added to a database made before them when its
+// tables have the columns. Returns the names of the indexes it created.
+QStringList indiciListino(Database &db);
+
 } // namespace schemaupgrade

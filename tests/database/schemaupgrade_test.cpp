@@ -228,3 +228,28 @@ TEST_F(SchemaUpgradeTest, ClosedDatabaseFailsWithoutChanges)
 }
 
 } // namespace
+
+namespace {
+
+// A database made before the price list's indexes gets them at start-up; one whose tables lack a
+// column gets only the indexes it can hold, and a second run creates nothing.
+TEST_F(SchemaUpgradeTest, PriceListIndexesAreAddedToAnOlderDatabase)
+{
+    openBase();
+    const QStringList tutti{"articolo_desart", "articolo_gruppo",   "articolo_albero",
+                            "articolo_ord",    "articolo_quantita", "movimenti_nonInviate"};
+    for (const QString &nome : tutti)
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(nome));
+    EXPECT_EQ(schemaupgrade::indiciListino(db), tutti);
+    EXPECT_EQ(db.indexColumns(QStringLiteral("articolo"), QStringLiteral("gruppo")),
+              (QStringList{"desgru", "desart"}));
+    EXPECT_TRUE(schemaupgrade::indiciListino(db).isEmpty());
+}
+
+TEST_F(SchemaUpgradeTest, PriceListIndexesSkipTablesWithoutTheirColumns)
+{
+    openWith(QStringLiteral("CREATE TABLE articolo (codart INTEGER, desart TEXT);"));
+    EXPECT_EQ(schemaupgrade::indiciListino(db), QStringList{"articolo_desart"});
+}
+
+} // namespace
