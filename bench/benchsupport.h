@@ -6,10 +6,12 @@
 #include "core/session.h"
 
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <stdexcept>
+#include <vector>
 
 namespace benchsupport {
 
@@ -39,6 +41,27 @@ inline std::unique_ptr<Session> openSession(const GeneratedDatabase &data)
     return session;
 }
 
+// What the benchmarks set up once; destroyed before the application, whose objects (databases,
+// windows) they hold.
+inline std::vector<std::function<void()>> &teardowns()
+{
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+template <typename T> T &fixture()
+{
+    static T *shared = nullptr;
+    if (!shared) {
+        shared = new T;
+        teardowns().push_back([] {
+            delete shared;
+            shared = nullptr;
+        });
+    }
+    return *shared;
+}
+
 inline int run(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -48,6 +71,9 @@ inline int run(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (auto it = teardowns().rbegin(); it != teardowns().rend(); ++it)
+        (*it)();
+    teardowns().clear();
     return 0;
 }
 

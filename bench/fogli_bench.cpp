@@ -48,7 +48,7 @@ struct Fixture
 
 void BM_ImportaFoglio(benchmark::State &state)
 {
-    static Fixture f;
+    Fixture &f = benchsupport::fixture<Fixture>();
     fogli::Richiesta r;
     r.percorso = f.foglio;
     r.mostrato = f.foglio;

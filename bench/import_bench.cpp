@@ -66,7 +66,7 @@ struct Fixture
 
 Fixture &fixture()
 {
-    static Fixture f;
+    Fixture &f = benchsupport::fixture<Fixture>();
     return f;
 }
 

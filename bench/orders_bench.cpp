@@ -26,7 +26,7 @@ struct Ambiente
 
 Ambiente &ambiente()
 {
-    static Ambiente a;
+    Ambiente &a = benchsupport::fixture<Ambiente>();
     if (a.session)
         return a;
     a.data = std::make_unique<benchsupport::GeneratedDatabase>();

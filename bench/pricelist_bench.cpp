@@ -20,7 +20,7 @@ struct Listino
 
 Listino &listino()
 {
-    static Listino l;
+    Listino &l = benchsupport::fixture<Listino>();
     if (l.session)
         return l;
     l.data = std::make_unique<benchsupport::GeneratedDatabase>();

@@ -87,7 +87,7 @@ struct Fixture
 
 void BM_ImportOfferte(benchmark::State &state)
 {
-    static Fixture f;
+    Fixture &f = benchsupport::fixture<Fixture>();
     for (auto _ : state) {
         double ricarico = 0;
         const promozioni::EsitoImport e = promozioni::elabora(f.db, f.offerte, f.adesioni, ricarico);

@@ -25,7 +25,7 @@ struct Catalogo
 // One catalogue for every benchmark of the run.
 Catalogo &catalogo()
 {
-    static Catalogo c;
+    Catalogo &c = benchsupport::fixture<Catalogo>();
     if (c.db.isOpen())
         return c;
     c.data = std::make_unique<benchsupport::GeneratedDatabase>();

@@ -23,7 +23,7 @@ struct Ambiente
 // Order numbers 1-100 hold 50 lines each, order 101 holds 500.
 Ambiente &ambiente()
 {
-    static Ambiente a;
+    Ambiente &a = benchsupport::fixture<Ambiente>();
     if (a.session)
         return a;
     a.data = std::make_unique<benchsupport::GeneratedDatabase>();
