@@ -10,10 +10,14 @@
 
 class Database;
 
-// The import that turns a reading file into a new order: the header (state "I") and one order
-// line per reading whose article is in the catalogue, all in one durable transaction; the reading
-// file is renamed aside before it is read and deleted only after the commit; the readings whose article is
-// missing come back as a list.
+namespace orders {
+struct Line;
+}
+
+// The import that turns a reading source into orders: the readings of the layout, each looked up
+// by the layout's ladder, written by the job's order target in one durable transaction. A reading
+// file that the deletion rule takes is set aside before it is read and deleted only after the
+// commit; the readings that give no line come back as lists.
 namespace terminals {
 
 // The header values of the new order.
@@ -27,11 +31,55 @@ struct OrderTarget
     QString codlis;
 };
 
-enum class DeletionRule
+// What happens to the reading source after a complete import.
+struct DeletionRule
 {
-    DeleteFileRead,
-    Keep
+    QString name;
+    bool takesFile = true; // set aside before reading, deleted after the commit
+    bool operator==(const DeletionRule &other) const { return takesFile == other.takesFile; }
+
+    static const DeletionRule DeleteFileRead;
+    static const DeletionRule Keep; // a terminal program's database, a workbook that stays
 };
+
+// The rows a source gives, or why it gives none.
+struct SourceRows
+{
+    enum class Status
+    {
+        Read,
+        Missing,
+        Failed
+    };
+    Status status = Status::Failed;
+    std::vector<Record> rows;
+    QString error;
+};
+
+// A reading source: the rows of the file at a local path, as the layout asks for them.
+struct ReadingSource
+{
+    QString name;
+    std::function<SourceRows(const QString &localPath, const Tracciato &layout)> read;
+};
+
+// The lines the run made, ready for an order target.
+struct TargetInput
+{
+    const OrderTarget &order;
+    std::vector<orders::Line> &lines;
+    const std::vector<int> &fileLines;    // the reading-file line of each order line
+    std::function<void(int fileLine)> at; // tells which file line is being written (for failures)
+};
+struct TargetResult
+{
+    qint32 anno = 0;
+    qint32 numero = 0; // the order handed over
+    int righe = 0;
+    std::vector<qint32> others; // further orders the target made
+};
+// Writes the lines inside the import's transaction; throws on failure (the run rolls back).
+using TargetRule = Rule<TargetResult(Database &, TargetInput &)>;
 
 // Points of a run that an observer is told of (the kill test stops the run there).
 enum class ImportStage
@@ -43,11 +91,13 @@ enum class ImportStage
 struct ImportJob
 {
     const Tracciato *layout = nullptr;
-    QString localPath; // the reading file on this machine
+    QString localPath; // the reading source on this machine
     QString shownPath; // its name as messages show it
     OrderTarget order;
     DeletionRule deletion = DeletionRule::DeleteFileRead;
-    std::function<void(int)> progress; // the bar's position after each reading that moves it
+    const ReadingSource *source = nullptr; // nullptr: the text file of the layout
+    const TargetRule *target = nullptr;    // nullptr: a new order
+    std::function<void(int)> progress;     // the bar's position after each reading that moves it
     std::function<void(ImportStage)> stage;
 };
 
@@ -62,6 +112,8 @@ struct NotFound
     double quantity = 0;
     QString code; // the code as the report shows it
     int line = 0;
+    QString raw;          // the record as read
+    QString quantityText; // the quantity as read
 };
 
 struct ImportOutcome
@@ -76,6 +128,7 @@ struct ImportOutcome
     qint32 anno = 0;
     qint32 numero = 0;
     int righe = 0; // line number of the last order line written (numero_riga)
+    std::vector<qint32> others;
     std::vector<NotFound> notFound;
     // Readings left out for a zero, blank or non-numeric quantity: the user is told of them.
     std::vector<NotFound> skipped;
@@ -89,6 +142,8 @@ struct ImportOutcome
     QString failureMessage(const QString &shownPath) const;
     // The message listing the skipped readings; empty when there are none.
     QString skippedMessage() const;
+    // The message listing the readings not found, for a run that prints no report; empty when none.
+    QString notFoundMessage() const;
 };
 
 // Runs the import on the main database. Never throws.
