@@ -59,13 +59,32 @@ QString messaggio(MessageKind kind, const QString &path)
 // replaced only once the copy is complete, and the new one removed only after that.
 // False (and said) when the new readings are there but cannot be moved: importing the old file
 // would pass them over unseen.
+// Adds the lines of one file at the end of another (a line end between them when it has none).
+bool appendFile(const QString &from, const QString &to)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray added = in.readAll();
+    if (out.size() > 0) {
+        out.seek(out.size() - 1);
+        const QByteArray last = out.read(1);
+        if (last != "\n" && last != "\r" && out.write("\r\n") != 2)
+            return false;
+    }
+    out.seek(out.size());
+    return out.write(added) == added.size() && out.flush();
+}
+
 bool copiaMemorx(Session &session)
 {
     const QString ricevi = session.local(session.unita_disco + memorxRicevuti);
     if (!QFileInfo(ricevi).isFile())
         return true;
     const QString letture = session.local(session.unita_disco + memorxLetture);
-    if (files::copyReplace(ricevi, letture)) {
+    // Readings not yet imported stay: the new ones are added after them.
+    if (QFileInfo(letture).isFile() ? appendFile(ricevi, letture) : files::copyReplace(ricevi, letture)) {
         QFile::remove(ricevi);
         return true;
     }

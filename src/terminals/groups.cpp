@@ -2,7 +2,9 @@
 
 #include "terminals/engine/importprofile.h"
 #include "terminals/fixed_position/profiles.h"
+#include "terminals/forty_char/profiles.h"
 #include "terminals/label_printing/profiles.h"
+#include "terminals/record_layouts/profiles.h"
 
 namespace terminals {
 
@@ -13,6 +15,8 @@ void registerGroups(Profiles &profiles)
     registerEngineProfiles(profiles);
     fixed_position::registerProfiles(profiles);
     label_printing::registerProfiles(profiles);
+    forty_char::registerProfiles(profiles);
+    record_layouts::registerProfiles(profiles);
 }
 
 } // namespace terminals

@@ -97,6 +97,16 @@ struct WindowProfile
     ReportGate gate = ReportGate::Ask;
     std::optional<ReadingSource> source; // none: the text file
     std::optional<TargetRule> target;    // none: a new order
+    // "Ultimo ordine" usable: "Aggiunge a Ordine" adds the readings of the layout to the order
+    // that "Ultimo ordine" names, through the target.
+    struct Append
+    {
+        QString layout;
+        TargetRule target;
+    };
+    std::optional<Append> append;
+    // After the commit: "Sono stati creati Nr. " ... " Ordini dal Nr." ... " al Nr." ...
+    bool ordersMessage = false;
 };
 
 using ImportWindowProfile = WindowProfile;

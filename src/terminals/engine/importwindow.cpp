@@ -152,6 +152,11 @@ void TerminalImportWindow::buildControls()
     m_numulw = c.get<QLineEdit>("numulw");
     m_check2 = c.get<QCheckBox>("Check2");
     on(m_check2, &QCheckBox::clicked, [this] { primoLibero(); });
+    if (m_profile.append && m_check1 && m_command2) {
+        m_check1->setEnabled(true);
+        on(m_check1, &QCheckBox::clicked, [this] { ultimoOrdine(); });
+        on(m_command2, &QPushButton::clicked, [this] { aggiungeAOrdine(); });
+    }
     m_numerow = c.get<QLineEdit>("numerow");
     m_progress = c.get<QProgressBar>("ProgressBar1");
     m_progress->setRange(0, 1200);
@@ -175,6 +180,7 @@ bool TerminalImportWindow::load()
 
     QString path = m_session.unita_disco.text() + m_profile.readingFile;
     path.replace(QStringLiteral("{anno}"), QString::number(today.year()));
+    path.replace(QStringLiteral("{cartella}"), m_session.cartella_dati);
     // Reading files that an interrupted run left aside are waiting under their names again.
     try {
         files::TakenInput::settle(m_session.dati, QFileInfo(m_session.local(path)).path());
@@ -239,11 +245,33 @@ const Tracciato *TerminalImportWindow::chosenLayout() const
     return nullptr;
 }
 
+void TerminalImportWindow::ultimoOrdine()
+{
+    if (m_numulw)
+        m_session.numero_ordine = vb::cLng(vb::val(m_numulw->text()));
+    if (m_check2)
+        m_check2->setChecked(false);
+    m_command1->hide();
+    setShown(m_command2, true);
+}
+
 void TerminalImportWindow::creaNuovoOrdine()
 {
-    const Tracciato *layout = chosenLayout();
+    if (const Tracciato *layout = chosenLayout())
+        runImport(*layout, m_profile.target ? &*m_profile.target : nullptr, m_numerow->text().trimmed());
+}
+
+void TerminalImportWindow::aggiungeAOrdine()
+{
+    const Tracciato *layout = m_profile.append ? tracciato(m_profile.append->layout) : nullptr;
     if (!layout)
         return;
+    runImport(*layout, &m_profile.append->target, m_numerow->text().trimmed());
+}
+
+void TerminalImportWindow::runImport(const Tracciato &chosen, const TargetRule *target, const QString &number)
+{
+    const Tracciato *layout = &chosen;
     MessageService &messages = m_session.messages();
     const bool report = reportWanted();
     const auto date = vb::cDate(m_datorw->text());
@@ -251,7 +279,6 @@ void TerminalImportWindow::creaNuovoOrdine()
         messages.inform(m_profile.messages.missingDate);
         return;
     }
-    const QString number = m_numerow->text().trimmed();
     if (number.isEmpty() || number == u"0") {
         messages.inform(m_profile.messages.missingNumber);
         return;
@@ -260,16 +287,19 @@ void TerminalImportWindow::creaNuovoOrdine()
     m_progress->setValue(0);
     m_progress->show();
     m_command1->hide();
+    const bool appending = target && m_profile.append && target == &m_profile.append->target;
+    setShown(m_command2, false);
 
     ImportJob job;
     job.source = m_profile.source ? &*m_profile.source : nullptr;
-    job.target = m_profile.target ? &*m_profile.target : nullptr;
+    job.target = target;
     job.layout = layout;
     job.localPath = readingLocal();
     job.shownPath = m_readingFile;
     job.deletion = m_profile.deletion;
     job.order.anno = m_session.anno_ordine;
-    job.order.numero = vb::cLng(vb::val(number));
+    // Appending: the order that "Ultimo ordine" chose.
+    job.order.numero = appending ? m_session.numero_ordine : vb::cLng(vb::val(number));
     job.order.data = *date;
     job.order.cliente = m_session.codice_cliente;
     job.order.dsccliente = m_session.nome_cliente;
@@ -284,7 +314,10 @@ void TerminalImportWindow::creaNuovoOrdine()
 
     if (!outcome.done()) {
         m_progress->hide();
-        m_command1->show();
+        if (appending)
+            setShown(m_command2, true);
+        else
+            m_command1->show();
         if (outcome.status == ImportOutcome::Status::FileMissing)
             messages.inform(m_profile.messages.fileMissing, msg::Icon::Critical);
         else
@@ -307,6 +340,15 @@ void TerminalImportWindow::creaNuovoOrdine()
             msg::Icon::Critical);
     if (!outcome.skipped.empty())
         messages.inform(outcome.skippedMessage(), msg::Icon::Exclamation);
+    if (m_profile.ordersMessage && !appending) {
+        // Told after the commit, with the numbers the orders were written under.
+        const qint32 last = outcome.others.empty() ? outcome.numero : outcome.others.back();
+        messages.inform(QStringLiteral("Sono stati creati Nr. ") +
+                            QString::number(outcome.others.size() + 1) + QStringLiteral(" Ordini dal Nr.") +
+                            QString::number(outcome.numero) + QStringLiteral(" al Nr.") +
+                            QString::number(last),
+                        msg::Icon::Information);
+    }
     if (report && !outcome.notFound.empty())
         printNotFound(*layout, outcome.notFound);
     else if (!outcome.notFound.empty())

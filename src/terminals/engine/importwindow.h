@@ -38,12 +38,16 @@ public:
     void creaNuovoOrdine();
     void creoFile();
     void primoLibero();
+    // "Ultimo ordine" and "Aggiunge a Ordine", where the profile has an append.
+    void ultimoOrdine();
+    void aggiungeAOrdine();
 
 private:
     TerminalImportWindow(Session &session, const WindowProfile &profile, QWidget *parent);
     bool load();
     void buildControls();
     const Tracciato *chosenLayout() const;
+    void runImport(const Tracciato &layout, const TargetRule *target, const QString &number);
     bool reportWanted();
     void printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound);
 

@@ -192,7 +192,7 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             lines.push_back(std::move(line));
             fileLines.push_back(r.line);
         }
-        TargetInput in{job.order, lines, fileLines, [&current](int line) { current = line; }};
+        TargetInput in{job.order, lines, fileLines, [&current](int line) { current = line; }, &readings};
         const TargetRule &target = job.target ? *job.target : targets::newOrder();
         const TargetResult written = target.apply(db, in);
         current = 0;
@@ -203,6 +203,8 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         out.numero = written.numero;
         out.righe = written.righe;
         out.others = written.others;
+        if (written.notFound)
+            out.notFound = *written.notFound;
     } catch (const LineFailure &f) {
         out = ImportOutcome{};
         out.failedLine = current;

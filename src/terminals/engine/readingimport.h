@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "terminals/engine/readings.h"
 #include "terminals/engine/tracciato.h"
 
@@ -63,6 +65,21 @@ struct ReadingSource
     std::function<SourceRows(const QString &localPath, const Tracciato &layout)> read;
 };
 
+struct NotFound
+{
+    enum class Kind
+    {
+        Barcode, // no article code could be found for the code
+        Article  // the article code is not in `articolo`
+    };
+    Kind kind = Kind::Barcode;
+    double quantity = 0;
+    QString code; // the code as the report shows it
+    int line = 0;
+    QString raw;          // the record as read
+    QString quantityText; // the quantity as read
+};
+
 // The lines the run made, ready for an order target.
 struct TargetInput
 {
@@ -70,6 +87,8 @@ struct TargetInput
     std::vector<orders::Line> &lines;
     const std::vector<int> &fileLines;    // the reading-file line of each order line
     std::function<void(int fileLine)> at; // tells which file line is being written (for failures)
+    // Every reading of the run, for a target that works the readings itself (the append).
+    const std::vector<Reading> *readings = nullptr;
 };
 struct TargetResult
 {
@@ -77,6 +96,8 @@ struct TargetResult
     qint32 numero = 0; // the order handed over
     int righe = 0;
     std::vector<qint32> others; // further orders the target made
+    // The readings not found as the target judged them, when it looked them up itself.
+    std::optional<std::vector<NotFound>> notFound;
 };
 // Writes the lines inside the import's transaction; throws on failure (the run rolls back).
 using TargetRule = Rule<TargetResult(Database &, TargetInput &)>;
@@ -99,21 +120,6 @@ struct ImportJob
     const TargetRule *target = nullptr;    // nullptr: a new order
     std::function<void(int)> progress;     // the bar's position after each reading that moves it
     std::function<void(ImportStage)> stage;
-};
-
-struct NotFound
-{
-    enum class Kind
-    {
-        Barcode, // no article code could be found for the code
-        Article  // the article code is not in `articolo`
-    };
-    Kind kind = Kind::Barcode;
-    double quantity = 0;
-    QString code; // the code as the report shows it
-    int line = 0;
-    QString raw;          // the record as read
-    QString quantityText; // the quantity as read
 };
 
 struct ImportOutcome

@@ -142,12 +142,17 @@ std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &line
 ProgressCounter::ProgressCounter(const ProgressRule &rule, int lines, int readings) : m_rule(rule)
 {
     const int count = rule.base == ProgressRule::Base::Lines ? lines : readings;
-    m_step = count > 0 ? int(vb::roundHalfEven(double(rule.scale) / count)) : 0;
+    if (rule.base == ProgressRule::Base::Fixed)
+        m_step = rule.scale;
+    else
+        m_step = count > 0 ? int(vb::roundHalfEven(double(rule.scale) / count)) : 0;
 }
 
 int ProgressCounter::advance()
 {
     m_position += m_step;
+    if (m_rule.restart == ProgressRule::Restart::ShowZero)
+        return m_position > m_rule.limit ? 0 : m_position;
     if (m_position > m_rule.limit)
         m_position = m_rule.restart == ProgressRule::Restart::AtStep ? m_step : 0;
     return m_position;

@@ -138,7 +138,9 @@ TargetRule newOrderSplitByType(const std::vector<int> &types)
                 TargetResult r;
                 r.anno = in.order.anno;
                 r.righe = int(kept.size());
-                r.numero = writeNew(db, headerOf(in.order), std::move(kept), keptFileLines, in);
+                orders::Header first = headerOf(in.order);
+                first.fl1ts = QStringLiteral("1"); // the split's orders all carry the kind 1
+                r.numero = writeNew(db, first, std::move(kept), keptFileLines, in);
                 for (std::vector<orders::Line> &lines : moved) {
                     if (lines.empty())
                         continue;

@@ -119,12 +119,14 @@ struct ProgressRule
     enum class Base
     {
         Lines,
-        Readings
+        Readings,
+        Fixed // the step is the scale itself
     };
     enum class Restart
     {
         AtStep,
-        AtZero
+        AtZero,
+        ShowZero // the count goes on, the bar shows 0 once past the limit
     };
     int scale = 1200;
     Base base = Base::Lines;
