@@ -5,6 +5,9 @@
 #include "platform/files/fileops.h"
 
 #include "platform/vb/vb.h"
+#include "terminals/engine/importprofile.h"
+
+#include <algorithm>
 
 #include <QDir>
 #include <QFile>
@@ -56,13 +59,32 @@ QString messaggio(MessageKind kind, const QString &path)
 // replaced only once the copy is complete, and the new one removed only after that.
 // False (and said) when the new readings are there but cannot be moved: importing the old file
 // would pass them over unseen.
+// Adds the lines of one file at the end of another (a line end between them when it has none).
+bool appendFile(const QString &from, const QString &to)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray added = in.readAll();
+    if (out.size() > 0) {
+        out.seek(out.size() - 1);
+        const QByteArray last = out.read(1);
+        if (last != "\n" && last != "\r" && out.write("\r\n") != 2)
+            return false;
+    }
+    out.seek(out.size());
+    return out.write(added) == added.size() && out.flush();
+}
+
 bool copiaMemorx(Session &session)
 {
     const QString ricevi = session.local(session.unita_disco + memorxRicevuti);
     if (!QFileInfo(ricevi).isFile())
         return true;
     const QString letture = session.local(session.unita_disco + memorxLetture);
-    if (files::copyReplace(ricevi, letture)) {
+    // Readings not yet imported stay: the new ones are added after them.
+    if (QFileInfo(letture).isFile() ? appendFile(ricevi, letture) : files::copyReplace(ricevi, letture)) {
         QFile::remove(ricevi);
         return true;
     }
@@ -142,14 +164,13 @@ Ricerca cerca(Session &s, const Row &row)
     return r;
 }
 
-} // namespace
-
-const std::vector<Row> &rows()
+// The rows of the terminals that have no profile yet; a terminal profile takes the place of its
+// code's row (see rows()).
+const std::vector<Row> &rowsWithoutProfile()
 {
     static const std::vector<Row> table{
         {1, "DENSO", false, "\\mexalbp\\dati\\pers\\klevo\\klevo.001\\dati.dat", "trxdenso", M::A},
         {2, "COOP", false, "\\sm\\inve001.txt", "trxcoop", M::A},
-        {3, "TOPSIS", false, "\\opennet\\inputordini\\ordini.txt", "topsistemi", M::A},
         {4, "EASY", false, "\\easyretailpos\\movim.dat", "trxeasy", M::A},
         {5, "PDTIFILE", false, "\\tarvek\\PDTI.DAT*", "trxPDTI", M::A},
         {6, "VELTRIA", false, "\\e-shop\\inventario.txt", "trxveltria", M::A},
@@ -163,18 +184,15 @@ const std::vector<Row> &rows()
         {13, "LUMA", false, "\\Ftp_Kd\\ricevuti\\ORD*.*", "trxsluma", M::A},
         {14, "SYPO", false, "\\tarvek\\*.*", "trxsyp", M::A},
         {15, "ECO486", false, "", "trxmetex", M::B},
-        {16, "MOTOC", false, "\\tarvek\\dati*", "trxmotoc", M::B},
         {17, "NOVIL", false, "\\mc-bridge\\ord*.txt", "trxnovil", M::B},
         {18, "TPPOS", false, "\\tppos\\flussi\\term\\generico.dat", "trxtppos", M::B},
         {19, "DRALI", false, "\\solvane\\movim.dat", "trxdrali", M::B},
         {20, "ALFACOD", false, "\\F7400\\ordini.txt", "trxalfacod", M::B},
-        {21, "PDT3100", false, "\\PDT3100\\dati.txt", "trxpdt3100", M::B},
         {22, "MOBY", true, "", "trxmoby", M::B},
         {23, "MOBY2", false, "\\opennet\\rilevaz\\mo01001.ord", "trxmoby2", M::B},
         {24, "TORVEL", false, "\\symbol\\inventario.txt", "trxtorvel", M::B},
         {25, "TORVE2", false, "\\symbol\\ordine.txt", "trxtorvel2", M::B},
         {26, "QUIM", false, "\\tarvek\\movim.dat", "trxquim", M::A},
-        {27, "PDTCS", false, "\\PDT3100\\dati.txt", "trxpdt3100", M::B},
         {28, "GLOBUS", false, "\\Programmi\\Globus Term\\Globus Term.mdb", "trxglobus", M::B},
         {29, "HYPER", false, "\\PDT3100\\dati.txt", "trxpdt3100HY", M::B},
         {30, "PDT630", false, "\\archivio.txt", "trxpdt630", M::B},
@@ -211,6 +229,26 @@ const std::vector<Row> &rows()
         {57, "BREZZIO", false, "\\mc3000\\dati\\*.txt", "trxbrezzio", M::D},
         {58, "SASSOVEND", false, "\\tuvo\\scambio\\dati.txt", "trxsassovend", M::D},
     };
+    return table;
+}
+
+} // namespace
+
+const std::vector<Row> &rows()
+{
+    // The terminal profiles of every family, and the remaining rows, in test order.
+    static const std::vector<Row> table = [] {
+        std::vector<Row> all;
+        for (const terminals::TerminalProfile &t : terminals::profiles().terminals())
+            all.push_back({t.order, t.code, t.wholeSetting, t.path, t.window, t.message});
+        for (const Row &row : rowsWithoutProfile()) {
+            if (!terminals::terminalProfile(QLatin1String(row.code)))
+                all.push_back(row);
+        }
+        std::stable_sort(all.begin(), all.end(),
+                         [](const Row &a, const Row &b) { return a.number < b.number; });
+        return all;
+    }();
     return table;
 }
 

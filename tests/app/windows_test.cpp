@@ -31,10 +31,12 @@ protected:
         s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
         s.unita_disco = QStringLiteral("C:");
         s.codice_cliente = 1;
+        s.cartella_dati = QStringLiteral("\\tarvek\\");
         // The reading files the import windows want before they open.
         for (const terminals::ImportWindowProfile &p : terminals::importWindowProfiles()) {
             QString path = QStringLiteral("C:") + p.readingFile;
             path.replace(QStringLiteral("{anno}"), QStringLiteral("2024"))
+                .replace(QStringLiteral("{cartella}"), s.cartella_dati)
                 .replace(QLatin1Char('*'), QString());
             ts.scriviFile(path, "1234567890128;1\r\n");
         }

@@ -1,7 +1,14 @@
 #include "support/terminals_support.h"
 
+#include "core/dispatcher.h"
 #include "platform/db/database.h"
 #include "support/core_testsession.h"
+#include "terminals/engine/importwindow.h"
+#include "terminals/engine/tracciato.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <stdexcept>
 
 namespace terminalstest {
 
@@ -32,6 +39,33 @@ bool preparaNegozio(CoreTestSession &t)
     testdata::articolo(s.dati, {1001, QStringLiteral("ACQUA"), QStringLiteral("CT"), 6, 0.35, 22});
     testdata::ean(s.dati, QStringLiteral("8001234567897"), 1001);
     return true;
+}
+
+void expectDispatcherOpens(CoreTestSession &t, std::initializer_list<DispatchCase> cases)
+{
+    Session &s = t.session();
+    for (const DispatchCase &c : cases) {
+        s.tipo_terminale = QString::fromLatin1(c.tipo);
+        t.scriviFile(QString::fromLatin1(c.file), "x\r\n");
+        dispatcher::acquisizione(s);
+        auto *w = s.windows().find<terminals::TerminalImportWindow>(QString::fromLatin1(c.window));
+        ASSERT_NE(w, nullptr) << c.tipo;
+        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.caption)) << c.tipo;
+        EXPECT_EQ(w->readingFile().toLower(), QString::fromLatin1(c.file).toLower()) << c.tipo;
+        w->grab().save(t.root() + QStringLiteral("/") + QString::fromLatin1(c.window) +
+                       QStringLiteral(".png"));
+        w->close();
+        QFile::remove(t.local(QString::fromLatin1(c.file)));
+    }
+    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
+}
+
+const terminals::Tracciato &layoutNamed(const char *name)
+{
+    const terminals::Tracciato *t = terminals::tracciato(QString::fromLatin1(name));
+    if (!t)
+        throw std::runtime_error(std::string("no layout ") + name);
+    return *t;
 }
 
 int count(Database &db, const QString &table)

@@ -7,6 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
+namespace terminals {
+struct Tracciato;
+}
+
 // Helpers of the terminal import tests: reading files in the PDT3100 record layout and a shop
 // with its catalogue (written through testdata).
 namespace terminalstest {
@@ -20,6 +26,17 @@ QByteArray crlf(const QStringList &lines);
 // The session of the import window tests: drive C:, shop 1 "ALIMENTARI ROSSI" on price list 01,
 // 20 March 2024, and article 1001 with the barcode 8001234567897. False when the databases fail.
 bool preparaNegozio(CoreTestSession &t);
+
+// The terminal families' checks: a dispatcher case (terminal type, reading file written, window
+// expected, its caption), and the layout of a name (a test failure when there is none).
+struct DispatchCase
+{
+    const char *tipo, *file, *window, *caption;
+};
+// For each case: the file written, "Acquisizione" opens the window on it (grabbed to a PNG in the
+// test root), which is closed again and the file removed.
+void expectDispatcherOpens(CoreTestSession &t, std::initializer_list<DispatchCase> cases);
+const terminals::Tracciato &layoutNamed(const char *name);
 
 // Row counts and a few values of the order tables.
 int count(Database &db, const QString &table);

@@ -9,7 +9,7 @@ namespace terminals {
 
 void registerWindows(WindowRegistry &registry, Session &session)
 {
-    for (const ImportWindowProfile &profile : importWindowProfiles()) {
+    for (const WindowProfile &profile : importWindowProfiles()) {
         registry.registerFactory(profile.codeName, [&session, &profile]() -> QWidget * {
             return TerminalImportWindow::create(session, profile);
         });

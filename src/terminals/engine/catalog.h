@@ -4,7 +4,7 @@ class Session;
 class WindowRegistry;
 
 namespace terminals {
-// Registers the windows of the terminal import engine: "trxpdt3100", "trxmotoc", "topsistemi"
-// and the converter "crtpdt3100".
+// Registers the import window of every window profile of every family, and the converter
+// "crtpdt3100".
 void registerWindows(WindowRegistry &registry, Session &session);
 } // namespace terminals

@@ -1,49 +1,83 @@
 #include "terminals/engine/importprofile.h"
 
+#include "terminals/groups.h"
+
 namespace terminals {
 
-const std::vector<ImportWindowProfile> &importWindowProfiles()
+const Profiles &profiles()
 {
-    static const std::vector<ImportWindowProfile> rows = {
-        {QStringLiteral("trxpdt3100"),
-         QStringLiteral("Trasferimento Dati da PDT3100"),
-         QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL  PDT3100"),
-         QStringLiteral("\\PDT3100\\dati.txt"),
-         fileMancante,
-         {{{QStringLiteral("Tipo Zado"), QStringLiteral("Tipo Zado")},
-           {QStringLiteral("Tipo Rode"), QStringLiteral("Tipo Rode")},
-           {QStringLiteral("Dori Rovu"), QStringLiteral("Dori Rovu")}}},
-         true,
-         DeletionRule::DeleteFileRead},
-        {QStringLiteral("trxmotoc"),
-         QStringLiteral("Trasferimento Dati da Motorola Zado"),
-         QStringLiteral("Programma di acquisizione Dati da terminalino MOTOROLA ZADO"),
-         QStringLiteral("\\tarvek\\dati{anno}*.*"),
-         QStringLiteral("File non presente nella cartella tarvek"),
-         {{{QStringLiteral("Tipo Zado"), QStringLiteral("MOTOC")},
-           {QStringLiteral("Tipo.."), QStringLiteral("MOTOC")},
-           {QStringLiteral("Tipo...."), QStringLiteral("Dori Rovu")}}},
-         false,
-         DeletionRule::DeleteFileRead},
-        {QStringLiteral("topsistemi"),
-         QStringLiteral("Trasferimento Dati "),
-         QStringLiteral("Programma di acquisizione Dati Top  Sistemi"),
-         QStringLiteral("\\opennet\\inputordini\\ordini.txt"),
-         fileMancante,
-         {{{QStringLiteral("Top Sistemi"), QStringLiteral("Top Sistemi")},
-           {QStringLiteral("Tipo Rode"), QStringLiteral("Top Sistemi"), false},
-           {QStringLiteral("Dori Rovu"), QStringLiteral("Top Sistemi"), false}}},
-         false,
-         DeletionRule::DeleteFileRead},
-    };
-    return rows;
+    static const Profiles all = [] {
+        Profiles p;
+        registerGroups(p);
+        p.completeReadingFiles();
+        return p;
+    }();
+    return all;
 }
 
-const ImportWindowProfile *importWindowProfile(const QString &codeName)
+WindowProfile oneLayoutWindow(const QString &codeName, const QString &caption, const QString &title,
+                              const QString &layout, const ui::Table &(*controls)())
 {
-    for (const ImportWindowProfile &row : importWindowProfiles()) {
+    WindowProfile w;
+    w.codeName = codeName;
+    w.caption = caption;
+    w.title = title;
+    w.options = {{nullptr, QString(), layout}};
+    w.controls = controls;
+    return w;
+}
+
+const std::deque<WindowProfile> &importWindowProfiles()
+{
+    return profiles().windows();
+}
+
+const WindowProfile *importWindowProfile(const QString &codeName)
+{
+    for (const WindowProfile &row : profiles().windows()) {
         if (row.codeName == codeName)
             return &row;
+    }
+    return nullptr;
+}
+
+const TerminalProfile *terminalProfile(const QString &code)
+{
+    for (const TerminalProfile &row : profiles().terminals()) {
+        if (QLatin1String(row.code) == code)
+            return &row;
+    }
+    return nullptr;
+}
+
+void Profiles::completeReadingFiles()
+{
+    for (WindowProfile &window : m_windows) {
+        for (const TerminalProfile &t : m_terminals) {
+            if (!window.readingFile.isEmpty())
+                break;
+            if (window.codeName == QLatin1String(t.window) && t.path)
+                window.readingFile = QString::fromLatin1(t.path);
+        }
+    }
+}
+
+const std::vector<const Tracciato *> &tracciato_lettura()
+{
+    static const std::vector<const Tracciato *> all = [] {
+        std::vector<const Tracciato *> rows;
+        for (const Tracciato &t : profiles().layouts())
+            rows.push_back(&t);
+        return rows;
+    }();
+    return all;
+}
+
+const Tracciato *tracciato(const QString &name)
+{
+    for (const Tracciato *row : tracciato_lettura()) {
+        if (row->name == name)
+            return row;
     }
     return nullptr;
 }

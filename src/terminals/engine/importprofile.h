@@ -1,40 +1,149 @@
 #pragma once
 
+#include "core/dispatcher.h"
+#include "platform/ui/controls.h"
 #include "terminals/engine/readingimport.h"
+#include "terminals/engine/tracciato.h"
 
 #include <array>
+#include <deque>
+#include <optional>
 #include <QString>
 #include <vector>
 
-// The import windows of the engine's terminals: one profile row per window, one window class.
+// The profiles of the terminal families: one terminal profile per terminal-type code (read by the
+// dispatcher), one window profile per import window (read by the one window class), and the
+// layouts they name. Each family registers its own in its folder (see groups.cpp).
 namespace terminals {
 
-// An option button of the frame "Tipo Terminalino" and the layout it chooses.
+inline const QString fileMancante = QStringLiteral("File Dati Terminalino non esiste ...");
+
+// A terminal-type code of the "Acquisizione" dispatcher and the window it opens.
+struct TerminalProfile
+{
+    int order = 0;              // place among the dispatcher's tests, from 1
+    const char *code = nullptr; // compared with the start of tipo_terminale
+    const char *window = nullptr;
+    const char *path = nullptr; // reading file looked for, after unita_disco (wildcards allowed)
+    dispatcher::MessageKind message = dispatcher::MessageKind::B;
+    bool wholeSetting = false; // the trimmed setting must be the code itself
+};
+
+// An option of the window's choice of layout (a radio button) and the layout it chooses.
 struct LayoutOption
 {
+    const char *control = nullptr; // the radio button's code name; nullptr: no button
     QString caption;
-    QString layout; // a row of tracciato_lettura()
+    QString layout; // a layout name of tracciato_lettura()
     bool visible = true;
 };
 
-struct ImportWindowProfile
+// When the report of the readings not found prints.
+enum class ReportGate
+{
+    Ask, // the question that opens the import
+    Always,
+    WhenSetting, // only when stampa_non_trovati is 1
+    Never
+};
+
+// What the window does when its reading file is not there at load.
+enum class MissingAtLoad
+{
+    Close,   // the message, and the window is not shown
+    StayOpen // the message, and the window stays with "Uscita" only
+};
+
+// The window's own texts; an empty one takes the family's usual text.
+struct WindowMessages
+{
+    QString fileMissing = fileMancante;
+    QString noMatch; // a wildcard that matches no file (empty: fileMissing)
+    QString question = QStringLiteral(" Vuoi Stampare gli articoli non trovati ?");
+    QString questionTitle = QStringLiteral("Stampa articoli non trovati");
+    QString missingDate = QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine ");
+    QString missingNumber = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
+};
+
+// A change of one control of the family's table: its place, caption or flags.
+struct ControlChange
+{
+    const char *name = nullptr;
+    std::optional<std::array<int, 4>> place; // left, top, width, height in twips
+    const char *caption = nullptr;
+    int addFlags = 0;
+    int removeFlags = 0;
+};
+
+struct WindowProfile
 {
     QString codeName;
     QString caption;
     QString title; // the blue label at the top
     // The reading file after unita_disco; "{anno}" stands for the current year, and a wildcard
-    // takes the first match in name order.
+    // takes the first match in name order. Empty: the path of the terminal profile opening it.
     QString readingFile;
-    // Shown when no file matches a wildcard; a fixed file that is missing gives the usual text.
-    QString noMatchMessage;
-    std::array<LayoutOption, 3> options; // zado, rode, coopf
-    bool exportButton = false;           // "Creo file": the readings export
+    std::vector<LayoutOption> options; // the first is chosen at load
+    // The family's control table; nullptr: the engine's own (with the frame "Tipo Terminalino").
+    const ui::Table &(*controls)() = nullptr;
+    std::vector<ControlChange> changes;
+    ui::Table extraControls; // controls of this window only
+    // The maker text the description box `desclw` receives at load, where the window has one.
+    QString maker = QStringLiteral("HAVRIMON").leftJustified(35);
+    WindowMessages messages;
+    MissingAtLoad missingAtLoad = MissingAtLoad::Close;
+    bool exportButton = false; // "Creo file": the readings export
     DeletionRule deletion = DeletionRule::DeleteFileRead;
+    ReportGate gate = ReportGate::Ask;
+    std::optional<ReadingSource> source; // none: the text file
+    std::optional<TargetRule> target;    // none: a new order
+    // "Ultimo ordine" usable: "Aggiunge a Ordine" adds the readings of the layout to the order
+    // that "Ultimo ordine" names, through the target.
+    struct Append
+    {
+        QString layout;
+        TargetRule target;
+    };
+    std::optional<Append> append;
+    // After the commit: "Sono stati creati Nr. " ... " Ordini dal Nr." ... " al Nr." ...
+    bool ordersMessage = false;
 };
 
-inline const QString fileMancante = QStringLiteral("File Dati Terminalino non esiste ...");
+using ImportWindowProfile = WindowProfile;
 
-const std::vector<ImportWindowProfile> &importWindowProfiles();
-const ImportWindowProfile *importWindowProfile(const QString &codeName);
+// A window of one layout (no choice shown) on the family's control table.
+WindowProfile oneLayoutWindow(const QString &codeName, const QString &caption, const QString &title,
+                              const QString &layout, const ui::Table &(*controls)());
+
+// Every profile of every family. Families add theirs through their registration function.
+class Profiles
+{
+public:
+    void add(Tracciato layout) { m_layouts.push_back(std::move(layout)); }
+    void add(WindowProfile window) { m_windows.push_back(std::move(window)); }
+    // Gives the windows without a reading file of their own the path of the terminal opening them.
+    void completeReadingFiles();
+    void add(TerminalProfile terminal) { m_terminals.push_back(terminal); }
+
+    const std::deque<Tracciato> &layouts() const { return m_layouts; }
+    const std::deque<WindowProfile> &windows() const { return m_windows; }
+    const std::deque<TerminalProfile> &terminals() const { return m_terminals; }
+
+private:
+    std::deque<Tracciato> m_layouts;
+    std::deque<WindowProfile> m_windows;
+    std::deque<TerminalProfile> m_terminals;
+};
+
+// The profiles of every family, registered once on first use.
+const Profiles &profiles();
+
+const std::deque<WindowProfile> &importWindowProfiles();
+const WindowProfile *importWindowProfile(const QString &codeName);
+// The terminal profile of a code, or nullptr.
+const TerminalProfile *terminalProfile(const QString &code);
+
+// The profiles of the engine's own terminals (PDT3100, MOTOC, Top Sistemi).
+void registerEngineProfiles(Profiles &profiles);
 
 } // namespace terminals

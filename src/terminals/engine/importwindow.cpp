@@ -30,10 +30,6 @@ namespace terminals {
 
 namespace {
 
-const QString domandaStampa = QStringLiteral(" Vuoi Stampare gli articoli non trovati ?");
-const QString titoloStampa = QStringLiteral("Stampa articoli non trovati");
-const QString mancaData = QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine ");
-const QString mancaNumero = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
 const QString fileEsportato = QStringLiteral("c:\\vovu2001\\pdt3100\\output1.dat");
 
 using ui::Kind;
@@ -65,9 +61,38 @@ const ui::Table &controlli()
     return table;
 }
 
+// The family's table with the profile's changes.
+ui::Table tableOf(const WindowProfile &profile)
+{
+    ui::Table table = profile.controls ? profile.controls() : controlli();
+    table.insert(table.end(), profile.extraControls.begin(), profile.extraControls.end());
+    for (const ControlChange &change : profile.changes) {
+        for (ui::Control &c : table) {
+            if (qstrcmp(c.name, change.name) != 0)
+                continue;
+            if (change.place) {
+                c.left = (*change.place)[0];
+                c.top = (*change.place)[1];
+                c.width = (*change.place)[2];
+                c.height = (*change.place)[3];
+            }
+            if (change.caption)
+                c.caption = change.caption;
+            c.flags = (c.flags | change.addFlags) & ~change.removeFlags;
+        }
+    }
+    return table;
+}
+
+template <class W> void setShown(W *w, bool shown)
+{
+    if (w)
+        w->setVisible(shown);
+}
+
 } // namespace
 
-TerminalImportWindow *TerminalImportWindow::create(Session &session, const ImportWindowProfile &profile,
+TerminalImportWindow *TerminalImportWindow::create(Session &session, const WindowProfile &profile,
                                                    QWidget *parent)
 {
     auto *window = new TerminalImportWindow(session, profile, parent);
@@ -78,8 +103,7 @@ TerminalImportWindow *TerminalImportWindow::create(Session &session, const Impor
     return window;
 }
 
-TerminalImportWindow::TerminalImportWindow(Session &session, const ImportWindowProfile &profile,
-                                           QWidget *parent)
+TerminalImportWindow::TerminalImportWindow(Session &session, const WindowProfile &profile, QWidget *parent)
     : Form(profile.codeName, session.messages(), parent), m_session(session), m_profile(profile)
 {
     buildControls();
@@ -95,7 +119,7 @@ void TerminalImportWindow::buildControls()
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
     terminals::addHeading(this, m_profile.title);
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(tableOf(m_profile));
 
     m_annulla = c.get<QPushButton>("Annulla");
     connect(m_annulla, &QPushButton::clicked, this, &QWidget::close);
@@ -104,18 +128,23 @@ void TerminalImportWindow::buildControls()
     m_command5 = c.get<QPushButton>("Command5");
     m_command2 = c.get<QPushButton>("Command2");
     m_command3 = c.get<QPushButton>("Command3");
-    m_command3->setVisible(m_profile.exportButton);
-    on(m_command3, &QPushButton::clicked, [this] { creoFile(); });
+    if (m_command3) {
+        m_command3->setVisible(m_profile.exportButton);
+        on(m_command3, &QPushButton::clicked, [this] { creoFile(); });
+    }
     m_command1 = c.get<QPushButton>("Command1");
     on(m_command1, &QPushButton::clicked, [this] { creaNuovoOrdine(); });
     for (QPushButton *b : {m_annulla, m_command1, m_command2, m_command3, m_command5})
-        b->setAutoDefault(true);
+        if (b)
+            b->setAutoDefault(true);
 
-    const std::array<const char *, 3> names{"zado", "rode", "coopf"};
-    for (int i = 0; i < 3; ++i) {
-        m_options[i] = c.get<QRadioButton>(names[i]);
-        m_options[i]->setText(m_profile.options[i].caption);
-        m_options[i]->setVisible(m_profile.options[i].visible);
+    for (const LayoutOption &option : m_profile.options) {
+        auto *radio = option.control ? c.get<QRadioButton>(QLatin1String(option.control)) : nullptr;
+        if (radio) {
+            radio->setText(option.caption);
+            radio->setVisible(option.visible);
+        }
+        m_options.push_back(radio);
     }
     m_annow = c.get<QLineEdit>("annow");
     m_datorw = c.get<QLineEdit>("datorw");
@@ -123,6 +152,11 @@ void TerminalImportWindow::buildControls()
     m_numulw = c.get<QLineEdit>("numulw");
     m_check2 = c.get<QCheckBox>("Check2");
     on(m_check2, &QCheckBox::clicked, [this] { primoLibero(); });
+    if (m_profile.append && m_check1 && m_command2) {
+        m_check1->setEnabled(true);
+        on(m_check1, &QCheckBox::clicked, [this] { ultimoOrdine(); });
+        on(m_command2, &QPushButton::clicked, [this] { aggiungeAOrdine(); });
+    }
     m_numerow = c.get<QLineEdit>("numerow");
     m_progress = c.get<QProgressBar>("ProgressBar1");
     m_progress->setRange(0, 1200);
@@ -132,10 +166,13 @@ void TerminalImportWindow::buildControls()
 
 bool TerminalImportWindow::load()
 {
-    m_command5->hide();
-    m_options[0]->setChecked(true);
+    setShown(m_command5, false);
+    if (!m_options.empty() && m_options.front())
+        m_options.front()->setChecked(true);
     const QDate today = m_session.today();
     m_datorw->setText(vb::formatDate(QDateTime(today, QTime()), QStringLiteral("dd/mm/yyyy")));
+    if (auto *desclw = findChild<QLineEdit *>(QStringLiteral("desclw")))
+        desclw->setText(m_profile.maker);
 
     if (const auto shop =
             m_session.dati.first(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = ?"), {1}))
@@ -143,38 +180,48 @@ bool TerminalImportWindow::load()
 
     QString path = m_session.unita_disco.text() + m_profile.readingFile;
     path.replace(QStringLiteral("{anno}"), QString::number(today.year()));
+    path.replace(QStringLiteral("{cartella}"), m_session.cartella_dati);
     // Reading files that an interrupted run left aside are waiting under their names again.
     try {
         files::TakenInput::settle(m_session.dati, QFileInfo(m_session.local(path)).path());
     } catch (const DbError &) {
         // The import itself reports a database that cannot be used.
     }
+    const WindowMessages &texts = m_profile.messages;
+    const auto missing = [&](const QString &message) {
+        m_session.messages().inform(message, msg::Icon::Critical);
+        if (m_profile.missingAtLoad == MissingAtLoad::Close)
+            return false;
+        // The window stays with "Uscita" only.
+        for (QWidget *w : std::initializer_list<QWidget *>{m_command1, m_command2, m_numerow, m_numulw,
+                                                           m_check1, m_check2, m_progress})
+            setShown(w, false);
+        return true;
+    };
     QString local = m_session.local(path);
     if (RootMap::hasWildcards(path)) {
         // The match is used as the listing gave it, never mapped again as a program path.
         local = m_session.rootMap().firstMatch(path);
-        if (local.isEmpty()) {
-            m_session.messages().inform(m_profile.noMatchMessage, msg::Icon::Critical);
-            return false;
-        }
+        if (local.isEmpty())
+            return missing(texts.noMatch.isEmpty() ? texts.fileMissing : texts.noMatch);
         // The program path of the match for messages: its folder as given, its name as found.
         path = path.left(path.lastIndexOf(u'\\') + 1) + QFileInfo(local).fileName();
     }
     m_readingFile = path;
     m_readingLocal = local;
-    if (!QFile::exists(readingLocal())) {
-        m_session.messages().inform(fileMancante, msg::Icon::Critical);
-        return false;
-    }
+    if (!QFile::exists(readingLocal()))
+        return missing(texts.fileMissing);
 
     m_annow->setText(QString::number(today.year()));
     m_session.anno_ordine = today.year();
     m_numerow->setText(QString::number(orders::nextNumber(m_session.dati, m_session.anno_ordine)));
     m_session.numero_ordine = vb::cLng(vb::val(m_numerow->text()));
-    m_numulw->setText(QString::number(m_session.numero_ordine - 1));
+    if (m_numulw)
+        m_numulw->setText(QString::number(m_session.numero_ordine - 1));
 
     m_progress->hide();
-    m_check2->setChecked(true);
+    if (m_check2)
+        m_check2->setChecked(true);
     primoLibero();
     return true;
 }
@@ -182,52 +229,77 @@ bool TerminalImportWindow::load()
 void TerminalImportWindow::primoLibero()
 {
     m_session.numero_ordine = vb::cLng(vb::val(m_numerow->text()));
-    m_check1->setChecked(false);
+    if (m_check1)
+        m_check1->setChecked(false);
     m_command1->show();
-    m_command2->hide();
+    setShown(m_command2, false);
 }
 
 const Tracciato *TerminalImportWindow::chosenLayout() const
 {
     // Checked last to first: "Dori Rovu" is tested before the other two.
-    for (int i = 2; i >= 0; --i) {
-        if (m_options[i]->isChecked())
+    for (size_t i = m_options.size(); i-- > 0;) {
+        if (!m_options[i] || m_options[i]->isChecked())
             return tracciato(m_profile.options[i].layout);
     }
     return nullptr;
 }
 
+void TerminalImportWindow::ultimoOrdine()
+{
+    if (m_numulw)
+        m_session.numero_ordine = vb::cLng(vb::val(m_numulw->text()));
+    if (m_check2)
+        m_check2->setChecked(false);
+    m_command1->hide();
+    setShown(m_command2, true);
+}
+
 void TerminalImportWindow::creaNuovoOrdine()
 {
-    const Tracciato *layout = chosenLayout();
+    if (const Tracciato *layout = chosenLayout())
+        runImport(*layout, m_profile.target ? &*m_profile.target : nullptr, m_numerow->text().trimmed());
+}
+
+void TerminalImportWindow::aggiungeAOrdine()
+{
+    const Tracciato *layout = m_profile.append ? tracciato(m_profile.append->layout) : nullptr;
     if (!layout)
         return;
+    runImport(*layout, &m_profile.append->target, m_numerow->text().trimmed());
+}
+
+void TerminalImportWindow::runImport(const Tracciato &chosen, const TargetRule *target, const QString &number)
+{
+    const Tracciato *layout = &chosen;
     MessageService &messages = m_session.messages();
-    const bool report = messages.show({domandaStampa, msg::Icon::Critical, msg::Buttons::YesNo,
-                                       msg::Answer::No, titoloStampa},
-                                      this) == msg::Answer::Yes;
+    const bool report = reportWanted();
     const auto date = vb::cDate(m_datorw->text());
     if (!date) {
-        messages.inform(mancaData);
+        messages.inform(m_profile.messages.missingDate);
         return;
     }
-    const QString number = m_numerow->text().trimmed();
     if (number.isEmpty() || number == u"0") {
-        messages.inform(mancaNumero);
+        messages.inform(m_profile.messages.missingNumber);
         return;
     }
 
     m_progress->setValue(0);
     m_progress->show();
     m_command1->hide();
+    const bool appending = target && m_profile.append && target == &m_profile.append->target;
+    setShown(m_command2, false);
 
     ImportJob job;
+    job.source = m_profile.source ? &*m_profile.source : nullptr;
+    job.target = target;
     job.layout = layout;
     job.localPath = readingLocal();
     job.shownPath = m_readingFile;
     job.deletion = m_profile.deletion;
     job.order.anno = m_session.anno_ordine;
-    job.order.numero = vb::cLng(vb::val(number));
+    // Appending: the order that "Ultimo ordine" chose.
+    job.order.numero = appending ? m_session.numero_ordine : vb::cLng(vb::val(number));
     job.order.data = *date;
     job.order.cliente = m_session.codice_cliente;
     job.order.dsccliente = m_session.nome_cliente;
@@ -242,9 +314,12 @@ void TerminalImportWindow::creaNuovoOrdine()
 
     if (!outcome.done()) {
         m_progress->hide();
-        m_command1->show();
+        if (appending)
+            setShown(m_command2, true);
+        else
+            m_command1->show();
         if (outcome.status == ImportOutcome::Status::FileMissing)
-            messages.inform(fileMancante, msg::Icon::Critical);
+            messages.inform(m_profile.messages.fileMissing, msg::Icon::Critical);
         else
             messages.inform(outcome.failureMessage(m_readingFile), msg::Icon::Critical);
         return;
@@ -255,8 +330,8 @@ void TerminalImportWindow::creaNuovoOrdine()
     m_session.numero_riga = outcome.righe;
     m_session.data_ordine = date->toString(QStringLiteral("dd/MM/yyyy"));
     m_session.orderHandOver().announce(this);
-    m_command5->hide();
-    if (m_profile.deletion == DeletionRule::DeleteFileRead && !outcome.fileDeleted)
+    setShown(m_command5, false);
+    if (m_profile.deletion.takesFile && !outcome.fileDeleted)
         messages.inform(
             QStringLiteral("Ordine %1 creato, ma il file %2 non si può cancellare: toglierlo prima "
                            "della prossima acquisizione.")
@@ -265,11 +340,41 @@ void TerminalImportWindow::creaNuovoOrdine()
             msg::Icon::Critical);
     if (!outcome.skipped.empty())
         messages.inform(outcome.skippedMessage(), msg::Icon::Exclamation);
+    if (m_profile.ordersMessage && !appending) {
+        // Told after the commit, with the numbers the orders were written under.
+        const qint32 last = outcome.others.empty() ? outcome.numero : outcome.others.back();
+        messages.inform(QStringLiteral("Sono stati creati Nr. ") +
+                            QString::number(outcome.others.size() + 1) + QStringLiteral(" Ordini dal Nr.") +
+                            QString::number(outcome.numero) + QStringLiteral(" al Nr.") +
+                            QString::number(last),
+                        msg::Icon::Information);
+    }
     if (report && !outcome.notFound.empty())
         printNotFound(*layout, outcome.notFound);
+    else if (!outcome.notFound.empty())
+        // Nothing prints them: the user still learns which readings gave no line.
+        messages.inform(outcome.notFoundMessage(), msg::Icon::Exclamation);
 
     close();
     m_session.windows().show(win::ord02);
+}
+
+bool TerminalImportWindow::reportWanted()
+{
+    switch (m_profile.gate) {
+    case ReportGate::Ask:
+        return m_session.messages().show({m_profile.messages.question, msg::Icon::Critical,
+                                          msg::Buttons::YesNo, msg::Answer::No,
+                                          m_profile.messages.questionTitle},
+                                         this) == msg::Answer::Yes;
+    case ReportGate::Always:
+        return true;
+    case ReportGate::WhenSetting:
+        return m_session.stampa_non_trovati == 1;
+    case ReportGate::Never:
+        return false;
+    }
+    return false;
 }
 
 void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound)
@@ -285,7 +390,8 @@ void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vec
     const std::unique_ptr<Printer> printer = m_session.printing().create(device, pdf);
     if (!printer)
         return;
-    const auto lines = reportLines(layout.report, notFound, m_session.stampa_non_trovati == 1);
+    const auto lines = reportLines(layout.report ? *layout.report : ReportForm::Plain, notFound,
+                                   m_session.stampa_non_trovati == 1);
     if (!printReport(*printer, lines))
         m_session.messages().inform(QStringLiteral("Stampa degli articoli non trovati non riuscita: ") +
                                         printer->errorString(),

@@ -3,8 +3,8 @@
 #include "platform/ui/form.h"
 #include "terminals/engine/importprofile.h"
 
-#include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -16,15 +16,15 @@ class Session;
 
 namespace terminals {
 
-// trxpdt3100/trxmotoc/topsistemi (caption from the profile): the import window of a terminal; its
-// profile gives the captions, the reading file and the layouts offered; the engine does the import
-// and the new order is handed over as the current one.
+// The import window of every terminal family (code name and caption from its profile): the profile
+// gives the controls, captions, reading file, layouts offered, messages and the report's gate; the
+// engine does the import and the new order is handed over as the current one.
 class TerminalImportWindow : public Form
 {
     Q_OBJECT
 public:
     // Runs the load; nullptr (after its message) when the reading file is not there.
-    static TerminalImportWindow *create(Session &session, const ImportWindowProfile &profile,
+    static TerminalImportWindow *create(Session &session, const WindowProfile &profile,
                                         QWidget *parent = nullptr);
     ~TerminalImportWindow() override;
 
@@ -38,16 +38,21 @@ public:
     void creaNuovoOrdine();
     void creoFile();
     void primoLibero();
+    // "Ultimo ordine" and "Aggiunge a Ordine", where the profile has an append.
+    void ultimoOrdine();
+    void aggiungeAOrdine();
 
 private:
-    TerminalImportWindow(Session &session, const ImportWindowProfile &profile, QWidget *parent);
+    TerminalImportWindow(Session &session, const WindowProfile &profile, QWidget *parent);
     bool load();
     void buildControls();
     const Tracciato *chosenLayout() const;
+    void runImport(const Tracciato &layout, const TargetRule *target, const QString &number);
+    bool reportWanted();
     void printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound);
 
     Session &m_session;
-    const ImportWindowProfile &m_profile;
+    const WindowProfile &m_profile;
     QString m_readingFile;  // as messages show it
     QString m_readingLocal; // the file on this machine, as the folder listing gave it
 
@@ -56,7 +61,7 @@ private:
     QPushButton *m_command3 = nullptr; // "Creo file"
     QPushButton *m_command5 = nullptr; // "Modifica Ordine", never shown
     QPushButton *m_annulla = nullptr;
-    std::array<QRadioButton *, 3> m_options{};
+    std::vector<QRadioButton *> m_options; // by the profile's options; nullptr: no button
     QLineEdit *m_annow = nullptr;
     QLineEdit *m_datorw = nullptr;
     QLineEdit *m_numulw = nullptr;

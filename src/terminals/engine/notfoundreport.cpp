@@ -3,6 +3,7 @@
 #include "platform/print/ean.h"
 #include "platform/print/printer.h"
 #include "platform/vb/format.h"
+#include "platform/vb/vb.h"
 
 namespace terminals {
 
@@ -16,25 +17,43 @@ QString quantityText(double quantity)
     return vb::format(quantity, QStringLiteral("000000"));
 }
 
-ReportLine plainLine(const NotFound &n)
+} // namespace
+
+namespace forms {
+
+ReportForm plain(bool codeOnArticleLines)
 {
-    if (n.kind == NotFound::Kind::Barcode)
-        return {{nonTrovato + QStringLiteral("  ") + quantityText(n.quantity) + QStringLiteral(" ") + n.code,
-                 QString(), 12}};
-    return {{nonTrovato + QStringLiteral("  ") + quantityText(n.quantity), QString(), 0}};
+    return {codeOnArticleLines ? QStringLiteral("plain with codes") : QStringLiteral("plain"),
+            [codeOnArticleLines](const NotFound &n, bool) -> std::vector<ReportLine> {
+                const QString head = nonTrovato + QStringLiteral("  ") + quantityText(n.quantity);
+                if (n.kind == NotFound::Kind::Barcode)
+                    return {{{head + QStringLiteral(" ") + n.code, QString(), 12}}};
+                if (codeOnArticleLines)
+                    return {{{head + QStringLiteral(" ") + n.code, QString(), 0}}};
+                return {{{head, QString(), 0}}};
+            }};
 }
 
-ReportLine barcodeLine(const NotFound &n, bool barcodes)
+ReportForm labels(const QString &name, BarsRule bars)
 {
-    ReportLine line{{nonTrovato + QStringLiteral("  ") + quantityText(n.quantity), courier, 12}};
-    const bool drawn = n.kind == NotFound::Kind::Article || barcodes;
-    const QString bars = drawn ? barcodeOfCode(n.code) : QString();
-    if (!bars.isEmpty())
-        line.push_back({bars, eanFont, 24});
-    else
-        line.push_back({QStringLiteral("  ") + n.code, courier, 12});
-    return line;
+    return {name, [bars](const NotFound &n, bool barcodes) -> std::vector<ReportLine> {
+                ReportLine line{{nonTrovato + QStringLiteral("  ") + quantityText(n.quantity), courier, 12}};
+                const bool drawn = n.kind == NotFound::Kind::Article || barcodes;
+                const QString code = drawn ? barsOf(n.code, bars.from) : QString();
+                if (!code.isEmpty())
+                    line.push_back({code, bars.font, bars.size});
+                else
+                    line.push_back({QStringLiteral("  ") + n.code, courier, 12});
+                return {line};
+            }};
 }
+
+} // namespace forms
+
+const ReportForm ReportForm::Plain = forms::plain(false);
+const ReportForm ReportForm::Barcodes = forms::labels(QStringLiteral("barcodes"), {});
+
+namespace {
 
 void applyFont(Printer &printer, const ReportSegment &s)
 {
@@ -70,12 +89,34 @@ QString barcodeOfCode(const QString &code)
     return ean13(digits);
 }
 
-std::vector<ReportLine> reportLines(ReportForm form, const std::vector<NotFound> &notFound, bool barcodes)
+QString barsOf(const QString &code, BarsRule::From from)
+{
+    switch (from) {
+    case BarsRule::From::CheckedCode:
+        return barcodeOfCode(code);
+    case BarsRule::From::FirstTwelve: {
+        QString digits = code.left(12);
+        return digits.size() == 12 ? ean13(digits) : QString();
+    }
+    case BarsRule::From::Ean8: {
+        QString digits = vb::trim(code);
+        while (digits.size() > 8 && digits.startsWith(u'0'))
+            digits.remove(0, 1);
+        digits = digits.left(7);
+        return digits.size() == 7 ? ean8(digits) : QString();
+    }
+    }
+    return {};
+}
+
+std::vector<ReportLine> reportLines(const ReportForm &form, const std::vector<NotFound> &notFound,
+                                    bool barcodes)
 {
     std::vector<ReportLine> lines;
     lines.reserve(notFound.size());
     for (const NotFound &n : notFound)
-        lines.push_back(form == ReportForm::Plain ? plainLine(n) : barcodeLine(n, barcodes));
+        for (ReportLine &line : form.lines(n, barcodes))
+            lines.push_back(std::move(line));
     return lines;
 }
 

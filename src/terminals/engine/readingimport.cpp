@@ -8,6 +8,8 @@
 #include "platform/files/textfile.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
+#include "terminals/engine/sources.h"
+#include "terminals/engine/targets.h"
 
 #include <limits>
 #include <optional>
@@ -23,45 +25,18 @@ struct LineFailure
     QString reason;
 };
 
-// The article code and line barcode the ladder finds for a reading.
-struct Match
-{
-    qint32 article = 0;
-    QString lineBarcode = QString(13, u' ');
-    bool lineBarcodeSet = false;
-};
-
 Match climbLadder(const std::vector<LookupStep> &ladder, const Reading &r, catalogo::Catalogo &catalogue)
 {
     Match m;
     m.article = r.articleCode;
-    bool foundByBarcode = false;
-    for (LookupStep step : ladder) {
-        switch (step) {
-        case LookupStep::BarcodeOfCode:
-            if (m.article != 0 && !foundByBarcode) {
-                if (const auto ean = catalogue.barcodeDellArticolo(m.article)) {
-                    m.lineBarcode = *ean;
-                    m.lineBarcodeSet = true;
-                }
-            }
-            break;
-        case LookupStep::ArticleOfBarcodeIfNone:
-        case LookupStep::ArticleOfBarcode:
-            if (step == LookupStep::ArticleOfBarcodeIfNone && m.article != 0)
-                break;
-            if (r.barcode.isEmpty())
-                break;
-            if (const qint32 code = catalogue.articoloDelBarcode(r.barcode).value_or(0); code != 0) {
-                m.article = code;
-                m.lineBarcode = r.barcode;
-                m.lineBarcodeSet = true;
-                foundByBarcode = true;
-            }
-            break;
-        }
-    }
+    for (const LookupStep &step : ladder)
+        step.apply(m, r, catalogue);
     return m;
+}
+
+NotFound entryOf(NotFound::Kind kind, const Reading &r)
+{
+    return {kind, r.quantity, r.shown, r.line, r.raw, r.quantityText};
 }
 
 // An article field the line cannot do without.
@@ -115,6 +90,28 @@ QString ImportOutcome::skippedMessage() const
     return text;
 }
 
+QString ImportOutcome::notFoundMessage() const
+{
+    if (notFound.empty())
+        return {};
+    constexpr size_t shown = 20;
+    QString text =
+        QStringLiteral("Letture non trovate in archivio, nessuna riga scritta: %1").arg(notFound.size());
+    for (size_t i = 0; i < notFound.size() && i < shown; ++i)
+        text += QStringLiteral("\nRiga %1: %2 quantità %3")
+                    .arg(notFound[i].line)
+                    .arg(notFound[i].code.trimmed().isEmpty() ? QStringLiteral("(senza codice)")
+                                                              : notFound[i].code.trimmed())
+                    .arg(vb::trim(notFound[i].quantityText).isEmpty() ? QString::number(notFound[i].quantity)
+                                                                      : vb::trim(notFound[i].quantityText));
+    if (notFound.size() > shown)
+        text += QStringLiteral("\n... e altre %1").arg(notFound.size() - shown);
+    return text;
+}
+
+const DeletionRule DeletionRule::DeleteFileRead{QStringLiteral("delete the file read"), true};
+const DeletionRule DeletionRule::Keep{QStringLiteral("keep"), false};
+
 ImportOutcome importReadings(Database &db, const ImportJob &job)
 {
     ImportOutcome out;
@@ -126,7 +123,7 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
     // its name meanwhile waits for the next run, and a taken file is never imported twice.
     std::optional<files::TakenInput> input;
     QString readPath = job.localPath;
-    if (job.deletion == DeletionRule::DeleteFileRead) {
+    if (job.deletion.takesFile) {
         input.emplace(files::TakenInput::take(db, job.localPath));
         if (input->status() == files::TakenInput::Status::Missing) {
             out.status = ImportOutcome::Status::FileMissing;
@@ -141,32 +138,27 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         if (job.stage)
             job.stage(ImportStage::Taken);
     }
-    bool readable = false;
-    const QStringList lines = textfile::readLines(readPath, &readable);
-    if (!readable) {
+    const Tracciato &layout = *job.layout;
+    const ReadingSource &source = job.source ? *job.source : sources::textFile();
+    const SourceRows rows = source.read(readPath, layout);
+    if (rows.status == SourceRows::Status::Missing) {
         out.status = ImportOutcome::Status::FileMissing;
         return out;
     }
-    const Tracciato &layout = *job.layout;
-    const std::vector<Reading> readings = readingsOf(layout, lines);
-    ProgressCounter progress(layout.progress, int(lines.size()), int(readings.size()));
+    if (rows.status == SourceRows::Status::Failed) {
+        out.reason = rows.error;
+        return out;
+    }
+    const std::vector<Reading> readings = readingsOf(layout, rows.rows);
+    ProgressCounter progress(layout.progress, int(rows.rows.size()), int(readings.size()));
 
     int current = 0;
     try {
         // Reads and the write in one transaction: the catalogue cannot change under the run.
         Transaction tx(db);
-        orders::OrderDraft draft;
-        draft.header.anno = job.order.anno;
-        draft.header.numero = job.order.numero;
-        draft.header.dataor = job.order.data;
-        draft.header.cliente = job.order.cliente;
-        draft.header.dsccliente = vb::fixed(job.order.dsccliente, 35);
-        draft.header.codlis = vb::fixed(job.order.codlis, 2);
-        draft.header.fl3ts = QStringLiteral("I");
-        draft.header.fl1ts = QString(); // the import gives no kind of goods; the editor then shows none
-
         catalogo::Catalogo catalogue(db);
-        draft.lines.reserve(readings.size());
+        std::vector<orders::Line> lines;
+        lines.reserve(readings.size());
         std::vector<int> fileLines; // the reading file's line of each order line, for messages
         fileLines.reserve(readings.size());
         for (const Reading &r : readings) {
@@ -174,46 +166,45 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             const int position = progress.advance();
             if (job.progress)
                 job.progress(position);
-            if (r.quantity == 0 && layout.zeroQuantity == ZeroQuantity::Skip) {
-                out.skipped.push_back({NotFound::Kind::Barcode, r.quantity, r.shown, r.line});
+            if (!r.quantityValid || (r.quantity == 0 && layout.zeroQuantity == ZeroQuantity::Skip)) {
+                out.skipped.push_back(entryOf(NotFound::Kind::Barcode, r));
                 continue;
             }
             if (!r.codeValid) {
-                out.notFound.push_back({NotFound::Kind::Barcode, r.quantity, r.shown, r.line});
+                out.notFound.push_back(entryOf(NotFound::Kind::Barcode, r));
                 continue;
             }
             const Match m = climbLadder(layout.ladder, r, catalogue);
             if (m.article == 0) {
-                out.notFound.push_back({NotFound::Kind::Barcode, r.quantity, r.shown, r.line});
+                out.notFound.push_back(entryOf(NotFound::Kind::Barcode, r));
                 continue;
             }
             const auto article = catalogue.articolo(m.article);
             if (!article) {
-                out.notFound.push_back({NotFound::Kind::Article, r.quantity, r.shown, r.line});
+                out.notFound.push_back(entryOf(NotFound::Kind::Article, r));
                 continue;
             }
-            if (draft.lines.size() == size_t(std::numeric_limits<qint16>::max()))
-                throw LineFailure{
-                    QStringLiteral("l'ordine non può avere più di %1 righe").arg(draft.lines.size())};
+            if (lines.size() == size_t(std::numeric_limits<qint16>::max()))
+                throw LineFailure{QStringLiteral("l'ordine non può avere più di %1 righe").arg(lines.size())};
             orders::Line line = orderLine(*article, m.lineBarcode, r.quantity);
             line.articoli = m.article;
             line.bdator = job.order.data;
-            draft.lines.push_back(std::move(line));
+            lines.push_back(std::move(line));
             fileLines.push_back(r.line);
         }
-        size_t written = 0;
-        current = fileLines.empty() ? 0 : fileLines.front();
-        orders::writeOrder(db, draft, [&] {
-            ++written;
-            current = written < fileLines.size() ? fileLines[written] : 0;
-        });
+        TargetInput in{job.order, lines, fileLines, [&current](int line) { current = line; }, &readings};
+        const TargetRule &target = job.target ? *job.target : targets::newOrder();
+        const TargetResult written = target.apply(db, in);
         current = 0;
         if (input)
             input->record();
         tx.commit();
-        out.anno = draft.header.anno;
-        out.numero = draft.header.numero;
-        out.righe = int(draft.lines.size());
+        out.anno = written.anno;
+        out.numero = written.numero;
+        out.righe = written.righe;
+        out.others = written.others;
+        if (written.notFound)
+            out.notFound = *written.notFound;
     } catch (const LineFailure &f) {
         out = ImportOutcome{};
         out.failedLine = current;

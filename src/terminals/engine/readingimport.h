@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "terminals/engine/readings.h"
 #include "terminals/engine/tracciato.h"
 
@@ -10,10 +12,14 @@
 
 class Database;
 
-// The import that turns a reading file into a new order: the header (state "I") and one order
-// line per reading whose article is in the catalogue, all in one durable transaction; the reading
-// file is renamed aside before it is read and deleted only after the commit; the readings whose article is
-// missing come back as a list.
+namespace orders {
+struct Line;
+}
+
+// The import that turns a reading source into orders: the readings of the layout, each looked up
+// by the layout's ladder, written by the job's order target in one durable transaction. A reading
+// file that the deletion rule takes is set aside before it is read and deleted only after the
+// commit; the readings that give no line come back as lists.
 namespace terminals {
 
 // The header values of the new order.
@@ -27,28 +33,36 @@ struct OrderTarget
     QString codlis;
 };
 
-enum class DeletionRule
+// What happens to the reading source after a complete import.
+struct DeletionRule
 {
-    DeleteFileRead,
-    Keep
+    QString name;
+    bool takesFile = true; // set aside before reading, deleted after the commit
+    bool operator==(const DeletionRule &other) const { return takesFile == other.takesFile; }
+
+    static const DeletionRule DeleteFileRead;
+    static const DeletionRule Keep; // a terminal program's database, a workbook that stays
 };
 
-// Points of a run that an observer is told of (the kill test stops the run there).
-enum class ImportStage
+// The rows a source gives, or why it gives none.
+struct SourceRows
 {
-    Taken,    // the reading file is aside and about to be read
-    Committed // the order is committed, the file not yet deleted
+    enum class Status
+    {
+        Read,
+        Missing,
+        Failed
+    };
+    Status status = Status::Failed;
+    std::vector<Record> rows;
+    QString error;
 };
 
-struct ImportJob
+// A reading source: the rows of the file at a local path, as the layout asks for them.
+struct ReadingSource
 {
-    const Tracciato *layout = nullptr;
-    QString localPath; // the reading file on this machine
-    QString shownPath; // its name as messages show it
-    OrderTarget order;
-    DeletionRule deletion = DeletionRule::DeleteFileRead;
-    std::function<void(int)> progress; // the bar's position after each reading that moves it
-    std::function<void(ImportStage)> stage;
+    QString name;
+    std::function<SourceRows(const QString &localPath, const Tracciato &layout)> read;
 };
 
 struct NotFound
@@ -62,6 +76,50 @@ struct NotFound
     double quantity = 0;
     QString code; // the code as the report shows it
     int line = 0;
+    QString raw;          // the record as read
+    QString quantityText; // the quantity as read
+};
+
+// The lines the run made, ready for an order target.
+struct TargetInput
+{
+    const OrderTarget &order;
+    std::vector<orders::Line> &lines;
+    const std::vector<int> &fileLines;    // the reading-file line of each order line
+    std::function<void(int fileLine)> at; // tells which file line is being written (for failures)
+    // Every reading of the run, for a target that works the readings itself (the append).
+    const std::vector<Reading> *readings = nullptr;
+};
+struct TargetResult
+{
+    qint32 anno = 0;
+    qint32 numero = 0; // the order handed over
+    int righe = 0;
+    std::vector<qint32> others; // further orders the target made
+    // The readings not found as the target judged them, when it looked them up itself.
+    std::optional<std::vector<NotFound>> notFound;
+};
+// Writes the lines inside the import's transaction; throws on failure (the run rolls back).
+using TargetRule = Rule<TargetResult(Database &, TargetInput &)>;
+
+// Points of a run that an observer is told of (the kill test stops the run there).
+enum class ImportStage
+{
+    Taken,    // the reading file is aside and about to be read
+    Committed // the order is committed, the file not yet deleted
+};
+
+struct ImportJob
+{
+    const Tracciato *layout = nullptr;
+    QString localPath; // the reading source on this machine
+    QString shownPath; // its name as messages show it
+    OrderTarget order;
+    DeletionRule deletion = DeletionRule::DeleteFileRead;
+    const ReadingSource *source = nullptr; // nullptr: the text file of the layout
+    const TargetRule *target = nullptr;    // nullptr: a new order
+    std::function<void(int)> progress;     // the bar's position after each reading that moves it
+    std::function<void(ImportStage)> stage;
 };
 
 struct ImportOutcome
@@ -76,6 +134,7 @@ struct ImportOutcome
     qint32 anno = 0;
     qint32 numero = 0;
     int righe = 0; // line number of the last order line written (numero_riga)
+    std::vector<qint32> others;
     std::vector<NotFound> notFound;
     // Readings left out for a zero, blank or non-numeric quantity: the user is told of them.
     std::vector<NotFound> skipped;
@@ -89,6 +148,8 @@ struct ImportOutcome
     QString failureMessage(const QString &shownPath) const;
     // The message listing the skipped readings; empty when there are none.
     QString skippedMessage() const;
+    // The message listing the readings not found, for a run that prints no report; empty when none.
+    QString notFoundMessage() const;
 };
 
 // Runs the import on the main database. Never throws.

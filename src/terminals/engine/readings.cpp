@@ -4,20 +4,17 @@
 
 namespace terminals {
 
-namespace {
-
-bool allDigits(const QString &text)
+bool isDigitsField(const QString &text)
 {
-    if (text.isEmpty())
+    const QString digits = vb::trim(text);
+    if (digits.isEmpty())
         return false;
-    for (QChar c : text) {
+    for (QChar c : digits) {
         if (c < u'0' || c > u'9')
             return false;
     }
     return true;
 }
-
-} // namespace
 
 QString cutAtBlank(const QString &text)
 {
@@ -30,9 +27,9 @@ QString cutAtBlank(const QString &text)
 
 std::optional<QString> zeroPadded(const QString &text)
 {
-    QString digits = vb::trim(text);
-    if (!allDigits(digits))
+    if (!isDigitsField(text))
         return std::nullopt;
+    QString digits = vb::trim(text);
     qsizetype zeros = 0;
     while (zeros < digits.size() - 1 && digits.at(zeros) == u'0')
         ++zeros;
@@ -58,10 +55,9 @@ qint32 shortArticleCode(const QString &barcode)
 
 qint32 codeField(const QString &text)
 {
-    const QString digits = vb::trim(text);
-    if (!allDigits(digits))
+    if (!isDigitsField(text))
         return 0;
-    return vb::cLng(vb::val(digits));
+    return vb::cLng(vb::val(vb::trim(text)));
 }
 
 double quantityOf(const QString &text)
@@ -76,79 +72,89 @@ QString recordOf(const QString &line, int length)
 
 QString fieldOf(const QString &record, Field field)
 {
-    return field.present() ? vb::mid(record, field.start, field.width) : QString();
+    if (field.width == 0)
+        return {};
+    return vb::mid(record, field.start, field.width < 0 ? -1 : field.width);
 }
 
-Reading readingOf(const Tracciato &layout, const QString &record, int line)
+QString fieldOf(const Record &record, Field field)
+{
+    if (field.column > 0)
+        return field.column <= record.fields.size() ? record.fields.at(field.column - 1) : QString();
+    return fieldOf(record.text, field);
+}
+
+Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &state)
 {
     Reading r;
-    r.line = line;
+    r.line = record.line;
+    r.raw = record.text;
+    r.quantityText = fieldOf(record, layout.quantity);
+    if (layout.quantityRule) {
+        const std::optional<double> q = layout.quantityRule.apply(r.quantityText, state);
+        r.quantityValid = q.has_value();
+        r.quantity = q.value_or(0);
+    } else {
+        r.quantity = quantityOf(r.quantityText);
+    }
     const QString code = fieldOf(record, layout.barcode);
-    r.quantity = quantityOf(fieldOf(record, layout.quantity));
-    switch (layout.barcodeRule) {
-    case BarcodeRule::CutAtBlank:
-        r.barcode = cutAtBlank(code);
-        r.shown = r.barcode;
-        break;
-    case BarcodeRule::NumberOrNone:
-    case BarcodeRule::NumberOrNotFound:
-        if (const auto padded = zeroPadded(code)) {
-            r.barcode = *padded;
-            r.shown = *padded;
-        } else {
-            // Shown as read, so the report tells what the terminal sent.
-            r.shown = vb::trim(code);
-            r.codeValid = layout.barcodeRule == BarcodeRule::NumberOrNone;
-        }
-        break;
-    }
-    switch (layout.articleCodeRule) {
-    case ArticleCodeRule::None:
-        break;
-    case ArticleCodeRule::ShortCodes:
-        r.articleCode = shortArticleCode(r.barcode);
-        break;
-    case ArticleCodeRule::OwnField:
-        r.articleCode = codeField(fieldOf(record, layout.articleCode));
-        break;
-    }
+    for (const CodeRule &rule : layout.code)
+        rule.apply(r, code, record, layout);
     return r;
 }
 
-std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &lines)
+std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Record> &rows)
 {
     std::vector<Reading> readings;
-    readings.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
-        const int number = int(i + 1);
-        if (layout.shape == RecordShape::Fixed) {
-            if (!layout.recordType.isNull() && !line.startsWith(layout.recordType))
-                continue;
-            readings.push_back(readingOf(layout, recordOf(line, layout.recordLength), number));
-            continue;
+    readings.reserve(rows.size());
+    ReadingState state;
+    std::vector<Record> records;
+    const auto take = [&] {
+        for (const Record &record : records) {
+            bool selected = true;
+            for (const Selection &s : layout.selection)
+                selected = selected && s.apply(record, layout);
+            if (selected)
+                readings.push_back(readingOf(layout, record, state));
         }
-        const QStringList pieces = line.split(u'+');
-        for (qsizetype p = 1; p < pieces.size(); ++p) {
-            if (pieces.at(p).trimmed().isEmpty())
-                continue;
-            readings.push_back(readingOf(layout, recordOf(pieces.at(p), layout.recordLength), number));
-        }
+        records.clear();
+    };
+    for (const Record &row : rows) {
+        layout.splitter.split(row, state, records);
+        take();
+    }
+    if (layout.splitter.finish) {
+        layout.splitter.finish(state, records);
+        take();
     }
     return readings;
 }
 
-ProgressCounter::ProgressCounter(const ProgressRule &rule, int lines, int readings)
+std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &lines)
+{
+    std::vector<Record> rows;
+    rows.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        rows.push_back({int(i + 1), lines.at(i), {}});
+    return readingsOf(layout, rows);
+}
+
+ProgressCounter::ProgressCounter(const ProgressRule &rule, int lines, int readings) : m_rule(rule)
 {
     const int count = rule.base == ProgressRule::Base::Lines ? lines : readings;
-    m_step = count > 0 ? int(vb::roundHalfEven(double(rule.scale) / count)) : 0;
+    if (rule.base == ProgressRule::Base::Fixed)
+        m_step = rule.scale;
+    else
+        m_step = count > 0 ? int(vb::roundHalfEven(double(rule.scale) / count)) : 0;
 }
 
 int ProgressCounter::advance()
 {
     m_position += m_step;
-    if (m_position > 1190)
-        m_position = m_step;
+    if (m_rule.restart == ProgressRule::Restart::ShowZero)
+        return m_position > m_rule.limit ? 0 : m_position;
+    if (m_position > m_rule.limit)
+        m_position = m_rule.restart == ProgressRule::Restart::AtStep ? m_step : 0;
     return m_position;
 }
 

@@ -7,10 +7,11 @@
 #include <QStringList>
 #include <vector>
 
-// From the lines of a reading file to readings: each rule is a small function of its own.
+// From the rows of a reading source to readings: the layout's splitter, selection, code and
+// quantity rules applied in turn.
 namespace terminals {
 
-// The code rules.
+// The helpers the code rules are made of.
 // The text with the digits before its first blank moved right and zeros put in front; unchanged
 // when it has no blank or begins with one.
 QString cutAtBlank(const QString &text);
@@ -21,26 +22,21 @@ std::optional<QString> zeroPadded(const QString &text);
 qint32 shortArticleCode(const QString &barcode);
 // The value of a field of digits with blanks around them; 0 when it is no such number.
 qint32 codeField(const QString &text);
+// Whether the text is digits with blanks around them.
+bool isDigitsField(const QString &text);
 
-// The quantity rule: the numeric value of the field, carried whole.
+// The quantity rule of most layouts: the numeric value of the field, carried whole.
 double quantityOf(const QString &text);
 
-// A line cut or blank-filled to the record length; a field of it (empty past its end).
+// A line cut or blank-filled to the record length; a field of a record (empty past its end).
 QString recordOf(const QString &line, int length);
 QString fieldOf(const QString &record, Field field);
-
-struct Reading
-{
-    int line = 0;          // line of the reading file, from 1
-    QString barcode;       // the barcode looked up; empty when the reading has none
-    QString shown;         // the code as the report shows it
-    bool codeValid = true; // false: the code is no number and is reported without a lookup
-    qint32 articleCode = 0;
-    double quantity = 0;
-};
+QString fieldOf(const Record &record, Field field);
 
 // One reading of a record.
-Reading readingOf(const Tracciato &layout, const QString &record, int line);
+Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &state);
+// Every reading of the source's rows (text lines: Record{line, text}), in order.
+std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Record> &rows);
 // Every reading of a file's lines, in order.
 std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &lines);
 
@@ -54,6 +50,7 @@ public:
     int advance();
 
 private:
+    ProgressRule m_rule;
     int m_step = 0;
     int m_position = 0;
 };

@@ -1,98 +1,161 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
-// The layouts of the terminal reading files (`tracciato_lettura`): one row per layout, read by one
-// import engine. A new terminal is a new row here (and a window profile in importprofile.cpp).
+namespace catalogo {
+class Catalogo;
+}
+
+// The layouts of the terminal reading sources (`tracciato_lettura`): one value per layout, read by
+// one import engine. Every rule of a layout (record splitter, record selection, code, quantity,
+// lookup step) is a small named strategy value; the rules that the engine offers live in rules.h,
+// and a family that needs another one writes it beside its profiles without touching the engine.
 namespace terminals {
 
-// A field of a fixed record: first position (from 1) and width; width 0 means "no such field".
+// A field of a record: first position (from 1) and width in the record's text, or, with column
+// set, the column-th field (from 1) of a record made of fields (separated text, a table row, a
+// worksheet row). Width 0 and no column mean "no such field"; width -1 runs to the record's end.
 struct Field
 {
     int start = 0;
     int width = 0;
-    bool present() const { return width > 0; }
+    int column = 0;
+    bool present() const { return width != 0 || column > 0; }
 };
 
-// How a line becomes records.
-enum class RecordShape
+// A record as a splitter makes it of a line (or a source gives it of a row).
+struct Record
 {
-    Fixed,     // the whole line is one record
-    PlusPieces // pieces separated by "+"; the text before the first "+" is no reading
+    int line = 0;       // line or row of the source, from 1
+    QString text;       // the record that positions read
+    QStringList fields; // the record's fields, when it is made of fields
 };
 
-// How the code field becomes the 13-character barcode that is looked up.
-enum class BarcodeRule
+// What a run keeps from one reading to the next (a quantity carried over, a line waiting for its
+// partner). A new run starts from an empty state.
+struct ReadingState
 {
-    CutAtBlank,      // digits before the first blank moved right, zeros in front
-    NumberOrNone,    // a number becomes 13 digits; anything else gives no barcode
-    NumberOrNotFound // a number becomes 13 digits; anything else is reported as not found
+    std::optional<double> carriedQuantity;
+    QString pending; // a line kept until the next one completes it
+    int pendingLine = 0;
+    std::map<QString, QString> values; // anything else a family's rules keep per run
 };
 
-// Whether (and how) an article code is taken besides the barcode.
-enum class ArticleCodeRule
+// One reading of a record.
+struct Reading
 {
-    None,
-    ShortCodes, // short, in-store (2 + six digits + check) and ten-digit codes of the barcode
-    OwnField    // a numeric field of its own in the record
+    int line = 0;          // line of the reading file, from 1
+    QString barcode;       // the barcode looked up; empty when the reading has none
+    QString shown;         // the code as the report shows it
+    bool codeValid = true; // false: the code is no number and is reported without a lookup
+    qint32 articleCode = 0;
+    double quantity = 0;
+    bool quantityValid = true; // false: the quantity field is no number (reported, no line)
+    QString quantityText;      // the quantity field as read
+    QString raw;               // the record as read
 };
+
+struct Tracciato;
+
+// A named strategy: the name is for messages, tests and the consistency test.
+template <typename Fn> struct Rule
+{
+    QString name;
+    std::function<Fn> apply;
+    explicit operator bool() const { return bool(apply); }
+};
+
+// Turns one row of the source (a text line, or a table or worksheet row with its fields) into
+// records (none, one or many). A splitter that joins lines keeps the waiting one in the state and
+// hands it over in finish.
+struct Splitter
+{
+    QString name;
+    std::function<void(const Record &row, ReadingState &, std::vector<Record> &)> split;
+    std::function<void(ReadingState &, std::vector<Record> &)> finish;
+};
+
+// Whether a record is a reading at all (heading, blank or other record types are passed over).
+using Selection = Rule<bool(const Record &, const Tracciato &)>;
+// Works the code field (and the record) into the reading's barcode, shown code, article code and
+// validity; a layout's code rules run in order, each refining the reading.
+using CodeRule = Rule<void(Reading &, const QString &field, const Record &, const Tracciato &)>;
+// The quantity of a field; nothing when the field is no number.
+using QuantityRule = Rule<std::optional<double>(const QString &field, ReadingState &)>;
+
+// The article code and line barcode that the lookup ladder finds for a reading.
+struct Match
+{
+    qint32 article = 0;
+    QString lineBarcode = QString(13, u' ');
+    bool lineBarcodeSet = false;
+    bool foundByBarcode = false;
+};
+using LookupStep = Rule<void(Match &, const Reading &, catalogo::Catalogo &)>;
 
 // What a reading of quantity 0 does.
 enum class ZeroQuantity
 {
-    Skip,
+    Skip, // no line; the reading is listed for the user
     Write
 };
 
-// One step of the catalogue lookup ladder.
-enum class LookupStep
+// How the text file's lines end (design: CR LF, CR or LF; some files keep a lone LF in a line).
+enum class LineEnd
 {
-    BarcodeOfCode, // article code known: the first `codean` row of that `codare` gives the line barcode
-    ArticleOfBarcodeIfNone, // no article code yet: `codean` searched on "keyean" for the barcode
-    ArticleOfBarcode        // `codean` searched on "keyean" for the barcode; a hit replaces the article code
+    Any,         // CR LF, CR or LF
+    LoneLfInLine // CR LF or CR; a lone LF stays inside the line
 };
 
-// The form of the report of the articles not found.
-enum class ReportForm
-{
-    Plain,   // text lines in the printer's font
-    Barcodes // courier lines with the code drawn as an EAN-13 barcode where the Part asks for it
-};
-
-// How the progress bar moves: it advances by scale / count after each reading that moves it and
-// starts again at one step once past 1190.
+// How the progress bar moves: it advances by scale / count after each reading that moves it and,
+// once past limit, starts again at one step (or at 0).
 struct ProgressRule
 {
     enum class Base
     {
         Lines,
-        Readings
+        Readings,
+        Fixed // the step is the scale itself
+    };
+    enum class Restart
+    {
+        AtStep,
+        AtZero,
+        ShowZero // the count goes on, the bar shows 0 once past the limit
     };
     int scale = 1200;
     Base base = Base::Lines;
+    int limit = 1190;
+    Restart restart = Restart::AtStep;
 };
+
+struct ReportForm;
 
 struct Tracciato
 {
     QString name;
-    RecordShape shape = RecordShape::Fixed;
-    int recordLength = 40;
-    QChar recordType; // null: every line is a reading; otherwise the first character must be this
+    LineEnd lineEnd = LineEnd::Any;
+    Splitter splitter;
+    std::vector<Selection> selection; // every one must take the record
     Field barcode;
     Field quantity;
     Field articleCode;
-    BarcodeRule barcodeRule = BarcodeRule::CutAtBlank;
-    ArticleCodeRule articleCodeRule = ArticleCodeRule::None;
+    std::vector<CodeRule> code;
+    QuantityRule quantityRule;
     ZeroQuantity zeroQuantity = ZeroQuantity::Skip;
     std::vector<LookupStep> ladder;
-    ReportForm report = ReportForm::Plain;
+    const ReportForm *report = nullptr; // nullptr: the plain form
     ProgressRule progress;
 };
 
-// Every layout of the engine's own terminals.
-const std::vector<Tracciato> &tracciato_lettura();
-// The row of that name, or nullptr.
+// Every layout of every family.
+const std::vector<const Tracciato *> &tracciato_lettura();
+// The layout of that name, or nullptr.
 const Tracciato *tracciato(const QString &name);
 
 } // namespace terminals

@@ -193,7 +193,8 @@ TEST_F(DispatcherTest, AnnoOrdineIsSetOnlyWhenRowsOneToFortyLetThePressGoOn)
     EXPECT_EQ(opened, QStringList{QStringLiteral("trxc8000")});
 }
 
-TEST_F(DispatcherTest, Memorx3MovesTheNewReadingsOntoTheReadFile)
+// Readings not yet imported stay: the new ones are added after them (they were copied over).
+TEST_F(DispatcherTest, Memorx3AddsTheNewReadingsToTheReadFile)
 {
     t.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), "vecchio");
     t.scriviFile(QStringLiteral("C:\\prova\\ricevi.csv"), "nuovo;1\r\n");
@@ -203,7 +204,7 @@ TEST_F(DispatcherTest, Memorx3MovesTheNewReadingsOntoTheReadFile)
     EXPECT_FALSE(t.esiste(QStringLiteral("C:\\prova\\ricevi.csv")));
     QFile letture(t.local(QStringLiteral("C:\\prova\\letture.csv")));
     ASSERT_TRUE(letture.open(QIODevice::ReadOnly));
-    EXPECT_EQ(letture.readAll(), QByteArray("nuovo;1\r\n"));
+    EXPECT_EQ(letture.readAll(), QByteArray("vecchio\r\nnuovo;1\r\n"));
     EXPECT_EQ(opened, QStringList{QStringLiteral("trxmemorx3")});
 }
 

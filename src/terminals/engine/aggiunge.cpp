@@ -1,0 +1,150 @@
+#include "terminals/engine/aggiunge.h"
+
+#include "database/catalogue.h"
+#include "orders/linetotal.h"
+#include "orders/orderstore.h"
+#include "platform/db/database.h"
+#include "platform/vb/currency.h"
+#include "platform/vb/vb.h"
+#include "terminals/engine/notfoundreport.h"
+
+#include <map>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <stdexcept>
+
+namespace terminals {
+
+namespace {
+
+// A refusal that names the order; the run writes nothing.
+[[noreturn]] void refuse(const QString &text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+// The first barcode holding the code; empty when none does (an empty code names no barcode).
+QString barcodeHolding(Database &db, const QString &code)
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    const auto row = db.first(QStringLiteral("SELECT eanare FROM codean WHERE eanare LIKE ? ESCAPE '\\'"),
+                              {QStringLiteral("%") + escapeLike(code) + QStringLiteral("%")});
+    return row ? row->value(0).toString() : QString();
+}
+
+orders::Line lineOf(const std::optional<catalogo::Articolo> &a, qint32 article, const QString &ean)
+{
+    orders::Line line;
+    if (a) {
+        line.articoli = article;
+        line.descrizione = vb::fixed(a->desart.value_or(QString()), 35);
+        line.unitam = vb::fixed(a->umart.value_or(QString()), 2);
+        line.imballo = a->imbart.value_or(0);
+        line.prezzo = Currency::fromDouble(vb::toSingle(a->przart.value_or(0)));
+        line.iva = vb::cLng(a->ivart.value_or(0));
+    } else {
+        line.articoli = 999999;
+        line.descrizione = vb::fixed(QStringLiteral("Articolo non Trovato !!!!!!!"), 35);
+        line.unitam = QStringLiteral("00");
+    }
+    line.eanrig = vb::fixed(ean, 13);
+    return line;
+}
+
+} // namespace
+
+namespace targets {
+
+const TargetRule &aggiungeAOrdine()
+{
+    static const TargetRule rule{
+        QStringLiteral("added to the order"), [](Database &db, TargetInput &in) {
+            TargetResult r;
+            r.anno = in.order.anno;
+            r.numero = in.order.numero;
+            const auto header = db.first(
+                QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"), {r.anno, r.numero});
+            if (!header)
+                refuse(QStringLiteral("L'ordine %1/%2 non esiste: nessuna lettura aggiunta.")
+                           .arg(r.numero)
+                           .arg(r.anno));
+            if (vb::trim(header->value(0).toString()) != QLatin1String("I"))
+                refuse(QStringLiteral(
+                           "L'ordine %1/%2 è già stato inviato o annullato: nessuna lettura aggiunta.")
+                           .arg(r.numero)
+                           .arg(r.anno));
+
+            // The order's lines by barcode: the one with the lower line number takes the quantities.
+            std::map<QString, orders::Line> held;
+            QSqlQuery q = db.exec(
+                QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
+                {r.anno, r.numero});
+            while (q.next()) {
+                orders::Line line = orders::lineFromRecord(q.record());
+                r.righe = line.bns;
+                if (!line.eanrig.trimmed().isEmpty())
+                    held.try_emplace(line.eanrig.trimmed(), line);
+            }
+
+            catalogo::Catalogo catalogue(db);
+            std::vector<NotFound> notFound;
+            for (const Reading &reading : in.readings ? *in.readings : std::vector<Reading>{}) {
+                if (!reading.quantityValid)
+                    continue;
+                if (in.at)
+                    in.at(reading.line);
+                QString code = reading.barcode;
+                if (code.size() == 8)
+                    code.prepend(QStringLiteral("00000"));
+                const QString ean = barcodeHolding(db, code);
+                const qint32 article = ean.isEmpty() ? 0 : catalogue.articoloDelBarcode(ean).value_or(0);
+                const auto found = article ? catalogue.articolo(article) : std::nullopt;
+                if (!found)
+                    notFound.push_back({article ? NotFound::Kind::Article : NotFound::Kind::Barcode,
+                                        reading.quantity, reading.shown, reading.line, reading.raw,
+                                        reading.quantityText});
+                const orders::Line values = lineOf(found, article, ean);
+                const double q = reading.quantity;
+                if (auto it = ean.isEmpty() ? held.end() : held.find(ean.trimmed()); it != held.end()) {
+                    orders::Line &into = it->second;
+                    into.quantita += q;
+                    into.colli += values.imballo * q;
+                    into.totrig = orders::totale::pezzi(into.quantita, values.imballo, values.prezzo);
+                    db.exec(QStringLiteral("UPDATE movimenti SET quantita = ?, colli = ?, totrig = ? "
+                                           "WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
+                            {into.quantita, into.colli, into.totrig.toDouble(), r.anno, r.numero, into.bns});
+                    continue;
+                }
+                orders::Line line = values;
+                line.quantita = q;
+                line.colli = line.imballo * q;
+                line.totrig = orders::totale::pezzi(q, line.imballo, line.prezzo);
+                r.righe = orders::appendLines(db, r.anno, r.numero, {line});
+                line.bns = qint16(r.righe);
+                if (!ean.isEmpty())
+                    held.try_emplace(ean.trimmed(), line);
+            }
+            r.notFound = std::move(notFound);
+            return r;
+        }};
+    return rule;
+}
+
+} // namespace targets
+
+namespace forms {
+
+const ReportForm &recordNonTrovato()
+{
+    static const ReportForm form{
+        QStringLiteral("record, not found"), [](const NotFound &n, bool) {
+            return std::vector<ReportLine>{
+                {{vb::fixed(n.raw, 40) + QStringLiteral(" Articolo non Trovato "), QString(), 0}}};
+        }};
+    return form;
+}
+
+} // namespace forms
+
+} // namespace terminals

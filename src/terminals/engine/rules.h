@@ -1,0 +1,90 @@
+#pragma once
+
+#include "terminals/engine/tracciato.h"
+
+#include <QChar>
+#include <QString>
+
+// The rules the engine offers to every family's layouts. Each factory gives a named strategy
+// value; a family with a rule of its own writes it beside its profiles in the same form.
+namespace terminals {
+
+namespace split {
+// The whole line is one record, never cut nor filled.
+Splitter wholeLine();
+// The line cut or filled with blanks to the width (40, 25, 57 ...).
+Splitter fixedWidth(int width);
+// Fields at a separator (",", "|", ";"); the record's text is the line, first cut or filled to the
+// width when one is given.
+Splitter separated(QChar separator, int width = 0);
+// Fields at runs of blanks (leading and trailing blanks give no field).
+Splitter blankRuns();
+// Pieces at "+": the text before the first "+" is no reading, blank pieces are passed over; each
+// piece is cut or filled to the width.
+Splitter plusPieces(int width);
+// Repeating groups: from column start (from 1) on, every width characters is one record (a group
+// of blanks only is passed over).
+Splitter repeatingGroups(int start, int width);
+// A line beginning with first waits for the next line beginning with second; the two joined make
+// one record. A first line with no partner is a record of its own.
+Splitter joinedLines(const QString &first, const QString &second);
+// The pieces of a line at its lone LFs (the file's lines end at CR), each a record cut or filled
+// to the width (width 0: as they are).
+Splitter lfPieces(int width = 0);
+} // namespace split
+
+namespace select {
+// Records whose text begins with the characters.
+Selection leading(const QString &characters);
+// Records whose field (trimmed) equals the value; with keep false, those that do not.
+Selection fieldValue(Field field, const QString &value, bool keep = true);
+// Records that are not blank.
+Selection notBlank();
+// Records whose text does not begin with the heading text (letter case ignored).
+Selection notHeading(const QString &heading);
+// Records holding the separator within their first n columns.
+Selection separatorWithin(QChar separator, int columns);
+// Records whose quantity field is a number (blanks around it allowed).
+Selection numericQuantity();
+} // namespace select
+
+namespace codes {
+// Digits before the first blank moved right, zeros in front (no blank, or a blank first: as read).
+CodeRule cutAtBlank();
+// A number (blanks around it allowed) as 13 digits; anything else gives no barcode and is looked up
+// by the other steps (an article code of its own).
+CodeRule numberOrNone();
+// A number as 13 digits; anything else is reported as not found, with no lookup.
+CodeRule numberOrNotFound();
+// A number as 13 digits; anything else is looked up as read (untrimmed).
+CodeRule numberOrAsRead();
+// The field as read, trimmed, with no padding: looked up as it stands (blank: reported).
+CodeRule asRead();
+// After a barcode rule: the short-code rules give an article code of the barcode.
+CodeRule shortCodes();
+// After a barcode rule: the article code is the layout's own articleCode field.
+CodeRule ownArticleField();
+} // namespace codes
+
+namespace quantities {
+// The numeric value of the field (leading number, blanks skipped, point as decimal separator);
+// 0 when it begins with no number. "12,5" gives 12.
+QuantityRule leadingNumber();
+// As leadingNumber, but a field that is no number gives nothing (the reading is reported).
+QuantityRule numberOnly();
+// A decimal number with a comma or a point as its separator ("12,5" gives 12.5).
+QuantityRule decimalCommaOrPoint();
+// The quantity of the reading before when the field is blank (1 for the first reading).
+QuantityRule carriedOver(QuantityRule rule);
+} // namespace quantities
+
+namespace lookup {
+// Article code known: the first `codean` row of that `codare` gives the line barcode.
+LookupStep barcodeOfCode();
+// No article code yet: `codean` searched on "keyean" for the barcode.
+LookupStep articleOfBarcodeIfNone();
+// `codean` searched on "keyean" for the barcode; a hit replaces the article code.
+LookupStep articleOfBarcode();
+} // namespace lookup
+
+} // namespace terminals

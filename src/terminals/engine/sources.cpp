@@ -1,0 +1,111 @@
+#include "terminals/engine/sources.h"
+
+#include "platform/db/accessfile.h"
+#include "platform/files/textfile.h"
+#include "platform/workbook/workbook.h"
+
+#include <QFileInfo>
+
+namespace terminals::sources {
+
+namespace {
+
+SourceRows missing()
+{
+    SourceRows out;
+    out.status = SourceRows::Status::Missing;
+    return out;
+}
+
+SourceRows failed(const QString &error)
+{
+    SourceRows out;
+    out.error = error;
+    return out;
+}
+
+} // namespace
+
+const ReadingSource &textFile()
+{
+    static const ReadingSource source{
+        QStringLiteral("text file"), [](const QString &localPath, const Tracciato &layout) {
+            bool readable = false;
+            const QStringList lines = layout.lineEnd == LineEnd::LoneLfInLine
+                                          ? textfile::readLinesLoneLfInLine(localPath, &readable)
+                                          : textfile::readLines(localPath, &readable);
+            if (!readable)
+                return missing();
+            SourceRows out;
+            out.status = SourceRows::Status::Read;
+            out.rows.reserve(lines.size());
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                out.rows.push_back({int(i + 1), lines.at(i), {}});
+            return out;
+        }};
+    return source;
+}
+
+ReadingSource accessTable(const QString &table, const QStringList &fields)
+{
+    return {QStringLiteral("Access table %1").arg(table),
+            [table, fields](const QString &localPath, const Tracciato &) {
+                if (!QFileInfo(localPath).isFile())
+                    return missing();
+                QString error;
+                const auto file = AccessFile::open(localPath, &error);
+                if (!file)
+                    return failed(error);
+                const auto rows = file->rows(table, fields, &error);
+                if (!rows)
+                    return failed(error);
+                SourceRows out;
+                out.status = SourceRows::Status::Read;
+                out.rows.reserve(rows->size());
+                int number = 0;
+                for (const QStringList &row : *rows)
+                    out.rows.push_back({++number, row.join(u' '), row});
+                return out;
+            }};
+}
+
+ReadingSource worksheet(int firstRow, const std::vector<int> &columns)
+{
+    return {QStringLiteral("worksheet"), [firstRow, columns](const QString &localPath, const Tracciato &) {
+                if (!QFileInfo(localPath).isFile())
+                    return missing();
+                QString error;
+                const auto book = workbook::Workbook::open(localPath, &error);
+                if (!book)
+                    return failed(error);
+                const workbook::Sheet *sheet = book->sheet(0);
+                if (!sheet)
+                    return failed(QStringLiteral("la cartella %1 non ha fogli").arg(localPath));
+                SourceRows out;
+                out.status = SourceRows::Status::Read;
+                for (int row = firstRow; row <= sheet->lastRow(); ++row) {
+                    QStringList cells;
+                    bool empty = true;
+                    for (int column : columns) {
+                        cells << sheet->shownText(row, column);
+                        empty = empty && sheet->cell(row, column).isEmpty();
+                    }
+                    if (empty)
+                        break;
+                    out.rows.push_back({row, cells.join(u' '), cells});
+                }
+                return out;
+            }};
+}
+
+ReadingSource fixedRows(std::vector<Record> rows)
+{
+    return {QStringLiteral("rows"), [rows](const QString &, const Tracciato &) {
+                SourceRows out;
+                out.status = SourceRows::Status::Read;
+                out.rows = rows;
+                return out;
+            }};
+}
+
+} // namespace terminals::sources

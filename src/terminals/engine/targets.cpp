@@ -1,0 +1,157 @@
+#include "terminals/engine/targets.h"
+
+#include "orders/linetotal.h"
+#include "orders/orderstore.h"
+#include "platform/db/database.h"
+#include "platform/vb/vb.h"
+
+#include <map>
+#include <QSqlQuery>
+
+namespace terminals::targets {
+
+namespace {
+
+orders::Header headerOf(const OrderTarget &order)
+{
+    orders::Header h;
+    h.anno = order.anno;
+    h.numero = order.numero;
+    h.dataor = order.data;
+    h.cliente = order.cliente;
+    h.dsccliente = vb::fixed(order.dsccliente, 35);
+    h.codlis = vb::fixed(order.codlis, 2);
+    h.fl3ts = QStringLiteral("I");
+    h.fl1ts = QString(); // the import gives no kind of goods; the editor then shows none
+    return h;
+}
+
+// Writes a new order of the lines; `first` is the index in fileLines of its first line.
+qint32 writeNew(Database &db, orders::Header header, std::vector<orders::Line> lines,
+                const std::vector<int> &fileLines, TargetInput &in)
+{
+    orders::OrderDraft draft;
+    draft.header = std::move(header);
+    draft.lines = std::move(lines);
+    size_t written = 0;
+    if (in.at)
+        in.at(fileLines.empty() ? 0 : fileLines.front());
+    orders::writeOrder(db, draft, [&] {
+        ++written;
+        if (in.at)
+            in.at(written < fileLines.size() ? fileLines[written] : 0);
+    });
+    return draft.header.numero;
+}
+
+} // namespace
+
+const TargetRule &newOrder()
+{
+    static const TargetRule rule{QStringLiteral("new order"), [](Database &db, TargetInput &in) {
+                                     TargetResult r;
+                                     r.anno = in.order.anno;
+                                     r.righe = int(in.lines.size());
+                                     r.numero = writeNew(db, headerOf(in.order), std::move(in.lines),
+                                                         in.fileLines, in);
+                                     return r;
+                                 }};
+    return rule;
+}
+
+const TargetRule &lastOrderMerging()
+{
+    static const TargetRule rule{
+        QStringLiteral("last order, equal barcodes merged"), [](Database &db, TargetInput &in) {
+            TargetResult r;
+            r.anno = in.order.anno;
+            const QVariant last =
+                db.scalar(QStringLiteral("SELECT MAX(numero) FROM testa WHERE anno = ?"), {in.order.anno});
+            if (last.isNull()) {
+                r.righe = int(in.lines.size());
+                r.numero = writeNew(db, headerOf(in.order), std::move(in.lines), in.fileLines, in);
+                return r;
+            }
+            r.numero = last.toInt();
+            // The order's lines by barcode: the first line of a barcode takes the quantities.
+            std::map<QString, orders::Line> held;
+            QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? "
+                                                 "ORDER BY bns"),
+                                  {r.anno, r.numero});
+            while (q.next()) {
+                orders::Line line = orders::lineFromRecord(q.record());
+                held.try_emplace(line.eanrig, line);
+            }
+            std::vector<orders::Line> added;
+            std::vector<int> addedFileLines;
+            std::map<QString, size_t> addedAt;
+            for (size_t i = 0; i < in.lines.size(); ++i) {
+                orders::Line &line = in.lines[i];
+                if (in.at)
+                    in.at(in.fileLines[i]);
+                if (auto it = held.find(line.eanrig); it != held.end()) {
+                    orders::Line &into = it->second;
+                    into.quantita += line.quantita;
+                    into.colli = into.imballo * into.quantita;
+                    into.totrig = orders::totale::pezzi(into.quantita, into.imballo, into.prezzo);
+                    db.exec(QStringLiteral("UPDATE movimenti SET quantita = ?, colli = ?, totrig = ? "
+                                           "WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
+                            {into.quantita, into.colli, into.totrig.toDouble(), r.anno, r.numero, into.bns});
+                } else if (auto at = addedAt.find(line.eanrig); at != addedAt.end()) {
+                    orders::Line &into = added[at->second];
+                    into.quantita += line.quantita;
+                    into.colli = into.imballo * into.quantita;
+                    into.totrig = orders::totale::pezzi(into.quantita, into.imballo, into.prezzo);
+                } else {
+                    addedAt.emplace(line.eanrig, added.size());
+                    added.push_back(line);
+                    addedFileLines.push_back(in.fileLines[i]);
+                }
+            }
+            r.righe = int(orders::appendLines(db, r.anno, r.numero, std::move(added)));
+            return r;
+        }};
+    return rule;
+}
+
+TargetRule newOrderSplitByType(const std::vector<int> &types)
+{
+    return {QStringLiteral("new order split by article type"), [types](Database &db, TargetInput &in) {
+                std::vector<orders::Line> kept;
+                std::vector<int> keptFileLines;
+                std::vector<std::vector<orders::Line>> moved(types.size());
+                for (size_t i = 0; i < in.lines.size(); ++i) {
+                    orders::Line &line = in.lines[i];
+                    const int type =
+                        int(vb::val(db.scalar(QStringLiteral("SELECT tipart FROM articolo WHERE codart = ?"),
+                                              {line.articoli})
+                                        .toString()));
+                    line.bflag1 = type;
+                    const auto it = std::find(types.begin(), types.end(), type);
+                    if (it == types.end()) {
+                        kept.push_back(std::move(line));
+                        keptFileLines.push_back(in.fileLines[i]);
+                    } else {
+                        moved[size_t(it - types.begin())].push_back(std::move(line));
+                    }
+                }
+                TargetResult r;
+                r.anno = in.order.anno;
+                r.righe = int(kept.size());
+                orders::Header first = headerOf(in.order);
+                first.fl1ts = QStringLiteral("1"); // the split's orders all carry the kind 1
+                r.numero = writeNew(db, first, std::move(kept), keptFileLines, in);
+                for (std::vector<orders::Line> &lines : moved) {
+                    if (lines.empty())
+                        continue;
+                    orders::Header h = headerOf(in.order);
+                    h.numero = 0; // the next free number
+                    h.fl1ts = QStringLiteral("1");
+                    const std::vector<int> none;
+                    r.others.push_back(writeNew(db, h, std::move(lines), none, in));
+                }
+                return r;
+            }};
+}
+
+} // namespace terminals::targets

@@ -1,0 +1,127 @@
+#include "terminals/label_printing/profiles.h"
+
+#include "platform/vb/vb.h"
+#include "terminals/engine/importprofile.h"
+#include "terminals/engine/notfoundreport.h"
+#include "terminals/engine/readings.h"
+#include "terminals/engine/rules.h"
+#include "terminals/fixed_position/controls.h"
+
+#include <limits>
+
+// The label-printing group: OPTICON, QUIM, TORVEL, TORVE2, ALFACOD and VESSANDI. The readings not
+// found print as labels whose bars come from the first 12 digits with the check digit worked anew
+// (kept: the labels then scan).
+namespace terminals::label_printing {
+
+namespace {
+
+using M = dispatcher::MessageKind;
+
+const ReportForm &labels()
+{
+    static const ReportForm form = forms::labels(QStringLiteral("labels"), {BarsRule::From::FirstTwelve});
+    return form;
+}
+
+// OPTICON and QUIM: 1000 over the lines, back to 0 past 1200. TORVEL: never back.
+constexpr ProgressRule opticon{1000, ProgressRule::Base::Lines, 1200, ProgressRule::Restart::AtZero};
+constexpr ProgressRule torvel{1000, ProgressRule::Base::Lines, std::numeric_limits<int>::max(),
+                              ProgressRule::Restart::AtZero};
+
+Tracciato labelLayout(const QString &name, Field code, Field quantity, ProgressRule progress)
+{
+    return {.name = name,
+            .splitter = split::fixedWidth(40),
+            .barcode = code,
+            .quantity = quantity,
+            .code = {codes::numberOrNotFound()},
+            .quantityRule = quantities::leadingNumber(),
+            .zeroQuantity = ZeroQuantity::Write,
+            .ladder = {lookup::articleOfBarcode()},
+            .report = &labels(),
+            .progress = progress};
+}
+
+// VESSANDI: a line whose second field is no number is a heading and is passed over; a line with
+// no second field at all is kept, so that it is reported.
+Selection vessandiLines()
+{
+    return {QStringLiteral("second field a number"), [](const Record &r, const Tracciato &) {
+                return r.fields.size() < 2 || vb::isNumeric(r.fields.at(1));
+            }};
+}
+
+// VESSANDI: a number as 13 digits, its first 13 when longer; anything else is reported.
+CodeRule vessandiCode()
+{
+    return {QStringLiteral("number, first 13 digits"),
+            [](Reading &r, const QString &field, const Record &, const Tracciato &) {
+                r.shown = vb::trim(field);
+                if (const auto padded = zeroPadded(field)) {
+                    r.barcode = padded->left(13);
+                    r.shown = r.barcode;
+                } else {
+                    r.codeValid = false;
+                }
+            }};
+}
+
+WindowProfile window(const QString &codeName, const QString &caption, const QString &title,
+                     const QString &layout)
+{
+    WindowProfile w = oneLayoutWindow(codeName, caption, title, layout, &fixed_position::controlli);
+    w.maker = QStringLiteral("HAVRIMON");
+    return w;
+}
+
+const QString symbol = QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL  PDT3100");
+const QString alfacod = QStringLiteral("Programma di acquisizione Dati da terminalino Programma ALFACOD");
+const QString pdt3100 = QStringLiteral("Trasferimento Dati da PDT3100");
+
+} // namespace
+
+void registerProfiles(Profiles &p)
+{
+    p.add(labelLayout(QStringLiteral("OPTICON"), {6, 13}, {19, 4}, opticon));
+    p.add(labelLayout(QStringLiteral("QUIM"), {1, 13}, {30, 10}, opticon));
+    p.add(labelLayout(QStringLiteral("TORVEL"), {18, 13}, {31, 6}, torvel));
+    p.add(labelLayout(QStringLiteral("ALFACOD"), {20, 13}, {33, 5}, torvel));
+    Tracciato vessandi = labelLayout(QStringLiteral("VESSANDI"), {.column = 1}, {.column = 2}, torvel);
+    vessandi.splitter = split::separated(u',', 40);
+    vessandi.selection = {vessandiLines()};
+    vessandi.code = {vessandiCode()};
+    // The quantity read with a point, whatever the regional separator; no number: reported.
+    vessandi.quantityRule = quantities::numberOnly();
+    p.add(std::move(vessandi));
+
+    WindowProfile opticonWindow = window(
+        QStringLiteral("trxopticon"), QStringLiteral("Trasferimento Dati da Opticon"),
+        QStringLiteral("Programma di acquisizione Dati da terminalino OPTICON"), QStringLiteral("OPTICON"));
+    opticonWindow.readingFile = QStringLiteral("\\neto32\\download\\inv*.*");
+    opticonWindow.maker = QStringLiteral("HAVRIMON").leftJustified(35);
+    // "Crea nuovo Ordine" ends at the window's right edge (its place would run 15 twips past it).
+    opticonWindow.changes = {{.name = "ProgressBar1", .place = std::array{120, 4680, 6855, 375}},
+                             {.name = "Command1", .place = std::array{5265, 5280, 1815, 855}}};
+    p.add(std::move(opticonWindow));
+    p.add(window(QStringLiteral("trxquim"), QStringLiteral("Trasferimento Dati DATALOGIC QUIM"),
+                 QStringLiteral("Programma di acquisizione Dati da terminalino DATALOGIC QUIM"),
+                 QStringLiteral("QUIM")));
+    p.add(window(QStringLiteral("trxtorvel"), pdt3100, symbol, QStringLiteral("TORVEL")));
+    p.add(window(QStringLiteral("trxtorvel2"), pdt3100, symbol, QStringLiteral("TORVEL")));
+    WindowProfile alfacodWindow =
+        window(QStringLiteral("trxalfacod"), pdt3100, alfacod, QStringLiteral("ALFACOD"));
+    alfacodWindow.readingFile = QStringLiteral("\\f7400\\ordini.txt");
+    p.add(std::move(alfacodWindow));
+    p.add(window(QStringLiteral("trxvessandi"), pdt3100, alfacod, QStringLiteral("VESSANDI")));
+
+    p.add(TerminalProfile{7, "VESSANDI", "trxvessandi",
+                          "\\Documents and Settings\\CASSA\\Desktop\\DATI TERMINALINO\\prodotti.txt", M::A});
+    p.add(TerminalProfile{20, "ALFACOD", "trxalfacod", "\\F7400\\ordini.txt", M::B});
+    p.add(TerminalProfile{24, "TORVEL", "trxtorvel", "\\symbol\\inventario.txt", M::B});
+    p.add(TerminalProfile{25, "TORVE2", "trxtorvel2", "\\symbol\\ordine.txt", M::B});
+    p.add(TerminalProfile{26, "QUIM", "trxquim", "\\tarvek\\movim.dat", M::A});
+    p.add(TerminalProfile{50, "OPTICON", "trxopticon", "\\neto32\\download\\inv*.*", M::B});
+}
+
+} // namespace terminals::label_printing

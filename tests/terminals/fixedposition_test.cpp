@@ -1,0 +1,226 @@
+#include "platform/db/database.h"
+#include "support/terminals_support.h"
+#include "terminals/engine/importprofile.h"
+#include "terminals/engine/readingimport.h"
+#include "terminals/engine/sources.h"
+
+#include <gtest/gtest.h>
+
+using namespace terminals;
+using namespace terminalstest;
+
+namespace {
+
+const Tracciato &layout(const char *name)
+{
+    const Tracciato *t = tracciato(QString::fromLatin1(name));
+    EXPECT_NE(t, nullptr) << name;
+    return *t;
+}
+
+// A line with the field texts at their places (from 1), blanks between.
+QString line(std::initializer_list<std::pair<int, const char *>> fields)
+{
+    QString text;
+    for (const auto &[at, value] : fields) {
+        text = text.leftJustified(at - 1, u' ');
+        text += QString::fromLatin1(value);
+    }
+    return text;
+}
+
+} // namespace
+
+// The worked examples of the fixed-position and label-printing members: one reading per line.
+TEST(FamilyReadings, CodeAndQuantityPerMember)
+{
+    const struct
+    {
+        const char *layout;
+        QString line;
+        const char *barcode;
+        bool codeValid;
+        double quantity;
+    } cases[] = {
+        // DENSO: code 1-13, quantity 17-21, record of 40.
+        {"DENSO", line({{1, "8001234567897"}, {17, "00012"}}), "8001234567897", true, 12},
+        {"DENSO", line({{1, "12345678     "}, {17, "12   "}}), "0000012345678", true, 12},
+        {"DENSO", line({{1, "     12345678"}, {17, "   12"}}), "0000012345678", true, 12},
+        {"DENSO", line({{1, "12,5"}, {17, "12,5"}}), "", false, 12}, // "12,5" gives 12
+        {"DENSO", line({{1, "8001 34567897"}, {17, "1"}}), "", false, 1},
+        {"DENSO", line({{1, "8001234567897"}, {17, "123"}, {41, "99"}}), "8001234567897", true, 123},
+        {"DENSO", line({{1, "8001234567897"}, {17, "12345"}}), "8001234567897", true, 12345}, // whole
+        // DRALI: the whole line, code 33-45, quantity 46-49; no number: sought as read.
+        {"DRALI", line({{1, "x"}, {33, "8001234567897"}, {46, "0012"}, {60, "zz"}}), "8001234567897", true,
+         12},
+        {"DRALI", line({{33, "    123456789"}, {46, "  12"}}), "0000123456789", true, 12},
+        {"DRALI", line({{33, "12345678ABCDE"}, {46, "1"}}), "12345678ABCDE", true, 1},
+        {"DRALI", line({{33, "             "}, {46, "1"}}), "             ", false, 1},
+        {"DRALI", line({{33, "8001234567897"}}), "8001234567897", true, 0}, // 45 characters
+        // PDTIFILE: the whole line, code 26-38, quantity 40-44.
+        {"PDTIFILE", line({{26, "8001234567897"}, {40, "00012"}}), "8001234567897", true, 12},
+        {"PDTIFILE", line({{26, "8001234567897"}, {40, "12"}}), "8001234567897", true, 12},
+        {"PDTIFILE", line({{26, "12345678     "}, {40, "1"}, {45, "9999999"}}), "0000012345678", true, 1},
+        // OPTICON: code 6-18, quantity 19-22; no number: reported.
+        {"OPTICON", line({{6, "8001234567897"}, {19, "0012"}}), "8001234567897", true, 12},
+        {"OPTICON", line({{6, "1234567      "}, {19, "3"}}), "0000001234567", true, 3},
+        {"OPTICON", line({{6, "12-45678"}, {19, "3"}}), "", false, 3},
+        {"OPTICON", QString(), "", false, 0},
+        // QUIM: code 1-13, quantity 30-39, whole.
+        {"QUIM", line({{1, "8001234567897"}, {30, "123456"}}), "8001234567897", true, 123456},
+        // TORVEL and ALFACOD.
+        {"TORVEL", line({{18, "8001234567897"}, {31, "000012"}}), "8001234567897", true, 12},
+        {"ALFACOD", line({{20, "8001234567897"}, {33, "12   "}, {38, "9"}}), "8001234567897", true, 12},
+    };
+    for (const auto &c : cases) {
+        const auto r = readingsOf(layout(c.layout), QStringList{c.line});
+        ASSERT_EQ(r.size(), 1u) << c.layout << " [" << c.line.toStdString() << "]";
+        EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.barcode))
+            << c.layout << " [" << c.line.toStdString() << "]";
+        EXPECT_EQ(r[0].codeValid, c.codeValid) << c.layout << " [" << c.line.toStdString() << "]";
+        EXPECT_EQ(r[0].quantity, c.quantity) << c.layout << " [" << c.line.toStdString() << "]";
+    }
+}
+
+TEST(FamilyReadings, VessandiLines)
+{
+    const struct
+    {
+        const char *line;
+        int readings;
+        const char *barcode;
+        bool codeValid;
+        double quantity;
+        bool quantityValid;
+    } cases[] = {
+        {"8001234567897,5", 1, "8001234567897", true, 5, true},
+        {" 12345678 , 7 ,x,y", 1, "0000012345678", true, 7, true},
+        {"8001234567897,2.5", 1, "8001234567897", true, 2.5, true}, // read with a point
+        {"01234567890123,1", 1, "1234567890123", true, 1, true},    // leading zero passed over
+        {"12345678901234,1", 1, "1234567890123", true, 1, true},    // the first 13 digits
+        {"ABC,1", 1, "", false, 1, true},                           // reported, no lookup
+        {"8001234567897,0", 1, "8001234567897", true, 0, true},
+        {"CODICE,QUANTITA", 0, "", true, 0, true}, // a heading: passed over
+        {"8001234567897,  ", 0, "", true, 0, true},
+        {"8001234567897", 1, "8001234567897", true, 0, false}, // no comma: reported
+        {"", 1, "", false, 0, false},
+        {"8001234567897,                             12", 0, "", true, 0, true}, // past character 40
+    };
+    for (const auto &c : cases) {
+        const auto r = readingsOf(layout("VESSANDI"), QStringList{QString::fromLatin1(c.line)});
+        ASSERT_EQ(int(r.size()), c.readings) << c.line;
+        if (r.empty())
+            continue;
+        EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.barcode)) << c.line;
+        EXPECT_EQ(r[0].codeValid, c.codeValid) << c.line;
+        EXPECT_EQ(r[0].quantity, c.quantity) << c.line;
+        EXPECT_EQ(r[0].quantityValid, c.quantityValid) << c.line;
+    }
+}
+
+namespace {
+
+class GlobusImport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(t.creaDatabase());
+        Database &db = t.session().dati;
+        testdata::articolo(db, {12345, QStringLiteral("PANE"), QStringLiteral("PZ"), 2, 1.5, 4});
+        testdata::ean(db, QStringLiteral("0000000012345"), 12345);
+        testdata::ean(db, QStringLiteral("8000000012345"), 12345);
+        testdata::articolo(db, {123456789, QStringLiteral("SENZA EAN"), QStringLiteral("CT"), 1, 2, 22});
+        testdata::articolo(db, {1001, QStringLiteral("ACQUA"), QStringLiteral("CT"), 6, 0.35, 22});
+        testdata::ean(db, QStringLiteral("8001234567897"), 1001);
+        testdata::ean(db, QStringLiteral("1234567890"), 1001);
+        testdata::ean(db, QStringLiteral("800123456789"), 1001);
+    }
+
+    ImportOutcome run(std::vector<Record> rows)
+    {
+        const WindowProfile *w = importWindowProfile(QStringLiteral("trxglobus"));
+        EXPECT_NE(w, nullptr);
+        const ReadingSource source = sources::fixedRows(std::move(rows));
+        ImportJob job;
+        job.layout = tracciato(QStringLiteral("GLOBUS"));
+        job.source = &source;
+        job.deletion = w->deletion;
+        job.localPath = t.local(QStringLiteral("C:\\Programmi\\Globus Term\\Globus Term.mdb"));
+        job.order = {2024, 0, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+        return importReadings(t.session().dati, job);
+    }
+
+    static Record row(const char *code, const char *colli)
+    {
+        return {0, {}, {QString::fromLatin1(code), QString::fromLatin1(colli)}};
+    }
+
+    CoreTestSession t;
+};
+
+} // namespace
+
+TEST_F(GlobusImport, CodesOfNineAndTenDigits)
+{
+    const ImportOutcome out = run({
+        row("12345", "3"),         // article code: the first barcode of the article
+        row("123456789", "1"),     // 9 digits: article code, no barcode
+        row("1234567890", "2"),    // 10 digits: a barcode, sought as it stands
+        row("800123456789", "4"),  // 12 digits: found only as written
+        row("8001234567897", "0"), // quantity 0: passed over
+        row("8001234567897", "5"), row("9999999999999", "1"), // found nowhere
+        row("12A", "1"),                 // short and no whole number: reported, never sought
+        row("", "1"), row("55555", "1"), // article not in the catalogue
+    });
+    ASSERT_TRUE(out.done()) << out.reason.toStdString();
+    Database &db = t.session().dati;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT articoli, quantita, eanrig FROM movimenti ORDER BY bns"));
+    QStringList lines;
+    while (q.next())
+        lines << QStringLiteral("%1 %2 [%3]")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toDouble())
+                     .arg(q.value(2).toString());
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("12345 3 [0000000012345]"),
+                         QStringLiteral("123456789 1 [             ]"), QStringLiteral("1001 2 [1234567890]"),
+                         QStringLiteral("1001 4 [800123456789]"), QStringLiteral("1001 5 [8001234567897]")}));
+    QStringList notFound;
+    for (const NotFound &n : out.notFound)
+        notFound << n.code;
+    EXPECT_EQ(notFound, (QStringList{QStringLiteral("9999999999999"), QStringLiteral("12A"), QString(),
+                                     QStringLiteral("55555")}));
+    EXPECT_EQ(out.skipped.size(), 1u);
+    // The source stays as it was.
+    EXPECT_FALSE(out.fileDeleted);
+    EXPECT_TRUE(out.notFoundMessage().contains(QStringLiteral("12A")));
+}
+
+TEST_F(GlobusImport, AccessTableThroughTheSource)
+{
+    // A real Access table read by field names (nwind's order lines: product and quantity).
+    Database &db = t.session().dati;
+    testdata::articolo(db, {11, QStringLiteral("QUESO"), QStringLiteral("PZ"), 1, 14, 4});
+    const ReadingSource source = sources::accessTable(
+        QStringLiteral("Order Details"), {QStringLiteral("ProductID"), QStringLiteral("quantity")});
+    ImportJob job;
+    job.layout = tracciato(QStringLiteral("GLOBUS"));
+    job.source = &source;
+    job.deletion = DeletionRule::Keep;
+    job.localPath = QStringLiteral(TARVEK_FIXTURES "/access/nwind.mdb");
+    job.order = {2024, 0, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+    const ImportOutcome out = importReadings(db, job);
+    ASSERT_TRUE(out.done()) << out.reason.toStdString();
+    EXPECT_GT(out.righe, 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT quantita FROM movimenti WHERE bns = 1")).toDouble(), 12);
+    EXPECT_EQ(out.righe + out.notFound.size() + out.skipped.size(), 2155u);
+
+    job.source = nullptr;
+    const ReadingSource missing =
+        sources::accessTable(QStringLiteral("tb_ordine"), {QStringLiteral("colli")});
+    job.source = &missing;
+    const ImportOutcome failed = importReadings(db, job);
+    EXPECT_FALSE(failed.done());
+    EXPECT_TRUE(failed.reason.contains(QStringLiteral("tb_ordine")));
+}

@@ -1,0 +1,228 @@
+#include "app/windowcatalog.h"
+#include "core/dispatcher.h"
+#include "orders/editor/ord02.h"
+#include "orders/editor/orderlinesmodel.h"
+#include "platform/db/database.h"
+#include "platform/print/recordingprinter.h"
+#include "support/terminals_support.h"
+#include "terminals/engine/importwindow.h"
+#include "terminals/engine/notfoundreport.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace terminals;
+using namespace terminalstest;
+
+TEST(LabelForms, FormsAAndB)
+{
+    const ReportForm &labels = *tracciato(QStringLiteral("OPTICON"))->report;
+    const QString head = nonTrovato + QStringLiteral("  ");
+    const NotFound formA{NotFound::Kind::Barcode, 12, QStringLiteral("8001234567890"), 1};
+    const NotFound formB{NotFound::Kind::Article, 3, QStringLiteral("0000012345678"), 2};
+    const NotFound invalid{NotFound::Kind::Barcode, 0, QStringLiteral("12-4"), 3};
+    const struct
+    {
+        NotFound entry;
+        bool barcodes;
+        QString text; // the pieces of the line, joined
+        QString font; // of the last piece
+    } cases[] = {
+        // Form A, the shop prints barcodes: bars of the first 12 digits, the check digit anew (7, not 0).
+        {formA, true, head + QStringLiteral("000012") + QStringLiteral("8AKBMNE*fghijh+"),
+         QStringLiteral("Code EAN13")},
+        {formA, false, head + QStringLiteral("000012  8001234567890"), QStringLiteral("courier new")},
+        // Form B always carries the bars.
+        {formB, false, head + QStringLiteral("000003") + QStringLiteral("0AAAABC*defgha+"),
+         QStringLiteral("Code EAN13")},
+        {invalid, true, head + QStringLiteral("000000  12-4"), QStringLiteral("courier new")},
+    };
+    for (const auto &c : cases) {
+        const auto lines = reportLines(labels, {c.entry}, c.barcodes);
+        ASSERT_EQ(lines.size(), 1u);
+        QString text;
+        for (const ReportSegment &s : lines[0])
+            text += s.text;
+        EXPECT_EQ(text, c.text) << c.entry.code.toStdString();
+        EXPECT_EQ(lines[0].back().font, c.font) << c.entry.code.toStdString();
+        EXPECT_EQ(lines[0].front().font, QStringLiteral("courier new"));
+        EXPECT_EQ(lines[0].front().size, 12);
+    }
+    // The fixed-position list shows the code on every line.
+    const ReportForm &plain = *tracciato(QStringLiteral("DENSO"))->report;
+    EXPECT_EQ(reportLines(plain, {formB}, false)[0][0].text, head + QStringLiteral("000003 0000012345678"));
+}
+
+namespace {
+
+// The windows of the two groups as the program's catalogue makes them.
+class FamilyWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(preparaNegozio(t));
+        Session &s = t.session();
+        auto factory = std::make_unique<RecordingPrinterFactory>();
+        printers = factory.get();
+        s.setPrinterFactory(std::move(factory));
+        app::registerWindows(s);
+    }
+
+    TerminalImportWindow *open(const char *codeName)
+    {
+        return qobject_cast<TerminalImportWindow *>(
+            t.session().windows().show(QString::fromLatin1(codeName)));
+    }
+
+    template <class W> W *child(QWidget *w, const char *name)
+    {
+        return w->findChild<W *>(QString::fromLatin1(name));
+    }
+
+    CoreTestSession t;
+    RecordingPrinterFactory *printers = nullptr;
+};
+
+} // namespace
+
+TEST_F(FamilyWindows, TheDispatcherOpensEveryWindowOfTheGroups)
+{
+    const struct
+    {
+        const char *tipo, *file, *window, *caption;
+    } cases[] = {
+        {"DENSO", "C:\\mexalbp\\dati\\pers\\klevo\\klevo.001\\dati.dat", "trxdenso",
+         "Trasferimento Dati da PDT3100"},
+        {"DRALI", "C:\\solvane\\movim.dat", "trxdrali", "Trasferimento Dati da DRALI"},
+        {"PDTIFILE", "C:\\tarvek\\PDTI.DAT7", "trxPDTI", "Trasferimento Dati da PDTI"},
+        {"GLOBUS", "C:\\Programmi\\Globus Term\\Globus Term.mdb", "trxglobus",
+         "Trasferimento Dati da PDT3100"},
+        {"OPTICON", "C:\\neto32\\download\\inv01.txt", "trxopticon", "Trasferimento Dati da Opticon"},
+        {"QUIMX", "C:\\tarvek\\movim.dat", "trxquim", "Trasferimento Dati DATALOGIC QUIM"},
+        {"TORVEL", "C:\\symbol\\inventario.txt", "trxtorvel", "Trasferimento Dati da PDT3100"},
+        {"TORVE2", "C:\\symbol\\ordine.txt", "trxtorvel2", "Trasferimento Dati da PDT3100"},
+        {"ALFACOD", "C:\\F7400\\ordini.txt", "trxalfacod", "Trasferimento Dati da PDT3100"},
+        {"VESSANDI", "C:\\Documents and Settings\\CASSA\\Desktop\\DATI TERMINALINO\\prodotti.txt",
+         "trxvessandi", "Trasferimento Dati da PDT3100"},
+    };
+    Session &s = t.session();
+    for (const auto &c : cases) {
+        s.tipo_terminale = QString::fromLatin1(c.tipo);
+        t.scriviFile(QString::fromLatin1(c.file), "x\r\n");
+        dispatcher::acquisizione(s);
+        auto *w = s.windows().find<TerminalImportWindow>(QString::fromLatin1(c.window));
+        ASSERT_NE(w, nullptr) << c.tipo;
+        EXPECT_TRUE(w->isVisible()) << c.tipo;
+        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(w->readingFile().toLower(), QString::fromLatin1(c.file).toLower()) << c.tipo;
+        w->grab().save(t.root() + QStringLiteral("/") + QString::fromLatin1(c.window) +
+                       QStringLiteral(".png"));
+        w->close();
+        QFile::remove(t.local(QString::fromLatin1(c.file)));
+    }
+    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
+    // No file: the dispatcher's message, no window.
+    s.tipo_terminale = QStringLiteral("TORVE2");
+    t.scriviFile(QStringLiteral("C:\\symbol\\inventario.txt"));
+    dispatcher::acquisizione(s);
+    EXPECT_EQ(t.shown(), QStringList{fileMancante});
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("trxtorvel2")));
+}
+
+TEST_F(FamilyWindows, DensoImportListsTheReadingsNotFoundWhenNothingPrints)
+{
+    const QString file = QStringLiteral("C:\\mexalbp\\dati\\pers\\klevo\\klevo.001\\dati.dat");
+    t.scriviFile(file,
+                 crlf({QStringLiteral("8001234567897   00012"), QStringLiteral("9999999999999   00002"),
+                       QStringLiteral("8001 34567897   00001"), QStringLiteral("8001234567897   00000")}));
+    TerminalImportWindow *w = open("trxdenso");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(child<QLabel>(w, "Label3")->text(),
+              QStringLiteral("Programma di acquisizione Dati da terminalino Denso"));
+    EXPECT_EQ(child<QLineEdit>(w, "desclw")->text(), QStringLiteral("HAVRIMON").leftJustified(35));
+    EXPECT_EQ(child<QLineEdit>(w, "numerow")->text(), QStringLiteral("1"));
+    t.messages().script(msg::Answer::No);
+    child<QPushButton>(w, "Command1")->click();
+    Database &db = t.session().dati;
+    EXPECT_EQ(count(db, QStringLiteral("movimenti")), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 12);
+    EXPECT_FALSE(t.esiste(file));
+    const QStringList shown = t.shown();
+    ASSERT_EQ(shown.size(), 3) << shown.join(u'|').toStdString();
+    // Nothing printed: the two readings that gave no line are listed, the one of quantity 0 too.
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("Riga 4"))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[2].contains(QStringLiteral("9999999999999")) &&
+                shown[2].contains(QStringLiteral("Riga 3")))
+        << shown[2].toStdString();
+    EXPECT_TRUE(printers->documents().isEmpty());
+    EXPECT_TRUE(t.session().windows().isOpen(QStringLiteral("ord02")));
+}
+
+TEST_F(FamilyWindows, OpticonPrintsLabelsAndWritesQuantityZero)
+{
+    t.scriviFile(QStringLiteral("C:\\neto32\\download\\inv01.txt"),
+                 crlf({QStringLiteral("xxxxx80012345678970000"), QStringLiteral("xxxxx80012345678900003")}));
+    t.session().stampa_non_trovati = 1;
+    TerminalImportWindow *w = open("trxopticon");
+    ASSERT_NE(w, nullptr);
+    t.messages().script(msg::Answer::Yes);
+    child<QPushButton>(w, "Command1")->click();
+    Database &db = t.session().dati;
+    EXPECT_EQ(count(db, QStringLiteral("movimenti")), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT colli FROM movimenti")).toDouble(), 0);
+    ASSERT_EQ(printers->documents().size(), 1);
+    // Bars of the first 12 digits read, with their own check digit.
+    const QString printed = printers->documents().front().texts().join(u'|');
+    EXPECT_TRUE(printed.contains(QStringLiteral("000003")) &&
+                printed.contains(QStringLiteral("8001234567897")))
+        << printed.toStdString();
+}
+
+TEST_F(FamilyWindows, TheDateMessageLeavesTheWindowOpen)
+{
+    t.scriviFile(QStringLiteral("C:\\tarvek\\movim.dat"), crlf({QStringLiteral("8001234567897")}));
+    TerminalImportWindow *w = open("trxquim");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(child<QLineEdit>(w, "desclw")->text(), QStringLiteral("HAVRIMON"));
+    child<QLineEdit>(w, "datorw")->setText(QStringLiteral("31/02/2024"));
+    t.messages().script(msg::Answer::No);
+    child<QPushButton>(w, "Command1")->click();
+    EXPECT_EQ(t.shown().last(), QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine "));
+    EXPECT_TRUE(t.session().windows().isOpen(QStringLiteral("trxquim")));
+    EXPECT_FALSE(t.session().windows().isOpen(QStringLiteral("ord02")));
+    EXPECT_TRUE(t.esiste(QStringLiteral("C:\\tarvek\\movim.dat")));
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 0);
+}
+
+TEST_F(FamilyWindows, PdtiWithoutFileStaysOpenWithUscitaOnly)
+{
+    TerminalImportWindow *w = open("trxPDTI");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("Attenzione file non esiste")});
+    w->show();
+    EXPECT_FALSE(child<QPushButton>(w, "Command1")->isVisible());
+    EXPECT_FALSE(child<QCheckBox>(w, "Check2")->isVisible());
+    EXPECT_TRUE(child<QPushButton>(w, "Annulla")->isVisible());
+    EXPECT_TRUE(child<QLineEdit>(w, "annow")->text().isEmpty());
+}
+
+TEST_F(FamilyWindows, VessandiReportsALineWithoutComma)
+{
+    t.scriviFile(QStringLiteral("C:\\Documents and Settings\\CASSA\\Desktop\\DATI TERMINALINO\\prodotti.txt"),
+                 crlf({QStringLiteral("CODICE,QTA"), QStringLiteral("8001234567897,2.5"),
+                       QStringLiteral("8001234567897")}));
+    TerminalImportWindow *w = open("trxvessandi");
+    ASSERT_NE(w, nullptr);
+    t.messages().script(msg::Answer::No);
+    child<QPushButton>(w, "Command1")->click();
+    Database &db = t.session().dati;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 2.5);
+    EXPECT_EQ(count(db, QStringLiteral("movimenti")), 1);
+    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Riga 3")))
+        << t.shown().join(u'|').toStdString();
+}

@@ -1,0 +1,431 @@
+#include "app/windowcatalog.h"
+#include "core/dispatcher.h"
+#include "platform/db/database.h"
+#include "platform/print/ean.h"
+#include "platform/print/recordingprinter.h"
+#include "support/terminals_support.h"
+#include "terminals/engine/aggiunge.h"
+#include "terminals/engine/importprofile.h"
+#include "terminals/engine/importwindow.h"
+#include "terminals/engine/notfoundreport.h"
+#include "terminals/engine/readingimport.h"
+#include "terminals/engine/readings.h"
+#include "terminals/engine/sources.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace terminals;
+using namespace terminalstest;
+
+namespace {
+
+const Tracciato &layout(const char *name)
+{
+    return layoutNamed(name);
+}
+
+QString at(int position, const QString &text)
+{
+    return QString(position - 1, u' ') + text;
+}
+
+// The bar's positions over a run of so many lines, every one a reading.
+std::vector<int> positions(const char *name, int lines, int readings)
+{
+    ProgressCounter p(layout(name).progress, lines, readings);
+    std::vector<int> out;
+    for (int i = 0; i < readings; ++i)
+        out.push_back(p.advance());
+    return out;
+}
+
+} // namespace
+
+// PDT6100: groups of 22 from character 105; a line of 104 gives none, one of 105 a code of one
+// character and no quantity (passed over).
+TEST(RecordReadings, Pdt6100Groups)
+{
+    const QString head(104, u'x');
+    const struct
+    {
+        QString line;
+        std::vector<std::pair<const char *, double>> readings;
+    } cases[] = {
+        {head, {}},
+        {head + QStringLiteral("8"), {}},
+        {head + QStringLiteral("80012345678970000012  ") + QStringLiteral("80000000000010001.25  ") +
+             QStringLiteral("8001234567897000000"),
+         {{"8001234567897", 12}, {"8000000000001", 1.25}}},
+        {head + QStringLiteral("800123456789700003"), {{"8001234567897", 3}}},   // cut in the quantity
+        {head + QStringLiteral("ABC 12345678 0000002"), {{"ABC 12345678 ", 2}}}, // unchanged
+    };
+    for (const auto &c : cases) {
+        const auto readings = readingsOf(layout("PDT6100"), QStringList{c.line});
+        ASSERT_EQ(readings.size(), c.readings.size()) << c.line.toStdString();
+        for (size_t i = 0; i < readings.size(); ++i) {
+            EXPECT_EQ(readings[i].barcode, QLatin1String(c.readings[i].first));
+            EXPECT_EQ(readings[i].quantity, c.readings[i].second);
+        }
+    }
+}
+
+TEST(RecordReadings, CodesAndQuantities)
+{
+    const struct
+    {
+        const char *layout;
+        QString line;
+        const char *barcode;
+        double quantity;
+    } cases[] = {
+        // LUMA: kind "2", code 29-41, quantity 42-45; 0 is written as 1.
+        {"LUMA", QStringLiteral("2") + at(28, QStringLiteral("8001234567897") + QStringLiteral("0000")),
+         "8001234567897", 1},
+        {"LUMA", QStringLiteral("2") + at(28, QStringLiteral("8001234567897") + QStringLiteral("1.5 ")),
+         "8001234567897", 1.5},
+        {"LUMA", QStringLiteral("2") + at(28, QStringLiteral("12345678     ") + QStringLiteral("0012")),
+         "0000012345678", 12},
+        {"LUMA", QStringLiteral("2") + at(28, QStringLiteral("80012A4567897") + QStringLiteral("1")),
+         "80012A4567897", 1},
+        {"LUMA aggiunge",
+         QStringLiteral("2") + at(28, QStringLiteral("8001234567897") + QStringLiteral("0000")),
+         "8001234567897", 0},
+        // BREZZIO: code 24-36 as 13 digits, quantity 44-49.
+        {"BREZZIO", at(24, QStringLiteral("12345678     ") + QStringLiteral("       5")), "0000012345678", 5},
+        // FALCON: 25 characters, code 1-13 by the short codes, quantity 15-22.
+        {"FALCON", QStringLiteral("8001234567897x      12"), "8001234567897", 12},
+        // PDT630: 25 characters, code 1-13 as 13 digits, quantity 14-21.
+        {"PDT630", QStringLiteral("12345678     00000012"), "0000012345678", 12},
+        // MEMORX3: fields at ";" in 25 characters.
+        {"MEMORX3", QStringLiteral("8001234567897;12"), "8001234567897", 12},
+        {"MEMORX3", QStringLiteral("12345678;3;x"), "0000012345678", 3},
+    };
+    for (const auto &c : cases) {
+        const auto readings = readingsOf(layout(c.layout), QStringList{c.line});
+        ASSERT_EQ(readings.size(), 1u) << c.layout << " " << c.line.toStdString();
+        EXPECT_EQ(readings[0].barcode, QLatin1String(c.barcode)) << c.layout;
+        EXPECT_EQ(readings[0].quantity, c.quantity) << c.layout << " " << c.line.toStdString();
+    }
+    // Lines that are no readings: LUMA of another kind, BREZZIO quantity 0 or short line,
+    // MEMORX3 heading, blank line and code 0 or letters, PDT630 blank record.
+    for (const auto &[name, line] : std::initializer_list<std::pair<const char *, QString>>{
+             {"LUMA", QStringLiteral("1") + at(28, QStringLiteral("8001234567897"))},
+             {"BREZZIO", at(24, QStringLiteral("8001234567897") + QStringLiteral("       000000"))},
+             {"BREZZIO", at(24, QStringLiteral("8001234567897"))},
+             {"MEMORX3", QStringLiteral("Codice;Quantita")},
+             {"MEMORX3", QStringLiteral("   ")},
+             {"MEMORX3", QStringLiteral("0;5")},
+             {"MEMORX3", QStringLiteral("CODICE;QTA")},
+             {"PDT630", QStringLiteral("                          x")}})
+        EXPECT_TRUE(readingsOf(layout(name), QStringList{line}).empty()) << name << " " << line.toStdString();
+    // MEMORX3: a quantity that is no number, or none at all, is reported, not taken from before.
+    const auto memorx = readingsOf(layout("MEMORX3"), QStringList{QStringLiteral("8001234567897;2"),
+                                                                  QStringLiteral("8001234567897;x"),
+                                                                  QStringLiteral("8001234567897")});
+    ASSERT_EQ(memorx.size(), 3u);
+    EXPECT_TRUE(memorx[0].quantityValid);
+    EXPECT_FALSE(memorx[1].quantityValid);
+    EXPECT_FALSE(memorx[2].quantityValid);
+}
+
+// VELDA: the pieces after the lone LFs, fields at two blanks; a CR LF file gives its lines after
+// the heading (it gave none); a piece with fewer than five fields is reported.
+TEST(RecordReadings, VeldaPieces)
+{
+    const QString lf =
+        QStringLiteral("CODICE  A  B  C  QTA\n8001234567897  x  y  z  3\n12345678   x  y  z   0\n");
+    const auto readings = readingsOf(layout("VELDA"), QStringList{lf});
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[0].barcode, QStringLiteral("8001234567897"));
+    EXPECT_EQ(readings[0].quantity, 3);
+    EXPECT_EQ(readings[1].barcode, QStringLiteral("12345678")); // unchanged, not zero-filled
+    EXPECT_EQ(readings[1].quantity, 1);                         // 0 written as 1
+    const auto crlfLines =
+        readingsOf(layout("VELDA"), QStringList{QStringLiteral("CODICE  A  B  C  QTA"),
+                                                QStringLiteral("8001234567897  x  y  z  3"),
+                                                QStringLiteral("8001234567897  x  3")});
+    ASSERT_EQ(crlfLines.size(), 2u);
+    EXPECT_TRUE(crlfLines[0].codeValid);
+    EXPECT_FALSE(crlfLines[1].codeValid);
+    // The bar: 1000 after every record of the one text line.
+    EXPECT_EQ(positions("VELDA", 1, 3), (std::vector<int>{1000, 1000, 1000}));
+}
+
+// XXXXX: the code from the first run of eight digits, the quantity the six after it, the text
+// before it printed with the reading; a line with no such run is reported (it crashed).
+TEST(RecordReadings, XxxxxLine)
+{
+    const auto readings =
+        readingsOf(layout("XXXXX"), QStringList{QStringLiteral("DESCRIZIONE 8001234567890000012"),
+                                                QStringLiteral("20240320 8001234567890"),
+                                                QStringLiteral("NO DIGITS 1234567")});
+    ASSERT_EQ(readings.size(), 3u);
+    EXPECT_EQ(readings[0].barcode, QStringLiteral("8001234567890"));
+    EXPECT_EQ(readings[0].quantity, 12);
+    EXPECT_EQ(readings[1].barcode, QStringLiteral("20240320 8001")); // kept: a date is a run too
+    EXPECT_FALSE(readings[2].codeValid);
+    QString twelve = QStringLiteral("800123456789");
+    const auto line =
+        reportLines(*layout("XXXXX").report,
+                    {{NotFound::Kind::Barcode, 12, readings[0].shown, 1, readings[0].raw}}, false)[0];
+    EXPECT_EQ(line.front().text, nonTrovato + QStringLiteral("  000012DESCRIZIONE "));
+    EXPECT_EQ(line.back().text, ean13(twelve));
+}
+
+TEST(RecordReadings, Progress)
+{
+    // MEMORX3: 1200 over every line, back to the step above 1150.
+    EXPECT_EQ(positions("MEMORX3", 4, 3), (std::vector<int>{300, 600, 900}));
+    EXPECT_EQ(positions("MEMORX3", 10, 10).back(), 120);
+    EXPECT_EQ(positions("MEMORX3", 1, 1), (std::vector<int>{1200}));
+    EXPECT_EQ(positions("MEMORX3", 2400, 3), (std::vector<int>{0, 0, 0}));
+    // XXXXX: 1200 over the lines; past the bar's end it shows 0 to the end of the run.
+    EXPECT_EQ(positions("XXXXX", 7, 7), (std::vector<int>{171, 342, 513, 684, 855, 1026, 1197}));
+    const auto many = positions("XXXXX", 750, 750);
+    EXPECT_EQ(many[599], 1200);
+    EXPECT_EQ(many[600], 0);
+    EXPECT_EQ(many.back(), 0);
+    // PDT6100: one per reading.
+    EXPECT_EQ(positions("PDT6100", 1, 3), (std::vector<int>{1, 2, 3}));
+}
+
+namespace {
+
+class RecordWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(preparaNegozio(t));
+        auto factory = std::make_unique<RecordingPrinterFactory>();
+        printers = factory.get();
+        t.session().setPrinterFactory(std::move(factory));
+        app::registerWindows(t.session());
+        Database &db = t.session().dati;
+        testdata::articolo(db, {1002, QStringLiteral("PANE"), QStringLiteral("PZ"), 2, 1.5, 4});
+        testdata::ean(db, QStringLiteral("8002222222222"), 1002);
+        testdata::articolo(db, {1003, QStringLiteral("DETERSIVO"), QStringLiteral("PZ"), 3, 2, 22});
+        testdata::ean(db, QStringLiteral("8003333333333"), 1003);
+    }
+
+    TerminalImportWindow *open(const char *codeName)
+    {
+        return qobject_cast<TerminalImportWindow *>(
+            t.session().windows().show(QString::fromLatin1(codeName)));
+    }
+    template <class W> W *child(QWidget *w, const char *name)
+    {
+        return w->findChild<W *>(QString::fromLatin1(name));
+    }
+
+    static QString luma(const char *code, const char *quantity)
+    {
+        return QStringLiteral("2") +
+               at(28, QString::fromLatin1(code).leftJustified(13) + QString::fromLatin1(quantity));
+    }
+
+    CoreTestSession t;
+    RecordingPrinterFactory *printers = nullptr;
+};
+
+} // namespace
+
+TEST_F(RecordWindows, TheDispatcherOpensEveryWindow)
+{
+    expectDispatcherOpens(
+        t, {
+               {"FALCON", "C:\\hvterminal\\ordini.txt", "trxfalcon", "Trasferimento Dati da PSC"},
+               {"VELDA", "C:\\tarvek\\ordine01.txt", "varsenica", "Trasferimento Dati "},
+               {"BREZZIO", "C:\\MC3000\\dati\\a.txt", "trxbrezzio", "Trasferimento Dati da Brezzio-Rode"},
+               {"MEMORX3", "C:\\prova\\letture.csv", "trxmemorx3", "Trasferimento Dati da MEMORX3"},
+               {"XXXXX", "C:\\tarvek\\ordine.txt", "trxpdtxxx", "Trasferimento Dati "},
+               {"PDT6100", "C:\\tarvek\\filedati.001", "trxpdt6100", "Trasferimento Dati da PDT3100"},
+               {"PDT630", "C:\\archivio.txt", "trxpdt630", "Trasferimento Dati da PDT630"},
+               {"LUMA", "C:\\ftp_Kd\\ricevuti\\ord1.txt", "trxsluma", "Trasferimento Dati da Symbol"},
+           });
+}
+
+// MEMORX3: newly received readings are added after the ones not yet imported (they were lost).
+TEST_F(RecordWindows, MemorxReceivedReadingsAreAppended)
+{
+    Session &s = t.session();
+    s.tipo_terminale = QStringLiteral("MEMORX3");
+    t.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), "8001234567897;1");
+    t.scriviFile(QStringLiteral("C:\\prova\\ricevi.csv"), "8002222222222;2\r\n");
+    dispatcher::acquisizione(s);
+    QFile f(t.local(QStringLiteral("C:\\prova\\letture.csv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("8001234567897;1\r\n8002222222222;2\r\n"));
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\prova\\ricevi.csv")));
+}
+
+// LUMA and BREZZIO with no file matching: the message, then "Uscita" only.
+TEST_F(RecordWindows, NoMatchingFileLeavesUscitaOnly)
+{
+    for (const char *name : {"trxsluma", "trxbrezzio"}) {
+        TerminalImportWindow *w = open(name);
+        ASSERT_NE(w, nullptr) << name;
+        w->show();
+        EXPECT_FALSE(child<QPushButton>(w, "Command1")->isVisible()) << name;
+        EXPECT_FALSE(child<QCheckBox>(w, "Check1")->isVisible()) << name;
+        EXPECT_TRUE(child<QPushButton>(w, "Annulla")->isVisible()) << name;
+        w->close();
+    }
+    EXPECT_EQ(t.shown(),
+              (QStringList{fileMancante, QStringLiteral(" Attenzione !! File terminalino non esiste ")}));
+}
+
+// The split of XXXXX: none, type 3 only, both; each order is numbered when it is written, so a
+// number taken since the window loaded is passed over, and the message comes after the commit.
+TEST_F(RecordWindows, XxxxxOrderSplit)
+{
+    Database &db = t.session().dati;
+    db.exec(QStringLiteral("UPDATE articolo SET tipart = '2' WHERE codart = 1002"));
+    db.exec(QStringLiteral("UPDATE articolo SET tipart = '3' WHERE codart = 1003"));
+    testdata::testa(db, 2024, 14);
+    const QString file = QStringLiteral("C:\\tarvek\\ordine.txt");
+    const struct
+    {
+        QStringList lines;
+        bool takeNumber; // another order takes a number after the window loaded
+        const char *message;
+        int orders;
+    } cases[] = {
+        {{QStringLiteral("A 8001234567897000001")},
+         false,
+         "Sono stati creati Nr. 1 Ordini dal Nr.15 al Nr.15",
+         1},
+        {{QStringLiteral("A 8001234567897000001"), QStringLiteral("C 8003333333333000002")},
+         false,
+         "Sono stati creati Nr. 2 Ordini dal Nr.16 al Nr.17",
+         2},
+        {{QStringLiteral("A 8001234567897000001"), QStringLiteral("B 8002222222222000003"),
+          QStringLiteral("C 8003333333333000002")},
+         false,
+         "Sono stati creati Nr. 3 Ordini dal Nr.18 al Nr.20",
+         3},
+        {{QStringLiteral("B 8002222222222000003"), QStringLiteral("C 8003333333333000002")},
+         true,
+         "Sono stati creati Nr. 3 Ordini dal Nr.21 al Nr.24",
+         3},
+    };
+    for (const auto &c : cases) {
+        t.scriviFile(file, crlf(c.lines));
+        TerminalImportWindow *w = open("trxpdtxxx");
+        ASSERT_NE(w, nullptr);
+        if (c.takeNumber)
+            testdata::testa(db, 2024, 22);
+        const int before = count(db, QStringLiteral("testa"));
+        child<QPushButton>(w, "Command1")->click();
+        EXPECT_EQ(t.shown().last(), QLatin1String(c.message));
+        EXPECT_EQ(count(db, QStringLiteral("testa")) - before, c.orders);
+    }
+    // Moved lines carry their type and are numbered from 1 in their order.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT bflag1 FROM movimenti WHERE bnumer = 19")).toInt(), 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT bns FROM movimenti WHERE bnumer = 20")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bnumer = 21")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT fl1ts FROM testa WHERE numero = 21")).toString(),
+              QStringLiteral("1"));
+}
+
+// "Aggiunge a Ordine": order with A and B, readings A, C, C: A grows, C one new line with both.
+TEST_F(RecordWindows, LumaAddsToTheLastOrder)
+{
+    Database &db = t.session().dati;
+    testdata::testa(db, 2024, 7);
+    testdata::riga(db, 2024, 7, 1,
+                   {{QStringLiteral("articoli"), 1001},
+                    {QStringLiteral("eanrig"), QStringLiteral("8001234567897")},
+                    {QStringLiteral("quantita"), 2},
+                    {QStringLiteral("imballo"), 6},
+                    {QStringLiteral("colli"), 12}});
+    testdata::riga(db, 2024, 7, 2,
+                   {{QStringLiteral("articoli"), 1002},
+                    {QStringLiteral("eanrig"), QStringLiteral("8002222222222")},
+                    {QStringLiteral("quantita"), 1}});
+    t.scriviFile(
+        QStringLiteral("C:\\ftp_Kd\\ricevuti\\ord1.txt"),
+        crlf({luma("8001234567897", "0003"), QStringLiteral("1 other kind"), luma("8003333333333", "0001"),
+              luma("8003333333333", "0002"), luma("9'9", "0001"), luma("", "0001")}));
+    TerminalImportWindow *w = open("trxsluma");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(child<QLineEdit>(w, "desclw")->isVisibleTo(w));
+    EXPECT_EQ(child<QLineEdit>(w, "numulw")->text(), QStringLiteral("7"));
+    child<QCheckBox>(w, "Check1")->click();
+    EXPECT_EQ(t.session().numero_ordine, 7);
+    w->grab().save(t.root() + QStringLiteral("/trxsluma_aggiunge.png"));
+    EXPECT_FALSE(child<QPushButton>(w, "Command1")->isVisibleTo(w));
+    child<QPushButton>(w, "Command2")->click();
+
+    EXPECT_EQ(count(db, QStringLiteral("testa")), 1);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT quantita FROM movimenti WHERE bnumer = 7 AND bns = 1")).toDouble(),
+        5);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT colli FROM movimenti WHERE bnumer = 7 AND bns = 1")).toDouble(), 30);
+    // C read twice: one new line with both quantities.
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT quantita FROM movimenti WHERE bnumer = 7 AND bns = 3")).toDouble(),
+        3);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT articoli FROM movimenti WHERE bnumer = 7 AND bns = 3")).toInt(),
+        1003);
+    // A quote and an empty code are not found: lines of the article 999999, each its own.
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bnumer = 7 AND articoli = 999999"))
+            .toInt(),
+        2);
+    EXPECT_EQ(count(db, QStringLiteral("movimenti")), 5);
+    ASSERT_EQ(printers->documents().size(), 1);
+    const QStringList printed = printers->documents().front().texts();
+    EXPECT_TRUE(
+        printed.join(u'|').contains(luma("9'9", "0001").left(40) + QStringLiteral(" Articolo non Trovato ")))
+        << printed.join(u'|').toStdString();
+    EXPECT_TRUE(t.session().windows().isOpen(QStringLiteral("ord02")));
+}
+
+// The order to add to must exist and still be open ("I"): otherwise nothing is written.
+TEST_F(RecordWindows, AddingRefusesAMissingOrSentOrder)
+{
+    Database &db = t.session().dati;
+    const QString file = QStringLiteral("C:\\ftp_Kd\\ricevuti\\ord1.txt");
+    const auto run = [&] {
+        t.scriviFile(file, crlf({luma("8001234567897", "0001")}));
+        TerminalImportWindow *w = open("trxsluma");
+        child<QCheckBox>(w, "Check1")->click();
+        child<QPushButton>(w, "Command2")->click();
+        w->close();
+    };
+    run(); // a year without orders: the number is 0
+    EXPECT_TRUE(t.shown().last().contains(QStringLiteral("non esiste"))) << t.shown().last().toStdString();
+    testdata::testa(db, 2024, 3, {{QStringLiteral("fl3ts"), QStringLiteral("S")}});
+    run();
+    EXPECT_TRUE(t.shown().last().contains(QStringLiteral("inviato"))) << t.shown().last().toStdString();
+    EXPECT_EQ(count(db, QStringLiteral("movimenti")), 0);
+    EXPECT_TRUE(t.esiste(file));
+}
+
+// A record's own barcode search: the code bound, its wildcards taken literally.
+TEST_F(RecordWindows, AddingSeeksTheCodeLiterally)
+{
+    Database &db = t.session().dati;
+    testdata::testa(db, 2024, 1);
+    // Unescaped, both would match 8001234567897.
+    std::vector<Record> rows{{1, luma("80012345678%%", "1"), {}}, {2, luma("800_234567897", "1"), {}}};
+    const ReadingSource source = sources::fixedRows(rows);
+    ImportJob job;
+    job.layout = &layout("LUMA aggiunge");
+    job.source = &source;
+    job.deletion = DeletionRule::Keep;
+    job.target = &targets::aggiungeAOrdine();
+    job.order.anno = 2024;
+    job.order.numero = 1;
+    const ImportOutcome out = importReadings(db, job);
+    ASSERT_TRUE(out.done()) << out.reason.toStdString();
+    EXPECT_EQ(out.notFound.size(), 2u);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE articoli = 999999")).toInt(), 2);
+}
