@@ -1,8 +1,11 @@
 #include "terminals/groups.h"
 
+#include "terminals/barcode_only/profiles.h"
+#include "terminals/cipherlab/profiles.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/fixed_position/profiles.h"
 #include "terminals/label_printing/profiles.h"
+#include "terminals/text_csv/profiles.h"
 
 namespace terminals {
 
@@ -13,6 +16,9 @@ void registerGroups(Profiles &profiles)
     registerEngineProfiles(profiles);
     fixed_position::registerProfiles(profiles);
     label_printing::registerProfiles(profiles);
+    text_csv::registerProfiles(profiles);
+    cipherlab::registerProfiles(profiles);
+    barcode_only::registerProfiles(profiles);
 }
 
 } // namespace terminals

@@ -58,6 +58,7 @@ struct Reading
     bool quantityValid = true; // false: the quantity field is no number (reported, no line)
     QString quantityText;      // the quantity field as read
     QString raw;               // the record as read
+    QString unit;              // a unit of the reading's own; empty: the article's
 };
 
 struct Tracciato;
@@ -119,7 +120,8 @@ struct ProgressRule
     enum class Base
     {
         Lines,
-        Readings
+        Readings,
+        Fixed // the step is the scale itself, whatever the count
     };
     enum class Restart
     {
