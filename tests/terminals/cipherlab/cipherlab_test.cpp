@@ -268,3 +268,25 @@ TEST_F(Family20, DispatcherAndUnsetWindows)
         w->close();
     }
 }
+
+// C8200's report is a PDF of its own under the root, named after the order; the system printer
+// stays the one the user chose.
+TEST_F(Family20, C8200ReportIsAPdfOfItsOwn)
+{
+    Session &s = t.session();
+    const QString before = s.printers().defaultName();
+    t.scriviFile(QStringLiteral("C:\\cipherlab\\2024a.txt"),
+                 crlf({QStringLiteral("8001234567897,,2"), QStringLiteral("1234,,7")}));
+    auto *w = qobject_cast<TerminalImportWindow *>(s.windows().show(QStringLiteral("trxc8200")));
+    ASSERT_NE(w, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    ASSERT_EQ(printers->documents().size(), 1);
+    const RecordedDocument &doc = printers->documents().front();
+    EXPECT_EQ(doc.deviceName, QStringLiteral("PDFCreator"));
+    EXPECT_TRUE(doc.pdfFile.startsWith(t.root())) << doc.pdfFile.toStdString();
+    EXPECT_TRUE(doc.pdfFile.contains(QStringLiteral("2024_1"))) << doc.pdfFile.toStdString();
+    EXPECT_TRUE(doc.texts().join(u'|').contains(nonTrovato + QStringLiteral("0000000001234  7")));
+    EXPECT_EQ(s.printers().defaultName(), before);
+    EXPECT_TRUE(t.shown().join(u'|').contains(QFileInfo(doc.pdfFile).fileName()))
+        << t.shown().join(u'|').toStdString();
+}
