@@ -41,6 +41,8 @@ public:
     std::optional<QString> barcodeDellArticolo(qint32 codare);
     // The article by its code ("primary"), when it exists.
     std::optional<Articolo> articolo(qint32 codart);
+    // The database of the catalogue, for look-ups of a family's own.
+    Database &database() { return m_db; }
 
 private:
     Statement &prepared(std::unique_ptr<Statement> &slot, const char *sql);

@@ -1,10 +1,13 @@
 #include "terminals/groups.h"
 
+#include "terminals/barcode_only/profiles.h"
+#include "terminals/cipherlab/profiles.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/fixed_position/profiles.h"
 #include "terminals/forty_char/profiles.h"
 #include "terminals/label_printing/profiles.h"
 #include "terminals/record_layouts/profiles.h"
+#include "terminals/text_csv/profiles.h"
 
 namespace terminals {
 
@@ -17,6 +20,9 @@ void registerGroups(Profiles &profiles)
     label_printing::registerProfiles(profiles);
     forty_char::registerProfiles(profiles);
     record_layouts::registerProfiles(profiles);
+    text_csv::registerProfiles(profiles);
+    cipherlab::registerProfiles(profiles);
+    barcode_only::registerProfiles(profiles);
 }
 
 } // namespace terminals

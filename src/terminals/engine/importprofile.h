@@ -36,6 +36,10 @@ struct LayoutOption
     QString caption;
     QString layout; // a layout name of tracciato_lettura()
     bool visible = true;
+    // What this option reads, writes and keeps, where it differs from the window's.
+    std::optional<ReadingSource> source;
+    std::optional<TargetRule> target;
+    std::optional<DeletionRule> deletion;
 };
 
 // When the report of the readings not found prints.
@@ -63,6 +67,7 @@ struct WindowMessages
     QString questionTitle = QStringLiteral("Stampa articoli non trovati");
     QString missingDate = QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine ");
     QString missingNumber = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
+    QString completed; // shown before the order editor opens; empty: nothing
 };
 
 // A change of one control of the family's table: its place, caption or flags.
@@ -80,9 +85,14 @@ struct WindowProfile
     QString codeName;
     QString caption;
     QString title; // the blue label at the top
-    // The reading file after unita_disco; "{anno}" stands for the current year, and a wildcard
-    // takes the first match in name order. Empty: the path of the terminal profile opening it.
+    // The reading file after unita_disco; "{anno}" stands for the current year,
+    // "{file_terminale}" for the shop record's terminal file, and a wildcard takes the first match
+    // in name order. Empty: the path of the terminal profile opening it.
     QString readingFile;
+    // Looked for when the reading file is not there; when it is the one found, the option of that
+    // index is chosen at load (-1: the first).
+    QString fallbackFile;
+    int fallbackOption = -1;
     std::vector<LayoutOption> options; // the first is chosen at load
     // The family's control table; nullptr: the engine's own (with the frame "Tipo Terminalino").
     const ui::Table &(*controls)() = nullptr;
@@ -97,8 +107,8 @@ struct WindowProfile
     ReportGate gate = ReportGate::Ask;
     std::optional<ReadingSource> source; // none: the text file
     std::optional<TargetRule> target;    // none: a new order
-    // "Ultimo ordine" usable: "Aggiunge a Ordine" adds the readings of the layout to the order
-    // that "Ultimo ordine" names, through the target.
+    // "Ultimo ordine" usable: "Aggiunge a Ordine" adds the readings of the layout (empty: the
+    // chosen option's) to the order that "Ultimo ordine" names, through the target.
     struct Append
     {
         QString layout;
@@ -107,6 +117,10 @@ struct WindowProfile
     std::optional<Append> append;
     // After the commit: "Sono stati creati Nr. " ... " Ordini dal Nr." ... " al Nr." ...
     bool ordersMessage = false;
+    // The database of the shop's other program (a program path): its `codean` lends a description
+    // to the codes not found in the catalogue. Empty: none.
+    QString externalCatalogue;
+    bool reportToPdf = false; // the report is a PDF of its own, whatever the system printer
 };
 
 using ImportWindowProfile = WindowProfile;

@@ -12,8 +12,11 @@
 #include "platform/vb/vb.h"
 #include "terminals/engine/notfoundreport.h"
 #include "terminals/engine/readingfiles.h"
+#include "terminals/engine/sources.h"
+#include "terminals/engine/targets.h"
 #include "terminals/engine/windowheading.h"
 
+#include <map>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QShortcut>
 
 namespace terminals {
@@ -181,6 +185,7 @@ bool TerminalImportWindow::load()
     QString path = m_session.unita_disco.text() + m_profile.readingFile;
     path.replace(QStringLiteral("{anno}"), QString::number(today.year()));
     path.replace(QStringLiteral("{cartella}"), m_session.cartella_dati);
+    path.replace(QStringLiteral("{file_terminale}"), m_session.file_terminale);
     // Reading files that an interrupted run left aside are waiting under their names again.
     try {
         files::TakenInput::settle(m_session.dati, QFileInfo(m_session.local(path)).path());
@@ -198,6 +203,15 @@ bool TerminalImportWindow::load()
             setShown(w, false);
         return true;
     };
+    // A path from a setting names a file below the drive, never one outside it.
+    if (path.split(QRegularExpression(QStringLiteral("[\\\\/]"))).contains(QStringLiteral("..")))
+        return missing(texts.fileMissing);
+    if (!m_profile.fallbackFile.isEmpty() && !m_session.rootMap().exists(path)) {
+        path = m_session.unita_disco.text() + m_profile.fallbackFile;
+        if (m_profile.fallbackOption >= 0 && size_t(m_profile.fallbackOption) < m_options.size() &&
+            m_options[size_t(m_profile.fallbackOption)])
+            m_options[size_t(m_profile.fallbackOption)]->setChecked(true);
+    }
     QString local = m_session.local(path);
     if (RootMap::hasWildcards(path)) {
         // The match is used as the listing gave it, never mapped again as a program path.
@@ -235,14 +249,29 @@ void TerminalImportWindow::primoLibero()
     setShown(m_command2, false);
 }
 
-const Tracciato *TerminalImportWindow::chosenLayout() const
+void TerminalImportWindow::ultimoOrdine()
+{
+    m_session.numero_ordine = vb::cLng(vb::val(m_numulw->text()));
+    if (m_check2)
+        m_check2->setChecked(false);
+    m_command1->hide();
+    setShown(m_command2, true);
+}
+
+int TerminalImportWindow::chosenOption() const
 {
     // Checked last to first: "Dori Rovu" is tested before the other two.
     for (size_t i = m_options.size(); i-- > 0;) {
         if (!m_options[i] || m_options[i]->isChecked())
-            return tracciato(m_profile.options[i].layout);
+            return int(i);
     }
-    return nullptr;
+    return -1;
+}
+
+const Tracciato *TerminalImportWindow::chosenLayout() const
+{
+    const int option = chosenOption();
+    return option < 0 ? nullptr : tracciato(m_profile.options[size_t(option)].layout);
 }
 
 void TerminalImportWindow::ultimoOrdine()
@@ -257,21 +286,24 @@ void TerminalImportWindow::ultimoOrdine()
 
 void TerminalImportWindow::creaNuovoOrdine()
 {
-    if (const Tracciato *layout = chosenLayout())
-        runImport(*layout, m_profile.target ? &*m_profile.target : nullptr, m_numerow->text().trimmed());
+    run(false);
 }
 
 void TerminalImportWindow::aggiungeAOrdine()
 {
-    const Tracciato *layout = m_profile.append ? tracciato(m_profile.append->layout) : nullptr;
-    if (!layout)
-        return;
-    runImport(*layout, &m_profile.append->target, m_numerow->text().trimmed());
+    run(true);
 }
 
-void TerminalImportWindow::runImport(const Tracciato &chosen, const TargetRule *target, const QString &number)
+void TerminalImportWindow::run(bool append)
 {
-    const Tracciato *layout = &chosen;
+    if (append && !m_profile.append)
+        return;
+    const Tracciato *layout = append && !m_profile.append->layout.isEmpty()
+                                  ? tracciato(m_profile.append->layout)
+                                  : chosenLayout();
+    if (!layout)
+        return;
+    const LayoutOption &option = m_profile.options[size_t(chosenOption())];
     MessageService &messages = m_session.messages();
     const bool report = reportWanted();
     const auto date = vb::cDate(m_datorw->text());
@@ -279,24 +311,27 @@ void TerminalImportWindow::runImport(const Tracciato &chosen, const TargetRule *
         messages.inform(m_profile.messages.missingDate);
         return;
     }
+    const QString number = m_numerow->text().trimmed();
     if (number.isEmpty() || number == u"0") {
         messages.inform(m_profile.messages.missingNumber);
         return;
     }
-
     m_progress->setValue(0);
     m_progress->show();
     m_command1->hide();
-    const bool appending = target && m_profile.append && target == &m_profile.append->target;
+    const bool appending = append;
     setShown(m_command2, false);
 
     ImportJob job;
-    job.source = m_profile.source ? &*m_profile.source : nullptr;
-    job.target = target;
+    job.source = option.source ? &*option.source : m_profile.source ? &*m_profile.source : nullptr;
+    job.target = append             ? &m_profile.append->target
+                 : option.target    ? &*option.target
+                 : m_profile.target ? &*m_profile.target
+                                    : nullptr;
     job.layout = layout;
     job.localPath = readingLocal();
     job.shownPath = m_readingFile;
-    job.deletion = m_profile.deletion;
+    job.deletion = option.deletion ? *option.deletion : m_profile.deletion;
     job.order.anno = m_session.anno_ordine;
     // Appending: the order that "Ultimo ordine" chose.
     job.order.numero = appending ? m_session.numero_ordine : vb::cLng(vb::val(number));
@@ -331,7 +366,7 @@ void TerminalImportWindow::runImport(const Tracciato &chosen, const TargetRule *
     m_session.data_ordine = date->toString(QStringLiteral("dd/MM/yyyy"));
     m_session.orderHandOver().announce(this);
     setShown(m_command5, false);
-    if (m_profile.deletion.takesFile && !outcome.fileDeleted)
+    if (job.deletion.takesFile && !outcome.fileDeleted)
         messages.inform(
             QStringLiteral("Ordine %1 creato, ma il file %2 non si può cancellare: toglierlo prima "
                            "della prossima acquisizione.")
@@ -349,11 +384,15 @@ void TerminalImportWindow::runImport(const Tracciato &chosen, const TargetRule *
                             QString::number(last),
                         msg::Icon::Information);
     }
-    if (report && !outcome.notFound.empty())
-        printNotFound(*layout, outcome.notFound);
-    else if (!outcome.notFound.empty())
+    std::vector<NotFound> notFound = outcome.notFound;
+    describe(notFound);
+    if (report && !notFound.empty())
+        printNotFound(*layout, notFound);
+    else if (!notFound.empty())
         // Nothing prints them: the user still learns which readings gave no line.
         messages.inform(outcome.notFoundMessage(), msg::Icon::Exclamation);
+    if (!m_profile.messages.completed.isEmpty())
+        messages.inform(m_profile.messages.completed);
 
     close();
     m_session.windows().show(win::ord02);
@@ -380,7 +419,8 @@ bool TerminalImportWindow::reportWanted()
 void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound)
 {
     // With no system printer the report is a PDF of its own in the data folder, named in a message.
-    const QString device = m_session.printers().defaultName();
+    const QString device =
+        m_profile.reportToPdf ? Printer::pdfDeviceName : m_session.printers().defaultName();
     const QString pdf =
         Printer::isPdfDevice(device)
             ? pdfoutput::nuovoFile(
@@ -398,6 +438,27 @@ void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vec
                                     msg::Icon::Critical);
     else if (!pdf.isEmpty())
         pdfoutput::consegna(m_session, pdf, false);
+}
+
+void TerminalImportWindow::describe(std::vector<NotFound> &notFound)
+{
+    if (m_profile.externalCatalogue.isEmpty() || notFound.empty())
+        return;
+    // Read only; a missing or unreadable database lends nothing, as when the program is absent.
+    static const ReadingSource codean =
+        sources::accessTable(QStringLiteral("codean"), {QStringLiteral("eanare"), QStringLiteral("desart")});
+    static const Tracciato none;
+    const SourceRows rows = codean.read(m_session.local(m_profile.externalCatalogue), none);
+    std::map<QString, QString> descriptions;
+    for (const Record &row : rows.rows)
+        if (row.fields.size() >= 2)
+            descriptions.try_emplace(row.fields.at(0), row.fields.at(1));
+    for (NotFound &entry : notFound) {
+        if (entry.kind != NotFound::Kind::Barcode)
+            continue;
+        if (const auto it = descriptions.find(entry.code); it != descriptions.end())
+            entry.description = it->second;
+    }
 }
 
 void TerminalImportWindow::creoFile()

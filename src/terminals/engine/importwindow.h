@@ -46,8 +46,10 @@ private:
     TerminalImportWindow(Session &session, const WindowProfile &profile, QWidget *parent);
     bool load();
     void buildControls();
+    int chosenOption() const;
     const Tracciato *chosenLayout() const;
-    void runImport(const Tracciato &layout, const TargetRule *target, const QString &number);
+    void run(bool append);
+    void describe(std::vector<NotFound> &notFound);
     bool reportWanted();
     void printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound);
 
@@ -66,7 +68,7 @@ private:
     QLineEdit *m_datorw = nullptr;
     QLineEdit *m_numulw = nullptr;
     QLineEdit *m_numerow = nullptr;
-    QCheckBox *m_check1 = nullptr; // "Ultimo ordine", always disabled
+    QCheckBox *m_check1 = nullptr; // "Ultimo ordine", disabled unless the profile appends
     QCheckBox *m_check2 = nullptr; // "Primo Libero"
     QProgressBar *m_progress = nullptr;
 };

@@ -188,6 +188,8 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
                 throw LineFailure{QStringLiteral("l'ordine non può avere più di %1 righe").arg(lines.size())};
             orders::Line line = orderLine(*article, m.lineBarcode, r.quantity);
             line.articoli = m.article;
+            if (!r.unit.isEmpty())
+                line.unitam = vb::fixed(r.unit, 2);
             line.bdator = job.order.data;
             lines.push_back(std::move(line));
             fileLines.push_back(r.line);

@@ -78,6 +78,7 @@ struct NotFound
     int line = 0;
     QString raw;          // the record as read
     QString quantityText; // the quantity as read
+    QString description;  // what another program's catalogue says of the code, when asked
 };
 
 // The lines the run made, ready for an order target.

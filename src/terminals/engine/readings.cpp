@@ -142,10 +142,11 @@ std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &line
 ProgressCounter::ProgressCounter(const ProgressRule &rule, int lines, int readings) : m_rule(rule)
 {
     const int count = rule.base == ProgressRule::Base::Lines ? lines : readings;
-    if (rule.base == ProgressRule::Base::Fixed)
+    if (rule.base == ProgressRule::Base::Fixed) {
         m_step = rule.scale;
-    else
-        m_step = count > 0 ? int(vb::roundHalfEven(double(rule.scale) / count)) : 0;
+        return;
+    }
+    m_step = count > 0 ? int(vb::roundHalfEven(double(rule.scale) / count)) : 0;
 }
 
 int ProgressCounter::advance()

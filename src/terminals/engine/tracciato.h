@@ -58,6 +58,7 @@ struct Reading
     bool quantityValid = true; // false: the quantity field is no number (reported, no line)
     QString quantityText;      // the quantity field as read
     QString raw;               // the record as read
+    QString unit;              // a unit of the reading's own; empty: the article's
 };
 
 struct Tracciato;
@@ -120,7 +121,7 @@ struct ProgressRule
     {
         Lines,
         Readings,
-        Fixed // the step is the scale itself
+        Fixed // the step is the scale itself, whatever the count
     };
     enum class Restart
     {

@@ -1,0 +1,212 @@
+#include "terminals/cipherlab/rules.h"
+
+#include "database/catalogue.h"
+#include "platform/db/database.h"
+#include "platform/vb/vb.h"
+#include "terminals/engine/readings.h"
+
+#include <QSqlRecord>
+
+namespace terminals::family {
+
+QuantityRule zeroIsOne(QuantityRule rule)
+{
+    return {rule.name + QStringLiteral(", 0 is 1"), [rule](const QString &field, ReadingState &state) {
+                const std::optional<double> q = rule.apply(field, state);
+                return std::optional<double>(q.value_or(0) == 0 ? 1 : *q);
+            }};
+}
+
+CodeRule fieldsAtLeast(int n)
+{
+    return {QStringLiteral("at least %1 fields").arg(n),
+            [n](Reading &r, const QString &, const Record &record, const Tracciato &) {
+                if (record.fields.size() >= n)
+                    return;
+                r.codeValid = false;
+                r.barcode.clear();
+                r.shown = record.text.trimmed();
+            }};
+}
+
+CodeRule digits(int width)
+{
+    return {QStringLiteral("%1 digits").arg(width),
+            [width](Reading &r, const QString &field, const Record &, const Tracciato &) {
+                const std::optional<QString> padded = zeroPadded(field);
+                if (!padded) {
+                    r.shown = vb::trim(field);
+                    r.codeValid = false;
+                    return;
+                }
+                QString value = *padded;
+                while (value.size() > width && value.startsWith(u'0'))
+                    value.remove(0, 1);
+                r.barcode = value;
+                r.shown = value;
+            }};
+}
+
+namespace steps {
+
+namespace {
+
+Database &dbOf(catalogo::Catalogo &catalogue)
+{
+    return catalogue.database();
+}
+
+std::optional<QSqlRecord> firstBarcode(catalogo::Catalogo &catalogue, const QString &where,
+                                       const QVariant &value)
+{
+    return dbOf(catalogue).first(
+        QStringLiteral("SELECT eanare, codare FROM codean WHERE %1 ORDER BY rowid LIMIT 1").arg(where),
+        {value});
+}
+
+// A text of digits only (no blanks, no sign) as a whole number.
+std::optional<qint32> wholeNumber(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    return text.toInt();
+}
+
+} // namespace
+
+LookupStep barcodeContaining(int length)
+{
+    return {length > 0 ? QStringLiteral("barcode holding the first %1").arg(length)
+                       : QStringLiteral("barcode holding the code"),
+            [length](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
+                const QString part = length > 0 ? r.barcode.left(length) : r.barcode;
+                if (m.lineBarcodeSet || part.isEmpty())
+                    return;
+                const auto row = firstBarcode(catalogue, QStringLiteral("eanare LIKE ? ESCAPE '\\'"),
+                                              QStringLiteral("%") + escapeLike(part) + QStringLiteral("%"));
+                if (row) {
+                    m.lineBarcode = row->value(0).toString();
+                    m.lineBarcodeSet = true;
+                }
+            }};
+}
+
+LookupStep articleOfFirstTwelve()
+{
+    return {QStringLiteral("article of the first 12"),
+            [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
+                if (m.lineBarcodeSet)
+                    return;
+                const auto code = wholeNumber(r.barcode.left(12));
+                if (!code)
+                    return;
+                if (const auto row = firstBarcode(catalogue, QStringLiteral("codare = ?"), *code)) {
+                    m.lineBarcode = row->value(0).toString();
+                    m.lineBarcodeSet = true;
+                    m.article = row->value(1).toInt();
+                }
+            }};
+}
+
+LookupStep articleOfCharacters4To12()
+{
+    return {QStringLiteral("article of characters 4 to 12"),
+            [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
+                if (m.lineBarcodeSet)
+                    return;
+                const auto code = wholeNumber(r.barcode.mid(3, 9));
+                if (!code) {
+                    // No article code can be read there: reported as an article not held.
+                    m.article = -1;
+                    return;
+                }
+                m.article = *code;
+                if (m.article == 0)
+                    return;
+                if (const auto row = firstBarcode(catalogue, QStringLiteral("codare = ?"), m.article)) {
+                    m.lineBarcode = row->value(0).toString();
+                    m.lineBarcodeSet = true;
+                }
+            }};
+}
+
+LookupStep articleOfLineBarcode()
+{
+    return {QStringLiteral("article of the line barcode"),
+            [](Match &m, const Reading &, catalogo::Catalogo &catalogue) {
+                if (m.article != 0 || !m.lineBarcodeSet)
+                    return;
+                m.article = catalogue.articoloDelBarcode(m.lineBarcode).value_or(0);
+            }};
+}
+
+LookupStep articleOfCodeItself()
+{
+    return {QStringLiteral("article of the code itself"),
+            [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
+                if (m.article != 0 || r.barcode.isEmpty())
+                    return;
+                if (const qint32 code = catalogue.articoloDelBarcode(r.barcode).value_or(0); code != 0) {
+                    m.article = code;
+                    m.lineBarcode = vb::fixed(r.barcode, 13);
+                    m.lineBarcodeSet = true;
+                }
+            }};
+}
+
+LookupStep barcodeOfTwelveDigits()
+{
+    return {QStringLiteral("barcode of 12 digits"),
+            [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
+                if (m.lineBarcodeSet || r.barcode.isEmpty())
+                    return;
+                if (const auto row =
+                        firstBarcode(catalogue, QStringLiteral("substr(eanare, 1, 12) = ?"), r.barcode)) {
+                    m.lineBarcode = row->value(0).toString();
+                    m.lineBarcodeSet = true;
+                }
+            }};
+}
+
+} // namespace steps
+
+namespace printed {
+
+const ReportForm &codeOnly()
+{
+    static const ReportForm form{QStringLiteral("code only"),
+                                 [](const NotFound &n, bool) -> std::vector<ReportLine> {
+                                     return {{{nonTrovato + n.code, QString(), 12}}};
+                                 }};
+    return form;
+}
+
+ReportForm described(const QString &name, bool quantity)
+{
+    return {name, [quantity](const NotFound &n, bool) -> std::vector<ReportLine> {
+                if (n.kind == NotFound::Kind::Article)
+                    return {{{nonTrovato + n.code, QString(), 12}}};
+                QString text = nonTrovato + n.code + u' ' + n.description;
+                if (quantity)
+                    text += u' ' + vb::trim(n.quantityText);
+                return {{{text, QString(), 12}}};
+            }};
+}
+
+ReportForm twoForms(const QString &name, bool trailingBlank, bool quantity)
+{
+    return {
+        name, [trailingBlank, quantity](const NotFound &n, bool) -> std::vector<ReportLine> {
+            if (n.kind == NotFound::Kind::Barcode)
+                return {{{nonTrovato + n.code + (trailingBlank ? QStringLiteral(" ") : QString()), QString(),
+                          12}}};
+            return {{{nonTrovato + n.code + (quantity ? u' ' + n.quantityText : QString()), QString(), 12}}};
+        }};
+}
+
+} // namespace printed
+
+} // namespace terminals::family

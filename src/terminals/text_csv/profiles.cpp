@@ -1,0 +1,179 @@
+#include "terminals/text_csv/profiles.h"
+
+#include "orders/orderstore.h"
+#include "platform/vb/vb.h"
+#include "terminals/cipherlab/rules.h"
+#include "terminals/engine/importprofile.h"
+#include "terminals/engine/readings.h"
+#include "terminals/engine/rules.h"
+#include "terminals/engine/targets.h"
+#include "terminals/fixed_position/controls.h"
+#include "terminals/text_csv/sheetsource.h"
+
+#include <limits>
+#include <map>
+
+// The text and CSV group: DL734, EASY, VELTRIA and COOP read fixed-position text readings
+// (`importo_testo`); DL734 also reads the sheet "dati" of a workbook (`importo_csv`).
+namespace terminals::text_csv {
+
+namespace {
+
+using M = dispatcher::MessageKind;
+using namespace family;
+
+constexpr ProgressRule testo{1000, ProgressRule::Base::Lines, std::numeric_limits<int>::max(),
+                             ProgressRule::Restart::AtZero};
+
+Tracciato testoLayout(const QString &name, Field code, Field quantity, CodeRule rule,
+                      std::vector<LookupStep> ladder = {lookup::articleOfBarcode()})
+{
+    return {.name = name,
+            .splitter = split::wholeLine(),
+            .barcode = code,
+            .quantity = quantity,
+            .code = {std::move(rule)},
+            .quantityRule = zeroIsOne(quantities::leadingNumber()),
+            .zeroQuantity = ZeroQuantity::Write,
+            .ladder = std::move(ladder),
+            .report = &printed::codeOnly(),
+            .progress = testo};
+}
+
+// importo_csv: a number as 13 digits, cut to its first 13.
+CodeRule firstThirteen()
+{
+    return {QStringLiteral("13 digits, first 13"),
+            [](Reading &r, const QString &field, const Record &, const Tracciato &) {
+                r.shown = vb::trim(field);
+                if (const auto padded = zeroPadded(field)) {
+                    r.barcode = padded->left(13);
+                    r.shown = r.barcode;
+                } else {
+                    r.codeValid = false;
+                }
+            }};
+}
+
+QuantityRule roundedHalfEven()
+{
+    return {QStringLiteral("rounded half-even"),
+            [](const QString &field, ReadingState &) -> std::optional<double> {
+                return vb::roundHalfEven(vb::val(field));
+            }};
+}
+
+const ReportForm &codiceNonPresente()
+{
+    static const ReportForm form{
+        QStringLiteral("codice non presente"), [](const NotFound &n, bool) -> std::vector<ReportLine> {
+            return {{{QStringLiteral("Codice non presente :") + n.code, QString(), 0}}};
+        }};
+    return form;
+}
+
+} // namespace
+
+TargetRule mergedByArticle()
+{
+    return {QStringLiteral("new order, one line per article"), [](Database &db, TargetInput &in) {
+                std::vector<orders::Line> merged;
+                std::vector<int> mergedFileLines;
+                std::map<qint32, size_t> at;
+                for (size_t i = 0; i < in.lines.size(); ++i) {
+                    orders::Line &line = in.lines[i];
+                    const auto [it, added] = at.try_emplace(line.articoli, merged.size());
+                    if (added) {
+                        line.unitam = QStringLiteral("CT");
+                        line.desfor = QStringLiteral(" ");
+                        merged.push_back(std::move(line));
+                        mergedFileLines.push_back(in.fileLines[i]);
+                    } else {
+                        // The first reading's barcode, pack and price stay.
+                        merged[it->second].quantita += line.quantita;
+                    }
+                }
+                for (orders::Line &line : merged) {
+                    line.colli = line.quantita * line.imballo;
+                    line.totrig = line.prezzo.times(line.colli, 2);
+                }
+                in.lines = std::move(merged);
+                TargetInput merging{in.order, in.lines, mergedFileLines, in.at};
+                return targets::newOrder().apply(db, merging);
+            }};
+}
+
+void registerProfiles(Profiles &p)
+{
+    p.add(testoLayout(QStringLiteral("DL734"), {1, 13}, {14, 4}, codes::numberOrNotFound()));
+    p.add(testoLayout(QStringLiteral("EASY"), {33, 13}, {46, 4}, codes::numberOrNotFound()));
+    p.add(testoLayout(QStringLiteral("COOP"), {8, 13}, {21, 5}, codes::numberOrNotFound()));
+    p.add(testoLayout(QStringLiteral("VELTRIA"), {1, 12}, {13, 4}, digits(12),
+                      {steps::barcodeOfTwelveDigits(), steps::articleOfLineBarcode()}));
+    p.add({.name = QStringLiteral("DL734 CSV"),
+           .splitter = split::separated(u';'),
+           .barcode = {.column = 1},
+           .quantity = {.column = 2},
+           .code = {firstThirteen()},
+           .quantityRule = roundedHalfEven(),
+           .ladder = {lookup::articleOfBarcode()},
+           .report = &codiceNonPresente()});
+
+    const ui::Table frame = {{"Frame2", ui::Kind::Group, 360, 3000, 2895, 1215, "Tipo file"},
+                             {"tes", ui::Kind::Radio, 480, 480, 855, 255, "Testo", "Frame2"},
+                             {"csv", ui::Kind::Radio, 1800, 480, 855, 255, "CSV", "Frame2"}};
+    const QString dl764 = QStringLiteral("Trasferimento Dati Datalogic 764");
+    const QString dl734 = QStringLiteral("Programma di acquisizione Dati da terminalino Datalogic 734");
+    const QString download = QStringLiteral("\\e-shop\\dwnldf734\\download.txt");
+
+    WindowProfile dl734Window{.codeName = QStringLiteral("trxdl734"),
+                              .caption = dl764,
+                              .title = dl734,
+                              .readingFile = download,
+                              .fallbackFile = QStringLiteral("\\e-shop\\dwnldf734\\dati.csv"),
+                              .fallbackOption = 1,
+                              .controls = &fixed_position::controlli,
+                              .extraControls = frame,
+                              .maker = QString(),
+                              .gate = ReportGate::Always};
+    dl734Window.options = {{"tes", QStringLiteral("Testo"), QStringLiteral("DL734")},
+                           {"csv", QStringLiteral("CSV"), QStringLiteral("DL734 CSV"), true,
+                            sheets::rows([](const QString &) { return QStringLiteral("dati"); }, 700, {1}),
+                            mergedByArticle(), DeletionRule::Keep}};
+    p.add(std::move(dl734Window));
+
+    p.add(WindowProfile{.codeName = QStringLiteral("trxveltria"),
+                        .caption = dl764,
+                        .title = dl734,
+                        .readingFile = download,
+                        .fallbackFile = QStringLiteral("\\e-shop\\inventario.txt"),
+                        .options = {{"tes", QStringLiteral("Testo"), QStringLiteral("VELTRIA")}},
+                        .controls = &fixed_position::controlli,
+                        // Only the text import reads this window's files: no "CSV" is offered.
+                        .extraControls = {frame[0], frame[1]},
+                        .maker = QString(),
+                        .gate = ReportGate::Always});
+
+    WindowProfile easy = oneLayoutWindow(
+        QStringLiteral("trxeasy"), QStringLiteral("Trasferimento EasyRetail"),
+        QStringLiteral("Programma di acquisizione Dati"), QStringLiteral("EASY"), &fixed_position::controlli);
+    easy.readingFile = QStringLiteral("\\easyretailpos\\movim.dat");
+    easy.maker = QString();
+    easy.gate = ReportGate::Always;
+    p.add(std::move(easy));
+    WindowProfile coop =
+        oneLayoutWindow(QStringLiteral("trxcoop"), dl764,
+                        QStringLiteral("Programma di acquisizione Dati da terminalino Datalogic Memorex"),
+                        QStringLiteral("COOP"), &fixed_position::controlli);
+    coop.readingFile = QStringLiteral("\\sm\\inve001.txt");
+    coop.maker = QString();
+    coop.gate = ReportGate::Always;
+    p.add(std::move(coop));
+
+    p.add(TerminalProfile{2, "COOP", "trxcoop", "\\sm\\inve001.txt", M::A});
+    p.add(TerminalProfile{4, "EASY", "trxeasy", "\\easyretailpos\\movim.dat", M::A});
+    p.add(TerminalProfile{6, "VELTRIA", "trxveltria", "\\e-shop\\inventario.txt", M::A});
+    p.add(TerminalProfile{44, "DL734", "trxdl734", "\\e-shop\\dwnldf734\\download.txt", M::AOnSecond});
+}
+
+} // namespace terminals::text_csv

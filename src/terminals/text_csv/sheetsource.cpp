@@ -1,0 +1,125 @@
+#include "terminals/text_csv/sheetsource.h"
+
+#include "platform/files/textfile.h"
+#include "platform/workbook/workbook.h"
+
+#include <algorithm>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace terminals::sheets {
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+namespace {
+
+SourceRows failed(const QString &error)
+{
+    SourceRows out;
+    out.error = error;
+    return out;
+}
+
+QString missingSheet(const QString &sheet, const QString &file)
+{
+    return QStringLiteral("Il foglio \"%1\" non c'è nel file %2").arg(sheet, file);
+}
+
+void keep(SourceRows &out, int row, const QStringList &cells)
+{
+    if (!cells.isEmpty() && !cells.front().trimmed().isEmpty())
+        out.rows.push_back({row, cells.front(), cells});
+}
+
+// A file the import has set aside (".name.token.taken") under its own name again, in a folder of
+// its own: its name gives the sheet, its extension the format.
+QString ownName(const QString &fileName)
+{
+    if (!fileName.startsWith(u'.') || !fileName.endsWith(QStringLiteral(".taken")))
+        return fileName;
+    QString name = fileName.mid(1, fileName.size() - 1 - 6);
+    return name.left(name.lastIndexOf(u'.'));
+}
+
+} // namespace
+
+ReadingSource rows(SheetName sheet, int lastRow, std::vector<int> columns)
+{
+    return {QStringLiteral("worksheet rows"),
+            [sheet, lastRow, columns](const QString &localPath, const Tracciato &) {
+                if (!QFileInfo(localPath).isFile()) {
+                    SourceRows out;
+                    out.status = SourceRows::Status::Missing;
+                    return out;
+                }
+                QTemporaryDir copyDir;
+                QString path = localPath;
+                const QString name = ownName(QFileInfo(localPath).fileName());
+                if (name != QFileInfo(localPath).fileName()) {
+                    path = copyDir.filePath(name);
+                    if (!copyDir.isValid() || !QFile::copy(localPath, path))
+                        return failed(QStringLiteral("Il file %1 non si può leggere").arg(name));
+                }
+                const QFileInfo info(path);
+                const QString &localFile = path;
+                const QString wanted = sheet ? sheet(info.fileName()) : QString();
+                SourceRows out;
+                out.status = SourceRows::Status::Read;
+                if (info.suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0) {
+                    // Its one sheet bears the file's name without the extension: a name that the
+                    // file's name begins with denotes it.
+                    const QString base = info.completeBaseName();
+                    const bool named = wanted.isEmpty() || wanted.compare(base, Qt::CaseInsensitive) == 0 ||
+                                       wanted.compare(info.fileName(), Qt::CaseInsensitive) == 0 ||
+                                       (wanted.size() >= 24 && base.startsWith(wanted, Qt::CaseInsensitive));
+                    if (!named)
+                        return failed(missingSheet(wanted, info.fileName()));
+                    bool ok = false;
+                    const QStringList lines = textfile::readLines(localFile, &ok);
+                    if (!ok)
+                        return failed(QStringLiteral("Il file %1 non si può leggere").arg(info.fileName()));
+                    for (int row = 1; row <= std::min<int>(lastRow, int(lines.size())); ++row) {
+                        QStringList cells;
+                        for (int column : columns)
+                            cells << (column == 1 ? lines.at(row - 1) : QString());
+                        keep(out, row, cells);
+                    }
+                    return out;
+                }
+                QString error;
+                auto book = workbook::Workbook::open(localFile, &error);
+                if (!book)
+                    return failed(error);
+                const workbook::Sheet *found = wanted.isEmpty() ? book->sheet(0) : book->sheet(wanted);
+                if (!found)
+                    return failed(
+                        missingSheet(wanted.isEmpty() ? QStringLiteral("1") : wanted, info.fileName()));
+                for (int row = 1; row <= std::min(lastRow, found->lastRow()); ++row) {
+                    QStringList cells;
+                    for (int column : columns) {
+                        const workbook::Cell cell = found->cell(row, column);
+                        switch (cell.kind) {
+                        case workbook::Cell::Kind::Number:
+                            cells << numberText(cell.number);
+                            break;
+                        case workbook::Cell::Kind::Text:
+                            cells << cell.text;
+                            break;
+                        case workbook::Cell::Kind::Empty:
+                            cells << QString();
+                            break;
+                        default:
+                            cells << found->shownText(row, column);
+                        }
+                    }
+                    keep(out, row, cells);
+                }
+                return out;
+            }};
+}
+
+} // namespace terminals::sheets

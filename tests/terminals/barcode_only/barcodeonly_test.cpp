@@ -1,0 +1,258 @@
+#include "app/windowcatalog.h"
+#include "platform/archive/zippackage.h"
+#include "platform/db/database.h"
+#include "platform/print/recordingprinter.h"
+#include "platform/workbook/office.h"
+#include "support/terminals_support.h"
+#include "terminals/barcode_only/profiles.h"
+#include "terminals/engine/importwindow.h"
+#include "terminals/engine/notfoundreport.h"
+#include "terminals/engine/readings.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QPushButton>
+#include <QStandardPaths>
+
+using namespace terminals;
+using namespace terminalstest;
+
+namespace {
+
+// A workbook of one sheet of that name, the cells given as (row, column, value); a number value
+// is a number cell, a text an inline text cell.
+bool writeXlsx(const QString &path, const QString &sheet,
+               const std::vector<std::tuple<int, int, QVariant>> &cells)
+{
+    QString rows;
+    int row = 0;
+    for (const auto &[r, c, v] : cells) {
+        if (r != row) {
+            if (row)
+                rows += QStringLiteral("</row>");
+            rows += QStringLiteral("<row r=\"%1\">").arg(r);
+            row = r;
+        }
+        const QString ref = QString(QChar(u'A' + c - 1)) + QString::number(r);
+        if (v.typeId() == QMetaType::Double)
+            rows +=
+                QStringLiteral("<c r=\"%1\"><v>%2</v></c>").arg(ref, QString::number(v.toDouble(), 'g', 17));
+        else
+            rows +=
+                QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, v.toString());
+    }
+    if (row)
+        rows += QStringLiteral("</row>");
+    ZipPackage p;
+    p.setEntry(
+        QStringLiteral("[Content_Types].xml"),
+        R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>)");
+    p.setEntry(
+        QStringLiteral("_rels/.rels"),
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+    p.setEntry(
+        QStringLiteral("xl/workbook.xml"),
+        QStringLiteral(
+            R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="%1" sheetId="1" r:id="rId1"/></sheets></workbook>)")
+            .arg(sheet)
+            .toUtf8());
+    p.setEntry(
+        QStringLiteral("xl/_rels/workbook.xml.rels"),
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)");
+    p.setEntry(
+        QStringLiteral("xl/worksheets/sheet1.xml"),
+        QStringLiteral(
+            R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>%1</sheetData></worksheet>)")
+            .arg(rows)
+            .toUtf8());
+    QDir().mkpath(QFileInfo(path).path());
+    QString error;
+    return p.write(path, &error);
+}
+
+class BarcodeOnly : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(preparaNegozio(t));
+        testdata::ean(t.session().dati, QStringLiteral("8009999999990"), 5678); // article missing
+        auto factory = std::make_unique<RecordingPrinterFactory>();
+        printers = factory.get();
+        t.session().setPrinterFactory(std::move(factory));
+        app::registerWindows(t.session());
+    }
+    TerminalImportWindow *open(const char *name)
+    {
+        return qobject_cast<TerminalImportWindow *>(t.session().windows().show(QString::fromLatin1(name)));
+    }
+    QVariant value(const QString &sql) { return t.session().dati.scalar(sql); }
+    QString printed() const
+    {
+        QStringList all;
+        for (const auto &d : printers->documents())
+            all << d.texts();
+        return all.join(u'|');
+    }
+
+    CoreTestSession t;
+    RecordingPrinterFactory *printers = nullptr;
+};
+
+} // namespace
+
+// TPPOS quantities, PERVA and DSISB records, FRIMO fields: code and quantity per line.
+TEST(BarcodeReadings, CodesAndQuantities)
+{
+    const struct
+    {
+        const char *layout;
+        QString line;
+        const char *barcode;
+        bool codeValid;
+        double quantity;
+    } cases[] = {
+        {"TPPOS", QStringLiteral("8001234567897|3"), "8001234567897", true, 3},
+        {"TPPOS", QStringLiteral("1234|0005"), "0000000001234", true, 5},
+        {"TPPOS", QStringLiteral("12345678901234|00000000012"), "12345678901234", true, 1},
+        {"TPPOS", QStringLiteral(" 8001234567897 |3 pezzi|x|y"), "8001234567897", true, 3},
+        {"TPPOS", QStringLiteral("8001234567897|2,5"), "8001234567897", true, 2},
+        {"TPPOS", QStringLiteral("8001234567897|12345"), "8001234567897", true, 12345},
+        {"TPPOS", QStringLiteral("8001234567897|"), "8001234567897", true, 0},
+        {"TPPOS", QStringLiteral("CODICE|QTA"), "", false, 0},
+        {"TPPOS", QStringLiteral("8001234567897"), "", false, 0}, // no "|": reported
+        {"MSY", QStringLiteral("2 0128001234567897"), "8001234567897", true, 12},
+        {"MSY", QStringLiteral("2    1234567890   "), "0001234567890", true, 0},
+        {"RODE DSISB", QString(19, u'x') + QStringLiteral("8001234567897 000012"), "8001234567897", true, 12},
+        {"RODE DSISB", QStringLiteral("short"), "", false, 0},
+        {"FRIMO", QStringLiteral("a|RIG|c|d|8001234567897|f|1500|h"), "8001234567897", true, 1},
+        {"FRIMO", QStringLiteral("a|RIG|c|d|8001234567897"), "", false, 0}, // too few fields
+    };
+    for (const auto &c : cases) {
+        const auto r = readingsOf(*tracciato(QString::fromLatin1(c.layout)), QStringList{c.line});
+        ASSERT_EQ(r.size(), 1u) << c.line.toStdString();
+        EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.barcode)) << c.layout << " " << c.line.toStdString();
+        EXPECT_EQ(r[0].codeValid, c.codeValid) << c.layout << " " << c.line.toStdString();
+        EXPECT_EQ(r[0].quantity, c.quantity) << c.layout << " " << c.line.toStdString();
+    }
+    // Not readings: PERVA records of another type, FRIMO heading records.
+    EXPECT_TRUE(readingsOf(*tracciato(QStringLiteral("MSY")),
+                           QStringList{QStringLiteral("1 0128001234567897"), QString()})
+                    .empty());
+    EXPECT_EQ(readingsOf(*tracciato(QStringLiteral("FRIMO")),
+                         QStringList{QStringLiteral("x| TES |"), QStringLiteral("x|tes|c|d|1|f|1")})
+                  .size(),
+              1u);
+}
+
+TEST(BarcodeReadings, FrimoQuantityTable)
+{
+    const struct
+    {
+        const char *field;
+        double line;
+        const char *report;
+    } cases[] = {{"12000", 12, "12"}, {"1500", 1, "1,5"}, {"1000", 1, "1"}, {"999", 9, "9,99"},
+                 {"500", 5, "5"},     {"250", 2, "2,5"},  {"100", 1, "1"},  {"99", 0, "1"},
+                 {"0", 0, "1"},       {"", 0, "1"},       {"abc", 0, "1"}};
+    for (const auto &c : cases) {
+        const QString line = QStringLiteral("a|RIG|c|d|8001234567897|f|") + QString::fromLatin1(c.field);
+        const auto r = readingsOf(*tracciato(QStringLiteral("FRIMO")), QStringList{line});
+        EXPECT_EQ(r[0].quantity, c.line) << c.field;
+        EXPECT_EQ(barcode_only::frimoReportQuantity(QString::fromLatin1(c.field)),
+                  QString::fromLatin1(c.report))
+            << c.field;
+    }
+}
+
+// The second form shows the quantity as read: PERVA's three characters, TPPOS's field whole.
+TEST_F(BarcodeOnly, PervaSecondFormAndTheFileDeleted)
+{
+    t.scriviFile(QStringLiteral("C:\\msy\\rilevaz.txt"),
+                 crlf({QStringLiteral("2 0128001234567897"), QStringLiteral("2 0128009999999990"),
+                       QStringLiteral("1 0018001234567897"), QStringLiteral("2 003")}));
+    TerminalImportWindow *w = open("trxperva");
+    ASSERT_NE(w, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita) FROM movimenti")).toString(),
+              QStringLiteral("12.0"));
+    EXPECT_TRUE(printed().contains(nonTrovato + QStringLiteral("8009999999990 012")))
+        << printed().toStdString();
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\msy\\rilevaz.txt")));
+}
+
+// FRIMO's file comes from the shop record: below the drive only.
+TEST_F(BarcodeOnly, FrimoFileStaysBelowTheDrive)
+{
+    Session &s = t.session();
+    s.file_terminale = QStringLiteral("\\frimo\\..\\..\\ordini.txt");
+    t.scriviFile(QStringLiteral("C:\\ordini.txt"), "a|RIG|c|d|8001234567897|f|2000\r\n");
+    EXPECT_EQ(open("trxfrimora"), nullptr);
+    EXPECT_EQ(t.shown().last(), fileMancante);
+    EXPECT_TRUE(t.esiste(QStringLiteral("C:\\ordini.txt")));
+    s.file_terminale = QStringLiteral("\\ordini.txt");
+    TerminalImportWindow *w = open("trxfrimora");
+    ASSERT_NE(w, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 2);
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\ordini.txt")));
+}
+
+// trxexcel: the sheet named by the file, rows 1 to 500, empty rows passed over; a missing sheet is
+// named and nothing is written; the file is deleted after the order.
+TEST_F(BarcodeOnly, ExcelSheetNamedByTheFile)
+{
+    const QString name = QStringLiteral("dati_negozio.xlsx");
+    ASSERT_TRUE(writeXlsx(t.local(QStringLiteral("C:\\areaftp\\") + name), QStringLiteral("altro"),
+                          {{1, 1, QStringLiteral("8001234567897;2")}}));
+    TerminalImportWindow *w = open("trxexcel");
+    ASSERT_NE(w, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    EXPECT_TRUE(t.shown().last().contains(name)) << t.shown().last().toStdString();
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 0);
+    w->close();
+
+    ASSERT_TRUE(writeXlsx(t.local(QStringLiteral("C:\\areaftp\\") + name), name,
+                          {{1, 1, QStringLiteral("8001234567897;2")},
+                           {3, 1, QStringLiteral("8009999999990;3;x")},
+                           {4, 1, QStringLiteral("   ")},
+                           {500, 1, QStringLiteral("8001234567897;1.5")},
+                           {501, 1, QStringLiteral("8001234567897;9")}}));
+    w = open("trxexcel");
+    ASSERT_NE(w, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(),
+              QStringLiteral("2.0 1.5"))
+        << t.shown().join(u'|').toStdString();
+    EXPECT_TRUE(printed().contains(nonTrovato + QStringLiteral("8009999999990 3")))
+        << printed().toStdString();
+    EXPECT_EQ(t.shown().last(),
+              QStringLiteral("Operazione completata. Cliccare su OK per visualizzare l'ordine"));
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\areaftp\\") + name));
+}
+
+// trxexcel2: the first sheet, code in column C, quantity in column A by its value (2.5, not 2);
+// an .xls workbook goes through the office converter.
+TEST_F(BarcodeOnly, Excel2ReadsNumberCellsByValue)
+{
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("ordine_del1.xlsx"));
+    ASSERT_TRUE(writeXlsx(
+        xlsx, QStringLiteral("Foglio1"),
+        {{1, 1, 2.5}, {1, 3, QStringLiteral("8001234567897")}, {2, 1, 3.0}, {2, 3, 8001234567897.0}}));
+    QString path = xlsx;
+    if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
+        QString error;
+        Office office;
+        ASSERT_TRUE(office.convert({xlsx}, QStringLiteral("xls:MS Excel 97"), dir.path(), &error))
+            << error.toStdString();
+        path = dir.filePath(QStringLiteral("ordine_del1.xls"));
+    }
+    QDir().mkpath(t.local(QStringLiteral("C:\\tarvek")));
+    ASSERT_TRUE(QFile::copy(path, t.local(QStringLiteral("C:\\tarvek\\") + QFileInfo(path).fileName())));
+    TerminalImportWindow *w = open("trxexcel2");
+    ASSERT_NE(w, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(),
+              QStringLiteral("2.5 3.0"));
+}

@@ -1,0 +1,292 @@
+#include "app/windowcatalog.h"
+#include "core/dispatcher.h"
+#include "platform/db/database.h"
+#include "platform/print/recordingprinter.h"
+#include "support/terminals_support.h"
+#include "terminals/engine/importwindow.h"
+#include "terminals/engine/notfoundreport.h"
+#include "terminals/engine/readingimport.h"
+#include "terminals/engine/readings.h"
+#include "terminals/engine/sources.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QPushButton>
+
+using namespace terminals;
+using namespace terminalstest;
+
+namespace {
+
+class Family20 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(preparaNegozio(t));
+        Database &db = t.session().dati;
+        // 1234 holds the barcode 0000000012340; 5678 has a barcode whose article is missing.
+        testdata::articolo(db, {1234, QStringLiteral("PASTA"), QStringLiteral("PZ"), 2, 1.5, 10});
+        testdata::ean(db, QStringLiteral("0000000012340"), 1234);
+        testdata::ean(db, QStringLiteral("8009999999990"), 5678);
+        auto factory = std::make_unique<RecordingPrinterFactory>();
+        printers = factory.get();
+        t.session().setPrinterFactory(std::move(factory));
+        app::registerWindows(t.session());
+    }
+
+    // The readings of the lines, looked up and written as a new order.
+    ImportOutcome run(const char *layout, const QStringList &lines)
+    {
+        std::vector<Record> rows;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            rows.push_back({int(i + 1), lines.at(i), {}});
+        const ReadingSource source = sources::fixedRows(rows);
+        ImportJob job;
+        job.layout = tracciato(QString::fromLatin1(layout));
+        job.source = &source;
+        job.deletion = DeletionRule::Keep;
+        job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("ROSSI"), QStringLiteral("01")};
+        return importReadings(t.session().dati, job);
+    }
+
+    QVariant value(const QString &sql) { return t.session().dati.scalar(sql); }
+
+    CoreTestSession t;
+    RecordingPrinterFactory *printers = nullptr;
+};
+
+QStringList codes(const std::vector<NotFound> &list)
+{
+    QStringList out;
+    for (const NotFound &n : list)
+        out << (n.kind == NotFound::Kind::Barcode ? QStringLiteral("1:") : QStringLiteral("2:")) + n.code;
+    return out;
+}
+
+} // namespace
+
+// The C8001 ladder: the first 12 digits anywhere in a barcode, then the article of those 12
+// digits as a number (12345 asks for 1234), then the barcode found.
+TEST_F(Family20, C8001Ladder)
+{
+    const struct
+    {
+        QString line;
+        qint32 article; // 0: not found
+        const char *eanrig;
+    } cases[] = {
+        {QStringLiteral("R8001234567897  0006"), 1001, "8001234567897"},
+        {QStringLiteral("R8001234567890  0001"), 1001, "8001234567897"}, // wrong check digit
+        {QStringLiteral("R12345          0002"), 1234, "0000000012340"}, // codare 1234, not 12345
+        {QStringLiteral("R8009999999990  0001"), 0, ""},                 // article missing
+        {QStringLiteral("R12'4           0001"), 0, ""},                 // no number: reported
+    };
+    for (const auto &c : cases) {
+        t.session().dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        t.session().dati.exec(QStringLiteral("DELETE FROM testa"));
+        const ImportOutcome out = run("C8001", {c.line, QStringLiteral("X ignored")});
+        ASSERT_TRUE(out.done()) << out.reason.toStdString();
+        EXPECT_EQ(value(QStringLiteral("SELECT articoli FROM movimenti")).toInt(), c.article)
+            << c.line.toStdString();
+        if (c.article)
+            EXPECT_EQ(value(QStringLiteral("SELECT eanrig FROM movimenti")).toString(),
+                      QString::fromLatin1(c.eanrig));
+        else
+            EXPECT_EQ(out.notFound.size(), 1u) << c.line.toStdString();
+    }
+}
+
+// C8000: 8-character codes gain five zeros, characters 4-12 as an article code, the two forms.
+TEST_F(Family20, C8000CodesAndForms)
+{
+    const ImportOutcome out =
+        run("C8000", {QStringLiteral("8001234567897,0"), // known: quantity 0 is 1
+                      QStringLiteral("12345678,3"),      // 0000012345678: article 1234567
+                      QStringLiteral("XYZ000001234X,2"), // characters 4-12: article 1234
+                      QStringLiteral("ABC00000999Z9,1"), // article 999 missing
+                      QStringLiteral("ABC'x,1"),         // no whole number: second form
+                      QStringLiteral("   "),             // blank: passed over
+                      QStringLiteral("8001234567897")}); // no comma: reported
+    ASSERT_TRUE(out.done()) << out.reason.toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM movimenti")).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT quantita FROM movimenti WHERE bns = 1")).toDouble(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT eanrig FROM movimenti WHERE bns = 2")).toString(),
+              QStringLiteral("0000000012340"));
+    EXPECT_EQ(codes(out.notFound),
+              (QStringList{QStringLiteral("2:0000012345678"), QStringLiteral("2:ABC00000999Z9"),
+                           QStringLiteral("2:ABC'x"), QStringLiteral("1:8001234567897")}));
+    std::vector<NotFound> described = out.notFound;
+    described[0].kind = NotFound::Kind::Barcode;
+    described[0].description = QStringLiteral("BISCOTTI");
+    const auto lines = reportLines(*tracciato(QStringLiteral("C8000"))->report, described, false);
+    EXPECT_EQ(lines[0][0].text, nonTrovato + QStringLiteral("0000012345678 BISCOTTI"));
+    EXPECT_EQ(lines[1][0].text, nonTrovato + QStringLiteral("ABC00000999Z9"));
+}
+
+// C8200: field 1 as 13 digits, quantity in field 3, lines of fewer fields reported; C8002 units.
+TEST_F(Family20, C8200LinesAndC8002Units)
+{
+    ImportOutcome out = run("C8200", {QStringLiteral("8001234567897,x,3"), QStringLiteral("1234,,7"),
+                                      QStringLiteral("8001234567897,5"), QStringLiteral("8001234567897,,0")});
+    ASSERT_TRUE(out.done());
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita) FROM movimenti")).toString(),
+              QStringLiteral("3.0,0.0"));
+    EXPECT_EQ(codes(out.notFound),
+              (QStringList{QStringLiteral("1:0000000001234"), QStringLiteral("1:8001234567897,5")}));
+    const auto lines = reportLines(*tracciato(QStringLiteral("C8200"))->report, {out.notFound[0]}, false);
+    EXPECT_EQ(lines[0][0].text, nonTrovato + QStringLiteral("0000000001234  7"));
+
+    t.session().dati.exec(QStringLiteral("DELETE FROM movimenti"));
+    t.session().dati.exec(QStringLiteral("DELETE FROM testa"));
+    out = run("C8002", {QStringLiteral("8001234567897,012"), QStringLiteral("8001234567897,005"),
+                        QStringLiteral("8001234567897,12"), QStringLiteral("ABC,1")});
+    ASSERT_TRUE(out.done());
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(unitam || quantita, ' ') FROM movimenti")).toString(),
+              QStringLiteral("BS12.0 PZ5.0 CT12.0"));
+    EXPECT_EQ(out.notFound.size(), 1u);
+}
+
+// WCE: 7 characters when column 8 is blank, else 12, found anywhere in a barcode.
+TEST_F(Family20, WceCodes)
+{
+    const auto r = readingsOf(*tracciato(QStringLiteral("DLWCE")),
+                              QStringList{QStringLiteral("1234567             000012"),
+                                          QStringLiteral("8001234567897       12345 "),
+                                          QStringLiteral("80012345            1")});
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].barcode, QStringLiteral("1234567"));
+    EXPECT_EQ(r[0].quantity, 12);
+    EXPECT_EQ(r[1].barcode, QStringLiteral("800123456789"));
+    EXPECT_EQ(r[1].quantity, 12345); // carried whole
+    EXPECT_EQ(r[2].barcode, QStringLiteral("80012345    "));
+    const ImportOutcome out = run("DLWCE", {QStringLiteral("1234567             000001"),
+                                            QStringLiteral("8001234567890       000002"),
+                                            QStringLiteral("12'%_67             000003")});
+    ASSERT_TRUE(out.done());
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(eanrig, ' ') FROM movimenti")).toString(),
+              QStringLiteral("8001234567897 8001234567897"));
+    EXPECT_EQ(out.notFound.size(), 1u); // wildcards in the code match nothing
+}
+
+// DOLC: the blank-separated form when the second piece is a number, else the fixed form.
+TEST_F(Family20, DolcTwoForms)
+{
+    const struct
+    {
+        QString line;
+        const char *code;
+        double quantity;
+    } cases[] = {
+        {QStringLiteral("8001234567897 12"), "8001234567897", 12},
+        {QStringLiteral("123 4"), "0000000000123", 4},
+        {QStringLiteral("8001234567897012"), "8001234567897", 12},
+        {QStringLiteral("80012345678971234"), "8001234567897", 123},
+        {QStringLiteral("8001234567897  12"), "8001234567897", 1},
+        {QStringLiteral("8001234567897 0"), "8001234567897", 1},
+        {QStringLiteral("ABC 5"), "ABC", 5},
+    };
+    for (const auto &c : cases) {
+        const auto r = readingsOf(*tracciato(QStringLiteral("DOLC")), QStringList{c.line});
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.code)) << c.line.toStdString();
+        EXPECT_EQ(r[0].quantity, c.quantity) << c.line.toStdString();
+    }
+    const auto blank = readingsOf(*tracciato(QStringLiteral("DOLC")), QStringList{QString()});
+    EXPECT_FALSE(blank[0].codeValid);
+    const auto lines = reportLines(*tracciato(QStringLiteral("DOLC"))->report,
+                                   {{NotFound::Kind::Barcode, 5, QStringLiteral("ABC")},
+                                    {NotFound::Kind::Article, 5, QStringLiteral("8009999999990")}},
+                                   false);
+    EXPECT_EQ(lines[0][0].text, nonTrovato + QStringLiteral("ABC "));
+    EXPECT_EQ(lines[1][0].text, nonTrovato + QStringLiteral("8009999999990"));
+}
+
+// "Aggiunge a Ordine" of the BHT window: the window's own reader, equal barcodes merged into the
+// year's last order.
+TEST_F(Family20, CosvalAddsToTheLastOrder)
+{
+    Database &db = t.session().dati;
+    t.scriviFile(QStringLiteral("C:\\bht\\orders\\a.dat"), crlf({QStringLiteral("xxxxx8001234567897002")}));
+    auto *w = qobject_cast<TerminalImportWindow *>(t.session().windows().show(QStringLiteral("trxcosval")));
+    ASSERT_NE(w, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    ASSERT_EQ(value(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 2);
+
+    t.scriviFile(QStringLiteral("C:\\bht\\orders\\b.dat"),
+                 crlf({QStringLiteral("xxxxx8001234567897003"), QStringLiteral("xxxxx0000000012340001")}));
+    w = qobject_cast<TerminalImportWindow *>(t.session().windows().show(QStringLiteral("trxcosval")));
+    ASSERT_NE(w, nullptr);
+    auto *check1 = w->findChild<QCheckBox *>(QStringLiteral("Check1"));
+    ASSERT_TRUE(check1->isEnabled());
+    check1->click();
+    auto *command2 = w->findChild<QPushButton *>(QStringLiteral("Command2"));
+    EXPECT_FALSE(command2->isHidden());
+    EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Command1"))->isHidden());
+    command2->click();
+    EXPECT_EQ(count(db, QStringLiteral("testa")), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(),
+              QStringLiteral("5.0 1.0"));
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\bht\\orders\\b.dat")));
+}
+
+// No file at load: the message, then only "Uscita"; the dispatcher opens every window of the group.
+TEST_F(Family20, DispatcherAndUnsetWindows)
+{
+    Session &s = t.session();
+    const struct
+    {
+        const char *tipo, *file, *window;
+    } cases[] = {
+        {"C8001", "C:\\cipherlab\\8001\\prova.txt", "trxc8001"},
+        {"C8000", "C:\\cipherlab\\dati.txt", "trxc8000"},
+        {"C8200", "C:\\cipherlab\\2024a.txt", "trxc8200"},
+        {"DLWCE", "C:\\term\\movim.txt", "trxwce"},
+        {"COSVALDE", "C:\\bht\\orders\\x.dat", "trxcosval"},
+        {"DOLC", "C:\\rufopdv\\ff\\ordine\\ORDINE1.txt", "trxdolcavia"},
+    };
+    for (const auto &c : cases) {
+        s.tipo_terminale = QString::fromLatin1(c.tipo);
+        t.scriviFile(QString::fromLatin1(c.file), "x\r\n");
+        dispatcher::acquisizione(s);
+        auto *w = s.windows().find<TerminalImportWindow>(QString::fromLatin1(c.window));
+        ASSERT_NE(w, nullptr) << c.tipo;
+        EXPECT_EQ(w->readingFile().toLower(), QString::fromLatin1(c.file).toLower());
+        w->grab().save(t.root() + QStringLiteral("/") + QString::fromLatin1(c.window) +
+                       QStringLiteral(".png"));
+        w->close();
+        QFile::remove(t.local(QString::fromLatin1(c.file)));
+    }
+    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
+    for (const char *window : {"trxdolcavia", "trxcosval", "trxc8001"}) {
+        auto *w = qobject_cast<TerminalImportWindow *>(s.windows().show(QString::fromLatin1(window)));
+        ASSERT_NE(w, nullptr) << window;
+        EXPECT_EQ(t.shown().last(), fileMancante);
+        EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Command1"))->isHidden());
+        EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Command2"))->isHidden());
+        EXPECT_FALSE(w->findChild<QPushButton *>(QStringLiteral("Annulla"))->isHidden());
+        w->close();
+    }
+}
+
+// C8200's report is a PDF of its own under the root, named after the order; the system printer
+// stays the one the user chose.
+TEST_F(Family20, C8200ReportIsAPdfOfItsOwn)
+{
+    Session &s = t.session();
+    const QString before = s.printers().defaultName();
+    t.scriviFile(QStringLiteral("C:\\cipherlab\\2024a.txt"),
+                 crlf({QStringLiteral("8001234567897,,2"), QStringLiteral("1234,,7")}));
+    auto *w = qobject_cast<TerminalImportWindow *>(s.windows().show(QStringLiteral("trxc8200")));
+    ASSERT_NE(w, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    ASSERT_EQ(printers->documents().size(), 1);
+    const RecordedDocument &doc = printers->documents().front();
+    EXPECT_EQ(doc.deviceName, QStringLiteral("PDFCreator"));
+    EXPECT_TRUE(doc.pdfFile.startsWith(t.root())) << doc.pdfFile.toStdString();
+    EXPECT_TRUE(doc.pdfFile.contains(QStringLiteral("2024_1"))) << doc.pdfFile.toStdString();
+    EXPECT_TRUE(doc.texts().join(u'|').contains(nonTrovato + QStringLiteral("0000000001234  7")));
+    EXPECT_EQ(s.printers().defaultName(), before);
+    EXPECT_TRUE(t.shown().join(u'|').contains(QFileInfo(doc.pdfFile).fileName()))
+        << t.shown().join(u'|').toStdString();
+}

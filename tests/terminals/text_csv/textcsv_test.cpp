@@ -1,0 +1,141 @@
+#include "app/windowcatalog.h"
+#include "platform/archive/zippackage.h"
+#include "platform/db/database.h"
+#include "platform/print/recordingprinter.h"
+#include "support/terminals_support.h"
+#include "terminals/engine/importwindow.h"
+#include "terminals/engine/readingimport.h"
+#include "terminals/engine/readings.h"
+#include "terminals/engine/sources.h"
+#include "terminals/text_csv/profiles.h"
+#include "terminals/text_csv/sheetsource.h"
+
+#include <gtest/gtest.h>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace terminals;
+using namespace terminalstest;
+
+namespace {
+
+class TextCsv : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(preparaNegozio(t));
+        auto factory = std::make_unique<RecordingPrinterFactory>();
+        printers = factory.get();
+        t.session().setPrinterFactory(std::move(factory));
+        app::registerWindows(t.session());
+    }
+    TerminalImportWindow *open(const char *name)
+    {
+        return qobject_cast<TerminalImportWindow *>(t.session().windows().show(QString::fromLatin1(name)));
+    }
+    QVariant value(const QString &sql) { return t.session().dati.scalar(sql); }
+
+    CoreTestSession t;
+    RecordingPrinterFactory *printers = nullptr;
+};
+
+} // namespace
+
+// The fixed positions of the four windows; a quantity of 0 or none is 1.
+TEST(TextReadings, CodesAndQuantities)
+{
+    const struct
+    {
+        const char *layout;
+        QString line;
+        const char *barcode;
+        bool codeValid;
+        double quantity;
+    } cases[] = {
+        {"DL734", QStringLiteral("1234567"), "0000001234567", true, 1},
+        {"DL734", QStringLiteral("80012345678970012"), "8001234567897", true, 12},
+        {"DL734", QStringLiteral("80012345678970000"), "8001234567897", true, 1},
+        {"DL734", QString(), "", false, 1},
+        {"DL734", QStringLiteral("12'4 "), "", false, 1},
+        {"EASY", QString(32, u'x') + QStringLiteral("8001234567897  12"), "8001234567897", true, 12},
+        {"COOP", QStringLiteral("xxxxxxx800123456789700012"), "8001234567897", true, 12},
+        {"VELTRIA", QStringLiteral("8001234567890003"), "800123456789", true, 3},
+        {"VELTRIA", QStringLiteral("1234"), "000000001234", true, 1},
+    };
+    for (const auto &c : cases) {
+        const auto r = readingsOf(*tracciato(QString::fromLatin1(c.layout)), QStringList{c.line});
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.barcode)) << c.layout << " " << c.line.toStdString();
+        EXPECT_EQ(r[0].codeValid, c.codeValid) << c.layout << " " << c.line.toStdString();
+        EXPECT_EQ(r[0].quantity, c.quantity) << c.layout << " " << c.line.toStdString();
+    }
+}
+
+// VELTRIA: the first barcode whose first 12 digits are the code; the code as a bound value.
+TEST_F(TextCsv, VeltriaTwelveDigits)
+{
+    t.scriviFile(QStringLiteral("C:\\e-shop\\inventario.txt"),
+                 crlf({QStringLiteral("8001234567890002"), QStringLiteral("800123456780"),
+                       QStringLiteral("8001234567%_1")}));
+    TerminalImportWindow *w = open("trxveltria");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->findChild<QRadioButton *>(QStringLiteral("tes"))->isChecked());
+    w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT eanrig || '/' || quantita FROM movimenti")).toString(),
+              QStringLiteral("8001234567897/2.0"));
+    ASSERT_EQ(printers->documents().size(), 1);
+    EXPECT_TRUE(printers->documents().front().texts().join(u'|').contains(
+        QStringLiteral("Articolo non Trovato !!!!!!!  ->>800123456780")));
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\e-shop\\inventario.txt")));
+}
+
+// importo_csv: the sheet "dati" of dati.csv, the CSV option preset for it, equal articles merged,
+// the file kept; a file without the sheet writes nothing.
+TEST_F(TextCsv, Dl734CsvMergesByArticle)
+{
+    testdata::ean(t.session().dati, QStringLiteral("8001234567880"), 1001);
+    t.scriviFile(QStringLiteral("C:\\e-shop\\dwnldf734\\dati.csv"),
+                 crlf({QStringLiteral("8001234567897;3"), QString(), QStringLiteral("8001234567880;2.5"),
+                       QStringLiteral("9999;1"), QStringLiteral("8001234567897;0")}));
+    TerminalImportWindow *w = open("trxdl734");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->findChild<QRadioButton *>(QStringLiteral("csv"))->isChecked());
+    w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    Database &db = t.session().dati;
+    ASSERT_EQ(count(db, QStringLiteral("movimenti")), 1);
+    // 3 + 2 (2.5 rounded half-even), 6 pieces each at 0.35.
+    EXPECT_EQ(value(QStringLiteral(
+                        "SELECT quantita || '/' || colli || '/' || totrig || '/' || eanrig FROM movimenti"))
+                  .toString(),
+              QStringLiteral("5.0/30.0/10.5/8001234567897"));
+    EXPECT_TRUE(t.esiste(QStringLiteral("C:\\e-shop\\dwnldf734\\dati.csv")));
+    EXPECT_TRUE(printers->documents().front().texts().join(u'|').contains(
+        QStringLiteral("Codice non presente :0000000009999")));
+
+    const ReadingSource source =
+        sheets::rows([](const QString &) { return QStringLiteral("dati"); }, 700, {1});
+    t.scriviFile(QStringLiteral("C:\\e-shop\\altro.csv"), crlf({QStringLiteral("8001234567897;3")}));
+    const SourceRows rows = source.read(t.local(QStringLiteral("C:\\e-shop\\altro.csv")), Tracciato{});
+    EXPECT_EQ(rows.status, SourceRows::Status::Failed);
+    EXPECT_TRUE(rows.error.contains(QStringLiteral("dati"))) << rows.error.toStdString();
+}
+
+// The order of importo_csv merges readings of one article whatever their barcode.
+TEST_F(TextCsv, MergedByArticleKeepsTheFirstLine)
+{
+    testdata::ean(t.session().dati, QStringLiteral("8001234567880"), 1001);
+    const ReadingSource source = sources::fixedRows(
+        {{1, QStringLiteral("8001234567880;1"), {}}, {2, QStringLiteral("8001234567897;4"), {}}});
+    const TargetRule target = text_csv::mergedByArticle();
+    ImportJob job;
+    job.layout = tracciato(QStringLiteral("DL734 CSV"));
+    job.source = &source;
+    job.target = &target;
+    job.deletion = DeletionRule::Keep;
+    job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("ROSSI"), QStringLiteral("01")};
+    ASSERT_TRUE(importReadings(t.session().dati, job).done());
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT eanrig || '/' || quantita || '/' || unitam FROM movimenti")).toString(),
+        QStringLiteral("8001234567880/5.0/CT"));
+}
