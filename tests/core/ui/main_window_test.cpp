@@ -238,11 +238,11 @@ TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledForNow)
 TEST_F(MainWindowTest, AcquisizioneIsEnabledOnlyWhenTheTerminalsWindowIsBuilt)
 {
     ASSERT_TRUE(t.creaDatabase());
-    t.inserisciNegozio({{QStringLiteral("cc"), QStringLiteral("QUIM")}});
+    t.inserisciNegozio({{QStringLiteral("cc"), QStringLiteral("COOP")}});
     EXPECT_FALSE(child<QPushButton>(apri(), "Command2")->isEnabled());
     s().windows().unloadAll();
     runDeferredDeletes();
-    EXPECT_TRUE(child<QPushButton>(apri({QStringLiteral("trxquim")}), "Command2")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(apri({QStringLiteral("trxcoop")}), "Command2")->isEnabled());
 }
 
 // Contrast ratio of two colours as the web accessibility guidelines define it.
