@@ -51,6 +51,13 @@ CREATE TABLE articolo (
 CREATE UNIQUE INDEX articolo_primary ON articolo (codart);
 -- the expiry of offers at every start reads only the few articles on offer
 CREATE INDEX articolo_offerte ON articolo (data2I) WHERE numoff <> 0;
+-- the price list: its first screen by description, by group, the group tree, the "Ord" column
+-- and the quantities being ordered, without reading the whole catalogue
+CREATE INDEX articolo_desart ON articolo (desart);
+CREATE INDEX articolo_gruppo ON articolo (desgru, desart);
+CREATE INDEX articolo_albero ON articolo (tipges, desgru, dessot);
+CREATE INDEX articolo_ord ON articolo (codart) WHERE quantiuo <> 0;
+CREATE INDEX articolo_quantita ON articolo (codart) WHERE colli > 0;
 
 CREATE TABLE clienti (
     codcliente INTEGER PRIMARY KEY,
@@ -145,6 +152,8 @@ CREATE TABLE eanconv (
     imb TEXT(3) COLLATE NOCASE,
     codart TEXT(13) COLLATE NOCASE
 );
+-- one row per supplier and barcode
+CREATE UNIQUE INDEX eanconv_chiave ON eanconv (codfor, ean);
 
 CREATE TABLE fatsorv (
     anno INTEGER,
@@ -267,6 +276,8 @@ CREATE TABLE movimenti (
     sel TEXT(1) COLLATE NOCASE,
     PRIMARY KEY (bannoc, bnumer, bns)
 );
+-- the lines not yet sent, which the price list's "Ord" column reads at every opening
+CREATE INDEX movimenti_nonInviate ON movimenti (bannoc, bnumer, bns) WHERE bflag3 = 0;
 
 CREATE TABLE ordine (
     tipord TEXT(1) COLLATE NOCASE

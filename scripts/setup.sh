@@ -14,16 +14,20 @@ packages=(
   libsqlite3-dev
   # tests
   googletest libgmock-dev libgtest-dev libbenchmark-dev xvfb xauth poppler-utils
+  # the printed barcodes are read back by a scanner in the tests
+  zbar-tools
   # benchmarks: the sqlite3 shell's .import is the floor of the price-list import
   sqlite3
   # fonts for reports (metric twins of Courier New, Arial, Times New Roman)
   fonts-liberation fonts-dejavu-core
   # outside-world layers: FTP/SMTP, archives, keyring, .xls through LibreOffice, mail hand-over
   libcurl4-openssl-dev libarchive-dev qtkeychain-qt6-dev libreoffice-calc-nogui xdg-utils
-  # foreign Access databases, read only
-  mdbtools-dev
   # their test servers and the keyring the tests run against (D-Bus session, gnome-keyring)
   python3-pyftpdlib python3-aiosmtpd python3-openssl gnome-keyring dbus dbus-daemon
+  # foreign Access databases (read only, through its command-line tools)
+  mdbtools
+  # tests: the printed barcodes are decoded with zbarimg
+  zbar-tools
 )
 
 missing=()

@@ -1,5 +1,9 @@
 #include "app/windowcatalog.h"
 
+#include "catalogue/catalog_art06b.h"
+#include "catalogue/catalog_cattools.h"
+#include "shop/catalog_shop.h"
+
 #include "core/back01.h"
 #include "core/main_window.h"
 #include "core/session.h"
@@ -8,7 +12,9 @@
 #include "orders/archive/catalog_archive.h"
 #include "orders/catalog.h"
 #include "orders/lists/catalog_lists.h"
+#include "promotions/catalog_promotions.h"
 #include "sending/windows/catalog_sending.h"
+#include "spreadsheets/catalog_spreadsheets.h"
 #include "terminals/engine/catalog.h"
 
 namespace app {
@@ -24,6 +30,12 @@ void registerWindows(Session &session)
     terminals::registerWindows(windows, session);
     sending::registerWindows(windows, session);
     registerDownloadWindows(windows, session);
+    registerSpreadsheetWindows(windows, session);
+    registerCatalogueTools(windows, session);
+    // Shop record, delivery sites and the price list.
+    registerShopWindows(windows, session);
+    registerPriceListWindows(windows, session);
+    registerPromotionWindows(windows, session);
 }
 
 } // namespace app

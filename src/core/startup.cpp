@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/settings.h"
+#include "database/foreignaccess.h"
 #include "database/offers.h"
 #include "database/schema.h"
 #include "database/schemaupgrade.h"
@@ -44,6 +45,30 @@ QString nullText(const QStringList &fields)
 QString unusableText(const QString &file, const QString &reason)
 {
     return QStringLiteral("attenzione il file ") + file + QStringLiteral(" non si può usare: ") + reason;
+}
+
+// A shop moving from the Windows program has its Access database where ours would be: the
+// first start copies it into our file (the Access file is only read). False when the copy
+// failed (reported); the start-up then goes no further, so that no empty database takes the
+// shop's place.
+bool daAccess(Session &session, const QString &programPath, schema::Kind kind)
+{
+    const QString local = session.local(programPath);
+    if (QFileInfo::exists(local))
+        return true;
+    QString mdbPath = programPath;
+    mdbPath.replace(mdbPath.size() - 3, 3, QStringLiteral(".mdb"));
+    const QString mdb = session.local(mdbPath);
+    if (!QFileInfo(mdb).isFile())
+        return true;
+    QString error;
+    const auto copia = foreignaccess::creaDaAccess(mdb, local, kind, &error);
+    if (!copia)
+        return fail(session, QStringLiteral("attenzione il file ") + mdb +
+                                 QStringLiteral(" non si può copiare in ") + local + QStringLiteral(": ") +
+                                 error);
+    session.messages().inform(foreignaccess::messaggio(mdb, local, *copia), msg::Icon::Information);
+    return true;
 }
 
 // Opens a settings or main database. A missing file is made from the base layout only where
@@ -114,6 +139,8 @@ void costruisciPercorsi(Session &s)
 // failures, so a file that cannot be made does not stop the start-up.
 void creaInventario(Session &session)
 {
+    if (!daAccess(session, session.percorso_inventario, schema::Kind::Inventory))
+        return;
     const QString local = session.local(session.percorso_inventario);
     if (!QFileInfo::exists(local))
         schema::createDatabase(local, schema::Kind::Inventory);
@@ -152,6 +179,8 @@ bool run(Session &session, MainWindowState &state)
 
     // Settings database: printer table and main database path.
     s.percorso_client = s.unita_disco + QStringLiteral("\\tarvek\\client.db");
+    if (!daAccess(s, s.percorso_client, schema::Kind::Settings))
+        return false;
     if (!openDatabase(s, s.client, s.percorso_client, schema::Kind::Settings, true))
         return false;
     if (!leggiClient(s))
@@ -168,11 +197,14 @@ bool run(Session &session, MainWindowState &state)
 
     // Main database, brought to the current layout.
     const bool isDefault = s.local(s.percorso_database) == s.local(datiDefault);
+    if (isDefault && !daAccess(s, s.percorso_database, schema::Kind::Main))
+        return false;
     const bool nuovo = !QFileInfo::exists(s.local(s.percorso_database));
     if (!openDatabase(s, s.dati, s.percorso_database, schema::Kind::Main, isDefault))
         return false;
     try {
         schemaupgrade::inserisco_nuovi_campi(s.dati);
+        schemaupgrade::chiaveEanconv(s.dati);
         // A new shop starts from a complete record, to be filled in its own window.
         if (nuovo)
             s.dati.insert(QStringLiteral("clienti"), settings::negozioNuovo());
@@ -198,7 +230,8 @@ bool run(Session &session, MainWindowState &state)
         // Main window texts (the program holds no file open here).
         state.filePattern = s.unita_disco + s.cartella_dati + QStringLiteral("xxx*.*");
         state.indirw = releaseText;
-        state.percorso = s.percorso_database;
+        // The file where it lies on this machine, not the program's drive-letter form.
+        state.percorso = s.local(s.percorso_database);
 
         // Expired offers.
         offers::controllo_art(s.dati, s.today());

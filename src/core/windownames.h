@@ -38,4 +38,8 @@ inline constexpr char trxManuale[] = "trxManuale";
 // Offers windows the price-list update closes.
 inline constexpr char art16t[] = "art16t";
 inline constexpr char art19[] = "art19";
+// Shop record and delivery sites.
+inline constexpr char cli01[] = "cli01";
+inline constexpr char sed02[] = "sed02";
+inline constexpr char sed01[] = "sed01";
 } // namespace win

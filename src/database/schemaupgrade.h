@@ -25,4 +25,9 @@ const std::vector<Entry> &entries();
 // Throws DbError when a statement fails.
 QStringList inserisco_nuovi_campi(Database &db);
 
+// The unique key of eanconv on (codfor, ean), as a new database has it. A database whose table
+// holds one pair twice keeps it without the key (the windows still refuse a new duplicate).
+// True when the key is there afterwards.
+bool chiaveEanconv(Database &db);
+
 } // namespace schemaupgrade

@@ -61,27 +61,42 @@ QString orderRecord(OrderFileKind kind, const RecordContext &c, const SelectedLi
         descrizione = text(l.desa50);
     descrizione = noSeparator(descrizione);
 
-    QStringList f;
-    f.reserve(18);
-    f << QString::number(c.oggi.year()).rightJustified(4, u'0') << zeros(static_cast<double>(c.codiceFile), 6)
-      << zeros(static_cast<double>(c.numeroOrdine), 5) << shortDate(c.oggi) << zeros(l.articoli, 9)
-      << vb::fixed(text(l.eanrig), 13) << (ord ? vb::fixed(descrizione, 50) : descrizione)
-      << zeros(l.imballo, 3) << (ord ? vb::fixed(vb::trim(text(l.unitam)), 2) : vb::trim(text(l.unitam)))
-      << vb::fixed(text(l.iva), 2)
-      // The ORD file takes the whole quantity as the runtime converts it (halves to even); the
-      // copy formats it directly (halves away from zero).
-      << (ord ? zeros(vb::cLng(l.quantita), 5) : zeros(l.quantita, 5));
-    if (ord)
-        f << offerDate(l, l.data1) << offerDate(l, l.data2) << catalogueChar(l, l.tipoffArticolo);
-    else
-        f << QString() << QString() << QString();
-    f << QString::number(Currency::fromDouble(l.prezzo).raw()).rightJustified(9, u'0');
-    if (ord)
-        f << catalogueChar(l, l.tipartArticolo) << (c.aggiunta ? QStringLiteral("A") : QStringLiteral(" "))
-          << (c.aggiunta ? zeros(static_cast<double>(c.ordinePrecedente), 5) : QString(5, u' '));
-    else
-        f << QString() << QString() << QString();
-    return f.join(u';') + u';';
+    // The 18 fields, each ended by ";", appended in place: thousands of records per file.
+    QString r;
+    r.reserve(200);
+    const auto field = [&r](const QString &value) {
+        r += value;
+        r += u';';
+    };
+    field(QString::number(c.oggi.year()).rightJustified(4, u'0'));
+    field(zeros(static_cast<double>(c.codiceFile), 6));
+    field(zeros(static_cast<double>(c.numeroOrdine), 5));
+    field(shortDate(c.oggi));
+    field(zeros(l.articoli, 9));
+    field(vb::fixed(text(l.eanrig), 13));
+    field(ord ? vb::fixed(descrizione, 50) : descrizione);
+    field(zeros(l.imballo, 3));
+    field(ord ? vb::fixed(vb::trim(text(l.unitam)), 2) : vb::trim(text(l.unitam)));
+    field(vb::fixed(text(l.iva), 2));
+    // The ORD file takes the whole quantity as the runtime converts it (halves to even); the
+    // copy formats it directly (halves away from zero).
+    field(ord ? zeros(vb::cLng(l.quantita), 5) : zeros(l.quantita, 5));
+    if (ord) {
+        field(offerDate(l, l.data1));
+        field(offerDate(l, l.data2));
+        field(catalogueChar(l, l.tipoffArticolo));
+    } else {
+        r += QLatin1String(";;;");
+    }
+    field(QString::number(Currency::fromDouble(l.prezzo).raw()).rightJustified(9, u'0'));
+    if (ord) {
+        field(catalogueChar(l, l.tipartArticolo));
+        field(c.aggiunta ? QStringLiteral("A") : QStringLiteral(" "));
+        field(c.aggiunta ? zeros(static_cast<double>(c.ordinePrecedente), 5) : QString(5, u' '));
+    } else {
+        r += QLatin1String(";;;");
+    }
+    return r;
 }
 
 QString orderFileName(OrderFileKind kind, qint64 codiceFile, qint64 numeroOrdine, const QDateTime &when)
@@ -111,9 +126,15 @@ QStringList ordFileLines(const RecordContext &context, const QList<SelectedLine>
 
 bool writeRecordFile(const QString &localPath, const QStringList &lines, QString *error)
 {
-    QString content;
+    qsizetype size = 0;
     for (const QString &line : lines)
-        content += line + QStringLiteral("\r\n");
+        size += line.size() + 2;
+    QString content;
+    content.reserve(size);
+    for (const QString &line : lines) {
+        content += line;
+        content += QLatin1String("\r\n");
+    }
     QSaveFile file(localPath);
     const QByteArray bytes = textfile::toCp1252(content);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

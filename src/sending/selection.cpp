@@ -1,6 +1,7 @@
 #include "sending/selection.h"
 
 #include "platform/db/database.h"
+#include "platform/db/statement.h"
 
 #include <QSqlQuery>
 
@@ -34,28 +35,32 @@ Selection chosenOrders(Database &db, LineOrder order)
     while (h.next())
         s.orders.append({h.value(0).toInt(), h.value(1).toInt()});
 
-    // The few chosen headers lead the join; the lines are found through their key.
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT t.anno, t.numero, m.bns, t.codsede, m.articoli, m.eanrig, m.descrizione, "
-                       "m.unitam, m.imballo, m.prezzo, m.quantita, m.totrig, m.iva, m.tipoff, m.tipart, "
-                       "m.codgru, m.desgru, m.dessot, m.note, a.codart, a.desa50, a.tipoff, a.tipart, "
-                       "a.data1, a.data2 "
-                       "FROM testa t CROSS JOIN movimenti m ON t.anno = m.bannoc AND t.numero = m.bnumer "
-                       "LEFT JOIN articolo a ON a.codart = m.articoli "
-                       "WHERE t.fl3ts = 'I' AND t.sel = 'X' ORDER BY ") +
-        orderBy(order) + QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
-    while (q.next()) {
+    // The few chosen headers lead the join; the lines are found through their key. One prepared
+    // statement read column by column: the file of thousands of lines is built in a blink.
+    Statement q(
+        db, QStringLiteral("SELECT t.anno, t.numero, m.bns, t.codsede, m.articoli, m.eanrig, m.descrizione, "
+                           "m.unitam, m.imballo, m.prezzo, m.quantita, m.totrig, m.iva, m.tipoff, m.tipart, "
+                           "m.codgru, m.desgru, m.dessot, m.note, a.codart, a.desa50, a.tipoff, a.tipart, "
+                           "a.data1, a.data2 "
+                           "FROM testa t CROSS JOIN movimenti m ON t.anno = m.bannoc AND t.numero = m.bnumer "
+                           "LEFT JOIN articolo a ON a.codart = m.articoli "
+                           "WHERE t.fl3ts = 'I' AND t.sel = 'X' ORDER BY ") +
+                orderBy(order) + QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
+    // Whole numbers and numbers as the generic query layer converts them.
+    const auto whole = [&q](int c) { return q.isNull(c) ? 0 : q.value(c).toInt(); };
+    const auto number = [&q](int c) { return q.isNull(c) ? 0.0 : q.value(c).toDouble(); };
+    while (q.step()) {
         SelectedLine l;
-        l.key = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
-        l.codsede = static_cast<qint16>(q.value(3).toInt());
-        l.articoli = q.value(4).toInt();
+        l.key = {whole(0), whole(1), whole(2)};
+        l.codsede = static_cast<qint16>(whole(3));
+        l.articoli = whole(4);
         l.eanrig = q.value(5);
         l.descrizione = q.value(6);
         l.unitam = q.value(7);
-        l.imballo = q.value(8).toDouble();
-        l.prezzo = q.value(9).toDouble();
-        l.quantita = q.value(10).toDouble();
-        l.totrig = q.value(11).toDouble();
+        l.imballo = number(8);
+        l.prezzo = number(9);
+        l.quantita = number(10);
+        l.totrig = number(11);
         l.iva = q.value(12);
         l.tipoff = q.value(13);
         l.tipart = q.value(14);
@@ -63,7 +68,7 @@ Selection chosenOrders(Database &db, LineOrder order)
         l.desgru = q.value(16);
         l.dessot = q.value(17);
         l.note = q.value(18);
-        l.articoloTrovato = !q.value(19).isNull();
+        l.articoloTrovato = !q.isNull(19);
         l.desa50 = q.value(20);
         l.tipoffArticolo = q.value(21);
         l.tipartArticolo = q.value(22);

@@ -44,6 +44,11 @@ protected:
         consorzio.host = QStringLiteral("127.0.0.1");
         consorzio.port = closedPort();
         servers::settings(s).store(consorzio);
+        // So does the pending order download of the spreadsheet order windows.
+        net::ServerRole aggiornamenti = servers::aggiornamenti();
+        aggiornamenti.host = QStringLiteral("127.0.0.1");
+        aggiornamenti.port = closedPort();
+        servers::settings(s).store(aggiornamenti);
         app::registerWindows(s);
     }
 

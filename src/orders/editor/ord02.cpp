@@ -189,6 +189,11 @@ void ord02::carica()
         for (QPushButton *b : {Command1, Command5, Command6, Command7})
             b->setEnabled(false);
     }
+    // A button whose window is not built yet stays disabled.
+    if (!m_s.windows().isAvailable(finestraListino()))
+        Command1->setEnabled(false);
+    if (!m_s.windows().isAvailable(finestraVeloce()))
+        Command5->setEnabled(false);
     caltot();
     orders::testata(m_s);
     vedo();
@@ -239,13 +244,41 @@ void ord02::caltot2()
 void ord02::vedo()
 {
     flex1->layColumns();
+    adattaColonne();
     m_model->vedo();
+}
+
+// The columns of set width (the line up to "Totale" and the group) keep it; the trailing columns
+// of the grid's default width share what is left, so that no column needs a horizontal scroll.
+void ord02::adattaColonne()
+{
+    // The grid's own size (it is laid out before the window shows) less its frame and the
+    // vertical scroll bar a long order needs.
+    const int available = flex1->width() - 2 * flex1->frameWidth() -
+                          flex1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, flex1);
+    int fixedWidth = 0;
+    QList<int> free;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (flex1->isColumnHidden(c))
+            continue;
+        if (m_model->headerData(c, Qt::Horizontal, ui::WidthRole).toInt() > 0)
+            fixedWidth += flex1->columnWidth(c);
+        else
+            free << c;
+    }
+    if (free.isEmpty())
+        return;
+    const int rest = std::max(0, available - fixedWidth);
+    flex1->horizontalHeader()->setMinimumSectionSize(1);
+    for (int i = 0; i < free.size(); ++i)
+        flex1->setColumnWidth(free.at(i), rest / int(free.size()) + (i < rest % free.size() ? 1 : 0));
 }
 
 void ord02::ripristinaListino()
 {
     Command1->setText(QStringLiteral("Listino"));
-    Command1->setStyleSheet(QString());
+    Command1->setPalette(QPalette());
+    Command1->setAutoFillBackground(false);
     setEnabled(true);
 }
 
@@ -379,12 +412,17 @@ void ord02::listino()
                               msg::Icon::Critical);
         return;
     }
-    const QString name = m_s.modo_ricerca == 1 ? win::art07 : win::art06b;
+    const QString name = finestraListino();
     // Without the list the editor would stay disabled: only give it up for a window that opens.
     if (!m_s.windows().ensureAvailable(name, m_s.messages()))
         return;
     Command1->setText(QStringLiteral("Attendere"));
-    Command1->setStyleSheet(QStringLiteral("background-color: #FFFF00"));
+    // The yellow through the palette: a style sheet, once cleared, left the button in the
+    // desktop's larger font instead of the window's.
+    QPalette yellow = Command1->palette();
+    yellow.setColor(QPalette::Button, QColor(0xFF, 0xFF, 0x00));
+    Command1->setPalette(yellow);
+    Command1->setAutoFillBackground(true);
     Command1->repaint();
     setEnabled(false);
     m_s.windows().show(name);
@@ -398,7 +436,17 @@ void ord02::inserimentoVeloce()
                               msg::Icon::Critical);
         return;
     }
-    apriFinestra(vb::left(m_s.tipo_terminale, 6) == QLatin1String("NIVELA") ? win::Ord01b : win::Ord01);
+    apriFinestra(finestraVeloce());
+}
+
+QString ord02::finestraListino() const
+{
+    return m_s.modo_ricerca == 1 ? win::art07 : win::art06b;
+}
+
+QString ord02::finestraVeloce() const
+{
+    return vb::left(m_s.tipo_terminale, 6) == QLatin1String("NIVELA") ? win::Ord01b : win::Ord01;
 }
 
 void ord02::eliminaOrdine()

@@ -69,6 +69,10 @@ private:
 
     void listino();
     void inserimentoVeloce();
+    // The windows the two entry buttons open (they follow the settings).
+    QString finestraListino() const;
+    QString finestraVeloce() const;
+    void adattaColonne();
     void eliminaOrdine();
     void visualizza();
     void stampa();

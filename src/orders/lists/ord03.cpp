@@ -116,7 +116,10 @@ Ord03::Ord03(Session &session, QWidget *parent)
     }
     auto *command3 = c.get<QPushButton>("Command3");
     command3->setShortcut(QKeySequence(Qt::Key_Escape));
-    on(c.get<QPushButton>("Command7"), &QPushButton::clicked, [this] { trasmetti(); });
+    auto *command7 = c.get<QPushButton>("Command7");
+    // The sending window of the shop's order format may not be built yet.
+    command7->setEnabled(session.windows().isAvailable(finestraInvio(session.formato_ordine)));
+    on(command7, &QPushButton::clicked, [this] { trasmetti(); });
     on(m_command5, &QPushButton::clicked, [this] { riattivazione(); });
     on(c.get<QPushButton>("Command2"), &QPushButton::clicked, [this] { nuovo(); });
     on(c.get<QPushButton>("Command4"), &QPushButton::clicked, [this] { visualizza(); });

@@ -95,11 +95,30 @@ qint64 Statement::integer(int column) const
 
 QString Statement::text(int column) const
 {
-    const void *data = sqlite3_column_text16(m_stmt, column);
+    // The stored UTF-8 through Qt's decoder: SQLite's own conversion to UTF-16 costs several
+    // times more on the long reads (order files, imports).
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     if (!data)
         return QString();
-    return QString::fromUtf16(static_cast<const char16_t *>(data),
-                              sqlite3_column_bytes16(m_stmt, column) / qsizetype(sizeof(char16_t)));
+    const int size = sqlite3_column_bytes(m_stmt, column);
+    return size == 0 ? QString(QLatin1String("")) : QString::fromUtf8(data, size);
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                          sqlite3_column_bytes(m_stmt, column));
+    default:
+        return text(column);
+    }
 }
 
 std::optional<double> Statement::number(int column) const

@@ -3,6 +3,7 @@
 #include <optional>
 #include <QString>
 #include <QtGlobal>
+#include <QVariant>
 
 class Database;
 struct sqlite3_stmt;
@@ -37,6 +38,9 @@ public:
     bool isNull(int column) const;
     qint64 integer(int column) const; // 0 when null
     QString text(int column) const;   // a null text when null
+    // The column as the generic query layer gives it: a null QVariant for NULL, else qint64,
+    // double, QString or QByteArray after the stored value's type.
+    QVariant value(int column) const;
     // The column as a number: nothing when null or a text that is no number.
     std::optional<double> number(int column) const;
     // Rows changed by the last run.

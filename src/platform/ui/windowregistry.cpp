@@ -17,8 +17,9 @@ bool WindowRegistry::ensureAvailable(const QString &codeName, MessageService &me
 {
     if (isAvailable(codeName))
         return true;
-    messages.inform(QStringLiteral("La finestra %1 non è ancora disponibile.").arg(codeName),
-                    msg::Icon::Information);
+    // Controls of windows not built are disabled; this is said only where a setting picks the
+    // window at the moment of the click. The user knows no window codes.
+    messages.inform(QStringLiteral("Questa funzione non è ancora disponibile."), msg::Icon::Information);
     return false;
 }
 

@@ -21,7 +21,7 @@ public:
     void registerFactory(const QString &codeName, Factory factory);
     bool isAvailable(const QString &codeName) const;
     // The "not available yet" rule: true when the window can be opened; otherwise says so
-    // ("La finestra … non è ancora disponibile.", Information) and gives false.
+    // ("Questa funzione non è ancora disponibile.", Information) and gives false.
     bool ensureAvailable(const QString &codeName, MessageService &messages) const;
     // Code names of every window that can be made, sorted.
     QStringList registeredNames() const;

@@ -307,7 +307,7 @@ TEST_F(DispatcherTest, WindowNotYetAvailableIsSaidInsteadOfOpened)
     dispatcher::acquisizione(s);
     ASSERT_EQ(bare.messages().shown().size(), 1u);
     EXPECT_EQ(bare.messages().shown().front().text,
-              QStringLiteral("La finestra trxpdt3100 non è ancora disponibile."));
+              QStringLiteral("Questa funzione non è ancora disponibile."));
     EXPECT_EQ(bare.messages().shown().front().icon, msg::Icon::Information);
 }
 

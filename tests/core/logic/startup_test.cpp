@@ -78,7 +78,7 @@ TEST(Startup, FreshRootGetsItsDatabasesPathsAndPrinters)
     EXPECT_EQ(s.nome_sede.text(), QString(35, u' '));
     EXPECT_EQ(state.indirw, QStringLiteral("R.  5.0.2 del 16/11/2020"));
     EXPECT_EQ(state.filePattern, QStringLiteral("C:\\tarvek\\xxx*.*"));
-    EXPECT_EQ(state.percorso, QStringLiteral("C:\\tarvek\\dati.db"));
+    EXPECT_EQ(state.percorso, t.root() + QStringLiteral("/tarvek/dati.db"));
     EXPECT_TRUE(state.tessalVisible);
     EXPECT_FALSE(state.shape1Visible);
 }
@@ -132,7 +132,8 @@ TEST(Startup, MainDatabasePathComesFromSocieta)
 
         EXPECT_EQ(t.session().percorso_database, c.expected);
         EXPECT_EQ(t.session().percorso_database2, c.expected);
-        EXPECT_EQ(state.percorso, c.expected);
+        EXPECT_EQ(state.percorso, t.local(c.expected));
+        EXPECT_FALSE(state.percorso.contains(QLatin1Char('\\')));
         EXPECT_EQ(t.session().dati.path(), t.local(c.expected));
         // The working paths stay on the start-up drive.
         EXPECT_EQ(t.session().file_eacq, QStringLiteral("C:\\tarvek\\eacq.dat"));
@@ -504,4 +505,63 @@ TEST(Startup, FullDiskGivesTheReasonAndRemovesWhatItMade)
     EXPECT_TRUE(shown.contains(QStringLiteral("disco"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("PRAGMA"))) << shown.toStdString();
     EXPECT_EQ(tree(t.root()), before);
+}
+
+namespace {
+
+QByteArray leggi(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Startup, AccessDatabasesOfTheWindowsProgramAreCopiedOnce)
+{
+    const QByteArray mdb = leggi(QStringLiteral(TARVEK_FIXTURES "/access/nwind.mdb"));
+    ASSERT_FALSE(mdb.isEmpty());
+    CoreTestSession t;
+    for (const char *name : {"C:\\tarvek\\dati.mdb", "C:\\tarvek\\client.mdb", "C:\\tarvek\\datinv.mdb"})
+        t.scriviFile(QLatin1String(name), mdb);
+    Session &s = t.session();
+    MainWindowState state;
+    ASSERT_TRUE(startup::run(s, state)) << t.shown().join('|').toStdString();
+
+    // One message per file, naming both files and the counts.
+    ASSERT_EQ(t.shown().size(), 3) << t.shown().join('|').toStdString();
+    for (const char *name : {"client", "datinv", "dati"}) {
+        const QString from =
+            t.local(QStringLiteral("C:\\tarvek\\") + QLatin1String(name) + QStringLiteral(".mdb"));
+        const QString to =
+            t.local(QStringLiteral("C:\\tarvek\\") + QLatin1String(name) + QStringLiteral(".db"));
+        EXPECT_TRUE(QFile::exists(to)) << name;
+        EXPECT_EQ(leggi(from), mdb) << name; // only read
+        EXPECT_EQ(t.shown().filter(from + QStringLiteral(" è stato copiato in ") + to).size(), 1) << name;
+    }
+    EXPECT_TRUE(t.shown().join('|').contains(QStringLiteral("tabelle,")));
+    // The upgrade ran on the copy as on any main database.
+    EXPECT_TRUE(s.dati.fields(QStringLiteral("clienti")).contains(QStringLiteral("telefono1")));
+
+    // Done once: the next start opens our own files.
+    t.messages().clear();
+    MainWindowState again;
+    ASSERT_TRUE(startup::run(s, again));
+    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join('|').toStdString();
+}
+
+TEST(Startup, AnAccessDatabaseThatCannotBeReadStopsWithoutMakingItsTwin)
+{
+    CoreTestSession t;
+    t.scriviFile(QStringLiteral("C:\\tarvek\\dati.mdb"), QByteArray(5000, 'z'));
+    MainWindowState state;
+    EXPECT_FALSE(startup::run(t.session(), state));
+    ASSERT_EQ(t.shown().size(), 1);
+    EXPECT_TRUE(t.shown().front().startsWith(QStringLiteral("attenzione il file ") +
+                                             t.local(QStringLiteral("C:\\tarvek\\dati.mdb")) +
+                                             QStringLiteral(" non si può copiare in ") + t.datiPath()))
+        << t.shown().front().toStdString();
+    EXPECT_FALSE(QFile::exists(t.datiPath()));
+    EXPECT_FALSE(QFile::exists(t.datiPath() + QStringLiteral(".part")));
+    EXPECT_FALSE(t.session().dati.isOpen());
 }

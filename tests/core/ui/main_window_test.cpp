@@ -233,6 +233,10 @@ TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledForNow)
         EXPECT_TRUE(item(main, name)->isEnabled()) << name;
     // The inventory change has no window at all: it is not offered.
     EXPECT_FALSE(item(main, "mnstna")->isEnabled());
+    // The spreadsheet order imports and the supplier price list are built.
+    for (const char *name : {"imp_ord_ex", "fostr", "imp_pan", "imp_cash", "zepa_email"})
+        EXPECT_TRUE(item(main, name)->isEnabled()) << name;
+    EXPECT_TRUE(child<QPushButton>(main, "Command6")->isEnabled());
 }
 
 TEST_F(MainWindowTest, AcquisizioneIsEnabledOnlyWhenTheTerminalsWindowIsBuilt)
@@ -298,7 +302,8 @@ TEST_F(MainWindowTest, ShowsWhatTheStartUpLeft)
     EXPECT_EQ(child<QLineEdit>(main, "codazw")->text(), QStringLiteral("123456"));
     EXPECT_EQ(child<QLineEdit>(main, "desazw")->text().trimmed(), QStringLiteral("Bottega di prova"));
     EXPECT_EQ(child<QLineEdit>(main, "indirw")->text(), startup::releaseText);
-    EXPECT_EQ(child<QLabel>(main, "percorso")->text(), s().percorso_database);
+    // The database where it lies on this machine, not the "C:\..." form.
+    EXPECT_EQ(child<QLabel>(main, "percorso")->text(), t.datiPath());
     EXPECT_FALSE(child<QWidget>(main, "tessal")->isHidden());
     QStringList files;
     auto *file1 = child<QListWidget>(main, "File1");

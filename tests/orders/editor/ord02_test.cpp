@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace {
@@ -280,24 +281,68 @@ TEST_F(Ord02Test, QuickEntryByTerminalType)
     }
 }
 
-TEST_F(Ord02Test, ListinoDisablesTheEditorUntilTheListCloses)
+TEST_F(Ord02Test, ButtonsOfWindowsNotBuiltAreDisabledAndNamedNowhere)
 {
-    ord02 *w = mostra();
+    // No list window and no quick entry built: both buttons disabled, a click says nothing.
     s.modo_ricerca = 1;
-    c<QPushButton>(w, "Command1")->click(); // art07 not there yet
+    ord02 *w = mostra();
+    for (const char *b : {"Command1", "Command5"}) {
+        EXPECT_FALSE(c<QPushButton>(w, b)->isEnabled()) << b;
+        c<QPushButton>(w, b)->click();
+    }
+    EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join('|').toStdString();
     EXPECT_TRUE(w->isEnabled());
-    ASSERT_FALSE(ts.shown().isEmpty());
-    EXPECT_TRUE(ts.shown().back().contains("art07"));
-    EXPECT_EQ(ts.messages().shown().back().icon, msg::Icon::Information);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+    // The list follows the search setting: art07 built, art06b not.
     s.windows().registerFactory("art07", [] { return new QWidget; });
-    c<QPushButton>(w, "Command1")->click();
+    s.windows().registerFactory("Ord01", [] { return new QWidget; });
+    for (const int modo : {1, 2}) {
+        s.modo_ricerca = modo;
+        w = mostra();
+        EXPECT_EQ(c<QPushButton>(w, "Command1")->isEnabled(), modo == 1) << modo;
+        EXPECT_TRUE(c<QPushButton>(w, "Command5")->isEnabled());
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Ord02Test, ListinoDisablesTheEditorUntilTheListClosesAndKeepsItsFont)
+{
+    s.windows().registerFactory("art07", [] { return new QWidget; });
+    s.modo_ricerca = 1;
+    ord02 *w = mostra();
+    auto *listino = c<QPushButton>(w, "Command1");
+    const QFont before = listino->font();
+    const QPalette palette = listino->palette();
+    listino->click();
     EXPECT_FALSE(w->isEnabled());
-    EXPECT_EQ(c<QPushButton>(w, "Command1")->text(), "Attendere");
+    EXPECT_EQ(listino->text(), "Attendere");
+    EXPECT_EQ(listino->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x00));
     EXPECT_TRUE(s.windows().isOpen("art07"));
     w->ripristinaListino();
     EXPECT_TRUE(w->isEnabled());
-    EXPECT_EQ(c<QPushButton>(w, "Command1")->text(), "Listino");
+    EXPECT_EQ(listino->text(), "Listino");
+    // Back in the window's own 8-point face and colours, not the desktop's larger default.
+    EXPECT_EQ(listino->font(), before);
+    EXPECT_DOUBLE_EQ(listino->font().pointSizeF(), 8);
+    EXPECT_EQ(QFontInfo(listino->font()).pointSizeF(), QFontInfo(before).pointSizeF());
+    EXPECT_EQ(listino->palette().color(QPalette::Button), palette.color(QPalette::Button));
+}
+
+TEST_F(Ord02Test, ColumnsFitTheGridWithoutAHorizontalScroll)
+{
+    for (qint16 b = 1; b <= 30; ++b)
+        scrivi(riga(b, "CT", 12.345, 3, 6, 1234.567));
+    ord02 *w = mostra();
+    QApplication::processEvents();
+    auto *grid = c<QTableView>(w, "flex1");
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    // "Totale" keeps its width and lies wholly inside the grid.
+    const int totale = OrderLinesModel::Totale;
+    EXPECT_EQ(grid->columnWidth(totale), Form::twips(1300));
+    EXPECT_LE(grid->columnViewportPosition(totale) + grid->columnWidth(totale), grid->viewport()->width());
 }
 
 TEST_F(Ord02Test, SiteChoiceStoresTheSite)

@@ -5,6 +5,7 @@
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
 
+#include <QPushButton>
 #include <QTableView>
 
 using namespace orders::lista;
@@ -209,7 +210,8 @@ TEST_F(Ord03Test, WindowSendsOnlyWhenMarkedAndTellsAMissingSendingWindow)
     s.formato_ordine = QStringLiteral("P");
     w.trasmetti();
     ASSERT_EQ(ts.messages().shown().size(), 1u);
-    EXPECT_TRUE(ts.messages().shown()[0].text.contains(QStringLiteral("trxordMC")));
+    // The user knows no window codes.
+    EXPECT_EQ(ts.messages().shown()[0].text, QStringLiteral("Questa funzione non è ancora disponibile."));
     EXPECT_EQ(ts.messages().shown()[0].icon, msg::Icon::Information);
 
     // With the sending window there, it opens over the list of marked orders.
@@ -221,6 +223,18 @@ TEST_F(Ord03Test, WindowSendsOnlyWhenMarkedAndTellsAMissingSendingWindow)
     w.trasmetti();
     EXPECT_TRUE(aperta);
     s.windows().unloadAll();
+}
+
+TEST_F(Ord03Test, SendButtonIsDisabledWhileItsWindowIsNotBuilt)
+{
+    s.formato_ordine = QStringLiteral("P");
+    {
+        Ord03 w(s);
+        EXPECT_FALSE(w.findChild<QPushButton *>(QStringLiteral("Command7"))->isEnabled());
+    }
+    s.windows().registerFactory(QStringLiteral("trxordMC"), [] { return new QWidget; });
+    Ord03 w(s);
+    EXPECT_TRUE(w.findChild<QPushButton *>(QStringLiteral("Command7"))->isEnabled());
 }
 
 TEST_F(Ord03Test, ReactivationFromTheWindowShowsSuccess)

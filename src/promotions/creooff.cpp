@@ -1,0 +1,75 @@
+#include "promotions/creooff.h"
+
+#include "orders/orderstore.h"
+#include "platform/db/database.h"
+#include "platform/vb/vb.h"
+
+namespace promozioni {
+
+QString tipoOrdine(const QString &tipo)
+{
+    if (tipo == QLatin1String("L"))
+        return QStringLiteral("VOLANTINO CASH");
+    if (tipo == QLatin1String("V"))
+        return QStringLiteral("VUDU ZEZOZUDEV");
+    return QStringLiteral("");
+}
+
+std::optional<OrdineCreato> creo_off(Database &db, const Promozione &p, const ClienteOrdine &cliente,
+                                     const QDate &oggi)
+{
+    orders::OrderDraft draft;
+    orders::Header &h = draft.header;
+    h.anno = oggi.year();
+    h.dataor = oggi;
+    h.dsccliente = vb::fixed(cliente.nome, 35);
+    h.cliente = cliente.codice;
+    h.codlis = vb::fixed(cliente.listino, 2);
+    h.codsede = 0;
+    h.dscsede = QStringLiteral("");
+    h.fl3ts = QStringLiteral("I");
+
+    QSqlQuery q = db.exec(QStringLiteral("SELECT m.articoli, m.imballo, m.sel, m.iva, m.costof, m.unitam, "
+                                         "m.eanrig, m.descrizione, m.desgru, m.bflag1 FROM locmo m "
+                                         "WHERE m.bnumer = ? AND m.bannoc = ? AND m.sel > 0 "
+                                         "AND EXISTS (SELECT 1 FROM articolo a WHERE a.codart = "
+                                         "CAST(m.articoli AS INTEGER)) ORDER BY m.bnumer, m.bns"),
+                          {p.numero, p.anno});
+    while (q.next()) {
+        orders::Line l;
+        l.bdator = oggi;
+        l.articoli = vb::cLng(vb::val(q.value(0).toString()));
+        l.imballo = q.value(1).toDouble();
+        l.quantita = q.value(2).toDouble();
+        l.iva = vb::cLng(vb::val(q.value(3).toString()));
+        l.prezzo = Currency::fromDouble(q.value(4).toDouble()).roundTo(2);
+        l.unitam = q.value(5).toString();
+        l.eanrig = q.value(6).toString();
+        l.colli = l.unitam == QLatin1String("CT") ? l.imballo * l.quantita : l.quantita;
+        l.descrizione = vb::left(q.value(7).toString(), 35);
+        // From the stored price, as the other writers of lines do.
+        l.totrig = l.prezzo.times(l.colli, 2);
+        l.desgru = vb::left(q.value(8).toString(), 20);
+        l.bflag1 = q.value(9).toDouble();
+        draft.lines.push_back(std::move(l));
+    }
+    if (draft.lines.empty())
+        return std::nullopt;
+
+    const QString tipo =
+        db.scalar(QStringLiteral("SELECT tipo FROM locte WHERE numero = ? AND anno = ?"), {p.numero, p.anno})
+            .toString();
+    Transaction tx(db);
+    const qint32 numero = orders::writeOrder(db, draft);
+    db.update(QStringLiteral("testa"),
+              {{QStringLiteral("ordine_tipo"), vb::left(tipoOrdine(tipo), 15)},
+               {QStringLiteral("data1"), dataBreve(p.inizio)},
+               {QStringLiteral("data2"), dataBreve(p.fine)}},
+              QStringLiteral("anno = ? AND numero = ?"), {h.anno, numero});
+    db.exec(QStringLiteral("UPDATE locmo SET sel = NULL WHERE bnumer = ? AND bannoc = ? AND sel > 0"),
+            {p.numero, p.anno});
+    tx.commit();
+    return OrdineCreato{h.anno, numero, int(draft.lines.size())};
+}
+
+} // namespace promozioni

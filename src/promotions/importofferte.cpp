@@ -1,0 +1,271 @@
+#include "promotions/importofferte.h"
+
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/files/textfile.h"
+#include "platform/vb/dates.h"
+#include "platform/vb/vb.h"
+#include "promotions/offerte.h"
+
+#include <algorithm>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace promozioni {
+
+namespace {
+
+// Dates of the file as day numbers and as date fields: a file repeats a few dates on every line,
+// so each text is read and each day written once.
+class Date
+{
+public:
+    // A date text of the file as a day number, 0 when it is no date.
+    qint32 giorno(const QString &text)
+    {
+        auto it = m_giorni.constFind(text);
+        if (it == m_giorni.cend()) {
+            const auto d = vb::cDate(text.trimmed());
+            it = m_giorni.insert(text, d ? numeroGiorno(*d) : 0);
+        }
+        return *it;
+    }
+    // A day number as a date field; the date zero for 0.
+    const QString &campo(qint32 giorno)
+    {
+        auto it = m_campi.constFind(giorno);
+        if (it == m_campi.cend())
+            it = m_campi.insert(giorno, dataDb(giorno));
+        return *it;
+    }
+    const QString &campo(const QString &text) { return campo(giorno(text)); }
+
+private:
+    QHash<QString, qint32> m_giorni;
+    QHash<qint32, QString> m_campi;
+};
+
+} // namespace
+
+std::optional<double> margine(double costo, double pubblico, double iva)
+{
+    if (pubblico == 0)
+        return std::nullopt;
+    const double conIva = costo + costo * iva / 100.0;
+    return vb::roundHalfEven((pubblico - conIva) / pubblico * 100.0, 2);
+}
+
+QString EsitoImport::messaggioScarti(const QString &file) const
+{
+    QString text = QStringLiteral("Righe del file %1 non importate:").arg(file);
+    const size_t mostrate = std::min<size_t>(scartate.size(), 20);
+    for (size_t i = 0; i < mostrate; ++i)
+        text += QStringLiteral("\nriga %1: %2").arg(scartate[i].riga).arg(scartate[i].motivo);
+    if (scartate.size() > mostrate)
+        text += QStringLiteral("\n... e altre %1").arg(scartate.size() - mostrate);
+    return text;
+}
+
+EsitoImport elabora(Database &db, const QString &offerte, const QString &adesioni, double &ricarico,
+                    const std::function<void(int)> &avanzamento)
+{
+    EsitoImport esito;
+    if (!QFileInfo::exists(offerte) || !QFileInfo::exists(adesioni)) {
+        esito.fileMancante = true;
+        return esito;
+    }
+
+    // Everything is read and checked before the tables are touched.
+    const QStringList righe = textfile::readLines(offerte);
+    const Adesioni partecipazioni(textfile::readLines(adesioni));
+    const QVariant codfat = db.scalar(QStringLiteral("SELECT codfat FROM clienti WHERE codcliente = 1"));
+    esito.negozio = codfat.isValid() ? qint64(vb::val(codfat.toString())) : 0;
+    esito.righe = int(righe.size());
+
+    std::vector<RigaOfferta> accettate;
+    accettate.reserve(righe.size());
+    for (int i = 0; i < righe.size(); ++i) {
+        QString why;
+        std::optional<RigaOfferta> r = leggiOfferta(righe[i], &why);
+        if (!r) {
+            esito.scartate.push_back({i + 1, why});
+            continue;
+        }
+        if (esito.negozio != 0 && !partecipazioni.ammette(esito.negozio, r->anno, r->numero))
+            continue;
+        accettate.push_back(std::move(*r));
+    }
+
+    if (ricarico == 0)
+        ricarico = 25;
+    const qint64 ric = vb::cLng(ricarico);
+
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM locte"));
+    db.exec(QStringLiteral("DELETE FROM locmo"));
+
+    Statement trovaEan(db, QStringLiteral("SELECT 1 FROM codean WHERE eanare = ? LIMIT 1"));
+    Statement nuovoEan(db,
+                       QStringLiteral("INSERT INTO codean (eanare, statoe, codare) VALUES (?, 'PROM', ?)"));
+    Statement trovaArticolo(db,
+                            QStringLiteral("SELECT imbart, umart, desgru FROM articolo WHERE codart = ?"));
+    Statement nuovoArticolo(
+        db,
+        QStringLiteral("INSERT INTO articolo (codart, stato, colli, desart, umart, imbart, ivart, przart, "
+                       "przoff, ea1art, fl3art, desgru, dessot, desfor, data1, data2, data1I, data2I, "
+                       "fl1art, tipoff, numoff, tipges, tipart) VALUES (?, 'PROM', NULL, ?, ?, ?, ?, ?, ?, "
+                       "?, 'Si', 'PROMOZIONI', 'ARTICOLI IN PROMOZ.', '..', ?, ?, ?, ?, 1, ?, ?, ?, 'S')"));
+    Statement offertaArticolo(
+        db, QStringLiteral("UPDATE articolo SET przoff = ?, data1 = ?, data2 = ?, data1I = ?, data2I = ?, "
+                           "fl1art = 1, tipoff = ?, numoff = ? WHERE codart = ?"));
+    Statement nuovaTesta(
+        db, QStringLiteral("INSERT INTO locte (codutente, numero, anno, dataor, dsccliente, cliente, Data1, "
+                           "Data2, data1I, data2I, tipo) VALUES (1, ?, ?, ?, ?, NULL, ?, ?, ?, ?, ?)"));
+    Statement nuovaRiga(
+        db,
+        QStringLiteral("INSERT INTO locmo (bnumer, bannoc, bdator, bns, articoli, codafo, imballo, unitam, "
+                       "iva, costof, przpub, przpro, eanrig, descrizione, taglia, desfor, desgru, gruppo, "
+                       "vedosoloquesto, desa100, codrep, dsccolore, ric, marg, codute, quantita, colli, "
+                       "sconto, scopro, commesso, bflag1, bflag2, tipmov) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, 0, 0, 0, '.', 'AR')"));
+
+    const QString zeroEan(13, u'0');
+    const QString desfor(45, u' ');
+    QSet<qint64> testate;
+    QHash<qint64, int> contatori; // per promotion: its own line numbers
+    int fatte = 0;
+    Date date;
+    for (const RigaOfferta &r : accettate) {
+        const qint64 chiave = qint64(r.anno) * 1000000 + r.numero;
+        const QString ean = r.eanTesto();
+        const qint64 codart = r.codice.trimmed().toLongLong();
+        const double costo = double(r.costo) / 1000.0;
+        const double pubblico = double(r.pubblico != 0 ? r.pubblico : r.costo) / 1000.0;
+        const QString stato = r.stato.trimmed().isEmpty() ? QStringLiteral(".") : r.stato;
+        const Promozione promo{r.anno, r.numero, date.giorno(r.inizio), date.giorno(r.fine)};
+        const qint32 sellIn1 = date.giorno(r.inizioSellIn);
+        const qint32 sellIn2 = date.giorno(r.fineSellIn);
+        QVariant imballo = r.imballo;
+        QString unita = r.unita;
+        QString desgru = r.desgru;
+        QString colore = QStringLiteral("");
+
+        if (ean != zeroEan) {
+            trovaEan.reset();
+            trovaEan.bind(0, ean);
+            const bool eanNoto = trovaEan.step();
+            trovaArticolo.reset();
+            trovaArticolo.bind(0, codart);
+            const bool articoloNoto = trovaArticolo.step();
+            if (!eanNoto) {
+                colore = QStringLiteral("* NUOVO EAN *");
+                nuovoEan.reset();
+                nuovoEan.bind(0, ean);
+                nuovoEan.bind(1, codart);
+                nuovoEan.run();
+                if (!articoloNoto) {
+                    nuovoArticolo.reset();
+                    int i = 0;
+                    nuovoArticolo.bind(i++, codart);
+                    nuovoArticolo.bind(i++, r.descrizione);
+                    nuovoArticolo.bind(i++, r.unita);
+                    nuovoArticolo.bind(i++, qint64(r.imballo));
+                    nuovoArticolo.bind(i++, qint64(vb::val(r.iva)));
+                    nuovoArticolo.bind(i++, costo);
+                    nuovoArticolo.bind(i++, costo);
+                    nuovoArticolo.bind(i++, ean);
+                    nuovoArticolo.bind(i++, date.campo(promo.inizio));
+                    nuovoArticolo.bind(i++, date.campo(promo.fine));
+                    nuovoArticolo.bind(i++, date.campo(sellIn1));
+                    nuovoArticolo.bind(i++, date.campo(sellIn2));
+                    nuovoArticolo.bind(i++, r.tipo);
+                    nuovoArticolo.bind(i++, qint64(r.numero));
+                    nuovoArticolo.bind(i++, vb::left(r.stato, 14) == QLatin1String("Rifatturazione")
+                                                ? QStringLiteral("D")
+                                                : QStringLiteral("M"));
+                    nuovoArticolo.run();
+                }
+            } else if (articoloNoto) {
+                imballo = trovaArticolo.isNull(0) ? QVariant() : QVariant(trovaArticolo.integer(0));
+                unita = trovaArticolo.text(1);
+                desgru = trovaArticolo.text(2);
+                offertaArticolo.reset();
+                int i = 0;
+                offertaArticolo.bind(i++, costo);
+                offertaArticolo.bind(i++, date.campo(promo.inizio));
+                offertaArticolo.bind(i++, date.campo(promo.fine));
+                offertaArticolo.bind(i++, date.campo(sellIn1));
+                offertaArticolo.bind(i++, date.campo(sellIn2));
+                offertaArticolo.bind(i++, r.tipo);
+                offertaArticolo.bind(i++, qint64(r.numero));
+                offertaArticolo.bind(i++, codart);
+                offertaArticolo.run();
+            }
+        }
+
+        // The header carries the values of the promotion's first line.
+        if (!testate.contains(chiave)) {
+            testate.insert(chiave);
+            nuovaTesta.reset();
+            int i = 0;
+            nuovaTesta.bind(i++, qint64(r.numero));
+            nuovaTesta.bind(i++, qint64(r.anno));
+            nuovaTesta.bind(i++, date.campo(r.dataPromozione));
+            nuovaTesta.bind(i++, vb::left(r.nome, 45));
+            nuovaTesta.bind(i++, date.campo(promo.inizio));
+            nuovaTesta.bind(i++, date.campo(promo.fine));
+            nuovaTesta.bind(i++, date.campo(sellIn1));
+            nuovaTesta.bind(i++, date.campo(sellIn2));
+            nuovaTesta.bind(i++, r.tipo);
+            nuovaTesta.run();
+            ++esito.promozioni;
+        }
+
+        const int bns = ++contatori[chiave];
+        const std::optional<double> marg = margine(costo, pubblico, vb::val(r.iva));
+        nuovaRiga.reset();
+        int i = 0;
+        nuovaRiga.bind(i++, qint64(r.numero));
+        nuovaRiga.bind(i++, qint64(r.anno));
+        nuovaRiga.bind(i++, date.campo(r.dataPromozione));
+        nuovaRiga.bind(i++, qint64(bns));
+        nuovaRiga.bind(i++, QString::number(codart));
+        nuovaRiga.bind(i++, r.codice);
+        if (imballo.isNull())
+            nuovaRiga.bindNull(i++);
+        else
+            nuovaRiga.bind(i++, double(imballo.toLongLong()));
+        nuovaRiga.bind(i++, unita);
+        nuovaRiga.bind(i++, r.iva);
+        nuovaRiga.bind(i++, costo);
+        nuovaRiga.bind(i++, pubblico);
+        nuovaRiga.bind(i++, pubblico);
+        nuovaRiga.bind(i++, ean);
+        nuovaRiga.bind(i++, vb::fixed(r.descrizione, 35));
+        nuovaRiga.bind(i++, stato);
+        nuovaRiga.bind(i++, desfor);
+        nuovaRiga.bind(i++, desgru);
+        nuovaRiga.bind(i++, r.gruppo);
+        nuovaRiga.bind(i++, r.mostra);
+        nuovaRiga.bind(i++, r.descrizioneLunga);
+        nuovaRiga.bind(i++, double(r.reparto()));
+        nuovaRiga.bind(i++, colore);
+        nuovaRiga.bind(i++, ric);
+        if (marg)
+            nuovaRiga.bind(i++, *marg);
+        else
+            nuovaRiga.bindNull(i++);
+        nuovaRiga.run();
+        ++esito.importate;
+        esito.ultima = promo;
+        if (avanzamento && ++fatte % 500 == 0)
+            avanzamento(fatte);
+    }
+    tx.commit();
+    if (avanzamento)
+        avanzamento(int(accettate.size()));
+    return esito;
+}
+
+} // namespace promozioni

@@ -1,0 +1,502 @@
+#include "shop/cli01.h"
+
+#include "core/session.h"
+#include "core/windownames.h"
+#include "platform/db/database.h"
+#include "platform/secrets/keyring.h"
+#include "platform/vb/format.h"
+#include "platform/vb/vb.h"
+#include "sending/shopmail.h"
+#include "shop/terminali.h"
+
+#include <cmath>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTabBar>
+
+namespace {
+
+using ui::Kind;
+
+// An option group: the field it writes and the value of each option.
+struct Opzione
+{
+    const char *nome;
+    const char *valore;
+};
+struct Gruppo
+{
+    const char *campo;
+    std::vector<Opzione> opzioni;
+};
+
+const std::vector<Gruppo> &gruppi()
+{
+    static const std::vector<Gruppo> g = [] {
+        std::vector<Gruppo> v = {
+            {"cash", {{"automa", "0"}, {"outlo", "1"}, {"manu", "2"}, {"FTPord", "3"}, {"FTPage", "4"}}},
+            {"cedi", {{"Option1", "1"}, {"Option2", "0"}}},
+            {"iper", {{"FtpI", "0"}, {"FtpB", "1"}}},
+            {"arro", {{"clis", "2"}, {"libe", "1"}}},
+            {"tiposcarico", {{"rarx", "R"}, {"testox", " "}}},
+            {"soloexe", {{"SoloPdf", "P"}, {"soloexe", "S"}, {"pdfexe", "N"}}},
+            {"tipofilefatture", {{"exec", "E"}, {"vecchio", "V"}, {"nuovo", "N"}}},
+        };
+        Gruppo cc{"cc", {}};
+        for (const shop::terminali::Tipo &t : shop::terminali::tipi())
+            cc.opzioni.push_back({t.opzione, t.codice});
+        v.push_back(cc);
+        return v;
+    }();
+    return g;
+}
+
+// The check boxes and the fields they write (0 or 1).
+const struct
+{
+    const char *nome;
+    const char *campo;
+} spunte[] = {{"fgranR", "granr"},           {"fendo", "fendof"},          {"stant", "bofa"},
+              {"automaticow", "automatico"}, {"tabcon", "applicatabella"}, {"SSedi", "ssedi"}};
+
+// The boxes saved as typed, also when empty.
+const struct
+{
+    const char *nome;
+    const char *campo;
+} caselle[] = {{"desclw", "dsccliente"}, {"codfiw", "codfis"},  {"pivaw", "piva"},
+               {"indirw", "indirizzo"},  {"capw", "cap"},       {"cittaw", "citta"},
+               {"provw", "provincia"},   {"naziow", "nazione"}, {"tel1w", "telefono1"},
+               {"tel2w", "telefono2"},   {"faxw", "fax"},       {"postadw", "postad"},
+               {"serverw", "server"},    {"postamw", "postam"}, {"percorsofatturew", "percorsofatture"},
+               {"filetermw", "fileterm"}};
+
+const char *const tip = "Inserire una delle seguenti stringhe: TELXON o METEOR-EACQ o METEOR-SORV";
+
+const ui::Table &controlli()
+{
+    static const ui::Table t = [] {
+        ui::Table v = {
+            {"Label1", Kind::Label, 120, 120, 1440, 315, "Cliente :"},
+            {"desclw", Kind::Edit, 1620, 120, 4320, 315, "", nullptr, ui::None, 45},
+            {"Label2", Kind::Label, 120, 480, 1440, 315, "Codice Fiscale:"},
+            {"codfiw", Kind::Edit, 1620, 480, 2700, 315, "", nullptr, ui::None, 35},
+            {"Label3", Kind::Label, 120, 840, 1440, 315, "Partita IVA"},
+            {"pivaw", Kind::Edit, 1620, 840, 2700, 315, "", nullptr, ui::None, 35},
+            {"Label4", Kind::Label, 120, 1200, 1440, 315, "Indirizzo:"},
+            {"indirw", Kind::Edit, 1620, 1200, 4320, 315},
+            {"Label5", Kind::Label, 120, 1560, 1440, 315, "C.A.P."},
+            {"capw", Kind::Edit, 1620, 1560, 900, 315},
+            {"Label6", Kind::Label, 2640, 1560, 660, 315, "Città"},
+            {"cittaw", Kind::Edit, 3360, 1560, 2580, 315, "", nullptr, ui::None, 20},
+            {"Label7", Kind::Label, 120, 1920, 1440, 315, "Provincia"},
+            {"provw", Kind::Edit, 1620, 1920, 600, 315},
+            {"Label8", Kind::Label, 2340, 1920, 900, 315, "Gruppo "},
+            {"naziow", Kind::Edit, 3300, 1920, 1200, 315, "", nullptr, ui::None, 20},
+            {"faxw", Kind::Edit, 4560, 1920, 1020, 315},
+            {"cediw", Kind::Edit, 5640, 1920, 300, 315},
+            {"Label9", Kind::Label, 120, 2280, 1440, 315, "Agente"},
+            {"Distriw", Kind::Edit, 1620, 2280, 4320, 315},
+            {"Label10", Kind::Label, 120, 2640, 1440, 315, "Listino"},
+            {"DBCombo3", Kind::Combo, 1620, 2640, 4320, 315},
+            {"Label11", Kind::Label, 120, 3000, 1440, 315, "Codice CEDI"},
+            {"codclw", Kind::Edit, 1620, 3000, 1080, 315, "", nullptr, ui::None, 6},
+            {"Label12", Kind::Label, 2820, 3000, 1140, 315, "Riferimento"},
+            {"Riferw", Kind::Edit, 4020, 3000, 1920, 315, "", nullptr, ui::None, 80, tip},
+            {"Frame1", Kind::Group, 120, 3420, 5820, 1620, "Impostazioni Fatture elettroniche"},
+            {"Label13", Kind::Label, 120, 270, 5580, 285, "Cartelle Fatture (X:\\xxxxxx\\yyyy)", "Frame1"},
+            {"percorsofatturew", Kind::Edit, 120, 585, 5580, 315, "", "Frame1", ui::None, 80, tip},
+            {"exec", Kind::Radio, 120, 960, 1200, 285, "Excel", "Frame1"},
+            {"vecchio", Kind::Radio, 1440, 960, 3000, 285, "Vecchio tracciato Fatt.", "Frame1"},
+            {"nuovo", Kind::Radio, 120, 1260, 3000, 285, "Nuovo tracciato Fatt.", "Frame1"},
+            {"Frame2", Kind::Group, 120, 5100, 5820, 1860, "Posta Elettronica"},
+            {"Label14", Kind::Label, 120, 270, 1200, 315, "Destinatari", "Frame2"},
+            {"postadw", Kind::Edit, 1380, 270, 4320, 315, "", "Frame2"},
+            {"tel1w", Kind::Edit, 1380, 630, 2100, 315, "", "Frame2"},
+            {"tel2w", Kind::Edit, 3600, 630, 2100, 315, "", "Frame2"},
+            {"Label15", Kind::Label, 120, 990, 1200, 315, "Mittente", "Frame2"},
+            {"postamw", Kind::Edit, 1380, 990, 4320, 315, "", "Frame2"},
+            {"Label16", Kind::Label, 120, 1350, 1200, 315, "Server ", "Frame2"},
+            {"serverw", Kind::Edit, 1380, 1350, 2100, 315, "", "Frame2"},
+            {"Label17", Kind::Label, 3540, 1350, 900, 315, "Password", "Frame2"},
+            {"passmw", Kind::Edit, 4500, 1350, 1200, 315, "", "Frame2"},
+            {"Command4", Kind::Button, 120, 7020, 1200, 600, "", nullptr, ui::None, 0,
+             "Aggiorna dati Cliente"},
+            {"Command5", Kind::Button, 2100, 7020, 1800, 600, "Sedi/Clienti", nullptr, ui::None, 0,
+             "Gestione Sedi di Consegna"},
+            {"Command6", Kind::Button, 4740, 7020, 1200, 600, "", nullptr, ui::None, 0, "Uscita Programma"},
+            // The two tabs lie on each other; the tab bar above them shows one at a time.
+            {"Tab0", Kind::Panel, 6120, 480, 7800, 7140, "", nullptr, ui::Overlay},
+            {"Frame3", Kind::Group, 60, 60, 7680, 6000, "Tipo Terminalino", "Tab0"},
+        };
+        const auto &tipi = shop::terminali::tipi();
+        for (size_t i = 0; i < tipi.size(); ++i)
+            v.push_back({tipi[i].opzione, Kind::Radio, 120 + int(i / 20) * 2520, 300 + int(i % 20) * 285,
+                         2460, 285, tipi[i].caption, "Frame3"});
+        const ui::Table resto = {
+            {"Frame4", Kind::Group, 60, 6120, 7680, 735, "File Terminalino \\xxxx\\xxxx", "Tab0"},
+            {"filetermw", Kind::Edit, 120, 300, 7440, 315, "", "Frame4", ui::None, 80, tip},
+            {"Tab1", Kind::Panel, 6120, 480, 7800, 7140, "", nullptr, ui::Overlay | ui::Hidden},
+            {"Frame5", Kind::Group, 60, 60, 3780, 1020, "Invio ordine", "Tab1"},
+            {"automa", Kind::Radio, 120, 270, 1200, 285, "Automatico", "Frame5"},
+            {"outlo", Kind::Radio, 1380, 270, 1100, 285, "Outlook", "Frame5"},
+            {"manu", Kind::Radio, 2520, 270, 1140, 285, "Manuale", "Frame5"},
+            {"FTPord", Kind::Radio, 120, 630, 1200, 285, "FTP", "Frame5"},
+            {"FTPage", Kind::Radio, 1380, 630, 1100, 285, "FTP_Ag", "Frame5"},
+            {"Frame6", Kind::Group, 60, 1140, 3780, 660, "Tipo File Ordine", "Tab1"},
+            {"Option1", Kind::Radio, 120, 270, 1500, 285, "Multi", "Frame6"},
+            {"Option2", Kind::Radio, 1740, 270, 1500, 285, "Sing.", "Frame6"},
+            {"Frame7", Kind::Group, 60, 1860, 3780, 660, "Tipo FTP", "Tab1"},
+            {"FtpI", Kind::Radio, 120, 270, 1600, 285, "Interattivo", "Frame7"},
+            {"FtpB", Kind::Radio, 1800, 270, 1500, 285, "Batch", "Frame7"},
+            {"Frame8", Kind::Group, 60, 2580, 3780, 660, "Tipo Ricerca prodotti su ordine", "Tab1"},
+            {"clis", Kind::Radio, 120, 270, 1800, 285, "Come Listino", "Frame8"},
+            {"libe", Kind::Radio, 2000, 270, 1500, 285, "Libera", "Frame8"},
+            {"Frame9", Kind::Group, 60, 3300, 3780, 660, "Tipo File di Scarico", "Tab1"},
+            {"rarx", Kind::Radio, 120, 270, 1200, 285, "Rar", "Frame9"},
+            {"testox", Kind::Radio, 1440, 270, 1200, 285, "Testo", "Frame9"},
+            {"Frame10", Kind::Group, 60, 4020, 3780, 1020, "Creazione Ordine", "Tab1"},
+            {"SoloPdf", Kind::Radio, 120, 270, 1700, 285, "Solo Pdf", "Frame10"},
+            {"soloexe", Kind::Radio, 1900, 270, 1700, 285, "Solo Excel", "Frame10"},
+            {"pdfexe", Kind::Radio, 120, 630, 1700, 285, "Pdf+Excel", "Frame10"},
+            {"Frame11", Kind::Group, 3960, 60, 3780, 660, "Promo Vudu Zezozudev", "Tab1"},
+            {"fgranR", Kind::Check, 120, 270, 3540, 285, "Escludere Gr dalla Creazione Ordini", "Frame11"},
+            {"fendo", Kind::Check, 3960, 780, 3780, 285, "Cliente con gestionale Fendo ", "Tab1"},
+            {"stant", Kind::Check, 3960, 1140, 3780, 285, "Stampa art. non trovati Barcode/? ", "Tab1"},
+            {"Frame12", Kind::Group, 3960, 1500, 3780, 660, "Immissione Veloce", "Tab1"},
+            {"automaticow", Kind::Check, 120, 270, 2000, 285, "Automatico", "Frame12"},
+            {"Frame13", Kind::Group, 3960, 2220, 3780, 660, "Applica Tabella Conversione", "Tab1"},
+            {"tabcon", Kind::Check, 120, 270, 2000, 285, "Abilita", "Frame13"},
+            {"Frame14", Kind::Group, 3960, 2940, 3780, 660, "Abilita Scarico Fatture per Sedi", "Tab1"},
+            {"SSedi", Kind::Check, 120, 270, 2000, 285, "Abilita", "Frame14"},
+            {"Frame15", Kind::Group, 3960, 3660, 3780, 660, "Nr.Porta SMTP", "Tab1"},
+            {"smtpw", Kind::Edit, 120, 270, 1500, 315, "", "Frame15"},
+        };
+        v.insert(v.end(), resto.begin(), resto.end());
+        return v;
+    }();
+    return t;
+}
+
+// A box's text as stored: an empty box is an empty text, never Null.
+QString testo(const QLineEdit *box)
+{
+    const QString t = box->text();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+// A field is present when it is neither Null nor an empty text.
+bool presente(const QVariant &v)
+{
+    return !v.isNull() && !v.toString().isEmpty();
+}
+
+const QString msgNome = QStringLiteral("La descrizione del Cliente non puo essere blanks....");
+const QString msgCliente = QStringLiteral("ATTENZIONE !!! Occorre prima selezionare un Cliente ....");
+
+} // namespace
+
+cli01::cli01(Session &session, QWidget *parent) : Form(win::cli01, session.messages(), parent), m_s(session)
+{
+    setWindowTitle(QStringLiteral("Gestione Clienti"));
+    setClientTwips(14040, 7740);
+    const ui::Controls &c = declare(controlli());
+
+    m_schede = new QTabBar(this);
+    m_schede->addTab(QStringLiteral("Terminalino"));
+    m_schede->addTab(QStringLiteral("Impostazioni"));
+    placeTwips(m_schede, 6120, 60, 7800, 420);
+    on(m_schede, &QTabBar::currentChanged, [this](int i) { mostraScheda(i); });
+
+    box("passmw")->setEchoMode(QLineEdit::Password);
+
+    // The window's own values start as the session holds them; options change them, the save writes them.
+    Session &s = m_s;
+    m_valori = {{QStringLiteral("cc"), s.tipo_terminale.text()},
+                {QStringLiteral("cash"), QStringLiteral("0")},
+                {QStringLiteral("arro"), QString::number(s.modo_ricerca)},
+                {QStringLiteral("iper"), QString::number(s.modo_ftp)},
+                {QStringLiteral("tiposcarico"), s.tipo_scarico.text()},
+                {QStringLiteral("soloexe"), s.formato_ordine},
+                {QStringLiteral("tipofilefatture"), s.tipo_file_fatture},
+                {QStringLiteral("listino"), s.codice_listino.text()}};
+
+    for (const Gruppo &g : gruppi()) {
+        auto *group = new QButtonGroup(this);
+        group->setExclusive(false); // the load may leave a group with nothing selected
+        m_gruppi.insert(QLatin1String(g.campo), group);
+        for (const Opzione &o : g.opzioni) {
+            auto *radio = c.get<QRadioButton>(QLatin1String(o.nome));
+            radio->setAutoExclusive(false);
+            group->addButton(radio);
+            const QString campo = QLatin1String(g.campo);
+            const QString valore = QString::fromLatin1(o.valore);
+            on(radio, &QRadioButton::toggled, [this, group, radio, campo, valore](bool acceso) {
+                if (!acceso)
+                    return;
+                for (QAbstractButton *b : group->buttons())
+                    if (b != radio)
+                        b->setChecked(false);
+                if (campo == QLatin1String("cedi"))
+                    box("cediw")->setText(valore);
+                else if (campo == QLatin1String("cc"))
+                    m_valori.insert(campo, shop::terminali::campo(valore));
+                else
+                    m_valori.insert(campo, valore);
+            });
+            // A click on the option that is on keeps it on.
+            on(radio, &QRadioButton::clicked, [radio](bool) { radio->setChecked(true); });
+        }
+    }
+
+    m_listini = c.get<QComboBox>("DBCombo3");
+    {
+        QSqlQuery q = s.dati.exec(QStringLiteral("SELECT codlis, dsclistino FROM listini ORDER BY codlis"));
+        while (q.next())
+            m_listini->addItem(q.value(1).toString(), q.value(0).toString());
+        m_listini->setCurrentIndex(-1);
+    }
+    on(m_listini, &QComboBox::activated, [this](int i) { scegliListino(i); });
+
+    auto *salvaButton = c.get<QPushButton>("Command4");
+    salvaButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    salvaButton->setIconSize(QSize(28, 28));
+    on(salvaButton, &QPushButton::clicked, [this] { salva(); });
+    on(c.get<QPushButton>("Command5"), &QPushButton::clicked, [this] { sedi(); });
+    auto *esci = c.get<QPushButton>("Command6");
+    esci->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    esci->setIconSize(QSize(28, 28));
+    on(esci, &QPushButton::clicked, [this] { m_s.windows().unload(codeName()); });
+
+    s.codice_cliente = 1;
+    if (const auto record = s.dati.first(QStringLiteral("SELECT * FROM clienti WHERE codcliente = ?"), {1}))
+        anagr(*record);
+    centre();
+}
+
+QLineEdit *cli01::box(const char *nome) const
+{
+    return controls().get<QLineEdit>(QLatin1String(nome));
+}
+
+bool cli01::spunta(const char *nome) const
+{
+    return controls().get<QCheckBox>(QLatin1String(nome))->isChecked();
+}
+
+void cli01::mostraScheda(int tab)
+{
+    controls().get(QStringLiteral("Tab0"))->setVisible(tab == 0);
+    controls().get(QStringLiteral("Tab1"))->setVisible(tab == 1);
+    if (m_schede->currentIndex() != tab)
+        m_schede->setCurrentIndex(tab);
+}
+
+void cli01::seleziona(const QString &campo, const QString &valore)
+{
+    for (const Gruppo &g : gruppi()) {
+        if (campo != QLatin1String(g.campo))
+            continue;
+        for (const Opzione &o : g.opzioni)
+            if (valore == QLatin1String(o.valore))
+                controls().get<QRadioButton>(QLatin1String(o.nome))->setChecked(true);
+    }
+}
+
+void cli01::nessuna(const QString &campo)
+{
+    for (QAbstractButton *b : m_gruppi.value(campo)->buttons())
+        b->setChecked(false);
+}
+
+void cli01::anagr(const QSqlRecord &r)
+{
+    auto v = [&r](const char *campo) { return r.value(QLatin1String(campo)); };
+    nessuna(QStringLiteral("cedi"));
+    box("desclw")->setText(v("dsccliente").toString());
+    for (const char *campo :
+         {"indirizzo", "citta", "codfis", "nazione", "piva", "cap", "provincia", "telefono1", "telefono2",
+          "fax", "fileterm", "codfat", "distri", "postad", "postam", "server", "riferi", "percorsofatture"}) {
+        if (!presente(v(campo)))
+            continue;
+        for (const auto &c : caselle)
+            if (qstrcmp(c.campo, campo) == 0)
+                box(c.nome)->setText(v(campo).toString());
+        if (qstrcmp(campo, "codfat") == 0)
+            box("codclw")->setText(v(campo).toString());
+        else if (qstrcmp(campo, "distri") == 0)
+            box("Distriw")->setText(v(campo).toString());
+        else if (qstrcmp(campo, "riferi") == 0)
+            box("Riferw")->setText(v(campo).toString());
+    }
+    if (presente(v("smtp")))
+        box("smtpw")->setText(QString::number(v("smtp").toLongLong()));
+    for (const auto &s : spunte)
+        if (presente(v(s.campo)))
+            controls().get<QCheckBox>(QLatin1String(s.nome))->setChecked(vb::val(v(s.campo).toString()) != 0);
+
+    const QVariant fatture = v("tipofilefatture");
+    seleziona(QStringLiteral("tipofilefatture"), fatture.isNull() ? QStringLiteral("N") : fatture.toString());
+    if (presente(v("tiposcarico"))) {
+        m_valori.insert(QStringLiteral("tiposcarico"), vb::fixed(v("tiposcarico").toString(), 1));
+        if (m_valori.value(QStringLiteral("tiposcarico")) == QLatin1String("R"))
+            seleziona(QStringLiteral("tiposcarico"), QStringLiteral("R"));
+    }
+    if (presente(v("arro"))) {
+        const qint16 arro = vb::cInt(vb::val(v("arro").toString()));
+        m_valori.insert(QStringLiteral("arro"), QString::number(arro));
+        seleziona(QStringLiteral("arro"), arro == 1 ? QStringLiteral("1") : QStringLiteral("2"));
+    }
+    if (presente(v("cc"))) {
+        const auto scelta =
+            shop::terminali::riconosci(v("cc").toString(), m_valori.value(QStringLiteral("cc")));
+        if (scelta.opzione >= 0)
+            controls()
+                .get<QRadioButton>(QLatin1String(shop::terminali::tipi()[size_t(scelta.opzione)].opzione))
+                ->setChecked(true);
+        m_valori.insert(QStringLiteral("cc"), scelta.codice);
+    }
+    if (presente(v("soloexe"))) {
+        const QString f = v("soloexe").toString();
+        seleziona(QStringLiteral("soloexe"),
+                  f == QLatin1String("S") || f == QLatin1String("P") ? f : QStringLiteral("N"));
+    }
+    seleziona(QStringLiteral("cedi"),
+              vb::val(v("cedi").toString()) == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    if (presente(v("iper")))
+        seleziona(QStringLiteral("iper"),
+                  vb::val(v("iper").toString()) != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    if (presente(v("cash"))) {
+        const double cash = vb::val(v("cash").toString());
+        if (cash >= 0 && cash <= 4 && cash == std::floor(cash))
+            seleziona(QStringLiteral("cash"), QString::number(int(cash)));
+    }
+    if (presente(v("listino"))) {
+        const QString codice = vb::fixed(v("listino").toString().left(2), 2);
+        m_valori.insert(QStringLiteral("listino"), codice);
+        if (const auto row = m_s.dati.seek(QStringLiteral("listini"), QStringLiteral("codlis"), {codice}))
+            m_listini->setCurrentIndex(m_listini->findData(row->value(QStringLiteral("codlis"))));
+    }
+    if (!v("codpagamento").isNull())
+        m_codpagamento = v("codpagamento");
+
+    // The password is in the keyring; an older record may still hold it in clear.
+    m_mittente = box("postamw")->text();
+    m_server = box("serverw")->text();
+    QString errore;
+    const auto password = keyring::read(sending::mailPasswordKey(m_mittente, m_server), &errore);
+    if (password) {
+        m_password = *password;
+    } else if (presente(v("passm"))) {
+        m_password = v("passm").toString();
+        m_passwordInChiaro = true;
+    }
+    box("passmw")->setText(m_password);
+}
+
+void cli01::scegliListino(int index)
+{
+    chiaro();
+    QPalette p = m_listini->palette();
+    p.setColor(QPalette::Base, focusColour());
+    p.setColor(QPalette::Button, focusColour());
+    m_listini->setPalette(p);
+    m_valori.insert(QStringLiteral("listino"), vb::fixed(m_listini->itemData(index).toString().left(2), 2));
+}
+
+void cli01::sedi()
+{
+    if (m_s.codice_cliente == 0) {
+        m_s.messages().inform(msgCliente, msg::Icon::Critical);
+        return;
+    }
+    m_s.windows().show(win::sed02);
+}
+
+bool cli01::salva()
+{
+    Session &s = m_s;
+    if (box("desclw")->text().isEmpty()) {
+        s.messages().inform(msgNome, msg::Icon::Critical);
+        return false;
+    }
+
+    // The password goes into the keyring, under the account it belongs to, before anything else.
+    const QString mittente = box("postamw")->text();
+    const QString server = box("serverw")->text();
+    const QString password = box("passmw")->text();
+    if (m_passwordInChiaro || mittente != m_mittente || server != m_server || password != m_password) {
+        QString errore;
+        const QString chiave = sending::mailPasswordKey(mittente, server);
+        const bool ok = password.isEmpty() ? keyring::remove(chiave, &errore)
+                                           : sending::storeMailPassword(mittente, server, password, &errore);
+        if (!ok) {
+            s.messages().inform(
+                QStringLiteral("ATTENZIONE !!! La password non è stata salvata nel portachiavi: ") + errore,
+                msg::Icon::Critical);
+            return false;
+        }
+    }
+
+    QVariantMap row;
+    for (const auto &c : caselle)
+        row.insert(QLatin1String(c.campo), testo(box(c.nome)));
+    if (!box("Riferw")->text().isEmpty())
+        row.insert(QStringLiteral("riferi"), box("Riferw")->text());
+    if (!box("Distriw")->text().isEmpty())
+        row.insert(QStringLiteral("distri"), box("Distriw")->text());
+    if (vb::isNumeric(box("codclw")->text()))
+        row.insert(QStringLiteral("codfat"),
+                   vb::format(vb::val(box("codclw")->text()), QStringLiteral("000000")));
+    row.insert(QStringLiteral("cc"), shop::terminali::campo(m_valori.value(QStringLiteral("cc"))));
+    row.insert(QStringLiteral("listino"), vb::fixed(m_valori.value(QStringLiteral("listino")), 2));
+    row.insert(QStringLiteral("codpagamento"), m_codpagamento);
+    if (box("smtpw")->text().isEmpty())
+        box("smtpw")->setText(QStringLiteral("0"));
+    const qint32 porta = vb::cLng(vb::val(box("smtpw")->text()));
+    row.insert(QStringLiteral("smtp"), porta);
+    // A new record with neither "Multi" nor "Sing." chosen is "Sing.".
+    row.insert(QStringLiteral("cedi"), vb::val(box("cediw")->text()));
+    row.insert(QStringLiteral("arro"), vb::val(m_valori.value(QStringLiteral("arro"))));
+    row.insert(QStringLiteral("iper"), vb::val(m_valori.value(QStringLiteral("iper"))));
+    row.insert(QStringLiteral("soloexe"), m_valori.value(QStringLiteral("soloexe")));
+    row.insert(QStringLiteral("tiposcarico"), vb::fixed(m_valori.value(QStringLiteral("tiposcarico")), 1));
+    row.insert(QStringLiteral("tipofilefatture"), m_valori.value(QStringLiteral("tipofilefatture")));
+    row.insert(QStringLiteral("super"), 0);
+    row.insert(QStringLiteral("superette"), 0);
+    row.insert(QStringLiteral("cash"), vb::val(m_valori.value(QStringLiteral("cash"))));
+    for (const auto &c : spunte) {
+        const int valore = spunta(c.nome) ? 1 : 0;
+        if (qstrcmp(c.campo, "applicatabella") == 0)
+            row.insert(QLatin1String(c.campo), QString::number(valore));
+        else
+            row.insert(QLatin1String(c.campo), valore);
+    }
+    row.insert(QStringLiteral("passm"), QVariant()); // kept in the keyring only
+
+    {
+        Transaction tx(s.dati);
+        if (s.dati.update(QStringLiteral("clienti"), row, QStringLiteral("codcliente = ?"),
+                          {s.codice_cliente}) == 0) {
+            row.insert(QStringLiteral("codcliente"), s.codice_cliente);
+            s.dati.insert(QStringLiteral("clienti"), row);
+        }
+        tx.commit();
+    }
+    s.file_terminale = box("filetermw")->text();
+    s.porta_smtp = porta;
+
+    // The main window's load copies the record into the session again. It is made anew while
+    // this window still stands, so that the program never has no window (and ends).
+    WindowRegistry &windows = s.windows();
+    windows.unload(win::Main);
+    windows.show(win::Main);
+    windows.unload(codeName());
+    return true;
+}

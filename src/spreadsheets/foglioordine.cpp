@@ -1,0 +1,555 @@
+#include "spreadsheets/foglioordine.h"
+
+#include "database/catalogue.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/vb/format.h"
+#include "platform/vb/vb.h"
+#include "platform/workbook/workbook.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace fogli {
+
+namespace {
+
+const QString zeri = QStringLiteral("0000000000000");
+const QString ct = QStringLiteral("CT");
+
+std::vector<Politica> tabella()
+{
+    std::vector<Politica> t;
+    Politica generico; // A quantity, B barcode
+    generico.nome = QStringLiteral("lis06b");
+    t.push_back(generico);
+
+    Politica velnor; // C address, D name, J code, K barcode, N pieces
+    velnor.nome = QStringLiteral("velnor");
+    velnor.quantita = 14;
+    velnor.barcode = 11;
+    velnor.codice = 10;
+    velnor.indirizzo = 3;
+    velnor.nome_cliente = 4;
+    velnor.chiave = Chiave::CodiceOBarcode;
+    velnor.unita = Unita::Pezzi;
+    t.push_back(velnor);
+
+    Politica listino; // A quantity, B unit word, C barcode
+    listino.nome = QStringLiteral("lis06c");
+    listino.barcode = 3;
+    listino.parola = 2;
+    listino.unita = Unita::Parola;
+    listino.barcodeRiga = BarcodeRiga::Articolo;
+    listino.stampaNonTrovati = false;
+    listino.ultimaRiga = 12000;
+    t.push_back(listino);
+
+    Politica email; // sheet "ordinialim": A quantity in cartons, C barcode
+    email.nome = QStringLiteral("lis06e");
+    email.nomeFoglio = QStringLiteral("ordinialim");
+    email.barcode = 3;
+    email.unita = Unita::Cartoni;
+    t.push_back(email);
+
+    Politica volantino; // A code or barcode, B quantity, C unit word
+    volantino.nome = QStringLiteral("lis06f");
+    volantino.quantita = 2;
+    volantino.barcode = 1;
+    volantino.parola = 3;
+    volantino.chiave = Chiave::NoveCaratteri;
+    volantino.unita = Unita::Parola;
+    volantino.barcodeRiga = BarcodeRiga::Articolo;
+    volantino.stampaNonTrovati = false;
+    t.push_back(volantino);
+
+    Politica colonnaE; // A supplier's code (shown), B barcode, E quantity in cartons
+    colonnaE.nome = QStringLiteral("lis06d");
+    colonnaE.quantita = 5;
+    colonnaE.barcode = 2;
+    colonnaE.mostrato = 1;
+    colonnaE.unita = Unita::Cartoni;
+    t.push_back(colonnaE);
+    return t;
+}
+
+const std::vector<Politica> &tutte()
+{
+    static const std::vector<Politica> t = tabella();
+    return t;
+}
+
+// A text that is a number in either notation ("8001234567890", "2,5").
+std::optional<double> numeroDelTesto(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (!vb::isNumeric(t))
+        return std::nullopt;
+    return QString(t).replace(u',', u'.').toDouble();
+}
+
+// The article fields an order line takes.
+struct Articolo
+{
+    qint32 codart = 0;
+    QString desart, umart, ea1art, desgru;
+    double imbart = 0;
+    Currency przart;
+    qint32 ivart = 0;
+};
+
+class Anagrafica
+{
+public:
+    explicit Anagrafica(Database &db)
+        : m_catalogo(db),
+          m_articolo(db, QStringLiteral("SELECT desart, umart, imbart, przart, ivart, ea1art, "
+                                        "desgru FROM articolo WHERE codart = ? "
+                                        "ORDER BY rowid LIMIT 1"))
+    {}
+
+    std::optional<qint32> delBarcode(const QString &ean) { return m_catalogo.articoloDelBarcode(ean); }
+    std::optional<QString> barcodeDi(qint32 codice) { return m_catalogo.barcodeDellArticolo(codice); }
+
+    std::optional<Articolo> articolo(qint32 codice)
+    {
+        m_articolo.reset();
+        m_articolo.bind(0, qint64(codice));
+        if (!m_articolo.step())
+            return std::nullopt;
+        Articolo a;
+        a.codart = codice;
+        a.desart = m_articolo.text(0);
+        a.umart = m_articolo.text(1);
+        a.imbart = m_articolo.number(2).value_or(0);
+        a.przart = Currency::fromDouble(m_articolo.number(3).value_or(0));
+        a.ivart = vb::cLng(m_articolo.number(4).value_or(0));
+        a.ea1art = m_articolo.text(5);
+        a.desgru = m_articolo.text(6);
+        return a;
+    }
+
+private:
+    catalogo::Catalogo m_catalogo;
+    Statement m_articolo;
+};
+
+// A row as read from the sheet, before the look-ups.
+struct RigaLetta
+{
+    int riga = 0;
+    double quantita = 0;
+    QString barcode;              // 13 characters
+    std::optional<qint32> codice; // the article code the row names itself
+    QString parola;
+    qint32 mostrato = 0;
+};
+
+Currency totale(Currency prezzo, double colli)
+{
+    return prezzo.times(colli, 2);
+}
+
+// Reads the row; false with the reason when it cannot be used. Empty rows and rows whose quantity
+// is 0 give a quantity of 0.
+bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta *out, QString *motivo)
+{
+    out->riga = r;
+    const workbook::Cell q = sheet.cell(r, p.quantita);
+    const std::optional<double> quantita = numero(q);
+    if (!quantita) {
+        *motivo = QStringLiteral("quantità non valida (%1)").arg(q.text);
+        return false;
+    }
+    out->quantita = *quantita;
+    if (out->quantita == 0) {
+        if (!q.isEmpty())
+            *motivo = QStringLiteral("quantità zero o non numerica (\"%1\")").arg(testo(q));
+        return false;
+    }
+    if (p.parola)
+        out->parola = vb::trim(testo(sheet.cell(r, p.parola)));
+    if (p.mostrato) {
+        const QString a = testo(sheet.cell(r, p.mostrato));
+        out->mostrato = a.size() < 10 ? vb::cLng(numeroDelTesto(a).value_or(0)) : 0;
+    }
+    const workbook::Cell b = sheet.cell(r, p.barcode);
+    if (p.chiave == Chiave::NoveCaratteri && testo(b).size() == 9) {
+        const std::optional<double> codice = numeroDelTesto(testo(b));
+        if (!codice) {
+            *motivo = QStringLiteral("codice articolo non numerico (\"%1\")").arg(testo(b));
+            return false;
+        }
+        out->codice = vb::cLng(*codice);
+        return true;
+    }
+    if (p.chiave == Chiave::CodiceOBarcode) {
+        const workbook::Cell j = sheet.cell(r, p.codice);
+        const std::optional<double> codice = j.kind == workbook::Cell::Kind::Number
+                                                 ? std::optional<double>(j.number)
+                                                 : numeroDelTesto(testo(j));
+        if (codice && vb::cLng(*codice) != 0) {
+            out->codice = vb::cLng(*codice);
+            out->barcode = barcode(sheet.cell(r, p.barcode)).value_or(zeri);
+            return true;
+        }
+    }
+    const std::optional<QString> ean = barcode(b);
+    if (!ean) {
+        *motivo = QStringLiteral("codice a barre non numerico (\"%1\")").arg(testo(b));
+        return false;
+    }
+    out->barcode = *ean;
+    return true;
+}
+
+// The order's lines by article, as the run builds them.
+struct Righe
+{
+    std::vector<orders::Line> nuove;
+    std::vector<orders::Line> esistenti; // lines of the last order, bns set
+    std::vector<bool> cambiate;
+    QHash<qint32, std::pair<bool, size_t>> perArticolo; // article -> (existing, index)
+
+    void carica(Database &db, qint32 anno, qint32 numero)
+    {
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
+                    {anno, numero});
+        while (q.next()) {
+            orders::Line l = orders::lineFromRecord(q.record());
+            if (!perArticolo.contains(l.articoli))
+                perArticolo.insert(l.articoli, {true, esistenti.size()});
+            esistenti.push_back(std::move(l));
+            cambiate.push_back(false);
+        }
+    }
+    orders::Line *trova(qint32 articolo)
+    {
+        auto it = perArticolo.constFind(articolo);
+        if (it == perArticolo.cend())
+            return nullptr;
+        if (it->first) {
+            cambiate[it->second] = true;
+            return &esistenti[it->second];
+        }
+        return &nuove[it->second];
+    }
+    void aggiungi(orders::Line line)
+    {
+        perArticolo.insert(line.articoli, {false, nuove.size()});
+        nuove.push_back(std::move(line));
+    }
+};
+
+// Adds the row's quantity to a line of the same article, by the same unit rule as a new line.
+void unisci(orders::Line &l, const Politica &p, double quantita)
+{
+    if (p.unita == Unita::Pezzi) {
+        l.colli += quantita;
+        if (l.imballo != 0)
+            l.quantita = l.colli / l.imballo;
+    } else {
+        l.quantita += quantita;
+        l.colli = pezzi(l.unitam, l.quantita, l.imballo);
+    }
+    l.totrig = totale(l.prezzo, l.colli);
+}
+
+orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r, const QString &ean,
+                       const QDate &data)
+{
+    orders::Line l;
+    l.bdator = data;
+    l.articoli = a.codart;
+    l.eanrig = p.barcodeRiga == BarcodeRiga::Articolo ? a.ea1art : ean;
+    l.iva = a.ivart;
+    l.imballo = a.imbart;
+    l.descrizione = a.desart;
+    l.prezzo = a.przart;
+    l.desgru = a.desgru;
+    l.desfor = QStringLiteral(" ");
+    switch (p.unita) {
+    case Unita::Articolo:
+        l.unitam = a.umart;
+        break;
+    case Unita::Parola:
+        l.unitam = unitaDellaParola(r.parola);
+        break;
+    case Unita::Cartoni:
+    case Unita::Pezzi:
+        l.unitam = p.unita == Unita::Cartoni ? ct : a.umart;
+        break;
+    }
+    if (p.unita == Unita::Pezzi) {
+        l.colli = r.quantita;
+        l.quantita = l.imballo != 0 ? r.quantita / l.imballo : 0;
+    } else {
+        l.quantita = r.quantita;
+        l.colli = pezzi(l.unitam, l.quantita, l.imballo);
+    }
+    l.totrig = totale(l.prezzo, l.colli);
+    return l;
+}
+
+void aggiornaRiga(Statement &s, const orders::Line &l)
+{
+    s.reset();
+    s.bind(0, l.quantita);
+    s.bind(1, l.colli);
+    s.bind(2, l.totrig.toDouble());
+    s.bind(3, qint64(l.bannoc));
+    s.bind(4, qint64(l.bnumer));
+    s.bind(5, qint64(l.bns));
+    s.run();
+}
+
+Esito errore(Esito e, const QString &messaggio)
+{
+    e.stato = Esito::Stato::Errore;
+    e.messaggio = messaggio;
+    return e;
+}
+
+} // namespace
+
+const Politica *politica(const QString &nome)
+{
+    for (const Politica &p : tutte())
+        if (p.nome == nome)
+            return &p;
+    return nullptr;
+}
+
+QStringList politiche()
+{
+    QStringList out;
+    for (const Politica &p : tutte())
+        out << p.nome;
+    return out;
+}
+
+std::optional<double> numero(const workbook::Cell &cell)
+{
+    switch (cell.kind) {
+    case workbook::Cell::Kind::Number:
+    case workbook::Cell::Kind::Date:
+        return cell.number;
+    case workbook::Cell::Kind::Text:
+        return vb::val(cell.text);
+    case workbook::Cell::Kind::Error:
+        return std::nullopt;
+    default:
+        return 0.0;
+    }
+}
+
+std::optional<QString> barcode(const workbook::Cell &cell)
+{
+    std::optional<double> value;
+    switch (cell.kind) {
+    case workbook::Cell::Kind::Empty:
+        return zeri;
+    case workbook::Cell::Kind::Number:
+    case workbook::Cell::Kind::Date:
+        value = cell.number;
+        break;
+    case workbook::Cell::Kind::Text:
+        value = numeroDelTesto(cell.text);
+        break;
+    default:
+        break;
+    }
+    if (!value || *value < 0)
+        return std::nullopt;
+    return vb::format(*value, zeri).left(13);
+}
+
+QString testo(const workbook::Cell &cell)
+{
+    switch (cell.kind) {
+    case workbook::Cell::Kind::Number:
+    case workbook::Cell::Kind::Date:
+        return vb::numberText(cell.number);
+    case workbook::Cell::Kind::Boolean:
+        return cell.number != 0 ? QStringLiteral("Vero") : QStringLiteral("Falso");
+    default:
+        return cell.text;
+    }
+}
+
+QString unitaDellaParola(const QString &parola)
+{
+    const QString w = vb::trim(parola);
+    if (w == u"PEZZO")
+        return QStringLiteral("PZ");
+    if (w == u"PEDANA")
+        return QStringLiteral("PD");
+    if (w == u"BLISTER")
+        return QStringLiteral("BS");
+    return ct;
+}
+
+double pezzi(const QString &unita, double quantita, double imballo)
+{
+    return unita == ct ? quantita * imballo : quantita;
+}
+
+QString Esito::resoconto() const
+{
+    QString text = QStringLiteral("Righe lette: %1\nRighe scritte: %2\nRighe scartate: %3")
+                       .arg(lette)
+                       .arg(scritte)
+                       .arg(scartate.size());
+    for (const Scartata &s : scartate)
+        text += QStringLiteral("\nRiga %1: %2").arg(s.riga).arg(s.motivo);
+    return text;
+}
+
+Esito importa(Database &db, const Politica &p, const Richiesta &req)
+{
+    Esito e;
+    e.anno = req.testata.anno;
+    if (req.prima < 1)
+        return errore(e, QStringLiteral("La riga iniziale deve essere almeno 1."));
+    QString error;
+    const std::unique_ptr<workbook::Workbook> book =
+        workbook::Workbook::open(req.percorso, &error, req.office);
+    if (!book)
+        return errore(e, QStringLiteral("Il file %1 non si può leggere: %2").arg(req.mostrato, error));
+    workbook::Sheet *sheet = p.nomeFoglio.isEmpty() ? book->sheet(p.foglio) : book->sheet(p.nomeFoglio);
+    if (!sheet)
+        return errore(
+            e, p.nomeFoglio.isEmpty()
+                   ? QStringLiteral("Il file %1 non ha fogli.").arg(req.mostrato)
+                   : QStringLiteral("Il file %1 non ha il foglio \"%2\".").arg(req.mostrato, p.nomeFoglio));
+
+    // Every row is read and checked before anything is written.
+    std::vector<RigaLetta> righe;
+    bool cliente = false;
+    const int ultima = std::min(req.ultima, sheet->lastRow());
+    for (int r = req.prima; r <= ultima; ++r) {
+        ++e.lette;
+        RigaLetta riga;
+        QString motivo;
+        if (leggiRiga(*sheet, p, r, &riga, &motivo)) {
+            if (!cliente && (p.nome_cliente || p.indirizzo)) {
+                cliente = true;
+                e.cliente = vb::left(testo(sheet->cell(r, p.nome_cliente)), 45);
+                e.indirizzo = vb::left(testo(sheet->cell(r, p.indirizzo)), 10);
+            }
+            righe.push_back(std::move(riga));
+        } else if (!motivo.isEmpty()) {
+            e.scartate.push_back({r, motivo});
+        }
+    }
+
+    try {
+        Anagrafica anagrafica(db);
+        const QVariant ultimo =
+            db.scalar(QStringLiteral("SELECT MAX(numero) FROM testa WHERE anno = ?"), {req.testata.anno});
+        Righe ordine;
+        e.nuovo = !req.aggiunge || ultimo.isNull();
+        if (!e.nuovo) {
+            e.numero = ultimo.toInt();
+            const QString stato =
+                db.scalar(QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"),
+                          {req.testata.anno, e.numero})
+                    .toString();
+            if (stato != u"I") {
+                e.stato = Esito::Stato::Rifiutato;
+                e.messaggio =
+                    QStringLiteral("L'ultimo ordine dell'anno (n. %1) non è da trasmettere: le righe "
+                                   "non si aggiungono a un ordine inviato o annullato.")
+                        .arg(e.numero);
+                return e;
+            }
+            ordine.carica(db, e.anno, e.numero);
+        }
+
+        RigaMostrata mostra;
+        for (const RigaLetta &r : righe) {
+            mostra.conteggio = r.riga - req.prima + 1;
+            mostra.quantita = r.quantita;
+            mostra.barcode = r.barcode;
+            mostra.descrizione.clear();
+            QString ean = r.barcode;
+            std::optional<qint32> codice = r.codice;
+            if (codice && p.chiave == Chiave::CodiceOBarcode)
+                ean = anagrafica.barcodeDi(*codice).value_or(r.barcode);
+            if (!codice) {
+                codice = anagrafica.delBarcode(r.barcode);
+                if (!codice) {
+                    if (p.stampaNonTrovati)
+                        e.nonPresenti << r.barcode;
+                    e.scartate.push_back(
+                        {r.riga, QStringLiteral("codice a barre %1 non presente").arg(r.barcode)});
+                    mostra.codice = 0;
+                    if (req.mostra)
+                        req.mostra(mostra);
+                    continue;
+                }
+            }
+            mostra.codice = p.mostrato ? r.mostrato : *codice;
+            const std::optional<Articolo> a = anagrafica.articolo(*codice);
+            if (!a) {
+                e.scartate.push_back({r.riga, QStringLiteral("articolo %1 non in anagrafica").arg(*codice)});
+                if (req.mostra)
+                    req.mostra(mostra);
+                continue;
+            }
+            mostra.descrizione = a->desart;
+            if (req.mostra)
+                req.mostra(mostra);
+            ++e.scritte;
+            if (orders::Line *line = ordine.trova(a->codart))
+                unisci(*line, p, r.quantita);
+            else
+                ordine.aggiungi(nuovaRiga(p, *a, r, ean, req.testata.dataor));
+        }
+
+        std::stable_sort(e.scartate.begin(), e.scartate.end(),
+                         [](const Scartata &a, const Scartata &b) { return a.riga < b.riga; });
+        const bool cambiate =
+            std::find(ordine.cambiate.begin(), ordine.cambiate.end(), true) != ordine.cambiate.end();
+        if (ordine.nuove.empty() && !cambiate) {
+            e.stato = Esito::Stato::Niente;
+            return e;
+        }
+        if (ordine.esistenti.size() + ordine.nuove.size() > 32767)
+            return errore(e, QStringLiteral("Un ordine non può avere più di 32767 righe."));
+
+        if (e.nuovo) {
+            orders::OrderDraft draft;
+            draft.header = req.testata;
+            draft.header.numero = 0;
+            if (p.nome_cliente && !e.cliente.isEmpty()) {
+                // The client layout's order carries its customer, never the shop record.
+                draft.header.dsccliente = vb::left(e.cliente, 35);
+                draft.header.dscsede = e.indirizzo;
+            }
+            draft.lines = std::move(ordine.nuove);
+            e.numero = orders::writeOrder(db, draft);
+            e.ultimaRiga = int(draft.lines.size());
+        } else {
+            Transaction tx(db);
+            Statement aggiorna(db, QStringLiteral("UPDATE movimenti SET quantita = ?, colli = ?, totrig = ? "
+                                                  "WHERE bannoc = ? AND bnumer = ? AND bns = ?"));
+            for (size_t i = 0; i < ordine.esistenti.size(); ++i)
+                if (ordine.cambiate[i])
+                    aggiornaRiga(aggiorna, ordine.esistenti[i]);
+            const qint32 last = orders::appendLines(db, e.anno, e.numero, std::move(ordine.nuove));
+            tx.commit();
+            e.ultimaRiga = last ? last : int(orders::nextLine(db, e.anno, e.numero) - 1);
+        }
+        e.stato = Esito::Stato::Scritto;
+        return e;
+    } catch (const std::exception &ex) {
+        e.nonPresenti.clear();
+        return errore(e,
+                      QStringLiteral("L'ordine non è stato scritto: %1").arg(QString::fromUtf8(ex.what())));
+    }
+}
+
+} // namespace fogli

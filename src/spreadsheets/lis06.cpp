@@ -1,0 +1,385 @@
+#include "spreadsheets/lis06.h"
+
+#include "core/pdfoutput.h"
+#include "core/session.h"
+#include "core/windownames.h"
+#include "platform/files/rootmap.h"
+#include "platform/print/printer.h"
+#include "platform/vb/vb.h"
+#include "platform/workbook/office.h"
+#include "spreadsheets/scaricoordine.h"
+#include "terminals/engine/notfoundreport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace fogli {
+
+namespace {
+
+using ui::Kind;
+
+std::vector<Finestra> tabella()
+{
+    using C = Finestra::Colonna;
+    return {
+        {"lis06b",
+         "Creazione Ordine da file Excel",
+         {},
+         {QStringLiteral("lis06b"), QStringLiteral("velnor")},
+         {C{"Colonna  A", "Qua.tà", "quaw"}, C{"Colonna  B", "Codice Ean", "eanw"},
+          C{"Colonna  C", "Descrizione Articolo", "c3w"}, C{"Colonna  D", "Cod.Art.Dr", "codartw"}},
+         true},
+        {"lis06c", "Importa file Excel", {}, {QStringLiteral("lis06c")}, {}, false},
+        {"lis06d",
+         "Creazione Ordine da file Excel Fostrica",
+         {},
+         {QStringLiteral("lis06d")},
+         {C{"Colonna  A", "Cod.Art.Dr", "codartw"}, C{"Colonna  B", "Codice Ean", "eanw"},
+          C{"Colonna  C", "Descrizione Articolo", "c3w"}, C{"Colonna  E", "Qua.tà", "quaw"}},
+         true},
+        {"lis06e",
+         "Creazione Ordine da file Excel",
+         QStringLiteral("C:\\emailcedi\\"),
+         {QStringLiteral("lis06e")},
+         {C{"Colonna  A", "Qua.tà", "quaw"}, C{"Colonna  B", "Descrizione Articolo", "c3w"},
+          C{"Colonna  C", "Codice Ean", "eanw"}, C{"Colonna  D", "Cod.Art.Dr", "codartw"}},
+         true},
+        {"lis06f", "Importa file Excel", {}, {QStringLiteral("lis06f")}, {}, false},
+    };
+}
+
+const std::vector<Finestra> &tutte()
+{
+    static const std::vector<Finestra> t = tabella();
+    return t;
+}
+
+// The window's controls: the file frame, the layout choice when there is one, the data frame with
+// the rows, the kind of import and the legend of the columns (or the description box alone).
+ui::Table controlli(const Finestra &f)
+{
+    const bool scelta = f.politiche.size() > 1;
+    const bool legenda = !f.legenda.empty();
+    const int yDati = scelta ? 4200 : 3360;
+    const int hDati = legenda ? 3000 : 1680;
+    const int yBottoni = yDati + hDati + 180;
+    ui::Table t = {
+        {"Label2", Kind::Label, 0, 0, 9000, 495, f.titolo, nullptr, ui::AlignCenter},
+        {"Frame1", Kind::Group, 120, 600, 8760, 2655, "Selezione file Excel "},
+        {"Label1", Kind::Label, 240, 360, 3600, 255, "File selezionato", "Frame1"},
+        {"numfatw", Kind::Edit, 240, 640, 3600, 315, "", "Frame1"},
+        {"Command3", Kind::Button, 240, 1140, 1455, 495, "Elimina file", "Frame1"},
+        {"File1", Kind::List, 4080, 300, 4500, 1800, "", "Frame1"},
+        {"Label3", Kind::Label, 240, 2220, 8340, 300, "", "Frame1"},
+    };
+    if (scelta) {
+        t.push_back({"Frame2", Kind::Group, 120, 3360, 8760, 735, "Tipo elaborazione"});
+        t.push_back({"nor", Kind::Radio, 240, 330, 4200, 300, "Generico come struttura in rosso", "Frame2"});
+        t.push_back({"vqn", Kind::Radio, 4680, 330, 2000, 300, "Velnor", "Frame2"});
+    }
+    t.push_back({"Frame3", Kind::Group, 120, yDati, 8760, hDati, "Dati Excel"});
+    t.push_back({"Label9", Kind::Label, 240, 420, 2100, 255, "Elaborazione dalla  riga", "Frame3"});
+    t.push_back({"inizw", Kind::Edit, 2340, 380, 855, 315, "", "Frame3", ui::AlignRight});
+    t.push_back({"artw", Kind::Edit, 3300, 380, 975, 315, "", "Frame3", ui::ReadOnly | ui::AlignRight});
+    t.push_back({"Label10", Kind::Label, 4380, 420, 900, 255, "Alla riga", "Frame3"});
+    t.push_back({"finew", Kind::Edit, 5280, 380, 855, 315, "", "Frame3", ui::AlignRight});
+    t.push_back({"Frame4", Kind::Group, 6300, 180, 2340, 975, "Tipo elaborazione", "Frame3"});
+    t.push_back({"nuovo", Kind::Radio, 120, 300, 2100, 285, "Crea nuovo", "Frame4"});
+    t.push_back({"aggiunge", Kind::Radio, 120, 600, 2100, 285, "Aggiunge a ultimo", "Frame4"});
+    if (legenda) {
+        t.push_back({"Label4", Kind::Label, 240, 1320, 8280, 255,
+                     "La struttura del file Excel deve essere come di seguito descritto:", "Frame3"});
+        static const char *lettere[] = {"Label5", "Label6", "Label7", "Label8"};
+        static const char *didascalie[] = {"Label11", "Label12", "Label13", "Label14"};
+        for (size_t i = 0; i < 4; ++i) {
+            const int x = 240 + int(i) * 2100;
+            const Finestra::Colonna &c = f.legenda[i];
+            t.push_back({lettere[i], Kind::Label, x, 1680, 1980, 255, c.lettera, "Frame3", ui::AlignCenter});
+            t.push_back(
+                {didascalie[i], Kind::Label, x, 1950, 1980, 255, c.didascalia, "Frame3", ui::AlignCenter});
+            t.push_back({c.casella, Kind::Edit, x, 2220, 1980, 315, "", "Frame3", ui::ReadOnly});
+        }
+        t.push_back({"Label15", Kind::Label, 240, 2640, 8280, 255,
+                     "N.B. I campi in rosso sono obbligatori(le colonne C e D possono essre anche vuote)",
+                     "Frame3"});
+    } else {
+        t.push_back({"c3w", Kind::Edit, 240, 1200, 8280, 315, "", "Frame3", ui::ReadOnly});
+    }
+    t.push_back({"Command4", Kind::Button, 120, yBottoni, 1455, 495, "Importa"});
+    t.push_back({"Command2", Kind::Button, 7425, yBottoni, 1455, 495, "Uscita"});
+    return t;
+}
+
+int altezza(const Finestra &f)
+{
+    return (f.politiche.size() > 1 ? 4200 : 3360) + (f.legenda.empty() ? 1680 : 3000) + 180 + 495 + 180;
+}
+
+} // namespace
+
+const Finestra *finestra(const QString &codice)
+{
+    for (const Finestra &f : tutte())
+        if (codice == QLatin1String(f.codice))
+            return &f;
+    return nullptr;
+}
+
+QStringList finestre()
+{
+    QStringList out;
+    for (const Finestra &f : tutte())
+        out << QString::fromLatin1(f.codice);
+    return out;
+}
+
+Lis06::Lis06(Session &session, const Finestra &f, QWidget *parent)
+    : Form(QString::fromLatin1(f.codice), session.messages(), parent), m_session(session), m_finestra(f)
+{
+    setWindowTitle(QStringLiteral("Elaborazione files Excel"));
+    setClientTwips(9000, altezza(f));
+    setFixedSize(size());
+    const ui::Controls &c = declare(controlli(f));
+    auto *titolo = c.get<QLabel>("Label2");
+    QFont font = titolo->font();
+    font.setBold(true);
+    font.setPointSizeF(12);
+    titolo->setFont(font);
+    titolo->setStyleSheet(QStringLiteral("color: #C00000; background-color: #FFC0C0;"));
+    m_file1 = c.get<QListWidget>("File1");
+    m_numfatw = c.get<QLineEdit>("numfatw");
+    m_inizw = c.get<QLineEdit>("inizw");
+    m_finew = c.get<QLineEdit>("finew");
+    m_artw = c.get<QLineEdit>("artw");
+    m_artw->setStyleSheet(QStringLiteral("color: blue; background-color: #E0E0E0;"));
+    m_c3w = c.get<QLineEdit>("c3w");
+    m_quaw = c.get<QLineEdit>("quaw");
+    m_eanw = c.get<QLineEdit>("eanw");
+    m_codartw = c.get<QLineEdit>("codartw");
+    for (QLineEdit *rossa : {m_quaw, m_eanw, qstrcmp(m_finestra.codice, "lis06d") == 0 ? m_codartw : nullptr})
+        if (rossa)
+            rossa->setStyleSheet(QStringLiteral("background-color: #FF8080;"));
+    if (auto *nota = c.get<QLabel>("Label15"))
+        nota->setStyleSheet(QStringLiteral("color: #C00000;"));
+    m_label3 = c.get<QLabel>("Label3");
+    m_nuovo = c.get<QRadioButton>("nuovo");
+    m_nor = c.get<QRadioButton>("nor");
+    m_vqn = c.get<QRadioButton>("vqn");
+
+    on(m_file1, &QListWidget::itemClicked, [this](QListWidgetItem *item) { scegliFile(item->text()); });
+    on(c.get<QPushButton>("Command3"), &QPushButton::clicked, [this] { eliminaFile(); });
+    on(c.get<QPushButton>("Command4"), &QPushButton::clicked, [this] { importa(); });
+    auto *uscita = c.get<QPushButton>("Command2");
+    uscita->setShortcut(Qt::Key_Escape);
+    connect(uscita, &QPushButton::clicked, this, &QWidget::close);
+    setCentreOnActivate(true);
+
+    // The load: the pending order first, so that it is listed.
+    guarded([this] {
+        scarico_ordine(m_session, [this](const QString &testo) {
+            m_label3->setText(testo);
+            m_label3->repaint();
+        });
+    });
+    m_nuovo->setChecked(true);
+    aggiornaElenco();
+    m_inizw->setText(QStringLiteral("1"));
+    m_finew->setText(QString::number(politica(m_finestra.politiche.front())->ultimaRiga));
+    centre();
+}
+
+Lis06::~Lis06() = default;
+
+QString Lis06::cartella() const
+{
+    return m_finestra.cartella.isEmpty() ? QStringLiteral("C:") + m_session.cartella_dati
+                                         : m_finestra.cartella;
+}
+
+void Lis06::aggiornaElenco()
+{
+    // The pattern "*.xls" lists the .xlsx workbooks too, as on the original platform.
+    QStringList nomi;
+    for (const QString &pattern : {QStringLiteral("*.xls"), QStringLiteral("*.xlsx")})
+        for (const QString &path : m_session.rootMap().matches(cartella() + pattern))
+            nomi << QFileInfo(path).fileName();
+    std::sort(nomi.begin(), nomi.end(), RootMap::nameLess);
+    m_file1->clear();
+    m_file1->addItems(nomi);
+}
+
+QStringList Lis06::elencoFile() const
+{
+    QStringList out;
+    for (int i = 0; i < m_file1->count(); ++i)
+        out << m_file1->item(i)->text();
+    return out;
+}
+
+void Lis06::scegliFile(const QString &nome)
+{
+    m_numfatw->setText(nome);
+    m_numfatw->repaint();
+}
+
+void Lis06::eliminaFile()
+{
+    MessageService &messages = m_session.messages();
+    if (messages.show({QStringLiteral("Attenzione  !!  Sei sicuro di voler Eliminare il file selezionato ?"),
+                       msg::Icon::Information, msg::Buttons::YesNo, msg::Answer::No,
+                       QStringLiteral("Elimina file")},
+                      this) != msg::Answer::Yes)
+        return;
+    // Only a workbook of the list, inside the window's folder, is deleted; never a typed path.
+    const QString nome = m_numfatw->text();
+    if (nome.isEmpty() || !RootMap::isPlainName(nome) || !elencoFile().contains(nome)) {
+        messages.show({QStringLiteral("Attenzione !!! Devi prima selezionare il file ..."), msg::Icon::None,
+                       msg::Buttons::YesNo, msg::Answer::Yes, QString()},
+                      this);
+        return;
+    }
+    const QString path = m_session.local(cartella() + nome);
+    if (!QFile::remove(path)) {
+        messages.inform(QStringLiteral("Il file %1 non si può eliminare.").arg(cartella() + nome),
+                        msg::Icon::Critical);
+        return;
+    }
+    m_numfatw->clear();
+    m_numfatw->repaint();
+    aggiornaElenco();
+}
+
+void Lis06::mostra(const RigaMostrata &riga)
+{
+    m_artw->setText(QString::number(riga.conteggio));
+    if (m_quaw) {
+        m_quaw->setText(vb::str(riga.quantita).trimmed());
+        m_eanw->setText(riga.barcode);
+        m_codartw->setText(QString::number(riga.codice));
+    }
+    if (!riga.descrizione.isEmpty())
+        m_c3w->setText(riga.descrizione);
+    // A repaint per row would cost more than the import itself: every hundredth row shows.
+    if (riga.conteggio % 100 == 1) {
+        m_artw->repaint();
+        m_c3w->repaint();
+    }
+}
+
+QString Lis06::dataOrdine(qint32 anno, qint32 numero)
+{
+    const QString testo =
+        m_session.dati
+            .scalar(QStringLiteral("SELECT dataor FROM testa WHERE anno = ? AND numero = ?"), {anno, numero})
+            .toString();
+    const QDate data = QDate::fromString(testo.left(10), QStringLiteral("yyyy-MM-dd"));
+    return data.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+void Lis06::importa()
+{
+    MessageService &messages = m_session.messages();
+    if (vb::val(m_finew->text()) == 0) {
+        messages.inform(
+            QStringLiteral("ATTENZIONE !!!! Inserire il numero della riga finale da elaborare ..."),
+            msg::Icon::Critical);
+        return;
+    }
+    if (m_numfatw->text().isEmpty()) {
+        messages.inform(QStringLiteral("ATTENZIONE !!!! Non è stato selezionato un file da elaborare ..."),
+                        msg::Icon::Critical);
+        return;
+    }
+    QString nomePolitica = m_finestra.politiche.front();
+    if (m_nor && m_vqn) {
+        if (!m_nor->isChecked() && !m_vqn->isChecked())
+            return;
+        nomePolitica = m_finestra.politiche.at(m_vqn->isChecked() ? 1 : 0);
+    }
+    const Politica &p = *politica(nomePolitica);
+
+    const QString nome = m_numfatw->text();
+    Richiesta r;
+    r.mostrato = cartella() + nome;
+    // A typed name stays a name of the window's folder.
+    r.percorso = RootMap::isPlainName(nome) ? m_session.local(r.mostrato) : QString();
+    r.prima = vb::cLng(vb::val(m_inizw->text()));
+    r.ultima = vb::cLng(vb::val(m_finew->text()));
+    r.aggiunge = !m_nuovo->isChecked();
+    r.testata.anno = m_session.today().year();
+    r.testata.dataor = m_session.today();
+    r.testata.cliente = m_session.codice_cliente;
+    r.testata.dsccliente = m_session.nome_cliente;
+    r.testata.codsede = m_session.codice_sede;
+    r.testata.dscsede = m_session.nome_sede;
+    r.testata.codlis = m_session.codice_listino;
+    r.testata.fl1ts = QString();
+    if (!m_office)
+        m_office = std::make_shared<Office>();
+    r.office = m_office;
+    r.mostra = [this](const RigaMostrata &riga) { mostra(riga); };
+    m_esito = fogli::importa(m_session.dati, p, r);
+    m_artw->repaint();
+    m_c3w->repaint();
+
+    switch (m_esito.stato) {
+    case Esito::Stato::Errore:
+    case Esito::Stato::Rifiutato:
+        messages.inform(m_esito.messaggio, msg::Icon::Critical);
+        return;
+    case Esito::Stato::Niente:
+        messages.inform(QStringLiteral("Nessuna riga importata: nessun ordine scritto.\n") +
+                            m_esito.resoconto(),
+                        msg::Icon::Exclamation);
+        return;
+    case Esito::Stato::Scritto:
+        break;
+    }
+    m_session.anno_ordine = m_esito.anno;
+    m_session.numero_ordine = m_esito.numero;
+    m_session.numero_riga = m_esito.ultimaRiga;
+    m_session.data_ordine = dataOrdine(m_esito.anno, m_esito.numero);
+    m_session.orderHandOver().announce(this);
+    messages.inform(QStringLiteral("Ordine n. %1 %2.\n")
+                            .arg(m_esito.numero)
+                            .arg(m_esito.nuovo ? QStringLiteral("creato") : QStringLiteral("aggiornato")) +
+                        m_esito.resoconto(),
+                    m_esito.scartate.empty() ? msg::Icon::Information : msg::Icon::Exclamation);
+    if (!m_esito.nonPresenti.isEmpty())
+        stampaNonTrovati(m_esito.nonPresenti);
+    if (m_finestra.chiude) {
+        close();
+        m_session.windows().show(win::Ord03);
+    }
+}
+
+void Lis06::stampaNonTrovati(const QStringList &barcode)
+{
+    // With no system printer the list is a PDF of its own in the data folder, named in a message.
+    const QString device = m_session.printers().defaultName();
+    const QString pdf =
+        Printer::isPdfDevice(device)
+            ? pdfoutput::nuovoFile(m_session,
+                                   QStringLiteral("NonPresenti_%1_%2").arg(m_esito.anno).arg(m_esito.numero))
+            : QString();
+    const std::unique_ptr<Printer> printer = m_session.printing().create(device, pdf);
+    if (!printer)
+        return;
+    std::vector<terminals::ReportLine> righe;
+    for (const QString &ean : barcode)
+        righe.push_back({{codiceNonPresente + ean, QString(), 0}});
+    if (!terminals::printReport(*printer, righe))
+        m_session.messages().inform(QStringLiteral("Stampa dei codici non presenti non riuscita: ") +
+                                        printer->errorString(),
+                                    msg::Icon::Critical);
+    else if (!pdf.isEmpty())
+        pdfoutput::consegna(m_session, pdf, false);
+}
+
+} // namespace fogli

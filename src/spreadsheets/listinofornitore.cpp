@@ -1,0 +1,346 @@
+#include "spreadsheets/listinofornitore.h"
+
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/vb/format.h"
+#include "platform/vb/vb.h"
+#include "platform/workbook/workbook.h"
+
+#include <cmath>
+#include <QHash>
+#include <QSet>
+#include <QSqlRecord>
+
+namespace fogli {
+
+namespace {
+
+const QString ivaNormale = QStringLiteral("10");
+
+// One article row of the workbook, its carried fields already filled in.
+struct RigaListino
+{
+    int riga = 0;
+    qint32 codice = 0;
+    QString barcode, descrizione, unita, iva, gruppo;
+    std::optional<double> imballo;
+    double prezzo = 0, consigliato = 0;
+};
+
+// What a row carries over to the next one.
+struct Riportati
+{
+    QString descrizione, unita, iva = ivaNormale, gruppo;
+    std::optional<double> imballo;
+};
+
+double divisore(int decimali)
+{
+    return decimali >= 1 && decimali <= 5 ? std::pow(10.0, decimali) : 1.0;
+}
+
+// A number of a price cell: its own value; a text that is no number gives 0.
+double prezzoDellaCella(const workbook::Cell &c)
+{
+    if (c.kind == workbook::Cell::Kind::Number)
+        return c.number;
+    if (c.kind == workbook::Cell::Kind::Text && vb::isNumeric(c.text))
+        return QString(c.text.trimmed()).replace(u',', u'.').toDouble();
+    return 0;
+}
+
+// Reads a row; false with the reason when it cannot be written (reason empty: a blank row).
+bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r, Riportati &rip,
+               RigaListino *out, QString *motivo)
+{
+    auto cella = [&](int campo) -> std::optional<workbook::Cell> {
+        if (!req.colonne[campo])
+            return std::nullopt;
+        workbook::Cell c = sheet.cell(r, *req.colonne[campo] + 1);
+        if (c.isEmpty())
+            return std::nullopt;
+        return c;
+    };
+    bool vuota = true;
+    for (int k = 1; k <= campiListino; ++k)
+        if (cella(k))
+            vuota = false;
+
+    out->riga = r;
+    if (auto c = cella(CampoDescrizione))
+        rip.descrizione = testo(*c);
+    if (auto c = cella(CampoUnita))
+        rip.unita = testo(*c);
+    if (auto c = cella(CampoIva)) {
+        const QString iva = vb::format(numero(*c).value_or(0), QStringLiteral("00")).left(2);
+        rip.iva = vb::val(iva) == 0 ? ivaNormale : iva;
+    }
+    if (auto c = cella(CampoImballo))
+        rip.imballo = numero(*c).value_or(0);
+    if (auto c = cella(CampoGruppo))
+        rip.gruppo = vb::left(testo(*c), 20);
+    out->descrizione = vb::left(rip.descrizione, 100);
+    out->unita = vb::left(vb::trim(rip.unita), 2);
+    if (out->unita.isEmpty())
+        out->unita = QStringLiteral("CT");
+    out->iva = rip.iva;
+    out->imballo = rip.imballo;
+    out->gruppo = rip.gruppo;
+    if (auto c = cella(CampoPrezzo))
+        out->prezzo = prezzoDellaCella(*c) / divisore(req.decimali);
+    if (auto c = cella(CampoPrezzoConsigliato))
+        out->consigliato = vb::toSingle(prezzoDellaCella(*c));
+
+    const std::optional<workbook::Cell> ean = cella(CampoBarcode);
+    if (!ean) {
+        if (!vuota)
+            *motivo = QStringLiteral("manca il codice a barre");
+        return false;
+    }
+    const std::optional<QString> b = barcode(*ean);
+    if (!b || *b == u"0000000000000") {
+        *motivo = QStringLiteral("codice a barre non valido (\"%1\")").arg(testo(*ean));
+        return false;
+    }
+    out->barcode = *b;
+    const std::optional<workbook::Cell> codice = cella(CampoCodice);
+    const std::optional<double> n =
+        !codice ? std::nullopt
+        : codice->kind == workbook::Cell::Kind::Number
+            ? std::optional<double>(codice->number)
+            : (vb::isNumeric(codice->text)
+                   ? std::optional<double>(vb::val(QString(codice->text).replace(u',', u'.')))
+                   : std::nullopt);
+    if (!n || std::abs(*n) > 2147483647.0) {
+        *motivo = codice ? QStringLiteral("codice articolo non valido (\"%1\")").arg(testo(*codice))
+                         : QStringLiteral("manca il codice articolo");
+        return false;
+    }
+    out->codice = vb::cLng(*n);
+    return true;
+}
+
+ValoriListino valori(const RigaListino &r)
+{
+    ValoriListino v;
+    v[CampoBarcode] = r.barcode;
+    v[CampoDescrizione] = r.descrizione;
+    v[CampoUnita] = r.unita;
+    v[CampoIva] = r.iva;
+    v[CampoImballo] = r.imballo ? vb::numberText(*r.imballo) : QString();
+    v[CampoPrezzo] = vb::numberText(r.prezzo);
+    v[CampoCodice] = QString::number(r.codice);
+    v[CampoGruppo] = r.gruppo;
+    v[CampoPrezzoConsigliato] = vb::numberText(r.consigliato);
+    return v;
+}
+
+void bindOptional(Statement &s, int i, const std::optional<double> &v)
+{
+    if (v)
+        s.bind(i, *v);
+    else
+        s.bindNull(i);
+}
+
+// Fields 1..11 of an article row, from parameter `first` on.
+void bindArticolo(Statement &s, int first, const RigaListino &r, std::optional<qint32> gruppo)
+{
+    s.bind(first, qint64(vb::val(r.iva)));
+    bindOptional(s, first + 1, r.imballo);
+    s.bind(first + 2, r.descrizione.isNull() ? QStringLiteral("") : r.descrizione);
+    s.bind(first + 3, r.prezzo);
+    if (r.gruppo.isEmpty() && !gruppo)
+        s.bindNull(first + 4);
+    else
+        s.bind(first + 4, r.gruppo);
+    s.bind(first + 5, r.unita);
+    bindOptional(s, first + 6, gruppo ? std::optional<double>(*gruppo) : std::nullopt);
+    s.bind(first + 7, r.consigliato);
+}
+
+} // namespace
+
+std::optional<int> colonnaSalvata(const QVariant &posiz)
+{
+    if (posiz.isNull() || vb::trim(posiz.toString()).isEmpty())
+        return std::nullopt;
+    return vb::cLng(vb::val(posiz.toString()));
+}
+
+Mappatura leggiMappatura(Database &db)
+{
+    Mappatura m;
+    const std::optional<QSqlRecord> r =
+        db.first(QStringLiteral("SELECT * FROM clienti WHERE codcliente = 1"));
+    if (!r)
+        return m;
+    m.negozio = true;
+    m.nome = r->value(QStringLiteral("dsccliente")).toString();
+    const QVariant dec = r->value(QStringLiteral("dec"));
+    if (!dec.isNull())
+        m.decimali = vb::cLng(vb::val(dec.toString()));
+    for (int k = 1; k <= campiListino; ++k)
+        m.colonne[k] = colonnaSalvata(r->value(QStringLiteral("posiz%1").arg(k)));
+    return m;
+}
+
+void salvaMappatura(Database &db, const Colonne &colonne, int decimali)
+{
+    Transaction tx(db);
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM clienti WHERE codcliente = 1")).isValid())
+        db.insert(QStringLiteral("clienti"), {{QStringLiteral("codcliente"), 1}});
+    QVariantMap campi;
+    for (int k = 1; k <= campiListino; ++k)
+        campi.insert(QStringLiteral("posiz%1").arg(k),
+                     colonne[k] && *colonne[k] >= 0 && *colonne[k] < colonneListino
+                         ? QString::number(*colonne[k])
+                         : QStringLiteral(""));
+    campi.insert(QStringLiteral("dec"), decimali);
+    db.update(QStringLiteral("clienti"), campi, QStringLiteral("codcliente = 1"));
+    tx.commit();
+}
+
+bool eliminaFornitore(Database &db)
+{
+    return db.remove(QStringLiteral("fornitori"), QStringLiteral("codice = 1")) > 0;
+}
+
+QString EsitoListino::resoconto() const
+{
+    QString text = QStringLiteral("Righe lette: %1\nRighe scritte: %2\nRighe scartate: %3\n"
+                                  "Articoli: %4, codici a barre: %5, gruppi: %6")
+                       .arg(lette)
+                       .arg(scritte)
+                       .arg(scartate.size())
+                       .arg(articoli)
+                       .arg(barcode)
+                       .arg(gruppi);
+    for (const Scartata &s : scartate)
+        text += QStringLiteral("\nRiga %1: %2").arg(s.riga).arg(s.motivo);
+    return text;
+}
+
+EsitoListino importaListino(Database &db, const RichiestaListino &req)
+{
+    EsitoListino e;
+    if (!req.colonne[CampoBarcode] || !req.colonne[CampoCodice]) {
+        e.messaggio = QStringLiteral("Segnare le colonne del Codice Ean e del Codice Articolo.");
+        return e;
+    }
+    if (req.percorso.isEmpty()) {
+        e.messaggio = QStringLiteral("Selezionare il file da importare.");
+        return e;
+    }
+    if (req.prima < 1) {
+        e.messaggio = QStringLiteral("La riga iniziale deve essere almeno 1.");
+        return e;
+    }
+    QString error;
+    const std::unique_ptr<workbook::Workbook> book =
+        workbook::Workbook::open(req.percorso, &error, req.office);
+    workbook::Sheet *sheet = book ? book->sheet(0) : nullptr;
+    if (!sheet) {
+        e.messaggio = QStringLiteral("Il file %1 non si può leggere: %2")
+                          .arg(req.mostrato, book ? QStringLiteral("non ha fogli") : error);
+        return e;
+    }
+
+    // The whole workbook is read before the catalogue is touched.
+    std::vector<RigaListino> righe;
+    Riportati riportati;
+    const int ultima = std::min(req.ultima, sheet->lastRow());
+    for (int r = req.prima; r <= ultima; ++r) {
+        ++e.lette;
+        RigaListino riga;
+        QString motivo;
+        if (leggiRiga(*sheet, req, r, riportati, &riga, &motivo))
+            righe.push_back(std::move(riga));
+        else if (!motivo.isEmpty())
+            e.scartate.push_back({r, motivo});
+    }
+    if (righe.empty()) {
+        e.messaggio =
+            QStringLiteral("Il file %1 non ha righe da importare: l'archivio articoli non è cambiato.\n")
+                .arg(req.mostrato) +
+            e.resoconto();
+        return e;
+    }
+    const QString domanda =
+        QStringLiteral("Attenzione: l'importazione cancella TUTTI gli articoli, i codici a barre e i gruppi "
+                       "merceologici dell'archivio e li sostituisce con le %1 righe del file %2.\n"
+                       "Continuare ?")
+            .arg(righe.size())
+            .arg(req.mostrato);
+    if (!req.conferma || !req.conferma(domanda)) {
+        e.stato = EsitoListino::Stato::Annullato;
+        return e;
+    }
+
+    try {
+        Transaction tx(db);
+        db.exec(QStringLiteral("DELETE FROM articolo"));
+        db.exec(QStringLiteral("DELETE FROM codean"));
+        db.exec(QStringLiteral("DELETE FROM gruppi"));
+        Statement nuovo(db,
+                        QStringLiteral("INSERT INTO articolo (ivart, imbart, desart, przart, desgru, umart, "
+                                       "codrep, przpub, codart, ea1art, tipges, przoff) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'M', 0)"));
+        Statement cambia(db,
+                         QStringLiteral("UPDATE articolo SET ivart = ?, imbart = ?, desart = ?, przart = ?, "
+                                        "desgru = ?, umart = ?, codrep = ?, przpub = ?, tipges = 'M', "
+                                        "tipart = NULL, colli = NULL, przoff = 0 WHERE codart = ?"));
+        Statement ean(db, QStringLiteral("INSERT INTO codean (codare, eanare) VALUES (?, ?)"));
+        Statement gruppo(db, QStringLiteral("INSERT INTO gruppi (codice, descrizione) VALUES (?, ?)"));
+        QSet<qint32> articoli;
+        QSet<QString> barcode;
+        QHash<QString, qint32> gruppi; // description -> number, as the table is read by description
+        std::optional<qint32> numeroGruppo;
+        for (const RigaListino &r : righe) {
+            if (!r.gruppo.isEmpty()) {
+                auto it = gruppi.constFind(r.gruppo.toLower());
+                if (it != gruppi.cend()) {
+                    numeroGruppo = *it;
+                } else {
+                    numeroGruppo = qint32(gruppi.size() + 1);
+                    gruppi.insert(r.gruppo.toLower(), *numeroGruppo);
+                    gruppo.reset();
+                    gruppo.bind(0, qint64(*numeroGruppo));
+                    gruppo.bind(1, r.gruppo);
+                    gruppo.run();
+                }
+            }
+            Statement &s = articoli.contains(r.codice) ? cambia : nuovo;
+            s.reset();
+            bindArticolo(s, 0, r, numeroGruppo);
+            s.bind(8, qint64(r.codice));
+            if (&s == &nuovo) {
+                s.bind(9, r.barcode);
+                articoli.insert(r.codice);
+            }
+            s.run();
+            if (!barcode.contains(r.barcode)) {
+                barcode.insert(r.barcode);
+                ean.reset();
+                ean.bind(0, qint64(r.codice));
+                ean.bind(1, r.barcode);
+                ean.run();
+            }
+            ++e.scritte;
+            if (req.mostra)
+                req.mostra(r.riga - req.prima + 1, valori(r));
+        }
+        tx.commit();
+        e.articoli = int(articoli.size());
+        e.barcode = int(barcode.size());
+        e.gruppi = int(gruppi.size());
+        e.stato = EsitoListino::Stato::Scritto;
+    } catch (const std::exception &ex) {
+        e = EsitoListino{};
+        e.messaggio =
+            QStringLiteral("L'archivio articoli non è cambiato: %1").arg(QString::fromUtf8(ex.what()));
+    }
+    return e;
+}
+
+} // namespace fogli

@@ -1,0 +1,51 @@
+#include "spreadsheets/scaricoordine.h"
+
+#include "core/servers.h"
+#include "core/session.h"
+#include "download/collegamento.h"
+#include "download/documenti.h"
+#include "platform/files/rootmap.h"
+#include "platform/net/ftpsession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace fogli {
+
+QString nomeOrdinePendente(qint64 codiceCedi)
+{
+    return download::codice6(codiceCedi) + QStringLiteral("ordexc.xlsx");
+}
+
+bool scarico_ordine(Session &s, const std::function<void(const QString &)> &stato)
+{
+    const QString cartella = s.unita_disco + s.cartella_dati;
+    const QString nome = nomeOrdinePendente(s.codice_cedi);
+    download::avvisa(stato, QStringLiteral("Mi sto connettendo al server per l'ordine ...."));
+    net::FtpSession ftp;
+    QString remota, errore;
+    if (!download::collega(s, servers::aggiornamenti(), ftp, &remota, &errore)) {
+        download::avvisa(stato, QStringLiteral("Connessione al server non riuscita.Rprovare più tardi...."));
+        return false;
+    }
+    download::avvisa(stato, QStringLiteral("Server Connesso...."));
+    ftp.changeFolder(remota); // the download's result alone decides
+    download::avvisa(stato, QStringLiteral("Scarico Ordine...."));
+    const QString locale = s.local(cartella + nome);
+    QDir().mkpath(QFileInfo(locale).absolutePath());
+    if (!ftp.get(nome, locale)) {
+        download::avvisa(stato, QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi...."));
+        return false;
+    }
+    // The shop's earlier workbooks go only once the new one is in place.
+    for (const QString &vecchio :
+         s.rootMap().matches(cartella + download::codice6(s.codice_cedi) + QStringLiteral("*.xlsx")))
+        if (QFileInfo(vecchio) != QFileInfo(locale))
+            QFile::remove(vecchio);
+    download::avvisa(stato, QStringLiteral("Files ricevuti....."));
+    ftp.disconnect();
+    return true;
+}
+
+} // namespace fogli

@@ -1,0 +1,208 @@
+#include "catalogue/catalogue_fixture.h"
+
+#include "catalogue/ali01.h"
+#include "catalogue/ali02.h"
+#include "catalogue/ali03.h"
+#include "core/windownames.h"
+#include "database/schemaupgrade.h"
+#include "platform/ui/gridview.h"
+#include "platform/ui/sqlgridmodel.h"
+#include "platform/vb/vb.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class ListsTest : public CatalogueTest
+{
+protected:
+    void riga(int codfor, const QString &ean, const QString &desart)
+    {
+        s.dati.insert(QStringLiteral("eanconv"), {{"codfor", codfor},
+                                                  {"ean", vb::fixed(ean, 13)},
+                                                  {"eanalternativo", ean},
+                                                  {"desart", desart},
+                                                  {"fatconv", 2},
+                                                  {"azione", "M"}});
+    }
+    QStringList colonna(ui::SqlGridModel *m, int col)
+    {
+        QStringList out;
+        m->fetchAll();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->text(r, col).trimmed();
+        return out;
+    }
+    ali02 *lista()
+    {
+        return qobject_cast<ali02 *>(s.windows().show(QLatin1String(catalogo::finestre::ali02)));
+    }
+    bool pulsanti(ali02 *w)
+    {
+        bool tutti = true;
+        for (const char *n : {"Command1", "Command2", "Command3"})
+            tutti = tutti && w->controls().get(QLatin1String(n))->isEnabled();
+        return tutti;
+    }
+};
+
+TEST_F(ListsTest, SearchesByDescriptionAndBarcodeTakeTheTextLiterally)
+{
+    riga(1, QStringLiteral("8000000000101"), QStringLiteral("MAIONESE"));
+    riga(1, QStringLiteral("8000000000200"), QStringLiteral("LATTE 50% MAGRO"));
+    riga(1, QStringLiteral("8000000000309"), QStringLiteral("ZUCCHERO"));
+    riga(2, QStringLiteral("8000000000408"), QStringLiteral("MAIS"));
+    ali02 *w = lista();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(colonna(w->griglia(), 2), (QStringList{"LATTE 50% MAGRO", "MAIONESE", "ZUCCHERO"}));
+    auto *ricw = w->controls().get<QLineEdit>(QStringLiteral("ricw"));
+    ricw->setText(QStringLiteral("ma"));
+    EXPECT_EQ(colonna(w->griglia(), 2), (QStringList{"MAIONESE", "ZUCCHERO"}))
+        << "sorting at or after the text";
+    w->invioDescrizione();
+    EXPECT_EQ(colonna(w->griglia(), 2), (QStringList{"LATTE 50% MAGRO", "MAIONESE"})) << "containing it";
+    ricw->setText(QStringLiteral("%"));
+    w->invioDescrizione();
+    EXPECT_EQ(colonna(w->griglia(), 2), QStringList{"LATTE 50% MAGRO"});
+    ricw->setText(QStringLiteral("' OR 1=1 --"));
+    w->invioDescrizione();
+    EXPECT_TRUE(colonna(w->griglia(), 2).isEmpty());
+
+    auto *eanw = w->controls().get<QLineEdit>(QStringLiteral("eanw"));
+    eanw->setText(QStringLiteral("0_0"));
+    w->invioEan();
+    EXPECT_TRUE(colonna(w->griglia(), 1).isEmpty());
+    eanw->setText(QStringLiteral("0030"));
+    w->invioEan();
+    EXPECT_EQ(colonna(w->griglia(), 1), QStringList{"8000000000309"});
+    eanw->clear();
+    w->invioEan();
+    EXPECT_EQ(colonna(w->griglia(), 1), (QStringList{"8000000000101", "8000000000200", "8000000000309"}));
+}
+
+TEST_F(ListsTest, ClickedRowOpensTheCardAndTheButtonsWaitForIt)
+{
+    articolo(10, {{"desart", "MAIONESE"}});
+    ean(QStringLiteral("8000000000101"), 10);
+    riga(1, QStringLiteral("8000000000101"), QStringLiteral("MAIONESE"));
+    s.dati.insert(QStringLiteral("eanconv"), {{"codfor", 1}, {"ean", "  "}, {"desart", "AAA SENZA EAN"}});
+    ali02 *w = lista();
+    w->clickRiga(0);
+    EXPECT_EQ(ts.shown(), QStringList{"ATTENZIONE !!!. Selezionare prima un Prodotto ..."});
+    EXPECT_FALSE(s.windows().isOpen(win::ali03));
+
+    w->clickRiga(1);
+    auto *card = s.windows().find<ali03>(win::ali03);
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(pulsanti(w));
+    EXPECT_EQ(card->box(QStringLiteral("desarw"))->text(), QStringLiteral("MAIONESE"));
+    EXPECT_EQ(card->box(QStringLiteral("fatconvw1"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(card->box(QStringLiteral("eanaltw1"))->text(), QStringLiteral("8000000000101"));
+
+    // A changed factor saved from the card: the list shows it at once and its buttons come back.
+    card->box(QStringLiteral("eanaltw2"))->setText(QStringLiteral("8000000000507"));
+    card->scheda().b.alt[1].eanalt = QStringLiteral("8000000000507");
+    card->invioAlternativo();
+    card->azioneDoppioClick(1);
+    card->fattoreDigitato(1, QStringLiteral("6"));
+    guarda(card, QStringLiteral("ali03_riga"));
+    guarda(w, QStringLiteral("ali02_righe"));
+    card->fattoreDigitato(0, QStringLiteral("4"));
+    EXPECT_EQ(card->box(QStringLiteral("przc1"))->text(), card->scheda().b.alt[0].przc);
+    card->conferma();
+    QApplication::processEvents();
+    EXPECT_FALSE(s.windows().isOpen(win::ali03));
+    EXPECT_TRUE(pulsanti(w));
+    EXPECT_EQ(colonna(w->griglia(), 3), (QStringList{"", "4"}));
+
+    // "Inserimento": an empty card, the buttons stay enabled.
+    w->controls().get<QLineEdit>(QStringLiteral("eanw"))->setText(QStringLiteral("123"));
+    w->inserimento();
+    card = s.windows().find<ali03>(win::ali03);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(pulsanti(w));
+    EXPECT_TRUE(card->box(QStringLiteral("eanw"))->text().isEmpty());
+    EXPECT_EQ(card->box(QStringLiteral("codforw"))->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w->controls().get<QLineEdit>(QStringLiteral("eanw"))->text().isEmpty());
+}
+
+TEST_F(ListsTest, EditableGridRefusesRowsTheTableCannotKeep)
+{
+    riga(1, QStringLiteral("8000000000101"), QStringLiteral("MAIONESE"));
+    riga(2, QStringLiteral("8000000000200"), QStringLiteral("MAIS"));
+    auto *w = qobject_cast<ali01 *>(s.windows().show(QLatin1String(catalogo::finestre::ali01)));
+    ASSERT_TRUE(w);
+    conversione::ModelloFiltro *m = w->modello();
+    ASSERT_EQ(m->rowCount(), 2) << "the row of supplier 1 and the line for a new one";
+    guarda(w, QStringLiteral("ali01_righe"));
+    EXPECT_FALSE(w->griglia()->isColumnHidden(m->fieldIndex(QStringLiteral("eanalternativo"))));
+    EXPECT_TRUE(w->griglia()->isColumnHidden(m->fieldIndex(QStringLiteral("desart"))));
+
+    const auto scrivi = [&](int row, const QVariantMap &valori) {
+        for (auto it = valori.begin(); it != valori.end(); ++it)
+            EXPECT_TRUE(m->setData(m->index(row, m->fieldIndex(it.key())), it.value()))
+                << it.key().toStdString();
+        return m->submit();
+    };
+    const struct
+    {
+        QVariantMap valori;
+        const char *messaggio;
+    } rifiutate[] = {
+        {{{"ean", "8000000000309"}, {"fatconv", 2}}, "Attenzione !!!! Fornitore non inserito ..."},
+        {{{"codfor", 1}, {"ean", "8000000000101"}},
+         "Attenzione !!!! Il codice Ean 8000000000101 è già presente per il fornitore 1 ..."},
+        {{{"codfor", 1}, {"ean", "8000000000309"}, {"fatconv", "abc"}},
+         "Attenzione !!!! Valore non valido nel campo fatconv: abc"},
+        {{{"codfor", 1}, {"ean", "80000000003091"}},
+         "Attenzione !!!! Valore non valido nel campo ean: 80000000003091"},
+    };
+    for (const auto &r : rifiutate) {
+        SCOPED_TRACE(r.messaggio);
+        ts.messages().clear();
+        EXPECT_FALSE(scrivi(m->rigaNuova(), r.valori));
+        EXPECT_EQ(ts.shown(), QStringList{QString::fromUtf8(r.messaggio)});
+        EXPECT_EQ(conta(QStringLiteral("eanconv")), 2);
+        EXPECT_EQ(m->rowCount(), 2);
+    }
+    // A changed row that would take the key of another.
+    w->fornitore(2);
+    ts.messages().clear();
+    EXPECT_FALSE(scrivi(0, {{"codfor", 1}, {"ean", "8000000000101"}}));
+    EXPECT_EQ(ts.shown().size(), 1);
+    EXPECT_EQ(campo(QStringLiteral("SELECT codfor FROM eanconv WHERE desart = 'MAIS'")).toInt(), 2);
+
+    w->fornitore(1);
+    ts.messages().clear();
+    EXPECT_TRUE(scrivi(m->rigaNuova(), {{"codfor", 1}, {"ean", "8000000000309"}, {"fatconv", "3"}}));
+    EXPECT_TRUE(ts.shown().isEmpty());
+    EXPECT_EQ(campo(QStringLiteral("SELECT fatconv FROM eanconv WHERE ean = '8000000000309'")).toInt(), 3);
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_TRUE(scrivi(0, {{"fatconv", 5}}));
+    EXPECT_EQ(campo(QStringLiteral("SELECT fatconv FROM eanconv WHERE ean = '8000000000101'")).toInt(), 5);
+
+    w->griglia()->selectRow(0);
+    w->eliminaSelezionate();
+    EXPECT_EQ(conta(QStringLiteral("eanconv")), 2);
+    EXPECT_FALSE(campo(QStringLiteral("SELECT 1 FROM eanconv WHERE ean = '8000000000101'")).isValid());
+}
+
+TEST_F(ListsTest, ConversionTableHasOneRowPerSupplierAndBarcode)
+{
+    riga(1, QStringLiteral("8000000000101"), QStringLiteral("A"));
+    EXPECT_THROW(riga(1, QStringLiteral("8000000000101"), QStringLiteral("B")), DbError);
+    riga(2, QStringLiteral("8000000000101"), QStringLiteral("C"));
+
+    // An older database: the key is added when the table allows it.
+    s.dati.exec(QStringLiteral("DROP INDEX eanconv_chiave"));
+    riga(1, QStringLiteral("8000000000101"), QStringLiteral("B"));
+    EXPECT_FALSE(schemaupgrade::chiaveEanconv(s.dati));
+    s.dati.exec(QStringLiteral("DELETE FROM eanconv WHERE desart = 'B'"));
+    EXPECT_TRUE(schemaupgrade::chiaveEanconv(s.dati));
+    EXPECT_EQ(s.dati.indexColumns(QStringLiteral("eanconv"), QStringLiteral("chiave")),
+              (QStringList{"codfor", "ean"}));
+    EXPECT_TRUE(schemaupgrade::chiaveEanconv(s.dati));
+}
+
+} // namespace

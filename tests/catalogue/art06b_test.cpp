@@ -1,0 +1,414 @@
+#include "orders/lists/lists_fixture.h"
+
+#include "app/windowcatalog.h"
+#include "catalogue/art06b.h"
+#include "catalogue/art06blogic.h"
+#include "core/session.h"
+#include "core/windownames.h"
+#include "orders/editor/ord02.h"
+#include "platform/ui/sqlgridmodel.h"
+#include "support/core_testsession.h"
+#include "support/testdata.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+
+using namespace catalogue::listino;
+
+namespace {
+
+// The lists' fixture (a shop, a catalogue writer, orders) with a sub-group and a supplier on
+// every article.
+class Art06bTest : public ListsTest
+{
+protected:
+    void SetUp() override
+    {
+        ListsTest::SetUp();
+        app::registerWindows(s);
+        s.anno_ordine = 0;
+        s.numero_ordine = 0;
+        s.nome_cliente = QStringLiteral("BOTTEGA");
+        s.tipo_gestione = QStringLiteral("M");
+    }
+    void TearDown() override { s.windows().unloadAll(); }
+
+    void articolo(qint32 codart, const QVariantMap &campi = {})
+    {
+        ListsTest::articolo(codart, testdata::over({{QStringLiteral("dessot"), QStringLiteral("SOTTO")},
+                                                    {QStringLiteral("desfor"), QStringLiteral("FORNITORE")}},
+                                                   campi));
+    }
+    QVariant colli(qint32 codart)
+    {
+        return campo(QStringLiteral("SELECT colli FROM articolo WHERE codart = ?"), {codart});
+    }
+    QList<int> codici(const Query &q)
+    {
+        QList<int> out;
+        QSqlQuery r = s.dati.exec(q.sql(), q.params);
+        while (r.next())
+            out << r.value(0).toInt();
+        return out;
+    }
+    art06b *apri() { return qobject_cast<art06b *>(s.windows().show(win::art06b)); }
+    QLineEdit *box(art06b *w, const char *nome) { return w->controls().get<QLineEdit>(QLatin1String(nome)); }
+    int rigaDi(art06b *w, qint32 codart)
+    {
+        for (int r = 0; r < w->griglia()->rowCount(); ++r)
+            if (w->griglia()->value(r, ColCodice).toInt() == codart)
+                return r;
+        return -1;
+    }
+};
+
+TEST_F(Art06bTest, OpeningShowsEveryArticleTheTreeAndTheLastUnsentQuantity)
+{
+    articolo(1, {{QStringLiteral("desart"), QStringLiteral("C")},
+                 {QStringLiteral("desgru"), QStringLiteral("A")},
+                 {QStringLiteral("dessot"), QStringLiteral("X")},
+                 {QStringLiteral("quantiuo"), 9}});
+    articolo(2, {{QStringLiteral("desart"), QStringLiteral("A")},
+                 {QStringLiteral("desgru"), QStringLiteral("A")},
+                 {QStringLiteral("dessot"), QStringLiteral("Y")}});
+    articolo(3, {{QStringLiteral("desart"), QStringLiteral("B")},
+                 {QStringLiteral("desgru"), QStringLiteral("B")},
+                 {QStringLiteral("dessot"), QStringLiteral("Y")},
+                 {QStringLiteral("colli"), 4}});
+    articolo(4, {{QStringLiteral("desart"), QStringLiteral("D")},
+                 {QStringLiteral("desgru"), QStringLiteral("B")},
+                 {QStringLiteral("dessot"), QStringLiteral("Z")}});
+    articolo(5, {{QStringLiteral("desart"), QStringLiteral("E")},
+                 {QStringLiteral("desgru"), QStringLiteral("K")},
+                 {QStringLiteral("tipges"), QStringLiteral("D")}});
+    testdata::testa(s.dati, 2023, 9);
+    testdata::testa(s.dati, 2024, 1);
+    testdata::riga(s.dati, 2024, 1, 1, {{QStringLiteral("articoli"), 2}, {QStringLiteral("quantita"), 5}});
+    testdata::riga(s.dati, 2023, 9, 1, {{QStringLiteral("articoli"), 2}, {QStringLiteral("quantita"), 3}});
+    testdata::riga(
+        s.dati, 2024, 1, 2,
+        {{QStringLiteral("articoli"), 4}, {QStringLiteral("quantita"), 7}, {QStringLiteral("bflag3"), 1}});
+    s.dati.insert(QStringLiteral("listini"), {{QStringLiteral("codlis"), QStringLiteral("01")},
+                                              {QStringLiteral("dsclistino"), QStringLiteral("BASE")},
+                                              {QStringLiteral("note"), QStringLiteral("01/03/2024")}});
+
+    art06b *w = apri();
+    EXPECT_EQ(w->windowTitle(),
+              QStringLiteral("Consultazione ListinoBASE Magazzino  valido  dal 01/03/2024 al "));
+    EXPECT_EQ(codici(w->query()), (QList<int>{2, 3, 1, 4, 5}));
+    // The newest unsent line decides; sent lines and stale values count for nothing.
+    const auto ord = [&](qint32 c) {
+        return campo(QStringLiteral("SELECT quantiuo FROM articolo WHERE codart = ?"), {c});
+    };
+    EXPECT_EQ(ord(1).toInt(), 0);
+    EXPECT_EQ(ord(2).toInt(), 5);
+    EXPECT_EQ(ord(4).toInt(), 0);
+    EXPECT_EQ(colli(3).toInt(), 4); // typed earlier, still there
+    EXPECT_EQ(w->griglia()->text(rigaDi(w, 2), ColPrezzo), QStringLiteral("1,50"));
+
+    if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty())
+        w->grab().save(grabs + QStringLiteral("/art06b-dati.png"));
+    QStandardItemModel *albero = w->albero();
+    ASSERT_EQ(albero->rowCount(), 2);
+    const auto figli = [&](int g) {
+        QStringList out;
+        for (int r = 0; r < albero->item(g)->rowCount(); ++r)
+            out << albero->item(g)->child(r)->text();
+        return out;
+    };
+    EXPECT_EQ(albero->item(0)->text(), QStringLiteral("A"));
+    EXPECT_EQ(figli(0), (QStringList{QStringLiteral("X"), QStringLiteral("Y")}));
+    EXPECT_EQ(figli(1), (QStringList{QStringLiteral("Y"), QStringLiteral("Z")}));
+
+    // A sub-group covers every group of the kind; a group click empties the sub-group box.
+    w->clickAlbero(albero->indexFromItem(albero->item(0)->child(1)));
+    EXPECT_EQ(codici(w->query()), (QList<int>{2, 3}));
+    EXPECT_EQ(box(w, "deslisw")->text(), QStringLiteral("A"));
+    EXPECT_EQ(box(w, "Deslisw2")->text(), QStringLiteral("Y"));
+    w->clickAlbero(albero->indexFromItem(albero->item(1)));
+    EXPECT_EQ(codici(w->query()), (QList<int>{3, 4}));
+    EXPECT_EQ(box(w, "deslisw")->text(), QStringLiteral("B").leftJustified(20));
+    EXPECT_TRUE(box(w, "Deslisw2")->text().isEmpty());
+}
+
+// Typed and stored texts are values, never SQL: wildcards and apostrophes match themselves.
+TEST_F(Art06bTest, SearchesTakeTextsLiterally)
+{
+    articolo(1, {{QStringLiteral("desart"), QStringLiteral("SCONTO 50% LATTE")}});
+    articolo(2, {{QStringLiteral("desart"), QStringLiteral("SCONTO 500 LATTE")}});
+    articolo(3, {{QStringLiteral("desart"), QStringLiteral("L'OLIO")},
+                 {QStringLiteral("desfor"), QStringLiteral("D'ORO")}});
+    articolo(4, {{QStringLiteral("desart"), QStringLiteral("PASTA A_B")},
+                 {QStringLiteral("tipges"), QStringLiteral("D")}});
+    articolo(5, {{QStringLiteral("desart"), QStringLiteral("PASTA AXB")},
+                 {QStringLiteral("dessot"), QStringLiteral("L'ALTRO")}});
+    const struct
+    {
+        const char *testo;
+        const char *fornitore;
+        QList<int> attesi;
+    } casi[] = {{"50%", "", {1}}, {"a_b", "", {4}},     {"l'olio", "", {3}},      {"l'olio", "d'oro", {3}},
+                {"%", "", {1}},   {"l'olio", "x'", {}}, {"", "", {3, 4, 5, 1, 2}}};
+    for (const auto &c : casi)
+        EXPECT_EQ(codici(Query::descrizione(QString::fromUtf8(c.testo), QString::fromUtf8(c.fornitore))),
+                  c.attesi)
+            << c.testo << " / " << c.fornitore;
+    EXPECT_EQ(
+        codici(Query::fornitore(QStringLiteral("d'o"), QStringLiteral("M"), QString(), QString(), QString())),
+        QList<int>{3});
+    EXPECT_EQ(codici(Query::sottogruppo(QStringLiteral("L'ALTRO"), QStringLiteral("M"))), QList<int>{5});
+
+    // The window shows the searched text with its apostrophes doubled, and searches what was typed.
+    art06b *w = apri();
+    box(w, "ricw")->setText(QStringLiteral("l'olio"));
+    w->cercaDescrizione();
+    EXPECT_EQ(box(w, "ricw")->text(), QStringLiteral("l''olio"));
+    EXPECT_EQ(codici(w->query()), QList<int>{3});
+    // The supplier search narrows by the description box, whose doubled apostrophes mean one.
+    box(w, "forw")->setText(QStringLiteral("D'ORO"));
+    w->cercaFornitore();
+    EXPECT_EQ(codici(w->query()), QList<int>{3});
+    EXPECT_TRUE(w->flex1()->isColumnHidden(ColCodice));
+}
+
+TEST_F(Art06bTest, CodeAndBarcodeSearches)
+{
+    articolo(123456);
+    articolo(77);
+    testdata::ean(s.dati, QStringLiteral("0000080012345"), 77);
+    art06b *w = apri();
+    // A code typed with its check digit finds the article of the shorter code.
+    box(w, "codw")->setText(QStringLiteral("1234567"));
+    w->cercaCodice();
+    EXPECT_EQ(codici(w->query()), QList<int>{123456});
+    box(w, "codw")->setText(QStringLiteral("9999"));
+    w->cercaCodice();
+    EXPECT_EQ(w->griglia()->rowCount(), 0);
+    box(w, "codw")->setText(QStringLiteral("abc"));
+    w->cercaCodice();
+    EXPECT_EQ(w->griglia()->rowCount(), 0); // ignored
+
+    box(w, "gruw")->setText(QStringLiteral("80012345"));
+    w->cercaEan();
+    EXPECT_EQ(codici(w->query()), QList<int>{77});
+    box(w, "gruw")->setText(QStringLiteral("80012346"));
+    w->cercaEan();
+    EXPECT_EQ(ts.shown(), QStringList{msgEanNonEsiste});
+    EXPECT_EQ(codici(w->query()), QList<int>{77}); // unchanged
+}
+
+TEST_F(Art06bTest, PriceSortTurnsEachTime)
+{
+    articolo(1, {{QStringLiteral("przart"), 1.0}});
+    articolo(2, {{QStringLiteral("przart"), 3.0}});
+    articolo(3, {{QStringLiteral("przart"), 2.0}});
+    art06b *w = apri();
+    w->ordinaPrezzo();
+    EXPECT_EQ(codici(w->query()), (QList<int>{2, 3, 1}));
+    w->ordinaPrezzo();
+    EXPECT_EQ(codici(w->query()), (QList<int>{1, 3, 2}));
+}
+
+TEST_F(Art06bTest, UnitsCycleAndQuantitiesAreStoredWhole)
+{
+    articolo(1, {{QStringLiteral("desart"), QStringLiteral("A")},
+                 {QStringLiteral("umart"), QStringLiteral("PD")}});
+    articolo(2, {{QStringLiteral("desart"), QStringLiteral("B")},
+                 {QStringLiteral("umart"), QStringLiteral("KG")}});
+    art06b *w = apri();
+    w->clickCella(0, ColUM);
+    EXPECT_EQ(w->griglia()->text(0, ColUM), QStringLiteral("CT"));
+    EXPECT_EQ(campo(QStringLiteral("SELECT umart FROM articolo WHERE codart = 1")).toString(),
+              QStringLiteral("CT"));
+    w->clickCella(1, ColUM);
+    EXPECT_EQ(campo(QStringLiteral("SELECT umart FROM articolo WHERE codart = 2")).toString(),
+              QStringLiteral("KG"));
+
+    // No "Colli" cell chosen yet: nothing is stored.
+    box(w, "quanw")->setText(QStringLiteral("3"));
+    EXPECT_TRUE(colli(1).isNull());
+    w->clickCella(0, ColColli);
+    box(w, "quanw")->setText(QStringLiteral("12345"));
+    EXPECT_EQ(colli(1).toInt(), 12345);
+    EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("12345"));
+    box(w, "quanw")->setText(QStringLiteral("abc"));
+    EXPECT_EQ(colli(1).toInt(), 12345);
+    EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("abc"));
+    w->rigaSuccessiva();
+    box(w, "quanw")->setText(QStringLiteral("2"));
+    EXPECT_EQ(colli(2).toInt(), 2);
+    EXPECT_EQ(colli(1).toInt(), 12345);
+    w->rigaSuccessiva(); // the last row: the target stays
+    EXPECT_EQ(w->rigaGriglia(), 1);
+}
+
+class ConfermaTest : public Art06bTest
+{
+protected:
+    void SetUp() override
+    {
+        Art06bTest::SetUp();
+        articolo(1, {{QStringLiteral("desart"), QStringLiteral("BISCOTTI AL BURRO E CIOCCOLATO FONDENTE")},
+                     {QStringLiteral("colli"), 2},
+                     {QStringLiteral("przoff"), 2.1},
+                     {QStringLiteral("przart"), 2.5}});
+        articolo(2, {{QStringLiteral("desart"), QStringLiteral("ACQUA")},
+                     {QStringLiteral("umart"), QStringLiteral("PZ")},
+                     {QStringLiteral("colli"), 2},
+                     {QStringLiteral("tipges"), QStringLiteral("D")}});
+        articolo(3, {{QStringLiteral("desart"), QStringLiteral("ZERO")}, {QStringLiteral("colli"), 0}});
+        articolo(4, {{QStringLiteral("desart"), QStringLiteral("NEGATIVO")}, {QStringLiteral("colli"), -1}});
+    }
+    std::optional<QSqlRecord> linea(qint32 anno, qint32 numero, int bns)
+    {
+        return s.dati.first(
+            QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
+            {anno, numero, bns});
+    }
+};
+
+TEST_F(ConfermaTest, NoOrNothingToOrderChangesNothing)
+{
+    art06b *w = apri();
+    ts.messages().script(msg::Answer::No);
+    w->conferma();
+    EXPECT_EQ(colli(1).toInt(), 2);
+    EXPECT_EQ(campo(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
+
+    s.dati.exec(QStringLiteral("UPDATE articolo SET colli = 0 WHERE colli > 0"));
+    ts.messages().script(msg::Answer::Yes);
+    w->conferma();
+    EXPECT_EQ(ts.shown().last(), msgNessunaQuantita);
+    EXPECT_TRUE(s.windows().isOpen(win::art06b));
+}
+
+// From the main window's "Listino": a new order of the year, its lines in description order.
+TEST_F(ConfermaTest, NewOrderFromTheQuantities)
+{
+    testdata::testa(s.dati, 2024, 4);
+    testdata::testa(s.dati, 2023, 9);
+    s.numero_ordine = 0;
+    s.anno_ordine = 0;
+    art06b *w = apri();
+    ts.messages().script(msg::Answer::Yes);
+    w->conferma();
+    QApplication::processEvents();
+    EXPECT_EQ(ts.messages().shown().at(0).title, titoloConferma);
+    EXPECT_EQ(s.anno_ordine, 2024);
+    EXPECT_EQ(s.numero_ordine, 5);
+    EXPECT_EQ(s.numero_riga, 2);
+    EXPECT_EQ(s.data_ordine, QStringLiteral("05/03/2024"));
+    const auto testa = s.dati.first(QStringLiteral("SELECT * FROM testa WHERE anno = 2024 AND numero = 5"));
+    ASSERT_TRUE(testa);
+    EXPECT_EQ(testa->value(QStringLiteral("fl3ts")).toString(), QStringLiteral("I"));
+    EXPECT_EQ(testa->value(QStringLiteral("dsccliente")).toString(),
+              QStringLiteral("BOTTEGA").leftJustified(35));
+    EXPECT_EQ(testa->value(QStringLiteral("codlis")).toString(), QStringLiteral("01"));
+    EXPECT_EQ(testa->value(QStringLiteral("dataor")).toString(), QStringLiteral("2024-03-05 00:00:00"));
+
+    const auto acqua = linea(2024, 5, 1); // "ACQUA" first, of the other list kind too
+    ASSERT_TRUE(acqua);
+    EXPECT_EQ(acqua->value(QStringLiteral("articoli")).toInt(), 2);
+    EXPECT_EQ(acqua->value(QStringLiteral("colli")).toDouble(), 2); // PZ: pieces are the quantity
+    EXPECT_DOUBLE_EQ(acqua->value(QStringLiteral("totrig")).toDouble(), 3.0);
+    const auto biscotti = linea(2024, 5, 2);
+    ASSERT_TRUE(biscotti);
+    EXPECT_EQ(biscotti->value(QStringLiteral("quantita")).toDouble(), 2);
+    EXPECT_EQ(biscotti->value(QStringLiteral("colli")).toDouble(), 12); // CT: quantity x pack
+    EXPECT_DOUBLE_EQ(biscotti->value(QStringLiteral("prezzo")).toDouble(), 2.1);
+    EXPECT_DOUBLE_EQ(biscotti->value(QStringLiteral("totrig")).toDouble(), 25.2);
+    EXPECT_EQ(biscotti->value(QStringLiteral("descrizione")).toString().size(), 35);
+    EXPECT_EQ(righe(2024, 5), 2);
+
+    EXPECT_TRUE(colli(1).isNull());
+    EXPECT_TRUE(colli(2).isNull());
+    EXPECT_EQ(colli(3).toInt(), 0);
+    EXPECT_EQ(colli(4).toInt(), -1);
+    EXPECT_FALSE(s.windows().isOpen(win::art06b));
+    auto *editor = s.windows().find<ord02>(win::ord02);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isEnabled());
+}
+
+// Lines go to the open order only while it is still to transmit.
+TEST_F(ConfermaTest, AppendsOnlyToAnOrderStillToTransmit)
+{
+    const struct
+    {
+        const char *stato;
+        bool aggiunge;
+    } casi[] = {{"I", true}, {"T", false}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.stato);
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("UPDATE articolo SET colli = 2 WHERE codart IN (1, 2)"));
+        testdata::testa(s.dati, 2023, 7, {{QStringLiteral("fl3ts"), QLatin1String(c.stato)}});
+        for (int bns = 1; bns <= 7; ++bns)
+            testdata::riga(s.dati, 2023, 7, bns,
+                           {{QStringLiteral("articoli"), 3}, {QStringLiteral("bflag3"), 1}});
+        s.anno_ordine = 2023;
+        s.numero_ordine = 7;
+        s.data_ordine = QStringLiteral("02/01/2023");
+        art06b *w = apri();
+        ts.messages().script(msg::Answer::Yes);
+        w->conferma();
+        QApplication::processEvents();
+        if (c.aggiunge) {
+            EXPECT_EQ(righe(2023, 7), 9);
+            EXPECT_TRUE(linea(2023, 7, 9).has_value());
+            EXPECT_EQ(s.numero_riga, 9);
+            EXPECT_EQ(s.data_ordine, QStringLiteral("02/01/2023"));
+            EXPECT_EQ(campo(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 1);
+        } else {
+            EXPECT_EQ(righe(2023, 7), 7);
+            EXPECT_EQ(s.anno_ordine, 2024);
+            EXPECT_EQ(s.numero_ordine, 1);
+            EXPECT_EQ(righe(2024, 1), 2);
+        }
+        s.windows().unloadAll();
+        QApplication::processEvents();
+    }
+}
+
+// One transaction: a failure on the second line leaves no header, no line and every quantity.
+TEST_F(ConfermaTest, AFailureWritesNothing)
+{
+    s.dati.exec(QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON movimenti WHEN NEW.bns = 2 "
+                               "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
+    s.numero_ordine = 0;
+    art06b *w = apri();
+    ts.messages().script(msg::Answer::Yes);
+    w->controls().get<QPushButton>(QStringLiteral("Command1"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(campo(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
+    EXPECT_EQ(campo(QStringLiteral("SELECT COUNT(*) FROM movimenti")).toInt(), 0);
+    EXPECT_EQ(colli(1).toInt(), 2);
+    EXPECT_EQ(colli(2).toInt(), 2);
+    EXPECT_EQ(s.numero_ordine, 0);
+}
+
+// The editor gives itself up while its price list is open and is back when the list closes.
+TEST_F(ConfermaTest, EditorIsLockedWhileTheListIsOpen)
+{
+    s.modo_ricerca = 2;
+    testdata::testa(s.dati, 2024, 1);
+    s.anno_ordine = 2024;
+    s.numero_ordine = 1;
+    auto *editor = qobject_cast<ord02 *>(s.windows().show(win::ord02));
+    ASSERT_TRUE(editor);
+    editor->controls().get<QPushButton>(QStringLiteral("Command1"))->click();
+    ASSERT_TRUE(s.windows().isOpen(win::art06b));
+    EXPECT_FALSE(editor->isEnabled());
+    s.windows().find<art06b>(win::art06b)->controls().get<QPushButton>(QStringLiteral("Cmdesc"))->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->isEnabled());
+    EXPECT_EQ(editor->controls().get<QPushButton>(QStringLiteral("Command1"))->text(),
+              QStringLiteral("Listino"));
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "core/windownames.h"
+#include "orders/catalog.h"
+#include "platform/ui/gridview.h"
+#include "platform/ui/sqlgridmodel.h"
+#include "promo_fixture.h"
+#include "promotions/art16t.h"
+#include "promotions/art19.h"
+#include "promotions/catalog_promotions.h"
+#include "promotions/importofferte.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+
+using namespace promozioni;
+
+namespace {
+
+class FinestreTest : public PromoTest
+{
+protected:
+    void SetUp() override
+    {
+        PromoTest::SetUp();
+        registerPromotionWindows(s.windows(), s);
+        registerOrd02(s.windows(), s);
+        s.nome_cliente = QStringLiteral("BOTTEGA DI PROVA");
+        s.codice_cliente = 1;
+        auto nascosta = offerta(2023, 45, 3, 8000000000033LL);
+        nascosta.mostra = QStringLiteral("N");
+        nascosta.descrizione = QStringLiteral("100% NASCOSTO");
+        auto r2 = offerta(2023, 45, 2, 8000000000022LL, 2000);
+        r2.unita = QStringLiteral("PZ");
+        scriviOfferte({offerta(2023, 45, 1, 8000000000011LL), r2, nascosta,
+                       offerta(2023, 46, 4, 8000000000044LL), offerta(2023, 45, 5, 0)});
+        scriviAdesioni({});
+    }
+    void TearDown() override { s.windows().unloadAll(); }
+
+    art16t *offerte() { return qobject_cast<art16t *>(s.windows().show(win::art16t)); }
+
+    art19 *righe(art16t *w, int row)
+    {
+        w->clickRiga(row);
+        w->visualizza();
+        return s.windows().find<art19>(win::art19);
+    }
+
+    void guarda(QWidget *w, const QString &nome)
+    {
+        const QPixmap picture = w->grab();
+        EXPECT_GT(coloriDistinti(picture), 20);
+        const QString dir = qEnvironmentVariable("TARVEK_GRAB_DIR");
+        if (!dir.isEmpty())
+            EXPECT_TRUE(picture.save(QDir(dir).filePath(nome + QStringLiteral(".png"))));
+    }
+};
+
+} // namespace
+
+TEST_F(FinestreTest, OffersWindowImportsAndHandsThePromotionOver)
+{
+    art16t *w = offerte();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->griglia()->rowCount(), 2);
+    EXPECT_EQ(w->griglia()->text(0, 4).trimmed(), QStringLiteral("VOLANTINO 45"));
+    // Until a row is picked the promotion in hand is the last one read.
+    EXPECT_EQ(w->promozione().numero, 45);
+    guarda(w, QStringLiteral("art16t"));
+
+    w->clickRiga(1);
+    EXPECT_EQ(w->promozione().numero, 46);
+    EXPECT_EQ(w->data1w()->text(), QStringLiteral("20/03/2023"));
+    EXPECT_EQ(w->data2w()->text(), QStringLiteral("02/04/2023"));
+    w->clickRiga(5); // no such row: nothing changes
+    EXPECT_EQ(w->promozione().numero, 46);
+
+    w->data1w()->setText(QStringLiteral("2103"));
+    w->visualizza();
+    art19 *r = s.windows().find<art19>(win::art19);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->promozione(),
+              (Promozione{2023, 46, numeroGiorno(QDate(2024, 3, 21)), numeroGiorno(QDate(2023, 4, 2))}));
+    // An open lines window stays on its promotion.
+    w->clickRiga(0);
+    w->visualizza();
+    EXPECT_EQ(s.windows().find<art19>(win::art19)->promozione().numero, 46);
+    EXPECT_EQ(s.numero_ordine, 0); // the order number of the session is not touched
+}
+
+// A rejected date brings back the box's own last valid date, not one accepted by another box.
+TEST_F(FinestreTest, ARejectedDateKeepsTheBoxOwnDate)
+{
+    art16t *w = offerte();
+    w->data2w()->setText(QStringLiteral("0104")); // accepted: 01/04/2024
+    EXPECT_EQ(w->data2w()->text(), QStringLiteral("01/04/2024"));
+    ts.messages().clear();
+    w->data1w()->setText(QStringLiteral("3102")); // 31 February
+    EXPECT_EQ(ts.messages().texts(), QStringList{QStringLiteral("La data inserita non è corretta !!!")});
+    EXPECT_EQ(w->data1w()->text(), QString());
+    w->data1w()->setText(QStringLiteral("0503"));
+    w->data1w()->setText(QStringLiteral("3002"));
+    EXPECT_EQ(w->data1w()->text(), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(w->data2w()->text(), QStringLiteral("01/04/2024"));
+
+    // "Conferma Offerte" checks both dates.
+    w->data2w()->setText(QStringLiteral("xx"));
+    ts.messages().clear();
+    w->confermaOfferte();
+    EXPECT_EQ(ts.messages().texts(),
+              QStringList{QStringLiteral("La data finale inserita non è corretta !!!")});
+}
+
+TEST_F(FinestreTest, MissingOffersFileLeavesTheGridHidden)
+{
+    QFile::remove(fileOfferte());
+    art16t *w = offerte();
+    EXPECT_EQ(ts.messages().texts(), QStringList{QString::fromUtf8(msgOfferteMancanti)});
+    EXPECT_EQ(w->griglia()->rowCount(), 0);
+}
+
+TEST_F(FinestreTest, LinesWindowSearchesUnitsAndQuantities)
+{
+    art19 *r = righe(offerte(), 0);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->griglia()->rowCount(), 3); // the hidden line is not shown at load
+    EXPECT_EQ(r->nrartw(), QStringLiteral("3"));
+    EXPECT_TRUE(r->deslisw().startsWith(
+        QStringLiteral("Promozione  Nr. 45 Sell_out dal  20/03/2023  Al 02/04/2023")));
+    EXPECT_TRUE(r->windowTitle().startsWith(QStringLiteral("Gestione Promozioni  1 BOTTEGA DI PROVA")));
+    EXPECT_EQ(r->griglia()->text(0, ColCosto), QStringLiteral("1,00"));
+    guarda(r, QStringLiteral("art19"));
+
+    // Typed texts are matched literally: "100%" finds the hidden line, "'" finds nothing.
+    r->cercaDescrizione(QStringLiteral("100%"), true);
+    EXPECT_EQ(r->griglia()->rowCount(), 1);
+    r->cercaDescrizione(QStringLiteral("O'"), true);
+    EXPECT_EQ(r->griglia()->rowCount(), 0);
+    r->cercaDescrizione(QStringLiteral("  "), false); // every line of the promotion
+    EXPECT_EQ(r->griglia()->rowCount(), 4);
+
+    // Unit cycle on a PZ line: stored.
+    int pz = -1;
+    for (int i = 0; i < r->griglia()->rowCount(); ++i)
+        if (r->griglia()->text(i, ColUM) == QLatin1String("PZ"))
+            pz = i;
+    ASSERT_GE(pz, 0);
+    const int bnsPz = r->griglia()->value(pz, ColBns).toInt();
+    r->cambioUnita(pz);
+    EXPECT_EQ(r->griglia()->text(pz, ColUM), QStringLiteral("BS"));
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT unitam FROM locmo WHERE bnumer = 45 AND bns = ?"), {bnsPz})
+                  .toString(),
+              QStringLiteral("BS"));
+
+    // Quantities: main-row digit keys type their digit; a box emptied by the window stores
+    // nothing; emptied by the user it stores 0; 2,5 stores 2.
+    auto sel = [this](int bns) {
+        return s.dati.scalar(QStringLiteral("SELECT sel FROM locmo WHERE bnumer = 45 AND bns = ?"), {bns});
+    };
+    const int bns0 = r->griglia()->value(0, ColBns).toInt();
+    const int bns1 = r->griglia()->value(1, ColBns).toInt();
+    r->clickCella(0, ColQta);
+    EXPECT_TRUE(r->tastoGriglia(Qt::Key_3, QStringLiteral("3")));
+    EXPECT_TRUE(r->tastoGriglia(Qt::Key_0, QStringLiteral("0")));
+    EXPECT_EQ(sel(bns0).toDouble(), 30);
+    EXPECT_EQ(r->griglia()->text(0, ColQta), QStringLiteral("30"));
+    EXPECT_TRUE(r->tastoQuantita(Qt::Key_Down)); // to row 1, the box emptied by the window
+    EXPECT_EQ(r->riga(), 1);
+    EXPECT_EQ(sel(bns0).toDouble(), 30);
+    EXPECT_TRUE(r->quanw()->text().isEmpty());
+    r->clickCella(1, ColQta);
+    r->quanw()->setText(QStringLiteral("2,5"));
+    EXPECT_EQ(sel(bns1).toDouble(), 2);
+    r->quanw()->setText(QStringLiteral("0"));
+    EXPECT_EQ(sel(bns1).toDouble(), 2);
+    r->quanw()->clear();
+    EXPECT_EQ(sel(bns1).toDouble(), 0);
+    r->clickCella(0, ColQta);
+    EXPECT_EQ(sel(bns0).toDouble(), 30);
+}
+
+TEST_F(FinestreTest, CreaOrdineOpensTheEditorOnTheNewOrder)
+{
+    art16t *w = offerte();
+    art19 *r = righe(w, 0);
+    ASSERT_TRUE(r);
+    // Nothing chosen in this promotion (a quantity in another one does not count).
+    s.dati.exec(QStringLiteral("UPDATE locmo SET sel = 3 WHERE bnumer = 46"));
+    ts.messages().script(msg::Answer::Yes);
+    r->creaOrdine();
+    EXPECT_EQ(ts.messages().texts().last(),
+              QStringLiteral("ATTENZIONE !!! Non è stata fatta nessuna selezione !!!"));
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM testa")).toInt(), 0);
+
+    r->clickCella(0, ColQta);
+    r->quanw()->setText(QStringLiteral("4"));
+    ts.messages().script(msg::Answer::No);
+    r->creaOrdine();
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM testa")).toInt(), 0);
+
+    s.anno_ordine = 2019;
+    ts.messages().script(msg::Answer::Yes);
+    r->creaOrdine();
+    QApplication::processEvents();
+    EXPECT_EQ(s.anno_ordine, 2024);
+    EXPECT_EQ(s.numero_ordine, 1);
+    EXPECT_EQ(s.data_ordine, QStringLiteral("05/03/2024"));
+    EXPECT_TRUE(s.windows().isOpen(win::ord02));
+    EXPECT_FALSE(s.windows().isOpen(win::art19));
+    EXPECT_FALSE(s.windows().isOpen(win::art16t));
+    EXPECT_EQ(
+        s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = 1"))
+            .toInt(),
+        1);
+}
+
+TEST_F(FinestreTest, AFailingImportIsShownAndTheWindowOpens)
+{
+    s.dati.exec(
+        QStringLiteral("CREATE TRIGGER rifiuta BEFORE INSERT ON locmo BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    art16t *w = offerte();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(ts.messages().shown().size(), 1u);
+    EXPECT_EQ(w->griglia()->rowCount(), 0);
+}

@@ -1,0 +1,275 @@
+#include "app/windowcatalog.h"
+#include "core/session.h"
+#include "core/windownames.h"
+#include "platform/secrets/keyring.h"
+#include "sending/shopmail.h"
+#include "shop/cli01.h"
+#include "shop/terminali.h"
+#include "support/core_testsession.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace {
+
+class Cli01Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ts.creaDatabase());
+        s.unita_disco = QStringLiteral("C:");
+        app::registerWindows(s);
+        s.dati.insert(QStringLiteral("listini"), {{QStringLiteral("codlis"), QStringLiteral("01")},
+                                                  {QStringLiteral("dsclistino"), QStringLiteral("BASE")}});
+        // A mail account of its own, so that parallel runs do not meet in the keyring.
+        mittente = QStringLiteral("negozio-%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128));
+        ts.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("BOTTEGA")},
+                             {QStringLiteral("postam"), mittente},
+                             {QStringLiteral("server"), QStringLiteral("127.0.0.1")},
+                             {QStringLiteral("riferi"), QStringLiteral("TELXON")},
+                             {QStringLiteral("distri"), QStringLiteral("AGENTE1")},
+                             {QStringLiteral("codpagamento"), 7},
+                             {QStringLiteral("super"), 5},
+                             {QStringLiteral("cc"), QStringLiteral("MOBY      ")}});
+    }
+
+    void TearDown() override
+    {
+        s.windows().unloadAll();
+        QString error;
+        keyring::remove(sending::mailPasswordKey(mittente, QStringLiteral("127.0.0.1")), &error);
+    }
+
+    cli01 *apri()
+    {
+        s.windows().unload(win::cli01);
+        return qobject_cast<cli01 *>(s.windows().show(win::cli01));
+    }
+    template <class W = QWidget> W *ctl(cli01 *w, const char *name)
+    {
+        return w->controls().get<W>(QLatin1String(name));
+    }
+    QVariant campo(const char *nome)
+    {
+        return s.dati.scalar(
+            QStringLiteral("SELECT %1 FROM clienti WHERE codcliente = 1").arg(QLatin1String(nome)));
+    }
+    void imposta(const QVariantMap &campi)
+    {
+        s.dati.update(QStringLiteral("clienti"), campi, QStringLiteral("codcliente = 1"));
+    }
+
+    CoreTestSession ts;
+    Session &s = ts.session();
+    QString mittente;
+};
+
+// Every option writes its code, and the code written brings the same option back on load.
+TEST_F(Cli01Test, EveryTerminalOptionIsRecognisedAfterItsSave)
+{
+    // A bare main window: this test is about the record, not the start-up.
+    s.windows().registerFactory(win::Main, [] { return new Form(QStringLiteral("Main")); });
+    for (const shop::terminali::Tipo &t : shop::terminali::tipi()) {
+        SCOPED_TRACE(t.opzione);
+        cli01 *w = apri();
+        ctl<QRadioButton>(w, t.opzione)->click();
+        ASSERT_TRUE(w->salva());
+        EXPECT_EQ(campo("cc").toString(), shop::terminali::campo(QLatin1String(t.codice)));
+        cli01 *again = apri();
+        EXPECT_TRUE(ctl<QRadioButton>(again, t.opzione)->isChecked());
+        EXPECT_EQ(again->valore(QStringLiteral("cc")), shop::terminali::campo(QLatin1String(t.codice)));
+    }
+}
+
+TEST_F(Cli01Test, StoredCodesSelectTheLastMatchingOption)
+{
+    const struct
+    {
+        const char *cc;
+        const char *opzione; // nullptr: none
+        const char *codice;  // what tipo_terminale holds after the load
+    } casi[] = {
+        {"MOBY2", "moby2", "MOBY2"},   {"MOBYX", "moby", "MOBY"},     {"HONEY3", "honey3", "HONEY3"},
+        {"DARUV", "daruvel", "DARUV"}, {"FERLA", "daruvel", "FERLA"}, {"moby", nullptr, "ATTUALE"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.cc);
+        const auto scelta = shop::terminali::riconosci(QLatin1String(c.cc), QStringLiteral("ATTUALE"));
+        if (c.opzione)
+            EXPECT_STREQ(shop::terminali::tipi()[size_t(scelta.opzione)].opzione, c.opzione);
+        else
+            EXPECT_EQ(scelta.opzione, -1);
+        EXPECT_EQ(scelta.codice.trimmed(), QLatin1String(c.codice));
+    }
+}
+
+TEST_F(Cli01Test, SaveWritesTheRecordAsTheWindowShowsIt)
+{
+    imposta({{QStringLiteral("soloexe"), QStringLiteral("X")},
+             {QStringLiteral("cash"), 7},
+             {QStringLiteral("arro"), 3},
+             {QStringLiteral("iper"), 5},
+             {QStringLiteral("tiposcarico"), QStringLiteral(" ")},
+             {QStringLiteral("tipofilefatture"), QVariant()},
+             {QStringLiteral("listino"), QStringLiteral("01")}});
+    cli01 *w = apri();
+    if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty()) {
+        w->mostraScheda(1);
+        w->grab().save(grabs + QStringLiteral("/cli01-impostazioni.png"));
+    }
+    EXPECT_TRUE(ctl<QRadioButton>(w, "pdfexe")->isChecked());
+    EXPECT_TRUE(ctl<QRadioButton>(w, "clis")->isChecked());
+    EXPECT_TRUE(ctl<QRadioButton>(w, "FtpB")->isChecked());
+    EXPECT_TRUE(ctl<QRadioButton>(w, "nuovo")->isChecked());
+    EXPECT_TRUE(ctl<QRadioButton>(w, "moby")->isChecked());
+    for (const char *n : {"automa", "outlo", "manu", "FTPord", "FTPage", "rarx", "testox"})
+        EXPECT_FALSE(ctl<QRadioButton>(w, n)->isChecked()) << n;
+    ctl<QLineEdit>(w, "codclw")->setText(QStringLiteral("12"));
+    ctl<QLineEdit>(w, "Riferw")->clear();
+    ctl<QLineEdit>(w, "Distriw")->clear();
+    ctl<QLineEdit>(w, "codfiw")->setText(QStringLiteral("RSSMRA"));
+    ctl<QCheckBox>(w, "tabcon")->setChecked(true);
+    ctl<QCheckBox>(w, "fendo")->setChecked(true);
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(campo("codfat").toString(), QStringLiteral("000012"));
+    EXPECT_EQ(campo("smtp").toInt(), 0);
+    EXPECT_EQ(campo("riferi").toString(), QStringLiteral("TELXON"));
+    EXPECT_EQ(campo("distri").toString(), QStringLiteral("AGENTE1"));
+    EXPECT_EQ(campo("codfis").toString(), QStringLiteral("RSSMRA"));
+    EXPECT_EQ(campo("indirizzo").toString(), QString()); // an empty box stores an empty text
+    EXPECT_FALSE(campo("indirizzo").isNull());
+    EXPECT_EQ(campo("soloexe").toString(), QStringLiteral("N"));
+    EXPECT_EQ(campo("cash").toInt(), 0);
+    EXPECT_EQ(campo("arro").toInt(), 2);
+    EXPECT_EQ(campo("iper").toInt(), 1);
+    EXPECT_EQ(campo("tiposcarico").toString(), QStringLiteral(" "));
+    EXPECT_EQ(campo("tipofilefatture").toString(), QStringLiteral("N"));
+    EXPECT_EQ(campo("cedi").toInt(), 0);
+    EXPECT_EQ(campo("applicatabella").toString(), QStringLiteral("1"));
+    EXPECT_EQ(campo("fendof").toInt(), 1);
+    EXPECT_EQ(campo("super").toInt(), 0);
+    EXPECT_EQ(campo("superette").toInt(), 0);
+    EXPECT_EQ(campo("codpagamento").toInt(), 7);
+    EXPECT_EQ(campo("listino").toString(), QStringLiteral("01"));
+    EXPECT_EQ(campo("cc").toString(), QStringLiteral("MOBY      "));
+}
+
+// The options change the window's values only: leaving without saving leaves the session as it
+// was; saving reopens the main window, whose load reads the record into the session.
+TEST_F(Cli01Test, OptionsReachTheSessionOnlyThroughTheSave)
+{
+    imposta({{QStringLiteral("soloexe"), QStringLiteral("S")}, {QStringLiteral("arro"), 1}});
+    s.formato_ordine = QStringLiteral("S");
+    s.modo_ricerca = 1;
+    s.tipo_terminale = QStringLiteral("MOBY");
+    cli01 *w = apri();
+    ctl<QRadioButton>(w, "SoloPdf")->click();
+    ctl<QRadioButton>(w, "clis")->click();
+    ctl<QRadioButton>(w, "globus")->click();
+    EXPECT_EQ(w->valore(QStringLiteral("soloexe")), QStringLiteral("P"));
+    ctl<QPushButton>(w, "Command6")->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(s.windows().isOpen(win::cli01));
+    EXPECT_EQ(s.formato_ordine, QStringLiteral("S"));
+    EXPECT_EQ(s.modo_ricerca, 1);
+    EXPECT_EQ(s.tipo_terminale.text().trimmed(), QStringLiteral("MOBY"));
+    EXPECT_EQ(campo("soloexe").toString(), QStringLiteral("S"));
+
+    w = apri();
+    ctl<QRadioButton>(w, "SoloPdf")->click();
+    ctl<QRadioButton>(w, "clis")->click();
+    ctl<QRadioButton>(w, "globus")->click();
+    ctl<QPushButton>(w, "Command4")->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(s.windows().isOpen(win::cli01));
+    EXPECT_TRUE(s.windows().isOpen(win::Main));
+    EXPECT_EQ(s.formato_ordine, QStringLiteral("P"));
+    EXPECT_EQ(s.modo_ricerca, 2);
+    EXPECT_EQ(s.tipo_terminale.text(), QStringLiteral("GLOBUS    "));
+}
+
+TEST_F(Cli01Test, AnEmptyNameSavesNothing)
+{
+    cli01 *w = apri();
+    ctl<QLineEdit>(w, "desclw")->clear();
+    ctl<QLineEdit>(w, "codfiw")->setText(QStringLiteral("X"));
+    EXPECT_FALSE(w->salva());
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral("La descrizione del Cliente non puo essere blanks....")});
+    EXPECT_TRUE(s.windows().isOpen(win::cli01));
+    EXPECT_TRUE(campo("codfis").isNull());
+}
+
+TEST_F(Cli01Test, NoShopRecordOpensEmptyAndTheSaveCreatesIt)
+{
+    s.dati.remove(QStringLiteral("clienti"), QStringLiteral("1 = 1"));
+    cli01 *w = apri();
+    EXPECT_TRUE(ctl<QLineEdit>(w, "desclw")->text().isEmpty());
+    ctl<QLineEdit>(w, "desclw")->setText(QStringLiteral("NUOVA BOTTEGA"));
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(campo("dsccliente").toString(), QStringLiteral("NUOVA BOTTEGA"));
+    EXPECT_EQ(campo("cedi").toInt(), 0);
+}
+
+// The mail password goes into the keyring under its account, never into the table.
+TEST_F(Cli01Test, MailPasswordLivesInTheKeyring)
+{
+    imposta({{QStringLiteral("passm"), QStringLiteral("vecchia")}});
+    cli01 *w = apri();
+    auto *passmw = ctl<QLineEdit>(w, "passmw");
+    EXPECT_EQ(passmw->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(passmw->text(), QStringLiteral("vecchia"));
+    passmw->setText(QStringLiteral("W7kbx4#2"));
+    ASSERT_TRUE(w->salva()) << ts.shown().join(u'\n').toStdString();
+    EXPECT_TRUE(campo("passm").isNull());
+    QString error;
+    EXPECT_EQ(keyring::read(sending::mailPasswordKey(mittente, QStringLiteral("127.0.0.1")), &error),
+              QStringLiteral("W7kbx4#2"))
+        << error.toStdString();
+    EXPECT_EQ(ctl<QLineEdit>(apri(), "passmw")->text(), QStringLiteral("W7kbx4#2"));
+}
+
+TEST_F(Cli01Test, SitesNeedACustomer)
+{
+    cli01 *w = apri();
+    s.codice_cliente = 0;
+    ctl<QPushButton>(w, "Command5")->click();
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral("ATTENZIONE !!! Occorre prima selezionare un Cliente ....")});
+    EXPECT_FALSE(s.windows().isOpen(win::sed02));
+    s.codice_cliente = 1;
+    ctl<QPushButton>(w, "Command5")->click();
+    EXPECT_TRUE(s.windows().isOpen(win::sed02));
+}
+
+// The main window's entries of these windows are usable, and its menu item opens the record.
+TEST_F(Cli01Test, MainWindowEntriesOpenTheseWindows)
+{
+    QWidget *main = s.windows().show(win::Main);
+    ASSERT_TRUE(main);
+    for (const char *name : {"datiazi", "mnuins"}) {
+        auto *item = main->findChild<QAction *>(QLatin1String(name));
+        ASSERT_TRUE(item) << name;
+        EXPECT_TRUE(item->isEnabled()) << name;
+    }
+    auto *listino = main->findChild<QPushButton *>(QStringLiteral("Command9"));
+    ASSERT_TRUE(listino);
+    EXPECT_TRUE(listino->isEnabled());
+    main->findChild<QAction *>(QStringLiteral("datiazi"))->trigger();
+    EXPECT_TRUE(s.windows().isOpen(win::cli01));
+    listino->click();
+    EXPECT_TRUE(s.windows().isOpen(win::art06b));
+    EXPECT_EQ(listino->text(), QStringLiteral("Attendere"));
+    s.windows().unload(win::art06b);
+    EXPECT_EQ(listino->text(), QStringLiteral("Listino"));
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "app/windowcatalog.h"
+#include "core/session.h"
+#include "core/windownames.h"
+#include "platform/ui/sqlgridmodel.h"
+#include "shop/sed01.h"
+#include "shop/sed02.h"
+#include "shop/sedilogic.h"
+#include "support/core_testsession.h"
+#include "support/testdata.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace shop::sedi;
+
+namespace {
+
+class SediTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ts.creaDatabase());
+        app::registerWindows(s);
+        s.codice_cliente = 1;
+        s.nome_cliente = QStringLiteral("BOTTEGA");
+    }
+    void TearDown() override { s.windows().unloadAll(); }
+
+    void sede(qint16 codsede, const QString &nome, const QVariant &ric = QVariant())
+    {
+        s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},
+                                               {QStringLiteral("codsede"), codsede},
+                                               {QStringLiteral("dscsede"), nome},
+                                               {QStringLiteral("ric"), ric}});
+    }
+    int sedi() { return s.dati.scalar(QStringLiteral("SELECT COUNT(*) FROM sedi")).toInt(); }
+    sed01 *scheda(qint16 codsede)
+    {
+        s.codice_sede = codsede;
+        return qobject_cast<sed01 *>(s.windows().show(win::sed01));
+    }
+    QLineEdit *box(QWidget *w, const char *nome)
+    {
+        return static_cast<Form *>(w)->controls().get<QLineEdit>(QLatin1String(nome));
+    }
+
+    CoreTestSession ts;
+    Session &s = ts.session();
+};
+
+TEST_F(SediTest, NewSiteTakesTheHighestNumberPlusOne)
+{
+    EXPECT_EQ(nuovoNumero(s.dati, 1), 1);
+    sede(0, QStringLiteral("NEGOZIO"));
+    EXPECT_EQ(nuovoNumero(s.dati, 1), 1);
+    for (qint16 n : {1, 2, 5})
+        sede(n, QStringLiteral("S%1").arg(n));
+    EXPECT_EQ(nuovoNumero(s.dati, 1), 6);
+    sede(32767, QStringLiteral("ULTIMA"));
+    EXPECT_EQ(nuovoNumero(s.dati, 1), std::nullopt);
+}
+
+// The shop's own site and the sites that orders name are never deleted.
+TEST_F(SediTest, DeletionRefusesTheShopAndSitesInUse)
+{
+    sede(0, QStringLiteral("NEGOZIO"));
+    sede(1, QStringLiteral("MAGAZZINO"));
+    sede(2, QStringLiteral("CHIOSCO"));
+    testdata::testa(s.dati, 2024, 1, {{QStringLiteral("codsede"), 1}, {QStringLiteral("cliente"), 1}});
+    EXPECT_EQ(elimina(s.dati, 1, 0), Eliminazione::Negozio);
+    EXPECT_EQ(elimina(s.dati, 1, 1), Eliminazione::Usata);
+    EXPECT_EQ(elimina(s.dati, 1, 3), Eliminazione::NonTrovata);
+    EXPECT_EQ(sedi(), 3);
+    EXPECT_EQ(elimina(s.dati, 1, 2), Eliminazione::Eliminata);
+    EXPECT_EQ(sedi(), 2);
+
+    // Through the list: Esc right after opening (codice_sede 0) asks, then refuses.
+    s.codice_sede = 0;
+    auto *lista = qobject_cast<sed02 *>(s.windows().show(win::sed02));
+    ts.messages().script(msg::Answer::Yes);
+    lista->elimina();
+    EXPECT_EQ(ts.shown(), (QStringList{msgConfermaEliminazione, msgNegozio}));
+    EXPECT_EQ(sedi(), 2);
+}
+
+TEST_F(SediTest, ListChoosesAndOpensCards)
+{
+    sede(0, QStringLiteral("NEGOZIO"));
+    sede(2, QStringLiteral("ALFA"));
+    s.codice_sede = 0;
+    auto *lista = qobject_cast<sed02 *>(s.windows().show(win::sed02));
+    ASSERT_EQ(lista->griglia()->rowCount(), 2);
+    EXPECT_EQ(lista->griglia()->text(0, 1), QStringLiteral("ALFA")); // by name
+    lista->visualizza();
+    EXPECT_EQ(ts.shown(), QStringList{msgSelezionare});
+    // A double click on site 0 opens the card of a new site.
+    lista->doppioClick(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(s.windows().isOpen(win::sed02));
+    auto *card = s.windows().find<sed01>(win::sed01);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->numero(), 3);
+    EXPECT_EQ(s.codice_sede, 3);
+}
+
+TEST_F(SediTest, CardShowsTheMarkupAndTheOrderEntryTakesItWhole)
+{
+    const struct
+    {
+        QVariant ric;
+        const char *box;
+        qint16 ricarico;
+    } casi[] = {{QVariant(), "0", 0}, {2.5, "2,5", 2}, {3.5, "3,5", 4}, {-1.2, "-1,2", -1}};
+    qint16 n = 1;
+    for (const auto &c : casi) {
+        sede(n, QStringLiteral("S"), c.ric);
+        s.ricarico_sede = 99;
+        sed01 *card = scheda(n);
+        EXPECT_EQ(box(card, "ricw")->text(), QLatin1String(c.box));
+        EXPECT_EQ(s.ricarico_sede, c.ricarico);
+        s.windows().unload(win::sed01);
+        ++n;
+    }
+}
+
+// A refused check keeps the card open with what was typed; a good save goes back to the list.
+TEST_F(SediTest, CardKeepsWhatWasTypedWhenTheCheckFails)
+{
+    sed01 *card = scheda(0);
+    ASSERT_EQ(card->numero(), 1);
+    box(card, "indirw")->setText(QStringLiteral("VIA ROMA 1"));
+    box(card, "codsedw")->setText(QStringLiteral("77")); // ignored
+    card->controls().get<QPushButton>(QStringLiteral("Command4"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ts.shown(), QStringList{msgSede});
+    ASSERT_TRUE(s.windows().isOpen(win::sed01));
+    EXPECT_EQ(box(card, "indirw")->text(), QStringLiteral("VIA ROMA 1"));
+    EXPECT_EQ(sedi(), 0);
+
+    const QString nome = QStringLiteral("SEDE DAL NOME LUNGO QUARANTACINQUE CARATTERI!");
+    ASSERT_EQ(nome.size(), 45);
+    box(card, "desedew")->setText(nome);
+    card->note()->setPlainText(QStringLiteral("riga 1\nriga 2"));
+    card->controls().get<QPushButton>(QStringLiteral("Command4"))->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(s.windows().isOpen(win::sed01));
+    EXPECT_TRUE(s.windows().isOpen(win::sed02));
+    const auto row = s.dati.first(QStringLiteral("SELECT * FROM sedi WHERE codcliente = 1 AND codsede = 1"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value(QStringLiteral("dscsede")).toString(), nome);
+    EXPECT_EQ(row->value(QStringLiteral("indirizzo")).toString(), QStringLiteral("VIA ROMA 1"));
+    EXPECT_EQ(row->value(QStringLiteral("note")).toString(), QStringLiteral("riga 1\nriga 2"));
+    EXPECT_EQ(row->value(QStringLiteral("ric")).toDouble(), 0);
+    EXPECT_EQ(row->value(QStringLiteral("codfat")).toInt(), 0);
+    EXPECT_EQ(row->value(QStringLiteral("codpagamento")).toInt(), 1);
+    EXPECT_EQ(row->value(QStringLiteral("cap")).toString(), QString());
+    EXPECT_FALSE(row->value(QStringLiteral("cap")).isNull());
+}
+
+TEST_F(SediTest, SaveChangesTheRowOfTheCardsNumber)
+{
+    sede(4, QStringLiteral("VECCHIO"), 1.0);
+    s.dati.update(QStringLiteral("sedi"), {{QStringLiteral("codpagamento"), 9}},
+                  QStringLiteral("codsede = 4"));
+    sed01 *card = scheda(4);
+    s.codice_sede = 8; // the card keeps its own number
+    box(card, "desedew")->setText(QStringLiteral("NUOVO"));
+    box(card, "ricw")->setText(QStringLiteral("2,5"));
+    box(card, "codclicliw")->setText(QStringLiteral("123456"));
+    ASSERT_TRUE(card->creo());
+    const auto row = s.dati.first(QStringLiteral("SELECT * FROM sedi WHERE codsede = 4"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value(QStringLiteral("dscsede")).toString(), QStringLiteral("NUOVO"));
+    EXPECT_DOUBLE_EQ(row->value(QStringLiteral("ric")).toDouble(), 2.5);
+    EXPECT_EQ(row->value(QStringLiteral("codfat")).toInt(), 123456);
+    EXPECT_EQ(row->value(QStringLiteral("codpagamento")).toInt(), 1);
+    EXPECT_EQ(sedi(), 1);
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "app/windowcatalog.h"
+#include "core/servers.h"
+#include "core/windownames.h"
+#include "spreadsheets/fogli_fixture.h"
+#include "spreadsheets/for01.h"
+#include "spreadsheets/lis06.h"
+#include "support/testservers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+class FinestreFogliTest : public FogliTest
+{
+protected:
+    void SetUp() override
+    {
+        FogliTest::SetUp();
+        // The pending order download at load meets a port where nobody listens.
+        net::ServerRole chiuso = servers::aggiornamenti();
+        chiuso.host = QStringLiteral("127.0.0.1");
+        chiuso.port = closedPort();
+        servers::settings(s).store(chiuso);
+        app::registerWindows(s);
+    }
+
+    template <class W> W *get(QWidget *w, const char *name)
+    {
+        W *c = w->findChild<W *>(QLatin1String(name));
+        EXPECT_TRUE(c) << name;
+        return c;
+    }
+    QStringList mostrati() const { return ts.shown(); }
+};
+
+} // namespace
+
+// lis06b: the layout must be chosen; the run writes the order, hands it over as the current one,
+// tells the counts, closes the window and shows the order list.
+TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
+{
+    workbook(QStringLiteral("ordine.xlsx"), {{"O", {{2.0, 8000000000017.0}, {1.0, 8000000000031.0}}}});
+    workbook(QStringLiteral("vecchio.xls"), {{"O", {}}});
+    ts.scriviFile(QStringLiteral("C:\\tarvek\\note.txt"));
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(get<QLabel>(w, "Label3")->text(),
+              QStringLiteral("Connessione al server non riuscita.Rprovare più tardi...."));
+    EXPECT_EQ(w->elencoFile(), QStringList({"ordine.xlsx", "vecchio.xls"}));
+    EXPECT_EQ(get<QLineEdit>(w, "finew")->text(), QStringLiteral("2000"));
+    EXPECT_TRUE(get<QRadioButton>(w, "nuovo")->isChecked());
+
+    w->scegliFile(QStringLiteral("ordine.xlsx"));
+    w->importa();
+    EXPECT_EQ(conta("testa"), 0) << "no layout chosen: nothing runs";
+    EXPECT_TRUE(mostrati().isEmpty());
+
+    QStringList annunciati;
+    QObject::connect(&s.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
+                     [&](qint32 anno, qint32 numero, QObject *) {
+                         annunciati << QStringLiteral("%1/%2").arg(anno).arg(numero);
+                     });
+    get<QRadioButton>(w, "nor")->setChecked(true);
+    s.percorso_database = QStringLiteral("D:\\altrove\\dati.mdb");
+    w->importa();
+    EXPECT_EQ(s.percorso_database, QStringLiteral("D:\\altrove\\dati.mdb")) << "the open database stays";
+    EXPECT_EQ(annunciati, QStringList({"2024/1"}));
+    EXPECT_EQ(s.numero_riga, 2);
+    EXPECT_EQ(s.data_ordine, QStringLiteral("05/03/2024"));
+    ASSERT_FALSE(mostrati().isEmpty());
+    EXPECT_TRUE(mostrati().last().contains(QStringLiteral("Righe lette: 2\nRighe scritte: 2")));
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("lis06b")));
+    EXPECT_TRUE(s.windows().isOpen(win::Ord03));
+}
+
+// "Importa" checks the last row, then the file; "Elimina file" deletes only a workbook of the list.
+TEST_F(FinestreFogliTest, ChecksAndDeletion)
+{
+    ts.scriviFile(QStringLiteral("C:\\emailcedi\\email.xls"));
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06e")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->elencoFile(), QStringList({"email.xls"}));
+    auto *finew = get<QLineEdit>(w, "finew");
+    auto *numfatw = get<QLineEdit>(w, "numfatw");
+    for (const char *fine : {"", "0", "abc"}) {
+        finew->setText(QString::fromLatin1(fine));
+        w->importa();
+    }
+    finew->setText(QStringLiteral("2000"));
+    w->importa();
+    const QString riga =
+        QStringLiteral("ATTENZIONE !!!! Inserire il numero della riga finale da elaborare ...");
+    EXPECT_EQ(mostrati(), QStringList({riga, riga, riga,
+                                       "ATTENZIONE !!!! Non è stato selezionato un file da elaborare ..."}));
+
+    const QString selezionare = QStringLiteral("Attenzione !!! Devi prima selezionare il file ...");
+    for (const char *nome : {"..\\tarvek\\dati.db", "dati.db", ""}) {
+        ts.messages().clear();
+        numfatw->setText(QString::fromLatin1(nome));
+        ts.messages().script(msg::Answer::Yes);
+        w->eliminaFile();
+        EXPECT_EQ(mostrati().value(1), selezionare) << nome;
+    }
+    EXPECT_TRUE(QFileInfo::exists(ts.datiPath()));
+
+    ts.messages().clear();
+    ts.messages().script(msg::Answer::No);
+    w->scegliFile(QStringLiteral("email.xls"));
+    w->eliminaFile();
+    EXPECT_EQ(ts.messages().shown().at(0).defaultButton, msg::Answer::No);
+    EXPECT_TRUE(ts.esiste(QStringLiteral("C:\\emailcedi\\email.xls")));
+    ts.messages().script(msg::Answer::Yes);
+    w->eliminaFile();
+    EXPECT_FALSE(ts.esiste(QStringLiteral("C:\\emailcedi\\email.xls")));
+    EXPECT_TRUE(w->elencoFile().isEmpty());
+    EXPECT_TRUE(numfatw->text().isEmpty());
+}
+
+// for01: the mapping of the shop record on screen; the run takes the columns as they are on screen;
+// an empty name keeps the window open.
+TEST_F(FinestreFogliTest, SupplierListWindow)
+{
+    ts.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("BOTTEGA")},
+                         {QStringLiteral("posiz1"), QStringLiteral("0")},
+                         {QStringLiteral("posiz3"), QStringLiteral("24")},
+                         {QStringLiteral("posiz7"), QStringLiteral("6")},
+                         {QStringLiteral("posiz5"), QStringLiteral("")},
+                         {QStringLiteral("dec"), 2}});
+    auto *w = qobject_cast<for01 *>(s.windows().show(QStringLiteral("for01")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(get<QLineEdit>(w, "desforw")->text(), QStringLiteral("BOTTEGA"));
+    EXPECT_EQ(get<QLineEdit>(w, "decw")->text(), QStringLiteral("2"));
+    EXPECT_TRUE(get<QCheckBox>(w, "Check1(3)")->isChecked());
+    EXPECT_EQ(get<QComboBox>(w, "posiz(3)")->currentText(), QStringLiteral("Y"));
+    EXPECT_FALSE(get<QCheckBox>(w, "Check1(5)")->isChecked());
+    // The import tab, for a look (TARVEK_GRAB_DIR).
+    get<QTabWidget>(w, "SSTab1")->setCurrentIndex(1);
+    if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty())
+        w->grab().save(grabs + QStringLiteral("/for01_importa.png"));
+
+    get<QComboBox>(w, "posiz(7)")->setCurrentIndex(3);
+    get<QCheckBox>(w, "Check1(2)")->setChecked(true);
+    get<QComboBox>(w, "posiz(2)")->setCurrentIndex(1);
+    fogli::Colonne attese;
+    attese[1] = 0;
+    attese[2] = 1;
+    attese[3] = 24;
+    attese[7] = 3;
+    EXPECT_EQ(w->colonne(), attese);
+
+    get<QLineEdit>(w, "desforw")->clear();
+    w->conferma();
+    EXPECT_EQ(mostrati(), QStringList({"La descrizione del Fornitore non puo essere blanks...."}));
+    EXPECT_TRUE(s.windows().isOpen(QStringLiteral("for01")));
+    get<QLineEdit>(w, "desforw")->setText(QStringLiteral(" "));
+    w->conferma();
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("for01")));
+    EXPECT_EQ(fogli::leggiMappatura(s.dati).colonne, attese);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = 1")).toString(),
+              QStringLiteral("BOTTEGA"));
+}

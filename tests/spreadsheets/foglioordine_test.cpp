@@ -1,0 +1,281 @@
+#include "spreadsheets/fogli_fixture.h"
+
+#include "platform/workbook/office.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using foglitest::Foglio;
+using foglitest::Riga;
+
+QVariant n(double v)
+{
+    return v;
+}
+QVariant t(const char *v)
+{
+    return QString::fromUtf8(v);
+}
+const QVariant _;
+
+struct Caso
+{
+    const char *politica;
+    std::vector<Foglio> fogli;
+    QStringList righe;         // the order's lines, see FogliTest::righe
+    std::vector<int> scartate; // sheet rows reported as skipped
+    QStringList nonPresenti;
+    int lette, scritte;
+};
+
+std::vector<Caso> casi()
+{
+    return {
+        // A quantity, B barcode. Rows 4 and 5: a PZ article merges by its own unit rule.
+        {"lis06b",
+         {{"Ordine",
+           {{t("Qta"), t("Ean")},
+            {n(3), n(8000000000017)},
+            {n(2), t("8000000000024")},
+            {n(3), n(8000000000031)},
+            {n(2), n(8000000000031)},
+            {n(1), n(9999999999999)},
+            {n(4), n(8000000000048)},
+            {n(2.5), n(12345678)},
+            {n(1), t("abc")}}}},
+         {"101 CT 5 30 60.00 8000000000017", "102 PZ 5 5 10.00 8000000000031",
+          "103 PZ 2.5 2.5 3.75 0000012345678"},
+         {1, 6, 7, 9},
+         {"9999999999999"},
+         9,
+         5},
+        // C address, D name, J code, K barcode, N pieces.
+        {"velnor",
+         {{"Foglio1",
+           {{_, _, _, t("Cliente"), _, _, _, _, _, _, _, _, _, t("Pezzi")},
+            {_, _, t("VIA ROMA 12345"), t("CLIENTE VELNOR SRL"), _, _, _, _, _, n(101), _, _, _, n(30)},
+            {_, _, _, _, _, _, _, _, _, t("102"), _, _, _, n(6)},
+            {_, _, _, _, _, _, _, _, _, _, n(8000000000031), _, _, n(4)},
+            {_, _, _, _, _, _, _, _, _, n(555), n(8000000000017), _, _, n(1)},
+            {_, _, _, _, _, _, _, _, _, _, n(9999999999999), _, _, n(1)}}}},
+         {"101 CT 5 30 60.00 8000000000017", "102 PZ 1.66667 10 20.00 8000000000031"},
+         {1, 5, 6},
+         {"9999999999999"},
+         6,
+         3},
+        // A quantity, B unit word, C barcode; the line's barcode is the article's own.
+        {"lis06c",
+         {{"Listino",
+           {{n(5), t(" PEZZO "), n(12345678)},
+            {n(2), t("pezzo"), n(8000000000024)},
+            {n(3), _, t("8000000000017")},
+            {n(1), _, n(9999999999999)},
+            {n(2), t("PEDANA"), n(8000000000031)}}}},
+         {"103 PZ 5 5 7.50 0000012345678", "101 CT 5 30 60.00 8000000000017",
+          "102 PD 2 2 4.00 8000000000031"},
+         {4},
+         {},
+         5,
+         4},
+        // Sheet "ordinialim" (not the first): A cartons, C barcode.
+        {"lis06e",
+         {{"Altro", {{t("niente")}}},
+          {"ordinialim",
+           {{t("Quantità"), t("Descrizione"), t("Ean")},
+            {n(5), t("biscotti"), n(12345678)},
+            {n(2), n(8000000000031), _},
+            {n(2), _, n(8000000000031)},
+            {n(3), _, n(8000000000031)}}}},
+         {"103 CT 5 60 90.00 0000012345678", "102 CT 5 30 60.00 8000000000031"},
+         {1, 3},
+         {"0000000000000"},
+         5,
+         3},
+        // A 9-character code or a barcode, B quantity, C unit word.
+        {"lis06f",
+         {{"Volantino",
+           {{t("000000101"), n(2), _},
+            {n(8000000000024), n(3), t("PEZZO")},
+            {n(102), n(1), _},
+            {t("ABCDEFGHI"), n(1), _},
+            {n(12345678), n(5), t("PEZZO")}}}},
+         {"101 CT 5 30 60.00 8000000000017", "103 PZ 5 5 7.50 0000012345678"},
+         {3, 4},
+         {},
+         5,
+         3},
+        // A supplier's code (shown only), B barcode, E cartons; a text 2,5 reads as 2.
+        {"lis06d",
+         {{"Fostrica",
+           {{t("XYZ"), n(8000000000031), _, _, n(2)},
+            {_, n(9999999999999), _, _, n(1)},
+            {n(123), n(12345678), _, _, t("2,5")}}}},
+         {"102 CT 2 12 24.00 8000000000031", "103 CT 2 24 36.00 0000012345678"},
+         {2},
+         {"9999999999999"},
+         3,
+         2},
+    };
+}
+
+} // namespace
+
+// Each layout's policy on its own small workbook, as .xlsx and as .xls: the lines written, the rows
+// skipped and reported, the barcodes for the printed list.
+TEST_F(FogliTest, EachPolicyImportsItsLayout)
+{
+    const std::vector<Caso> tutti = casi();
+    QStringList xlsx;
+    for (const Caso &c : tutti)
+        xlsx << workbook(QLatin1String(c.politica) + QStringLiteral(".xlsx"), c.fogli);
+    auto office = std::make_shared<Office>();
+    QStringList formati = {QStringLiteral("xlsx")};
+    QString error;
+    if (!Office::program().isEmpty() && office->convert(xlsx, QStringLiteral("xls:MS Excel 97"),
+                                                        ts.local(QStringLiteral("C:\\tarvek")), &error))
+        formati << QStringLiteral("xls");
+    else
+        ADD_FAILURE() << "no .xls: " << error.toStdString();
+
+    for (const QString &formato : formati)
+        for (const Caso &c : tutti) {
+            SCOPED_TRACE(std::string(c.politica) + "." + formato.toStdString());
+            const fogli::Politica *p = fogli::politica(QLatin1String(c.politica));
+            ASSERT_TRUE(p);
+            fogli::Richiesta r =
+                richiesta(ts.local(QStringLiteral("C:\\tarvek\\%1.%2").arg(c.politica, formato)));
+            r.office = office;
+            const fogli::Esito e = fogli::importa(s.dati, *p, r);
+            ASSERT_TRUE(e.scritto()) << e.messaggio.toStdString();
+            EXPECT_EQ(righe(e.numero), c.righe);
+            std::vector<int> scartate;
+            for (const fogli::Scartata &sc : e.scartate)
+                scartate.push_back(sc.riga);
+            EXPECT_EQ(scartate, c.scartate) << e.resoconto().toStdString();
+            EXPECT_EQ(e.nonPresenti, c.nonPresenti);
+            EXPECT_EQ(e.lette, c.lette);
+            EXPECT_EQ(e.scritte, c.scritte);
+            EXPECT_EQ(e.ultimaRiga, c.righe.size());
+        }
+}
+
+// The client layout keeps the customer on its order and never touches the shop record.
+TEST_F(FogliTest, ClientLayoutKeepsTheCustomerOnTheOrder)
+{
+    ts.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("BOTTEGA")},
+                         {QStringLiteral("indirizzo"), QStringLiteral("PIAZZA 1")}});
+    const QString path = workbook(QStringLiteral("v.xlsx"),
+                                  {{"F",
+                                    {{_, _, _, _, _, _, _, _, _, _, _, _, _, n(0)},
+                                     {_, _, t("VIA ROMA 12345"), t(QString(60, u'N').toLatin1().constData()),
+                                      _, _, _, _, _, n(101), _, _, _, n(6)}}}});
+    const fogli::Esito e =
+        fogli::importa(s.dati, *fogli::politica(QStringLiteral("velnor")), richiesta(path));
+    ASSERT_TRUE(e.scritto());
+    EXPECT_EQ(e.cliente, QString(45, u'N'));
+    const auto testa = s.dati.first(
+        QStringLiteral("SELECT dsccliente, dscsede FROM testa WHERE anno = 2024 AND numero = ?"), {e.numero});
+    ASSERT_TRUE(testa);
+    EXPECT_EQ(testa->value(0).toString(), QString(35, u'N'));
+    EXPECT_EQ(testa->value(1).toString(), QStringLiteral("VIA ROMA 1"));
+    const auto negozio =
+        s.dati.first(QStringLiteral("SELECT dsccliente, indirizzo FROM clienti WHERE codcliente = 1"));
+    EXPECT_EQ(negozio->value(0).toString(), QStringLiteral("BOTTEGA"));
+    EXPECT_EQ(negozio->value(1).toString(), QStringLiteral("PIAZZA 1"));
+}
+
+// "Crea nuovo" takes the year's next number; "Aggiunge a ultimo" merges into and continues the
+// year's last order, creates order 1 in an empty year, and refuses an order that is not open.
+TEST_F(FogliTest, OrderNumberAndLastOrder)
+{
+    const QString path =
+        workbook(QStringLiteral("o.xlsx"), {{"O", {{n(2), n(8000000000017)}, {n(1), n(8000000000031)}}}});
+    const fogli::Politica &p = *fogli::politica(QStringLiteral("lis06b"));
+
+    fogli::Esito e = fogli::importa(s.dati, p, richiesta(path, true));
+    ASSERT_TRUE(e.scritto());
+    EXPECT_TRUE(e.nuovo);
+    EXPECT_EQ(e.numero, 1);
+
+    for (int numero : {2, 7})
+        testdata::testa(s.dati, 2024, numero, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+    testdata::riga(s.dati, 2024, 7, 3,
+                   {{QStringLiteral("articoli"), 101},
+                    {QStringLiteral("unitam"), QStringLiteral("CT")},
+                    {QStringLiteral("quantita"), 1},
+                    {QStringLiteral("colli"), 6},
+                    {QStringLiteral("imballo"), 6},
+                    {QStringLiteral("prezzo"), 2.0},
+                    {QStringLiteral("totrig"), 12.0},
+                    {QStringLiteral("eanrig"), QStringLiteral("8000000000017")}});
+    e = fogli::importa(s.dati, p, richiesta(path));
+    EXPECT_EQ(e.numero, 8);
+
+    s.dati.exec(QStringLiteral("DELETE FROM testa WHERE numero = 8"));
+    s.dati.exec(QStringLiteral("DELETE FROM movimenti WHERE bnumer = 8"));
+    e = fogli::importa(s.dati, p, richiesta(path, true));
+    ASSERT_TRUE(e.scritto());
+    EXPECT_FALSE(e.nuovo);
+    EXPECT_EQ(e.numero, 7);
+    EXPECT_EQ(e.ultimaRiga, 4);
+    EXPECT_EQ(righe(7), QStringList({"101 CT 3 18 36.00 8000000000017", "102 PZ 1 1 2.00 8000000000031"}));
+
+    for (const char *stato : {"T", "A"}) {
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = ? WHERE numero = 7"),
+                    {QString::fromLatin1(stato)});
+        e = fogli::importa(s.dati, p, richiesta(path, true));
+        EXPECT_EQ(e.stato, fogli::Esito::Stato::Rifiutato) << stato;
+        EXPECT_FALSE(e.messaggio.isEmpty());
+        EXPECT_EQ(righe(7).size(), 2) << "nothing added to a sent or cancelled order";
+    }
+}
+
+// Bad workbooks, a first row under 1, a missing sheet, an import where every row is skipped: a
+// message, and no header, no line.
+TEST_F(FogliTest, NothingWrittenWithoutLines)
+{
+    ts.scriviFile(QStringLiteral("C:\\tarvek\\rotto.xlsx"), "not a workbook");
+    const QString vuoto =
+        workbook(QStringLiteral("vuoto.xlsx"), {{"O", {{t("Qta")}, {n(1), n(9999999999999)}}}});
+    const QString buono = workbook(QStringLiteral("buono.xlsx"), {{"O", {{n(1), n(8000000000017)}}}});
+    const fogli::Politica &b = *fogli::politica(QStringLiteral("lis06b"));
+
+    fogli::Esito e = fogli::importa(s.dati, b, richiesta(ts.local(QStringLiteral("C:\\tarvek\\rotto.xlsx"))));
+    EXPECT_EQ(e.stato, fogli::Esito::Stato::Errore);
+    EXPECT_TRUE(e.messaggio.contains(QStringLiteral("rotto.xlsx")));
+
+    fogli::Richiesta zero = richiesta(buono);
+    zero.prima = 0;
+    EXPECT_EQ(fogli::importa(s.dati, b, zero).stato, fogli::Esito::Stato::Errore);
+
+    e = fogli::importa(s.dati, *fogli::politica(QStringLiteral("lis06e")), richiesta(buono));
+    EXPECT_EQ(e.stato, fogli::Esito::Stato::Errore);
+    EXPECT_TRUE(e.messaggio.contains(QStringLiteral("ordinialim")));
+
+    e = fogli::importa(s.dati, b, richiesta(vuoto));
+    EXPECT_EQ(e.stato, fogli::Esito::Stato::Niente);
+    EXPECT_EQ(e.scartate.size(), 2u);
+
+    fogli::Richiesta rovescia = richiesta(buono);
+    rovescia.prima = 5;
+    rovescia.ultima = 2;
+    EXPECT_EQ(fogli::importa(s.dati, b, rovescia).stato, fogli::Esito::Stato::Niente);
+    EXPECT_EQ(conta("testa"), 0);
+    EXPECT_EQ(conta("movimenti"), 0);
+}
+
+// The boxes show the row being written: its own article, 0 when its barcode is unknown.
+TEST_F(FogliTest, ShownCodeIsTheCurrentRows)
+{
+    const QString path =
+        workbook(QStringLiteral("m.xlsx"),
+                 {{"O", {{n(1), n(9999999999999)}, {n(2), n(8000000000031)}, {n(1), n(9999999999999)}}}});
+    fogli::Richiesta r = richiesta(path);
+    QStringList mostrate;
+    r.mostra = [&](const fogli::RigaMostrata &m) {
+        mostrate << QStringLiteral("%1:%2:%3").arg(m.conteggio).arg(m.codice).arg(m.descrizione);
+    };
+    ASSERT_TRUE(fogli::importa(s.dati, *fogli::politica(QStringLiteral("lis06b")), r).scritto());
+    EXPECT_EQ(mostrate, QStringList({"1:0:", "2:102:PASTA", "3:0:"}));
+}

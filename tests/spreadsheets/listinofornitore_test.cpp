@@ -1,0 +1,153 @@
+#include "spreadsheets/fogli_fixture.h"
+#include "spreadsheets/listinofornitore.h"
+
+namespace {
+
+QVariant n(double v)
+{
+    return v;
+}
+QVariant t(const char *v)
+{
+    return QString::fromUtf8(v);
+}
+const QVariant _;
+
+// Barcode A, description B, unit C, VAT D, pack E, price F, code G, group H, recommended price I.
+fogli::Colonne mappatura()
+{
+    fogli::Colonne c;
+    const int campi[] = {1, 2, 3, 4, 5, 6, 7, 8, 11};
+    for (int i = 0; i < 9; ++i)
+        c[campi[i]] = i;
+    return c;
+}
+
+} // namespace
+
+TEST_F(FogliTest, MappingLivesInTheShopRecord)
+{
+    fogli::Colonne c;
+    c[1] = 0;
+    c[3] = 24;
+    c[7] = 5;
+    fogli::salvaMappatura(s.dati, c, 2); // no shop record yet: it is made
+    fogli::Mappatura m = fogli::leggiMappatura(s.dati);
+    EXPECT_TRUE(m.negozio);
+    EXPECT_EQ(m.colonne, c);
+    EXPECT_EQ(m.decimali, 2);
+    EXPECT_EQ(
+        s.dati.scalar(QStringLiteral("SELECT posiz3 || '/' || posiz2 FROM clienti WHERE codcliente = 1"))
+            .toString(),
+        QStringLiteral("24/"));
+    EXPECT_EQ(fogli::colonnaSalvata(QStringLiteral(" 7 ")), 7);
+    EXPECT_EQ(fogli::colonnaSalvata(QStringLiteral("  ")), std::nullopt);
+    EXPECT_EQ(fogli::colonnaSalvata(QVariant()), std::nullopt);
+}
+
+// The run reads the whole workbook, asks (default No, saying what is deleted), and replaces
+// articles, barcodes and groups in one transaction; bad rows are skipped and listed.
+TEST_F(FogliTest, SupplierListReplacesTheCatalogue)
+{
+    const QString path = workbook(
+        QStringLiteral("listino.xlsx"),
+        {{"L",
+          {{t("EAN"), t("DESCR"), t("UM"), t("IVA"), t("IMB"), t("PREZZO"), t("COD"), t("GRUPPO"), t("CONS")},
+           {n(8000000000017), t("ACQUA NUOVA"), t("PZ  "), _, n(6), n(12345), n(501), t("BEVANDE"), n(1.99)},
+           {n(12345678), _, _, n(4), _, t("abc"), n(502), _, t("x")},
+           {t("abc"), t("NIENTE"), _, _, _, _, n(600)},
+           {n(8000000000031), t("PASTA"), t("Pezzi"), n(22), n(2.5), n(100)},
+           {n(8000000000048), t("RISO"), _, _, _, n(250), n(503), t("ALIMENTARI")},
+           {n(8000000000055), t("RISO BIS"), _, _, _, n(300), n(501)},
+           {n(8000000000062), t("LATTE"), _, _, _, _, n(504), t("bevande")}}}});
+    fogli::RichiestaListino r;
+    r.percorso = path;
+    r.mostrato = QStringLiteral("C:\\tarvek\\listino.xlsx");
+    r.colonne = mappatura();
+    r.decimali = 2;
+    QStringList domande;
+    bool risposta = false;
+    r.conferma = [&](const QString &d) {
+        domande << d;
+        return risposta;
+    };
+
+    fogli::EsitoListino e = fogli::importaListino(s.dati, r);
+    EXPECT_EQ(e.stato, fogli::EsitoListino::Stato::Annullato);
+    ASSERT_EQ(domande.size(), 1);
+    EXPECT_TRUE(domande[0].contains(QStringLiteral("cancella TUTTI gli articoli")));
+    EXPECT_EQ(conta("articolo"), 3) << "No keeps the catalogue";
+
+    risposta = true;
+    e = fogli::importaListino(s.dati, r);
+    ASSERT_EQ(e.stato, fogli::EsitoListino::Stato::Scritto) << e.messaggio.toStdString();
+    std::vector<int> scartate;
+    for (const fogli::Scartata &sc : e.scartate)
+        scartate.push_back(sc.riga);
+    EXPECT_EQ(scartate, std::vector<int>({1, 4, 5})) << e.resoconto().toStdString();
+    EXPECT_EQ(e.lette, 8);
+    EXPECT_EQ(e.scritte, 5);
+
+    QStringList articoli;
+    QSqlQuery q =
+        s.dati.exec(QStringLiteral("SELECT codart, ea1art, desart, umart, ivart, imbart, przart, codrep, "
+                                   "desgru, przpub, tipges, przoff, data1 IS NULL AND data2 IS NULL "
+                                   "FROM articolo ORDER BY codart"));
+    while (q.next()) {
+        QStringList f;
+        for (int i = 0; i < 13; ++i)
+            f << q.value(i).toString();
+        articoli << f.join(u'|');
+    }
+    EXPECT_EQ(articoli, QStringList({
+                            "501|8000000000017|RISO BIS|Pe|22|2.5|3|2|ALIMENTARI|0|M|0|1",
+                            "502|0000012345678|ACQUA NUOVA|PZ|4|6|0|1|BEVANDE|0|M|0|1",
+                            "503|8000000000048|RISO|Pe|22|2.5|2.5|2|ALIMENTARI|0|M|0|1",
+                            "504|8000000000062|LATTE|Pe|22|2.5|0|1|bevande|0|M|0|1",
+                        }));
+    EXPECT_EQ(
+        s.dati.scalar(QStringLiteral("SELECT group_concat(codice || '=' || descrizione, ',') FROM gruppi"))
+            .toString(),
+        QStringLiteral("1=BEVANDE,2=ALIMENTARI"));
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(eanare || '>' || codare, ',') FROM codean"))
+                  .toString(),
+              QStringLiteral("8000000000017>501,0000012345678>502,8000000000048>503,8000000000055>501,"
+                             "8000000000062>504"));
+}
+
+// Nothing is deleted when the mapping lacks the barcode or the code, the file is missing or
+// unreadable, or no row can be written; no question is asked then.
+TEST_F(FogliTest, SupplierListChecksBeforeDeleting)
+{
+    const QString buono = workbook(QStringLiteral("b.xlsx"), {{"L", {{n(8000000000017), t("X")}}}});
+    const QString senzaRighe =
+        workbook(QStringLiteral("v.xlsx"), {{"L", {{t("EAN"), t("X"), _, _, _, _, n(1)}}}});
+    ts.scriviFile(QStringLiteral("C:\\tarvek\\rotto.xlsx"), "rotto");
+    fogli::Colonne senzaCodice = mappatura();
+    senzaCodice[7].reset();
+    struct Caso
+    {
+        QString percorso;
+        fogli::Colonne colonne;
+    };
+    const Caso casi[] = {
+        {buono, senzaCodice},
+        {{}, mappatura()},
+        {ts.local(QStringLiteral("C:\\tarvek\\rotto.xlsx")), mappatura()},
+        {ts.local(QStringLiteral("C:\\tarvek\\manca.xlsx")), mappatura()},
+        {senzaRighe, mappatura()},
+    };
+    for (const Caso &c : casi) {
+        fogli::RichiestaListino r;
+        r.percorso = c.percorso;
+        r.colonne = c.colonne;
+        bool chiesto = false;
+        r.conferma = [&](const QString &) { return chiesto = true; };
+        const fogli::EsitoListino e = fogli::importaListino(s.dati, r);
+        EXPECT_EQ(e.stato, fogli::EsitoListino::Stato::Errore) << c.percorso.toStdString();
+        EXPECT_FALSE(e.messaggio.isEmpty());
+        EXPECT_FALSE(chiesto);
+    }
+    EXPECT_EQ(conta("articolo"), 3);
+    EXPECT_EQ(conta("codean"), 5);
+}
