@@ -3,6 +3,7 @@
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingimport.h"
 #include "terminals/engine/sources.h"
+#include "terminals/engine/targets.h"
 
 #include <gtest/gtest.h>
 
@@ -163,16 +164,14 @@ protected:
 
 TEST_F(GlobusImport, CodesOfNineAndTenDigits)
 {
-    const ImportOutcome out = run({
-        row("12345", "3"),         // article code: the first barcode of the article
-        row("123456789", "1"),     // 9 digits: article code, no barcode
-        row("1234567890", "2"),    // 10 digits: a barcode, sought as it stands
-        row("800123456789", "4"),  // 12 digits: found only as written
-        row("8001234567897", "0"), // quantity 0: passed over
-        row("8001234567897", "5"), row("9999999999999", "1"), // found nowhere
-        row("12A", "1"),                 // short and no whole number: reported, never sought
-        row("", "1"), row("55555", "1"), // article not in the catalogue
-    });
+    // Article code (its first barcode); 9 digits: article code without barcode; 10 digits: a
+    // barcode as it stands; 12 digits: found only as written; quantity 0: passed over; found
+    // nowhere; short and no whole number: reported, never sought; empty; article missing; a value
+    // that would be SQL.
+    const ImportOutcome out =
+        run({row("12345", "3"), row("123456789", "1"), row("1234567890", "2"), row("800123456789", "4"),
+             row("8001234567897", "0"), row("8001234567897", "5"), row("9999999999999", "1"), row("12A", "1"),
+             row("", "1"), row("55555", "1"), row("1' OR '1'='1", "1")});
     ASSERT_TRUE(out.done()) << out.reason.toStdString();
     Database &db = t.session().dati;
     QSqlQuery q = db.exec(QStringLiteral("SELECT articoli, quantita, eanrig FROM movimenti ORDER BY bns"));
@@ -190,7 +189,7 @@ TEST_F(GlobusImport, CodesOfNineAndTenDigits)
     for (const NotFound &n : out.notFound)
         notFound << n.code;
     EXPECT_EQ(notFound, (QStringList{QStringLiteral("9999999999999"), QStringLiteral("12A"), QString(),
-                                     QStringLiteral("55555")}));
+                                     QStringLiteral("55555"), QStringLiteral("1' OR '1'='1")}));
     EXPECT_EQ(out.skipped.size(), 1u);
     // The source stays as it was.
     EXPECT_FALSE(out.fileDeleted);
@@ -223,4 +222,118 @@ TEST_F(GlobusImport, AccessTableThroughTheSource)
     const ImportOutcome failed = importReadings(db, job);
     EXPECT_FALSE(failed.done());
     EXPECT_TRUE(failed.reason.contains(QStringLiteral("tb_ordine")));
+}
+
+namespace {
+
+// The order targets on a small catalogue, fed through the DENSO layout.
+class Targets : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(t.creaDatabase());
+        Database &db = t.session().dati;
+        testdata::articolo(db, 1001,
+                           {{QStringLiteral("desart"), QStringLiteral("ACQUA")},
+                            {QStringLiteral("umart"), QStringLiteral("CT")},
+                            {QStringLiteral("imbart"), 6},
+                            {QStringLiteral("przart"), 0.5},
+                            {QStringLiteral("ivart"), 22},
+                            {QStringLiteral("tipart"), QStringLiteral("1")}});
+        testdata::articolo(db, 2002,
+                           {{QStringLiteral("desart"), QStringLiteral("LATTE")},
+                            {QStringLiteral("umart"), QStringLiteral("PZ")},
+                            {QStringLiteral("imbart"), 1},
+                            {QStringLiteral("przart"), 1},
+                            {QStringLiteral("ivart"), 4},
+                            {QStringLiteral("tipart"), QStringLiteral("2")}});
+        testdata::articolo(db, 3003,
+                           {{QStringLiteral("desart"), QStringLiteral("SAPONE")},
+                            {QStringLiteral("umart"), QStringLiteral("PZ")},
+                            {QStringLiteral("imbart"), 2},
+                            {QStringLiteral("przart"), 2},
+                            {QStringLiteral("ivart"), 22},
+                            {QStringLiteral("tipart"), QStringLiteral("3")}});
+        testdata::ean(db, QStringLiteral("0000000001001"), 1001);
+        testdata::ean(db, QStringLiteral("0000000002002"), 2002);
+        testdata::ean(db, QStringLiteral("0000000003003"), 3003);
+    }
+
+    ImportOutcome run(const TargetRule &target, const QStringList &lines)
+    {
+        const QString path = t.local(QStringLiteral("C:\\letture.txt"));
+        t.scriviFile(QStringLiteral("C:\\letture.txt"), crlf(lines));
+        ImportJob job;
+        job.layout = tracciato(QStringLiteral("DENSO"));
+        job.target = &target;
+        job.localPath = path;
+        job.order = {2024, 0, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+        return importReadings(t.session().dati, job);
+    }
+
+    QStringList lines(qint32 numero)
+    {
+        QSqlQuery q = t.session().dati.exec(
+            QStringLiteral(
+                "SELECT bns, articoli, quantita, colli, totrig FROM movimenti WHERE bannoc = 2024 AND "
+                "bnumer = ? ORDER BY bns"),
+            {numero});
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1:%2x%3=%4/%5")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toInt())
+                       .arg(q.value(2).toDouble())
+                       .arg(q.value(3).toDouble())
+                       .arg(q.value(4).toDouble());
+        return out;
+    }
+
+    CoreTestSession t;
+};
+
+} // namespace
+
+TEST_F(Targets, TheLastOrderTakesTheReadingsMergingEqualBarcodes)
+{
+    // No order this year: a new one.
+    const ImportOutcome first = run(targets::lastOrderMerging(), {QStringLiteral("1001            00002")});
+    ASSERT_TRUE(first.done()) << first.reason.toStdString();
+    EXPECT_EQ(first.numero, 1);
+    const ImportOutcome again = run(targets::lastOrderMerging(), {QStringLiteral("1001            00003"),
+                                                                  QStringLiteral("2002            00001"),
+                                                                  QStringLiteral("2002            00004")});
+    ASSERT_TRUE(again.done()) << again.reason.toStdString();
+    EXPECT_EQ(again.numero, 1);
+    EXPECT_EQ(lines(1), (QStringList{QStringLiteral("1:1001x5=30/15"), QStringLiteral("2:2002x5=5/5")}));
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 1);
+}
+
+TEST_F(Targets, ANewOrderSplitByArticleType)
+{
+    const TargetRule split = targets::newOrderSplitByType({2, 3});
+    const ImportOutcome out =
+        run(split, {QStringLiteral("1001            00001"), QStringLiteral("2002            00002"),
+                    QStringLiteral("3003            00003"), QStringLiteral("1001            00004")});
+    ASSERT_TRUE(out.done()) << out.reason.toStdString();
+    EXPECT_EQ(out.numero, 1);
+    EXPECT_EQ(out.others, (std::vector<qint32>{2, 3}));
+    EXPECT_EQ(lines(1), (QStringList{QStringLiteral("1:1001x1=6/3"), QStringLiteral("2:1001x4=24/12")}));
+    EXPECT_EQ(lines(2), QStringList{QStringLiteral("1:2002x2=2/2")});
+    EXPECT_EQ(lines(3), QStringList{QStringLiteral("1:3003x3=6/12")});
+    // Nothing of a type: no order for it.
+    const ImportOutcome plain = run(split, {QStringLiteral("1001            00001")});
+    EXPECT_TRUE(plain.others.empty());
+}
+
+TEST_F(Targets, ABlankCodeNeverMeetsANoBarcodeRow)
+{
+    // A catalogue row for "no barcode": a blank or non-numeric code must not land on it.
+    testdata::ean(t.session().dati, QStringLiteral("0000000000000"), 1001);
+    const ImportOutcome out = run(targets::newOrder(), {QStringLiteral("                00002"),
+                                                        QStringLiteral("ABC             00001")});
+    ASSERT_TRUE(out.done());
+    EXPECT_EQ(out.righe, 0);
+    EXPECT_EQ(out.notFound.size(), 2u);
 }

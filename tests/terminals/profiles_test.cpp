@@ -1,10 +1,14 @@
 #include "core/dispatcher.h"
+#include "platform/workbook/workbook.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/readings.h"
 #include "terminals/engine/rules.h"
+#include "terminals/engine/sources.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 using namespace terminals;
 
@@ -199,4 +203,66 @@ TEST(Rules, TheFourProgressRules)
     for (int i = 0; i < 1100; ++i)
         denso.advance();
     EXPECT_EQ(denso.advance(), 0); // the 1,101st line
+}
+
+namespace {
+
+QString writeFile(const QTemporaryDir &dir, const char *name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(Sources, TextFileLineEnds)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "letture.txt", "a\nb\r\nc\rd\r\n");
+    Tracciato layout{.name = QStringLiteral("lf"), .splitter = split::lfPieces()};
+    const auto texts = [&] {
+        const SourceRows rows = sources::textFile().read(path, layout);
+        EXPECT_EQ(rows.status, SourceRows::Status::Read);
+        QStringList out;
+        ReadingState state;
+        std::vector<Record> records;
+        for (const Record &row : rows.rows)
+            layout.splitter.split(row, state, records);
+        for (const Record &r : records)
+            out << r.text + u'@' + QString::number(r.line);
+        return out;
+    };
+    EXPECT_EQ(texts(), (QStringList{"a@1", "b@2", "c@3", "d@4"}));
+    layout.lineEnd = LineEnd::LoneLfInLine; // the LF stays in its line: pieces of one line
+    EXPECT_EQ(texts(), (QStringList{"a@1", "b@1", "c@2", "d@3"}));
+    EXPECT_EQ(sources::textFile().read(dir.filePath(QStringLiteral("none.txt")), layout).status,
+              SourceRows::Status::Missing);
+}
+
+TEST(Sources, WorksheetRowsAsFields)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ordine.xlsx"));
+    QString error;
+    auto book = workbook::Workbook::createFromTemplate(QStringLiteral(TARVEK_FIXTURES "/workbook/vuoto.xlsx"),
+                                                       path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    workbook::Sheet *sheet = book->sheet(0);
+    sheet->setText(1, 1, QStringLiteral("CODICE"));
+    sheet->setText(2, 1, QStringLiteral("8001234567897"));
+    sheet->setNumber(2, 3, 12);
+    sheet->setText(3, 1, QStringLiteral("4006381333931"));
+    sheet->setNumber(3, 3, 2.5);
+    sheet->setText(5, 1, QStringLiteral("after the gap"));
+    ASSERT_TRUE(book->save(&error)) << error.toStdString();
+    const Tracciato layout{.name = QStringLiteral("sheet"), .splitter = split::wholeLine()};
+    const SourceRows rows = sources::worksheet(2, {1, 3}).read(path, layout);
+    ASSERT_EQ(rows.status, SourceRows::Status::Read) << rows.error.toStdString();
+    ASSERT_EQ(rows.rows.size(), 2u); // an empty row ends the sheet
+    EXPECT_EQ(rows.rows[0].fields, (QStringList{QStringLiteral("8001234567897"), QStringLiteral("12")}));
+    EXPECT_EQ(rows.rows[1].line, 3);
+    EXPECT_EQ(rows.rows[1].fields.at(1), QStringLiteral("2,5"));
 }

@@ -62,22 +62,16 @@ void Profiles::completeReadingFiles()
     }
 }
 
-const std::vector<const Tracciato *> &tracciato_lettura()
+const std::deque<Tracciato> &tracciato_lettura()
 {
-    static const std::vector<const Tracciato *> all = [] {
-        std::vector<const Tracciato *> rows;
-        for (const Tracciato &t : profiles().layouts())
-            rows.push_back(&t);
-        return rows;
-    }();
-    return all;
+    return profiles().layouts();
 }
 
 const Tracciato *tracciato(const QString &name)
 {
-    for (const Tracciato *row : tracciato_lettura()) {
-        if (row->name == name)
-            return row;
+    for (const Tracciato &row : tracciato_lettura()) {
+        if (row.name == name)
+            return &row;
     }
     return nullptr;
 }

@@ -1,6 +1,6 @@
 #include "terminals/engine/sources.h"
 
-#include "platform/db/accessfile.h"
+#include "platform/db/accessreader.h"
 #include "platform/files/textfile.h"
 #include "platform/workbook/workbook.h"
 
@@ -53,18 +53,22 @@ ReadingSource accessTable(const QString &table, const QStringList &fields)
                 if (!QFileInfo(localPath).isFile())
                     return missing();
                 QString error;
-                const auto file = AccessFile::open(localPath, &error);
-                if (!file)
-                    return failed(error);
-                const auto rows = file->rows(table, fields, &error);
-                if (!rows)
-                    return failed(error);
+                const auto read = AccessReader(localPath).readTable(table, &error);
+                if (!read)
+                    return failed(QStringLiteral("tabella %1: %2").arg(table, error));
+                for (const QString &field : fields) {
+                    if (read->column(field) < 0)
+                        return failed(QStringLiteral("la tabella %1 non ha il campo %2").arg(table, field));
+                }
                 SourceRows out;
                 out.status = SourceRows::Status::Read;
-                out.rows.reserve(rows->size());
-                int number = 0;
-                for (const QStringList &row : *rows)
-                    out.rows.push_back({++number, row.join(u' '), row});
+                out.rows.reserve(read->rows.size());
+                for (qsizetype r = 0; r < read->rows.size(); ++r) {
+                    QStringList row;
+                    for (const QString &field : fields)
+                        row << read->value(int(r), field).toString();
+                    out.rows.push_back({int(r + 1), row.join(u' '), row});
+                }
                 return out;
             }};
 }

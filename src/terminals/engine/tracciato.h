@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -155,7 +156,7 @@ struct Tracciato
 };
 
 // Every layout of every family.
-const std::vector<const Tracciato *> &tracciato_lettura();
+const std::deque<Tracciato> &tracciato_lettura();
 // The layout of that name, or nullptr.
 const Tracciato *tracciato(const QString &name);
 
