@@ -10,6 +10,7 @@
 #include "orders/lists/catalog_lists.h"
 #include "sending/windows/catalog_sending.h"
 #include "terminals/engine/catalog.h"
+#include "terminals/exchange/catalog_exchange.h"
 
 namespace app {
 
@@ -22,6 +23,7 @@ void registerWindows(Session &session)
     registerListWindows(windows, session);
     registerArchiveWindows(windows, session);
     terminals::registerWindows(windows, session);
+    terminals::registerExchangeWindows(windows, session);
     sending::registerWindows(windows, session);
     registerDownloadWindows(windows, session);
 }

@@ -1,5 +1,6 @@
 #include "terminals/groups.h"
 
+#include "terminals/decimal_quantity/profiles.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/fixed_position/profiles.h"
 #include "terminals/label_printing/profiles.h"
@@ -13,6 +14,7 @@ void registerGroups(Profiles &profiles)
     registerEngineProfiles(profiles);
     fixed_position::registerProfiles(profiles);
     label_printing::registerProfiles(profiles);
+    decimal_quantity::registerProfiles(profiles);
 }
 
 } // namespace terminals

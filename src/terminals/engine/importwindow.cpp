@@ -173,7 +173,8 @@ bool TerminalImportWindow::load()
             m_session.dati.first(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = ?"), {1}))
         m_session.nome_cliente = shop->value(0).toString();
 
-    QString path = m_session.unita_disco.text() + m_profile.readingFile;
+    QString path = m_profile.readingPath ? m_profile.readingPath(m_session)
+                                         : m_session.unita_disco.text() + m_profile.readingFile;
     path.replace(QStringLiteral("{anno}"), QString::number(today.year()));
     // Reading files that an interrupted run left aside are waiting under their names again.
     try {
@@ -192,6 +193,9 @@ bool TerminalImportWindow::load()
             setShown(w, false);
         return true;
     };
+    // A setting that names no place (a reference of no store) names no file.
+    if (path.isEmpty())
+        return missing(texts.fileMissing);
     QString local = m_session.local(path);
     if (RootMap::hasWildcards(path)) {
         // The match is used as the listing gave it, never mapped again as a program path.
