@@ -14,21 +14,23 @@ using namespace terminals;
 
 TEST(AnagCsv, LinesOfTheWorkedExamples)
 {
+    // The description right after ";", then blanks to 47 characters.
     const struct
     {
         const char *eanare;
         const char *desart;
-        const char *line;
+        const char *start;
+        int blanks;
     } cases[] = {
-        {"8001234567897", "ACQUA MINERALE 1,5L", "8001234567897;ACQUA MINERALE 1,5L              "},
-        {"0000000000000", "SENZA CODICE", "0;SENZA CODICE                                  "},
-        {"0000080012348", "EAN OTTO", "80012348;EAN OTTO                              "},
+        {"8001234567897", "ACQUA MINERALE 1,5L", "8001234567897;ACQUA MINERALE 1,5L", 11 + 3},
+        {"0000000000000", "SENZA CODICE", "0;SENZA CODICE", 18 + 15},
+        {"0000080012348", "EAN OTTO", "80012348;EAN OTTO", 22 + 8},
         {"8001234567897", "UNA DESCRIZIONE MOLTO LUNGA CHE SUPERA I TRENTA",
-         "8001234567897;UNA DESCRIZIONE MOLTO LUNGA CH   "},
+         "8001234567897;UNA DESCRIZIONE MOLTO LUNGA CH", 3},
     };
     for (const auto &c : cases) {
         const QString line = rigaAnag(QString::fromLatin1(c.eanare), QString::fromLatin1(c.desart));
-        EXPECT_EQ(line, QString::fromLatin1(c.line)) << c.eanare;
+        EXPECT_EQ(line, QString::fromLatin1(c.start) + QString(c.blanks, u' ')) << c.eanare;
         EXPECT_EQ(line.size(), 47);
     }
 }
