@@ -19,6 +19,7 @@
 // Price-list and inventory printing, price changes and supplier invoices.
 #include "invoices/catalog_invoices.h"
 #include "printing/catalog_printing.h"
+#include "terminals/exchange/catalog_exchange.h"
 
 namespace app {
 
@@ -31,6 +32,7 @@ void registerWindows(Session &session)
     registerListWindows(windows, session);
     registerArchiveWindows(windows, session);
     terminals::registerWindows(windows, session);
+    terminals::registerExchangeWindows(windows, session);
     sending::registerWindows(windows, session);
     registerDownloadWindows(windows, session);
     registerSpreadsheetWindows(windows, session);

@@ -5,7 +5,9 @@
 #include "platform/files/fileops.h"
 
 #include "platform/vb/vb.h"
+#include "terminals/decimal_quantity/rules.h"
 #include "terminals/engine/importprofile.h"
+#include "terminals/exchange/terminalsettings.h"
 
 #include <algorithm>
 
@@ -23,8 +25,6 @@ using M = MessageKind;
 const QString memorxRicevuti = QStringLiteral("\\prova\\ricevi.csv");
 const QString memorxLetture = QStringLiteral("\\prova\\letture.csv");
 const QString dl734Secondo = QStringLiteral("\\e-shop\\dwnldf734\\dati.csv");
-// The PC that shares the folder "04" is the shop's own; the root map puts it below ROOT/PC/04.
-const QString nivelaPercorso = QStringLiteral("\\\\PC\\04\\*.txt");
 
 bool corrisponde(const Row &row, const QString &tipo)
 {
@@ -95,19 +95,6 @@ bool copiaMemorx(Session &session)
     return false;
 }
 
-// The folder of the MOBY readings by the shop's reference; empty for an unknown reference.
-QString percorsoMoby(const QString &riferimento)
-{
-    const QString r = vb::trim(riferimento);
-    if (r == QLatin1String("5873/01"))
-        return QStringLiteral("\\moby\\pv5873\\dev0001\\rx\\doc*.txt");
-    if (r == QLatin1String("5873/02"))
-        return QStringLiteral("\\moby\\pv5873\\dev0002\\rx\\doc*.txt");
-    if (r == QLatin1String("4286"))
-        return QStringLiteral("\\moby\\pv4286\\dev0001\\rx\\doc*.txt");
-    return {};
-}
-
 struct Ricerca
 {
     QString path;   // the full path that was looked for (and that the message names)
@@ -140,12 +127,12 @@ Ricerca cerca(Session &s, const Row &row)
         r.path = s.file_acquisizione;
     } else if (code == QLatin1String("MOBY")) {
         // An unknown reference names no folder: nothing can be found (message B names no path).
-        const QString folder = percorsoMoby(s.riferimento);
+        const QString folder = terminals::decimal_quantity::cartellaMoby(s.riferimento);
         if (folder.isEmpty())
             return r;
         r.path = s.unita_disco + folder;
     } else if (code == QLatin1String("NIVELA")) {
-        r.path = nivelaPercorso;
+        r.path = terminals::impostazioni::cartellaNivela(s) + QStringLiteral("*.txt");
     } else if (code == QLatin1String("DL734")) {
         if (esiste(s, r.path)) {
             r.found = true;

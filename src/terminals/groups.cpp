@@ -2,6 +2,7 @@
 
 #include "terminals/barcode_only/profiles.h"
 #include "terminals/cipherlab/profiles.h"
+#include "terminals/decimal_quantity/profiles.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/fixed_position/profiles.h"
 #include "terminals/forty_char/profiles.h"
@@ -23,6 +24,7 @@ void registerGroups(Profiles &profiles)
     text_csv::registerProfiles(profiles);
     cipherlab::registerProfiles(profiles);
     barcode_only::registerProfiles(profiles);
+    decimal_quantity::registerProfiles(profiles);
 }
 
 } // namespace terminals

@@ -27,14 +27,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(ts.creaDatabase());
-        ts.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("BOTTEGA DI PROVA")}});
+        // A store whose Moby folder is known (the main window reads the shop record again).
+        ts.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("BOTTEGA DI PROVA")},
+                             {QStringLiteral("riferi"), QStringLiteral("4286")}});
         s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
         s.unita_disco = QStringLiteral("C:");
         s.codice_cliente = 1;
         s.cartella_dati = QStringLiteral("\\tarvek\\");
+        s.riferimento = QStringLiteral("4286");
         // The reading files the import windows want before they open.
         for (const terminals::ImportWindowProfile &p : terminals::importWindowProfiles()) {
-            QString path = QStringLiteral("C:") + p.readingFile;
+            QString path = p.readingPath ? p.readingPath(s) : QStringLiteral("C:") + p.readingFile;
             path.replace(QStringLiteral("{anno}"), QStringLiteral("2024"))
                 .replace(QStringLiteral("{cartella}"), s.cartella_dati)
                 .replace(QLatin1Char('*'), QString());

@@ -11,6 +11,8 @@
 #include <QString>
 #include <vector>
 
+class Session;
+
 // The profiles of the terminal families: one terminal profile per terminal-type code (read by the
 // dispatcher), one window profile per import window (read by the one window class), and the
 // layouts they name. Each family registers its own in its folder (see groups.cpp).
@@ -93,6 +95,9 @@ struct WindowProfile
     // index is chosen at load (-1: the first).
     QString fallbackFile;
     int fallbackOption = -1;
+    // A reading file whose place is an installation setting: its whole program path (replaces
+    // unita_disco and readingFile).
+    QString (*readingPath)(const Session &) = nullptr;
     std::vector<LayoutOption> options; // the first is chosen at load
     // The family's control table; nullptr: the engine's own (with the frame "Tipo Terminalino").
     const ui::Table &(*controls)() = nullptr;

@@ -182,7 +182,8 @@ bool TerminalImportWindow::load()
             m_session.dati.first(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = ?"), {1}))
         m_session.nome_cliente = shop->value(0).toString();
 
-    QString path = m_session.unita_disco.text() + m_profile.readingFile;
+    QString path = m_profile.readingPath ? m_profile.readingPath(m_session)
+                                         : m_session.unita_disco.text() + m_profile.readingFile;
     path.replace(QStringLiteral("{anno}"), QString::number(today.year()));
     path.replace(QStringLiteral("{cartella}"), m_session.cartella_dati);
     path.replace(QStringLiteral("{file_terminale}"), m_session.file_terminale);
@@ -212,6 +213,9 @@ bool TerminalImportWindow::load()
             m_options[size_t(m_profile.fallbackOption)])
             m_options[size_t(m_profile.fallbackOption)]->setChecked(true);
     }
+    // A setting that names no place (a reference of no store) names no file.
+    if (path.isEmpty())
+        return missing(texts.fileMissing);
     QString local = m_session.local(path);
     if (RootMap::hasWildcards(path)) {
         // The match is used as the listing gave it, never mapped again as a program path.

@@ -1,0 +1,162 @@
+#include "terminals/decimal_quantity/profiles.h"
+
+#include "core/session.h"
+#include "platform/vb/vb.h"
+#include "terminals/decimal_quantity/rules.h"
+#include "terminals/engine/importprofile.h"
+#include "terminals/engine/notfoundreport.h"
+#include "terminals/engine/rules.h"
+#include "terminals/exchange/terminalsettings.h"
+#include "terminals/fixed_position/controls.h"
+
+#include <limits>
+
+// The decimal-quantity group: a reading carries a quantity with decimals. Every code not found
+// prints the same plain line with its code, without a question first.
+namespace terminals::decimal_quantity {
+
+namespace {
+
+using M = dispatcher::MessageKind;
+
+const ReportForm &plainWithCodes()
+{
+    static const ReportForm form = forms::plain(true);
+    return form;
+}
+
+// The total is never started again (the bar holds at its end); NOVIL starts again at the step.
+constexpr ProgressRule neverAgain{1000, ProgressRule::Base::Lines, std::numeric_limits<int>::max(),
+                                  ProgressRule::Restart::AtStep};
+constexpr ProgressRule novilBar{1000, ProgressRule::Base::Lines, 1200, ProgressRule::Restart::AtStep};
+
+Tracciato layout(const QString &name, Splitter splitter, Field code, Field quantity)
+{
+    return {.name = name,
+            // A line ends at a carriage return; a line feed alone stays inside it.
+            .lineEnd = LineEnd::LoneLfInLine,
+            .splitter = std::move(splitter),
+            .selection = {},
+            .barcode = code,
+            .quantity = quantity,
+            .articleCode = {},
+            .code = {codes::numberOrNotFound()},
+            .quantityRule = wholePartZeroIsOne(),
+            .zeroQuantity = ZeroQuantity::Write,
+            .ladder = {lookup::articleOfBarcode()},
+            .report = &plainWithCodes(),
+            .progress = neverAgain};
+}
+
+WindowProfile window(const QString &codeName, const QString &caption, const QString &title,
+                     const QString &layoutName, const QString &maker)
+{
+    WindowProfile w = oneLayoutWindow(codeName, caption, title, layoutName, &fixed_position::controlli);
+    w.maker = maker;
+    w.gate = ReportGate::Always;
+    return w;
+}
+
+const QString dl764Caption = QStringLiteral("Trasferimento Dati Datalogic 764");
+const QString havrimon = QStringLiteral("HAVRIMON").leftJustified(35);
+
+QString mobyPath(const Session &session)
+{
+    // An unknown reference names no folder: a path that names no file.
+    const QString folder = cartellaMoby(session.riferimento);
+    return folder.isEmpty() ? QString() : session.unita_disco.text() + folder;
+}
+
+QString nivelaPath(const Session &session)
+{
+    return impostazioni::cartellaNivela(session) + QStringLiteral("*.txt");
+}
+
+} // namespace
+
+void registerProfiles(Profiles &p)
+{
+    Tracciato dt734b = layout(QStringLiteral("DT734B"), split::separated(u'|'), {.column = 3}, {.column = 4});
+    dt734b.selection = {select::notBlank()};
+    // A line without its four fields is reported, never read as a reading of code 0.
+    dt734b.code.push_back(fieldsAtLeast(4));
+    p.add(std::move(dt734b));
+
+    Tracciato wizard = layout(QStringLiteral("WIZARD"), split::separated(u'|'), {.column = 1}, {.column = 2});
+    wizard.selection = {select::separatorWithin(u'|', 50), select::numericQuantity()};
+    p.add(std::move(wizard));
+
+    Tracciato dl764 = layout(QStringLiteral("DL764"), dl764Fields(), {.column = 1}, {.column = 2});
+    dl764.code = {dl764Code()};
+    dl764.quantityRule = dl764Quantity();
+    dl764.ladder = {lookup::barcodeOfCode(), lookup::articleOfBarcodeIfNone()};
+    p.add(std::move(dl764));
+
+    Tracciato novil = layout(QStringLiteral("NOVIL"), novilReadings(), {2, 13}, {15, 6});
+    novil.quantityRule = novilQuantity();
+    novil.progress = novilBar;
+    p.add(std::move(novil));
+
+    p.add(layout(QStringLiteral("NIVELA"), split::fixedWidth(40), {20, 13}, {34, 6}));
+
+    p.add(window(QStringLiteral("trxdl734b"), dl764Caption,
+                 QStringLiteral(
+                     "Programma di acquisizione Dati da terminalino Datalogic 734(File C:\\TERM\\DATI.TXT)"),
+                 QStringLiteral("DT734B"), QString()));
+    p.add(window(QStringLiteral("trxwizard"), dl764Caption,
+                 QStringLiteral("Programma di acquisizione Dati da terminalino Datalogic 764"),
+                 QStringLiteral("WIZARD"), havrimon));
+    p.add(window(QStringLiteral("trxdl764"), dl764Caption,
+                 QStringLiteral("Programma di acquisizione Dati da terminalino Datalogic 764"),
+                 QStringLiteral("DL764"), havrimon));
+    p.add(window(QStringLiteral("trxnovil"), QStringLiteral("Trasferimento Dati PDT3100-Gruppo PLENO"),
+                 QStringLiteral("Programma di acquisizione Dati da Terminalino PDT3100-PLENO "),
+                 QStringLiteral("NOVIL"), QString()));
+
+    WindowProfile nivela =
+        window(QStringLiteral("nivela"), QStringLiteral("Datalogic Skorpio"),
+               QStringLiteral("Programma di acquisizione Dati da terminalino Datalogic Skorpio"),
+               QStringLiteral("NIVELA"), havrimon);
+    nivela.readingFile = QStringLiteral("*.txt");
+    nivela.readingPath = &nivelaPath;
+    // No file on the share: the message, then the window with "Uscita" only.
+    nivela.missingAtLoad = MissingAtLoad::StayOpen;
+    p.add(std::move(nivela));
+
+    // Moby Open, Moby and the METEOR TS eacq file: ";" fields, the quantity by the Italian format.
+    Tracciato moby = layout(QStringLiteral("MOBY"), split::separated(u';'), {.column = 5}, {.column = 7});
+    moby.selection = {select::notBlank(), mobyReading()};
+    moby.code.push_back(fieldsAtLeast(7));
+    moby.quantityRule = dl764Quantity();
+    moby.progress = novilBar;
+    p.add(std::move(moby));
+    Tracciato eacq = layout(QStringLiteral("EACQ"), split::separated(u';'), {.column = 1}, {.column = 2});
+    eacq.selection = {select::notBlank()};
+    eacq.code.push_back(fieldsAtLeast(2));
+    eacq.quantityRule = dl764Quantity();
+    eacq.progress = novilBar;
+    p.add(std::move(eacq));
+
+    const QString moby2Title = QStringLiteral("Programma di acquisizione Dati da Programma Moby");
+    p.add(window(QStringLiteral("trxmoby2"), QStringLiteral("Trasferimento Dati MOBY OPEN"), moby2Title,
+                 QStringLiteral("MOBY"), havrimon));
+    WindowProfile mobyWindow =
+        window(QStringLiteral("trxmoby"), dl764Caption, moby2Title, QStringLiteral("MOBY"), havrimon);
+    mobyWindow.readingFile = QStringLiteral("\\moby\\doc*.txt");
+    mobyWindow.readingPath = &mobyPath;
+    p.add(std::move(mobyWindow));
+    p.add(window(QStringLiteral("trxcrai"), dl764Caption,
+                 QStringLiteral("Programma di acquisizione Dati da Programma METEOR TS "),
+                 QStringLiteral("EACQ"), QString()));
+
+    p.add(TerminalProfile{22, "MOBY", "trxmoby", "", M::B, true});
+    p.add(TerminalProfile{23, "MOBY2", "trxmoby2", "\\opennet\\rilevaz\\mo01001.ord", M::B});
+    p.add(TerminalProfile{39, "ZADO", "trxcrai", "\\tarvek\\eacq*.*", M::C});
+    p.add(TerminalProfile{47, "NIVELA", "nivela", "", M::C});
+    p.add(TerminalProfile{17, "NOVIL", "trxnovil", "\\mc-bridge\\ord*.txt", M::B});
+    p.add(TerminalProfile{43, "DL764", "trxdl764", "\\draveins\\dati.dat", M::A});
+    p.add(TerminalProfile{45, "DT734B", "trxdl734b", "\\term\\dati.txt", M::A});
+    p.add(TerminalProfile{46, "WIZARD", "trxwizard", "\\WIZARD\\TEXON.DAT", M::A});
+}
+
+} // namespace terminals::decimal_quantity

@@ -1,0 +1,178 @@
+#include "terminals/decimal_quantity/rules.h"
+
+#include "platform/vb/vb.h"
+#include "terminals/engine/readings.h"
+
+#include <cmath>
+#include <QRegularExpression>
+
+namespace terminals::decimal_quantity {
+
+std::optional<double> italianNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d[\d.]*)?(,\d*)?$)"));
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !number.match(t).hasMatch() || !t.contains(QRegularExpression(QStringLiteral("\\d"))))
+        return std::nullopt;
+    QString plain = t;
+    plain.remove(u'.');
+    plain.replace(u',', u'.');
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return vb::toSingle(value);
+}
+
+QuantityRule wholePartZeroIsOne()
+{
+    return {QStringLiteral("decimal point, whole part 0 is 1"), [](const QString &field, ReadingState &) {
+                const double value = vb::val(field);
+                return std::optional<double>(std::trunc(value) == 0 ? 1.0 : vb::toSingle(value));
+            }};
+}
+
+CodeRule fieldsAtLeast(int count)
+{
+    return {QStringLiteral("at least %1 fields").arg(count),
+            [count](Reading &r, const QString &, const Record &record, const Tracciato &) {
+                if (record.fields.size() < count)
+                    r.codeValid = false;
+            }};
+}
+
+namespace {
+
+bool barAt(const QString &line, int position)
+{
+    return line.size() >= position && line.at(position - 1) == u'|';
+}
+
+const QString carriedKey = QStringLiteral("dl764 quantity");
+
+} // namespace
+
+Splitter dl764Fields()
+{
+    return {QStringLiteral("Datalogic 764 fields"),
+            [](const Record &row, ReadingState &state, std::vector<Record> &out) {
+                const QString &line = row.text;
+                QString code = barAt(line, 24) ? vb::mid(line, 16, 8) : vb::mid(line, 16, 13);
+                if (barAt(line, 18))
+                    code = vb::mid(line, 19, 13);
+                // Each test that holds replaces what an earlier one took.
+                QString &quantity = state.values[carriedKey];
+                if (barAt(line, 31))
+                    quantity = vb::mid(line, 30, 1);
+                if (barAt(line, 32))
+                    quantity = vb::mid(line, 30, 2);
+                if (barAt(line, 33))
+                    quantity = vb::mid(line, 30, 3);
+                if (barAt(line, 51))
+                    quantity = vb::mid(line, 52, 5);
+                out.push_back({row.line, line, {code, quantity}});
+            },
+            {}};
+}
+
+CodeRule dl764Code()
+{
+    return {QStringLiteral("Datalogic 764 code"),
+            [](Reading &r, const QString &field, const Record &, const Tracciato &) {
+                int n = 0;
+                while (n < 13 && n < field.size() && field.at(n) != u' ')
+                    ++n;
+                if (n == 13)
+                    n = 0; // 13 characters without a blank: as read
+                r.barcode = n == 0 ? field : QString(13 - n, u'0') + field.left(n);
+                r.shown = r.barcode;
+                if (r.barcode.trimmed().isEmpty()) {
+                    r.codeValid = false;
+                    return;
+                }
+                qsizetype first = 0;
+                while (first < r.barcode.size() &&
+                       !(r.barcode.at(first) >= u'1' && r.barcode.at(first) <= u'9'))
+                    ++first;
+                const QString shortCode = r.barcode.mid(first, 13 - first);
+                QString digits;
+                if (shortCode.size() < 8)
+                    digits = shortCode;
+                else if (shortCode.size() == 8 && shortCode.startsWith(u'2'))
+                    digits = shortCode.mid(1, 6);
+                else
+                    return; // sought as a barcode
+                const double value = vb::val(digits);
+                if (value != std::trunc(value)) {
+                    // "12.5": no article has that code; reported, never sought.
+                    r.codeValid = false;
+                    return;
+                }
+                r.articleCode = vb::cLng(value);
+            }};
+}
+
+QuantityRule dl764Quantity()
+{
+    return {QStringLiteral("Italian number, 0 is 1"), [](const QString &field, ReadingState &) {
+                if (field.isEmpty() || vb::val(field) == 0)
+                    return std::optional<double>(1.0);
+                return italianNumber(field);
+            }};
+}
+
+Splitter novilReadings()
+{
+    return {QStringLiteral("DR/DC pieces cut at +"),
+            [](const Record &row, ReadingState &state, std::vector<Record> &) {
+                if (row.text.startsWith(QLatin1String("DR")) || row.text.startsWith(QLatin1String("DC"))) {
+                    if (state.pending.isEmpty())
+                        state.pendingLine = row.line;
+                    state.pending += vb::mid(row.text, 5, 76);
+                }
+            },
+            [](ReadingState &state, std::vector<Record> &out) {
+                int index = 0;
+                for (const QString &piece : state.pending.split(u'+')) {
+                    ++index;
+                    if (piece.size() >= 23)
+                        out.push_back({index, piece, {}});
+                }
+                state.pending.clear();
+            }};
+}
+
+QuantityRule novilQuantity()
+{
+    return {QStringLiteral("Italian number, 0 is 1, over 999 is 1"),
+            [](const QString &field, ReadingState &) {
+                if (vb::val(field) == 0)
+                    return std::optional<double>(1.0);
+                const std::optional<double> value = italianNumber(field);
+                // Kept: a quantity over 999 is written as 1.
+                if (value && *value > 999)
+                    return std::optional<double>(1.0);
+                return value;
+            }};
+}
+
+Selection mobyReading()
+{
+    return {QStringLiteral("record type 2"), [](const Record &r, const Tracciato &) {
+                return !r.fields.isEmpty() && r.fields.front() == QLatin1String("2");
+            }};
+}
+
+QString cartellaMoby(const QString &riferimento)
+{
+    const QString r = vb::trim(riferimento);
+    if (r == QLatin1String("5873/01"))
+        return QStringLiteral("\\moby\\pv5873\\dev0001\\rx\\doc*.txt");
+    if (r == QLatin1String("5873/02"))
+        return QStringLiteral("\\moby\\pv5873\\dev0002\\rx\\doc*.txt");
+    if (r == QLatin1String("4286"))
+        return QStringLiteral("\\moby\\pv4286\\dev0001\\rx\\doc*.txt");
+    return {};
+}
+
+} // namespace terminals::decimal_quantity

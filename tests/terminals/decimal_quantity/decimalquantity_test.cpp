@@ -1,0 +1,404 @@
+#include "app/windowcatalog.h"
+#include "core/dispatcher.h"
+#include "core/session.h"
+#include "support/terminals_support.h"
+#include "terminals/decimal_quantity/rules.h"
+#include "terminals/engine/importprofile.h"
+#include "terminals/engine/importwindow.h"
+#include "terminals/engine/readingimport.h"
+#include "terminals/engine/readings.h"
+#include "terminals/exchange/terminalsettings.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QPushButton>
+
+using namespace terminals;
+using namespace terminalstest;
+
+namespace {
+
+const Tracciato &layout(const char *name)
+{
+    const Tracciato *t = tracciato(QString::fromLatin1(name));
+    EXPECT_NE(t, nullptr) << name;
+    return *t;
+}
+
+// A line with the texts at their places (from 1), blanks between.
+QString at(std::initializer_list<std::pair<int, const char *>> fields)
+{
+    QString text;
+    for (const auto &[place, value] : fields) {
+        text = text.leftJustified(place - 1, u' ');
+        text += QString::fromLatin1(value);
+    }
+    return text;
+}
+
+struct Case
+{
+    const char *layout;
+    QString line;
+    int readings;
+    const char *barcode;
+    bool codeValid;
+    double quantity;
+    bool quantityValid = true;
+    qint32 article = 0;
+};
+
+void check(const Case &c)
+{
+    const auto r = readingsOf(layout(c.layout), QStringList{c.line});
+    const std::string what = std::string(c.layout) + " [" + c.line.toStdString() + "]";
+    ASSERT_EQ(int(r.size()), c.readings) << what;
+    if (r.empty())
+        return;
+    EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.barcode)) << what;
+    EXPECT_EQ(r[0].codeValid, c.codeValid) << what;
+    EXPECT_FLOAT_EQ(r[0].quantity, c.quantity) << what;
+    EXPECT_EQ(r[0].quantityValid, c.quantityValid) << what;
+    EXPECT_EQ(r[0].articleCode, c.article) << what;
+}
+
+} // namespace
+
+// The worked examples of the Datalogic 734, Wizard and Skorpio lines.
+TEST(DecimalQuantity, PointQuantitiesAndBarLines)
+{
+    const Case cases[] = {
+        {"DT734B", QStringLiteral("A|B|8001234|2.5"), 1, "0000008001234", true, 2.5},
+        {"DT734B", QStringLiteral("A|B|8001234|0.5"), 1, "0000008001234", true, 1},
+        {"DT734B", QStringLiteral("A|B|8001234|1.5"), 1, "0000008001234", true, 1.5},
+        {"DT734B", QStringLiteral("A|B|8001234|2,5"), 1, "0000008001234", true, 2},
+        {"DT734B", QStringLiteral("A|B|8001234|"), 1, "0000008001234", true, 1},
+        {"DT734B", QStringLiteral("A|B|8001234|abc"), 1, "0000008001234", true, 1},
+        {"DT734B", QStringLiteral("A|B|8001234|-0.25"), 1, "0000008001234", true, 1},
+        {"DT734B", QStringLiteral("A|B|8001234|3kg"), 1, "0000008001234", true, 3},
+        {"DT734B", QStringLiteral("A|B|  8001234  |2"), 1, "0000008001234", true, 2},
+        {"DT734B", QStringLiteral("A|B|8001234X|2"), 1, "", false, 2},
+        {"DT734B", QStringLiteral("    "), 0, "", true, 0},
+        // Too few fields: reported, never a reading of code 0 (the third field alone: also reported).
+        {"DT734B", QStringLiteral("A|B"), 1, "", false, 1},
+        {"DT734B", QStringLiteral("A|B|8001234"), 1, "0000008001234", false, 1},
+        {"WIZARD", QStringLiteral("8001234567890|2.5"), 1, "8001234567890", true, 2.5},
+        {"WIZARD", QStringLiteral("8001234567890|0.5"), 1, "8001234567890", true, 1},
+        {"WIZARD", QStringLiteral("8001234567890|12"), 1, "8001234567890", true, 12},
+        {"WIZARD", QStringLiteral("12345|3|X|Y"), 1, "0000000012345", true, 3},
+        {"WIZARD", QStringLiteral(" 8001234567890 | 2 "), 1, "8001234567890", true, 2},
+        {"WIZARD", QStringLiteral("8001234567890|"), 0, "", true, 0},
+        {"WIZARD", QStringLiteral("8001234567890|abc"), 0, "", true, 0},
+        {"WIZARD", QStringLiteral("8001234567890|3kg"), 0, "", true, 0},
+        {"WIZARD", QStringLiteral("8001234567890||2"), 0, "", true, 0},
+        {"WIZARD", QStringLiteral("8001234567890 2"), 0, "", true, 0},
+        {"WIZARD", QString(50, u' ') + QStringLiteral("|2"), 0, "", true, 0},
+        {"WIZARD", QStringLiteral("ABC|2"), 1, "", false, 2},
+        {"NIVELA", at({{20, "8001234567890"}, {34, "2.5"}}), 1, "8001234567890", true, 2.5},
+        {"NIVELA", at({{20, "     1234567 "}, {34, "  0.5 "}}), 1, "0000001234567", true, 1},
+        {"NIVELA", at({{20, "8001234567890"}, {34, "12"}, {40, "9999"}}), 1, "8001234567890", true, 12},
+        {"NIVELA", QString(), 1, "", false, 1},
+        // Moby: type "2" exactly, field 5 the barcode, field 7 the Italian quantity.
+        {"MOBY", QStringLiteral("2;a;b;c;12345678;x;2"), 1, "0000012345678", true, 2},
+        {"MOBY", QStringLiteral("2;a;b;c;12345678;x;0"), 1, "0000012345678", true, 1},
+        {"MOBY", QStringLiteral("2;a;b;c;12345678;x;"), 1, "0000012345678", true, 1},
+        {"MOBY", QStringLiteral("2;a;b;c;12345678;x;1,5"), 1, "0000012345678", true, 1.5},
+        {"MOBY", QStringLiteral("2;a;b;c;12345678;x;0,5"), 1, "0000012345678", true, 1},
+        {"MOBY", QStringLiteral("2;a;b;c;12345678;x;1.5"), 1, "0000012345678", true, 15},
+        {"MOBY", QStringLiteral("2;a;b;c;12345678;x;abc"), 1, "0000012345678", true, 1},
+        {"MOBY", QStringLiteral("2;a;b;c;12345678;x;-2"), 1, "0000012345678", true, -2},
+        {"MOBY", QStringLiteral("2;a;b;c;12345678;x;5pz"), 1, "0000012345678", true, 0, false},
+        {"MOBY", QStringLiteral("2;a;b;c;01234567890123;x;1"), 1, "1234567890123", true, 1},
+        {"MOBY", QStringLiteral("2;a;b;c;ABC;x;1"), 1, "", false, 1},
+        {"MOBY", QStringLiteral("1;a;b;c;12345678;x;1"), 0, "", true, 0},
+        {"MOBY", QStringLiteral("02;a;b;c;12345678;x;1"), 0, "", true, 0},
+        {"MOBY", QStringLiteral(" 2;a;b;c;12345678;x;1"), 0, "", true, 0},
+        {"MOBY", QStringLiteral("   "), 0, "", true, 0},
+        // Too few fields: reported.
+        {"MOBY", QStringLiteral("2;a;b;c;12345678"), 1, "0000012345678", false, 1},
+        {"EACQ", QStringLiteral("12345678;2"), 1, "0000012345678", true, 2},
+        {"EACQ", QStringLiteral("12345678;"), 1, "0000012345678", true, 1},
+        {"EACQ", QStringLiteral("12345678;1,5;zz"), 1, "0000012345678", true, 1.5},
+        {"EACQ", QStringLiteral("ABC;1"), 1, "", false, 1},
+        // No ";": reported.
+        {"EACQ", QStringLiteral("12345678"), 1, "0000012345678", false, 1},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+// Datalogic 764: the fields by where "|" stands, short codes and EAN-8, the Italian quantity.
+TEST(DecimalQuantity, Datalogic764Probes)
+{
+    const Case cases[] = {
+        // 13 digits, no separator at 18 or 24: sought as a barcode.
+        {"DL764", at({{16, "8001234567897"}, {31, "|"}}) + QStringLiteral(""), 1, "8001234567897", true, 1},
+        // Six digits then blanks: zeros in front, the article code is their value.
+        {"DL764", at({{16, "123456       "}, {29, "3|"}}), 1, "0000000123456", true, 1, true, 123456},
+        {"DL764", at({{16, "123456       "}, {30, "3|"}}), 1, "0000000123456", true, 3, true, 123456},
+        // In-store EAN-8 before a "|" at 24: digits 2 to 7.
+        {"DL764", at({{16, "20012348|"}, {30, "12|"}}), 1, "0000020012348", true, 12, true, 1234},
+        // EAN-8 not beginning with 2: a barcode.
+        {"DL764", at({{16, "80012348|"}, {30, "5|"}}), 1, "0000080012348", true, 5},
+        // "|" at 18 and 24: the code is 19-31.
+        {"DL764", at({{18, "|8001234567897"}}) + QString(), 1, "8001234567897", true, 1},
+        // "|" at 31 and 33: the later test wins.
+        {"DL764", at({{16, "8001234567897"}, {30, "1|2|"}}), 1, "8001234567897", true, 0, false},
+        {"DL764", at({{16, "8001234567897"}, {30, "12|"}}), 1, "8001234567897", true, 12},
+        {"DL764", at({{16, "8001234567897"}, {51, "|2,5  "}}), 1, "8001234567897", true, 2.5},
+        {"DL764", at({{16, "8001234567897"}, {51, "|2.5  "}}), 1, "8001234567897", true, 25},
+        {"DL764", at({{16, "8001234567897"}, {51, "|0,5  "}}), 1, "8001234567897", true, 1},
+        {"DL764", at({{16, "8001234567897"}, {30, "0|"}}), 1, "8001234567897", true, 1},
+        // Six or more zeros in front: an article code; five zeros then a 2: EAN-8.
+        {"DL764", at({{16, "0000001234567"}}), 1, "0000001234567", true, 1, true, 1234567},
+        {"DL764", at({{16, "0000020012348"}}), 1, "0000020012348", true, 1, true, 1234},
+        // A short code with a decimal point: reported, never sought (it would reach SQL with a comma).
+        {"DL764", at({{16, "12.5 "}}), 1, "00000000012.5", false, 1},
+        // A code beginning with a blank: as read; an empty line: reported.
+        {"DL764", at({{16, " 1234"}}), 1, " 1234", true, 1, true, 1234},
+        {"DL764", QString(), 1, "", false, 1},
+    };
+    for (const Case &c : cases)
+        check(c);
+
+    // A line with no quantity separator keeps the quantity of the line before.
+    const auto r = readingsOf(
+        layout("DL764"), QStringList{at({{16, "8001234567897"}, {30, "7|"}}), at({{16, "8001234567897"}})});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].quantity, 7);
+}
+
+// The joined-line bridge file: readings across line breaks, short pieces passed over.
+TEST(DecimalQuantity, NovilJoinedReadings)
+{
+    const QString reading1 = QStringLiteral("X8001234567897000012ABC");  // 23 characters
+    const QString reading2 = QStringLiteral("X0000000123456  1000ABCD"); // quantity over 999
+    const QStringList lines{
+        QStringLiteral("HEAD whatever"),
+        QStringLiteral("DR  ") + QStringLiteral("TOO SHORT+") + reading1.left(9),
+        QStringLiteral("dr  ignored+") + reading1,
+        QStringLiteral("DC  ") + reading1.mid(9) + QStringLiteral("+") + reading2 + QStringLiteral("+") +
+            QStringLiteral("X8001234567897 0,5  ABC"),
+        QStringLiteral("DC  +XABCDEFGHIJKLM000003ABC") + QString(80, u'9'),
+    };
+    const auto r = readingsOf(layout("NOVIL"), lines);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].barcode, QStringLiteral("8001234567897"));
+    EXPECT_EQ(r[0].quantity, 12);
+    EXPECT_EQ(r[1].barcode, QStringLiteral("0000000123456"));
+    EXPECT_EQ(r[1].quantity, 1);  // kept: over 999 is written as 1
+    EXPECT_EQ(r[2].quantity, 1);  // leading number 0
+    EXPECT_FALSE(r[3].codeValid); // letters: reported, never sought
+    EXPECT_EQ(r[3].quantity, 3);
+}
+
+TEST(DecimalQuantity, MobyFolderByReference)
+{
+    using decimal_quantity::cartellaMoby;
+    EXPECT_EQ(cartellaMoby(QStringLiteral(" 5873/01 ")),
+              QStringLiteral("\\moby\\pv5873\\dev0001\\rx\\doc*.txt"));
+    EXPECT_EQ(cartellaMoby(QStringLiteral("5873/02")),
+              QStringLiteral("\\moby\\pv5873\\dev0002\\rx\\doc*.txt"));
+    EXPECT_EQ(cartellaMoby(QStringLiteral("4286")), QStringLiteral("\\moby\\pv4286\\dev0001\\rx\\doc*.txt"));
+    EXPECT_TRUE(cartellaMoby(QStringLiteral("5873/1")).isEmpty());
+    EXPECT_TRUE(cartellaMoby(QStringLiteral("5873")).isEmpty());
+}
+
+TEST(DecimalQuantity, ItalianNumbers)
+{
+    using decimal_quantity::italianNumber;
+    EXPECT_EQ(italianNumber(QStringLiteral("2,5")), 2.5);
+    EXPECT_EQ(italianNumber(QStringLiteral("2.5")), 25);
+    EXPECT_EQ(italianNumber(QStringLiteral(" 12 ")), 12);
+    EXPECT_EQ(italianNumber(QStringLiteral("1.000,5")), 1000.5);
+    EXPECT_FALSE(italianNumber(QStringLiteral("3a")));
+    EXPECT_FALSE(italianNumber(QString()));
+    EXPECT_FALSE(italianNumber(QStringLiteral("1 2")));
+}
+
+// The Skorpio folder is a setting whose first value is the shop PC's share.
+TEST(DecimalQuantity, NivelaFolderSetting)
+{
+    CoreTestSession t;
+    EXPECT_EQ(impostazioni::cartellaNivela(t.session()), QStringLiteral("\\\\PC\\04\\"));
+    impostazioni::setCartellaNivela(t.session(), QStringLiteral("\\skorpio"));
+    EXPECT_EQ(impostazioni::cartellaNivela(t.session()), QStringLiteral("\\skorpio\\"));
+    const WindowProfile *w = importWindowProfile(QStringLiteral("nivela"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->readingPath);
+    EXPECT_EQ(w->readingPath(t.session()), QStringLiteral("\\skorpio\\*.txt"));
+}
+
+namespace {
+
+class DecimalImport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(t.creaDatabase());
+        testdata::articolo(db(), {123456, QStringLiteral("FORMAGGIO"), QStringLiteral("KG"), 1, 10, 4});
+        testdata::ean(db(), QStringLiteral("2123456000007"), 123456);
+        testdata::articolo(db(), {1001, QStringLiteral("ACQUA"), QStringLiteral("CT"), 6, 0.5, 22});
+        testdata::ean(db(), QStringLiteral("0000008001234"), 1001);
+        testdata::articolo(db(), {1234, QStringLiteral("SENZA EAN"), QStringLiteral("PZ"), 2, 1, 22});
+    }
+
+    Database &db() { return t.session().dati; }
+
+    ImportOutcome run(const char *layout, const QStringList &lines)
+    {
+        t.scriviFile(QStringLiteral("C:\\term\\dati.txt"), crlf(lines));
+        ImportJob job;
+        job.layout = tracciato(QString::fromLatin1(layout));
+        job.localPath = t.local(QStringLiteral("C:\\term\\dati.txt"));
+        job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+        job.progress = [this](int p) { positions.push_back(p); };
+        return importReadings(db(), job);
+    }
+
+    QStringList lines()
+    {
+        QSqlQuery q =
+            db().exec(QStringLiteral("SELECT articoli, quantita, eanrig FROM movimenti ORDER BY bns"));
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1 %2 [%3]")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toDouble())
+                       .arg(q.value(2).toString());
+        return out;
+    }
+
+    CoreTestSession t;
+    std::vector<int> positions;
+};
+
+} // namespace
+
+// Datalogic 764: a short code finds its article and the article's first barcode; one without a
+// barcode row writes 13 blanks; a short code with a decimal point is reported, never sought.
+TEST_F(DecimalImport, Datalogic764ShortCodesThroughTheCatalogue)
+{
+    const ImportOutcome out =
+        run("DL764", {at({{16, "123456       "}, {30, "2|"}}), at({{16, "1234         "}, {51, "|1,5  "}}),
+                      at({{16, "12.5         "}, {30, "1|"}}), at({{16, "9999999999999"}})});
+    ASSERT_TRUE(out.done()) << out.reason.toStdString();
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("123456 2 [2123456000007]"),
+                                    QStringLiteral("1234 1.5 [             ]")}));
+    ASSERT_EQ(out.notFound.size(), 2u);
+    EXPECT_EQ(out.notFound[0].code, QStringLiteral("00000000012.5"));
+    EXPECT_EQ(out.notFound[1].code, QStringLiteral("9999999999999"));
+    // Four lines: the step 250, never started again.
+    EXPECT_EQ(positions, (std::vector<int>{250, 500, 750, 1000}));
+}
+
+// Datalogic 734: a half quantity is 1, decimals are kept; blank lines are no readings; the bar
+// counts every line of the file for its step (10 lines, 4 blank: step 100, ends at 600).
+TEST_F(DecimalImport, Datalogic734QuantitiesAndProgress)
+{
+    QStringList file{QStringLiteral("A|B|8001234|0.5"),
+                     QStringLiteral("A|B|8001234|2.5"),
+                     QString(),
+                     QStringLiteral("  "),
+                     QStringLiteral("A|B|8001234|2,5"),
+                     QStringLiteral("A|B|555|1"),
+                     QString(),
+                     QStringLiteral("A|B"),
+                     QString(),
+                     QStringLiteral("A|B|8001234|3")};
+    const ImportOutcome out = run("DT734B", file);
+    ASSERT_TRUE(out.done()) << out.reason.toStdString();
+    EXPECT_EQ(
+        lines(),
+        (QStringList{QStringLiteral("1001 1 [0000008001234]"), QStringLiteral("1001 2.5 [0000008001234]"),
+                     QStringLiteral("1001 2 [0000008001234]"), QStringLiteral("1001 3 [0000008001234]")}));
+    EXPECT_EQ(out.notFound.size(), 2u); // 555 and the line of too few fields
+    EXPECT_EQ(positions.back(), 600);
+}
+
+// The bridge file: a quantity over 999 writes 1 (kept); the bar starts again at the step.
+TEST_F(DecimalImport, NovilOverNineHundredNinetyNine)
+{
+    const ImportOutcome out =
+        run("NOVIL", {QStringLiteral("DR  X0000008001234  1000ABC+X0000008001234   999ABC")});
+    ASSERT_TRUE(out.done()) << out.reason.toStdString();
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("1001 1 [0000008001234]"),
+                                    QStringLiteral("1001 999 [0000008001234]")}));
+    EXPECT_EQ(positions, (std::vector<int>{1000, 1000})); // past 1200: the step again
+}
+
+namespace {
+
+class GroupWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(preparaNegozio(t));
+        app::registerWindows(t.session());
+    }
+    CoreTestSession t;
+};
+
+} // namespace
+
+// Every terminal code of the group opens its window on its file; the grabs go to TARVEK_GRAB_DIR.
+TEST_F(GroupWindows, TheDispatcherOpensEveryWindowOfTheGroup)
+{
+    Session &s = t.session();
+    s.riferimento = QStringLiteral(" 5873/02 ");
+    impostazioni::setCartellaNivela(s, QStringLiteral("\\skorpio\\"));
+    const struct
+    {
+        const char *tipo, *file, *window, *caption;
+    } cases[] = {
+        {"DT734B", "C:\\term\\dati.txt", "trxdl734b", "Trasferimento Dati Datalogic 764"},
+        {"WIZARD", "C:\\wizard\\texon.dat", "trxwizard", "Trasferimento Dati Datalogic 764"},
+        {"DL764", "C:\\draveins\\dati.dat", "trxdl764", "Trasferimento Dati Datalogic 764"},
+        {"NOVIL", "C:\\mc-bridge\\ord7.txt", "trxnovil", "Trasferimento Dati PDT3100-Gruppo PLENO"},
+        {"NIVELA", "\\skorpio\\letture.txt", "nivela", "Datalogic Skorpio"},
+        {"MOBY2", "C:\\opennet\\rilevaz\\mo01001.ord", "trxmoby2", "Trasferimento Dati MOBY OPEN"},
+        {"MOBY", "C:\\moby\\pv5873\\dev0002\\rx\\DOC7.TXT", "trxmoby", "Trasferimento Dati Datalogic 764"},
+        {"ZADO", "C:\\tarvek\\eacq01.dat", "trxcrai", "Trasferimento Dati Datalogic 764"},
+    };
+    const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR");
+    for (const auto &c : cases) {
+        s.tipo_terminale = QString::fromLatin1(c.tipo);
+        t.scriviFile(QString::fromLatin1(c.file), "x\r\n");
+        dispatcher::acquisizione(s);
+        auto *w = s.windows().find<TerminalImportWindow>(QString::fromLatin1(c.window));
+        ASSERT_NE(w, nullptr) << c.tipo << " " << t.shown().join(u'|').toStdString();
+        EXPECT_TRUE(w->isVisible()) << c.tipo;
+        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(w->readingFile().toLower(), QString::fromLatin1(c.file).toLower()) << c.tipo;
+        if (!grabs.isEmpty())
+            w->grab().save(grabs + u'/' + QString::fromLatin1(c.window) + QStringLiteral(".png"));
+        w->close();
+        QFile::remove(t.local(QString::fromLatin1(c.file)));
+    }
+    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
+}
+
+// The Skorpio window without a file on the share: the message, then "Uscita" only.
+TEST_F(GroupWindows, NivelaWithoutAFileStaysWithUscitaOnly)
+{
+    Session &s = t.session();
+    impostazioni::setCartellaNivela(s, QStringLiteral("\\skorpio"));
+    auto *w = qobject_cast<TerminalImportWindow *>(s.windows().show(QStringLiteral("nivela")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(t.shown(), QStringList{fileMancante});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
+    EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Annulla"))->isVisible());
+}
+
+// MOBY with a reference of no store: no folder, so no file (never the folder itself).
+TEST_F(GroupWindows, MobyWithAnUnknownReferenceFindsNoFile)
+{
+    Session &s = t.session();
+    s.riferimento = QStringLiteral("5873");
+    s.windows().show(QStringLiteral("trxmoby"));
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("trxmoby")));
+    EXPECT_EQ(t.shown(), QStringList{fileMancante});
+}
