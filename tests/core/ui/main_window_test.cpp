@@ -1,9 +1,11 @@
 #include "app/windowcatalog.h"
+#include "core/dispatcher.h"
 #include "core/main_window.h"
 #include "core/startup.h"
 #include "platform/process/processservice.h"
 #include "support/core_testsession.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -243,11 +245,21 @@ TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledForNow)
 TEST_F(MainWindowTest, AcquisizioneIsEnabledOnlyWhenTheTerminalsWindowIsBuilt)
 {
     ASSERT_TRUE(t.creaDatabase());
-    t.inserisciNegozio({{QStringLiteral("cc"), QStringLiteral("COOP")}});
-    EXPECT_FALSE(child<QPushButton>(apri(), "Command2")->isEnabled());
+    // A terminal whose window is not built yet, whichever that is today.
+    app::registerWindows(s());
+    const auto &rows = dispatcher::rows();
+    const auto missing = std::find_if(rows.begin(), rows.end(), [&](const dispatcher::Row &row) {
+        return !s().windows().isAvailable(QString::fromLatin1(row.window));
+    });
+    if (missing == rows.end())
+        GTEST_SKIP() << "every terminal's window is built";
+    const QString code = QString::fromLatin1(missing->code);
+    const QString window = QString::fromLatin1(missing->window);
+    t.inserisciNegozio({{QStringLiteral("cc"), code}});
+    EXPECT_FALSE(child<QPushButton>(apri(), "Command2")->isEnabled()) << code.toStdString();
     s().windows().unloadAll();
     runDeferredDeletes();
-    EXPECT_TRUE(child<QPushButton>(apri({QStringLiteral("trxcoop")}), "Command2")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(apri({window}), "Command2")->isEnabled()) << code.toStdString();
 }
 
 // Contrast ratio of two colours as the web accessibility guidelines define it.
