@@ -253,15 +253,6 @@ void TerminalImportWindow::primoLibero()
     setShown(m_command2, false);
 }
 
-void TerminalImportWindow::ultimoOrdine()
-{
-    m_session.numero_ordine = vb::cLng(vb::val(m_numulw->text()));
-    if (m_check2)
-        m_check2->setChecked(false);
-    m_command1->hide();
-    setShown(m_command2, true);
-}
-
 int TerminalImportWindow::chosenOption() const
 {
     // Checked last to first: "Dori Rovu" is tested before the other two.
