@@ -257,7 +257,7 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         r.nomefileE = cartella + v.nome;
         volantini.push_back(std::move(v));
     }
-    status(QStringLiteral("Controllo prodotti in Gran Risparmio ...   "));
+    status(QStringLiteral("Controllo prodotti in Vudu Zezozudev ...   "));
     {
         QSqlQuery q =
             s.dati.exec(QStringLiteral("SELECT dsccliente FROM locte WHERE tipo = 'V' ORDER BY rowid"));
@@ -554,8 +554,7 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
     status(gr ? QStringLiteral("File Volantino GR ... creato  ")
               : QStringLiteral("Non ci sono prodotti in Volantino GR ....  "));
     if (ordineScritto)
-        status(QStringLiteral("File creato  ") + r.nomefile +
-               QStringLiteral(" e pronto per essere inviato ..."));
+        status(QStringLiteral("File creato   e pronto per essere inviato ..."));
     r.built = ordineScritto;
     return r;
 }

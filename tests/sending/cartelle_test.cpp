@@ -227,6 +227,11 @@ TEST_F(CartelleTest, XlsFlyersAndLockedCells)
         QStringLiteral("xls:MS Excel 97"), dati(), &error))
         << error.toStdString();
     gr(QStringLiteral("..\\segreti.xls"));
+    // A delivery site with its own customer code: the headers carry it, the shop's code stays.
+    s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},
+                                           {QStringLiteral("codsede"), 0},
+                                           {QStringLiteral("codfat"), QStringLiteral("12")},
+                                           {QStringLiteral("dscsede"), QStringLiteral("PUNTO 2")}});
     gr(QStringLiteral("gr1.xls"));
 
     const CartelleResult r = crea();
@@ -243,6 +248,9 @@ TEST_F(CartelleTest, XlsFlyersAndLockedCells)
 
     auto cash = apri(QStringLiteral("volantino cash.xls"));
     EXPECT_EQ(valore(cash->sheet(QStringLiteral("volantino")), 7, 2), QStringLiteral("2 PD"));
+    EXPECT_EQ(valore(cash->sheet(QStringLiteral("volantino")), 3, 4),
+              QStringLiteral("Cliente: 000012 ") + QStringLiteral("PUNTO 2").leftJustified(35));
+    EXPECT_EQ(s.codice_cedi, 1234);
 }
 
 // No chosen line: said, nothing built; only the program's own order files are removed.
