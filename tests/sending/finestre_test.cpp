@@ -306,9 +306,6 @@ TEST_F(FinestreTest, WorkbookWindowBuildsAndMailsTheWorkbooks)
     EXPECT_TRUE(figlio<QCheckBox>(w, "cas")->isChecked());
     EXPECT_FALSE(figlio<QCheckBox>(w, "gr")->isChecked());
     guarda(w, QStringLiteral("trxordMB"));
-    w.attiva();
-    EXPECT_TRUE(figlio<QWidget>(w, "Command1")->isHidden());
-
     premi(w, "Command3");
     ASSERT_EQ(smtp.mails().size(), 2);
     EXPECT_TRUE(figlio<QPlainTextEdit>(w, "txtStatus")
@@ -319,6 +316,10 @@ TEST_F(FinestreTest, WorkbookWindowBuildsAndMailsTheWorkbooks)
     EXPECT_EQ(righeInviate(2024, 3), 0);
     EXPECT_FALSE(attivo(w, "Command3"));
     EXPECT_TRUE(attivo(w, "Command2"));
+    // Nothing is built twice: an activation does not offer the build again.
+    w.attiva();
+    EXPECT_TRUE(figlio<QWidget>(w, "Command1")->isHidden());
+    EXPECT_FALSE(attivo(w, "Command1"));
 }
 
 // Mode 1 keeps the window after the build and hands every workbook to the user's mail program.
