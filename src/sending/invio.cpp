@@ -234,14 +234,19 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
         m_status(riga);
     };
 
+    // Every mail has its own result; the orders are marked by what actually went out.
+    QStringList spediti;
+    bool fallite = false;
     if (!dest.isEmpty()) {
         if (spedizione.nor) {
             // Only a document that this run built and that went out counts as sent.
             if (m_state.fatto_normale && spedisci(*mailer, dest, oggetto, corpo, spedizione.nomefile)) {
                 m_status(QString::fromUtf8(p.okNormale) + dest);
                 esito.conteggio = 1;
+                spediti << spedizione.nomefile;
             } else {
                 m_status(pdfNonInviato + dest);
+                fallite = true;
             }
         }
         if (p.volantini && spedizione.cas && m_state.fatto_volantino) {
@@ -251,8 +256,10 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
                     QStringLiteral("L'ordine del VOLANTINO CASH è  stato inviato al seguente indirizzo ") +
                     dest);
                 ++esito.conteggio;
+                spediti << spedizione.nomefileE;
             } else {
                 fallita(nonInviato);
+                fallite = true;
             }
         }
         if (p.volantini && spedizione.gr) {
@@ -260,16 +267,20 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
                 const QString &nomeGr = m_state.nomi_gr.at(i);
                 if (!m_state.fatto_gr.at(i) || nomeGr.trimmed().isEmpty())
                     continue;
+                // The name comes from downloaded offers: it is looked up in the data folder only.
+                const QString percorso = QStringLiteral("C:") + m_s.cartella_dati + nomeGr.trimmed();
                 m_status(QStringLiteral("L'ordine del VOLANTINO GR sta per essere inviato a ") + dest);
                 if (spedisci(*mailer, dest,
                              QStringLiteral("Ordine ") + nomeGr + QStringLiteral("  di ") + nome, corpo,
-                             QStringLiteral("C:\\tarvek\\") + nomeGr)) {
+                             percorso)) {
                     m_status(
                         QStringLiteral("L'ordine del VOLANTINO GR è  stato inviato al seguente indirizzo ") +
                         dest);
                     ++esito.conteggio;
+                    spediti << percorso;
                 } else {
                     fallita(nonInviato);
+                    fallite = true;
                 }
             }
         }
@@ -282,9 +293,15 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
         return esito;
 
     if (!p.copiaXxx) {
-        m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
-        m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
-        const qint32 ultimo = segnoTrasmessi(m_s.dati, spedizione.inviati);
+        if (fallite) {
+            m_status(QStringLiteral("ATTENZIONE.... NON TUTTI GLI ORDINI SONO STATI INVIATI"));
+        } else {
+            m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
+            m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
+        }
+        const SentOrders daMarcare =
+            spedizione.daMarcare ? spedizione.daMarcare(spediti) : spedizione.inviati;
+        const qint32 ultimo = segnoTrasmessi(m_s.dati, daMarcare);
         if (ultimo != 0)
             m_s.numero_ordine = ultimo;
         esito.marcati = ultimo != 0;
@@ -406,8 +423,13 @@ Esito Invio::tramiteOut(const Spedizione &spedizione)
     }
     // The file is handed over as one argument, blanks and all; no command line is ever built.
     QString error;
-    if (!m_transport.start(trovato, {QStringLiteral("--attach"), QFileInfo(locale).absoluteFilePath()},
-                           &error))
+    QStringList argomenti{QStringLiteral("--attach"), QFileInfo(locale).absoluteFilePath()};
+    for (const QString &altro : spedizione.allegati) {
+        const QString file = m_s.local(altro);
+        if (QFileInfo(file).isFile())
+            argomenti << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
+    }
+    if (!m_transport.start(trovato, argomenti, &error))
         m_status(error);
     return esito;
 }

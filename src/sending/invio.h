@@ -7,6 +7,7 @@
 #include "sending/transport.h"
 
 #include <array>
+#include <functional>
 
 class Session;
 
@@ -31,6 +32,11 @@ struct Spedizione
     bool nor = false, cas = false, gr = false;
     // The orders (and lines left out) that the built document or file carried.
     SentOrders inviati;
+    // Workbooks: the orders to mark given the program paths that were mailed (each order only
+    // once every workbook holding its lines went out); unset, "inviati" is marked.
+    std::function<SentOrders(const QStringList &mailed)> daMarcare;
+    // Further files for the user's mail program (the flyer workbooks).
+    QStringList allegati;
 };
 
 struct Esito

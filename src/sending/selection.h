@@ -28,6 +28,11 @@ struct LineKey
     bool operator==(const LineKey &) const = default;
 };
 
+inline size_t qHash(const OrderKey &k, size_t seed = 0)
+{
+    return ::qHashMulti(seed, k.anno, k.numero);
+}
+
 inline size_t qHash(const LineKey &k, size_t seed = 0)
 {
     return ::qHashMulti(seed, k.anno, k.numero, k.bns);

@@ -1,5 +1,6 @@
 #include "app/windowcatalog.h"
 #include "core/servers.h"
+#include "flyer_fixture.h"
 #include "orders/lists/ord03.h"
 #include "sending/shopmail.h"
 #include "sending/windows/finestrainvio.h"
@@ -251,15 +252,97 @@ TEST_F(FinestreTest, PdfWindowBuildsAndMailsTheDocument)
     EXPECT_FALSE(attivo(w, "Command3"));
 }
 
-// The workbook-only window shows its shell; its build comes with the workbook windows.
-TEST_F(FinestreTest, WorkbookWindowOffersNoBuildYet)
+// The workbook-only window: the totals of the lines the workbooks carry (an order already sent
+// counts not, one of another year does), the build of the order workbook and the cash flyer, the
+// mails of both and every order in them marked.
+TEST_F(FinestreTest, WorkbookWindowBuildsAndMailsTheWorkbooks)
 {
+    SmtpTestServer smtp;
+    ASSERT_GT(smtp.port(), 0);
+    s.dati.update(QStringLiteral("clienti"),
+                  {{QStringLiteral("postad"), QStringLiteral("ufficio@example.com")},
+                   {QStringLiteral("server"), QStringLiteral("127.0.0.1")}},
+                  QStringLiteral("codcliente = 1"));
+    testa(2024, 3, 0, QStringLiteral("T"));
+    Riga r;
+    r.numero = 3;
+    r.totrig = 50;
+    riga(r);
+    r.numero = 2;
+    r.bns = 2;
+    r.articoli = 200;
+    r.eanrig = QStringLiteral("8005555555555");
+    r.tipoff = QStringLiteral("L");
+    r.totrig = 1;
+    r.quantita = 6;
+    riga(r);
+    QString error;
+    ASSERT_TRUE(flyer(QStringLiteral("volantino"), {{9, QStringLiteral("8005555555555")}})
+                    .write(s.local(QStringLiteral("C:\\tarvek\\volantino cash 3.xlsx")), &error));
+    s.modo_invio = 0;
     trxordMB w(s);
+    Transport t = Transport::standard();
+    const int porta = smtp.port();
+    t.mailer = [porta, mailer = t.mailer](const net::Endpoint &e) {
+        net::Endpoint loopback = e;
+        loopback.port = porta;
+        return mailer(loopback);
+    };
+    w.setTransport(t);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Trasferimento ordine - Solo Excel"));
     EXPECT_EQ(figlio<QPushButton>(w, "Command1")->text(), QStringLiteral("Crea file Excel"));
-    EXPECT_FALSE(attivo(w, "Command1"));
+    EXPECT_EQ(testo(w, "totordw"), QStringLiteral("113,75"));
+    EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("17"));
+    EXPECT_EQ(testo(w, "datcow"), QStringLiteral("05/03/2024"));
+    EXPECT_TRUE(attivo(w, "Command1"));
     EXPECT_FALSE(attivo(w, "Command3"));
+
+    premi(w, "Command1");
+    EXPECT_EQ(testo(w, "nomefile"), QStringLiteral("C:\\tarvek\\ordine.xls"));
+    EXPECT_EQ(testo(w, "nomefileE"), QStringLiteral("C:\\tarvek\\volantino cash 3.xlsx"));
+    ASSERT_TRUE(attivo(w, "Command3"));
+    EXPECT_TRUE(figlio<QWidget>(w, "Command1")->isHidden());
+    EXPECT_TRUE(figlio<QCheckBox>(w, "nor")->isChecked());
+    EXPECT_TRUE(figlio<QCheckBox>(w, "cas")->isChecked());
+    EXPECT_FALSE(figlio<QCheckBox>(w, "gr")->isChecked());
     guarda(w, QStringLiteral("trxordMB"));
+    premi(w, "Command3");
+    ASSERT_EQ(smtp.mails().size(), 2);
+    EXPECT_TRUE(figlio<QPlainTextEdit>(w, "txtStatus")
+                    ->toPlainText()
+                    .contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")));
+    for (const auto &[anno, numero] : {std::pair{2024, 1}, std::pair{2024, 2}, std::pair{2023, 9}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << anno << "/" << numero;
+    EXPECT_EQ(righeInviate(2024, 3), 0);
+    EXPECT_FALSE(attivo(w, "Command3"));
+    EXPECT_TRUE(attivo(w, "Command2"));
+    // Nothing is built twice: an activation does not offer the build again.
+    w.attiva();
+    EXPECT_TRUE(figlio<QWidget>(w, "Command1")->isHidden());
+    EXPECT_FALSE(attivo(w, "Command1"));
+}
+
+// Mode 1 keeps the window after the build and hands every workbook to the user's mail program.
+TEST_F(FinestreTest, WorkbookWindowMode1KeepsTheWindowAndSends)
+{
+    s.modo_invio = 1;
+    trxordMB w(s);
+    QStringList argomenti;
+    Transport t = Transport::standard();
+    t.find = [](const QString &p) { return QStringLiteral("/usr/bin/") + p; };
+    t.start = [&argomenti](const QString &, const QStringList &args, QString *) {
+        argomenti = args;
+        return true;
+    };
+    w.setTransport(t);
+    w.show();
+    premi(w, "Command1");
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_TRUE(attivo(w, "Command3"));
+    premi(w, "Command3");
+    ASSERT_EQ(argomenti.size(), 2);
+    EXPECT_TRUE(argomenti.at(1).endsWith(QStringLiteral("/ordine.xls")));
+    EXPECT_TRUE(attivo(w, "Command2"));
 }
 
 // "Trasmetti Ordine" opens the window of the shop's output choice; "Uscita" closes it and the list.

@@ -428,6 +428,53 @@ TEST_F(InvioTest, DocumentOnlyWindowsSendTheirOwnParts)
     }
 }
 
+// The workbook window: each mail has its own result; after a failed one "TUTTI GLI ORDINI" is not
+// claimed, and only the orders whose workbooks all went out are marked. The Gran Risparmio
+// workbook is taken from the data folder by its bare name.
+TEST_F(InvioTest, WorkbookMailsMarkOnlyWhatWentOut)
+{
+    struct Fallisce : MailSender
+    {
+        QStringList *inviati;
+        explicit Fallisce(QStringList *i) : inviati(i) {}
+        bool send(const net::Mail &mail) override
+        {
+            if (mail.subject.contains(QStringLiteral("CASH")))
+                return false;
+            *inviati << QFileInfo(mail.attachments.value(0)).fileName();
+            return true;
+        }
+        QString lastError() const override { return QStringLiteral("rifiutato"); }
+    };
+    QStringList inviati;
+    Transport t = Transport::standard();
+    t.mailer = [&inviati](const net::Endpoint &) { return std::make_unique<Fallisce>(&inviati); };
+    s.cartella_dati = QStringLiteral("\\dati\\");
+    Spedizione sp;
+    sp.nomefile = QStringLiteral("C:\\dati\\ordine.xls");
+    sp.nomefileE = QStringLiteral("C:\\dati\\volantino cash.xls");
+    sp.nor = sp.cas = sp.gr = true;
+    state.fatto_normale = state.fatto_volantino = true;
+    state.fatto_gr = {false, true, false};
+    state.nomi_gr = {QString(), QStringLiteral("GR 2.xls"), QString()};
+    QStringList mailed;
+    sp.daMarcare = [&mailed](const QStringList &m) {
+        mailed = m;
+        SentOrders so;
+        so.orders = {{2023, 7}};
+        return so;
+    };
+    const Esito e = invio(t).sendmail2(Finestra::SoloExcel, sp);
+    EXPECT_EQ(inviati, (QStringList{QStringLiteral("ordine.xls"), QStringLiteral("GR 2.xls"),
+                                    QStringLiteral("ordine.xls")}));
+    EXPECT_EQ(mailed, (QStringList{sp.nomefile, QStringLiteral("C:\\dati\\GR 2.xls")}));
+    EXPECT_TRUE(e.marcati);
+    EXPECT_TRUE(stato.contains(QStringLiteral("ATTENZIONE.... NON TUTTI GLI ORDINI SONO STATI INVIATI")));
+    EXPECT_FALSE(stato.contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")));
+    EXPECT_EQ(statoTesta(2023, 7), QStringLiteral("T/ "));
+    EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("I/X"));
+}
+
 // Mode 1 hands the document to the mail program as one argument; a missing program or document
 // is a status line. Modes 2, 5 and the FTP modes in the document-only windows do nothing.
 TEST_F(InvioTest, MailProgramAndModesThatDoNothing)

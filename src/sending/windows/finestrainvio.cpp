@@ -3,6 +3,8 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "platform/vb/dates.h"
+#include "platform/vb/vb.h"
+#include "sending/cartelle.h"
 #include "sending/orderdocument.h"
 #include "sending/ordfilebuild.h"
 #include "sending/trasferimento.h"
@@ -76,8 +78,7 @@ ui::Table tabella(Finestra f)
         {"Frame7", Kind::Group, 3255, 3000, 6360, 735, "Percorso/Nome File EXCEL"},
         {"nomefileE", Kind::Edit, 120, 330, 6120, 300, "", "Frame7", ui::ReadOnly},
         {"Frame8", Kind::Group, 120, 3855, 9495, 2655, "Passi  per un corretto invio dell'ordine"},
-        {"Command1", Kind::Button, 120, 330, 2415, 495, crea, "Frame8",
-         f == Finestra::SoloExcel ? ui::Disabled : ui::None},
+        {"Command1", Kind::Button, 120, 330, 2415, 495, crea, "Frame8"},
     };
     if (principale)
         t.push_back({"Command4", Kind::Button, 120, 885, 2415, 495, "Crea Aggiunta", "Frame8", ui::Disabled,
@@ -172,10 +173,13 @@ void FinestraInvio::carica()
     if (m_finestra == Finestra::Principale)
         s.cartella_dati = QStringLiteral("\\tarvek\\");
     m_state.fatto_volantino = false;
-    if (m_finestra == Finestra::SoloPdf)
+    if (m_finestra != Finestra::Principale)
         m_datcow->setText(dataBreve(s.today()));
     m_label9->setText(etichettaTipoOrdine(m_state.tipo_merce));
-    const TotaliScelti totali = totaliScelti(s.dati, s.anno_ordine);
+    // The workbooks' totals are those of the lines they carry: the same selection.
+    const TotaliScelti totali = m_finestra == Finestra::SoloExcel
+                                    ? totaliCartelle(chosenOrders(s.dati, LineOrder::TypeGroup))
+                                    : totaliScelti(s.dati, s.anno_ordine);
     m_totordw->setText(totali.totaleTesto());
     m_totcolliw->setText(totali.colliTesto());
     m_aggiunta = false;
@@ -194,9 +198,11 @@ void FinestraInvio::attiva()
     } else {
         m_dataw->setText(s.data_ordine);
     }
-    // The workbook build is not offered yet: its button stays disabled.
+    // Once built, the workbook window offers nothing but sending and leaving.
     if (m_finestra != Finestra::SoloExcel) {
         m_command1->setVisible(true);
+        m_command1->setEnabled(true);
+    } else if (!m_cartelleFatte) {
         m_command1->setEnabled(true);
     }
     m_command3->setEnabled(false);
@@ -262,7 +268,7 @@ void FinestraInvio::creaFile()
 {
     Session &s = m_session;
     const auto stato = [this](const QString &line) { aggiungiStato(line); };
-    if (m_finestra == Finestra::SoloPdf) {
+    if (m_finestra != Finestra::Principale) {
         m_command1->setEnabled(false);
         if (!vb::isDate(m_datcow->text())) {
             s.messages().inform(QStringLiteral("La data inserita non è corretta !!!"),
@@ -279,6 +285,10 @@ void FinestraInvio::creaFile()
     }
     if (m_finestra == Finestra::Principale && s.modo_invio != 0)
         return; // Outlook and by hand: this window builds nothing
+    if (m_finestra == Finestra::SoloExcel) {
+        creaCartelle();
+        return;
+    }
     m_command1->setEnabled(false);
     if (m_finestra == Finestra::Principale)
         m_command1->setVisible(false);
@@ -296,6 +306,27 @@ void FinestraInvio::creaFile()
     }
     m_inviati = SentOrders::from(r.selection, r.leftOut);
     costruito(r.nomefile, m_state.fatto_normale, m_state.fatto_volantino, m_state.fatto_gr.at(0));
+}
+
+void FinestraInvio::creaCartelle()
+{
+    Session &s = m_session;
+    m_command1->setVisible(false);
+    const CartelleInput in{m_datcow->text(), m_totordw->text(), m_totcolliw->text()};
+    m_cartelle = sending::creaCartelle(
+        s, m_state, in, [this](const QString &line) { aggiungiStato(line); }, m_office);
+    m_nomefile->setText(m_cartelle.nomefile);
+    m_nomefileE->setText(m_cartelle.nomefileE);
+    s.numero_ordine = vb::cLng(vb::val(m_numerw->text()));
+    s.anno_ordine = vb::cLng(vb::val(m_annow->text()));
+    if (!m_cartelle.built) {
+        nonCostruito();
+        return;
+    }
+    m_cartelleFatte = true;
+    m_inviati = {};
+    const bool gran = m_state.fatto_gr.at(0) || m_state.fatto_gr.at(1) || m_state.fatto_gr.at(2);
+    costruito(m_cartelle.nomefile, m_state.fatto_normale, m_state.fatto_volantino, gran);
 }
 
 void FinestraInvio::creaAggiunta()
@@ -345,6 +376,13 @@ void FinestraInvio::invia()
     sp.cas = m_cas->isChecked();
     sp.gr = m_gr->isChecked();
     sp.inviati = m_inviati;
+    if (m_finestra == Finestra::SoloExcel) {
+        const CartelleResult cartelle = m_cartelle;
+        sp.daMarcare = [cartelle](const QStringList &mailed) { return ordiniDaMarcare(cartelle, mailed); };
+        for (const CartellaFatta &f : m_cartelle.fatte)
+            if (f.programPath.compare(sp.nomefile, Qt::CaseInsensitive) != 0)
+                sp.allegati << f.programPath;
+    }
     Invio invio(
         m_session, m_state, [this](const QString &line) { aggiungiStato(line); }, m_transport);
     const Esito esito = invio.inviaOrdine(m_finestra, m_session.modo_invio, sp);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/form.h"
+#include "sending/cartelle.h"
 #include "sending/invio.h"
 
 class QCheckBox;
@@ -36,6 +37,9 @@ public:
     sending::SendingState &stato() { return m_state; }
     // The outside world of the sending; tests point it at loopback servers.
     void setTransport(sending::Transport transport) { m_transport = std::move(transport); }
+    // The .xls converter of the workbook build; tests share one to keep LibreOffice starts few.
+    void setOffice(std::shared_ptr<Office> office) { m_office = std::move(office); }
+    const sending::CartelleResult &cartelle() const { return m_cartelle; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -46,6 +50,7 @@ private:
     void nonCostruito();
     bool dataConsegnaValida();
     void unicoFtp(bool aggiunta);
+    void creaCartelle();
 
     Session &m_session;
     const sending::Finestra m_finestra;
@@ -53,6 +58,9 @@ private:
     sending::Transport m_transport;
     sending::SentOrders m_inviati;
     bool m_aggiunta = false;
+    std::shared_ptr<Office> m_office;
+    sending::CartelleResult m_cartelle;
+    bool m_cartelleFatte = false;
     // A modal box of this window's own handler took the activation: getting it back is no new
     // activation of the window.
     bool m_dopoDialogo = false;
@@ -86,8 +94,7 @@ public:
     {}
 };
 
-// "Trasferimento ordine - Solo Excel": the order workbooks; their build comes with the workbook
-// windows, so "Crea file Excel" is not offered yet.
+// "Trasferimento ordine - Solo Excel": the order workbook and the flyer workbooks.
 class trxordMB : public FinestraInvio
 {
     Q_OBJECT

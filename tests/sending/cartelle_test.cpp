@@ -1,0 +1,308 @@
+#include "flyer_fixture.h"
+#include "platform/archive/zippackage.h"
+#include "platform/workbook/office.h"
+#include "platform/workbook/workbook.h"
+#include "sending/cartelle.h"
+#include "sending_fixture.h"
+
+#include <chrono>
+#include <iostream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+// The order workbooks on small generated flyer workbooks: where each line lands, the flyers
+// filled in place (.xlsx and .xls), locked cells, the marking by what was mailed.
+
+using namespace sending;
+
+namespace {
+
+const QString eanPasta = QStringLiteral("8001111111111");
+const QString eanRiso = QStringLiteral("8002222222222");
+const QString eanOlio = QStringLiteral("8003333333333");
+const QString eanPesce = QStringLiteral("8004444444444");
+const QString eanAssente = QStringLiteral("8009999999999");
+
+} // namespace
+
+class CartelleTest : public SendingTest
+{
+protected:
+    static void SetUpTestSuite() { office = std::make_shared<Office>(); }
+    static void TearDownTestSuite() { office.reset(); }
+
+    void SetUp() override
+    {
+        SendingTest::SetUp();
+        s.codice_cedi = 1234;
+        s.anno_ordine = 2024;
+        QDir().mkpath(dati());
+        s.dati.insert(QStringLiteral("unita"), {{QStringLiteral("codice"), QStringLiteral("FR")},
+                                                {QStringLiteral("descrizione"), QStringLiteral("FARDELLI")}});
+    }
+
+    QString dati() const { return s.local(QStringLiteral("C:\\tarvek\\")); }
+
+    void scrivi(const QString &name, const ZipPackage &p)
+    {
+        QString error;
+        ASSERT_TRUE(p.write(dati() + u'/' + name, &error)) << error.toStdString();
+    }
+
+    void gr(const QString &name)
+    {
+        s.dati.insert(QStringLiteral("locte"),
+                      {{QStringLiteral("tipo"), QStringLiteral("V")}, {QStringLiteral("dsccliente"), name}});
+    }
+
+    // A line of article art with barcode ean, offer kind and goods type.
+    void linea(qint32 numero, qint32 bns, qint32 art, const QString &ean, const QVariant &tipoff,
+               const QVariant &tipart = QStringLiteral("1"), double quantita = 1,
+               const QString &um = QStringLiteral("CT"), qint32 anno = 2024)
+    {
+        Riga r;
+        r.anno = anno;
+        r.numero = numero;
+        r.bns = bns;
+        r.articoli = art;
+        r.eanrig = ean;
+        r.tipoff = tipoff;
+        r.tipart = tipart;
+        r.quantita = quantita;
+        r.unitam = um;
+        r.totrig = 10 * quantita;
+        riga(r);
+        if (!s.dati.first(QStringLiteral("SELECT 1 FROM codean WHERE eanare = ?"), {ean}))
+            testdata::ean(s.dati, ean, art);
+    }
+
+    CartelleResult crea()
+    {
+        return creaCartelle(s, state,
+                            {QStringLiteral("06/03/2024"), QStringLiteral("123,00"), QStringLiteral("12")},
+                            raccogli(), office);
+    }
+
+    std::unique_ptr<workbook::Workbook> apri(const QString &name)
+    {
+        QString error;
+        auto book = workbook::Workbook::open(dati() + u'/' + name, &error, office);
+        EXPECT_TRUE(book) << error.toStdString();
+        return book;
+    }
+
+    static QString valore(workbook::Sheet *sheet, int row, int col)
+    {
+        const workbook::Cell c = sheet->cell(row, col);
+        return c.kind == workbook::Cell::Kind::Number ? QString::number(c.number) : c.text;
+    }
+
+    static std::shared_ptr<Office> office;
+    SendingState state;
+};
+
+std::shared_ptr<Office> CartelleTest::office;
+
+TEST(Destino, ByOfferKind)
+{
+    struct Caso
+    {
+        const char *tipoff, *tipart;
+        Destino atteso;
+    } casi[] = {
+        {nullptr, "1", Destino::Normale}, {"", "2", Destino::Normale},  {"L", "1", Destino::Cash},
+        {"l", "3", Destino::Cash},        {"L", "0", Destino::Normale}, {"V", "0", Destino::Gr},
+        {"V", "2", Destino::Gr},          {"X", "1", Destino::Normale},
+    };
+    for (const Caso &c : casi) {
+        SelectedLine l;
+        l.tipoff = c.tipoff ? QVariant(QString::fromLatin1(c.tipoff)) : QVariant();
+        l.tipart = QString::fromLatin1(c.tipart);
+        EXPECT_EQ(destino(l), c.atteso) << c.tipoff << " " << c.tipart;
+    }
+}
+
+// Every line lands in exactly one workbook (.xlsx flyers, the order workbook as .xls read back):
+// normal, cash, Gran Risparmio, frozen cash line, a promoted article ordered as normal, the same
+// barcode on two lines summed, an empty A cell never matched; a line that fits nowhere is listed
+// and keeps its order from being marked.
+TEST_F(CartelleTest, EveryLineLandsInOneWorkbook)
+{
+    testa(2024, 1);
+    testa(2024, 2);
+    testa(2023, 9);
+    linea(1, 1, 10, eanPasta, QVariant());                                                       // normal
+    linea(1, 2, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 3);                       // cash
+    linea(1, 3, 30, eanOlio, QStringLiteral("V"), QStringLiteral("0"), 2, QStringLiteral("FR")); // GR
+    linea(2, 1, 40, eanPesce, QStringLiteral("L"), QStringLiteral("0"), 4); // frozen: normal
+    linea(2, 2, 20, eanRiso, QVariant(), QStringLiteral("2"), 5);           // promoted, ordered as normal
+    linea(2, 3, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 2);  // same barcode: summed
+    linea(9, 1, 50, eanAssente, QStringLiteral("V"), QStringLiteral("1"), 1, QStringLiteral("CT"),
+          2023); // in no flyer
+    s.dati.insert(QStringLiteral("locmo"), {{QStringLiteral("articoli"), 20}});
+    // A number 0 barcode of an article that a flyer's empty A cells must not match.
+    testdata::ean(s.dati, QStringLiteral("0000000000000"), 20);
+
+    scrivi(QStringLiteral("volantino cash 12.xlsx"),
+           flyer(QStringLiteral("volantino"), {{1, QString()},
+                                               {2, QStringLiteral("TCodice")},
+                                               {3, QString()},
+                                               {4, eanRiso},
+                                               {5, eanPasta.mid(0)},
+                                               {6, QStringLiteral("T") + eanOlio}}));
+    scrivi(QStringLiteral("GR 7.xlsx"),
+           flyer(QStringLiteral("PRODOTTI GR"), {{5, QString()}, {8, eanOlio}, {9, eanPasta}}));
+    gr(QStringLiteral("GR 7.xlsx"));
+
+    const CartelleResult r = crea();
+    ASSERT_TRUE(r.built);
+    EXPECT_EQ(r.nomefile, QStringLiteral("C:\\tarvek\\ordine.xls"));
+    EXPECT_EQ(r.nomefileE, QStringLiteral("C:\\tarvek\\volantino cash 12.xlsx"));
+    EXPECT_EQ(r.conversions, 1); // the order workbook only
+    EXPECT_TRUE(state.fatto_normale);
+    EXPECT_TRUE(state.fatto_volantino);
+    EXPECT_EQ(state.fatto_gr, (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(state.nomi_gr.at(0), QStringLiteral("GR 7.xlsx"));
+    ASSERT_EQ(r.nowhere.size(), 1u);
+    EXPECT_EQ(r.nowhere.begin()->first, QStringLiteral("2023/9/1"));
+    EXPECT_TRUE(r.ordiniScartati.contains(OrderKey{2023, 9}));
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM promozioni")).toInt(), 2 + 1 + 2 + 1);
+
+    // The cash flyer: the two cash lines summed on the barcode's row, the rest emptied.
+    auto cash = apri(QStringLiteral("volantino cash 12.xlsx"));
+    workbook::Sheet *v = cash->sheet(QStringLiteral("volantino"));
+    EXPECT_EQ(valore(v, 4, 2), QStringLiteral("5"));
+    EXPECT_TRUE(v->cell(5, 2).isEmpty());
+    EXPECT_TRUE(v->cell(6, 2).isEmpty());             // the GR line is not written in the cash flyer
+    EXPECT_EQ(valore(v, 1, 2), QStringLiteral("99")); // empty A: untouched
+    EXPECT_EQ(valore(v, 2, 2), QStringLiteral("99")); // a heading: untouched
+    EXPECT_EQ(valore(v, 3, 4),
+              QStringLiteral("Cliente: 001234 ") + QStringLiteral("SUPERMERCATO ROSSI").leftJustified(35));
+    auto grBook = apri(QStringLiteral("GR 7.xlsx"));
+    workbook::Sheet *g = grBook->sheet(QStringLiteral("PRODOTTI GR"));
+    EXPECT_EQ(valore(g, 8, 2), QStringLiteral("2 FR"));
+    EXPECT_TRUE(g->cell(9, 2).isEmpty());
+
+    // The order workbook: the three normal lines, in goods-type order, and the totals line.
+    auto ordine = apri(QStringLiteral("ordine.xls"));
+    workbook::Sheet *o = ordine->sheet(0);
+    EXPECT_EQ(o->cell(1, 1).text, QStringLiteral("ORDINE NORMALE DEL  06/03/2024"));
+    EXPECT_EQ(o->cell(2, 1).text, QStringLiteral("CLIENTE : 001234 ") +
+                                      QStringLiteral("SUPERMERCATO ROSSI").leftJustified(35) +
+                                      QStringLiteral(" Agente: AGENTE1"));
+    QStringList eans;
+    for (int row = 4; row <= 6; ++row)
+        eans << o->cell(row, 2).text;
+    EXPECT_EQ(eans, (QStringList{eanPesce, eanPasta, eanRiso}));
+    EXPECT_EQ(o->cell(4, 5).text, QStringLiteral("SURGELATI"));
+    EXPECT_TRUE(o->cell(7, 2).isEmpty());
+    EXPECT_EQ(o->cell(9, 2).text,
+              QStringLiteral("TOTALE IMPONIBILE ORDINE(Normale+Cash+GR) = €  123,00 TOTALE COLLI = 12"));
+
+    // Marking: an order is marked once every workbook holding its lines was mailed.
+    const QString gr7 = QStringLiteral("C:\\tarvek\\GR 7.xlsx");
+    EXPECT_EQ(ordiniDaMarcare(r, {r.nomefile, r.nomefileE, gr7}).orders,
+              (QList<OrderKey>{{2024, 1}, {2024, 2}}));
+    EXPECT_EQ(ordiniDaMarcare(r, {r.nomefile, r.nomefileE}).orders, (QList<OrderKey>{{2024, 2}}));
+    EXPECT_TRUE(ordiniDaMarcare(r, {r.nomefileE}).orders.isEmpty());
+}
+
+// .xls flyers, converted together; a locked B cell is named, its line listed, its flyer not
+// marked done; a flyer named by the offers with a folder in it is refused.
+TEST_F(CartelleTest, XlsFlyersAndLockedCells)
+{
+    testa(2024, 1);
+    testa(2024, 2);
+    linea(1, 1, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 2, QStringLiteral("PD"));
+    linea(2, 1, 30, eanOlio, QStringLiteral("V"), QStringLiteral("1"), 1);
+    QTemporaryDir tmp;
+    QString error;
+    ASSERT_TRUE(flyer(QStringLiteral("volantino"), {{3, QString()}, {7, eanRiso}})
+                    .write(tmp.filePath(QStringLiteral("volantino cash.xlsx")), &error));
+    ASSERT_TRUE(flyer(QStringLiteral("PRODOTTI GR"), {{5, QString()}, {11, eanOlio}}, {11})
+                    .write(tmp.filePath(QStringLiteral("gr1.xlsx")), &error));
+    ASSERT_TRUE(office->convert(
+        {tmp.filePath(QStringLiteral("volantino cash.xlsx")), tmp.filePath(QStringLiteral("gr1.xlsx"))},
+        QStringLiteral("xls:MS Excel 97"), dati(), &error))
+        << error.toStdString();
+    gr(QStringLiteral("..\\segreti.xls"));
+    // A delivery site with its own customer code: the headers carry it, the shop's code stays.
+    s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},
+                                           {QStringLiteral("codsede"), 0},
+                                           {QStringLiteral("codfat"), QStringLiteral("12")},
+                                           {QStringLiteral("dscsede"), QStringLiteral("PUNTO 2")}});
+    gr(QStringLiteral("gr1.xls"));
+
+    const CartelleResult r = crea();
+    EXPECT_EQ(r.conversions, 2); // both flyers in, flyers and order workbook out
+    EXPECT_TRUE(state.fatto_volantino);
+    EXPECT_EQ(state.fatto_gr, (std::array<bool, 3>{false, false, false}));
+    EXPECT_TRUE(state.nomi_gr.at(0).isEmpty());
+    EXPECT_EQ(state.nomi_gr.at(1), QStringLiteral("gr1.xls"));
+    EXPECT_EQ(r.lockedCells, QStringList{QStringLiteral("gr1.xls!B11")});
+    EXPECT_TRUE(r.nowhere.count(QStringLiteral("2024/2/1")));
+    EXPECT_FALSE(state.fatto_normale);
+    EXPECT_TRUE(stato.join(u'\n').contains(QStringLiteral("gr1.xls!B11")));
+    EXPECT_EQ(r.fatte.size(), 1u);
+
+    auto cash = apri(QStringLiteral("volantino cash.xls"));
+    EXPECT_EQ(valore(cash->sheet(QStringLiteral("volantino")), 7, 2), QStringLiteral("2 PD"));
+    EXPECT_EQ(valore(cash->sheet(QStringLiteral("volantino")), 3, 4),
+              QStringLiteral("Cliente: 000012 ") + QStringLiteral("PUNTO 2").leftJustified(35));
+    EXPECT_EQ(s.codice_cedi, 1234);
+}
+
+// No chosen line: said, nothing built; only the program's own order files are removed.
+TEST_F(CartelleTest, NoLinesSaidAndOnlyOwnFilesDeleted)
+{
+    for (const char *name :
+         {"ordine.xls", "ORD00123400001202403050915.TXT", "ordini clienti.ods", "ORDINE.PDF"})
+        ts.scriviFile(QStringLiteral("C:\\tarvek\\") + QString::fromLatin1(name));
+    const CartelleResult r = crea();
+    EXPECT_FALSE(r.built);
+    EXPECT_EQ(r.conversions, 0);
+    EXPECT_TRUE(stato.join(u'\n').contains(QStringLiteral("Nessuna riga da inviare")));
+    const QDir d(dati());
+    EXPECT_TRUE(d.exists(QStringLiteral("ordini clienti.ods")));
+    for (const char *name : {"ordine.xls", "ORD00123400001202403050915.TXT", "ORDINE.PDF"})
+        EXPECT_FALSE(d.exists(QString::fromLatin1(name))) << name;
+}
+
+// 20 orders of 100 lines, 5 flyers (.xlsx); the LibreOffice runs are counted apart.
+TEST_F(CartelleTest, Benchmark)
+{
+    std::map<int, QString> rows;
+    for (int i = 0; i < 400; ++i)
+        rows[i + 6] = QString::number(8000000000000LL + i);
+    scrivi(QStringLiteral("volantino cash.xlsx"), flyer(QStringLiteral("volantino"), rows));
+    for (int k = 1; k <= 4; ++k) {
+        scrivi(QStringLiteral("gr%1.xlsx").arg(k), flyer(QStringLiteral("PRODOTTI GR"), rows));
+        gr(QStringLiteral("gr%1.xlsx").arg(k));
+    }
+    {
+        Transaction tx(s.dati);
+        for (int o = 1; o <= 20; ++o) {
+            testa(2024, o);
+            for (int l = 1; l <= 100; ++l) {
+                const int art = (o * 100 + l) % 600;
+                const QVariant kind = l % 3 == 0 ? QVariant(QStringLiteral("L"))
+                                                 : (l % 3 == 1 ? QVariant(QStringLiteral("V")) : QVariant());
+                linea(o, l, art, QString::number(8000000000000LL + art), kind);
+            }
+        }
+        tx.commit();
+    }
+    QElapsedTimer t;
+    t.start();
+    const CartelleResult r = crea();
+    const qint64 ms = t.elapsed();
+    ASSERT_TRUE(r.built);
+    EXPECT_EQ(r.conversions, 1);
+    std::cout << "[ benchmark ] 20 orders x 100 lines, 5 flyers: " << ms << " ms, of which " << r.conversionMs
+              << " ms in " << r.conversions << " LibreOffice run(s)" << std::endl;
+    size_t placed = 0;
+    for (const CartellaFatta &f : r.fatte)
+        placed += f.orders.size();
+    EXPECT_GT(placed, 20u);
+}
