@@ -80,7 +80,7 @@ art08::art08(Session &session, QWidget *parent)
     for (const auto &[name, box] : boxes) {
         auto *edit = c.get<QLineEdit>(QString::fromLatin1(name));
         edit->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255,255,192); }"));
-        on(edit, &QLineEdit::textEdited, [this, box](const QString &t) { cerca(box, t); });
+        on(edit, &QLineEdit::textEdited, [this, box = box](const QString &t) { cerca(box, t); });
     }
     on(c.get<QPushButton>("Command1"), &QPushButton::clicked, [this] { stampa(QLatin1Char('+')); });
     on(c.get<QPushButton>("Command2"), &QPushButton::clicked, [this] { stampa(QLatin1Char('-')); });

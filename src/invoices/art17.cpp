@@ -204,9 +204,9 @@ art17::art17(Session &session, QWidget *parent)
                                                                 {"codw", invoices::Ricerca::Codice}};
     for (const auto &[name, box] : boxes) {
         auto *edit = c.get<QLineEdit>(QString::fromLatin1(name));
-        on(edit, &QLineEdit::textEdited, [this, box](const QString &t) { cerca(box, t); });
+        on(edit, &QLineEdit::textEdited, [this, box = box](const QString &t) { cerca(box, t); });
         if (box == invoices::Ricerca::Descrizione || box == invoices::Ricerca::Fornitore)
-            on(edit, &QLineEdit::returnPressed, [this, box, edit] { restringi(box, edit->text()); });
+            on(edit, &QLineEdit::returnPressed, [this, box = box, edit] { restringi(box, edit->text()); });
     }
     on(m_grid, &QTableView::clicked, [this](const QModelIndex &i) { clickCella(i.row(), i.column()); });
     on(c.get<QPushButton>("Command1"), &QPushButton::clicked, [this] { invertiTutti(); });
