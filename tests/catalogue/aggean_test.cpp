@@ -67,8 +67,8 @@ TEST_F(AliasTest, ArticleWithoutBarcodesPrintsAnEmptyDocument)
 // The printed page, rendered to an image, reads back through a barcode scanner.
 TEST(AliasPrint, PrintedPageScansBackAsTheBarcodes)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        << "zbarimg (zbar-tools, installed by scripts/setup.sh) is missing";
     QTemporaryDir dir;
     if (qEnvironmentVariableIsSet("TARVEK_KEEP_PRINT"))
         dir.setAutoRemove(false);

@@ -288,8 +288,7 @@ TEST(RigaFoglio, ColumnsOfADocumentLine)
 // Layout "E": one workbook per document, the blank line skipped, the text file gone.
 TEST_F(ScaricoDocumentiTest, WorkbookRoadWritesOneSheetPerDocument)
 {
-    if (Office::program().isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(Office::program().isEmpty()) << "LibreOffice (installed by scripts/setup.sh) is missing";
     Session &s = t.session();
     s.tipo_file_fatture = QStringLiteral("E");
     const QString riga1 =

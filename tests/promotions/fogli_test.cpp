@@ -84,8 +84,7 @@ TEST_F(PromoTest, WorkbookFromTheTemplateIsSavedAndOpened)
 
 TEST_F(PromoTest, ComparisonWorkbookIsAnXls)
 {
-    if (Office::program().isEmpty())
-        GTEST_SKIP() << "LibreOffice assente";
+    ASSERT_FALSE(Office::program().isEmpty()) << "LibreOffice (installed by scripts/setup.sh) is missing";
     ASSERT_TRUE(esportaFoglio(s, Foglio::Confronto, 1234, {riga("8001234567890", 10, "22", 1.5, "NOTE")}));
     const QString foglio = ts.local(QStringLiteral("C:\\tarvek\\Promozione Nr. 1234.xls"));
     QString errore;

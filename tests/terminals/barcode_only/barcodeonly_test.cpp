@@ -240,14 +240,11 @@ TEST_F(BarcodeOnly, Excel2ReadsNumberCellsByValue)
     ASSERT_TRUE(writeXlsx(
         xlsx, QStringLiteral("Foglio1"),
         {{1, 1, 2.5}, {1, 3, QStringLiteral("8001234567897")}, {2, 1, 3.0}, {2, 3, 8001234567897.0}}));
-    QString path = xlsx;
-    if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
-        QString error;
-        Office office;
-        ASSERT_TRUE(office.convert({xlsx}, QStringLiteral("xls:MS Excel 97"), dir.path(), &error))
-            << error.toStdString();
-        path = dir.filePath(QStringLiteral("ordine_del1.xls"));
-    }
+    QString error;
+    Office office;
+    ASSERT_TRUE(office.convert({xlsx}, QStringLiteral("xls:MS Excel 97"), dir.path(), &error))
+        << error.toStdString();
+    const QString path = dir.filePath(QStringLiteral("ordine_del1.xls"));
     QDir().mkpath(t.local(QStringLiteral("C:\\tarvek")));
     ASSERT_TRUE(QFile::copy(path, t.local(QStringLiteral("C:\\tarvek\\") + QFileInfo(path).fileName())));
     TerminalImportWindow *w = open("trxexcel2");
