@@ -20,36 +20,20 @@ namespace {
 
 constexpr int letture = 10000;
 
-struct Fixture
+struct Fixture : benchsupport::OpenDatabase
 {
-    benchsupport::GeneratedDatabase data{options()};
     QTemporaryDir &dir = data.dir;
-    Database db;
     QStringList lines;
     // The same readings as the floor gets them: barcode and quantity.
     std::vector<std::pair<QByteArray, double>> readings;
     QStringList codes; // article codes of the barcodes read
 
-    static benchdata::Options options()
+    Fixture() : OpenDatabase(benchsupport::withOrders(100))
     {
-        benchdata::Options o;
-        o.orders = 100;
-        return o;
-    }
-
-    Fixture()
-    {
-        QString error;
-        if (!db.open(data.path, &error))
-            throw std::runtime_error(error.toStdString());
         // Readings spread over the catalogue's barcodes, one in a hundred unknown.
-        QSqlQuery q = db.exec(QStringLiteral("SELECT eanare FROM codean ORDER BY rowid"));
-        QStringList barcodes;
-        while (q.next())
-            barcodes << q.value(0).toString();
+        const QStringList barcodes = this->barcodes();
         for (int i = 0; i < letture; ++i) {
-            const QString code = i % 100 == 99 ? QStringLiteral("9999999999999")
-                                               : barcodes.at((qint64(i) * 7919) % barcodes.size());
+            const QString code = benchsupport::spreadBarcode(barcodes, i);
             lines << QStringLiteral("0001001240320   0") + code +
                          QStringLiteral("%1000").arg(1 + i % 24, 6, 10, QChar(u'0'));
             readings.emplace_back(code.toUtf8(), double(1 + i % 24));

@@ -13,32 +13,16 @@ namespace {
 
 constexpr int letture = 10000;
 
-struct Fixture
+struct Fixture : benchsupport::OpenDatabase
 {
-    benchsupport::GeneratedDatabase data{options()};
-    Database db;
     QStringList lines;
 
-    static benchdata::Options options()
+    Fixture() : OpenDatabase(benchsupport::withOrders(100))
     {
-        benchdata::Options o;
-        o.orders = 100;
-        return o;
-    }
-
-    Fixture()
-    {
-        QString error;
-        if (!db.open(data.path, &error))
-            throw std::runtime_error(error.toStdString());
-        QSqlQuery q = db.exec(QStringLiteral("SELECT eanare FROM codean ORDER BY rowid"));
-        QStringList barcodes;
-        while (q.next())
-            barcodes << q.value(0).toString();
+        const QStringList barcodes = this->barcodes();
         // Readings spread over the catalogue, one in a hundred unknown.
         for (int i = 0; i < letture; ++i) {
-            const QString code = i % 100 == 99 ? QStringLiteral("9999999999999")
-                                               : barcodes.at((qint64(i) * 7919) % barcodes.size());
+            const QString code = benchsupport::spreadBarcode(barcodes, i);
             lines << code + QStringLiteral(",%1").arg(1 + i % 24);
         }
     }
