@@ -4,6 +4,7 @@
 // look-ups by barcode and by code.
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
+#include "bench/readingbench.h"
 #include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
@@ -57,25 +58,8 @@ Fixture &fixture()
 void BM_ImportReadings(benchmark::State &state)
 {
     Fixture &f = fixture();
-    const QString reading = f.dir.path() + QStringLiteral("/letture.txt");
-    terminals::ImportJob job;
-    job.layout = terminals::tracciato(QStringLiteral("Tipo Zado"));
-    job.localPath = reading;
-    job.shownPath = reading;
-    job.order = {2024, 0, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
-    for (auto _ : state) {
-        state.PauseTiming();
-        textfile::writeLines(reading, f.lines);
-        state.ResumeTiming();
-        const terminals::ImportOutcome out = terminals::importReadings(f.db, job);
-        state.PauseTiming();
-        if (!out.done() || out.righe + int(out.notFound.size()) != letture)
-            state.SkipWithError("import failed");
-        f.db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
-                  {out.anno, out.numero});
-        f.db.exec(QStringLiteral("DELETE FROM testa WHERE anno = ? AND numero = ?"), {out.anno, out.numero});
-        state.ResumeTiming();
-    }
+    benchsupport::measureReadingImport(state, f.db, f.dir.path() + QStringLiteral("/letture.txt"),
+                                       QStringLiteral("Tipo Zado"), f.lines);
 }
 BENCHMARK(BM_ImportReadings)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -2,6 +2,7 @@
 // order of the 100,000-article catalogue: reading, look-ups, header and lines in one transaction.
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
+#include "bench/readingbench.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 #include "terminals/engine/readingimport.h"
@@ -30,26 +31,9 @@ struct Fixture : benchsupport::OpenDatabase
 
 void BM_ImportSeparatorLayout(benchmark::State &state)
 {
-    static Fixture f;
-    const QString reading = f.data.dir.path() + QStringLiteral("/prodotti.txt");
-    terminals::ImportJob job;
-    job.layout = terminals::tracciato(QStringLiteral("VESSANDI"));
-    job.localPath = reading;
-    job.shownPath = reading;
-    job.order = {2024, 0, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
-    for (auto _ : state) {
-        state.PauseTiming();
-        textfile::writeLines(reading, f.lines);
-        state.ResumeTiming();
-        const terminals::ImportOutcome out = terminals::importReadings(f.db, job);
-        state.PauseTiming();
-        if (!out.done() || out.righe + int(out.notFound.size()) != letture)
-            state.SkipWithError("import failed");
-        f.db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
-                  {out.anno, out.numero});
-        f.db.exec(QStringLiteral("DELETE FROM testa WHERE anno = ? AND numero = ?"), {out.anno, out.numero});
-        state.ResumeTiming();
-    }
+    Fixture &f = benchsupport::fixture<Fixture>();
+    benchsupport::measureReadingImport(state, f.db, f.data.dir.path() + QStringLiteral("/prodotti.txt"),
+                                       QStringLiteral("VESSANDI"), f.lines);
 }
 BENCHMARK(BM_ImportSeparatorLayout)->Unit(benchmark::kMillisecond)->Iterations(10);
 
