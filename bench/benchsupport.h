@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <QApplication>
+#include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <stdexcept>
 #include <vector>
@@ -30,7 +32,45 @@ struct GeneratedDatabase
     }
 };
 
-// Runs the registered benchmarks inside a Qt application (offscreen: windows may be made).
+// Generator options for a database with so many orders.
+inline benchdata::Options withOrders(int orders)
+{
+    benchdata::Options o;
+    o.orders = orders;
+    return o;
+}
+
+// A generated main database with a connection of its own open on it.
+struct OpenDatabase
+{
+    GeneratedDatabase data;
+    Database db;
+
+    explicit OpenDatabase(const benchdata::Options &options = {}) : data(options)
+    {
+        QString error;
+        if (!db.open(data.path, &error))
+            throw std::runtime_error(error.toStdString());
+    }
+
+    // The catalogue's barcodes in the order they were generated.
+    QStringList barcodes()
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT eanare FROM codean ORDER BY rowid"));
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+// The barcode of reading i: spread over the catalogue, one in a hundred unknown.
+inline QString spreadBarcode(const QStringList &barcodes, int i)
+{
+    return i % 100 == 99 ? QStringLiteral("9999999999999")
+                         : barcodes.at((qint64(i) * 7919) % barcodes.size());
+}
+
 // A session on the generated database, its main database open.
 inline std::unique_ptr<Session> openSession(const GeneratedDatabase &data)
 {
@@ -40,6 +80,23 @@ inline std::unique_ptr<Session> openSession(const GeneratedDatabase &data)
         throw std::runtime_error(error.toStdString());
     return session;
 }
+
+// A generated database and a session on it, both made by the first open().
+struct GeneratedSession
+{
+    std::unique_ptr<GeneratedDatabase> data;
+    std::unique_ptr<Session> session;
+
+    // True when this call made them, so that the caller sets them up further.
+    bool open()
+    {
+        if (session)
+            return false;
+        data = std::make_unique<GeneratedDatabase>();
+        session = openSession(*data);
+        return true;
+    }
+};
 
 // What the benchmarks set up once; destroyed before the application, whose objects (databases,
 // windows) they hold.
@@ -62,6 +119,7 @@ template <typename T> T &fixture()
     return *shared;
 }
 
+// Runs the registered benchmarks inside a Qt application (offscreen: windows may be made).
 inline int run(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

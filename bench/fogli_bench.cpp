@@ -11,36 +11,21 @@ namespace {
 
 constexpr int righe = 10000;
 
-struct Fixture
+struct Fixture : benchsupport::OpenDatabase
 {
-    benchsupport::GeneratedDatabase data{options()};
-    Database db;
     QString foglio;
 
-    static benchdata::Options options()
+    Fixture() : OpenDatabase(benchsupport::withOrders(100))
     {
-        benchdata::Options o;
-        o.orders = 100;
-        return o;
-    }
-
-    Fixture()
-    {
-        QString error;
-        if (!db.open(data.path, &error))
-            throw std::runtime_error(error.toStdString());
-        QSqlQuery q = db.exec(QStringLiteral("SELECT eanare FROM codean ORDER BY rowid"));
-        QStringList barcodes;
-        while (q.next())
-            barcodes << q.value(0).toString();
+        const QStringList barcodes = this->barcodes();
         // Rows spread over the catalogue's barcodes, one in a hundred unknown, a heading on top.
         foglitest::Foglio f{QStringLiteral("Ordine"), {{QStringLiteral("Qta"), QStringLiteral("Ean")}}};
         for (int i = 0; i < righe; ++i) {
-            const QString code = i % 100 == 99 ? QStringLiteral("9999999999999")
-                                               : barcodes.at((qint64(i) * 7919) % barcodes.size());
+            const QString code = benchsupport::spreadBarcode(barcodes, i);
             f.righe.push_back({double(1 + i % 24), code.toDouble()});
         }
         foglio = data.dir.filePath(QStringLiteral("ordine.xlsx"));
+        QString error;
         if (!foglitest::scriviXlsx(foglio, {f}, &error))
             throw std::runtime_error(error.toStdString());
     }

@@ -2,7 +2,7 @@
 // previous week's list, against the floor: the sqlite3 shell's .import of the same rows into the
 // same tables of a copy of the same database (after emptying them), in one run.
 //   listino_bench [--articoli N]
-#include "listinodemo.h"
+#include "bench/listinobench.h"
 
 #include "database/schema.h"
 #include "download/importlistino.h"
@@ -19,10 +19,11 @@
 
 namespace {
 
+constexpr const char *programma = "listino_bench";
+
 [[noreturn]] void fail(const QString &what)
 {
-    std::fprintf(stderr, "listino_bench: %s\n", qPrintable(what));
-    std::exit(1);
+    listinobench::fail(programma, what);
 }
 
 download::ImportListinoJob job(const QTemporaryDir &dir)
@@ -65,22 +66,13 @@ void esporta(Database &db, const QString &table, const QString &path)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    listinodemo::Options options;
-    options.articoli = 100000;
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() == 2 && args.at(0) == QLatin1String("--articoli"))
-        options.articoli = args.at(1).toInt();
-    else if (!args.isEmpty())
-        fail(QStringLiteral("usage: listino_bench [--articoli N]"));
+    listinodemo::Options options = listinobench::options(programma, app.arguments().mid(1));
 
     QTemporaryDir dir;
     const QString dati = dir.filePath(QStringLiteral("dati.db"));
     const QString pavimento = dir.filePath(QStringLiteral("pavimento.db"));
-    if (!schema::createDatabase(dati, schema::Kind::Main))
-        fail(QStringLiteral("cannot create the database"));
     Database db;
-    if (!db.open(dati))
-        fail(QStringLiteral("cannot open the database"));
+    listinobench::creaDatabase(programma, dati, db);
     db.exec(QStringLiteral("INSERT INTO listini (codlis, dsclistino) VALUES ('01', 'LISTINO NEGOZI')"));
     textfile::writeLines(dir.filePath(QStringLiteral("darurazavev.txt")), {QStringLiteral("adesioni")});
 

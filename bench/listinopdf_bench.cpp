@@ -2,7 +2,7 @@
 // the time of the whole print and the memory along it (pages are streamed, not held, so the
 // resident size stays flat from the first tenth of the list to its end).
 //   listinopdf_bench [--articoli N]
-#include "listinodemo.h"
+#include "bench/listinobench.h"
 
 #include "database/schema.h"
 #include "platform/db/database.h"
@@ -19,10 +19,11 @@
 
 namespace {
 
+constexpr const char *programma = "listinopdf_bench";
+
 [[noreturn]] void fail(const QString &what)
 {
-    std::fprintf(stderr, "listinopdf_bench: %s\n", qPrintable(what));
-    std::exit(1);
+    listinobench::fail(programma, what);
 }
 
 // Resident memory in MiB, from the kernel's status of this process.
@@ -43,21 +44,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    listinodemo::Options options;
-    options.articoli = 100000;
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() == 2 && args.at(0) == QLatin1String("--articoli"))
-        options.articoli = args.at(1).toInt();
-    else if (!args.isEmpty())
-        fail(QStringLiteral("usage: listinopdf_bench [--articoli N]"));
+    const listinodemo::Options options = listinobench::options(programma, app.arguments().mid(1));
 
     QTemporaryDir dir;
     const QString dati = dir.filePath(QStringLiteral("dati.db"));
-    if (!schema::createDatabase(dati, schema::Kind::Main))
-        fail(QStringLiteral("cannot create the database"));
     Database db;
-    if (!db.open(dati))
-        fail(QStringLiteral("cannot open the database"));
+    listinobench::creaDatabase(programma, dati, db);
     // The printable list comes by merchandise group, as the distributor sends it.
     QStringList righe = listinodemo::righe(options);
     std::stable_sort(righe.begin(), righe.end(),

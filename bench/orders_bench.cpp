@@ -17,20 +17,16 @@ namespace {
 constexpr qint32 anno = 2099;
 constexpr int righe = 500;
 
-struct Ambiente
+struct Ambiente : benchsupport::GeneratedSession
 {
-    std::unique_ptr<benchsupport::GeneratedDatabase> data;
-    std::unique_ptr<Session> session;
     qint32 numero = 0;
 };
 
 Ambiente &ambiente()
 {
     Ambiente &a = benchsupport::fixture<Ambiente>();
-    if (a.session)
+    if (!a.open())
         return a;
-    a.data = std::make_unique<benchsupport::GeneratedDatabase>();
-    a.session = benchsupport::openSession(*a.data);
     Session &s = *a.session;
 
     // An order of 500 lines over random articles; every fifth line knows only its barcode.

@@ -11,20 +11,16 @@
 
 namespace {
 
-struct Listino
+struct Listino : benchsupport::GeneratedSession
 {
-    std::unique_ptr<benchsupport::GeneratedDatabase> data;
-    std::unique_ptr<Session> session;
     std::unique_ptr<art06b> window;
 };
 
 Listino &listino()
 {
     Listino &l = benchsupport::fixture<Listino>();
-    if (l.session)
+    if (!l.open())
         return l;
-    l.data = std::make_unique<benchsupport::GeneratedDatabase>();
-    l.session = benchsupport::openSession(*l.data);
     l.session->codice_listino = QStringLiteral("01");
     l.session->tipo_gestione = QStringLiteral("M");
     l.window = std::make_unique<art06b>(*l.session);

@@ -14,25 +14,13 @@ namespace {
 constexpr int numeroPromozioni = 200;
 constexpr int righePerPromozione = 100;
 
-struct Fixture
+struct Fixture : benchsupport::OpenDatabase
 {
-    benchsupport::GeneratedDatabase data{options()};
-    Database db;
     QString offerte = data.dir.filePath(QStringLiteral("voriradura.txt"));
     QString adesioni = data.dir.filePath(QStringLiteral("darurazavev.txt"));
 
-    static benchdata::Options options()
+    Fixture() : OpenDatabase(benchsupport::withOrders(10))
     {
-        benchdata::Options o;
-        o.orders = 10;
-        return o;
-    }
-
-    Fixture()
-    {
-        QString error;
-        if (!db.open(data.path, &error))
-            throw std::runtime_error(error.toStdString());
         const qint64 negozio =
             db.scalar(QStringLiteral("SELECT codfat FROM clienti WHERE codcliente = 1")).toLongLong();
         QSqlQuery q = db.exec(QStringLiteral("SELECT eanare, codare FROM codean ORDER BY rowid"));
@@ -79,6 +67,7 @@ struct Fixture
                 lines << promozioni::scriviOfferta(r);
             }
         }
+        QString error;
         if (!textfile::writeLines(offerte, lines, &error) ||
             !textfile::writeLines(adesioni, partecipa, &error))
             throw std::runtime_error(error.toStdString());

@@ -14,32 +14,28 @@
 
 namespace {
 
-struct Catalogo
+struct Catalogo : benchsupport::OpenDatabase
 {
-    std::unique_ptr<benchsupport::GeneratedDatabase> data;
-    Database db;
     QStringList barcode; // a sample of the catalogue's barcodes
     QStringList codici;  // and of its article codes
+
+    Catalogo()
+    {
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT eanare, codare FROM codean ORDER BY random() LIMIT 4096"));
+        while (q.next()) {
+            barcode << q.value(0).toString();
+            codici << q.value(1).toString();
+        }
+        if (barcode.isEmpty())
+            throw std::runtime_error("the catalogue has no barcodes");
+    }
 };
 
 // One catalogue for every benchmark of the run.
 Catalogo &catalogo()
 {
-    Catalogo &c = benchsupport::fixture<Catalogo>();
-    if (c.db.isOpen())
-        return c;
-    c.data = std::make_unique<benchsupport::GeneratedDatabase>();
-    QString error;
-    if (!c.db.open(c.data->path, &error))
-        throw std::runtime_error(error.toStdString());
-    QSqlQuery q = c.db.exec(QStringLiteral("SELECT eanare, codare FROM codean ORDER BY random() LIMIT 4096"));
-    while (q.next()) {
-        c.barcode << q.value(0).toString();
-        c.codici << q.value(1).toString();
-    }
-    if (c.barcode.isEmpty())
-        throw std::runtime_error("the catalogue has no barcodes");
-    return c;
+    return benchsupport::fixture<Catalogo>();
 }
 
 void misura(benchmark::State &state, const QStringList &testi, orders::veloce::Modo modo)

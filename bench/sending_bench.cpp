@@ -14,20 +14,14 @@ namespace {
 
 constexpr qint32 anno = 2099;
 
-struct Ambiente
-{
-    std::unique_ptr<benchsupport::GeneratedDatabase> data;
-    std::unique_ptr<Session> session;
-};
+using Ambiente = benchsupport::GeneratedSession;
 
 // Order numbers 1-100 hold 50 lines each, order 101 holds 500.
 Ambiente &ambiente()
 {
     Ambiente &a = benchsupport::fixture<Ambiente>();
-    if (a.session)
+    if (!a.open())
         return a;
-    a.data = std::make_unique<benchsupport::GeneratedDatabase>();
-    a.session = benchsupport::openSession(*a.data);
     Session &s = *a.session;
     s.unita_disco = QStringLiteral("C:");
     s.cartella_dati = QStringLiteral("\\tarvek\\");

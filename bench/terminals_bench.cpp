@@ -2,6 +2,7 @@
 // order of the 100,000-article catalogue: reading, look-ups, header and lines in one transaction.
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
+#include "bench/readingbench.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 #include "terminals/engine/readingimport.h"
@@ -13,32 +14,16 @@ namespace {
 
 constexpr int letture = 10000;
 
-struct Fixture
+struct Fixture : benchsupport::OpenDatabase
 {
-    benchsupport::GeneratedDatabase data{options()};
-    Database db;
     QStringList lines;
 
-    static benchdata::Options options()
+    Fixture() : OpenDatabase(benchsupport::withOrders(100))
     {
-        benchdata::Options o;
-        o.orders = 100;
-        return o;
-    }
-
-    Fixture()
-    {
-        QString error;
-        if (!db.open(data.path, &error))
-            throw std::runtime_error(error.toStdString());
-        QSqlQuery q = db.exec(QStringLiteral("SELECT eanare FROM codean ORDER BY rowid"));
-        QStringList barcodes;
-        while (q.next())
-            barcodes << q.value(0).toString();
+        const QStringList barcodes = this->barcodes();
         // Readings spread over the catalogue, one in a hundred unknown.
         for (int i = 0; i < letture; ++i) {
-            const QString code = i % 100 == 99 ? QStringLiteral("9999999999999")
-                                               : barcodes.at((qint64(i) * 7919) % barcodes.size());
+            const QString code = benchsupport::spreadBarcode(barcodes, i);
             lines << code + QStringLiteral(",%1").arg(1 + i % 24);
         }
     }
@@ -46,26 +31,9 @@ struct Fixture
 
 void BM_ImportSeparatorLayout(benchmark::State &state)
 {
-    static Fixture f;
-    const QString reading = f.data.dir.path() + QStringLiteral("/prodotti.txt");
-    terminals::ImportJob job;
-    job.layout = terminals::tracciato(QStringLiteral("VESSANDI"));
-    job.localPath = reading;
-    job.shownPath = reading;
-    job.order = {2024, 0, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
-    for (auto _ : state) {
-        state.PauseTiming();
-        textfile::writeLines(reading, f.lines);
-        state.ResumeTiming();
-        const terminals::ImportOutcome out = terminals::importReadings(f.db, job);
-        state.PauseTiming();
-        if (!out.done() || out.righe + int(out.notFound.size()) != letture)
-            state.SkipWithError("import failed");
-        f.db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
-                  {out.anno, out.numero});
-        f.db.exec(QStringLiteral("DELETE FROM testa WHERE anno = ? AND numero = ?"), {out.anno, out.numero});
-        state.ResumeTiming();
-    }
+    Fixture &f = benchsupport::fixture<Fixture>();
+    benchsupport::measureReadingImport(state, f.db, f.data.dir.path() + QStringLiteral("/prodotti.txt"),
+                                       QStringLiteral("VESSANDI"), f.lines);
 }
 BENCHMARK(BM_ImportSeparatorLayout)->Unit(benchmark::kMillisecond)->Iterations(10);
 

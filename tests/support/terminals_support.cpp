@@ -1,9 +1,12 @@
 #include "support/terminals_support.h"
 
+#include "app/windowcatalog.h"
 #include "core/dispatcher.h"
 #include "platform/db/database.h"
+#include "platform/print/recordingprinter.h"
 #include "support/core_testsession.h"
 #include "terminals/engine/importwindow.h"
+#include "terminals/engine/readings.h"
 #include "terminals/engine/tracciato.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +52,11 @@ void expectDispatcherOpens(CoreTestSession &t, std::initializer_list<DispatchCas
         t.scriviFile(QString::fromLatin1(c.file), "x\r\n");
         dispatcher::acquisizione(s);
         auto *w = s.windows().find<terminals::TerminalImportWindow>(QString::fromLatin1(c.window));
-        ASSERT_NE(w, nullptr) << c.tipo;
-        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.caption)) << c.tipo;
+        ASSERT_NE(w, nullptr) << c.tipo << " " << t.shown().join(u'|').toStdString();
+        EXPECT_TRUE(w->isVisible()) << c.tipo;
+        if (c.caption) {
+            EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.caption)) << c.tipo;
+        }
         EXPECT_EQ(w->readingFile().toLower(), QString::fromLatin1(c.file).toLower()) << c.tipo;
         w->grab().save(t.root() + QStringLiteral("/") + QString::fromLatin1(c.window) +
                        QStringLiteral(".png"));
@@ -58,6 +64,18 @@ void expectDispatcherOpens(CoreTestSession &t, std::initializer_list<DispatchCas
         QFile::remove(t.local(QString::fromLatin1(c.file)));
     }
     EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
+}
+
+void expectReadings(std::initializer_list<ReadingCase> cases)
+{
+    for (const ReadingCase &c : cases) {
+        const std::string what = std::string(c.layout) + " [" + c.line.toStdString() + "]";
+        const auto r = terminals::readingsOf(layoutNamed(c.layout), QStringList{c.line});
+        ASSERT_EQ(r.size(), 1u) << what;
+        EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.barcode)) << what;
+        EXPECT_EQ(r[0].codeValid, c.codeValid) << what;
+        EXPECT_EQ(r[0].quantity, c.quantity) << what;
+    }
 }
 
 const terminals::Tracciato &layoutNamed(const char *name)
@@ -71,6 +89,49 @@ const terminals::Tracciato &layoutNamed(const char *name)
 int count(Database &db, const QString &table)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
+
+QString at(int position, const QString &text)
+{
+    return QString(position - 1, u' ') + text;
+}
+
+QString at(std::initializer_list<std::pair<int, const char *>> fields)
+{
+    QString text;
+    for (const auto &[place, value] : fields) {
+        text = text.leftJustified(place - 1, u' ');
+        text += QString::fromLatin1(value);
+    }
+    return text;
+}
+
+void TerminalWindowsTest::SetUp()
+{
+    ASSERT_TRUE(preparaNegozio(t));
+    auto factory = std::make_unique<RecordingPrinterFactory>();
+    printers = factory.get();
+    t.session().setPrinterFactory(std::move(factory));
+    app::registerWindows(t.session());
+}
+
+terminals::TerminalImportWindow *TerminalWindowsTest::open(const char *codeName)
+{
+    return qobject_cast<terminals::TerminalImportWindow *>(
+        t.session().windows().show(QString::fromLatin1(codeName)));
+}
+
+QVariant TerminalWindowsTest::value(const QString &sql)
+{
+    return t.session().dati.scalar(sql);
+}
+
+QString TerminalWindowsTest::printed() const
+{
+    QStringList all;
+    for (const auto &d : printers->documents())
+        all << d.texts();
+    return all.join(u'|');
 }
 
 } // namespace terminalstest

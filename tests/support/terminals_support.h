@@ -3,15 +3,22 @@
 #include "support/core_testsession.h"
 #include "support/testdata.h"
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QWidget>
 
 #include <initializer_list>
+#include <utility>
+
+class RecordingPrinterFactory;
 
 namespace terminals {
 struct Tracciato;
-}
+class TerminalImportWindow;
+} // namespace terminals
 
 // Helpers of the terminal import tests: reading files in the PDT3100 record layout and a shop
 // with its catalogue (written through testdata).
@@ -28,7 +35,8 @@ QByteArray crlf(const QStringList &lines);
 bool preparaNegozio(CoreTestSession &t);
 
 // The terminal families' checks: a dispatcher case (terminal type, reading file written, window
-// expected, its caption), and the layout of a name (a test failure when there is none).
+// expected, its caption or none to leave it unchecked), and the layout of a name (a test failure
+// when there is none).
 struct DispatchCase
 {
     const char *tipo, *file, *window, *caption;
@@ -38,7 +46,42 @@ struct DispatchCase
 void expectDispatcherOpens(CoreTestSession &t, std::initializer_list<DispatchCase> cases);
 const terminals::Tracciato &layoutNamed(const char *name);
 
+// A line read by a layout: the one reading it gives, its barcode and quantity.
+struct ReadingCase
+{
+    const char *layout;
+    QString line;
+    const char *barcode;
+    bool codeValid;
+    double quantity;
+};
+void expectReadings(std::initializer_list<ReadingCase> cases);
+
 // Row counts and a few values of the order tables.
 int count(Database &db, const QString &table);
+
+// A line with the text from that place (from 1), blanks before it.
+QString at(int position, const QString &text);
+// A line with the texts at their places (from 1), blanks between.
+QString at(std::initializer_list<std::pair<int, const char *>> fields);
+
+// The import windows as the program's catalogue makes them, on the shop of preparaNegozio and
+// with a recording printer.
+class TerminalWindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    terminals::TerminalImportWindow *open(const char *codeName);
+    QVariant value(const QString &sql);
+    template <class W> W *child(QWidget *w, const char *name)
+    {
+        return w->findChild<W *>(QString::fromLatin1(name));
+    }
+    // The texts of every printed document, joined by '|'.
+    QString printed() const;
+
+    CoreTestSession t;
+    RecordingPrinterFactory *printers = nullptr;
+};
 
 } // namespace terminalstest

@@ -10,77 +10,39 @@
 using namespace terminals;
 using namespace terminalstest;
 
-namespace {
-
-const Tracciato &layout(const char *name)
-{
-    const Tracciato *t = tracciato(QString::fromLatin1(name));
-    EXPECT_NE(t, nullptr) << name;
-    return *t;
-}
-
-// A line with the field texts at their places (from 1), blanks between.
-QString line(std::initializer_list<std::pair<int, const char *>> fields)
-{
-    QString text;
-    for (const auto &[at, value] : fields) {
-        text = text.leftJustified(at - 1, u' ');
-        text += QString::fromLatin1(value);
-    }
-    return text;
-}
-
-} // namespace
-
 // The worked examples of the fixed-position and label-printing members: one reading per line.
 TEST(FamilyReadings, CodeAndQuantityPerMember)
 {
-    const struct
-    {
-        const char *layout;
-        QString line;
-        const char *barcode;
-        bool codeValid;
-        double quantity;
-    } cases[] = {
+    expectReadings({
         // DENSO: code 1-13, quantity 17-21, record of 40.
-        {"DENSO", line({{1, "8001234567897"}, {17, "00012"}}), "8001234567897", true, 12},
-        {"DENSO", line({{1, "12345678     "}, {17, "12   "}}), "0000012345678", true, 12},
-        {"DENSO", line({{1, "     12345678"}, {17, "   12"}}), "0000012345678", true, 12},
-        {"DENSO", line({{1, "12,5"}, {17, "12,5"}}), "", false, 12}, // "12,5" gives 12
-        {"DENSO", line({{1, "8001 34567897"}, {17, "1"}}), "", false, 1},
-        {"DENSO", line({{1, "8001234567897"}, {17, "123"}, {41, "99"}}), "8001234567897", true, 123},
-        {"DENSO", line({{1, "8001234567897"}, {17, "12345"}}), "8001234567897", true, 12345}, // whole
+        {"DENSO", at({{1, "8001234567897"}, {17, "00012"}}), "8001234567897", true, 12},
+        {"DENSO", at({{1, "12345678     "}, {17, "12   "}}), "0000012345678", true, 12},
+        {"DENSO", at({{1, "     12345678"}, {17, "   12"}}), "0000012345678", true, 12},
+        {"DENSO", at({{1, "12,5"}, {17, "12,5"}}), "", false, 12}, // "12,5" gives 12
+        {"DENSO", at({{1, "8001 34567897"}, {17, "1"}}), "", false, 1},
+        {"DENSO", at({{1, "8001234567897"}, {17, "123"}, {41, "99"}}), "8001234567897", true, 123},
+        {"DENSO", at({{1, "8001234567897"}, {17, "12345"}}), "8001234567897", true, 12345}, // whole
         // DRALI: the whole line, code 33-45, quantity 46-49; no number: sought as read.
-        {"DRALI", line({{1, "x"}, {33, "8001234567897"}, {46, "0012"}, {60, "zz"}}), "8001234567897", true,
-         12},
-        {"DRALI", line({{33, "    123456789"}, {46, "  12"}}), "0000123456789", true, 12},
-        {"DRALI", line({{33, "12345678ABCDE"}, {46, "1"}}), "12345678ABCDE", true, 1},
-        {"DRALI", line({{33, "             "}, {46, "1"}}), "             ", false, 1},
-        {"DRALI", line({{33, "8001234567897"}}), "8001234567897", true, 0}, // 45 characters
+        {"DRALI", at({{1, "x"}, {33, "8001234567897"}, {46, "0012"}, {60, "zz"}}), "8001234567897", true, 12},
+        {"DRALI", at({{33, "    123456789"}, {46, "  12"}}), "0000123456789", true, 12},
+        {"DRALI", at({{33, "12345678ABCDE"}, {46, "1"}}), "12345678ABCDE", true, 1},
+        {"DRALI", at({{33, "             "}, {46, "1"}}), "             ", false, 1},
+        {"DRALI", at({{33, "8001234567897"}}), "8001234567897", true, 0}, // 45 characters
         // PDTIFILE: the whole line, code 26-38, quantity 40-44.
-        {"PDTIFILE", line({{26, "8001234567897"}, {40, "00012"}}), "8001234567897", true, 12},
-        {"PDTIFILE", line({{26, "8001234567897"}, {40, "12"}}), "8001234567897", true, 12},
-        {"PDTIFILE", line({{26, "12345678     "}, {40, "1"}, {45, "9999999"}}), "0000012345678", true, 1},
+        {"PDTIFILE", at({{26, "8001234567897"}, {40, "00012"}}), "8001234567897", true, 12},
+        {"PDTIFILE", at({{26, "8001234567897"}, {40, "12"}}), "8001234567897", true, 12},
+        {"PDTIFILE", at({{26, "12345678     "}, {40, "1"}, {45, "9999999"}}), "0000012345678", true, 1},
         // OPTICON: code 6-18, quantity 19-22; no number: reported.
-        {"OPTICON", line({{6, "8001234567897"}, {19, "0012"}}), "8001234567897", true, 12},
-        {"OPTICON", line({{6, "1234567      "}, {19, "3"}}), "0000001234567", true, 3},
-        {"OPTICON", line({{6, "12-45678"}, {19, "3"}}), "", false, 3},
+        {"OPTICON", at({{6, "8001234567897"}, {19, "0012"}}), "8001234567897", true, 12},
+        {"OPTICON", at({{6, "1234567      "}, {19, "3"}}), "0000001234567", true, 3},
+        {"OPTICON", at({{6, "12-45678"}, {19, "3"}}), "", false, 3},
         {"OPTICON", QString(), "", false, 0},
         // QUIM: code 1-13, quantity 30-39, whole.
-        {"QUIM", line({{1, "8001234567897"}, {30, "123456"}}), "8001234567897", true, 123456},
+        {"QUIM", at({{1, "8001234567897"}, {30, "123456"}}), "8001234567897", true, 123456},
         // TORVEL and ALFACOD.
-        {"TORVEL", line({{18, "8001234567897"}, {31, "000012"}}), "8001234567897", true, 12},
-        {"ALFACOD", line({{20, "8001234567897"}, {33, "12   "}, {38, "9"}}), "8001234567897", true, 12},
-    };
-    for (const auto &c : cases) {
-        const auto r = readingsOf(layout(c.layout), QStringList{c.line});
-        ASSERT_EQ(r.size(), 1u) << c.layout << " [" << c.line.toStdString() << "]";
-        EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.barcode))
-            << c.layout << " [" << c.line.toStdString() << "]";
-        EXPECT_EQ(r[0].codeValid, c.codeValid) << c.layout << " [" << c.line.toStdString() << "]";
-        EXPECT_EQ(r[0].quantity, c.quantity) << c.layout << " [" << c.line.toStdString() << "]";
-    }
+        {"TORVEL", at({{18, "8001234567897"}, {31, "000012"}}), "8001234567897", true, 12},
+        {"ALFACOD", at({{20, "8001234567897"}, {33, "12   "}, {38, "9"}}), "8001234567897", true, 12},
+    });
 }
 
 TEST(FamilyReadings, VessandiLines)
@@ -108,7 +70,7 @@ TEST(FamilyReadings, VessandiLines)
         {"8001234567897,                             12", 0, "", true, 0, true}, // past character 40
     };
     for (const auto &c : cases) {
-        const auto r = readingsOf(layout("VESSANDI"), QStringList{QString::fromLatin1(c.line)});
+        const auto r = readingsOf(layoutNamed("VESSANDI"), QStringList{QString::fromLatin1(c.line)});
         ASSERT_EQ(int(r.size()), c.readings) << c.line;
         if (r.empty())
             continue;

@@ -60,72 +60,29 @@ TEST(LabelForms, FormsAAndB)
 namespace {
 
 // The windows of the two groups as the program's catalogue makes them.
-class FamilyWindows : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(preparaNegozio(t));
-        Session &s = t.session();
-        auto factory = std::make_unique<RecordingPrinterFactory>();
-        printers = factory.get();
-        s.setPrinterFactory(std::move(factory));
-        app::registerWindows(s);
-    }
-
-    TerminalImportWindow *open(const char *codeName)
-    {
-        return qobject_cast<TerminalImportWindow *>(
-            t.session().windows().show(QString::fromLatin1(codeName)));
-    }
-
-    template <class W> W *child(QWidget *w, const char *name)
-    {
-        return w->findChild<W *>(QString::fromLatin1(name));
-    }
-
-    CoreTestSession t;
-    RecordingPrinterFactory *printers = nullptr;
-};
+using FamilyWindows = TerminalWindowsTest;
 
 } // namespace
 
 TEST_F(FamilyWindows, TheDispatcherOpensEveryWindowOfTheGroups)
 {
-    const struct
-    {
-        const char *tipo, *file, *window, *caption;
-    } cases[] = {
-        {"DENSO", "C:\\mexalbp\\dati\\pers\\klevo\\klevo.001\\dati.dat", "trxdenso",
-         "Trasferimento Dati da PDT3100"},
-        {"DRALI", "C:\\solvane\\movim.dat", "trxdrali", "Trasferimento Dati da DRALI"},
-        {"PDTIFILE", "C:\\tarvek\\PDTI.DAT7", "trxPDTI", "Trasferimento Dati da PDTI"},
-        {"GLOBUS", "C:\\Programmi\\Globus Term\\Globus Term.mdb", "trxglobus",
-         "Trasferimento Dati da PDT3100"},
-        {"OPTICON", "C:\\neto32\\download\\inv01.txt", "trxopticon", "Trasferimento Dati da Opticon"},
-        {"QUIMX", "C:\\tarvek\\movim.dat", "trxquim", "Trasferimento Dati DATALOGIC QUIM"},
-        {"TORVEL", "C:\\symbol\\inventario.txt", "trxtorvel", "Trasferimento Dati da PDT3100"},
-        {"TORVE2", "C:\\symbol\\ordine.txt", "trxtorvel2", "Trasferimento Dati da PDT3100"},
-        {"ALFACOD", "C:\\F7400\\ordini.txt", "trxalfacod", "Trasferimento Dati da PDT3100"},
-        {"VESSANDI", "C:\\Documents and Settings\\CASSA\\Desktop\\DATI TERMINALINO\\prodotti.txt",
-         "trxvessandi", "Trasferimento Dati da PDT3100"},
-    };
     Session &s = t.session();
-    for (const auto &c : cases) {
-        s.tipo_terminale = QString::fromLatin1(c.tipo);
-        t.scriviFile(QString::fromLatin1(c.file), "x\r\n");
-        dispatcher::acquisizione(s);
-        auto *w = s.windows().find<TerminalImportWindow>(QString::fromLatin1(c.window));
-        ASSERT_NE(w, nullptr) << c.tipo;
-        EXPECT_TRUE(w->isVisible()) << c.tipo;
-        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.caption));
-        EXPECT_EQ(w->readingFile().toLower(), QString::fromLatin1(c.file).toLower()) << c.tipo;
-        w->grab().save(t.root() + QStringLiteral("/") + QString::fromLatin1(c.window) +
-                       QStringLiteral(".png"));
-        w->close();
-        QFile::remove(t.local(QString::fromLatin1(c.file)));
-    }
-    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
+    expectDispatcherOpens(
+        t, {
+               {"DENSO", "C:\\mexalbp\\dati\\pers\\klevo\\klevo.001\\dati.dat", "trxdenso",
+                "Trasferimento Dati da PDT3100"},
+               {"DRALI", "C:\\solvane\\movim.dat", "trxdrali", "Trasferimento Dati da DRALI"},
+               {"PDTIFILE", "C:\\tarvek\\PDTI.DAT7", "trxPDTI", "Trasferimento Dati da PDTI"},
+               {"GLOBUS", "C:\\Programmi\\Globus Term\\Globus Term.mdb", "trxglobus",
+                "Trasferimento Dati da PDT3100"},
+               {"OPTICON", "C:\\neto32\\download\\inv01.txt", "trxopticon", "Trasferimento Dati da Opticon"},
+               {"QUIMX", "C:\\tarvek\\movim.dat", "trxquim", "Trasferimento Dati DATALOGIC QUIM"},
+               {"TORVEL", "C:\\symbol\\inventario.txt", "trxtorvel", "Trasferimento Dati da PDT3100"},
+               {"TORVE2", "C:\\symbol\\ordine.txt", "trxtorvel2", "Trasferimento Dati da PDT3100"},
+               {"ALFACOD", "C:\\F7400\\ordini.txt", "trxalfacod", "Trasferimento Dati da PDT3100"},
+               {"VESSANDI", "C:\\Documents and Settings\\CASSA\\Desktop\\DATI TERMINALINO\\prodotti.txt",
+                "trxvessandi", "Trasferimento Dati da PDT3100"},
+           });
     // No file: the dispatcher's message, no window.
     s.tipo_terminale = QStringLiteral("TORVE2");
     t.scriviFile(QStringLiteral("C:\\symbol\\inventario.txt"));

@@ -70,33 +70,14 @@ bool writeXlsx(const QString &path, const QString &sheet,
     return p.write(path, &error);
 }
 
-class BarcodeOnly : public ::testing::Test
+class BarcodeOnly : public TerminalWindowsTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(preparaNegozio(t));
+        ASSERT_NO_FATAL_FAILURE(TerminalWindowsTest::SetUp());
         testdata::ean(t.session().dati, QStringLiteral("8009999999990"), 5678); // article missing
-        auto factory = std::make_unique<RecordingPrinterFactory>();
-        printers = factory.get();
-        t.session().setPrinterFactory(std::move(factory));
-        app::registerWindows(t.session());
     }
-    TerminalImportWindow *open(const char *name)
-    {
-        return qobject_cast<TerminalImportWindow *>(t.session().windows().show(QString::fromLatin1(name)));
-    }
-    QVariant value(const QString &sql) { return t.session().dati.scalar(sql); }
-    QString printed() const
-    {
-        QStringList all;
-        for (const auto &d : printers->documents())
-            all << d.texts();
-        return all.join(u'|');
-    }
-
-    CoreTestSession t;
-    RecordingPrinterFactory *printers = nullptr;
 };
 
 } // namespace
@@ -104,14 +85,7 @@ protected:
 // TPPOS quantities, PERVA and DSISB records, FRIMO fields: code and quantity per line.
 TEST(BarcodeReadings, CodesAndQuantities)
 {
-    const struct
-    {
-        const char *layout;
-        QString line;
-        const char *barcode;
-        bool codeValid;
-        double quantity;
-    } cases[] = {
+    expectReadings({
         {"TPPOS", QStringLiteral("8001234567897|3"), "8001234567897", true, 3},
         {"TPPOS", QStringLiteral("1234|0005"), "0000000001234", true, 5},
         {"TPPOS", QStringLiteral("12345678901234|00000000012"), "12345678901234", true, 1},
@@ -127,14 +101,7 @@ TEST(BarcodeReadings, CodesAndQuantities)
         {"RODE DSISB", QStringLiteral("short"), "", false, 0},
         {"FRIMO", QStringLiteral("a|RIG|c|d|8001234567897|f|1500|h"), "8001234567897", true, 1},
         {"FRIMO", QStringLiteral("a|RIG|c|d|8001234567897"), "", false, 0}, // too few fields
-    };
-    for (const auto &c : cases) {
-        const auto r = readingsOf(*tracciato(QString::fromLatin1(c.layout)), QStringList{c.line});
-        ASSERT_EQ(r.size(), 1u) << c.line.toStdString();
-        EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.barcode)) << c.layout << " " << c.line.toStdString();
-        EXPECT_EQ(r[0].codeValid, c.codeValid) << c.layout << " " << c.line.toStdString();
-        EXPECT_EQ(r[0].quantity, c.quantity) << c.layout << " " << c.line.toStdString();
-    }
+    });
     // Not readings: PERVA records of another type, FRIMO heading records.
     EXPECT_TRUE(readingsOf(*tracciato(QStringLiteral("MSY")),
                            QStringList{QStringLiteral("1 0128001234567897"), QString()})

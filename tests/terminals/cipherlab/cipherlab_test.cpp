@@ -18,21 +18,17 @@ using namespace terminalstest;
 
 namespace {
 
-class Family20 : public ::testing::Test
+class Family20 : public TerminalWindowsTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(preparaNegozio(t));
+        ASSERT_NO_FATAL_FAILURE(TerminalWindowsTest::SetUp());
         Database &db = t.session().dati;
         // 1234 holds the barcode 0000000012340; 5678 has a barcode whose article is missing.
         testdata::articolo(db, {1234, QStringLiteral("PASTA"), QStringLiteral("PZ"), 2, 1.5, 10});
         testdata::ean(db, QStringLiteral("0000000012340"), 1234);
         testdata::ean(db, QStringLiteral("8009999999990"), 5678);
-        auto factory = std::make_unique<RecordingPrinterFactory>();
-        printers = factory.get();
-        t.session().setPrinterFactory(std::move(factory));
-        app::registerWindows(t.session());
     }
 
     // The readings of the lines, looked up and written as a new order.
@@ -49,11 +45,6 @@ protected:
         job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("ROSSI"), QStringLiteral("01")};
         return importReadings(t.session().dati, job);
     }
-
-    QVariant value(const QString &sql) { return t.session().dati.scalar(sql); }
-
-    CoreTestSession t;
-    RecordingPrinterFactory *printers = nullptr;
 };
 
 QStringList codes(const std::vector<NotFound> &list)
@@ -234,30 +225,14 @@ TEST_F(Family20, CosvalAddsToTheLastOrder)
 TEST_F(Family20, DispatcherAndUnsetWindows)
 {
     Session &s = t.session();
-    const struct
-    {
-        const char *tipo, *file, *window;
-    } cases[] = {
-        {"C8001", "C:\\cipherlab\\8001\\prova.txt", "trxc8001"},
-        {"C8000", "C:\\cipherlab\\dati.txt", "trxc8000"},
-        {"C8200", "C:\\cipherlab\\2024a.txt", "trxc8200"},
-        {"DLWCE", "C:\\term\\movim.txt", "trxwce"},
-        {"COSVALDE", "C:\\bht\\orders\\x.dat", "trxcosval"},
-        {"DOLC", "C:\\rufopdv\\ff\\ordine\\ORDINE1.txt", "trxdolcavia"},
-    };
-    for (const auto &c : cases) {
-        s.tipo_terminale = QString::fromLatin1(c.tipo);
-        t.scriviFile(QString::fromLatin1(c.file), "x\r\n");
-        dispatcher::acquisizione(s);
-        auto *w = s.windows().find<TerminalImportWindow>(QString::fromLatin1(c.window));
-        ASSERT_NE(w, nullptr) << c.tipo;
-        EXPECT_EQ(w->readingFile().toLower(), QString::fromLatin1(c.file).toLower());
-        w->grab().save(t.root() + QStringLiteral("/") + QString::fromLatin1(c.window) +
-                       QStringLiteral(".png"));
-        w->close();
-        QFile::remove(t.local(QString::fromLatin1(c.file)));
-    }
-    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
+    expectDispatcherOpens(t, {
+                                 {"C8001", "C:\\cipherlab\\8001\\prova.txt", "trxc8001", nullptr},
+                                 {"C8000", "C:\\cipherlab\\dati.txt", "trxc8000", nullptr},
+                                 {"C8200", "C:\\cipherlab\\2024a.txt", "trxc8200", nullptr},
+                                 {"DLWCE", "C:\\term\\movim.txt", "trxwce", nullptr},
+                                 {"COSVALDE", "C:\\bht\\orders\\x.dat", "trxcosval", nullptr},
+                                 {"DOLC", "C:\\rufopdv\\ff\\ordine\\ORDINE1.txt", "trxdolcavia", nullptr},
+                             });
     for (const char *window : {"trxdolcavia", "trxcosval", "trxc8001"}) {
         auto *w = qobject_cast<TerminalImportWindow *>(s.windows().show(QString::fromLatin1(window)));
         ASSERT_NE(w, nullptr) << window;

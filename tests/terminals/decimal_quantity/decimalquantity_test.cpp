@@ -18,24 +18,6 @@ using namespace terminalstest;
 
 namespace {
 
-const Tracciato &layout(const char *name)
-{
-    const Tracciato *t = tracciato(QString::fromLatin1(name));
-    EXPECT_NE(t, nullptr) << name;
-    return *t;
-}
-
-// A line with the texts at their places (from 1), blanks between.
-QString at(std::initializer_list<std::pair<int, const char *>> fields)
-{
-    QString text;
-    for (const auto &[place, value] : fields) {
-        text = text.leftJustified(place - 1, u' ');
-        text += QString::fromLatin1(value);
-    }
-    return text;
-}
-
 struct Case
 {
     const char *layout;
@@ -50,7 +32,7 @@ struct Case
 
 void check(const Case &c)
 {
-    const auto r = readingsOf(layout(c.layout), QStringList{c.line});
+    const auto r = readingsOf(layoutNamed(c.layout), QStringList{c.line});
     const std::string what = std::string(c.layout) + " [" + c.line.toStdString() + "]";
     ASSERT_EQ(int(r.size()), c.readings) << what;
     if (r.empty())
@@ -162,8 +144,8 @@ TEST(DecimalQuantity, Datalogic764Probes)
         check(c);
 
     // A line with no quantity separator keeps the quantity of the line before.
-    const auto r = readingsOf(
-        layout("DL764"), QStringList{at({{16, "8001234567897"}, {30, "7|"}}), at({{16, "8001234567897"}})});
+    const auto r = readingsOf(layoutNamed("DL764"), QStringList{at({{16, "8001234567897"}, {30, "7|"}}),
+                                                                at({{16, "8001234567897"}})});
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[1].quantity, 7);
 }
@@ -181,7 +163,7 @@ TEST(DecimalQuantity, NovilJoinedReadings)
             QStringLiteral("X8001234567897 0,5  ABC"),
         QStringLiteral("DC  +XABCDEFGHIJKLM000003ABC") + QString(80, u'9'),
     };
-    const auto r = readingsOf(layout("NOVIL"), lines);
+    const auto r = readingsOf(layoutNamed("NOVIL"), lines);
     ASSERT_EQ(r.size(), 4u);
     EXPECT_EQ(r[0].barcode, QStringLiteral("8001234567897"));
     EXPECT_EQ(r[0].quantity, 12);
@@ -330,54 +312,28 @@ TEST_F(DecimalImport, NovilOverNineHundredNinetyNine)
 
 namespace {
 
-class GroupWindows : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(preparaNegozio(t));
-        app::registerWindows(t.session());
-    }
-    CoreTestSession t;
-};
+using GroupWindows = TerminalWindowsTest;
 
 } // namespace
 
-// Every terminal code of the group opens its window on its file; the grabs go to TARVEK_GRAB_DIR.
+// Every terminal code of the group opens its window on its file.
 TEST_F(GroupWindows, TheDispatcherOpensEveryWindowOfTheGroup)
 {
     Session &s = t.session();
     s.riferimento = QStringLiteral(" 5873/02 ");
     impostazioni::setCartellaNivela(s, QStringLiteral("\\skorpio\\"));
-    const struct
-    {
-        const char *tipo, *file, *window, *caption;
-    } cases[] = {
-        {"DT734B", "C:\\term\\dati.txt", "trxdl734b", "Trasferimento Dati Datalogic 764"},
-        {"WIZARD", "C:\\wizard\\texon.dat", "trxwizard", "Trasferimento Dati Datalogic 764"},
-        {"DL764", "C:\\draveins\\dati.dat", "trxdl764", "Trasferimento Dati Datalogic 764"},
-        {"NOVIL", "C:\\mc-bridge\\ord7.txt", "trxnovil", "Trasferimento Dati PDT3100-Gruppo PLENO"},
-        {"NIVELA", "\\skorpio\\letture.txt", "nivela", "Datalogic Skorpio"},
-        {"MOBY2", "C:\\opennet\\rilevaz\\mo01001.ord", "trxmoby2", "Trasferimento Dati MOBY OPEN"},
-        {"MOBY", "C:\\moby\\pv5873\\dev0002\\rx\\DOC7.TXT", "trxmoby", "Trasferimento Dati Datalogic 764"},
-        {"ZADO", "C:\\tarvek\\eacq01.dat", "trxcrai", "Trasferimento Dati Datalogic 764"},
-    };
-    const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR");
-    for (const auto &c : cases) {
-        s.tipo_terminale = QString::fromLatin1(c.tipo);
-        t.scriviFile(QString::fromLatin1(c.file), "x\r\n");
-        dispatcher::acquisizione(s);
-        auto *w = s.windows().find<TerminalImportWindow>(QString::fromLatin1(c.window));
-        ASSERT_NE(w, nullptr) << c.tipo << " " << t.shown().join(u'|').toStdString();
-        EXPECT_TRUE(w->isVisible()) << c.tipo;
-        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.caption));
-        EXPECT_EQ(w->readingFile().toLower(), QString::fromLatin1(c.file).toLower()) << c.tipo;
-        if (!grabs.isEmpty())
-            w->grab().save(grabs + u'/' + QString::fromLatin1(c.window) + QStringLiteral(".png"));
-        w->close();
-        QFile::remove(t.local(QString::fromLatin1(c.file)));
-    }
-    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
+    expectDispatcherOpens(
+        t, {
+               {"DT734B", "C:\\term\\dati.txt", "trxdl734b", "Trasferimento Dati Datalogic 764"},
+               {"WIZARD", "C:\\wizard\\texon.dat", "trxwizard", "Trasferimento Dati Datalogic 764"},
+               {"DL764", "C:\\draveins\\dati.dat", "trxdl764", "Trasferimento Dati Datalogic 764"},
+               {"NOVIL", "C:\\mc-bridge\\ord7.txt", "trxnovil", "Trasferimento Dati PDT3100-Gruppo PLENO"},
+               {"NIVELA", "\\skorpio\\letture.txt", "nivela", "Datalogic Skorpio"},
+               {"MOBY2", "C:\\opennet\\rilevaz\\mo01001.ord", "trxmoby2", "Trasferimento Dati MOBY OPEN"},
+               {"MOBY", "C:\\moby\\pv5873\\dev0002\\rx\\DOC7.TXT", "trxmoby",
+                "Trasferimento Dati Datalogic 764"},
+               {"ZADO", "C:\\tarvek\\eacq01.dat", "trxcrai", "Trasferimento Dati Datalogic 764"},
+           });
 }
 
 // The Skorpio window without a file on the share: the message, then "Uscita" only.

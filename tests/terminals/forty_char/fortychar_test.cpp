@@ -18,16 +18,6 @@ using namespace terminalstest;
 
 namespace {
 
-const Tracciato &layout(const char *name)
-{
-    return layoutNamed(name);
-}
-
-QString at(int position, const QString &text)
-{
-    return QString(position - 1, u' ') + text;
-}
-
 QString bars13(const char *twelve)
 {
     QString digits = QString::fromLatin1(twelve);
@@ -43,7 +33,7 @@ QString bars8(const char *seven)
 // The printed barcode of a reading not found.
 QString barsOf(const char *layoutName, NotFound::Kind kind, const QString &code)
 {
-    const auto lines = reportLines(*layout(layoutName).report, {{kind, 1, code, 1}}, false);
+    const auto lines = reportLines(*layoutNamed(layoutName).report, {{kind, 1, code, 1}}, false);
     return lines.at(0).back().text;
 }
 
@@ -72,18 +62,18 @@ TEST(ShortCodes, WorkedExamples)
         {"DOLPHIN", QStringLiteral("2123         "), "0000000000123", 123},
     };
     for (const auto &c : cases) {
-        const auto readings = readingsOf(layout(c.layout), QStringList{c.line});
+        const auto readings = readingsOf(layoutNamed(c.layout), QStringList{c.line});
         ASSERT_EQ(readings.size(), 1u) << c.layout << " " << c.line.toStdString();
         EXPECT_EQ(readings[0].barcode, QLatin1String(c.barcode)) << c.line.toStdString();
         EXPECT_EQ(readings[0].articleCode, c.article) << c.line.toStdString();
     }
     // HYPER's quantity 31-36; DOLPHIN: lines of kind "2" only, each counting 1.
-    EXPECT_EQ(
-        readingsOf(layout("HYPER"), QStringList{at(18, QStringLiteral("8001234567897000012"))})[0].quantity,
-        12);
+    EXPECT_EQ(readingsOf(layoutNamed("HYPER"), QStringList{at(18, QStringLiteral("8001234567897000012"))})[0]
+                  .quantity,
+              12);
     const auto dolphin =
-        readingsOf(layout("DOLPHIN"), QStringList{QStringLiteral("18001234567897"), QString(),
-                                                  QStringLiteral("28001234567897 00012")});
+        readingsOf(layoutNamed("DOLPHIN"), QStringList{QStringLiteral("18001234567897"), QString(),
+                                                       QStringLiteral("28001234567897 00012")});
     ASSERT_EQ(dolphin.size(), 1u);
     EXPECT_EQ(dolphin[0].quantity, 1);
 }
@@ -104,8 +94,9 @@ TEST(FortyCharReports, Barcodes)
     EXPECT_EQ(barsOf("HYPER", K::Barcode, QStringLiteral("             ")), QString());
     EXPECT_EQ(barsOf("HONEY", K::Barcode, QStringLiteral("0000012")), bars8("1200000")); // zeros on the right
     // The line: the text, two blanks, the quantity in six digits, then 24-point bars.
-    const auto line = reportLines(layout("HONEY3").report ? *layout("HONEY3").report : ReportForm::Plain,
-                                  {{K::Barcode, 12, full, 1}}, false)[0];
+    const auto line =
+        reportLines(layoutNamed("HONEY3").report ? *layoutNamed("HONEY3").report : ReportForm::Plain,
+                    {{K::Barcode, 12, full, 1}}, false)[0];
     EXPECT_EQ(line.front().text, nonTrovato + QStringLiteral("  000012"));
     EXPECT_EQ(line.back().size, 24);
 }
@@ -113,7 +104,7 @@ TEST(FortyCharReports, Barcodes)
 // SASSOVEND: letters or a blank line in the code are reported, never converted (they crashed).
 TEST(FortyCharReadings, SassovendCodes)
 {
-    const auto readings = readingsOf(layout("SASSOVEND"),
+    const auto readings = readingsOf(layoutNamed("SASSOVEND"),
                                      QStringList{QStringLiteral("12345678     00012"), QStringLiteral("ABC"),
                                                  QString(), QStringLiteral("8001234567897")});
     ASSERT_EQ(readings.size(), 4u);
@@ -126,20 +117,7 @@ TEST(FortyCharReadings, SassovendCodes)
 
 namespace {
 
-class FortyCharWindows : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(preparaNegozio(t));
-        auto factory = std::make_unique<RecordingPrinterFactory>();
-        printers = factory.get();
-        t.session().setPrinterFactory(std::move(factory));
-        app::registerWindows(t.session());
-    }
-    CoreTestSession t;
-    RecordingPrinterFactory *printers = nullptr;
-};
+using FortyCharWindows = TerminalWindowsTest;
 
 } // namespace
 

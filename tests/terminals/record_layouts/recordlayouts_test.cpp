@@ -23,20 +23,10 @@ using namespace terminalstest;
 
 namespace {
 
-const Tracciato &layout(const char *name)
-{
-    return layoutNamed(name);
-}
-
-QString at(int position, const QString &text)
-{
-    return QString(position - 1, u' ') + text;
-}
-
 // The bar's positions over a run of so many lines, every one a reading.
 std::vector<int> positions(const char *name, int lines, int readings)
 {
-    ProgressCounter p(layout(name).progress, lines, readings);
+    ProgressCounter p(layoutNamed(name).progress, lines, readings);
     std::vector<int> out;
     for (int i = 0; i < readings; ++i)
         out.push_back(p.advance());
@@ -64,7 +54,7 @@ TEST(RecordReadings, Pdt6100Groups)
         {head + QStringLiteral("ABC 12345678 0000002"), {{"ABC 12345678 ", 2}}}, // unchanged
     };
     for (const auto &c : cases) {
-        const auto readings = readingsOf(layout("PDT6100"), QStringList{c.line});
+        const auto readings = readingsOf(layoutNamed("PDT6100"), QStringList{c.line});
         ASSERT_EQ(readings.size(), c.readings.size()) << c.line.toStdString();
         for (size_t i = 0; i < readings.size(); ++i) {
             EXPECT_EQ(readings[i].barcode, QLatin1String(c.readings[i].first));
@@ -105,7 +95,7 @@ TEST(RecordReadings, CodesAndQuantities)
         {"MEMORX3", QStringLiteral("12345678;3;x"), "0000012345678", 3},
     };
     for (const auto &c : cases) {
-        const auto readings = readingsOf(layout(c.layout), QStringList{c.line});
+        const auto readings = readingsOf(layoutNamed(c.layout), QStringList{c.line});
         ASSERT_EQ(readings.size(), 1u) << c.layout << " " << c.line.toStdString();
         EXPECT_EQ(readings[0].barcode, QLatin1String(c.barcode)) << c.layout;
         EXPECT_EQ(readings[0].quantity, c.quantity) << c.layout << " " << c.line.toStdString();
@@ -121,11 +111,12 @@ TEST(RecordReadings, CodesAndQuantities)
              {"MEMORX3", QStringLiteral("0;5")},
              {"MEMORX3", QStringLiteral("CODICE;QTA")},
              {"PDT630", QStringLiteral("                          x")}})
-        EXPECT_TRUE(readingsOf(layout(name), QStringList{line}).empty()) << name << " " << line.toStdString();
+        EXPECT_TRUE(readingsOf(layoutNamed(name), QStringList{line}).empty())
+            << name << " " << line.toStdString();
     // MEMORX3: a quantity that is no number, or none at all, is reported, not taken from before.
-    const auto memorx = readingsOf(layout("MEMORX3"), QStringList{QStringLiteral("8001234567897;2"),
-                                                                  QStringLiteral("8001234567897;x"),
-                                                                  QStringLiteral("8001234567897")});
+    const auto memorx = readingsOf(layoutNamed("MEMORX3"), QStringList{QStringLiteral("8001234567897;2"),
+                                                                       QStringLiteral("8001234567897;x"),
+                                                                       QStringLiteral("8001234567897")});
     ASSERT_EQ(memorx.size(), 3u);
     EXPECT_TRUE(memorx[0].quantityValid);
     EXPECT_FALSE(memorx[1].quantityValid);
@@ -138,16 +129,16 @@ TEST(RecordReadings, VeldaPieces)
 {
     const QString lf =
         QStringLiteral("CODICE  A  B  C  QTA\n8001234567897  x  y  z  3\n12345678   x  y  z   0\n");
-    const auto readings = readingsOf(layout("VELDA"), QStringList{lf});
+    const auto readings = readingsOf(layoutNamed("VELDA"), QStringList{lf});
     ASSERT_EQ(readings.size(), 2u);
     EXPECT_EQ(readings[0].barcode, QStringLiteral("8001234567897"));
     EXPECT_EQ(readings[0].quantity, 3);
     EXPECT_EQ(readings[1].barcode, QStringLiteral("12345678")); // unchanged, not zero-filled
     EXPECT_EQ(readings[1].quantity, 1);                         // 0 written as 1
     const auto crlfLines =
-        readingsOf(layout("VELDA"), QStringList{QStringLiteral("CODICE  A  B  C  QTA"),
-                                                QStringLiteral("8001234567897  x  y  z  3"),
-                                                QStringLiteral("8001234567897  x  3")});
+        readingsOf(layoutNamed("VELDA"), QStringList{QStringLiteral("CODICE  A  B  C  QTA"),
+                                                     QStringLiteral("8001234567897  x  y  z  3"),
+                                                     QStringLiteral("8001234567897  x  3")});
     ASSERT_EQ(crlfLines.size(), 2u);
     EXPECT_TRUE(crlfLines[0].codeValid);
     EXPECT_FALSE(crlfLines[1].codeValid);
@@ -160,9 +151,9 @@ TEST(RecordReadings, VeldaPieces)
 TEST(RecordReadings, XxxxxLine)
 {
     const auto readings =
-        readingsOf(layout("XXXXX"), QStringList{QStringLiteral("DESCRIZIONE 8001234567890000012"),
-                                                QStringLiteral("20240320 8001234567890"),
-                                                QStringLiteral("NO DIGITS 1234567")});
+        readingsOf(layoutNamed("XXXXX"), QStringList{QStringLiteral("DESCRIZIONE 8001234567890000012"),
+                                                     QStringLiteral("20240320 8001234567890"),
+                                                     QStringLiteral("NO DIGITS 1234567")});
     ASSERT_EQ(readings.size(), 3u);
     EXPECT_EQ(readings[0].barcode, QStringLiteral("8001234567890"));
     EXPECT_EQ(readings[0].quantity, 12);
@@ -170,7 +161,7 @@ TEST(RecordReadings, XxxxxLine)
     EXPECT_FALSE(readings[2].codeValid);
     QString twelve = QStringLiteral("800123456789");
     const auto line =
-        reportLines(*layout("XXXXX").report,
+        reportLines(*layoutNamed("XXXXX").report,
                     {{NotFound::Kind::Barcode, 12, readings[0].shown, 1, readings[0].raw}}, false)[0];
     EXPECT_EQ(line.front().text, nonTrovato + QStringLiteral("  000012DESCRIZIONE "));
     EXPECT_EQ(line.back().text, ean13(twelve));
@@ -195,16 +186,12 @@ TEST(RecordReadings, Progress)
 
 namespace {
 
-class RecordWindows : public ::testing::Test
+class RecordWindows : public TerminalWindowsTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(preparaNegozio(t));
-        auto factory = std::make_unique<RecordingPrinterFactory>();
-        printers = factory.get();
-        t.session().setPrinterFactory(std::move(factory));
-        app::registerWindows(t.session());
+        ASSERT_NO_FATAL_FAILURE(TerminalWindowsTest::SetUp());
         Database &db = t.session().dati;
         testdata::articolo(db, {1002, QStringLiteral("PANE"), QStringLiteral("PZ"), 2, 1.5, 4});
         testdata::ean(db, QStringLiteral("8002222222222"), 1002);
@@ -212,24 +199,11 @@ protected:
         testdata::ean(db, QStringLiteral("8003333333333"), 1003);
     }
 
-    TerminalImportWindow *open(const char *codeName)
-    {
-        return qobject_cast<TerminalImportWindow *>(
-            t.session().windows().show(QString::fromLatin1(codeName)));
-    }
-    template <class W> W *child(QWidget *w, const char *name)
-    {
-        return w->findChild<W *>(QString::fromLatin1(name));
-    }
-
     static QString luma(const char *code, const char *quantity)
     {
         return QStringLiteral("2") +
                at(28, QString::fromLatin1(code).leftJustified(13) + QString::fromLatin1(quantity));
     }
-
-    CoreTestSession t;
-    RecordingPrinterFactory *printers = nullptr;
 };
 
 } // namespace
@@ -418,7 +392,7 @@ TEST_F(RecordWindows, AddingSeeksTheCodeLiterally)
     std::vector<Record> rows{{1, luma("80012345678%%", "1"), {}}, {2, luma("800_234567897", "1"), {}}};
     const ReadingSource source = sources::fixedRows(rows);
     ImportJob job;
-    job.layout = &layout("LUMA aggiunge");
+    job.layout = &layoutNamed("LUMA aggiunge");
     job.source = &source;
     job.deletion = DeletionRule::Keep;
     job.target = &targets::aggiungeAOrdine();

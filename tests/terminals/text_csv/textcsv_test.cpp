@@ -19,40 +19,14 @@ using namespace terminalstest;
 
 namespace {
 
-class TextCsv : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(preparaNegozio(t));
-        auto factory = std::make_unique<RecordingPrinterFactory>();
-        printers = factory.get();
-        t.session().setPrinterFactory(std::move(factory));
-        app::registerWindows(t.session());
-    }
-    TerminalImportWindow *open(const char *name)
-    {
-        return qobject_cast<TerminalImportWindow *>(t.session().windows().show(QString::fromLatin1(name)));
-    }
-    QVariant value(const QString &sql) { return t.session().dati.scalar(sql); }
-
-    CoreTestSession t;
-    RecordingPrinterFactory *printers = nullptr;
-};
+using TextCsv = TerminalWindowsTest;
 
 } // namespace
 
 // The fixed positions of the four windows; a quantity of 0 or none is 1.
 TEST(TextReadings, CodesAndQuantities)
 {
-    const struct
-    {
-        const char *layout;
-        QString line;
-        const char *barcode;
-        bool codeValid;
-        double quantity;
-    } cases[] = {
+    expectReadings({
         {"DL734", QStringLiteral("1234567"), "0000001234567", true, 1},
         {"DL734", QStringLiteral("80012345678970012"), "8001234567897", true, 12},
         {"DL734", QStringLiteral("80012345678970000"), "8001234567897", true, 1},
@@ -62,14 +36,7 @@ TEST(TextReadings, CodesAndQuantities)
         {"COOP", QStringLiteral("xxxxxxx800123456789700012"), "8001234567897", true, 12},
         {"VELTRIA", QStringLiteral("8001234567890003"), "800123456789", true, 3},
         {"VELTRIA", QStringLiteral("1234"), "000000001234", true, 1},
-    };
-    for (const auto &c : cases) {
-        const auto r = readingsOf(*tracciato(QString::fromLatin1(c.layout)), QStringList{c.line});
-        ASSERT_EQ(r.size(), 1u);
-        EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.barcode)) << c.layout << " " << c.line.toStdString();
-        EXPECT_EQ(r[0].codeValid, c.codeValid) << c.layout << " " << c.line.toStdString();
-        EXPECT_EQ(r[0].quantity, c.quantity) << c.layout << " " << c.line.toStdString();
-    }
+    });
 }
 
 // VELTRIA: the first barcode whose first 12 digits are the code; the code as a bound value.
