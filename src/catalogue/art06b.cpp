@@ -30,13 +30,11 @@ class ListinoModel : public ui::SqlGridModel
 public:
     using SqlGridModel::SqlGridModel;
 
-    QVariant data(const QModelIndex &index, int role) const override
+protected:
+    ui::CellStyle cellStyle(int row, int c) const override
     {
-        if (role != Qt::ForegroundRole && role != Qt::BackgroundRole && role != Qt::FontRole)
-            return SqlGridModel::data(index, role);
-        const int c = index.column();
-        const bool ord = value(index.row(), ColOrd).toDouble() != 0;
-        const QString off = text(index.row(), ColOff);
+        const bool ord = value(row, ColOrd).toDouble() != 0;
+        const QString off = text(row, ColOff);
         QColor offerta;
         if (off == QLatin1String("L"))
             offerta = QColor(0, 0, 255);
@@ -44,26 +42,15 @@ public:
             offerta = QColor(0, 168, 0);
         const bool inOfferta = offerta.isValid() && (c == ColCodice || c == ColDescrizione || c == ColPrezzo);
         const bool inOrdine = ord && (c == ColOrd || c == ColDescrizione);
-        switch (role) {
-        case Qt::ForegroundRole:
-            if (inOfferta)
-                return offerta;
-            if (inOrdine)
-                return QColor(255, 0, 0);
-            break;
-        case Qt::BackgroundRole:
-            if (ord && c == ColOrd)
-                return QColor(255, 255, 0);
-            break;
-        case Qt::FontRole:
-            if ((inOfferta && c != ColCodice) || inOrdine) {
-                QFont f;
-                f.setBold(true);
-                return f;
-            }
-            break;
-        }
-        return QVariant();
+        ui::CellStyle style;
+        if (inOfferta)
+            style.foreground = offerta;
+        else if (inOrdine)
+            style.foreground = QColor(255, 0, 0);
+        if (ord && c == ColOrd)
+            style.background = QColor(255, 255, 0);
+        style.bold = (inOfferta && c != ColCodice) || inOrdine;
+        return style;
     }
 };
 

@@ -137,39 +137,26 @@ class ControlloModel : public ui::SqlGridModel
 public:
     using SqlGridModel::SqlGridModel;
 
-    QVariant data(const QModelIndex &index, int role) const override
+protected:
+    ui::CellStyle cellStyle(int row, int c) const override
     {
-        if (role != Qt::ForegroundRole && role != Qt::BackgroundRole && role != Qt::FontRole)
-            return SqlGridModel::data(index, role);
-        const int c = index.column();
-        const double pvar = value(index.row(), ColPVar).toDouble();
+        const double pvar = value(row, ColPVar).toDouble();
         const QColor blu(0, 0, 192), azzurro(0, 232, 255), rosso(247, 0, 25), giallino(250, 255, 169);
-        switch (role) {
-        case Qt::ForegroundRole:
-            if (pvar > 100)
-                return QColor(255, 0, 0);
-            if (c == ColPVar)
-                return pvar < 0 ? QColor(0, 202, 0) : QColor(255, 0, 0);
-            if (c == ColCostoV || c == ColPrezzoV)
-                return rosso;
-            if (c == ColCostoN || c == ColPrezzoN)
-                return blu;
-            break;
-        case Qt::BackgroundRole:
-            if (c == ColCostoV || c == ColPrezzoV)
-                return giallino;
-            if (c == ColCostoN || c == ColPrezzoN)
-                return azzurro;
-            break;
-        case Qt::FontRole:
-            if (c == ColPrezzoN || value(index.row(), ColSel).toString() == QLatin1String("X")) {
-                QFont f;
-                f.setBold(true);
-                return f;
-            }
-            break;
-        }
-        return QVariant();
+        ui::CellStyle style;
+        if (pvar > 100)
+            style.foreground = QColor(255, 0, 0);
+        else if (c == ColPVar)
+            style.foreground = pvar < 0 ? QColor(0, 202, 0) : QColor(255, 0, 0);
+        else if (c == ColCostoV || c == ColPrezzoV)
+            style.foreground = rosso;
+        else if (c == ColCostoN || c == ColPrezzoN)
+            style.foreground = blu;
+        if (c == ColCostoV || c == ColPrezzoV)
+            style.background = giallino;
+        else if (c == ColCostoN || c == ColPrezzoN)
+            style.background = azzurro;
+        style.bold = c == ColPrezzoN || value(row, ColSel).toString() == QLatin1String("X");
+        return style;
     }
 };
 

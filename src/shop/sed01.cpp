@@ -57,6 +57,13 @@ const ui::Table &controlli()
     return t;
 }
 
+// An empty number box reads as 0.
+void zeroSeVuoto(QLineEdit *box)
+{
+    if (box->text().isEmpty())
+        box->setText(QStringLiteral("0"));
+}
+
 } // namespace
 
 sed01::sed01(Session &session, QWidget *parent) : Form(win::sed01, session.messages(), parent), m_s(session)
@@ -110,8 +117,7 @@ sed01::sed01(Session &session, QWidget *parent) : Form(win::sed01, session.messa
             box("codclicliw")->setText(sede->codfat);
             box("ricw")->setText(sede->ric);
         }
-        if (box("ricw")->text().isEmpty())
-            box("ricw")->setText(QStringLiteral("0"));
+        zeroSeVuoto(box("ricw"));
         s.ricarico_sede = ricarico(box("ricw")->text());
     } else if (const auto numero = nuovoNumero(s.dati, s.codice_cliente)) {
         m_numero = *numero;
@@ -134,20 +140,17 @@ bool sed01::creo()
         m_s.messages().inform(msgNumeroMassimo, msg::Icon::Critical);
         return false;
     }
-    if (box("desclw")->text().isEmpty()) {
-        m_s.messages().inform(msgCliente, msg::Icon::Critical);
-        evidenzia(box("desclw"));
-        return false;
+    const std::pair<const char *, const QString *> obbligatori[] = {{"desclw", &msgCliente},
+                                                                    {"desedew", &msgSede}};
+    for (const auto &[nome, messaggio] : obbligatori) {
+        if (box(nome)->text().isEmpty()) {
+            m_s.messages().inform(*messaggio, msg::Icon::Critical);
+            evidenzia(box(nome));
+            return false;
+        }
     }
-    if (box("desedew")->text().isEmpty()) {
-        m_s.messages().inform(msgSede, msg::Icon::Critical);
-        evidenzia(box("desedew"));
-        return false;
-    }
-    if (box("codclicliw")->text().isEmpty())
-        box("codclicliw")->setText(QStringLiteral("0"));
-    if (box("ricw")->text().isEmpty())
-        box("ricw")->setText(QStringLiteral("0"));
+    zeroSeVuoto(box("codclicliw"));
+    zeroSeVuoto(box("ricw"));
     Sede sede{box("desedew")->text(), box("indirw")->text(), box("capw")->text(),      box("cittaw")->text(),
               box("provw")->text(),   box("tel1w")->text(),  box("tel2w")->text(),     box("faxw")->text(),
               m_note->toPlainText(),  box("ricw")->text(),   box("codclicliw")->text()};

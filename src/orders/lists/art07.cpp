@@ -27,35 +27,22 @@ class ArticoliModel : public ui::SqlGridModel
 public:
     using SqlGridModel::SqlGridModel;
 
-    QVariant data(const QModelIndex &index, int role) const override
+protected:
+    ui::CellStyle cellStyle(int row, int c) const override
     {
-        if (role != Qt::ForegroundRole && role != Qt::BackgroundRole && role != Qt::FontRole)
-            return SqlGridModel::data(index, role);
-        const int c = index.column();
-        const bool ord = valore(index.row(), ColOrd) != 0;
-        const bool off = valore(index.row(), ColOff) != 0;
+        const bool ord = valore(row, ColOrd) != 0;
+        const bool off = valore(row, ColOff) != 0;
         const bool blu = off && (c == ColCodice || c == ColDescrizione || c == ColPrezzo);
         const bool rosso = ord && (c == ColOrd || c == ColDescrizione);
-        switch (role) {
-        case Qt::ForegroundRole:
-            if (blu)
-                return QColor(0, 0, 255);
-            if (rosso)
-                return QColor(255, 0, 0);
-            break;
-        case Qt::BackgroundRole:
-            if (ord && c == ColOrd)
-                return QColor(255, 255, 0);
-            break;
-        case Qt::FontRole:
-            if (blu || rosso) {
-                QFont f;
-                f.setBold(true);
-                return f;
-            }
-            break;
-        }
-        return QVariant();
+        ui::CellStyle style;
+        if (blu)
+            style.foreground = QColor(0, 0, 255);
+        else if (rosso)
+            style.foreground = QColor(255, 0, 0);
+        if (ord && c == ColOrd)
+            style.background = QColor(255, 255, 0);
+        style.bold = blu || rosso;
+        return style;
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 
+#include <QFont>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -61,6 +62,17 @@ QVariant SqlGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
+    if (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::FontRole) {
+        const CellStyle style = cellStyle(index.row(), index.column());
+        const QColor &colour = role == Qt::ForegroundRole ? style.foreground : style.background;
+        if (role != Qt::FontRole)
+            return colour.isValid() ? QVariant(colour) : QVariant();
+        if (!style.bold)
+            return {};
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)
         return QSqlQueryModel::data(index, role);
     // Columns past the declared ones show as numbers or texts.
@@ -70,6 +82,11 @@ QVariant SqlGridModel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(alignment(column));
     return displayText(value(index.row(), index.column()), column);
+}
+
+CellStyle SqlGridModel::cellStyle(int, int) const
+{
+    return {};
 }
 
 QVariant SqlGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -2,6 +2,7 @@
 
 #include "platform/ui/gridview.h"
 
+#include <QColor>
 #include <QHash>
 #include <QPoint>
 #include <QSqlQueryModel>
@@ -10,6 +11,14 @@
 class Database;
 
 namespace ui {
+
+// How a cell stands out from the rest: an invalid colour keeps the grid's own.
+struct CellStyle
+{
+    QColor foreground;
+    QColor background;
+    bool bold = false;
+};
 
 // A read-only grid over an SQL query with bound parameters, fetched as the view scrolls (lists of
 // 100,000 rows stay quick). Its columns are declared once (title, width, how cells show). A cell
@@ -37,6 +46,10 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+protected:
+    // The colours and weight of a cell; plain unless a window's grid says otherwise.
+    virtual CellStyle cellStyle(int row, int column) const;
 
 private:
     Columns m_columns;

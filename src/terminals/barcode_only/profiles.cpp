@@ -87,10 +87,7 @@ const ReportForm &frimoForm()
 WindowProfile window(const QString &codeName, const QString &caption, const QString &title,
                      const QString &layout, const QString &readingFile)
 {
-    WindowProfile w = oneLayoutWindow(codeName, caption, title, layout, &fixed_position::controlli);
-    w.readingFile = readingFile;
-    w.gate = ReportGate::Always;
-    return w;
+    return fixed_position::window(codeName, caption, title, layout, ReportGate::Always, readingFile);
 }
 
 const QString rode = QStringLiteral("Trasferimento Dati da DATALOGIC RODE");

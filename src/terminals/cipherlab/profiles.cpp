@@ -123,10 +123,7 @@ const ReportForm &codeAndBlank()
 WindowProfile window(const QString &codeName, const QString &caption, const QString &title,
                      const QString &layout, const QString &readingFile)
 {
-    WindowProfile w = oneLayoutWindow(codeName, caption, title, layout, &fixed_position::controlli);
-    w.readingFile = readingFile;
-    w.gate = ReportGate::Always;
-    return w;
+    return fixed_position::window(codeName, caption, title, layout, ReportGate::Always, readingFile);
 }
 
 const QString fendo = QStringLiteral("C:\\programmi\\fendo\\dati.mdb");

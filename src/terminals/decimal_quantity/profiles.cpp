@@ -51,9 +51,8 @@ Tracciato layout(const QString &name, Splitter splitter, Field code, Field quant
 WindowProfile window(const QString &codeName, const QString &caption, const QString &title,
                      const QString &layoutName, const QString &maker)
 {
-    WindowProfile w = oneLayoutWindow(codeName, caption, title, layoutName, &fixed_position::controlli);
+    WindowProfile w = fixed_position::window(codeName, caption, title, layoutName, ReportGate::Always);
     w.maker = maker;
-    w.gate = ReportGate::Always;
     return w;
 }
 

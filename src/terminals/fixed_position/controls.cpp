@@ -27,4 +27,13 @@ const ui::Table &controlli()
     return table;
 }
 
+WindowProfile window(const QString &codeName, const QString &caption, const QString &title,
+                     const QString &layout, ReportGate gate, const QString &readingFile)
+{
+    WindowProfile w = oneLayoutWindow(codeName, caption, title, layout, &controlli);
+    w.gate = gate;
+    w.readingFile = readingFile;
+    return w;
+}
+
 } // namespace terminals::fixed_position

@@ -56,13 +56,6 @@ CodeRule globusCode()
             }};
 }
 
-WindowProfile window(const QString &codeName, const QString &caption, const QString &title,
-                     const QString &layout)
-{
-    WindowProfile w = oneLayoutWindow(codeName, caption, title, layout, &controlli);
-    return w;
-}
-
 } // namespace
 
 void registerProfiles(Profiles &p)

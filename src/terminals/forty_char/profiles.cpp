@@ -55,9 +55,7 @@ Tracciato fortyLayout(const QString &name, Field code, Field quantity, std::vect
 WindowProfile window(const QString &codeName, const QString &caption, const QString &title,
                      const QString &layout)
 {
-    WindowProfile w = oneLayoutWindow(codeName, caption, title, layout, &fixed_position::controlli);
-    w.gate = ReportGate::Always;
-    return w;
+    return fixed_position::window(codeName, caption, title, layout, ReportGate::Always);
 }
 
 // SASSOVEND: bars for a code not found only when the shop asks for them, always for a missing

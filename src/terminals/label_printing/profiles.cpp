@@ -70,7 +70,7 @@ CodeRule vessandiCode()
 WindowProfile window(const QString &codeName, const QString &caption, const QString &title,
                      const QString &layout)
 {
-    WindowProfile w = oneLayoutWindow(codeName, caption, title, layout, &fixed_position::controlli);
+    WindowProfile w = fixed_position::window(codeName, caption, title, layout);
     w.maker = QStringLiteral("HAVRIMON");
     return w;
 }

@@ -184,9 +184,7 @@ Tracciato layout(const QString &name, Splitter splitter, Field code, Field quant
 WindowProfile window(const QString &codeName, const QString &caption, const QString &title,
                      const QString &layoutName, ReportGate gate = ReportGate::Always)
 {
-    WindowProfile w = oneLayoutWindow(codeName, caption, title, layoutName, &fixed_position::controlli);
-    w.gate = gate;
-    return w;
+    return fixed_position::window(codeName, caption, title, layoutName, gate);
 }
 
 } // namespace
