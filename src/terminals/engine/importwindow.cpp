@@ -293,9 +293,8 @@ void TerminalImportWindow::run(bool append)
 {
     if (append && !m_profile.append)
         return;
-    const Tracciato *layout = append && !m_profile.append->layout.isEmpty()
-                                  ? tracciato(m_profile.append->layout)
-                                  : chosenLayout();
+    const Tracciato *layout =
+        append && !m_profile.append->layout.isEmpty() ? tracciato(m_profile.append->layout) : chosenLayout();
     if (!layout)
         return;
     const LayoutOption &option = m_profile.options[size_t(chosenOption())];
