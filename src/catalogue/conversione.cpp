@@ -35,9 +35,7 @@ bool bianco(const QString &t)
 
 double fattore(const QString &testo)
 {
-    QString t = testo;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return vb::val(t);
+    return vb::valComma(testo);
 }
 
 bool numero(const QString &testo)

@@ -165,6 +165,18 @@ bool rewriteEntry(Database &db, const Line &l)
                      {l.bannoc, l.bnumer, l.bns}) > 0;
 }
 
+bool rewriteQuantity(Database &db, const Line &l)
+{
+    return db.update(QStringLiteral("movimenti"),
+                     {
+                         {QStringLiteral("quantita"), l.quantita},
+                         {QStringLiteral("colli"), l.colli},
+                         {QStringLiteral("totrig"), l.totrig.toDouble()},
+                     },
+                     QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
+                     {l.bannoc, l.bnumer, l.bns}) > 0;
+}
+
 LineWriter::LineWriter(Database &db) : m_insert(db, lineInsertSql()) {}
 
 void LineWriter::write(const Line &l)

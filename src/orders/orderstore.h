@@ -98,6 +98,10 @@ qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> l
 // False when the line is not there.
 bool rewriteEntry(Database &db, const Line &line);
 
+// Rewrites the quantity, pieces and total of an existing line (a reading or row merged into it);
+// the rest of the line stays. False when the line is not there.
+bool rewriteQuantity(Database &db, const Line &line);
+
 // Writes a new header as is: the number allocation of writeOrder. Throws DbError on failure.
 void insertHeader(Database &db, Header &header);
 

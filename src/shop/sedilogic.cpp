@@ -56,12 +56,12 @@ std::optional<Sede> leggi(Database &db, qint32 cliente, qint16 codsede)
 
 qint16 ricarico(const QString &ric)
 {
-    return vb::cInt(vb::val(QString(ric).replace(u',', u'.')));
+    return vb::cInt(vb::valComma(ric));
 }
 
 void scrivi(Database &db, qint32 cliente, qint16 codsede, const Sede &sede)
 {
-    auto numero = [](const QString &testo) { return vb::val(QString(testo).replace(u',', u'.')); };
+    auto numero = [](const QString &testo) { return vb::valComma(testo); };
     // An empty box stores an empty text, never Null.
     auto t = [](const QString &testo) { return testo.isNull() ? QStringLiteral("") : testo; };
     QVariantMap row{

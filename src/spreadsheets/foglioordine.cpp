@@ -293,18 +293,6 @@ orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r,
     return l;
 }
 
-void aggiornaRiga(Statement &s, const orders::Line &l)
-{
-    s.reset();
-    s.bind(0, l.quantita);
-    s.bind(1, l.colli);
-    s.bind(2, l.totrig.toDouble());
-    s.bind(3, qint64(l.bannoc));
-    s.bind(4, qint64(l.bnumer));
-    s.bind(5, qint64(l.bns));
-    s.run();
-}
-
 Esito errore(Esito e, const QString &messaggio)
 {
     e.stato = Esito::Stato::Errore;
@@ -534,11 +522,9 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
             e.ultimaRiga = int(draft.lines.size());
         } else {
             Transaction tx(db);
-            Statement aggiorna(db, QStringLiteral("UPDATE movimenti SET quantita = ?, colli = ?, totrig = ? "
-                                                  "WHERE bannoc = ? AND bnumer = ? AND bns = ?"));
             for (size_t i = 0; i < ordine.esistenti.size(); ++i)
                 if (ordine.cambiate[i])
-                    aggiornaRiga(aggiorna, ordine.esistenti[i]);
+                    orders::rewriteQuantity(db, ordine.esistenti[i]);
             const qint32 last = orders::appendLines(db, e.anno, e.numero, std::move(ordine.nuove));
             tx.commit();
             e.ultimaRiga = last ? last : int(orders::nextLine(db, e.anno, e.numero) - 1);

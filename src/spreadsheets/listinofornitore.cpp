@@ -108,9 +108,8 @@ bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r,
         !codice ? std::nullopt
         : codice->kind == workbook::Cell::Kind::Number
             ? std::optional<double>(codice->number)
-            : (vb::isNumeric(codice->text)
-                   ? std::optional<double>(vb::val(QString(codice->text).replace(u',', u'.')))
-                   : std::nullopt);
+            : (vb::isNumeric(codice->text) ? std::optional<double>(vb::valComma(codice->text))
+                                           : std::nullopt);
     if (!n || std::abs(*n) > 2147483647.0) {
         *motivo = codice ? QStringLiteral("codice articolo non valido (\"%1\")").arg(testo(*codice))
                          : QStringLiteral("manca il codice articolo");

@@ -93,6 +93,11 @@ double val(const QString &text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+double valComma(const QString &text)
+{
+    return val(QString(text).replace(u',', u'.'));
+}
+
 bool isNumeric(const QString &text)
 {
     const QString t = text.trimmed();

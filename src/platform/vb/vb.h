@@ -12,6 +12,8 @@ namespace vb {
 // line feeds are skipped anywhere ("1 2" -> 12, " - 5" -> -5), an exponent "E"/"D" is read
 // ("2E3" -> 2000), reading stops at the first other character. A value out of range gives 0.
 double val(const QString &text);
+// Val of a text typed the Italian way: a decimal comma reads as the point ("2,5" -> 2.5).
+double valComma(const QString &text);
 
 // True when the trimmed text is an optionally signed number of digits with at most one decimal
 // separator, '.' or ',' ("12", "-1,5", ".5"). No thousands separators, no exponent.

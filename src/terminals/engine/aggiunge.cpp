@@ -111,9 +111,7 @@ const TargetRule &aggiungeAOrdine()
                     into.quantita += q;
                     into.colli += values.imballo * q;
                     into.totrig = orders::totale::pezzi(into.quantita, values.imballo, values.prezzo);
-                    db.exec(QStringLiteral("UPDATE movimenti SET quantita = ?, colli = ?, totrig = ? "
-                                           "WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
-                            {into.quantita, into.colli, into.totrig.toDouble(), r.anno, r.numero, into.bns});
+                    orders::rewriteQuantity(db, into);
                     continue;
                 }
                 orders::Line line = values;
@@ -121,6 +119,8 @@ const TargetRule &aggiungeAOrdine()
                 line.colli = line.imballo * q;
                 line.totrig = orders::totale::pezzi(q, line.imballo, line.prezzo);
                 r.righe = orders::appendLines(db, r.anno, r.numero, {line});
+                line.bannoc = r.anno;
+                line.bnumer = r.numero;
                 line.bns = qint16(r.righe);
                 if (!ean.isEmpty())
                     held.try_emplace(ean.trimmed(), line);

@@ -94,9 +94,7 @@ const TargetRule &lastOrderMerging()
                     into.quantita += line.quantita;
                     into.colli = into.imballo * into.quantita;
                     into.totrig = orders::totale::pezzi(into.quantita, into.imballo, into.prezzo);
-                    db.exec(QStringLiteral("UPDATE movimenti SET quantita = ?, colli = ?, totrig = ? "
-                                           "WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
-                            {into.quantita, into.colli, into.totrig.toDouble(), r.anno, r.numero, into.bns});
+                    orders::rewriteQuantity(db, into);
                 } else if (auto at = addedAt.find(line.eanrig); at != addedAt.end()) {
                     orders::Line &into = added[at->second];
                     into.quantita += line.quantita;

@@ -32,6 +32,14 @@ TEST(Val, KeepsLongDigitRunsExact)
     EXPECT_EQ(vb::val(QStringLiteral("0.3")), 0.3); // the nearest double, not 3 * 0.1
 }
 
+TEST(Val, CommaReadsAsTheDecimalPointForItalianText)
+{
+    EXPECT_EQ(vb::valComma(QStringLiteral("2,5")), 2.5);
+    EXPECT_EQ(vb::valComma(QStringLiteral(" 12,75 kg")), 12.75);
+    EXPECT_EQ(vb::valComma(QStringLiteral("3.5")), 3.5);
+    EXPECT_EQ(vb::valComma(QStringLiteral("x")), 0.0);
+}
+
 TEST(IsNumeric, WholeTrimmedTextWithPointOrComma)
 {
     const struct
