@@ -156,9 +156,6 @@ Ricerca cerca(Session &s, const Row &row)
 const std::vector<Row> &rowsWithoutProfile()
 {
     static const std::vector<Row> table{
-        {8, "MASTERPOS", false, "\\MASTERPOS\\TERMINALINO\\EACQ.DAT", "trxmasterpos", M::A},
-        {11, "TUODI", false, "\\CIS\\DATI.DAT", "trxtuodi", M::A},
-        {15, "ECO486", false, "", "trxmetex", M::B},
     };
     return table;
 }

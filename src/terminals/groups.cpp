@@ -5,6 +5,7 @@
 #include "terminals/decimal_quantity/profiles.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/fixed_position/profiles.h"
+#include "terminals/fixed_record/profiles.h"
 #include "terminals/forty_char/profiles.h"
 #include "terminals/label_printing/profiles.h"
 #include "terminals/record_layouts/profiles.h"
@@ -25,6 +26,7 @@ void registerGroups(Profiles &profiles)
     cipherlab::registerProfiles(profiles);
     barcode_only::registerProfiles(profiles);
     decimal_quantity::registerProfiles(profiles);
+    fixed_record::registerProfiles(profiles);
 }
 
 } // namespace terminals

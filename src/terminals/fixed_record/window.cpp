@@ -37,15 +37,16 @@ AppendMatch matchOf(const Tracciato &layout, const Reading &r, catalogo::Catalog
 
 using ui::Flag;
 
-// The places of this window on the engine's table (twips: left, top, width, height).
+// The places of this window on the engine's table (twips: left, top, width, height); the check
+// boxes reach to the number boxes so that their captions show whole.
 std::vector<ControlChange> places()
 {
     return {
         {"Frame1", {}, nullptr, ui::Hidden},
         {"Annulla", {}, "Annulla"},
-        {"Check1", std::array{4440, 3840, 1335, 255}},
+        {"Check1", std::array{4320, 3840, 1440, 255}},
         {"numulw", std::array{5760, 3840, 1215, 285}},
-        {"Check2", std::array{4440, 4200, 1215, 255}},
+        {"Check2", std::array{4320, 4200, 1440, 255}},
         {"numerow", std::array{5760, 4200, 1215, 285}},
         {"Command2", std::array{240, 5280, 1815, 855}},
     };

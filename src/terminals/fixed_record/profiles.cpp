@@ -1,0 +1,91 @@
+#include "terminals/fixed_record/profiles.h"
+
+#include "core/session.h"
+#include "terminals/cipherlab/rules.h"
+#include "terminals/engine/importprofile.h"
+#include "terminals/engine/rules.h"
+#include "terminals/fixed_record/rules.h"
+#include "terminals/fixed_record/window.h"
+
+#include <limits>
+
+// The fixed-record transfers: MasterPos and Meteor EACQ records (`tracciato_eacq`) and the TuoDi
+// records (`tracciato_tuodi`), each into a new order or added to the last order of the year.
+namespace terminals::fixed_record {
+
+namespace {
+
+using M = dispatcher::MessageKind;
+
+// 1000 spread over the lines, to the nearest whole step; an empty file gives step 0.
+constexpr ProgressRule thousand{1000, ProgressRule::Base::Lines, std::numeric_limits<int>::max(),
+                                ProgressRule::Restart::AtStep};
+
+const QString meteorTitle = QStringLiteral("Programma di acquisizione Dati da terminalino METEOR a PC");
+
+// A 40-character record of a line ending at CR; every record gives a reading.
+Tracciato record40(const QString &name, Field quantity, CodeRule code, QuantityRule quantityRule,
+                   std::vector<LookupStep> ladder)
+{
+    return {.name = name,
+            .lineEnd = LineEnd::LoneLfInLine,
+            .splitter = split::fixedWidth(40),
+            .barcode = {1, 13},
+            .quantity = quantity,
+            .code = {std::move(code)},
+            .quantityRule = std::move(quantityRule),
+            .zeroQuantity = ZeroQuantity::Write,
+            .ladder = std::move(ladder),
+            .report = &articoloNonTrovato(),
+            .progress = thousand};
+}
+
+std::vector<LookupStep> eacqLadder()
+{
+    return {steps::internalCode(), steps::barcodeSeek()};
+}
+
+} // namespace
+
+void registerProfiles(Profiles &p)
+{
+    const QuantityRule value = quantities::leadingNumber();
+    // The imports of Meteor and TuoDi write a quantity of 0 as 1; their appends add it as read.
+    const QuantityRule zeroIsOne = family::zeroIsOne(value);
+
+    p.add(record40(QStringLiteral("EACQ MasterPos"), {34, 5}, codiceEacq(), value, eacqLadder()));
+    p.add(record40(QStringLiteral("EACQ Meteor"), {36, 5}, codiceEacq(), zeroIsOne, eacqLadder()));
+    p.add(record40(QStringLiteral("EACQ Meteor aggiunge"), {36, 5}, codiceEacq(), value, eacqLadder()));
+    p.add(record40(QStringLiteral("TuoDi"), {14, 5}, barcodeTuodi(), zeroIsOne, {steps::barcodeSeek()}));
+    p.add(record40(QStringLiteral("TuoDi aggiunge"), {14, 5}, barcodeTuodi(), value, {steps::barcodeSeek()}));
+
+    WindowProfile masterpos =
+        fixedRecordWindow(QStringLiteral("trxmasterpos"), trasferimentoMeteor,
+                          QStringLiteral("Programma di acquisizione Dati da Master\\terminalino file EACQ"),
+                          QStringLiteral("EACQ MasterPos"));
+    masterpos.readingFile = QStringLiteral("\\masterpos\\terminalino\\eacq.dat");
+    p.add(std::move(masterpos));
+
+    WindowProfile metex =
+        fixedRecordWindow(QStringLiteral("trxmetex"), trasferimentoMeteor, meteorTitle,
+                          QStringLiteral("EACQ Meteor"), QStringLiteral("EACQ Meteor aggiunge"));
+    // The file the dispatcher chose by the shop's customer code.
+    metex.readingPath = [](const Session &s) { return s.file_acquisizione; };
+    p.add(std::move(metex));
+
+    WindowProfile tuodi =
+        fixedRecordWindow(QStringLiteral("trxtuodi"), QStringLiteral("Trasferimento Dati da METEOR - TUODI"),
+                          meteorTitle, QStringLiteral("TuoDi"), QStringLiteral("TuoDi aggiunge"));
+    tuodi.readingFile = QStringLiteral("\\cis\\dati.dat");
+    // The maker's city is not known here: its four places stay blank.
+    tuodi.maker = QStringLiteral("HAVRIMON - ").leftJustified(16);
+    tuodi.missingAtLoad = MissingAtLoad::StayOpen;
+    p.add(std::move(tuodi));
+
+    p.add(TerminalProfile{8, "MASTERPOS", "trxmasterpos", "\\MASTERPOS\\TERMINALINO\\EACQ.DAT", M::A});
+    p.add(TerminalProfile{11, "TUODI", "trxtuodi", "\\CIS\\DATI.DAT", M::A});
+    // The dispatcher picks trxmetex or the 57-character window by the shop's reference.
+    p.add(TerminalProfile{15, "ECO486", "trxmetex", "", M::B});
+}
+
+} // namespace terminals::fixed_record
