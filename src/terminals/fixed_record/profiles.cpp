@@ -69,8 +69,12 @@ void registerProfiles(Profiles &p)
     WindowProfile metex =
         fixedRecordWindow(QStringLiteral("trxmetex"), trasferimentoMeteor, meteorTitle,
                           QStringLiteral("EACQ Meteor"), QStringLiteral("EACQ Meteor aggiunge"));
-    // The file the dispatcher chose by the shop's customer code.
-    metex.readingPath = [](const Session &s) { return s.file_acquisizione; };
+    // The file the dispatcher chose by the shop's customer code; before any choice, the usual one.
+    metex.readingFile = QStringLiteral("\\meteor\\eacq.dat");
+    metex.readingPath = [](const Session &s) {
+        return s.file_acquisizione.isEmpty() ? s.unita_disco.text() + QStringLiteral("\\meteor\\eacq.dat")
+                                             : s.file_acquisizione;
+    };
     p.add(std::move(metex));
 
     WindowProfile tuodi =
