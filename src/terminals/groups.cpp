@@ -7,6 +7,7 @@
 #include "terminals/fixed_position/profiles.h"
 #include "terminals/forty_char/profiles.h"
 #include "terminals/label_printing/profiles.h"
+#include "terminals/meteor/profiles.h"
 #include "terminals/record_layouts/profiles.h"
 #include "terminals/text_csv/profiles.h"
 
@@ -25,6 +26,7 @@ void registerGroups(Profiles &profiles)
     cipherlab::registerProfiles(profiles);
     barcode_only::registerProfiles(profiles);
     decimal_quantity::registerProfiles(profiles);
+    meteor::registerProfiles(profiles);
 }
 
 } // namespace terminals
