@@ -33,7 +33,11 @@ QString barcodeHolding(Database &db, const QString &code)
     return row ? row->value(0).toString() : QString();
 }
 
-orders::Line lineOf(const std::optional<catalogo::Articolo> &a, qint32 article, const QString &ean)
+} // namespace
+
+namespace targets {
+
+orders::Line catalogueLine(const std::optional<catalogo::Articolo> &a, qint32 article, const QString &ean)
 {
     orders::Line line;
     if (a) {
@@ -52,14 +56,26 @@ orders::Line lineOf(const std::optional<catalogo::Articolo> &a, qint32 article, 
     return line;
 }
 
-} // namespace
-
-namespace targets {
-
 const TargetRule &aggiungeAOrdine()
 {
-    static const TargetRule rule{
-        QStringLiteral("added to the order"), [](Database &db, TargetInput &in) {
+    // The code sought as part of a barcode.
+    static const TargetRule rule =
+        aggiungeAOrdine([](Database &db, catalogo::Catalogo &catalogue, const Reading &reading) {
+            QString code = reading.barcode;
+            if (code.size() == 8)
+                code.prepend(QStringLiteral("00000"));
+            AppendMatch m;
+            m.ean = barcodeHolding(db, code);
+            m.article = m.ean.isEmpty() ? 0 : catalogue.articoloDelBarcode(m.ean).value_or(0);
+            return m;
+        });
+    return rule;
+}
+
+TargetRule aggiungeAOrdine(AppendLookup lookup)
+{
+    return TargetRule{
+        QStringLiteral("added to the order"), [lookup](Database &db, TargetInput &in) {
             TargetResult r;
             r.anno = in.order.anno;
             r.numero = in.order.numero;
@@ -94,17 +110,15 @@ const TargetRule &aggiungeAOrdine()
                     continue;
                 if (in.at)
                     in.at(reading.line);
-                QString code = reading.barcode;
-                if (code.size() == 8)
-                    code.prepend(QStringLiteral("00000"));
-                const QString ean = barcodeHolding(db, code);
-                const qint32 article = ean.isEmpty() ? 0 : catalogue.articoloDelBarcode(ean).value_or(0);
+                const AppendMatch match = lookup(db, catalogue, reading);
+                const QString &ean = match.ean;
+                const qint32 article = match.article;
                 const auto found = article ? catalogue.articolo(article) : std::nullopt;
                 if (!found)
                     notFound.push_back({article ? NotFound::Kind::Article : NotFound::Kind::Barcode,
                                         reading.quantity, reading.shown, reading.line, reading.raw,
                                         reading.quantityText});
-                const orders::Line values = lineOf(found, article, ean);
+                const orders::Line values = catalogueLine(found, article, ean);
                 const double q = reading.quantity;
                 if (auto it = ean.isEmpty() ? held.end() : held.find(ean.trimmed()); it != held.end()) {
                     orders::Line &into = it->second;
@@ -128,7 +142,6 @@ const TargetRule &aggiungeAOrdine()
             r.notFound = std::move(notFound);
             return r;
         }};
-    return rule;
 }
 
 } // namespace targets

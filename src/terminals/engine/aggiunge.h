@@ -2,7 +2,14 @@
 
 #include "terminals/engine/readingimport.h"
 
+#include <functional>
+
 struct ReportForm;
+
+namespace catalogo {
+class Catalogo;
+struct Articolo;
+} // namespace catalogo
 
 // "Aggiunge a Ordine": the readings of a window added to an order already written. Every window
 // that offers it reads its records its own way and hands the readings to this one target.
@@ -14,6 +21,23 @@ namespace terminals::targets {
 // a new line after the order's highest line number. A reading whose article is not found still
 // gives a line, of the article 999999, and is listed.
 const TargetRule &aggiungeAOrdine();
+
+// What the lookup of a reading gives the append: the barcode the order's lines are searched for
+// and a new line carries (empty: none), and the article (0: none).
+struct AppendMatch
+{
+    QString ean;
+    qint32 article = 0;
+};
+using AppendLookup = std::function<AppendMatch(Database &, catalogo::Catalogo &, const Reading &)>;
+
+// The same append with a window's own lookup of a reading (its code rules and ladder) in place
+// of the search of the code as part of a barcode.
+TargetRule aggiungeAOrdine(AppendLookup lookup);
+
+// An order line of the article's catalogue values (a missing article: the line of article 999999),
+// with no quantity yet.
+orders::Line catalogueLine(const std::optional<catalogo::Articolo> &article, qint32 code, const QString &ean);
 
 } // namespace terminals::targets
 

@@ -112,6 +112,8 @@ struct WindowProfile
     MissingAtLoad missingAtLoad = MissingAtLoad::Close;
     bool exportButton = false; // "Creo file": the readings export
     DeletionRule deletion = DeletionRule::DeleteFileRead;
+    // A shop whose reading file stays in place whatever the deletion rule (nullptr: none).
+    bool (*keepsReadingFile)(const Session &) = nullptr;
     ReportGate gate = ReportGate::Ask;
     std::optional<ReadingSource> source; // none: the text file
     std::optional<TargetRule> target;    // none: a new order

@@ -336,6 +336,8 @@ void TerminalImportWindow::run(bool append)
     job.localPath = readingLocal();
     job.shownPath = m_readingFile;
     job.deletion = option.deletion ? *option.deletion : m_profile.deletion;
+    if (m_profile.keepsReadingFile && m_profile.keepsReadingFile(m_session))
+        job.deletion = DeletionRule::Keep;
     job.order.anno = m_session.anno_ordine;
     // Appending: the order that "Ultimo ordine" chose.
     job.order.numero = appending ? m_session.numero_ordine : vb::cLng(vb::val(number));

@@ -1,0 +1,134 @@
+#include "terminals/fixed_record/window.h"
+
+#include "core/session.h"
+#include "database/catalogue.h"
+#include "orders/linetotal.h"
+#include "orders/orderstore.h"
+#include "terminals/engine/notfoundreport.h"
+#include "terminals/engine/targets.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace terminals::fixed_record {
+
+namespace {
+
+using targets::AppendMatch;
+
+const Tracciato &layoutNamed(const QString &name)
+{
+    const Tracciato *layout = tracciato(name);
+    if (!layout)
+        throw std::runtime_error(QStringLiteral("tracciato %1 sconosciuto").arg(name).toStdString());
+    return *layout;
+}
+
+// The barcode and article of a reading by the layout's ladder: the line takes the barcode the
+// ladder gave, or the reading's own.
+AppendMatch matchOf(const Tracciato &layout, const Reading &r, catalogo::Catalogo &catalogue)
+{
+    Match m;
+    m.article = r.articleCode;
+    for (const LookupStep &step : layout.ladder)
+        step.apply(m, r, catalogue);
+    return {m.lineBarcodeSet ? m.lineBarcode : r.barcode, m.article};
+}
+
+using ui::Flag;
+
+// The places of this window on the engine's table (twips: left, top, width, height).
+std::vector<ControlChange> places()
+{
+    return {
+        {"Frame1", {}, nullptr, ui::Hidden},
+        {"Annulla", {}, "Annulla"},
+        {"Check1", std::array{4440, 3840, 1335, 255}},
+        {"numulw", std::array{5760, 3840, 1215, 285}},
+        {"Check2", std::array{4440, 4200, 1215, 255}},
+        {"numerow", std::array{5760, 4200, 1215, 285}},
+        {"Command2", std::array{240, 5280, 1815, 855}},
+    };
+}
+
+} // namespace
+
+bool keepsReadingFile(const Session &session)
+{
+    return session.codice_cedi == 604352;
+}
+
+const ReportForm &articoloNonTrovato()
+{
+    static const ReportForm form{
+        QStringLiteral("Articolo non trovato"), [](const NotFound &n, bool) {
+            if (n.kind == NotFound::Kind::Article)
+                return std::vector<ReportLine>{};
+            return std::vector<ReportLine>{
+                {{QStringLiteral("Articolo non trovato:  ") + n.code, QString(), 0}}};
+        }};
+    return form;
+}
+
+TargetRule newOrderEveryRecord(const QString &layoutName)
+{
+    return {QStringLiteral("new order, a line for every record"),
+            [layoutName](Database &db, TargetInput &in) {
+                const Tracciato &layout = layoutNamed(layoutName);
+                catalogo::Catalogo catalogue(db);
+                std::vector<orders::Line> lines;
+                std::vector<int> fileLines;
+                std::vector<NotFound> notFound;
+                for (const Reading &r : in.readings ? *in.readings : std::vector<Reading>{}) {
+                    if (in.at)
+                        in.at(r.line);
+                    if (lines.size() == size_t(std::numeric_limits<qint16>::max()))
+                        throw std::runtime_error(QStringLiteral("l'ordine non può avere più di %1 righe")
+                                                     .arg(lines.size())
+                                                     .toStdString());
+                    const AppendMatch m = matchOf(layout, r, catalogue);
+                    const auto found = m.article ? catalogue.articolo(m.article) : std::nullopt;
+                    if (!found)
+                        notFound.push_back({m.article ? NotFound::Kind::Article : NotFound::Kind::Barcode,
+                                            r.quantity, r.shown, r.line, r.raw, r.quantityText});
+                    orders::Line line = targets::catalogueLine(found, m.article, m.ean);
+                    line.quantita = r.quantity;
+                    line.colli = line.imballo * r.quantity;
+                    line.totrig = orders::totale::pezzi(r.quantity, line.imballo, line.prezzo);
+                    line.bdator = in.order.data;
+                    lines.push_back(std::move(line));
+                    fileLines.push_back(r.line);
+                }
+                TargetInput every{in.order, lines, fileLines, in.at, in.readings};
+                TargetResult written = targets::newOrder().apply(db, every);
+                written.notFound = std::move(notFound);
+                return written;
+            }};
+}
+
+WindowProfile::Append appendByLadder(const QString &layoutName)
+{
+    return {layoutName, targets::aggiungeAOrdine(
+                            [layoutName](Database &, catalogo::Catalogo &catalogue, const Reading &r) {
+                                return matchOf(layoutNamed(layoutName), r, catalogue);
+                            })};
+}
+
+WindowProfile fixedRecordWindow(const QString &codeName, const QString &caption, const QString &title,
+                                const QString &layout, const QString &appendLayout)
+{
+    WindowProfile w;
+    w.codeName = codeName;
+    w.caption = caption;
+    w.title = title;
+    w.options = {{nullptr, QString(), layout}};
+    w.changes = places();
+    w.extraControls = {{"desclw", ui::Kind::Edit, 4080, 2280, 2895, 285, "", nullptr, ui::None, 35}};
+    w.gate = ReportGate::Always;
+    w.keepsReadingFile = &keepsReadingFile;
+    w.target = newOrderEveryRecord(layout);
+    w.append = appendByLadder(appendLayout.isEmpty() ? layout : appendLayout);
+    return w;
+}
+
+} // namespace terminals::fixed_record
