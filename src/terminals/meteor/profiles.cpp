@@ -4,7 +4,7 @@
 #include "terminals/engine/aggiunge.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/rules.h"
-#include "terminals/fixed_position/controls.h"
+#include "terminals/fixed_record/window.h"
 #include "terminals/meteor/rules.h"
 
 #include <limits>
@@ -80,10 +80,21 @@ void registerProfiles(Profiles &p)
     p.add(lettoreAggiunge(QStringLiteral("METEOR aggiunge"), standard));
     p.add(lettoreAggiunge(QStringLiteral("METEOR 463 aggiunge"), colonne463));
 
-    WindowProfile w =
-        fixed_position::window(QStringLiteral("trxmete2"), QStringLiteral("Trasferimento Dati da METEOR "),
-                               QStringLiteral("Programma di acquisizione Dati da terminalino METEOR a PC"),
-                               QStringLiteral("METEOR"), ReportGate::Never);
+    // The fixed-record window in this window's places ("Ultimo ordine" as wide as "Primo Libero", so
+    // that its caption shows whole); every shop's file goes, and nothing prints.
+    WindowProfile w = fixed_record::fixedRecordWindow(
+        QStringLiteral("trxmete2"), fixed_record::trasferimentoMeteor,
+        QStringLiteral("Programma di acquisizione Dati da terminalino METEOR a PC"),
+        QStringLiteral("METEOR"));
+    const std::vector<ControlChange> places{
+        {"Label1", std::array{4440, 2640, 735, 240}},       {"annow", std::array{4440, 2880, 735, 285}},
+        {"Label10", std::array{5760, 2640, 1095, 240}},     {"datorw", std::array{5760, 2880, 1215, 285}},
+        {"Check1", std::array{4200, 3360, 1455, 255}},      {"numulw", std::array{5760, 3360, 1215, 285}},
+        {"Check2", std::array{4200, 3720, 1455, 255}},      {"numerow", std::array{5760, 3720, 1215, 285}},
+        {"ProgressBar1", std::array{240, 4200, 6495, 375}}, {"Command2", std::array{4920, 4680, 1815, 855}},
+        {"Command1", std::array{4920, 4920, 1815, 855}},
+    };
+    w.changes.insert(w.changes.end(), places.begin(), places.end());
     w.options = {{.control = nullptr,
                   .caption = {},
                   .layout = QStringLiteral("METEOR"),
@@ -96,8 +107,10 @@ void registerProfiles(Profiles &p)
     w.readingFile = QStringLiteral("\\meteor\\dati1.dat");
     w.readingPath = &fileMeteor;
     w.missingAtLoad = MissingAtLoad::StayOpen;
+    w.gate = ReportGate::Never;
+    w.keepsReadingFile = nullptr;
     w.target = nuovoOrdine();
-    w.append = WindowProfile::Append{{}, targets::aggiungeAOrdine()};
+    w.append = WindowProfile::Append{{}, targets::aggiungeAOrdine(&perCodice)};
     p.add(std::move(w));
 }
 

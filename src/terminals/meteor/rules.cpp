@@ -16,8 +16,6 @@ namespace terminals::meteor {
 
 namespace {
 
-const QString nonTrovato = QStringLiteral("Articolo non Trovato !!!!!!!");
-
 // The whole part of a value that fits an article code; nothing otherwise.
 std::optional<qint32> wholeCode(double value)
 {
@@ -107,6 +105,13 @@ LookupStep articoloDellaChiave()
             }};
 }
 
+targets::AppendMatch perCodice(Database &, catalogo::Catalogo &catalogue, const Reading &reading)
+{
+    if (!reading.codeValid)
+        return {};
+    return {catalogue.barcodeDellArticolo(reading.articleCode).value_or(QString()), reading.articleCode};
+}
+
 const TargetRule &nuovoOrdine()
 {
     static const TargetRule rule{
@@ -138,26 +143,16 @@ const TargetRule &nuovoOrdine()
                 for (const LookupStep &step : ladder)
                     step.apply(m, r, catalogue);
                 const auto a = m.foundByBarcode || r.codeValid ? catalogue.articolo(m.article) : std::nullopt;
-                orders::Line line;
-                line.bdator = in.order.data;
+                // A line for the article not found too, under the code the ladder ended with.
+                orders::Line line = targets::catalogueLine(a, m.article, m.lineBarcode);
                 line.articoli = m.article;
-                line.eanrig = m.lineBarcode;
+                line.bdator = in.order.data;
                 line.quantita = r.quantity;
-                if (a) {
-                    line.descrizione = vb::fixed(a->desart.value_or(QString()), 35);
-                    line.unitam = vb::fixed(a->umart.value_or(QString()), 2);
-                    line.imballo = a->imbart.value_or(0);
-                    line.prezzo = Currency::fromDouble(vb::toSingle(a->przart.value_or(0)));
-                    line.iva = vb::cInt(a->ivart.value_or(0));
-                    line.desgru = vb::fixed(
-                        db.scalar(QStringLiteral("SELECT desgru FROM articolo WHERE codart = ?"), {m.article})
-                            .toString(),
-                        20);
-                } else {
-                    line.descrizione = vb::fixed(nonTrovato, 35);
-                    line.unitam = QStringLiteral("00");
-                    line.desgru = QString(20, u' ');
-                }
+                line.desgru = vb::fixed(
+                    a ? db.scalar(QStringLiteral("SELECT desgru FROM articolo WHERE codart = ?"), {m.article})
+                            .toString()
+                      : QString(),
+                    20);
                 line.colli = line.imballo * line.quantita;
                 line.totrig = orders::totale::pezzi(line.quantita, line.imballo, line.prezzo);
                 draft.lines.push_back(std::move(line));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "terminals/engine/aggiunge.h"
 #include "terminals/engine/readingimport.h"
 #include "terminals/engine/tracciato.h"
 
@@ -33,6 +34,10 @@ QuantityRule quantitaAggiunta();
 // line's barcode is the key, zeros in front up to 13.
 LookupStep barcodeDelCodiceSeManca();
 LookupStep articoloDellaChiave();
+
+// The append's lookup: the first barcode `codean` holds for the article code (none: empty), and the
+// article code itself; a code that is no number looks up nothing.
+targets::AppendMatch perCodice(Database &db, catalogo::Catalogo &catalogue, const Reading &reading);
 
 // A new order of every reading, an article not found included ("Articolo non Trovato !!!!!!!",
 // the article code the ladder ended with, no pack, price nor group): the header also carries the

@@ -1,4 +1,5 @@
 #include "core/session.h"
+#include "platform/print/recordingprinter.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/readings.h"
@@ -92,7 +93,7 @@ TEST(Meteor, StandardAndShop463Layouts)
          barcodeB, 123, 5},
         {"METEOR 463", b463, barcodeB, 456, 12},
         // The same record in the standard layout: the barcode's first six digits and the next five.
-        {"METEOR", b463, QString(13, u' '), 800123, 45678},
+        {"METEOR", b463, QStringLiteral("000097"), 800123, 45678},
         // The append reads the article code strictly and never the barcode field.
         {"METEOR aggiunge", standard("000123", "00005", barcodeB), QString(), 123, 5},
         {"METEOR aggiunge", standard("000123", "001.5", barcodeB), QString(), 123, 1},
@@ -146,6 +147,8 @@ protected:
         // A barcode whose article the catalogue lacks.
         testdata::ean(db, QStringLiteral("8007770000007"), 777);
         t.session().file_acquisizione = dati1;
+        // The order editor stands in as a plain window: the lines stay as the import wrote them.
+        t.session().windows().registerFactory(QStringLiteral("ord02"), [] { return new QWidget; });
     }
 
     TerminalImportWindow *apri(const QStringList &lines)
@@ -319,6 +322,7 @@ TEST_F(MeteorAppend, AddsByArticleCode)
     EXPECT_EQ(count(db, QStringLiteral("testa")), 1);
     EXPECT_EQ(campo("quantita", 3).toDouble(), 5);
     EXPECT_EQ(campo("colli", 3).toDouble(), 30);
+    EXPECT_DOUBLE_EQ(campo("totrig", 3).toDouble(), 10.5); // the catalogue price now
 
     EXPECT_EQ(campo("articoli", 8), QStringLiteral("456"));
     EXPECT_EQ(campo("eanrig", 8), QStringLiteral("8000000004563"));
