@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -301,6 +302,9 @@ protected:
         click(w, "Check1");
         ASSERT_FALSE(child<QPushButton>(w, "Command2")->isHidden());
         EXPECT_TRUE(child<QPushButton>(w, "Command1")->isHidden());
+        // The window as the append finds it, for a look when TARVEK_GRAB_DIR names a folder.
+        if (const QString dir = qEnvironmentVariable("TARVEK_GRAB_DIR"); !dir.isEmpty())
+            w->grab().save(QDir(dir).filePath(QStringLiteral("trxmete2-aggiunge.png")));
         click(w, "Command2");
     }
 };
