@@ -8,6 +8,7 @@
 #include "terminals/fixed_record/profiles.h"
 #include "terminals/forty_char/profiles.h"
 #include "terminals/label_printing/profiles.h"
+#include "terminals/meteor/profiles.h"
 #include "terminals/record_layouts/profiles.h"
 #include "terminals/text_csv/profiles.h"
 
@@ -27,6 +28,7 @@ void registerGroups(Profiles &profiles)
     barcode_only::registerProfiles(profiles);
     decimal_quantity::registerProfiles(profiles);
     fixed_record::registerProfiles(profiles);
+    meteor::registerProfiles(profiles);
 }
 
 } // namespace terminals

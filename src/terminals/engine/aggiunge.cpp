@@ -117,7 +117,7 @@ TargetRule aggiungeAOrdine(AppendLookup lookup)
                 if (!found)
                     notFound.push_back({article ? NotFound::Kind::Article : NotFound::Kind::Barcode,
                                         reading.quantity, reading.shown, reading.line, reading.raw,
-                                        reading.quantityText});
+                                        reading.quantityText, QString(), true});
                 const orders::Line values = catalogueLine(found, article, ean);
                 const double q = reading.quantity;
                 if (auto it = ean.isEmpty() ? held.end() : held.find(ean.trimmed()); it != held.end()) {

@@ -42,6 +42,7 @@ struct LayoutOption
     std::optional<ReadingSource> source;
     std::optional<TargetRule> target;
     std::optional<DeletionRule> deletion;
+    QString appendLayout; // what "Aggiunge a Ordine" reads under this option (empty: the window's)
 };
 
 // When the report of the readings not found prints.
@@ -99,6 +100,8 @@ struct WindowProfile
     // unita_disco and readingFile).
     QString (*readingPath)(const Session &) = nullptr;
     std::vector<LayoutOption> options; // the first is chosen at load
+    // The option the shop's settings choose, where no button offers the choice.
+    int (*optionOf)(const Session &) = nullptr;
     // The family's control table; nullptr: the engine's own (with the frame "Tipo Terminalino").
     const ui::Table &(*controls)() = nullptr;
     std::vector<ControlChange> changes;

@@ -173,6 +173,8 @@ bool TerminalImportWindow::load()
     setShown(m_command5, false);
     if (!m_options.empty() && m_options.front())
         m_options.front()->setChecked(true);
+    if (m_profile.optionOf)
+        m_shopOption = m_profile.optionOf(m_session);
     const QDate today = m_session.today();
     m_datorw->setText(vb::formatDate(QDateTime(today, QTime()), QStringLiteral("dd/mm/yyyy")));
     if (auto *desclw = findChild<QLineEdit *>(QStringLiteral("desclw")))
@@ -255,6 +257,8 @@ void TerminalImportWindow::primoLibero()
 
 int TerminalImportWindow::chosenOption() const
 {
+    if (m_shopOption >= 0 && size_t(m_shopOption) < m_options.size())
+        return m_shopOption;
     // Checked last to first: "Dori Rovu" is tested before the other two.
     for (size_t i = m_options.size(); i-- > 0;) {
         if (!m_options[i] || m_options[i]->isChecked())
@@ -293,11 +297,17 @@ void TerminalImportWindow::run(bool append)
 {
     if (append && !m_profile.append)
         return;
-    const Tracciato *layout =
-        append && !m_profile.append->layout.isEmpty() ? tracciato(m_profile.append->layout) : chosenLayout();
+    const Tracciato *layout = chosenLayout();
     if (!layout)
         return;
     const LayoutOption &option = m_profile.options[size_t(chosenOption())];
+    if (append) {
+        const QString &name = option.appendLayout.isEmpty() ? m_profile.append->layout : option.appendLayout;
+        if (!name.isEmpty())
+            layout = tracciato(name);
+        if (!layout)
+            return;
+    }
     MessageService &messages = m_session.messages();
     const bool report = reportWanted();
     const auto date = vb::cDate(m_datorw->text());
@@ -335,6 +345,8 @@ void TerminalImportWindow::run(bool append)
     job.order.cliente = m_session.codice_cliente;
     job.order.dsccliente = m_session.nome_cliente;
     job.order.codlis = m_session.codice_listino;
+    job.order.codsede = m_session.codice_sede;
+    job.order.dscsede = m_session.nome_sede;
     job.progress = [this](int position) {
         if (position != m_progress->value()) {
             m_progress->setValue(position);

@@ -64,6 +64,7 @@ private:
     QPushButton *m_command5 = nullptr; // "Modifica Ordine", never shown
     QPushButton *m_annulla = nullptr;
     std::vector<QRadioButton *> m_options; // by the profile's options; nullptr: no button
+    int m_shopOption = -1;                 // the option the shop's settings chose
     QLineEdit *m_annow = nullptr;
     QLineEdit *m_datorw = nullptr;
     QLineEdit *m_numulw = nullptr;

@@ -11,6 +11,7 @@
 #include "terminals/engine/sources.h"
 #include "terminals/engine/targets.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <QFile>
@@ -95,8 +96,13 @@ QString ImportOutcome::notFoundMessage() const
     if (notFound.empty())
         return {};
     constexpr size_t shown = 20;
+    // A target that writes every reading (as article 999999) says so.
+    const bool written =
+        std::all_of(notFound.begin(), notFound.end(), [](const NotFound &n) { return n.lineWritten; });
     QString text =
-        QStringLiteral("Letture non trovate in archivio, nessuna riga scritta: %1").arg(notFound.size());
+        (written ? QStringLiteral("Letture non trovate in archivio, scritte come articolo 999999: %1")
+                 : QStringLiteral("Letture non trovate in archivio, nessuna riga scritta: %1"))
+            .arg(notFound.size());
     for (size_t i = 0; i < notFound.size() && i < shown; ++i)
         text += QStringLiteral("\nRiga %1: %2 quantità %3")
                     .arg(notFound[i].line)

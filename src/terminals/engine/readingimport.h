@@ -31,6 +31,8 @@ struct OrderTarget
     qint32 cliente = 1;
     QString dsccliente;
     QString codlis;
+    qint16 codsede = 0; // the current delivery site, for a target that writes it
+    QString dscsede;
 };
 
 // What happens to the reading source after a complete import.
@@ -79,6 +81,8 @@ struct NotFound
     QString raw;          // the record as read
     QString quantityText; // the quantity as read
     QString description;  // what another program's catalogue says of the code, when asked
+    // The reading still gave a line (of the article 999999).
+    bool lineWritten = false;
 };
 
 // The lines the run made, ready for an order target.
