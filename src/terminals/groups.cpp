@@ -8,6 +8,7 @@
 #include "terminals/forty_char/profiles.h"
 #include "terminals/label_printing/profiles.h"
 #include "terminals/record_layouts/profiles.h"
+#include "terminals/telxon/profiles.h"
 #include "terminals/text_csv/profiles.h"
 
 namespace terminals {
@@ -25,6 +26,7 @@ void registerGroups(Profiles &profiles)
     cipherlab::registerProfiles(profiles);
     barcode_only::registerProfiles(profiles);
     decimal_quantity::registerProfiles(profiles);
+    telxon::registerProfiles(profiles);
 }
 
 } // namespace terminals
