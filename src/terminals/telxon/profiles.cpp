@@ -59,6 +59,8 @@ void registerProfiles(Profiles &p)
         oneLayoutWindow(QStringLiteral("Trxtelex"), QStringLiteral("Trasferimento Dati da Telxon "),
                         QStringLiteral("Programma di acquisizione Dati da terminalino Telxon a PC"),
                         tracciatoTelxon, &controlli);
+    // The shape of the name; the shop's code completes it at load.
+    w.readingFile = QStringLiteral("{cartella}00???.DAT");
     w.readingPath = &fileOrdineTelxon;
     w.clientHeight = 4785;
     w.primoLiberoButton = "Command2";

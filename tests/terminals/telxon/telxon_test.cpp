@@ -101,6 +101,19 @@ TEST(TelxonRecord, CodesQuantitiesAndFileNames)
     for (const auto &c : codes)
         EXPECT_EQ(codiceInterno(QString::fromLatin1(c.code)), c.interno) << c.code;
 
+    // The bar's step, 1000 / lines to the even half; an empty file gives 0, never a division by 0.
+    const struct
+    {
+        int lines, step, last;
+    } bars[] = {{7, 143, 1001}, {400, 2, 800}, {2000, 0, 0}, {3, 333, 999}, {0, 0, 0}};
+    for (const auto &b : bars) {
+        ProgressCounter bar(layoutNamed("Telxon").progress, b.lines, b.lines);
+        EXPECT_EQ(bar.step(), b.step) << b.lines;
+        for (int i = 0; i < b.lines; ++i)
+            bar.advance();
+        EXPECT_EQ(bar.position(), b.last) << b.lines;
+    }
+
     EXPECT_EQ(nomeFileTelxon(QStringLiteral("604352")), QStringLiteral("00604.DAT"));
     EXPECT_EQ(nomeFileTelxon(QStringLiteral("123")), QStringLiteral("00123.DAT"));
     EXPECT_EQ(nomeFileTelxon(QStringLiteral("12")), QStringLiteral("0012 .DAT"));
