@@ -159,10 +159,10 @@ void TerminalImportWindow::buildControls()
     m_check2 = c.get<QCheckBox>("Check2");
     if (m_check2)
         on(m_check2, &QCheckBox::clicked, [this] { primoLibero(); });
-    if (m_profile.primoLiberoButton) {
-        auto *button = c.get<QPushButton>(QLatin1String(m_profile.primoLiberoButton));
+    if (auto *button = m_profile.primoLiberoButton
+                           ? c.get<QPushButton>(QLatin1String(m_profile.primoLiberoButton))
+                           : nullptr)
         on(button, &QPushButton::clicked, [this] { primoLiberoAncora(); });
-    }
     if (m_profile.append && m_check1 && m_command2) {
         m_check1->setEnabled(true);
         on(m_check1, &QCheckBox::clicked, [this] { ultimoOrdine(); });

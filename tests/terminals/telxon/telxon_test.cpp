@@ -250,6 +250,7 @@ TEST_F(TelxonTest, CreaOrdineWritesEveryReadingAndKeepsTheFile)
                      QStringLiteral("3 12345 8000000123450 2"), QStringLiteral("4 999999 8003003000001 4")}));
     EXPECT_EQ(textfile::readLines(t.local(fileNonTrovati())), (QStringList{records[1], records[3]}));
     EXPECT_TRUE(t.esiste(fileTelxon()));
+    EXPECT_TRUE(printed().isEmpty());
 }
 
 TEST_F(TelxonTest, PrimoLiberoTakesTheNumberAfterAnOrderWrittenMeanwhile)
