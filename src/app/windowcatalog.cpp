@@ -20,6 +20,7 @@
 #include "invoices/catalog_invoices.h"
 #include "printing/catalog_printing.h"
 #include "terminals/exchange/catalog_exchange.h"
+#include "terminals/telxon/catalog_telxon.h"
 
 namespace app {
 
@@ -33,6 +34,7 @@ void registerWindows(Session &session)
     registerArchiveWindows(windows, session);
     terminals::registerWindows(windows, session);
     terminals::registerExchangeWindows(windows, session);
+    terminals::telxon::registerWindows(windows, session);
     sending::registerWindows(windows, session);
     registerDownloadWindows(windows, session);
     registerSpreadsheetWindows(windows, session);

@@ -10,6 +10,7 @@
 #include "terminals/label_printing/profiles.h"
 #include "terminals/meteor/profiles.h"
 #include "terminals/record_layouts/profiles.h"
+#include "terminals/telxon/profiles.h"
 #include "terminals/text_csv/profiles.h"
 
 namespace terminals {
@@ -29,6 +30,7 @@ void registerGroups(Profiles &profiles)
     decimal_quantity::registerProfiles(profiles);
     fixed_record::registerProfiles(profiles);
     meteor::registerProfiles(profiles);
+    telxon::registerProfiles(profiles);
 }
 
 } // namespace terminals

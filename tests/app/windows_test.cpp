@@ -44,6 +44,8 @@ protected:
             ts.scriviFile(path, "1234567890128;1\r\n");
         }
         ts.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), "1234567890128;1\r\n");
+        // The Telxon inventory file of a shop without its data record (a blank shop code).
+        ts.scriviFile(QStringLiteral("C:\\tarvek\\00   .DAT"), "1234567890128   1\r\n");
         // The order-server check connects when it opens: to a loopback port where nobody listens.
         net::ServerRole consorzio = servers::consorzio();
         consorzio.host = QStringLiteral("127.0.0.1");

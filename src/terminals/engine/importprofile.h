@@ -131,6 +131,14 @@ struct WindowProfile
     // to the codes not found in the catalogue. Empty: none.
     QString externalCatalogue;
     bool reportToPdf = false; // the report is a PDF of its own, whatever the system printer
+    int clientHeight = 6315;  // the window's height in twips (its width is 7080)
+    // A button (code name) that takes the year's next free number again, in a window without the
+    // two number boxes. nullptr: none.
+    const char *primoLiberoButton = nullptr;
+    // A file (program path; "{cartella}" the data folder) emptied at load that receives, after the
+    // commit, the record of every reading not found, one a line. Empty: none; then the gate above
+    // says whether they print.
+    QString notFoundFile;
 };
 
 using ImportWindowProfile = WindowProfile;

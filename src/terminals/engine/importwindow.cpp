@@ -6,6 +6,7 @@
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/files/takeninput.h"
+#include "platform/files/textfile.h"
 #include "platform/print/printer.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/format.h"
@@ -118,7 +119,7 @@ TerminalImportWindow::~TerminalImportWindow() = default;
 void TerminalImportWindow::buildControls()
 {
     setWindowTitle(m_profile.caption);
-    setClientTwips(7080, 6315);
+    setClientTwips(7080, m_profile.clientHeight);
     move(twips(690), twips(1515));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
@@ -130,7 +131,8 @@ void TerminalImportWindow::buildControls()
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, m_annulla, &QPushButton::click);
     m_command5 = c.get<QPushButton>("Command5");
-    m_command2 = c.get<QPushButton>("Command2");
+    // "Aggiunge a Ordine" only where the window appends; elsewhere the name may be another button's.
+    m_command2 = m_profile.append ? c.get<QPushButton>("Command2") : nullptr;
     m_command3 = c.get<QPushButton>("Command3");
     if (m_command3) {
         m_command3->setVisible(m_profile.exportButton);
@@ -155,7 +157,12 @@ void TerminalImportWindow::buildControls()
     m_check1 = c.get<QCheckBox>("Check1");
     m_numulw = c.get<QLineEdit>("numulw");
     m_check2 = c.get<QCheckBox>("Check2");
-    on(m_check2, &QCheckBox::clicked, [this] { primoLibero(); });
+    if (m_check2)
+        on(m_check2, &QCheckBox::clicked, [this] { primoLibero(); });
+    if (auto *button = m_profile.primoLiberoButton
+                           ? c.get<QPushButton>(QLatin1String(m_profile.primoLiberoButton))
+                           : nullptr)
+        on(button, &QPushButton::clicked, [this] { primoLiberoAncora(); });
     if (m_profile.append && m_check1 && m_command2) {
         m_check1->setEnabled(true);
         on(m_check1, &QCheckBox::clicked, [this] { ultimoOrdine(); });
@@ -231,6 +238,14 @@ bool TerminalImportWindow::load()
     m_readingLocal = local;
     if (!QFile::exists(readingLocal()))
         return missing(texts.fileMissing);
+    if (!m_profile.notFoundFile.isEmpty()) {
+        // Emptied now: what it holds after an import is that import's readings only.
+        m_notFoundFile = m_profile.notFoundFile;
+        m_notFoundFile.replace(QStringLiteral("{cartella}"), m_session.cartella_dati);
+        TextFileWriter empty;
+        if (empty.open(m_session.local(m_notFoundFile)))
+            empty.close();
+    }
 
     m_annow->setText(QString::number(today.year()));
     m_session.anno_ordine = today.year();
@@ -244,6 +259,15 @@ bool TerminalImportWindow::load()
         m_check2->setChecked(true);
     primoLibero();
     return true;
+}
+
+void TerminalImportWindow::primoLiberoAncora()
+{
+    // An order written since the load moves the number on; a year still without orders keeps it.
+    const qint32 next = orders::nextNumber(m_session.dati, m_session.anno_ordine);
+    if (next > 1)
+        m_numerow->setText(QString::number(next));
+    primoLibero();
 }
 
 void TerminalImportWindow::primoLibero()
@@ -394,7 +418,9 @@ void TerminalImportWindow::run(bool append)
     }
     std::vector<NotFound> notFound = outcome.notFound;
     describe(notFound);
-    if (report && !notFound.empty())
+    if (!m_notFoundFile.isEmpty())
+        writeNotFoundFile(notFound);
+    else if (report && !notFound.empty())
         printNotFound(*layout, notFound);
     else if (!notFound.empty())
         // Nothing prints them: the user still learns which readings gave no line.
@@ -446,6 +472,18 @@ void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vec
                                     msg::Icon::Critical);
     else if (!pdf.isEmpty())
         pdfoutput::consegna(m_session, pdf, false);
+}
+
+void TerminalImportWindow::writeNotFoundFile(const std::vector<NotFound> &notFound)
+{
+    QStringList records;
+    for (const NotFound &entry : notFound)
+        records << entry.raw;
+    QString error;
+    if (!textfile::writeLines(m_session.local(m_notFoundFile), records, &error))
+        m_session.messages().inform(QStringLiteral("Il file degli articoli non trovati ") + m_notFoundFile +
+                                        QStringLiteral(" non si può scrivere: ") + error,
+                                    msg::Icon::Critical);
 }
 
 void TerminalImportWindow::describe(std::vector<NotFound> &notFound)

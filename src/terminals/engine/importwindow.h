@@ -38,6 +38,8 @@ public:
     void creaNuovoOrdine();
     void creoFile();
     void primoLibero();
+    // The profile's "Primo libero" button: the year's next free number read again.
+    void primoLiberoAncora();
     // "Ultimo ordine" and "Aggiunge a Ordine", where the profile has an append.
     void ultimoOrdine();
     void aggiungeAOrdine();
@@ -51,12 +53,14 @@ private:
     void run(bool append);
     void describe(std::vector<NotFound> &notFound);
     bool reportWanted();
+    void writeNotFoundFile(const std::vector<NotFound> &notFound);
     void printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound);
 
     Session &m_session;
     const WindowProfile &m_profile;
     QString m_readingFile;  // as messages show it
     QString m_readingLocal; // the file on this machine, as the folder listing gave it
+    QString m_notFoundFile; // program path; empty: the readings not found are reported otherwise
 
     QPushButton *m_command1 = nullptr; // "Crea nuovo Ordine"
     QPushButton *m_command2 = nullptr; // "Aggiunge a Ordine", never shown

@@ -224,7 +224,9 @@ TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledForNow)
     EXPECT_TRUE(item(main, "mnugestord")->isEnabled());
     // The price changes' window is built.
     EXPECT_TRUE(child<QPushButton>(main, "Command10")->isEnabled());
-    EXPECT_FALSE(item(main, "mnacqconinv")->isEnabled());
+    // The Telxon inventory window is built; "Modifica " has none.
+    EXPECT_TRUE(item(main, "mnacqconinv")->isEnabled());
+    EXPECT_FALSE(item(main, "mnstna")->isEnabled());
     // The price-list update, the order-server check, the program update and the manual are built.
     for (const char *name : {"mnupcsart", "agsw", "sca_vund"})
         EXPECT_TRUE(item(main, name)->isEnabled()) << name;
@@ -483,7 +485,11 @@ TEST_F(MainWindowTest, ListinoStartsANewOrderAndWaitsInYellow)
 
 TEST_F(MainWindowTest, MenuItemsOpenTheirWindow)
 {
-    Main *main = apri({"ali02", "Trxtelex", "Trxvar"});
+    Main *main = apri({"ali02", "Trxvar"});
+    // The Telxon order window opens on the Telxon file of the shop.
+    s().cartella_dati = QStringLiteral("\\tarvek\\");
+    s().codice_cedi = 604352;
+    t.scriviFile(QStringLiteral("C:\\tarvek\\00604.DAT"));
     item(main, "conv_ean")->trigger();
     item(main, "trxtlx")->trigger();
     EXPECT_TRUE(s().windows().isOpen("ali02"));

@@ -1,0 +1,122 @@
+#include "terminals/telxon/ordine.h"
+
+#include "database/catalogue.h"
+#include "orders/linetotal.h"
+#include "platform/db/statement.h"
+#include "platform/vb/dates.h"
+#include "platform/vb/vb.h"
+#include "terminals/engine/targets.h"
+#include "terminals/telxon/record.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace terminals::telxon {
+
+namespace {
+
+constexpr qint32 articoloMancante = 999999;
+
+std::optional<QDate> giorno(const QString &text)
+{
+    const auto value = vb::fromDbText(text);
+    if (!value)
+        return std::nullopt;
+    return value->date();
+}
+
+} // namespace
+
+Promozioni::Promozioni(Database &db)
+    : m_rows(std::make_unique<Statement>(
+          db,
+          QStringLiteral("SELECT dalarp, allarp, przarp FROM promozioni WHERE eanarp = ? ORDER BY rowid")))
+{}
+
+Promozioni::~Promozioni() = default;
+
+std::optional<Currency> Promozioni::prezzo(const QString &barcode, const QDate &data)
+{
+    m_rows->reset();
+    m_rows->bind(0, barcode);
+    while (m_rows->step()) {
+        const auto dal = giorno(m_rows->text(0));
+        const auto al = giorno(m_rows->text(1));
+        // Whole dates: 10 March to 20 April holds 5 April.
+        if (dal && al && *dal <= data && data <= *al)
+            return Currency::fromDouble(m_rows->number(2).value_or(0));
+    }
+    return std::nullopt;
+}
+
+RigaTelxon rigaTelxon(catalogo::Catalogo &catalogue, Promozioni &promozioni, const Reading &reading,
+                      const QDate &dataOrdine)
+{
+    const QString codice = reading.barcode;
+    RigaTelxon riga;
+    orders::Line &line = riga.line;
+    line.quantita = reading.quantity;
+
+    // A code that is neither a barcode of the catalogue nor an internal code names no article.
+    qint32 articolo = catalogue.articoloDelBarcode(codice).value_or(0);
+    QString barcode = codice;
+    bool segnaposto = false;
+    if (articolo == 0 && (articolo = codiceInterno(codice)) != 0)
+        segnaposto = true; // the article's own barcode replaces the code
+    const auto a = articolo != 0 ? catalogue.articolo(articolo) : std::nullopt;
+    if (!a) {
+        line.articoli = articoloMancante;
+        line.descrizione = vb::fixed(QStringLiteral("Articolo non Trovato !!!!!!!"), 35);
+        line.unitam = QStringLiteral("00");
+        line.eanrig = vb::fixed(codice, 13);
+        return riga;
+    }
+    riga.trovato = true;
+    if (segnaposto)
+        barcode = a->ea1art.value_or(QString());
+    line.articoli = articolo;
+    line.descrizione = vb::fixed(a->desart.value_or(QString()), 35);
+    line.unitam = vb::fixed(a->umart.value_or(QString()), 2);
+    line.imballo = a->imbart.value_or(0);
+    line.iva = vb::cLng(a->ivart.value_or(0));
+    line.eanrig = vb::fixed(barcode, 13);
+    // przart is a single; the line carries it as a 4-decimal currency amount.
+    const Currency prezzoArticolo = Currency::fromDouble(vb::toSingle(a->przart.value_or(0)));
+    const Currency promozione = promozioni.prezzo(line.eanrig, dataOrdine).value_or(Currency());
+    line.prezzo = promozione != Currency() ? promozione : prezzoArticolo;
+    line.colli = line.imballo * line.quantita;
+    line.totrig = orders::totale::pezzi(line.quantita, line.imballo, line.prezzo);
+    return riga;
+}
+
+const TargetRule &ordineTelxon()
+{
+    static const TargetRule rule{
+        QStringLiteral("Telxon order"), [](Database &db, TargetInput &in) {
+            catalogo::Catalogo catalogue(db);
+            Promozioni promozioni(db);
+            std::vector<orders::Line> lines;
+            std::vector<int> fileLines;
+            std::vector<NotFound> notFound;
+            for (const Reading &r : in.readings ? *in.readings : std::vector<Reading>{}) {
+                if (in.at)
+                    in.at(r.line);
+                RigaTelxon riga = rigaTelxon(catalogue, promozioni, r, in.order.data);
+                if (!riga.trovato)
+                    notFound.push_back(
+                        {NotFound::Kind::Article, r.quantity, r.shown, r.line, r.raw, r.quantityText});
+                riga.line.bdator = in.order.data;
+                lines.push_back(std::move(riga.line));
+                fileLines.push_back(r.line);
+            }
+            if (lines.size() > size_t(std::numeric_limits<qint16>::max()))
+                throw std::runtime_error("l'ordine non può avere più di 32767 righe");
+            TargetInput mine{in.order, lines, fileLines, in.at, in.readings};
+            TargetResult written = targets::newOrder().apply(db, mine);
+            written.notFound = std::move(notFound);
+            return written;
+        }};
+    return rule;
+}
+
+} // namespace terminals::telxon

@@ -1,0 +1,173 @@
+#include "core/session.h"
+#include "database/schema.h"
+#include "platform/db/database.h"
+#include "support/terminals_support.h"
+#include "telxonrecords.h"
+#include "terminals/telxon/inventario.h"
+#include "terminals/telxon/trxinvent.h"
+
+#include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+using namespace terminals::telxon;
+using namespace terminalstest;
+
+namespace {
+
+// The shop of preparaNegozio (article 1001, barcode 8001234567897, 0.35 the piece) with its data
+// record "123", an empty inventory database and the barcode 8003003000001 of no article.
+class TrxinventTest : public TerminalWindowsTest
+{
+protected:
+    void SetUp() override
+    {
+        TerminalWindowsTest::SetUp();
+        Session &s = t.session();
+        s.cartella_dati = QStringLiteral("\\tarvek\\");
+        s.file_azienda = QStringLiteral("C:\\tarvek\\datiazi.txt");
+        s.percorso_inventario = QStringLiteral("C:\\tarvek\\datinv.db");
+        t.scriviFile(s.file_azienda, QByteArray("123") + QByteArray(111, ' '));
+        ASSERT_TRUE(schema::createDatabase(t.local(s.percorso_inventario), schema::Kind::Inventory));
+        testdata::articolo(
+            s.dati, 2002,
+            {{QStringLiteral("desart"), QStringLiteral("OLIO EXTRA VERGINE DI OLIVA ITALIANO 1 LT")},
+             {QStringLiteral("umart"), QStringLiteral("PZ")},
+             {QStringLiteral("imbart"), 6},
+             {QStringLiteral("przart"), 1.5},
+             {QStringLiteral("ivart"), 4}});
+        testdata::ean(s.dati, QStringLiteral("8002002000001"), 2002);
+        testdata::ean(s.dati, QStringLiteral("8003003000001"), 3003);
+        testdata::articolo(s.dati, 12345);
+    }
+
+    // The rows of the inventory, one text each, in the order written.
+    QStringList rows()
+    {
+        Database inv;
+        EXPECT_TRUE(inv.open(t.local(QStringLiteral("C:\\tarvek\\datinv.db"))));
+        QSqlQuery q = inv.exec(QStringLiteral("SELECT anno, mese, articolo, ean, imballo, prezzo, quantita, "
+                                              "Colli, descrizione, iva, unitam, totrig FROM inventario "
+                                              "ORDER BY rowid"));
+        QStringList out;
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 0; i < 12; ++i)
+                fields << q.value(i).toString();
+            out << fields.join(u'|');
+        }
+        return out;
+    }
+
+    Trxinvent *apri()
+    {
+        return qobject_cast<Trxinvent *>(t.session().windows().show(QStringLiteral("Trxinvent")));
+    }
+
+    const QString file = QStringLiteral("C:\\tarvek\\00123.DAT");
+};
+
+} // namespace
+
+TEST_F(TrxinventTest, ReadingsBecomeRowsOfTheYearAndMonth)
+{
+    t.scriviFile(file, crlf({telxonRecord("8002002000001", "  12"), telxonRecord("8009999999999", "   5"),
+                             telxonRecord("8003003000001", "   2"), telxonRecord("0000000012345", "   1"),
+                             telxonRecord("8001234567897", "    ")}));
+    auto *w = apri();
+    ASSERT_NE(w, nullptr) << t.shown().join(u'|').toStdString();
+    EXPECT_EQ(w->readingFile(), file);
+    EXPECT_EQ(child<QLineEdit>(w, "annow")->text(), QStringLiteral("2024"));
+    EXPECT_EQ(child<QLineEdit>(w, "mesew")->text(), QStringLiteral("3"));
+    EXPECT_FALSE(child<QPushButton>(w, "Command4")->isVisible());
+    EXPECT_FALSE(child<QPushButton>(w, "Command5")->isVisible());
+    w->grab().save(t.root() + QStringLiteral("/Trxinvent.png"));
+    w->creaInventario();
+    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
+
+    const QString notFound = QStringLiteral("AAA Articolo non Trovato !!!!").leftJustified(30);
+    const QString olio = QStringLiteral("OLIO EXTRA VERGINE DI OLIVA IT");
+    EXPECT_EQ(rows(), (QStringList{
+                          QStringLiteral("2024|3|0|8002002000001|1|1.5|12|12|%1|4|PZ|18").arg(olio),
+                          QStringLiteral("2024|3|0|8009999999999|1|0|5|0|%1|0|00|0").arg(notFound),
+                          // The barcode of an article the catalogue lacks: the same not-found row.
+                          QStringLiteral("2024|3|0|8003003000001|1|0|2|0|%1|0|00|0").arg(notFound),
+                          // Looked up only as a barcode.
+                          QStringLiteral("2024|3|0|0000000012345|1|0|1|0|%1|0|00|0").arg(notFound),
+                          QStringLiteral("2024|3|0|8001234567897|1|0.35|0|0|%1|22|CT|0")
+                              .arg(QStringLiteral("ACQUA").leftJustified(30)),
+                      }));
+    // Once per opening; the print is offered and the change of an inventory never is.
+    EXPECT_FALSE(child<QPushButton>(w, "Command1")->isVisible());
+    EXPECT_TRUE(child<QPushButton>(w, "Command4")->isVisible());
+    EXPECT_FALSE(child<QPushButton>(w, "Command5")->isVisible());
+    EXPECT_TRUE(t.esiste(file));
+    child<QPushButton>(w, "Command4")->click();
+    EXPECT_TRUE(t.session().windows().isOpen(QStringLiteral("prt01a")));
+
+    // A second opening imports the month again (kept).
+    w->close();
+    w = apri();
+    ASSERT_NE(w, nullptr);
+    w->creaInventario();
+    EXPECT_EQ(rows().size(), 10);
+}
+
+TEST_F(TrxinventTest, YearAndMonthAreChecked)
+{
+    t.scriviFile(file, crlf({telxonRecord("8002002000001", "   1")}));
+    const QString missing = QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine ");
+    const QString wrong =
+        QStringLiteral(" Attenzione !!     L'anno va scritto con 4 cifre e il mese da 1 a 12 ");
+    const struct
+    {
+        const char *anno, *mese;
+        QString message;
+    } cases[] = {
+        {"", "3", missing},    {"2024", "", missing},  {"24", "3", wrong},    {"20245", "3", wrong},
+        {"abcd", "3", wrong},  {"2024", "0", wrong},   {"2024", "13", wrong}, {"2024", "3x", wrong},
+        {"2024", "-1", wrong}, {"2024", "1.5", wrong},
+    };
+    auto *w = apri();
+    ASSERT_NE(w, nullptr);
+    for (const auto &c : cases) {
+        t.messages().clear();
+        child<QLineEdit>(w, "annow")->setText(QString::fromLatin1(c.anno));
+        child<QLineEdit>(w, "mesew")->setText(QString::fromLatin1(c.mese));
+        w->creaInventario();
+        EXPECT_EQ(t.shown(), QStringList{c.message}) << c.anno << "/" << c.mese;
+    }
+    EXPECT_TRUE(rows().isEmpty());
+    t.messages().clear();
+    child<QLineEdit>(w, "annow")->setText(QStringLiteral(" 2023 "));
+    child<QLineEdit>(w, "mesew")->setText(QStringLiteral("12"));
+    w->creaInventario();
+    EXPECT_TRUE(t.shown().isEmpty());
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_TRUE(rows().at(0).startsWith(QStringLiteral("2023|12|")));
+}
+
+TEST_F(TrxinventTest, AMissingFileClosesTheWindow)
+{
+    EXPECT_EQ(apri(), nullptr);
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File Dati Terminalino non esiste ...")});
+    EXPECT_FALSE(t.session().windows().isOpen(QStringLiteral("Trxinvent")));
+}
+
+// A failure writes nothing: the whole month or none of it.
+TEST_F(TrxinventTest, AFailedImportWritesNoRow)
+{
+    Database inv;
+    ASSERT_TRUE(inv.open(t.local(QStringLiteral("C:\\tarvek\\datinv.db"))));
+    inv.exec(QStringLiteral("CREATE TRIGGER no_second BEFORE INSERT ON inventario "
+                            "WHEN NEW.ean = '8009999999999' BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    const EsitoInventario esito =
+        importaInventario(inv, t.session().dati,
+                          {telxonRecord("8002002000001", "   1"), telxonRecord("8002002000001", "   2"),
+                           telxonRecord("8009999999999", "   3")},
+                          {2024, 3});
+    EXPECT_FALSE(esito.ok);
+    EXPECT_EQ(esito.failedLine, 3);
+    EXPECT_EQ(inv.scalar(QStringLiteral("SELECT COUNT(*) FROM inventario")).toInt(), 0);
+}
