@@ -2,6 +2,7 @@
 
 #include "platform/print/printer.h"
 
+#include <optional>
 #include <QPainter>
 
 class QPagedPaintDevice;
@@ -22,10 +23,12 @@ public:
     bool finishDocument(QString *error) override;
     void abortDocument() override;
     QString outputFile() const override { return m_file; }
+    bool usesTextExtent() const override { return false; }
 
 private:
     PaintBackend(std::unique_ptr<QPagedPaintDevice> device, QPrinter *printer, QString file,
                  double dotsPerInch);
+    void drawText(const PrintOp &op);
     void drawBarcode(const PrintOp &op);
 
     struct FontKey
@@ -36,6 +39,8 @@ private:
         bool operator==(const FontKey &) const = default;
     };
 
+    // The printable areas of both orientations, asked for at every point drawn.
+    mutable std::optional<QSizeF> m_pageTwips[2];
     std::unique_ptr<QPagedPaintDevice> m_device;
     QPrinter *m_printer = nullptr; // m_device, when it is a system printer
     QString m_file;
@@ -45,4 +50,5 @@ private:
     bool m_fontSet = false;
     QFont m_font;
     double m_ascent = 0;
+    double m_spaceWidth = 0;
 };
