@@ -85,6 +85,7 @@ bool PaintBackend::beginPage(PageOrientation orientation, bool firstPage, QStrin
     m_device->setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                            : QPageLayout::Portrait);
     if (firstPage) {
+        m_painterFont.reset(); // a painter starts with its own font
         if (!m_painter.begin(m_device.get())) {
             *error = m_printer ? QStringLiteral("Stampante non disponibile: %1").arg(m_printer->printerName())
                                : QStringLiteral("Impossibile scrivere il file %1").arg(m_file);
@@ -134,16 +135,8 @@ void PaintBackend::output(const PrintOp &op)
 
 void PaintBackend::drawText(const PrintOp &op)
 {
-    // Rows of a report repeat a few fonts: the font and its metrics are made once per change.
-    const FontKey key{op.fontName, op.fontSize, op.bold, op.italic, op.underline};
-    if (!(key == m_fontKey) || !m_fontSet) {
-        m_fontKey = key;
-        m_fontSet = true;
-        m_font = printfont::font(op.fontName, op.fontSize, op.bold, op.italic, op.underline);
-        const QFontMetricsF metrics(m_font);
-        m_ascent = metrics.ascent();
-        m_spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
-    }
+    const printfont::Cache::Entry &font =
+        m_fonts.font(op.fontName, op.fontSize, op.bold, op.italic, op.underline);
     // Fixed-width columns come padded with blanks: blanks that are not underlined show nothing,
     // so they are not drawn (the PDF engine writes every glyph on its own).
     qsizetype first = 0, last = op.text.size();
@@ -155,12 +148,16 @@ void PaintBackend::drawText(const PrintOp &op)
     }
     if (first == last)
         return;
-    m_painter.setFont(m_font);
+    // The painter makes the font over for the device at every call.
+    if (!m_painterFont || !(*m_painterFont == font.font)) {
+        m_painterFont = font.font;
+        m_painter.setFont(font.font);
+    }
     // Texts fill with the pen's colour whatever its width: the pen of the boxes stays when the
     // colour is the same, so that the page does not switch pens at every text.
     if (m_painter.pen().color() != op.color)
         m_painter.setPen(op.color);
-    const QPointF at = op.twips.p1() + QPointF(first * m_spaceWidth, m_ascent);
+    const QPointF at = op.twips.p1() + QPointF(first * font.blank, font.metrics.ascent());
     if (first == 0 && last == op.text.size())
         m_painter.drawText(at, op.text);
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/print/printer.h"
+#include "platform/print/printfont.h"
 
 #include <optional>
 #include <QPainter>
@@ -31,14 +32,6 @@ private:
     void drawText(const PrintOp &op);
     void drawBarcode(const PrintOp &op);
 
-    struct FontKey
-    {
-        QString name;
-        double size = 0;
-        bool bold = false, italic = false, underline = false;
-        bool operator==(const FontKey &) const = default;
-    };
-
     // The printable areas of both orientations, asked for at every point drawn.
     mutable std::optional<QSizeF> m_pageTwips[2];
     std::unique_ptr<QPagedPaintDevice> m_device;
@@ -46,9 +39,6 @@ private:
     QString m_file;
     double m_dotsPerInch;
     QPainter m_painter;
-    FontKey m_fontKey;
-    bool m_fontSet = false;
-    QFont m_font;
-    double m_ascent = 0;
-    double m_spaceWidth = 0;
+    printfont::Cache m_fonts;
+    std::optional<QFont> m_painterFont; // the font last given to the painter
 };

@@ -121,20 +121,9 @@ void Printer::setOrientation(Orientation orientation)
 
 // --- Output --------------------------------------------------------------------------------
 
-const Printer::Metrics &Printer::metrics() const
+const printfont::Cache::Entry &Printer::metrics() const
 {
-    Metrics &m = m_metrics;
-    if (!m.metrics || m.size != m_fontSize || m.bold != m_bold || m.italic != m_italic ||
-        m.underline != m_underline || m.name != m_fontName) {
-        m.name = m_fontName;
-        m.size = m_fontSize;
-        m.bold = m_bold;
-        m.italic = m_italic;
-        m.underline = m_underline;
-        m.barcode = printfont::isBarcode(m_fontName);
-        m.metrics.emplace(printfont::font(m_fontName, m_fontSize, m_bold, m_italic, m_underline));
-    }
-    return m;
+    return m_fonts.font(m_fontName, m_fontSize, m_bold, m_italic, m_underline);
 }
 
 // A barcode's own size, when the text is one the barcode font draws.
@@ -156,14 +145,14 @@ double Printer::textWidthTwips(const QString &text) const
 {
     if (const auto barcode = barcodeSizeTwips(text))
         return barcode->width();
-    return text.isEmpty() ? 0.0 : metrics().metrics->horizontalAdvance(text);
+    return text.isEmpty() ? 0.0 : metrics().metrics.horizontalAdvance(text);
 }
 
 double Printer::textHeightTwips(const QString &text) const
 {
     if (const auto barcode = barcodeSizeTwips(text))
         return barcode->height();
-    return metrics().metrics->lineSpacing();
+    return metrics().metrics.lineSpacing();
 }
 
 double Printer::textWidth(const QString &text) const
@@ -223,7 +212,7 @@ void Printer::printText(const QString &text, bool newLine)
         width = 0;
     const auto measured = [&] {
         if (!width)
-            width = metrics().metrics->horizontalAdvance(text) * scaleX / page.width();
+            width = metrics().metrics.horizontalAdvance(text) * scaleX / page.width();
         return *width;
     };
     // A text that runs past the bottom of the page goes to the top of a new page, as on the
@@ -253,7 +242,7 @@ void Printer::printText(const QString &text, bool newLine)
         setCurrentX(currentX() + *width);
     } else {
         currentX();
-        m_advance = Advance{text, *metrics().metrics, scaleX, page.width()};
+        m_advance = Advance{text, metrics().metrics, scaleX, page.width()};
     }
 }
 

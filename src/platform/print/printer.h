@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/print/printfont.h"
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -168,17 +170,8 @@ private:
     double textWidthTwips(const QString &text) const;
     double textHeightTwips(const QString &text) const;
 
-    // The current font as it measures: made again only when the font changes, since a report
-    // prints many texts in the same few fonts.
-    struct Metrics
-    {
-        QString name;
-        double size = 0;
-        bool bold = false, italic = false, underline = false;
-        bool barcode = false;
-        std::optional<QFontMetricsF> metrics;
-    };
-    const Metrics &metrics() const;
+    // The current font as it measures.
+    const printfont::Cache::Entry &metrics() const;
 
     QString m_deviceName;
     std::unique_ptr<PrintBackend> m_backend;
@@ -199,7 +192,7 @@ private:
     bool m_bold = false, m_italic = false, m_underline = false;
     QColor m_foreColor = Qt::black;
     int m_drawWidth = 1;
-    mutable Metrics m_metrics;
+    mutable printfont::Cache m_fonts;
     Orientation m_orientation = Orientation::Portrait;
     Orientation m_pageOrientation = Orientation::Portrait;
     bool m_docOpen = false;
