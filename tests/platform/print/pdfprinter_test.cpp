@@ -150,4 +150,32 @@ TEST(PdfPrinter, PaddedTextsKeepTheirWordsInPlace)
     EXPECT_NEAR(lefts.value(QStringLiteral("12")).at(0), lefts.value(QStringLiteral("12")).at(1), 0.01);
 }
 
+// The fonts a PDF names, as pdffonts lists them.
+QString pdfFonts(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {file});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The back end gives the painter a font only when it changes: a new document on the same printer
+// starts a new painter, which must be given the font again.
+TEST(PdfPrinter, ASecondDocumentKeepsTheFontOfItsTexts)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("listino.pdf"));
+    auto printer = Printer::open(QStringLiteral("PDFCreator"), file);
+    printer->setFontName(QStringLiteral("courier new"));
+    for (const QString &text : {QStringLiteral("primo"), QStringLiteral("secondo")}) {
+        printer->print(text);
+        ASSERT_TRUE(printer->endDoc());
+        const QString fonts = pdfFonts(file);
+        EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationMono"))) << fonts.toStdString();
+        EXPECT_EQ(fonts.count(QStringLiteral("Type")), 1) << fonts.toStdString();
+        EXPECT_TRUE(pdfText(file).contains(text));
+    }
+}
+
 } // namespace
