@@ -109,8 +109,11 @@ void PaintBackend::output(const PrintOp &op)
         drawText(op);
         return;
     }
-    const QPen pen(op.color, std::max(1, op.drawWidth) * dotTwips(), Qt::SolidLine, Qt::SquareCap,
-                   Qt::MiterJoin);
+    // Boxes of a table share one pen: made again only when its colour or width changes.
+    const double width = std::max(1, op.drawWidth) * dotTwips();
+    if (m_pen.color() != op.color || m_pen.widthF() != width)
+        m_pen = QPen(op.color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    const QPen &pen = m_pen;
     const QRectF box = QRectF(op.twips.p1(), op.twips.p2()).normalized();
     switch (op.kind) {
     case PrintOp::Kind::Text:

@@ -40,5 +40,6 @@ private:
     double m_dotsPerInch;
     QPainter m_painter;
     printfont::Cache m_fonts;
+    QPen m_pen{Qt::black, 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin};
     std::optional<QFont> m_painterFont; // the font last given to the painter
 };
