@@ -11,9 +11,59 @@ namespace printing {
 
 namespace {
 
+// The column from start (from 1), blank-padded to its length.
 QString col(const QString &line, int start, int length)
 {
-    return vb::fixed(vb::mid(line, start, length), length);
+    QString c = line.mid(start - 1, length);
+    if (c.size() < length)
+        c.resize(length, u' ');
+    return c;
+}
+
+bool cifreAscii(QStringView text)
+{
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return !text.isEmpty();
+}
+
+int valoreCifre(QStringView text)
+{
+    int n = 0;
+    for (QChar c : text)
+        n = n * 10 + (c.unicode() - u'0');
+    return n;
+}
+
+// A whole number of the list: the usual all-digit column read directly, anything else as Val.
+int numero(const QString &column)
+{
+    return cifreAscii(column) ? valoreCifre(column) : vb::cLng(vb::val(column));
+}
+
+// A validity date: the usual dd/mm/yyyy read directly, any other form as CDate reads it.
+std::optional<QDate> data(const QString &column)
+{
+    const QString text = vb::trim(column);
+    const QStringView t(text);
+    if (t.size() == 10 && t.at(2) == u'/' && t.at(5) == u'/' && cifreAscii(t.first(2)) &&
+        cifreAscii(t.sliced(3, 2)) && cifreAscii(t.last(4))) {
+        const int anno = valoreCifre(t.last(4));
+        const QDate d(anno, valoreCifre(t.sliced(3, 2)), valoreCifre(t.first(2)));
+        if (anno < 100 || !d.isValid())
+            return std::nullopt;
+        return d;
+    }
+    return vb::cDate(text);
+}
+
+bool rigaVuota(const QString &line)
+{
+    for (QChar c : line)
+        if (c != u' ')
+            return false;
+    return true;
 }
 
 bool soloCifre(const QString &text)
@@ -245,12 +295,12 @@ std::optional<RigaListino> leggiRigaListino(const QString &line, QString *errore
     r.barcode = col(line, 54, 13);
     r.gruppoDescrizione = col(line, 67, 20);
     r.sottogruppoDescrizione = col(line, 87, 20);
-    r.gruppo = vb::cLng(vb::val(col(line, 148, 3)));
-    r.sottogruppo = vb::cLng(vb::val(col(line, 150, 3)));
+    r.gruppo = numero(col(line, 148, 3));
+    r.sottogruppo = numero(col(line, 150, 3));
     r.validoDal = col(line, 154, 10);
     r.validoAl = col(line, 164, 10);
     for (const QString &d : {r.validoDal, r.validoAl})
-        if (!vb::isDate(vb::trim(d))) {
+        if (!data(d)) {
             if (errore)
                 *errore = QStringLiteral("data di validità \"%1\" non corretta").arg(d);
             return std::nullopt;
@@ -272,8 +322,9 @@ EsitoListino stampaListino(Printer &printer, Database &dati, const QString &file
     }
     // First pass: the validity dates (the last line's) and every line checked.
     QString line;
+    QString dal, al;
     while (in.readLine(line)) {
-        if (vb::trim(line).isEmpty())
+        if (rigaVuota(line))
             continue;
         QString perche;
         const auto r = leggiRigaListino(line, &perche);
@@ -283,10 +334,14 @@ EsitoListino stampaListino(Printer &printer, Database &dati, const QString &file
                                .arg(perche);
             return esito;
         }
-        esito.dal = *vb::cDate(vb::trim(r->validoDal));
-        esito.al = *vb::cDate(vb::trim(r->validoAl));
+        dal = r->validoDal;
+        al = r->validoAl;
     }
     in.close();
+    if (!dal.isEmpty()) {
+        esito.dal = *data(dal);
+        esito.al = *data(al);
+    }
 
     Transaction tx(dati);
     dati.exec(QStringLiteral("DELETE FROM indice"));
@@ -300,7 +355,7 @@ EsitoListino stampaListino(Printer &printer, Database &dati, const QString &file
     QString gruppoPrima;
     bool primo = true;
     while (in.readLine(line)) {
-        if (vb::trim(line).isEmpty())
+        if (rigaVuota(line))
             continue;
         const auto r = leggiRigaListino(line);
         if (!r)

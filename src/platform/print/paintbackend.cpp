@@ -65,10 +65,14 @@ PaintBackend::~PaintBackend()
 
 QSizeF PaintBackend::pageTwips(PageOrientation orientation) const
 {
-    QPageLayout layout = m_device->pageLayout();
-    layout.setOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
-                                                                    : QPageLayout::Portrait);
-    return layout.paintRect(QPageLayout::Point).size() * 20;
+    const bool landscape = orientation == PageOrientation::Landscape;
+    std::optional<QSizeF> &size = m_pageTwips[landscape ? 1 : 0];
+    if (!size) {
+        QPageLayout layout = m_device->pageLayout();
+        layout.setOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        size = layout.paintRect(QPageLayout::Point).size() * 20;
+    }
+    return *size;
 }
 
 double PaintBackend::dotTwips() const
@@ -81,6 +85,7 @@ bool PaintBackend::beginPage(PageOrientation orientation, bool firstPage, QStrin
     m_device->setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                            : QPageLayout::Portrait);
     if (firstPage) {
+        m_painterFont.reset(); // a painter starts with its own font
         if (!m_painter.begin(m_device.get())) {
             *error = m_printer ? QStringLiteral("Stampante non disponibile: %1").arg(m_printer->printerName())
                                : QStringLiteral("Impossibile scrivere il file %1").arg(m_file);
@@ -100,23 +105,19 @@ void PaintBackend::output(const PrintOp &op)
 {
     if (!m_painter.isActive())
         return;
-    QPen pen(op.color, std::max(1, op.drawWidth) * dotTwips(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    if (op.kind == PrintOp::Kind::Text) {
+        drawText(op);
+        return;
+    }
+    // Boxes of a table share one pen: made again only when its colour or width changes.
+    const double width = std::max(1, op.drawWidth) * dotTwips();
+    if (m_pen.color() != op.color || m_pen.widthF() != width)
+        m_pen = QPen(op.color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    const QPen &pen = m_pen;
     const QRectF box = QRectF(op.twips.p1(), op.twips.p2()).normalized();
     switch (op.kind) {
-    case PrintOp::Kind::Text: {
-        // Rows of a report repeat a few fonts: the font and its ascent are made once per change.
-        const FontKey key{op.fontName, op.fontSize, op.bold, op.italic, op.underline};
-        if (!(key == m_fontKey) || !m_fontSet) {
-            m_fontKey = key;
-            m_fontSet = true;
-            m_font = printfont::font(op.fontName, op.fontSize, op.bold, op.italic, op.underline);
-            m_ascent = QFontMetricsF(m_font).ascent();
-        }
-        m_painter.setFont(m_font);
-        m_painter.setPen(op.color);
-        m_painter.drawText(op.twips.p1() + QPointF(0, m_ascent), op.text);
+    case PrintOp::Kind::Text:
         break;
-    }
     case PrintOp::Kind::Line:
         m_painter.setPen(pen);
         m_painter.drawLine(op.twips);
@@ -133,6 +134,37 @@ void PaintBackend::output(const PrintOp &op)
         drawBarcode(op);
         break;
     }
+}
+
+void PaintBackend::drawText(const PrintOp &op)
+{
+    const printfont::Cache::Entry &font =
+        m_fonts.font(op.fontName, op.fontSize, op.bold, op.italic, op.underline);
+    // Fixed-width columns come padded with blanks: blanks that are not underlined show nothing,
+    // so they are not drawn (the PDF engine writes every glyph on its own).
+    qsizetype first = 0, last = op.text.size();
+    if (!op.underline) {
+        while (first < last && op.text.at(first) == QLatin1Char(' '))
+            ++first;
+        while (last > first && op.text.at(last - 1) == QLatin1Char(' '))
+            --last;
+    }
+    if (first == last)
+        return;
+    // The painter makes the font over for the device at every call.
+    if (!m_painterFont || !(*m_painterFont == font.font)) {
+        m_painterFont = font.font;
+        m_painter.setFont(font.font);
+    }
+    // Texts fill with the pen's colour whatever its width: the pen of the boxes stays when the
+    // colour is the same, so that the page does not switch pens at every text.
+    if (m_painter.pen().color() != op.color)
+        m_painter.setPen(op.color);
+    const QPointF at = op.twips.p1() + QPointF(first * font.blank, font.metrics.ascent());
+    if (first == 0 && last == op.text.size())
+        m_painter.drawText(at, op.text);
+    else
+        m_painter.drawText(at, op.text.mid(first, last - first));
 }
 
 void PaintBackend::drawBarcode(const PrintOp &op)

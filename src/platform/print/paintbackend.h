@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/print/printer.h"
+#include "platform/print/printfont.h"
 
+#include <optional>
 #include <QPainter>
 
 class QPagedPaintDevice;
@@ -22,27 +24,22 @@ public:
     bool finishDocument(QString *error) override;
     void abortDocument() override;
     QString outputFile() const override { return m_file; }
+    bool usesTextExtent() const override { return false; }
 
 private:
     PaintBackend(std::unique_ptr<QPagedPaintDevice> device, QPrinter *printer, QString file,
                  double dotsPerInch);
+    void drawText(const PrintOp &op);
     void drawBarcode(const PrintOp &op);
 
-    struct FontKey
-    {
-        QString name;
-        double size = 0;
-        bool bold = false, italic = false, underline = false;
-        bool operator==(const FontKey &) const = default;
-    };
-
+    // The printable areas of both orientations, asked for at every point drawn.
+    mutable std::optional<QSizeF> m_pageTwips[2];
     std::unique_ptr<QPagedPaintDevice> m_device;
     QPrinter *m_printer = nullptr; // m_device, when it is a system printer
     QString m_file;
     double m_dotsPerInch;
     QPainter m_painter;
-    FontKey m_fontKey;
-    bool m_fontSet = false;
-    QFont m_font;
-    double m_ascent = 0;
+    printfont::Cache m_fonts;
+    QPen m_pen{Qt::black, 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin};
+    std::optional<QFont> m_painterFont; // the font last given to the painter
 };

@@ -121,29 +121,65 @@ void Printer::setOrientation(Orientation orientation)
 
 // --- Output --------------------------------------------------------------------------------
 
-QSizeF Printer::textSizeTwips(const QString &text) const
+const printfont::Cache::Entry &Printer::metrics() const
 {
-    if (printfont::isBarcode(m_fontName)) {
-        const eanbars::Pattern pattern = eanbars::fromFontText(text);
-        const double height = printfont::barcodeHeight(m_fontSize);
-        if (text.isEmpty())
-            return {0, height};
-        if (pattern.isValid())
-            return {(eanbars::quietModules + pattern.modules.size()) * printfont::barcodeModule(m_fontSize),
-                    height};
-    }
-    const QFontMetricsF metrics(printfont::font(m_fontName, m_fontSize, m_bold, m_italic, m_underline));
-    return {metrics.horizontalAdvance(text), metrics.lineSpacing()};
+    return m_fonts.font(m_fontName, m_fontSize, m_bold, m_italic, m_underline);
+}
+
+// A barcode's own size, when the text is one the barcode font draws.
+std::optional<QSizeF> Printer::barcodeSizeTwips(const QString &text) const
+{
+    if (!metrics().barcode)
+        return std::nullopt;
+    const double height = printfont::barcodeHeight(m_fontSize);
+    if (text.isEmpty())
+        return QSizeF(0, height);
+    const eanbars::Pattern pattern = eanbars::fromFontText(text);
+    if (!pattern.isValid())
+        return std::nullopt;
+    return QSizeF((eanbars::quietModules + pattern.modules.size()) * printfont::barcodeModule(m_fontSize),
+                  height);
+}
+
+double Printer::textWidthTwips(const QString &text) const
+{
+    if (const auto barcode = barcodeSizeTwips(text))
+        return barcode->width();
+    return text.isEmpty() ? 0.0 : metrics().metrics.horizontalAdvance(text);
+}
+
+double Printer::textHeightTwips(const QString &text) const
+{
+    if (const auto barcode = barcodeSizeTwips(text))
+        return barcode->height();
+    return metrics().metrics.lineSpacing();
 }
 
 double Printer::textWidth(const QString &text) const
 {
-    return textSizeTwips(text).width() * scaleWidth() / pageTwips().width();
+    return textWidthTwips(text) * scaleWidth() / pageTwips().width();
 }
 
 double Printer::textHeight(const QString &text) const
 {
-    return textSizeTwips(text).height() * scaleHeight() / pageTwips().height();
+    return textHeightTwips(text) * scaleHeight() / pageTwips().height();
+}
+
+double Printer::currentX() const
+{
+    // The advance of the last inline text, measured only when the position is wanted.
+    if (m_advance) {
+        m_x += m_advance->metrics.horizontalAdvance(m_advance->text) * m_advance->scaleWidth /
+               m_advance->pageWidth;
+        m_advance.reset();
+    }
+    return m_x;
+}
+
+void Printer::setCurrentX(double x)
+{
+    m_x = x;
+    m_advance.reset();
 }
 
 PrintOp Printer::makeOp(PrintOp::Kind kind) const
@@ -162,34 +198,51 @@ PrintOp Printer::makeOp(PrintOp::Kind kind) const
 
 void Printer::printText(const QString &text, bool newLine)
 {
-    const double width = textWidth(text);
-    const double height = textHeight(text);
+    const QSizeF page = pageTwips();
+    const double scaleX = scaleWidth();
+    const double height = textHeightTwips(text) * scaleHeight() / page.height();
+    // Measuring a text is the dearest part of printing it: a back end that draws a text from its
+    // top-left alone does not get its width, and an inline text's advance waits for a read of
+    // the position (a table sets the position of every cell anyway).
+    const std::optional<QSizeF> barcodeSize = barcodeSizeTwips(text);
+    std::optional<double> width;
+    if (barcodeSize)
+        width = barcodeSize->width() * scaleX / page.width();
+    else if (text.isEmpty())
+        width = 0;
+    const auto measured = [&] {
+        if (!width)
+            width = metrics().metrics.horizontalAdvance(text) * scaleX / page.width();
+        return *width;
+    };
     // A text that runs past the bottom of the page goes to the top of a new page, as on the
     // original printer object, instead of being cut off.
     if (!text.isEmpty() && scaleHeight() > 0 && m_y > scaleTop() &&
         m_y + height > scaleTop() + scaleHeight()) {
-        const double x = m_x;
+        const double x = currentX();
         newPage();
-        m_x = x;
+        setCurrentX(x);
     }
     if (ensurePage() && !text.isEmpty()) {
-        const eanbars::Pattern barcode =
-            printfont::isBarcode(m_fontName) ? eanbars::fromFontText(text) : eanbars::Pattern();
+        const eanbars::Pattern barcode = barcodeSize ? eanbars::fromFontText(text) : eanbars::Pattern();
         PrintOp op = makeOp(barcode.isValid() ? PrintOp::Kind::Barcode : PrintOp::Kind::Text);
         op.text = barcode.isValid() ? barcode.digits : text;
         op.source = text;
-        op.x = m_x;
+        op.x = currentX();
         op.y = m_y;
-        op.x2 = m_x + width;
+        op.x2 = op.kind == PrintOp::Kind::Barcode || m_backend->usesTextExtent() ? op.x + measured() : op.x;
         op.y2 = m_y + height;
         op.twips = QLineF(toTwips(op.x, op.y), toTwips(op.x2, op.y2));
         m_backend->output(op);
     }
     if (newLine) {
-        m_x = scaleLeft();
+        setCurrentX(scaleLeft());
         m_y += height;
+    } else if (width) {
+        setCurrentX(currentX() + *width);
     } else {
-        m_x += width;
+        currentX();
+        m_advance = Advance{text, metrics().metrics, scaleX, page.width()};
     }
 }
 
@@ -217,7 +270,7 @@ void Printer::line(double x1, double y1, double x2, double y2, Shape shape, std:
         op.color = color.value_or(m_foreColor);
         m_backend->output(op);
     }
-    m_x = x2;
+    setCurrentX(x2);
     m_y = y2;
 }
 
@@ -249,7 +302,7 @@ void Printer::newPage()
     ensurePage();
     m_pageOpen = false;
     ++m_page;
-    m_x = scaleLeft();
+    setCurrentX(scaleLeft());
     m_y = scaleTop();
 }
 
@@ -259,7 +312,7 @@ void Printer::closeDocument()
     m_pageOpen = false;
     m_failed = false;
     m_page = 1;
-    m_x = scaleLeft();
+    setCurrentX(scaleLeft());
     m_y = scaleTop();
 }
 

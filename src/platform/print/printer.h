@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/print/printfont.h"
+
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLineF>
 #include <QSizeF>
 #include <QString>
@@ -58,6 +62,9 @@ public:
     // Drops the document: nothing is printed.
     virtual void abortDocument() = 0;
     virtual QString outputFile() const { return {}; }
+    // False when a text is drawn from its top-left alone: the printer then leaves a text's
+    // bottom-right at its left edge instead of measuring it.
+    virtual bool usesTextExtent() const { return true; }
 };
 
 // The printer object of the reports: a twips or user scale, a print position, a font, texts,
@@ -104,9 +111,9 @@ public:
     void setScaleWidth(double value);
     void setScaleHeight(double value);
 
-    double currentX() const { return m_x; }
+    double currentX() const;
     double currentY() const { return m_y; }
-    void setCurrentX(double x) { m_x = x; }
+    void setCurrentX(double x);
     void setCurrentY(double y) { m_y = y; }
 
     QString fontName() const { return m_fontName; }
@@ -159,18 +166,33 @@ private:
     void closeDocument();
     PrintOp makeOp(PrintOp::Kind kind) const;
     void printText(const QString &text, bool newLine);
-    QSizeF textSizeTwips(const QString &text) const;
+    std::optional<QSizeF> barcodeSizeTwips(const QString &text) const;
+    double textWidthTwips(const QString &text) const;
+    double textHeightTwips(const QString &text) const;
+
+    // The current font as it measures.
+    const printfont::Cache::Entry &metrics() const;
 
     QString m_deviceName;
     std::unique_ptr<PrintBackend> m_backend;
     bool m_userScale = false;
     double m_scaleLeft = 0, m_scaleTop = 0, m_scaleWidth = 1, m_scaleHeight = 1;
-    double m_x = 0, m_y = 0;
+    mutable double m_x = 0;
+    double m_y = 0;
+    // The inline text whose advance is still to be added to m_x.
+    struct Advance
+    {
+        QString text;
+        QFontMetricsF metrics;
+        double scaleWidth, pageWidth;
+    };
+    mutable std::optional<Advance> m_advance;
     QString m_fontName = QStringLiteral("Arial");
     double m_fontSize = 10;
     bool m_bold = false, m_italic = false, m_underline = false;
     QColor m_foreColor = Qt::black;
     int m_drawWidth = 1;
+    mutable printfont::Cache m_fonts;
     Orientation m_orientation = Orientation::Portrait;
     Orientation m_pageOrientation = Orientation::Portrait;
     bool m_docOpen = false;

@@ -57,4 +57,25 @@ QFont barcodeDigitFont(double digitBoxHeight)
     return f;
 }
 
+const Cache::Entry &Cache::font(const QString &name, double points, bool bold, bool italic, bool underline)
+{
+    const auto same = [&](const Entry *e) {
+        return e->size == points && e->bold == bold && e->italic == italic && e->underline == underline &&
+               e->name == name;
+    };
+    if (m_last && same(m_last))
+        return *m_last;
+    for (const auto &e : m_entries)
+        if (same(e.get()))
+            return *(m_last = e.get());
+    // A report uses a handful of fonts: a longer list means one that keeps making new ones.
+    if (m_entries.size() >= 16)
+        m_entries.clear();
+    const QFont f = printfont::font(name, points, bold, italic, underline);
+    const QFontMetricsF metrics(f);
+    m_entries.push_back(std::make_unique<Entry>(Entry{name, points, bold, italic, underline, isBarcode(name),
+                                                      f, metrics, metrics.horizontalAdvance(u' ')}));
+    return *(m_last = m_entries.back().get());
+}
+
 } // namespace printfont

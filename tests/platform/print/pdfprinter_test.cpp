@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QMap>
 #include <QPageSize>
 #include <QProcess>
 #include <QRegularExpression>
@@ -95,6 +96,86 @@ TEST(PdfPrinter, KillDocLeavesNoFile)
     printer->print(QStringLiteral("testo"));
     printer->killDoc();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// The left edges of the words of the first page, as pdftotext finds them.
+QMap<QString, QList<double>> wordLefts(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), file, QStringLiteral("-")});
+    QMap<QString, QList<double>> lefts;
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return lefts;
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    for (const auto &m : word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())))
+        lefts[m.captured(2)].append(m.captured(1).toDouble());
+    return lefts;
+}
+
+// Blank-padded columns: the blanks are not drawn, and the words stay where the padded text puts
+// them.
+TEST(PdfPrinter, PaddedTextsKeepTheirWordsInPlace)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("listino.pdf"));
+    auto printer = Printer::open(QStringLiteral("PDFCreator"), file);
+    printer->setScale(0, 0, 450, 650);
+    printer->setFontName(QStringLiteral("Palatino linotype"));
+    printer->setFontSize(10);
+    const double blanks = printer->textWidth(QStringLiteral("   "));
+    printer->setCurrentX(42);
+    printer->setCurrentY(20);
+    printer->print(QStringLiteral("   SPAGHETTI N.5   "));
+    printer->setCurrentX(42 + blanks);
+    printer->setCurrentY(60);
+    printer->print(QStringLiteral("SPAGHETTI N.5"));
+    printer->setCurrentX(42);
+    printer->setCurrentY(100);
+    printer->printInline(QStringLiteral("          "));
+    printer->printInline(QStringLiteral(" 12 "));
+    const double after = printer->currentX();
+    printer->setCurrentX(42);
+    printer->setCurrentY(140);
+    printer->printInline(QStringLiteral("           12 "));
+    EXPECT_DOUBLE_EQ(printer->currentX(), after);
+    ASSERT_TRUE(printer->endDoc());
+
+    const auto lefts = wordLefts(file);
+    ASSERT_EQ(lefts.value(QStringLiteral("SPAGHETTI")).size(), 2);
+    EXPECT_NEAR(lefts.value(QStringLiteral("SPAGHETTI")).at(0),
+                lefts.value(QStringLiteral("SPAGHETTI")).at(1), 0.01);
+    EXPECT_NEAR(lefts.value(QStringLiteral("N.5")).at(0), lefts.value(QStringLiteral("N.5")).at(1), 0.01);
+    ASSERT_EQ(lefts.value(QStringLiteral("12")).size(), 2);
+    EXPECT_NEAR(lefts.value(QStringLiteral("12")).at(0), lefts.value(QStringLiteral("12")).at(1), 0.01);
+}
+
+// The fonts a PDF names, as pdffonts lists them.
+QString pdfFonts(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {file});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The back end gives the painter a font only when it changes: a new document on the same printer
+// starts a new painter, which must be given the font again.
+TEST(PdfPrinter, ASecondDocumentKeepsTheFontOfItsTexts)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("listino.pdf"));
+    auto printer = Printer::open(QStringLiteral("PDFCreator"), file);
+    printer->setFontName(QStringLiteral("courier new"));
+    for (const QString &text : {QStringLiteral("primo"), QStringLiteral("secondo")}) {
+        printer->print(text);
+        ASSERT_TRUE(printer->endDoc());
+        const QString fonts = pdfFonts(file);
+        EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationMono"))) << fonts.toStdString();
+        EXPECT_EQ(fonts.count(QStringLiteral("Type")), 1) << fonts.toStdString();
+        EXPECT_TRUE(pdfText(file).contains(text));
+    }
 }
 
 } // namespace

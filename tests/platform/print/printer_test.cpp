@@ -280,4 +280,46 @@ TEST_F(Recording, TextPastTheBottomGoesToANewPage)
     EXPECT_DOUBLE_EQ(op(1, 1).y, 660);
 }
 
+// A back end that draws texts from their top-left alone, as the PDF printer does: the printer
+// leaves their widths unmeasured until the position is read, and must then add the same advances.
+class LeftOnlyBackend : public RecordingBackend
+{
+public:
+    using RecordingBackend::RecordingBackend;
+    bool usesTextExtent() const override { return false; }
+};
+
+TEST(PrinterTextExtent, UnmeasuredInlineTextsAdvanceAsMeasuredOnes)
+{
+    auto log = std::make_shared<RecordingLog>();
+    Printer measured(QStringLiteral("a"),
+                     std::make_unique<RecordingBackend>(QStringLiteral("a"), QString(), log));
+    Printer lazy(QStringLiteral("b"), std::make_unique<LeftOnlyBackend>(QStringLiteral("b"), QString(), log));
+    for (Printer *p : {&measured, &lazy}) {
+        p->setScale(0, 0, 450, 650);
+        p->setCurrentX(10);
+        p->setCurrentY(20);
+        p->setFontName(QStringLiteral("times new roman"));
+        p->setFontSize(14);
+        p->setFontBold(true);
+        p->printInline(QStringLiteral("Gruppo :   "));
+        // The advance is the one of the font the text was printed in, whatever the font now.
+        p->setFontBold(false);
+        p->setFontSize(8);
+        p->printInline(QStringLiteral(" 101 "));
+        p->printInline(QStringLiteral("PASTA"));
+    }
+    EXPECT_GT(measured.currentX(), 10);
+    EXPECT_DOUBLE_EQ(lazy.currentX(), measured.currentX());
+    ASSERT_EQ(log->documents.size(), 2);
+    const QList<PrintOp> &m = log->documents.at(0).pages.at(0).ops;
+    const QList<PrintOp> &l = log->documents.at(1).pages.at(0).ops;
+    ASSERT_EQ(l.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(l.at(i).x, m.at(i).x) << i;
+        EXPECT_EQ(l.at(i).x2, l.at(i).x) << i; // left unmeasured
+        EXPECT_DOUBLE_EQ(l.at(i).y2, m.at(i).y2) << i;
+    }
+}
+
 } // namespace
