@@ -144,8 +144,9 @@ TEST_F(WindowsTest, EveryRegisteredWindowIsDeclaredAndDrawsCleanly)
             made.emplace_back(&c, w);
             // A caption shows whole: no "Primo Liberc".
             const int need = captionWidth(w);
-            if (need > 0 && !w->isHidden())
+            if (need > 0 && !w->isHidden()) {
                 EXPECT_LE(need, w->width()) << "caption cut: " << qPrintable(captionOf(w));
+            }
         }
         for (size_t i = 0; i < made.size(); ++i) {
             for (size_t j = i + 1; j < made.size(); ++j) {

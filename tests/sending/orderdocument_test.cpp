@@ -212,10 +212,13 @@ TEST_F(OrderDocumentTest, TotalsNeverRunPastThePageAndFootersTellTheRealPages)
             break;
     }
     const RecordedDocument &doc = documento();
-    for (const RecordedPage &page : doc.pages)
-        for (const PrintOp &op : page.ops)
-            if (op.kind == PrintOp::Kind::Text)
+    for (const RecordedPage &page : doc.pages) {
+        for (const PrintOp &op : page.ops) {
+            if (op.kind == PrintOp::Kind::Text) {
                 EXPECT_LT(op.y, pageFull) << op.text.toStdString();
+            }
+        }
+    }
 
     // The goods-type document: a page per goods type, each with "Pagina  n di m".
     s.dati.execScript(QStringLiteral("DELETE FROM movimenti"));

@@ -646,8 +646,9 @@ TEST_F(Ord02Test, EveryListRoadReloadsTheEditorAndQuickEntry)
         ASSERT_TRUE(editor) << r.road;
         EXPECT_EQ(c(editor, "numerw")->text(), QString::number(r.numero)) << r.road;
         ASSERT_EQ(editor->righe()->rowCount(), r.descrizione ? 1 : 0) << r.road;
-        if (r.descrizione)
+        if (r.descrizione) {
             EXPECT_EQ(editor->righe()->cellText(0, OrderLinesModel::Descrizione), r.descrizione) << r.road;
+        }
         EXPECT_EQ(s.data_stampa, QLatin1String(r.dataStampa)) << r.road;
         EXPECT_EQ(s.numero_stampa, r.numero) << r.road;
         if (auto *q = s.windows().find<Ord01>(QStringLiteral("Ord01"))) {
