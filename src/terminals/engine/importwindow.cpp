@@ -366,6 +366,7 @@ void TerminalImportWindow::run(bool append)
     // Appending: the order that "Ultimo ordine" chose.
     job.order.numero = appending ? m_session.numero_ordine : vb::cLng(vb::val(number));
     job.order.data = *date;
+    job.order.oggi = m_session.today();
     job.order.cliente = m_session.codice_cliente;
     job.order.dsccliente = m_session.nome_cliente;
     job.order.codlis = m_session.codice_listino;

@@ -33,6 +33,7 @@ struct OrderTarget
     QString codlis;
     qint16 codsede = 0; // the current delivery site, for a target that writes it
     QString dscsede;
+    QDate oggi; // the day of the import, for the targets whose lines carry it
 };
 
 // What happens to the reading source after a complete import.

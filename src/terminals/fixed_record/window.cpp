@@ -96,7 +96,7 @@ TargetRule newOrderEveryRecord(const QString &layoutName)
                     line.quantita = r.quantity;
                     line.colli = line.imballo * r.quantity;
                     line.totrig = orders::totale::pezzi(r.quantity, line.imballo, line.prezzo);
-                    line.bdator = in.order.data;
+                    line.bdator = in.order.oggi;
                     lines.push_back(std::move(line));
                     fileLines.push_back(r.line);
                 }

@@ -146,7 +146,7 @@ const TargetRule &nuovoOrdine()
                 // A line for the article not found too, under the code the ladder ended with.
                 orders::Line line = targets::catalogueLine(a, m.article, m.lineBarcode);
                 line.articoli = m.article;
-                line.bdator = in.order.data;
+                line.bdator = in.order.oggi;
                 line.quantita = r.quantity;
                 line.desgru = vb::fixed(
                     a ? db.scalar(QStringLiteral("SELECT desgru FROM articolo WHERE codart = ?"), {m.article})

@@ -350,7 +350,13 @@ TEST_F(FixedRecord, TuodiImport)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Trasferimento Dati da METEOR - TUODI"));
     EXPECT_EQ(child<QLineEdit>(w, "desclw")->text().size(), 16);
+    // The header takes the typed date, the lines the day of the import.
+    child<QLineEdit>(w, "datorw")->setText(QStringLiteral("18/03/2024"));
     press(w, "Command1");
+    EXPECT_EQ(value(QStringLiteral("SELECT dataor FROM testa")).toString().left(10),
+              QStringLiteral("2024-03-18"));
+    EXPECT_EQ(value(QStringLiteral("SELECT DISTINCT bdator FROM movimenti")).toString().left(10),
+              QStringLiteral("2024-03-20"));
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("1 1001 12 72 25.2 [8001234567897]"),
                                     QStringLiteral("2 2002 1 1 2.5 [0000080012345]"),
                                     QStringLiteral("3 999999 2 0 0 [0000000001001]"),

@@ -190,7 +190,11 @@ TEST_F(MeteorWindow, ImportWritesEveryRecord)
     });
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(child<QCheckBox>(w, "Check1")->isHidden());
+    child<QLineEdit>(w, "datorw")->setText(QStringLiteral("18/03/2024"));
     click(w, "Command1");
+    // The lines carry the day of the import, the header the typed date.
+    EXPECT_EQ(value(QStringLiteral("SELECT DISTINCT bdator FROM movimenti")).toString().left(10),
+              QStringLiteral("2024-03-20"));
 
     EXPECT_EQ(value(QStringLiteral("SELECT codsede FROM testa WHERE numero = 1")).toInt(), 3);
     EXPECT_EQ(value(QStringLiteral("SELECT dscsede FROM testa WHERE numero = 1")).toString(),
