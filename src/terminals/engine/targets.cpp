@@ -1,12 +1,15 @@
 #include "terminals/engine/targets.h"
 
+#include "database/catalogue.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
 
+#include <limits>
 #include <map>
 #include <QSqlQuery>
+#include <stdexcept>
 
 namespace terminals::targets {
 
@@ -150,6 +153,43 @@ TargetRule newOrderSplitByType(const std::vector<int> &types)
                 }
                 return r;
             }};
+}
+
+TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool withSite)
+{
+    return {
+        name, [linesOfRun = std::move(linesOfRun), withSite](Database &db, TargetInput &in) {
+            catalogo::Catalogo catalogue(db);
+            const LineOfReading lineOf = linesOfRun(db);
+            std::vector<orders::Line> lines;
+            std::vector<int> fileLines;
+            std::vector<NotFound> notFound;
+            for (const Reading &r : in.readings ? *in.readings : std::vector<Reading>{}) {
+                if (in.at)
+                    in.at(r.line);
+                // Line numbers are 16-bit in the order table.
+                if (lines.size() == size_t(std::numeric_limits<qint16>::max()))
+                    throw std::runtime_error(QStringLiteral("l'ordine non può avere più di %1 righe")
+                                                 .arg(lines.size())
+                                                 .toStdString());
+                ReadingLine made = lineOf(catalogue, r, in.order);
+                if (made.notFound)
+                    notFound.push_back({*made.notFound, r.quantity, r.shown, r.line, r.raw, r.quantityText});
+                lines.push_back(std::move(made.line));
+                fileLines.push_back(r.line);
+            }
+            orders::Header header = headerOf(in.order);
+            if (withSite) {
+                header.codsede = in.order.codsede;
+                header.dscsede = vb::fixed(in.order.dscsede, 35);
+            }
+            TargetResult result;
+            result.anno = in.order.anno;
+            result.righe = int(lines.size());
+            result.numero = writeNew(db, std::move(header), std::move(lines), fileLines, in);
+            result.notFound = std::move(notFound);
+            return result;
+        }};
 }
 
 } // namespace terminals::targets

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "orders/orderstore.h"
 #include "terminals/engine/readingimport.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
+
+namespace catalogo {
+class Catalogo;
+}
 
 // The order targets of the engine. Each writes inside the import's transaction.
 namespace terminals::targets {
@@ -18,5 +25,20 @@ const TargetRule &lastOrderMerging();
 // A new order, whose lines of the article types named (articolo.tipart read as a number) move into
 // further new orders, one per type in the order given, numbered after the first.
 TargetRule newOrderSplitByType(const std::vector<int> &types);
+
+// The line that a target making a line of every reading gives one reading, and how the reading is
+// listed when its article is not found (nothing: not listed).
+struct ReadingLine
+{
+    orders::Line line;
+    std::optional<NotFound::Kind> notFound;
+};
+using LineOfReading = std::function<ReadingLine(catalogo::Catalogo &, const Reading &, const OrderTarget &)>;
+// Made once a run: the line maker may keep what the run's readings share (a prepared query).
+using LinesOfRun = std::function<LineOfReading(Database &)>;
+
+// A new order with a line for every reading of the run, not-found ones included, at most 32,767;
+// withSite: the header carries the current delivery site.
+TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool withSite = false);
 
 } // namespace terminals::targets

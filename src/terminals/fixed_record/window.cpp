@@ -7,7 +7,6 @@
 #include "terminals/engine/notfoundreport.h"
 #include "terminals/engine/targets.h"
 
-#include <limits>
 #include <stdexcept>
 
 namespace terminals::fixed_record {
@@ -73,38 +72,23 @@ const ReportForm &articoloNonTrovato()
 
 TargetRule newOrderEveryRecord(const QString &layoutName)
 {
-    return {QStringLiteral("new order, a line for every record"),
-            [layoutName](Database &db, TargetInput &in) {
-                const Tracciato &layout = layoutNamed(layoutName);
-                catalogo::Catalogo catalogue(db);
-                std::vector<orders::Line> lines;
-                std::vector<int> fileLines;
-                std::vector<NotFound> notFound;
-                for (const Reading &r : in.readings ? *in.readings : std::vector<Reading>{}) {
-                    if (in.at)
-                        in.at(r.line);
-                    if (lines.size() == size_t(std::numeric_limits<qint16>::max()))
-                        throw std::runtime_error(QStringLiteral("l'ordine non può avere più di %1 righe")
-                                                     .arg(lines.size())
-                                                     .toStdString());
-                    const AppendMatch m = matchOf(layout, r, catalogue);
-                    const auto found = m.article ? catalogue.articolo(m.article) : std::nullopt;
-                    if (!found)
-                        notFound.push_back({m.article ? NotFound::Kind::Article : NotFound::Kind::Barcode,
-                                            r.quantity, r.shown, r.line, r.raw, r.quantityText});
-                    orders::Line line = targets::catalogueLine(found, m.article, m.ean);
-                    line.quantita = r.quantity;
-                    line.colli = line.imballo * r.quantity;
-                    line.totrig = orders::totale::pezzi(r.quantity, line.imballo, line.prezzo);
-                    line.bdator = in.order.oggi;
-                    lines.push_back(std::move(line));
-                    fileLines.push_back(r.line);
-                }
-                TargetInput every{in.order, lines, fileLines, in.at, in.readings};
-                TargetResult written = targets::newOrder().apply(db, every);
-                written.notFound = std::move(notFound);
-                return written;
-            }};
+    return targets::newOrderEveryReading(
+        QStringLiteral("new order, a line for every record"),
+        [layoutName](Database &) -> targets::LineOfReading {
+            return [layoutName](catalogo::Catalogo &catalogue, const Reading &r, const OrderTarget &order) {
+                const AppendMatch m = matchOf(layoutNamed(layoutName), r, catalogue);
+                const auto found = m.article ? catalogue.articolo(m.article) : std::nullopt;
+                targets::ReadingLine made{targets::catalogueLine(found, m.article, m.ean), std::nullopt};
+                if (!found)
+                    made.notFound = m.article ? NotFound::Kind::Article : NotFound::Kind::Barcode;
+                orders::Line &line = made.line;
+                line.quantita = r.quantity;
+                line.colli = line.imballo * r.quantity;
+                line.totrig = orders::totale::pezzi(r.quantity, line.imballo, line.prezzo);
+                line.bdator = order.oggi;
+                return made;
+            };
+        });
 }
 
 WindowProfile::Append appendByLadder(const QString &layoutName)

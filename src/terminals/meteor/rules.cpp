@@ -7,6 +7,7 @@
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
 #include "terminals/engine/readings.h"
+#include "terminals/engine/targets.h"
 
 #include <cmath>
 #include <limits>
@@ -114,39 +115,21 @@ targets::AppendMatch perCodice(Database &, catalogo::Catalogo &catalogue, const 
 
 const TargetRule &nuovoOrdine()
 {
-    static const TargetRule rule{
-        QStringLiteral("new Meteor order"), [](Database &db, TargetInput &in) {
-            static const std::vector<LookupStep> ladder{barcodeDelCodiceSeManca(), articoloDellaChiave()};
-            catalogo::Catalogo catalogue(db);
-            orders::OrderDraft draft;
-            orders::Header &h = draft.header;
-            h.anno = in.order.anno;
-            h.numero = in.order.numero;
-            h.dataor = in.order.data;
-            h.cliente = in.order.cliente;
-            h.dsccliente = vb::fixed(in.order.dsccliente, 35);
-            h.codsede = in.order.codsede;
-            h.dscsede = vb::fixed(in.order.dscsede, 35);
-            h.codlis = vb::fixed(in.order.codlis, 2);
-            h.fl3ts = QStringLiteral("I");
-            h.fl1ts = QString();
-            std::vector<int> fileLines;
-            for (const Reading &r : in.readings ? *in.readings : std::vector<Reading>{}) {
-                if (in.at)
-                    in.at(r.line);
-                if (draft.lines.size() == size_t(std::numeric_limits<qint16>::max()))
-                    throw std::runtime_error(QStringLiteral("l'ordine non può avere più di %1 righe")
-                                                 .arg(draft.lines.size())
-                                                 .toStdString());
+    // Every reading is a line, under the code the ladder ended with: nothing is listed as not found.
+    static const TargetRule rule = targets::newOrderEveryReading(
+        QStringLiteral("new Meteor order"),
+        [](Database &db) -> targets::LineOfReading {
+            return [&db](catalogo::Catalogo &catalogue, const Reading &r, const OrderTarget &order) {
+                static const std::vector<LookupStep> ladder{barcodeDelCodiceSeManca(), articoloDellaChiave()};
                 Match m;
                 m.article = r.articleCode;
                 for (const LookupStep &step : ladder)
                     step.apply(m, r, catalogue);
                 const auto a = m.foundByBarcode || r.codeValid ? catalogue.articolo(m.article) : std::nullopt;
-                // A line for the article not found too, under the code the ladder ended with.
-                orders::Line line = targets::catalogueLine(a, m.article, m.lineBarcode);
+                targets::ReadingLine made{targets::catalogueLine(a, m.article, m.lineBarcode), std::nullopt};
+                orders::Line &line = made.line;
                 line.articoli = m.article;
-                line.bdator = in.order.oggi;
+                line.bdator = order.oggi;
                 line.quantita = r.quantity;
                 line.desgru = vb::fixed(
                     a ? db.scalar(QStringLiteral("SELECT desgru FROM articolo WHERE codart = ?"), {m.article})
@@ -155,22 +138,10 @@ const TargetRule &nuovoOrdine()
                     20);
                 line.colli = line.imballo * line.quantita;
                 line.totrig = orders::totale::pezzi(line.quantita, line.imballo, line.prezzo);
-                draft.lines.push_back(std::move(line));
-                fileLines.push_back(r.line);
-            }
-            TargetResult result;
-            result.anno = h.anno;
-            result.righe = int(draft.lines.size());
-            size_t written = 0;
-            result.numero = orders::writeOrder(db, draft, [&] {
-                ++written;
-                if (in.at && written < fileLines.size())
-                    in.at(fileLines[written]);
-            });
-            // Every reading is a line: there is no list of readings not found.
-            result.notFound.emplace();
-            return result;
-        }};
+                return made;
+            };
+        },
+        true);
     return rule;
 }
 

@@ -8,8 +8,6 @@
 #include "terminals/engine/targets.h"
 #include "terminals/telxon/record.h"
 
-#include <limits>
-#include <stdexcept>
 
 namespace terminals::telxon {
 
@@ -91,31 +89,17 @@ RigaTelxon rigaTelxon(catalogo::Catalogo &catalogue, Promozioni &promozioni, con
 
 const TargetRule &ordineTelxon()
 {
-    static const TargetRule rule{
-        QStringLiteral("Telxon order"), [](Database &db, TargetInput &in) {
-            catalogo::Catalogo catalogue(db);
-            Promozioni promozioni(db);
-            std::vector<orders::Line> lines;
-            std::vector<int> fileLines;
-            std::vector<NotFound> notFound;
-            for (const Reading &r : in.readings ? *in.readings : std::vector<Reading>{}) {
-                if (in.at)
-                    in.at(r.line);
-                RigaTelxon riga = rigaTelxon(catalogue, promozioni, r, in.order.data);
-                if (!riga.trovato)
-                    notFound.push_back(
-                        {NotFound::Kind::Article, r.quantity, r.shown, r.line, r.raw, r.quantityText});
-                riga.line.bdator = in.order.data;
-                lines.push_back(std::move(riga.line));
-                fileLines.push_back(r.line);
-            }
-            if (lines.size() > size_t(std::numeric_limits<qint16>::max()))
-                throw std::runtime_error("l'ordine non può avere più di 32767 righe");
-            TargetInput mine{in.order, lines, fileLines, in.at, in.readings};
-            TargetResult written = targets::newOrder().apply(db, mine);
-            written.notFound = std::move(notFound);
-            return written;
-        }};
+    static const TargetRule rule = targets::newOrderEveryReading(
+        QStringLiteral("Telxon order"), [](Database &db) -> targets::LineOfReading {
+            return [promozioni = std::make_shared<Promozioni>(db)](
+                       catalogo::Catalogo &catalogue, const Reading &r, const OrderTarget &order) {
+                RigaTelxon riga = rigaTelxon(catalogue, *promozioni, r, order.data);
+                riga.line.bdator = order.data;
+                return targets::ReadingLine{std::move(riga.line),
+                                            riga.trovato ? std::nullopt
+                                                         : std::optional(NotFound::Kind::Article)};
+            };
+        });
     return rule;
 }
 
