@@ -45,6 +45,12 @@ prt01a::prt01a(Session &session, QWidget *parent)
     centre();
 }
 
+void prt01a::periodo(const QString &anno, const QString &mese)
+{
+    m_annow->setText(anno);
+    m_mesew->setText(mese);
+}
+
 void prt01a::stampa()
 {
     Session &s = m_session;

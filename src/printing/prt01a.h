@@ -15,6 +15,8 @@ public:
     explicit prt01a(Session &session, QWidget *parent = nullptr);
 
     void stampa();
+    // The year and month to print, as the window that opened this one typed them.
+    void periodo(const QString &anno, const QString &mese);
 
 private:
     Session &m_session;

@@ -103,8 +103,14 @@ TEST_F(TrxinventTest, ReadingsBecomeRowsOfTheYearAndMonth)
     EXPECT_TRUE(child<QPushButton>(w, "Command4")->isVisible());
     EXPECT_FALSE(child<QPushButton>(w, "Command5")->isVisible());
     EXPECT_TRUE(t.esiste(file));
+    // The print opens on the year and month of the boxes.
+    child<QLineEdit>(w, "annow")->setText(QStringLiteral("2023"));
+    child<QLineEdit>(w, "mesew")->setText(QStringLiteral("11"));
     child<QPushButton>(w, "Command4")->click();
-    EXPECT_TRUE(t.session().windows().isOpen(QStringLiteral("prt01a")));
+    QWidget *print = t.session().windows().find(QStringLiteral("prt01a"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(child<QLineEdit>(print, "Annow")->text(), QStringLiteral("2023"));
+    EXPECT_EQ(child<QLineEdit>(print, "mesew")->text(), QStringLiteral("11"));
 
     // A second opening imports the month again (kept).
     w->close();
