@@ -247,21 +247,18 @@ TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledForNow)
 TEST_F(MainWindowTest, AcquisizioneIsEnabledOnlyWhenTheTerminalsWindowIsBuilt)
 {
     ASSERT_TRUE(t.creaDatabase());
-    // A terminal whose window is not built yet, whichever that is today.
-    app::registerWindows(s());
-    const auto &rows = dispatcher::rows();
-    const auto missing = std::find_if(rows.begin(), rows.end(), [&](const dispatcher::Row &row) {
-        return !s().windows().isAvailable(QString::fromLatin1(row.window));
-    });
-    if (missing == rows.end())
-        GTEST_SKIP() << "every terminal's window is built";
-    const QString code = QString::fromLatin1(missing->code);
-    const QString window = QString::fromLatin1(missing->window);
+    // The shop's terminal, with only the main window registered: its import window is missing.
+    const dispatcher::Row &row = dispatcher::rows().front();
+    const QString code = QString::fromLatin1(row.code);
     t.inserisciNegozio({{QStringLiteral("cc"), code}});
-    EXPECT_FALSE(child<QPushButton>(apri(), "Command2")->isEnabled()) << code.toStdString();
+    s().windows().registerFactory(QStringLiteral("Main"), [this] { return new Main(s()); });
+    auto *main = qobject_cast<Main *>(s().windows().show(QStringLiteral("Main")));
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(child<QPushButton>(main, "Command2")->isEnabled()) << code.toStdString();
     s().windows().unloadAll();
     runDeferredDeletes();
-    EXPECT_TRUE(child<QPushButton>(apri({window}), "Command2")->isEnabled()) << code.toStdString();
+    // With every window registered, as the program starts.
+    EXPECT_TRUE(child<QPushButton>(apri(), "Command2")->isEnabled()) << code.toStdString();
 }
 
 // Contrast ratio of two colours as the web accessibility guidelines define it.
