@@ -42,7 +42,9 @@ TEST(Profiles, AreConsistent)
             const ui::Table &table = w.controls ? w.controls() : ui::Table{};
             if (!w.controls)
                 continue;
-            EXPECT_TRUE(std::any_of(table.begin(), table.end(),
+            // The heading is the engine's own control, in every window.
+            EXPECT_TRUE(qstrcmp(c.name, "Label3") == 0 ||
+                        std::any_of(table.begin(), table.end(),
                                     [&](const ui::Control &k) { return qstrcmp(k.name, c.name) == 0; }))
                 << w.codeName.toStdString() << " changes no control " << c.name;
         }

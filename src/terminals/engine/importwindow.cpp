@@ -123,7 +123,14 @@ void TerminalImportWindow::buildControls()
     move(twips(690), twips(1515));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
-    terminals::addHeading(this, m_profile.title);
+    QLabel *heading = terminals::addHeading(this, m_profile.title);
+    // The heading is the engine's own control, placed apart from the family's table.
+    for (const ControlChange &change : m_profile.changes) {
+        if (qstrcmp(change.name, "Label3") == 0 && change.place) {
+            const auto &[left, top, width, height] = *change.place;
+            placeTwips(heading, left, top, width, height);
+        }
+    }
     const ui::Controls &c = declare(tableOf(m_profile));
 
     m_annulla = c.get<QPushButton>("Annulla");

@@ -41,6 +41,7 @@ using ui::Flag;
 std::vector<ControlChange> places()
 {
     return {
+        {"Label3", std::array{120, 360, 5175, 855}},
         {"Frame1", {}, nullptr, ui::Hidden},
         {"Annulla", {}, "Annulla"},
         {"Check1", std::array{4320, 3840, 1440, 255}},

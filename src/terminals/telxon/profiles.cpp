@@ -63,6 +63,7 @@ void registerProfiles(Profiles &p)
     w.readingFile = QStringLiteral("{cartella}00???.DAT");
     w.readingPath = &fileOrdineTelxon;
     w.clientHeight = 4785;
+    w.changes.push_back({"Label3", std::array{120, 360, 5175, 855}});
     w.primoLiberoButton = "Command2";
     w.notFoundFile = fileNonTrovati;
     // The Telxon file stays where it is; nothing is printed.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -350,6 +351,7 @@ TEST_F(FixedRecord, TuodiImport)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Trasferimento Dati da METEOR - TUODI"));
     EXPECT_EQ(child<QLineEdit>(w, "desclw")->text().size(), 16);
+    EXPECT_EQ(child<QLabel>(w, "Label3")->geometry(), Form::twipsRect(120, 360, 5175, 855));
     // The header takes the typed date, the lines the day of the import.
     child<QLineEdit>(w, "datorw")->setText(QStringLiteral("18/03/2024"));
     press(w, "Command1");
