@@ -160,6 +160,11 @@ void Scheda::cambioEan()
 {
     if (m_fornitore >= 1 && m_fornitore <= 4)
         b.alt[m_fornitore - 1].eanalt = vb::left(b.eanw, 13);
+    primaRigaDalPrezzo();
+}
+
+void Scheda::primaRigaDalPrezzo()
+{
     b.alt[0].przca = b.prezzow;
     b.alt[0].modi = QStringLiteral("M");
     calcPrezzo(0);
@@ -181,12 +186,7 @@ void Scheda::invioEan()
     if (!bianco(b.eanw)) {
         caricoRiga();
         if (!bianco(b.desarw)) {
-            b.alt[0].przca = b.prezzow;
-            b.alt[0].modi = QStringLiteral("M");
-            calcPrezzo(0);
-            b.alt[0].fatconv = QStringLiteral("1");
-            calcPrezzo(0);
-            b.alt[0].przc = b.prezzow;
+            primaRigaDalPrezzo();
             return;
         }
     }

@@ -66,12 +66,14 @@ public:
 
     Boxes b;
 
-    void carica();                                          // load
-    void caricoRiga();                                      // carico_riga
-    void dear();                                            // dear
-    void cambioEan();                                       // a change of eanw
-    void invioEan();                                        // Enter in eanw
-    void invioAlternativo();                                // Enter in an alternative barcode box
+    void carica();           // load
+    void caricoRiga();       // carico_riga
+    void dear();             // dear
+    void cambioEan();        // a change of eanw
+    void invioEan();         // Enter in eanw
+    void invioAlternativo(); // Enter in an alternative barcode box
+    // The first row takes the card's price at factor 1, marked changed.
+    void primaRigaDalPrezzo();
     void calcPrezzo(int k);                                 // calc_prezzo, k = 0..3
     void cambiaAzione(int k);                               // double-click on MoDi(k)
     void articoloScelto(qint32 codice, const QString &ean); // hand-over from the picker

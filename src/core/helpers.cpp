@@ -13,16 +13,6 @@ namespace {
 
 const QString dataErrata = QStringLiteral("La data inserita non è corretta !!!");
 
-bool soloCifre(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 // A day/month/year text with one- or two-digit day and month and a two- or four-digit year
 // (two digits: 00-29 in this century, 30-99 in the last, as the system reads them).
 bool dataValida(const QString &text)
@@ -33,7 +23,7 @@ bool dataValida(const QString &text)
     const QString giorno = parts.at(0).trimmed();
     const QString mese = parts.at(1).trimmed();
     const QString anno = parts.at(2).trimmed();
-    if (!soloCifre(giorno) || !soloCifre(mese) || !soloCifre(anno))
+    if (!vb::soloCifre(giorno) || !vb::soloCifre(mese) || !vb::soloCifre(anno))
         return false;
     if (giorno.size() > 2 || mese.size() > 2 || (anno.size() != 2 && anno.size() != 4))
         return false;

@@ -16,12 +16,6 @@ namespace download {
 
 namespace {
 
-bool cifre(const QString &text)
-{
-    return !text.isEmpty() &&
-           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 QString numeroDocumento(const QString &fileName)
 {
     return fileName.left(7);
@@ -50,7 +44,7 @@ bool nomeDocumento(const QString &fileName, const QString &code6)
     if (fileName.size() != 21 || !fileName.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
         return false;
     const QString codice = fileName.mid(11, 6);
-    return cifre(fileName.left(7)) && cifre(codice) && (code6.isEmpty() || codice == code6);
+    return vb::soloCifre(fileName.left(7)) && vb::soloCifre(codice) && (code6.isEmpty() || codice == code6);
 }
 
 QStringList documenti(const QString &folder, const QString &code6)
@@ -99,7 +93,7 @@ RigaFoglio rigaFoglio(const QString &riga)
     const QString ean = r.mid(9, 13);
     const QString eanPulito = ean.trimmed();
     // A numeric code gets its leading zeros back; anything else stands as it is.
-    out.codice = cifre(eanPulito) ? eanPulito.rightJustified(13, u'0') : ean;
+    out.codice = vb::soloCifre(eanPulito) ? eanPulito.rightJustified(13, u'0') : ean;
     out.codiceFornitore = static_cast<qint64>(vb::val(r.mid(74, 9)));
     out.descrizione = r.mid(22, 25);
     out.quantita = vb::val(r.mid(47, 9)) / 100;

@@ -9,16 +9,6 @@ namespace invoices {
 
 namespace {
 
-bool cifre(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (!c.isDigit() || c.unicode() > 127)
-            return false;
-    return true;
-}
-
 int anno2(int yy)
 {
     return yy < 30 ? 2000 + yy : 1900 + yy;
@@ -52,7 +42,7 @@ QString fileUscita(Fornitore f, qint32 numero)
 std::optional<qint32> numeroDaNomeFile(const QString &fileName)
 {
     const QString n = fileName.left(7);
-    if (n.size() < 7 || !cifre(n))
+    if (n.size() < 7 || !vb::soloCifre(n))
         return std::nullopt;
     return n.toInt();
 }
@@ -60,7 +50,8 @@ std::optional<qint32> numeroDaNomeFile(const QString &fileName)
 std::optional<QDate> dataDrave(const QString &line)
 {
     const QString g = vb::mid(line, 2, 2), m = vb::mid(line, 4, 2), a = vb::mid(line, 8, 2);
-    if (!cifre(g) || !cifre(m) || !cifre(a) || g.size() < 2 || m.size() < 2 || a.size() < 2)
+    if (!vb::soloCifre(g) || !vb::soloCifre(m) || !vb::soloCifre(a) || g.size() < 2 || m.size() < 2 ||
+        a.size() < 2)
         return std::nullopt;
     const QDate d(anno2(a.toInt()), m.toInt(), g.toInt());
     if (!d.isValid())
@@ -71,12 +62,12 @@ std::optional<QDate> dataDrave(const QString &line)
 std::optional<Testata> testataVermot(const QString &line, QString *errore)
 {
     const QString n = vb::trim(vb::mid(line, 8, 5));
-    if (!cifre(n)) {
+    if (!vb::soloCifre(n)) {
         *errore = QStringLiteral("numero");
         return std::nullopt;
     }
     const QString d = vb::mid(line, 16, 6);
-    const QDate data = d.size() == 6 && cifre(d)
+    const QDate data = d.size() == 6 && vb::soloCifre(d)
                            ? QDate(anno2(d.left(2).toInt()), d.mid(2, 2).toInt(), d.mid(4, 2).toInt())
                            : QDate();
     if (!data.isValid()) {
@@ -93,15 +84,15 @@ LetturaRiga leggiRigaDrave(const QString &line)
         return l;
     const QString quantita = vb::mid(line, 48, 9), costo = vb::mid(line, 58, 11),
                   iva = vb::trim(vb::mid(line, 70, 2));
-    if (!cifre(quantita) || quantita.size() != 9) {
+    if (!vb::soloCifre(quantita) || quantita.size() != 9) {
         l.errore = QStringLiteral("quantità \"%1\" non numerica").arg(quantita);
         return l;
     }
-    if (!cifre(costo) || costo.size() != 11) {
+    if (!vb::soloCifre(costo) || costo.size() != 11) {
         l.errore = QStringLiteral("costo \"%1\" non numerico").arg(costo);
         return l;
     }
-    if (!cifre(iva)) {
+    if (!vb::soloCifre(iva)) {
         l.errore = QStringLiteral("IVA \"%1\" non numerica").arg(iva);
         return l;
     }
@@ -131,7 +122,7 @@ LetturaRiga leggiRigaVermot(const QString &line150)
                   iva = vb::trim(vb::left(f[9], 2));
     for (const auto &[valore, nome] : {std::pair{imballo, "imballo"}, std::pair{quantita, "quantità"},
                                        std::pair{costo, "costo"}, std::pair{iva, "IVA"}})
-        if (!cifre(valore)) {
+        if (!vb::soloCifre(valore)) {
             l.errore = QStringLiteral("%1 \"%2\" non numerico").arg(QString::fromUtf8(nome), valore);
             return l;
         }
@@ -143,7 +134,7 @@ LetturaRiga leggiRigaVermot(const QString &line150)
     const QString ean = vb::trim(f[4]);
     if (ean == vb::trim(f[3]))
         r.ean = QStringLiteral("0000000000000");
-    else if (cifre(ean))
+    else if (vb::soloCifre(ean))
         r.ean = vb::fixed(ean.rightJustified(13, QLatin1Char('0')), 13);
     else
         r.ean = vb::fixed(f[4], 13);

@@ -20,14 +20,6 @@ QString col(const QString &line, int start, int length)
     return c;
 }
 
-bool cifreAscii(QStringView text)
-{
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !text.isEmpty();
-}
-
 int valoreCifre(QStringView text)
 {
     int n = 0;
@@ -39,7 +31,7 @@ int valoreCifre(QStringView text)
 // A whole number of the list: the usual all-digit column read directly, anything else as Val.
 int numero(const QString &column)
 {
-    return cifreAscii(column) ? valoreCifre(column) : vb::cLng(vb::val(column));
+    return vb::soloCifre(column) ? valoreCifre(column) : vb::cLng(vb::val(column));
 }
 
 // A validity date: the usual dd/mm/yyyy read directly, any other form as CDate reads it.
@@ -47,8 +39,8 @@ std::optional<QDate> data(const QString &column)
 {
     const QString text = vb::trim(column);
     const QStringView t(text);
-    if (t.size() == 10 && t.at(2) == u'/' && t.at(5) == u'/' && cifreAscii(t.first(2)) &&
-        cifreAscii(t.sliced(3, 2)) && cifreAscii(t.last(4))) {
+    if (t.size() == 10 && t.at(2) == u'/' && t.at(5) == u'/' && vb::soloCifre(t.first(2)) &&
+        vb::soloCifre(t.sliced(3, 2)) && vb::soloCifre(t.last(4))) {
         const int anno = valoreCifre(t.last(4));
         const QDate d(anno, valoreCifre(t.sliced(3, 2)), valoreCifre(t.first(2)));
         if (anno < 100 || !d.isValid())
@@ -62,16 +54,6 @@ bool rigaVuota(const QString &line)
 {
     for (QChar c : line)
         if (c != u' ')
-            return false;
-    return true;
-}
-
-bool soloCifre(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (!c.isDigit() || c.unicode() > 127)
             return false;
     return true;
 }
@@ -286,7 +268,7 @@ std::optional<RigaListino> leggiRigaListino(const QString &line, QString *errore
     r.imballo = col(line, 42, 3);
     r.iva = col(line, 45, 2);
     const QString prezzo = vb::trim(col(line, 47, 7));
-    if (!soloCifre(prezzo)) {
+    if (!vb::soloCifre(prezzo)) {
         if (errore)
             *errore = QStringLiteral("prezzo \"%1\" non numerico").arg(col(line, 47, 7));
         return std::nullopt;

@@ -11,11 +11,8 @@ namespace {
 bool cifre(const QString &text, qint64 *value)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 18)
+    if (t.size() > 18 || !vb::soloCifre(t))
         return false;
-    for (QChar c : t)
-        if (!c.isDigit() || c.unicode() > 127)
-            return false;
     *value = t.toLongLong();
     return true;
 }

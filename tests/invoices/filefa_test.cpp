@@ -57,9 +57,11 @@ TEST(FileFA, ByteExact)
         "C0012345" +
         QByteArray(110, '0') + "\r\n";
     EXPECT_EQ(*bytes, expected);
-    for (const QByteArray &record : bytes->split('\n'))
-        if (!record.isEmpty())
+    for (const QByteArray &record : bytes->split('\n')) {
+        if (!record.isEmpty()) {
             EXPECT_EQ(record.size(), 119) << record.constData(); // 118 and the CR
+        }
+    }
     EXPECT_FALSE(bytes->contains('\0'));
 
     // The other partner changes only its two fields.

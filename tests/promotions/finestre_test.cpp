@@ -52,8 +52,9 @@ protected:
         const QPixmap picture = w->grab();
         EXPECT_GT(coloriDistinti(picture), 20);
         const QString dir = qEnvironmentVariable("TARVEK_GRAB_DIR");
-        if (!dir.isEmpty())
+        if (!dir.isEmpty()) {
             EXPECT_TRUE(picture.save(QDir(dir).filePath(nome + QStringLiteral(".png"))));
+        }
     }
 };
 

@@ -69,9 +69,10 @@ protected:
             r.port = ftp.port();
             r.user = FtpTestServer::user();
             servers::settings(s).store(r);
-            if (role != &servers::aggiornamenti())
+            if (role != &servers::aggiornamenti()) {
                 ASSERT_TRUE(servers::settings(s).storePassword(r, FtpTestServer::password(), &error))
                     << error.toStdString();
+            }
         }
         for (const char *folder :
              {"tarvek.it/tarvek", "tarvek.it/AGENTI/AGENTE1", "tarvek.it/clienti/ordini"})

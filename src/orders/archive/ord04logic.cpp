@@ -1,6 +1,7 @@
 #include "orders/archive/ord04logic.h"
 
 #include "platform/db/database.h"
+#include "platform/vb/vb.h"
 
 namespace orders {
 
@@ -10,12 +11,8 @@ namespace {
 std::optional<qint32> numeroIntero(const QString &text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 9)
+    if (t.size() > 9 || !vb::soloCifre(t))
         return std::nullopt;
-    for (const QChar c : t) {
-        if (!c.isDigit() || c.unicode() > 127)
-            return std::nullopt;
-    }
     return t.toInt();
 }
 

@@ -1,18 +1,13 @@
 #include "platform/print/ean.h"
 
 #include "platform/print/eanbars.h"
+#include "platform/vb/vb.h"
 
 namespace {
 
 bool allDigits(const QString &text, qsizetype length)
 {
-    if (text.size() != length)
-        return false;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
+    return text.size() == length && vb::soloCifre(text);
 }
 
 int digitAt(const QString &text, qsizetype index)

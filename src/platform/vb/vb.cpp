@@ -1,5 +1,7 @@
 #include "platform/vb/vb.h"
 
+#include <algorithm>
+
 #include "platform/vb/decimaltext.h"
 
 #include <cmath>
@@ -96,6 +98,12 @@ double val(const QString &text)
 double valComma(const QString &text)
 {
     return val(QString(text).replace(u',', u'.'));
+}
+
+bool soloCifre(QStringView text)
+{
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 bool isNumeric(const QString &text)

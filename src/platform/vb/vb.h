@@ -19,6 +19,9 @@ double valComma(const QString &text);
 // separator, '.' or ',' ("12", "-1,5", ".5"). No thousands separators, no exponent.
 bool isNumeric(const QString &text);
 
+// True when the text is not empty and holds only the ASCII digits 0-9 (no blanks, no sign).
+bool soloCifre(QStringView text);
+
 // The text without the blanks (spaces only, not tabs) at both ends, as the runtime's Trim.
 QString trim(const QString &text);
 

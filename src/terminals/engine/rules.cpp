@@ -169,12 +169,13 @@ enum class Otherwise
     AsRead
 };
 
-CodeRule number(const QString &name, Otherwise otherwise)
+// cut: a longer number keeps only its first 13 digits.
+CodeRule number(const QString &name, Otherwise otherwise, bool cut = false)
 {
-    return {name, [otherwise](Reading &r, const QString &field, const Record &, const Tracciato &) {
+    return {name, [otherwise, cut](Reading &r, const QString &field, const Record &, const Tracciato &) {
                 if (const auto padded = zeroPadded(field)) {
-                    r.barcode = *padded;
-                    r.shown = *padded;
+                    r.barcode = cut ? padded->left(13) : *padded;
+                    r.shown = r.barcode;
                     return;
                 }
                 switch (otherwise) {
@@ -215,6 +216,11 @@ CodeRule numberOrNone()
 CodeRule numberOrNotFound()
 {
     return number(QStringLiteral("number or not found"), Otherwise::NotFound);
+}
+
+CodeRule firstThirteenOrNotFound()
+{
+    return number(QStringLiteral("number, first 13 digits, or not found"), Otherwise::NotFound, true);
 }
 
 CodeRule numberOrAsRead()

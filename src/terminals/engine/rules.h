@@ -56,6 +56,8 @@ CodeRule cutAtBlank();
 CodeRule numberOrNone();
 // A number as 13 digits; anything else is reported as not found, with no lookup.
 CodeRule numberOrNotFound();
+// The same, a longer number cut to its first 13 digits.
+CodeRule firstThirteenOrNotFound();
 // A number as 13 digits; anything else is looked up as read (untrimmed).
 CodeRule numberOrAsRead();
 // The field as read, trimmed, with no padding: looked up as it stands (blank: reported).

@@ -52,21 +52,6 @@ Selection vessandiLines()
             }};
 }
 
-// VESSANDI: a number as 13 digits, its first 13 when longer; anything else is reported.
-CodeRule vessandiCode()
-{
-    return {QStringLiteral("number, first 13 digits"),
-            [](Reading &r, const QString &field, const Record &, const Tracciato &) {
-                r.shown = vb::trim(field);
-                if (const auto padded = zeroPadded(field)) {
-                    r.barcode = padded->left(13);
-                    r.shown = r.barcode;
-                } else {
-                    r.codeValid = false;
-                }
-            }};
-}
-
 WindowProfile window(const QString &codeName, const QString &caption, const QString &title,
                      const QString &layout)
 {
@@ -90,7 +75,7 @@ void registerProfiles(Profiles &p)
     Tracciato vessandi = labelLayout(QStringLiteral("VESSANDI"), {.column = 1}, {.column = 2}, torvel);
     vessandi.splitter = split::separated(u',', 40);
     vessandi.selection = {vessandiLines()};
-    vessandi.code = {vessandiCode()};
+    vessandi.code = {codes::firstThirteenOrNotFound()};
     // The quantity read with a point, whatever the regional separator; no number: reported.
     vessandi.quantityRule = quantities::numberOnly();
     p.add(std::move(vessandi));

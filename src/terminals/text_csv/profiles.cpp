@@ -40,21 +40,6 @@ Tracciato testoLayout(const QString &name, Field code, Field quantity, CodeRule 
             .progress = testo};
 }
 
-// importo_csv: a number as 13 digits, cut to its first 13.
-CodeRule firstThirteen()
-{
-    return {QStringLiteral("13 digits, first 13"),
-            [](Reading &r, const QString &field, const Record &, const Tracciato &) {
-                r.shown = vb::trim(field);
-                if (const auto padded = zeroPadded(field)) {
-                    r.barcode = padded->left(13);
-                    r.shown = r.barcode;
-                } else {
-                    r.codeValid = false;
-                }
-            }};
-}
-
 QuantityRule roundedHalfEven()
 {
     return {QStringLiteral("rounded half-even"),
@@ -114,7 +99,7 @@ void registerProfiles(Profiles &p)
            .splitter = split::separated(u';'),
            .barcode = {.column = 1},
            .quantity = {.column = 2},
-           .code = {firstThirteen()},
+           .code = {codes::firstThirteenOrNotFound()},
            .quantityRule = roundedHalfEven(),
            .ladder = {lookup::articleOfBarcode()},
            .report = &codiceNonPresente()});

@@ -55,6 +55,27 @@ TEST(IsNumeric, WholeTrimmedTextWithPointOrComma)
         EXPECT_EQ(vb::isNumeric(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
+TEST(SoloCifre, AsciiDigitsOnly)
+{
+    const struct
+    {
+        const char *text;
+        bool expected;
+    } cases[] = {
+        {"0123", true},
+        {"", false},
+        {" 12", false},
+        {"12 ", false},
+        {"-1", false},
+        {"1.5", false},
+        // Other scripts' digits are digits to Unicode, not to the files the shop reads.
+        {"\u0661\u0662", false},
+        {"\uff11", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(vb::soloCifre(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
 TEST(Texts, FixedMidLeftRightNeverFail)
 {
     EXPECT_EQ(vb::fixed(QStringLiteral("abc"), 5), QStringLiteral("abc  "));
