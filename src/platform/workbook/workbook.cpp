@@ -639,11 +639,9 @@ QString Workbook::formatCode(int style) const
 
 bool Workbook::load(const QString &packagePath, QString *error)
 {
-    if (!m_package.read(packagePath, error))
-        return false;
     const QString book = QStringLiteral("xl/workbook.xml");
-    if (!m_package.contains(book)) {
-        *error = m_path + QStringLiteral(": non è una cartella di lavoro Excel");
+    if (!m_package.read(packagePath, error) || !m_package.contains(book)) {
+        *error = unreadableWorkbook(m_path);
         return false;
     }
     const auto rels = relationships(m_package, book);
@@ -747,6 +745,10 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error, st
     book->m_office = office ? std::move(office) : std::make_shared<Office>();
     if (!QFileInfo(path).isFile()) {
         *error = QStringLiteral("File ") + path + QStringLiteral(" non esiste");
+        return nullptr;
+    }
+    if (QFileInfo(path).size() == 0) { // LibreOffice would open it as a new, empty book
+        *error = unreadableWorkbook(path);
         return nullptr;
     }
     QString packagePath = path;
