@@ -9,6 +9,7 @@
 #include <iostream>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 // The order workbooks on small generated flyer workbooks: where each line lands, the flyers
@@ -208,17 +209,21 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbook)
     EXPECT_TRUE(ordiniDaMarcare(r, {r.nomefileE}).orders.isEmpty());
 }
 
-// .xls flyers, converted together; a locked B cell is named, its line listed, its flyer not
-// marked done; a flyer named by the offers with a folder in it is refused.
+// .xls flyers, converted together; a locked B cell of a Gran Risparmio sheet is named, its line
+// listed, its flyer not marked done, while the cash sheet's B is written whatever its flag, on
+// every row that lists the barcode; a flyer that cannot be read is named as such; a flyer named
+// by the offers with a folder in it is refused.
 TEST_F(CartelleTest, XlsFlyersAndLockedCells)
 {
     testa(2024, 1);
     testa(2024, 2);
     linea(1, 1, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 2, QStringLiteral("PD"));
     linea(2, 1, 30, eanOlio, QStringLiteral("V"), QStringLiteral("1"), 1);
+    testa(2024, 3);
+    linea(3, 1, 40, eanPesce, QStringLiteral("V"), QStringLiteral("1"), 1);
     QTemporaryDir tmp;
     QString error;
-    ASSERT_TRUE(flyer(QStringLiteral("volantino"), {{3, QString()}, {7, eanRiso}})
+    ASSERT_TRUE(flyer(QStringLiteral("volantino"), {{3, QString()}, {7, eanRiso}, {9, eanRiso}}, {7, 9})
                     .write(tmp.filePath(QStringLiteral("volantino cash.xlsx")), &error));
     ASSERT_TRUE(flyer(QStringLiteral("PRODOTTI GR"), {{5, QString()}, {11, eanOlio}}, {11})
                     .write(tmp.filePath(QStringLiteral("gr1.xlsx")), &error));
@@ -233,6 +238,12 @@ TEST_F(CartelleTest, XlsFlyersAndLockedCells)
                                            {QStringLiteral("codfat"), QStringLiteral("12")},
                                            {QStringLiteral("dscsede"), QStringLiteral("PUNTO 2")}});
     gr(QStringLiteral("gr1.xls"));
+    {
+        QFile junk(dati() + QStringLiteral("/gr2.xls"));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("CODICE EAN;PRODOTTI\n8004444444444;merluzzo\n");
+    }
+    gr(QStringLiteral("gr2.xls"));
 
     const CartelleResult r = crea();
     EXPECT_EQ(r.conversions, 2); // both flyers in, flyers and order workbook out
@@ -242,12 +253,14 @@ TEST_F(CartelleTest, XlsFlyersAndLockedCells)
     EXPECT_EQ(state.nomi_gr.at(1), QStringLiteral("gr1.xls"));
     EXPECT_EQ(r.lockedCells, QStringList{QStringLiteral("gr1.xls!B11")});
     EXPECT_TRUE(r.nowhere.count(QStringLiteral("2024/2/1")));
+    EXPECT_EQ(r.nowhere.at(QStringLiteral("2024/3/1")), QStringLiteral("volantino gr2.xls non leggibile"));
     EXPECT_FALSE(state.fatto_normale);
     EXPECT_TRUE(stato.join(u'\n').contains(QStringLiteral("gr1.xls!B11")));
     EXPECT_EQ(r.fatte.size(), 1u);
 
     auto cash = apri(QStringLiteral("volantino cash.xls"));
     EXPECT_EQ(valore(cash->sheet(QStringLiteral("volantino")), 7, 2), QStringLiteral("2 PD"));
+    EXPECT_EQ(valore(cash->sheet(QStringLiteral("volantino")), 9, 2), QStringLiteral("2 PD"));
     EXPECT_EQ(valore(cash->sheet(QStringLiteral("volantino")), 3, 4),
               QStringLiteral("Cliente: 000012 ") + QStringLiteral("PUNTO 2").leftJustified(35));
     EXPECT_EQ(s.codice_cedi, 1234);
