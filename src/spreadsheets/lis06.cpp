@@ -325,6 +325,8 @@ void Lis06::importa()
     r.office = m_office;
     r.mostra = [this](const RigaMostrata &riga) { mostra(riga); };
     m_esito = fogli::importa(m_session.dati, p, r);
+    // Every row of the range was read, the skipped ones too.
+    m_artw->setText(QString::number(m_esito.lette));
     m_artw->repaint();
     m_c3w->repaint();
 
