@@ -157,6 +157,9 @@ bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta
 {
     out->riga = r;
     const workbook::Cell q = sheet.cell(r, p.quantita);
+    *motivo = formatoNonNumerico(sheet, r, p.quantita, QStringLiteral("quantità"));
+    if (!motivo->isEmpty())
+        return false;
     const std::optional<double> quantita = numero(q);
     if (!quantita) {
         *motivo = QStringLiteral("quantità non valida (%1)").arg(q.text);
@@ -331,6 +334,16 @@ std::optional<double> numero(const workbook::Cell &cell)
     default:
         return 0.0;
     }
+}
+
+QString formatoNonNumerico(const workbook::Sheet &sheet, int row, int column, const QString &campo)
+{
+    const bool data = sheet.cell(row, column).kind == workbook::Cell::Kind::Date;
+    if (!data && !sheet.percentage(row, column))
+        return {};
+    return QStringLiteral("%1 in formato %2 nella cella %3 (\"%4\")")
+        .arg(campo, data ? QStringLiteral("data") : QStringLiteral("percentuale"),
+             workbook::cellReference(row, column), sheet.shownText(row, column));
 }
 
 std::optional<QString> barcode(const workbook::Cell &cell)

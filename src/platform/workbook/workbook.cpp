@@ -576,6 +576,19 @@ bool Sheet::locked(int row, int column) const
     return style < static_cast<int>(m_book.m_styles.size()) ? m_book.m_styles[style].locked : true;
 }
 
+bool Sheet::percentage(int row, int column) const
+{
+    const auto r = m_rows.find(row);
+    if (r == m_rows.end())
+        return false;
+    const auto c = r->second.cells.find(column);
+    if (c == r->second.cells.end() || c->second.value.kind != Cell::Kind::Number)
+        return false;
+    // A percent sign outside quoted text multiplies the shown value by 100.
+    static const QRegularExpression quoted(QStringLiteral(R"("[^"]*"|\\.)"));
+    return QString(m_book.formatCode(c->second.style)).remove(quoted).contains(u'%');
+}
+
 int Sheet::lastRow() const
 {
     for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it)
