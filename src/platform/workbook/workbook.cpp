@@ -822,6 +822,17 @@ bool Workbook::saveAs(const QString &path, QString *error)
         if (!m_package.write(path, error))
             return false;
     } else {
+        // LibreOffice would cut the rows past the format's last one without a word.
+        constexpr int xlsRows = 65536;
+        for (size_t i = 0; i < m_sheets.size(); ++i)
+            if (m_loaded[i] && m_sheets[i]->lastRow() > xlsRows) {
+                *error = QStringLiteral("%1: il foglio %2 ha %3 righe, il formato .xls ne tiene al più %4; "
+                                        "il file non è stato scritto.")
+                             .arg(path, m_sheets[i]->name(),
+                                  QLocale(QLocale::Italian).toString(m_sheets[i]->lastRow()),
+                                  QLocale(QLocale::Italian).toString(xlsRows));
+                return false;
+            }
         if (!m_work)
             m_work = Office::workFolder();
         const QString stem = QFileInfo(path).completeBaseName();
