@@ -189,24 +189,25 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         }
     }
 
-    s.codice_cliente = 1;
+    state.codice_sede = s.codice_sede;
+    state.nome_sede = s.nome_sede;
     if (const auto shop = s.dati.first(QStringLiteral("SELECT distri FROM clienti WHERE codcliente = 1")))
         s.distributore = text(shop->value(0));
     r.selection = chosenOrders(s.dati, LineOrder::TypeGroup);
     if (!r.selection.isEmpty())
-        s.codice_sede = r.selection.lines.first().codsede;
+        state.codice_sede = r.selection.lines.first().codsede;
     // The site's own customer code serves this build only; the shop's code stays as it is.
     state.codice_cedi_sede = 0;
     if (const auto site = s.dati.first(
             QStringLiteral("SELECT codfat, dscsede FROM sedi WHERE codcliente = 1 AND codsede = ?"),
-            {s.codice_sede})) {
+            {state.codice_sede})) {
         if (!text(site->value(0)).trimmed().isEmpty())
             state.codice_cedi_sede = vb::cLng(vb::val(site->value(0).toString()));
         if (!text(site->value(1)).trimmed().isEmpty())
-            s.nome_sede = site->value(1).toString();
+            state.nome_sede = site->value(1).toString();
     }
-    if (!vb::trim(s.nome_sede.text()).isEmpty())
-        s.nome_cliente = s.nome_sede.text();
+    if (!vb::trim(state.nome_sede.text()).isEmpty())
+        s.nome_cliente = state.nome_sede.text();
 
     status(QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
     if (r.selection.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "spreadsheets/foglioordine.h"
 
 #include "database/catalogue.h"
+#include "orders/linetotal.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/vb/format.h"
@@ -146,11 +147,6 @@ struct RigaLetta
     qint32 mostrato = 0;
 };
 
-Currency totale(Currency prezzo, double colli)
-{
-    return prezzo.times(colli, 2);
-}
-
 // Reads the row; false with the reason when it cannot be used. Empty rows and rows whose quantity
 // is 0 give a quantity of 0.
 bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta *out, QString *motivo)
@@ -257,7 +253,7 @@ void unisci(orders::Line &l, const Politica &p, double quantita)
         l.quantita += quantita;
         l.colli = pezzi(l.unitam, l.quantita, l.imballo);
     }
-    l.totrig = totale(l.prezzo, l.colli);
+    l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);
 }
 
 orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r, const QString &ean,
@@ -292,7 +288,7 @@ orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r,
         l.quantita = r.quantita;
         l.colli = pezzi(l.unitam, l.quantita, l.imballo);
     }
-    l.totrig = totale(l.prezzo, l.colli);
+    l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);
     return l;
 }
 

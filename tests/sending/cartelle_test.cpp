@@ -6,9 +6,7 @@
 #include "sending_fixture.h"
 
 #include <chrono>
-#include <iostream>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -128,7 +126,7 @@ TEST(Destino, ByOfferKind)
 // normal, cash, Gran Risparmio, frozen cash line, a promoted article ordered as normal, the same
 // barcode on two lines summed, an empty A cell never matched; a line that fits nowhere is listed
 // and keeps its order from being marked.
-TEST_F(CartelleTest, EveryLineLandsInOneWorkbook)
+TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
 {
     testa(2024, 1);
     testa(2024, 2);
@@ -213,7 +211,7 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbook)
 // listed, its flyer not marked done, while the cash sheet's B is written whatever its flag, on
 // every row that lists the barcode; a flyer that cannot be read is named as such; a flyer named
 // by the offers with a folder in it is refused.
-TEST_F(CartelleTest, XlsFlyersAndLockedCells)
+TEST_F(CartelleTest, XlsFlyersAndLockedCellsThroughLibreOffice)
 {
     testa(2024, 1);
     testa(2024, 2);
@@ -282,8 +280,9 @@ TEST_F(CartelleTest, NoLinesSaidAndOnlyOwnFilesDeleted)
         EXPECT_FALSE(d.exists(QString::fromLatin1(name))) << name;
 }
 
-// 20 orders of 100 lines, 5 flyers (.xlsx); the LibreOffice runs are counted apart.
-TEST_F(CartelleTest, Benchmark)
+// 20 orders of 100 lines and 5 flyers (.xlsx) take one LibreOffice run, and the orders land in
+// the flyers.
+TEST_F(CartelleTest, FiveFlyersTakeOneLibreOfficeRun)
 {
     std::map<int, QString> rows;
     for (int i = 0; i < 400; ++i)
@@ -306,14 +305,9 @@ TEST_F(CartelleTest, Benchmark)
         }
         tx.commit();
     }
-    QElapsedTimer t;
-    t.start();
     const CartelleResult r = crea();
-    const qint64 ms = t.elapsed();
     ASSERT_TRUE(r.built);
     EXPECT_EQ(r.conversions, 1);
-    std::cout << "[ benchmark ] 20 orders x 100 lines, 5 flyers: " << ms << " ms, of which " << r.conversionMs
-              << " ms in " << r.conversions << " LibreOffice run(s)" << std::endl;
     size_t placed = 0;
     for (const CartellaFatta &f : r.fatte)
         placed += f.orders.size();
