@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "platform/files/fileops.h"
+#include "platform/files/textfile.h"
 
 #include "platform/vb/vb.h"
 #include "terminals/decimal_quantity/rules.h"
@@ -83,8 +84,23 @@ bool copiaMemorx(Session &session)
     if (!QFileInfo(ricevi).isFile())
         return true;
     const QString letture = session.local(session.unita_disco + memorxLetture);
-    // Readings not yet imported stay: the new ones are added after them.
-    if (QFileInfo(letture).isFile() ? appendFile(ricevi, letture) : files::copyReplace(ricevi, letture)) {
+    // Readings not yet imported stay: the new ones are added after them. The same reception
+    // arriving twice would double the order, so the user is told before the import.
+    const bool waiting = QFileInfo(letture).isFile();
+    if (waiting) {
+        const auto readings = [](const QString &path) {
+            const QStringList lines = textfile::readLines(path);
+            return std::count_if(lines.begin(), lines.end(),
+                                 [](const QString &line) { return !line.trimmed().isEmpty(); });
+        };
+        session.messages().inform(QStringLiteral("Le %1 letture ricevute sono aggiunte alle %2 letture "
+                                                 "ancora da importare di %3.")
+                                      .arg(readings(ricevi))
+                                      .arg(readings(letture))
+                                      .arg(session.unita_disco + memorxLetture),
+                                  msg::Icon::Exclamation);
+    }
+    if (waiting ? appendFile(ricevi, letture) : files::copyReplace(ricevi, letture)) {
         QFile::remove(ricevi);
         return true;
     }
@@ -155,8 +171,7 @@ Ricerca cerca(Session &s, const Row &row)
 // code's row (see rows()).
 const std::vector<Row> &rowsWithoutProfile()
 {
-    static const std::vector<Row> table{
-    };
+    static const std::vector<Row> table{};
     return table;
 }
 

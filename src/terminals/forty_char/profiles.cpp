@@ -139,7 +139,7 @@ void registerProfiles(Profiles &p)
                       thirteen()));
     Tracciato dolphin = fortyLayout(QStringLiteral("DOLPHIN"), {2, 13}, {15, 26}, {shortCodeRules()},
                                     shortCodeLadder(), thirteen());
-    dolphin.selection = {select::leading(QStringLiteral("2"))};
+    dolphin.records = {select::leading(QStringLiteral("2"))};
     dolphin.quantityRule = one(); // characters 15 to 40 are not read
     p.add(std::move(dolphin));
     // Letters or a blank line in the code are reported, not converted.
