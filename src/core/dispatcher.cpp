@@ -8,6 +8,7 @@
 #include "platform/vb/vb.h"
 #include "terminals/decimal_quantity/rules.h"
 #include "terminals/engine/importprofile.h"
+#include "terminals/engine/readingfiles.h"
 #include "terminals/exchange/terminalsettings.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ bool corrisponde(const Row &row, const QString &tipo)
 
 bool esiste(const Session &session, const QString &programPath)
 {
-    return !session.rootMap().firstMatch(programPath).isEmpty();
+    return !terminals::firstReadingFile(session.rootMap(), programPath, false).isEmpty();
 }
 
 QString messaggio(MessageKind kind, const QString &path)

@@ -180,6 +180,7 @@ void registerProfiles(Profiles &p)
     excel2.source = sheets::rows({}, 500, {1, 3});
     excel2.messages.completed = completed;
     excel2.changes = {{.name = "ProgressBar1", .place = std::array{120, 4680, 6855, 375}}};
+    excel2.progressMaximum = 1400;
     p.add(std::move(excel2));
 
     p.add(window(QStringLiteral("trxfrimora"), QStringLiteral("Trasferimento Dati per Frimora"),

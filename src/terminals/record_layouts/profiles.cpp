@@ -256,6 +256,7 @@ void registerProfiles(Profiles &p)
     WindowProfile velda_ = window(QStringLiteral("varsenica"), QStringLiteral("Trasferimento Dati "),
                                   QStringLiteral("Programma di acquisizione Dati da terminalino HONEYWELL"),
                                   QStringLiteral("VELDA"));
+    velda_.messages.fileMissing = fileMancanteNominato;
     p.add(std::move(velda_));
     WindowProfile brezzioWindow =
         window(QStringLiteral("trxbrezzio"), QStringLiteral("Trasferimento Dati da Brezzio-Rode"),

@@ -374,3 +374,17 @@ TEST_F(GroupWindows, NotFoundLineIsTheArrowAndTheCode)
     EXPECT_EQ(printers->documents().front().texts(),
               QStringList{QStringLiteral("Articolo non Trovato !!!!!!!  ->>0000000012345")});
 }
+
+// A line the layout cannot read among good ones is counted and named after the import.
+TEST_F(GroupWindows, LinesNotReadAreCounted)
+{
+    t.scriviFile(QStringLiteral("C:\\WIZARD\\TEXON.DAT"),
+                 crlf({QStringLiteral("8001234567897|2"), QStringLiteral("8001234567897;3"), QString()}));
+    auto *w = open("trxwizard");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("movimenti")), 1);
+    const QString told = t.shown().join(u'|');
+    EXPECT_TRUE(told.contains(QStringLiteral("Righe del file non lette: 1\nRiga 2: 8001234567897;3")))
+        << told.toStdString();
+}

@@ -196,3 +196,17 @@ TEST_F(FortyCharWindows, HyperReportsTheBarcodeFound)
     EXPECT_TRUE(printed.contains(QStringLiteral("8009999999991"))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("4008"))) << printed.toStdString();
 }
+
+// The Honeywell windows without their file: the message names the file looked for.
+TEST_F(FortyCharWindows, HoneywellMissingFileNamesIt)
+{
+    for (const auto &[window, file] :
+         {std::pair{"trxhoney3", "C:\\cloud\\ordini.txt"}, {"trxhoney2", "C:\\hvordini\\ordini.txt"}}) {
+        t.messages().clear();
+        EXPECT_EQ(t.session().windows().show(QString::fromLatin1(window)), nullptr);
+        EXPECT_EQ(
+            t.shown(),
+            QStringList{
+                QStringLiteral("File  %1 Dati Terminalino non esiste ...").arg(QString::fromLatin1(file))});
+    }
+}

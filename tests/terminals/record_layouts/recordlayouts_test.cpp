@@ -269,6 +269,14 @@ TEST_F(RecordWindows, LinesDatedTheDayOfTheImport)
     }
 }
 
+// VELDA without a file: the message names the pattern looked for.
+TEST_F(RecordWindows, VeldaMissingFileNamesThePattern)
+{
+    EXPECT_EQ(open("varsenica"), nullptr);
+    EXPECT_EQ(t.shown(),
+              QStringList{QStringLiteral("File  C:\\tarvek\\ordine*.* Dati Terminalino non esiste ...")});
+}
+
 // VELDA: a CR LF file without a heading keeps its first reading; a heading is still passed over.
 TEST_F(RecordWindows, VeldaFirstLineIsAReadingUnlessAHeading)
 {
@@ -458,4 +466,35 @@ TEST_F(RecordWindows, AddingSeeksTheCodeLiterally)
     ASSERT_TRUE(out.done()) << out.reason.toStdString();
     EXPECT_EQ(out.notFound.size(), 2u);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE articoli = 999999")).toInt(), 2);
+}
+
+// VELDA: the program's own ORDINE.PDF and order sheet beside the reading file are not readings; a
+// file of the pattern that is not text is refused and kept.
+TEST_F(RecordWindows, VeldaTakesOnlyReadingFiles)
+{
+    Session &s = t.session();
+    const QByteArray pdf("%PDF-1.4\n\0\0binary", 18);
+    t.scriviFile(QStringLiteral("C:\\tarvek\\ORDINE.PDF"), pdf);
+    s.tipo_terminale = QStringLiteral("VELDA");
+    dispatcher::acquisizione(s);
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("varsenica")));
+
+    t.scriviFile(QStringLiteral("C:\\tarvek\\ordine.xls"), pdf);
+    t.scriviFile(QStringLiteral("C:\\tarvek\\ordine01.txt"),
+                 crlf({QStringLiteral("8001234567897  A  B  C  3")}));
+    TerminalImportWindow *w = open("varsenica");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->readingFile(), QStringLiteral("C:\\tarvek\\ordine01.txt"));
+    w->close();
+
+    QFile::remove(t.local(QStringLiteral("C:\\tarvek\\ordine01.txt")));
+    t.scriviFile(QStringLiteral("C:\\tarvek\\ordine00.dat"), pdf);
+    w = open("varsenica");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(count(s.dati, QStringLiteral("testa")), 0);
+    EXPECT_TRUE(t.esiste(QStringLiteral("C:\\tarvek\\ordine00.dat")));
+    EXPECT_TRUE(t.esiste(QStringLiteral("C:\\tarvek\\ORDINE.PDF")));
+    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("non è un file di testo")))
+        << t.shown().join(u'|').toStdString();
 }
