@@ -21,7 +21,10 @@ QString rigaAnag(const QString &eanare, const QString &desart)
     QString number = vb::trim(eanare);
     while (number.size() > 1 && number.startsWith(u'0'))
         number.remove(0, 1);
-    return (number + u';' + vb::fixed(desart, 30)).leftJustified(47, u' ');
+    // A line break inside the description would cut the record in two on the terminal.
+    QString description = desart;
+    description.replace(u'\r', u' ').replace(u'\n', u' ');
+    return (number + u';' + vb::fixed(description, 30)).leftJustified(47, u' ');
 }
 
 AnagCsv anagCsv(Database &db, const std::function<void(int, int)> &progress)
