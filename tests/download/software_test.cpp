@@ -179,6 +179,8 @@ TEST_F(SoftwareTest, RefusalsLeaveTheProgramAsItWas)
         EXPECT_EQ(aggiornaSoftware(t.session(), programma).esito, c.esito);
         EXPECT_TRUE(t.shown().last().contains(QString::fromUtf8(c.messaggio)))
             << qPrintable(t.shown().last());
+        // No message names the staging folder, which is gone once the run ends.
+        EXPECT_FALSE(t.shown().last().contains(QStringLiteral(".estrai-"))) << qPrintable(t.shown().last());
         EXPECT_EQ(programmaFile(), prima);
         EXPECT_EQ(contenuto(programma + QStringLiteral("/tarvek")), "vecchio programma");
         EXPECT_FALSE(QFileInfo::exists(t.root() + QStringLiteral("/fuori.txt")));
