@@ -2,11 +2,19 @@
 
 #include "core/session.h"
 
+#include <QSettings>
+
 namespace servers {
 namespace {
 
 // The site folder at the top of the maker's server trees (the site's domain name).
 const QString cartellaSito = QStringLiteral("tarvek.it");
+
+// Beside the settings database, which is always \tarvek\client.db on the program's drive.
+QString fileIni(const Session &session)
+{
+    return session.local(QStringLiteral("C:\\tarvek\\server.ini"));
+}
 
 } // namespace
 
@@ -53,8 +61,16 @@ const net::ServerRole &consorzio()
 
 net::ServerSettings settings(const Session &session)
 {
-    // Beside the settings database, which is always \tarvek\client.db on the program's drive.
-    return net::ServerSettings(session.local(QStringLiteral("C:\\tarvek\\server.ini")));
+    return net::ServerSettings(fileIni(session));
+}
+
+QString chiaveRelease(const Session &session)
+{
+    // The maker's release key. Its private half is kept by whoever signs the releases, never
+    // with the sources.
+    const QString fornita = QStringLiteral("GD0ua43bj3ZcgGzkS+te7qe2Sqf9YZogArde1499P9g=");
+    QSettings ini(fileIni(session), QSettings::IniFormat);
+    return ini.value(aggiornamenti().name + QStringLiteral("/chiave_firma"), fornita).toString();
 }
 
 } // namespace servers

@@ -22,4 +22,8 @@ const net::ServerRole &consorzio();
 // The installation's server settings, kept beside the program's settings database.
 net::ServerSettings settings(const Session &session);
 
+// The public key (base64) that signs the program's releases: the setting "chiave_firma" of the
+// update server's group, else the maker's key the program ships with.
+QString chiaveRelease(const Session &session);
+
 } // namespace servers

@@ -14,6 +14,7 @@ namespace {
 const QString connessioneFallita =
     QStringLiteral("Connessione al server non riuscita.Rprovare più tardi....");
 const QString cartellaDocumenti = QStringLiteral("BOLLAELETTRONICA");
+const QString nonElaborato = QStringLiteral("Impossibile elaborare: ");
 
 QString modello(const QString &code6)
 {
@@ -75,7 +76,7 @@ EsitoDocumenti scarico_fatture(Session &s, const Stato &stato, std::shared_ptr<O
     }
     if (!forma.done) {
         esito.errore = forma.error;
-        s.messages().inform(QStringLiteral("Impossibile elaborare ") + forma.error, msg::Icon::Critical);
+        s.messages().inform(nonElaborato + forma.error, msg::Icon::Critical);
     }
     return esito;
 }
@@ -113,7 +114,7 @@ EsitoDocumenti Scarico_Fatture_Sedi(Session &s, const Stato &stato)
     const DocumentiOutcome unione = unisciDocumenti(fatture);
     if (!unione.done) {
         esito.errore = unione.error;
-        s.messages().inform(QStringLiteral("Impossibile elaborare ") + unione.error, msg::Icon::Critical);
+        s.messages().inform(nonElaborato + unione.error, msg::Icon::Critical);
     }
     return esito;
 }

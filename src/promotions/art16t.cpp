@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/dates.h"
 #include "promotions/art19.h"
@@ -166,7 +167,7 @@ void art16t::elabora()
     EsitoImport esito;
     try {
         esito = promozioni::elabora(s.dati, offerte, adesioni, s.ricarico_sede,
-                                    [this](int n) { m_progress->setValue(n % 20001); });
+                                    [this](int n) { ui::showProgress(m_progress, n % 20001); });
     } catch (const DbError &e) {
         // Runs in the window's load: the failure is shown here, the tables stay as they were.
         m_progress->hide();

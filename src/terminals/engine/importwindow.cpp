@@ -8,6 +8,7 @@
 #include "platform/files/takeninput.h"
 #include "platform/files/textfile.h"
 #include "platform/print/printer.h"
+#include "platform/ui/progress.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -383,12 +384,7 @@ void TerminalImportWindow::run(bool append)
     job.order.codlis = m_session.codice_listino;
     job.order.codsede = m_session.codice_sede;
     job.order.dscsede = m_session.nome_sede;
-    job.progress = [this](int position) {
-        if (position != m_progress->value()) {
-            m_progress->setValue(position);
-            m_progress->repaint();
-        }
-    };
+    job.progress = [this](int position) { ui::showProgress(m_progress, position); };
     const ImportOutcome outcome = importReadings(m_session.dati, job);
 
     if (!outcome.done()) {

@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/files/fileops.h"
 #include "platform/files/textfile.h"
+#include "platform/ui/progress.h"
 #include "platform/vb/vb.h"
 
 #include <QLabel>
@@ -104,7 +105,7 @@ void Ord06aWindow::elabora()
         if (value > 29500)
             value = 0;
         value = int(vb::roundHalfEven(value + vb::roundHalfEven(30000.0 / rows, 4)));
-        m_progress->setValue(std::min(value, m_progress->maximum()));
+        ui::showProgress(m_progress, value);
     });
     QString error;
     if (!files::writeWhole(m_session.local(outputFile()), csv.bytes, &error)) {
