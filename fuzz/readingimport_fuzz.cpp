@@ -45,9 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1 || size > 64 * 1024)
         return 0;
     const auto &layouts = tracciato_lettura();
-    const std::size_t pick = data[0] % (layouts.size() + std::size(ownTargets));
-    const OwnTarget *own = pick < layouts.size() ? nullptr : &ownTargets[pick - layouts.size()];
-    const Tracciato &layout = own ? layoutNamed(own->layout) : layouts.at(pick);
+    // The last values of the first byte pick the own targets.
+    const std::size_t firstOwn = 256 - std::size(ownTargets);
+    const OwnTarget *own = data[0] >= firstOwn ? &ownTargets[data[0] - firstOwn] : nullptr;
+    const Tracciato &layout = own ? layoutNamed(own->layout) : layouts.at(data[0] % layouts.size());
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     Database &db = fuzz::database();
     const QString folder = fuzz::scratch() + QStringLiteral("/PDT3100");
