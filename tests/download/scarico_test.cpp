@@ -317,7 +317,7 @@ TEST_F(ScaricoDocumentiTest, ListedNamesThatAreNoPlainFileNamesAreSkipped)
 }
 
 // Layout "E": one workbook per document, the blank line skipped, the text file gone.
-TEST_F(ScaricoDocumentiTest, WorkbookRoadWritesOneSheetPerDocument)
+TEST_F(ScaricoDocumentiTest, WorkbookRoadWritesOneSheetPerDocumentThroughLibreOffice)
 {
     ASSERT_FALSE(Office::program().isEmpty()) << "LibreOffice (installed by scripts/setup.sh) is missing";
     Session &s = t.session();
