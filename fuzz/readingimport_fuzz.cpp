@@ -70,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(out.fileDeleted);
         FUZZ_CHECK(fuzz::entries(folder).isEmpty());
         // A reading becomes at most one line or one not-found entry.
-        FUZZ_CHECK(std::size_t(out.righe) + out.notFound.size() <= readings);
+        // An own target also makes a line of a reading not found.
+        FUZZ_CHECK(own ? std::size_t(out.righe) <= readings && out.notFound.size() <= readings
+                       : std::size_t(out.righe) + out.notFound.size() <= readings);
         // Every order line names an article of the catalogue, on the engine's own target.
         FUZZ_CHECK(own || db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE articoli NOT IN "
                                                    "(SELECT codart FROM articolo)"))

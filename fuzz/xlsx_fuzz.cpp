@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 using workbook::Cell;
 
 namespace {
@@ -81,6 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto again = workbook::Workbook::open(copy, &error);
     FUZZ_CHECK(again);
     FUZZ_CHECK(again->sheetCount() == book->sheetCount());
-    FUZZ_CHECK(cells(*again) == read);
+    // A part of text that XML allows comes back the same; bytes that are no such text (invalid
+    // UTF-8, control characters) may be read back otherwise.
+    const QString part = QString::fromUtf8(bytes);
+    const bool wellFormedText = part.toUtf8() == bytes && std::none_of(part.begin(), part.end(), [](QChar c) {
+                                    return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+                                });
+    if (kind != 0 && wellFormedText)
+        FUZZ_CHECK(cells(*again) == read);
     return 0;
 }

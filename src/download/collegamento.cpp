@@ -20,7 +20,8 @@ bool collega(const Session &s, const net::ServerRole &role, net::FtpSession &ftp
     return false;
 }
 
-int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella, const Stato &stato)
+int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella,
+                     const Stato &stato)
 {
     QStringList nomi, saltati;
     if (!ftp.list(&nomi, &saltati))

@@ -26,6 +26,7 @@ void avvisa(const Stato &stato, const QString &testo);
 // Every file of the current remote folder matching the pattern into the local folder; each is
 // deleted on the server only once its local copy is complete. A listed name that is no plain file
 // name is left on the server and named in the status. The number fetched.
-int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella, const Stato &stato);
+int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella,
+                     const Stato &stato);
 
 } // namespace download

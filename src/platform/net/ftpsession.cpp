@@ -44,7 +44,7 @@ QStringList listedNames(const QByteArray &listing, QStringList *skipped)
         const QString name = QString::fromUtf8(line).trimmed();
         if (name.isEmpty())
             continue;
-        const bool plain = name != u'.' && name != QStringLiteral("..") &&
+        const bool plain = name != u'.' && name != QStringLiteral("..") && !name.startsWith(u':') &&
                            std::none_of(name.begin(), name.end(), [](QChar c) {
                                return c == u'/' || c == u'\\' || c.unicode() < 0x20;
                            });

@@ -8,9 +8,10 @@
 
 namespace net {
 
-// The names of a name listing, one a line. Only plain file names are taken: "." and "..", and a
-// name holding "/", "\" or a control character (a file system cuts a name at its zero), would
-// reach past the folder they are fetched into; they go to skipped.
+// The names of a name listing, one a line. Only plain file names are taken: "." and "..", a name
+// holding "/", "\" or a control character (a file system cuts a name at its zero), and one that
+// begins with ":" (Qt's resource paths) would reach past the folder they are fetched into; they go
+// to skipped.
 QStringList listedNames(const QByteArray &listing, QStringList *skipped = nullptr);
 
 // An FTP session on libcurl: log in once, then change folders and move files. Every operation

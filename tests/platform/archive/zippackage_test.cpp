@@ -29,15 +29,16 @@ TEST(ZipPackage, OversizedAndTruncatedPackagesAreRefused)
 
     // A compression bomb: a megabyte of zeros packs into about a kilobyte.
     const QString bomb = dir.filePath(QStringLiteral("bomba.xlsx"));
-    pythonZip(bomb, QStringLiteral("import sys, zipfile\n"
-                                   "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1)\n"
-                                   "z.writestr('[Content_Types].xml', '<Types/>')\n"
-                                   "with z.open('%1', 'w', force_zip64=True) as f:\n"
-                                   "    for i in range(%2):\n"
-                                   "        f.write(bytes(1 << 20))\n"
-                                   "z.close()\n")
-                        .arg(sheet)
-                        .arg((ZipPackage::maxEntrySize >> 20) + 1));
+    pythonZip(bomb,
+              QStringLiteral("import sys, zipfile\n"
+                             "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1)\n"
+                             "z.writestr('[Content_Types].xml', '<Types/>')\n"
+                             "with z.open('%1', 'w', force_zip64=True) as f:\n"
+                             "    for i in range(%2):\n"
+                             "        f.write(bytes(1 << 20))\n"
+                             "z.close()\n")
+                  .arg(sheet)
+                  .arg((ZipPackage::maxEntrySize >> 20) + 1));
     ASSERT_LT(QFile(bomb).size(), 1 << 20);
     EXPECT_FALSE(package.read(bomb, &error));
     EXPECT_EQ(error, bomb + QStringLiteral(": ") + sheet + QStringLiteral(" è troppo grande"));

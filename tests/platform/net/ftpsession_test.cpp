@@ -86,7 +86,7 @@ TEST(FtpSession, ListingTakesPlainFileNames)
               (QStringList{"a.txt", "d..e"}));
     EXPECT_EQ(skipped, (QStringList{".", "..", "..\\b.txt", "sito/c.txt", "/etc/passwd"}));
     // A zero or another control character inside a name: the file system would take another name.
-    EXPECT_EQ(net::listedNames(QByteArray(".\0v\na\x1b.txt\n", 10)), QStringList());
+    EXPECT_EQ(net::listedNames(QByteArray(".\0v\na\x1b.txt\n:x.txt\n", 17)), QStringList());
 }
 
 // Every failing step comes back as an error with the server's words, and changes nothing.
