@@ -20,11 +20,14 @@ bool collega(const Session &s, const net::ServerRole &role, net::FtpSession &ftp
     return false;
 }
 
-int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella)
+int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella,
+                     const Stato &stato)
 {
-    QStringList nomi;
-    if (!ftp.list(&nomi))
+    QStringList nomi, saltati;
+    if (!ftp.list(&nomi, &saltati))
         return 0;
+    for (const QString &nome : saltati)
+        avvisa(stato, QStringLiteral("Nome di file non valido, non scaricato: ") + nome);
     std::sort(nomi.begin(), nomi.end(), RootMap::nameLess);
     QDir().mkpath(cartella);
     int scaricati = 0;

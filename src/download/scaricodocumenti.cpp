@@ -55,7 +55,7 @@ EsitoDocumenti scarico_fatture(Session &s, const Stato &stato, std::shared_ptr<O
     ftp.changeFolder(cartellaDocumenti);
     avvisa(stato, QStringLiteral("Scarico Documenti...."));
     const QString fatture = cartellaFatture(s);
-    esito.scaricati = scaricaEdElimina(ftp, modello(code6), fatture);
+    esito.scaricati = scaricaEdElimina(ftp, modello(code6), fatture, stato);
     if (esito.scaricati == 0) {
         avvisa(stato, QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi...."));
         ftp.disconnect();
@@ -105,7 +105,7 @@ EsitoDocumenti Scarico_Fatture_Sedi(Session &s, const Stato &stato)
     for (const qint64 codice : codici) {
         const QString numero = QString::number(codice);
         avvisa(stato, QStringLiteral("Scarico Documenti per il codice = ") + numero);
-        const int n = scaricaEdElimina(ftp, modello(codice6(codice)), fatture);
+        const int n = scaricaEdElimina(ftp, modello(codice6(codice)), fatture, stato);
         esito.scaricati += n;
         avvisa(stato, n > 0 ? QStringLiteral("Files ricevuti per il codice = ") + numero
                             : QStringLiteral("Non ci sono documenti da scaricare per il codice = ") + numero);

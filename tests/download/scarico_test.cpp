@@ -337,6 +337,37 @@ TEST(RigaFoglio, ColumnsOfADocumentLine)
     EXPECT_EQ(vuota.codiceFornitore, 0);
 }
 
+// The supplier's code is read as digits: an exponent or a sign ends it, whatever its size.
+TEST(RigaFoglio, SupplierCodeIsReadAsDigits)
+{
+    const std::pair<const char *, qint64> cases[] = {
+        {"000004711", 4711},      {"  47 11  ", 4711}, {"9E999    ", 9},  {"9E99     ", 9},
+        {"999999999", 999999999}, {"-5       ", 0},    {"12.5     ", 12}, {"ABC      ", 0},
+    };
+    for (const auto &[campo, codice] : cases)
+        EXPECT_EQ(rigaFoglio(lineaDocumento(QStringLiteral("1234567"), QStringLiteral("BISCOTTI"),
+                                            QStringLiteral("000001250"), QStringLiteral("00000012345"),
+                                            QStringLiteral("10"), QString::fromLatin1(campo)))
+                      .codiceFornitore,
+                  codice)
+            << campo;
+}
+
+// A listed name that is no plain file name is not fetched: it stays on the server, named in the
+// label, and the others come as usual.
+TEST_F(ScaricoDocumentiTest, ListedNamesThatAreNoPlainFileNamesAreSkipped)
+{
+    Session &s = t.session();
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000001ABCD000123.txt"), "uno\r\n");
+    remoto(QStringLiteral("BOLLAELETTRONICA/sito\\0000002ABCD000123.txt"), "due\r\n");
+    EXPECT_EQ(scarico_fatture(s, stato()).scaricati, 1);
+    EXPECT_EQ(sulServer(), QStringList{"sito\\0000002ABCD000123.txt"});
+    EXPECT_EQ(locali(), QStringList{"0000001ABCD000123.txt"});
+    EXPECT_TRUE(
+        stati.contains(QStringLiteral("Nome di file non valido, non scaricato: sito\\0000002ABCD000123.txt")))
+        << stati.join(u'|').toStdString();
+}
+
 // Layout "E": one workbook per document, the blank line skipped, the text file gone.
 TEST_F(ScaricoDocumentiTest, WorkbookRoadWritesOneSheetPerDocumentThroughLibreOffice)
 {

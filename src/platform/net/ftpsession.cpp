@@ -1,5 +1,6 @@
 #include "platform/net/ftpsession.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,27 @@ QRegularExpression wildcard(const QString &pattern)
 }
 
 } // namespace
+
+QStringList listedNames(const QByteArray &listing, QStringList *skipped)
+{
+    QStringList names;
+    for (const QByteArray &line : listing.split('\n')) {
+        const QString name = QString::fromUtf8(line).trimmed();
+        if (name.isEmpty())
+            continue;
+        const bool plain = name != u'.' && name != QStringLiteral("..") && !name.startsWith(u':') &&
+                           std::none_of(name.begin(), name.end(), [](QChar c) {
+                               return c == u'/' || c == u'\\' || c.unicode() < 0x20;
+                           });
+        if (!plain) {
+            if (skipped)
+                skipped->append(name);
+            continue;
+        }
+        names.append(name);
+    }
+    return names;
+}
 
 FtpSession::FtpSession() = default;
 FtpSession::~FtpSession() = default;
@@ -123,7 +145,7 @@ bool FtpSession::changeFolder(const QString &folder)
     return true;
 }
 
-bool FtpSession::list(QStringList *names)
+bool FtpSession::list(QStringList *names, QStringList *skipped)
 {
     if (!m_handle)
         return fail(QStringLiteral("Non connesso"));
@@ -134,12 +156,7 @@ bool FtpSession::list(QStringList *names)
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &listing);
     if (!run())
         return false;
-    names->clear();
-    for (const QByteArray &line : listing.split('\n')) {
-        const QString name = QString::fromUtf8(line).trimmed();
-        if (!name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral(".."))
-            names->append(name.section(QLatin1Char('/'), -1));
-    }
+    *names = listedNames(listing, skipped);
     return true;
 }
 

@@ -8,6 +8,12 @@
 
 namespace net {
 
+// The names of a name listing, one a line. Only plain file names are taken: "." and "..", a name
+// holding "/", "\" or a control character (a file system cuts a name at its zero), and one that
+// begins with ":" (Qt's resource paths) would reach past the folder they are fetched into; they go
+// to skipped.
+QStringList listedNames(const QByteArray &listing, QStringList *skipped = nullptr);
+
 // An FTP session on libcurl: log in once, then change folders and move files. Every operation
 // reports failure with the server's text in lastError(); nothing failed is reported as done.
 // TLS (FTPS) is used whenever the server offers it.
@@ -26,8 +32,8 @@ public:
     // checks that it exists: a missing folder is an error and the current folder stays.
     bool changeFolder(const QString &folder);
     QString folder() const;
-    // Names of the entries of the current folder.
-    bool list(QStringList *names);
+    // Names of the entries of the current folder (see listedNames).
+    bool list(QStringList *names, QStringList *skipped = nullptr);
     bool get(const QString &remoteName, const QString &localPath);
     // Every file of the current folder whose name matches the pattern (* and ?, case ignored),
     // into a local folder; count: how many were fetched.

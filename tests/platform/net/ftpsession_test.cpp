@@ -77,6 +77,18 @@ TEST(FtpSession, FoldersTransfersAndPatterns)
     EXPECT_FALSE(ftp.list(&names));
 }
 
+// Only plain file names are taken from a listing; the rest is set apart, as listed.
+TEST(FtpSession, ListingTakesPlainFileNames)
+{
+    QStringList skipped;
+    EXPECT_EQ(net::listedNames(".\r\n..\r\na.txt\r\n ..\\b.txt \r\nsito/c.txt\r\n\r\n/etc/passwd\nd..e\n",
+                               &skipped),
+              (QStringList{"a.txt", "d..e"}));
+    EXPECT_EQ(skipped, (QStringList{".", "..", "..\\b.txt", "sito/c.txt", "/etc/passwd"}));
+    // A zero or another control character inside a name: the file system would take another name.
+    EXPECT_EQ(net::listedNames(QByteArray(".\0v\na\x1b.txt\n:x.txt\n", 17)), QStringList());
+}
+
 // Every failing step comes back as an error with the server's words, and changes nothing.
 TEST(FtpSession, FailuresCarryTheServersText)
 {
