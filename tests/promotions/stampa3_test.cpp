@@ -127,7 +127,8 @@ TEST(Stampa3, SheetWithHeaderRowsAndBars)
         return it == ops.end() ? PrintOp{} : *it;
     };
     EXPECT_GT(titolo(QStringLiteral("Prezzo V.")).x2, 0);
-    EXPECT_LE(titolo(QStringLiteral("Prezzo V.")).x2, titolo(QStringLiteral("Q.tà")).x - 2);
+    // The next cell's border stands 2 before its heading: a heading ends clear of it.
+    EXPECT_LE(titolo(QStringLiteral("Prezzo V.")).x2, titolo(QStringLiteral("Q.tà")).x - 3);
 }
 
 TEST(Stampa3, ManyRowsBreakPagesAndAnEmptyGridPrintsTheHeader)
