@@ -100,11 +100,15 @@ ui::Table tabella(Finestra f)
         {"gr", Kind::Check, 3960, 330, 1815, 285, "Gran Risp.", "Frame9"},
     };
     t.insert(t.end(), resto.begin(), resto.end());
-    // The workbook window has its heading above the rest.
+    // The workbook window has its heading above the rest; the heading takes the name of the
+    // totals' caption, which takes another.
     if (f == Finestra::SoloExcel) {
-        for (ui::Control &c : t)
+        for (ui::Control &c : t) {
             if (!c.parent)
                 c.top += intestazione;
+            if (qstrcmp(c.name, "Label5") == 0)
+                c.name = "Label13";
+        }
         t.insert(t.begin(), {"Label5", Kind::Label, 120, 60, 9495, 285, "Invio Ordine a CEDI "});
     }
     return t;
