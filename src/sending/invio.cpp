@@ -109,7 +109,7 @@ Marcatura Invio::segna(std::unique_ptr<Transaction> &blocco, const std::function
         blocco->commit();
         blocco.reset();
         if (!m.nulla())
-            m_s.numero_ordine = m.ultimo;
+            m_state.numero_ordine = m.ultimo;
         return m;
     } catch (const DbError &e) {
         blocco.reset();
@@ -205,7 +205,6 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     Esito esito;
     esito.eseguito = true;
     esito.nomefile = spedizione.nomefile;
-    m_s.codice_cliente = 1;
     MessageService &messages = m_s.messages();
     // An agent name of blanks is no name; one with trailing blanks is used as stored.
     if (agente && m_s.distributore.trimmed().isEmpty()) {
@@ -264,7 +263,6 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
 
 bool Invio::caricaPosta(Finestra finestra, ShopMail *shop, std::unique_ptr<MailSender> *mailer)
 {
-    m_s.codice_cliente = 1;
     QString error;
     if (!loadShopMail(m_s.dati, shop, &error)) {
         m_status(QStringLiteral("Password di posta non disponibile: ") + error);
@@ -301,7 +299,7 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
     const QString nome = m_s.nome_cliente.text();
     const QDateTime adesso = m_s.now();
     const QString oggetto =
-        QStringLiteral("Ordine nr. ") + QString::number(m_s.numero_ordine) + QStringLiteral("  ") + nome;
+        QStringLiteral("Ordine nr. ") + QString::number(m_state.numero_ordine) + QStringLiteral("  ") + nome;
     const QString corpo = QStringLiteral("Questo ordine è stato inviato dal cliente ") + nome +
                           QStringLiteral(" In data ") + adesso.toString(QStringLiteral("dd/MM/yyyy")) +
                           QStringLiteral("  alle ore ") + adesso.toString(QStringLiteral("HH:mm:ss"));
@@ -389,7 +387,7 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
     copia.codiceFile = m_state.codice_file;
     const QString percorso =
         m_s.unita_disco.text() + QStringLiteral("\\tarvek\\") +
-        orderFileName(OrderFileKind::Xxx, m_state.codice_file, m_s.numero_ordine, adesso);
+        orderFileName(OrderFileKind::Xxx, m_state.codice_file, m_state.numero_ordine, adesso);
     copia.localPath = m_s.local(percorso);
     esito.nomefile = percorso;
     const Marcatura m =

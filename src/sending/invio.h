@@ -72,7 +72,7 @@ private:
     // marking out once the transfer went. Null when the archive is busy: the user is told and
     // nothing is sent.
     std::unique_ptr<Transaction> bloccaArchivio();
-    // Marks under the lock and commits, leaving numero_ordine on the last order marked; a
+    // Marks under the lock and commits, leaving the sending's numero_ordine on the last order marked; a
     // marking that still fails says plainly that the orders went and must not be sent again.
     Marcatura segna(std::unique_ptr<Transaction> &blocco, const std::function<Marcatura()> &marca);
     // Before a sending that leaves lines out: what waits and where it goes.
