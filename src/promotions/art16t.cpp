@@ -104,13 +104,8 @@ art16t::art16t(Session &session, std::shared_ptr<qint32> pagine, QWidget *parent
 
     auto *titolo = c.get<QLabel>("Label1");
     ui::styleTitle(titolo);
-    titolo->setAutoFillBackground(true);
-    {
-        QPalette p = titolo->palette();
-        p.setColor(QPalette::Window, QColor(0xFF, 0xE0, 0xC0));
-        p.setColor(QPalette::WindowText, Qt::blue);
-        titolo->setPalette(p);
-    }
+    // The title style's transparent background would hide the band's own colour.
+    titolo->setStyleSheet(QStringLiteral("color: blue; background-color: #FFE0C0;"));
     testoBlu(c.get("Frame1"));
     {
         QPalette p = c.get("Frame4")->palette();
@@ -177,6 +172,10 @@ void art16t::elabora()
     m_progress->hide();
     if (esito.fileMancante) {
         s.messages().inform(QString::fromUtf8(msgOfferteMancanti), msg::Icon::Critical);
+        return;
+    }
+    if (!esito.illeggibile.isEmpty()) {
+        s.messages().inform(esito.illeggibile, msg::Icon::Critical);
         return;
     }
     m_codcliw->setText(QString::number(esito.negozio));

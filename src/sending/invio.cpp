@@ -2,6 +2,7 @@
 
 #include "core/servers.h"
 #include "core/session.h"
+#include "platform/db/database.h"
 #include "sending/orderfile.h"
 #include "sending/shopmail.h"
 
@@ -89,6 +90,75 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
     return nulla;
 }
 
+std::unique_ptr<Transaction> Invio::bloccaArchivio()
+{
+    try {
+        return std::make_unique<Transaction>(m_s.dati);
+    } catch (const DbError &e) {
+        m_s.messages().inform(QStringLiteral("Operazione non eseguita: ") + QString::fromUtf8(e.what()) +
+                                  QStringLiteral(".\nL'ordine NON è stato inviato: riprovare più tardi."),
+                              msg::Icon::Critical);
+        return nullptr;
+    }
+}
+
+Marcatura Invio::segna(std::unique_ptr<Transaction> &blocco, const std::function<Marcatura()> &marca)
+{
+    try {
+        const Marcatura m = marca();
+        blocco->commit();
+        blocco.reset();
+        if (!m.nulla())
+            m_state.numero_ordine = m.ultimo;
+        return m;
+    } catch (const DbError &e) {
+        blocco.reset();
+        m_status(QStringLiteral("ATTENZIONE.... L'ORDINE E' STATO INVIATO MA NON E' SEGNATO COME TRASMESSO"));
+        m_s.messages().inform(
+            QStringLiteral("ATTENZIONE: l'ordine È STATO INVIATO, ma non è stato possibile segnarlo come "
+                           "trasmesso (") +
+                QString::fromUtf8(e.what()) +
+                QStringLiteral(").\nNON INVIARLO DI NUOVO: il distributore lo ha già ricevuto."),
+            msg::Icon::Critical);
+        m_nonSegnato = true;
+        Marcatura m;
+        m.nonSegnato = true;
+        return m;
+    }
+}
+
+void Invio::avvisaRigheEscluse(const SentOrders &inviati)
+{
+    const qsizetype promozione = inviati.perVolantini.size();
+    const qsizetype altre = inviati.leftOut.size() - promozione;
+    if (promozione == 0 && altre <= 0)
+        return;
+    QString testo = QStringLiteral("Non tutte le righe sono nel documento: gli ordini che le contengono "
+                                   "restano da inviare con le sole righe escluse.");
+    if (promozione > 0)
+        testo += QStringLiteral("\n") + QString::number(promozione) +
+                 QStringLiteral(" righe di articoli in promozione si inviano con i volantini, dalla "
+                                "finestra \"Trasferimento ordine - Solo Excel\".");
+    if (altre > 0)
+        testo += QStringLiteral("\n") + QString::number(altre) +
+                 QStringLiteral(" righe di surgelati sotto il minimo restano per il prossimo invio.");
+    m_s.messages().inform(testo, msg::Icon::Exclamation);
+}
+
+void Invio::esitoMarcatura(const Marcatura &m, bool fallite)
+{
+    if (!m.inAttesa.isEmpty()) {
+        m_status(QStringLiteral("ATTENZIONE.... ") + QString::number(m.righeInAttesa) +
+                 QStringLiteral(" RIGHE NON INVIATE: ") + QString::number(m.inAttesa.size()) +
+                 QStringLiteral(" ORDINI RESTANO DA INVIARE"));
+    } else if (fallite) {
+        m_status(QStringLiteral("ATTENZIONE.... NON TUTTI GLI ORDINI SONO STATI INVIATI"));
+    } else {
+        m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
+        m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
+    }
+}
+
 bool Invio::spedisci(MailSender &mailer, const QString &to, const QString &subject, const QString &body,
                      const QString &programPath)
 {
@@ -170,6 +240,11 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     const QString remoto = remoteOrderName(fileName(spedizione.nomefile));
     m_status(QStringLiteral("File locale  ") + spedizione.nomefile);
     m_status(QStringLiteral("File remoto  ") + remoto);
+    std::unique_ptr<Transaction> blocco = bloccaArchivio();
+    if (!blocco) {
+        ftp->disconnect();
+        return esito;
+    }
     if (!ftp->put(m_s.local(spedizione.nomefile), remoto)) {
         messages.inform(trasmissioneFallita + ftp->lastError(), msg::Icon::Critical);
         ftp->disconnect();
@@ -177,11 +252,10 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     }
     ftp->disconnect();
 
-    const qint32 ultimo = segnoTrasmessi(m_s.dati, spedizione.inviati);
-    if (ultimo != 0) {
-        m_state.numero_ordine = ultimo;
-        esito.marcati = true;
-    }
+    const Marcatura m = segna(blocco, [&] { return segnoTrasmessi(m_s.dati, spedizione.inviati); });
+    esito.marcati = !m.nulla();
+    if (!m.inAttesa.isEmpty())
+        esitoMarcatura(m, false);
     esito.svuotaCaselle = sendmail3(spedizione).svuotaCaselle;
     messages.inform(QStringLiteral("L'ordine è stato  trasmesso con successo "));
     return esito;
@@ -214,6 +288,10 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
     ShopMail shop;
     std::unique_ptr<MailSender> mailer;
     if (!caricaPosta(finestra, &shop, &mailer))
+        return esito;
+    avvisaRigheEscluse(spedizione.inviati);
+    std::unique_ptr<Transaction> blocco = bloccaArchivio();
+    if (!blocco)
         return esito;
     if (p.copiaXxx && shop.codfat)
         m_state.codice_file = *shop.codfat;
@@ -291,18 +369,13 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
         return esito;
 
     if (!p.copiaXxx) {
-        if (fallite) {
-            m_status(QStringLiteral("ATTENZIONE.... NON TUTTI GLI ORDINI SONO STATI INVIATI"));
-        } else {
-            m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
-            m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
-        }
         const SentOrders daMarcare =
             spedizione.daMarcare ? spedizione.daMarcare(spediti) : spedizione.inviati;
-        const qint32 ultimo = segnoTrasmessi(m_s.dati, daMarcare);
-        if (ultimo != 0)
-            m_state.numero_ordine = ultimo;
-        esito.marcati = ultimo != 0;
+        const Marcatura m = segna(blocco, [&] { return segnoTrasmessi(m_s.dati, daMarcare); });
+        if (m.nonSegnato)
+            return esito;
+        esitoMarcatura(m, fallite);
+        esito.marcati = !m.nulla();
         return esito;
     }
 
@@ -317,12 +390,12 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
         orderFileName(OrderFileKind::Xxx, m_state.codice_file, m_state.numero_ordine, adesso);
     copia.localPath = m_s.local(percorso);
     esito.nomefile = percorso;
-    m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
-    m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
-    const qint32 ultimo = segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia);
-    if (ultimo != 0)
-        m_state.numero_ordine = ultimo;
-    esito.marcati = ultimo != 0;
+    const Marcatura m =
+        segna(blocco, [&] { return segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia); });
+    if (m.nonSegnato)
+        return esito;
+    esitoMarcatura(m, false);
+    esito.marcati = !m.nulla();
     if (!copia.written) {
         m_status(QStringLiteral("Impossibile scrivere il file ") + percorso + QStringLiteral(": ") +
                  copia.error);
@@ -395,7 +468,7 @@ Esito Invio::sendmail3(const Spedizione &spedizione)
                      {QStringLiteral("Una comunicazione di invio d'ordine  è  stato inviata "),
                       QStringLiteral("Una comunicazione di invio d'ordine è stata inviata a ")});
     // The upload before this notice has marked the orders it carried; nothing is left to mark.
-    if (primo) {
+    if (primo && !m_nonSegnato) {
         m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
         m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
     }
