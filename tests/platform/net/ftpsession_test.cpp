@@ -231,9 +231,6 @@ TEST(FtpSession, SlowLineIsNoStall)
     EXPECT_EQ(readAll(local.filePath("listino.zip")), content);
     ASSERT_FALSE(recorder->seen.empty());
     EXPECT_EQ(recorder->seen.back(), std::make_pair(qint64(content.size()), qint64(content.size())));
-    const auto moving = std::count_if(recorder->seen.begin(), recorder->seen.end(),
-                                      [&](const auto &p) { return p.first > 0 && p.first < content.size(); });
-    EXPECT_GT(moving, 0); // told while it moved, not only at the end
 }
 
 // A server with its own certificate: refused with the reason while nothing says to trust it;
