@@ -61,7 +61,10 @@ const net::ServerRole &consorzio()
 
 net::ServerSettings settings(const Session &session)
 {
-    return net::ServerSettings(fileIni(session));
+    MessageService &messages = session.messages();
+    return net::ServerSettings(fileIni(session),
+                               session.dati.logFile(),
+                               [&messages](const QString &server) { return messages.transferWatch(server); });
 }
 
 QString chiaveRelease(const Session &session)
@@ -71,6 +74,36 @@ QString chiaveRelease(const Session &session)
     const QString fornita = QStringLiteral("GD0ua43bj3ZcgGzkS+te7qe2Sqf9YZogArde1499P9g=");
     QSettings ini(fileIni(session), QSettings::IniFormat);
     return ini.value(aggiornamenti().name + QStringLiteral("/chiave_firma"), fornita).toString();
+}
+
+bool collegaCon(const Session &session, const net::ServerRole &role, const Connect &connect, QString *folder,
+                QString *error)
+{
+    const net::ServerSettings impostazioni = settings(session);
+    net::Endpoint endpoint;
+    if (!impostazioni.endpoint(role, &endpoint, folder, error))
+        return false;
+    bool chiesta = false;
+    for (;;) {
+        const net::Failure failure = connect(endpoint);
+        if (!failure)
+            break;
+        std::optional<QString> password;
+        if (failure.problem == net::Problem::Login)
+            password = session.messages().askPassword(
+                failure.text +
+                QStringLiteral("\nPassword dell'utente %1 sul server %2:").arg(endpoint.user, endpoint.host));
+        if (!password) {
+            *error = failure.text;
+            return false;
+        }
+        endpoint.password = *password;
+        chiesta = true;
+    }
+    QString keyError;
+    if (chiesta && !impostazioni.storePassword(role, endpoint.password, &keyError))
+        session.messages().inform(keyError, msg::Icon::Exclamation);
+    return true;
 }
 
 } // namespace servers

@@ -11,13 +11,7 @@ namespace download {
 bool collega(const Session &s, const net::ServerRole &role, net::FtpSession &ftp, QString *cartella,
              QString *errore)
 {
-    net::Endpoint server;
-    if (!servers::settings(s).endpoint(role, &server, cartella, errore))
-        return false;
-    if (ftp.connect(server))
-        return true;
-    *errore = ftp.lastError();
-    return false;
+    return servers::collega(s, role, ftp, cartella, errore);
 }
 
 int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella,

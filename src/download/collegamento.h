@@ -14,8 +14,8 @@ struct ServerRole;
 // installation's values (password from the keyring), and the documents' fetch-then-delete.
 namespace download {
 
-// Connects to the server; the role's folder (the installation's value) in cartella. False with
-// the reason in errore (the keyring's or the server's words).
+// Connects to the server (asking for the password when the login is refused); the role's folder
+// (the installation's value) in cartella. False with the reason in the user's words in errore.
 bool collega(const Session &s, const net::ServerRole &role, net::FtpSession &ftp, QString *cartella,
              QString *errore);
 

@@ -6,6 +6,7 @@
 #include "sending/orderfile.h"
 #include "sending/shopmail.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace sending {
@@ -70,8 +71,12 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
 {
     const bool principale = finestra == Finestra::Principale;
     switch (modo) {
-    case 0:
-        return sendmail2(finestra, spedizione);
+    case 0: {
+        m_motivoPosta.clear();
+        const Esito esito = sendmail2(finestra, spedizione);
+        avvisaPosta(esito);
+        return esito;
+    }
     case 1:
         return tramiteOut(spedizione);
     case 3:
@@ -168,7 +173,22 @@ bool Invio::spedisci(MailSender &mailer, const QString &to, const QString &subje
     mail.subject = subject;
     mail.body = body;
     mail.attachments = {m_s.local(programPath)};
-    return mailer.send(mail);
+    if (mailer.send(mail))
+        return true;
+    if (m_motivoPosta.isEmpty())
+        m_motivoPosta = mailer.lastError();
+    return false;
+}
+
+void Invio::avvisaPosta(const Esito &esito)
+{
+    if (m_motivoPosta.isEmpty())
+        return;
+    const QString testo =
+        esito.conteggio == 0
+            ? QStringLiteral("L'ordine non è stato inviato per posta.\n%1\nGli ordini restano da inviare.")
+            : QStringLiteral("Non tutti i messaggi di posta sono stati inviati.\n%1");
+    m_s.messages().inform(testo.arg(m_motivoPosta), msg::Icon::Critical);
 }
 
 void Invio::altriDestinatari(MailSender &mailer, const ShopMail &shop, const QString &oggetto,
@@ -212,16 +232,11 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
                         msg::Icon::Critical, fendo);
         return esito;
     }
-    net::Endpoint endpoint;
     QString cartella, error;
     const net::ServerRole &role = agente ? servers::aggiornamenti() : servers::ordini();
-    if (!servers::settings(m_s).endpoint(role, &endpoint, &cartella, &error)) {
-        messages.inform(collegamentoFallito + error, msg::Icon::Critical);
-        return esito;
-    }
     const std::unique_ptr<Uploader> ftp = m_transport.uploader();
-    if (!ftp->connect(endpoint)) {
-        messages.inform(collegamentoFallito, msg::Icon::Critical);
+    if (!servers::collega(m_s, role, *ftp, &cartella, &error)) {
+        messages.inform(collegamentoFallito + QLatin1Char('\n') + error, msg::Icon::Critical);
         return esito;
     }
     m_status(QStringLiteral("Server pronto per la trasmissione  "));
@@ -238,7 +253,7 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
         return esito;
     }
     const QString remoto = remoteOrderName(fileName(spedizione.nomefile));
-    m_status(QStringLiteral("File locale  ") + spedizione.nomefile);
+    m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(spedizione.nomefile)));
     m_status(QStringLiteral("File remoto  ") + remoto);
     std::unique_ptr<Transaction> blocco = bloccaArchivio();
     if (!blocco) {
@@ -273,7 +288,10 @@ bool Invio::caricaPosta(Finestra finestra, ShopMail *shop, std::unique_ptr<MailS
     m_mittente = shop->mittente;
     const bool portaNegozio = finestra == Finestra::Principale;
     const int porta = portaNegozio && m_s.porta_smtp != 0 ? m_s.porta_smtp : 25;
-    *mailer = m_transport.mailer(smtpEndpoint(*shop, porta));
+    net::Endpoint endpoint = smtpEndpoint(*shop, porta);
+    endpoint.logFile = m_s.dati.logFile();
+    endpoint.watch = m_s.messages().transferWatch(endpoint.host);
+    *mailer = m_transport.mailer(endpoint);
     return true;
 }
 
@@ -408,16 +426,10 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
 void Invio::uploadCopia(Esito &esito)
 {
     MessageService &messages = m_s.messages();
-    net::Endpoint endpoint;
     QString cartella, error;
-    if (!servers::settings(m_s).endpoint(servers::documenti(), &endpoint, &cartella, &error)) {
-        messages.inform(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....") + error,
-                        msg::Icon::Critical, fendo);
-        return;
-    }
     const std::unique_ptr<Uploader> ftp = m_transport.uploader();
-    if (!ftp->connect(endpoint)) {
-        messages.inform(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ...."),
+    if (!servers::collega(m_s, servers::documenti(), *ftp, &cartella, &error)) {
+        messages.inform(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....\n") + error,
                         msg::Icon::Critical, fendo);
         return;
     }
@@ -428,7 +440,7 @@ void Invio::uploadCopia(Esito &esito)
         return;
     }
     const QString remoto = fileName(esito.nomefile);
-    m_status(QStringLiteral("File locale  ") + esito.nomefile);
+    m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(esito.nomefile)));
     m_status(QStringLiteral("File remoto  ") + remoto);
     if (!ftp->put(m_s.local(esito.nomefile), remoto)) {
         messages.inform(trasmissioneFallita + ftp->lastError(), msg::Icon::Critical);
@@ -486,8 +498,8 @@ Esito Invio::tramiteOut(const Spedizione &spedizione)
         m_status(QStringLiteral("Il file ") + programma + QStringLiteral(" non esiste !!!"));
         return esito;
     }
-    const QString comando = programma + QStringLiteral(" --attach ") + spedizione.nomefile;
     const QString locale = m_s.local(spedizione.nomefile);
+    const QString comando = programma + QStringLiteral(" --attach ") + QDir::toNativeSeparators(locale);
     if (!QFileInfo(locale).isFile()) {
         m_status(QStringLiteral("Il file ") + comando + QStringLiteral(" non esiste !!!"));
         return esito;

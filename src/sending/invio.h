@@ -85,6 +85,8 @@ private:
     bool spedisci(MailSender &mailer, const QString &to, const QString &subject, const QString &body,
                   const QString &programPath);
     void uploadCopia(Esito &esito);
+    // After an order mailing: when a mail did not go, a message with the first reason.
+    void avvisaPosta(const Esito &esito);
     // The shop's second and third recipients, each with its own success line.
     void altriDestinatari(MailSender &mailer, const ShopMail &shop, const QString &oggetto,
                           const QString &corpo, const QString &allegato,
@@ -96,6 +98,8 @@ private:
     Transport m_transport;
     QString m_mittente;
     bool m_nonSegnato = false; // the orders went but could not be marked
+    // Why the first failed mail of this sending did not go, in the user's words.
+    QString m_motivoPosta;
 };
 
 } // namespace sending

@@ -265,6 +265,8 @@ TEST_F(SoftwareTest, OrderServerCheckListsEveryFileOfTheShop)
     punta(servers::consorzio(), closedPort());
     net::FtpSession altro;
     EXPECT_FALSE(via_ftp(t.session(), altro, &righe));
-    EXPECT_EQ(t.shown().last(), QStringLiteral("Collegamento non riuscito,riprovare .... "));
+    EXPECT_TRUE(t.shown().last().startsWith(QStringLiteral("Collegamento non riuscito,riprovare .... \n"
+                                                           "Il server 127.0.0.1 non risponde")))
+        << t.shown().last().toStdString();
     EXPECT_TRUE(righe.isEmpty());
 }

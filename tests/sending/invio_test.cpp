@@ -202,7 +202,7 @@ TEST_F(InvioTest, FtpUploadMarksWhatTheFileCarriedAndMailsTheNotice)
         stato,
         QStringList(
             {QStringLiteral("Server pronto per la trasmissione  "),
-             QStringLiteral("File locale  C:\\tarvek\\ORD00123400001202403050915.TXT"),
+             QStringLiteral("File locale  ") + ts.local(sp.nomefile),
              QStringLiteral("File remoto  00123400001202403050915.TXT"),
              QStringLiteral("Una comunicazione di invio d'ordine è  stato inviata a ufficio@example.com"),
              QStringLiteral("Una comunicazione di invio d'ordine  è  stato inviata copia@example.com"),
@@ -235,6 +235,7 @@ TEST_F(InvioTest, AgentUploadUsesTheAgentsFolderAsStored)
         bool put(const QString &, const QString &) override { return true; }
         void disconnect() override {}
         QString lastError() const override { return {}; }
+        net::Failure lastFailure() const override { return {}; }
     };
     QStringList cartelle;
     Transport t = Transport::standard();
@@ -343,7 +344,13 @@ TEST_F(InvioTest, MailSendsTheDocumentWritesAndUploadsTheCopy)
     EXPECT_EQ(statoTesta(2023, 7), QStringLiteral("T/ "));
     EXPECT_EQ(righeInviate(2024, 1), 2);
     EXPECT_TRUE(e.svuotaCaselle);
-    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("Ordine Trasmesso con successo ")});
+    // The refused recipient is told with its reason; the order itself went.
+    ASSERT_EQ(ts.shown().size(), 2) << ts.shown().join('|').toStdString();
+    EXPECT_EQ(ts.shown().at(0), QStringLiteral("Ordine Trasmesso con successo "));
+    EXPECT_TRUE(
+        ts.shown().at(1).startsWith(QStringLiteral("Non tutti i messaggi di posta sono stati inviati.\n")));
+    EXPECT_TRUE(ts.shown().at(1).contains(QStringLiteral("rifiutato l'indirizzo")))
+        << ts.shown().at(1).toStdString();
 
     const int rifiuto =
         static_cast<int>(stato.indexOf(QStringLiteral("ATTENZIONE.... L'ORDINE NON E' STATO INVIATO ")));
@@ -502,9 +509,9 @@ TEST_F(InvioTest, MailProgramAndModesThatDoNothing)
     programma.clear();
     invio(t).inviaOrdine(Finestra::SoloPdf, 1, sp);
     EXPECT_TRUE(avviati.isEmpty());
-    EXPECT_EQ(stato,
-              QStringList({QStringLiteral("Il file xdg-email --attach C:\\tarvek\\manca.pdf non esiste !!!"),
-                           QStringLiteral("Il file xdg-email non esiste !!!")}));
+    EXPECT_EQ(stato, QStringList({QStringLiteral("Il file xdg-email --attach ") + ts.local(sp.nomefile) +
+                                      QStringLiteral(" non esiste !!!"),
+                                  QStringLiteral("Il file xdg-email non esiste !!!")}));
 
     stato.clear();
     sp = fileOrdine();
@@ -675,4 +682,80 @@ TEST_F(InvioTest, PromotionLinesLeftOutKeepTheirOrderToSend)
     const Selection poi = chosenOrders(s.dati, LineOrder::Group);
     ASSERT_EQ(poi.lines.size(), 1);
     EXPECT_EQ(poi.lines.first().key, (LineKey{2024, 1, 2}));
+}
+
+// A login the order server refuses: the password is asked for (unseen), the upload goes with it,
+// and it is kept in the keyring for the role; given up, the message says why in plain words.
+TEST_F(InvioTest, RefusedLoginAsksThePasswordAndKeepsIt)
+{
+    QString error;
+    const net::ServerRole ordini = servers::settings(s).value(servers::ordini());
+    ASSERT_TRUE(servers::settings(s).storePassword(ordini, QStringLiteral("vecchia"), &error))
+        << error.toStdString();
+    const Spedizione sp = fileOrdine();
+    const QString remoto = ftp.folder() + QStringLiteral("/tarvek.it/tarvek/00123400001202403050915.TXT");
+
+    ts.messages().clear();
+    const Esito rinuncia = invio().inviaOrdine(Finestra::Principale, 3, sp);
+    EXPECT_FALSE(rinuncia.marcati);
+    nessunoMarcato();
+    ASSERT_EQ(ts.messages().shown().size(), 2u) << ts.shown().join('|').toStdString();
+    EXPECT_TRUE(ts.shown().at(0).contains(QStringLiteral("Password dell'utente negozio")))
+        << ts.shown().at(0).toStdString();
+    EXPECT_EQ(ts.shown().at(1), QStringLiteral("Collegamento non riuscito,riprovare .... \n"
+                                               "Il server 127.0.0.1 ha rifiutato l'utente o la password."));
+    EXPECT_FALSE(QFileInfo::exists(remoto));
+
+    ts.messages().clear();
+    ts.messages().scriptPassword(QStringLiteral("ancora sbagliata"));
+    ts.messages().scriptPassword(FtpTestServer::password());
+    const Esito e = invio().inviaOrdine(Finestra::Principale, 3, sp);
+    EXPECT_TRUE(e.marcati);
+    EXPECT_TRUE(QFileInfo(remoto).isFile());
+    EXPECT_EQ(ts.messages().shown().size(), 3u)
+        << ts.shown().join('|').toStdString(); // twice asked, then done
+    net::Endpoint kept;
+    ASSERT_TRUE(servers::settings(s).endpoint(servers::ordini(), &kept, nullptr, &error))
+        << error.toStdString();
+    EXPECT_EQ(kept.password, FtpTestServer::password());
+}
+
+// A mailing that fails says why in a message (wrong password, server down); the orders stay
+// to send.
+TEST_F(InvioTest, MailFailureToldWithItsReason)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> guasto;
+        QString motivo;
+    };
+    const std::vector<Caso> casi = {
+        {"password sbagliata",
+         [] {
+             QString error;
+             ASSERT_TRUE(storeMailPassword(smtpUser, QStringLiteral("127.0.0.1"), QStringLiteral("sbagliata"),
+                                           &error));
+         },
+         QStringLiteral("Il server di posta 127.0.0.1 ha rifiutato l'utente o la password.")},
+        {"server spento", [&] { s.porta_smtp = closedPort(); },
+         QStringLiteral("Il server di posta 127.0.0.1 non risponde")},
+    };
+    const Spedizione sp = documento();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.guasto();
+        ts.messages().clear();
+        const Esito e = invio().inviaOrdine(Finestra::Principale, 0, sp);
+        EXPECT_FALSE(e.marcati);
+        nessunoMarcato();
+        ASSERT_EQ(ts.messages().shown().size(), 1u) << ts.shown().join('|').toStdString();
+        const Message &m = ts.messages().shown().front();
+        EXPECT_EQ(m.icon, msg::Icon::Critical);
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("L'ordine non è stato inviato per posta.\n") + c.motivo))
+            << m.text.toStdString();
+        EXPECT_TRUE(m.text.endsWith(QStringLiteral("Gli ordini restano da inviare.")))
+            << m.text.toStdString();
+        EXPECT_TRUE(smtp.mails().isEmpty());
+    }
 }
