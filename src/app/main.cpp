@@ -1,3 +1,4 @@
+#include "app/identity.h"
 #include "app/windowcatalog.h"
 #include "core/session.h"
 #include "core/windownames.h"
@@ -12,7 +13,7 @@ int main(int argc, char **argv)
 {
     // The last net under every handler: what a window's own guard missed is shown, not fatal.
     GuardedApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Gestione Ordini"));
+    app::setIdentity();
 
     // The program behaves as on an Italian desktop whatever the machine's settings.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));

@@ -155,8 +155,7 @@ Ricerca cerca(Session &s, const Row &row)
 // code's row (see rows()).
 const std::vector<Row> &rowsWithoutProfile()
 {
-    static const std::vector<Row> table{
-    };
+    static const std::vector<Row> table{};
     return table;
 }
 

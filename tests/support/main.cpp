@@ -1,3 +1,5 @@
+#include "app/identity.h"
+
 #include <gmock/gmock.h>
 #include <QApplication>
 
@@ -6,6 +8,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own name: helpers started by the tests see what they see in the program.
+    app::setIdentity();
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "platform/workbook/office.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,6 +16,13 @@ QString Office::program()
     return path;
 }
 
+std::unique_ptr<QTemporaryDir> Office::workFolder()
+{
+    // Not named after the application, whose name holds a blank: LibreOffice takes its profile
+    // as a URL and gets stuck on a blank in it.
+    return std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tarvek-office-XXXXXX"));
+}
+
 bool Office::convert(const QStringList &files, const QString &format, const QString &folder, QString *error)
 {
     const QString soffice = program();
@@ -25,26 +33,26 @@ bool Office::convert(const QStringList &files, const QString &format, const QStr
         return false;
     }
     if (!m_profile)
-        m_profile = std::make_unique<QTemporaryDir>();
+        m_profile = workFolder();
     if (!m_profile->isValid()) {
         *error = QStringLiteral("Impossibile creare la cartella di lavoro di LibreOffice.");
         return false;
     }
     QProcess office;
     office.setProgram(soffice);
-    office.setArguments(
-        QStringList{
-            QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(m_profile->path()).toString(),
-            QStringLiteral("--headless"),
-            QStringLiteral("--invisible"),
-            QStringLiteral("--norestore"),
-            QStringLiteral("--nolockcheck"),
-            QStringLiteral("--convert-to"),
-            format,
-            QStringLiteral("--outdir"),
-            folder,
-        } +
-        files);
+    office.setArguments(QStringList{
+                            QStringLiteral("-env:UserInstallation=") +
+                                QUrl::fromLocalFile(m_profile->path()).toString(QUrl::FullyEncoded),
+                            QStringLiteral("--headless"),
+                            QStringLiteral("--invisible"),
+                            QStringLiteral("--norestore"),
+                            QStringLiteral("--nolockcheck"),
+                            QStringLiteral("--convert-to"),
+                            format,
+                            QStringLiteral("--outdir"),
+                            folder,
+                        } +
+                        files);
     office.setProcessChannelMode(QProcess::MergedChannels);
     office.start();
     const int limit = static_cast<int>(std::chrono::milliseconds(m_timeLimit).count());

@@ -19,6 +19,8 @@ public:
     bool convert(const QStringList &files, const QString &format, const QString &folder, QString *error);
 
     static QString program();
+    // A temporary folder for LibreOffice's files, with no blank in its name.
+    static std::unique_ptr<QTemporaryDir> workFolder();
 
 private:
     std::chrono::seconds m_timeLimit;

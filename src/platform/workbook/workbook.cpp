@@ -751,7 +751,7 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error, st
     }
     QString packagePath = path;
     if (isXls(path)) {
-        book->m_work = std::make_unique<QTemporaryDir>();
+        book->m_work = Office::workFolder();
         if (!book->m_office->convert({path}, QStringLiteral("xlsx"), book->m_work->path(), error))
             return nullptr;
         packagePath = book->m_work->filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".xlsx"));
@@ -808,7 +808,7 @@ bool Workbook::saveAs(const QString &path, QString *error)
             return false;
     } else {
         if (!m_work)
-            m_work = std::make_unique<QTemporaryDir>();
+            m_work = Office::workFolder();
         const QString stem = QFileInfo(path).completeBaseName();
         const QString xlsx = m_work->filePath(stem + QStringLiteral(".xlsx"));
         const QString out = m_work->filePath(QStringLiteral("out"));

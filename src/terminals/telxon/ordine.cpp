@@ -8,7 +8,6 @@
 #include "terminals/engine/targets.h"
 #include "terminals/telxon/record.h"
 
-
 namespace terminals::telxon {
 
 namespace {
