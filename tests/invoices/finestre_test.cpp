@@ -344,6 +344,7 @@ TEST_F(FinestreTest, VariationSearchBoxesKeepTheirColour)
         QApplication::sendEvent(box, &entra);
         QTest::keyClicks(box, QStringLiteral("1"));
         EXPECT_EQ(colore(box), chiaro) << nome;
+        EXPECT_EQ(box->palette().color(QPalette::Base), chiaro) << nome;
     }
     // Another box taking the focus leaves them as they are.
     auto *soglia = v->controls().get<QLineEdit>("sogliaw");
