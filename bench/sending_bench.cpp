@@ -1,10 +1,13 @@
 // Sending on the generated catalogue: the order record file of 100 chosen orders of 50 lines (goal
-// under 50 ms) and the department document of one order of 500 lines to a written PDF (goal under
-// 300 ms).
+// under 50 ms), the department document of one order of 500 lines to a written PDF (goal under
+// 300 ms), and the flyer workbooks of 20 orders with five flyers (one LibreOffice run).
 #include "bench/benchsupport.h"
 #include "core/session.h"
+#include "platform/workbook/office.h"
+#include "sending/cartelle.h"
 #include "sending/orderdocument.h"
 #include "sending/ordfilebuild.h"
+#include "tests/sending/flyer_fixture.h"
 
 #include <benchmark/benchmark.h>
 #include <QSqlQuery>
@@ -109,6 +112,58 @@ void BM_DocumentoReparti500(benchmark::State &st)
     }
 }
 BENCHMARK(BM_DocumentoReparti500)->Unit(benchmark::kMillisecond);
+
+// "Crea file Excel" of orders 1 to 20 whose lines are a third on the cash flyer and a third on the
+// four GR flyers (.xlsx, 400 rows each).
+void BM_CartelleVolantini(benchmark::State &st)
+{
+    Session &s = *ambiente().session;
+    scegli(s, 1, 20);
+    s.anno_ordine = anno;
+    s.codice_cedi = 1234;
+    const QString dati = s.local(QStringLiteral("C:\\tarvek\\"));
+    std::map<int, QString> righe;
+    {
+        Transaction tx(s.dati);
+        s.dati.exec(
+            QStringLiteral("UPDATE movimenti SET tipoff = CASE bns % 3 WHEN 0 THEN 'L' WHEN 1 THEN 'V' "
+                           "ELSE NULL END, tipart = '1' WHERE bannoc = ? AND bnumer <= 20"),
+            {anno});
+        s.dati.exec(QStringLiteral("DELETE FROM locte WHERE tipo = 'V'"));
+        QSqlQuery q = s.dati.exec(
+            QStringLiteral(
+                "SELECT DISTINCT eanrig FROM movimenti WHERE bannoc = ? AND bnumer <= 20 LIMIT 400"),
+            {anno});
+        while (q.next())
+            righe[int(righe.size()) + 6] = q.value(0).toString();
+        for (int k = 1; k <= 4; ++k)
+            s.dati.insert(QStringLiteral("locte"),
+                          {{QStringLiteral("tipo"), QStringLiteral("V")},
+                           {QStringLiteral("dsccliente"), QStringLiteral("gr%1.xlsx").arg(k)}});
+        tx.commit();
+    }
+    auto office = std::make_shared<Office>();
+    for (auto _ : st) {
+        st.PauseTiming();
+        QString error;
+        if (!flyer(QStringLiteral("volantino"), righe)
+                 .write(dati + QStringLiteral("/volantino cash.xlsx"), &error))
+            st.SkipWithError("volantino non scritto");
+        for (int k = 1; k <= 4; ++k)
+            flyer(QStringLiteral("PRODOTTI GR"), righe)
+                .write(dati + QStringLiteral("/gr%1.xlsx").arg(k), &error);
+        sending::SendingState state;
+        st.ResumeTiming();
+        const sending::CartelleResult r = sending::creaCartelle(
+            s, state, {QStringLiteral("01/01/2099"), QStringLiteral("0,00"), QStringLiteral("0")},
+            [](const QString &) {}, office);
+        if (!r.built)
+            st.SkipWithError("cartelle non create");
+        st.counters["conversioni"] = r.conversions;
+        st.counters["ms_libreoffice"] = double(r.conversionMs);
+    }
+}
+BENCHMARK(BM_CartelleVolantini)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build ccache pkg-config clang-format
-  # fuzz targets: clang with the libFuzzer and sanitizer runtimes
-  clang libclang-rt-14-dev
+  # fuzz targets: clang (its libFuzzer and sanitizer runtimes follow below, for its release)
+  clang
   # Qt 6: widgets, SQL (SQLite), print support, Italian translations of Qt's own dialogs
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
   # SQLite's C API: prepared statements of the hot loops, and the import benchmark's floor
@@ -26,19 +26,28 @@ packages=(
   python3-pyftpdlib python3-aiosmtpd python3-openssl gnome-keyring dbus dbus-daemon
   # foreign Access databases (read only, through its command-line tools)
   mdbtools
-  # tests: the printed barcodes are decoded with zbarimg
-  zbar-tools
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+export DEBIAN_FRONTEND=noninteractive
+updated=no
 
-if [ "${#missing[@]}" -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ "${#missing[@]}" -gt 0 ] || return 0
+  if [ "$updated" = no ]; then
+    $SUDO apt-get update -q
+    updated=yes
+  fi
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+}
+
+install_missing "${packages[@]}"
+# The sanitizer and libFuzzer runtimes of the clang release installed (libclang-rt-14-dev on
+# Debian 12, another number on the next release).
+clang_major=$(clang -dumpversion | cut -d. -f1)
+install_missing "libclang-rt-${clang_major}-dev"

@@ -123,7 +123,7 @@ art03::art03(Session &session, Variante variante, QWidget *parent)
     stile(c.get(QStringLiteral("Przivw")), "MS Sans Serif", 13.5, false, rosso);
     stile(c.get(QStringLiteral("desarw")), "Times New Roman", 12, true, rosso);
     for (const char *n : {"desfow", "desgrw", "codgruw"})
-        if (QWidget *w = c.get(QLatin1String(n)))
+        if (QWidget *w = c.find(QLatin1String(n)))
             stile(w, "Times New Roman", 12, false, bluScuro);
 
     m_eanw1 = c.get<QLineEdit>("eanw1");
@@ -141,7 +141,7 @@ art03::art03(Session &session, Variante variante, QWidget *parent)
     cmdann->setIconSize(QSize(twips(480), twips(480)));
     on(cmdann, &QPushButton::clicked, [this] { close(); });
     if (card) {
-        m_umaltw = c.get<QLineEdit>("umaltw");
+        m_umaltw = qobject_cast<QLineEdit *>(c.find(QStringLiteral("umaltw"))); // not in every form
         QFont f = m_umaltw->font();
         f.setPointSize(12);
         f.setBold(true);

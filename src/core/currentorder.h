@@ -35,10 +35,14 @@ public:
     void makeCurrent(qint32 anno, qint32 numero, const QString &dataOrdine, QObject *by = nullptr);
     // Announces the order the session holds now.
     void announce(QObject *by = nullptr);
+    // Announces that a window wrote or deleted lines of an order.
+    void announceLines(qint32 anno, qint32 numero) { emit linesChanged(anno, numero); }
 
 signals:
     // Another order became current; by is the window that made it so (it need not follow).
     void currentOrderChanged(qint32 anno, qint32 numero, QObject *by);
+    // Lines of the order were written or deleted by another window.
+    void linesChanged(qint32 anno, qint32 numero);
 
 private:
     CurrentOrder &m_order;

@@ -71,7 +71,7 @@ art08::art08(Session &session, QWidget *parent)
     m_grid->setModel(m_model);
     m_grid->setFixedColumnTwips(250);
     m_grid->installEventFilter(this);
-    m_sogliaw = c.get<QLineEdit>("sogliaw");
+    m_sogliaw = qobject_cast<QLineEdit *>(c.find(QStringLiteral("sogliaw"))); // not in every form
     const std::pair<const char *, invoices::RicercaVariazioni> boxes[] = {
         {"ricw", invoices::RicercaVariazioni::Descrizione},
         {"gruw", invoices::RicercaVariazioni::Ean},

@@ -4,6 +4,7 @@
 #include "platform/vb/vb.h"
 
 #include <QStringList>
+#include <tuple>
 
 namespace invoices {
 
@@ -12,6 +13,12 @@ namespace {
 int anno2(int yy)
 {
     return yy < 30 ? 2000 + yy : 1900 + yy;
+}
+
+// A VAT or pack field: digits, or blank for 0 as every number the files give.
+bool numeroOVuoto(const QString &field)
+{
+    return field.isEmpty() || vb::soloCifre(field);
 }
 
 bool vuotaInizio(const QString &line)
@@ -92,7 +99,7 @@ LetturaRiga leggiRigaDrave(const QString &line)
         l.errore = QStringLiteral("costo \"%1\" non numerico").arg(costo);
         return l;
     }
-    if (!vb::soloCifre(iva)) {
+    if (!numeroOVuoto(iva)) {
         l.errore = QStringLiteral("IVA \"%1\" non numerica").arg(iva);
         return l;
     }
@@ -120,9 +127,10 @@ LetturaRiga leggiRigaVermot(const QString &line150)
     }
     const QString imballo = vb::trim(f[6]), quantita = vb::trim(f[7]), costo = vb::trim(f[8]),
                   iva = vb::trim(vb::left(f[9], 2));
-    for (const auto &[valore, nome] : {std::pair{imballo, "imballo"}, std::pair{quantita, "quantità"},
-                                       std::pair{costo, "costo"}, std::pair{iva, "IVA"}})
-        if (!vb::soloCifre(valore)) {
+    for (const auto &[valore, nome, vuotoZero] :
+         {std::tuple{imballo, "imballo", true}, std::tuple{quantita, "quantità", false},
+          std::tuple{costo, "costo", false}, std::tuple{iva, "IVA", true}})
+        if (vuotoZero ? !numeroOVuoto(valore) : !vb::soloCifre(valore)) {
             l.errore = QStringLiteral("%1 \"%2\" non numerico").arg(QString::fromUtf8(nome), valore);
             return l;
         }

@@ -17,6 +17,11 @@ Currency cambioUnita(const QString &unita, double quantita, double imballo, Curr
     return unita == QLatin1String("PZ") ? prezzo.times(quantita, 2) : prezzo.times(quantita * imballo, 2);
 }
 
+Currency pezziAlCentesimo(double pezzi, Currency prezzo)
+{
+    return prezzo.times(pezzi, 2);
+}
+
 Currency ricalcolo(const QString &unita, double quantita, double imballo, Currency prezzo,
                    Currency memorizzato)
 {

@@ -20,6 +20,10 @@ Currency veloce(const QString &unita, double quantita, double imballo, Currency 
 // half-even to 2 decimals.
 Currency cambioUnita(const QString &unita, double quantita, double imballo, Currency prezzo);
 
+// Pieces already counted at the price, rounded half-even to the cent: the promotion's order, the
+// spreadsheet readings and the order sheets.
+Currency pezziAlCentesimo(double pezzi, Currency prezzo);
+
 // A full totalling run (caltot): "CT" and "PZ" lines as for a chosen unit, rounded to 2 decimals;
 // other units keep the stored total.
 Currency ricalcolo(const QString &unita, double quantita, double imballo, Currency prezzo,

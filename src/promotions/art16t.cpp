@@ -126,7 +126,7 @@ art16t::art16t(Session &session, std::shared_ptr<qint32> pagine, QWidget *parent
     m_progress = c.get<QProgressBar>("ProgressBar1");
     m_progress->setRange(0, 20005);
     m_codcliw = c.get<QLineEdit>("codcliw");
-    m_data1w = c.get<QLineEdit>("data1w");
+    m_data1w = qobject_cast<QLineEdit *>(c.find(QStringLiteral("data1w"))); // not in every form
     m_data2w = c.get<QLineEdit>("data2w");
     for (QLineEdit *box : {m_codcliw, m_data1w, m_data2w}) {
         testoBlu(box);

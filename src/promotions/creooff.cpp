@@ -1,5 +1,6 @@
 #include "promotions/creooff.h"
 
+#include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
@@ -48,7 +49,7 @@ std::optional<OrdineCreato> creo_off(Database &db, const Promozione &p, const Cl
         l.colli = l.unitam == QLatin1String("CT") ? l.imballo * l.quantita : l.quantita;
         l.descrizione = vb::left(q.value(7).toString(), 35);
         // From the stored price, as the other writers of lines do.
-        l.totrig = l.prezzo.times(l.colli, 2);
+        l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);
         l.desgru = vb::left(q.value(8).toString(), 20);
         l.bflag1 = q.value(9).toDouble();
         draft.lines.push_back(std::move(l));

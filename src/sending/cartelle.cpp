@@ -24,7 +24,9 @@ struct Modello
     const char *foglio;
     int righe;
     int rigaIntestazione;
-    bool colonnaC; // the Gran Risparmio sheets also clear column C
+    // The Gran Risparmio sheets also clear column C, and their locked cells keep what they hold;
+    // the cash sheet's B cells are written whatever their protection flag.
+    bool protetto;
 };
 const Modello modelloCash{"volantino", 500, 3, false};
 const Modello modelloGr{"PRODOTTI GR", 800, 5, true};
@@ -85,7 +87,7 @@ struct Volantino
     std::unique_ptr<workbook::Workbook> libro;
     workbook::Sheet *foglio = nullptr;
     const Modello *modello = nullptr;
-    std::map<QString, int> righe; // barcode -> first sheet row that lists it
+    std::map<QString, std::vector<int>> righe; // barcode -> the sheet rows that list it
     struct Quantita
     {
         double colli = 0;
@@ -187,24 +189,25 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         }
     }
 
-    s.codice_cliente = 1;
+    state.codice_sede = s.codice_sede;
+    state.nome_sede = s.nome_sede;
     if (const auto shop = s.dati.first(QStringLiteral("SELECT distri FROM clienti WHERE codcliente = 1")))
         s.distributore = text(shop->value(0));
     r.selection = chosenOrders(s.dati, LineOrder::TypeGroup);
     if (!r.selection.isEmpty())
-        s.codice_sede = r.selection.lines.first().codsede;
+        state.codice_sede = r.selection.lines.first().codsede;
     // The site's own customer code serves this build only; the shop's code stays as it is.
     state.codice_cedi_sede = 0;
     if (const auto site = s.dati.first(
             QStringLiteral("SELECT codfat, dscsede FROM sedi WHERE codcliente = 1 AND codsede = ?"),
-            {s.codice_sede})) {
+            {state.codice_sede})) {
         if (!text(site->value(0)).trimmed().isEmpty())
             state.codice_cedi_sede = vb::cLng(vb::val(site->value(0).toString()));
         if (!text(site->value(1)).trimmed().isEmpty())
-            s.nome_sede = site->value(1).toString();
+            state.nome_sede = site->value(1).toString();
     }
-    if (!vb::trim(s.nome_sede.text()).isEmpty())
-        s.nome_cliente = s.nome_sede.text();
+    if (!vb::trim(state.nome_sede.text()).isEmpty())
+        s.nome_cliente = state.nome_sede.text();
 
     status(QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
     if (r.selection.isEmpty()) {
@@ -318,7 +321,10 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
             status(QStringLiteral("Conversione dei volantini non riuscita: ") + errore);
     }
     for (Volantino &v : volantini) {
-        v.libro = workbook::Workbook::open(v.xlsx, &errore, office);
+        if (QFileInfo::exists(v.xlsx))
+            v.libro = workbook::Workbook::open(v.xlsx, &errore, office);
+        else
+            errore = QStringLiteral("LibreOffice non lo apre come cartella di lavoro");
         if (v.libro)
             v.foglio = v.libro->sheet(QString::fromLatin1(v.modello->foglio));
         if (!v.foglio) {
@@ -329,8 +335,8 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         }
         for (int row = 1; row <= v.modello->righe; ++row) {
             const QString ean = codiceCella(v.foglio->cell(row, 1));
-            if (!ean.isEmpty() && !v.righe.count(ean))
-                v.righe[ean] = row;
+            if (!ean.isEmpty())
+                v.righe[ean].push_back(row);
         }
     }
 
@@ -345,14 +351,17 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         }
         Volantino *dove = nullptr;
         int riga = 0;
+        QString illeggibile; // a flyer of the kind that could not be read
         for (Volantino &v : volantini) {
+            if (v.tipo == d && !v.foglio && illeggibile.isEmpty())
+                illeggibile = v.nome;
             if (v.tipo != d || !v.foglio)
                 continue;
             for (const QString &ean : codici[l.articoli]) {
                 const auto it = v.righe.find(ean.rightJustified(13, u'0').left(13));
                 if (it != v.righe.end()) {
                     dove = &v;
-                    riga = it->second;
+                    riga = it->second.front();
                     break;
                 }
             }
@@ -360,10 +369,12 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
                 break;
         }
         QString motivo;
-        if (!dove) {
+        if (!dove && !illeggibile.isEmpty()) {
+            motivo = QStringLiteral("volantino ") + illeggibile + QStringLiteral(" non leggibile");
+        } else if (!dove) {
             motivo = d == Destino::Cash ? QStringLiteral("articolo non presente nel volantino Cash")
                                         : QStringLiteral("articolo non presente nei volantini GR");
-        } else if (dove->foglio->locked(riga, 2)) {
+        } else if (dove->modello->protetto && dove->foglio->locked(riga, 2)) {
             const QString cella = dove->nome + u'!' + workbook::cellReference(riga, 2);
             if (!r.lockedCells.contains(cella))
                 r.lockedCells << cella;
@@ -395,19 +406,30 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         Volantino &v = volantini[i];
         if (!v.foglio)
             continue;
-        for (const auto &[ean, row] : v.righe) {
-            if (!v.foglio->locked(row, 2))
-                v.foglio->setEmpty(row, 2);
-            if (v.modello->colonnaC && !v.foglio->locked(row, 3))
-                v.foglio->setEmpty(row, 3);
-        }
+        const auto libera = [&v](int row, int column) {
+            return !v.modello->protetto || !v.foglio->locked(row, column);
+        };
+        for (const auto &[ean, rows] : v.righe)
+            for (int row : rows) {
+                if (libera(row, 2))
+                    v.foglio->setEmpty(row, 2);
+                if (v.modello->protetto && libera(row, 3))
+                    v.foglio->setEmpty(row, 3);
+            }
         v.foglio->setText(v.modello->rigaIntestazione, 4, intestazione);
-        for (const auto &[row, q] : v.scritte) {
-            const bool testo = !unitaNumerica(q.um) && (!v.modello->colonnaC || !v.foglio->locked(row, 3));
-            if (testo)
-                v.foglio->setText(row, 2, valoreUnita(q.colli, q.um));
-            else
-                v.foglio->setNumber(row, 2, q.colli);
+        // Every row that lists the barcode gets its quantity: none keeps an earlier run's.
+        for (const auto &[ean, rows] : v.righe) {
+            const auto q = v.scritte.find(rows.front());
+            if (q == v.scritte.end())
+                continue;
+            for (int row : rows) {
+                if (!libera(row, 2))
+                    continue;
+                if (!unitaNumerica(q->second.um) && libera(row, 3))
+                    v.foglio->setText(row, 2, valoreUnita(q->second.colli, q->second.um));
+                else
+                    v.foglio->setNumber(row, 2, q->second.colli);
+            }
         }
         const bool xls = isXls(v.nome);
         const QString dest = xls ? uscita + QStringLiteral("/v%1.xlsx").arg(i) : v.locale;

@@ -135,7 +135,6 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     Esito esito;
     esito.eseguito = true;
     esito.nomefile = spedizione.nomefile;
-    m_s.codice_cliente = 1;
     MessageService &messages = m_s.messages();
     // An agent name of blanks is no name; one with trailing blanks is used as stored.
     if (agente && m_s.distributore.trimmed().isEmpty()) {
@@ -180,7 +179,7 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
 
     const qint32 ultimo = segnoTrasmessi(m_s.dati, spedizione.inviati);
     if (ultimo != 0) {
-        m_s.numero_ordine = ultimo;
+        m_state.numero_ordine = ultimo;
         esito.marcati = true;
     }
     esito.svuotaCaselle = sendmail3(spedizione).svuotaCaselle;
@@ -190,7 +189,6 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
 
 bool Invio::caricaPosta(Finestra finestra, ShopMail *shop, std::unique_ptr<MailSender> *mailer)
 {
-    m_s.codice_cliente = 1;
     QString error;
     if (!loadShopMail(m_s.dati, shop, &error)) {
         m_status(QStringLiteral("Password di posta non disponibile: ") + error);
@@ -223,7 +221,7 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
     const QString nome = m_s.nome_cliente.text();
     const QDateTime adesso = m_s.now();
     const QString oggetto =
-        QStringLiteral("Ordine nr. ") + QString::number(m_s.numero_ordine) + QStringLiteral("  ") + nome;
+        QStringLiteral("Ordine nr. ") + QString::number(m_state.numero_ordine) + QStringLiteral("  ") + nome;
     const QString corpo = QStringLiteral("Questo ordine è stato inviato dal cliente ") + nome +
                           QStringLiteral(" In data ") + adesso.toString(QStringLiteral("dd/MM/yyyy")) +
                           QStringLiteral("  alle ore ") + adesso.toString(QStringLiteral("HH:mm:ss"));
@@ -303,7 +301,7 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
             spedizione.daMarcare ? spedizione.daMarcare(spediti) : spedizione.inviati;
         const qint32 ultimo = segnoTrasmessi(m_s.dati, daMarcare);
         if (ultimo != 0)
-            m_s.numero_ordine = ultimo;
+            m_state.numero_ordine = ultimo;
         esito.marcati = ultimo != 0;
         return esito;
     }
@@ -316,14 +314,14 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
     copia.codiceFile = m_state.codice_file;
     const QString percorso =
         m_s.unita_disco.text() + QStringLiteral("\\tarvek\\") +
-        orderFileName(OrderFileKind::Xxx, m_state.codice_file, m_s.numero_ordine, adesso);
+        orderFileName(OrderFileKind::Xxx, m_state.codice_file, m_state.numero_ordine, adesso);
     copia.localPath = m_s.local(percorso);
     esito.nomefile = percorso;
     m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
     m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
     const qint32 ultimo = segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia);
     if (ultimo != 0)
-        m_s.numero_ordine = ultimo;
+        m_state.numero_ordine = ultimo;
     esito.marcati = ultimo != 0;
     if (!copia.written) {
         m_status(QStringLiteral("Impossibile scrivere il file ") + percorso + QStringLiteral(": ") +

@@ -415,7 +415,8 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     }
 
     HeaderData h;
-    s.codice_cliente = 1;
+    state.codice_sede = s.codice_sede;
+    state.nome_sede = s.nome_sede;
     if (const auto shop = s.dati.first(QStringLiteral(
             "SELECT indirizzo, cap, citta, provincia, distri FROM clienti WHERE codcliente = 1"))) {
         h.indirizzo_sede = text(shop->value(0));
@@ -426,16 +427,16 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     }
     r.selection = chosenOrders(s.dati, department ? LineOrder::Group : LineOrder::TypeGroupName);
     if (!r.selection.isEmpty())
-        s.codice_sede = r.selection.lines.first().codsede;
+        state.codice_sede = r.selection.lines.first().codsede;
     state.codice_cedi_sede = 0;
     if (const auto site =
             s.dati.first(QStringLiteral("SELECT codfat, dscsede, indirizzo, cap, citta, provincia "
                                         "FROM sedi WHERE codcliente = 1 AND codsede = ?"),
-                         {s.codice_sede})) {
+                         {state.codice_sede})) {
         if (!site->value(0).isNull())
             state.codice_cedi_sede = vb::cLng(vb::val(site->value(0).toString()));
         if (!site->value(1).isNull())
-            s.nome_sede = site->value(1).toString();
+            state.nome_sede = site->value(1).toString();
         QString *address[] = {&h.indirizzo_sede, &h.cap_sede, &h.citta_sede, &h.provincia_sede};
         for (int i = 0; i < 4; ++i) {
             if (!site->value(2 + i).isNull())
@@ -443,8 +444,8 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
         }
     }
     if (!department)
-        s.numero_ordine = vb::cLng(vb::val(in.numerw));
-    s.anno_ordine = vb::cLng(vb::val(in.annow));
+        state.numero_ordine = vb::cLng(vb::val(in.numerw));
+    state.anno_ordine = vb::cLng(vb::val(in.annow));
 
     SplitPathParts parts;
     splitPath(QStringLiteral("c:") + s.cartella_dati + QStringLiteral("Ordine"), parts);
@@ -459,8 +460,8 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     state.tipo_merce = QStringLiteral(" ");
     qint32 surgelati = 0;
     for (const SelectedLine &l : std::as_const(r.selection.lines)) {
-        s.numero_ordine = l.key.numero;
-        s.codice_sede = l.codsede;
+        state.numero_ordine = l.key.numero;
+        state.codice_sede = l.codsede;
         if (vb::trim(state.tipo_merce).isEmpty() && !l.tipart.isNull())
             state.tipo_merce = vb::fixed(l.tipart.toString(), 1);
         if (nullOr(l.tipart, QStringLiteral("0")))
@@ -541,10 +542,10 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     h.distributore = s.distributore;
     h.codice_cedi = s.codice_cedi;
     h.codice_cedi_sede = state.codice_cedi_sede;
-    h.codice_sede = s.codice_sede;
+    h.codice_sede = state.codice_sede;
     h.nome_cliente = s.nome_cliente.text();
-    h.nome_sede = s.nome_sede.text();
-    h.numero_ordine = s.numero_ordine;
+    h.nome_sede = state.nome_sede.text();
+    h.numero_ordine = state.numero_ordine;
     h.tipo_merce = state.tipo_merce;
     h.dataw = in.dataw;
     h.datcow = in.datcow;

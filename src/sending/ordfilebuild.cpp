@@ -65,7 +65,8 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     }
 
     // The shop record and the delivery site decide the customer code of the file.
-    s.codice_cliente = 1;
+    state.codice_sede = s.codice_sede;
+    state.nome_sede = s.nome_sede;
     const auto shop =
         s.dati.first(QStringLiteral("SELECT distri, codfat, ultimoordine FROM clienti WHERE codcliente = 1"));
     if (shop) {
@@ -77,17 +78,17 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     state.codice_cedi_sede = 0;
     for (const SelectedLine &l : std::as_const(r.selection.lines)) {
         if (l.key.anno == anno) {
-            s.codice_sede = l.codsede;
+            state.codice_sede = l.codsede;
             break;
         }
     }
     if (const auto site = s.dati.first(
             QStringLiteral("SELECT codfat, dscsede FROM sedi WHERE codcliente = 1 AND codsede = ?"),
-            {s.codice_sede})) {
+            {state.codice_sede})) {
         if (!text(site->value(0)).isEmpty())
             state.codice_cedi_sede = wholeNumber(site->value(0));
         if (!text(site->value(1)).isEmpty())
-            s.nome_sede = text(site->value(1));
+            state.nome_sede = text(site->value(1));
     }
     const qint64 codiceFile = state.codice_cedi_sede != 0 ? state.codice_cedi_sede : state.codice_file;
 
@@ -100,7 +101,7 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
         }
     }
 
-    s.anno_ordine = anno;
+    state.anno_ordine = anno;
     RecordContext context;
     status(QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
     if (in.aggiunta) {
@@ -116,8 +117,8 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     state.tipo_merce.clear();
     qint32 totaleSurgelati = 0;
     for (const SelectedLine &l : std::as_const(r.selection.lines)) {
-        s.codice_sede = l.codsede;
-        s.numero_ordine = l.key.numero;
+        state.codice_sede = l.codsede;
+        state.numero_ordine = l.key.numero;
         if (text(l.tipart) == QStringLiteral("0"))
             totaleSurgelati = vb::cLng(totaleSurgelati + l.quantita);
         if (vb::trim(state.tipo_merce).isEmpty() && !l.tipart.isNull())
@@ -136,8 +137,8 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     state.codice_file = codiceFile;
     context.oggi = s.today();
     context.codiceFile = codiceFile;
-    context.numeroOrdine = s.numero_ordine;
-    const QString name = orderFileName(OrderFileKind::Ord, codiceFile, s.numero_ordine, s.now());
+    context.numeroOrdine = state.numero_ordine;
+    const QString name = orderFileName(OrderFileKind::Ord, codiceFile, state.numero_ordine, s.now());
     r.nomefile = dataFolder(s) + name;
     r.localFile = s.local(r.nomefile);
     QString error;
@@ -150,7 +151,7 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     }
     status(QStringLiteral("Elaborazione terminata ..."));
     if (!in.aggiunta)
-        s.dati.update(QStringLiteral("clienti"), {{QStringLiteral("ultimoordine"), s.numero_ordine}},
+        s.dati.update(QStringLiteral("clienti"), {{QStringLiteral("ultimoordine"), state.numero_ordine}},
                       QStringLiteral("codcliente = 1"));
     r.outcome = OrdBuildResult::Outcome::Built;
     return r;

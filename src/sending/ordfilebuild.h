@@ -37,8 +37,8 @@ struct OrdBuildResult
 // The frozen minimum of an order file, in units of the frozen lines.
 inline constexpr qint32 minimoSurgelati = 15;
 
-// Builds the file. Writes clienti.ultimoordine after a normal build; leaves numero_ordine,
-// anno_ordine, codice_sede, nome_sede and distributore in the session for the sending.
+// Builds the file. Writes clienti.ultimoordine after a normal build; leaves the order sent and its
+// site in the state, and distributore in the session, for the sending.
 OrdBuildResult buildOrdFile(Session &session, SendingState &state, const OrdBuildInput &input,
                             const StatusSink &status);
 

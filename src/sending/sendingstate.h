@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vb/fixedtext.h"
+
 #include <array>
 #include <QString>
 #include <QtGlobal>
@@ -15,6 +17,12 @@ struct SendingState
     // The delivery site's own customer code at the distributor; 0 when it has none. Every build
     // sets it afresh, so a later sending never carries another site's code.
     qint64 codice_cedi_sede = 0;
+    // The order this sending builds and sends (the last one of its selection, then the last one
+    // marked sent) and its delivery site. Kept here: the session's current order is the clerk's.
+    qint32 anno_ordine = 0;
+    qint32 numero_ordine = 0;
+    qint16 codice_sede = 0;
+    FixedText<35> nome_sede;
     // Goods type of the part of a document being printed.
     QString tipo_merce;
     // The normal part of the order document was printed.

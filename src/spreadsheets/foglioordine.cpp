@@ -1,6 +1,7 @@
 #include "spreadsheets/foglioordine.h"
 
 #include "database/catalogue.h"
+#include "orders/linetotal.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/vb/format.h"
@@ -146,17 +147,15 @@ struct RigaLetta
     qint32 mostrato = 0;
 };
 
-Currency totale(Currency prezzo, double colli)
-{
-    return prezzo.times(colli, 2);
-}
-
 // Reads the row; false with the reason when it cannot be used. Empty rows and rows whose quantity
 // is 0 give a quantity of 0.
 bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta *out, QString *motivo)
 {
     out->riga = r;
     const workbook::Cell q = sheet.cell(r, p.quantita);
+    *motivo = formatoNonNumerico(sheet, r, p.quantita, QStringLiteral("quantità"));
+    if (!motivo->isEmpty())
+        return false;
     const std::optional<double> quantita = numero(q);
     if (!quantita) {
         *motivo = QStringLiteral("quantità non valida (%1)").arg(q.text);
@@ -254,7 +253,7 @@ void unisci(orders::Line &l, const Politica &p, double quantita)
         l.quantita += quantita;
         l.colli = pezzi(l.unitam, l.quantita, l.imballo);
     }
-    l.totrig = totale(l.prezzo, l.colli);
+    l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);
 }
 
 orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r, const QString &ean,
@@ -289,7 +288,7 @@ orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r,
         l.quantita = r.quantita;
         l.colli = pezzi(l.unitam, l.quantita, l.imballo);
     }
-    l.totrig = totale(l.prezzo, l.colli);
+    l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);
     return l;
 }
 
@@ -331,6 +330,16 @@ std::optional<double> numero(const workbook::Cell &cell)
     default:
         return 0.0;
     }
+}
+
+QString formatoNonNumerico(const workbook::Sheet &sheet, int row, int column, const QString &campo)
+{
+    const bool data = sheet.cell(row, column).kind == workbook::Cell::Kind::Date;
+    if (!data && !sheet.percentage(row, column))
+        return {};
+    return QStringLiteral("%1 in formato %2 nella cella %3 (\"%4\")")
+        .arg(campo, data ? QStringLiteral("data") : QStringLiteral("percentuale"),
+             workbook::cellReference(row, column), sheet.shownText(row, column));
 }
 
 std::optional<QString> barcode(const workbook::Cell &cell)

@@ -14,7 +14,8 @@ class Office;
 
 namespace workbook {
 struct Cell;
-}
+class Sheet;
+} // namespace workbook
 
 // The spreadsheet order imports (`foglio_ordine`): one engine that reads a customer's order
 // workbook, one article per row, into a new order or into the year's last order, driven by a
@@ -72,6 +73,9 @@ QStringList politiche();
 // A quantity: a number cell's own value, a text's leading number ('.' only); empty gives 0.
 // Nothing for an error value.
 std::optional<double> numero(const workbook::Cell &cell);
+// Why a quantity or price cell cannot be read as one: a date or a percentage shows a number that
+// is not the one stored (05/01/2024 holds 45296). Empty when it can.
+QString formatoNonNumerico(const workbook::Sheet &sheet, int row, int column, const QString &campo);
 // A barcode: the cell as a number with 13 digits (zeros on the left), its first 13 characters; an
 // empty cell gives thirteen zeros. Nothing when the cell is no number.
 std::optional<QString> barcode(const workbook::Cell &cell);

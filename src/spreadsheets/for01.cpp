@@ -280,6 +280,8 @@ void for01::importa()
             m_artw->repaint();
     };
     m_esito = fogli::importaListino(m_session.dati, r);
+    // Every row of the range was read, the blank and refused ones too.
+    m_artw->setText(QString::number(m_esito.lette));
     m_artw->repaint();
     switch (m_esito.stato) {
     case fogli::EsitoListino::Stato::Errore:

@@ -159,18 +159,18 @@ Lis06::Lis06(Session &session, const Finestra &f, QWidget *parent)
     m_artw = c.get<QLineEdit>("artw");
     m_artw->setStyleSheet(QStringLiteral("color: blue; background-color: #E0E0E0;"));
     m_c3w = c.get<QLineEdit>("c3w");
-    m_quaw = c.get<QLineEdit>("quaw");
+    m_quaw = qobject_cast<QLineEdit *>(c.find(QStringLiteral("quaw"))); // not in every form
     m_eanw = c.get<QLineEdit>("eanw");
     m_codartw = c.get<QLineEdit>("codartw");
     for (QLineEdit *rossa : {m_quaw, m_eanw, qstrcmp(m_finestra.codice, "lis06d") == 0 ? m_codartw : nullptr})
         if (rossa)
             rossa->setStyleSheet(QStringLiteral("background-color: #FF8080;"));
-    if (auto *nota = c.get<QLabel>("Label15"))
+    if (auto *nota = qobject_cast<QLabel *>(c.find(QStringLiteral("Label15"))))
         nota->setStyleSheet(QStringLiteral("color: #C00000;"));
     m_label3 = c.get<QLabel>("Label3");
     m_nuovo = c.get<QRadioButton>("nuovo");
-    m_nor = c.get<QRadioButton>("nor");
-    m_vqn = c.get<QRadioButton>("vqn");
+    m_nor = qobject_cast<QRadioButton *>(c.find(QStringLiteral("nor"))); // not in every form
+    m_vqn = qobject_cast<QRadioButton *>(c.find(QStringLiteral("vqn"))); // not in every form
 
     on(m_file1, &QListWidget::itemClicked, [this](QListWidgetItem *item) { scegliFile(item->text()); });
     on(c.get<QPushButton>("Command3"), &QPushButton::clicked, [this] { eliminaFile(); });
@@ -325,6 +325,8 @@ void Lis06::importa()
     r.office = m_office;
     r.mostra = [this](const RigaMostrata &riga) { mostra(riga); };
     m_esito = fogli::importa(m_session.dati, p, r);
+    // Every row of the range was read, the skipped ones too.
+    m_artw->setText(QString::number(m_esito.lette));
     m_artw->repaint();
     m_c3w->repaint();
 

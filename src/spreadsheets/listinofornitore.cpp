@@ -86,6 +86,13 @@ bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r,
     out->iva = rip.iva;
     out->imballo = rip.imballo;
     out->gruppo = rip.gruppo;
+    for (const auto &[campo, nome] :
+         {std::pair{CampoPrezzo, "prezzo"}, std::pair{CampoPrezzoConsigliato, "prezzo consigliato"}})
+        if (cella(campo)) {
+            *motivo = formatoNonNumerico(sheet, r, *req.colonne[campo] + 1, QString::fromUtf8(nome));
+            if (!motivo->isEmpty())
+                return false;
+        }
     if (auto c = cella(CampoPrezzo))
         out->prezzo = prezzoDellaCella(*c) / divisore(req.decimali);
     if (auto c = cella(CampoPrezzoConsigliato))

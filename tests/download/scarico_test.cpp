@@ -286,7 +286,7 @@ TEST(RigaFoglio, ColumnsOfADocumentLine)
 }
 
 // Layout "E": one workbook per document, the blank line skipped, the text file gone.
-TEST_F(ScaricoDocumentiTest, WorkbookRoadWritesOneSheetPerDocument)
+TEST_F(ScaricoDocumentiTest, WorkbookRoadWritesOneSheetPerDocumentThroughLibreOffice)
 {
     ASSERT_FALSE(Office::program().isEmpty()) << "LibreOffice (installed by scripts/setup.sh) is missing";
     Session &s = t.session();

@@ -99,6 +99,23 @@ TEST(FattureParser, BothLayouts)
     EXPECT_EQ(v.riga->numero, 12345);
     EXPECT_EQ(v.riga->imballo, 6);
     EXPECT_FALSE(leggiRigaVermot(QStringLiteral("FT0001;12345;XX230315;C1;E")).errore.isEmpty());
+    // A blank VAT or pack reads 0; a blank quantity or cost is still refused.
+    const LetturaRiga senzaIva = leggiRigaDrave(
+        InvoicesTest::drave(QStringLiteral("15032023"), QStringLiteral("1"), QStringLiteral("000001200"),
+                            QStringLiteral("00000123450"), QString()));
+    ASSERT_TRUE(senzaIva.riga) << senzaIva.errore.toStdString();
+    EXPECT_EQ(senzaIva.riga->iva, 0);
+    QString vuoti = InvoicesTest::vermot(QStringLiteral("12345"), QStringLiteral("230315"),
+                                         QStringLiteral("C1"), QStringLiteral("1"), QStringLiteral("000350"),
+                                         QStringLiteral("00012345"), QString());
+    vuoti.replace(QStringLiteral(";6;"), QStringLiteral("; ;"));
+    const LetturaRiga v0 = leggiRigaVermot(vuoti);
+    ASSERT_TRUE(v0.riga) << v0.errore.toStdString();
+    EXPECT_EQ(v0.riga->iva, 0);
+    EXPECT_EQ(v0.riga->imballo, 0);
+    EXPECT_FALSE(leggiRigaVermot(InvoicesTest::vermot(QStringLiteral("12345"), QStringLiteral("230315"),
+                                                      QStringLiteral("C1"), QStringLiteral("1"), QString()))
+                     .errore.isEmpty());
     QString why;
     EXPECT_FALSE(testataVermot(InvoicesTest::vermot(QStringLiteral("12345"), QStringLiteral("230231"),
                                                     QStringLiteral("C"), QStringLiteral("E")),

@@ -13,6 +13,7 @@ TEST(LineTotal, EachCreatorsRule)
         Veloce,      // Ord01/Ord01b, quantity typed in ord02's grid
         CambioUnita, // unit chosen in ord02's grid
         Ricalcolo,   // caltot
+        Centesimo,   // promotion order, spreadsheet readings, order sheets
     };
     struct Caso
     {
@@ -37,6 +38,8 @@ TEST(LineTotal, EachCreatorsRule)
         {"caltot PZ", Regola::Ricalcolo, "PZ", 3, 12, 0.755, 9, 2.26},
         {"caltot other unit keeps its total", Regola::Ricalcolo, "BS", 3, 12, 0.755, 9.1234, 9.1234},
         {"negative halves to even", Regola::CambioUnita, "PZ", -1, 1, 0.125, 0, -0.12},
+        {"counted pieces, cents", Regola::Centesimo, "", 7, 0, 0.755, 0, 5.28},
+        {"counted pieces, half to even", Regola::Centesimo, "", 1, 0, 0.125, 0, 0.12},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -56,6 +59,9 @@ TEST(LineTotal, EachCreatorsRule)
         case Regola::Ricalcolo:
             totale =
                 totale::ricalcolo(unita, c.quantita, c.imballo, prezzo, Currency::fromDouble(c.memorizzato));
+            break;
+        case Regola::Centesimo:
+            totale = totale::pezziAlCentesimo(c.quantita, prezzo);
             break;
         }
         EXPECT_EQ(totale, Currency::fromDouble(c.atteso)) << totale.toDouble();

@@ -82,7 +82,7 @@ TEST_F(PromoTest, WorkbookFromTheTemplateIsSavedAndOpened)
     EXPECT_DOUBLE_EQ(libro->sheet(0)->cell(2, 5).number, 12.2);
 }
 
-TEST_F(PromoTest, ComparisonWorkbookIsAnXls)
+TEST_F(PromoTest, ComparisonWorkbookIsAnXlsThatLibreOfficeReads)
 {
     ASSERT_FALSE(Office::program().isEmpty()) << "LibreOffice (installed by scripts/setup.sh) is missing";
     ASSERT_TRUE(esportaFoglio(s, Foglio::Confronto, 1234, {riga("8001234567890", 10, "22", 1.5, "NOTE")}));

@@ -6,9 +6,8 @@
 #include "sending_fixture.h"
 
 #include <chrono>
-#include <iostream>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 // The order workbooks on small generated flyer workbooks: where each line lands, the flyers
@@ -127,7 +126,7 @@ TEST(Destino, ByOfferKind)
 // normal, cash, Gran Risparmio, frozen cash line, a promoted article ordered as normal, the same
 // barcode on two lines summed, an empty A cell never matched; a line that fits nowhere is listed
 // and keeps its order from being marked.
-TEST_F(CartelleTest, EveryLineLandsInOneWorkbook)
+TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
 {
     testa(2024, 1);
     testa(2024, 2);
@@ -208,17 +207,21 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbook)
     EXPECT_TRUE(ordiniDaMarcare(r, {r.nomefileE}).orders.isEmpty());
 }
 
-// .xls flyers, converted together; a locked B cell is named, its line listed, its flyer not
-// marked done; a flyer named by the offers with a folder in it is refused.
-TEST_F(CartelleTest, XlsFlyersAndLockedCells)
+// .xls flyers, converted together; a locked B cell of a Gran Risparmio sheet is named, its line
+// listed, its flyer not marked done, while the cash sheet's B is written whatever its flag, on
+// every row that lists the barcode; a flyer that cannot be read is named as such; a flyer named
+// by the offers with a folder in it is refused.
+TEST_F(CartelleTest, XlsFlyersAndLockedCellsThroughLibreOffice)
 {
     testa(2024, 1);
     testa(2024, 2);
     linea(1, 1, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 2, QStringLiteral("PD"));
     linea(2, 1, 30, eanOlio, QStringLiteral("V"), QStringLiteral("1"), 1);
+    testa(2024, 3);
+    linea(3, 1, 40, eanPesce, QStringLiteral("V"), QStringLiteral("1"), 1);
     QTemporaryDir tmp;
     QString error;
-    ASSERT_TRUE(flyer(QStringLiteral("volantino"), {{3, QString()}, {7, eanRiso}})
+    ASSERT_TRUE(flyer(QStringLiteral("volantino"), {{3, QString()}, {7, eanRiso}, {9, eanRiso}}, {7, 9})
                     .write(tmp.filePath(QStringLiteral("volantino cash.xlsx")), &error));
     ASSERT_TRUE(flyer(QStringLiteral("PRODOTTI GR"), {{5, QString()}, {11, eanOlio}}, {11})
                     .write(tmp.filePath(QStringLiteral("gr1.xlsx")), &error));
@@ -233,6 +236,12 @@ TEST_F(CartelleTest, XlsFlyersAndLockedCells)
                                            {QStringLiteral("codfat"), QStringLiteral("12")},
                                            {QStringLiteral("dscsede"), QStringLiteral("PUNTO 2")}});
     gr(QStringLiteral("gr1.xls"));
+    {
+        QFile junk(dati() + QStringLiteral("/gr2.xls"));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("CODICE EAN;PRODOTTI\n8004444444444;merluzzo\n");
+    }
+    gr(QStringLiteral("gr2.xls"));
 
     const CartelleResult r = crea();
     EXPECT_EQ(r.conversions, 2); // both flyers in, flyers and order workbook out
@@ -242,12 +251,14 @@ TEST_F(CartelleTest, XlsFlyersAndLockedCells)
     EXPECT_EQ(state.nomi_gr.at(1), QStringLiteral("gr1.xls"));
     EXPECT_EQ(r.lockedCells, QStringList{QStringLiteral("gr1.xls!B11")});
     EXPECT_TRUE(r.nowhere.count(QStringLiteral("2024/2/1")));
+    EXPECT_EQ(r.nowhere.at(QStringLiteral("2024/3/1")), QStringLiteral("volantino gr2.xls non leggibile"));
     EXPECT_FALSE(state.fatto_normale);
     EXPECT_TRUE(stato.join(u'\n').contains(QStringLiteral("gr1.xls!B11")));
     EXPECT_EQ(r.fatte.size(), 1u);
 
     auto cash = apri(QStringLiteral("volantino cash.xls"));
     EXPECT_EQ(valore(cash->sheet(QStringLiteral("volantino")), 7, 2), QStringLiteral("2 PD"));
+    EXPECT_EQ(valore(cash->sheet(QStringLiteral("volantino")), 9, 2), QStringLiteral("2 PD"));
     EXPECT_EQ(valore(cash->sheet(QStringLiteral("volantino")), 3, 4),
               QStringLiteral("Cliente: 000012 ") + QStringLiteral("PUNTO 2").leftJustified(35));
     EXPECT_EQ(s.codice_cedi, 1234);
@@ -269,8 +280,9 @@ TEST_F(CartelleTest, NoLinesSaidAndOnlyOwnFilesDeleted)
         EXPECT_FALSE(d.exists(QString::fromLatin1(name))) << name;
 }
 
-// 20 orders of 100 lines, 5 flyers (.xlsx); the LibreOffice runs are counted apart.
-TEST_F(CartelleTest, Benchmark)
+// 20 orders of 100 lines and 5 flyers (.xlsx) take one LibreOffice run, and the orders land in
+// the flyers.
+TEST_F(CartelleTest, FiveFlyersTakeOneLibreOfficeRun)
 {
     std::map<int, QString> rows;
     for (int i = 0; i < 400; ++i)
@@ -293,14 +305,9 @@ TEST_F(CartelleTest, Benchmark)
         }
         tx.commit();
     }
-    QElapsedTimer t;
-    t.start();
     const CartelleResult r = crea();
-    const qint64 ms = t.elapsed();
     ASSERT_TRUE(r.built);
     EXPECT_EQ(r.conversions, 1);
-    std::cout << "[ benchmark ] 20 orders x 100 lines, 5 flyers: " << ms << " ms, of which " << r.conversionMs
-              << " ms in " << r.conversions << " LibreOffice run(s)" << std::endl;
     size_t placed = 0;
     for (const CartellaFatta &f : r.fatte)
         placed += f.orders.size();

@@ -314,7 +314,7 @@ TEST_F(InvioTest, MailSendsTheDocumentWritesAndUploadsTheCopy)
           QStringLiteral("rifiuta@example.com"));
     Spedizione sp = documento();
     state.codice_cedi_sede = 5678;
-    s.numero_ordine = 42;
+    state.numero_ordine = 42;
     const Esito e = invio().inviaOrdine(Finestra::Principale, 0, sp);
 
     const QList<QVariantMap> mails = smtp.mails();

@@ -152,7 +152,7 @@ TEST_F(OrderFileTest, SeveralOrdersShareTheLastOrderNumber)
     ASSERT_EQ(lines.size(), 6); // three records, date, end, and the empty rest after the last CR LF
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(lines[i].mid(12, 6), "00007;") << i; // the order of the last line in type, group order
-    EXPECT_EQ(s.numero_ordine, 7);
+    EXPECT_EQ(state.numero_ordine, 7);
     EXPECT_EQ(res.selection.orders.size(), 3);
 }
 
@@ -185,7 +185,7 @@ TEST_F(OrderFileTest, DeliverySiteCodeIsResetForEveryBuild)
     OrdBuildResult res = build();
     ASSERT_EQ(res.outcome, OrdBuildResult::Outcome::Built);
     EXPECT_TRUE(QFileInfo(res.localFile).fileName().startsWith(QStringLiteral("ORD000777")));
-    EXPECT_EQ(s.nome_sede.text().trimmed(), QStringLiteral("FILIALE NORD"));
+    EXPECT_EQ(state.nome_sede.text().trimmed(), QStringLiteral("FILIALE NORD"));
 
     // The next sending is for the shop itself: its own code, not the site's of the last build.
     s.dati.exec(QStringLiteral("UPDATE testa SET codsede = 0"));

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -163,4 +165,31 @@ TEST_F(FinestreFogliTest, SupplierListWindow)
     EXPECT_EQ(fogli::leggiMappatura(s.dati).colonne, attese);
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = 1")).toString(),
               QStringLiteral("BOTTEGA"));
+}
+
+// for01's "Elaborati" counts every row of the range read, not the position of the last row
+// written: a refused row at the end counts too.
+TEST_F(FinestreFogliTest, SupplierListCountsEveryRowRead)
+{
+    workbook(QStringLiteral("listino.xlsx"),
+             {{"L",
+               {{QStringLiteral("8000000000017"), 17.0},
+                {QStringLiteral("8000000000031"), 31.0},
+                {QStringLiteral("8000000000048"), QStringLiteral("senza codice")}}}});
+    ts.inserisciNegozio(
+        {{QStringLiteral("posiz1"), QStringLiteral("0")}, {QStringLiteral("posiz7"), QStringLiteral("1")}});
+    auto *w = qobject_cast<for01 *>(s.windows().show(QStringLiteral("for01")));
+    ASSERT_TRUE(w);
+    get<QTabWidget>(w, "SSTab1")->setCurrentIndex(1);
+    get<QLineEdit>(w, "numfatw")->setText(QStringLiteral("listino.xlsx"));
+    ts.messages().script(msg::Answer::Yes);
+    auto *importa = get<QPushButton>(w, "Command2");
+    const QPointF at = QRectF(importa->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, importa->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(importa, &e);
+    }
+    EXPECT_EQ(conta("articolo"), 2) << mostrati().join(u'|').toStdString();
+    EXPECT_EQ(get<QLineEdit>(w, "artw")->text(), QStringLiteral("3"));
 }

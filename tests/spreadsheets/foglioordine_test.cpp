@@ -123,7 +123,7 @@ std::vector<Caso> casi()
 
 // Each layout's policy on its own small workbook, as .xlsx and as .xls: the lines written, the rows
 // skipped and reported, the barcodes for the printed list.
-TEST_F(FogliTest, EachPolicyImportsItsLayout)
+TEST_F(FogliTest, EachPolicyImportsItsLayoutAlsoFromAnXlsOfLibreOffice)
 {
     const std::vector<Caso> tutti = casi();
     QStringList xlsx;

@@ -99,8 +99,11 @@ TEST(KillImport, EveryKillLeavesTheWholeOrderOrNoneAndTheReadingsWaiting)
     const QString root = t.root();
     const QString dati = t.datiPath();
 
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    // TARVEK_KILL_SEED=N replays the points of a failed run (its seed is in the failure's trace).
+    bool seedGiven = false;
+    const unsigned given = qEnvironmentVariable("TARVEK_KILL_SEED").toUInt(&seedGiven);
+    const unsigned seed = seedGiven ? given : std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " (TARVEK_KILL_SEED=" << seed << " replays it)");
     std::mt19937 random(seed);
     // The signalled points first, then random ones: some stop the child, some kill it running.
     std::vector<QByteArray> points = {"taken", "read1", "read" + QByteArray::number(readingCount),

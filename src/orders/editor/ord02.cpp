@@ -82,7 +82,16 @@ ord02::ord02(Session &session, QWidget *parent) : Form(win::ord02, session.messa
     riempiElenchi();
     carica();
     // Another window made another order current: the editor shows that one.
-    on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged, [this] { carica(); });
+    on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
+       [this](qint32, qint32, QObject *by) {
+           if (by != this)
+               carica();
+       });
+    // Another window wrote lines of this order.
+    on(&session.orderHandOver(), &CurrentOrderHandOver::linesChanged, [this](qint32 anno, qint32 numero) {
+        if (anno == m_ordine.anno_ordine && numero == m_ordine.numero_ordine)
+            aggiornaRighe();
+    });
 }
 
 ord02::~ord02() = default;
@@ -194,9 +203,18 @@ void ord02::carica()
         Command1->setEnabled(false);
     if (!m_s.windows().isAvailable(finestraVeloce()))
         Command5->setEnabled(false);
+    m_ordine = m_s;
     caltot();
     orders::testata(m_s);
     vedo();
+}
+
+void ord02::riprendi()
+{
+    if (m_s.anno_ordine == m_ordine.anno_ordine && m_s.numero_ordine == m_ordine.numero_ordine)
+        return;
+    static_cast<CurrentOrder &>(m_s) = m_ordine;
+    m_s.orderHandOver().announce(this);
 }
 
 void ord02::apriRighe(const orders::LineQuery &query)
@@ -213,7 +231,10 @@ void ord02::rileggi()
 void ord02::mostraTotali(const std::optional<orders::OrderTotals> &totals)
 {
     // An order without lines totals zero (never the totals of its lines gone, or of another order).
-    const orders::TotalTexts t = orders::totalTexts(totals.value_or(orders::OrderTotals{}));
+    const orders::OrderTotals shown = totals.value_or(orders::OrderTotals{});
+    const orders::TotalTexts t = orders::totalTexts(shown);
+    // The print's total, to the cent the box shows.
+    m_totaleOrdine = shown.totale.roundTo(2);
     txttiva->setText(t.txttiva);
     txttot->setText(t.txttot);
     txtimp->setText(t.txtimp);
@@ -223,7 +244,8 @@ void ord02::mostraTotali(const std::optional<orders::OrderTotals> &totals)
 
 void ord02::caltot()
 {
-    const auto totals = orders::caltot(m_s);
+    const auto totals =
+        orders::totalizza(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine, orders::TotalMode::Full);
     if (totals)
         rileggi();
     mostraTotali(totals);
@@ -231,14 +253,15 @@ void ord02::caltot()
 
 void ord02::aggiornaRighe()
 {
-    apriRighe(orders::LineQuery::fromLine(m_s.anno_ordine, m_s.numero_ordine, m_s.prima_riga));
+    apriRighe(orders::LineQuery::fromLine(m_ordine.anno_ordine, m_ordine.numero_ordine, m_s.prima_riga));
     caltot();
     vedo();
 }
 
 void ord02::caltot2()
 {
-    mostraTotali(orders::caltot2(m_s));
+    mostraTotali(orders::totalizza(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine,
+                                   orders::TotalMode::GridChange));
 }
 
 void ord02::vedo()
@@ -308,12 +331,13 @@ void ord02::clickGriglia(const QModelIndex &index)
             m_s.dati
                 .first(QStringLiteral("SELECT bns FROM movimenti WHERE bnumer = ? AND bannoc = ? "
                                       "AND bns = ?"),
-                       {m_s.numero_ordine, m_s.anno_ordine, m_s.numero_riga})
+                       {m_ordine.numero_ordine, m_ordine.anno_ordine, m_s.numero_riga})
                 .has_value();
         if (!found)
             break;
         if (!m_s.windows().ensureAvailable(win::Ord01, m_s.messages()))
             break;
+        riprendi();
         // Quick entry replaces line numero_riga when the user confirms; it shows the line as the
         // grid does.
         auto *entry = qobject_cast<Ord01 *>(m_s.windows().show(win::Ord01));
@@ -340,12 +364,12 @@ void ord02::passoUnita(int row)
     m_model->setCellValue(row, OrderLinesModel::UM, unit);
     m_s.numero_riga = m_model->bns(row);
     const auto totrig =
-        orders::cambiaUnita(m_s.dati, m_s.anno_ordine, m_s.numero_ordine, m_s.numero_riga, unit);
+        orders::cambiaUnita(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine, m_s.numero_riga, unit);
     if (!totrig)
         return;
     // The total cell shows the new total only where one was computed: a line with a pack.
     if (unit != QLatin1String("  ") && m_model->rows()[size_t(row)].imb.toDouble() > 0)
-        m_model->setCellValue(row, OrderLinesModel::Totale, *totrig);
+        m_model->setCellValue(row, OrderLinesModel::Totale, totrig->toDouble());
     caltot2();
 }
 
@@ -357,10 +381,10 @@ void ord02::quantitaCambiata(const QString &text)
     m_model->setCellValue(row, OrderLinesModel::Colli, text);
     m_s.numero_riga = m_model->bns(row);
     const auto totrig =
-        orders::cambiaQuantita(m_s.dati, m_s.anno_ordine, m_s.numero_ordine, m_s.numero_riga, text);
+        orders::cambiaQuantita(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine, m_s.numero_riga, text);
     if (!totrig)
         return;
-    m_model->setCellValue(row, OrderLinesModel::Totale, *totrig);
+    m_model->setCellValue(row, OrderLinesModel::Totale, totrig->toDouble());
     caltot2();
 }
 
@@ -371,7 +395,7 @@ void ord02::eliminaRigaCorrente()
         return;
     m_rigaGriglia = current.row() + 1;
     m_s.numero_riga = m_model->bns(current.row());
-    if (!orders::eliminaRiga(m_s.dati, m_s.anno_ordine, m_s.numero_ordine, m_s.numero_riga))
+    if (!orders::eliminaRiga(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine, m_s.numero_riga))
         return;
     quanw->clear();
     caltot2();
@@ -380,21 +404,22 @@ void ord02::eliminaRigaCorrente()
 
 void ord02::scorri(bool avanti)
 {
-    m_s.prima_riga =
-        avanti ? orders::paginaAvanti(m_s.dati, m_s.anno_ordine, m_s.numero_ordine, m_s.prima_riga)
-               : orders::paginaIndietro(m_s.dati, m_s.anno_ordine, m_s.numero_ordine, m_s.prima_riga);
-    apriRighe(orders::LineQuery::fromLine(m_s.anno_ordine, m_s.numero_ordine, m_s.prima_riga));
+    const qint32 anno = m_ordine.anno_ordine;
+    const qint32 numero = m_ordine.numero_ordine;
+    m_s.prima_riga = avanti ? orders::paginaAvanti(m_s.dati, anno, numero, m_s.prima_riga)
+                            : orders::paginaIndietro(m_s.dati, anno, numero, m_s.prima_riga);
+    apriRighe(orders::LineQuery::fromLine(anno, numero, m_s.prima_riga));
     vedo();
 }
 
 void ord02::cercaEan(const QString &text)
 {
-    apriRighe(orders::LineQuery::barcode(m_s.anno_ordine, m_s.numero_ordine, text));
+    apriRighe(orders::LineQuery::barcode(m_ordine.anno_ordine, m_ordine.numero_ordine, text));
 }
 
 void ord02::cercaDescrizione(const QString &text)
 {
-    apriRighe(orders::LineQuery::description(m_s.anno_ordine, m_s.numero_ordine, text));
+    apriRighe(orders::LineQuery::description(m_ordine.anno_ordine, m_ordine.numero_ordine, text));
     vedo();
 }
 
@@ -402,7 +427,9 @@ void ord02::sedeScelta(int index)
 {
     const qint16 codsede = qint16(vb::val(DBCombo2->itemData(index).toString()));
     codsedw->setText(QString::number(codsede));
+    riprendi();
     orders::sceltaSede(m_s, codsede, DBCombo2->itemText(index));
+    m_ordine = m_s;
 }
 
 void ord02::listino()
@@ -416,6 +443,7 @@ void ord02::listino()
     // Without the list the editor would stay disabled: only give it up for a window that opens.
     if (!m_s.windows().ensureAvailable(name, m_s.messages()))
         return;
+    riprendi();
     Command1->setText(QStringLiteral("Attendere"));
     // The yellow through the palette: a style sheet, once cleared, left the button in the
     // desktop's larger font instead of the window's.
@@ -436,6 +464,7 @@ void ord02::inserimentoVeloce()
                               msg::Icon::Critical);
         return;
     }
+    riprendi();
     apriFinestra(finestraVeloce());
 }
 
@@ -459,7 +488,7 @@ void ord02::eliminaOrdine()
     question.defaultButton = msg::Answer::No;
     if (m_s.messages().show(question, this) != msg::Answer::Yes)
         return;
-    orders::eliminaOrdine(m_s.dati, m_s.anno_ordine, m_s.numero_ordine);
+    orders::eliminaOrdine(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine);
     Session &s = m_s;
     s.windows().unload(win::ord02);
     if (s.windows().isAvailable(win::Ord03))
@@ -468,10 +497,6 @@ void ord02::eliminaOrdine()
 
 void ord02::visualizza()
 {
-    if (txttot->text().isEmpty())
-        txttot->setText(QStringLiteral("0"));
-    // The box shows Italian separators: "1.234,50".
-    m_totaleOrdine = Currency::fromDouble(vb::unformat(txttot->text()));
     stampaSu(Printer::pdfDeviceName, true);
 }
 
@@ -483,20 +508,22 @@ void ord02::stampa()
 void ord02::stampaSu(const QString &stampante, bool apri)
 {
     m_stampanteScelta = stampante;
+    riprendi();
     orders::stampaOrdine(m_s, m_s.printing(), m_stampanteScelta, orders::readLines(m_s.dati, m_query), apri);
 }
 
 void ord02::esporta()
 {
+    riprendi();
     if (orders::exce(m_s))
         m_s.windows().unload(win::ord02);
 }
 
 void ord02::uscita()
 {
-    apriRighe(orders::LineQuery::all(m_s.anno_ordine, m_s.numero_ordine));
+    apriRighe(orders::LineQuery::all(m_ordine.anno_ordine, m_ordine.numero_ordine));
     if (m_model->rowCount() == 0)
-        orders::eliminaTestataVuota(m_s.dati, m_s.anno_ordine, m_s.numero_ordine);
+        orders::eliminaTestataVuota(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine);
     Session &s = m_s;
     s.windows().unload(QStringLiteral("Ord01"));
     s.windows().unload(win::ord02);

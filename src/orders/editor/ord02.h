@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/currentorder.h"
 #include "orders/editor/ordermodel.h"
 #include "platform/ui/form.h"
 #include "platform/vb/currency.h"
@@ -19,7 +20,8 @@ class PrinterFactory;
 class Session;
 
 // ord02 "Gestione Ordini ": the order editor, one order's header, its lines in a grid and totals.
-// It shows the session's current order and follows the current-order hand-over.
+// It shows the session's current order and follows the current-order hand-over; every button acts
+// on the order it loaded, whatever was written into the session since.
 class ord02 : public Form
 {
     Q_OBJECT
@@ -57,6 +59,9 @@ private:
     void apriRighe(const orders::LineQuery &query);
     void mostraTotali(const std::optional<orders::OrderTotals> &totals);
     bool apriFinestra(const QString &codeName);
+    // Before a step that works through the session's current order: the editor's order is made
+    // current again (and announced) when something left another one there.
+    void riprendi();
 
     void clickGriglia(const QModelIndex &index);
     void passoUnita(int row);
@@ -81,6 +86,8 @@ private:
     void stampaSu(const QString &stampante, bool apri = false);
 
     Session &m_s;
+    // The order the editor loaded, as the session held it then.
+    CurrentOrder m_ordine;
     OrderLinesModel *m_model = nullptr;
     orders::LineQuery m_query;
     QString m_tipoMerce;

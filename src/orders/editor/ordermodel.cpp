@@ -338,7 +338,7 @@ QString unitaSuccessiva(const QString &unit)
     return i < 0 ? unit : ring.at((i + 1) % ring.size());
 }
 
-std::optional<double> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint32 bns, const QString &unit)
+std::optional<Currency> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint32 bns, const QString &unit)
 {
     const auto record = findLine(db, anno, numero, bns);
     if (!record)
@@ -353,11 +353,11 @@ std::optional<double> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint
         }
         updateLine(db, anno, numero, bns, values);
     }
-    return totrig.toDouble();
+    return totrig;
 }
 
-std::optional<double> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
-                                     const QString &typed)
+std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
+                                       const QString &typed)
 {
     const auto record = findLine(db, anno, numero, bns);
     if (!record)
@@ -371,7 +371,7 @@ std::optional<double> cambiaQuantita(Database &db, qint32 anno, qint32 numero, q
         updateLine(db, anno, numero, bns,
                    {{QStringLiteral("quantita"), quantita}, {QStringLiteral("totrig"), totrig.toDouble()}});
     }
-    return totrig.toDouble();
+    return totrig;
 }
 
 bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns)

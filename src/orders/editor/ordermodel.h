@@ -137,9 +137,10 @@ QString unitaSuccessiva(const QString &unit);
 
 // Line changes of the grid; each returns the stored line total, or nothing when the line is not
 // in the order.
-std::optional<double> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint32 bns, const QString &unit);
-std::optional<double> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
-                                     const QString &typed);
+std::optional<Currency> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint32 bns,
+                                    const QString &unit);
+std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
+                                       const QString &typed);
 bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns);
 
 // Deletes every line of the order and then its header, in one transaction.

@@ -9,13 +9,10 @@ namespace orders::editore {
 
 void aggiorna(Session &session)
 {
-    auto *editor = session.windows().find<ord02>(win::ord02);
-    if (!editor) {
-        // Nobody shows the order: the totals are still stored in the header.
+    // Nobody shows the order: the totals are still stored in the header.
+    if (!session.windows().isOpen(win::ord02))
         orders::caltot(session);
-        return;
-    }
-    editor->aggiornaRighe();
+    session.orderHandOver().announceLines(session.anno_ordine, session.numero_ordine);
 }
 
 void ripristina(Session &session)

@@ -17,6 +17,14 @@
 
 namespace ui {
 
+QWidget *Controls::get(const QString &name) const
+{
+    QWidget *w = m_byName.value(name);
+    if (!w)
+        throw std::logic_error("no control is declared as " + name.toStdString());
+    return w;
+}
+
 namespace {
 
 QWidget *make(const Control &c, QWidget *parent)
@@ -111,7 +119,7 @@ Controls build(QWidget *window, const Table &table, const Controls &known)
         QWidget *parent = window;
         if (c.parent) {
             const QString parentName = QString::fromLatin1(c.parent);
-            parent = made.get(parentName) ? made.get(parentName) : known.get(parentName);
+            parent = made.find(parentName) ? made.find(parentName) : known.find(parentName);
         }
         Q_ASSERT_X(parent, "ui::build", c.name);
         if (!parent)

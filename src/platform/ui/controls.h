@@ -60,8 +60,12 @@ using Table = std::vector<Control>;
 class Controls
 {
 public:
-    QWidget *get(const QString &name) const { return m_byName.value(name); }
+    // The control of a declared name. A name no table declared, or a control of another class,
+    // throws: a renamed control fails the first test that opens its window, not a user's click.
+    QWidget *get(const QString &name) const;
     template <class W> W *get(const QString &name) const;
+    // The control of the name, or nullptr: for controls that only some forms of a window have.
+    QWidget *find(const QString &name) const { return m_byName.value(name); }
     const std::vector<QWidget *> &inOrder() const { return m_inOrder; }
     void add(QWidget *w);
 
@@ -85,8 +89,12 @@ bool takesFocus(Kind kind);
 } // namespace ui
 
 #include <QWidget>
+#include <stdexcept>
 
 template <class W> W *ui::Controls::get(const QString &name) const
 {
-    return qobject_cast<W *>(get(name));
+    W *w = qobject_cast<W *>(get(name));
+    if (!w)
+        throw std::logic_error("control " + name.toStdString() + " is no " + W::staticMetaObject.className());
+    return w;
 }

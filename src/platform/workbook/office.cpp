@@ -1,10 +1,86 @@
 #include "platform/workbook/office.h"
 
+#include <algorithm>
+#include <csignal>
+#include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+bool isXls(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0;
+}
+
+enum class Wait
+{
+    Finished,
+    TimedOut,
+    GivenUp
+};
+
+// Waits for the converter while the windows go on painting. With windows, a modal dialog shows
+// the time passed against the limit and lets the user give up.
+Wait waitFor(QProcess &office, std::chrono::seconds limit)
+{
+    QEventLoop loop;
+    Wait end = Wait::Finished;
+    QObject::connect(&office, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer timeLimit;
+    timeLimit.setSingleShot(true);
+    QObject::connect(&timeLimit, &QTimer::timeout, &loop, [&] {
+        end = Wait::TimedOut;
+        loop.quit();
+    });
+    std::unique_ptr<QProgressDialog> dialog;
+    QTimer tick;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        const int seconds = static_cast<int>(limit.count());
+        dialog = std::make_unique<QProgressDialog>(
+            QStringLiteral("LibreOffice converte il foglio di lavoro..."), QStringLiteral("Interrompi"), 0,
+            seconds, QApplication::activeWindow());
+        dialog->setWindowTitle(QStringLiteral("Conversione"));
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->setAutoClose(false);
+        dialog->setAutoReset(false);
+        dialog->setMinimumDuration(0);
+        dialog->setValue(0);
+        QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop, [&] {
+            end = Wait::GivenUp;
+            loop.quit();
+        });
+        QObject::connect(&tick, &QTimer::timeout, dialog.get(), [&dialog, seconds] {
+            const int passed = std::min(dialog->value() + 1, seconds);
+            dialog->setLabelText(QStringLiteral("LibreOffice converte il foglio di lavoro... (%1 s su %2 al "
+                                                "massimo)")
+                                     .arg(passed)
+                                     .arg(seconds));
+            dialog->setValue(passed); // last: a modal dialog handles events here
+        });
+        tick.start(1000);
+    }
+    timeLimit.start(limit);
+    // The dialog's first painting handles events: the converter may be done already.
+    if (office.state() != QProcess::NotRunning)
+        loop.exec();
+    return end;
+}
+
+} // namespace
+
+QString unreadableWorkbook(const QString &path)
+{
+    return path + QStringLiteral(": non è una cartella di lavoro leggibile");
+}
 
 Office::Office(std::chrono::seconds timeLimit) : m_timeLimit(timeLimit) {}
 
@@ -40,30 +116,38 @@ bool Office::convert(const QStringList &files, const QString &format, const QStr
     }
     QProcess office;
     office.setProgram(soffice);
-    office.setArguments(QStringList{
-                            QStringLiteral("-env:UserInstallation=") +
-                                QUrl::fromLocalFile(m_profile->path()).toString(QUrl::FullyEncoded),
-                            QStringLiteral("--headless"),
-                            QStringLiteral("--invisible"),
-                            QStringLiteral("--norestore"),
-                            QStringLiteral("--nolockcheck"),
-                            QStringLiteral("--convert-to"),
-                            format,
-                            QStringLiteral("--outdir"),
-                            folder,
-                        } +
-                        files);
+    QStringList arguments{
+        QStringLiteral("-env:UserInstallation=") +
+            QUrl::fromLocalFile(m_profile->path()).toString(QUrl::FullyEncoded),
+        QStringLiteral("--headless"),
+        QStringLiteral("--invisible"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nolockcheck"),
+    };
+    // LibreOffice reads what its own filters do not recognise as text: an .xls goes through the
+    // Excel filter only, so a file that is no workbook fails instead of becoming rows of junk.
+    const bool allXls = std::all_of(files.begin(), files.end(), isXls);
+    if (allXls)
+        arguments << QStringLiteral("--infilter=MS Excel 97");
+    arguments << QStringLiteral("--convert-to") << format << QStringLiteral("--outdir") << folder;
+    office.setArguments(arguments + files);
     office.setProcessChannelMode(QProcess::MergedChannels);
+    // Its own session: LibreOffice's launcher starts soffice.bin, and the whole group is ended.
+    office.setChildProcessModifier([] { ::setsid(); });
     office.start();
-    const int limit = static_cast<int>(std::chrono::milliseconds(m_timeLimit).count());
-    if (!office.waitForFinished(limit)) {
-        // Only the converter started here is ended; nothing else of the user's.
-        const bool started = office.state() != QProcess::NotRunning;
-        office.kill();
+    if (!office.waitForStarted()) {
+        *error = QStringLiteral("LibreOffice non si avvia: ") + office.errorString();
+        return false;
+    }
+    const Wait end = waitFor(office, m_timeLimit);
+    if (end != Wait::Finished) {
+        // Only the processes started here are ended; nothing else of the user's.
+        ::kill(-static_cast<pid_t>(office.processId()), SIGKILL);
         office.waitForFinished(5000);
-        *error = started ? QStringLiteral("LibreOffice non ha finito la conversione entro %1 secondi.")
-                               .arg(m_timeLimit.count())
-                         : QStringLiteral("LibreOffice non si avvia: ") + office.errorString();
+        *error = end == Wait::GivenUp
+                     ? QStringLiteral("Conversione con LibreOffice interrotta.")
+                     : QStringLiteral("LibreOffice non ha finito la conversione entro %1 secondi.")
+                           .arg(m_timeLimit.count());
         return false;
     }
     const QString suffix = format.section(QLatin1Char(':'), 0, 0);
@@ -71,8 +155,9 @@ bool Office::convert(const QStringList &files, const QString &format, const QStr
         const QString out =
             folder + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QLatin1Char('.') + suffix;
         if (!QFileInfo::exists(out)) {
-            *error = QStringLiteral("LibreOffice non ha convertito ") + file + QStringLiteral(": ") +
-                     QString::fromLocal8Bit(office.readAll()).trimmed();
+            *error = allXls ? unreadableWorkbook(file)
+                            : QStringLiteral("LibreOffice non ha convertito ") + file + QStringLiteral(": ") +
+                                  QString::fromLocal8Bit(office.readAll()).trimmed();
             return false;
         }
     }

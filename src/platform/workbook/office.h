@@ -6,9 +6,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+// The refusal of a file that no spreadsheet program can read as a workbook.
+QString unreadableWorkbook(const QString &path);
+
 // LibreOffice Calc, headless, as the converter of spreadsheet formats (.xls <-> .xlsx, and any
 // format to .csv for checks). It runs in a private user profile of its own, never the user's,
-// and within a time limit; several files go through one start of the program.
+// and within a time limit (the windows go on painting meanwhile, and the user may give up); several files go
+// through one start of the program.
 class Office
 {
 public:

@@ -576,6 +576,19 @@ bool Sheet::locked(int row, int column) const
     return style < static_cast<int>(m_book.m_styles.size()) ? m_book.m_styles[style].locked : true;
 }
 
+bool Sheet::percentage(int row, int column) const
+{
+    const auto r = m_rows.find(row);
+    if (r == m_rows.end())
+        return false;
+    const auto c = r->second.cells.find(column);
+    if (c == r->second.cells.end() || c->second.value.kind != Cell::Kind::Number)
+        return false;
+    // A percent sign outside quoted text multiplies the shown value by 100.
+    static const QRegularExpression quoted(QStringLiteral(R"("[^"]*"|\\.)"));
+    return QString(m_book.formatCode(c->second.style)).remove(quoted).contains(u'%');
+}
+
 int Sheet::lastRow() const
 {
     for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it)
@@ -639,11 +652,9 @@ QString Workbook::formatCode(int style) const
 
 bool Workbook::load(const QString &packagePath, QString *error)
 {
-    if (!m_package.read(packagePath, error))
-        return false;
     const QString book = QStringLiteral("xl/workbook.xml");
-    if (!m_package.contains(book)) {
-        *error = m_path + QStringLiteral(": non è una cartella di lavoro Excel");
+    if (!m_package.read(packagePath, error) || !m_package.contains(book)) {
+        *error = unreadableWorkbook(m_path);
         return false;
     }
     const auto rels = relationships(m_package, book);
@@ -749,6 +760,10 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error, st
         *error = QStringLiteral("File ") + path + QStringLiteral(" non esiste");
         return nullptr;
     }
+    if (QFileInfo(path).size() == 0) { // LibreOffice would open it as a new, empty book
+        *error = unreadableWorkbook(path);
+        return nullptr;
+    }
     QString packagePath = path;
     if (isXls(path)) {
         book->m_work = Office::workFolder();
@@ -807,6 +822,17 @@ bool Workbook::saveAs(const QString &path, QString *error)
         if (!m_package.write(path, error))
             return false;
     } else {
+        // LibreOffice would cut the rows past the format's last one without a word.
+        constexpr int xlsRows = 65536;
+        for (size_t i = 0; i < m_sheets.size(); ++i)
+            if (m_loaded[i] && m_sheets[i]->lastRow() > xlsRows) {
+                *error = QStringLiteral("%1: il foglio %2 ha %3 righe, il formato .xls ne tiene al più %4; "
+                                        "il file non è stato scritto.")
+                             .arg(path, m_sheets[i]->name(),
+                                  QLocale(QLocale::Italian).toString(m_sheets[i]->lastRow()),
+                                  QLocale(QLocale::Italian).toString(xlsRows));
+                return false;
+            }
         if (!m_work)
             m_work = Office::workFolder();
         const QString stem = QFileInfo(path).completeBaseName();

@@ -47,6 +47,8 @@ public:
     QString shownText(int row, int column) const;
     // A cell is locked unless its style unlocks it.
     bool locked(int row, int column) const;
+    // A number cell shown as a percentage (0,05 shown as "5%").
+    bool percentage(int row, int column) const;
     // The last row that holds a cell, 0 when none.
     int lastRow() const;
 

@@ -143,7 +143,7 @@ FinestraInvio::FinestraInvio(Session &session, Finestra finestra, QWidget *paren
     m_command1 = c.get<QPushButton>(QStringLiteral("Command1"));
     m_command2 = c.get<QPushButton>(QStringLiteral("Command2"));
     m_command3 = c.get<QPushButton>(QStringLiteral("Command3"));
-    m_command4 = c.get<QPushButton>(QStringLiteral("Command4"));
+    m_command4 = qobject_cast<QPushButton *>(c.find(QStringLiteral("Command4"))); // the main window's only
     m_trasmetto = c.get<QGroupBox>(QStringLiteral("Frame9"));
     m_nor = c.get<QCheckBox>(QStringLiteral("nor"));
     m_cas = c.get<QCheckBox>(QStringLiteral("cas"));
@@ -190,8 +190,9 @@ void FinestraInvio::carica()
 void FinestraInvio::attiva()
 {
     Session &s = m_session;
-    m_numerw->setText(QString::number(s.numero_ordine));
-    m_annow->setText(QString::number(s.anno_ordine));
+    // The clerk's current order until this window built a sending; then the order it sends.
+    m_numerw->setText(QString::number(m_state.numero_ordine != 0 ? m_state.numero_ordine : s.numero_ordine));
+    m_annow->setText(QString::number(m_state.anno_ordine != 0 ? m_state.anno_ordine : s.anno_ordine));
     if (m_finestra == Finestra::Principale) {
         m_dataw->setText(dataBreve(s.today()));
         m_datcow->setText(dataBreve(s.today().addDays(1)));
@@ -317,8 +318,8 @@ void FinestraInvio::creaCartelle()
         s, m_state, in, [this](const QString &line) { aggiungiStato(line); }, m_office);
     m_nomefile->setText(m_cartelle.nomefile);
     m_nomefileE->setText(m_cartelle.nomefileE);
-    s.numero_ordine = vb::cLng(vb::val(m_numerw->text()));
-    s.anno_ordine = vb::cLng(vb::val(m_annow->text()));
+    m_state.numero_ordine = vb::cLng(vb::val(m_numerw->text()));
+    m_state.anno_ordine = vb::cLng(vb::val(m_annow->text()));
     if (!m_cartelle.built) {
         nonCostruito();
         return;

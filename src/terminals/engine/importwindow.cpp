@@ -137,10 +137,10 @@ void TerminalImportWindow::buildControls()
     connect(m_annulla, &QPushButton::clicked, this, &QWidget::close);
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, m_annulla, &QPushButton::click);
-    m_command5 = c.get<QPushButton>("Command5");
+    m_command5 = qobject_cast<QPushButton *>(c.find(QStringLiteral("Command5"))); // not in every form
     // "Aggiunge a Ordine" only where the window appends; elsewhere the name may be another button's.
     m_command2 = m_profile.append ? c.get<QPushButton>("Command2") : nullptr;
-    m_command3 = c.get<QPushButton>("Command3");
+    m_command3 = qobject_cast<QPushButton *>(c.find(QStringLiteral("Command3"))); // not in every form
     if (m_command3) {
         m_command3->setVisible(m_profile.exportButton);
         on(m_command3, &QPushButton::clicked, [this] { creoFile(); });
@@ -152,7 +152,8 @@ void TerminalImportWindow::buildControls()
             b->setAutoDefault(true);
 
     for (const LayoutOption &option : m_profile.options) {
-        auto *radio = option.control ? c.get<QRadioButton>(QLatin1String(option.control)) : nullptr;
+        auto *radio =
+            option.control ? qobject_cast<QRadioButton *>(c.find(QLatin1String(option.control))) : nullptr;
         if (radio) {
             radio->setText(option.caption);
             radio->setVisible(option.visible);
@@ -161,9 +162,9 @@ void TerminalImportWindow::buildControls()
     }
     m_annow = c.get<QLineEdit>("annow");
     m_datorw = c.get<QLineEdit>("datorw");
-    m_check1 = c.get<QCheckBox>("Check1");
-    m_numulw = c.get<QLineEdit>("numulw");
-    m_check2 = c.get<QCheckBox>("Check2");
+    m_check1 = qobject_cast<QCheckBox *>(c.find(QStringLiteral("Check1"))); // not in every form
+    m_numulw = qobject_cast<QLineEdit *>(c.find(QStringLiteral("numulw"))); // not in every form
+    m_check2 = qobject_cast<QCheckBox *>(c.find(QStringLiteral("Check2"))); // not in every form
     if (m_check2)
         on(m_check2, &QCheckBox::clicked, [this] { primoLibero(); });
     if (auto *button = m_profile.primoLiberoButton

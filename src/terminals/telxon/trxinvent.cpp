@@ -84,7 +84,7 @@ Trxinvent::Trxinvent(Session &session, QWidget *parent)
     for (const char *big : {"Label10", "annow", "mesew"})
         italic(c.get(QLatin1String(big)), 12);
     m_annow = c.get<QLineEdit>("annow");
-    m_mesew = c.get<QLineEdit>("mesew");
+    m_mesew = qobject_cast<QLineEdit *>(c.find(QStringLiteral("mesew"))); // not in every form
     m_command1 = c.get<QPushButton>("Command1");
     m_command4 = c.get<QPushButton>("Command4");
     on(m_command1, &QPushButton::clicked, [this] { creaInventario(); });

@@ -1,5 +1,6 @@
 #include "terminals/text_csv/profiles.h"
 
+#include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/vb/vb.h"
 #include "terminals/cipherlab/rules.h"
@@ -80,7 +81,7 @@ TargetRule mergedByArticle()
                 }
                 for (orders::Line &line : merged) {
                     line.colli = line.quantita * line.imballo;
-                    line.totrig = line.prezzo.times(line.colli, 2);
+                    line.totrig = orders::totale::pezziAlCentesimo(line.colli, line.prezzo);
                 }
                 in.lines = std::move(merged);
                 TargetInput merging{in.order, in.lines, mergedFileLines, in.at};

@@ -9,8 +9,10 @@
 #include "orders/lists/ord03.h"
 #include "platform/print/recordingprinter.h"
 #include "platform/process/processservice.h"
+#include "sending/windows/finestrainvio.h"
 
 #include <functional>
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -21,7 +23,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -60,6 +65,10 @@ protected:
     {
         auto *w = qobject_cast<ord02 *>(s.windows().show(QStringLiteral("ord02")));
         EXPECT_TRUE(w);
+        // Qt's checker watches the line model through every test of the editor.
+        if (w && !w->findChild<QAbstractItemModelTester *>())
+            new QAbstractItemModelTester(w->righe(), QAbstractItemModelTester::FailureReportingMode::Fatal,
+                                         w);
         return w;
     }
 
@@ -80,6 +89,20 @@ protected:
     }
 
     double totrig(qint32 bns) { return leggiRiga(bns).value("totrig").toDouble(); }
+
+    // The one article of the article list (art07): code 7, a carton of 6 at 2,00.
+    void olio()
+    {
+        s.dati.insert("articolo", {{"codart", 7},
+                                   {"desart", "OLIO"},
+                                   {"umart", "CT"},
+                                   {"imbart", 6},
+                                   {"ivart", 0},
+                                   {"przart", 2.0},
+                                   {"przoff", 0},
+                                   {"ea1art", "8000000000001"},
+                                   {"tipges", "M"}});
+    }
 };
 
 } // namespace
@@ -513,15 +536,7 @@ TEST_F(Ord02Test, ArticleListWritesOnTheLastPageAndGivesTheEditorBack)
     registerListWindows(s.windows(), s);
     for (qint16 b = 1; b <= 20; ++b)
         scrivi(riga(b, "BS", 1, 1, 1, 1));
-    s.dati.insert("articolo", {{"codart", 7},
-                               {"desart", "OLIO"},
-                               {"umart", "CT"},
-                               {"imbart", 6},
-                               {"ivart", 0},
-                               {"przart", 2.0},
-                               {"przoff", 0},
-                               {"ea1art", "8000000000001"},
-                               {"tipges", "M"}});
+    olio();
     s.modo_ricerca = 1;
     ord02 *w = mostra();
     c<QPushButton>(w, "Command1")->click();
@@ -701,4 +716,109 @@ TEST_F(Ord02Test, AnOrderWithoutASiteShowsTheShopsSiteAndTheBoxTakesListedSitesO
     EXPECT_EQ(s.nome_sede.text().trimmed(), "NEGOZIO");
     EXPECT_EQ(s.codice_sede, 0);
     EXPECT_EQ(leggiTesta()->value("dscsede").toString().trimmed(), "NEGOZIO");
+}
+
+// A sending is built (its file carries order 7, the last one chosen) while the editor shows order 1:
+// every button of the editor still acts on order 1, and order 7 stays as it was.
+TEST_F(Ord02Test, EveryButtonActsOnTheShownOrderAfterASendingWasBuilt)
+{
+    registerListWindows(s.windows(), s);
+    ts.inserisciNegozio({{"codfat", "1234"}, {"dsccliente", "BOTTEGA"}});
+    s.modo_invio = 3; // "Crea file" builds the order file
+    s.modo_ricerca = 1;
+    olio();
+    auto settima = riga(1, "CT", 1, 2, 1, 2);
+    settima.bnumer = 7;
+    scrivi(settima);
+    s.dati.insert("testa", {{"anno", 2024}, {"numero", 7}, {"cliente", 1}, {"fl3ts", "I"}, {"sel", "X"}});
+    const auto ordine7 = [this] {
+        QStringList rows;
+        for (const char *sql : {"SELECT * FROM testa WHERE anno = 2024 AND numero = 7",
+                                "SELECT * FROM movimenti WHERE bannoc = 2024 AND bnumer = 7 ORDER BY bns"}) {
+            QSqlQuery q = s.dati.exec(QString::fromLatin1(sql));
+            while (q.next())
+                for (int i = 0; i < q.record().count(); ++i)
+                    rows << q.value(i).toString();
+        }
+        return rows;
+    };
+    const QStringList prima = ordine7();
+    ASSERT_FALSE(prima.isEmpty());
+    const auto righe1 = [this] {
+        return s.dati.scalar("SELECT COUNT(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = 1").toInt();
+    };
+    auto factory = std::make_unique<RecordingPrinterFactory>();
+    RecordingPrinterFactory *rec = factory.get();
+    s.setPrinterFactory(std::move(factory));
+    s.setProcessService(std::make_unique<FakeProcesses>());
+
+    const struct
+    {
+        const char *bottone;
+        std::function<void(ord02 *)> premi;
+        std::function<void(ord02 *)> verifica;
+    } casi[] = {
+        {"quanw",
+         [&](ord02 *w) {
+             clicca(w, 0, OrderLinesModel::Colli);
+             QTest::keyClicks(c(w, "quanw"), "5");
+         },
+         [&](ord02 *) { EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 5); }},
+        {"Command4", [&](ord02 *w) { c<QPushButton>(w, "Command4")->click(); },
+         [&](ord02 *) {
+             ASSERT_FALSE(rec->documents().empty());
+             EXPECT_TRUE(rec->documents().back().texts().join('\n').contains("Ordine numero 1 Anno 2024"));
+         }},
+        {"Command7", [&](ord02 *w) { c<QPushButton>(w, "Command7")->click(); },
+         [&](ord02 *) {
+             ASSERT_FALSE(rec->documents().empty());
+             EXPECT_TRUE(QFileInfo(rec->documents().back().pdfFile).fileName().startsWith("Ordine_2024_1_"));
+         }},
+        {"Command9", [&](ord02 *w) { c<QPushButton>(w, "Command9")->click(); }, [](ord02 *) {}},
+        {"Command5", [&](ord02 *w) { c<QPushButton>(w, "Command5")->click(); },
+         [&](ord02 *) {
+             // Quick entry writes on the current order: the editor's.
+             EXPECT_EQ(s.numero_ordine, 1);
+             s.windows().unload("Ord01");
+         }},
+        {"Command1",
+         [&](ord02 *w) {
+             c<QPushButton>(w, "Command1")->click();
+             auto *list = s.windows().find<art07>("art07");
+             ASSERT_TRUE(list);
+             list->clickCella(0, orders::articoli::ColColli);
+             QTest::keyClicks(list->findChild<QLineEdit *>("quanw"), "2");
+             list->conferma();
+         },
+         [&](ord02 *) { EXPECT_EQ(righe1(), 2); }},
+        {"Command2", [&](ord02 *w) { c<QPushButton>(w, "Command2")->click(); },
+         [&](ord02 *) { EXPECT_TRUE(leggiTesta()); }},
+        {"Command6",
+         [&](ord02 *w) {
+             ts.messages().script(msg::Answer::Yes);
+             c<QPushButton>(w, "Command6")->click();
+         },
+         [&](ord02 *) {
+             EXPECT_FALSE(leggiTesta());
+             EXPECT_EQ(righe1(), 0);
+         }},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.bottone);
+        ts.messages().clear();
+        s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("05/03/2024"));
+        if (righe1() == 0)
+            scrivi(riga(1, "CT", 1, 2, 1, 2));
+        ord02 *w = mostra();
+        ASSERT_EQ(c(w, "numerw")->text(), "1");
+        {
+            trxordM invio(s);
+            invio.findChild<QPushButton *>("Command1")->click();
+            ASSERT_TRUE(invio.findChild<QPushButton *>("Command3")->isEnabled()); // built
+        }
+        caso.premi(w);
+        caso.verifica(w);
+        EXPECT_EQ(ordine7(), prima);
+        s.windows().unload("ord02");
+    }
 }

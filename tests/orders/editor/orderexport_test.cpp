@@ -185,7 +185,7 @@ TEST_F(OrderExportTest, SendingSteps)
 // "Esporta" after paging: the shipped template becomes ordine.xls with every line of the order
 // (not only the page shown), the workbook goes to the server and the editor closes. LibreOffice
 // reads the uploaded file back.
-TEST_F(OrderExportTest, EsportaSendsTheWholeOrder)
+TEST_F(OrderExportTest, EsportaSendsTheWholeOrderAsAnXlsOfLibreOffice)
 {
     for (qint16 b = 1; b <= 21; ++b)
         scrivi(riga(b, b == 2 ? "PZ" : "CT", 1.5, b, 12, 0, 10, 1000 + b));

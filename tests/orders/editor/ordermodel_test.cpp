@@ -265,11 +265,11 @@ TEST_F(OrdersTest, UnitStepRecomputesTheLineTotal)
 {
     scrivi(riga(1, "CT", 1.10, 2, 6, 13.2));
     scrivi(riga(2, "CT", 1.10, 2, 0, 4.0)); // no pack: total kept
-    EXPECT_DOUBLE_EQ(*cambiaUnita(s.dati, 2024, 1, 1, unitaSuccessiva("CT")), 2.20);
-    EXPECT_DOUBLE_EQ(*cambiaUnita(s.dati, 2024, 1, 1, unitaSuccessiva("PZ")), 13.20);
+    EXPECT_EQ(*cambiaUnita(s.dati, 2024, 1, 1, unitaSuccessiva("CT")), Currency::fromDouble(2.20));
+    EXPECT_EQ(*cambiaUnita(s.dati, 2024, 1, 1, unitaSuccessiva("PZ")), Currency::fromDouble(13.20));
     EXPECT_EQ(leggiRiga(1).value("unitam").toString(), "BS");
     EXPECT_DOUBLE_EQ(campo(leggiRiga(1), "totrig"), 13.2);
-    EXPECT_DOUBLE_EQ(*cambiaUnita(s.dati, 2024, 1, 2, "PZ"), 4.0);
+    EXPECT_EQ(*cambiaUnita(s.dati, 2024, 1, 2, "PZ"), Currency::fromDouble(4.0));
     EXPECT_EQ(leggiRiga(2).value("unitam").toString(), "PZ");
     EXPECT_FALSE(cambiaUnita(s.dati, 2024, 1, 99, "PZ"));
 }
@@ -278,11 +278,11 @@ TEST_F(OrdersTest, QuantityChangeKeepsUnroundedTotalAndIgnoresZero)
 {
     scrivi(riga(1, "CT", 0.333, 1, 12, 4.0));
     scrivi(riga(2, "PZ", 0.333, 1, 12, 0.33));
-    EXPECT_DOUBLE_EQ(*cambiaQuantita(s.dati, 2024, 1, 1, "3"), 3 * 12 * 0.333);
+    EXPECT_EQ(*cambiaQuantita(s.dati, 2024, 1, 1, "3"), Currency::fromDouble(3 * 12 * 0.333));
     EXPECT_NEAR(campo(leggiRiga(1), "totrig"), 11.988, 1e-12);
-    EXPECT_DOUBLE_EQ(*cambiaQuantita(s.dati, 2024, 1, 2, "2.5abc"), 2.5 * 0.333);
+    EXPECT_EQ(*cambiaQuantita(s.dati, 2024, 1, 2, "2.5abc"), Currency::fromDouble(2.5 * 0.333));
     for (const char *typed : {"0", "a", "", ",5"}) {
-        EXPECT_DOUBLE_EQ(*cambiaQuantita(s.dati, 2024, 1, 2, typed), 2.5 * 0.333) << typed;
+        EXPECT_EQ(*cambiaQuantita(s.dati, 2024, 1, 2, typed), Currency::fromDouble(2.5 * 0.333)) << typed;
         EXPECT_DOUBLE_EQ(campo(leggiRiga(2), "quantita"), 2.5) << typed;
     }
     EXPECT_DOUBLE_EQ(campo(leggiRiga(1), "colli"), 0); // pieces untouched

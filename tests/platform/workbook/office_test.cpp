@@ -5,8 +5,16 @@
 #include "support/pathsetting.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 using workbook::Workbook;
 
@@ -16,6 +24,42 @@ QString readText(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// True once the process is gone (or a zombie no one waits for).
+bool ended(qint64 pid)
+{
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z "))
+            return true;
+        QThread::yieldCurrentThread();
+    }
+    return false;
+}
+
+// A stand-in for LibreOffice that never ends: its launcher waits on the program it started, as
+// soffice waits on soffice.bin; that one's process id is written beside it.
+QString stuckOffice(const QTemporaryDir &dir)
+{
+    const QString script = dir.filePath(QStringLiteral("soffice"));
+    writeBytes(script, "#!/bin/sh\nsleep 600 &\necho $! > \"$(dirname \"$0\")/bin.pid\"\nwait\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return dir.filePath(QStringLiteral("bin.pid"));
+}
+
+qint64 pidIn(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
 }
 
 } // namespace
@@ -68,6 +112,14 @@ TEST(Office, XlsRoundTripAndWrittenFilesOpenInLibreOffice)
     ASSERT_GE(writtenRows.size(), 4);
     EXPECT_TRUE(writtenRows[3].startsWith(QStringLiteral("2.5,scritto"))) << writtenRows[3].toStdString();
 
+    // A workbook cut short is refused by name, not read as text.
+    QFile whole(dir.filePath(QStringLiteral("origine.xls")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString cut = dir.filePath(QStringLiteral("tronco.xls"));
+    writeBytes(cut, whole.read(whole.size() / 2));
+    EXPECT_FALSE(Workbook::open(cut, &error, office));
+    EXPECT_EQ(error, cut + QStringLiteral(": non è una cartella di lavoro leggibile"));
+
     // Read back by the layer too.
     auto reread = Workbook::open(ordine, &error, office);
     ASSERT_TRUE(reread) << error.toStdString();
@@ -76,30 +128,100 @@ TEST(Office, XlsRoundTripAndWrittenFilesOpenInLibreOffice)
 }
 
 // Without LibreOffice, or when it does not finish in time, an .xls operation fails with a
-// message; the converter that hangs is ended (it is the program's own child).
+// message; the converter that hangs is ended with everything it started.
 TEST(Office, MissingOrStuckLibreOfficeIsAnError)
 {
     QTemporaryDir dir;
-    QFile xls(dir.filePath(QStringLiteral("ordine.xls")));
-    ASSERT_TRUE(xls.open(QIODevice::WriteOnly));
-    xls.write("x");
-    xls.close();
+    const QString xls = dir.filePath(QStringLiteral("ordine.xls"));
+    writeBytes(xls, "x");
     QString error;
     {
         PathSetting path(dir.filePath(QStringLiteral("vuota")));
-        EXPECT_FALSE(Workbook::open(xls.fileName(), &error));
+        EXPECT_FALSE(Workbook::open(xls, &error));
         EXPECT_EQ(error,
                   QStringLiteral("LibreOffice Calc non è installato: i fogli Excel (.xls) non si possono "
                                  "aprire né salvare."));
     }
-    // A stand-in that never ends: it waits on its input, which stays open.
-    QFile stuck(dir.filePath(QStringLiteral("soffice")));
-    ASSERT_TRUE(stuck.open(QIODevice::WriteOnly));
-    stuck.write("#!/bin/sh\nexec cat\n");
-    stuck.close();
-    stuck.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString binPid = stuckOffice(dir);
     PathSetting path(dir.path() + QStringLiteral(":/usr/bin:/bin"));
     auto office = std::make_shared<Office>(std::chrono::seconds(1));
-    EXPECT_FALSE(Workbook::open(xls.fileName(), &error, office));
+    EXPECT_FALSE(Workbook::open(xls, &error, office));
     EXPECT_EQ(error, QStringLiteral("LibreOffice non ha finito la conversione entro 1 secondi."));
+    const qint64 pid = pidIn(binPid);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(ended(pid));
+}
+
+// While LibreOffice works the windows go on: a dialog shows the time passed, and "Interrompi"
+// gives up at once and ends the converter.
+TEST(Office, TheUserMayGiveUpWaiting)
+{
+    QTemporaryDir dir;
+    const QString xls = dir.filePath(QStringLiteral("ordine.xls"));
+    writeBytes(xls, "x");
+    const QString binPid = stuckOffice(dir);
+    PathSetting path(dir.path() + QStringLiteral(":/usr/bin:/bin"));
+    QString shown;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->value() < 1)
+            return; // not yet; the dialog counts the seconds
+        clicker.stop();
+        shown = dialog->labelText();
+        QPushButton *button = dialog->findChild<QPushButton *>();
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->text(), QStringLiteral("Interrompi"));
+        const QPointF at = QRectF(button->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(button, &event);
+        }
+    });
+    clicker.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    auto office = std::make_shared<Office>(std::chrono::seconds(60));
+    EXPECT_FALSE(Workbook::open(xls, &error, office));
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(error, QStringLiteral("Conversione con LibreOffice interrotta."));
+    EXPECT_EQ(shown.toStdString(), "LibreOffice converte il foglio di lavoro... (1 s su 60 al massimo)");
+    EXPECT_TRUE(ended(pidIn(binPid)));
+    EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+// A file that is no workbook is refused with its name; an .xls is never read as text.
+TEST(Office, NotAWorkbookIsRefusedByName)
+{
+    QTemporaryDir dir;
+    QString error;
+    QByteArray xlsx;
+    {
+        const QString whole = dir.filePath(QStringLiteral("intero.xlsx"));
+        ASSERT_TRUE(xlsxFixture(fixtureRows).write(whole, &error)) << error.toStdString();
+        QFile f(whole);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        xlsx = f.readAll();
+    }
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"vuoto.xls", {}},
+        {"vuoto.xlsx", {}},
+        {"testo.xls", "Codice;Quantita\n8001234567890;12\nnote del cliente\n"},
+        {"tronco.xlsx", xlsx.left(xlsx.size() / 2)},
+        {"caso.xlsx", QByteArray(3000, '\x9c')},
+    };
+    auto office = std::make_shared<Office>();
+    for (const auto &c : cases) {
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        writeBytes(file, c.bytes);
+        EXPECT_FALSE(Workbook::open(file, &error, office)) << c.name;
+        EXPECT_EQ(error, file + QStringLiteral(": non è una cartella di lavoro leggibile")) << c.name;
+    }
 }

@@ -157,6 +157,25 @@ TEST(Workbook, FailuresAreErrors)
                                               dir.filePath(QStringLiteral("ordine.xls")), &error));
 }
 
+// An .xls holds 65,536 rows: a sheet longer than that is refused before anything is written,
+// never cut short by the converter.
+TEST(Workbook, XlsRowLimitSaidBeforeWriting)
+{
+    QTemporaryDir dir;
+    QString error;
+    const QString source = dir.filePath(QStringLiteral("lungo.xlsx"));
+    ASSERT_TRUE(xlsxFixture(fixtureRows).write(source, &error)) << error.toStdString();
+    auto book = Workbook::open(source, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    book->sheet(0)->setNumber(65537, 1, 1);
+    const QString xls = dir.filePath(QStringLiteral("lungo.xls"));
+    EXPECT_FALSE(book->saveAs(xls, &error));
+    EXPECT_EQ(error,
+              xls + QStringLiteral(": il foglio Ordine ha 65.537 righe, il formato .xls ne tiene al più "
+                                   "65.536; il file non è stato scritto."));
+    EXPECT_FALSE(QFile::exists(xls));
+}
+
 // Number formats shown the Italian way.
 TEST(Workbook, ItalianShownText)
 {

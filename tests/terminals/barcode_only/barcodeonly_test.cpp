@@ -200,7 +200,7 @@ TEST_F(BarcodeOnly, ExcelSheetNamedByTheFile)
 
 // trxexcel2: the first sheet, code in column C, quantity in column A by its value (2.5, not 2);
 // an .xls workbook goes through the office converter.
-TEST_F(BarcodeOnly, Excel2ReadsNumberCellsByValue)
+TEST_F(BarcodeOnly, Excel2ReadsNumberCellsByValueInAnXlsOfLibreOffice)
 {
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("ordine_del1.xlsx"));

@@ -1,0 +1,39 @@
+# Writes the ctest entries of one test binary (run after each build of it): the test cases whose
+# name says "LibreOffice" each on their own, with the label "office"; every other case of the binary
+# in one entry. Variables: EXE, NAME, OUT, ENVIRONMENT.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EXE} --gtest_list_tests
+  OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${EXE} --gtest_list_tests failed: ${failed}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(office "")
+set(suite "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE " *#.*$" "" line "${line}")
+  if(line MATCHES "^([^ ].*)\\.$")
+    set(suite "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^  +(.+)$")
+    set(test "${CMAKE_MATCH_1}")
+    if(test MATCHES "LibreOffice")
+      list(APPEND office "${suite}.${test}")
+    endif()
+  endif()
+endforeach()
+
+string(REPLACE "|" ";" environment "${ENVIRONMENT}")
+set(content "")
+set(rest "")
+if(office)
+  list(JOIN office ":" excluded)
+  set(rest "[=[--gtest_filter=-${excluded}]=]")
+endif()
+string(APPEND content "add_test([=[${NAME}]=] [=[${EXE}]=] ${rest})\n"
+  "set_tests_properties([=[${NAME}]=] PROPERTIES ENVIRONMENT \"${environment}\" TIMEOUT 300)\n")
+foreach(test IN LISTS office)
+  # A LibreOffice start takes seconds, longer on a loaded machine; one stuck start fails alone.
+  string(APPEND content "add_test([=[${NAME}/${test}]=] [=[${EXE}]=] [=[--gtest_filter=${test}]=])\n"
+    "set_tests_properties([=[${NAME}/${test}]=] PROPERTIES ENVIRONMENT \"${environment}\" "
+    "LABELS office TIMEOUT 180)\n")
+endforeach()
+file(WRITE ${OUT} "${content}")

@@ -1,0 +1,47 @@
+#include "platform/db/database.h"
+#include "platform/ui/sqlgridmodel.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
+#include <QTemporaryDir>
+
+// The SQL grid under Qt's model checker: a result longer than one fetch, fetched as a view
+// scrolls and then whole, a changed cell, and a new run with other parameters.
+TEST(SqlGridModel, KeepsTheModelContractWhileFetchingChangingAndRerunning)
+{
+    QTemporaryDir dir;
+    Database db;
+    ASSERT_TRUE(db.create(dir.filePath(QStringLiteral("grid.db"))));
+    db.exec(QStringLiteral("CREATE TABLE t (n INTEGER, d TEXT, p REAL)"));
+    {
+        Transaction tx(db);
+        for (int i = 1; i <= 600; ++i)
+            db.exec(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"),
+                    {i, QStringLiteral("R%1").arg(i), i * 0.5});
+        tx.commit();
+    }
+    ui::SqlGridModel model({{"Numero", 600, ui::Cell::Number},
+                            {"Descrizione", -1},
+                            {"Prezzo", 900, ui::Cell::Amount, "#,##0.00"}});
+    const QString sql = QStringLiteral("SELECT n, d, p FROM t WHERE n >= ? ORDER BY n");
+    ASSERT_TRUE(model.run(db, sql, {1}));
+    EXPECT_EQ(model.columnCount(), 3);
+    ASSERT_TRUE(model.canFetchMore());
+    const int first = model.rowCount();
+    // Watched from here: Qt 6.4's checker fetches more rows from inside the reset of a result
+    // longer than one fetch and then blames the model for it. It fetches as a view does.
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_GT(model.rowCount(), first);
+    model.fetchAll();
+    EXPECT_EQ(model.rowCount(), 600);
+    EXPECT_EQ(model.text(599, 2), QStringLiteral("300,00"));
+
+    model.setCellValue(0, 1, QStringLiteral("SEGNATO"));
+    EXPECT_EQ(model.text(0, 1), QStringLiteral("SEGNATO"));
+    EXPECT_EQ(model.text(1, 1), QStringLiteral("R2"));
+
+    ASSERT_TRUE(model.run(db, sql, {590}));
+    model.fetchAll();
+    EXPECT_EQ(model.rowCount(), 11);
+    EXPECT_EQ(model.text(0, 1), QStringLiteral("R590")); // the changed cell went with the old run
+}
