@@ -8,6 +8,7 @@
 #include "platform/files/takeninput.h"
 #include "platform/files/textfile.h"
 #include "platform/print/printer.h"
+#include "platform/ui/busy.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -386,7 +387,10 @@ void TerminalImportWindow::run(bool append)
             m_progress->repaint();
         }
     };
-    const ImportOutcome outcome = importReadings(m_session.dati, job);
+    const ImportOutcome outcome = [&] {
+        BusyScope busy;
+        return importReadings(m_session.dati, job);
+    }();
 
     if (!outcome.done()) {
         m_progress->hide();
