@@ -63,9 +63,7 @@ int main(int argc, char **argv)
                                                {QStringLiteral("codsede"), 0},
                                                {QStringLiteral("dscsede"), QStringLiteral("NEGOZIO DEMO")},
                                                {QStringLiteral("codfat"), codiceNegozio}});
-        s.dati.insert(QStringLiteral("listini"),
-                      {{QStringLiteral("codlis"), QStringLiteral("01")},
-                       {QStringLiteral("dsclistino"), QStringLiteral("MAGAZZINO")}});
+        schema::seedMain(s.dati);
     }
 
     // The list and its offers files, as a download leaves them in the data folder.

@@ -5,8 +5,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace fuzz {
@@ -68,6 +71,25 @@ Database &database()
     return db;
 }
 
+Database &pristineDatabase()
+{
+    Database &db = database();
+    const QString path = db.path();
+    const QString copy = path + QStringLiteral(".pristine");
+    db.close();
+    if (!QFile::exists(copy) && !QFile::copy(path, copy))
+        std::abort();
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    QString error;
+    if (!QFile::copy(copy, path) || !db.open(path, &error)) {
+        std::fprintf(stderr, "no database: %s\n", qPrintable(error));
+        std::abort();
+    }
+    return db;
+}
+
 void clearOrders(Database &db)
 {
     db.exec(QStringLiteral("DELETE FROM movimenti"));
@@ -79,6 +101,24 @@ void clearOrders(Database &db)
 int count(Database &db, const char *table)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt();
+}
+
+QString dump(Database &db, std::initializer_list<const char *> tables)
+{
+    QString text;
+    for (const char *table : tables) {
+        QStringList rows;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
+        while (q.next()) {
+            QString row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row += q.value(i).toString() + u'|';
+            rows << row;
+        }
+        rows.sort();
+        text += QLatin1String(table) + u'\n' + rows.join(u'\n') + u'\n';
+    }
+    return text;
 }
 
 QByteArray readFile(const QString &path)
@@ -98,6 +138,26 @@ void writeFile(const QString &path, const QByteArray &bytes)
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList tree(const QString &folder)
+{
+    QStringList result;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        result << QDir(folder).relativeFilePath(it.next());
+    result.sort();
+    return result;
+}
+
+QString emptyFolder(const QString &name)
+{
+    QDir dir(scratch() + u'/' + name);
+    dir.removeRecursively();
+    if (!dir.mkpath(QStringLiteral(".")))
+        std::abort();
+    return dir.path();
 }
 
 } // namespace fuzz

@@ -1,23 +1,54 @@
-// The reading import through every terminal layout: the first byte picks the layout, the rest is
-// the reading file. A run writes the whole order and deletes the file, or writes nothing and
-// leaves the file as it was.
+// The reading import through every terminal layout, and through the order targets of the
+// terminals that have their own: the first byte picks the case, the rest is the reading file. A run writes
+// the whole order and deletes the file, or writes nothing and leaves the file as it was.
 #include "fuzzsupport.h"
 
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 #include "terminals/engine/readingimport.h"
 #include "terminals/engine/readings.h"
+#include "terminals/meteor/rules.h"
+#include "terminals/telxon/ordine.h"
+#include "terminals/telxon/record.h"
 
 #include <QFile>
 
 using namespace terminals;
+
+namespace {
+
+// A layout of its own terminal with that terminal's target: an article not found still makes a line.
+struct OwnTarget
+{
+    QString layout;
+    const TargetRule &(*target)();
+};
+
+const OwnTarget ownTargets[] = {
+    {telxon::tracciatoTelxon, telxon::ordineTelxon},
+    {QStringLiteral("METEOR"), meteor::nuovoOrdine},
+    {QStringLiteral("METEOR 463"), meteor::nuovoOrdine},
+};
+
+const Tracciato &layoutNamed(const QString &name)
+{
+    for (const Tracciato &t : tracciato_lettura())
+        if (t.name == name)
+            return t;
+    std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1 || size > 64 * 1024)
         return 0;
     const auto &layouts = tracciato_lettura();
-    const Tracciato &layout = layouts.at(data[0] % layouts.size());
+    // The last values of the first byte pick the own targets.
+    const std::size_t firstOwn = 256 - std::size(ownTargets);
+    const OwnTarget *own = data[0] >= firstOwn ? &ownTargets[data[0] - firstOwn] : nullptr;
+    const Tracciato &layout = own ? layoutNamed(own->layout) : layouts.at(data[0] % layouts.size());
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     Database &db = fuzz::database();
     const QString folder = fuzz::scratch() + QStringLiteral("/PDT3100");
@@ -26,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     ImportJob job;
     job.layout = &layout;
+    job.target = own ? &own->target() : nullptr;
     job.localPath = path;
     job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
     const std::size_t readings = readingsOf(layout, textfile::readLines(path)).size();
@@ -38,11 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(out.fileDeleted);
         FUZZ_CHECK(fuzz::entries(folder).isEmpty());
         // A reading becomes at most one line or one not-found entry.
-        FUZZ_CHECK(std::size_t(out.righe) + out.notFound.size() <= readings);
-        // Every order line names an article of the catalogue.
-        FUZZ_CHECK(db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE articoli NOT IN "
-                                            "(SELECT codart FROM articolo)"))
-                       .toInt() == 0);
+        // An own target also makes a line of a reading not found.
+        FUZZ_CHECK(own ? std::size_t(out.righe) <= readings && out.notFound.size() <= readings
+                       : std::size_t(out.righe) + out.notFound.size() <= readings);
+        // Every order line names an article of the catalogue, on the engine's own target.
+        FUZZ_CHECK(own || db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE articoli NOT IN "
+                                                   "(SELECT codart FROM articolo)"))
+                                  .toInt() == 0);
     } else {
         FUZZ_CHECK(fuzz::count(db, "testa") == 0);
         FUZZ_CHECK(fuzz::count(db, "movimenti") == 0);

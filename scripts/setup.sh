@@ -22,6 +22,8 @@ packages=(
   fonts-liberation fonts-dejavu-core
   # outside-world layers: FTP/SMTP, archives, keyring, .xls through LibreOffice, mail hand-over
   libcurl4-openssl-dev libarchive-dev qtkeychain-qt6-dev libreoffice-calc-nogui xdg-utils
+  # signatures of the program's releases
+  libsodium-dev
   # their test servers and the keyring the tests run against (D-Bus session, gnome-keyring)
   python3-pyftpdlib python3-aiosmtpd python3-openssl gnome-keyring dbus dbus-daemon
   # foreign Access databases (read only, through its command-line tools)

@@ -79,6 +79,7 @@ aggean::aggean(Session &session, QWidget *parent)
     esci->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     esci->setShortcut(QKeySequence(Qt::Key_Escape));
     on(esci, &QPushButton::clicked, [this] { close(); });
+    centre();
 }
 
 void aggean::carica(qint32 codart)

@@ -81,7 +81,19 @@ bool ModelloFiltro::select()
 
 bool ModelloFiltro::submit()
 {
-    if (!isDirty())
+    // The empty line for a new row is pending from its insertion: alone, there is nothing to write.
+    bool daScrivere = false;
+    for (int r = 0; r < rowCount() && !daScrivere; ++r) {
+        if (r != rigaNuova()) {
+            for (int c = 0; c < columnCount() && !daScrivere; ++c)
+                daScrivere = isDirty(index(r, c));
+            continue;
+        }
+        const QSqlRecord nuova = record(r);
+        for (int i = 0; i < nuova.count() && !daScrivere; ++i)
+            daScrivere = !vuoto(nuova.value(i));
+    }
+    if (!daScrivere)
         return true;
     const bool ok = submitAll();
     if (!ok)
@@ -188,6 +200,9 @@ ali01::ali01(Session &session, QWidget *parent)
     m_grid->setFixedColumnTwips(300);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The one grid of the catalogue edited in place: a double-click, F2 or a typed key opens the cell.
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
     m_grid->installEventFilter(this);
     const std::pair<const char *, int> scelte[] = {{"fo1", 1}, {"fo2", 2}, {"f03", 3}};
     for (const auto &[nome, numero] : scelte)

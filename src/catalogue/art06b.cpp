@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTreeView>
@@ -92,13 +93,13 @@ ui::Columns colonne()
             {"Sottogruppo", 1750},
             {"UM", 350},
             {"Imb", 350, Cell::Number},
-            {"Prezzo", 900, Cell::Amount, "#,##0.00"},
+            {"Prezzo", 900, Cell::Amount, "#,##0.00##"},
             {"Iva", 300, Cell::Number},
             {"Fornitore", 0},
             {"Colli", 400, Cell::Number},
             {"Ord", 400, Cell::Number},
             {"off", -1},
-            {"przoff", -1, Cell::Amount, "#,##0.00"}};
+            {"przoff", -1, Cell::Amount, "#,##0.00##"}};
 }
 
 } // namespace
@@ -143,6 +144,9 @@ art06b::art06b(Session &session, QWidget *parent)
 
     m_quanw = c.get<QLineEdit>("quanw");
     m_quanw->installEventFilter(this);
+    // Only what can be stored as a quantity can be typed.
+    m_quanw->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?\\d{0,9}([.,]\\d{0,3})?")), m_quanw));
     on(m_quanw, &QLineEdit::textChanged, [this](const QString &t) { quantitaDigitata(t); });
 
     auto *conferma = c.get<QPushButton>("Command1");
@@ -160,7 +164,10 @@ art06b::art06b(Session &session, QWidget *parent)
     on(m_flex1, &QTableView::pressed, [this](const QModelIndex &i) { clickCella(i.row(), i.column()); });
     on(m_flex1, &QTableView::doubleClicked,
        [this](const QModelIndex &i) { doppioClick(i.row(), i.column()); });
+    m_flex1->installEventFilter(this);
     on(m_flex1->horizontalHeader(), &QHeaderView::sectionClicked, [this](int section) {
+        // The rows may move: no quantity goes to whatever row now stands where the target was.
+        m_riga = -1;
         if (section == ColPrezzo)
             ordinaPrezzo();
         ripristinaListinoMain();
@@ -340,8 +347,11 @@ void art06b::quantitaDigitata(const QString &testo)
     // Only a data row's "Colli" cell takes a quantity.
     if (testo.isEmpty() || m_riga < 0 || m_riga >= m_model->rowCount() || m_colonna != ColColli)
         return;
-    m_model->setCellValue(m_riga, ColColli, testo);
-    scriviQuantita(m_s.dati, codiceRiga(m_riga), testo);
+    // A text that is not a quantity is not stored, and the cell keeps showing what is.
+    const auto colli = quantita(testo);
+    if (!colli || !scriviQuantita(m_s.dati, codiceRiga(m_riga), *colli))
+        return;
+    m_model->setCellValue(m_riga, ColColli, *colli);
 }
 
 void art06b::rigaSuccessiva()
@@ -384,13 +394,27 @@ void art06b::ripristinaListinoMain()
 bool art06b::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
+    if (watched == m_flex1 && t == QEvent::KeyPress) {
+        // Ctrl+End goes to the last article, not to the last of the rows read so far.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_End && key->modifiers().testFlag(Qt::ControlModifier))
+            guarded([this] { m_model->fetchAll(); });
+        return Form::eventFilter(watched, event);
+    }
     if (watched == m_quanw) {
         if (t == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
             guarded([this] { rigaSuccessiva(); });
             return true;
         }
-        return Form::eventFilter(watched, event);
+        // The quantity box takes the focus colour alone: the group and search boxes keep theirs.
+        if (t == QEvent::FocusIn || t == QEvent::MouseButtonPress)
+            colora(m_quanw, focusColour());
+        else if (t == QEvent::FocusOut)
+            colora(m_quanw, palette().color(QPalette::Base));
+        return false;
     }
+    if (watched == m_deslisw || watched == m_deslisw2)
+        return false;
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (!box || !(box == m_ricw || box == m_gruw || box == m_forw || box == m_codw))
         return Form::eventFilter(watched, event);

@@ -5,6 +5,7 @@
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <QSqlRecord>
@@ -21,8 +22,18 @@ QString vuotoSeNull(const QVariant &v)
 {
     if (v.isNull())
         return {};
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return vb::numberText(v.toDouble());
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        // A price kept in single precision shows as it was typed, not with the noise of its widening.
+        if (std::isfinite(d) && vb::toSingle(d) == d) {
+            char testo[32];
+            const auto fine = std::to_chars(testo, testo + sizeof testo, float(d)).ptr;
+            double corto = d;
+            std::from_chars(testo, fine, corto);
+            return vb::numberText(corto);
+        }
+        return vb::numberText(d);
+    }
     return v.toString();
 }
 

@@ -3,10 +3,12 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "platform/files/fileops.h"
+#include "platform/files/textfile.h"
 
 #include "platform/vb/vb.h"
 #include "terminals/decimal_quantity/rules.h"
 #include "terminals/engine/importprofile.h"
+#include "terminals/engine/readingfiles.h"
 #include "terminals/exchange/terminalsettings.h"
 
 #include <algorithm>
@@ -36,7 +38,7 @@ bool corrisponde(const Row &row, const QString &tipo)
 
 bool esiste(const Session &session, const QString &programPath)
 {
-    return !session.rootMap().firstMatch(programPath).isEmpty();
+    return !terminals::firstReadingFile(session.rootMap(), programPath, false).isEmpty();
 }
 
 QString messaggio(MessageKind kind, const QString &path)
@@ -83,8 +85,23 @@ bool copiaMemorx(Session &session)
     if (!QFileInfo(ricevi).isFile())
         return true;
     const QString letture = session.local(session.unita_disco + memorxLetture);
-    // Readings not yet imported stay: the new ones are added after them.
-    if (QFileInfo(letture).isFile() ? appendFile(ricevi, letture) : files::copyReplace(ricevi, letture)) {
+    // Readings not yet imported stay: the new ones are added after them. The same reception
+    // arriving twice would double the order, so the user is told before the import.
+    const bool waiting = QFileInfo(letture).isFile();
+    if (waiting) {
+        const auto readings = [](const QString &path) {
+            const QStringList lines = textfile::readLines(path);
+            return std::count_if(lines.begin(), lines.end(),
+                                 [](const QString &line) { return !line.trimmed().isEmpty(); });
+        };
+        session.messages().inform(QStringLiteral("Le %1 letture ricevute sono aggiunte alle %2 letture "
+                                                 "ancora da importare di %3.")
+                                      .arg(readings(ricevi))
+                                      .arg(readings(letture))
+                                      .arg(session.unita_disco + memorxLetture),
+                                  msg::Icon::Exclamation);
+    }
+    if (waiting ? appendFile(ricevi, letture) : files::copyReplace(ricevi, letture)) {
         QFile::remove(ricevi);
         return true;
     }

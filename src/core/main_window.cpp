@@ -398,7 +398,10 @@ void Main::run(mainwindow::Action action, const QString &window)
 void Main::listino()
 {
     m_listino->setText(QStringLiteral("Attendere"));
-    m_listino->setStyleSheet(QStringLiteral("background-color: #FFFF00;"));
+    // Yellow through the palette: a style sheet would also reset the button's font when cleared.
+    QPalette giallo = m_listino->palette();
+    giallo.setColor(QPalette::Button, QColor(0xFF, 0xFF, 0x00));
+    m_listino->setPalette(giallo);
     m_listino->repaint();
     // A new order: the quantities chosen in the list do not go into the open one.
     m_session.numero_ordine = 0;
@@ -408,7 +411,7 @@ void Main::listino()
 void Main::ripristinaListino()
 {
     m_listino->setText(QStringLiteral("Listino"));
-    m_listino->setStyleSheet(QString());
+    m_listino->setPalette(QPalette());
 }
 
 void Main::pulisceMemoria()

@@ -2,11 +2,19 @@
 
 #include "core/session.h"
 
+#include <QSettings>
+
 namespace servers {
 namespace {
 
 // The site folder at the top of the maker's server trees (the site's domain name).
 const QString cartellaSito = QStringLiteral("tarvek.it");
+
+// Beside the settings database, which is always \tarvek\client.db on the program's drive.
+QString fileIni(const Session &session)
+{
+    return session.local(QStringLiteral("C:\\tarvek\\server.ini"));
+}
 
 } // namespace
 
@@ -53,8 +61,49 @@ const net::ServerRole &consorzio()
 
 net::ServerSettings settings(const Session &session)
 {
-    // Beside the settings database, which is always \tarvek\client.db on the program's drive.
-    return net::ServerSettings(session.local(QStringLiteral("C:\\tarvek\\server.ini")));
+    MessageService &messages = session.messages();
+    return net::ServerSettings(fileIni(session),
+                               session.dati.logFile(),
+                               [&messages](const QString &server) { return messages.transferWatch(server); });
+}
+
+QString chiaveRelease(const Session &session)
+{
+    // The maker's release key. Its private half is kept by whoever signs the releases, never
+    // with the sources.
+    const QString fornita = QStringLiteral("GD0ua43bj3ZcgGzkS+te7qe2Sqf9YZogArde1499P9g=");
+    QSettings ini(fileIni(session), QSettings::IniFormat);
+    return ini.value(aggiornamenti().name + QStringLiteral("/chiave_firma"), fornita).toString();
+}
+
+bool collegaCon(const Session &session, const net::ServerRole &role, const Connect &connect, QString *folder,
+                QString *error)
+{
+    const net::ServerSettings impostazioni = settings(session);
+    net::Endpoint endpoint;
+    if (!impostazioni.endpoint(role, &endpoint, folder, error))
+        return false;
+    bool chiesta = false;
+    for (;;) {
+        const net::Failure failure = connect(endpoint);
+        if (!failure)
+            break;
+        std::optional<QString> password;
+        if (failure.problem == net::Problem::Login)
+            password = session.messages().askPassword(
+                failure.text +
+                QStringLiteral("\nPassword dell'utente %1 sul server %2:").arg(endpoint.user, endpoint.host));
+        if (!password) {
+            *error = failure.text;
+            return false;
+        }
+        endpoint.password = *password;
+        chiesta = true;
+    }
+    QString keyError;
+    if (chiesta && !impostazioni.storePassword(role, endpoint.password, &keyError))
+        session.messages().inform(keyError, msg::Icon::Exclamation);
+    return true;
 }
 
 } // namespace servers

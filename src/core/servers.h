@@ -2,6 +2,8 @@
 
 #include "platform/net/serversettings.h"
 
+#include <functional>
+
 class Session;
 
 // The servers the shop reaches, by role, with the values the program starts with. Hosts, users
@@ -19,7 +21,30 @@ const net::ServerRole &documentiSedi();
 // The consortium's order server, where the shop's received orders are listed.
 const net::ServerRole &consorzio();
 
-// The installation's server settings, kept beside the program's settings database.
+// The installation's server settings, kept beside the program's settings database; the
+// technical side of failures goes to the error log, transfers are followed on screen.
 net::ServerSettings settings(const Session &session);
+
+// The public key (base64) that signs the program's releases: the setting "chiave_firma" of the
+// update server's group, else the maker's key the program ships with.
+QString chiaveRelease(const Session &session);
+
+// Connects to the role's server by `connect` (the failure, none when connected). When the server
+// refuses the login, the user is asked for the password (typed unseen) and the login is tried
+// again; a password that works is kept in the keyring for the role. False with the reason in the
+// user's words; the role's folder in folder.
+using Connect = std::function<net::Failure(const net::Endpoint &)>;
+bool collegaCon(const Session &session, const net::ServerRole &role, const Connect &connect, QString *folder,
+                QString *error);
+
+// The same for an FTP session or anything with its connect() and lastFailure().
+template <class Ftp>
+bool collega(const Session &session, const net::ServerRole &role, Ftp &ftp, QString *folder, QString *error)
+{
+    return collegaCon(
+        session, role,
+        [&ftp](const net::Endpoint &e) { return ftp.connect(e) ? net::Failure{} : ftp.lastFailure(); },
+        folder, error);
+}
 
 } // namespace servers

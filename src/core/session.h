@@ -32,7 +32,7 @@ public:
 
     // Services.
     const RootMap &rootMap() const { return m_root; }
-    MessageService &messages() { return *m_messages; }
+    MessageService &messages() const { return *m_messages; }
     const PrinterList &printers() const { return *m_printers; }
     WindowRegistry &windows() { return m_windows; }
     ProcessService &processes() { return *m_processes; }

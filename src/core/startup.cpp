@@ -87,6 +87,8 @@ bool openDatabase(Session &session, Database &db, const QString &programPath, sc
         if (!schema::openOrCreate(db, local, kind, &error))
             return fail(session, QStringLiteral("attenzione il file ") + local +
                                      QStringLiteral(" non si può creare: ") + error);
+        if (kind == schema::Kind::Main)
+            schema::seedMain(db);
         return true;
     }
     if (!db.open(local, &error))

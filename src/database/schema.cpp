@@ -137,6 +137,18 @@ bool buildDatabase(const QFileInfo &target, const QString &script, QString *erro
 
 } // namespace
 
+void seedMain(Database &db)
+{
+    const std::pair<const char *, const char *> listini[] = {
+        {"01", "LISTINO NEGOZI"}, {"33", "LISTINO AGENTI"}, {"04", "LISTINO 4"}};
+    Transaction transaction(db);
+    for (const auto &[codice, descrizione] : listini)
+        db.exec(QStringLiteral("INSERT OR IGNORE INTO listini (codlis, dsclistino, note, datafine) "
+                               "VALUES (?, ?, '', '')"),
+                {QLatin1String(codice), QLatin1String(descrizione)});
+    transaction.commit();
+}
+
 bool openOrCreate(Database &db, const QString &localPath, Kind kind, QString *error)
 {
     if (!QFileInfo::exists(localPath)) {

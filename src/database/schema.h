@@ -22,6 +22,10 @@ bool createDatabase(const QString &localPath, Kind kind, QString *error = nullpt
 // The SQL script of the base layout of a kind (compiled into the program).
 QString baseScript(Kind kind);
 
+// The rows a new main database comes with: the price lists the price-list import knows ("01",
+// "33", "04"), each added only when missing.
+void seedMain(Database &db);
+
 // Opens the database at localPath, creating it from the base layout first when it is missing.
 bool openOrCreate(Database &db, const QString &localPath, Kind kind, QString *error = nullptr);
 

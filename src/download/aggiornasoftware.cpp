@@ -3,8 +3,10 @@
 #include "core/servers.h"
 #include "core/session.h"
 #include "download/estrazione.h"
+#include "download/release.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace download {
 
@@ -65,28 +67,57 @@ AggiornamentoSoftware aggiornaSoftware(Session &s, const QString &cartellaProgra
     // release is checked and the user agrees.
     const QString appoggio = cartellaAggiornamento(s);
     QDir().mkpath(appoggio);
-    const QString archivio = QDir(appoggio).filePath(QStringLiteral("tarvek.rar"));
-    if (!ftp.get(QStringLiteral("tarvek.rar"), archivio) ||
+    const QString archivio = QDir(appoggio).filePath(archivioRelease());
+    const QString firma = QDir(appoggio).filePath(firmaRelease());
+    QFile::remove(firma); // a signature of an earlier release proves nothing
+    if (!ftp.get(archivioRelease(), archivio) ||
         !ftp.get(QStringLiteral("client.mdb"), QDir(appoggio).filePath(QStringLiteral("client.mdb")))) {
         s.messages().inform(ftp.lastError());
         return out;
     }
+    const bool firmata = ftp.get(firmaRelease(), firma);
     ftp.disconnect();
 
+    // Only what the maker signed is installed, and only the files its manifest names.
+    const auto rifiuta = [&](const QString &perche) {
+        s.messages().inform(QStringLiteral("Aggiornamento rifiutato: ") + perche +
+                                QStringLiteral(".\nNessun file del programma è stato cambiato."),
+                            msg::Icon::Critical, titoloAggiornamento);
+        return out;
+    };
+    if (!firmata)
+        return rifiuta(QStringLiteral("la release non è firmata (manca ") + firmaRelease() +
+                       QLatin1Char(')'));
+    if (!firmaValida(archivio, firma, servers::chiaveRelease(s), &errore))
+        return rifiuta(errore);
     ArchivioEstratto release;
     if (!release.estrai(archivio, appoggio, &errore)) {
         s.messages().inform(errore, msg::Icon::Critical, titoloAggiornamento);
         return out;
     }
-    if (release.nomi().isEmpty()) {
-        s.messages().inform(QStringLiteral("L'archivio ") + archivio + QStringLiteral(" non contiene file"),
-                            msg::Icon::Critical, titoloAggiornamento);
-        return out;
-    }
-    const QString conferma = QStringLiteral("Aggiornamento scaricato e verificato: ") +
-                             QString::number(release.nomi().size()) +
-                             QStringLiteral(" file saranno scritti nella cartella ") + cartellaProgramma +
-                             QStringLiteral(".\nInstallarlo ora?");
+    QFile manifesto(release.percorso(manifestoRelease()));
+    if (manifesto.fileName().isEmpty() || !manifesto.open(QIODevice::ReadOnly))
+        return rifiuta(QStringLiteral("la release non contiene ") + manifestoRelease());
+    const auto voci = leggiManifesto(manifesto.read(1 << 20), &errore);
+    if (!voci)
+        return rifiuta(errore);
+    QStringList nomi;
+    for (const VoceRelease &v : *voci)
+        nomi << v.nome;
+    if (const QStringList mancanti = release.mancanti(nomi); !mancanti.isEmpty())
+        return rifiuta(QStringLiteral("la release non contiene ") + mancanti.join(QStringLiteral(", ")));
+    QStringList altri = release.soloAttesi(nomi);
+    altri.removeIf([](const QString &n) { return n.compare(manifestoRelease(), Qt::CaseInsensitive) == 0; });
+    for (const VoceRelease &v : *voci)
+        release.imponiModo(v.nome, v.modo);
+
+    QString conferma =
+        QStringLiteral("Aggiornamento scaricato e verificato: ") + QString::number(nomi.size()) +
+        QStringLiteral(" file saranno scritti nella cartella ") + cartellaProgramma + QStringLiteral(".");
+    if (!altri.isEmpty())
+        conferma += QStringLiteral("\nFile dell'archivio non previsti, che non saranno scritti: ") +
+                    altri.join(QStringLiteral(", "));
+    conferma += QStringLiteral("\nInstallarlo ora?");
     if (s.messages().show(domanda(titoloAggiornamento, conferma)) != msg::Answer::Yes) {
         out.esito = EsitoSoftware::Annullato;
         return out;

@@ -7,8 +7,9 @@
 class Session;
 
 // The program update and the manual download from the maker's server. The release is fetched
-// into a staging folder, checked whole, and unpacked only inside the program's folder after the
-// user agrees; every file it replaces is copied aside first. Nothing downloaded is ever run.
+// into a staging folder, its signature verified with the maker's key, and only the files its
+// signed manifest names are written, with their modes, into the program's folder after the user
+// agrees; every file it replaces is copied aside first. Nothing downloaded is ever run.
 namespace download {
 
 enum class EsitoSoftware

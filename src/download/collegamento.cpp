@@ -11,20 +11,17 @@ namespace download {
 bool collega(const Session &s, const net::ServerRole &role, net::FtpSession &ftp, QString *cartella,
              QString *errore)
 {
-    net::Endpoint server;
-    if (!servers::settings(s).endpoint(role, &server, cartella, errore))
-        return false;
-    if (ftp.connect(server))
-        return true;
-    *errore = ftp.lastError();
-    return false;
+    return servers::collega(s, role, ftp, cartella, errore);
 }
 
-int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella)
+int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella,
+                     const Stato &stato)
 {
-    QStringList nomi;
-    if (!ftp.list(&nomi))
+    QStringList nomi, saltati;
+    if (!ftp.list(&nomi, &saltati))
         return 0;
+    for (const QString &nome : saltati)
+        avvisa(stato, QStringLiteral("Nome di file non valido, non scaricato: ") + nome);
     std::sort(nomi.begin(), nomi.end(), RootMap::nameLess);
     QDir().mkpath(cartella);
     int scaricati = 0;

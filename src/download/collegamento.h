@@ -14,17 +14,19 @@ struct ServerRole;
 // installation's values (password from the keyring), and the documents' fetch-then-delete.
 namespace download {
 
-// Connects to the server; the role's folder (the installation's value) in cartella. False with
-// the reason in errore (the keyring's or the server's words).
+// Connects to the server (asking for the password when the login is refused); the role's folder
+// (the installation's value) in cartella. False with the reason in the user's words in errore.
 bool collega(const Session &s, const net::ServerRole &role, net::FtpSession &ftp, QString *cartella,
              QString *errore);
-
-// Every file of the current remote folder matching the pattern into the local folder; each is
-// deleted on the server only once its local copy is complete. The number fetched.
-int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella);
 
 // The status label of the window, when there is one.
 using Stato = std::function<void(const QString &)>;
 void avvisa(const Stato &stato, const QString &testo);
+
+// Every file of the current remote folder matching the pattern into the local folder; each is
+// deleted on the server only once its local copy is complete. A listed name that is no plain file
+// name is left on the server and named in the status. The number fetched.
+int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella,
+                     const Stato &stato);
 
 } // namespace download

@@ -22,7 +22,10 @@ bool via_ftp(Session &s, net::FtpSession &ftp, QStringList *righe)
     QString cartella, errore;
     QStringList nomi;
     if (!collega(s, servers::consorzio(), ftp, &cartella, &errore) || !ftp.list(&nomi)) {
-        s.messages().inform(QStringLiteral("Collegamento non riuscito,riprovare .... "), msg::Icon::Critical);
+        if (errore.isEmpty())
+            errore = ftp.lastError();
+        s.messages().inform(QStringLiteral("Collegamento non riuscito,riprovare .... \n") + errore,
+                            msg::Icon::Critical);
         return false;
     }
     const QString code6 = codice6(s.codice_cedi);

@@ -7,6 +7,7 @@
 #include "platform/workbook/workbook.h"
 
 #include <algorithm>
+#include <limits>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +31,21 @@ bool scriviRighe(const QString &path, const QStringList &righe)
     for (const QString &r : righe)
         file.write(textfile::toCp1252(r) + "\r\n");
     return file.commit();
+}
+
+// The whole number a code field starts with, read digit by digit (blanks skipped, as the
+// runtime's Val does): nine columns always fit, and an exponent or a sign is no code.
+qint64 codiceNumerico(const QString &campo)
+{
+    qint64 valore = 0;
+    for (const QChar c : campo) {
+        if (c == u' ' || c == u'\t')
+            continue;
+        if (c < u'0' || c > u'9' || valore > (std::numeric_limits<qint64>::max() - 9) / 10)
+            break;
+        valore = valore * 10 + (c.unicode() - u'0');
+    }
+    return valore;
 }
 
 } // namespace
@@ -94,7 +110,7 @@ RigaFoglio rigaFoglio(const QString &riga)
     const QString eanPulito = ean.trimmed();
     // A numeric code gets its leading zeros back; anything else stands as it is.
     out.codice = vb::soloCifre(eanPulito) ? eanPulito.rightJustified(13, u'0') : ean;
-    out.codiceFornitore = static_cast<qint64>(vb::val(r.mid(74, 9)));
+    out.codiceFornitore = codiceNumerico(r.mid(74, 9));
     out.descrizione = r.mid(22, 25);
     out.quantita = vb::val(r.mid(47, 9)) / 100;
     out.prezzo = vb::roundHalfEven(vb::val(r.mid(57, 11)) / 10000, 4);

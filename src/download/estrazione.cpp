@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace download {
 
@@ -37,12 +38,8 @@ bool ArchivioEstratto::estrai(const QString &archivio, const QString &appoggio, 
         return false;
     for (const QString &voce : voci) {
         const QString nome = QFileInfo(voce).fileName();
-        const auto stesso = std::find_if(m_file.begin(), m_file.end(), [&](const auto &f) {
-            return f.first.compare(nome, Qt::CaseInsensitive) == 0;
-        });
-        if (stesso != m_file.end())
-            m_file.erase(stesso);
-        m_file.emplace_back(nome, QDir(m_appoggio->path()).filePath(voce));
+        std::erase_if(m_file, [&](const File &f) { return f.nome.compare(nome, Qt::CaseInsensitive) == 0; });
+        m_file.push_back({nome, QDir(m_appoggio->path()).filePath(voce)});
     }
     return true;
 }
@@ -50,8 +47,45 @@ bool ArchivioEstratto::estrai(const QString &archivio, const QString &appoggio, 
 QStringList ArchivioEstratto::nomi() const
 {
     QStringList out;
-    for (const auto &f : m_file)
-        out << f.first;
+    for (const File &f : m_file)
+        out << f.nome;
+    return out;
+}
+
+QStringList ArchivioEstratto::soloAttesi(const QStringList &attesi)
+{
+    QStringList altri;
+    std::erase_if(m_file, [&](const File &f) {
+        if (attesi.contains(f.nome, Qt::CaseInsensitive))
+            return false;
+        altri << f.nome;
+        return true;
+    });
+    return altri;
+}
+
+void ArchivioEstratto::imponiModo(const QString &nome, int modo)
+{
+    for (File &f : m_file)
+        if (f.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            f.modo = modo;
+}
+
+QString ArchivioEstratto::percorso(const QString &nome) const
+{
+    for (const File &f : m_file)
+        if (f.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return f.percorso;
+    return {};
+}
+
+QStringList ArchivioEstratto::mancanti(const QStringList &attesi) const
+{
+    const QStringList presenti = nomi();
+    QStringList out;
+    for (const QString &nome : attesi)
+        if (!presenti.contains(nome, Qt::CaseInsensitive))
+            out << nome;
     return out;
 }
 
@@ -64,8 +98,9 @@ bool ArchivioEstratto::posa(const QString &cartella, const QString &copie, QStri
     // What was done, to undo it when a later file fails: the target and its copy (empty: it was new).
     std::vector<std::pair<QString, QString>> fatti;
     QTemporaryDir riserva(QDir(cartella).filePath(QStringLiteral(".riserva-XXXXXX")));
-    for (const auto &[nome, sorgente] : m_file) {
-        const QString destinazione = fileInCartella(cartella, nome);
+    bool riuscito = true;
+    for (const File &f : m_file) {
+        const QString destinazione = fileInCartella(cartella, f.nome);
         QString vecchio;
         if (QFileInfo::exists(destinazione)) {
             vecchio = QDir(riserva.path()).filePath(QString::number(fatti.size()));
@@ -78,13 +113,18 @@ bool ArchivioEstratto::posa(const QString &cartella, const QString &copie, QStri
                 break;
             }
         }
-        if (!files::copyReplace(sorgente, destinazione)) {
+        if (!files::copyReplace(f.percorso, destinazione)) {
             *errore = QStringLiteral("Impossibile scrivere ") + destinazione;
             break;
         }
         fatti.emplace_back(destinazione, vecchio);
+        if (f.modo >= 0 && ::chmod(QFile::encodeName(destinazione).constData(), mode_t(f.modo)) != 0) {
+            *errore = QStringLiteral("Impossibile impostare i permessi di ") + destinazione;
+            riuscito = false;
+            break;
+        }
     }
-    if (fatti.size() == m_file.size()) {
+    if (riuscito && fatti.size() == m_file.size()) {
         if (posati)
             for (const auto &f : fatti)
                 posati->append(f.first);

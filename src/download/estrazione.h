@@ -3,7 +3,6 @@
 #include <memory>
 #include <QString>
 #include <QStringList>
-#include <utility>
 #include <vector>
 
 class QTemporaryDir;
@@ -26,6 +25,20 @@ public:
     // Names of the unpacked files, in archive order.
     QStringList nomi() const;
 
+    // Keeps only the files of these names (whatever their letter case), so that an archive brings
+    // no file it is not meant to bring; returns the names of the others, which are not placed.
+    QStringList soloAttesi(const QStringList &attesi);
+
+    // The names among `attesi` that the archive does not hold.
+    QStringList mancanti(const QStringList &attesi) const;
+
+    // The mode (permission bits) the file of that name gets when placed; without one a file is
+    // placed with 0644.
+    void imponiModo(const QString &nome, int modo);
+
+    // The unpacked file of that name, whatever its letter case; empty when there is none.
+    QString percorso(const QString &nome) const;
+
     // Puts every file into the folder, replacing a file of the same name whatever its letter case.
     // With `copie`, each replaced file is first copied there. When a file cannot be put in place,
     // those already replaced are put back and the new ones removed.
@@ -33,7 +46,13 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_appoggio;
-    std::vector<std::pair<QString, QString>> m_file; // name, staged path
+    struct File
+    {
+        QString nome;
+        QString percorso; // staged
+        int modo = -1;
+    };
+    std::vector<File> m_file;
 };
 
 // The path of a file of that name in the folder: the existing one whatever its letter case, else

@@ -6,11 +6,12 @@
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
-#include <memory>
+#include <algorithm>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
+#include <QStringDecoder>
 #include <vector>
 
 namespace download {
@@ -57,15 +58,18 @@ struct RigaLetta
 };
 
 // The list file read whole before anything is written: the article records with their line
-// numbers, the number of lines, and whether the last line was cut off before its end. The
-// records' fields are taken one record at a time while they are written.
+// numbers, the number of lines, whether the last line was cut off before its end, and the lines
+// refused with the reason. The records' fields are taken one record at a time while they are
+// written.
 struct FileListino
 {
-    std::unique_ptr<QFile> file; // kept open while its bytes are mapped
-    QByteArray bytes;
+    QByteArray bytes; // read, not mapped: a file cut while it is read must not bring the program down
     std::vector<RigaLetta> righe;
     int linee = 0;
     bool interrotto = false;
+    bool utf8 = false;
+    QStringList ignorate;    // "riga N (reason)"
+    QSet<qint32> trattenuti; // codes of refused records: their articles stay as they were
 };
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F: lines without those take the fast road.
@@ -79,40 +83,89 @@ QString decodifica(const char *p, qsizetype n)
     return QString::fromLatin1(p, n);
 }
 
+// A list written as UTF-8 (a byte-order mark, or multi-byte sequences that are valid UTF-8) would
+// be read with its columns shifted.
+bool inUtf8(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    const bool alti = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) != 0; });
+    if (!alti)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString testo = utf8.decode(bytes);
+    return !testo.isEmpty() && !utf8.hasError();
+}
+
+// Blanks (read as 0) or a number: a field holding anything else is no number.
+bool campoNumerico(QStringView riga, int colonna, int larghezza)
+{
+    const QStringView campo = riga.mid(colonna - 1, larghezza);
+    return campo.trimmed().isEmpty() || formaNumero(campo);
+}
+
+// Why an article record cannot be taken, or nothing when it can.
+QString difetto(QStringView riga)
+{
+    if (riga.size() < 66)
+        return QStringLiteral("riga incompleta");
+    struct Campo
+    {
+        int colonna, larghezza;
+        const char *nome;
+    };
+    for (const Campo &c : {Campo{42, 3, "imballo"}, Campo{45, 2, "IVA"}, Campo{47, 7, "prezzo"},
+                           Campo{148, 3, "codice gruppo"}})
+        if (riga.size() >= c.colonna && !campoNumerico(riga, c.colonna, c.larghezza))
+            return QLatin1String(c.nome) + QStringLiteral(" non numerico");
+    return {};
+}
+
 bool leggiFile(const QString &path, FileListino &out)
 {
-    out.file = std::make_unique<QFile>(path);
-    if (!out.file->open(QIODevice::ReadOnly))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    // Mapped rather than copied: a list is tens of megabytes.
-    const qint64 size = out.file->size();
-    if (uchar *map = size > 0 ? out.file->map(0, size) : nullptr)
-        out.bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(map), size);
-    else
-        out.bytes = out.file->readAll();
+    out.bytes = file.readAll();
+    // A final Ctrl-Z is the old end-of-file mark, not a line.
+    while (out.bytes.endsWith('\x1A'))
+        out.bytes.chop(1);
+    out.utf8 = inUtf8(out.bytes);
+    if (out.utf8)
+        return true;
     const QByteArray &bytes = out.bytes;
     const char *p = bytes.constData();
     const qsizetype n = bytes.size();
     out.righe.reserve(size_t(n / 200 + 16));
     qsizetype start = 0;
+    qsizetype recordPiuCorto = larghezzaRiga; // of the records ended by their line end
     while (start < n) {
         qsizetype end = start;
         while (end < n && p[end] != '\r' && p[end] != '\n')
             ++end;
         ++out.linee;
-        if (end == n) {
-            // Every line of the list ends with its line end: one that does not was cut short.
-            out.interrotto = true;
-        }
+        const qsizetype lunghezza = qMin<qsizetype>(end - start, larghezzaRiga);
         // Columns 1-9 tell an article record; the bytes that are no digit, sign, point or blank
         // count alike.
-        char16_t codice[9];
-        const qsizetype lunghezza = qMin<qsizetype>(end - start, larghezzaRiga);
-        const qsizetype n9 = qMin<qsizetype>(lunghezza, 9);
-        for (qsizetype i = 0; i < n9; ++i)
-            codice[i] = static_cast<unsigned char>(p[start + i]) < 0x80 ? char16_t(p[start + i]) : u'?';
-        if (const auto c = codiceRecord(QStringView(codice, n9)))
-            out.righe.push_back({start, lunghezza, out.linee, *c});
+        const QString testo = decodifica(p + start, lunghezza);
+        const auto codice = codiceRecord(testo);
+        if (end == n && codice && lunghezza < qMin<qsizetype>(recordPiuCorto, 242)) {
+            // The last record may lack its line end; one shorter than the records was cut short.
+            out.interrotto = true;
+        } else if (!codice) {
+            // A heading, a blank line or a trailer is no record; a line with digits in the code or
+            // the length of a record is one whose code is broken.
+            const QStringView nove = QStringView(testo).left(9);
+            if (lunghezza >= 54 || std::any_of(nove.begin(), nove.end(), [](QChar c) { return c.isDigit(); }))
+                out.ignorate << QStringLiteral("riga %1 (codice non numerico)").arg(out.linee);
+        } else if (const QString perche = difetto(testo); !perche.isEmpty()) {
+            out.ignorate << QStringLiteral("riga %1 (%2)").arg(out.linee).arg(perche);
+            out.trattenuti.insert(*codice);
+        } else {
+            out.righe.push_back({start, lunghezza, out.linee, *codice});
+            if (end < n)
+                recordPiuCorto = qMin(recordPiuCorto, lunghezza);
+        }
         start = end;
         if (start < n && p[start] == '\r') {
             ++start;
@@ -358,7 +411,7 @@ void Esecuzione::importa(const FileListino &file)
     // The barcodes were rebuilt from the list alone, so none of them leads to a swept article.
     Preparata elimina(db, QStringLiteral("DELETE FROM articolo WHERE codart = ?"));
     for (const qint32 codice : esistenti) {
-        if (!ultimo.contains(codice)) {
+        if (!ultimo.contains(codice) && !file.trattenuti.contains(codice)) {
             elimina.esegui({codice});
             ++out.eliminati;
         }
@@ -381,8 +434,11 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
         // Every check before the first write.
         if (job.corsa == Corsa::Scarico) {
             if (!QFile::exists(job.partecipazioneLocal)) {
-                run.rifiuta({}, QStringLiteral("File ") + job.partecipazioneShown +
-                                    QStringLiteral(" non esiste .Impossibile proseguire"));
+                run.rifiuta({}, QStringLiteral("File ") + job.partecipazioneLocal +
+                                    QStringLiteral(" non esiste .Impossibile proseguire\n"
+                                                   "Il file arriva con le promozioni: scaricare prima le "
+                                                   "promozioni (scarico con archivi, \"Promozioni\"), "
+                                                   "poi il listino."));
                 return out;
             }
             if (job.codiceCedi == 0) {
@@ -396,6 +452,12 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
         if (!leggiFile(job.localPath, file)) {
             run.rifiuta(nonRiuscita, QStringLiteral("Impossibile leggere il file ") + job.shownPath +
                                          QStringLiteral(" .Listino non aggiornato"));
+            return out;
+        }
+        if (file.utf8) {
+            run.rifiuta(nonRiuscita, QStringLiteral("Il file ") + job.shownPath +
+                                         QStringLiteral(" è scritto in UTF-8: il listino deve essere in "
+                                                        "Windows-1252 .Listino non aggiornato"));
             return out;
         }
         if (file.linee == 0) {
@@ -416,6 +478,14 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
             return out;
         }
         run.importa(file);
+        if (!file.ignorate.isEmpty()) {
+            constexpr int mostrate = 20;
+            out.ignorate = file.ignorate;
+            out.riepilogo = QStringLiteral("%1 righe ignorate: ").arg(file.ignorate.size()) +
+                            file.ignorate.mid(0, mostrate).join(QStringLiteral(", "));
+            if (file.ignorate.size() > mostrate)
+                out.riepilogo += QStringLiteral(" e altre %1").arg(file.ignorate.size() - mostrate);
+        }
     } catch (const std::exception &e) {
         const int line = out.failedLine;
         out = ImportListinoOutcome{};

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -47,6 +48,10 @@ struct ImportListinoOutcome
     int barcode = 0;   // rows of `codean` written
     int failedLine = 0;
     bool fileDeleted = false;
+    // Lines refused as records ("riga N (reason)"), and the summary the run ends with; an article
+    // whose record was refused stays as it was.
+    QStringList ignorate;
+    QString riepilogo;
 
     bool done() const { return status == Status::Done; }
 };

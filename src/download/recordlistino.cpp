@@ -50,8 +50,8 @@ double numero(QStringView field)
     return negativo ? -valore : valore;
 }
 
-// True when the field, blanks around it allowed, is a signed number with at most one decimal
-// separator.
+} // namespace
+
 bool formaNumero(QStringView field)
 {
     const QStringView t = field.trimmed();
@@ -71,8 +71,6 @@ bool formaNumero(QStringView field)
     }
     return anyDigit;
 }
-
-} // namespace
 
 std::optional<RecordListino> leggiRecordListino(const QString &line)
 {

@@ -43,6 +43,10 @@ std::optional<RecordListino> leggiRecordListino(const QString &line);
 // The article code of a line (its columns 1-9), or nothing when the line is no article record.
 std::optional<qint32> codiceRecord(QStringView line);
 
+// True when the field, blanks around it allowed, is a signed number with at most one decimal
+// separator.
+bool formaNumero(QStringView field);
+
 // The list file of a price-list code: "agelistarvek.txt" for "33", "listarvek4.txt" for "04",
 // "listarvek.txt" for every other code.
 QString fileListino(const QString &codiceListino);

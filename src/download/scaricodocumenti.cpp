@@ -14,6 +14,7 @@ namespace {
 const QString connessioneFallita =
     QStringLiteral("Connessione al server non riuscita.Rprovare più tardi....");
 const QString cartellaDocumenti = QStringLiteral("BOLLAELETTRONICA");
+const QString nonElaborato = QStringLiteral("Impossibile elaborare: ");
 
 QString modello(const QString &code6)
 {
@@ -54,7 +55,7 @@ EsitoDocumenti scarico_fatture(Session &s, const Stato &stato, std::shared_ptr<O
     ftp.changeFolder(cartellaDocumenti);
     avvisa(stato, QStringLiteral("Scarico Documenti...."));
     const QString fatture = cartellaFatture(s);
-    esito.scaricati = scaricaEdElimina(ftp, modello(code6), fatture);
+    esito.scaricati = scaricaEdElimina(ftp, modello(code6), fatture, stato);
     if (esito.scaricati == 0) {
         avvisa(stato, QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi...."));
         ftp.disconnect();
@@ -75,7 +76,7 @@ EsitoDocumenti scarico_fatture(Session &s, const Stato &stato, std::shared_ptr<O
     }
     if (!forma.done) {
         esito.errore = forma.error;
-        s.messages().inform(QStringLiteral("Impossibile elaborare ") + forma.error, msg::Icon::Critical);
+        s.messages().inform(nonElaborato + forma.error, msg::Icon::Critical);
     }
     return esito;
 }
@@ -104,7 +105,7 @@ EsitoDocumenti Scarico_Fatture_Sedi(Session &s, const Stato &stato)
     for (const qint64 codice : codici) {
         const QString numero = QString::number(codice);
         avvisa(stato, QStringLiteral("Scarico Documenti per il codice = ") + numero);
-        const int n = scaricaEdElimina(ftp, modello(codice6(codice)), fatture);
+        const int n = scaricaEdElimina(ftp, modello(codice6(codice)), fatture, stato);
         esito.scaricati += n;
         avvisa(stato, n > 0 ? QStringLiteral("Files ricevuti per il codice = ") + numero
                             : QStringLiteral("Non ci sono documenti da scaricare per il codice = ") + numero);
@@ -113,7 +114,7 @@ EsitoDocumenti Scarico_Fatture_Sedi(Session &s, const Stato &stato)
     const DocumentiOutcome unione = unisciDocumenti(fatture);
     if (!unione.done) {
         esito.errore = unione.error;
-        s.messages().inform(QStringLiteral("Impossibile elaborare ") + unione.error, msg::Icon::Critical);
+        s.messages().inform(nonElaborato + unione.error, msg::Icon::Critical);
     }
     return esito;
 }

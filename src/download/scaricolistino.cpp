@@ -101,19 +101,37 @@ bool scarico_rar(Session &s, const SceltaAggiornamento &scelta, const Avvisi &av
 
     // Unpacked here, the list last: when this returns, the files are complete. Promotion archives
     // of an earlier download are unpacked again when none came this time, as they always were.
+    // Each archive brings only its own text file; anything else it holds is named and left out.
     const QString cartellaLocale = s.local(dati);
+    QStringList estranei;
     for (const QString &nome :
          {QStringLiteral("voriradura.rar"), QStringLiteral("darurazavev.rar"), listino}) {
         const QString archivio = fileInCartella(cartellaLocale, nome);
         if (nome != listino && !QFileInfo::exists(archivio))
             continue;
+        const QString atteso = QFileInfo(nome).completeBaseName() + QStringLiteral(".txt");
         ArchivioEstratto estratto;
-        if (!estratto.estrai(archivio, cartellaLocale, &errore) ||
-            !estratto.posa(cartellaLocale, {}, nullptr, &errore)) {
+        if (!estratto.estrai(archivio, cartellaLocale, &errore)) {
+            s.messages().inform(errore, msg::Icon::Critical);
+            return false;
+        }
+        for (const QString &altro : estratto.soloAttesi({atteso}))
+            estranei << nome + QStringLiteral(": ") + altro;
+        if (!estratto.mancanti({atteso}).isEmpty()) {
+            s.messages().inform(QStringLiteral("L'archivio ") + archivio + QStringLiteral(" non contiene ") +
+                                    atteso + QStringLiteral(" .Listino non aggiornato"),
+                                msg::Icon::Critical);
+            return false;
+        }
+        if (!estratto.posa(cartellaLocale, {}, nullptr, &errore)) {
             s.messages().inform(errore, msg::Icon::Critical);
             return false;
         }
     }
+    if (!estranei.isEmpty())
+        s.messages().inform(QStringLiteral("File non attesi negli archivi, lasciati da parte:\n") +
+                                estranei.join(u'\n'),
+                            msg::Icon::Exclamation);
     return true;
 }
 

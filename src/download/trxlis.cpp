@@ -5,6 +5,7 @@
 #include "download/scaricodocumenti.h"
 #include "download/scaricolistino.h"
 #include "platform/ui/busy.h"
+#include "platform/ui/progress.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -139,8 +140,7 @@ void TrxLis::progresso(int valore)
 {
     if (!m_bar->isVisible())
         m_bar->show();
-    m_bar->setValue(valore);
-    m_bar->repaint();
+    ui::showProgress(m_bar, valore);
 }
 
 void TrxLis::avvia()
@@ -158,6 +158,8 @@ void TrxLis::fine(const download::ImportListinoOutcome *importazione)
         using S = download::ImportListinoOutcome::Status;
         if (!importazione->messaggio.isEmpty())
             m_session.messages().inform(importazione->messaggio, msg::Icon::Critical);
+        if (!importazione->riepilogo.isEmpty())
+            m_session.messages().inform(importazione->riepilogo, msg::Icon::Exclamation);
         // Past its checks the import hides the OK button.
         if (importazione->status == S::Done || importazione->status == S::Failed || importazione->record > 0)
             m_cmdRic->hide();

@@ -51,7 +51,7 @@ ui::Columns colonne()
             {"UnitaM", 600},
             {"Przvec", 800, ui::Cell::Amount, "#0.00##"},
             {"Prezzo", 800, ui::Cell::Amount, "#0.00##"},
-            {"Perc", 500, ui::Cell::Amount, "##0.00"},
+            {"Perc", 800, ui::Cell::Amount, "##0.00"},
             {"Ean", 1500},
             {"Fornitore", 3000},
             {"desgru", -1}};
@@ -79,7 +79,7 @@ art08::art08(Session &session, QWidget *parent)
         {"codw", invoices::RicercaVariazioni::Codice}};
     for (const auto &[name, box] : boxes) {
         auto *edit = c.get<QLineEdit>(QString::fromLatin1(name));
-        edit->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255,255,192); }"));
+        m_ricerche << edit;
         on(edit, &QLineEdit::textEdited, [this, box = box](const QString &t) { cerca(box, t); });
     }
     on(c.get<QPushButton>("Command1"), &QPushButton::clicked, [this] { stampa(QLatin1Char('+')); });
@@ -93,8 +93,19 @@ art08::art08(Session &session, QWidget *parent)
                                         {s.codice_listino.text()}))
             c.get<QLineEdit>("deslisw")->setText(l->value(0).toString());
     }
+    coloraRicerche();
     leggi();
     centre();
+}
+
+void art08::coloraRicerche()
+{
+    for (QObject *box : std::as_const(m_ricerche)) {
+        auto *edit = static_cast<QLineEdit *>(box);
+        QPalette p = edit->palette();
+        p.setColor(QPalette::Base, QColor(255, 255, 192));
+        edit->setPalette(p);
+    }
 }
 
 void art08::leggi()
@@ -158,6 +169,14 @@ void art08::schedaArticolo()
 
 bool art08::eventFilter(QObject *watched, QEvent *event)
 {
+    // The search boxes keep their light yellow rather than the window's focus colour.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
+        if (m_ricerche.contains(watched))
+            return false;
+        const bool filtered = Form::eventFilter(watched, event);
+        coloraRicerche();
+        return filtered;
+    }
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (!key->text().isEmpty() && key->text().at(0).isPrint()) {

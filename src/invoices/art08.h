@@ -30,11 +30,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void coloraRicerche();
     void leggi();
 
     Session &m_session;
     invoices::VistaVariazioni m_vista;
     ui::SqlGridModel *m_model = nullptr;
     ui::GridView *m_grid = nullptr;
+    QObjectList m_ricerche; // the four search boxes
     QLineEdit *m_sogliaw = nullptr;
 };

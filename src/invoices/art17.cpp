@@ -106,7 +106,7 @@ ui::Columns colonne()
             {"UM", 400},
             {"CostoV", 700, ui::Cell::Amount, cost},
             {"CostoN", 700, ui::Cell::Amount, cost},
-            {"P_Var", 600, ui::Cell::Amount, perc},
+            {"P_Var", 900, ui::Cell::Amount, perc},
             {"MargV", 700, ui::Cell::Amount, amount},
             {"RicV", 600, ui::Cell::Number},
             {"Iva", 350, ui::Cell::Number},
@@ -181,6 +181,11 @@ art17::art17(Session &session, QWidget *parent)
     m_grid->installEventFilter(this);
     m_ricalcola = c.get<QGroupBox>("ricalcola");
     m_impostazioni = c.get<QGroupBox>("Frame2");
+    // The two frames open over the grid: drawn on their own background, not over its rows.
+    for (QGroupBox *frame : {m_ricalcola, m_impostazioni}) {
+        frame->setAutoFillBackground(true);
+        frame->raise();
+    }
     m_pricw = c.get<QLineEdit>("pricw");
     m_kcos = c.get<QCheckBox>("kcos");
     m_kric = c.get<QCheckBox>("kric");
@@ -237,7 +242,7 @@ void art17::apri(const invoices::FatturaInMano &fattura)
         QStringLiteral(" Fattura Nr. ") + QString::number(m_fattura.numero) + QStringLiteral("  Del ") +
         (m_fattura.data.isValid() ? m_fattura.data.toString(QStringLiteral("dd/MM/yyyy")) : QString()));
     setWindowTitle(QStringLiteral("Controllo Articoli da Fattura Fornitore  ") +
-                   QString::number(m_session.codice_cedi) + QStringLiteral("  ") +
+                   QString::number(invoices::codiceUtente) + QStringLiteral("  ") +
                    QString::number(m_session.today().year()));
 }
 
@@ -367,7 +372,7 @@ void art17::carico()
             QStringLiteral("Attenzione  !!  Sei sicuro di voler voler creare questo carico ?"),
             msg::Icon::Question, true, QStringLiteral("Creazione Carico")))
         return;
-    if (invoices::giaCaricato(m_session.dati, m_session.codice_cedi, m_fattura.numero, m_fattura.data.year(),
+    if (invoices::giaCaricato(m_session.dati, invoices::codiceUtente, m_fattura.numero, m_fattura.data.year(),
                               m_fattura.codiceFornitore))
         m_session.messages().inform(QStringLiteral("ATTENZIONE !!! Questo documento è già stato caricato .."),
                                     msg::Icon::Critical);
@@ -393,13 +398,27 @@ void art17::generaFile(int quale)
         close();
         return;
     }
+    // Written on a partner's behalf: never with a code or VAT number nobody set.
+    const invoices::Partner partner = invoices::partner(s, quale);
+    if (!partner.impostato()) {
+        s.messages().inform(QStringLiteral("ATTENZIONE !!! Codice mittente e Partita IVA del partner %1 non "
+                                           "sono impostati: impostarli in Gestione Clienti. Il file non è "
+                                           "stato creato.")
+                                .arg(quale),
+                            msg::Icon::Critical);
+        return;
+    }
+    if (s.partita_iva.text().trimmed().isEmpty())
+        s.messages().inform(QStringLiteral("ATTENZIONE !!! La Partita IVA del negozio è vuota: il file la "
+                                           "riporta in bianco. Impostarla in Gestione Clienti."),
+                            msg::Icon::Exclamation);
     invoices::TestataFA t;
     t.numero = m_fattura.numero;
     t.data = m_fattura.data;
     t.codiceCedi = s.codice_cedi;
     t.partitaIva = s.partita_iva.text();
     t.scritto = s.today();
-    t.partner = invoices::partner(s, quale);
+    t.partner = partner;
     QString errore;
     const auto bytes = invoices::fileFA(t, righe, &errore);
     if (!bytes) {

@@ -70,6 +70,8 @@ int inviaBarcode(Database &db, const VistaControllo &vista);
 // Deletes the rows of the view / the one row shown.
 void eliminaVista(Database &db, const VistaControllo &vista);
 void eliminaRiga(Database &db, qint64 rowid);
+// The user code of the supplier-document tables: the offers import writes 1, and nothing else any other.
+inline constexpr qint32 codiceUtente = 1;
 // Whether the document was loaded already (table testaof).
 bool giaCaricato(Database &db, qint32 codiceUtente, qint32 numero, int anno, qint32 codiceFornitore);
 // The view's rows for the back-office file.

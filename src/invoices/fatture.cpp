@@ -135,9 +135,16 @@ LetturaRiga leggiRigaVermot(const QString &line150)
             return l;
         }
     RigaFattura r;
+    // A line whose invoice cannot be told is refused, never left out unseen.
     QString errore;
-    if (const auto t = testataVermot(line, &errore))
-        r.numero = t->numero;
+    const auto t = testataVermot(line, &errore);
+    if (!t) {
+        l.errore = errore == QLatin1String("numero")
+                       ? QStringLiteral("numero fattura \"%1\" non leggibile").arg(vb::mid(line, 8, 5))
+                       : QStringLiteral("data fattura \"%1\" non leggibile").arg(vb::mid(line, 16, 6));
+        return l;
+    }
+    r.numero = t->numero;
     r.codiceFornitore = f[3];
     const QString ean = vb::trim(f[4]);
     if (ean == vb::trim(f[3]))

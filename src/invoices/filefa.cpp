@@ -19,14 +19,6 @@ QString settingsPath(const Session &s)
     return s.local(QStringLiteral("C:\\tarvek\\partner.ini"));
 }
 
-const Partner &primoValore(int quale)
-{
-    // The values the two buttons carried; a site sets its partners' own.
-    static const Partner uno{QStringLiteral("000000000000000001"), QStringLiteral("00000000001")};
-    static const Partner due{QStringLiteral("000000000000000002"), QStringLiteral("00000000002")};
-    return quale == 2 ? due : uno;
-}
-
 // A value x 100 in a field of digits, halves away from zero; nothing when it has no room.
 std::optional<QString> centesimi(double value, int width)
 {
@@ -70,9 +62,8 @@ Partner partner(const Session &s, int quale)
 {
     QSettings ini(settingsPath(s), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("partner%1").arg(quale));
-    const Partner &first = primoValore(quale);
-    return {ini.value(QStringLiteral("codice_mittente"), first.codiceMittente).toString(),
-            ini.value(QStringLiteral("partita_iva"), first.partitaIva).toString()};
+    return {ini.value(QStringLiteral("codice_mittente")).toString(),
+            ini.value(QStringLiteral("partita_iva")).toString()};
 }
 
 void salvaPartner(const Session &s, int quale, const Partner &values)

@@ -13,11 +13,12 @@ class Session;
 namespace invoices {
 
 // A partner firm on whose behalf the file is written: its sender code (18 characters) and VAT
-// number (11 digits). Installation settings, each with its first value.
+// number (11 digits). Settings of the shop, empty until the shop record sets them.
 struct Partner
 {
     QString codiceMittente;
     QString partitaIva;
+    bool impostato() const { return !codiceMittente.trimmed().isEmpty() && !partitaIva.trimmed().isEmpty(); }
 };
 // 1: "Elabora", 2: "Elabora(Rode Gualtresi)".
 Partner partner(const Session &session, int quale);

@@ -166,7 +166,7 @@ EsitoImport importa(Database &db, const QString &fileLocale, const FatturaInMano
             {codart,
              r.descrizione,
              r.ean,
-             vermot ? QVariant() : QVariant(QString()),
+             vermot ? QVariant() : QVariant(QStringLiteral("")),
              singolo(r.costo.toDouble()),
              r.imballo,
              r.iva,
@@ -178,7 +178,7 @@ EsitoImport importa(Database &db, const QString &fileLocale, const FatturaInMano
              singolo(perc),
              singolo(prezzo.toDouble()),
              r.codiceFornitore,
-             offerta,
+             offerta.isNull() ? QStringLiteral("") : offerta, // empty text, not Null
              singolo(prezzoOfferta.toDouble()),
              singolo(r.quantita),
              fattura.codiceFornitore,

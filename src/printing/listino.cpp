@@ -113,8 +113,12 @@ public:
         m_pagina.testo(222, y + 5, r.iva);
         m_p.setFontSize(12);
         m_pagina.testo(237, y + 5, QStringLiteral("€ ") + r.prezzo.format(QStringLiteral("#,##0.0000")));
-        m_p.setFontSize(10);
         m_p.setFontBold(false);
+        // The barcode keeps to its column: a smaller font rather than digits running into "q.1".
+        double punti = 10;
+        m_p.setFontSize(punti);
+        while (punti > 6 && m_p.textWidth(r.barcode) > 330 - 287 - 2)
+            m_p.setFontSize(punti -= 0.5);
         m_pagina.testo(287, y + 2, r.barcode);
         m_p.setFontName(QStringLiteral("Palatino linotype"));
         m_p.setFontSize(12);

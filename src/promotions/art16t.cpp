@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/dates.h"
 #include "promotions/art19.h"
@@ -103,13 +104,8 @@ art16t::art16t(Session &session, std::shared_ptr<qint32> pagine, QWidget *parent
 
     auto *titolo = c.get<QLabel>("Label1");
     ui::styleTitle(titolo);
-    titolo->setAutoFillBackground(true);
-    {
-        QPalette p = titolo->palette();
-        p.setColor(QPalette::Window, QColor(0xFF, 0xE0, 0xC0));
-        p.setColor(QPalette::WindowText, Qt::blue);
-        titolo->setPalette(p);
-    }
+    // The title style's transparent background would hide the band's own colour.
+    titolo->setStyleSheet(QStringLiteral("color: blue; background-color: #FFE0C0;"));
     testoBlu(c.get("Frame1"));
     {
         QPalette p = c.get("Frame4")->palette();
@@ -166,7 +162,7 @@ void art16t::elabora()
     EsitoImport esito;
     try {
         esito = promozioni::elabora(s.dati, offerte, adesioni, s.ricarico_sede,
-                                    [this](int n) { m_progress->setValue(n % 20001); });
+                                    [this](int n) { ui::showProgress(m_progress, n % 20001); });
     } catch (const DbError &e) {
         // Runs in the window's load: the failure is shown here, the tables stay as they were.
         m_progress->hide();
@@ -176,6 +172,10 @@ void art16t::elabora()
     m_progress->hide();
     if (esito.fileMancante) {
         s.messages().inform(QString::fromUtf8(msgOfferteMancanti), msg::Icon::Critical);
+        return;
+    }
+    if (!esito.illeggibile.isEmpty()) {
+        s.messages().inform(esito.illeggibile, msg::Icon::Critical);
         return;
     }
     m_codcliw->setText(QString::number(esito.negozio));

@@ -67,11 +67,12 @@ QStringList righePromozione(Database &db, const Promozione &p, const QDate &iniz
         r.imballo = vb::cLng(v("imballo").toDouble());
         r.unita = v("unitam").toString();
         r.iva = v("iva").toString();
-        r.costo = qint64(vb::roundHalfEven(v("costof").toDouble() * 1000));
+        // The file's masks round halves away from zero.
+        r.costo = vb::format(v("costof").toDouble() * 1000, QStringLiteral("0")).toLongLong();
         r.inizio = breve(inizio);
         r.fine = breve(fine);
         r.tipo = r.numero >= 100 && r.numero <= 10000 ? QStringLiteral("L") : QStringLiteral("V");
-        r.pubblico = qint64(vb::roundHalfEven(v("przpub").toDouble() * 100)) * 10;
+        r.pubblico = vb::format(v("przpub").toDouble() * 100, QStringLiteral("0")).toLongLong() * 10;
         r.nome = testa ? testa->value(0).toString() : QString();
         r.stato = v("taglia").toString();
         r.descrizioneLunga = v("desa100").toString();

@@ -23,10 +23,13 @@ struct Scarto
 struct EsitoImport
 {
     bool fileMancante = false; // nothing was changed
-    int righe = 0;             // lines of the offers file
-    int importate = 0;         // promotion lines written
-    int promozioni = 0;        // promotion headers written
-    qint64 negozio = 0;        // the shop's code at the distributor (0: every promotion)
+    // A file that is there but cannot be read, or is no text of the distributor's code page:
+    // the message; nothing was changed.
+    QString illeggibile;
+    int righe = 0;      // lines of the offers file
+    int importate = 0;  // promotion lines written
+    int promozioni = 0; // promotion headers written
+    qint64 negozio = 0; // the shop's code at the distributor (0: every promotion)
     std::vector<Scarto> scartate;
     // The promotion of the last line imported, with its sell-out dates: the one in hand until
     // the user picks another.
@@ -42,7 +45,7 @@ inline constexpr char msgOfferteMancanti[] =
 // Reads and checks both files first, then empties and refills both tables and updates the
 // catalogue in one transaction; a malformed line is skipped and listed, it does not stop the
 // import. Each promotion numbers its lines from 1, whatever lines of others stand between them.
-// A missing file changes nothing. ricarico (the site's markup) becomes 25 when it is 0 and is
+// A missing or unreadable file changes nothing. ricarico (the site's markup) becomes 25 when it is 0 and is
 // written into every line. avanzamento gets the count of lines handled now and then.
 // Throws DbError (nothing changed) when the database fails.
 EsitoImport elabora(Database &db, const QString &offerte, const QString &adesioni, double &ricarico,

@@ -57,8 +57,18 @@ std::optional<RigaOfferta> leggiOfferta(const QString &line, QString *why)
     const QStringList parti = line.split(u';');
     if (parti.size() < 26)
         return scarta(QStringLiteral("meno di 25 campi"));
+    if (parti.size() > 26)
+        return scarta(QStringLiteral("più di 25 campi"));
     if (parti[0].size() != 4 || parti[1].size() != 5)
         return scarta(QStringLiteral("anno o numero della promozione di lunghezza errata"));
+    // Fields 3 to 20 are read at fixed places: each must end where the layout puts its ";".
+    static constexpr int larghezze[] = {4, 5, 8, 9, 13, 30, 4, 2, 2, 6, 7, 9, 10, 10, 1, 9, 5, 50, 15, 100};
+    for (int i = 0; i < 20; ++i) {
+        if (parti[i].size() != larghezze[i])
+            return scarta(QStringLiteral("campo %1 di lunghezza errata").arg(i + 1));
+    }
+    if (qint64 pezzi = 0; !cifre(parti[6], &pezzi))
+        return scarta(QStringLiteral("pezzi per confezione non numerici"));
 
     RigaOfferta r;
     qint64 n = 0;

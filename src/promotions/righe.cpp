@@ -40,8 +40,9 @@ QString QueryRighe::sql() const
 
 QueryRighe QueryRighe::caricamento(const Promozione &p)
 {
+    // The table's group code: the bare name would be the output column "Gruppo" (the description).
     return base(p, QStringLiteral("and vedosoloquesto ='S' "), {},
-                QStringLiteral("ORDER BY gruppo,descrizione "));
+                QStringLiteral("ORDER BY LOCMO.gruppo,descrizione "));
 }
 
 QueryRighe QueryRighe::descrizione(const Promozione &p, const QString &testo)

@@ -4,6 +4,8 @@
 #include "core/session.h"
 #include "orders/editor/orderprint.h"
 #include "platform/print/ean.h"
+#include "platform/print/eanbars.h"
+#include "platform/print/fittext.h"
 #include "platform/print/printer.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -16,6 +18,8 @@ namespace promozioni {
 namespace {
 
 const QString tnr = QStringLiteral("times new roman");
+// The modules of an EAN-13's bars, guards included.
+constexpr int moduliEan13 = 95;
 const QString fontEan = QStringLiteral("code ean13");
 
 // The cell being drawn, shared by the page header and the body.
@@ -118,7 +122,7 @@ void testap3(Printer &p, const Promozione &promo, const QDate &oggi, qint32 &num
     for (const Intestazione &col : colonne) {
         c.avanti(col.larghezza);
         c.box(p);
-        scrivi(p, c.x1 + 2, c.y1 + 2, QString::fromUtf8(col.titolo));
+        printWithin(p, c.x1 + 2, c.y1 + 2, c.x2 - 1, QString::fromUtf8(col.titolo), false);
     }
     p.setCurrentX(c.x1);
     p.setCurrentY(c.y2);
@@ -209,6 +213,14 @@ void stampa3(Printer &p, const Promozione &promo, const QDate &oggi, const std::
         c.box(p);
         p.setFontName(fontEan);
         p.setFontSize(18);
+        // The bars keep seven modules of white on the right as well, or the cell's border spoils
+        // the code for a reader: the bars are made narrower until they fit.
+        const auto larghezzaConMargine = [&] {
+            const double w = p.textWidth(barre);
+            return w * (2 * eanbars::quietModules + moduliEan13) / (eanbars::quietModules + moduliEan13);
+        };
+        while (p.fontSize() > 8 && c.x1 + 5 + larghezzaConMargine() > c.x2)
+            p.setFontSize(p.fontSize() - 0.5);
         scrivi(p, c.x1 + 5, c.y1 + 2, barre);
         p.setFontName(tnr);
 

@@ -152,6 +152,11 @@ SentOrders ordiniDaMarcare(const CartelleResult &r, const QStringList &mailed)
                 candidati << o;
         }
     }
+    // A chosen order without lines goes with whatever went, as in the other windows.
+    if (!mailed.isEmpty())
+        for (const OrderKey &o : r.selection.orders)
+            if (!candidati.contains(o) && !scartati.contains(o))
+                candidati << o;
     std::sort(candidati.begin(), candidati.end(), [](const OrderKey &a, const OrderKey &b) {
         return std::pair(a.anno, a.numero) < std::pair(b.anno, b.numero);
     });
@@ -159,6 +164,9 @@ SentOrders ordiniDaMarcare(const CartelleResult &r, const QStringList &mailed)
     for (const OrderKey &o : std::as_const(candidati))
         if (!scartati.contains(o))
             sent.orders << o;
+    for (const SelectedLine &l : r.selection.lines)
+        if (sent.orders.contains(l.order()))
+            sent.carried.insert(l.key);
     return sent;
 }
 

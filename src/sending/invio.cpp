@@ -2,9 +2,11 @@
 
 #include "core/servers.h"
 #include "core/session.h"
+#include "platform/db/database.h"
 #include "sending/orderfile.h"
 #include "sending/shopmail.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace sending {
@@ -69,8 +71,12 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
 {
     const bool principale = finestra == Finestra::Principale;
     switch (modo) {
-    case 0:
-        return sendmail2(finestra, spedizione);
+    case 0: {
+        m_motivoPosta.clear();
+        const Esito esito = sendmail2(finestra, spedizione);
+        avvisaPosta(esito);
+        return esito;
+    }
     case 1:
         return tramiteOut(spedizione);
     case 3:
@@ -89,6 +95,75 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
     return nulla;
 }
 
+std::unique_ptr<Transaction> Invio::bloccaArchivio()
+{
+    try {
+        return std::make_unique<Transaction>(m_s.dati);
+    } catch (const DbError &e) {
+        m_s.messages().inform(QStringLiteral("Operazione non eseguita: ") + QString::fromUtf8(e.what()) +
+                                  QStringLiteral(".\nL'ordine NON è stato inviato: riprovare più tardi."),
+                              msg::Icon::Critical);
+        return nullptr;
+    }
+}
+
+Marcatura Invio::segna(std::unique_ptr<Transaction> &blocco, const std::function<Marcatura()> &marca)
+{
+    try {
+        const Marcatura m = marca();
+        blocco->commit();
+        blocco.reset();
+        if (!m.nulla())
+            m_state.numero_ordine = m.ultimo;
+        return m;
+    } catch (const DbError &e) {
+        blocco.reset();
+        m_status(QStringLiteral("ATTENZIONE.... L'ORDINE E' STATO INVIATO MA NON E' SEGNATO COME TRASMESSO"));
+        m_s.messages().inform(
+            QStringLiteral("ATTENZIONE: l'ordine È STATO INVIATO, ma non è stato possibile segnarlo come "
+                           "trasmesso (") +
+                QString::fromUtf8(e.what()) +
+                QStringLiteral(").\nNON INVIARLO DI NUOVO: il distributore lo ha già ricevuto."),
+            msg::Icon::Critical);
+        m_nonSegnato = true;
+        Marcatura m;
+        m.nonSegnato = true;
+        return m;
+    }
+}
+
+void Invio::avvisaRigheEscluse(const SentOrders &inviati)
+{
+    const qsizetype promozione = inviati.perVolantini.size();
+    const qsizetype altre = inviati.leftOut.size() - promozione;
+    if (promozione == 0 && altre <= 0)
+        return;
+    QString testo = QStringLiteral("Non tutte le righe sono nel documento: gli ordini che le contengono "
+                                   "restano da inviare con le sole righe escluse.");
+    if (promozione > 0)
+        testo += QStringLiteral("\n") + QString::number(promozione) +
+                 QStringLiteral(" righe di articoli in promozione si inviano con i volantini, dalla "
+                                "finestra \"Trasferimento ordine - Solo Excel\".");
+    if (altre > 0)
+        testo += QStringLiteral("\n") + QString::number(altre) +
+                 QStringLiteral(" righe di surgelati sotto il minimo restano per il prossimo invio.");
+    m_s.messages().inform(testo, msg::Icon::Exclamation);
+}
+
+void Invio::esitoMarcatura(const Marcatura &m, bool fallite)
+{
+    if (!m.inAttesa.isEmpty()) {
+        m_status(QStringLiteral("ATTENZIONE.... ") + QString::number(m.righeInAttesa) +
+                 QStringLiteral(" RIGHE NON INVIATE: ") + QString::number(m.inAttesa.size()) +
+                 QStringLiteral(" ORDINI RESTANO DA INVIARE"));
+    } else if (fallite) {
+        m_status(QStringLiteral("ATTENZIONE.... NON TUTTI GLI ORDINI SONO STATI INVIATI"));
+    } else {
+        m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
+        m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
+    }
+}
+
 bool Invio::spedisci(MailSender &mailer, const QString &to, const QString &subject, const QString &body,
                      const QString &programPath)
 {
@@ -98,7 +173,22 @@ bool Invio::spedisci(MailSender &mailer, const QString &to, const QString &subje
     mail.subject = subject;
     mail.body = body;
     mail.attachments = {m_s.local(programPath)};
-    return mailer.send(mail);
+    if (mailer.send(mail))
+        return true;
+    if (m_motivoPosta.isEmpty())
+        m_motivoPosta = mailer.lastError();
+    return false;
+}
+
+void Invio::avvisaPosta(const Esito &esito)
+{
+    if (m_motivoPosta.isEmpty())
+        return;
+    const QString testo =
+        esito.conteggio == 0
+            ? QStringLiteral("L'ordine non è stato inviato per posta.\n%1\nGli ordini restano da inviare.")
+            : QStringLiteral("Non tutti i messaggi di posta sono stati inviati.\n%1");
+    m_s.messages().inform(testo.arg(m_motivoPosta), msg::Icon::Critical);
 }
 
 void Invio::altriDestinatari(MailSender &mailer, const ShopMail &shop, const QString &oggetto,
@@ -142,16 +232,11 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
                         msg::Icon::Critical, fendo);
         return esito;
     }
-    net::Endpoint endpoint;
     QString cartella, error;
     const net::ServerRole &role = agente ? servers::aggiornamenti() : servers::ordini();
-    if (!servers::settings(m_s).endpoint(role, &endpoint, &cartella, &error)) {
-        messages.inform(collegamentoFallito + error, msg::Icon::Critical);
-        return esito;
-    }
     const std::unique_ptr<Uploader> ftp = m_transport.uploader();
-    if (!ftp->connect(endpoint)) {
-        messages.inform(collegamentoFallito, msg::Icon::Critical);
+    if (!servers::collega(m_s, role, *ftp, &cartella, &error)) {
+        messages.inform(collegamentoFallito + QLatin1Char('\n') + error, msg::Icon::Critical);
         return esito;
     }
     m_status(QStringLiteral("Server pronto per la trasmissione  "));
@@ -168,8 +253,13 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
         return esito;
     }
     const QString remoto = remoteOrderName(fileName(spedizione.nomefile));
-    m_status(QStringLiteral("File locale  ") + spedizione.nomefile);
+    m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(spedizione.nomefile)));
     m_status(QStringLiteral("File remoto  ") + remoto);
+    std::unique_ptr<Transaction> blocco = bloccaArchivio();
+    if (!blocco) {
+        ftp->disconnect();
+        return esito;
+    }
     if (!ftp->put(m_s.local(spedizione.nomefile), remoto)) {
         messages.inform(trasmissioneFallita + ftp->lastError(), msg::Icon::Critical);
         ftp->disconnect();
@@ -177,11 +267,10 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     }
     ftp->disconnect();
 
-    const qint32 ultimo = segnoTrasmessi(m_s.dati, spedizione.inviati);
-    if (ultimo != 0) {
-        m_state.numero_ordine = ultimo;
-        esito.marcati = true;
-    }
+    const Marcatura m = segna(blocco, [&] { return segnoTrasmessi(m_s.dati, spedizione.inviati); });
+    esito.marcati = !m.nulla();
+    if (!m.inAttesa.isEmpty())
+        esitoMarcatura(m, false);
     esito.svuotaCaselle = sendmail3(spedizione).svuotaCaselle;
     messages.inform(QStringLiteral("L'ordine è stato  trasmesso con successo "));
     return esito;
@@ -199,7 +288,10 @@ bool Invio::caricaPosta(Finestra finestra, ShopMail *shop, std::unique_ptr<MailS
     m_mittente = shop->mittente;
     const bool portaNegozio = finestra == Finestra::Principale;
     const int porta = portaNegozio && m_s.porta_smtp != 0 ? m_s.porta_smtp : 25;
-    *mailer = m_transport.mailer(smtpEndpoint(*shop, porta));
+    net::Endpoint endpoint = smtpEndpoint(*shop, porta);
+    endpoint.logFile = m_s.dati.logFile();
+    endpoint.watch = m_s.messages().transferWatch(endpoint.host);
+    *mailer = m_transport.mailer(endpoint);
     return true;
 }
 
@@ -214,6 +306,10 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
     ShopMail shop;
     std::unique_ptr<MailSender> mailer;
     if (!caricaPosta(finestra, &shop, &mailer))
+        return esito;
+    avvisaRigheEscluse(spedizione.inviati);
+    std::unique_ptr<Transaction> blocco = bloccaArchivio();
+    if (!blocco)
         return esito;
     if (p.copiaXxx && shop.codfat)
         m_state.codice_file = *shop.codfat;
@@ -291,18 +387,13 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
         return esito;
 
     if (!p.copiaXxx) {
-        if (fallite) {
-            m_status(QStringLiteral("ATTENZIONE.... NON TUTTI GLI ORDINI SONO STATI INVIATI"));
-        } else {
-            m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
-            m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
-        }
         const SentOrders daMarcare =
             spedizione.daMarcare ? spedizione.daMarcare(spediti) : spedizione.inviati;
-        const qint32 ultimo = segnoTrasmessi(m_s.dati, daMarcare);
-        if (ultimo != 0)
-            m_state.numero_ordine = ultimo;
-        esito.marcati = ultimo != 0;
+        const Marcatura m = segna(blocco, [&] { return segnoTrasmessi(m_s.dati, daMarcare); });
+        if (m.nonSegnato)
+            return esito;
+        esitoMarcatura(m, fallite);
+        esito.marcati = !m.nulla();
         return esito;
     }
 
@@ -317,12 +408,12 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
         orderFileName(OrderFileKind::Xxx, m_state.codice_file, m_state.numero_ordine, adesso);
     copia.localPath = m_s.local(percorso);
     esito.nomefile = percorso;
-    m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
-    m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
-    const qint32 ultimo = segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia);
-    if (ultimo != 0)
-        m_state.numero_ordine = ultimo;
-    esito.marcati = ultimo != 0;
+    const Marcatura m =
+        segna(blocco, [&] { return segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia); });
+    if (m.nonSegnato)
+        return esito;
+    esitoMarcatura(m, false);
+    esito.marcati = !m.nulla();
     if (!copia.written) {
         m_status(QStringLiteral("Impossibile scrivere il file ") + percorso + QStringLiteral(": ") +
                  copia.error);
@@ -335,16 +426,10 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
 void Invio::uploadCopia(Esito &esito)
 {
     MessageService &messages = m_s.messages();
-    net::Endpoint endpoint;
     QString cartella, error;
-    if (!servers::settings(m_s).endpoint(servers::documenti(), &endpoint, &cartella, &error)) {
-        messages.inform(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....") + error,
-                        msg::Icon::Critical, fendo);
-        return;
-    }
     const std::unique_ptr<Uploader> ftp = m_transport.uploader();
-    if (!ftp->connect(endpoint)) {
-        messages.inform(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ...."),
+    if (!servers::collega(m_s, servers::documenti(), *ftp, &cartella, &error)) {
+        messages.inform(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....\n") + error,
                         msg::Icon::Critical, fendo);
         return;
     }
@@ -355,7 +440,7 @@ void Invio::uploadCopia(Esito &esito)
         return;
     }
     const QString remoto = fileName(esito.nomefile);
-    m_status(QStringLiteral("File locale  ") + esito.nomefile);
+    m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(esito.nomefile)));
     m_status(QStringLiteral("File remoto  ") + remoto);
     if (!ftp->put(m_s.local(esito.nomefile), remoto)) {
         messages.inform(trasmissioneFallita + ftp->lastError(), msg::Icon::Critical);
@@ -395,7 +480,7 @@ Esito Invio::sendmail3(const Spedizione &spedizione)
                      {QStringLiteral("Una comunicazione di invio d'ordine  è  stato inviata "),
                       QStringLiteral("Una comunicazione di invio d'ordine è stata inviata a ")});
     // The upload before this notice has marked the orders it carried; nothing is left to mark.
-    if (primo) {
+    if (primo && !m_nonSegnato) {
         m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
         m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
     }
@@ -413,8 +498,8 @@ Esito Invio::tramiteOut(const Spedizione &spedizione)
         m_status(QStringLiteral("Il file ") + programma + QStringLiteral(" non esiste !!!"));
         return esito;
     }
-    const QString comando = programma + QStringLiteral(" --attach ") + spedizione.nomefile;
     const QString locale = m_s.local(spedizione.nomefile);
+    const QString comando = programma + QStringLiteral(" --attach ") + QDir::toNativeSeparators(locale);
     if (!QFileInfo(locale).isFile()) {
         m_status(QStringLiteral("Il file ") + comando + QStringLiteral(" non esiste !!!"));
         return esito;

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class Session;
+class Transaction;
 
 // The sending routines of the order-transfer windows: the order record file by FTP (via_ftp,
 // via_ftpA), the documents by e-mail (sendmail2, the notice sendmail3) and the hand-over to the
@@ -66,12 +68,25 @@ public:
     static QString programmaPosta();
 
 private:
+    // The order archive's write lock, taken before a transfer so that nothing can keep the
+    // marking out once the transfer went. Null when the archive is busy: the user is told and
+    // nothing is sent.
+    std::unique_ptr<Transaction> bloccaArchivio();
+    // Marks under the lock and commits, leaving the sending's numero_ordine on the last order marked; a
+    // marking that still fails says plainly that the orders went and must not be sent again.
+    Marcatura segna(std::unique_ptr<Transaction> &blocco, const std::function<Marcatura()> &marca);
+    // Before a sending that leaves lines out: what waits and where it goes.
+    void avvisaRigheEscluse(const SentOrders &inviati);
+    // The closing status lines of a marking.
+    void esitoMarcatura(const Marcatura &m, bool fallite);
     Esito caricaFtp(bool agente, const Spedizione &spedizione);
     // Reads the shop record afresh and makes the mail sender of this sending.
     bool caricaPosta(Finestra finestra, ShopMail *shop, std::unique_ptr<MailSender> *mailer);
     bool spedisci(MailSender &mailer, const QString &to, const QString &subject, const QString &body,
                   const QString &programPath);
     void uploadCopia(Esito &esito);
+    // After an order mailing: when a mail did not go, a message with the first reason.
+    void avvisaPosta(const Esito &esito);
     // The shop's second and third recipients, each with its own success line.
     void altriDestinatari(MailSender &mailer, const ShopMail &shop, const QString &oggetto,
                           const QString &corpo, const QString &allegato,
@@ -82,6 +97,9 @@ private:
     StatusSink m_status;
     Transport m_transport;
     QString m_mittente;
+    bool m_nonSegnato = false; // the orders went but could not be marked
+    // Why the first failed mail of this sending did not go, in the user's words.
+    QString m_motivoPosta;
 };
 
 } // namespace sending

@@ -9,55 +9,73 @@ namespace sending {
 
 SentOrders SentOrders::from(const Selection &selection, const QSet<LineKey> &leftOut)
 {
-    return {selection.orders, leftOut};
+    SentOrders sent{selection.orders, {}, leftOut, {}};
+    for (const SelectedLine &l : selection.lines)
+        if (!leftOut.contains(l.key))
+            sent.carried.insert(l.key);
+    return sent;
 }
 
 namespace {
 
 // Marks inside the caller's transaction; flagLines also puts "X" in the lines' sel for the copy.
-qint32 mark(Database &db, const SentOrders &sent, bool flagLines)
+Marcatura mark(Database &db, const SentOrders &sent, bool flagLines)
 {
-    qint32 last = 0;
+    Marcatura m;
+    const QString set = flagLines ? QStringLiteral("UPDATE movimenti SET bflag3 = 1, sel = 'X' ")
+                                  : QStringLiteral("UPDATE movimenti SET bflag3 = 1 ");
+    const QString where = QStringLiteral("WHERE bannoc = ? AND bnumer = ? AND bns = ?");
     for (const OrderKey &o : sent.orders) {
-        QList<qint32> righe;
+        QList<qint32> andate, attesa;
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT bns, bflag3 FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
+            {o.anno, o.numero});
         int total = 0;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT bns FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
-                              {o.anno, o.numero});
         while (q.next()) {
             ++total;
-            const qint32 bns = q.value(0).toInt();
-            if (!sent.leftOut.contains({o.anno, o.numero, bns}))
-                righe << bns;
+            const LineKey key{o.anno, o.numero, q.value(0).toInt()};
+            if (sent.carried.contains(key))
+                andate << key.bns;
+            // Left out, or added after the build; a line sent earlier was not taken again.
+            else if (sent.leftOut.contains(key) || q.value(1).toInt() == 0)
+                attesa << key.bns;
         }
-        // An order whose every line was left out went nowhere: it stays to send.
-        if (righe.isEmpty() && total > 0)
+        // An order none of whose lines went stays as it was.
+        if (andate.isEmpty() && total > 0)
             continue;
+        for (qint32 bns : std::as_const(andate))
+            db.exec(set + where, {o.anno, o.numero, bns});
+        m.ultimo = o.numero;
+        if (!attesa.isEmpty()) {
+            for (qint32 bns : std::as_const(attesa))
+                db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ? ") + where,
+                        {QString(rigaInAttesa), o.anno, o.numero, bns});
+            m.inAttesa << o;
+            m.righeInAttesa += int(attesa.size());
+            continue;
+        }
         db.exec(QStringLiteral("UPDATE testa SET fl3ts = 'T', sel = ' ' WHERE anno = ? AND numero = ?"),
                 {o.anno, o.numero});
-        const QString set = flagLines ? QStringLiteral("UPDATE movimenti SET bflag3 = 1, sel = 'X' ")
-                                      : QStringLiteral("UPDATE movimenti SET bflag3 = 1 ");
-        for (qint32 bns : std::as_const(righe))
-            db.exec(set + QStringLiteral("WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
-                    {o.anno, o.numero, bns});
-        last = o.numero;
+        ++m.completi;
     }
-    return last;
+    return m;
 }
 
 } // namespace
 
-qint32 segnoTrasmessi(Database &db, const SentOrders &sent)
+Marcatura segnoTrasmessi(Database &db, const SentOrders &sent)
 {
     Transaction tx(db);
-    const qint32 last = mark(db, sent, false);
+    const Marcatura m = mark(db, sent, false);
     tx.commit();
-    return last;
+    return m;
 }
 
-qint32 segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy)
+Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy)
 {
     Transaction tx(db);
-    const qint32 last = mark(db, sent, true);
+    const Marcatura m = mark(db, sent, true);
+    const qint32 last = m.ultimo;
 
     QSet<qint32> anni;
     for (const OrderKey &o : sent.orders)
@@ -98,7 +116,7 @@ qint32 segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy)
                     {k.anno, k.numero, k.bns});
     }
     tx.commit();
-    return last;
+    return m;
 }
 
 } // namespace sending

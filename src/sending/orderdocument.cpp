@@ -1,6 +1,7 @@
 #include "sending/orderdocument.h"
 
 #include "core/session.h"
+#include "platform/print/fittext.h"
 #include "platform/print/printer.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/format.h"
@@ -148,19 +149,9 @@ private:
         p.setCurrentY(y);
     }
 
-    // A text kept at its position but made smaller until it ends before right: our font twins are
-    // wider than the ones the layout was drawn for, and a column must not run into the next one.
     void printFitted(double x, double y, double right, const QString &t, bool newLine)
     {
-        const double size = p.fontSize();
-        while (p.fontSize() > 4 && x + p.textWidth(t) > right)
-            p.setFontSize(p.fontSize() - 0.5);
-        at(x, y);
-        if (newLine)
-            p.print(t);
-        else
-            p.printInline(t);
-        p.setFontSize(size);
+        printWithin(p, x, y, right, t, newLine, 4);
     }
 
     void newPageWithHeader()
@@ -245,7 +236,7 @@ private:
             };
             text(10, l.codice);
             printFitted(40, y, 95, l.ean, false);
-            text(95, l.descrizione);
+            printWithin(p, 95, y, 258, l.descrizione, false);
             p.line(10, y + 10, 370, y + 10, Printer::Shape::Line, colour5);
             text(260, l.quantita);
             text(290, l.unita);
@@ -321,12 +312,9 @@ private:
             p.setFontName(QStringLiteral("tahoma"));
             p.setFontBold(true);
             p.setFontSize(10);
-            if (h.tipo_merce == QStringLiteral("O")) {
-                at(10, pos);
-                p.printInline(l.codice);
-            }
-            at(40, pos);
-            p.printInline(l.descrizione);
+            if (h.tipo_merce == QStringLiteral("O"))
+                printWithin(p, 10, pos, 38, l.codice, false);
+            printWithin(p, 40, pos, 395, l.descrizione, false);
             const double rule = pos + 10;
             p.line(10, rule, 370, rule, Printer::Shape::Line, colour5);
             at(400, pos);
@@ -501,6 +489,8 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
             reason = QStringLiteral("articolo in promozione");
         if (!reason.isEmpty()) {
             r.leftOut.insert(l->key);
+            if (inPromo)
+                r.inPromozione.insert(l->key);
             status(QStringLiteral("Riga non stampata: ordine ") + QString::number(l->key.numero) + u'/' +
                    QString::number(l->key.anno) + QStringLiteral(" articolo ") + code(*l) + u' ' +
                    vb::trim(text(l->descrizione)) + QStringLiteral(" (") + reason + u')');

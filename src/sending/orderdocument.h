@@ -34,6 +34,7 @@ struct DocumentResult
     // promotion lines): a sending marks only what the document carried.
     Selection selection;
     QSet<LineKey> leftOut;
+    QSet<LineKey> inPromozione; // of those, the promotion lines
 };
 
 // The expected file of the sending windows: drive C:, the data folder, "ORDINE.PDF".

@@ -14,11 +14,21 @@ namespace sending {
 namespace {
 
 // A number through a zero mask of the given width ("00000"); whole numbers take the short road.
+// A negative number keeps the width: its sign takes the first place ("-0015").
 QString zeros(double value, int width)
 {
-    if (value >= 0 && value < 1e15 && std::floor(value) == value)
+    if (value < 0)
+        return u'-' + zeros(-value, width - 1);
+    if (value < 1e15 && std::floor(value) == value)
         return QString::number(static_cast<qint64>(value)).rightJustified(width, u'0');
     return vb::format(value, QString(width, u'0'));
+}
+
+// A text fixed to a width counted in the file's bytes: a character the code page cannot hold is
+// written as one '?', whatever its length here.
+QString fixedBytes(const QString &value, int width)
+{
+    return vb::fixed(textfile::fromCp1252(textfile::toCp1252(value)), width);
 }
 
 QString shortDate(const QDate &d)
@@ -73,11 +83,11 @@ QString orderRecord(OrderFileKind kind, const RecordContext &c, const SelectedLi
     field(zeros(static_cast<double>(c.numeroOrdine), 5));
     field(shortDate(c.oggi));
     field(zeros(l.articoli, 9));
-    field(vb::fixed(text(l.eanrig), 13));
-    field(ord ? vb::fixed(descrizione, 50) : descrizione);
+    field(fixedBytes(text(l.eanrig), 13));
+    field(ord ? fixedBytes(descrizione, 50) : descrizione);
     field(zeros(l.imballo, 3));
-    field(ord ? vb::fixed(vb::trim(text(l.unitam)), 2) : vb::trim(text(l.unitam)));
-    field(vb::fixed(text(l.iva), 2));
+    field(ord ? fixedBytes(vb::trim(text(l.unitam)), 2) : vb::trim(text(l.unitam)));
+    field(fixedBytes(text(l.iva), 2));
     // The ORD file takes the whole quantity as the runtime converts it (halves to even); the
     // copy formats it directly (halves away from zero).
     field(ord ? zeros(vb::cLng(l.quantita), 5) : zeros(l.quantita, 5));
@@ -88,7 +98,7 @@ QString orderRecord(OrderFileKind kind, const RecordContext &c, const SelectedLi
     } else {
         r += QLatin1String(";;;");
     }
-    field(QString::number(Currency::fromDouble(l.prezzo).raw()).rightJustified(9, u'0'));
+    field(zeros(static_cast<double>(Currency::fromDouble(l.prezzo).raw()), 9));
     if (ord) {
         field(catalogueChar(l, l.tipartArticolo));
         field(c.aggiunta ? QStringLiteral("A") : QStringLiteral(" "));

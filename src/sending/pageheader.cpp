@@ -1,5 +1,6 @@
 #include "sending/pageheader.h"
 
+#include "platform/print/fittext.h"
 #include "platform/print/printer.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -56,9 +57,9 @@ void testap(Printer &p, DocumentKind kind, const HeaderData &h, int pagina)
     p.setFontSize(18);
     p.setFontBold(true);
     p.setFontItalic(false);
-    at(p, 10, 0);
     p.setFontUnderline(true);
-    p.print(firm.name);
+    // The firm's name ends before the customer block.
+    printWithin(p, 10, 0, 195, firm.name, true);
     p.setFontUnderline(false);
     p.setFontSize(10);
     p.setFontBold(false);

@@ -35,6 +35,7 @@ Selection chosenOrders(Database &db, LineOrder order)
     while (h.next())
         s.orders.append({h.value(0).toInt(), h.value(1).toInt()});
 
+    // An order whose other lines wait after a sending brings only the lines not sent yet.
     // The few chosen headers lead the join; the lines are found through their key. One prepared
     // statement read column by column: the file of thousands of lines is built in a blink.
     Statement q(
@@ -44,7 +45,10 @@ Selection chosenOrders(Database &db, LineOrder order)
                            "a.data1, a.data2 "
                            "FROM testa t CROSS JOIN movimenti m ON t.anno = m.bannoc AND t.numero = m.bnumer "
                            "LEFT JOIN articolo a ON a.codart = m.articoli "
-                           "WHERE t.fl3ts = 'I' AND t.sel = 'X' ORDER BY ") +
+                           "WHERE t.fl3ts = 'I' AND t.sel = 'X' AND NOT (coalesce(m.bflag3, 0) = 1 AND "
+                           "EXISTS (SELECT 1 FROM movimenti w WHERE w.bannoc = m.bannoc AND "
+                           "w.bnumer = m.bnumer AND w.sel = '") +
+                QString(rigaInAttesa) + QStringLiteral("' AND coalesce(w.bflag3, 0) = 0)) ORDER BY ") +
                 orderBy(order) + QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
     // Whole numbers and numbers as the generic query layer converts them.
     const auto whole = [&q](int c) { return q.isNull(c) ? 0 : q.value(c).toInt(); };

@@ -63,6 +63,9 @@ enum class LineOrder
     TypeGroupName             // tipart, desgru
 };
 
+// movimenti.sel of a line that waits while the other lines of its order went.
+inline constexpr char16_t rigaInAttesa = u'P';
+
 struct Selection
 {
     QList<OrderKey> orders; // every chosen header in state "I", with or without lines

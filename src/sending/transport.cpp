@@ -19,6 +19,7 @@ public:
     }
     void disconnect() override { m_ftp.disconnect(); }
     QString lastError() const override { return m_ftp.lastError(); }
+    net::Failure lastFailure() const override { return m_ftp.lastFailure(); }
 
 private:
     net::FtpSession m_ftp;

@@ -23,6 +23,7 @@ public:
     virtual bool put(const QString &localPath, const QString &remoteName) = 0;
     virtual void disconnect() = 0;
     virtual QString lastError() const = 0;
+    virtual net::Failure lastFailure() const = 0;
 };
 
 class MailSender

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/windownames.h"
+#include "invoices/filefa.h"
 #include "platform/db/database.h"
 #include "platform/secrets/keyring.h"
 #include "platform/vb/format.h"
@@ -177,6 +178,16 @@ const ui::Table &controlli()
             {"SSedi", Kind::Check, 120, 270, 2000, 285, "Abilita", "Frame14"},
             {"Frame15", Kind::Group, 3960, 3660, 3780, 660, "Nr.Porta SMTP", "Tab1"},
             {"smtpw", Kind::Edit, 120, 270, 1500, 315, "", "Frame15"},
+            {"Frame16", Kind::Group, 60, 5100, 7680, 1320, "File per il gestionale (Fatture fornitori)",
+             "Tab1"},
+            {"Label18", Kind::Label, 1800, 270, 2700, 255, "Codice mittente", "Frame16"},
+            {"Label19", Kind::Label, 4620, 270, 1800, 255, "Partita IVA", "Frame16"},
+            {"Label20", Kind::Label, 120, 570, 1620, 315, "Elabora", "Frame16"},
+            {"mitt1w", Kind::Edit, 1800, 570, 2700, 315, "", "Frame16", ui::None, 18},
+            {"piva1w", Kind::Edit, 4620, 570, 1800, 315, "", "Frame16", ui::None, 11},
+            {"Label21", Kind::Label, 120, 930, 1620, 315, "Rode Gualtresi", "Frame16"},
+            {"mitt2w", Kind::Edit, 1800, 930, 2700, 315, "", "Frame16", ui::None, 18},
+            {"piva2w", Kind::Edit, 4620, 930, 1800, 315, "", "Frame16", ui::None, 11},
         };
         v.insert(v.end(), resto.begin(), resto.end());
         return v;
@@ -198,6 +209,16 @@ bool presente(const QVariant &v)
 }
 
 const QString msgNome = QStringLiteral("La descrizione del Cliente non puo essere blanks....");
+const QString msgPorta =
+    QStringLiteral("ATTENZIONE !!! Il numero della porta SMTP deve essere da 1 a 65535 ....");
+const QString msgPortachiavi =
+    QStringLiteral("ATTENZIONE !!! La password della posta elettronica richiede il portachiavi del desktop, "
+                   "che non è disponibile: la password non è stata conservata. Gli altri dati sono stati "
+                   "salvati.");
+
+// The boxes of the two partners of the back-office file.
+const char *const mittenti[] = {"mitt1w", "mitt2w"};
+const char *const partiteIva[] = {"piva1w", "piva2w"};
 const QString msgCliente = QStringLiteral("ATTENZIONE !!! Occorre prima selezionare un Cliente ....");
 
 } // namespace
@@ -277,6 +298,11 @@ cli01::cli01(Session &session, QWidget *parent) : Form(win::cli01, session.messa
     s.codice_cliente = 1;
     if (const auto record = s.dati.first(QStringLiteral("SELECT * FROM clienti WHERE codcliente = ?"), {1}))
         anagr(*record);
+    for (int quale = 1; quale <= 2; ++quale) {
+        const invoices::Partner p = invoices::partner(s, quale);
+        box(mittenti[quale - 1])->setText(p.codiceMittente);
+        box(partiteIva[quale - 1])->setText(p.partitaIva);
+    }
     centre();
 }
 
@@ -427,21 +453,32 @@ bool cli01::salva()
         return false;
     }
 
-    // The password goes into the keyring, under the account it belongs to, before anything else.
+    // An empty box or 0 is the usual port; anything else must be a port.
+    const QString portaTesto = box("smtpw")->text().trimmed();
+    bool portaOk = portaTesto.isEmpty();
+    if (!portaOk) {
+        const int n = portaTesto.toInt(&portaOk);
+        portaOk = portaOk && n >= 0 && n <= 65535;
+    }
+    if (!portaOk) {
+        s.messages().inform(msgPorta, msg::Icon::Critical);
+        mostraScheda(1);
+        box("smtpw")->setFocus();
+        return false;
+    }
+
+    // The password goes into the keyring, under the account it belongs to. Without a keyring it is
+    // not kept anywhere: the rest of the record is saved all the same, and the user is told.
     const QString mittente = box("postamw")->text();
     const QString server = box("serverw")->text();
     const QString password = box("passmw")->text();
+    bool passwordPersa = false;
     if (m_passwordInChiaro || mittente != m_mittente || server != m_server || password != m_password) {
         QString errore;
         const QString chiave = sending::mailPasswordKey(mittente, server);
         const bool ok = password.isEmpty() ? keyring::remove(chiave, &errore)
                                            : sending::storeMailPassword(mittente, server, password, &errore);
-        if (!ok) {
-            s.messages().inform(
-                QStringLiteral("ATTENZIONE !!! La password non è stata salvata nel portachiavi: ") + errore,
-                msg::Icon::Critical);
-            return false;
-        }
+        passwordPersa = !ok && !password.isEmpty();
     }
 
     QVariantMap row;
@@ -489,8 +526,14 @@ bool cli01::salva()
         }
         tx.commit();
     }
+    for (int quale = 1; quale <= 2; ++quale)
+        invoices::salvaPartner(
+            s, quale,
+            {box(mittenti[quale - 1])->text().trimmed(), box(partiteIva[quale - 1])->text().trimmed()});
     s.file_terminale = box("filetermw")->text();
     s.porta_smtp = porta;
+    if (passwordPersa)
+        s.messages().inform(msgPortachiavi, msg::Icon::Exclamation);
 
     // The main window's load copies the record into the session again. It is made anew while
     // this window still stands, so that the program never has no window (and ends).

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -32,6 +33,10 @@ TEST_F(AliasTest, ListsTheArticlesBarcodesAndPrintsEachAsBlankLineAndBars)
     ean(QStringLiteral("12345678"), 7); // eight characters: an empty barcode line
     ean(QStringLiteral("9999999999994"), 8);
     aggean *w = apri(7);
+    // Opened from the card, it stands in the middle of the screen.
+    const QRect area = w->screen()->availableGeometry();
+    EXPECT_LE((w->geometry().center() - area.center()).manhattanLength(), 4)
+        << w->geometry().x() << "," << w->geometry().y();
     ASSERT_EQ(w->griglia()->rowCount(), 3);
     EXPECT_EQ(w->griglia()->text(0, 0), QStringLiteral("12345678"));
     EXPECT_EQ(w->griglia()->text(1, 0), QStringLiteral("4006381333931"));

@@ -10,7 +10,9 @@
 #include "platform/vb/vb.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -203,6 +205,102 @@ TEST_F(ListsTest, ConversionTableHasOneRowPerSupplierAndBarcode)
     EXPECT_EQ(s.dati.indexColumns(QStringLiteral("eanconv"), QStringLiteral("chiave")),
               (QStringList{"codfor", "ean"}));
     EXPECT_TRUE(schemaupgrade::chiaveEanconv(s.dati));
+}
+
+TEST_F(ListsTest, GridIsEditedByDoubleClickF2AndTyping)
+{
+    riga(1, QStringLiteral("8000000000101"), QStringLiteral("MAIONESE"));
+    auto *w = qobject_cast<ali01 *>(s.windows().show(QLatin1String(catalogo::finestre::ali01)));
+    ASSERT_TRUE(w);
+    ui::GridView *g = w->griglia();
+    conversione::ModelloFiltro *m = w->modello();
+    g->resize(800, 400);
+    const auto cella = [&](int row, const char *campo) {
+        return m->index(row, m->fieldIndex(QLatin1String(campo)));
+    };
+    // The cell's open editor, if any.
+    const auto editore = [g]() -> QLineEdit * {
+        for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+
+    // F2 on a factor: the editor opens, the typed value is written when Enter closes it.
+    g->setCurrentIndex(cella(0, "fatconv"));
+    QTest::keyClick(g, Qt::Key_F2);
+    QLineEdit *e = editore();
+    ASSERT_TRUE(e) << "F2 opens no editor";
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("5"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(campo(QStringLiteral("SELECT fatconv FROM eanconv WHERE desart = 'MAIONESE'")).toInt(), 5);
+
+    // A key typed on a cell opens its editor with that key.
+    g->setCurrentIndex(cella(0, "azione"));
+    QTest::keyClick(g, 'D');
+    ASSERT_TRUE(editore());
+    QTest::keyClick(editore(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(campo(QStringLiteral("SELECT azione FROM eanconv WHERE desart = 'MAIONESE'")).toString(),
+              QStringLiteral("D"));
+
+    // A new row: a double-click on each cell of the empty line, the value typed in.
+    const auto doppioClick = [&](int row, const char *campo) {
+        const QPoint p = g->visualRect(cella(row, campo)).center();
+        QTest::mousePress(g->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, p);
+        QMouseEvent doppio(QEvent::MouseButtonDblClick, p, g->viewport()->mapToGlobal(p), Qt::LeftButton,
+                           Qt::LeftButton, {});
+        QApplication::sendEvent(g->viewport(), &doppio);
+        return editore();
+    };
+    const int nuova = m->rigaNuova();
+    for (const auto &[campo, valore] :
+         {std::pair{"codfor", "1"}, {"ean", "8000000000309"}, {"fatconv", "3"}}) {
+        ASSERT_TRUE(doppioClick(nuova, campo)) << "a double-click opens no editor on " << campo;
+        QTest::keyClicks(editore(), QLatin1String(valore));
+    }
+    QTest::keyClick(editore(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(campo(QStringLiteral("SELECT fatconv FROM eanconv WHERE codfor = 1 AND ean = '8000000000309'"))
+                  .toInt(),
+              3);
+    EXPECT_EQ(m->rowCount(), 3) << "the two rows and a new empty line";
+    guarda(w, QStringLiteral("ali01_modifica"));
+
+    // A barcode the supplier already has: refused with its message, nothing written.
+    g->setCurrentIndex(cella(m->rigaNuova(), "codfor"));
+    QTest::keyClicks(g, QStringLiteral("1"));
+    QTest::keyClick(editore(), Qt::Key_Tab);
+    QTest::keyClicks(editore(), QStringLiteral("8000000000101"));
+    QTest::keyClick(editore(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral(
+                  "Attenzione !!!! Il codice Ean 8000000000101 è già presente per il fornitore 1 ...")});
+    EXPECT_EQ(conta(QStringLiteral("eanconv")), 2);
+}
+
+TEST_F(ListsTest, CardShowsASinglePriceAsStored)
+{
+    articolo(10, {{"desart", "MAIONESE"}, {"przori", vb::toSingle(5.82)}});
+    ean(QStringLiteral("8000000000101"), 10);
+    s.dati.insert(QStringLiteral("eanconv"), {{"codfor", 1},
+                                              {"ean", QStringLiteral("8000000000101")},
+                                              {"eanalternativo", QStringLiteral("8000000000101")},
+                                              {"fatconv", 1},
+                                              {"azione", "M"},
+                                              {"przlis", vb::toSingle(5.82)}});
+    s.codice_fornitore = 1;
+    s.ean_corrente = QStringLiteral("8000000000101");
+    auto *card = qobject_cast<ali03 *>(s.windows().show(win::ali03));
+    ASSERT_TRUE(card);
+    for (const char *nome : {"prezzow", "przca1", "przc1"})
+        EXPECT_EQ(card->box(QLatin1String(nome))->text(), QStringLiteral("5,82")) << nome;
+    guarda(card, QStringLiteral("ali03_prezzo"));
 }
 
 } // namespace

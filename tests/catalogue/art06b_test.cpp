@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QTest>
 
 using namespace catalogue::listino;
 
@@ -237,13 +239,84 @@ TEST_F(Art06bTest, UnitsCycleAndQuantitiesAreStoredWhole)
     EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("12345"));
     box(w, "quanw")->setText(QStringLiteral("abc"));
     EXPECT_EQ(colli(1).toInt(), 12345);
-    EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("abc"));
+    EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("12345")) << "the cell shows what is stored";
     w->rigaSuccessiva();
     box(w, "quanw")->setText(QStringLiteral("2"));
     EXPECT_EQ(colli(2).toInt(), 2);
     EXPECT_EQ(colli(1).toInt(), 12345);
     w->rigaSuccessiva(); // the last row: the target stays
     EXPECT_EQ(w->rigaGriglia(), 1);
+}
+
+TEST_F(Art06bTest, TypedQuantitiesAreStoredAsShownAndOnlyOnTheirRow)
+{
+    for (int i = 1; i <= 8; ++i)
+        articolo(i, {{QStringLiteral("desart"), QString(QChar(u'A' + i))},
+                     {QStringLiteral("przart"), 9 - i + 0.1234},
+                     {QStringLiteral("przoff"), 2.5}});
+    art06b *w = apri();
+    ui::GridView *g = w->flex1();
+    g->resize(900, 400);
+    QLineEdit *quanw = box(w, "quanw");
+    const auto clickColli = [&](int row) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualRect(w->griglia()->index(row, ColColli)).center());
+    };
+
+    EXPECT_EQ(w->griglia()->text(0, ColPrezzo), QStringLiteral("8,1234")) << "the list's four decimals";
+    EXPECT_EQ(w->griglia()->text(0, ColPrzoff), QStringLiteral("2,50"));
+
+    clickColli(0);
+    QTest::keyClicks(quanw, QStringLiteral("1,5"));
+    EXPECT_DOUBLE_EQ(colli(1).toDouble(), 1.5);
+    EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("1,5"));
+    quanw->clear();
+    QTest::keyClicks(quanw, QStringLiteral("2x"));
+    EXPECT_EQ(quanw->text(), QStringLiteral("2")) << "a letter cannot be typed";
+    EXPECT_DOUBLE_EQ(colli(1).toDouble(), 2);
+
+    // A header click re-sorts the rows: the typed quantity goes to no row.
+    clickColli(4);
+    QHeaderView *h = g->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(ColPrezzo) + 5, h->height() / 2));
+    QTest::keyClicks(quanw, QStringLiteral("7"));
+    EXPECT_EQ(campo(QStringLiteral("SELECT COUNT(*) FROM articolo WHERE colli = 7")).toInt(), 0);
+
+    // The quantity box takes the focus colour; the group and search boxes keep theirs.
+    w->cercaDescrizione();
+    QMap<QString, QColor> prima;
+    for (const char *nome : {"deslisw", "Deslisw2", "ricw", "gruw", "forw", "codw"})
+        prima[QLatin1String(nome)] = box(w, nome)->palette().color(QPalette::Base);
+    QTest::mouseClick(quanw, Qt::LeftButton);
+    QFocusEvent entra(QEvent::FocusIn);
+    QApplication::sendEvent(quanw, &entra);
+    for (auto it = prima.begin(); it != prima.end(); ++it)
+        EXPECT_EQ(box(w, it.key().toLatin1().constData())->palette().color(QPalette::Base), it.value())
+            << it.key().toStdString();
+    if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty())
+        w->grab().save(grabs + QStringLiteral("/art06b-quantita.png"));
+}
+
+TEST_F(Art06bTest, CtrlEndReachesTheLastOfAHundredThousandArticlesAtOnce)
+{
+    articolo(1, {{QStringLiteral("desart"), QStringLiteral("ART 000000")}});
+    QStringList colonne;
+    for (QSqlQuery q = s.dati.exec(QStringLiteral("PRAGMA table_info(articolo)")); q.next();)
+        colonne << q.value(1).toString();
+    QStringList valori = colonne;
+    valori[int(colonne.indexOf(QStringLiteral("codart")))] = QStringLiteral("codart + n.i");
+    valori[int(colonne.indexOf(QStringLiteral("desart")))] = QStringLiteral("printf('ART %06d', n.i)");
+    s.dati.exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+                       "INSERT INTO articolo (%1) SELECT %2 FROM articolo, n")
+            .arg(colonne.join(QLatin1Char(',')), valori.join(QLatin1Char(','))));
+    art06b *w = apri();
+    ui::GridView *g = w->flex1();
+    g->setCurrentIndex(w->griglia()->index(0, ColDescrizione));
+    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(g->currentIndex().row(), 99999);
+    EXPECT_EQ(w->griglia()->text(g->currentIndex().row(), ColDescrizione), QStringLiteral("ART 099999"));
 }
 
 class ConfermaTest : public Art06bTest

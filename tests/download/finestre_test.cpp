@@ -107,6 +107,41 @@ TEST_F(FinestreTest, TrxLisFailedDownloadAndManualRun)
     EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo")).toInt(), 1);
 }
 
+// The OK run without the participation file names it where it really is and says what brings it;
+// "Manuale" on a list with a broken record imports the rest and ends with the lines it refused.
+TEST_F(FinestreTest, TrxLisTellsWhatIsMissingAndWhatWasRefused)
+{
+    TrxLis w(t.session());
+    w.setPassiEsterni({[&](const download::SceltaAggiornamento &) {
+                           listino();
+                           QFile::remove(t.local(QStringLiteral("C:\\tarvek\\darurazavev.txt")));
+                           return true;
+                       },
+                       {}});
+    get<QPushButton>(w, "Cmd_ric")->click();
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    EXPECT_TRUE(t.shown().first().startsWith(QStringLiteral("File ") +
+                                             t.local(QStringLiteral("C:\\tarvek\\darurazavev.txt")) +
+                                             QStringLiteral(" non esiste .Impossibile proseguire")))
+        << qPrintable(t.shown().first());
+    EXPECT_TRUE(t.shown().first().contains(QStringLiteral("scaricare prima le promozioni")));
+
+    using namespace listinotest;
+    Articolo rotto = articolo(2, QStringLiteral("00ABC00"), QStringLiteral("8000000000027"));
+    t.scriviFile(
+        QStringLiteral("C:\\tarvek\\listarvek.txt"),
+        textfile::toCp1252(riga(articolo(1, QStringLiteral("0012500"), QStringLiteral("8000000000010"))) +
+                           QStringLiteral("\r\n") + riga(rotto) + QStringLiteral("\r\n")));
+    t.messages().clear();
+    TrxLis locale(t.session());
+    get<QPushButton>(locale, "Command2")->click();
+    EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo")).toInt(), 1);
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    EXPECT_EQ(t.messages().shown().front().text,
+              QStringLiteral("1 righe ignorate: riga 2 (prezzo non numerico)"));
+    EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Exclamation);
+}
+
 // The received orders on load, every one of them.
 TEST_F(FinestreTest, TrxvarListsOnLoad)
 {

@@ -193,11 +193,12 @@ TEST_F(ImportListinoTest, LocalRunKeepsOffersWritesItsOwnValuesAndDeletesTheFile
     EXPECT_EQ(uno.value("dessot").toString(), QString(20, u' '));
     EXPECT_EQ(uno.value("numoff").toInt(), 12);
     EXPECT_EQ(uno.value("tipoff").toString(), QStringLiteral("L"));
-    EXPECT_EQ(uno.value("codgru").toInt(), 7);       // not written by this run
-    EXPECT_EQ(art(2).value("przart").toDouble(), 0); // a price that is no number
-    EXPECT_TRUE(art(2).value("codgru").isNull());
+    EXPECT_EQ(uno.value("codgru").toInt(), 7); // not written by this run
+    // A price that is no number is refused, not read as 0.
+    EXPECT_TRUE(art(2).isEmpty());
+    EXPECT_EQ(out.ignorate, QStringList{"riga 2 (prezzo non numerico)"});
     EXPECT_EQ(colonna(QStringLiteral("SELECT codart, umart, tipart FROM variazioni ORDER BY codart")),
-              QStringList({"1|CT|S", "2|CT|S"}));
+              QStringList({"1|CT|S"}));
 }
 
 TEST_F(ImportListinoTest, BarcodesFollowTheListAndRepeatedCodesKeepTheLastValues)
@@ -254,7 +255,7 @@ TEST_F(ImportListinoTest, RefusedRunsChangeNothing)
          nonRiuscita},
         {"cut short, local run",
          [&](ImportListinoTest &t) {
-             ASSERT_TRUE(scriviBytes(t.lista(), textfile::toCp1252(riga(buona.first()))));
+             ASSERT_TRUE(scriviBytes(t.lista(), textfile::toCp1252(riga(buona.first()).left(150))));
          },
          Corsa::Locale, 0,
          QStringLiteral(
@@ -275,7 +276,31 @@ TEST_F(ImportListinoTest, RefusedRunsChangeNothing)
              QFile::remove(t.partecipazione());
          },
          Corsa::Scarico, 123,
-         QStringLiteral("File C:\\tarvek\\darurazavev.txt non esiste .Impossibile proseguire"), QString()},
+         QStringLiteral("File ") + partecipazione() +
+             QStringLiteral(" non esiste .Impossibile proseguire\nIl file arriva con le promozioni: "
+                            "scaricare prima le promozioni (scarico con archivi, \"Promozioni\"), poi il "
+                            "listino."),
+         QString()},
+        // UTF-8 in place of Windows-1252 would shift every column after an accented letter.
+        {"UTF-8 with a byte-order mark",
+         [&](ImportListinoTest &t) {
+             ASSERT_TRUE(
+                 scriviBytes(t.lista(), "\xEF\xBB\xBF" + textfile::toCp1252(riga(buona.first())) + "\r\n"));
+         },
+         Corsa::Scarico, 123,
+         QStringLiteral("Il file C:\\tarvek\\listarvek.txt è scritto in UTF-8: il listino deve essere in "
+                        "Windows-1252 .Listino non aggiornato"),
+         nonRiuscita},
+        {"UTF-8 without a mark",
+         [&](ImportListinoTest &t) {
+             Articolo a = buona.first();
+             a.descrizione = QStringLiteral("CAFFÈ MOKA");
+             ASSERT_TRUE(scriviBytes(t.lista(), (riga(a) + QStringLiteral("\r\n")).toUtf8()));
+         },
+         Corsa::Locale, 0,
+         QStringLiteral("Il file C:\\tarvek\\listarvek.txt è scritto in UTF-8: il listino deve essere in "
+                        "Windows-1252 .Listino non aggiornato"),
+         nonRiuscita},
         {"customer code 0", [&](ImportListinoTest &t) { t.scriviLista(buona); }, Corsa::Scarico, 0,
          QStringLiteral("Attenzione !!! Codice Cliente  non inserito .Impossibile proseguire"), QString()},
     };
@@ -297,6 +322,50 @@ TEST_F(ImportListinoTest, RefusedRunsChangeNothing)
         EXPECT_EQ(catalogo(), prima);
         EXPECT_TRUE(QFile::exists(lista()));
     }
+}
+
+// Files as other tools leave them: the last record without its line end, an old end-of-file
+// mark, accented letters in Windows-1252.
+TEST_F(ImportListinoTest, ALastRecordWithoutLineEndAndAFinalCtrlZAreRead)
+{
+    Articolo caffe = articolo(2, QStringLiteral("0010000"), QStringLiteral("8000000000027"));
+    caffe.descrizione = QStringLiteral("CAFFÈ MOKA");
+    const QByteArray due =
+        textfile::toCp1252(riga(articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010"))) +
+                           QStringLiteral("\r\n") + riga(caffe));
+    for (const QByteArray &bytes : {due, due + "\r\n\x1A", due + "\x1A"}) {
+        ASSERT_TRUE(scriviBytes(lista(), bytes));
+        const ImportListinoOutcome out = importa();
+        ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
+        EXPECT_EQ(out.record, 2);
+        EXPECT_TRUE(out.riepilogo.isEmpty()) << qPrintable(out.riepilogo);
+        EXPECT_EQ(art(2).value("desart").toString(), QStringLiteral("CAFFÈ MOKA").leftJustified(30));
+        EXPECT_EQ(art(2).value("przart").toDouble(), 1.0);
+    }
+}
+
+// Broken records are refused, each named with its line, and the run ends with the summary; an
+// article whose record was refused keeps what it had. A heading is no record and is not named.
+TEST_F(ImportListinoTest, BrokenRecordsAreRefusedAndListed)
+{
+    articoloVecchio(3, 2.0);
+    Articolo prezzo = articolo(3, QStringLiteral("00A2500"), QStringLiteral("8000000000034"));
+    Articolo iva = articolo(4, QStringLiteral("0010000"), QStringLiteral("8000000000041"));
+    iva.iva = QStringLiteral("X4");
+    Articolo codice = articolo(5, QStringLiteral("0010000"), QStringLiteral("8000000000058"));
+    codice.codice = QStringLiteral("0000O0005");
+    scriviLista(
+        {articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010")), prezzo, iva, codice},
+        {QStringLiteral("TESTATA LISTINO"),
+         riga(articolo(2, QStringLiteral("0010000"), QStringLiteral("8000000000027"))).left(58)});
+    const ImportListinoOutcome out = importa();
+    ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
+    EXPECT_EQ(out.record, 1);
+    EXPECT_EQ(out.riepilogo, QStringLiteral("4 righe ignorate: riga 2 (riga incompleta), riga 4 (prezzo non "
+                                            "numerico), riga 5 (IVA non numerico), riga 6 (codice non "
+                                            "numerico)"));
+    EXPECT_EQ(colonna(QStringLiteral("SELECT codart, przart FROM articolo ORDER BY codart")),
+              QStringList({"1|2.25", "3|2"}));
 }
 
 TEST_F(ImportListinoTest, MissingFileChangesNothingAndSaysNothing)

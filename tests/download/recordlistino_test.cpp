@@ -35,7 +35,7 @@ TEST(RecordListino, ReadsEveryFieldAtItsColumns)
 
 TEST(RecordListino, LinesThatAreNoArticleRecords)
 {
-    for (const QString code :
+    for (const QString &code :
          {QStringLiteral("ABC123456"), QStringLiteral("         "), QStringLiteral("12345X789")}) {
         Articolo a;
         a.codice = code;

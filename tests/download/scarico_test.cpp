@@ -105,6 +105,50 @@ TEST_F(ScaricoListinoTest, ArchiveRoadUnpacksEveryFileBeforeReturning)
     }
 }
 
+// An archive brings only its own file: an entry named like the databases or the server settings
+// is named and left out, and a list archive without the list is a failure, so last week's list
+// is not imported again.
+TEST_F(ScaricoListinoTest, ArchivesBringOnlyTheirOwnFiles)
+{
+    Session &s = t.session();
+    s.tipo_scarico = QStringLiteral("R");
+    t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), "vecchio");
+    const QByteArray ini = leggi(QStringLiteral("C:\\tarvek\\server.ini"));
+    const QByteArray dati = leggi(QStringLiteral("C:\\tarvek\\dati.db"));
+    remoto(QStringLiteral("tarvek.it/listarvek.rar"),
+           archivio({{QStringLiteral("listarvek.txt"), listino(QStringLiteral("0001000"))},
+                     {QStringLiteral("dati.db"), "non un database"}}));
+    remoto(QStringLiteral("tarvek.it/darurazavev.rar"),
+           archivio({{QStringLiteral("darurazavev.txt"), "adesioni"},
+                     {QStringLiteral("server.ini"), "[server_documenti]\nhost=altrove\n"}}));
+    remoto(QStringLiteral("tarvek.it/voriradura.rar"),
+           archivio({{QStringLiteral("voriradura.txt"), "offerte"}}));
+    ASSERT_TRUE(scarico_rar(s, {}, avvisi())) << qPrintable(t.shown().join(u'\n'));
+    EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\listarvek.txt")), listino(QStringLiteral("0001000")));
+    EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\dati.db")), dati);
+    EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\server.ini")), ini);
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    EXPECT_EQ(
+        t.messages().shown().front().text,
+        QStringLiteral("File non attesi negli archivi, lasciati da parte:\ndarurazavev.rar: server.ini\n"
+                       "listarvek.rar: dati.db"));
+
+    // The list archive without the list: a failure, and the old list stays unimported.
+    remoto(QStringLiteral("tarvek.it/listarvek.rar"), archivio({{QStringLiteral("altro.txt"), "x"}}));
+    t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), "vecchio");
+    t.messages().clear();
+    const EsitoAggiornamento esito = aggiornaListino(
+        s, {}, {[&](const SceltaAggiornamento &c) { return scaricaListino(s, c, avvisi()); }, {}}, avvisi());
+    EXPECT_TRUE(esito.scaricoFallito);
+    EXPECT_FALSE(esito.importato);
+    ASSERT_FALSE(t.messages().shown().empty());
+    EXPECT_TRUE(t.shown().contains(QStringLiteral("L'archivio ") +
+                                   t.local(QStringLiteral("C:\\tarvek\\listarvek.rar")) +
+                                   QStringLiteral(" non contiene listarvek.txt .Listino non aggiornato")))
+        << qPrintable(t.shown().join(u'\n'));
+    EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\listarvek.txt")), "vecchio");
+}
+
 // Each failure of the archive road leaves the text files of the last download in place and no
 // import follows: a failed connection, a missing promotion archive, a damaged list archive.
 TEST_F(ScaricoListinoTest, ArchiveRoadFailuresKeepTheOldFiles)
@@ -263,6 +307,14 @@ TEST_F(ScaricoDocumentiTest, PerSiteRoadMergesEverySiteAndKeepsTheShopCode)
                   .toLatin1());
     EXPECT_EQ(s.codice_cedi, 123);
     EXPECT_TRUE(sulServer().isEmpty());
+
+    // "fatture.txt" cannot be written: the message names it after its own words.
+    QFile::remove(t.local(QStringLiteral("C:\\fatture\\fatture.txt")));
+    QDir().mkpath(t.local(QStringLiteral("C:\\fatture\\fatture.txt")));
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000008ABCD000123.txt"), "terza\r\n");
+    EXPECT_FALSE(scaricaDocumenti(s, stato()).errore.isEmpty());
+    EXPECT_EQ(t.shown().last(), QStringLiteral("Impossibile elaborare: ") +
+                                    QDir(t.local(QStringLiteral("C:\\fatture"))).filePath("fatture.txt"));
 }
 
 // The workbook row of a document line, on the worked example: 12.5 pieces at 1.2345.
@@ -283,6 +335,37 @@ TEST(RigaFoglio, ColumnsOfADocumentLine)
     EXPECT_EQ(vuota.codice, QString(13, u' '));
     EXPECT_EQ(vuota.quantita, 0);
     EXPECT_EQ(vuota.codiceFornitore, 0);
+}
+
+// The supplier's code is read as digits: an exponent or a sign ends it, whatever its size.
+TEST(RigaFoglio, SupplierCodeIsReadAsDigits)
+{
+    const std::pair<const char *, qint64> cases[] = {
+        {"000004711", 4711},      {"  47 11  ", 4711}, {"9E999    ", 9},  {"9E99     ", 9},
+        {"999999999", 999999999}, {"-5       ", 0},    {"12.5     ", 12}, {"ABC      ", 0},
+    };
+    for (const auto &[campo, codice] : cases)
+        EXPECT_EQ(rigaFoglio(lineaDocumento(QStringLiteral("1234567"), QStringLiteral("BISCOTTI"),
+                                            QStringLiteral("000001250"), QStringLiteral("00000012345"),
+                                            QStringLiteral("10"), QString::fromLatin1(campo)))
+                      .codiceFornitore,
+                  codice)
+            << campo;
+}
+
+// A listed name that is no plain file name is not fetched: it stays on the server, named in the
+// label, and the others come as usual.
+TEST_F(ScaricoDocumentiTest, ListedNamesThatAreNoPlainFileNamesAreSkipped)
+{
+    Session &s = t.session();
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000001ABCD000123.txt"), "uno\r\n");
+    remoto(QStringLiteral("BOLLAELETTRONICA/sito\\0000002ABCD000123.txt"), "due\r\n");
+    EXPECT_EQ(scarico_fatture(s, stato()).scaricati, 1);
+    EXPECT_EQ(sulServer(), QStringList{"sito\\0000002ABCD000123.txt"});
+    EXPECT_EQ(locali(), QStringList{"0000001ABCD000123.txt"});
+    EXPECT_TRUE(
+        stati.contains(QStringLiteral("Nome di file non valido, non scaricato: sito\\0000002ABCD000123.txt")))
+        << stati.join(u'|').toStdString();
 }
 
 // Layout "E": one workbook per document, the blank line skipped, the text file gone.

@@ -1,6 +1,11 @@
 #include "download/aggiornasoftware.h"
 #include "download/controlloordini.h"
 #include "ftp_support.h"
+#include "platform/crypto/signature.h"
+
+#include <QSettings>
+#include <sodium.h>
+#include <sys/stat.h>
 
 // The program update, the manual download and the order-server check against a loopback server.
 
@@ -18,8 +23,18 @@ protected:
         programma = t.root() + QStringLiteral("/programma");
         QDir().mkpath(programma);
         scrivi(programma + QStringLiteral("/tarvek"), "vecchio programma");
+        QFile::setPermissions(programma + QStringLiteral("/tarvek"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         scrivi(programma + QStringLiteral("/LEGGIMI.TXT"), "vecchio leggimi");
         remoto(QStringLiteral("tarvek.it/download/client.mdb"), "Standard Jet DB");
+        // The maker's key for this test: the installation is set to trust it.
+        ASSERT_EQ(sodium_init() < 0, false);
+        crypto_sign_keypair(pubblica, privata);
+        QSettings ini(t.local(QStringLiteral("C:\\tarvek\\server.ini")), QSettings::IniFormat);
+        ini.setValue(
+            QStringLiteral("server_aggiornamenti/chiave_firma"),
+            QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(pubblica), 32).toBase64()));
     }
     static void scrivi(const QString &path, const QByteArray &content)
     {
@@ -32,20 +47,58 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<manca>");
     }
+    static int modo(const QString &path)
+    {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    }
     QStringList programmaFile() const { return QDir(programma).entryList(QDir::Files, QDir::Name); }
 
+    QByteArray firma(const QByteArray &dati, const unsigned char *chiave) const
+    {
+        unsigned char sig[crypto_sign_BYTES];
+        crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char *>(dati.constData()),
+                             static_cast<unsigned long long>(dati.size()), chiave);
+        return QByteArray(reinterpret_cast<const char *>(sig), crypto_sign_BYTES);
+    }
+
+    enum class Firma
+    {
+        Valida,
+        Assente,
+        Alterata, // signed, then changed
+        Estranea  // signed by another key
+    };
+
+    // The release on the server, with its signature as asked.
+    void release(const QByteArray &rar, Firma come = Firma::Valida)
+    {
+        remoto(QStringLiteral("tarvek.it/download/tarvek.rar"), come == Firma::Alterata ? rar + "x" : rar);
+        const QString sig = QStringLiteral("tarvek.it/download/tarvek.rar.sig");
+        QFile::remove(server.folder() + u'/' + sig);
+        unsigned char altraPubblica[crypto_sign_PUBLICKEYBYTES], altraPrivata[crypto_sign_SECRETKEYBYTES];
+        crypto_sign_keypair(altraPubblica, altraPrivata);
+        if (come != Firma::Assente)
+            remoto(sig, firma(rar, come == Firma::Estranea ? altraPrivata : privata));
+    }
+
     QString programma;
+    unsigned char pubblica[crypto_sign_PUBLICKEYBYTES];
+    unsigned char privata[crypto_sign_SECRETKEYBYTES];
 };
 
 } // namespace
 
-// Yes, then Yes once the release is checked: its files land in the program's folder without
-// their folders, each replaced file copied aside first; the settings database stays staged.
+// Yes, then Yes once the release is checked: the files its manifest names land in the program's
+// folder without their folders and with their modes, each replaced file copied aside first (its
+// mode kept); a file the manifest does not name is left out and named; the settings database
+// stays staged.
 TEST_F(SoftwareTest, UpdateStagesChecksAsksAndKeepsCopies)
 {
-    remoto(QStringLiteral("tarvek.it/download/tarvek.rar"),
-           archivio({{QStringLiteral("bin/tarvek"), "nuovo programma"},
-                     {QStringLiteral("leggimi.txt"), "nuovo leggimi"}}));
+    release(archivio({{QStringLiteral("manifest.txt"), "0755 tarvek\r\n0644 leggimi.txt\r\n"},
+                      {QStringLiteral("bin/tarvek"), "nuovo programma"},
+                      {QStringLiteral("leggimi.txt"), "nuovo leggimi"},
+                      {QStringLiteral(".profile"), "curl x | sh"}}));
     t.messages().script(msg::Answer::Yes);
     t.messages().script(msg::Answer::Yes);
     bool attesa = false;
@@ -53,9 +106,13 @@ TEST_F(SoftwareTest, UpdateStagesChecksAsksAndKeepsCopies)
     ASSERT_EQ(esito.esito, EsitoSoftware::Aggiornato) << qPrintable(t.shown().join(u'\n'));
     EXPECT_TRUE(attesa);
     EXPECT_EQ(programmaFile(), QStringList({"LEGGIMI.TXT", "tarvek"}));
+    EXPECT_FALSE(QFileInfo::exists(programma + QStringLiteral("/.profile")));
     EXPECT_EQ(contenuto(programma + QStringLiteral("/tarvek")), "nuovo programma");
+    EXPECT_EQ(modo(programma + QStringLiteral("/tarvek")), 0755);
+    EXPECT_EQ(modo(programma + QStringLiteral("/LEGGIMI.TXT")), 0644);
     EXPECT_EQ(contenuto(programma + QStringLiteral("/LEGGIMI.TXT")), "nuovo leggimi");
     EXPECT_EQ(contenuto(esito.copie + QStringLiteral("/tarvek")), "vecchio programma");
+    EXPECT_EQ(modo(esito.copie + QStringLiteral("/tarvek")), 0755);
     EXPECT_EQ(contenuto(esito.copie + QStringLiteral("/LEGGIMI.TXT")), "vecchio leggimi");
     EXPECT_EQ(contenuto(cartellaAggiornamento(t.session()) + QStringLiteral("/client.mdb")),
               "Standard Jet DB");
@@ -64,10 +121,13 @@ TEST_F(SoftwareTest, UpdateStagesChecksAsksAndKeepsCopies)
     EXPECT_EQ(t.messages().shown().at(0).text, QStringLiteral("Sei sicuro di voler procedere?"));
     EXPECT_EQ(t.messages().shown().at(0).defaultButton, msg::Answer::No);
     EXPECT_EQ(t.messages().shown().at(0).title, QStringLiteral("Aggiornamento software"));
+    EXPECT_TRUE(t.messages().shown().at(1).text.contains(QStringLiteral("non saranno scritti: .profile")))
+        << qPrintable(t.messages().shown().at(1).text);
 }
 
-// Answers No, archives that are damaged or reach outside the folder: the program's folder is
-// left exactly as it was, and nothing is written outside it.
+// Answers No, releases unsigned, altered or signed by another key, manifests that reach outside
+// the folder, archives that are damaged: the program's folder is left exactly as it was, and
+// nothing is written outside it.
 TEST_F(SoftwareTest, RefusalsLeaveTheProgramAsItWas)
 {
     const QStringList prima = programmaFile();
@@ -75,28 +135,52 @@ TEST_F(SoftwareTest, RefusalsLeaveTheProgramAsItWas)
     EXPECT_EQ(aggiornaSoftware(t.session(), programma).esito, EsitoSoftware::Annullato);
     EXPECT_FALSE(QFileInfo::exists(cartellaAggiornamento(t.session())));
 
+    const QByteArray buona =
+        archivio({{QStringLiteral("manifest.txt"), "0755 tarvek\n"}, {QStringLiteral("tarvek"), "nuovo"}});
+    const auto conManifesto = [](const QByteArray &manifesto) {
+        return archivio({{QStringLiteral("manifest.txt"), manifesto},
+                         {QStringLiteral("tarvek"), "nuovo"},
+                         {QStringLiteral("fuori.txt"), "x"}});
+    };
     const struct
     {
         const char *caso;
         QByteArray rar;
+        Firma firma;
         int risposte;
         EsitoSoftware esito;
+        const char *messaggio; // in the last message shown; empty: not looked at
     } casi[] = {
-        {"fuori dalla cartella",
-         archivio({{QStringLiteral("tarvek"), "x"}, {QStringLiteral("../fuori.txt"), "x"}}), 1,
-         EsitoSoftware::Fallito},
-        {"danneggiato", QByteArray("PK\x03\x04 troncato", 14), 1, EsitoSoftware::Fallito},
-        {"no alla seconda domanda", archivio({{QStringLiteral("tarvek"), "nuovo"}}), 2,
-         EsitoSoftware::Annullato},
+        {"senza firma", buona, Firma::Assente, 1, EsitoSoftware::Fallito, "la release non è firmata"},
+        {"alterata", buona, Firma::Alterata, 1, EsitoSoftware::Fallito, "la firma non corrisponde"},
+        {"firmata da altri", buona, Firma::Estranea, 1, EsitoSoftware::Fallito, "la firma non corrisponde"},
+        {"manifesto fuori dalla cartella", conManifesto("0755 tarvek\n0644 ../fuori.txt\n"), Firma::Valida, 1,
+         EsitoSoftware::Fallito, "../fuori.txt"},
+        {"manifesto con percorso assoluto",
+         conManifesto("0644 " + QFile::encodeName(t.root()) + "/fuori.txt\n"), Firma::Valida, 1,
+         EsitoSoftware::Fallito, "manifesto non valida"},
+        {"manifesto con un file assente", conManifesto("0755 tarvek\n0644 manca.txt\n"), Firma::Valida, 1,
+         EsitoSoftware::Fallito, "non contiene manca.txt"},
+        {"senza manifesto", archivio({{QStringLiteral("tarvek"), "nuovo"}}), Firma::Valida, 1,
+         EsitoSoftware::Fallito, "non contiene manifest.txt"},
+        {"voce fuori dalla cartella",
+         archivio({{QStringLiteral("tarvek"), "x"}, {QStringLiteral("../fuori.txt"), "x"}}), Firma::Valida, 1,
+         EsitoSoftware::Fallito, ""},
+        {"danneggiato", QByteArray("PK\x03\x04 troncato", 14), Firma::Valida, 1, EsitoSoftware::Fallito, ""},
+        {"no alla seconda domanda", buona, Firma::Valida, 2, EsitoSoftware::Annullato, ""},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
-        remoto(QStringLiteral("tarvek.it/download/tarvek.rar"), c.rar);
+        release(c.rar, c.firma);
         t.messages().clear();
         t.messages().script(msg::Answer::Yes);
         if (c.risposte == 2)
             t.messages().script(msg::Answer::No);
         EXPECT_EQ(aggiornaSoftware(t.session(), programma).esito, c.esito);
+        EXPECT_TRUE(t.shown().last().contains(QString::fromUtf8(c.messaggio)))
+            << qPrintable(t.shown().last());
+        // No message names the staging folder, which is gone once the run ends.
+        EXPECT_FALSE(t.shown().last().contains(QStringLiteral(".estrai-"))) << qPrintable(t.shown().last());
         EXPECT_EQ(programmaFile(), prima);
         EXPECT_EQ(contenuto(programma + QStringLiteral("/tarvek")), "vecchio programma");
         EXPECT_FALSE(QFileInfo::exists(t.root() + QStringLiteral("/fuori.txt")));
@@ -115,6 +199,21 @@ TEST_F(SoftwareTest, RefusalsLeaveTheProgramAsItWas)
     EXPECT_EQ(aggiornaSoftware(t.session(), programma).esito, EsitoSoftware::Fallito);
     EXPECT_EQ(t.shown().last(),
               QStringLiteral("Impossibile connettersi al server 127.0.0.1. Riprovare più tardi0"));
+}
+
+// The key the program ships with is one release key; an installation without a setting uses it
+// and so refuses a release signed by any other.
+TEST_F(SoftwareTest, TheShippedKeyIsTheDefault)
+{
+    QFile::remove(t.local(QStringLiteral("C:\\tarvek\\server.ini")));
+    punta(servers::aggiornamenti(), server.port());
+    EXPECT_EQ(signature::publicKeyFromBase64(servers::chiaveRelease(t.session())).size(), 32);
+    release(
+        archivio({{QStringLiteral("manifest.txt"), "0755 tarvek\n"}, {QStringLiteral("tarvek"), "nuovo"}}));
+    t.messages().script(msg::Answer::Yes);
+    EXPECT_EQ(aggiornaSoftware(t.session(), programma).esito, EsitoSoftware::Fallito);
+    EXPECT_TRUE(t.shown().last().contains(QStringLiteral("la firma non corrisponde")));
+    EXPECT_EQ(contenuto(programma + QStringLiteral("/tarvek")), "vecchio programma");
 }
 
 TEST_F(SoftwareTest, ManualDownload)
@@ -166,6 +265,8 @@ TEST_F(SoftwareTest, OrderServerCheckListsEveryFileOfTheShop)
     punta(servers::consorzio(), closedPort());
     net::FtpSession altro;
     EXPECT_FALSE(via_ftp(t.session(), altro, &righe));
-    EXPECT_EQ(t.shown().last(), QStringLiteral("Collegamento non riuscito,riprovare .... "));
+    EXPECT_TRUE(t.shown().last().startsWith(QStringLiteral("Collegamento non riuscito,riprovare .... \n"
+                                                           "Il server 127.0.0.1 non risponde")))
+        << t.shown().last().toStdString();
     EXPECT_TRUE(righe.isEmpty());
 }

@@ -92,13 +92,12 @@ TEST(FileFA, CreditOrOversizedLineRefusesTheFile)
     EXPECT_FALSE(fileFA(grande, {riga(1, "1", "1", "X", 1, 1, 4, 1)}, &errore));
 }
 
-TEST_F(InvoicesTest, PartnersAreSettingsWithFirstValues)
+TEST_F(InvoicesTest, PartnersAreSettingsEmptyUntilSet)
 {
-    const Partner uno = partner(t.session(), 1);
-    EXPECT_EQ(uno.codiceMittente.size(), 18);
-    EXPECT_EQ(uno.partitaIva.size(), 11);
-    EXPECT_NE(uno.partitaIva, partner(t.session(), 2).partitaIva);
+    EXPECT_FALSE(partner(t.session(), 1).impostato());
+    EXPECT_FALSE(partner(t.session(), 2).impostato());
     salvaPartner(t.session(), 2, {QStringLiteral("NUOVOCODICE0000001"), QStringLiteral("12345678901")});
     EXPECT_EQ(partner(t.session(), 2).partitaIva, QStringLiteral("12345678901"));
-    EXPECT_EQ(partner(t.session(), 1).partitaIva, uno.partitaIva);
+    EXPECT_TRUE(partner(t.session(), 2).impostato());
+    EXPECT_FALSE(partner(t.session(), 1).impostato());
 }

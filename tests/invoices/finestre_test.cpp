@@ -1,16 +1,22 @@
+#include "invoices/art08.h"
 #include "invoices/art17.h"
 #include "invoices/catalog_invoices.h"
+#include "invoices/filefa.h"
 #include "invoices/lis09.h"
 #include "invoices_fixture.h"
 #include "platform/print/recordingprinter.h"
 #include "platform/process/processservice.h"
+#include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "printing/catalog_printing.h"
 #include "printing/prt02.h"
 #include "support/filebytes.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using namespace invoices;
 
@@ -99,11 +105,18 @@ TEST_F(FinestreTest, InvoiceToCheckToBackOfficeFile)
               QStringLiteral("Fornitore:tarvek               Fattura Nr. 12345  Del 15/03/2023"));
     grab(check, QStringLiteral("art17"));
 
+    // The partner's sender code and VAT number are settings of the shop: unset, no file.
+    check->generaFile(1);
+    EXPECT_TRUE(t.shown().last().contains(QStringLiteral("non sono impostati")))
+        << t.shown().last().toStdString();
+    EXPECT_FALSE(QFile::exists(t.local(QStringLiteral("C:\\rode\\extra\\FA0012345.TXT"))));
+    salvaPartner(s, 1, {QStringLiteral("MITTENTE1"), QStringLiteral("09876543210")});
     check->generaFile(1);
     const QByteArray fa = readBytes(t.local(QStringLiteral("C:\\rode\\extra\\FA0012345.TXT")));
     const QList<QByteArray> records = fa.split('\n');
     ASSERT_EQ(records.size(), 5); // A, B, B, C and the end
-    EXPECT_TRUE(records[0].startsWith("A001234523031500001234B"));
+    EXPECT_TRUE(records[0].startsWith("A001234523031500001234B0987654321001234567890"));
+    EXPECT_EQ(records[0].mid(64, 18), QByteArray("MITTENTE1         "));
     EXPECT_EQ(records[1].mid(8, 15), QByteArray("123            "));
     EXPECT_EQ(records[2].mid(36, 11), QByteArray("00000000250"));
     EXPECT_EQ(records[3].left(8), QByteArray("C0012345"));
@@ -200,4 +213,142 @@ TEST_F(FinestreTest, OutputFileFollowsTheChosenInvoice)
     EXPECT_EQ(w->fattura().numero, 0);
     w->elabora();
     EXPECT_EQ(t.shown().last(), QStringLiteral("ATTENZIONE !!!. Selezionare il Numero Fattura Fornitore..."));
+}
+
+// A shop without its VAT number is warned before the file carries it blank.
+TEST_F(FinestreTest, BackOfficeFileWarnsWhenTheShopHasNoVatNumber)
+{
+    Session &s = t.session();
+    s.partita_iva = QString();
+    salvaPartner(s, 2, {QStringLiteral("MITTENTE2"), QStringLiteral("09876543210")});
+    db().insert(QStringLiteral("variatil"), {{"bns", 1},
+                                             {"numero", 5},
+                                             {"ea1art", "8001234567890"},
+                                             {"desart", "ARTICOLO"},
+                                             {"quantità", 1.0},
+                                             {"colli", 1},
+                                             {"przart", 1.0},
+                                             {"ivart", 22},
+                                             {"prezpub", 2.0},
+                                             {"sel", "X"}});
+    FatturaInMano f;
+    f.numero = 5;
+    f.data = QDate(2024, 3, 1);
+    f.fileUscita = QStringLiteral("C:\\rode\\extra\\FA0000005.TXT");
+    auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
+    ASSERT_TRUE(w);
+    w->apri(f);
+    w->generaFile(2);
+    ASSERT_FALSE(t.shown().isEmpty());
+    EXPECT_TRUE(t.shown().first().contains(QStringLiteral("Partita IVA del negozio")))
+        << t.shown().join('|').toStdString();
+    EXPECT_TRUE(QFile::exists(t.local(f.fileUscita)));
+}
+
+// "Carico" looks for the document under the user code the offers import writes; the caption shows it.
+TEST_F(FinestreTest, CaricoWarnsOfADocumentAlreadyLoaded)
+{
+    Session &s = t.session();
+    db().insert(QStringLiteral("testaof"), {{"codutente", 1}, {"numfa", 5}, {"annofa", 2024}, {"codfor", 0}});
+    FatturaInMano f;
+    f.numero = 5;
+    f.data = QDate(2024, 3, 1);
+    auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
+    ASSERT_TRUE(w);
+    w->apri(f);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Controllo Articoli da Fattura Fornitore  1  2024"));
+    t.messages().script(msg::Answer::Yes);
+    w->controls().get<QPushButton>("Command5")->click();
+    EXPECT_EQ(t.shown().last(), QStringLiteral("ATTENZIONE !!! Questo documento è già stato caricato .."));
+}
+
+// The frames drawn over the grid hide its rows; every value fits its column.
+TEST_F(FinestreTest, CheckWindowFramesAndColumnsShowTheirContents)
+{
+    Session &s = t.session();
+    for (int i = 1; i <= 30; ++i)
+        db().insert(QStringLiteral("variatil"), {{"bns", i},
+                                                 {"numero", 5},
+                                                 {"ea1art", "8001234567890"},
+                                                 {"desart", QStringLiteral("ARTICOLO %1").arg(i)},
+                                                 {"quantità", 10.0},
+                                                 {"colli", 10},
+                                                 {"przart", 1.0},
+                                                 {"przvec", 0.5},
+                                                 {"perc", -100.0},
+                                                 {"ivart", 22},
+                                                 {"prezpub", 2.0},
+                                                 {"prezoff", 0}});
+    auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
+    ASSERT_TRUE(w);
+    ui::GridView *g = w->grid();
+    for (int c = 0; c < w->model()->columnCount(); ++c) {
+        if (g->isColumnHidden(c))
+            continue;
+        const QString text = w->model()->text(0, c);
+        EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(text) + 6)
+            << w->model()->headerData(c, Qt::Horizontal).toString().toStdString() << " "
+            << text.toStdString();
+    }
+    // Where each frame opens, the grid shows its rows; once open, the frame hides them.
+    const QImage prima = w->grab().toImage();
+    for (const char *frame : {"Command9", "Command4"}) {
+        QTest::mouseClick(w->controls().get<QPushButton>(QLatin1String(frame)), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    const QImage dopo = w->grab().toImage();
+    grab(w, QStringLiteral("art17_riquadri"));
+    for (const char *nome : {"ricalcola", "Frame2"}) {
+        auto *box = w->controls().get<QGroupBox>(QLatin1String(nome));
+        ASSERT_TRUE(box->isVisible()) << nome;
+        // Points inside the frame, below its title, where no control of its own lies.
+        int uguali = 0;
+        for (int x = 8; x < box->width() - 8; x += 4) {
+            const QPoint p = box->mapTo(w, QPoint(x, box->height() - 5));
+            uguali += prima.pixelColor(p) == dopo.pixelColor(p) &&
+                      dopo.pixelColor(p) != box->palette().color(QPalette::Window);
+        }
+        EXPECT_EQ(uguali, 0) << nome << ": the grid shows through";
+    }
+
+    db().insert(QStringLiteral("variazioni"), {{"codart", 1},
+                                               {"desart", "NUOVO"},
+                                               {"przart", 1.0},
+                                               {"przvec", 0.0},
+                                               {"perc", 100.0},
+                                               {"ea1art", "8001234567890"}});
+    auto *v = qobject_cast<art08 *>(s.windows().show(QStringLiteral("art08")));
+    ASSERT_TRUE(v);
+    auto *vg = v->findChild<ui::GridView *>(QStringLiteral("DBGrid1"));
+    ASSERT_TRUE(vg);
+    for (int c = 0; c < v->model()->columnCount(); ++c) {
+        if (!vg->isColumnHidden(c)) {
+            EXPECT_GE(vg->columnWidth(c), vg->fontMetrics().horizontalAdvance(v->model()->text(0, c)) + 6)
+                << c;
+        }
+    }
+}
+
+// The search boxes of the variations window stay light yellow when clicked and typed in.
+TEST_F(FinestreTest, VariationSearchBoxesKeepTheirColour)
+{
+    Session &s = t.session();
+    auto *v = qobject_cast<art08 *>(s.windows().show(QStringLiteral("art08")));
+    ASSERT_TRUE(v);
+    const QColor chiaro(255, 255, 192);
+    const auto colore = [](QLineEdit *box) { return box->grab().toImage().pixelColor(4, box->height() / 2); };
+    for (const char *nome : {"ricw", "gruw", "forw", "codw"}) {
+        auto *box = v->controls().get<QLineEdit>(QLatin1String(nome));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QFocusEvent entra(QEvent::FocusIn);
+        QApplication::sendEvent(box, &entra);
+        QTest::keyClicks(box, QStringLiteral("1"));
+        EXPECT_EQ(colore(box), chiaro) << nome;
+        EXPECT_EQ(box->palette().color(QPalette::Base), chiaro) << nome;
+    }
+    // Another box taking the focus leaves them as they are.
+    auto *soglia = v->controls().get<QLineEdit>("sogliaw");
+    QTest::mouseClick(soglia, Qt::LeftButton);
+    EXPECT_EQ(colore(v->controls().get<QLineEdit>("ricw")), chiaro);
+    grab(v, QStringLiteral("art08"));
 }

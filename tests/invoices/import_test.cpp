@@ -219,6 +219,14 @@ TEST_F(InvoicesTest, FirstSupplierImportLooksEachLineUpAfresh)
     EXPECT_EQ(e.costiZero, QList<int>{5});
     EXPECT_EQ(r[3][12].toInt(), 4);
     EXPECT_EQ(r[3][13].toInt(), 12345);
+    // The note and the second barcode are empty text where there is nothing to say.
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM variatil WHERE offerta IS NULL OR ea2art IS NULL"))
+            .toInt(),
+        0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM variatil WHERE offerta = '' AND ea2art = ''"))
+                  .toInt(),
+              1);
 }
 
 TEST_F(InvoicesTest, SecondSupplierImportTakesOnlyTheChosenInvoiceInOneTransaction)
@@ -244,6 +252,8 @@ TEST_F(InvoicesTest, SecondSupplierImportTakesOnlyTheChosenInvoiceInOneTransacti
     EXPECT_EQ(r[0][1].toString(), QStringLiteral("0000000012345"));
     EXPECT_EQ(r[0][3].toInt(), 6);
     EXPECT_TRUE(r[0][6].isNull());
+    EXPECT_FALSE(r[0][7].isNull());
+    EXPECT_EQ(r[0][7].toString(), QString());
     EXPECT_EQ(r[1][4].toString(), QStringLiteral("C3"));
     EXPECT_DOUBLE_EQ(r[1][2].toDouble(), 0); // not 0.1
     EXPECT_EQ(r[1][7].toString(), QStringLiteral("NUOVO***"));
@@ -259,6 +269,19 @@ TEST_F(InvoicesTest, SecondSupplierImportTakesOnlyTheChosenInvoiceInOneTransacti
     EXPECT_FALSE(refused.ok);
     EXPECT_TRUE(refused.errore.contains(QStringLiteral("riga 2"))) << refused.errore.toStdString();
     EXPECT_EQ(righe(QStringLiteral("codafo")).size(), 2);
+
+    // A line whose invoice date or number cannot be read is not left out unseen: the file is refused.
+    for (const auto &[numero, data] : {std::pair{QStringLiteral("00001"), QStringLiteral("231399")},
+                                       std::pair{QStringLiteral("0x001"), QStringLiteral("230315")}}) {
+        const QString illeggibile = scrivi(Fornitore::Vermot, QStringLiteral("d.txt"),
+                                           {vermot(QStringLiteral("00001"), QStringLiteral("230315"),
+                                                   QStringLiteral("C1"), QStringLiteral("1")),
+                                            vermot(numero, data, QStringLiteral("C4"), QStringLiteral("1"))});
+        const EsitoImport e2 = importa(db(), illeggibile, f);
+        EXPECT_FALSE(e2.ok) << numero.toStdString();
+        EXPECT_TRUE(e2.errore.contains(QStringLiteral("riga 2"))) << e2.errore.toStdString();
+        EXPECT_EQ(righe(QStringLiteral("codafo")).size(), 2);
+    }
 
     f.numero = 0;
     EXPECT_EQ(importa(db(), path, f).errore,

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace printing;
@@ -272,4 +273,22 @@ TEST_F(ListinoTest, RealPdfReadsBack)
           QStringLiteral("SPAGHETTI N.5"), QStringLiteral("PASSATA DI POMODORO"), QStringLiteral("€ 1,2345"),
           QStringLiteral("INIDICE DEI GRUPPI E SOTTOGRUPPI")})
         EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
+
+    // The barcode ends before the column "q.1" begins.
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString box = QString::fromUtf8(p.readAllStandardOutput());
+    const auto bordo = [&](const QString &word, const char *which) {
+        const QRegularExpression re(
+            QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>") +
+            QRegularExpression::escape(word) + QStringLiteral("<"));
+        const QRegularExpressionMatch m = re.match(box);
+        return m.hasMatch() ? m.captured(QLatin1String(which) == QLatin1String("min") ? 1 : 2).toDouble()
+                            : -1.0;
+    };
+    const double fineBarcode = bordo(a.barcode, "max");
+    const double inizioQ1 = bordo(QStringLiteral("q.1"), "min");
+    ASSERT_GT(fineBarcode, 0) << box.toStdString();
+    ASSERT_GT(inizioQ1, 0) << box.toStdString();
+    EXPECT_LT(fineBarcode, inizioQ1);
 }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 
@@ -69,6 +70,10 @@ TEST_F(FinestreTest, OffersWindowImportsAndHandsThePromotionOver)
     // Until a row is picked the promotion in hand is the last one read.
     EXPECT_EQ(w->promozione().numero, 45);
     guarda(w, QStringLiteral("art16t"));
+    // The title band in its own colour.
+    auto *titolo = w->findChild<QLabel *>(QStringLiteral("Label1"));
+    ASSERT_TRUE(titolo);
+    EXPECT_EQ(titolo->grab().toImage().pixelColor(3, 3), QColor(0xFF, 0xE0, 0xC0));
 
     w->clickRiga(1);
     EXPECT_EQ(w->promozione().numero, 46);
@@ -224,4 +229,21 @@ TEST_F(FinestreTest, AFailingImportIsShownAndTheWindowOpens)
     ASSERT_TRUE(w);
     EXPECT_EQ(ts.messages().shown().size(), 1u);
     EXPECT_EQ(w->griglia()->rowCount(), 0);
+}
+
+// The lines come in the order of their group code, not of the group's description.
+TEST_F(FinestreTest, LinesAreSortedByGroupCode)
+{
+    auto a = offerta(2023, 47, 6, 8000000000066LL);
+    a.gruppo = QStringLiteral("0030");
+    a.desgru = QStringLiteral("AAA");
+    auto b = offerta(2023, 47, 7, 8000000000077LL);
+    b.gruppo = QStringLiteral("0010");
+    b.desgru = QStringLiteral("ZZZ");
+    scriviOfferte({a, b});
+    art19 *r = righe(offerte(), 0);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->griglia()->rowCount(), 2);
+    EXPECT_EQ(r->griglia()->text(0, ColGruppo).trimmed(), QStringLiteral("ZZZ"));
+    EXPECT_EQ(r->griglia()->text(1, ColGruppo).trimmed(), QStringLiteral("AAA"));
 }

@@ -2,6 +2,7 @@
 #include "promotions/esportaofferte.h"
 #include "promotions/importofferte.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace promozioni;
@@ -140,6 +141,30 @@ TEST_F(ImportTest, BadLinesAreListedAndAFailureChangesNothing)
     e = importa();
     EXPECT_TRUE(e.fileMancante);
     EXPECT_EQ(conta("SELECT count(*) FROM locmo"), 2);
+
+    // Nor one that cannot be read (here a folder under the file's name), nor one in a Unicode
+    // encoding, which would be read shifted.
+    ASSERT_TRUE(QDir().mkpath(fileAdesioni()));
+    e = importa();
+    EXPECT_TRUE(e.illeggibile.contains(QStringLiteral("darurazavev.txt non si può leggere")))
+        << e.illeggibile.toStdString();
+    EXPECT_EQ(conta("SELECT count(*) FROM locmo"), 2);
+    EXPECT_EQ(conta("SELECT sel FROM locmo WHERE bns = 1"), 4);
+    ASSERT_TRUE(QDir().rmdir(fileAdesioni()));
+    scriviAdesioni({});
+    auto accentata = offerta(2023, 48, 5, 0);
+    accentata.descrizione = QStringLiteral("CAFFÈ");
+    const QString riga = scriviOfferta(accentata) + QStringLiteral("\r\n");
+    for (const auto &[codifica, byte] :
+         {std::pair{"UTF-8", riga.toUtf8()}, std::pair{"UTF-8", "\xEF\xBB\xBF" + riga.toLatin1()},
+          std::pair{"UTF-16",
+                    QByteArray("\xFF\xFE") +
+                        QByteArray(reinterpret_cast<const char *>(riga.utf16()), riga.size() * 2)}}) {
+        ts.scriviFile(QStringLiteral("C:\\tarvek\\voriradura.txt"), byte);
+        e = importa();
+        EXPECT_TRUE(e.illeggibile.contains(QString::fromLatin1(codifica))) << e.illeggibile.toStdString();
+        EXPECT_EQ(conta("SELECT count(*) FROM locmo"), 2);
+    }
 }
 
 // Read, exported, read again: the same promotions. The export rewrites only the promotion in
@@ -226,4 +251,13 @@ TEST_F(ImportTest, ExportKindAndPriceRules)
         EXPECT_EQ(r->pubblico, 2500); // 2.499 to the cent, last digit 0
         EXPECT_EQ(r->dataPromozione, QStringLiteral("05/03/23"));
     }
+
+    // The masks round halves away from zero.
+    s.dati.exec(QStringLiteral("UPDATE locmo SET przpub = 0.005, costof = 0.0125 WHERE bnumer = 99"));
+    esportaOfferte(s.dati, fileOfferte(), {2023, 99, 0, 0}, QDate(2023, 3, 20), QDate(2023, 4, 2), s.today());
+    const QStringList campi =
+        textfile::readLines(fileOfferte()).filter(QStringLiteral("2023;00099;")).value(0).split(u';');
+    ASSERT_GE(campi.size(), 16);
+    EXPECT_EQ(campi[11], QStringLiteral("000000013"));
+    EXPECT_EQ(campi[15], QStringLiteral("000000010"));
 }

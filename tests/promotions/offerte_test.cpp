@@ -76,11 +76,16 @@ TEST(OfferteFile, MalformedRecordsAreRefusedWithTheirReason)
          "prezzo al pubblico non numerico"},
         {QString(buona).replace(20, 9, QStringLiteral("ABC000001")), "codice articolo non numerico"},
         {QString(buona).replace(101, 9, QStringLiteral("000001,00")), "costo non numerico"},
+        // A ";" inside the description would shift every later field.
+        {QString(buona).replace(59, 1, QStringLiteral(";")), "più di 25 campi"},
+        {QString(buona).replace(59, 1, QStringLiteral(";")).remove(150, 1), "campo 6 di lunghezza errata"},
+        {QString(buona).insert(112, u'\t'), "campo 13 di lunghezza errata"},
+        {QString(buona).replace(75, 4, QStringLiteral("12 A")), "pezzi per confezione non numerici"},
     };
     for (const Caso &c : casi) {
         QString why;
         EXPECT_FALSE(leggiOfferta(c.line, &why)) << c.line.toStdString();
-        EXPECT_EQ(why, QString::fromLatin1(c.motivo)) << c.line.toStdString();
+        EXPECT_EQ(why, QString::fromUtf8(c.motivo)) << c.line.toStdString();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace promozioni;
@@ -118,6 +119,16 @@ TEST(Stampa3, SheetWithHeaderRowsAndBars)
     EXPECT_TRUE(riga1.contains(QStringLiteral("     0,50")));
     // Rows stand one under the other.
     EXPECT_DOUBLE_EQ(bars[2].y - bars[1].y, 20);
+    // Every heading ends inside its own cell.
+    const QList<PrintOp> &ops = f.doc().pages.at(0).ops;
+    const auto titolo = [&ops](const QString &t) {
+        const auto it =
+            std::find_if(ops.begin(), ops.end(), [&t](const PrintOp &op) { return op.text == t; });
+        return it == ops.end() ? PrintOp{} : *it;
+    };
+    EXPECT_GT(titolo(QStringLiteral("Prezzo V.")).x2, 0);
+    // The next cell's border stands 2 before its heading: a heading ends clear of it.
+    EXPECT_LE(titolo(QStringLiteral("Prezzo V.")).x2, titolo(QStringLiteral("Q.tà")).x - 3);
 }
 
 TEST(Stampa3, ManyRowsBreakPagesAndAnEmptyGridPrintsTheHeader)
@@ -180,4 +191,50 @@ TEST(Stampa3, PdfSheet)
     const QString grab = qEnvironmentVariable("TARVEK_GRAB_DIR");
     if (!grab.isEmpty())
         QFile::copy(file, QDir(grab).filePath(QStringLiteral("promozione.pdf")));
+}
+
+// The sheet's bars scan: printed to PDF, rendered at 300 dpi in grey as an office printer puts
+// it on paper and read by zbarimg, every row's code and the promotion's come back.
+TEST(Stampa3, PrintedBarsScanBackToTheirCodes)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) << "zbar-tools missing";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        << "poppler-utils missing";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("promozione.pdf"));
+    const QStringList codici = {QStringLiteral("8001234567897"), QStringLiteral("4006381333931"),
+                                QStringLiteral("5901234123457"), QStringLiteral("9780201379624"),
+                                QStringLiteral("2987654321096"), QStringLiteral("8000000000019")};
+    std::vector<RigaPromozione> righe;
+    for (int i = 0; i < codici.size(); ++i)
+        righe.push_back(riga(QString::number(i + 1), codici.at(i).left(12) + u'0'));
+    {
+        auto printer = Printer::open(QStringLiteral("PDFCreator"), file);
+        qint32 pagina = 0;
+        stampa3(*printer, {2023, 45}, QDate(2024, 3, 5), righe, catalogo, pagina);
+        ASSERT_TRUE(printer->errorString().isEmpty()) << printer->errorString().toStdString();
+    }
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                  QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                  QStringLiteral("1"), file, dir.filePath(QStringLiteral("pagina"))});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QStringList pagine = QDir(dir.path()).entryList({QStringLiteral("pagina*.png")});
+    ASSERT_EQ(pagine.size(), 1);
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("-Sdisable"),
+                                           QStringLiteral("-Sean13.enable"), dir.filePath(pagine.front())});
+    ASSERT_TRUE(zbar.waitForFinished(60000));
+    QStringList letti;
+    for (const QString &line :
+         QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        letti << line.trimmed();
+    QStringList attesi{QStringLiteral("EAN-13:9999000000459")};
+    for (const QString &c : codici)
+        attesi << QStringLiteral("EAN-13:") + c;
+    letti.sort();
+    attesi.sort();
+    EXPECT_EQ(letti, attesi);
 }

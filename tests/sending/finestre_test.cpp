@@ -182,11 +182,19 @@ TEST_F(FinestreTest, MainWindowBuildsAndUploadsTheOrderFile)
     EXPECT_TRUE(figlio<QWidget>(w, "Command1")->isHidden());
     EXPECT_TRUE(figlio<QWidget>(w, "Command4")->isHidden());
     EXPECT_TRUE(figlio<QCheckBox>(w, "nor")->isChecked());
+    // A line added to order 2 after the file was built did not go: it and its order wait.
+    Riga aggiunta;
+    aggiunta.numero = 2;
+    aggiunta.bns = 2;
+    riga(aggiunta);
 
     premi(w, "Command3");
     EXPECT_TRUE(
         QFileInfo::exists(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/00123400002202403050915.TXT")));
     EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
+    EXPECT_EQ(righeInviate(2024, 2), 1);
+    EXPECT_EQ(chosenOrders(s.dati, LineOrder::Group).lines.size(), 1);
     EXPECT_EQ(leggiTesta(2023, 9).value(0).toString(), QStringLiteral("T"));
     EXPECT_EQ(smtp.mails().size(), 1);
     EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
@@ -252,6 +260,63 @@ TEST_F(FinestreTest, PdfWindowBuildsAndMailsTheDocument)
     EXPECT_FALSE(attivo(w, "Command3"));
 }
 
+// Promotion lines are left out of the document: before the mail the user is told that they go
+// with the flyer workbooks' window; their order stays to send with them alone.
+TEST_F(FinestreTest, PromotionLinesWaitForTheFlyerWindow)
+{
+    SmtpTestServer smtp;
+    ASSERT_GT(smtp.port(), 0);
+    s.dati.update(QStringLiteral("clienti"),
+                  {{QStringLiteral("postad"), QStringLiteral("ufficio@example.com")},
+                   {QStringLiteral("server"), QStringLiteral("127.0.0.1")}},
+                  QStringLiteral("codcliente = 1"));
+    Riga r;
+    r.numero = 2;
+    r.bns = 2;
+    r.articoli = 88;
+    riga(r);
+    s.dati.insert(QStringLiteral("locmo"), {{QStringLiteral("articoli"), QStringLiteral(" 88 ")}});
+    s.modo_invio = 0;
+    trxordMC w(s);
+    Transport t = Transport::standard();
+    const int porta = smtp.port();
+    t.mailer = [porta, mailer = t.mailer](const net::Endpoint &e) {
+        net::Endpoint loopback = e;
+        loopback.port = porta;
+        return mailer(loopback);
+    };
+    w.setTransport(t);
+    premi(w, "Command1");
+    ASSERT_TRUE(attivo(w, "Command3"));
+    premi(w, "Command3");
+    ASSERT_EQ(smtp.mails().size(), 1);
+    ASSERT_FALSE(ts.shown().isEmpty());
+    EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("Trasferimento ordine - Solo Excel")))
+        << ts.shown().first().toStdString();
+    const QString box = figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText();
+    EXPECT_FALSE(box.contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."))) << box.toStdString();
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
+    EXPECT_EQ(righeInviate(2024, 2), 1);
+    const Selection resto = chosenOrders(s.dati, LineOrder::Group);
+    ASSERT_EQ(resto.lines.size(), 1);
+    EXPECT_EQ(resto.lines.first().key, (LineKey{2024, 2, 2}));
+}
+
+// The order-type label tells the type of the order in hand.
+TEST_F(FinestreTest, OrderTypeLabelFollowsTheCurrentOrder)
+{
+    for (const auto &[fl1ts, etichetta] :
+         {std::pair{"O", "ORTOFRUTTA"}, std::pair{"V", "VOLANTINO"}, std::pair{"1", "GENERICO"}}) {
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl1ts = ? WHERE anno = 2024 AND numero = 1"),
+                    {QString::fromLatin1(fl1ts)});
+        trxordM principale(s);
+        trxordMB cartelle(s);
+        EXPECT_EQ(figlio<QLabel>(principale, "Label9")->text(), QString::fromLatin1(etichetta));
+        EXPECT_EQ(figlio<QLabel>(cartelle, "Label9")->text(), QString::fromLatin1(etichetta));
+    }
+}
+
 // The workbook-only window: the totals of the lines the workbooks carry (an order already sent
 // counts not, one of another year does), the build of the order workbook and the cash flyer, the
 // mails of both and every order in them marked.
@@ -264,6 +329,7 @@ TEST_F(FinestreTest, WorkbookWindowBuildsAndMailsTheWorkbooks)
                    {QStringLiteral("server"), QStringLiteral("127.0.0.1")}},
                   QStringLiteral("codcliente = 1"));
     testa(2024, 3, 0, QStringLiteral("T"));
+    testa(2024, 4); // chosen, without lines
     Riga r;
     r.numero = 3;
     r.totrig = 50;
@@ -290,6 +356,7 @@ TEST_F(FinestreTest, WorkbookWindowBuildsAndMailsTheWorkbooks)
     };
     w.setTransport(t);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Trasferimento ordine - Solo Excel"));
+    EXPECT_EQ(figlio<QLabel>(w, "Label5")->text(), QStringLiteral("Invio Ordine a CEDI "));
     EXPECT_EQ(figlio<QPushButton>(w, "Command1")->text(), QStringLiteral("Crea file Excel"));
     EXPECT_EQ(testo(w, "totordw"), QStringLiteral("113,75"));
     EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("17"));
@@ -311,7 +378,8 @@ TEST_F(FinestreTest, WorkbookWindowBuildsAndMailsTheWorkbooks)
     EXPECT_TRUE(figlio<QPlainTextEdit>(w, "txtStatus")
                     ->toPlainText()
                     .contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")));
-    for (const auto &[anno, numero] : {std::pair{2024, 1}, std::pair{2024, 2}, std::pair{2023, 9}})
+    for (const auto &[anno, numero] :
+         {std::pair{2024, 1}, std::pair{2024, 2}, std::pair{2023, 9}, std::pair{2024, 4}})
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << anno << "/" << numero;
     EXPECT_EQ(righeInviate(2024, 3), 0);
     EXPECT_FALSE(attivo(w, "Command3"));

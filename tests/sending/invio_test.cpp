@@ -202,7 +202,7 @@ TEST_F(InvioTest, FtpUploadMarksWhatTheFileCarriedAndMailsTheNotice)
         stato,
         QStringList(
             {QStringLiteral("Server pronto per la trasmissione  "),
-             QStringLiteral("File locale  C:\\tarvek\\ORD00123400001202403050915.TXT"),
+             QStringLiteral("File locale  ") + ts.local(sp.nomefile),
              QStringLiteral("File remoto  00123400001202403050915.TXT"),
              QStringLiteral("Una comunicazione di invio d'ordine è  stato inviata a ufficio@example.com"),
              QStringLiteral("Una comunicazione di invio d'ordine  è  stato inviata copia@example.com"),
@@ -235,6 +235,7 @@ TEST_F(InvioTest, AgentUploadUsesTheAgentsFolderAsStored)
         bool put(const QString &, const QString &) override { return true; }
         void disconnect() override {}
         QString lastError() const override { return {}; }
+        net::Failure lastFailure() const override { return {}; }
     };
     QStringList cartelle;
     Transport t = Transport::standard();
@@ -343,7 +344,13 @@ TEST_F(InvioTest, MailSendsTheDocumentWritesAndUploadsTheCopy)
     EXPECT_EQ(statoTesta(2023, 7), QStringLiteral("T/ "));
     EXPECT_EQ(righeInviate(2024, 1), 2);
     EXPECT_TRUE(e.svuotaCaselle);
-    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("Ordine Trasmesso con successo ")});
+    // The refused recipient is told with its reason; the order itself went.
+    ASSERT_EQ(ts.shown().size(), 2) << ts.shown().join('|').toStdString();
+    EXPECT_EQ(ts.shown().at(0), QStringLiteral("Ordine Trasmesso con successo "));
+    EXPECT_TRUE(
+        ts.shown().at(1).startsWith(QStringLiteral("Non tutti i messaggi di posta sono stati inviati.\n")));
+    EXPECT_TRUE(ts.shown().at(1).contains(QStringLiteral("rifiutato l'indirizzo")))
+        << ts.shown().at(1).toStdString();
 
     const int rifiuto =
         static_cast<int>(stato.indexOf(QStringLiteral("ATTENZIONE.... L'ORDINE NON E' STATO INVIATO ")));
@@ -463,6 +470,7 @@ TEST_F(InvioTest, WorkbookMailsMarkOnlyWhatWentOut)
         mailed = m;
         SentOrders so;
         so.orders = {{2023, 7}};
+        so.carried = {{2023, 7, 1}};
         return so;
     };
     const Esito e = invio(t).sendmail2(Finestra::SoloExcel, sp);
@@ -501,9 +509,9 @@ TEST_F(InvioTest, MailProgramAndModesThatDoNothing)
     programma.clear();
     invio(t).inviaOrdine(Finestra::SoloPdf, 1, sp);
     EXPECT_TRUE(avviati.isEmpty());
-    EXPECT_EQ(stato,
-              QStringList({QStringLiteral("Il file xdg-email --attach C:\\tarvek\\manca.pdf non esiste !!!"),
-                           QStringLiteral("Il file xdg-email non esiste !!!")}));
+    EXPECT_EQ(stato, QStringList({QStringLiteral("Il file xdg-email --attach ") + ts.local(sp.nomefile) +
+                                      QStringLiteral(" non esiste !!!"),
+                                  QStringLiteral("Il file xdg-email non esiste !!!")}));
 
     stato.clear();
     sp = fileOrdine();
@@ -538,4 +546,216 @@ TEST_F(InvioTest, ClearMailPasswordMovesIntoTheKeyring)
     ASSERT_TRUE(loadShopMail(s.dati, &shop, &error));
     EXPECT_EQ(shop.password, QStringLiteral("in chiaro"));
     keyring::remove(mailPasswordKey(mittente, QStringLiteral("127.0.0.1")), &error);
+}
+
+namespace {
+
+// Another program on the same main database, which gives up at once when it is busy.
+class AltroProgramma
+{
+public:
+    explicit AltroProgramma(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~AltroProgramma()
+    {
+        QSqlDatabase::database(m_nome).close();
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+    bool esegui(const QString &sql) { return QSqlQuery(QSqlDatabase::database(m_nome)).exec(sql); }
+
+private:
+    const QString m_nome = QStringLiteral("altro-programma");
+};
+
+} // namespace
+
+// The order archive is locked before anything goes out: a program holding it keeps the sending
+// from starting (nothing goes, the user is told), and one that comes while the mail goes out
+// cannot keep the marking out.
+TEST_F(InvioTest, TheArchiveIsHeldFromTheSendingToTheMarking)
+{
+    Spedizione sp = documento();
+    {
+        AltroProgramma altro(ts.datiPath());
+        ASSERT_TRUE(altro.esegui(QStringLiteral("BEGIN IMMEDIATE")));
+        const Esito e = invio().sendmail2(Finestra::SoloPdf, sp);
+        EXPECT_FALSE(e.marcati);
+        EXPECT_TRUE(smtp.mails().isEmpty());
+        ASSERT_EQ(ts.shown().size(), 1);
+        EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("L'ordine NON è stato inviato")))
+            << ts.shown().first().toStdString();
+        altro.esegui(QStringLiteral("ROLLBACK"));
+    }
+    nessunoMarcato();
+
+    // While the mail goes out another program tries to write the archive.
+    class Intanto : public MailSender
+    {
+    public:
+        Intanto(std::unique_ptr<MailSender> vero, std::function<void()> prima)
+            : m_vero(std::move(vero)), m_prima(std::move(prima))
+        {}
+        bool send(const net::Mail &mail) override
+        {
+            m_prima();
+            return m_vero->send(mail);
+        }
+        QString lastError() const override { return m_vero->lastError(); }
+
+    private:
+        std::unique_ptr<MailSender> m_vero;
+        std::function<void()> m_prima;
+    };
+    AltroProgramma altro(ts.datiPath());
+    bool scritto = false;
+    Transport t = Transport::standard();
+    t.mailer = [&, mailer = t.mailer](const net::Endpoint &e) {
+        net::Endpoint loopback = e;
+        loopback.port = smtp.port();
+        return std::make_unique<Intanto>(mailer(loopback), [&] {
+            scritto = scritto || altro.esegui(QStringLiteral("UPDATE testa SET sel = ' '"));
+        });
+    };
+    stato.clear();
+    const Esito e = invio(t).sendmail2(Finestra::SoloPdf, sp);
+    EXPECT_FALSE(scritto);
+    EXPECT_TRUE(e.marcati);
+    EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("T/ "));
+    EXPECT_EQ(statoTesta(2023, 7), QStringLiteral("T/ "));
+    EXPECT_TRUE(stato.contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")));
+}
+
+// A marking that fails once the order went says so plainly, in both the mail and the FTP road.
+TEST_F(InvioTest, AnOrderThatWentButCannotBeMarkedIsSaidDelivered)
+{
+    s.dati.exec(QStringLiteral("CREATE TRIGGER guasto BEFORE UPDATE ON movimenti "
+                               "BEGIN SELECT RAISE(ABORT, 'guasto'); END"));
+    for (int modo : {0, 3}) {
+        stato.clear();
+        const QStringList prima = ts.shown();
+        const Spedizione sp = modo == 0 ? documento() : fileOrdine();
+        const Esito e = invio().inviaOrdine(Finestra::Principale, qint16(modo), sp);
+        EXPECT_FALSE(e.marcati);
+        const QStringList mostrati = ts.shown().mid(prima.size());
+        ASSERT_FALSE(mostrati.isEmpty()) << modo;
+        EXPECT_TRUE(mostrati.first().contains(QStringLiteral("È STATO INVIATO")))
+            << mostrati.first().toStdString();
+        EXPECT_TRUE(mostrati.first().contains(QStringLiteral("NON INVIARLO DI NUOVO")));
+        EXPECT_FALSE(stato.contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")));
+        nessunoMarcato();
+    }
+    EXPECT_EQ(smtp.mails().size(), 4); // the document and the notice, each to two recipients
+}
+
+// Promotion lines left out of the document: the user is told where they go before anything is
+// marked; the order stays to send with those lines alone, which wait marked apart.
+TEST_F(InvioTest, PromotionLinesLeftOutKeepTheirOrderToSend)
+{
+    Spedizione sp = documento();
+    const QSet<LineKey> promo{{2024, 1, 2}};
+    sp.inviati = SentOrders::from(chosenOrders(s.dati, LineOrder::Group), promo);
+    sp.inviati.perVolantini = promo;
+    const Esito e = invio().inviaOrdine(Finestra::Principale, 0, sp);
+    ASSERT_EQ(ts.shown().size(), 2);
+    EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("\"Trasferimento ordine - Solo Excel\"")))
+        << ts.shown().first().toStdString();
+    EXPECT_TRUE(e.marcati);
+    EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("I/X"));
+    EXPECT_EQ(statoTesta(2023, 7), QStringLiteral("T/ "));
+    EXPECT_EQ(righeInviate(2024, 1), 1);
+    EXPECT_EQ(s.dati
+                  .scalar(QStringLiteral("SELECT sel FROM movimenti WHERE bannoc = 2024 AND bnumer = 1 "
+                                         "AND bns = 2"))
+                  .toString(),
+              QStringLiteral("P"));
+    EXPECT_FALSE(stato.contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")));
+    EXPECT_TRUE(
+        stato.contains(QStringLiteral("ATTENZIONE.... 1 RIGHE NON INVIATE: 1 ORDINI RESTANO DA INVIARE")))
+        << stato.join('\n').toStdString();
+    // The copy carries the two lines that went; the waiting one comes next time, alone.
+    EXPECT_EQ(leggi(ts.local(e.nomefile)).count("\r\n"), 2);
+    const Selection poi = chosenOrders(s.dati, LineOrder::Group);
+    ASSERT_EQ(poi.lines.size(), 1);
+    EXPECT_EQ(poi.lines.first().key, (LineKey{2024, 1, 2}));
+}
+
+// A login the order server refuses: the password is asked for (unseen), the upload goes with it,
+// and it is kept in the keyring for the role; given up, the message says why in plain words.
+TEST_F(InvioTest, RefusedLoginAsksThePasswordAndKeepsIt)
+{
+    QString error;
+    const net::ServerRole ordini = servers::settings(s).value(servers::ordini());
+    ASSERT_TRUE(servers::settings(s).storePassword(ordini, QStringLiteral("vecchia"), &error))
+        << error.toStdString();
+    const Spedizione sp = fileOrdine();
+    const QString remoto = ftp.folder() + QStringLiteral("/tarvek.it/tarvek/00123400001202403050915.TXT");
+
+    ts.messages().clear();
+    const Esito rinuncia = invio().inviaOrdine(Finestra::Principale, 3, sp);
+    EXPECT_FALSE(rinuncia.marcati);
+    nessunoMarcato();
+    ASSERT_EQ(ts.messages().shown().size(), 2u) << ts.shown().join('|').toStdString();
+    EXPECT_TRUE(ts.shown().at(0).contains(QStringLiteral("Password dell'utente negozio")))
+        << ts.shown().at(0).toStdString();
+    EXPECT_EQ(ts.shown().at(1), QStringLiteral("Collegamento non riuscito,riprovare .... \n"
+                                               "Il server 127.0.0.1 ha rifiutato l'utente o la password."));
+    EXPECT_FALSE(QFileInfo::exists(remoto));
+
+    ts.messages().clear();
+    ts.messages().scriptPassword(QStringLiteral("ancora sbagliata"));
+    ts.messages().scriptPassword(FtpTestServer::password());
+    const Esito e = invio().inviaOrdine(Finestra::Principale, 3, sp);
+    EXPECT_TRUE(e.marcati);
+    EXPECT_TRUE(QFileInfo(remoto).isFile());
+    EXPECT_EQ(ts.messages().shown().size(), 3u)
+        << ts.shown().join('|').toStdString(); // twice asked, then done
+    net::Endpoint kept;
+    ASSERT_TRUE(servers::settings(s).endpoint(servers::ordini(), &kept, nullptr, &error))
+        << error.toStdString();
+    EXPECT_EQ(kept.password, FtpTestServer::password());
+}
+
+// A mailing that fails says why in a message (wrong password, server down); the orders stay
+// to send.
+TEST_F(InvioTest, MailFailureToldWithItsReason)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> guasto;
+        QString motivo;
+    };
+    const std::vector<Caso> casi = {
+        {"password sbagliata",
+         [] {
+             QString error;
+             ASSERT_TRUE(storeMailPassword(smtpUser, QStringLiteral("127.0.0.1"), QStringLiteral("sbagliata"),
+                                           &error));
+         },
+         QStringLiteral("Il server di posta 127.0.0.1 ha rifiutato l'utente o la password.")},
+        {"server spento", [&] { s.porta_smtp = closedPort(); },
+         QStringLiteral("Il server di posta 127.0.0.1 non risponde")},
+    };
+    const Spedizione sp = documento();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.guasto();
+        ts.messages().clear();
+        const Esito e = invio().inviaOrdine(Finestra::Principale, 0, sp);
+        EXPECT_FALSE(e.marcati);
+        nessunoMarcato();
+        ASSERT_EQ(ts.messages().shown().size(), 1u) << ts.shown().join('|').toStdString();
+        const Message &m = ts.messages().shown().front();
+        EXPECT_EQ(m.icon, msg::Icon::Critical);
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("L'ordine non è stato inviato per posta.\n") + c.motivo))
+            << m.text.toStdString();
+        EXPECT_TRUE(m.text.endsWith(QStringLiteral("Gli ordini restano da inviare.")))
+            << m.text.toStdString();
+        EXPECT_TRUE(smtp.mails().isEmpty());
+    }
 }

@@ -192,10 +192,13 @@ TEST_F(OrderDocumentTest, FrozenUnderMinimumAndPromotionLinesAreListedAndNotMark
     EXPECT_TRUE(stato.contains(QStringLiteral(
         "Riga non stampata: ordine 1/2024 articolo 77 ARTICOLO (surgelati sotto il minimo di 15 colli)")));
 
+    EXPECT_EQ(res.inPromozione, (QSet<LineKey>{{2024, 2, 1}}));
+
     segnoTrasmessi(s.dati, SentOrders::from(res.selection, res.leftOut));
-    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
     EXPECT_EQ(righeInviate(2024, 1), 2);
     EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
+    EXPECT_EQ(righeInviate(2024, 2), 0);
 }
 
 TEST_F(OrderDocumentTest, TotalsNeverRunPastThePageAndFootersTellTheRealPages)
@@ -290,6 +293,45 @@ TEST_F(OrderDocumentTest, HeaderKeepsTheShopsCodeAndChoosesTheFirm)
     s.dati.exec(QStringLiteral("UPDATE clienti SET distri = 'FOMIRA 2'"));
     stampa(DocumentKind::GoodsType);
     EXPECT_EQ(testi(documento().pages.first(), QStringLiteral("FOMIRA DISTRIBUZIONE SRL  ")).size(), 1);
+}
+
+// Long descriptions, the fruit pages' codes and the firms' names end before the next column.
+TEST_F(OrderDocumentTest, TextsStayInTheirColumns)
+{
+    const auto sovrapposti = [](const RecordedPage &page, const PrintOp &op) {
+        QStringList altri;
+        for (const PrintOp &o : page.ops)
+            if (o.kind == PrintOp::Kind::Text && &o != &op && !o.text.trimmed().isEmpty() && o.x < op.x2 &&
+                op.x < o.x2 && o.y < op.y2 && op.y < o.y2)
+                altri << o.text;
+        return altri;
+    };
+    const QString lunga = QStringLiteral("W").repeated(50);
+    testa(2024, 1);
+    Riga r;
+    r.articoli = 123456;
+    r.descrizione = lunga;
+    r.quantita = 999;
+    r.tipart = QStringLiteral("O");
+    riga(r);
+    for (const char *distributore : {"AGENTE1", "FOMIRA 2"}) {
+        s.dati.exec(QStringLiteral("UPDATE clienti SET distri = ?"), {QString::fromLatin1(distributore)});
+        for (DocumentKind kind : {DocumentKind::Department, DocumentKind::GoodsType}) {
+            SCOPED_TRACE(std::string(distributore) +
+                         (kind == DocumentKind::Department ? " reparti" : " tipi"));
+            stampa(kind);
+            const RecordedPage &page = documento().pages.first();
+            QList<const PrintOp *> controllati;
+            for (const PrintOp &op : page.ops)
+                if (op.kind == PrintOp::Kind::Text &&
+                    (lunga.startsWith(op.text) || op.text == QStringLiteral("123456") || op.underline))
+                    controllati << &op;
+            ASSERT_GE(controllati.size(), 3);
+            for (const PrintOp *op : std::as_const(controllati))
+                EXPECT_TRUE(sovrapposti(page, *op).isEmpty())
+                    << op->text.toStdString() << " / " << sovrapposti(page, *op).join(u'|').toStdString();
+        }
+    }
 }
 
 TEST(SendingPaths, SplitPathAndCompletePath)

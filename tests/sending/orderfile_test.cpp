@@ -79,6 +79,24 @@ TEST_F(OrderFileTest, FileOfOneOrderIsByteExact)
                                   QStringLiteral("Elaborazione terminata ...")}));
 }
 
+// Every field keeps its width whatever the value: a negative price has its sign in the first
+// place, a character the code page cannot hold is one byte of the field.
+TEST_F(OrderFileTest, FieldsKeepTheirWidthForAnyValue)
+{
+    testa(2024, 42);
+    Riga r;
+    r.numero = 42;
+    r.descrizione = QStringLiteral("FRAGOLE \U0001F353 DOLCI");
+    r.prezzo = -1.5;
+    riga(r);
+    const OrdBuildResult res = build();
+    ASSERT_EQ(res.outcome, OrdBuildResult::Outcome::Built);
+    const QList<QByteArray> campi = leggiFile(res.localFile).split('\n').first().split(';');
+    ASSERT_EQ(campi.size(), 19);
+    EXPECT_EQ(campi[6], QByteArray("FRAGOLE ? DOLCI").leftJustified(50, ' '));
+    EXPECT_EQ(campi[14], QByteArray("-00015000"));
+}
+
 TEST(OrderFileNames, CodeNumberAndMoment)
 {
     const QDateTime when(QDate(2024, 3, 5), QTime(9, 15));
@@ -258,7 +276,7 @@ TEST_F(MarkingTest, MarksOnlyTheOrdersThatWereSent)
     r.numero = 3;
     riga(r);
 
-    EXPECT_EQ(segnoTrasmessi(s.dati, SentOrders::from(sent)), 2);
+    EXPECT_EQ(segnoTrasmessi(s.dati, SentOrders::from(sent)).ultimo, 2);
     for (auto [anno, numero] : {std::pair{2024, 1}, {2023, 5}, {2024, 2}}) {
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T"));
         EXPECT_EQ(leggiTesta(anno, numero).value(1).toString(), QStringLiteral(" "));
@@ -270,10 +288,13 @@ TEST_F(MarkingTest, MarksOnlyTheOrdersThatWereSent)
     EXPECT_EQ(righeInviate(2024, 3), 0);
 }
 
-TEST_F(MarkingTest, LinesLeftOutOfTheDocumentStayUnsent)
+// An order is sent only when all its lines went: the lines left out or added after the build
+// wait, marked apart, and the next sending takes them alone.
+TEST_F(MarkingTest, LinesLeftOutOrAddedLaterWaitWithTheirOrder)
 {
     testa(2024, 1);
     testa(2024, 2);
+    testa(2024, 3);
     riga({});
     Riga r;
     r.bns = 2;
@@ -281,14 +302,38 @@ TEST_F(MarkingTest, LinesLeftOutOfTheDocumentStayUnsent)
     r.numero = 2;
     r.bns = 1;
     riga(r);
+    r.numero = 3;
+    riga(r);
     const Selection sel = chosenOrders(s.dati, LineOrder::Group);
-    segnoTrasmessi(s.dati, SentOrders::from(sel, {{2024, 1, 2}, {2024, 2, 1}}));
-    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
-    EXPECT_EQ(righeInviate(2024, 1), 1);
-    // Every line of order 2 was left out: it went nowhere and stays to send.
+    r.bns = 2; // added to order 3 between the build and the sending
+    riga(r);
+    const Marcatura m = segnoTrasmessi(s.dati, SentOrders::from(sel, {{2024, 1, 2}, {2024, 2, 1}}));
+    EXPECT_EQ(m.completi, 0);
+    EXPECT_EQ(m.righeInAttesa, 2);
+    for (int numero : {1, 3}) {
+        EXPECT_EQ(leggiTesta(2024, numero).value(0).toString(), QStringLiteral("I"));
+        EXPECT_EQ(leggiTesta(2024, numero).value(1).toString(), QStringLiteral("X"));
+        EXPECT_EQ(righeInviate(2024, numero), 1);
+        EXPECT_EQ(s.dati
+                      .scalar(QStringLiteral("SELECT bns FROM movimenti WHERE bannoc = 2024 AND "
+                                             "bnumer = ? AND sel = 'P' AND bflag3 = 0"),
+                              {numero})
+                      .toInt(),
+                  2);
+    }
+    // Every line of order 2 was left out: it went nowhere and stays as it was.
     EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
-    EXPECT_EQ(leggiTesta(2024, 2).value(1).toString(), QStringLiteral("X"));
     EXPECT_EQ(righeInviate(2024, 2), 0);
+
+    // The next sending takes the waiting lines only, and then the orders are sent.
+    const Selection poi = chosenOrders(s.dati, LineOrder::Group);
+    QList<qint32> righe;
+    for (const SelectedLine &l : poi.lines)
+        righe << l.key.numero * 10 + l.key.bns;
+    EXPECT_EQ(righe, (QList<qint32>{12, 21, 32}));
+    EXPECT_EQ(segnoTrasmessi(s.dati, SentOrders::from(poi)).completi, 3);
+    for (int numero : {1, 2, 3})
+        EXPECT_EQ(leggiTesta(2024, numero).value(0).toString(), QStringLiteral("T"));
 }
 
 TEST_F(MarkingTest, AFailureMarksNothing)
@@ -326,7 +371,9 @@ TEST_F(MarkingTest, MailVariantWritesTheCopy)
     copy.oggi = QDate(2024, 3, 5);
     copy.codiceFile = 1234;
 
-    EXPECT_EQ(segnoTrasmessiPosta(s.dati, SentOrders::from(chosenOrders(s.dati, LineOrder::Group)), copy), 8);
+    EXPECT_EQ(
+        segnoTrasmessiPosta(s.dati, SentOrders::from(chosenOrders(s.dati, LineOrder::Group)), copy).ultimo,
+        8);
     ASSERT_TRUE(copy.written);
     EXPECT_EQ(leggiFile(copy.localPath),
               QByteArray("2024;001234;00008;05/03/2024;000000100;8001234567890;BISCOTTI;006;PZ;4 ;00001;;;;"
@@ -338,6 +385,8 @@ TEST_F(MarkingTest, MailVariantWritesTheCopy)
     EXPECT_EQ(leggiTesta(2024, 8).value(0).toString(), QStringLiteral("T"));
 
     // A second marking finds nothing: the copy is empty.
-    EXPECT_EQ(segnoTrasmessiPosta(s.dati, SentOrders::from(chosenOrders(s.dati, LineOrder::Group)), copy), 0);
+    EXPECT_EQ(
+        segnoTrasmessiPosta(s.dati, SentOrders::from(chosenOrders(s.dati, LineOrder::Group)), copy).ultimo,
+        0);
     EXPECT_TRUE(leggiFile(copy.localPath).isEmpty());
 }

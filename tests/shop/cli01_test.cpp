@@ -1,6 +1,7 @@
 #include "app/windowcatalog.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "invoices/filefa.h"
 #include "platform/secrets/keyring.h"
 #include "sending/shopmail.h"
 #include "shop/cli01.h"
@@ -12,9 +13,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 
 namespace {
@@ -273,3 +277,95 @@ TEST_F(Cli01Test, MainWindowEntriesOpenTheseWindows)
 }
 
 } // namespace
+
+// The SMTP port is a port, or 0 or nothing for the usual one: anything else is refused with a word.
+TEST_F(Cli01Test, SmtpPortIsCheckedBeforeTheSave)
+{
+    s.windows().registerFactory(win::Main, [] { return new Form(QStringLiteral("Main")); });
+    const struct
+    {
+        const char *typed;
+        bool saved;
+        int stored;
+    } casi[] = {{"0", true, 0},     {"65536", false, 0}, {"25x", false, 0},     {"-1", false, 0},
+                {"587", true, 587}, {"", true, 0},       {"65535", true, 65535}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.typed);
+        ts.messages().clear();
+        cli01 *w = apri();
+        w->mostraScheda(1);
+        auto *smtpw = ctl<QLineEdit>(w, "smtpw");
+        smtpw->clear();
+        QTest::keyClicks(smtpw, QLatin1String(c.typed));
+        QTest::mouseClick(ctl<QPushButton>(w, "Command4"), Qt::LeftButton);
+        EXPECT_EQ(s.windows().isOpen(win::cli01), !c.saved) << smtpw->text().toStdString();
+        if (c.saved) {
+            EXPECT_TRUE(ts.shown().isEmpty());
+            EXPECT_EQ(campo("smtp").toInt(), c.stored);
+        } else {
+            EXPECT_EQ(ts.shown(),
+                      QStringList{QStringLiteral(
+                          "ATTENZIONE !!! Il numero della porta SMTP deve essere da 1 a 65535 ....")});
+        }
+    }
+}
+
+// The two partners of the back-office file are set in the shop record and come back on load.
+TEST_F(Cli01Test, BackOfficePartnersAreSettingsOfTheShop)
+{
+    s.windows().registerFactory(win::Main, [] { return new Form(QStringLiteral("Main")); });
+    cli01 *w = apri();
+    w->mostraScheda(1);
+    if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty())
+        w->grab().save(grabs + QStringLiteral("/cli01-partner.png"));
+    for (const char *nome : {"mitt1w", "piva1w", "mitt2w", "piva2w"})
+        EXPECT_TRUE(ctl<QLineEdit>(w, nome)->text().isEmpty()) << nome;
+    QTest::keyClicks(ctl<QLineEdit>(w, "mitt1w"), QStringLiteral("MITT0000000000001X"));
+    QTest::keyClicks(ctl<QLineEdit>(w, "piva1w"), QStringLiteral("012345678901"));
+    QTest::keyClicks(ctl<QLineEdit>(w, "mitt2w"), QStringLiteral("RODE"));
+    QTest::mouseClick(ctl<QPushButton>(w, "Command4"), Qt::LeftButton);
+    ASSERT_FALSE(s.windows().isOpen(win::cli01));
+    EXPECT_EQ(invoices::partner(s, 1).codiceMittente, QStringLiteral("MITT0000000000001X"));
+    EXPECT_EQ(invoices::partner(s, 1).partitaIva, QStringLiteral("01234567890")) << "eleven digits";
+    EXPECT_FALSE(invoices::partner(s, 2).impostato());
+    w = apri();
+    EXPECT_EQ(ctl<QLineEdit>(w, "mitt1w")->text(), QStringLiteral("MITT0000000000001X"));
+    EXPECT_EQ(ctl<QLineEdit>(w, "mitt2w")->text(), QStringLiteral("RODE"));
+}
+
+// Without a keyring the record is saved all the same; the password is not kept, and the user is
+// told so in plain words. Runs in a child process of this binary that has no D-Bus session.
+TEST_F(Cli01Test, WithoutAKeyringEverythingButThePasswordIsSaved)
+{
+    if (qEnvironmentVariableIsSet("TARVEK_KEYRING_CHILD")) {
+        s.windows().registerFactory(win::Main, [] { return new Form(QStringLiteral("Main")); });
+        cli01 *w = apri();
+        ctl<QLineEdit>(w, "codfiw")->setText(QStringLiteral("RSSMRA"));
+        ctl<QLineEdit>(w, "passmw")->setText(QStringLiteral("segreta"));
+        QTest::mouseClick(ctl<QPushButton>(w, "Command4"), Qt::LeftButton);
+        EXPECT_FALSE(s.windows().isOpen(win::cli01));
+        EXPECT_EQ(campo("codfis").toString(), QStringLiteral("RSSMRA"));
+        EXPECT_TRUE(campo("passm").isNull());
+        ASSERT_EQ(ts.shown().size(), 1);
+        EXPECT_TRUE(ts.shown()[0].contains(QStringLiteral("richiede il portachiavi del desktop")))
+            << ts.shown()[0].toStdString();
+        EXPECT_FALSE(ts.shown()[0].contains(QStringLiteral("dbus"), Qt::CaseInsensitive));
+        return;
+    }
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVEK_KEYRING_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=Cli01Test.WithoutAKeyringEverythingButThePasswordIsSaved")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}

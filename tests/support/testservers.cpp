@@ -39,12 +39,14 @@ LoopbackServer::~LoopbackServer()
     m_process.waitForFinished(2000);
 }
 
-FtpTestServer::FtpTestServer(bool tls)
+FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond)
 {
     QStringList args{QStringLiteral("--root"),     m_root.path(), QStringLiteral("--user"), user(),
                      QStringLiteral("--password"), password()};
     if (tls)
         args << QStringLiteral("--tls") << certificate();
+    if (bytesPerSecond > 0)
+        args << QStringLiteral("--rate") << QString::number(bytesPerSecond);
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
 }
 

@@ -150,8 +150,10 @@ TEST_F(GlobusImport, CodesOfNineAndTenDigits)
     QStringList notFound;
     for (const NotFound &n : out.notFound)
         notFound << n.code;
-    EXPECT_EQ(notFound, (QStringList{QStringLiteral("9999999999999"), QStringLiteral("12A"), QString(),
-                                     QStringLiteral("55555"), QStringLiteral("1' OR '1'='1")}));
+    // A row without a code is named by its place.
+    EXPECT_EQ(notFound, (QStringList{QStringLiteral("9999999999999"), QStringLiteral("12A"),
+                                     QStringLiteral("(riga 0 vuota)"), QStringLiteral("55555"),
+                                     QStringLiteral("1' OR '1'='1")}));
     EXPECT_EQ(out.skipped.size(), 1u);
     // The source stays as it was.
     EXPECT_FALSE(out.fileDeleted);
@@ -294,8 +296,9 @@ TEST_F(Targets, ABlankCodeNeverMeetsANoBarcodeRow)
     // A catalogue row for "no barcode": a blank or non-numeric code must not land on it.
     testdata::ean(t.session().dati, QStringLiteral("0000000000000"), 1001);
     const ImportOutcome out = run(targets::newOrder(), {QStringLiteral("                00002"),
-                                                        QStringLiteral("ABC             00001")});
+                                                        QStringLiteral("ABC             00001"),
+                                                        QStringLiteral("1001            00001")});
     ASSERT_TRUE(out.done());
-    EXPECT_EQ(out.righe, 0);
+    EXPECT_EQ(out.righe, 1);
     EXPECT_EQ(out.notFound.size(), 2u);
 }

@@ -212,7 +212,7 @@ TEST_F(ImportWindowTest, ClicksDuringTheImportAreNotRunAfterwards)
 TEST_F(ImportWindowTest, DoriRovuReportDrawsBarcodes)
 {
     t.session().stampa_non_trovati = 0;
-    t.scriviFile(pdtFile, QByteArray("+X4006381333931000002+X1234567890128000001\r\n"));
+    t.scriviFile(pdtFile, QByteArray("+X4006381333931000002+X1234567890128000001+X8001234567897000001\r\n"));
     TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
     ASSERT_NE(w, nullptr);
     child<QRadioButton>(w, "coopf")->setChecked(true);

@@ -152,13 +152,14 @@ TEST_F(ReadingImport, TheNumberIsTakenWhenWriting)
     EXPECT_EQ(line(1).value(QStringLiteral("bnumer")).toInt(), 2);
 }
 
-TEST_F(ReadingImport, AnEmptyFileGivesAHeaderWithoutLines)
+// A file that yields nothing is no order: the file stays and the reason is told.
+TEST_F(ReadingImport, AnEmptyFileIsRefusedAndKept)
 {
     const ImportOutcome out = run("Top Sistemi", {});
-    ASSERT_TRUE(out.done());
-    EXPECT_EQ(count(db(), QStringLiteral("testa")), 1);
-    EXPECT_EQ(count(db(), QStringLiteral("movimenti")), 0);
-    EXPECT_FALSE(QFile::exists(path()));
+    ASSERT_FALSE(out.done());
+    EXPECT_EQ(out.reason, QStringLiteral("Il file non contiene letture."));
+    EXPECT_EQ(count(db(), QStringLiteral("testa")), 0);
+    EXPECT_TRUE(QFile::exists(path()));
 }
 
 TEST_F(ReadingImport, LookupLaddersOfTheLayouts)

@@ -7,6 +7,7 @@
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/files/takeninput.h"
+#include "platform/ui/progress.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -116,7 +117,7 @@ void arc04::command1Click()
 
     const orders::AcquisizionePuntoVendita esito = orders::acquisisciOrdinePuntoVendita(
         m_session, m_nomeScelto, m_session.numero_ordine,
-        [this](int valore) { m_progressBar1->setValue(qMin(valore, m_progressBar1->maximum())); });
+        [this](int valore) { ui::showProgress(m_progressBar1, valore); });
 
     if (!esito.scritto) {
         // Nothing was written: the file stays, and another try is possible.

@@ -132,16 +132,10 @@ bool inviaFoglioOrdine(Session &s)
         return false;
     }
 
-    const net::ServerSettings impostazioni = servers::settings(s);
-    net::Endpoint server;
     QString cartella;
-    if (!impostazioni.endpoint(servers::aggiornamenti(), &server, &cartella, &errore)) {
-        critico(s, errore);
-        return false;
-    }
     net::FtpSession ftp;
-    if (!ftp.connect(server)) {
-        critico(s, QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ...."),
+    if (!servers::collega(s, servers::aggiornamenti(), ftp, &cartella, &errore)) {
+        critico(s, QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....\n") + errore,
                 QStringLiteral("Fendo"));
         return false;
     }

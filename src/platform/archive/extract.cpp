@@ -80,7 +80,7 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
             return true;
         *error = QStringLiteral("Archivio ") + archivePath + QStringLiteral(" rifiutato: la voce \"") +
                  QString::fromUtf8(archive_entry_pathname_utf8(entry)) +
-                 QStringLiteral("\" finirebbe fuori dalla cartella ") + folder;
+                 QStringLiteral("\" finirebbe fuori dalla cartella di destinazione");
         return false;
     });
     if (!safe)
@@ -96,14 +96,19 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
     archive_write_disk_set_options(disk.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
                                                    ARCHIVE_EXTRACT_SECURE_SYMLINKS);
     const QDir target(folder);
+    // Messages name the entry and the archive: the folder may be a staging one, gone by the time
+    // the message is read.
+    const auto notWritten = [&](const QString &name) {
+        return QStringLiteral("Impossibile estrarre \"") + name + QStringLiteral("\" dall'archivio ") +
+               archivePath + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(disk.get()));
+    };
     return eachEntry(archivePath, error, [&](archive *a, archive_entry *entry) {
         const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry))
                                  .replace(QLatin1Char('\\'), QLatin1Char('/'));
         archive_entry_set_pathname_utf8(entry, QFile::encodeName(target.filePath(name)).constData());
         archive_entry_set_perm(entry, archive_entry_filetype(entry) == AE_IFDIR ? 0755 : 0644);
         if (archive_write_header(disk.get(), entry) != ARCHIVE_OK) {
-            *error = QStringLiteral("Impossibile scrivere ") + target.filePath(name) + QStringLiteral(": ") +
-                     QString::fromUtf8(archive_error_string(disk.get()));
+            *error = notWritten(name);
             return false;
         }
         const void *block;
@@ -112,8 +117,7 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
         int r;
         while ((r = archive_read_data_block(a, &block, &size, &offset)) == ARCHIVE_OK)
             if (archive_write_data_block(disk.get(), block, size, offset) != ARCHIVE_OK) {
-                *error = QStringLiteral("Impossibile scrivere ") + target.filePath(name) +
-                         QStringLiteral(": ") + QString::fromUtf8(archive_error_string(disk.get()));
+                *error = notWritten(name);
                 return false;
             }
         if (r != ARCHIVE_EOF || archive_write_finish_entry(disk.get()) != ARCHIVE_OK)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -32,6 +33,8 @@ la_ssize_t toSaveFile(archive *, void *file, const void *buffer, size_t length)
 bool ZipPackage::read(const QString &path, QString *error)
 {
     m_entries.clear();
+    // Kept apart until the whole package is read: a refused one leaves nothing behind.
+    QList<std::pair<QString, QByteArray>> entries;
     std::unique_ptr<archive, ReadCloser> a(archive_read_new());
     archive_read_support_format_zip(a.get());
     if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK) {
@@ -43,24 +46,38 @@ bool ZipPackage::read(const QString &path, QString *error)
     while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
         if (archive_entry_filetype(entry) != AE_IFREG)
             continue;
-        QByteArray content;
+        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry));
+        const QString tooLarge = path + QStringLiteral(": ") + name + QStringLiteral(" è troppo grande");
+        // The declared size only sizes the buffer; what counts is what actually unpacks, so a
+        // bomb stops at the bound however small it says it is.
         const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+        if (size > maxEntrySize) {
+            *error = tooLarge;
+            return false;
+        }
+        QByteArray content;
         if (size > 0)
-            content.reserve(static_cast<qsizetype>(size));
+            content.reserve(static_cast<qsizetype>(std::min<la_int64_t>(size, 1 << 20)));
         char buffer[1 << 16];
         la_ssize_t n;
-        while ((n = archive_read_data(a.get(), buffer, sizeof buffer)) > 0)
+        while ((n = archive_read_data(a.get(), buffer, sizeof buffer)) > 0) {
+            if (content.size() + n > maxEntrySize) {
+                *error = tooLarge;
+                return false;
+            }
             content.append(buffer, static_cast<qsizetype>(n));
+        }
         if (n < 0) {
             *error = path + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(a.get()));
             return false;
         }
-        m_entries.append({QString::fromUtf8(archive_entry_pathname_utf8(entry)), content});
+        entries.append({name, content});
     }
     if (r != ARCHIVE_EOF) {
         *error = path + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(a.get()));
         return false;
     }
+    m_entries = std::move(entries);
     return true;
 }
 

@@ -9,6 +9,10 @@
 class ZipPackage
 {
 public:
+    // What one entry may unpack to: far more than a sheet of a shop's workbook holds.
+    static constexpr qint64 maxEntrySize = qint64(128) << 20;
+
+    // Refuses a package with an entry larger than maxEntrySize.
     bool read(const QString &path, QString *error);
     // Writes the package beside the path and puts it in place only when complete.
     bool write(const QString &path, QString *error) const;

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 
+#include "platform/files/errorlog.h"
 #include "platform/files/fileops.h"
 
 #include <atomic>
@@ -57,25 +58,6 @@ QString userReason(const QSqlError &error)
     default:
         return QStringLiteral("errore del database");
     }
-}
-
-// Appends one failure to the log; a log that cannot be written is passed over.
-void appendLog(const QString &logFile, const QString &databasePath, const QString &statement,
-               const QString &driverText)
-{
-    QFile log(logFile);
-    const bool existed = log.exists();
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
-    const QString entry = QStringLiteral("%1 %2\n  %3\n  %4\n")
-                              .arg(QDateTime::currentDateTime().toString(Qt::ISODate), databasePath,
-                                   driverText, statement.simplified());
-    const QByteArray bytes = entry.toUtf8();
-    const bool written = log.write(bytes) == bytes.size() && log.flush();
-    log.close();
-    // On a full disk an empty log would only be litter.
-    if (!written && !existed && log.size() == 0)
-        log.remove();
 }
 
 void setError(QString *error, const QString &text)
@@ -297,7 +279,8 @@ QString Database::logFile() const
 QString Database::failure(const QSqlError &error, const QString &statement, const QString &path) const
 {
     const QString log = logFile();
-    appendLog(log, path, statement, QStringLiteral("%1 (%2)").arg(errorText(error), error.nativeErrorCode()));
+    appendErrorLog(log, path, QStringLiteral("%1 (%2)").arg(errorText(error), error.nativeErrorCode()),
+                   statement);
     return QStringLiteral("%1 (dettagli in %2)").arg(userReason(error), QDir::toNativeSeparators(log));
 }
 

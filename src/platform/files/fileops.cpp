@@ -91,6 +91,8 @@ public:
 
     const QString &error() const { return m_error; }
 
+    bool setMode(mode_t mode) { return ::fchmod(m_fd, mode) == 0; }
+
 private:
     QString m_target;
     QByteArray m_temp;
@@ -121,8 +123,10 @@ bool copyReplace(const QString &from, const QString &to)
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return false;
+    // The copy keeps the source's permission bits: a program copied aside must still run.
+    struct stat st;
     WholeFile out;
-    if (!out.open(to))
+    if (::fstat(in.handle(), &st) != 0 || !out.open(to) || !out.setMode(st.st_mode & 07777))
         return false;
     constexpr qint64 chunk = 1 << 16;
     while (!in.atEnd()) {

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // Reads a Windows-1252 text file line by line. A line ends at CR LF, CR or LF; a last line without
-// an end counts, an empty file has no line.
+// an end counts, an empty file has no line. A leading UTF-8 byte-order mark is dropped.
 class TextFileReader
 {
 public:

@@ -1,6 +1,9 @@
 #include "platform/net/curlhandle.h"
 
+#include "platform/files/errorlog.h"
+
 #include <curl/curl.h>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace net {
@@ -14,6 +17,15 @@ void initialiseOnce()
         return true;
     }();
     (void)done;
+}
+
+// The bytes of the operation's direction: an upload reports what went, a download what came.
+int onProgress(void *watch, curl_off_t downTotal, curl_off_t downDone, curl_off_t upTotal, curl_off_t upDone)
+{
+    const bool up = upTotal > 0 || upDone > 0;
+    const bool keepGoing =
+        static_cast<TransferWatch *>(watch)->progress(up ? upDone : downDone, up ? upTotal : downTotal);
+    return keepGoing ? 0 : 1;
 }
 
 } // namespace
@@ -36,6 +48,10 @@ void CurlHandle::prepare(const Endpoint &endpoint, const QString &url)
     curl_easy_reset(m_curl);
     m_replies.clear();
     m_errorBuffer[0] = 0;
+    m_host = endpoint.host;
+    m_logFile = endpoint.logFile;
+    m_url = url;
+    m_watch = endpoint.watch;
     curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(m_curl, CURLOPT_URL, url.toUtf8().constData());
     curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
@@ -45,11 +61,26 @@ void CurlHandle::prepare(const Endpoint &endpoint, const QString &url)
     curl_easy_setopt(m_curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
     if (!endpoint.caFile.isEmpty())
         curl_easy_setopt(m_curl, CURLOPT_CAINFO, endpoint.caFile.toLocal8Bit().constData());
-    const long total = static_cast<long>(endpoint.timeout.count());
-    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, std::max(1L, total / 3));
-    curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, total);
+    if (!endpoint.pinnedKey.isEmpty()) {
+        // The pinned key is the whole check: a server's own certificate has no authority behind it.
+        curl_easy_setopt(m_curl, CURLOPT_PINNEDPUBLICKEY, endpoint.pinnedKey.toLatin1().constData());
+        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
+    // No limit on the whole operation: a long transfer on a slow line is fine, a silent one is not.
+    const long stall = std::max(1L, static_cast<long>(endpoint.stallTime.count()));
+    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT,
+                     std::max(1L, static_cast<long>(endpoint.connectTime.count())));
+    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, stall);
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, stall);
     curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &CurlHandle::onHeader);
     curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
+    if (m_watch) {
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, m_watch.get());
+        curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+    }
     if (qEnvironmentVariableIsSet("TARVEK_CURL_VERBOSE"))
         curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
 }
@@ -62,31 +93,24 @@ size_t CurlHandle::onHeader(char *data, size_t size, size_t count, void *self)
     return size * count;
 }
 
-int CurlHandle::lastReplyCode() const
+Failure CurlHandle::perform()
 {
-    long code = 0;
-    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &code);
-    return static_cast<int>(code);
-}
-
-bool CurlHandle::perform(QString *error)
-{
-    const CURLcode result = curl_easy_perform(m_curl);
+    CURLcode result = CURLE_OK;
+    if (m_watch)
+        m_watch->run([&] { result = curl_easy_perform(m_curl); });
+    else
+        result = curl_easy_perform(m_curl);
     if (result == CURLE_OK)
-        return true;
-    if (error) {
-        QString text = QString::fromUtf8(m_errorBuffer).trimmed();
-        if (text.isEmpty())
-            text = QString::fromUtf8(curl_easy_strerror(result));
-        // The server's own words say most (wrong password, missing folder, full disk).
-        for (auto it = m_replies.crbegin(); it != m_replies.crend(); ++it)
-            if (it->size() > 3 && (it->front() == QLatin1Char('4') || it->front() == QLatin1Char('5'))) {
-                text += QStringLiteral(" (") + *it + QStringLiteral(")");
-                break;
-            }
-        *error = text;
-    }
-    return false;
+        return {};
+    QString text = QString::fromUtf8(m_errorBuffer).trimmed();
+    if (text.isEmpty())
+        text = QString::fromUtf8(curl_easy_strerror(result));
+    const bool mail = m_url.startsWith(QLatin1String("smtp"));
+    const Failure failure = describe(result, text, m_replies, m_host, mail);
+    // The address without a login: the password never reaches the log.
+    appendErrorLog(m_logFile, QUrl(m_url).toDisplayString(QUrl::RemoveUserInfo), failure.detail,
+                   failure.text);
+    return failure;
 }
 
 QString urlOf(const QString &scheme, const Endpoint &endpoint, const QString &path)
@@ -101,6 +125,23 @@ QString urlOf(const QString &scheme, const Endpoint &endpoint, const QString &pa
         p.prepend(QLatin1Char('/'));
     url.setPath(p);
     return QString::fromLatin1(url.toEncoded());
+}
+
+QString pinnedKeyOf(const QString &fingerprint)
+{
+    const QString value = fingerprint.trimmed();
+    if (value.isEmpty())
+        return {};
+    if (value.startsWith(QLatin1String("sha256//"), Qt::CaseInsensitive)) {
+        const QByteArray digest = QByteArray::fromBase64(value.mid(8).toLatin1());
+        return digest.size() == 32 ? QStringLiteral("sha256//") + value.mid(8) : QString();
+    }
+    QString hex = value;
+    hex.remove(QLatin1Char(':'));
+    static const QRegularExpression sha256Hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    if (!sha256Hex.match(hex).hasMatch())
+        return {};
+    return QStringLiteral("sha256//") + QString::fromLatin1(QByteArray::fromHex(hex.toLatin1()).toBase64());
 }
 
 } // namespace net

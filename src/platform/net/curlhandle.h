@@ -1,31 +1,44 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "platform/net/failure.h"
+#include "platform/net/transferwatch.h"
 
 #include <chrono>
 #include <memory>
+#include <QString>
+#include <QStringList>
 
 typedef void CURL;
 
 namespace net {
 
-// Where a server is and who logs in. The password is given by the caller (from the keyring).
+// Where a server is, who logs in, what is trusted and how long a silent line is waited for.
+// The password is given by the caller (from the keyring).
 struct Endpoint
 {
     QString host;
     int port = 0; // 0: the protocol's own
     QString user;
     QString password;
-    // A whole operation may last this long; connecting is limited to a third of it.
-    std::chrono::seconds timeout{60};
+    // Connecting and logging in may take this long.
+    std::chrono::seconds connectTime{20};
+    // An operation stops when nothing moved and nothing was answered for this long; a slow line
+    // that keeps moving is waited for.
+    std::chrono::seconds stallTime{60};
     // Certificate authorities to trust besides the system's (a server's own certificate).
     QString caFile;
+    // The server's public key, "sha256//BASE64": a certificate with that key is trusted whoever
+    // signed it, and no other is.
+    QString pinnedKey;
+    // Where the technical side of a failure is written (errori.log); empty: nowhere.
+    QString logFile;
+    // Runs the transfers and shows their progress; none: they run right here, unseen.
+    std::shared_ptr<TransferWatch> watch;
 };
 
 // One libcurl easy handle with the settings both protocols share: the address, the login,
 // TLS when the server offers it (certificates checked), time limits and the capture of the
-// server's last reply, so that every failure can be told with the server's own text.
+// server's replies, so that every failure can be told in the user's words.
 class CurlHandle
 {
 public:
@@ -37,11 +50,10 @@ public:
     CURL *get() const { return m_curl; }
     // Resets the per-operation options and applies the endpoint's ones.
     void prepare(const Endpoint &endpoint, const QString &url);
-    // Runs the operation; on failure fills the error with curl's text and the server's reply.
-    bool perform(QString *error);
+    // Runs the operation under the endpoint's watch; the failure (none on success) is logged.
+    Failure perform();
     // Replies of the server during the last operation (one line each).
     const QStringList &replies() const { return m_replies; }
-    int lastReplyCode() const;
 
 private:
     static size_t onHeader(char *data, size_t size, size_t count, void *self);
@@ -49,9 +61,17 @@ private:
     CURL *m_curl = nullptr;
     char m_errorBuffer[256] = {};
     QStringList m_replies;
+    QString m_host;
+    QString m_logFile;
+    QString m_url;
+    std::shared_ptr<TransferWatch> m_watch;
 };
 
 // The URL of a host and an optional path ("ftp://host:port/path").
 QString urlOf(const QString &scheme, const Endpoint &endpoint, const QString &path = {});
+
+// The key pin of a fingerprint as server.ini may hold it: "sha256//BASE64" as it is, or the
+// SHA-256 of the public key in hex (pairs may be parted by ':'). Empty when it is neither.
+QString pinnedKeyOf(const QString &fingerprint);
 
 } // namespace net

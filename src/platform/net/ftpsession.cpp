@@ -1,5 +1,6 @@
 #include "platform/net/ftpsession.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,27 @@ QRegularExpression wildcard(const QString &pattern)
 
 } // namespace
 
+QStringList listedNames(const QByteArray &listing, QStringList *skipped)
+{
+    QStringList names;
+    for (const QByteArray &line : listing.split('\n')) {
+        const QString name = QString::fromUtf8(line).trimmed();
+        if (name.isEmpty())
+            continue;
+        const bool plain = name != u'.' && name != QStringLiteral("..") && !name.startsWith(u':') &&
+                           std::none_of(name.begin(), name.end(), [](QChar c) {
+                               return c == u'/' || c == u'\\' || c.unicode() < 0x20;
+                           });
+        if (!plain) {
+            if (skipped)
+                skipped->append(name);
+            continue;
+        }
+        names.append(name);
+    }
+    return names;
+}
+
 FtpSession::FtpSession() = default;
 FtpSession::~FtpSession() = default;
 
@@ -64,14 +86,28 @@ void FtpSession::prepare(const QString &address)
 
 bool FtpSession::run()
 {
-    m_lastError.clear();
-    return m_handle->perform(&m_lastError);
+    m_failure = m_handle->perform();
+    return !m_failure;
 }
 
 bool FtpSession::fail(const QString &text)
 {
-    m_lastError = text;
+    m_failure = localFailure(text);
     return false;
+}
+
+// Commands sent after curl has entered the current folder.
+bool FtpSession::command(const QList<QByteArray> &commands)
+{
+    curl_slist *list = nullptr;
+    for (const QByteArray &c : commands)
+        list = curl_slist_append(list, c.constData());
+    prepare(url(m_folder));
+    curl_easy_setopt(m_handle->get(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_handle->get(), CURLOPT_POSTQUOTE, list);
+    const bool ok = run();
+    curl_slist_free_all(list);
+    return ok;
 }
 
 bool FtpSession::connect(const Endpoint &endpoint)
@@ -123,7 +159,7 @@ bool FtpSession::changeFolder(const QString &folder)
     return true;
 }
 
-bool FtpSession::list(QStringList *names)
+bool FtpSession::list(QStringList *names, QStringList *skipped)
 {
     if (!m_handle)
         return fail(QStringLiteral("Non connesso"));
@@ -134,12 +170,7 @@ bool FtpSession::list(QStringList *names)
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &listing);
     if (!run())
         return false;
-    names->clear();
-    for (const QByteArray &line : listing.split('\n')) {
-        const QString name = QString::fromUtf8(line).trimmed();
-        if (!name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral(".."))
-            names->append(name.section(QLatin1Char('/'), -1));
-    }
+    *names = listedNames(listing, skipped);
     return true;
 }
 
@@ -199,27 +230,28 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Impossibile leggere ") + localPath + QStringLiteral(": ") +
                     file.errorString());
-    prepare(url(m_folder, remoteName));
+    const QString passing = remoteName + QStringLiteral(".part");
+    prepare(url(m_folder, passing));
     curl_easy_setopt(m_handle->get(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(m_handle->get(), CURLOPT_READFUNCTION, &fromFile);
     curl_easy_setopt(m_handle->get(), CURLOPT_READDATA, &file);
     curl_easy_setopt(m_handle->get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
-    return run();
+    if (!run())
+        return false;
+    if (command({"RNFR " + passing.toUtf8(), "RNTO " + remoteName.toUtf8()}))
+        return true;
+    // The refusal is what the user hears; the passing file is not left behind.
+    const Failure refused = m_failure;
+    remove(passing);
+    m_failure = refused;
+    return false;
 }
 
 bool FtpSession::remove(const QString &remoteName)
 {
     if (!m_handle)
         return fail(QStringLiteral("Non connesso"));
-    // The command goes after curl has entered the current folder.
-    const QByteArray command = "DELE " + remoteName.toUtf8();
-    curl_slist *commands = curl_slist_append(nullptr, command.constData());
-    prepare(url(m_folder));
-    curl_easy_setopt(m_handle->get(), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_handle->get(), CURLOPT_POSTQUOTE, commands);
-    const bool ok = run();
-    curl_slist_free_all(commands);
-    return ok;
+    return command({"DELE " + remoteName.toUtf8()});
 }
 
 bool FtpSession::removeMatching(const QString &pattern, int *count)

@@ -8,9 +8,16 @@
 
 namespace net {
 
+// The names of a name listing, one a line. Only plain file names are taken: "." and "..", a name
+// holding "/", "\" or a control character (a file system cuts a name at its zero), and one that
+// begins with ":" (Qt's resource paths) would reach past the folder they are fetched into; they go
+// to skipped.
+QStringList listedNames(const QByteArray &listing, QStringList *skipped = nullptr);
+
 // An FTP session on libcurl: log in once, then change folders and move files. Every operation
-// reports failure with the server's text in lastError(); nothing failed is reported as done.
-// TLS (FTPS) is used whenever the server offers it.
+// reports failure in the user's words in lastError() (lastFailure() has what kind and the
+// technical detail); nothing failed is reported as done. TLS (FTPS) is used whenever the server
+// offers it.
 class FtpSession
 {
 public:
@@ -26,24 +33,28 @@ public:
     // checks that it exists: a missing folder is an error and the current folder stays.
     bool changeFolder(const QString &folder);
     QString folder() const;
-    // Names of the entries of the current folder.
-    bool list(QStringList *names);
+    // Names of the entries of the current folder (see listedNames).
+    bool list(QStringList *names, QStringList *skipped = nullptr);
     bool get(const QString &remoteName, const QString &localPath);
     // Every file of the current folder whose name matches the pattern (* and ?, case ignored),
     // into a local folder; count: how many were fetched.
     bool getMatching(const QString &pattern, const QString &localFolder, int *count);
+    // The file goes up under a passing name and takes its own name once complete: a transfer cut
+    // midway never leaves a partial file under the name the other side reads.
     bool put(const QString &localPath, const QString &remoteName);
     bool remove(const QString &remoteName);
     bool removeMatching(const QString &pattern, int *count);
     void disconnect();
 
-    const QString &lastError() const { return m_lastError; }
+    const QString &lastError() const { return m_failure.text; }
+    const Failure &lastFailure() const { return m_failure; }
 
 private:
     QString url(const QStringList &folder, const QString &name = {}) const;
     void prepare(const QString &url);
     bool run();
     bool fail(const QString &text);
+    bool command(const QList<QByteArray> &commands);
     bool matching(const QString &pattern, QStringList *names);
 
     std::unique_ptr<CurlHandle> m_handle;
@@ -52,7 +63,7 @@ private:
     // The current folder: segments below the login folder, or below the top when absolute.
     QStringList m_folder;
     bool m_absolute = false;
-    QString m_lastError;
+    Failure m_failure;
 };
 
 } // namespace net

@@ -42,6 +42,18 @@ bool ServerSettings::endpoint(const ServerRole &role, Endpoint *endpoint, QStrin
                               QString *error) const
 {
     const ServerRole current = value(role);
+    QSettings ini(m_path, QSettings::IniFormat);
+    ini.beginGroup(role.name);
+    const QString fingerprint = ini.value(QStringLiteral("fingerprint")).toString();
+    const QString pin = pinnedKeyOf(fingerprint);
+    if (!fingerprint.trimmed().isEmpty() && pin.isEmpty()) {
+        if (error)
+            *error =
+                QStringLiteral("L'impronta del certificato (fingerprint) del gruppo %1 di server.ini non è "
+                               "valida: servono le 64 cifre esadecimali dello SHA-256 della chiave pubblica.")
+                    .arg(role.name);
+        return false;
+    }
     QString failure;
     const std::optional<QString> stored = keyring::read(keyringKey(current), &failure);
     if (!failure.isEmpty()) {
@@ -53,6 +65,13 @@ bool ServerSettings::endpoint(const ServerRole &role, Endpoint *endpoint, QStrin
     endpoint->port = current.port;
     endpoint->user = current.user;
     endpoint->password = stored.value_or(role.password);
+    endpoint->caFile = ini.value(QStringLiteral("cafile")).toString();
+    endpoint->pinnedKey = pin;
+    const int stall = ini.value(QStringLiteral("stall_seconds"), 60).toInt();
+    endpoint->stallTime = std::chrono::seconds(stall > 0 ? stall : 60);
+    endpoint->logFile = m_logFile;
+    if (m_watch)
+        endpoint->watch = m_watch(current.host);
     if (folder)
         *folder = current.folder;
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/net/curlhandle.h"
 
+#include <functional>
 #include <QString>
 
 namespace net {
@@ -20,17 +21,27 @@ struct ServerRole
 
 // The installation's values of the servers: host, port, user and folder in a settings file,
 // passwords in the system keyring only. A value never stored is the role's first value.
+// A role's group may also hold, for a server with its own certificate, "cafile" (the certificate
+// or its authority, a PEM file) or "fingerprint" (the SHA-256 of its public key, hex or
+// "sha256//BASE64"), and "stall_seconds", how long a silent line is waited for (60).
 class ServerSettings
 {
 public:
-    explicit ServerSettings(QString path) : m_path(std::move(path)) {}
+    // Makes the watch of a server's transfers (see Endpoint::watch).
+    using WatchMaker = std::function<std::shared_ptr<TransferWatch>(const QString &server)>;
+
+    // logFile: where the technical side of a failure goes.
+    explicit ServerSettings(QString path, QString logFile = {}, WatchMaker watch = {})
+        : m_path(std::move(path)), m_logFile(std::move(logFile)), m_watch(std::move(watch))
+    {}
 
     // The role's current values; the password is left empty (see endpoint()).
     ServerRole value(const ServerRole &role) const;
     void store(const ServerRole &values) const;
 
     // Where to connect and who logs in, with the password from the keyring (the role's first
-    // value while none was stored). False with a message when the keyring fails.
+    // value while none was stored). False with a message when the keyring fails or the
+    // certificate settings are not valid.
     bool endpoint(const ServerRole &role, Endpoint *endpoint, QString *folder, QString *error) const;
     bool storePassword(const ServerRole &role, const QString &password, QString *error) const;
 
@@ -38,6 +49,8 @@ private:
     QString keyringKey(const ServerRole &current) const;
 
     QString m_path;
+    QString m_logFile;
+    WatchMaker m_watch;
 };
 
 } // namespace net

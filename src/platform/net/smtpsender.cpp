@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QUuid>
@@ -38,14 +39,15 @@ struct MailParts
 
 bool SmtpSender::send(const Mail &mail)
 {
-    m_lastError.clear();
+    m_failure = {};
     if (mail.to.isEmpty()) {
-        m_lastError = QStringLiteral("Nessun destinatario");
+        m_failure = localFailure(QStringLiteral("Nessun destinatario"));
         return false;
     }
     for (const QString &path : mail.attachments)
         if (!QFileInfo(path).isFile()) {
-            m_lastError = QStringLiteral("File allegato non trovato: ") + path;
+            m_failure =
+                localFailure(QStringLiteral("File allegato non trovato: ") + QDir::toNativeSeparators(path));
             return false;
         }
 
@@ -99,7 +101,11 @@ bool SmtpSender::send(const Mail &mail)
         curl_mime_encoder(file, "base64");
     }
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, parts.mime);
-    return handle.perform(&m_lastError);
+    m_failure = handle.perform();
+    // Which mail it was, since the server's own words stay in the log.
+    if (m_failure.problem == Problem::Refused)
+        m_failure.text += QStringLiteral(" Destinatario: ") + mail.to.join(QStringLiteral(", "));
+    return !m_failure;
 }
 
 } // namespace net

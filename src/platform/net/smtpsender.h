@@ -18,19 +18,20 @@ struct Mail
 };
 
 // Sends mail by SMTP on libcurl: STARTTLS whenever the server offers it, login when a user is
-// given. A refused sender, recipient, login or message comes back as an error with the server's
-// reply; nothing failed is reported as sent.
+// given. A refused sender, recipient, login or message comes back as an error in the user's words
+// (the server's reply goes to the log); nothing failed is reported as sent.
 class SmtpSender
 {
 public:
     explicit SmtpSender(Endpoint endpoint) : m_endpoint(std::move(endpoint)) {}
 
     bool send(const Mail &mail);
-    const QString &lastError() const { return m_lastError; }
+    const QString &lastError() const { return m_failure.text; }
+    const Failure &lastFailure() const { return m_failure; }
 
 private:
     Endpoint m_endpoint;
-    QString m_lastError;
+    Failure m_failure;
 };
 
 } // namespace net

@@ -1,6 +1,10 @@
 #include "platform/ui/messages.h"
 
+#include "platform/ui/transferdialog.h"
+
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -85,6 +89,21 @@ bool MessageService::askYesNo(const QString &text, msg::Icon icon, bool defaultN
     return show(m) == msg::Answer::Yes;
 }
 
+std::shared_ptr<net::TransferWatch> MessageService::transferWatch(const QString &server)
+{
+    return std::make_shared<TransferDialog>(server);
+}
+
+std::optional<QString> WidgetMessageService::askPassword(const QString &text)
+{
+    bool ok = false;
+    const QString password = QInputDialog::getText(
+        QApplication::activeWindow(), QApplication::applicationName(), text, QLineEdit::Password, {}, &ok);
+    if (!ok)
+        return std::nullopt;
+    return password;
+}
+
 msg::Answer WidgetMessageService::show(const Message &message, QWidget *parent)
 {
     QMessageBox box(parent);
@@ -120,6 +139,19 @@ msg::Answer ScriptedMessageService::show(const Message &message, QWidget *)
     const msg::Answer answer = m_answers.front();
     m_answers.pop_front();
     return answer;
+}
+
+std::optional<QString> ScriptedMessageService::askPassword(const QString &text)
+{
+    Message m;
+    m.text = text;
+    m.buttons = msg::Buttons::OkCancel;
+    m_shown.push_back(m);
+    if (m_passwords.empty())
+        return std::nullopt;
+    const QString password = m_passwords.front();
+    m_passwords.pop_front();
+    return password;
 }
 
 QStringList ScriptedMessageService::texts() const

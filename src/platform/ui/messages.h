@@ -1,11 +1,16 @@
 #pragma once
 
 #include <deque>
+#include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 class QWidget;
+namespace net {
+class TransferWatch;
+}
 
 // Message boxes of the program: the only modal dialogs. Windows never call QMessageBox directly,
 // so tests can script the answers and read what was shown.
@@ -52,6 +57,11 @@ class MessageService
 public:
     virtual ~MessageService() = default;
     virtual msg::Answer show(const Message &message, QWidget *parent = nullptr) = 0;
+    // Asks for a password, typed unseen; nothing when the user gives up.
+    virtual std::optional<QString> askPassword(const QString &text) = 0;
+    // A window that follows a transfer with the server (bytes moved, a button to give up) while
+    // the program's windows stay alive; shown only when the transfer lasts.
+    virtual std::shared_ptr<net::TransferWatch> transferWatch(const QString &server);
 
     // Shortcuts for the usual shapes.
     void inform(const QString &text, msg::Icon icon = msg::Icon::None, const QString &title = {});
@@ -64,6 +74,7 @@ class WidgetMessageService : public MessageService
 {
 public:
     msg::Answer show(const Message &message, QWidget *parent = nullptr) override;
+    std::optional<QString> askPassword(const QString &text) override;
 };
 
 // For tests: records every message and answers from a script (then with the default button).
@@ -72,16 +83,21 @@ class ScriptedMessageService : public MessageService
 {
 public:
     msg::Answer show(const Message &message, QWidget *parent = nullptr) override;
+    std::optional<QString> askPassword(const QString &text) override;
     void script(msg::Answer answer) { m_answers.push_back(answer); }
+    // The next password asked for (the question is recorded as a message); unscripted: none.
+    void scriptPassword(const QString &password) { m_passwords.push_back(password); }
     const std::vector<Message> &shown() const { return m_shown; }
     QStringList texts() const;
     void clear()
     {
         m_shown.clear();
         m_answers.clear();
+        m_passwords.clear();
     }
 
 private:
     std::deque<msg::Answer> m_answers;
+    std::deque<QString> m_passwords;
     std::vector<Message> m_shown;
 };

@@ -1,7 +1,50 @@
 #include "platform/ui/progress.h"
 
+#include <QElapsedTimer>
+#include <QObject>
 #include <QProgressBar>
 #include <QtGlobal>
+
+namespace ui {
+
+namespace {
+
+// When the bar was last painted; a child of the bar, so it lives as long as the bar.
+class ProgressClock : public QObject
+{
+public:
+    explicit ProgressClock(QObject *parent) : QObject(parent) { clock.start(); }
+    QElapsedTimer clock;
+};
+
+int percentOf(const QProgressBar *bar, int value)
+{
+    const qint64 span = qint64(bar->maximum()) - bar->minimum();
+    return span > 0 ? int((qint64(value) - bar->minimum()) * 100 / span) : 0;
+}
+
+} // namespace
+
+void showProgress(QProgressBar *bar, int value)
+{
+    if (!bar)
+        return;
+    value = qBound(bar->minimum(), value, qMax(bar->minimum(), bar->maximum()));
+    if (value == bar->value())
+        return;
+    auto *clock = bar->findChild<ProgressClock *>(QString(), Qt::FindDirectChildrenOnly);
+    const bool due =
+        !clock || percentOf(bar, value) != percentOf(bar, bar->value()) || clock->clock.elapsed() >= 100;
+    if (!due)
+        return;
+    if (!clock)
+        clock = new ProgressClock(bar);
+    bar->setValue(value);
+    bar->repaint();
+    clock->clock.restart();
+}
+
+} // namespace ui
 
 Progress::Progress(QProgressBar *bar, int total) : m_bar(bar), m_total(qMax(0, total))
 {
@@ -9,7 +52,6 @@ Progress::Progress(QProgressBar *bar, int total) : m_bar(bar), m_total(qMax(0, t
         m_bar->setRange(0, 100);
         m_bar->setValue(0);
     }
-    show();
 }
 
 int Progress::percent() const
@@ -22,25 +64,11 @@ int Progress::percent() const
 void Progress::advance(int steps)
 {
     m_done += qMax(0, steps);
-    show();
+    ui::showProgress(m_bar, percent());
 }
 
 void Progress::finish()
 {
     m_done = m_total;
-    if (m_bar) {
-        m_bar->setValue(100);
-        m_bar->repaint();
-    }
-    m_shown = 100;
-}
-
-void Progress::show()
-{
-    const int p = percent();
-    if (p == m_shown || !m_bar)
-        return;
-    m_shown = p;
-    m_bar->setValue(p);
-    m_bar->repaint();
+    ui::showProgress(m_bar, 100);
 }

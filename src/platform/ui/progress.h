@@ -2,8 +2,17 @@
 
 class QProgressBar;
 
-// Drives a progress bar through a long run on the window thread: it repaints the bar only when
-// the shown percentage changes, so a run of many lines is not slowed by painting.
+namespace ui {
+
+// The one way a long run moves a progress bar: the value (held to the bar's range) is put on the
+// bar and painted only when the bar would show it a whole percent of its range away, or when a
+// tenth of a second passed since the bar was last painted. Otherwise the call costs next to
+// nothing, so a run of many records is not slowed by painting.
+void showProgress(QProgressBar *bar, int value);
+
+} // namespace ui
+
+// Drives a progress bar through a run of a known number of steps, in percent.
 class Progress
 {
 public:
@@ -17,10 +26,7 @@ public:
     int percent() const;
 
 private:
-    void show();
-
     QProgressBar *m_bar;
     int m_total;
     int m_done = 0;
-    int m_shown = -1;
 };

@@ -148,8 +148,16 @@ QString italianGeneral(double value)
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+// The last row and column a sheet can have (XFD1048576), and the serials of 1 January 1900 to
+// 31 December 9999: what lies beyond is no cell and no date.
+constexpr int maxRow = 1048576;
+constexpr int maxColumn = 16384;
+constexpr double maxSerial = 2958466;
+
 QDateTime fromSerial(double serial, bool date1904)
 {
+    if (!(serial >= 0 && serial < maxSerial))
+        return {};
     QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
     // The 1900 system counts a 29 February 1900 that never was.
     if (!date1904 && serial < 61)
@@ -332,11 +340,17 @@ bool parseReference(QStringView reference, int *row, int *column)
 {
     int c = 0;
     qsizetype i = 0;
-    for (; i < reference.size() && reference.at(i).isLetter(); ++i)
-        c = c * 26 + (reference.at(i).toUpper().unicode() - u'A' + 1);
+    for (; i < reference.size() && reference.at(i).isLetter(); ++i) {
+        const QChar letter = reference.at(i).toUpper();
+        if (letter < u'A' || letter > u'Z')
+            return false;
+        c = c * 26 + (letter.unicode() - u'A' + 1);
+        if (c > maxColumn)
+            return false;
+    }
     bool ok = false;
     const int r = reference.mid(i).toInt(&ok);
-    if (c == 0 || !ok || r <= 0)
+    if (c == 0 || !ok || r <= 0 || r > maxRow)
         return false;
     *row = r;
     *column = c;

@@ -40,6 +40,9 @@ QString dataBreve(const QDate &d)
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+// The height of the workbook window's heading, in twips.
+constexpr int intestazione = 360;
+
 // The common layout; the windows differ in a few captions and in "Crea Aggiunta".
 ui::Table tabella(Finestra f)
 {
@@ -97,6 +100,17 @@ ui::Table tabella(Finestra f)
         {"gr", Kind::Check, 3960, 330, 1815, 285, "Gran Risp.", "Frame9"},
     };
     t.insert(t.end(), resto.begin(), resto.end());
+    // The workbook window has its heading above the rest; the heading takes the name of the
+    // totals' caption, which takes another.
+    if (f == Finestra::SoloExcel) {
+        for (ui::Control &c : t) {
+            if (!c.parent)
+                c.top += intestazione;
+            if (qstrcmp(c.name, "Label5") == 0)
+                c.name = "Label13";
+        }
+        t.insert(t.begin(), {"Label5", Kind::Label, 120, 60, 9495, 285, "Invio Ordine a CEDI "});
+    }
     return t;
 }
 
@@ -122,7 +136,8 @@ FinestraInvio::FinestraInvio(Session &session, Finestra finestra, QWidget *paren
     setWindowTitle(finestra == Finestra::SoloExcel ? QStringLiteral("Trasferimento ordine - Solo Excel")
                                                    : QStringLiteral("Trasferimento ordine "));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setClientTwips(9735, 9180);
+    const int alto = finestra == Finestra::SoloExcel ? intestazione : 0;
+    setClientTwips(9735, 9180 + alto);
 
     const ui::Controls &c = declare(tabella(finestra));
     auto edit = [&c](const char *name) { return c.get<QLineEdit>(QString::fromLatin1(name)); };
@@ -136,6 +151,8 @@ FinestraInvio::FinestraInvio(Session &session, Finestra finestra, QWidget *paren
     m_totcolliw = edit("totcolliw");
     m_nomefile = edit("nomefile");
     m_nomefileE = edit("nomefileE");
+    if (auto *heading = c.get<QLabel>(QStringLiteral("Label5")))
+        ui::styleTitle(heading, 10);
     m_label9 = c.get<QLabel>(QStringLiteral("Label9"));
     QFont grassetto = m_label9->font();
     grassetto.setBold(true);
@@ -154,7 +171,7 @@ FinestraInvio::FinestraInvio(Session &session, Finestra finestra, QWidget *paren
     m_txtStatus = new QPlainTextEdit(this);
     m_txtStatus->setObjectName(QStringLiteral("txtStatus"));
     m_txtStatus->setReadOnly(true);
-    placeTwips(m_txtStatus, 120, 7485, 9495, 1575);
+    placeTwips(m_txtStatus, 120, 7485 + alto, 9495, 1575);
 
     m_command2->setShortcut(QKeySequence(Qt::Key_Escape));
     on(m_command1, &QPushButton::clicked, [this] { creaFile(); });
@@ -175,7 +192,11 @@ void FinestraInvio::carica()
     m_state.fatto_volantino = false;
     if (m_finestra != Finestra::Principale)
         m_datcow->setText(dataBreve(s.today()));
-    m_label9->setText(etichettaTipoOrdine(m_state.tipo_merce));
+    // The type of the current order: the one the editor left in hand.
+    const QVariant tipo =
+        s.dati.scalar(QStringLiteral("SELECT fl1ts FROM testa WHERE anno = ? AND numero = ?"),
+                      {s.anno_ordine, s.numero_ordine});
+    m_label9->setText(etichettaTipoOrdine(tipo.toString().left(1)));
     // The workbooks' totals are those of the lines they carry: the same selection.
     const TotaliScelti totali = m_finestra == Finestra::SoloExcel
                                     ? totaliCartelle(chosenOrders(s.dati, LineOrder::TypeGroup))
@@ -306,6 +327,7 @@ void FinestraInvio::creaFile()
         return;
     }
     m_inviati = SentOrders::from(r.selection, r.leftOut);
+    m_inviati.perVolantini = r.inPromozione;
     costruito(r.nomefile, m_state.fatto_normale, m_state.fatto_volantino, m_state.fatto_gr.at(0));
 }
 

@@ -126,7 +126,7 @@ void registerProfiles(Profiles &p)
     p.add(std::move(tppos));
     Tracciato perva = barcodeLayout(QStringLiteral("MSY"), record40, {6, 13}, {3, 3},
                                     quantities::leadingNumber(), &codeAndQuantity(), onward);
-    perva.selection = {select::leading(QStringLiteral("2"))};
+    perva.records = {select::leading(QStringLiteral("2"))};
     p.add(std::move(perva));
     p.add(barcodeLayout(QStringLiteral("RODE DSISB"), record40, {20, 13}, {34, 6},
                         quantities::leadingNumber(), &codeAndQuantity(),
@@ -145,7 +145,7 @@ void registerProfiles(Profiles &p)
                         {3, ProgressRule::Base::Fixed, never, ProgressRule::Restart::AtZero}));
     Tracciato frimo = barcodeLayout(QStringLiteral("FRIMO"), split::separated(u'|'), {.column = 5},
                                     {.column = 7}, thousandths(), &frimoForm(), onward);
-    frimo.selection = {select::fieldValue({.column = 2}, QStringLiteral("TES"), false)};
+    frimo.records = {select::fieldValue({.column = 2}, QStringLiteral("TES"), false)};
     frimo.code.push_back(fieldsAtLeast(7));
     p.add(std::move(frimo));
 
@@ -180,6 +180,7 @@ void registerProfiles(Profiles &p)
     excel2.source = sheets::rows({}, 500, {1, 3});
     excel2.messages.completed = completed;
     excel2.changes = {{.name = "ProgressBar1", .place = std::array{120, 4680, 6855, 375}}};
+    excel2.progressMaximum = 1400;
     p.add(std::move(excel2));
 
     p.add(window(QStringLiteral("trxfrimora"), QStringLiteral("Trasferimento Dati per Frimora"),

@@ -140,7 +140,7 @@ void registerProfiles(Profiles &p)
                quantities::leadingNumber(),
                {steps::barcodeContaining(12), steps::articleOfFirstTwelve(), steps::articleOfLineBarcode()},
                &printed::codeOnly());
-    c8001.selection = {select::leading(QStringLiteral("R"))};
+    c8001.records = {select::leading(QStringLiteral("R"))};
     p.add(std::move(c8001));
 
     Tracciato c8000 =
@@ -150,6 +150,10 @@ void registerProfiles(Profiles &p)
                &described());
     c8000.code = {eightCharacters(), fieldsAtLeast(2)};
     c8000.selection = {select::notBlank()};
+    p.add(c8000);
+    // "Aggiunge a Ordine" adds a quantity of 0 as 0.
+    c8000.name = QStringLiteral("C8000 aggiunge");
+    c8000.quantityRule = quantities::leadingNumber();
     p.add(std::move(c8000));
 
     Tracciato c8200 = layout(QStringLiteral("C8200"), commas40, {.column = 1}, {.column = 3},
@@ -180,7 +184,7 @@ void registerProfiles(Profiles &p)
 
     WindowProfile c8000Window = window(QStringLiteral("trxc8000"), datalogicWce, cipherlab8000,
                                        QStringLiteral("C8000"), QStringLiteral("\\cipherlab\\dati.txt"));
-    c8000Window.append = WindowProfile::Append{{}, targets::aggiungeAOrdine()};
+    c8000Window.append = WindowProfile::Append{QStringLiteral("C8000 aggiunge"), targets::aggiungeAOrdine()};
     c8000Window.externalCatalogue = fendo;
     p.add(std::move(c8000Window));
 

@@ -5,6 +5,7 @@
 #include "platform/vb/vb.h"
 #include "terminals/engine/readings.h"
 
+#include <limits>
 #include <QSqlRecord>
 
 namespace terminals::family {
@@ -64,15 +65,20 @@ std::optional<QSqlRecord> firstBarcode(catalogo::Catalogo &catalogue, const QStr
         {value});
 }
 
-// A text of digits only (no blanks, no sign) as a whole number.
+// A text of digits only (no blanks, no sign) as a whole number; leading zeros do not count
+// towards its size, a value past an article code's range is none.
 std::optional<qint32> wholeNumber(const QString &text)
 {
-    if (text.isEmpty() || text.size() > 9)
+    if (text.isEmpty())
         return std::nullopt;
     for (QChar c : text)
         if (c < u'0' || c > u'9')
             return std::nullopt;
-    return text.toInt();
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(value);
 }
 
 } // namespace

@@ -19,9 +19,13 @@ namespace {
 
 using M = dispatcher::MessageKind;
 
-const ReportForm &plainWithCodes()
+// The arrow and, right after it, the code; no quantity, in the printer's own font.
+const ReportForm &codeAfterTheArrow()
 {
-    static const ReportForm form = forms::plain(true);
+    static const ReportForm form{QStringLiteral("code after the arrow"),
+                                 [](const NotFound &n, bool) -> std::vector<ReportLine> {
+                                     return {{{nonTrovato + n.code, QString(), 0}}};
+                                 }};
     return form;
 }
 
@@ -33,8 +37,6 @@ constexpr ProgressRule novilBar{1000, ProgressRule::Base::Lines, 1200, ProgressR
 Tracciato layout(const QString &name, Splitter splitter, Field code, Field quantity)
 {
     return {.name = name,
-            // A line ends at a carriage return; a line feed alone stays inside it.
-            .lineEnd = LineEnd::LoneLfInLine,
             .splitter = std::move(splitter),
             .selection = {},
             .barcode = code,
@@ -44,7 +46,7 @@ Tracciato layout(const QString &name, Splitter splitter, Field code, Field quant
             .quantityRule = wholePartZeroIsOne(),
             .zeroQuantity = ZeroQuantity::Write,
             .ladder = {lookup::articleOfBarcode()},
-            .report = &plainWithCodes(),
+            .report = &codeAfterTheArrow(),
             .progress = neverAgain};
 }
 
@@ -124,7 +126,8 @@ void registerProfiles(Profiles &p)
 
     // Moby Open, Moby and the METEOR TS eacq file: ";" fields, the quantity by the Italian format.
     Tracciato moby = layout(QStringLiteral("MOBY"), split::separated(u';'), {.column = 5}, {.column = 7});
-    moby.selection = {select::notBlank(), mobyReading()};
+    moby.records = {mobyReading()};
+    moby.selection = {select::notBlank()};
     moby.code.push_back(fieldsAtLeast(7));
     moby.quantityRule = dl764Quantity();
     moby.progress = novilBar;

@@ -110,11 +110,18 @@ TargetRule aggiungeAOrdine(AppendLookup lookup)
                     continue;
                 if (in.at)
                     in.at(reading.line);
+                if (reading.zeroCode) {
+                    notFound.push_back({NotFound::Kind::Barcode, reading.quantity, reading.shown,
+                                        reading.line, reading.raw, reading.quantityText});
+                    continue;
+                }
                 const AppendMatch match = lookup(db, catalogue, reading);
                 const QString &ean = match.ean;
                 const qint32 article = match.article;
                 const auto found = article ? catalogue.articolo(article) : std::nullopt;
-                if (!found)
+                if (found)
+                    ++r.written;
+                else
                     notFound.push_back({article ? NotFound::Kind::Article : NotFound::Kind::Barcode,
                                         reading.quantity, reading.shown, reading.line, reading.raw,
                                         reading.quantityText, QString(), true});

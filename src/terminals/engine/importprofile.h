@@ -19,6 +19,8 @@ class Session;
 namespace terminals {
 
 inline const QString fileMancante = QStringLiteral("File Dati Terminalino non esiste ...");
+// The same, naming the file looked for.
+inline const QString fileMancanteNominato = QStringLiteral("File  {file} Dati Terminalino non esiste ...");
 
 // A terminal-type code of the "Acquisizione" dispatcher and the window it opens.
 struct TerminalProfile
@@ -61,7 +63,8 @@ enum class MissingAtLoad
     StayOpen // the message, and the window stays with "Uscita" only
 };
 
-// The window's own texts; an empty one takes the family's usual text.
+// The window's own texts; an empty one takes the family's usual text. In the missing-file texts
+// "{file}" stands for the reading file looked for.
 struct WindowMessages
 {
     QString fileMissing = fileMancante;
@@ -132,6 +135,7 @@ struct WindowProfile
     QString externalCatalogue;
     bool reportToPdf = false; // the report is a PDF of its own, whatever the system printer
     int clientHeight = 6315;  // the window's height in twips (its width is 7080)
+    int progressMaximum = 1200;
     // A button (code name) that takes the year's next free number again, in a window without the
     // two number boxes. nullptr: none.
     const char *primoLiberoButton = nullptr;

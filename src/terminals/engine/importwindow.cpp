@@ -9,6 +9,7 @@
 #include "platform/files/textfile.h"
 #include "platform/print/printer.h"
 #include "platform/ui/busy.h"
+#include "platform/ui/progress.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -179,7 +180,7 @@ void TerminalImportWindow::buildControls()
     }
     m_numerow = c.get<QLineEdit>("numerow");
     m_progress = c.get<QProgressBar>("ProgressBar1");
-    m_progress->setRange(0, 1200);
+    m_progress->setRange(0, m_profile.progressMaximum);
     m_progress->setTextVisible(false);
     m_command1->setFocus();
 }
@@ -212,8 +213,8 @@ bool TerminalImportWindow::load()
         // The import itself reports a database that cannot be used.
     }
     const WindowMessages &texts = m_profile.messages;
-    const auto missing = [&](const QString &message) {
-        m_session.messages().inform(message, msg::Icon::Critical);
+    const auto missing = [&](QString message) {
+        m_session.messages().inform(message.replace(QStringLiteral("{file}"), path), msg::Icon::Critical);
         if (m_profile.missingAtLoad == MissingAtLoad::Close)
             return false;
         // The window stays with "Uscita" only.
@@ -237,7 +238,10 @@ bool TerminalImportWindow::load()
     QString local = m_session.local(path);
     if (RootMap::hasWildcards(path)) {
         // The match is used as the listing gave it, never mapped again as a program path.
-        local = m_session.rootMap().firstMatch(path);
+        const bool textOnly =
+            !m_profile.source && std::none_of(m_profile.options.begin(), m_profile.options.end(),
+                                              [](const LayoutOption &o) { return o.source.has_value(); });
+        local = firstReadingFile(m_session.rootMap(), path, textOnly);
         if (local.isEmpty())
             return missing(texts.noMatch.isEmpty() ? texts.fileMissing : texts.noMatch);
         // The program path of the match for messages: its folder as given, its name as found.
@@ -381,12 +385,7 @@ void TerminalImportWindow::run(bool append)
     job.order.codlis = m_session.codice_listino;
     job.order.codsede = m_session.codice_sede;
     job.order.dscsede = m_session.nome_sede;
-    job.progress = [this](int position) {
-        if (position != m_progress->value()) {
-            m_progress->setValue(position);
-            m_progress->repaint();
-        }
-    };
+    job.progress = [this](int position) { ui::showProgress(m_progress, position); };
     const ImportOutcome outcome = [&] {
         BusyScope busy;
         return importReadings(m_session.dati, job);
@@ -399,7 +398,9 @@ void TerminalImportWindow::run(bool append)
         else
             m_command1->show();
         if (outcome.status == ImportOutcome::Status::FileMissing)
-            messages.inform(m_profile.messages.fileMissing, msg::Icon::Critical);
+            messages.inform(
+                QString(m_profile.messages.fileMissing).replace(QStringLiteral("{file}"), m_readingFile),
+                msg::Icon::Critical);
         else
             messages.inform(outcome.failureMessage(m_readingFile), msg::Icon::Critical);
         return;
@@ -418,8 +419,8 @@ void TerminalImportWindow::run(bool append)
                 .arg(outcome.numero)
                 .arg(m_readingFile),
             msg::Icon::Critical);
-    if (!outcome.skipped.empty())
-        messages.inform(outcome.skippedMessage(), msg::Icon::Exclamation);
+    if (const QString skipped = outcome.skippedMessage(); !skipped.isEmpty())
+        messages.inform(skipped, msg::Icon::Exclamation);
     if (m_profile.ordersMessage && !appending) {
         // Told after the commit, with the numbers the orders were written under.
         const qint32 last = outcome.others.empty() ? outcome.numero : outcome.others.back();

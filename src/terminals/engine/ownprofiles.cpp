@@ -56,7 +56,7 @@ void registerEngineProfiles(Profiles &p)
     // `tracciato_topsistemi`: record type "2" marks a reading
     p.add({.name = QStringLiteral("Top Sistemi"),
            .splitter = split::fixedWidth(40),
-           .selection = {select::leading(QStringLiteral("2"))},
+           .records = {select::leading(QStringLiteral("2"))},
            .barcode = {4, 13},
            .quantity = {24, 5},
            .code = {codes::numberOrNotFound()},

@@ -1,6 +1,7 @@
 #include "terminals/engine/readingfiles.h"
 
 #include "platform/files/fixedrecord.h"
+#include "platform/files/rootmap.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -10,6 +11,18 @@
 #include <QFileInfo>
 
 namespace terminals {
+
+QString firstReadingFile(const RootMap &root, const QString &pattern, bool textOnly)
+{
+    static const QStringList outputs{QStringLiteral("pdf")};
+    static const QStringList workbooks{QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ods")};
+    for (const QString &match : root.matches(pattern)) {
+        const QString suffix = QFileInfo(match).suffix().toLower();
+        if (!outputs.contains(suffix) && !(textOnly && workbooks.contains(suffix)))
+            return match;
+    }
+    return {};
+}
 
 namespace {
 

@@ -6,7 +6,14 @@
 
 // The files the engine writes besides orders: the readings export of "Creo file"
 // (`letture_esportate`) and the PDT3100 reading file made from a readings list (`tracciato_pdt3100`).
+class RootMap;
+
 namespace terminals {
+
+// The first file in name order that a reading-file pattern matches, as a local path; empty when
+// none. The program's own PDF outputs are never readings; with textOnly, nor are workbooks (the
+// order sheets the program writes in the same folder).
+QString firstReadingFile(const RootMap &root, const QString &pattern, bool textOnly);
 
 // One line of `letture_esportate`: characters 18-30 of the reading line as they stand and the
 // value of characters 33-36 as four digits.

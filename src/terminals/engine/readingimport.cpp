@@ -66,6 +66,50 @@ orders::Line orderLine(const catalogo::Articolo &a, const QString &lineBarcode, 
     return line;
 }
 
+// A run that gave no line: why, told by the first line of the file that gave none.
+LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &readings, int &line)
+{
+    const NotFound *first = nullptr;
+    QString why;
+    const auto consider = [&](const std::vector<NotFound> &entries, const QString &reason) {
+        for (const NotFound &entry : entries) {
+            // A blank line tells nothing of why the file could not be read.
+            const bool better = !first ||
+                                (first->raw.trimmed().isEmpty() && !entry.raw.trimmed().isEmpty()) ||
+                                (entry.line < first->line && !entry.raw.trimmed().isEmpty());
+            if (better) {
+                first = &entry;
+                why = reason;
+            }
+        }
+    };
+    consider(out.notFound, QStringLiteral("codice non trovato in archivio"));
+    consider(out.skipped, QStringLiteral("quantità mancante o non valida"));
+    consider(out.refused, QStringLiteral("non è una lettura di questo terminalino"));
+    // A target that lists nothing wrote only lines of articles the catalogue lacks.
+    const auto told = std::find_if(readings.begin(), readings.end(),
+                                   [](const Reading &r) { return !r.raw.trimmed().isEmpty(); });
+    const NotFound firstReading =
+        readings.empty()
+            ? NotFound{}
+            : entryOf(NotFound::Kind::Barcode, told != readings.end() ? *told : readings.front());
+    if (!first && !readings.empty()) {
+        first = &firstReading;
+        why = QStringLiteral("codice non trovato in archivio");
+    }
+    if (!first) {
+        line = 0;
+        return {QStringLiteral("Il file non contiene letture.")};
+    }
+    for (const Reading &r : readings) {
+        if (r.line == first->line && !r.codeValid)
+            why = QStringLiteral("codice non valido");
+    }
+    line = first->line;
+    return {QStringLiteral("Nessuna lettura si può acquisire dal file; la prima riga rifiutata (%1) è:\n%2")
+                .arg(why, first->raw.trimmed())};
+}
+
 } // namespace
 
 QString ImportOutcome::failureMessage(const QString &shownPath) const
@@ -78,17 +122,30 @@ QString ImportOutcome::failureMessage(const QString &shownPath) const
     return text;
 }
 
+namespace {
+
+// A heading and the entries under it, at most 20 (a longer list would not fit on the screen).
+QString listed(const QString &heading, const std::vector<NotFound> &entries)
+{
+    constexpr size_t shown = 20;
+    QString text = heading.arg(entries.size());
+    for (size_t i = 0; i < entries.size() && i < shown; ++i)
+        text += QStringLiteral("\nRiga %1: %2").arg(entries[i].line).arg(entries[i].code.trimmed());
+    if (entries.size() > shown)
+        text += QStringLiteral("\n... e altre %1").arg(entries.size() - shown);
+    return text;
+}
+
+} // namespace
+
 QString ImportOutcome::skippedMessage() const
 {
-    if (skipped.empty())
-        return {};
-    constexpr size_t shown = 20; // a longer list would not fit on the screen
-    QString text = QStringLiteral("Letture senza quantità non acquisite: %1").arg(skipped.size());
-    for (size_t i = 0; i < skipped.size() && i < shown; ++i)
-        text += QStringLiteral("\nRiga %1: %2").arg(skipped[i].line).arg(skipped[i].code.trimmed());
-    if (skipped.size() > shown)
-        text += QStringLiteral("\n... e altre %1").arg(skipped.size() - shown);
-    return text;
+    QStringList parts;
+    if (!skipped.empty())
+        parts << listed(QStringLiteral("Letture senza quantità non acquisite: %1"), skipped);
+    if (!refused.empty())
+        parts << listed(QStringLiteral("Righe del file non lette: %1"), refused);
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 QString ImportOutcome::notFoundMessage() const
@@ -155,7 +212,10 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         out.reason = rows.error;
         return out;
     }
-    const std::vector<Reading> readings = readingsOf(layout, rows.rows);
+    std::vector<Record> refused;
+    const std::vector<Reading> readings = readingsOf(layout, rows.rows, &refused);
+    for (const Record &record : refused)
+        out.refused.push_back({NotFound::Kind::Barcode, 0, record.text, record.line, record.text, {}});
     ProgressCounter progress(layout.progress, int(rows.rows.size()), int(readings.size()));
 
     int current = 0;
@@ -188,6 +248,9 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             const auto article = catalogue.articolo(m.article);
             if (!article) {
                 out.notFound.push_back(entryOf(NotFound::Kind::Article, r));
+                // The barcode the code led to tells the article better than the code as read.
+                if (m.lineBarcodeSet && !m.lineBarcode.trimmed().isEmpty())
+                    out.notFound.back().code = m.lineBarcode;
                 continue;
             }
             if (lines.size() == size_t(std::numeric_limits<qint16>::max()))
@@ -203,6 +266,10 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         TargetInput in{job.order, lines, fileLines, [&current](int line) { current = line; }, &readings};
         const TargetRule &target = job.target ? *job.target : targets::newOrder();
         const TargetResult written = target.apply(db, in);
+        if (written.notFound)
+            out.notFound = *written.notFound;
+        if (written.written == 0)
+            throw nothingRead(out, readings, current);
         current = 0;
         if (input)
             input->record();
@@ -211,8 +278,6 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         out.numero = written.numero;
         out.righe = written.righe;
         out.others = written.others;
-        if (written.notFound)
-            out.notFound = *written.notFound;
     } catch (const LineFailure &f) {
         out = ImportOutcome{};
         out.failedLine = current;

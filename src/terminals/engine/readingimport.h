@@ -104,6 +104,7 @@ struct TargetResult
     std::vector<qint32> others; // further orders the target made
     // The readings not found as the target judged them, when it looked them up itself.
     std::optional<std::vector<NotFound>> notFound;
+    int written = 0; // readings that gave a line or added to one
 };
 // Writes the lines inside the import's transaction; throws on failure (the run rolls back).
 using TargetRule = Rule<TargetResult(Database &, TargetInput &)>;
@@ -144,6 +145,8 @@ struct ImportOutcome
     std::vector<NotFound> notFound;
     // Readings left out for a zero, blank or non-numeric quantity: the user is told of them.
     std::vector<NotFound> skipped;
+    // Lines of the file that the layout could not read as readings (code: the line as read).
+    std::vector<NotFound> refused;
     bool fileDeleted = false;
     // Failed: the file line and the reason; nothing was written and the file is kept.
     int failedLine = 0;
@@ -152,7 +155,7 @@ struct ImportOutcome
     bool done() const { return status == Status::Done; }
     // The message of a failed run, naming the file and the line.
     QString failureMessage(const QString &shownPath) const;
-    // The message listing the skipped readings; empty when there are none.
+    // The message listing the skipped readings and the lines not read; empty when there are none.
     QString skippedMessage() const;
     // The message listing the readings not found, for a run that prints no report; empty when none.
     QString notFoundMessage() const;

@@ -2,6 +2,8 @@
 
 #include "platform/vb/vb.h"
 
+#include <algorithm>
+
 namespace terminals {
 
 bool isDigitsField(const QString &text)
@@ -14,6 +16,11 @@ bool isDigitsField(const QString &text)
             return false;
     }
     return true;
+}
+
+bool isZeroCode(const QString &text)
+{
+    return isDigitsField(text) && vb::trim(text).count(u'0') == vb::trim(text).size();
 }
 
 QString cutAtBlank(const QString &text)
@@ -100,22 +107,37 @@ Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &s
     const QString code = fieldOf(record, layout.barcode);
     for (const CodeRule &rule : layout.code)
         rule.apply(r, code, record, layout);
+    // A code of zeros is no code: looked up, it would meet the catalogue's "no barcode" row.
+    if (r.articleCode == 0 && isZeroCode(r.barcode)) {
+        r.codeValid = false;
+        r.zeroCode = true;
+    }
+    // A reading without a code is shown as read, so that it can be found again.
+    if (r.shown.trimmed().isEmpty())
+        r.shown = record.text.trimmed().isEmpty() ? QStringLiteral("(riga %1 vuota)").arg(record.line)
+                                                  : record.text.trimmed();
     return r;
 }
 
-std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Record> &rows)
+std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Record> &rows,
+                                std::vector<Record> *refused)
 {
     std::vector<Reading> readings;
     readings.reserve(rows.size());
     ReadingState state;
     std::vector<Record> records;
+    const auto passes = [&layout](const std::vector<Selection> &rules, const Record &record) {
+        return std::all_of(rules.begin(), rules.end(),
+                           [&](const Selection &s) { return s.apply(record, layout); });
+    };
     const auto take = [&] {
         for (const Record &record : records) {
-            bool selected = true;
-            for (const Selection &s : layout.selection)
-                selected = selected && s.apply(record, layout);
-            if (selected)
+            if (!passes(layout.records, record))
+                continue;
+            if (passes(layout.selection, record))
                 readings.push_back(readingOf(layout, record, state));
+            else if (refused && !record.text.trimmed().isEmpty())
+                refused->push_back(record);
         }
         records.clear();
     };

@@ -24,6 +24,8 @@ qint32 shortArticleCode(const QString &barcode);
 qint32 codeField(const QString &text);
 // Whether the text is digits with blanks around them.
 bool isDigitsField(const QString &text);
+// Whether the text is digits whose value is 0 ("0", "0000000000000", blanks around them).
+bool isZeroCode(const QString &text);
 
 // The quantity rule of most layouts: the numeric value of the field, carried whole.
 double quantityOf(const QString &text);
@@ -35,8 +37,10 @@ QString fieldOf(const Record &record, Field field);
 
 // One reading of a record.
 Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &state);
-// Every reading of the source's rows (text lines: Record{line, text}), in order.
-std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Record> &rows);
+// Every reading of the source's rows (text lines: Record{line, text}), in order. The records of
+// text that the layout's selection refused go to refused, when given.
+std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Record> &rows,
+                                std::vector<Record> *refused = nullptr);
 // Every reading of a file's lines, in order.
 std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &lines);
 

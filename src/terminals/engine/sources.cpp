@@ -4,6 +4,7 @@
 #include "platform/files/textfile.h"
 #include "platform/workbook/workbook.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace terminals::sources {
@@ -30,6 +31,10 @@ const ReadingSource &textFile()
 {
     static const ReadingSource source{
         QStringLiteral("text file"), [](const QString &localPath, const Tracciato &layout) {
+            // A file that is not text (a PDF, a workbook matched by a pattern) is refused, and
+            // so kept, never read as readings.
+            if (QFile file(localPath); file.open(QIODevice::ReadOnly) && file.read(64 * 1024).contains('\0'))
+                return failed(QStringLiteral("il file non è un file di testo"));
             bool readable = false;
             const QStringList lines = layout.lineEnd == LineEnd::LoneLfInLine
                                           ? textfile::readLinesLoneLfInLine(localPath, &readable)

@@ -55,6 +55,7 @@ const TargetRule &newOrder()
                                      TargetResult r;
                                      r.anno = in.order.anno;
                                      r.righe = int(in.lines.size());
+                                     r.written = r.righe;
                                      r.numero = writeNew(db, headerOf(in.order), std::move(in.lines),
                                                          in.fileLines, in);
                                      return r;
@@ -68,6 +69,7 @@ const TargetRule &lastOrderMerging()
         QStringLiteral("last order, equal barcodes merged"), [](Database &db, TargetInput &in) {
             TargetResult r;
             r.anno = in.order.anno;
+            r.written = int(in.lines.size());
             const QVariant last =
                 db.scalar(QStringLiteral("SELECT MAX(numero) FROM testa WHERE anno = ?"), {in.order.anno});
             if (last.isNull()) {
@@ -138,6 +140,7 @@ TargetRule newOrderSplitByType(const std::vector<int> &types)
                 }
                 TargetResult r;
                 r.anno = in.order.anno;
+                r.written = int(in.lines.size());
                 r.righe = int(kept.size());
                 orders::Header first = headerOf(in.order);
                 first.fl1ts = QStringLiteral("1"); // the split's orders all carry the kind 1
@@ -155,6 +158,15 @@ TargetRule newOrderSplitByType(const std::vector<int> &types)
             }};
 }
 
+TargetRule datedToday(TargetRule target)
+{
+    return {target.name + QStringLiteral(", lines of today"), [target](Database &db, TargetInput &in) {
+                for (orders::Line &line : in.lines)
+                    line.bdator = in.order.oggi;
+                return target.apply(db, in);
+            }};
+}
+
 TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool withSite)
 {
     return {
@@ -164,6 +176,7 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
             std::vector<orders::Line> lines;
             std::vector<int> fileLines;
             std::vector<NotFound> notFound;
+            int written = 0;
             for (const Reading &r : in.readings ? *in.readings : std::vector<Reading>{}) {
                 if (in.at)
                     in.at(r.line);
@@ -172,7 +185,16 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
                     throw std::runtime_error(QStringLiteral("l'ordine non può avere più di %1 righe")
                                                  .arg(lines.size())
                                                  .toStdString());
+                // A code of zeros names no article, not even the missing one.
+                if (r.zeroCode) {
+                    notFound.push_back(
+                        {NotFound::Kind::Barcode, r.quantity, r.shown, r.line, r.raw, r.quantityText});
+                    continue;
+                }
                 ReadingLine made = lineOf(catalogue, r, in.order);
+                // A line of an article the catalogue lacks is written, but reads nothing.
+                if (!made.notFound && catalogue.articolo(made.line.articoli))
+                    ++written;
                 if (made.notFound)
                     notFound.push_back({*made.notFound, r.quantity, r.shown, r.line, r.raw, r.quantityText});
                 lines.push_back(std::move(made.line));
@@ -186,6 +208,7 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
             TargetResult result;
             result.anno = in.order.anno;
             result.righe = int(lines.size());
+            result.written = written;
             result.numero = writeNew(db, std::move(header), std::move(lines), fileLines, in);
             result.notFound = std::move(notFound);
             return result;

@@ -26,6 +26,9 @@ const TargetRule &lastOrderMerging();
 // further new orders, one per type in the order given, numbered after the first.
 TargetRule newOrderSplitByType(const std::vector<int> &types);
 
+// The target's lines dated the day of the import (`bdator`), not the order's date.
+TargetRule datedToday(TargetRule target);
+
 // The line that a target making a line of every reading gives one reading, and how the reading is
 // listed when its article is not found (nothing: not listed).
 struct ReadingLine

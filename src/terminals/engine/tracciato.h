@@ -54,6 +54,7 @@ struct Reading
     QString barcode;       // the barcode looked up; empty when the reading has none
     QString shown;         // the code as the report shows it
     bool codeValid = true; // false: the code is no number and is reported without a lookup
+    bool zeroCode = false; // the code's value is 0: no code was read, no line is written
     qint32 articleCode = 0;
     double quantity = 0;
     bool quantityValid = true; // false: the quantity field is no number (reported, no line)
@@ -143,7 +144,10 @@ struct Tracciato
     QString name;
     LineEnd lineEnd = LineEnd::Any;
     Splitter splitter;
-    std::vector<Selection> selection; // every one must take the record
+    // Other kinds of record (headings, other record types): passed over without a word.
+    std::vector<Selection> records;
+    // Every one must take the record; a record of text that one refuses is told to the user.
+    std::vector<Selection> selection;
     Field barcode;
     Field quantity;
     Field articleCode;

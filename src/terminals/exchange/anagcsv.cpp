@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/files/fileops.h"
 #include "platform/files/textfile.h"
+#include "platform/ui/progress.h"
 #include "platform/vb/vb.h"
 
 #include <QLabel>
@@ -21,7 +22,10 @@ QString rigaAnag(const QString &eanare, const QString &desart)
     QString number = vb::trim(eanare);
     while (number.size() > 1 && number.startsWith(u'0'))
         number.remove(0, 1);
-    return (number + u';' + vb::fixed(desart, 30)).leftJustified(47, u' ');
+    // A line break inside the description would cut the record in two on the terminal.
+    QString description = desart;
+    description.replace(u'\r', u' ').replace(u'\n', u' ');
+    return (number + u';' + vb::fixed(description, 30)).leftJustified(47, u' ');
 }
 
 AnagCsv anagCsv(Database &db, const std::function<void(int, int)> &progress)
@@ -101,7 +105,7 @@ void Ord06aWindow::elabora()
         if (value > 29500)
             value = 0;
         value = int(vb::roundHalfEven(value + vb::roundHalfEven(30000.0 / rows, 4)));
-        m_progress->setValue(std::min(value, m_progress->maximum()));
+        ui::showProgress(m_progress, value);
     });
     QString error;
     if (!files::writeWhole(m_session.local(outputFile()), csv.bytes, &error)) {

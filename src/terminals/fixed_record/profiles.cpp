@@ -23,12 +23,11 @@ constexpr ProgressRule thousand{1000, ProgressRule::Base::Lines, std::numeric_li
 
 const QString meteorTitle = QStringLiteral("Programma di acquisizione Dati da terminalino METEOR a PC");
 
-// A 40-character record of a line ending at CR; every record gives a reading.
+// A 40-character record of a line; every record gives a reading.
 Tracciato record40(const QString &name, Field quantity, CodeRule code, QuantityRule quantityRule,
                    std::vector<LookupStep> ladder)
 {
     return {.name = name,
-            .lineEnd = LineEnd::LoneLfInLine,
             .splitter = split::fixedWidth(40),
             .barcode = {1, 13},
             .quantity = quantity,

@@ -139,7 +139,7 @@ void registerProfiles(Profiles &p)
                       thirteen()));
     Tracciato dolphin = fortyLayout(QStringLiteral("DOLPHIN"), {2, 13}, {15, 26}, {shortCodeRules()},
                                     shortCodeLadder(), thirteen());
-    dolphin.selection = {select::leading(QStringLiteral("2"))};
+    dolphin.records = {select::leading(QStringLiteral("2"))};
     dolphin.quantityRule = one(); // characters 15 to 40 are not read
     p.add(std::move(dolphin));
     // Letters or a blank line in the code are reported, not converted.
@@ -177,9 +177,14 @@ void registerProfiles(Profiles &p)
         {"rode", ui::Kind::Radio, 1560, 600, 1215, 255, "", "Frame1"},
     };
     p.add(std::move(sassovend));
-    p.add(window(QStringLiteral("trxhoney3"), honeywell, honeyTitle, QStringLiteral("HONEY3")));
-    p.add(window(QStringLiteral("trxhoney"), honeywell, honeyTitle, QStringLiteral("HONEY")));
-    p.add(window(QStringLiteral("trxhoney2"), honeywell, honeyTitle, QStringLiteral("HONEY3")));
+    // The Honeywell windows name the file they looked for.
+    for (const auto &[codeName, layoutName] :
+         {std::pair{"trxhoney3", "HONEY3"}, {"trxhoney", "HONEY"}, {"trxhoney2", "HONEY3"}}) {
+        WindowProfile honey =
+            window(QLatin1String(codeName), honeywell, honeyTitle, QLatin1String(layoutName));
+        honey.messages.fileMissing = fileMancanteNominato;
+        p.add(std::move(honey));
+    }
     p.add(window(
         QStringLiteral("trxpdt3100HY"), pdt3100,
         QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL  PDT3100  con Hyperterminal"),

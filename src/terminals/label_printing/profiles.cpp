@@ -74,7 +74,7 @@ void registerProfiles(Profiles &p)
     p.add(labelLayout(QStringLiteral("ALFACOD"), {20, 13}, {33, 5}, torvel));
     Tracciato vessandi = labelLayout(QStringLiteral("VESSANDI"), {.column = 1}, {.column = 2}, torvel);
     vessandi.splitter = split::separated(u',', 40);
-    vessandi.selection = {vessandiLines()};
+    vessandi.records = {vessandiLines()};
     vessandi.code = {codes::firstThirteenOrNotFound()};
     // The quantity read with a point, whatever the regional separator; no number: reported.
     vessandi.quantityRule = quantities::numberOnly();

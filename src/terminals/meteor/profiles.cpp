@@ -32,8 +32,6 @@ const Colonne colonne463{{52, 6}, {47, 5}, {1, 13}};
 Tracciato tracciato(const QString &name, const Colonne &c)
 {
     return {.name = name,
-            // A line ends at a carriage return; a line feed alone stays inside it.
-            .lineEnd = LineEnd::LoneLfInLine,
             .splitter = split::fixedWidth(57),
             .selection = {},
             .barcode = c.barcode,

@@ -43,18 +43,19 @@ Selection quantityNotZero()
             }};
 }
 
-// VELDA: the pieces of a text line after its lone LFs (the piece before the first LF is none); a
-// line with no LF (a file of CR LF lines) is a piece itself, but for the file's heading line.
-// Each piece is cut into fields at every two blanks.
+// VELDA: the pieces of a text line at its lone LFs; a line with no LF (a file of CR LF lines) is a
+// piece itself. The piece before the first LF, and the file's first line, are passed over when
+// they are a heading: their code does not begin with a digit. Each piece is cut into fields at
+// every two blanks.
 Splitter veldaPieces()
 {
     return {QStringLiteral("LF pieces, fields at two blanks"),
             [](const Record &row, ReadingState &, std::vector<Record> &out) {
                 QStringList pieces = row.text.split(u'\n');
-                if (pieces.size() > 1)
+                const QString first = pieces.front().trimmed();
+                const bool heading = !first.isEmpty() && !first.front().isDigit();
+                if ((pieces.size() > 1 || row.line == 1) && heading)
                     pieces.removeFirst();
-                else if (row.line == 1)
-                    return;
                 for (const QString &piece : pieces)
                     if (!piece.trimmed().isEmpty())
                         out.push_back({row.line, piece, piece.split(QStringLiteral("  "))});
@@ -208,12 +209,13 @@ void registerProfiles(Profiles &p)
 
     Tracciato brezzio = layout(QStringLiteral("BREZZIO"), split::wholeLine(), {24, 13}, {44, 6},
                                codes::numberOrNotFound(), thirteen);
-    brezzio.selection = {quantityNotZero()};
+    brezzio.records = {quantityNotZero()};
     p.add(std::move(brezzio));
 
     Tracciato memorx = layout(QStringLiteral("MEMORX3"), split::separated(u';', 25), {.column = 1},
                               {.column = 2}, memorxCode(), memorxReport(),
                               {1200, ProgressRule::Base::Lines, 1150, ProgressRule::Restart::AtStep});
+    memorx.records = {select::notHeading(QStringLiteral("Codice"))};
     memorx.selection = {memorxReadings()};
     // A quantity that is no number (or a line with no ";") is reported, never taken from before.
     memorx.quantityRule = quantities::numberOnly();
@@ -225,7 +227,7 @@ void registerProfiles(Profiles &p)
     Tracciato pdt6100 = layout(QStringLiteral("PDT6100"), split::repeatingGroups(105, 22), {1, 13}, {14, 7},
                                forty_char::unchanged(), thirteen,
                                {1, ProgressRule::Base::Fixed, 1200, ProgressRule::Restart::AtZero});
-    pdt6100.selection = {quantityNotZero()};
+    pdt6100.records = {quantityNotZero()};
     p.add(std::move(pdt6100));
 
     Tracciato pdt630 = layout(QStringLiteral("PDT630"), split::fixedWidth(25), {1, 13}, {14, 8},
@@ -235,7 +237,7 @@ void registerProfiles(Profiles &p)
 
     Tracciato luma = layout(QStringLiteral("LUMA"), split::wholeLine(), {29, 13}, {42, 4},
                             codes::numberOrAsRead(), thirteen);
-    luma.selection = {select::leading(QStringLiteral("2"))};
+    luma.records = {select::leading(QStringLiteral("2"))};
     luma.quantityRule = zeroAsOne();
     p.add(luma);
     // "Aggiunge a Ordine": the same records; the target looks them up and a quantity 0 stays 0.
@@ -254,6 +256,7 @@ void registerProfiles(Profiles &p)
     WindowProfile velda_ = window(QStringLiteral("varsenica"), QStringLiteral("Trasferimento Dati "),
                                   QStringLiteral("Programma di acquisizione Dati da terminalino HONEYWELL"),
                                   QStringLiteral("VELDA"));
+    velda_.messages.fileMissing = fileMancanteNominato;
     p.add(std::move(velda_));
     WindowProfile brezzioWindow =
         window(QStringLiteral("trxbrezzio"), QStringLiteral("Trasferimento Dati da Brezzio-Rode"),
@@ -268,12 +271,13 @@ void registerProfiles(Profiles &p)
                QStringLiteral("Programma di acquisizione Dati da terminalino MEMORX3"),
                QStringLiteral("MEMORX3"), ReportGate::WhenSetting);
     memorxWindow.maker = QStringLiteral("HAVRIMON ");
+    memorxWindow.target = targets::datedToday(targets::newOrder());
     p.add(std::move(memorxWindow));
     WindowProfile xxxxx =
         window(QStringLiteral("trxpdtxxx"), QStringLiteral("Trasferimento Dati "),
                QStringLiteral("Programma di acquisizione Dati da terminalino"), QStringLiteral("XXXXX"));
     xxxxx.maker = QStringLiteral("HAVRIMON");
-    xxxxx.target = targets::newOrderSplitByType({2, 3});
+    xxxxx.target = targets::datedToday(targets::newOrderSplitByType({2, 3}));
     xxxxx.ordersMessage = true;
     p.add(std::move(xxxxx));
     p.add(window(QStringLiteral("trxpdt6100"), QStringLiteral("Trasferimento Dati da PDT3100"),

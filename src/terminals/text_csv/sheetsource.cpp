@@ -45,6 +45,37 @@ QString ownName(const QString &fileName)
     return name.left(name.lastIndexOf(u'.'));
 }
 
+// A line of a CSV file with its quoting taken away: a field that begins with a quote runs to the
+// closing one, separators inside it included, and a doubled quote in it is one quote. What a
+// spreadsheet program saved quoted reads as it showed in the cell.
+QString unquoted(const QString &line)
+{
+    QString text;
+    text.reserve(line.size());
+    bool quoted = false;
+    bool fieldStart = true;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c != u'"')
+                text += c;
+            else if (i + 1 < line.size() && line.at(i + 1) == u'"')
+                text += line.at(++i);
+            else
+                quoted = false;
+            continue;
+        }
+        if (c == u'"' && fieldStart) {
+            quoted = true;
+            fieldStart = false;
+            continue;
+        }
+        text += c;
+        fieldStart = c == u',' || c == u';';
+    }
+    return text;
+}
+
 } // namespace
 
 ReadingSource rows(SheetName sheet, int lastRow, std::vector<int> columns)
@@ -85,7 +116,7 @@ ReadingSource rows(SheetName sheet, int lastRow, std::vector<int> columns)
                     for (int row = 1; row <= std::min<int>(lastRow, int(lines.size())); ++row) {
                         QStringList cells;
                         for (int column : columns)
-                            cells << (column == 1 ? lines.at(row - 1) : QString());
+                            cells << (column == 1 ? unquoted(lines.at(row - 1)) : QString());
                         keep(out, row, cells);
                     }
                     return out;

@@ -38,6 +38,11 @@ TEST(Startup, FreshRootGetsItsDatabasesPathsAndPrinters)
     EXPECT_TRUE(QFile::exists(t.root() + QStringLiteral("/tarvek/datinv.db")));
     EXPECT_TRUE(s.client.isOpen());
     EXPECT_TRUE(s.dati.isOpen());
+    // The price lists the import knows come with the new main database.
+    QStringList listini;
+    for (QSqlQuery q = s.dati.exec(QStringLiteral("SELECT codlis FROM listini ORDER BY codlis")); q.next();)
+        listini << q.value(0).toString();
+    EXPECT_EQ(listini, (QStringList{"01", "04", "33"}));
 
     EXPECT_EQ(s.unita_disco.text(), QStringLiteral("C:"));
     EXPECT_EQ(s.cartella_dati, QStringLiteral("\\tarvek\\"));

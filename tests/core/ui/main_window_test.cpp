@@ -434,6 +434,7 @@ TEST_F(MainWindowTest, ListinoStartsANewOrderAndWaitsInYellow)
 {
     Main *main = apri({"art06b"});
     auto *command9 = child<QPushButton>(main, "Command9");
+    const QFont font = command9->font();
     s().numero_ordine = 9;
     item(main, "mnuins")->trigger();
     EXPECT_EQ(s().numero_ordine, 9);
@@ -443,11 +444,12 @@ TEST_F(MainWindowTest, ListinoStartsANewOrderAndWaitsInYellow)
     command9->click();
     EXPECT_EQ(s().numero_ordine, 0);
     EXPECT_EQ(command9->text(), QStringLiteral("Attendere"));
-    EXPECT_TRUE(command9->styleSheet().contains(QStringLiteral("#FFFF00"), Qt::CaseInsensitive));
+    EXPECT_EQ(command9->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x00));
 
     main->ripristinaListino();
     EXPECT_EQ(command9->text(), QStringLiteral("Listino"));
-    EXPECT_TRUE(command9->styleSheet().isEmpty());
+    EXPECT_NE(command9->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x00));
+    EXPECT_EQ(command9->font(), font) << command9->font().toString().toStdString();
 }
 
 TEST_F(MainWindowTest, MenuItemsOpenTheirWindow)

@@ -137,7 +137,7 @@ TEST_F(OrderExportTest, SendingSteps)
     EXPECT_EQ(ultimo(ts.messages()).title, QStringLiteral("tarvek"));
     EXPECT_FALSE(QFile::exists(caricato()));
 
-    // A password of the keyring that the server refuses: no connection.
+    // A password of the keyring that the server refuses, and none given when asked: no connection.
     QString error;
     ASSERT_TRUE(
         servers::settings(s).storePassword(servers::aggiornamenti(), QStringLiteral("vecchia"), &error))
@@ -145,7 +145,8 @@ TEST_F(OrderExportTest, SendingSteps)
     ts.messages().clear();
     ts.messages().script(msg::Answer::Yes);
     EXPECT_FALSE(orders::inviaFoglioOrdine(s));
-    EXPECT_EQ(ts.shown().last(), QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ...."));
+    EXPECT_EQ(ts.shown().last(), QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....\n"
+                                                "Il server 127.0.0.1 ha rifiutato l'utente o la password."));
     EXPECT_EQ(ultimo(ts.messages()).title, QStringLiteral("Fendo"));
     ASSERT_TRUE(
         servers::settings(s).storePassword(servers::aggiornamenti(), FtpTestServer::password(), &error));
@@ -158,7 +159,8 @@ TEST_F(OrderExportTest, SendingSteps)
     EXPECT_FALSE(orders::inviaFoglioOrdine(s));
     EXPECT_TRUE(
         ts.shown().last().startsWith(QStringLiteral("ATTENZIONE !!! Invio file non riuscito ....\n")));
-    EXPECT_TRUE(ts.shown().last().contains(QStringLiteral("550"))) << ts.shown().last().toStdString();
+    EXPECT_TRUE(ts.shown().last().contains(QStringLiteral("la cartella non esiste")))
+        << ts.shown().last().toStdString();
     EXPECT_EQ(ultimo(ts.messages()).icon, msg::Icon::Critical);
     EXPECT_EQ(QDir(ftp.folder()).entryList(QDir::Files), QStringList{});
 

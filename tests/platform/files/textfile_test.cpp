@@ -60,6 +60,13 @@ TEST(TextFileReader, LineEnds)
         {"\n", {""}, {"\n"}},
         {"a\n\nb\r\n", {"a", "", "b"}, {"a\n\nb"}},
         {"\r\n\r\nx", {"", "", "x"}, {"", "", "x"}},
+        // A byte-order mark at the start is dropped; anywhere else it is text.
+        {"\xEF\xBB\xBF"
+         "a\r\nb",
+         {"a", "b"},
+         {"a", "b"}},
+        {"\xEF\xBB\xBF", {}, {}},
+        {"a\xEF\xBB\xBF", {QString::fromLatin1("a\xEF\xBB\xBF")}, {QString::fromLatin1("a\xEF\xBB\xBF")}},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

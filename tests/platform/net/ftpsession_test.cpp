@@ -1,9 +1,12 @@
 #include "platform/net/ftpsession.h"
+#include "platform/net/serversettings.h"
 #include "support/testservers.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -28,8 +31,34 @@ net::Endpoint account(const FtpTestServer &server)
     e.port = server.port();
     e.user = FtpTestServer::user();
     e.password = FtpTestServer::password();
-    e.timeout = std::chrono::seconds(20);
     return e;
+}
+
+// Runs transfers right here and keeps what it was told; stops when asked to.
+class Recorder : public net::TransferWatch
+{
+public:
+    void run(const std::function<void()> &transfer) override { transfer(); }
+    bool progress(qint64 done, qint64 total) override
+    {
+        seen.emplace_back(done, total);
+        return !(stopAfter >= 0 && done > stopAfter);
+    }
+    std::vector<std::pair<qint64, qint64>> seen;
+    qint64 stopAfter = -1;
+};
+
+// The SHA-256 of a certificate's public key in hex, as the openssl tool computes it.
+QString publicKeyHash(const QString &certificate)
+{
+    QProcess p;
+    p.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("openssl x509 -in '%1' -pubkey -noout | openssl pkey -pubin "
+                                              "-outform der | openssl dgst -sha256 -hex")
+                                   .arg(certificate)});
+    p.waitForFinished();
+    return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char('='), -1).trimmed();
 }
 
 } // namespace
@@ -66,6 +95,9 @@ TEST(FtpSession, FoldersTransfersAndPatterns)
     ASSERT_TRUE(ftp.put(local.filePath("ordine.xls"), QStringLiteral("ordine.xls")));
     EXPECT_EQ(readAll(server.folder() + QStringLiteral("/sito/AGENTI/ROSSI /ordine.xls")),
               QByteArray(100000, 'x'));
+    // Nothing is left of the passing name.
+    EXPECT_EQ(QDir(server.folder() + QStringLiteral("/sito/AGENTI/ROSSI ")).entryList(QDir::Files),
+              QStringList{"ordine.xls"});
 
     ASSERT_TRUE(ftp.changeFolder(QStringLiteral("/sito")));
     EXPECT_EQ(ftp.folder(), QStringLiteral("/sito"));
@@ -77,69 +109,202 @@ TEST(FtpSession, FoldersTransfersAndPatterns)
     EXPECT_FALSE(ftp.list(&names));
 }
 
-// Every failing step comes back as an error with the server's words, and changes nothing.
-TEST(FtpSession, FailuresCarryTheServersText)
+// Only plain file names are taken from a listing; the rest is set apart, as listed.
+TEST(FtpSession, ListingTakesPlainFileNames)
+{
+    QStringList skipped;
+    EXPECT_EQ(net::listedNames(".\r\n..\r\na.txt\r\n ..\\b.txt \r\nsito/c.txt\r\n\r\n/etc/passwd\nd..e\n",
+                               &skipped),
+              (QStringList{"a.txt", "d..e"}));
+    EXPECT_EQ(skipped, (QStringList{".", "..", "..\\b.txt", "sito/c.txt", "/etc/passwd"}));
+    // A zero or another control character inside a name: the file system would take another name.
+    EXPECT_EQ(net::listedNames(QByteArray(".\0v\na\x1b.txt\n:x.txt\n", 17)), QStringList());
+}
+
+// Every failing step comes back in the user's words, names the server and changes nothing; the
+// library's and the server's own words go to the error log.
+TEST(FtpSession, FailuresInTheUsersWordsDetailInTheLog)
+{
+    FtpTestServer server;
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    SilentListener silent;
+    ASSERT_GT(silent.port(), 0);
+    QTemporaryDir local;
+    const QString log = local.filePath(QStringLiteral("errori.log"));
+
+    struct Caso
+    {
+        const char *nome;
+        std::function<bool(net::FtpSession &, net::Endpoint &)> passo;
+        net::Problem problem;
+        QString words;  // in what the user reads
+        QString detail; // in the log
+    };
+    const auto connected = [](net::FtpSession &ftp, net::Endpoint &e) { return ftp.connect(e); };
+    const std::vector<Caso> casi = {
+        {"password sbagliata",
+         [](net::FtpSession &ftp, net::Endpoint &e) {
+             e.password = QStringLiteral("sbagliata");
+             return ftp.connect(e);
+         },
+         net::Problem::Login, QStringLiteral("ha rifiutato l'utente o la password"), QStringLiteral("530")},
+        {"cartella assente",
+         [&](net::FtpSession &ftp, net::Endpoint &e) {
+             return connected(ftp, e) && ftp.changeFolder(QStringLiteral("manca"));
+         },
+         net::Problem::Folder, QStringLiteral("la cartella non esiste"), QStringLiteral("550")},
+        {"file assente",
+         [&](net::FtpSession &ftp, net::Endpoint &e) {
+             return connected(ftp, e) && ftp.get(QStringLiteral("manca.txt"), local.filePath("manca.txt"));
+         },
+         net::Problem::NotFound, QStringLiteral("non esiste sul server"), QStringLiteral("550")},
+        {"nessuno in ascolto",
+         [](net::FtpSession &ftp, net::Endpoint &e) {
+             e.port = closedPort();
+             return ftp.connect(e);
+         },
+         net::Problem::Unreachable, QStringLiteral("non risponde"), QStringLiteral("onnect")},
+        {"server muto",
+         [&](net::FtpSession &ftp, net::Endpoint &e) {
+             e.port = silent.port();
+             e.connectTime = std::chrono::seconds(1);
+             return ftp.connect(e);
+         },
+         net::Problem::Stalled, QStringLiteral("non risponde più"), QStringLiteral("imed out")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(log);
+        net::Endpoint e = account(server);
+        e.logFile = log;
+        net::FtpSession ftp;
+        EXPECT_FALSE(c.passo(ftp, e));
+        EXPECT_EQ(ftp.lastFailure().problem, c.problem);
+        EXPECT_TRUE(ftp.lastError().contains(c.words)) << ftp.lastError().toStdString();
+        EXPECT_TRUE(ftp.lastError().contains(QStringLiteral("127.0.0.1"))) << ftp.lastError().toStdString();
+        for (const char *english : {"Access denied", "denied you", "Couldn't", "imed out"})
+            EXPECT_FALSE(ftp.lastError().contains(QLatin1String(english))) << ftp.lastError().toStdString();
+        const QByteArray logged = readAll(log);
+        EXPECT_TRUE(logged.contains(c.detail.toUtf8())) << logged.toStdString();
+        EXPECT_FALSE(logged.contains(FtpTestServer::password().toUtf8()));
+        EXPECT_FALSE(QFile::exists(local.filePath("manca.txt"))); // no empty file left behind
+    }
+}
+
+// A transfer cut midway leaves nothing under the name the other side reads; a name the server
+// refuses to give leaves no passing file behind.
+TEST(FtpSession, UploadTakesItsNameOnlyWhenComplete)
 {
     FtpTestServer server;
     ASSERT_GT(server.port(), 0) << server.error().toStdString();
     QTemporaryDir local;
+    write(local.filePath("ordine.txt"), QByteArray(8 * 1024 * 1024, 'x'));
 
-    net::Endpoint wrong = account(server);
-    wrong.password = QStringLiteral("sbagliata");
+    auto recorder = std::make_shared<Recorder>();
+    recorder->stopAfter = 0;
+    net::Endpoint e = account(server);
+    e.watch = recorder;
     net::FtpSession ftp;
-    EXPECT_FALSE(ftp.connect(wrong));
-    EXPECT_TRUE(ftp.lastError().contains(QStringLiteral("530"))) << ftp.lastError().toStdString();
-    EXPECT_FALSE(ftp.isConnected());
+    ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+    EXPECT_FALSE(ftp.put(local.filePath("ordine.txt"), QStringLiteral("ORDINE.TXT")));
+    EXPECT_EQ(ftp.lastFailure().problem, net::Problem::Cancelled);
+    EXPECT_FALSE(QFile::exists(server.folder() + QStringLiteral("/ORDINE.TXT")));
 
-    ASSERT_TRUE(ftp.connect(account(server)));
-    EXPECT_FALSE(ftp.changeFolder(QStringLiteral("manca")));
-    EXPECT_TRUE(ftp.lastError().contains(QStringLiteral("550"))) << ftp.lastError().toStdString();
-    EXPECT_EQ(ftp.folder(), QString());
-
-    EXPECT_FALSE(ftp.get(QStringLiteral("manca.txt"), local.filePath("manca.txt")));
-    EXPECT_TRUE(ftp.lastError().contains(QStringLiteral("550"))) << ftp.lastError().toStdString();
-    EXPECT_FALSE(QFile::exists(local.filePath("manca.txt"))); // no empty file left behind
-    EXPECT_FALSE(ftp.remove(QStringLiteral("manca.txt")));
-    EXPECT_FALSE(ftp.lastError().isEmpty());
-    EXPECT_FALSE(ftp.put(local.filePath("manca.txt"), QStringLiteral("x.txt")));
-
-    // Nobody listening on the port.
-    net::Endpoint closed = account(server);
-    closed.port = closedPort();
-    EXPECT_FALSE(ftp.connect(closed));
-    EXPECT_FALSE(ftp.lastError().isEmpty());
+    ASSERT_TRUE(QDir(server.folder()).mkdir(QStringLiteral("ORDINE.TXT")));
+    write(local.filePath("piccolo.txt"), "ordine");
+    net::FtpSession again;
+    ASSERT_TRUE(again.connect(account(server)));
+    EXPECT_FALSE(again.put(local.filePath("piccolo.txt"), QStringLiteral("ORDINE.TXT")));
+    EXPECT_EQ(again.lastFailure().problem, net::Problem::Refused) << again.lastError().toStdString();
+    EXPECT_FALSE(QFile::exists(server.folder() + QStringLiteral("/ORDINE.TXT.part")));
 }
 
-// A server that accepts the connection and never answers ends in a timeout, not a hang.
-TEST(FtpSession, SilentServerTimesOut)
+// A slow line that keeps moving is waited for however long the transfer takes, and its
+// progress is told in bytes of the whole.
+TEST(FtpSession, SlowLineIsNoStall)
 {
-    SilentListener silent;
-    ASSERT_GT(silent.port(), 0);
-    net::Endpoint e;
-    e.host = QStringLiteral("127.0.0.1");
-    e.port = silent.port();
-    e.timeout = std::chrono::seconds(1);
+    FtpTestServer server(false, 100000);
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    const QByteArray content(250000, 'l');
+    write(server.folder() + QStringLiteral("/listino.zip"), content);
+    QTemporaryDir local;
+
+    auto recorder = std::make_shared<Recorder>();
+    net::Endpoint e = account(server);
+    e.stallTime = std::chrono::seconds(1);
+    e.watch = recorder;
     net::FtpSession ftp;
-    EXPECT_FALSE(ftp.connect(e));
-    EXPECT_TRUE(ftp.lastError().contains(QStringLiteral("imed out"), Qt::CaseInsensitive))
+    ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(ftp.get(QStringLiteral("listino.zip"), local.filePath("listino.zip")))
         << ftp.lastError().toStdString();
+    EXPECT_GT(clock.elapsed(), 1500); // longer than the stall time
+    EXPECT_EQ(readAll(local.filePath("listino.zip")), content);
+    ASSERT_FALSE(recorder->seen.empty());
+    EXPECT_EQ(recorder->seen.back(), std::make_pair(qint64(content.size()), qint64(content.size())));
 }
 
-// A server that requires TLS is logged in to with FTPS, and its certificate is checked.
-// (Transfers over TLS are not tried here: the test server's TLS data channel does not work with
-// this libcurl.)
-TEST(FtpSession, TlsWhenOffered)
+// A server with its own certificate: refused with the reason while nothing says to trust it;
+// trusted by its certificate file or by the fingerprint of its key as server.ini names them.
+TEST(FtpSession, ServerWithItsOwnCertificate)
 {
     FtpTestServer server(true);
     ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("server.ini"));
+    const net::ServerRole role{QStringLiteral("server_ordini"), QStringLiteral("127.0.0.1"), server.port(),
+                               FtpTestServer::user(),           FtpTestServer::password(),   QString()};
+    const QString hash = publicKeyHash(server.certificate());
+    ASSERT_EQ(hash.size(), 64) << hash.toStdString();
+    QString wrongHash = hash;
+    wrongHash[0] = wrongHash[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    QString colons;
+    for (int i = 0; i < hash.size(); i += 2)
+        colons += (i ? QStringLiteral(":") : QString()) + hash.mid(i, 2).toUpper();
 
-    net::FtpSession untrusted;
-    EXPECT_FALSE(untrusted.connect(account(server))); // self-signed: refused without its CA
-    EXPECT_TRUE(untrusted.lastError().contains(QStringLiteral("certificate")))
-        << untrusted.lastError().toStdString();
+    struct Caso
+    {
+        const char *nome;
+        QString righe; // of the role's group
+        bool connects;
+        QString words;
+    };
+    const std::vector<Caso> casi = {
+        {"nessuna indicazione", {}, false, QStringLiteral("certificato non riconosciuto")},
+        {"file del certificato", QStringLiteral("cafile=") + server.certificate(), true, {}},
+        {"impronta", QStringLiteral("fingerprint=") + hash, true, {}},
+        {"impronta con i due punti", QStringLiteral("fingerprint=") + colons, true, {}},
+        {"impronta di un'altra chiave", QStringLiteral("fingerprint=") + wrongHash, false,
+         QStringLiteral("non è quello indicato in server.ini")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[server_ordini]\r\nhost=127.0.0.1\r\nport=%1\r\nuser=%2\r\n%3\r\n")
+                    .arg(server.port())
+                    .arg(FtpTestServer::user(), c.righe)
+                    .toUtf8());
+        f.close();
+        net::Endpoint e;
+        QString error;
+        ASSERT_TRUE(net::ServerSettings(ini).endpoint(role, &e, nullptr, &error)) << error.toStdString();
+        net::FtpSession ftp;
+        EXPECT_EQ(ftp.connect(e), c.connects) << ftp.lastError().toStdString();
+        if (!c.connects) {
+            EXPECT_EQ(ftp.lastFailure().problem, net::Problem::Certificate);
+            EXPECT_TRUE(ftp.lastError().contains(c.words)) << ftp.lastError().toStdString();
+        }
+    }
 
-    net::Endpoint e = account(server);
-    e.caFile = server.certificate();
-    net::FtpSession ftp;
-    EXPECT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+    // A fingerprint that is no SHA-256 is said, not passed over.
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[server_ordini]\nfingerprint=AB:CD\n");
+    f.close();
+    net::Endpoint e;
+    QString error;
+    EXPECT_FALSE(net::ServerSettings(ini).endpoint(role, &e, nullptr, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("fingerprint"))) << error.toStdString();
 }

@@ -14,7 +14,6 @@ net::Endpoint at(int port, const QString &user = {}, const QString &password = {
     e.port = port;
     e.user = user;
     e.password = password;
-    e.timeout = std::chrono::seconds(20);
     return e;
 }
 
@@ -67,7 +66,7 @@ TEST(SmtpSender, MailArrivesWithAttachment)
     EXPECT_EQ(QByteArray::fromBase64(attachments[0].toMap()["data"].toByteArray()), content);
 }
 
-// Refusals come back with the server's reply; nothing counts as sent.
+// Refusals come back in the user's words, the server's reply in the log; nothing counts as sent.
 TEST(SmtpSender, RefusalsAreErrors)
 {
     SmtpTestServer server(QStringLiteral("negozio@example.com"), QStringLiteral("segreta"));
@@ -77,6 +76,7 @@ TEST(SmtpSender, RefusalsAreErrors)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("pdf");
     f.close();
+    const QString log = dir.filePath("errori.log");
 
     struct Case
     {
@@ -84,22 +84,45 @@ TEST(SmtpSender, RefusalsAreErrors)
         QString password;
         QString recipient;
         QString attachment;
-        QString expected;
+        int port;
+        net::Problem problem;
+        QString expected; // in the words shown
+        QString logged;   // in the log
     } cases[] = {
         {"wrong password", QStringLiteral("sbagliata"), QStringLiteral("ufficio@example.com"), f.fileName(),
+         server.port(), net::Problem::Login,
+         QStringLiteral("server di posta 127.0.0.1 ha rifiutato l'utente o la password"),
          QStringLiteral("535")},
         {"refused recipient", QStringLiteral("segreta"), QStringLiteral("rifiuta@example.com"), f.fileName(),
+         server.port(), net::Problem::Refused,
+         QStringLiteral("ha rifiutato l'indirizzo o il messaggio. Destinatario: rifiuta@example.com"),
          QStringLiteral("Destinatario rifiutato")},
-        {"missing attachment", QStringLiteral("segreta"), QStringLiteral("ufficio@example.com"),
-         dir.filePath("manca.pdf"), QStringLiteral("manca.pdf")},
+        {"server down", QStringLiteral("segreta"), QStringLiteral("ufficio@example.com"), f.fileName(),
+         closedPort(), net::Problem::Unreachable, QStringLiteral("non risponde"), QStringLiteral("onnect")},
+        {"missing attachment",
+         QStringLiteral("segreta"),
+         QStringLiteral("ufficio@example.com"),
+         dir.filePath("manca.pdf"),
+         server.port(),
+         net::Problem::LocalFile,
+         QStringLiteral("manca.pdf"),
+         {}},
     };
     for (const Case &c : cases) {
-        net::SmtpSender sender(at(server.port(), QStringLiteral("negozio@example.com"), c.password));
+        SCOPED_TRACE(c.name);
+        QFile::remove(log);
+        net::Endpoint e = at(c.port, QStringLiteral("negozio@example.com"), c.password);
+        e.logFile = log;
+        net::SmtpSender sender(e);
         net::Mail mail = ordine(c.attachment);
         mail.to = {c.recipient};
-        EXPECT_FALSE(sender.send(mail)) << c.name;
-        EXPECT_TRUE(sender.lastError().contains(c.expected))
-            << c.name << ": " << sender.lastError().toStdString();
+        EXPECT_FALSE(sender.send(mail));
+        EXPECT_EQ(sender.lastFailure().problem, c.problem);
+        EXPECT_TRUE(sender.lastError().contains(c.expected)) << sender.lastError().toStdString();
+        QFile logFile(log);
+        const QByteArray logged = logFile.open(QIODevice::ReadOnly) ? logFile.readAll() : QByteArray();
+        EXPECT_TRUE(logged.contains(c.logged.toUtf8())) << logged.toStdString();
+        EXPECT_FALSE(logged.contains("segreta"));
     }
     EXPECT_TRUE(server.mails().isEmpty());
 }

@@ -1,6 +1,11 @@
 #include "platform/ui/messages.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 
 TEST(ScriptedMessages, RecordsWhatWasShownAndAnswersFromTheScript)
 {
@@ -60,4 +65,29 @@ TEST(ScriptedMessages, AskYesNoDefaultsFollowTheArgument)
     EXPECT_EQ(messages.shown().at(1).icon, msg::Icon::Exclamation);
     messages.script(msg::Answer::No);
     EXPECT_FALSE(messages.askYesNo(QStringLiteral("c"), msg::Icon::Question, false));
+}
+
+// The password is asked for in a box that does not show what is typed; giving up is no password.
+TEST(WidgetMessages, PasswordIsTypedUnseen)
+{
+    WidgetMessageService messages;
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        QLineEdit::EchoMode mode = QLineEdit::Normal;
+        QString question;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            question = dialog->labelText();
+            auto *edit = dialog->findChild<QLineEdit *>();
+            ASSERT_NE(edit, nullptr);
+            mode = edit->echoMode();
+            QTest::keyClicks(edit, QStringLiteral("k7pq 2mzw"));
+            QTest::keyClick(edit, accept ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        const std::optional<QString> password = messages.askPassword(QStringLiteral("Password del server:"));
+        EXPECT_EQ(mode, QLineEdit::Password);
+        EXPECT_EQ(question, QStringLiteral("Password del server:"));
+        EXPECT_EQ(password, accept ? std::optional<QString>(QStringLiteral("k7pq 2mzw")) : std::nullopt);
+    }
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/progress.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QProgressBar>
 
 TEST(Progress, ShowsThePercentageDoneWithoutPassingTheEnd)
@@ -25,4 +26,24 @@ TEST(Progress, ShowsThePercentageDoneWithoutPassingTheEnd)
     Progress large(&bar, 2'000'000'000);
     large.advance(1'999'999'999);
     EXPECT_EQ(large.percent(), 99);
+}
+
+// A run of many records paints the bar about once a percent (or once a tenth of a second), not at
+// every record, and still ends on the last value.
+TEST(Progress, ABarIsPaintedOncePerPercentNotPerRecord)
+{
+    QProgressBar bar;
+    bar.setRange(0, 20100);
+    int dipinti = 0;
+    QObject::connect(&bar, &QProgressBar::valueChanged, [&] { ++dipinti; });
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= 20000; ++i)
+        ui::showProgress(&bar, i);
+    EXPECT_LE(dipinti, 100 + clock.elapsed() / 100 + 1);
+    EXPECT_GE(bar.value(), 20000 - 201);
+    ui::showProgress(&bar, 30000); // held to the range
+    EXPECT_EQ(bar.value(), 20100);
+    ui::showProgress(&bar, 0); // back to the start (a pass that wraps)
+    EXPECT_EQ(bar.value(), 0);
 }

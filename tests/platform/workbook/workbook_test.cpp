@@ -2,6 +2,7 @@
 #include "platform/workbook/workbook.h"
 #include "xlsxfixture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
@@ -201,4 +202,51 @@ TEST(Workbook, ItalianShownText)
     for (const Case &c : cases)
         EXPECT_EQ(workbook::formatNumber(c.value, QString::fromUtf8(c.code)), QString::fromUtf8(c.shown))
             << c.code;
+}
+
+// References and date serials beyond what a sheet holds are no cell and no date.
+TEST(Workbook, ReferencesAndDatesBeyondASheet)
+{
+    struct Case
+    {
+        const char *reference;
+        bool ok;
+        int row, column;
+    } cases[] = {
+        {"B2", true, 2, 2},
+        {"XFD1048576", true, 1048576, 16384},
+        {"XFE1", false, 0, 0},
+        {"A1048577", false, 0, 0},
+        {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1", false, 0, 0},
+        {"É1", false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        int row = 0, column = 0;
+        EXPECT_EQ(workbook::parseReference(QString::fromUtf8(c.reference), &row, &column), c.ok)
+            << c.reference;
+        if (c.ok) {
+            EXPECT_EQ(std::pair(row, column), std::pair(c.row, c.column)) << c.reference;
+        }
+    }
+
+    Cell date;
+    date.kind = Cell::Kind::Date;
+    date.number = 2958465.5;
+    EXPECT_EQ(date.date(), QDateTime(QDate(9999, 12, 31), QTime(12, 0)));
+    for (const double serial : {2958466.0, 3e6, 1e300, -1.0, std::nan("")}) {
+        date.number = serial;
+        EXPECT_FALSE(date.date().isValid()) << serial;
+        EXPECT_TRUE(workbook::formatNumber(serial, QStringLiteral("dd/mm/yyyy")).isEmpty()) << serial;
+    }
+
+    // In a sheet, a cell whose reference is none takes the place after the previous one.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lungo.xlsx"));
+    QString error;
+    ASSERT_TRUE(xlsxFixture(QStringLiteral(R"(<row r="1"><c r="A1"><v>1</v></c>)"
+                                           R"(<c r="AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1"><v>2</v></c></row>)"))
+                    .write(path, &error));
+    auto book = Workbook::open(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    EXPECT_EQ(book->sheet(0)->cell(1, 2).number, 2);
 }

@@ -2,6 +2,7 @@
 
 Prints "PORT <n>" once listening; ends when its standard input closes.
 With --tls CERTFILE it makes a self-signed certificate there and requires TLS (FTPS).
+With --rate N the data channel moves at most N bytes a second both ways (a slow line).
 """
 import argparse
 import os
@@ -19,6 +20,7 @@ def main():
     ap.add_argument("--user", required=True)
     ap.add_argument("--password", required=True)
     ap.add_argument("--tls")
+    ap.add_argument("--rate", type=int, default=0)
     args = ap.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -42,6 +44,11 @@ def main():
         handler.ssl_context = context
         handler.tls_control_required = True
         handler.tls_data_required = True
+    if args.rate:
+        from pyftpdlib.handlers import ThrottledDTPHandler
+        ThrottledDTPHandler.read_limit = args.rate
+        ThrottledDTPHandler.write_limit = args.rate
+        handler.dtp_handler = ThrottledDTPHandler
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0
     handler.banner = "tarvek test server ready"

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -216,6 +217,8 @@ TEST_F(BarcodeOnly, Excel2ReadsNumberCellsByValueInAnXlsOfLibreOffice)
     ASSERT_TRUE(QFile::copy(path, t.local(QStringLiteral("C:\\tarvek\\") + QFileInfo(path).fileName())));
     TerminalImportWindow *w = open("trxexcel2");
     ASSERT_NE(w, nullptr);
+    // Its bar runs to 1400, three steps a row of the 500 read.
+    EXPECT_EQ(w->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->maximum(), 1400);
     w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
     EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(),
               QStringLiteral("2.5 3.0"));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 
 using namespace terminals;
 using namespace terminalstest;
@@ -77,14 +78,17 @@ TEST_F(Family20, C8001Ladder)
         t.session().dati.exec(QStringLiteral("DELETE FROM movimenti"));
         t.session().dati.exec(QStringLiteral("DELETE FROM testa"));
         const ImportOutcome out = run("C8001", {c.line, QStringLiteral("X ignored")});
+        if (!c.article) {
+            // Nothing read: no order, the reading named.
+            EXPECT_FALSE(out.done()) << c.line.toStdString();
+            EXPECT_TRUE(out.reason.contains(c.line.trimmed())) << out.reason.toStdString();
+            continue;
+        }
         ASSERT_TRUE(out.done()) << out.reason.toStdString();
         EXPECT_EQ(value(QStringLiteral("SELECT articoli FROM movimenti")).toInt(), c.article)
             << c.line.toStdString();
-        if (c.article)
-            EXPECT_EQ(value(QStringLiteral("SELECT eanrig FROM movimenti")).toString(),
-                      QString::fromLatin1(c.eanrig));
-        else
-            EXPECT_EQ(out.notFound.size(), 1u) << c.line.toStdString();
+        EXPECT_EQ(value(QStringLiteral("SELECT eanrig FROM movimenti")).toString(),
+                  QString::fromLatin1(c.eanrig));
     }
 }
 
@@ -264,4 +268,40 @@ TEST_F(Family20, C8200ReportIsAPdfOfItsOwn)
     EXPECT_EQ(s.printers().defaultName(), before);
     EXPECT_TRUE(t.shown().join(u'|').contains(QFileInfo(doc.pdfFile).fileName()))
         << t.shown().join(u'|').toStdString();
+}
+
+// C8001: an article code of the first twelve digits (here 4321), whose barcode holds no such
+// digits, finds its barcode by the code.
+TEST_F(Family20, C8001ArticleOfTheFirstTwelveDigits)
+{
+    testdata::articolo(t.session().dati, {4321, QStringLiteral("PANE"), QStringLiteral("PZ"), 1, 1, 4});
+    testdata::ean(t.session().dati, QStringLiteral("8001111111113"), 4321);
+    t.scriviFile(QStringLiteral("C:\\cipherlab\\8001\\prova.txt"),
+                 crlf({QStringLiteral("R43210          0002")}));
+    auto *w = qobject_cast<TerminalImportWindow *>(t.session().windows().show(QStringLiteral("trxc8001")));
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_EQ(value(QStringLiteral("SELECT articoli || '/' || eanrig || '/' || quantita FROM movimenti"))
+                  .toString(),
+              QStringLiteral("4321/8001111111113/2.0"));
+}
+
+// C8000 "Aggiunge a Ordine": a quantity of 0 adds 0 (a new order reads it as 1).
+TEST_F(Family20, C8000AppendKeepsAZeroQuantity)
+{
+    const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
+    t.scriviFile(file, crlf({QStringLiteral("8001234567897,2")}));
+    auto *w = qobject_cast<TerminalImportWindow *>(t.session().windows().show(QStringLiteral("trxc8000")));
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    ASSERT_EQ(value(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 2);
+
+    t.scriviFile(file, crlf({QStringLiteral("8001234567897,0")}));
+    w = qobject_cast<TerminalImportWindow *>(t.session().windows().show(QStringLiteral("trxc8000")));
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->findChild<QCheckBox *>(QStringLiteral("Check1")), Qt::LeftButton);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) || '/' || TOTAL(quantita) FROM movimenti")).toString(),
+              QStringLiteral("1/2.0"));
+    EXPECT_FALSE(t.esiste(file)) << t.shown().join(u'|').toStdString();
 }

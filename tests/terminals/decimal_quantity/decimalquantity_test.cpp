@@ -1,6 +1,7 @@
 #include "app/windowcatalog.h"
 #include "core/dispatcher.h"
 #include "core/session.h"
+#include "platform/print/recordingprinter.h"
 #include "support/terminals_support.h"
 #include "terminals/decimal_quantity/rules.h"
 #include "terminals/engine/importprofile.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 
 using namespace terminals;
 using namespace terminalstest;
@@ -357,4 +359,32 @@ TEST_F(GroupWindows, MobyWithAnUnknownReferenceFindsNoFile)
     s.windows().show(QStringLiteral("trxmoby"));
     EXPECT_FALSE(s.windows().isOpen(QStringLiteral("trxmoby")));
     EXPECT_EQ(t.shown(), QStringList{fileMancante});
+}
+
+// A code not found prints the arrow and the 13 digits right after it, no quantity, in the
+// printer's own font.
+TEST_F(GroupWindows, NotFoundLineIsTheArrowAndTheCode)
+{
+    t.scriviFile(QStringLiteral("C:\\term\\dati.txt"),
+                 crlf({QStringLiteral("1|A|8001234567897|2"), QStringLiteral("1|A|12345|3,5")}));
+    auto *w = open("trxdl734b");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+    ASSERT_EQ(printers->documents().size(), 1);
+    EXPECT_EQ(printers->documents().front().texts(),
+              QStringList{QStringLiteral("Articolo non Trovato !!!!!!!  ->>0000000012345")});
+}
+
+// A line the layout cannot read among good ones is counted and named after the import.
+TEST_F(GroupWindows, LinesNotReadAreCounted)
+{
+    t.scriviFile(QStringLiteral("C:\\WIZARD\\TEXON.DAT"),
+                 crlf({QStringLiteral("8001234567897|2"), QStringLiteral("8001234567897;3"), QString()}));
+    auto *w = open("trxwizard");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("movimenti")), 1);
+    const QString told = t.shown().join(u'|');
+    EXPECT_TRUE(told.contains(QStringLiteral("Righe del file non lette: 1\nRiga 2: 8001234567897;3")))
+        << told.toStdString();
 }

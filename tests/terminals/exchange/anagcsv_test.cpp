@@ -27,6 +27,8 @@ TEST(AnagCsv, LinesOfTheWorkedExamples)
         {"0000080012348", "EAN OTTO", "80012348;EAN OTTO", 22 + 8},
         {"8001234567897", "UNA DESCRIZIONE MOLTO LUNGA CHE SUPERA I TRENTA",
          "8001234567897;UNA DESCRIZIONE MOLTO LUNGA CH", 3},
+        // A line break in the description stays inside the record.
+        {"8001234567897", "ACQUA\r\nMINERALE\n", "8001234567897;ACQUA  MINERALE ", 14 + 3},
     };
     for (const auto &c : cases) {
         const QString line = rigaAnag(QString::fromLatin1(c.eanare), QString::fromLatin1(c.desart));

@@ -136,7 +136,8 @@ TEST_F(FixedRecord, MasterPosCodeRules)
         {eacq(" 800123456789", 34, "1"), "3 999999 1 0 0 [ 800123456789]",
          "Articolo non trovato:   800123456789"},
         // An empty line: a line of quantity 0.
-        {QString(), "4 999999 0 0 0 [             ]", "Articolo non trovato:               "},
+        // A blank record: its line named, so that it can be found again.
+        {QString(), "4 999999 0 0 0 [             ]", "Articolo non trovato:  (riga 4 vuota)"},
         // An internal code that codean holds: its barcode, nothing printed.
         {eacq("1001", 34, "2"), "5 1001 2 12 4.2 [8001234567897]", nullptr},
         // An internal code codean lacks: a barcode zero-padded on the left.
@@ -167,7 +168,7 @@ TEST_F(FixedRecord, MasterPosCodeRules)
     press(w, "Command1");
 
     EXPECT_EQ(lines(), expected);
-    EXPECT_EQ(printed(), report.join(u'|'));
+    EXPECT_EQ(printed(), report.join(u'|')) << printed().toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT descrizione FROM movimenti WHERE bns = 4")).toString(),
               QStringLiteral("Articolo non Trovato !!!!!!!").leftJustified(35));
     EXPECT_EQ(value(QStringLiteral("SELECT unitam FROM movimenti WHERE bns = 4")).toString(),
@@ -239,7 +240,8 @@ TEST_F(FixedRecord, Shop604352KeepsTheFile)
     EXPECT_TRUE(t.esiste(ovu));
 }
 
-// An empty reading file: step 0, an order without lines, no failure; the steps of a few counts.
+// An empty reading file: step 0; it yields nothing, so no order, the file kept and a message; the
+// steps of a few counts.
 TEST_F(FixedRecord, EmptyFileAndProgressSteps)
 {
     const ProgressRule &rule = layoutNamed("EACQ MasterPos").progress;
@@ -249,10 +251,10 @@ TEST_F(FixedRecord, EmptyFileAndProgressSteps)
     auto *w = openOn("trxmasterpos", masterpos, QByteArray());
     ASSERT_NE(w, nullptr);
     press(w, "Command1");
-    EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 1);
-    EXPECT_EQ(count(t.session().dati, QStringLiteral("movimenti")), 0);
-    EXPECT_FALSE(t.esiste(masterpos));
-    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 0);
+    EXPECT_TRUE(t.esiste(masterpos));
+    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Il file non contiene letture.")))
+        << t.shown().join(u'|').toStdString();
 }
 
 // "Aggiunge a Ordine": equal barcodes summed into the order's first line of that barcode at the
@@ -289,8 +291,9 @@ TEST_F(FixedRecord, AppendToTheLastOrder)
                            QStringLiteral("16 999999 1 0 0 [00000000008'1]"),
                        }));
     EXPECT_EQ(printed(), QStringLiteral("Articolo non trovato:  7777777777777|Articolo non trovato:  "
-                                        "7777777777777|Articolo non trovato:               |"
-                                        "Articolo non trovato:  00000000008'1"));
+                                        "7777777777777|Articolo non trovato:  (riga 9 vuota)|"
+                                        "Articolo non trovato:  00000000008'1"))
+        << printed().toStdString();
     // The price of line 1 stays the one it was written with; added lines carry no date.
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT prezzo FROM movimenti WHERE bns = 1")).toDouble(), 0.25);
     EXPECT_EQ(value(QStringLiteral("SELECT bdator FROM movimenti WHERE bns = 13")).toString().left(10),
@@ -363,7 +366,10 @@ TEST_F(FixedRecord, TuodiImport)
                                     QStringLiteral("2 2002 1 1 2.5 [0000080012345]"),
                                     QStringLiteral("3 999999 2 0 0 [0000000001001]"),
                                     QStringLiteral("4 999999 1 0 0 [             ]")}));
-    EXPECT_EQ(printed(), QStringLiteral("Articolo non trovato:  0000000001001|Articolo non trovato:  "));
+    // A record without a code is printed as read.
+    EXPECT_EQ(printed(),
+              QStringLiteral("Articolo non trovato:  0000000001001|Articolo non trovato:  ABCDEF       1"))
+        << printed().toStdString();
     EXPECT_FALSE(t.esiste(tuodi));
     EXPECT_TRUE(t.esiste(QStringLiteral("C:\\cis\\altro.dat")));
 }

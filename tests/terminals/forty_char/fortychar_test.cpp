@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace terminals;
 using namespace terminalstest;
@@ -177,4 +178,35 @@ TEST_F(FortyCharWindows, SassovendEitherKind)
     w->findChild<QRadioButton *>(QStringLiteral("rode"))->setChecked(true);
     w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
     EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 2);
+}
+
+// HYPER: a short code whose barcode `codean` holds, of an article the catalogue lacks, is printed
+// as that barcode, not as the code read filled with zeros.
+TEST_F(FortyCharWindows, HyperReportsTheBarcodeFound)
+{
+    testdata::ean(t.session().dati, QStringLiteral("8009999999991"), 4008);
+    t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"),
+                 crlf({at({{18, "8001234567897"}, {31, "000001"}}), at({{18, "4008"}, {31, "000002"}})}));
+    auto *w =
+        qobject_cast<TerminalImportWindow *>(t.session().windows().show(QStringLiteral("trxpdt3100HY")));
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    ASSERT_EQ(printers->documents().size(), 1);
+    const QString printed = printers->documents().front().texts().join(u'|');
+    EXPECT_TRUE(printed.contains(QStringLiteral("8009999999991"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("4008"))) << printed.toStdString();
+}
+
+// The Honeywell windows without their file: the message names the file looked for.
+TEST_F(FortyCharWindows, HoneywellMissingFileNamesIt)
+{
+    for (const auto &[window, file] :
+         {std::pair{"trxhoney3", "C:\\cloud\\ordini.txt"}, {"trxhoney2", "C:\\hvordini\\ordini.txt"}}) {
+        t.messages().clear();
+        EXPECT_EQ(t.session().windows().show(QString::fromLatin1(window)), nullptr);
+        EXPECT_EQ(
+            t.shown(),
+            QStringList{
+                QStringLiteral("File  %1 Dati Terminalino non esiste ...").arg(QString::fromLatin1(file))});
+    }
 }

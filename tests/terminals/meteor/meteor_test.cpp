@@ -234,7 +234,7 @@ TEST_F(MeteorWindow, ImportWritesEveryRecord)
     EXPECT_TRUE(s.windows().isOpen(QStringLiteral("ord02")));
 }
 
-// Shop 463 reads its own columns; an empty file gives the header alone, no division by zero.
+// Shop 463 reads its own columns; an empty file is refused, with no division by zero.
 TEST_F(MeteorWindow, Shop463AndEmptyFile)
 {
     Session &s = t.session();
@@ -251,10 +251,11 @@ TEST_F(MeteorWindow, Shop463AndEmptyFile)
     w = open("trxmete2");
     ASSERT_NE(w, nullptr);
     click(w, "Command1");
-    EXPECT_EQ(count(s.dati, QStringLiteral("testa")), 2);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bnumer = 2")).toInt(), 0);
-    EXPECT_FALSE(t.esiste(dati1));
-    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
+    // An empty file yields nothing: no order, the file kept, the reason told.
+    EXPECT_EQ(count(s.dati, QStringLiteral("testa")), 1);
+    EXPECT_TRUE(t.esiste(dati1));
+    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Il file non contiene letture.")))
+        << t.shown().join(u'|').toStdString();
 }
 
 // No reading file at load: the message, then "Annulla" only.
@@ -349,7 +350,8 @@ TEST_F(MeteorAppend, AddsByArticleCode)
     EXPECT_TRUE(printers->documents().empty());
     const QString shown = t.shown().join(u'|');
     EXPECT_TRUE(shown.contains(QStringLiteral("scritte come articolo 999999: 3"))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("Riga 6: (senza codice)"))) << shown.toStdString();
+    // A reading without an article code is shown as read.
+    EXPECT_TRUE(shown.contains(QStringLiteral("Riga 6: 00006"))) << shown.toStdString();
     EXPECT_FALSE(t.esiste(dati1));
     EXPECT_TRUE(t.esiste(QStringLiteral("C:\\meteor\\dati1.txt")));
     EXPECT_TRUE(t.session().windows().isOpen(QStringLiteral("ord02")));

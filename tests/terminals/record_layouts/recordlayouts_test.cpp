@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace terminals;
 using namespace terminalstest;
@@ -235,6 +236,67 @@ TEST_F(RecordWindows, MemorxReceivedReadingsAreAppended)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("8001234567897;1\r\n8002222222222;2\r\n"));
     EXPECT_FALSE(t.esiste(QStringLiteral("C:\\prova\\ricevi.csv")));
+    // The same reception arriving twice would double the order: the user is told before.
+    EXPECT_TRUE(
+        t.shown().join(u'|').contains(QStringLiteral("Le 1 letture ricevute sono aggiunte alle 1 letture")))
+        << t.shown().join(u'|').toStdString();
+}
+
+// MEMORX3 and XXXXX: every line is dated the day of the import, whatever the order's date.
+TEST_F(RecordWindows, LinesDatedTheDayOfTheImport)
+{
+    const struct
+    {
+        const char *window, *file;
+        QString line;
+    } cases[] = {
+        {"trxmemorx3", "C:\\prova\\letture.csv", QStringLiteral("8001234567897;2")},
+        {"trxpdtxxx", "C:\\tarvek\\ordine.txt", QStringLiteral("A 8001234567897000002")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        t.session().dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        t.scriviFile(QString::fromLatin1(c.file), crlf({c.line}));
+        TerminalImportWindow *w = open(c.window);
+        ASSERT_NE(w, nullptr);
+        auto *date = child<QLineEdit>(w, "datorw");
+        date->selectAll();
+        QTest::keyClicks(date, QStringLiteral("15/03/2024"));
+        QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+        EXPECT_TRUE(
+            value(QStringLiteral("SELECT bdator FROM movimenti")).toString().startsWith(u"2024-03-20"))
+            << value(QStringLiteral("SELECT bdator FROM movimenti")).toString().toStdString();
+    }
+}
+
+// VELDA without a file: the message names the pattern looked for.
+TEST_F(RecordWindows, VeldaMissingFileNamesThePattern)
+{
+    EXPECT_EQ(open("varsenica"), nullptr);
+    EXPECT_EQ(t.shown(),
+              QStringList{QStringLiteral("File  C:\\tarvek\\ordine*.* Dati Terminalino non esiste ...")});
+}
+
+// VELDA: a CR LF file without a heading keeps its first reading; a heading is still passed over.
+TEST_F(RecordWindows, VeldaFirstLineIsAReadingUnlessAHeading)
+{
+    const QString reading = QStringLiteral("8001234567897  A  B  C  3");
+    const struct
+    {
+        QStringList lines;
+        double total;
+    } cases[] = {
+        {{reading, QStringLiteral("8001234567897  A  B  C  2")}, 5},
+        {{QStringLiteral("CODICE  A  B  C  QTA"), reading}, 3},
+    };
+    for (const auto &c : cases) {
+        t.session().dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        t.scriviFile(QStringLiteral("C:\\tarvek\\ordine01.txt"), crlf(c.lines));
+        TerminalImportWindow *w = open("varsenica");
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+        EXPECT_EQ(value(QStringLiteral("SELECT TOTAL(quantita) FROM movimenti")).toDouble(), c.total);
+    }
 }
 
 // LUMA and BREZZIO with no file matching: the message, then "Uscita" only.
@@ -389,7 +451,9 @@ TEST_F(RecordWindows, AddingSeeksTheCodeLiterally)
     Database &db = t.session().dati;
     testdata::testa(db, 2024, 1);
     // Unescaped, both would match 8001234567897.
-    std::vector<Record> rows{{1, luma("80012345678%%", "1"), {}}, {2, luma("800_234567897", "1"), {}}};
+    std::vector<Record> rows{{1, luma("80012345678%%", "1"), {}},
+                             {2, luma("800_234567897", "1"), {}},
+                             {3, luma("8001234567897", "1"), {}}};
     const ReadingSource source = sources::fixedRows(rows);
     ImportJob job;
     job.layout = &layoutNamed("LUMA aggiunge");
@@ -402,4 +466,35 @@ TEST_F(RecordWindows, AddingSeeksTheCodeLiterally)
     ASSERT_TRUE(out.done()) << out.reason.toStdString();
     EXPECT_EQ(out.notFound.size(), 2u);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE articoli = 999999")).toInt(), 2);
+}
+
+// VELDA: the program's own ORDINE.PDF and order sheet beside the reading file are not readings; a
+// file of the pattern that is not text is refused and kept.
+TEST_F(RecordWindows, VeldaTakesOnlyReadingFiles)
+{
+    Session &s = t.session();
+    const QByteArray pdf("%PDF-1.4\n\0\0binary", 18);
+    t.scriviFile(QStringLiteral("C:\\tarvek\\ORDINE.PDF"), pdf);
+    s.tipo_terminale = QStringLiteral("VELDA");
+    dispatcher::acquisizione(s);
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("varsenica")));
+
+    t.scriviFile(QStringLiteral("C:\\tarvek\\ordine.xls"), pdf);
+    t.scriviFile(QStringLiteral("C:\\tarvek\\ordine01.txt"),
+                 crlf({QStringLiteral("8001234567897  A  B  C  3")}));
+    TerminalImportWindow *w = open("varsenica");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->readingFile(), QStringLiteral("C:\\tarvek\\ordine01.txt"));
+    w->close();
+
+    QFile::remove(t.local(QStringLiteral("C:\\tarvek\\ordine01.txt")));
+    t.scriviFile(QStringLiteral("C:\\tarvek\\ordine00.dat"), pdf);
+    w = open("varsenica");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(count(s.dati, QStringLiteral("testa")), 0);
+    EXPECT_TRUE(t.esiste(QStringLiteral("C:\\tarvek\\ordine00.dat")));
+    EXPECT_TRUE(t.esiste(QStringLiteral("C:\\tarvek\\ORDINE.PDF")));
+    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("non è un file di testo")))
+        << t.shown().join(u'|').toStdString();
 }

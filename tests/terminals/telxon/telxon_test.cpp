@@ -246,8 +246,9 @@ TEST_F(TelxonTest, CreaOrdineWritesEveryReadingAndKeepsTheFile)
                    .arg(q.value(3).toDouble());
     EXPECT_EQ(
         got,
-        (QStringList{QStringLiteral("1 1001 8001234567897 12"), QStringLiteral("2 999999 0000000000000 1"),
-                     QStringLiteral("3 12345 8000000123450 2"), QStringLiteral("4 999999 8003003000001 4")}));
+        // A code of zeros names no article: no line, listed with the readings not found.
+        (QStringList{QStringLiteral("1 1001 8001234567897 12"), QStringLiteral("2 12345 8000000123450 2"),
+                     QStringLiteral("3 999999 8003003000001 4")}));
     EXPECT_EQ(textfile::readLines(t.local(fileNonTrovati())), (QStringList{records[1], records[3]}));
     EXPECT_TRUE(t.esiste(fileTelxon()));
     EXPECT_TRUE(printed().isEmpty());
@@ -272,7 +273,7 @@ TEST_F(TelxonTest, PrimoLiberoTakesTheNumberAfterAnOrderWrittenMeanwhile)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bnumer = 2")).toInt(), 1);
 }
 
-TEST_F(TelxonTest, AMissingFileClosesTheWindowAndAnEmptyOneGivesAnOrderWithoutLines)
+TEST_F(TelxonTest, AMissingFileClosesTheWindowAndAnEmptyOneIsRefused)
 {
     Session &s = t.session();
     EXPECT_EQ(open("Trxtelex"), nullptr);
@@ -284,10 +285,11 @@ TEST_F(TelxonTest, AMissingFileClosesTheWindowAndAnEmptyOneGivesAnOrderWithoutLi
     auto *w = open("Trxtelex");
     ASSERT_NE(w, nullptr);
     w->creaNuovoOrdine();
-    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
-    EXPECT_EQ(count(s.dati, QStringLiteral("testa")), 1);
-    EXPECT_EQ(count(s.dati, QStringLiteral("movimenti")), 0);
-    EXPECT_TRUE(s.windows().isOpen(QStringLiteral("ord02")));
+    // An empty file yields nothing: no order, the reason told.
+    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Il file non contiene letture.")))
+        << t.shown().join(u'|').toStdString();
+    EXPECT_EQ(count(s.dati, QStringLiteral("testa")), 0);
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("ord02")));
 }
 
 TEST_F(TelxonTest, TheMenuItemsOpenTheTelxonWindows)

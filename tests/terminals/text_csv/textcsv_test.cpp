@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace terminals;
 using namespace terminalstest;
@@ -105,4 +106,16 @@ TEST_F(TextCsv, MergedByArticleKeepsTheFirstLine)
     EXPECT_EQ(
         value(QStringLiteral("SELECT eanrig || '/' || quantita || '/' || unitam FROM movimenti")).toString(),
         QStringLiteral("8001234567880/5.0/CT"));
+}
+
+// A spreadsheet program saves a cell holding the separator quoted: it reads as the cell showed it.
+TEST_F(TextCsv, Dl734CsvQuotedCells)
+{
+    testdata::ean(t.session().dati, QStringLiteral("8001234567880"), 1001);
+    t.scriviFile(QStringLiteral("C:\\e-shop\\dwnldf734\\dati.csv"),
+                 crlf({QStringLiteral("\"8001234567897;3\""), QStringLiteral("\"8001234567880;2\"")}));
+    TerminalImportWindow *w = open("trxdl734");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_EQ(value(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 5);
 }

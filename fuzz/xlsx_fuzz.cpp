@@ -1,0 +1,95 @@
+// The .xlsx reader: the first byte picks what the rest is (the whole package, or one part of a
+// small workbook: a sheet, the shared strings, the styles, the workbook part). Opening never
+// changes the file; an opened workbook gives every cell, and once a cell is changed and it is
+// saved, opens again with the same cells.
+#include "fuzzsupport.h"
+
+#include "../tests/platform/workbook/xlsxfixture.h"
+#include "platform/workbook/workbook.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+using workbook::Cell;
+
+namespace {
+
+const QString parts[] = {
+    QStringLiteral("xl/worksheets/sheet1.xml"),
+    QStringLiteral("xl/sharedStrings.xml"),
+    QStringLiteral("xl/styles.xml"),
+    QStringLiteral("xl/workbook.xml"),
+};
+
+// Every cell of the first rows, value and shown text, as a text to compare two readings by.
+QString cells(workbook::Workbook &book)
+{
+    QString all;
+    for (int s = 0; s < book.sheetCount(); ++s) {
+        workbook::Sheet *sheet = book.sheet(s);
+        if (!sheet) // a sheet that cannot be read is none
+            continue;
+        const int last = std::min(sheet->lastRow(), 64);
+        for (int r = 1; r <= last; ++r) {
+            for (int c = 1; c <= 16; ++c) {
+                const Cell cell = sheet->cell(r, c);
+                if (cell.kind == Cell::Kind::Date)
+                    cell.date();
+                all += QString::number(int(cell.kind)) + cell.text + QString::number(cell.number) +
+                       sheet->shownText(r, c) + u'|';
+            }
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1 || size > 256 * 1024)
+        return 0;
+    const unsigned kind = data[0] % 5;
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const QString folder = fuzz::emptyFolder(QStringLiteral("xlsx"));
+    const QString path = folder + QStringLiteral("/ordine.xlsx");
+    if (kind == 0) {
+        fuzz::writeFile(path, bytes);
+    } else {
+        ZipPackage package = xlsxFixture(fixtureRows);
+        package.setEntry(parts[kind - 1], bytes);
+        QString error;
+        if (!package.write(path, &error))
+            std::abort();
+    }
+    const QByteArray file = fuzz::readFile(path);
+
+    QString error;
+    auto book = workbook::Workbook::open(path, &error);
+    FUZZ_CHECK(fuzz::readFile(path) == file);
+    if (!book) {
+        FUZZ_CHECK(!error.isEmpty());
+        FUZZ_CHECK(fuzz::entries(folder) == QStringList{QStringLiteral("ordine.xlsx")});
+        return 0;
+    }
+    cells(*book);
+    if (!book->sheet(0))
+        return 0;
+    book->sheet(0)->setText(1, 1, QStringLiteral("scritto"));
+    const QString read = cells(*book);
+    const QString copy = folder + QStringLiteral("/copia.xlsx");
+    FUZZ_CHECK(book->saveAs(copy, &error));
+    auto again = workbook::Workbook::open(copy, &error);
+    FUZZ_CHECK(again);
+    FUZZ_CHECK(again->sheetCount() == book->sheetCount());
+    // A part of text that XML allows comes back the same; bytes that are no such text (invalid
+    // UTF-8, control characters) may be read back otherwise.
+    const QString part = QString::fromUtf8(bytes);
+    const bool wellFormedText = part.toUtf8() == bytes && std::none_of(part.begin(), part.end(), [](QChar c) {
+                                    return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+                                });
+    if (kind != 0 && wellFormedText)
+        FUZZ_CHECK(cells(*again) == read);
+    return 0;
+}

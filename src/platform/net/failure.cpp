@@ -1,0 +1,105 @@
+#include "platform/net/failure.h"
+
+#include <curl/curl.h>
+
+namespace net {
+namespace {
+
+// The server's last refusal (a 4xx or 5xx reply), empty when it refused nothing.
+QString lastRefusal(const QStringList &replies)
+{
+    for (auto it = replies.crbegin(); it != replies.crend(); ++it)
+        if (it->size() > 3 && (it->front() == QLatin1Char('4') || it->front() == QLatin1Char('5')))
+            return *it;
+    return {};
+}
+
+struct Words
+{
+    Problem problem;
+    const char *text; // %1: the server
+};
+
+Words wordsFor(CURLcode code, const QString &refusal, bool mail)
+{
+    // A login refused may come back as a refused command (a mail server asking for a login).
+    if (refusal.startsWith(QLatin1String("530")) || refusal.startsWith(QLatin1String("535")))
+        return {Problem::Login, "Il server %1 ha rifiutato l'utente o la password."};
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return {
+            Problem::Unreachable,
+            "Il server %1 non risponde: controllare il collegamento a Internet e l'indirizzo del server."};
+    case CURLE_LOGIN_DENIED:
+        return {Problem::Login, "Il server %1 ha rifiutato l'utente o la password."};
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return {Problem::Folder, "Sul server %1 la cartella non esiste o non è accessibile."};
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ISSUER_ERROR:
+        return {Problem::Certificate,
+                "Il server %1 presenta un certificato non riconosciuto: il collegamento non è stato fatto. "
+                "Indicare in server.ini il file del certificato (cafile) o la sua impronta (fingerprint)."};
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return {Problem::Certificate,
+                "Il certificato del server %1 non è quello indicato in server.ini (fingerprint): "
+                "il collegamento non è stato fatto."};
+    case CURLE_SSL_CACERT_BADFILE:
+        return {
+            Problem::Certificate,
+            "Il file del certificato indicato in server.ini (cafile) per il server %1 non si può leggere."};
+    case CURLE_SSL_CONNECT_ERROR:
+        return {Problem::Certificate, "Il collegamento protetto (TLS) con il server %1 non è riuscito."};
+    case CURLE_OPERATION_TIMEDOUT:
+        return {Problem::Stalled, "Il server %1 non risponde più: operazione interrotta."};
+    case CURLE_ABORTED_BY_CALLBACK:
+        return {Problem::Cancelled,
+                "Operazione annullata: il trasferimento con il server %1 è stato interrotto."};
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        return {Problem::NotFound, "Il file richiesto non esiste sul server %1."};
+    case CURLE_REMOTE_DISK_FULL:
+        return {Problem::Refused, "Il server %1 non ha più spazio per il file."};
+    case CURLE_UPLOAD_FAILED:
+        return {Problem::Refused, "Il server %1 ha rifiutato il file."};
+    case CURLE_QUOTE_ERROR:
+        return {Problem::Refused, "Il server %1 ha rifiutato il comando."};
+    case CURLE_WRITE_ERROR:
+    case CURLE_READ_ERROR:
+    case CURLE_FILE_COULDNT_READ_FILE:
+        return {Problem::LocalFile, "Un file di questo computer non si può leggere o scrivere."};
+    default:
+        break;
+    }
+    if (mail && refusal.startsWith(QLatin1Char('5')))
+        return {Problem::Refused, "Il server %1 ha rifiutato l'indirizzo o il messaggio."};
+    if (!refusal.isEmpty())
+        return {Problem::Refused, "Il server %1 ha rifiutato l'operazione."};
+    return {Problem::Other, "Il collegamento con il server %1 si è interrotto."};
+}
+
+} // namespace
+
+Failure describe(int curlCode, const QString &curlText, const QStringList &replies, const QString &host,
+                 bool mail)
+{
+    const QString refusal = lastRefusal(replies);
+    const Words words = wordsFor(static_cast<CURLcode>(curlCode), refusal, mail);
+    Failure f;
+    f.problem = words.problem;
+    const QString server = mail ? QStringLiteral("di posta ") + host : host;
+    f.text = QString::fromUtf8(words.text).arg(server);
+    f.detail = QStringLiteral("%1 (curl %2)").arg(curlText).arg(curlCode);
+    if (!refusal.isEmpty())
+        f.detail += QStringLiteral(", server: ") + refusal;
+    return f;
+}
+
+Failure localFailure(const QString &text)
+{
+    return {Problem::LocalFile, text, text};
+}
+
+} // namespace net

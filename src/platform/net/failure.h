@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace net {
+
+// What went wrong with a server, as the user acts on it.
+enum class Problem
+{
+    None,
+    Unreachable, // no server answers at that address
+    Login,       // user or password refused
+    Certificate, // the server's certificate is not the one trusted
+    Folder,      // a folder missing or not allowed
+    NotFound,    // a file missing on the server
+    Refused,     // a command or a file refused by the server (full disk, no right, bad address)
+    Stalled,     // the server stopped answering
+    Cancelled,   // the user gave up
+    LocalFile,   // a local file could not be read or written
+    Other
+};
+
+// A failure in the user's words, with the technical detail that goes to the error log.
+struct Failure
+{
+    Problem problem = Problem::None;
+    QString text;
+    QString detail;
+
+    explicit operator bool() const { return problem != Problem::None; }
+};
+
+// The failure of a libcurl result: code and text, the server's replies of the operation (last
+// one last) and the host, so the words can name it. mail: the server is a mail server.
+Failure describe(int curlCode, const QString &curlText, const QStringList &replies, const QString &host,
+                 bool mail);
+
+// A failure of the program's side (a local file, no connection yet).
+Failure localFailure(const QString &text);
+
+} // namespace net

@@ -1,0 +1,61 @@
+#include "platform/net/ftpsession.h"
+#include "platform/ui/transferdialog.h"
+#include "support/testservers.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+// A server that takes the connection and says nothing: the window thread goes on meanwhile, a
+// window with the server's name and "Annulla" shows, and pressing it ends the wait at once; the
+// job's later transfers stop too.
+TEST(TransferDialog, SilentServerCanBeGivenUp)
+{
+    SilentListener silent;
+    ASSERT_GT(silent.port(), 0);
+    net::Endpoint e;
+    e.host = QStringLiteral("127.0.0.1");
+    e.port = silent.port();
+    e.connectTime = std::chrono::seconds(60);
+    e.watch = std::make_shared<TransferDialog>(e.host);
+
+    int ticks = 0;
+    QTimer alive;
+    QObject::connect(&alive, &QTimer::timeout, [&] { ++ticks; });
+    alive.start(20);
+    QString label;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QProgressDialog *>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            label = dialog->labelText();
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("Annulla")) {
+                    user.stop();
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+        }
+    });
+    user.start(50);
+
+    QElapsedTimer clock;
+    clock.start();
+    net::FtpSession ftp;
+    EXPECT_FALSE(ftp.connect(e));
+    EXPECT_EQ(ftp.lastFailure().problem, net::Problem::Cancelled) << ftp.lastError().toStdString();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_GT(ticks, 10); // the window thread was not frozen
+    EXPECT_TRUE(label.contains(QStringLiteral("127.0.0.1"))) << label.toStdString();
+
+    clock.restart();
+    EXPECT_FALSE(ftp.connect(e));
+    EXPECT_EQ(ftp.lastFailure().problem, net::Problem::Cancelled);
+    EXPECT_LT(clock.elapsed(), 5000);
+}

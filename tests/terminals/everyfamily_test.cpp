@@ -1,0 +1,222 @@
+#include "platform/db/database.h"
+#include "platform/print/recordingprinter.h"
+#include "support/terminals_support.h"
+#include "terminals/engine/importwindow.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+using namespace terminals;
+using namespace terminalstest;
+
+namespace {
+
+// One window of every terminal family, with a reading of its layout (code, whole quantity).
+struct Family
+{
+    const char *window;
+    const char *file;
+    std::function<QString(const QString &code, int quantity)> record;
+    QString notFoundFile; // where the window lists the readings not found, besides messages and print
+    bool everyRecordALine = false; // a code not found still gives a line (of the missing article)
+    bool listsUnknown = true;      // false: such a line is all the user sees of it
+};
+
+QString digits(int value, int width)
+{
+    return QString::number(value).rightJustified(width, u'0');
+}
+
+// A record with its fields at their places (from 1).
+QString placed(std::initializer_list<std::pair<int, QString>> fields)
+{
+    QString text;
+    for (const auto &[place, value] : fields)
+        text = text.leftJustified(place - 1, u' ') + value;
+    return text;
+}
+
+const std::vector<Family> &families()
+{
+    static const std::vector<Family> all = {
+        {"trxpdt3100", "C:\\PDT3100\\dati.txt",
+         [](const QString &code, int q) { return zadoRecord(code, digits(q, 6)); }},
+        {"trxdenso", "C:\\mexalbp\\dati\\pers\\klevo\\klevo.001\\dati.dat",
+         [](const QString &code, int q) {
+             return placed({{1, code}, {17, digits(q, 5)}});
+         }},
+        {"trxquim", "C:\\tarvek\\movim.dat",
+         [](const QString &code, int q) {
+             return placed({{1, code}, {30, digits(q, 10)}});
+         }},
+        {"trxsassovend", "C:\\tuvo\\scambio\\dati.txt",
+         [](const QString &code, int q) {
+             return placed({{1, code}, {14, digits(q, 5)}});
+         }},
+        {"trxpdt630", "C:\\archivio.txt",
+         [](const QString &code, int q) {
+             return placed({{1, code}, {14, digits(q, 8)}});
+         }},
+        {"trxcoop", "C:\\sm\\inve001.txt",
+         [](const QString &code, int q) {
+             return placed({{8, code}, {21, digits(q, 5)}});
+         }},
+        {"trxc8200", "C:\\cipherlab\\2024a.txt",
+         [](const QString &code, int q) { return code + QStringLiteral(",A,") + QString::number(q); }},
+        {"trxdsisa", "C:\\programmi\\datalogic\\sisaterm\\dati\\invent.txt",
+         [](const QString &code, int q) {
+             return placed({{21, code}, {35, digits(q, 6)}});
+         }},
+        {"trxdl734b", "C:\\term\\dati.txt",
+         [](const QString &code, int q) {
+             return QStringLiteral("1|A|") + code + u'|' + QString::number(q);
+         }},
+        {"trxtuodi",
+         "C:\\cis\\dati.dat",
+         [](const QString &code, int q) {
+             return placed({{1, code}, {14, digits(q, 5)}});
+         },
+         {},
+         true},
+        {"trxmete2",
+         "C:\\meteor\\dati1.dat",
+         [](const QString &code, int q) {
+             return placed({{1, QStringLiteral("000000")}, {7, digits(q, 5)}, {12, code}});
+         },
+         {},
+         true,
+         false},
+        {"Trxtelex", "C:\\tarvek\\00604.DAT",
+         [](const QString &code, int q) { return code.leftJustified(13) + digits(q, 4); },
+         QStringLiteral("C:\\tarvek\\telxon_non_trovati.txt"), true},
+    };
+    return all;
+}
+
+const QString good = QStringLiteral("8001234567897"); // article 1001 of the test shop
+const QString zeros = QStringLiteral("0000000000000");
+
+QByteArray joined(const QStringList &lines, const char *end)
+{
+    QByteArray out;
+    for (const QString &line : lines)
+        out += line.toLatin1() + end;
+    return out;
+}
+
+// Every family's window on the same small reading files, each imported by "Crea nuovo Ordine".
+class EveryFamily : public TerminalWindowsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(TerminalWindowsTest::SetUp());
+        Session &s = t.session();
+        s.cartella_dati = QStringLiteral("\\tarvek\\");
+        s.codice_cedi = 604352;
+        // The catalogue's "no barcode" row, owned by an article nobody scans.
+        testdata::articolo(s.dati, {2002, QStringLiteral("SENZA BARCODE"), QStringLiteral("PZ"), 1, 1, 22});
+        testdata::ean(s.dati, zeros, 2002);
+    }
+
+    // Writes the file, opens the family's window and clicks "Crea nuovo Ordine"; false when the
+    // window did not open.
+    bool import(const Family &f, const QByteArray &content)
+    {
+        Database &db = t.session().dati;
+        db.exec(QStringLiteral("DELETE FROM movimenti"));
+        db.exec(QStringLiteral("DELETE FROM testa"));
+        t.messages().clear();
+        printers->log()->documents.clear();
+        t.scriviFile(QString::fromLatin1(f.file), content);
+        auto *w = open(f.window);
+        if (!w)
+            return false;
+        QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+        w->close();
+        return true;
+    }
+
+    // Everything the user was told of the readings: messages, the printed report, the list file.
+    QString reported(const Family &f)
+    {
+        QString text = t.shown().join(u'|') + u'|' + printed();
+        if (!f.notFoundFile.isEmpty()) {
+            QFile list(t.local(f.notFoundFile));
+            if (list.open(QIODevice::ReadOnly))
+                text += u'|' + QString::fromLatin1(list.readAll());
+        }
+        return text;
+    }
+
+    int lines() { return value(QStringLiteral("SELECT COUNT(*) FROM movimenti")).toInt(); }
+    double total() { return value(QStringLiteral("SELECT TOTAL(quantita) FROM movimenti")).toDouble(); }
+};
+
+TEST_F(EveryFamily, EveryLineEndAndAByteOrderMark)
+{
+    for (const Family &f : families()) {
+        const QStringList three{f.record(good, 1), f.record(good, 2), f.record(good, 3)};
+        const struct
+        {
+            const char *name;
+            QByteArray content;
+        } cases[] = {
+            {"CR LF", joined(three, "\r\n")},
+            {"LF", joined(three, "\n")},
+            {"CR", joined(three, "\r")},
+            {"mixed", three.at(0).toLatin1() + "\n" + three.at(1).toLatin1() + "\r" + three.at(2).toLatin1()},
+            {"BOM", "\xEF\xBB\xBF" + joined(three, "\r\n")},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(f.window) + " " + c.name);
+            ASSERT_TRUE(import(f, c.content)) << t.shown().join(u'|').toStdString();
+            EXPECT_EQ(lines(), 3) << reported(f).toStdString();
+            EXPECT_EQ(total(), 6);
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE articoli <> 1001")).toInt(),
+                      0);
+        }
+    }
+}
+
+TEST_F(EveryFamily, ZeroCodesAndUnreadableRecordsAreReported)
+{
+    for (const Family &f : families()) {
+        SCOPED_TRACE(f.window);
+        ASSERT_TRUE(import(f, crlf({f.record(good, 1), f.record(zeros, 4)})));
+        // No line of the article that owns the "no barcode" row.
+        EXPECT_EQ(lines(), 1) << reported(f).toStdString();
+        EXPECT_EQ(total(), 1);
+        EXPECT_TRUE(reported(f).contains(zeros)) << reported(f).toStdString();
+
+        // Too short to hold a code in most layouts: the report shows the record itself.
+        const QString unreadable = QStringLiteral("RIGA!");
+        ASSERT_TRUE(import(f, crlf({f.record(good, 1), unreadable})));
+        EXPECT_EQ(lines(), f.everyRecordALine ? 2 : 1);
+        // The record as read, so that the reading can be found again.
+        if (f.listsUnknown) {
+            EXPECT_TRUE(reported(f).contains(unreadable)) << reported(f).toStdString();
+        }
+    }
+}
+
+TEST_F(EveryFamily, AFileThatYieldsNothingIsRefusedAndKept)
+{
+    for (const Family &f : families()) {
+        SCOPED_TRACE(f.window);
+        const QString foreign = QStringLiteral("ORDINE DEL GIORNO|NOTE|ALTRO");
+        ASSERT_TRUE(import(f, crlf({QString(), foreign, QStringLiteral("FINE|NOTE|ALTRO")})));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
+        EXPECT_TRUE(t.esiste(QString::fromLatin1(f.file)));
+        const QString told = t.shown().join(u'|');
+        EXPECT_TRUE(told.contains(QStringLiteral("Nessuna lettura"))) << told.toStdString();
+        // The first line refused, as the layout reads it (a record may be cut to 17 characters).
+        EXPECT_TRUE(told.contains(foreign.left(17))) << told.toStdString();
+        QFile::remove(t.local(QString::fromLatin1(f.file)));
+    }
+}
+
+} // namespace
