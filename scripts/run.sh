@@ -5,7 +5,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
-"$here/scripts/build.sh"
+# Only what the window needs; scripts/test.sh builds the tests and benchmarks.
+TARVEK_TARGETS="tarvek demo_root" "$here/scripts/build.sh"
 build=${TARVEK_BUILD_DIR:-$here/build}
 if [ $# -eq 0 ]; then
   root="$here/demo"

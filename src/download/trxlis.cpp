@@ -4,6 +4,7 @@
 #include "core/windownames.h"
 #include "download/scaricodocumenti.h"
 #include "download/scaricolistino.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/progress.h"
 
 #include <QCheckBox>
@@ -172,6 +173,7 @@ void TrxLis::cmdRicClick()
     avvia();
     m_label4->hide();
     m_command2->setEnabled(false);
+    BusyScope busy;
     const download::EsitoAggiornamento esito =
         download::aggiornaListino(m_session, scelta(), m_passi, avvisi());
     fine(esito.importato ? &esito.importazione : nullptr);
@@ -181,6 +183,7 @@ void TrxLis::command2Click()
 {
     avvia();
     m_label4->setEnabled(false);
+    BusyScope busy;
     const auto esito = download::importaListinoLocale(m_session, m_lis->isChecked(), avvisi());
     fine(esito ? &*esito : nullptr);
 }

@@ -31,3 +31,12 @@ Currency ricalcolo(const QString &unita, double quantita, double imballo, Curren
 }
 
 } // namespace orders::totale
+
+namespace orders {
+
+double pezziRiga(double quantita, double imballo)
+{
+    return quantita * imballo;
+}
+
+} // namespace orders

@@ -30,3 +30,11 @@ Currency ricalcolo(const QString &unita, double quantita, double imballo, Curren
                    Currency memorizzato);
 
 } // namespace orders::totale
+
+namespace orders {
+
+// The pieces of a line (movimenti.colli): its quantity times its pack, whatever the unit. Every
+// writer of a quantity keeps the pieces in step by this rule.
+double pezziRiga(double quantita, double imballo);
+
+} // namespace orders

@@ -5,6 +5,7 @@
 #include "core/windownames.h"
 #include "platform/files/rootmap.h"
 #include "platform/print/printer.h"
+#include "platform/ui/busy.h"
 #include "platform/vb/vb.h"
 #include "platform/workbook/office.h"
 #include "spreadsheets/scaricoordine.h"
@@ -284,6 +285,7 @@ QString Lis06::dataOrdine(qint32 anno, qint32 numero)
 
 void Lis06::importa()
 {
+    BusyScope busy;
     MessageService &messages = m_session.messages();
     if (vb::val(m_finew->text()) == 0) {
         messages.inform(

@@ -16,6 +16,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace terminals;
 using namespace terminalstest;
@@ -184,6 +186,27 @@ TEST_F(ImportWindowTest, ImportOpensTheEditorOnTheNewOrderAndPrintsTheReport)
     EXPECT_EQ(printers->documents().first().deviceName, QStringLiteral("PDFCreator"));
     EXPECT_EQ(printers->documents().first().texts(),
               QStringList{QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000003 9999999999999")});
+}
+
+// A click the user makes on another window while the import runs is not carried out when the
+// import ends: the window system delivers it during the import, as a timer does here.
+TEST_F(ImportWindowTest, ClicksDuringTheImportAreNotRunAfterwards)
+{
+    t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000002"))}));
+    TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+    ASSERT_NE(w, nullptr);
+    QPushButton listino(QStringLiteral("Listino"));
+    listino.show();
+    int runs = 0;
+    QObject::connect(&listino, &QPushButton::clicked, [&] { ++runs; });
+    QTimer::singleShot(0, &listino, [&] { QTest::mouseClick(&listino, Qt::LeftButton); });
+    QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("movimenti")), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0);
+    // Afterwards the windows take clicks again.
+    QTest::mouseClick(&listino, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(ImportWindowTest, DoriRovuReportDrawsBarcodes)

@@ -143,7 +143,7 @@ Line rigaPuntoVendita(catalogo::Catalogo &catalogo, const RigaPuntoVendita &reco
     l.unitam = art->umart.value_or(QString());
     l.imballo = art->imbart.value_or(0);
     l.prezzo = Currency::fromDouble(art->przart.value_or(0));
-    l.colli = l.imballo * l.quantita;
+    l.colli = pezziRiga(l.quantita, l.imballo);
     l.descrizione = vb::left(art->desart.value_or(QString()), 35);
     l.iva = vb::cLng(art->ivart.value_or(0));
     l.totrig = totale::pezzi(l.quantita, l.imballo, l.prezzo);

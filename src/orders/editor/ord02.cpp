@@ -5,6 +5,7 @@
 #include "orders/editor/orderexport.h"
 #include "orders/editor/orderlinesmodel.h"
 #include "orders/editor/orderprint.h"
+#include "orders/linetotal.h"
 #include "orders/lists/ord01.h"
 #include "platform/print/printer.h"
 #include "platform/ui/gridview.h"
@@ -40,10 +41,10 @@ const ui::Table &controlli()
         {"DBCombo2", Kind::Combo, 5250, 540, 4500, 315},
         {"codsedw", Kind::Edit, 9840, 540, 900, 315, "", nullptr, ui::ReadOnly},
         {"Label5", Kind::Label, 10850, 150, 1950, 255, "Ricerca per Ean"},
-        {"codw", Kind::Edit, 12850, 120, 2500, 315, "", nullptr, ui::None, 13},
+        {"codw", Kind::Edit, 12850, 120, 2030, 315, "", nullptr, ui::None, 13},
         {"Label6", Kind::Label, 10850, 570, 1950, 255, "Ricerca x Descrizione"},
-        {"ricw", Kind::Edit, 12850, 540, 2500, 315},
-        {"flex1", Kind::Grid, 120, 1000, 15240, 6000},
+        {"ricw", Kind::Edit, 12850, 540, 2030, 315},
+        {"flex1", Kind::Grid, 120, 1000, 14880, 6000},
         {"Frame1", Kind::Group, 120, 7100, 2200, 800, "Inserire la quantita"},
         {"quanw", Kind::Edit, 240, 330, 1700, 315, "", "Frame1"},
         {"Label7", Kind::Label, 2500, 7100, 1300, 255, "  Imponibile"},
@@ -56,8 +57,8 @@ const ui::Table &controlli()
         {"totcow", Kind::Edit, 7300, 7380, 1300, 315},
         {"Label11", Kind::Label, 8700, 7100, 1000, 255, "Articoli"},
         {"artiw", Kind::Edit, 8700, 7380, 1000, 315, "", nullptr, ui::ReadOnly},
-        {"Command8", Kind::Button, 13900, 7150, 600, 495, "", nullptr, ui::None, 0, "Scorrimento indietro"},
-        {"Command3", Kind::Button, 14640, 7150, 600, 495, "", nullptr, ui::None, 0, "Scorrimento avanti"},
+        {"Command8", Kind::Button, 13540, 7150, 600, 495, "", nullptr, ui::None, 0, "Scorrimento indietro"},
+        {"Command3", Kind::Button, 14280, 7150, 600, 495, "", nullptr, ui::None, 0, "Scorrimento avanti"},
         {"Command1", Kind::Button, 120, 8280, 1455, 495, "Listino", nullptr, ui::None, 0,
          "Inserimento Articoli Con Ricerca"},
         {"Command5", Kind::Button, 1700, 8280, 1900, 495, "Inserimento Veloce"},
@@ -68,7 +69,7 @@ const ui::Table &controlli()
         {"Command4", Kind::Button, 6880, 8280, 1455, 495, "Stampa", nullptr, ui::None, 0, "Stampa ordine"},
         {"Command9", Kind::Button, 8460, 8280, 1455, 495, "Esporta", nullptr, ui::None, 0,
          "Esporta Ordine in formato EXCEL"},
-        {"Command2", Kind::Button, 13800, 8280, 1455, 495, "Uscita", nullptr, ui::None, 0,
+        {"Command2", Kind::Button, 13425, 8280, 1455, 495, "Uscita", nullptr, ui::None, 0,
          "Uscita programma"},
     };
     return table;
@@ -99,7 +100,8 @@ ord02::~ord02() = default;
 void ord02::costruisci()
 {
     setWindowTitle(QStringLiteral("Gestione Ordini "));
-    setClientTwips(15480, 9180);
+    // Fits a screen 1024 pixels wide with its frame.
+    setClientTwips(15120, 9180);
     setCentreOnActivate(true);
 
     const ui::Controls &c = declare(controlli());
@@ -385,6 +387,9 @@ void ord02::quantitaCambiata(const QString &text)
     if (!totrig)
         return;
     m_model->setCellValue(row, OrderLinesModel::Totale, totrig->toDouble());
+    if (vb::val(text) != 0)
+        m_model->setCellValue(row, OrderLinesModel::Pezzi,
+                              orders::pezziRiga(vb::val(text), m_model->rows()[size_t(row)].imb.toDouble()));
     caltot2();
 }
 

@@ -137,11 +137,14 @@ void OrderLinesModel::setValue(LineRow &r, int column, const QVariant &v)
     case UM:
         r.um = v.toString();
         break;
+    case Pezzi:
+        r.pezzi = v;
+        break;
     case Totale:
         r.totale = v;
         break;
     default:
-        // The editor changes only quantity, unit and total in place.
+        // The editor changes only quantity, pieces, unit and total in place.
         Q_ASSERT_X(false, "OrderLinesModel::setValue", "column not changed in place");
         break;
     }

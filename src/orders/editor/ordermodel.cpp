@@ -369,7 +369,9 @@ std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero,
         // Not rounded to cents here: the next full totalling rounds "CT" and "PZ" lines.
         totrig = totale::veloce(line.unitam, quantita, line.imballo, line.prezzo);
         updateLine(db, anno, numero, bns,
-                   {{QStringLiteral("quantita"), quantita}, {QStringLiteral("totrig"), totrig.toDouble()}});
+                   {{QStringLiteral("quantita"), quantita},
+                    {QStringLiteral("colli"), pezziRiga(quantita, line.imballo)},
+                    {QStringLiteral("totrig"), totrig.toDouble()}});
     }
     return totrig;
 }

@@ -191,7 +191,7 @@ Conferma conferma(Session &s)
         line.imballo = a.imballo;
         line.prezzo = Currency::fromDouble(a.prezzo);
         line.quantita = a.quantita;
-        line.colli = a.quantita * a.imballo;
+        line.colli = pezziRiga(a.quantita, a.imballo);
         line.totrig = totale::pezzi(a.quantita, a.imballo, line.prezzo);
         line.descrizione = a.descrizione;
         line.iva = a.iva;

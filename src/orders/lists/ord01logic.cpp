@@ -204,7 +204,7 @@ Esito carica(Session &s, const Voce &voce, Variante variante, std::optional<qint
     line.imballo = art->imbart;
     line.prezzo = Currency::fromDouble(art->przoff > 0 ? art->przoff : art->przart);
     line.quantita = *quantita;
-    line.colli = *quantita * art->imbart;
+    line.colli = pezziRiga(*quantita, art->imbart);
     line.totrig = totale::veloce(voce.unita, line.quantita, line.imballo, line.prezzo);
     line.descrizione = art->desart;
     line.iva = art->ivart;

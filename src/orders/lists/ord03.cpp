@@ -46,7 +46,7 @@ const ui::Table &controlli()
     return table;
 }
 
-// Twips of the list's columns (Anno and codlis hidden); the totals keep the default width.
+// Twips of the list's columns (Anno and codlis hidden): all of them fit the grid.
 ui::Columns colonne()
 {
     using ui::Cell;
@@ -58,9 +58,9 @@ ui::Columns colonne()
             {"Stato", 650},
             {"Anno", 0},
             {"codlis", 0},
-            {"Impon", -1, Cell::Amount, "#,##0.00"},
-            {"Iva", -1, Cell::Amount, "#,##0.00"},
-            {"Totale", -1, Cell::Amount, "#,##0.00"}};
+            {"Impon", 1200, Cell::Amount, "#,##0.00"},
+            {"Iva", 1200, Cell::Amount, "#,##0.00"},
+            {"Totale", 1200, Cell::Amount, "#,##0.00"}};
 }
 
 } // namespace

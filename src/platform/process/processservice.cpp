@@ -73,7 +73,34 @@ bool ProcessService::startDetached(const QString &program, const QStringList &ar
 
 bool ProcessService::openDocument(const QString &file, QString *error)
 {
-    return startDetached(QStringLiteral("xdg-open"), {QFileInfo(file).absoluteFilePath()}, error);
+    const QString path = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (path.isEmpty()) {
+        *error = QStringLiteral("Programma non trovato: xdg-open");
+        return false;
+    }
+    auto *opener = new QProcess(this);
+    opener->setProgram(path);
+    opener->setArguments({QFileInfo(file).absoluteFilePath()});
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    opener->start();
+    if (!opener->waitForStarted(5000)) {
+        *error = QStringLiteral("Impossibile avviare xdg-open: ") + opener->errorString();
+        opener->deleteLater();
+        return false;
+    }
+    // On a desktop xdg-open hands the file over and ends at once, failing when no program takes
+    // it; elsewhere it runs the viewer itself and is still running while the file is shown.
+    constexpr int handOverMs = 3000;
+    if (!opener->waitForFinished(handOverMs)) {
+        m_children.append(opener);
+        return true;
+    }
+    if (opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0)
+        return true;
+    *error = QStringLiteral("nessun programma per questo tipo di file lo ha aperto");
+    return false;
 }
 
 bool ProcessService::handOverMail(const QString &attachment, QString *error)

@@ -8,6 +8,7 @@
 #include "platform/files/takeninput.h"
 #include "platform/files/textfile.h"
 #include "platform/print/printer.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/progress.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/format.h"
@@ -385,7 +386,10 @@ void TerminalImportWindow::run(bool append)
     job.order.codsede = m_session.codice_sede;
     job.order.dscsede = m_session.nome_sede;
     job.progress = [this](int position) { ui::showProgress(m_progress, position); };
-    const ImportOutcome outcome = importReadings(m_session.dati, job);
+    const ImportOutcome outcome = [&] {
+        BusyScope busy;
+        return importReadings(m_session.dati, job);
+    }();
 
     if (!outcome.done()) {
         m_progress->hide();

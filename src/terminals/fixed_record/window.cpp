@@ -84,7 +84,7 @@ TargetRule newOrderEveryRecord(const QString &layoutName)
                     made.notFound = m.article ? NotFound::Kind::Article : NotFound::Kind::Barcode;
                 orders::Line &line = made.line;
                 line.quantita = r.quantity;
-                line.colli = line.imballo * r.quantity;
+                line.colli = orders::pezziRiga(r.quantity, line.imballo);
                 line.totrig = orders::totale::pezzi(r.quantity, line.imballo, line.prezzo);
                 line.bdator = order.oggi;
                 return made;

@@ -81,7 +81,7 @@ RigaTelxon rigaTelxon(catalogo::Catalogo &catalogue, Promozioni &promozioni, con
     const Currency prezzoArticolo = Currency::fromDouble(vb::toSingle(a->przart.value_or(0)));
     const Currency promozione = promozioni.prezzo(line.eanrig, dataOrdine).value_or(Currency());
     line.prezzo = promozione != Currency() ? promozione : prezzoArticolo;
-    line.colli = line.imballo * line.quantita;
+    line.colli = orders::pezziRiga(line.quantita, line.imballo);
     line.totrig = orders::totale::pezzi(line.quantita, line.imballo, line.prezzo);
     return riga;
 }

@@ -10,6 +10,7 @@
 #include "platform/print/recordingprinter.h"
 #include "platform/process/processservice.h"
 #include "sending/windows/finestrainvio.h"
+#include "support/pathsetting.h"
 
 #include <functional>
 #include <QAbstractItemModelTester>
@@ -22,10 +23,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -166,6 +170,31 @@ TEST_F(Ord02Test, QuantityBoxShowsTypedTextAndPlainTotal)
     EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 3);
     w->vedo();
     EXPECT_EQ(m->cellText(0, OrderLinesModel::Totale), "18,000");
+}
+
+// Colli typed in the grid: the stored pieces and the printed "Pezzi" follow the new quantity.
+TEST_F(Ord02Test, TypedQuantityKeepsPiecesInStepOnThePrint)
+{
+    auto l = riga(1, "CT", 0.5, 10, 24, 120);
+    l.colli = 240;
+    scrivi(l);
+    auto factory = std::make_unique<RecordingPrinterFactory>();
+    RecordingPrinterFactory *rec = factory.get();
+    s.setPrinterFactory(std::move(factory));
+    ord02 *w = mostra();
+    auto *grid = c<QTableView>(w, "flex1");
+    w->show();
+    const QRect cell = grid->visualRect(cella(w, 0, OrderLinesModel::Colli));
+    ASSERT_TRUE(cell.isValid());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClicks(c(w, "quanw"), "12");
+    EXPECT_DOUBLE_EQ(leggiRiga(1).value("colli").toDouble(), 288);
+    EXPECT_EQ(w->righe()->cellText(0, OrderLinesModel::Pezzi), "288");
+    QTest::mouseClick(c<QPushButton>(w, "Command4"), Qt::LeftButton);
+    ASSERT_EQ(rec->documents().size(), 1u);
+    const QString stampa = rec->documents()[0].texts().join('\n');
+    EXPECT_TRUE(stampa.contains(QRegularExpression("\\b12\\s+288\\b"))) << stampa.toStdString();
+    EXPECT_FALSE(stampa.contains("240")) << stampa.toStdString();
 }
 
 TEST_F(Ord02Test, UnitClickStepsAndRecomputes)
@@ -439,6 +468,71 @@ TEST_F(Ord02Test, PrintButtonsChooseThePrinter)
     w->findChild<QPushButton *>("Command7")->click();
     ASSERT_EQ(other.messages().shown().size(), 2u);
     EXPECT_TRUE(other.messages().shown()[1].text.startsWith("Documento salvato in "));
+}
+
+// "Visualizza" through the desktop's xdg-open: when it ends in failure (no program takes PDFs)
+// the message says where the file is; when it hands the file over, nothing is said.
+TEST_F(Ord02Test, ViewerFailureNamesTheFile)
+{
+    scrivi(riga(1, "CT", 0.5, 2, 12, 12));
+    s.setPrinterFactory(std::make_unique<RecordingPrinterFactory>());
+    ord02 *w = mostra();
+    QTemporaryDir bin;
+    PathSetting path(bin.path() + QStringLiteral(":/usr/bin:/bin"));
+    for (const int exitCode : {3, 0}) {
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        opener.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(exitCode).toUtf8());
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const size_t before = ts.messages().shown().size();
+        QTest::mouseClick(c<QPushButton>(w, "Command7"), Qt::LeftButton);
+        if (exitCode == 0) {
+            EXPECT_EQ(ts.messages().shown().size(), before);
+            continue;
+        }
+        ASSERT_EQ(ts.messages().shown().size(), before + 1);
+        const QString text = ts.messages().shown().back().text;
+        EXPECT_TRUE(text.startsWith("Documento salvato in " +
+                                    QDir::toNativeSeparators(s.local(s.unita_disco + s.cartella_dati))))
+            << text.toStdString();
+    }
+}
+
+// On a screen 1024 pixels wide: the editor and every control of it fit, the quick entry opened
+// from it leaves the first lines in sight, the order list shows its last column whole.
+TEST_F(Ord02Test, WindowsFitASmallScreen)
+{
+    for (qint16 b = 1; b <= 12; ++b)
+        scrivi(riga(b, "CT", 1, 1, 1, 1));
+    s.windows().registerFactory("Ord01", [this] { return new Ord01(s, orders::veloce::Variante::Ord01); });
+    registerListWindows(s.windows(), s);
+    ord02 *w = mostra();
+    const int frame = 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    EXPECT_LE(w->width() + frame, 1024);
+    for (auto *child : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisibleTo(w))
+            continue;
+        EXPECT_TRUE(w->rect().contains(child->geometry())) << child->objectName().toStdString();
+    }
+    auto *grid = c<QTableView>(w, "flex1");
+    QTest::mouseClick(c<QPushButton>(w, "Command5"), Qt::LeftButton);
+    QWidget *quick = s.windows().find("Ord01");
+    ASSERT_TRUE(quick);
+    const int fifthLineBottom =
+        grid->viewport()->mapToGlobal(QPoint(0, grid->rowViewportPosition(4) + grid->rowHeight(4))).y();
+    EXPECT_GE(quick->geometry().top(), fifthLineBottom);
+    s.windows().unload("Ord01");
+    w->grab().save(QDir::temp().filePath("tarvek-ord02.png"));
+
+    auto *list = qobject_cast<Ord03 *>(s.windows().show(QStringLiteral("Ord03")));
+    ASSERT_TRUE(list);
+    auto *orders = list->findChild<QTableView *>("flex1");
+    ASSERT_TRUE(orders);
+    const int last = orders->model()->columnCount() - 1;
+    EXPECT_EQ(orders->model()->headerData(last, Qt::Horizontal).toString(), "Totale");
+    EXPECT_LE(orders->columnViewportPosition(last) + orders->columnWidth(last), orders->viewport()->width());
+    list->grab().save(QDir::temp().filePath("tarvek-ord03.png"));
 }
 
 TEST_F(Ord02Test, BarcodeClickOpensQuickEntryOnTheLine)

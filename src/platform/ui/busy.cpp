@@ -1,0 +1,52 @@
+#include "platform/ui/busy.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace {
+
+bool userInput(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+BusyScope::BusyScope()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+BusyScope::~BusyScope()
+{
+    // What the user did while the job ran reaches the filter now and goes no further.
+    QCoreApplication::processEvents();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool BusyScope::eventFilter(QObject *, QEvent *event)
+{
+    // Only what comes from the window system: the program's own closes and sent keys still work.
+    // A message the job asks for takes its answer.
+    return event->spontaneous() && userInput(*event) && !QApplication::activeModalWidget();
+}
