@@ -21,7 +21,6 @@ bool userInput(const QEvent &event)
     case QEvent::TouchEnd:
     case QEvent::TabletPress:
     case QEvent::TabletRelease:
-    case QEvent::Close:
         return true;
     default:
         return false;
@@ -46,7 +45,8 @@ BusyScope::~BusyScope()
 
 bool BusyScope::eventFilter(QObject *, QEvent *event)
 {
-    // Only what comes from the window system: the program's own closes and sent keys still work.
+    // Only what comes from the window system: sent keys still work. Closes are let through: in Qt 6
+    // a window's own close() reaches it through the window system too.
     // A message the job asks for takes its answer.
     return event->spontaneous() && userInput(*event) && !QApplication::activeModalWidget();
 }

@@ -2,9 +2,9 @@
 
 #include <QObject>
 
-// A long job on the window thread: while it runs the windows take no user input. Clicks, keys and
-// window closes the window system queued during the job are dropped when it ends, instead of
-// running one after the other once the job has returned.
+// A long job on the window thread: while it runs the windows take no user input. Clicks and keys
+// the window system queued during the job are dropped when it ends, instead of running one after
+// the other once the job has returned.
 class BusyScope : public QObject
 {
 public:
