@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(int(readings.size()) == c.records);
     int counted = 0;
     for (const Reading &r : readings) {
-        FUZZ_CHECK(r.codeValid);
+        // A code of zeros is no code: the import reports it, it never becomes a line.
         FUZZ_CHECK(r.quantity >= 0 && r.quantity <= 999999);
         counted += r.quantity != 0 ? 1 : 0;
     }
@@ -51,9 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     job.localPath = out;
     job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
     const ImportOutcome imported = importReadings(db, job);
-    FUZZ_CHECK(imported.done());
-    FUZZ_CHECK(imported.righe + int(imported.notFound.size()) == counted);
-    FUZZ_CHECK(!QFile::exists(out));
+    if (imported.done()) {
+        FUZZ_CHECK(imported.righe + int(imported.notFound.size()) == counted);
+        FUZZ_CHECK(!QFile::exists(out));
+    } else {
+        // A file that yields no line is refused: nothing written, the file kept.
+        FUZZ_CHECK(imported.righe == 0);
+        FUZZ_CHECK(records.isEmpty() || QFile::exists(out));
+        QFile::remove(out);
+    }
     fuzz::clearOrders(db);
     return 0;
 }

@@ -54,6 +54,12 @@ void offerte(const QByteArray &bytes, unsigned)
     double ricarico = 0;
     const promozioni::EsitoImport esito = promozioni::elabora(db, offerte, adesioni, ricarico);
     FUZZ_CHECK(!esito.fileMancante);
+    if (!esito.illeggibile.isEmpty()) {
+        // A file that is no text of the distributor's code page changes nothing.
+        FUZZ_CHECK(esito.importate == 0 && fuzz::count(db, "locmo") == 0);
+        FUZZ_CHECK(fuzz::entries(folder).size() == 2);
+        return;
+    }
     FUZZ_CHECK(ricarico == 25);
     FUZZ_CHECK(esito.importate + int(esito.scartate.size()) <= esito.righe);
     FUZZ_CHECK(fuzz::count(db, "locmo") == esito.importate);

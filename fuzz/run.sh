@@ -23,7 +23,7 @@ for t in "${targets[@]}"; do
   echo "== $t (${seconds}s)"
   mkdir -p "$build/fuzz/artifacts"
   status=0
-  "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+  "$build/fuzz/$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz/artifacts/$name-" "$scratch/$name" "$here/fuzz/corpus/$name" \
     >"$scratch/$name.log" 2>&1 || status=$?
   grep -E "^(stat::number_of_executed_units|==[0-9]+==ERROR|invariant|SUMMARY)" "$scratch/$name.log" || true

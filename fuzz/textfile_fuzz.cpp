@@ -27,10 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n'));
         characters += line.size();
     }
-    FUZZ_CHECK(characters == bytes.size() - bytes.count('\r') - bytes.count('\n'));
-    // Written back with CR LF ends, the same lines are read.
+    // A leading UTF-8 byte-order mark is dropped.
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    FUZZ_CHECK(characters == bytes.size() - bom - bytes.count('\r') - bytes.count('\n'));
+    // Written back with CR LF ends, the same lines are read (unless a second mark now leads).
     FUZZ_CHECK(textfile::writeLines(path, lines));
-    FUZZ_CHECK(textfile::readLines(path) == lines);
+    if (lines.isEmpty() || !lines.first().startsWith(textfile::fromCp1252("\xEF\xBB\xBF")))
+        FUZZ_CHECK(textfile::readLines(path) == lines);
 
     for (const QString &line : textfile::readLinesLoneLfInLine(path))
         FUZZ_CHECK(!line.contains(u'\r'));
