@@ -62,8 +62,7 @@ const net::ServerRole &consorzio()
 net::ServerSettings settings(const Session &session)
 {
     MessageService &messages = session.messages();
-    return net::ServerSettings(fileIni(session),
-                               session.dati.logFile(),
+    return net::ServerSettings(fileIni(session), session.dati.logFile(),
                                [&messages](const QString &server) { return messages.transferWatch(server); });
 }
 

@@ -160,9 +160,9 @@ Lis06::Lis06(Session &session, const Finestra &f, QWidget *parent)
     m_artw = c.get<QLineEdit>("artw");
     m_artw->setStyleSheet(QStringLiteral("color: blue; background-color: #E0E0E0;"));
     m_c3w = c.get<QLineEdit>("c3w");
-    m_quaw = qobject_cast<QLineEdit *>(c.find(QStringLiteral("quaw"))); // not in every form
-    m_eanw = c.get<QLineEdit>("eanw");
-    m_codartw = c.get<QLineEdit>("codartw");
+    m_quaw = qobject_cast<QLineEdit *>(c.find(QStringLiteral("quaw")));       // not in every form
+    m_eanw = qobject_cast<QLineEdit *>(c.find(QStringLiteral("eanw")));       // with quaw
+    m_codartw = qobject_cast<QLineEdit *>(c.find(QStringLiteral("codartw"))); // with quaw
     for (QLineEdit *rossa : {m_quaw, m_eanw, qstrcmp(m_finestra.codice, "lis06d") == 0 ? m_codartw : nullptr})
         if (rossa)
             rossa->setStyleSheet(QStringLiteral("background-color: #FF8080;"));

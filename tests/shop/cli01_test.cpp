@@ -7,6 +7,7 @@
 #include "shop/cli01.h"
 #include "shop/terminali.h"
 #include "support/core_testsession.h"
+#include "support/nokeyring.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -337,7 +338,7 @@ TEST_F(Cli01Test, BackOfficePartnersAreSettingsOfTheShop)
 // told so in plain words. Runs in a child process of this binary that has no D-Bus session.
 TEST_F(Cli01Test, WithoutAKeyringEverythingButThePasswordIsSaved)
 {
-    if (qEnvironmentVariableIsSet("TARVEK_KEYRING_CHILD")) {
+    if (inNoKeyringChild()) {
         s.windows().registerFactory(win::Main, [] { return new Form(QStringLiteral("Main")); });
         cli01 *w = apri();
         ctl<QLineEdit>(w, "codfiw")->setText(QStringLiteral("RSSMRA"));
@@ -353,19 +354,8 @@ TEST_F(Cli01Test, WithoutAKeyringEverythingButThePasswordIsSaved)
         return;
     }
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARVEK_KEYRING_CHILD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-    env.remove(QStringLiteral("DISPLAY"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=Cli01Test.WithoutAKeyringEverythingButThePasswordIsSaved")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray out = child.readAllStandardOutput();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    QByteArray out;
+    EXPECT_TRUE(
+        runWithoutKeyring("Cli01Test.WithoutAKeyringEverythingButThePasswordIsSaved", home.path(), &out))
+        << out.toStdString();
 }

@@ -1,6 +1,7 @@
 #include "core/servers.h"
 #include "platform/net/serversettings.h"
 #include "platform/secrets/keyring.h"
+#include "support/nokeyring.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -84,7 +85,7 @@ TEST(ServerSettings, FirstValuesThenStoredOnes)
 // The case runs in a child process of this test binary that has no D-Bus session.
 TEST(Keyring, WithoutKeyringSavingFails)
 {
-    if (qEnvironmentVariableIsSet("TARVEK_KEYRING_CHILD")) {
+    if (inNoKeyringChild()) {
         QString error;
         EXPECT_FALSE(keyring::save(uniqueKey(), QStringLiteral("segreta"), &error));
         EXPECT_TRUE(
@@ -94,20 +95,9 @@ TEST(Keyring, WithoutKeyringSavingFails)
         return;
     }
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARVEK_KEYRING_CHILD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-    env.remove(QStringLiteral("DISPLAY"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=Keyring.WithoutKeyringSavingFails")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
-    EXPECT_TRUE(child.readAllStandardOutput().contains("[  PASSED  ] 1 test"));
+    QByteArray out;
+    EXPECT_TRUE(runWithoutKeyring("Keyring.WithoutKeyringSavingFails", home.path(), &out))
+        << out.toStdString();
     // No clear-text fallback file beside the user's settings.
     QStringList left;
     QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
