@@ -285,7 +285,6 @@ QString Lis06::dataOrdine(qint32 anno, qint32 numero)
 
 void Lis06::importa()
 {
-    BusyScope busy;
     MessageService &messages = m_session.messages();
     if (vb::val(m_finew->text()) == 0) {
         messages.inform(
@@ -326,7 +325,10 @@ void Lis06::importa()
         m_office = std::make_shared<Office>();
     r.office = m_office;
     r.mostra = [this](const RigaMostrata &riga) { mostra(riga); };
-    m_esito = fogli::importa(m_session.dati, p, r);
+    {
+        BusyScope busy;
+        m_esito = fogli::importa(m_session.dati, p, r);
+    }
     // Every row of the range was read, the skipped ones too.
     m_artw->setText(QString::number(m_esito.lette));
     m_artw->repaint();

@@ -285,7 +285,7 @@ TEST_F(OrdersTest, QuantityChangeKeepsUnroundedTotalAndIgnoresZero)
         EXPECT_EQ(*cambiaQuantita(s.dati, 2024, 1, 2, typed), Currency::fromDouble(2.5 * 0.333)) << typed;
         EXPECT_DOUBLE_EQ(campo(leggiRiga(2), "quantita"), 2.5) << typed;
     }
-    EXPECT_DOUBLE_EQ(campo(leggiRiga(1), "colli"), 3 * 12); // the pieces follow the quantity
+    EXPECT_DOUBLE_EQ(campo(leggiRiga(1), "colli"), 36); // the pieces follow: 3 cartons of 12
     EXPECT_FALSE(cambiaQuantita(s.dati, 2024, 1, 7, "3"));
 }
 
