@@ -79,6 +79,18 @@ protected:
         riga(r);
     }
 
+    // The standard transport, its mail going to the loopback SMTP server on porta.
+    static Transport postaInLocale(int porta)
+    {
+        Transport t = Transport::standard();
+        t.mailer = [porta, mailer = t.mailer](const net::Endpoint &e) {
+            net::Endpoint loopback = e;
+            loopback.port = porta;
+            return mailer(loopback);
+        };
+        return t;
+    }
+
     // Presses a button as the user does.
     static void premi(QWidget &w, const char *name) { figlio<QPushButton>(w, name)->click(); }
 
@@ -278,14 +290,7 @@ TEST_F(FinestreTest, PromotionLinesWaitForTheFlyerWindow)
     s.dati.insert(QStringLiteral("locmo"), {{QStringLiteral("articoli"), QStringLiteral(" 88 ")}});
     s.modo_invio = 0;
     trxordMC w(s);
-    Transport t = Transport::standard();
-    const int porta = smtp.port();
-    t.mailer = [porta, mailer = t.mailer](const net::Endpoint &e) {
-        net::Endpoint loopback = e;
-        loopback.port = porta;
-        return mailer(loopback);
-    };
-    w.setTransport(t);
+    w.setTransport(postaInLocale(smtp.port()));
     premi(w, "Command1");
     ASSERT_TRUE(attivo(w, "Command3"));
     premi(w, "Command3");
@@ -347,14 +352,7 @@ TEST_F(FinestreTest, WorkbookWindowBuildsAndMailsTheWorkbooks)
                     .write(s.local(QStringLiteral("C:\\tarvek\\volantino cash 3.xlsx")), &error));
     s.modo_invio = 0;
     trxordMB w(s);
-    Transport t = Transport::standard();
-    const int porta = smtp.port();
-    t.mailer = [porta, mailer = t.mailer](const net::Endpoint &e) {
-        net::Endpoint loopback = e;
-        loopback.port = porta;
-        return mailer(loopback);
-    };
-    w.setTransport(t);
+    w.setTransport(postaInLocale(smtp.port()));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Trasferimento ordine - Solo Excel"));
     EXPECT_EQ(figlio<QLabel>(w, "Label5")->text(), QStringLiteral("Invio Ordine a CEDI "));
     EXPECT_EQ(figlio<QPushButton>(w, "Command1")->text(), QStringLiteral("Crea file Excel"));
