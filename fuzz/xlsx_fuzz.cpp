@@ -1,7 +1,7 @@
 // The .xlsx reader: the first byte picks what the rest is (the whole package, or one part of a
 // small workbook: a sheet, the shared strings, the styles, the workbook part). Opening never
 // changes the file; an opened workbook gives every cell, and once a cell is changed and it is
-// saved, opens again with the same cells.
+// saved, opens again with the same cells, whatever text they hold.
 #include "fuzzsupport.h"
 
 #include "../tests/platform/workbook/xlsxfixture.h"
@@ -74,22 +74,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     cells(*book);
-    if (!book->sheet(0))
+    workbook::Sheet *sheet = book->sheet(0);
+    if (!sheet)
         return 0;
-    book->sheet(0)->setText(1, 1, QStringLiteral("scritto"));
+    // Each text read goes through the writer in its place, and the first cell takes the bytes as
+    // any UTF-16 text (control characters, lone surrogates, "_x0041_").
+    for (int r = 1; r <= std::min(sheet->lastRow(), 64); ++r)
+        for (int c = 1; c <= 16; ++c)
+            if (sheet->cell(r, c).kind == Cell::Kind::Text)
+                sheet->setText(r, c, sheet->cell(r, c).text);
+    sheet->setText(1, 1,
+                   QString(reinterpret_cast<const QChar *>(bytes.constData()),
+                           std::min<qsizetype>(bytes.size() / 2, 64)));
     const QString read = cells(*book);
     const QString copy = folder + QStringLiteral("/copia.xlsx");
     FUZZ_CHECK(book->saveAs(copy, &error));
     auto again = workbook::Workbook::open(copy, &error);
     FUZZ_CHECK(again);
     FUZZ_CHECK(again->sheetCount() == book->sheetCount());
-    // A part of text that XML allows comes back the same; bytes that are no such text (invalid
-    // UTF-8, control characters) may be read back otherwise.
-    const QString part = QString::fromUtf8(bytes);
-    const bool wellFormedText = part.toUtf8() == bytes && std::none_of(part.begin(), part.end(), [](QChar c) {
-                                    return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
-                                });
-    if (kind != 0 && wellFormedText)
+    // A whole package may give two sheets one part, so only a single part is held to this.
+    if (kind != 0)
         FUZZ_CHECK(cells(*again) == read);
     return 0;
 }

@@ -16,9 +16,66 @@ namespace {
 
 const QString mainNamespace = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
 
+bool isHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// "_xHHHH_" at the position: a character written as its code, the spreadsheet way.
+bool isCodeEscape(QStringView text, qsizetype i)
+{
+    return i + 7 <= text.size() && text[i] == u'_' && text[i + 1] == u'x' && isHex(text[i + 2]) &&
+           isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]) && text[i + 6] == u'_';
+}
+
+// The text of a string item as XML: what XML 1.0 cannot carry (control characters, a carriage
+// return that reading would turn into a line feed, lone surrogates, U+FFFE/U+FFFF) goes as
+// "_xHHHH_", and an underscore that would start such a code as "_x005F_".
 QString escaped(const QString &text)
 {
-    return text.toHtmlEscaped();
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (pair) {
+            out += c;
+            out += text[++i];
+        } else if ((c.unicode() < 0x20 && c != u'\t' && c != u'\n') || c.isSurrogate() ||
+                   c.unicode() >= 0xFFFE || isCodeEscape(text, i)) {
+            out += QStringLiteral("_x") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0') +
+                   u'_';
+        } else if (c == u'&') {
+            out += QStringLiteral("&amp;");
+        } else if (c == u'<') {
+            out += QStringLiteral("&lt;");
+        } else if (c == u'>') {
+            out += QStringLiteral("&gt;");
+        } else if (c == u'"') {
+            out += QStringLiteral("&quot;");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A string item's text as written: each "_xHHHH_" is the character of that code.
+QString unescaped(const QString &text)
+{
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isCodeEscape(text, i)) {
+            out += QChar(char16_t(QStringView(text).mid(i + 2, 4).toUShort(nullptr, 16)));
+            i += 6;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 // The target of a relationship, as a package entry name ("worksheets/sheet1.xml" -> "xl/...").
@@ -57,7 +114,7 @@ QString itemText(QXmlStreamReader &xml)
         xml.readNext();
         if (xml.isStartElement()) {
             if (xml.name() == QStringLiteral("t"))
-                text += xml.readElementText();
+                text += unescaped(xml.readElementText());
             else if (xml.name() == QStringLiteral("rPh"))
                 xml.skipCurrentElement();
             else
@@ -674,10 +731,16 @@ bool Workbook::load(const QString &packagePath, QString *error)
     const auto rels = relationships(m_package, book);
     for (const auto &[id, target] : rels) {
         if (target.endsWith(QStringLiteral("sharedStrings.xml"))) {
-            QXmlStreamReader xml(m_package.entry(target));
+            // Read as the sheets are: bytes that are no UTF-8 become U+FFFD, not the end of the strings.
+            QXmlStreamReader xml(QString::fromUtf8(m_package.entry(target)));
             while (!xml.atEnd())
                 if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("si"))
                     m_sharedStrings << itemText(xml);
+            // Cells would take the wrong strings, or none.
+            if (xml.hasError()) {
+                *error = m_path + QStringLiteral(": ") + target + QStringLiteral(": ") + xml.errorString();
+                return false;
+            }
         } else if (target.endsWith(QStringLiteral("styles.xml"))) {
             QXmlStreamReader xml(m_package.entry(target));
             bool inCellXfs = false;

@@ -95,6 +95,17 @@ TEST(Office, XlsRoundTripAndWrittenFilesOpenInLibreOffice)
     ASSERT_TRUE(xlsx);
     xlsx->sheet(0)->setNumber(4, 1, 2.5);
     xlsx->sheet(0)->setText(4, 2, QStringLiteral("scritto"));
+    // Texts XML cannot carry as they stand, each in a row, and how LibreOffice writes that row.
+    const std::pair<QString, QString> texts[] = {
+        {QStringLiteral("a\x01z"), QStringLiteral("a\x01z")},
+        {QStringLiteral("r\rs"), QStringLiteral("\"r\rs\"")},
+        {QStringLiteral("_x0041_"), QStringLiteral("_x0041_")},
+        {QStringLiteral("\uFFFD|"), QStringLiteral("\uFFFD|")},
+        {QStringLiteral("t\tn\nx"), QStringLiteral("\"t\tn\nx\"")},
+    };
+    int row = 5;
+    for (const auto &text : texts)
+        xlsx->sheet(0)->setText(row++, 1, text.first);
     const QString written = dir.filePath(QStringLiteral("scritto.xlsx"));
     ASSERT_TRUE(xlsx->saveAs(written, &error)) << error.toStdString();
 
@@ -111,6 +122,9 @@ TEST(Office, XlsRoundTripAndWrittenFilesOpenInLibreOffice)
     const QStringList writtenRows = readText(csv + QStringLiteral("/scritto.csv")).split(QLatin1Char('\n'));
     ASSERT_GE(writtenRows.size(), 4);
     EXPECT_TRUE(writtenRows[3].startsWith(QStringLiteral("2.5,scritto"))) << writtenRows[3].toStdString();
+    const QString writtenCsv = readText(csv + QStringLiteral("/scritto.csv"));
+    for (const auto &text : texts)
+        EXPECT_TRUE(writtenCsv.contains(u'\n' + text.second + u',')) << text.second.toStdString();
 
     // A workbook cut short is refused by name, not read as text.
     QFile whole(dir.filePath(QStringLiteral("origine.xls")));

@@ -250,3 +250,85 @@ TEST(Workbook, ReferencesAndDatesBeyondASheet)
     ASSERT_TRUE(book) << error.toStdString();
     EXPECT_EQ(book->sheet(0)->cell(1, 2).number, 2);
 }
+
+// Any text a cell takes is read back the same after a save: what XML cannot carry goes as the
+// spreadsheet's "_xHHHH_" code, a literal "_xHHHH_" keeps its underscore as "_x005F_".
+TEST(Workbook, TextsXmlCannotCarryComeBackTheSame)
+{
+    struct Case
+    {
+        QString text;
+        QByteArray written; // in the sheet's XML
+    } cases[] = {
+        {QStringLiteral("a\x01z\x1f"), "a_x0001_z_x001F_"},
+        {QStringLiteral("riga\r\nriga\ttab"), "riga_x000D_\nriga\ttab"},
+        {QStringLiteral("_x0041_ e _X0041_ e _x004"), "_x005F_x0041_ e _X0041_ e _x004"},
+        {QStringLiteral("_x005F_"), "_x005F_x005F_"},
+        {QString(QChar(0xD800)) + u'|' + QChar(0xDC00) + QChar(0xD800), "_xD800_|_xDC00__xD800_"},
+        {QStringLiteral("\uFFFD\uFFFE\uFFFF 😀"), "\xef\xbf\xbd_xFFFE__xFFFF_ \xf0\x9f\x98\x80"},
+        {QStringLiteral("Caffè & <latte>"), "Caffè &amp; &lt;latte&gt;"},
+    };
+    QTemporaryDir dir;
+    QString error;
+    auto book = Workbook::open(writeFixture(dir), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    int row = 10;
+    for (const Case &c : cases)
+        book->sheet(0)->setText(row++, 2, c.text);
+    const QString copy = dir.filePath(QStringLiteral("copia.xlsx"));
+    ASSERT_TRUE(book->saveAs(copy, &error)) << error.toStdString();
+
+    auto again = Workbook::open(copy, &error);
+    ASSERT_TRUE(again) << error.toStdString();
+    workbook::Sheet *sheet = again->sheet(0);
+    ASSERT_TRUE(sheet);
+    const QByteArray xml = readPackage(copy).entry(QStringLiteral("xl/worksheets/sheet1.xml"));
+    row = 10;
+    for (const Case &c : cases) {
+        EXPECT_EQ(sheet->cell(row, 2).text, c.text) << row;
+        EXPECT_TRUE(xml.contains(">" + c.written + "<")) << c.written.toStdString();
+        ++row;
+    }
+}
+
+// Strings as another program writes them: codes read as their characters, bytes that are no
+// UTF-8 as U+FFFD as in a sheet, and strings XML cannot read refuse the workbook instead of
+// leaving cells empty.
+TEST(Workbook, SharedStringsReadAsTheSheets)
+{
+    struct Case
+    {
+        QByteArray written;
+        QString text; // of A1; none when the workbook is refused
+    } cases[] = {
+        {"_x0041__x000D__x005F_x0041_ _x00e8_", QStringLiteral("A\r_x0041_ è")},
+        {"a\xff"
+         "b",
+         QStringLiteral("a\uFFFDb")},
+        {"a&#13;b", QStringLiteral("a\rb")},
+        {"a\x01"
+         "b",
+         {}},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        ZipPackage package = xlsxFixture(fixtureRows);
+        package.setEntry(QStringLiteral("xl/sharedStrings.xml"),
+                         package.entry(QStringLiteral("xl/sharedStrings.xml"))
+                             .replace("<t>Codice</t>", "<t>" + c.written + "</t>"));
+        const QString path = dir.filePath(QStringLiteral("altri.xlsx"));
+        QString error;
+        ASSERT_TRUE(package.write(path, &error)) << error.toStdString();
+        auto book = Workbook::open(path, &error);
+        if (c.text.isNull()) {
+            EXPECT_FALSE(book) << c.written.toStdString();
+            EXPECT_TRUE(error.startsWith(path + QStringLiteral(": xl/sharedStrings.xml: ")))
+                << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(book) << error.toStdString();
+        EXPECT_EQ(book->sheet(0)->cell(1, 1).text, c.text) << c.written.toStdString();
+        EXPECT_EQ(book->sheet(0)->cell(1, 2).text, QStringLiteral("Descrizione è"))
+            << c.written.toStdString();
+    }
+}
