@@ -427,6 +427,7 @@ bool Sheet::parse(const QByteArray &bytes, QString *error)
     qint64 dataStart = -1, dataOpenEnd = -1, dataEnd = -1;
     Row *row = nullptr;
     qint64 rowStart = 0;
+    bool rowAgain = false;
     int rowNumber = 0, column = 0;
     while (!xml.atEnd()) {
         previous = xml.characterOffset();
@@ -444,10 +445,12 @@ bool Sheet::parse(const QByteArray &bytes, QString *error)
             const int r = attributes.value(QStringLiteral("r")).toInt();
             rowNumber = r > 0 ? r : rowNumber + 1;
             column = 0;
+            rowAgain = m_rows.count(rowNumber) > 0;
             row = &m_rows[rowNumber];
             row->startTag = {rowStart, xml.characterOffset() - rowStart};
         } else if (xml.isEndElement() && xml.name() == QStringLiteral("row") && row) {
-            row->raw = {rowStart, xml.characterOffset() - rowStart};
+            // A row number met before: its cells are in two places, the row is written anew.
+            row->raw = rowAgain ? Slice{} : Slice{rowStart, xml.characterOffset() - rowStart};
             row = nullptr;
         } else if (xml.isStartElement() && xml.name() == QStringLiteral("c") && row) {
             const qint64 cellStart = previous;

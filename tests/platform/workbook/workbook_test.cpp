@@ -332,3 +332,26 @@ TEST(Workbook, SharedStringsReadAsTheSheets)
             << c.written.toStdString();
     }
 }
+
+// A row number met twice (the later cell wins where both have one): a save keeps every cell read.
+TEST(Workbook, RowMetTwiceKeepsItsCells)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doppia.xlsx"));
+    QString error;
+    ASSERT_TRUE(xlsxFixture(QStringLiteral(R"(<row r="2"><c r="A2"><v>1</v></c><c r="B2"><v>2</v></c></row>)"
+                                           R"(<row r="1"><c r="A1"><v>4</v></c></row>)"
+                                           R"(<row><c><v>3</v></c></row>)"))
+                    .write(path, &error));
+    auto book = Workbook::open(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    book->sheet(0)->setText(1, 1, QStringLiteral("scritto"));
+    ASSERT_TRUE(book->saveAs(path, &error)) << error.toStdString();
+    auto again = Workbook::open(path, &error);
+    for (Workbook *b : {book.get(), again.get()}) {
+        ASSERT_TRUE(b) << error.toStdString();
+        EXPECT_EQ(b->sheet(0)->cell(1, 1).text, QStringLiteral("scritto"));
+        EXPECT_EQ(b->sheet(0)->cell(2, 1).number, 3);
+        EXPECT_EQ(b->sheet(0)->cell(2, 2).number, 2);
+    }
+}
