@@ -756,7 +756,8 @@ bool Workbook::load(const QString &packagePath, QString *error)
                     inCellXfs = xml.isStartElement();
                 } else if (inCellXfs && xml.isStartElement() && xml.name() == QStringLiteral("xf")) {
                     m_styles.push_back({xml.attributes().value(QStringLiteral("numFmtId")).toInt(), true});
-                } else if (inCellXfs && xml.isStartElement() && xml.name() == QStringLiteral("protection")) {
+                } else if (inCellXfs && xml.isStartElement() && xml.name() == QStringLiteral("protection") &&
+                           !m_styles.empty()) { // of no style when before the first
                     const QStringView locked = xml.attributes().value(QStringLiteral("locked"));
                     m_styles.back().locked =
                         !(locked == QStringLiteral("0") || locked == QStringLiteral("false"));

@@ -355,3 +355,22 @@ TEST(Workbook, RowMetTwiceKeepsItsCells)
         EXPECT_EQ(b->sheet(0)->cell(2, 2).number, 2);
     }
 }
+
+// A protection before any cell format belongs to none: the workbook opens and the format that
+// follows keeps its own.
+TEST(Workbook, ProtectionOutsideAFormatIsNone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stili.xlsx"));
+    QString error;
+    ZipPackage package = xlsxFixture(fixtureRows);
+    QByteArray styles = package.entry(QStringLiteral("xl/styles.xml"));
+    styles.replace("<cellXfs count=\"5\">", "<cellXfs count=\"5\"><protection locked=\"0\"/>");
+    package.setEntry(QStringLiteral("xl/styles.xml"), styles);
+    ASSERT_TRUE(package.write(path, &error)) << error.toStdString();
+    auto book = Workbook::open(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    EXPECT_TRUE(book->sheet(0)->locked(1, 1));
+    EXPECT_FALSE(book->sheet(0)->locked(2, 1));
+    EXPECT_EQ(book->sheet(0)->shownText(2, 1), QStringLiteral("1.234,50"));
+}
