@@ -432,6 +432,9 @@ bool Sheet::parse(const QByteArray &bytes, QString *error)
     while (!xml.atEnd()) {
         previous = xml.characterOffset();
         xml.readNext();
+        // After text the reader stands past the "<" of the tag that ends it.
+        if (xml.isStartElement())
+            previous = text.lastIndexOf(u'<', previous);
         if (xml.isStartElement() && xml.name() == QStringLiteral("sheetData")) {
             dataStart = previous;
             dataOpenEnd = xml.characterOffset();

@@ -374,3 +374,31 @@ TEST(Workbook, ProtectionOutsideAFormatIsNone)
     EXPECT_FALSE(book->sheet(0)->locked(2, 1));
     EXPECT_EQ(book->sheet(0)->shownText(2, 1), QStringLiteral("1.234,50"));
 }
+
+// A sheet written with line breaks and indentation between its tags saves whole: kept rows and
+// cells start at their own "<".
+TEST(Workbook, IndentedSheetSavesWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rientri.xlsx"));
+    QString error;
+    ZipPackage package =
+        xlsxFixture(QStringLiteral("\n  <row r=\"1\">\n    <c r=\"A1\"><v>1</v></c>\n    "
+                                   "<c r=\"B1\" t=\"inlineStr\"><is><t>uno</t></is></c>\n  </row>\n"
+                                   "  <row r=\"2\">\n    <c r=\"A2\"><v>2</v></c>\n  </row>\n"));
+    package.setEntry(
+        QStringLiteral("xl/worksheets/sheet1.xml"),
+        package.entry(QStringLiteral("xl/worksheets/sheet1.xml")).replace("<sheetData>", "\n<sheetData>"));
+    ASSERT_TRUE(package.write(path, &error)) << error.toStdString();
+    auto book = Workbook::open(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    book->sheet(0)->setNumber(1, 1, 7);
+    ASSERT_TRUE(book->saveAs(path, &error)) << error.toStdString();
+    auto again = Workbook::open(path, &error);
+    ASSERT_TRUE(again) << error.toStdString();
+    workbook::Sheet *sheet = again->sheet(0);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->cell(1, 1).number, 7);
+    EXPECT_EQ(sheet->cell(1, 2).text, QStringLiteral("uno"));
+    EXPECT_EQ(sheet->cell(2, 1).number, 2);
+}
