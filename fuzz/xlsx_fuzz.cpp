@@ -77,12 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     workbook::Sheet *sheet = book->sheet(0);
     if (!sheet)
         return 0;
-    // Each text read goes through the writer in its place, and the first cell takes the bytes as
-    // any UTF-16 text (control characters, lone surrogates, "_x0041_").
+    // Each text read goes through the writer in its place, a cell is emptied, and the first cell
+    // takes the bytes as any UTF-16 text (control characters, lone surrogates, "_x0041_").
     for (int r = 1; r <= std::min(sheet->lastRow(), 64); ++r)
         for (int c = 1; c <= 16; ++c)
             if (sheet->cell(r, c).kind == Cell::Kind::Text)
                 sheet->setText(r, c, sheet->cell(r, c).text);
+    sheet->setEmpty(2, 1);
     sheet->setText(1, 1,
                    QString(reinterpret_cast<const QChar *>(bytes.constData()),
                            std::min<qsizetype>(bytes.size() / 2, 64)));

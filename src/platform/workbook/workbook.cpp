@@ -701,8 +701,10 @@ void Sheet::setEmpty(int row, int column)
 {
     CellData &c = writable(row, column);
     c.value = Cell{};
-    if (c.style < 0)
-        m_rows[row].cells.erase(column);
+    // The next cell may have no reference of its own and take its column from this one.
+    std::map<int, CellData> &cells = m_rows[row].cells;
+    if (c.style < 0 && !cells.count(column + 1))
+        cells.erase(column);
 }
 
 // ---- Workbook --------------------------------------------------------------------------------

@@ -402,3 +402,28 @@ TEST(Workbook, IndentedSheetSavesWhole)
     EXPECT_EQ(sheet->cell(1, 2).text, QStringLiteral("uno"));
     EXPECT_EQ(sheet->cell(2, 1).number, 2);
 }
+
+// Emptying a cell leaves the next one in its column, also when that one has no reference and
+// follows from its place.
+TEST(Workbook, EmptiedCellLeavesTheNextInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("senza.xlsx"));
+    QString error;
+    ASSERT_TRUE(
+        xlsxFixture(
+            QStringLiteral(R"(<row r="1"><c r="A1"><v>1</v></c><c><v>2</v></c><c r="D1"><v>4</v></c></row>)"))
+            .write(path, &error));
+    auto book = Workbook::open(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    book->sheet(0)->setEmpty(1, 1);
+    book->sheet(0)->setEmpty(1, 4);
+    ASSERT_TRUE(book->saveAs(path, &error)) << error.toStdString();
+    auto again = Workbook::open(path, &error);
+    ASSERT_TRUE(again) << error.toStdString();
+    workbook::Sheet *sheet = again->sheet(0);
+    EXPECT_TRUE(sheet->cell(1, 1).isEmpty());
+    EXPECT_EQ(sheet->cell(1, 2).number, 2);
+    EXPECT_TRUE(sheet->cell(1, 4).isEmpty());
+    EXPECT_FALSE(readPackage(path).entry(QStringLiteral("xl/worksheets/sheet1.xml")).contains("D1"));
+}
