@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool staged = data[0] & 2;
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const QString root = fuzz::emptyFolder(QStringLiteral("archive"));
+    // Working here, what lands in the working directory is seen below as outside the folder.
+    QDir::setCurrent(root);
     const QString archive = root + (rar ? QStringLiteral("/listino.rar") : QStringLiteral("/listino.zip"));
     fuzz::writeFile(archive, bytes);
     const QString folder = root + QStringLiteral("/dati");
@@ -50,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!error.isEmpty());
         FUZZ_CHECK(estratto.nomi().isEmpty());
         FUZZ_CHECK(fuzz::readFile(folder + QStringLiteral("/listarvek.txt")) == kept);
+        for (const QString &path : fuzz::tree(root))
+            FUZZ_CHECK(before.contains(path) || path.startsWith(QStringLiteral(".estrai-")));
         return 0;
     }
     for (const QString &name : estratto.nomi())

@@ -17,11 +17,11 @@ ArchivioEstratto::~ArchivioEstratto() = default;
 
 QString fileInCartella(const QString &cartella, const QString &nome)
 {
-    const QDir dir(cartella);
-    for (const QString &esistente : dir.entryList(QDir::Files | QDir::Hidden))
+    // Joined as text: QDir::filePath takes a name that starts with ":" for a resource path.
+    for (const QString &esistente : QDir(cartella).entryList(QDir::Files | QDir::Hidden))
         if (esistente.compare(nome, Qt::CaseInsensitive) == 0)
-            return dir.filePath(esistente);
-    return dir.filePath(nome);
+            return cartella + u'/' + esistente;
+    return cartella + u'/' + nome;
 }
 
 bool ArchivioEstratto::estrai(const QString &archivio, const QString &appoggio, QString *errore)
@@ -39,7 +39,7 @@ bool ArchivioEstratto::estrai(const QString &archivio, const QString &appoggio, 
     for (const QString &voce : voci) {
         const QString nome = QFileInfo(voce).fileName();
         std::erase_if(m_file, [&](const File &f) { return f.nome.compare(nome, Qt::CaseInsensitive) == 0; });
-        m_file.push_back({nome, QDir(m_appoggio->path()).filePath(voce)});
+        m_file.push_back({nome, m_appoggio->path() + u'/' + voce});
     }
     return true;
 }

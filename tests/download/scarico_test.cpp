@@ -1,11 +1,17 @@
 #include "download/aggiornamento.h"
 #include "download/documenti.h"
+#include "download/estrazione.h"
 #include "download/scaricodocumenti.h"
 #include "download/scaricolistino.h"
 #include "ftp_support.h"
 #include "listino_support.h"
+#include "platform/archive/zippackage.h"
 #include "platform/workbook/office.h"
 #include "platform/workbook/workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 // The downloads of the update run against a loopback FTP server: the list as text and as
 // archives, and the supplier documents of the shop and of its sites.
@@ -393,4 +399,32 @@ TEST_F(ScaricoDocumentiTest, WorkbookRoadWritesOneSheetPerDocumentThroughLibreOf
     EXPECT_EQ(foglio->cell(3, 1).text, QStringLiteral("8000000000010"));
     EXPECT_DOUBLE_EQ(foglio->cell(2, 11).number, 15.43125);
     EXPECT_EQ(foglio->cell(2, 7).text, QStringLiteral("PZ"));
+}
+
+// A file whose name starts with ":" (a resource path to Qt) is staged and put in the folder like
+// any other, never looked for or written in the working directory.
+TEST(ArchivioEstratto, ColonNamesArePutInTheFolder)
+{
+    QTemporaryDir dir;
+    ZipPackage zip;
+    zip.setEntry(QStringLiteral(":z.txt"), "due");
+    QString errore;
+    const QString archivio = dir.filePath(QStringLiteral("listino.zip"));
+    ASSERT_TRUE(zip.write(archivio, &errore)) << errore.toStdString();
+    const QString lavoro = dir.filePath(QStringLiteral("lavoro"));
+    QDir().mkpath(lavoro);
+    const QString prima = QDir::currentPath();
+    QDir::setCurrent(lavoro);
+    ArchivioEstratto estratto;
+    const bool letto = estratto.estrai(archivio, dir.filePath(QStringLiteral("appoggio")), &errore);
+    QStringList posati;
+    const QString cartella = dir.filePath(QStringLiteral("dati"));
+    const bool posato = letto && estratto.posa(cartella, QString(), &posati, &errore);
+    QDir::setCurrent(prima);
+    ASSERT_TRUE(posato) << errore.toStdString();
+    EXPECT_EQ(posati, QStringList{cartella + QStringLiteral("/:z.txt")});
+    QFile f(cartella + QStringLiteral("/:z.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "due");
+    EXPECT_TRUE(QDir(lavoro).isEmpty());
 }

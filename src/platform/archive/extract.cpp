@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -95,7 +96,6 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
     // libarchive still refuses ".." and paths through links.
     archive_write_disk_set_options(disk.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
                                                    ARCHIVE_EXTRACT_SECURE_SYMLINKS);
-    const QDir target(folder);
     // Messages name the entry and the archive: the folder may be a staging one, gone by the time
     // the message is read.
     const auto notWritten = [&](const QString &name) {
@@ -105,8 +105,14 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
     return eachEntry(archivePath, error, [&](archive *a, archive_entry *entry) {
         const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry))
                                  .replace(QLatin1Char('\\'), QLatin1Char('/'));
-        archive_entry_set_pathname_utf8(entry, QFile::encodeName(target.filePath(name)).constData());
+        // Joined as text: QDir::filePath would take a name such as ":x/y" for a resource path and
+        // drop the folder, writing into the working directory.
+        archive_entry_set_pathname_utf8(entry, QFile::encodeName(folder + u'/' + name).constData());
         archive_entry_set_perm(entry, archive_entry_filetype(entry) == AE_IFDIR ? 0755 : 0644);
+        // The disk writer would stretch the file to the size the entry states, whatever its data
+        // holds: a few bytes stating 4 GB would make a 4 GB file.
+        const la_int64_t stated = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+        archive_entry_unset_size(entry);
         if (archive_write_header(disk.get(), entry) != ARCHIVE_OK) {
             *error = notWritten(name);
             return false;
@@ -114,14 +120,23 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
         const void *block;
         size_t size;
         la_int64_t offset;
+        la_int64_t end = 0;
         int r;
-        while ((r = archive_read_data_block(a, &block, &size, &offset)) == ARCHIVE_OK)
+        while ((r = archive_read_data_block(a, &block, &size, &offset)) == ARCHIVE_OK) {
             if (archive_write_data_block(disk.get(), block, size, offset) != ARCHIVE_OK) {
                 *error = notWritten(name);
                 return false;
             }
+            end = std::max(end, offset + la_int64_t(size));
+        }
         if (r != ARCHIVE_EOF || archive_write_finish_entry(disk.get()) != ARCHIVE_OK)
             return false;
+        if (archive_entry_filetype(entry) == AE_IFREG && stated >= 0 && end != stated) {
+            *error = QStringLiteral("Archivio ") + archivePath +
+                     QStringLiteral(" non leggibile: la voce \"") + name +
+                     QStringLiteral("\" dichiara %1 byte e ne contiene %2").arg(stated).arg(end);
+            return false;
+        }
         if (extracted && archive_entry_filetype(entry) == AE_IFREG)
             extracted->append(name);
         return true;

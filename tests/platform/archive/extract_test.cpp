@@ -182,3 +182,48 @@ TEST(Extract, DamagedArchiveIsAnError)
     EXPECT_FALSE(archive_extract::extract(dir.filePath(QStringLiteral("manca.zip")), dir.path(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("manca.zip")));
 }
+
+// An entry of a few bytes that states 3.9 GB: the file is not stretched to the stated size (the
+// disk writer would make it 3.9 GB, copied whole when the files are put in place); the
+// archive is damaged and said so.
+TEST(Extract, StatedSizeBeyondTheDataIsAnError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("listino.zip"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromHex("504b0304140000000800412b8e5dd90763b600000000000000e90d0000006c6973746172"
+                                "76656b2e74787433008030c300c7e02dca3e36000253033f5e2e00504b01021403140000"
+                                "000000006c000069041400"));
+    f.close();
+    QString error;
+    QStringList extracted;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    EXPECT_FALSE(archive_extract::extract(path, out, &error, &extracted));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Archivio ") + path + QStringLiteral(" non leggibile")))
+        << error.toStdString();
+    EXPECT_TRUE(extracted.isEmpty());
+    EXPECT_LT(QFileInfo(out + QStringLiteral("/listarvek.txt")).size(), 1024);
+}
+
+// A name that starts with ":" (a resource path to Qt) lands in the folder like any other, not in
+// the working directory.
+TEST(Extract, ColonNamesStayInTheFolder)
+{
+    QTemporaryDir dir;
+    const QString zip = zipOf(dir, QStringLiteral("listino.zip"),
+                              {{QStringLiteral(":x/y.txt"), "uno"}, {QStringLiteral(":z.txt"), "due"}});
+    const QString work = dir.filePath(QStringLiteral("lavoro"));
+    QDir().mkpath(work);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work);
+    QString error;
+    QStringList extracted;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const bool done = archive_extract::extract(zip, out, &error, &extracted);
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(done) << error.toStdString();
+    EXPECT_EQ(readAll(out + QStringLiteral("/:x/y.txt")), "uno");
+    EXPECT_EQ(readAll(out + QStringLiteral("/:z.txt")), "due");
+    EXPECT_TRUE(QDir(work).isEmpty());
+}
