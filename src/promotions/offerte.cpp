@@ -3,6 +3,8 @@
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
 
+#include <cmath>
+
 namespace promozioni {
 
 namespace {
@@ -15,6 +17,12 @@ bool cifre(const QString &text, qint64 *value)
         return false;
     *value = t.toLongLong();
     return true;
+}
+
+// A leading number as Val reads it, held to what an int holds: a field such as "9E99" is no overflow.
+qint32 intero(const QString &text)
+{
+    return vb::cLng(std::trunc(vb::val(text)));
 }
 
 QString zeri(qint64 value, int width)
@@ -39,7 +47,7 @@ qint64 chiave(qint64 negozio, qint32 anno, qint32 numero)
 
 int RigaOfferta::reparto() const
 {
-    return int(vb::val(vb::mid(descrizioneLunga, 18, 3)));
+    return intero(vb::mid(descrizioneLunga, 18, 3));
 }
 
 QString RigaOfferta::eanTesto() const
@@ -87,7 +95,7 @@ std::optional<RigaOfferta> leggiOfferta(const QString &line, QString *why)
     if (!cifre(campo(31, 13), &r.ean))
         return scarta(QStringLiteral("EAN non numerico"));
     r.descrizione = campo(45, 30);
-    r.imballo = qint32(vb::val(campo(76, 4)));
+    r.imballo = intero(campo(76, 4));
     r.unita = campo(81, 2);
     r.iva = campo(84, 2);
     if (!cifre(campo(102, 9), &r.costo))
@@ -148,8 +156,7 @@ Adesioni::Adesioni(const QStringList &lines)
         qint64 negozio = 0;
         if (!cifre(vb::mid(r, 10, 6), &negozio))
             continue;
-        const qint64 k =
-            chiave(negozio, qint32(vb::val(vb::mid(r, 1, 4))), qint32(vb::val(vb::mid(r, 5, 5))));
+        const qint64 k = chiave(negozio, intero(vb::mid(r, 1, 4)), intero(vb::mid(r, 5, 5)));
         m_tutti.insert(k);
         if (vb::mid(r, 16, 1) == QLatin1String("S"))
             m_conFlag.insert(k);

@@ -57,6 +57,11 @@ TEST(OfferteFile, ReadsEveryFieldAtItsPosition)
               QStringLiteral("0000012345678"));
     // The writer puts every field back where the reader takes it.
     EXPECT_EQ(scriviOfferta(*r), line);
+
+    // A department read the Val way but beyond an int is held to the largest one.
+    const auto h = leggiOfferta(QString(line).replace(235, 3, QStringLiteral("9E9")));
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->reparto(), 2147483647);
 }
 
 TEST(OfferteFile, MalformedRecordsAreRefusedWithTheirReason)
