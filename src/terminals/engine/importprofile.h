@@ -118,7 +118,8 @@ struct WindowProfile
     const ui::Table &(*controls)() = nullptr;
     std::vector<ControlChange> changes;
     ui::Table extraControls; // controls of this window only
-    // The controls that take the focus first, in this tab order (the others follow in table order).
+    // Controls of the window itself (none inside a frame) that take the focus first, in this tab
+    // order; the others follow in table order.
     std::vector<const char *> tabOrder;
     HeadingFont heading;
     // A label (code name) that shows the reading file once it is found. nullptr: none.

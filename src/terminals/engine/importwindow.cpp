@@ -101,7 +101,8 @@ ui::Table tableOf(const WindowProfile &profile)
     return table;
 }
 
-// The window's label that shows the reading file: framed, in the heading's face.
+// The window's label that shows the reading file: framed, in the heading's face, on the window's
+// own background.
 void styleFileLabel(QLabel *label)
 {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -110,7 +111,6 @@ void styleFileLabel(QLabel *label)
     font.setItalic(true);
     label->setFont(font);
     label->setFrameShape(QFrame::Box);
-    label->setAttribute(Qt::WA_TranslucentBackground);
 }
 
 template <class W> void setShown(W *w, bool shown)
