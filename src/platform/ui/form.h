@@ -58,6 +58,7 @@ public:
     static void centreWindow(QWidget *window);
     // Lets the window centre itself on every activation.
     void setCentreOnActivate(bool on) { m_centreOnActivate = on; }
+    bool centreOnActivate() const { return m_centreOnActivate; }
 
     // Every line edit below this window turns yellow while it has the focus; chiaro() sets
     // them back to the text-box background.
