@@ -43,6 +43,8 @@ public:
 
     // The background of the box being typed in.
     static QColor focusColour() { return QColor(0xFF, 0xFF, 0x00); }
+    // Gives a box that colour without the focus.
+    static void showFocusColour(QLineEdit *edit);
 
     // Pixels of a length in twips on this screen, and at a given logical dpi.
     static int twips(int twips);
