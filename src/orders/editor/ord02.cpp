@@ -77,15 +77,15 @@ const ui::Table &controlli()
     return table;
 }
 
-// A window's frame around its client area; before the window system drew it, a title bar.
-QMargins cornice(const QWidget *w)
+// A window's frame around its client area; before the window system drew it, the given one.
+QMargins cornice(const QWidget *w, const QMargins &otherwise)
 {
     const QRect frame = w->frameGeometry();
     const QRect client = w->geometry();
-    if (frame != client)
-        return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                frame.bottom() - client.bottom()};
-    return {0, w->style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0};
+    if (frame == client)
+        return otherwise;
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
 }
 
 } // namespace
@@ -356,12 +356,13 @@ void ord02::faiPosto(QWidget *pannello)
         return;
     ripristinaPosto();
     const QRect area = screen->availableGeometry();
-    const QMargins mp = cornice(pannello);
+    // A frame the window system has not drawn yet is taken as like the editor's.
+    const QMargins me = cornice(this, {0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0});
+    const QMargins mp = cornice(pannello, me);
     const QSize panel = pannello->size().grownBy(mp);
     const int panelTop = std::max(area.top(), area.bottom() + 1 - panel.height());
     pannello->move(std::max(area.left(), area.center().x() - panel.width() / 2), panelTop);
 
-    const QMargins me = cornice(this);
     const QSize editor = size().grownBy(me);
     if (frameGeometry().top() + editor.height() <= panelTop && frameGeometry().top() >= area.top())
         return;
