@@ -6,14 +6,17 @@
 #include "spreadsheets/lis06.h"
 #include "support/testservers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -192,4 +195,38 @@ TEST_F(FinestreFogliTest, SupplierListCountsEveryRowRead)
     }
     EXPECT_EQ(conta("articolo"), 2) << mostrati().join(u'|').toStdString();
     EXPECT_EQ(get<QLineEdit>(w, "artw")->text(), QStringLiteral("3"));
+}
+
+// for01 opens on "Parametri" with the cursor on the first field's check box: a stray key changes
+// the mapping on screen, not the shop's name, which the window does not save. The name box is
+// yellow from the loading, and again each time it takes the focus; Enter in it goes on.
+TEST_F(FinestreFogliTest, SupplierListOpensOnTheMapping)
+{
+    ts.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("BOTTEGA")}});
+    auto *w = qobject_cast<for01 *>(s.windows().show(QStringLiteral("for01")));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    auto *check = get<QCheckBox>(w, "Check1(1)");
+    auto *desforw = get<QLineEdit>(w, "desforw");
+    const auto yellow = [desforw] { return desforw->palette().color(QPalette::Base) == Form::focusColour(); };
+    EXPECT_EQ(get<QTabWidget>(w, "SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), check);
+    EXPECT_TRUE(yellow());
+
+    // Keys as the window system delivers them: to the focus.
+    QTest::keyClick(w->windowHandle(), Qt::Key_X);
+    QTest::keyClick(w->windowHandle(), Qt::Key_Space);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(desforw->text(), QStringLiteral("BOTTEGA"));
+    w->grab().save(QDir::temp().filePath(QStringLiteral("tarvek-for01.png")));
+
+    auto *decw = get<QLineEdit>(w, "decw");
+    QTest::mouseClick(decw, Qt::LeftButton);
+    EXPECT_FALSE(yellow());
+    QTest::mouseClick(desforw, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), desforw);
+    EXPECT_TRUE(yellow());
+    QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), desforw);
+    EXPECT_EQ(desforw->text(), QStringLiteral("BOTTEGA"));
 }
