@@ -780,10 +780,9 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error, st
     }
     QString packagePath = path;
     if (isXls(path)) {
-        book->m_work = Office::workFolder();
-        if (!book->m_office->convert({path}, QStringLiteral("xlsx"), book->m_work->path(), error))
+        packagePath = book->m_office->xlsxCopy(path, error);
+        if (packagePath.isEmpty())
             return nullptr;
-        packagePath = book->m_work->filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".xlsx"));
     }
     if (!book->load(packagePath, error))
         return nullptr;

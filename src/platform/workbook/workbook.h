@@ -139,7 +139,7 @@ private:
 
     QString m_path;
     std::shared_ptr<Office> m_office;
-    std::unique_ptr<QTemporaryDir> m_work; // .xls: the .xlsx copies
+    std::unique_ptr<QTemporaryDir> m_work; // .xls: where a save writes its .xlsx
     ZipPackage m_package;
     std::vector<std::unique_ptr<Sheet>> m_sheets;
     std::vector<bool> m_loaded;
