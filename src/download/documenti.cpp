@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <vector>
 
 namespace download {
 
@@ -148,6 +149,7 @@ DocumentiOutcome fogliDocumenti(const QString &folder, const QString &code6, std
             daLeggere << foglioDi(sorgente);
     if (!sorgenti.isEmpty() && !office->readAhead(daLeggere, &out.error))
         return out;
+    std::vector<std::unique_ptr<workbook::Workbook>> libri;
     for (const QString &sorgente : sorgenti) {
         const QString foglio = foglioDi(sorgente);
         bool ok = false;
@@ -185,11 +187,16 @@ DocumentiOutcome fogliDocumenti(const QString &folder, const QString &code6, std
             sheet->setNumber(row, 10, 0);
             sheet->setNumber(row, 11, r.importo);
         }
-        if (!libro->save(&errore)) {
-            out.error = errore;
-            return out;
-        }
-        out.scritti << foglio;
+        libri.push_back(std::move(libro));
+    }
+    // Saved together: one LibreOffice start for every sheet.
+    std::vector<workbook::Workbook *> daSalvare;
+    for (const auto &libro : libri)
+        daSalvare.push_back(libro.get());
+    if (!workbook::Workbook::saveAll(daSalvare, &out.error))
+        return out;
+    for (const QString &sorgente : sorgenti) {
+        out.scritti << foglioDi(sorgente);
         out.eliminati += QFile::remove(sorgente);
     }
     out.done = true;
