@@ -16,6 +16,7 @@
 #include "sending/windows/catalog_sending.h"
 #include "spreadsheets/catalog_spreadsheets.h"
 #include "terminals/engine/catalog.h"
+#include "terminals/engine/dispatcher.h"
 // Price-list and inventory printing, price changes and supplier invoices.
 #include "invoices/catalog_invoices.h"
 #include "printing/catalog_printing.h"
@@ -27,7 +28,9 @@ namespace app {
 void registerWindows(Session &session)
 {
     WindowRegistry &windows = session.windows();
-    windows.registerFactory(win::Main, [&session] { return new Main(session); });
+    windows.registerFactory(win::Main, [&session] {
+        return new Main(session, {&dispatcher::disponibile, &dispatcher::acquisizione});
+    });
     windows.registerFactory(win::back01, [&session] { return new back01(session); });
     registerOrd02(windows, session);
     registerListWindows(windows, session);

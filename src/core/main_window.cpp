@@ -1,6 +1,5 @@
 #include "core/main_window.h"
 
-#include "core/dispatcher.h"
 #include "core/helpers.h"
 #include "core/session.h"
 #include "core/startup.h"
@@ -202,8 +201,8 @@ QPixmap neutralPicture(const QSize &size)
 
 } // namespace
 
-Main::Main(Session &session, QWidget *parent)
-    : Form(win::Main, session.messages(), parent), m_session(session)
+Main::Main(Session &session, mainwindow::Acquisizione acquisizione, QWidget *parent)
+    : Form(win::Main, session.messages(), parent), m_session(session), m_acquisizione(acquisizione)
 {
     setWindowTitle(QStringLiteral("Gestione Ordini "));
     // No maximise and no minimise button.
@@ -327,7 +326,7 @@ void Main::load()
     }
     // The terminal is known only now, from the shop record.
     if (QPushButton *acquisizione = findChild<QPushButton *>(QStringLiteral("Command2")))
-        acquisizione->setEnabled(dispatcher::disponibile(m_session));
+        acquisizione->setEnabled(m_acquisizione.disponibile && m_acquisizione.disponibile(m_session));
 }
 
 void Main::disableWork()
@@ -390,7 +389,8 @@ void Main::run(mainwindow::Action action, const QString &window)
         uscita();
         break;
     case Action::Acquisizione:
-        dispatcher::acquisizione(m_session);
+        if (m_acquisizione.premi)
+            m_acquisizione.premi(m_session);
         break;
     }
 }

@@ -78,6 +78,14 @@ bool worksWithoutDatabases(int action);
 // title of the configuration window. True when a file was deleted.
 bool preparaMemorX3(Session &session);
 
+// What "Acquisizione" runs: the terminal engine's dispatcher, given by whoever makes the window.
+// Without it the button stays disabled.
+struct Acquisizione
+{
+    bool (*disponibile)(Session &) = nullptr; // whether the shop's terminal window can open
+    void (*premi)(Session &) = nullptr;       // a press
+};
+
 } // namespace mainwindow
 
 // Main "Gestione Ordini ": the main window, the hub that opens every work window. Its load is the
@@ -86,7 +94,7 @@ class Main : public Form
 {
     Q_OBJECT
 public:
-    explicit Main(Session &session, QWidget *parent = nullptr);
+    explicit Main(Session &session, mainwindow::Acquisizione acquisizione = {}, QWidget *parent = nullptr);
 
     // The price list gives the "Listino" button back its caption and colour when it closes.
     void ripristinaListino();
@@ -108,6 +116,7 @@ private:
     void pulisceMemoria();
 
     Session &m_session;
+    const mainwindow::Acquisizione m_acquisizione;
     QWidget *m_shape1 = nullptr;
     QWidget *m_tessal = nullptr;
     QLineEdit *m_codazw = nullptr;

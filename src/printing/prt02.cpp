@@ -47,10 +47,14 @@ prt02::prt02(Session &session, QWidget *parent)
     setClientTwips(7215, 4215);
     setFixedSize(size());
     const ui::Controls &c = declare(controlli());
-    const char *tipi[] = {"su", "fs", "ff", "nf", "tu"};
-    for (int i = 0; i < 5; ++i) {
-        m_tipi[i] = c.get<QRadioButton>(QString::fromLatin1(tipi[i]));
+    // The kinds are the table's radio buttons, in its order.
+    int i = 0;
+    for (const ui::Control &k : controlli()) {
+        if (k.kind != Kind::Radio)
+            continue;
+        m_tipi[i] = c.get<QRadioButton>(QLatin1String(k.name));
         on(m_tipi[i], &QRadioButton::clicked, [this, i] { scegliTipo(i); });
+        ++i;
     }
     m_tipi[4]->setChecked(true);
     m_cntw = c.get<QLineEdit>("cntw");

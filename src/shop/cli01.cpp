@@ -78,6 +78,28 @@ const struct
                {"serverw", "server"},    {"postamw", "postam"}, {"percorsofatturew", "percorsofatture"},
                {"filetermw", "fileterm"}};
 
+// The boxes saved only with a value: the shop's own code as six digits, when it is a number; the
+// others when they are not empty.
+QVariant comeCodice(const QString &testo)
+{
+    return vb::isNumeric(testo) ? QVariant(vb::format(vb::val(testo), QStringLiteral("000000"))) : QVariant();
+}
+QVariant seScritto(const QString &testo)
+{
+    return testo.isEmpty() ? QVariant() : QVariant(testo);
+}
+const struct
+{
+    const char *nome;
+    const char *campo;
+    QVariant (*valore)(const QString &testo);
+} facoltative[] = {
+    {"codclw", "codfat", &comeCodice}, {"Distriw", "distri", &seScritto}, {"Riferw", "riferi", &seScritto}};
+
+// The boxes of the two partners of the back-office file.
+const char *const mittenti[] = {"mitt1w", "mitt2w"};
+const char *const partiteIva[] = {"piva1w", "piva2w"};
+
 const char *const tip = "Inserire una delle seguenti stringhe: TELXON o METEOR-EACQ o METEOR-SORV";
 
 const ui::Table &controlli()
@@ -182,14 +204,16 @@ const ui::Table &controlli()
              "Tab1"},
             {"Label18", Kind::Label, 1800, 270, 2700, 255, "Codice mittente", "Frame16"},
             {"Label19", Kind::Label, 4620, 270, 1800, 255, "Partita IVA", "Frame16"},
-            {"Label20", Kind::Label, 120, 570, 1620, 315, "Elabora", "Frame16"},
-            {"mitt1w", Kind::Edit, 1800, 570, 2700, 315, "", "Frame16", ui::None, 18},
-            {"piva1w", Kind::Edit, 4620, 570, 1800, 315, "", "Frame16", ui::None, 11},
-            {"Label21", Kind::Label, 120, 930, 1620, 315, "Rode Gualtresi", "Frame16"},
-            {"mitt2w", Kind::Edit, 1800, 930, 2700, 315, "", "Frame16", ui::None, 18},
-            {"piva2w", Kind::Edit, 4620, 930, 1800, 315, "", "Frame16", ui::None, 11},
         };
         v.insert(v.end(), resto.begin(), resto.end());
+        static const char *const etichette[] = {"Label20", "Label21"};
+        static const char *const partner[] = {"Elabora", "Rode Gualtresi"};
+        for (int i = 0; i < 2; ++i) {
+            const int y = 570 + i * 360;
+            v.push_back({etichette[i], Kind::Label, 120, y, 1620, 315, partner[i], "Frame16"});
+            v.push_back({mittenti[i], Kind::Edit, 1800, y, 2700, 315, "", "Frame16", ui::None, 18});
+            v.push_back({partiteIva[i], Kind::Edit, 4620, y, 1800, 315, "", "Frame16", ui::None, 11});
+        }
         return v;
     }();
     return t;
@@ -216,9 +240,6 @@ const QString msgPortachiavi =
                    "che non è disponibile: la password non è stata conservata. Gli altri dati sono stati "
                    "salvati.");
 
-// The boxes of the two partners of the back-office file.
-const char *const mittenti[] = {"mitt1w", "mitt2w"};
-const char *const partiteIva[] = {"piva1w", "piva2w"};
 const QString msgCliente = QStringLiteral("ATTENZIONE !!! Occorre prima selezionare un Cliente ....");
 
 } // namespace
@@ -346,21 +367,14 @@ void cli01::anagr(const QSqlRecord &r)
     auto v = [&r](const char *campo) { return r.value(QLatin1String(campo)); };
     nessuna(QStringLiteral("cedi"));
     box("desclw")->setText(v("dsccliente").toString());
-    for (const char *campo :
-         {"indirizzo", "citta", "codfis", "nazione", "piva", "cap", "provincia", "telefono1", "telefono2",
-          "fax", "fileterm", "codfat", "distri", "postad", "postam", "server", "riferi", "percorsofatture"}) {
-        if (!presente(v(campo)))
-            continue;
-        for (const auto &c : caselle)
-            if (qstrcmp(c.campo, campo) == 0)
-                box(c.nome)->setText(v(campo).toString());
-        if (qstrcmp(campo, "codfat") == 0)
-            box("codclw")->setText(v(campo).toString());
-        else if (qstrcmp(campo, "distri") == 0)
-            box("Distriw")->setText(v(campo).toString());
-        else if (qstrcmp(campo, "riferi") == 0)
-            box("Riferw")->setText(v(campo).toString());
-    }
+    const auto mostra = [&](const char *nome, const char *campo) {
+        if (presente(v(campo)))
+            box(nome)->setText(v(campo).toString());
+    };
+    for (const auto &c : caselle)
+        mostra(c.nome, c.campo);
+    for (const auto &c : facoltative)
+        mostra(c.nome, c.campo);
     if (presente(v("smtp")))
         box("smtpw")->setText(QString::number(v("smtp").toLongLong()));
     for (const auto &s : spunte)
@@ -484,13 +498,10 @@ bool cli01::salva()
     QVariantMap row;
     for (const auto &c : caselle)
         row.insert(QLatin1String(c.campo), testo(box(c.nome)));
-    if (!box("Riferw")->text().isEmpty())
-        row.insert(QStringLiteral("riferi"), box("Riferw")->text());
-    if (!box("Distriw")->text().isEmpty())
-        row.insert(QStringLiteral("distri"), box("Distriw")->text());
-    if (vb::isNumeric(box("codclw")->text()))
-        row.insert(QStringLiteral("codfat"),
-                   vb::format(vb::val(box("codclw")->text()), QStringLiteral("000000")));
+    for (const auto &c : facoltative) {
+        if (const QVariant valore = c.valore(box(c.nome)->text()); valore.isValid())
+            row.insert(QLatin1String(c.campo), valore);
+    }
     row.insert(QStringLiteral("cc"), shop::terminali::campo(m_valori.value(QStringLiteral("cc"))));
     row.insert(QStringLiteral("listino"), vb::fixed(m_valori.value(QStringLiteral("listino")), 2));
     row.insert(QStringLiteral("codpagamento"), m_codpagamento);

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <utility>
 
 using namespace shop::sedi;
 
@@ -56,6 +57,13 @@ const ui::Table &controlli()
     };
     return t;
 }
+
+// The boxes of the site's fields (the note has a box of its own).
+const std::pair<const char *, QString Sede::*> campi[] = {
+    {"desedew", &Sede::dscsede}, {"indirw", &Sede::indirizzo}, {"capw", &Sede::cap},
+    {"cittaw", &Sede::citta},    {"provw", &Sede::provincia},  {"tel1w", &Sede::telefono1},
+    {"tel2w", &Sede::telefono2}, {"faxw", &Sede::fax},         {"codclicliw", &Sede::codfat},
+    {"ricw", &Sede::ric}};
 
 // An empty number box reads as 0.
 void zeroSeVuoto(QLineEdit *box)
@@ -105,17 +113,9 @@ sed01::sed01(Session &session, QWidget *parent) : Form(win::sed01, session.messa
     if (s.codice_sede != 0) {
         m_numero = s.codice_sede;
         if (const auto sede = leggi(s.dati, s.codice_cliente, m_numero)) {
-            box("desedew")->setText(sede->dscsede);
-            box("indirw")->setText(sede->indirizzo);
-            box("capw")->setText(sede->cap);
-            box("cittaw")->setText(sede->citta);
-            box("provw")->setText(sede->provincia);
-            box("tel1w")->setText(sede->telefono1);
-            box("tel2w")->setText(sede->telefono2);
-            box("faxw")->setText(sede->fax);
+            for (const auto &[nome, campo] : campi)
+                box(nome)->setText((*sede).*campo);
             m_note->setPlainText(sede->note);
-            box("codclicliw")->setText(sede->codfat);
-            box("ricw")->setText(sede->ric);
         }
         zeroSeVuoto(box("ricw"));
         s.ricarico_sede = ricarico(box("ricw")->text());
@@ -151,9 +151,10 @@ bool sed01::creo()
     }
     zeroSeVuoto(box("codclicliw"));
     zeroSeVuoto(box("ricw"));
-    Sede sede{box("desedew")->text(), box("indirw")->text(), box("capw")->text(),      box("cittaw")->text(),
-              box("provw")->text(),   box("tel1w")->text(),  box("tel2w")->text(),     box("faxw")->text(),
-              m_note->toPlainText(),  box("ricw")->text(),   box("codclicliw")->text()};
+    Sede sede;
+    for (const auto &[nome, campo] : campi)
+        sede.*campo = box(nome)->text();
+    sede.note = m_note->toPlainText();
     scrivi(m_s.dati, m_s.codice_cliente, m_numero, sede);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace shop::sedi;
 
@@ -179,6 +180,46 @@ TEST_F(SediTest, SaveChangesTheRowOfTheCardsNumber)
     EXPECT_EQ(row->value(QStringLiteral("codfat")).toInt(), 123456);
     EXPECT_EQ(row->value(QStringLiteral("codpagamento")).toInt(), 1);
     EXPECT_EQ(sedi(), 1);
+}
+
+// Every box of the card goes to its own column and comes back into the same box.
+TEST_F(SediTest, EveryBoxKeepsItsOwnField)
+{
+    const struct
+    {
+        const char *box;
+        const char *colonna;
+        const char *scritto;
+        const char *salvato;
+    } campi[] = {{"desedew", "dscsede", "SEDE NORD", "SEDE NORD"},
+                 {"indirw", "indirizzo", "VIA ROMA 1", "VIA ROMA 1"},
+                 {"capw", "cap", "00100", "00100"},
+                 {"cittaw", "citta", "ROMA", "ROMA"},
+                 {"provw", "provincia", "RM", "RM"},
+                 {"tel1w", "telefono1", "0611", "0611"},
+                 {"tel2w", "telefono2", "0622", "0622"},
+                 {"faxw", "fax", "0633", "0633"},
+                 {"codclicliw", "codfat", "123456", "123456"},
+                 {"ricw", "ric", "2,5", "2.5"}};
+    sed01 *card = scheda(0);
+    for (const auto &c : campi) {
+        box(card, c.box)->clear();
+        QTest::keyClicks(box(card, c.box), QString::fromUtf8(c.scritto));
+    }
+    card->note()->setPlainText(QStringLiteral("nota"));
+    ASSERT_TRUE(card->creo());
+    const auto row = s.dati.first(QStringLiteral("SELECT * FROM sedi WHERE codcliente = 1 AND codsede = 1"));
+    ASSERT_TRUE(row);
+    for (const auto &c : campi)
+        EXPECT_EQ(row->value(QLatin1String(c.colonna)).toString(), QString::fromUtf8(c.salvato)) << c.colonna;
+    EXPECT_EQ(row->value(QStringLiteral("note")).toString(), QStringLiteral("nota"));
+
+    s.windows().unload(win::sed01);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    card = scheda(1);
+    for (const auto &c : campi)
+        EXPECT_EQ(box(card, c.box)->text(), QString::fromUtf8(c.scritto)) << c.box;
+    EXPECT_EQ(card->note()->toPlainText(), QStringLiteral("nota"));
 }
 
 } // namespace

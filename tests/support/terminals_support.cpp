@@ -1,10 +1,10 @@
 #include "support/terminals_support.h"
 
 #include "app/windowcatalog.h"
-#include "core/dispatcher.h"
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
 #include "support/core_testsession.h"
+#include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/readings.h"
 #include "terminals/engine/tracciato.h"

@@ -1,10 +1,10 @@
 #include "app/windowcatalog.h"
-#include "core/dispatcher.h"
 #include "orders/editor/ord02.h"
 #include "orders/editor/orderlinesmodel.h"
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
 #include "support/terminals_support.h"
+#include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/notfoundreport.h"
 

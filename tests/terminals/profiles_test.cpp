@@ -1,5 +1,5 @@
-#include "core/dispatcher.h"
 #include "platform/workbook/workbook.h"
+#include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/readings.h"
 #include "terminals/engine/rules.h"
@@ -62,7 +62,7 @@ TEST(Profiles, AreConsistent)
             return code == QLatin1String(r.code);
         });
         ASSERT_NE(row, rows.end()) << t.code;
-        EXPECT_EQ(row->number, t.order) << t.code;
+        EXPECT_EQ(row->number, t.number) << t.code;
         EXPECT_STREQ(row->window, t.window) << t.code;
         EXPECT_STREQ(row->path, t.path) << t.code;
     }

@@ -1,5 +1,4 @@
 #include "app/windowcatalog.h"
-#include "core/dispatcher.h"
 #include "core/main_window.h"
 #include "orders/editor/ord02.h"
 #include "orders/editor/orderlinesmodel.h"
@@ -7,6 +6,7 @@
 #include "platform/print/recordingprinter.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/converterwindow.h"
+#include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importwindow.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@ namespace terminals::barcode_only {
 
 namespace {
 
-using M = dispatcher::MessageKind;
+using M = MessageKind;
 using namespace family;
 
 constexpr int never = std::numeric_limits<int>::max();
@@ -196,7 +196,7 @@ void registerProfiles(Profiles &p)
     p.add(TerminalProfile{35, "EXCEL", "trxexcel", "\\areaftp\\dati_*.*", M::C});
     p.add(TerminalProfile{36, "PERVA", "trxperva", "\\msy\\rilevaz.txt", M::C});
     p.add(TerminalProfile{37, "FERLA", "trxexcel2", "\\tarvek\\ordine_del*.*", M::C});
-    p.add(TerminalProfile{38, "FRIMO", "trxfrimora", "", M::C});
+    p.add(TerminalProfile{38, "FRIMO", "trxfrimora", "{file_terminale}", M::C});
 }
 
 } // namespace terminals::barcode_only

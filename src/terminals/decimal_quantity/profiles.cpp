@@ -17,7 +17,7 @@ namespace terminals::decimal_quantity {
 
 namespace {
 
-using M = dispatcher::MessageKind;
+using M = MessageKind;
 
 // The arrow and, right after it, the code; no quantity, in the printer's own font.
 const ReportForm &codeAfterTheArrow()
@@ -151,10 +151,28 @@ void registerProfiles(Profiles &p)
                  QStringLiteral("Programma di acquisizione Dati da Programma METEOR TS "),
                  QStringLiteral("EACQ"), QString()));
 
-    p.add(TerminalProfile{22, "MOBY", "trxmoby", "", M::B, true});
+    // The dispatcher looks where the windows of MOBY and NIVELA read.
+    p.add(TerminalProfile{.number = 22,
+                          .code = "MOBY",
+                          .window = "trxmoby",
+                          .path = "",
+                          .message = M::B,
+                          .wholeSetting = true,
+                          .locate = [](Session &s, ReadingLookup &l) {
+                              l.path = mobyPath(s);
+                              return true;
+                          }});
     p.add(TerminalProfile{23, "MOBY2", "trxmoby2", "\\opennet\\rilevaz\\mo01001.ord", M::B});
     p.add(TerminalProfile{39, "ZADO", "trxcrai", "\\tarvek\\eacq*.*", M::C});
-    p.add(TerminalProfile{47, "NIVELA", "nivela", "", M::C});
+    p.add(TerminalProfile{.number = 47,
+                          .code = "NIVELA",
+                          .window = "nivela",
+                          .path = "",
+                          .message = M::C,
+                          .locate = [](Session &s, ReadingLookup &l) {
+                              l.path = nivelaPath(s);
+                              return true;
+                          }});
     p.add(TerminalProfile{17, "NOVIL", "trxnovil", "\\mc-bridge\\ord*.txt", M::B});
     p.add(TerminalProfile{43, "DL764", "trxdl764", "\\draveins\\dati.dat", M::A});
     p.add(TerminalProfile{45, "DT734B", "trxdl734b", "\\term\\dati.txt", M::A});

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/dispatcher.h"
 #include "platform/ui/controls.h"
 #include "terminals/engine/readingimport.h"
 #include "terminals/engine/tracciato.h"
@@ -22,15 +21,43 @@ inline const QString fileMancante = QStringLiteral("File Dati Terminalino non es
 // The same, naming the file looked for.
 inline const QString fileMancanteNominato = QStringLiteral("File  {file} Dati Terminalino non esiste ...");
 
+// Messages of the dispatcher for a missing reading file.
+enum class MessageKind
+{
+    A,
+    B,
+    C,
+    D,
+    AOnSecond
+};
+
+// What the dispatcher looks for and, when it is there, the window it shows.
+struct ReadingLookup
+{
+    QString path;   // program path, wildcards allowed; empty: nothing can be found
+    QString window; // code name
+};
+
 // A terminal-type code of the "Acquisizione" dispatcher and the window it opens.
 struct TerminalProfile
 {
-    int order = 0;              // place among the dispatcher's tests, from 1
+    int number = 0;             // place among the dispatcher's tests, from 1
     const char *code = nullptr; // compared with the start of tipo_terminale
     const char *window = nullptr;
-    const char *path = nullptr; // reading file looked for, after unita_disco (wildcards allowed)
-    dispatcher::MessageKind message = dispatcher::MessageKind::B;
+    // Reading file looked for, after unita_disco (wildcards allowed); "{anno}" stands for the
+    // current year, "{cartella}" for the data folder, "{file_terminale}" for the shop's file.
+    const char *path = nullptr;
+    MessageKind message = MessageKind::B;
     bool wholeSetting = false; // the trimmed setting must be the code itself
+    // Looked for only when the path above is missing (the message then names it).
+    const char *secondPath = nullptr;
+    // The terminal's own steps before the look-up, and its own reading file or window where
+    // they are not the ones above. False: it stopped, its failure shown.
+    bool (*locate)(Session &, ReadingLookup &) = nullptr;
+    // A window that locate may show instead of the one above.
+    const char *otherWindow = nullptr;
+    // Runs when the dispatch passes this terminal's place, whether its code matches or not.
+    void (*passing)(Session &) = nullptr;
 };
 
 // An option of the window's choice of layout (a radio button) and the layout it chooses.

@@ -201,11 +201,9 @@ bool TerminalImportWindow::load()
             m_session.dati.first(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = ?"), {1}))
         m_session.nome_cliente = shop->value(0).toString();
 
-    QString path = m_profile.readingPath ? m_profile.readingPath(m_session)
-                                         : m_session.unita_disco.text() + m_profile.readingFile;
-    path.replace(QStringLiteral("{anno}"), QString::number(today.year()));
-    path.replace(QStringLiteral("{cartella}"), m_session.cartella_dati);
-    path.replace(QStringLiteral("{file_terminale}"), m_session.file_terminale);
+    QString path = expandReadingPath(m_session, m_profile.readingPath
+                                                    ? m_profile.readingPath(m_session)
+                                                    : m_session.unita_disco.text() + m_profile.readingFile);
     // Reading files that an interrupted run left aside are waiting under their names again.
     try {
         files::TakenInput::settle(m_session.dati, QFileInfo(m_session.local(path)).path());

@@ -91,7 +91,7 @@ void registerEngineProfiles(Profiles &p)
                     {"rode", QStringLiteral("Tipo Rode"), QStringLiteral("Top Sistemi"), false},
                     {"coopf", QStringLiteral("Dori Rovu"), QStringLiteral("Top Sistemi"), false}}});
 
-    using M = dispatcher::MessageKind;
+    using M = MessageKind;
     p.add(TerminalProfile{3, "TOPSIS", "topsistemi", "\\opennet\\inputordini\\ordini.txt", M::A});
     p.add(TerminalProfile{16, "MOTOC", "trxmotoc", "\\tarvek\\dati*", M::B});
     p.add(TerminalProfile{21, "PDT3100", "trxpdt3100", "\\PDT3100\\dati.txt", M::B});

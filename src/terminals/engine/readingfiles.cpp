@@ -1,5 +1,6 @@
 #include "terminals/engine/readingfiles.h"
 
+#include "core/session.h"
 #include "platform/files/fixedrecord.h"
 #include "platform/files/rootmap.h"
 #include "platform/files/textfile.h"
@@ -22,6 +23,14 @@ QString firstReadingFile(const RootMap &root, const QString &pattern, bool textO
             return match;
     }
     return {};
+}
+
+QString expandReadingPath(const Session &session, QString path)
+{
+    path.replace(QStringLiteral("{anno}"), QString::number(session.today().year()));
+    path.replace(QStringLiteral("{cartella}"), session.cartella_dati);
+    path.replace(QStringLiteral("{file_terminale}"), session.file_terminale);
+    return path;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 // The files the engine writes besides orders: the readings export of "Creo file"
 // (`letture_esportate`) and the PDT3100 reading file made from a readings list (`tracciato_pdt3100`).
 class RootMap;
+class Session;
 
 namespace terminals {
 
@@ -14,6 +15,10 @@ namespace terminals {
 // none. The program's own PDF outputs are never readings; with textOnly, nor are workbooks (the
 // order sheets the program writes in the same folder).
 QString firstReadingFile(const RootMap &root, const QString &pattern, bool textOnly);
+
+// A reading-file path with "{anno}" (the current year), "{cartella}" (the data folder) and
+// "{file_terminale}" (the shop's terminal file) put in.
+QString expandReadingPath(const Session &session, QString path);
 
 // One line of `letture_esportate`: characters 18-30 of the reading line as they stand and the
 // value of characters 33-36 as four digits.

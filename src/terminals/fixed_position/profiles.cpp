@@ -12,7 +12,7 @@ namespace terminals::fixed_position {
 
 namespace {
 
-using M = dispatcher::MessageKind;
+using M = MessageKind;
 
 // The not-found list of the group: every line shows its code.
 const ReportForm &plainWithCodes()

@@ -15,7 +15,7 @@ namespace terminals::fixed_record {
 
 namespace {
 
-using M = dispatcher::MessageKind;
+using M = MessageKind;
 
 // 1000 spread over the lines, to the nearest whole step; an empty file gives step 0.
 constexpr ProgressRule thousand{1000, ProgressRule::Base::Lines, std::numeric_limits<int>::max(),
@@ -42,6 +42,23 @@ Tracciato record40(const QString &name, Field quantity, CodeRule code, QuantityR
 std::vector<LookupStep> eacqLadder()
 {
     return {steps::internalCode(), steps::barcodeSeek()};
+}
+
+// ECO486: the shop's reference picks trxmetex or the 57-character window, and with the shop code
+// the reading file both windows read.
+bool eco486(Session &s, ReadingLookup &lookup)
+{
+    if (QString(s.riferimento_breve).left(4) == QLatin1String("EACQ")) {
+        s.file_acquisizione =
+            s.unita_disco + (s.codice_cedi == 604352 ? QStringLiteral("\\acuclient\\ovu\\dati.dat")
+                                                     : QStringLiteral("\\meteor\\eacq.dat"));
+        lookup.window = QStringLiteral("trxmetex");
+    } else {
+        s.file_acquisizione = s.unita_disco + QStringLiteral("\\meteor\\dati1.dat");
+        lookup.window = QStringLiteral("trxmete2");
+    }
+    lookup.path = s.file_acquisizione;
+    return true;
 }
 
 } // namespace
@@ -87,8 +104,13 @@ void registerProfiles(Profiles &p)
 
     p.add(TerminalProfile{8, "MASTERPOS", "trxmasterpos", "\\MASTERPOS\\TERMINALINO\\EACQ.DAT", M::A});
     p.add(TerminalProfile{11, "TUODI", "trxtuodi", "\\CIS\\DATI.DAT", M::A});
-    // The dispatcher picks trxmetex or the 57-character window by the shop's reference.
-    p.add(TerminalProfile{15, "ECO486", "trxmetex", "", M::B});
+    p.add(TerminalProfile{.number = 15,
+                          .code = "ECO486",
+                          .window = "trxmetex",
+                          .path = "",
+                          .message = M::B,
+                          .locate = &eco486,
+                          .otherWindow = "trxmete2"});
 }
 
 } // namespace terminals::fixed_record

@@ -13,7 +13,7 @@ namespace terminals::forty_char {
 
 namespace {
 
-using M = dispatcher::MessageKind;
+using M = MessageKind;
 
 const QString courier = QStringLiteral("courier new");
 
@@ -192,8 +192,7 @@ void registerProfiles(Profiles &p)
 
     p.add(TerminalProfile{14, "SYPO", "trxsyp", "\\tarvek\\*.*", M::A});
     p.add(TerminalProfile{29, "HYPER", "trxpdt3100HY", "\\PDT3100\\dati.txt", M::B});
-    // The DOLPHIN path is built from the data folder when the dispatcher looks for it.
-    p.add(TerminalProfile{49, "DOLPHIN", "trxdolphin", "", M::B});
+    p.add(TerminalProfile{49, "DOLPHIN", "trxdolphin", "{cartella}coe*.*", M::B});
     p.add(TerminalProfile{51, "HONEY", "trxhoney",
                           "\\Documents and settings\\administrator\\documenti\\ID58841A907C my "
                           "documents\\downloadscanning\\ordi.dat",

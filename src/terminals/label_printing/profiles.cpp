@@ -16,7 +16,7 @@ namespace terminals::label_printing {
 
 namespace {
 
-using M = dispatcher::MessageKind;
+using M = MessageKind;
 
 const ReportForm &labels()
 {

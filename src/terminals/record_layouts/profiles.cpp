@@ -10,12 +10,13 @@
 #include "terminals/engine/targets.h"
 #include "terminals/fixed_position/controls.h"
 #include "terminals/forty_char/profiles.h"
+#include "terminals/record_layouts/memorx.h"
 
 namespace terminals::record_layouts {
 
 namespace {
 
-using M = dispatcher::MessageKind;
+using M = MessageKind;
 using forty_char::readingProgress;
 
 const QString courier = QStringLiteral("courier new");
@@ -295,7 +296,12 @@ void registerProfiles(Profiles &p)
     luma_.append = WindowProfile::Append{QStringLiteral("LUMA aggiunge"), targets::aggiungeAOrdine()};
     p.add(std::move(luma_));
 
-    p.add(TerminalProfile{10, "MEMORX3", "trxmemorx3", "\\prova\\letture.csv", M::A});
+    p.add(TerminalProfile{.number = 10,
+                          .code = "MEMORX3",
+                          .window = "trxmemorx3",
+                          .path = "\\prova\\letture.csv",
+                          .message = M::A,
+                          .locate = &riceviMemorx});
     p.add(TerminalProfile{13, "LUMA", "trxsluma", "\\Ftp_Kd\\ricevuti\\ORD*.*", M::A});
     p.add(TerminalProfile{30, "PDT630", "trxpdt630", "\\archivio.txt", M::B});
     p.add(TerminalProfile{48, "FALCON", "trxfalcon", "\\HVTerminal\\ordini.txt", M::B});

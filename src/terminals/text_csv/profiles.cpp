@@ -20,7 +20,7 @@ namespace terminals::text_csv {
 
 namespace {
 
-using M = dispatcher::MessageKind;
+using M = MessageKind;
 using namespace family;
 
 constexpr ProgressRule testo{1000, ProgressRule::Base::Lines, std::numeric_limits<int>::max(),
@@ -159,7 +159,12 @@ void registerProfiles(Profiles &p)
     p.add(TerminalProfile{2, "COOP", "trxcoop", "\\sm\\inve001.txt", M::A});
     p.add(TerminalProfile{4, "EASY", "trxeasy", "\\easyretailpos\\movim.dat", M::A});
     p.add(TerminalProfile{6, "VELTRIA", "trxveltria", "\\e-shop\\inventario.txt", M::A});
-    p.add(TerminalProfile{44, "DL734", "trxdl734", "\\e-shop\\dwnldf734\\download.txt", M::AOnSecond});
+    p.add(TerminalProfile{.number = 44,
+                          .code = "DL734",
+                          .window = "trxdl734",
+                          .path = "\\e-shop\\dwnldf734\\download.txt",
+                          .message = M::AOnSecond,
+                          .secondPath = "\\e-shop\\dwnldf734\\dati.csv"});
 }
 
 } // namespace terminals::text_csv

@@ -1,9 +1,9 @@
 #include "app/windowcatalog.h"
-#include "core/dispatcher.h"
 #include "core/main_window.h"
 #include "core/startup.h"
 #include "platform/process/processservice.h"
 #include "support/core_testsession.h"
+#include "terminals/engine/dispatcher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,7 +221,9 @@ TEST_F(MainWindowTest, AcquisizioneIsEnabledOnlyWhenTheTerminalsWindowIsBuilt)
     const dispatcher::Row &row = dispatcher::rows().front();
     const QString code = QString::fromLatin1(row.code);
     t.inserisciNegozio({{QStringLiteral("cc"), code}});
-    s().windows().registerFactory(QStringLiteral("Main"), [this] { return new Main(s()); });
+    s().windows().registerFactory(QStringLiteral("Main"), [this] {
+        return new Main(s(), {&dispatcher::disponibile, &dispatcher::acquisizione});
+    });
     auto *main = qobject_cast<Main *>(s().windows().show(QStringLiteral("Main")));
     ASSERT_NE(main, nullptr);
     EXPECT_FALSE(child<QPushButton>(main, "Command2")->isEnabled()) << code.toStdString();

@@ -1,5 +1,5 @@
-#include "core/dispatcher.h"
 #include "support/core_testsession.h"
+#include "terminals/engine/dispatcher.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
