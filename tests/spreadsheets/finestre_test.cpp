@@ -83,6 +83,31 @@ TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
     EXPECT_TRUE(s.windows().isOpen(win::Ord03));
 }
 
+// A book saved with an opening password (tests/fixtures/workbook/README.md), as .xls (LibreOffice
+// must fail at once, not wait for a password no one types) and as .xlsx (an encrypted package is a
+// compound file, no ZIP): refused by name, no order written.
+TEST_F(FinestreFogliTest, PasswordProtectedBooksAreRefusedByNameAlsoByLibreOffice)
+{
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+    ASSERT_TRUE(w);
+    QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
+    for (const QString &nome : {QStringLiteral("protetto.xls"), QStringLiteral("protetto.xlsx")}) {
+        const QString file = ts.local(QStringLiteral("C:\\tarvek\\") + nome);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEK_FIXTURES "/workbook/") + nome, file));
+        ts.messages().clear();
+        auto *numfatw = get<QLineEdit>(w, "numfatw");
+        numfatw->clear();
+        QTest::keyClicks(numfatw, nome);
+        QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+        EXPECT_EQ(mostrati(),
+                  QStringList(QStringLiteral("Il file C:\\tarvek\\%1 non si può leggere: %2: non è "
+                                             "una cartella di lavoro leggibile")
+                                  .arg(nome, file)));
+    }
+    EXPECT_EQ(conta("testa"), 0);
+    EXPECT_EQ(conta("movimenti"), 0);
+}
+
 // "Importa" checks the last row, then the file; "Elimina file" deletes only a workbook of the list.
 TEST_F(FinestreFogliTest, ChecksAndDeletion)
 {
