@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <vector>
 
 namespace download {
 
@@ -135,9 +136,22 @@ DocumentiOutcome fogliDocumenti(const QString &folder, const QString &code6, std
                                              QStringLiteral("Iva"),
                                              QStringLiteral("Mag."),
                                              QStringLiteral("Importo")};
-    for (const QString &sorgente : documenti(folder, code6)) {
-        const QString nome = QFileInfo(sorgente).fileName();
-        const QString foglio = QDir(folder).filePath(nome.section(u'.', 0, 0) + QStringLiteral(".xls"));
+    const QString modello = QStringLiteral(":/data/templates/origine.xls");
+    const QStringList sorgenti = documenti(folder, code6);
+    auto foglioDi = [&folder](const QString &sorgente) {
+        return QDir(folder).filePath(QFileInfo(sorgente).fileName().section(u'.', 0, 0) +
+                                     QStringLiteral(".xls"));
+    };
+    // Every workbook read below, the sheets already there and the template, in one start.
+    QStringList daLeggere{modello};
+    for (const QString &sorgente : sorgenti)
+        if (QFileInfo::exists(foglioDi(sorgente)))
+            daLeggere << foglioDi(sorgente);
+    if (!sorgenti.isEmpty() && !office->readAhead(daLeggere, &out.error))
+        return out;
+    std::vector<std::unique_ptr<workbook::Workbook>> libri;
+    for (const QString &sorgente : sorgenti) {
+        const QString foglio = foglioDi(sorgente);
         bool ok = false;
         const QStringList linee = textfile::readLines(sorgente, &ok);
         if (!ok) {
@@ -147,8 +161,7 @@ DocumentiOutcome fogliDocumenti(const QString &folder, const QString &code6, std
         QString errore;
         auto libro = QFileInfo::exists(foglio)
                          ? workbook::Workbook::open(foglio, &errore, office)
-                         : workbook::Workbook::createFromTemplate(
-                               QStringLiteral(":/data/templates/origine.xls"), foglio, &errore, office);
+                         : workbook::Workbook::createFromTemplate(modello, foglio, &errore, office);
         workbook::Sheet *sheet = libro ? libro->sheet(0) : nullptr;
         if (!sheet) {
             out.error = errore.isEmpty() ? foglio : errore;
@@ -174,11 +187,16 @@ DocumentiOutcome fogliDocumenti(const QString &folder, const QString &code6, std
             sheet->setNumber(row, 10, 0);
             sheet->setNumber(row, 11, r.importo);
         }
-        if (!libro->save(&errore)) {
-            out.error = errore;
-            return out;
-        }
-        out.scritti << foglio;
+        libri.push_back(std::move(libro));
+    }
+    // Saved together: one LibreOffice start for every sheet.
+    std::vector<workbook::Workbook *> daSalvare;
+    for (const auto &libro : libri)
+        daSalvare.push_back(libro.get());
+    if (!workbook::Workbook::saveAll(daSalvare, &out.error))
+        return out;
+    for (const QString &sorgente : sorgenti) {
+        out.scritti << foglioDi(sorgente);
         out.eliminati += QFile::remove(sorgente);
     }
     out.done = true;

@@ -190,6 +190,9 @@ for01::for01(Session &session, QWidget *parent)
     for (const QString &path : m_session.rootMap().matches(cartella + QStringLiteral("*.xls*")))
         m_file1->addItem(QFileInfo(path).fileName());
     guarded([this] { anagr(); });
+    // The name is not saved here: the cursor starts on the mapping, which is.
+    tabs->setCurrentIndex(0);
+    m_check[1]->setFocus();
     centre();
 }
 
@@ -198,6 +201,7 @@ for01::~for01() = default;
 void for01::anagr()
 {
     chiaro();
+    showFocusColour(m_desforw);
     m_codfow->setText(QStringLiteral("1"));
     const fogli::Mappatura m = fogli::leggiMappatura(m_session.dati);
     if (!m.negozio)

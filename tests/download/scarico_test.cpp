@@ -374,7 +374,8 @@ TEST_F(ScaricoDocumentiTest, ListedNamesThatAreNoPlainFileNamesAreSkipped)
         << stati.join(u'|').toStdString();
 }
 
-// Layout "E": one workbook per document, the blank line skipped, the text file gone.
+// Layout "E": one workbook per document, the blank line skipped, the text file gone; the
+// documents' workbooks are read and saved together.
 TEST_F(ScaricoDocumentiTest, WorkbookRoadWritesOneSheetPerDocumentThroughLibreOffice)
 {
     ASSERT_FALSE(Office::program().isEmpty()) << "LibreOffice (installed by scripts/setup.sh) is missing";
@@ -383,15 +384,22 @@ TEST_F(ScaricoDocumentiTest, WorkbookRoadWritesOneSheetPerDocumentThroughLibreOf
     const QString riga1 =
         lineaDocumento(QStringLiteral("8000000000010"), QStringLiteral("PASTA"), QStringLiteral("000001250"),
                        QStringLiteral("00000012345"), QStringLiteral("04"), QStringLiteral("000000042"));
+    const QString riga2 =
+        lineaDocumento(QStringLiteral("8000000000027"), QStringLiteral("RISO"), QStringLiteral("000000300"),
+                       QStringLiteral("00000020000"), QStringLiteral("10"), QStringLiteral("000000043"));
     remoto(QStringLiteral("BOLLAELETTRONICA/0000001ABCD000123.txt"),
            (riga1 + QStringLiteral("\r\n   \r\n") + riga1 + QStringLiteral("\r\n")).toLatin1());
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000002ABCD000123.txt"),
+           (riga2 + QStringLiteral("\r\n")).toLatin1());
     auto office = std::make_shared<Office>();
     EXPECT_EQ(scarico_fatture(s, stato(), office).errore, QString());
-    EXPECT_EQ(locali(), QStringList{"0000001ABCD000123.xls"});
+    EXPECT_EQ(locali(), QStringList({"0000001ABCD000123.xls", "0000002ABCD000123.xls"}));
     EXPECT_EQ(stati.last(), QStringLiteral("======  Elaborazione terminata con successo  ========"));
     QString error;
-    auto libro = workbook::Workbook::open(t.local(QStringLiteral("C:\\fatture\\0000001ABCD000123.xls")),
-                                          &error, office);
+    const QString primo = t.local(QStringLiteral("C:\\fatture\\0000001ABCD000123.xls"));
+    const QString secondo = t.local(QStringLiteral("C:\\fatture\\0000002ABCD000123.xls"));
+    ASSERT_TRUE(office->readAhead({primo, secondo}, &error)) << error.toStdString();
+    auto libro = workbook::Workbook::open(primo, &error, office);
     ASSERT_TRUE(libro) << error.toStdString();
     workbook::Sheet *foglio = libro->sheet(0);
     EXPECT_EQ(foglio->cell(1, 5).text, QStringLiteral("Q.tà disponibile (ad oggi)"));
@@ -399,6 +407,12 @@ TEST_F(ScaricoDocumentiTest, WorkbookRoadWritesOneSheetPerDocumentThroughLibreOf
     EXPECT_EQ(foglio->cell(3, 1).text, QStringLiteral("8000000000010"));
     EXPECT_DOUBLE_EQ(foglio->cell(2, 11).number, 15.43125);
     EXPECT_EQ(foglio->cell(2, 7).text, QStringLiteral("PZ"));
+    libro = workbook::Workbook::open(secondo, &error, office);
+    ASSERT_TRUE(libro) << error.toStdString();
+    foglio = libro->sheet(0);
+    EXPECT_EQ(foglio->lastRow(), 2);
+    EXPECT_EQ(foglio->cell(2, 3).text.trimmed(), QStringLiteral("RISO"));
+    EXPECT_DOUBLE_EQ(foglio->cell(2, 11).number, 6);
 }
 
 // A file whose name starts with ":" (a resource path to Qt) is staged and put in the folder like

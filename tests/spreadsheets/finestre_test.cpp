@@ -6,14 +6,17 @@
 #include "spreadsheets/lis06.h"
 #include "support/testservers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -78,6 +81,31 @@ TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
     EXPECT_TRUE(mostrati().last().contains(QStringLiteral("Righe lette: 2\nRighe scritte: 2")));
     EXPECT_FALSE(s.windows().isOpen(QStringLiteral("lis06b")));
     EXPECT_TRUE(s.windows().isOpen(win::Ord03));
+}
+
+// A book saved with an opening password (tests/fixtures/workbook/README.md), as .xls (LibreOffice
+// must fail at once, not wait for a password no one types) and as .xlsx (an encrypted package is a
+// compound file, no ZIP): refused by name, no order written.
+TEST_F(FinestreFogliTest, PasswordProtectedBooksAreRefusedByNameAlsoByLibreOffice)
+{
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+    ASSERT_TRUE(w);
+    QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
+    for (const QString &nome : {QStringLiteral("protetto.xls"), QStringLiteral("protetto.xlsx")}) {
+        const QString file = ts.local(QStringLiteral("C:\\tarvek\\") + nome);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEK_FIXTURES "/workbook/") + nome, file));
+        ts.messages().clear();
+        auto *numfatw = get<QLineEdit>(w, "numfatw");
+        numfatw->clear();
+        QTest::keyClicks(numfatw, nome);
+        QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+        EXPECT_EQ(mostrati(),
+                  QStringList(QStringLiteral("Il file C:\\tarvek\\%1 non si può leggere: %2: non è "
+                                             "una cartella di lavoro leggibile")
+                                  .arg(nome, file)));
+    }
+    EXPECT_EQ(conta("testa"), 0);
+    EXPECT_EQ(conta("movimenti"), 0);
 }
 
 // "Importa" checks the last row, then the file; "Elimina file" deletes only a workbook of the list.
@@ -192,4 +220,38 @@ TEST_F(FinestreFogliTest, SupplierListCountsEveryRowRead)
     }
     EXPECT_EQ(conta("articolo"), 2) << mostrati().join(u'|').toStdString();
     EXPECT_EQ(get<QLineEdit>(w, "artw")->text(), QStringLiteral("3"));
+}
+
+// for01 opens on "Parametri" with the cursor on the first field's check box: a stray key changes
+// the mapping on screen, not the shop's name, which the window does not save. The name box is
+// yellow from the loading, and again each time it takes the focus; Enter in it goes on.
+TEST_F(FinestreFogliTest, SupplierListOpensOnTheMapping)
+{
+    ts.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("BOTTEGA")}});
+    auto *w = qobject_cast<for01 *>(s.windows().show(QStringLiteral("for01")));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    auto *check = get<QCheckBox>(w, "Check1(1)");
+    auto *desforw = get<QLineEdit>(w, "desforw");
+    const auto yellow = [desforw] { return desforw->palette().color(QPalette::Base) == Form::focusColour(); };
+    EXPECT_EQ(get<QTabWidget>(w, "SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), check);
+    EXPECT_TRUE(yellow());
+
+    // Keys as the window system delivers them: to the focus.
+    QTest::keyClick(w->windowHandle(), Qt::Key_X);
+    QTest::keyClick(w->windowHandle(), Qt::Key_Space);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(desforw->text(), QStringLiteral("BOTTEGA"));
+    w->grab().save(QDir::temp().filePath(QStringLiteral("tarvek-for01.png")));
+
+    auto *decw = get<QLineEdit>(w, "decw");
+    QTest::mouseClick(decw, Qt::LeftButton);
+    EXPECT_FALSE(yellow());
+    QTest::mouseClick(desforw, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), desforw);
+    EXPECT_TRUE(yellow());
+    QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), desforw);
+    EXPECT_EQ(desforw->text(), QStringLiteral("BOTTEGA"));
 }

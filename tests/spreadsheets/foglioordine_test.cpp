@@ -132,8 +132,14 @@ TEST_F(FogliTest, EachPolicyImportsItsLayoutAlsoFromAnXlsOfLibreOffice)
     auto office = std::make_shared<Office>();
     QStringList formati = {QStringLiteral("xlsx")};
     QString error;
-    if (!Office::program().isEmpty() && office->convert(xlsx, QStringLiteral("xls:MS Excel 97"),
-                                                        ts.local(QStringLiteral("C:\\tarvek")), &error))
+    QStringList xls;
+    for (const QString &file : xlsx)
+        xls << QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() +
+                   QStringLiteral(".xls");
+    // Read back in one start too.
+    if (office->convert(xlsx, QStringLiteral("xls:MS Excel 97"), ts.local(QStringLiteral("C:\\tarvek")),
+                        &error) &&
+        office->readAhead(xls, &error))
         formati << QStringLiteral("xls");
     else
         ADD_FAILURE() << "no .xls: " << error.toStdString();

@@ -3,10 +3,11 @@
 #include <gmock/gmock.h>
 #include <QApplication>
 
-// Every test binary runs inside one QApplication on the offscreen platform.
+// Every test binary runs inside one QApplication on the offscreen platform, on one screen of
+// 1024x768 at 96 dpi: the smallest screen the program is made for.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TARVEK_FIXTURES "/screen-1024x768.json");
     QApplication app(argc, argv);
     // The program's own name: helpers started by the tests see what they see in the program.
     app::setIdentity();

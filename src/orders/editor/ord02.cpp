@@ -12,6 +12,7 @@
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 
@@ -75,6 +77,17 @@ const ui::Table &controlli()
     return table;
 }
 
+// A window's frame around its client area; before the window system drew it, the given one.
+QMargins cornice(const QWidget *w, const QMargins &otherwise)
+{
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    if (frame == client)
+        return otherwise;
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
 } // namespace
 
 ord02::ord02(Session &session, QWidget *parent) : Form(win::ord02, session.messages(), parent), m_s(session)
@@ -90,8 +103,14 @@ ord02::ord02(Session &session, QWidget *parent) : Form(win::ord02, session.messa
        });
     // Another window wrote lines of this order.
     on(&session.orderHandOver(), &CurrentOrderHandOver::linesChanged, [this](qint32 anno, qint32 numero) {
-        if (anno == m_ordine.anno_ordine && numero == m_ordine.numero_ordine)
-            aggiornaRighe();
+        if (anno != m_ordine.anno_ordine || numero != m_ordine.numero_ordine)
+            return;
+        aggiornaRighe();
+        // The line the panel wrote stays in sight; later entries go at the end.
+        if (m_pannello) {
+            mostraRigaInLavoro();
+            m_rigaInLavoro = 0;
+        }
     });
 }
 
@@ -307,12 +326,93 @@ void ord02::ripristinaListino()
     setEnabled(true);
 }
 
-bool ord02::apriFinestra(const QString &codeName)
+QWidget *ord02::apriPannello(const QString &codeName, qint32 riga)
 {
     if (!m_s.windows().ensureAvailable(codeName, m_s.messages()))
-        return false;
+        return nullptr;
+    QWidget *pannello = m_s.windows().load(codeName);
+    if (!pannello)
+        return nullptr;
+    m_rigaInLavoro = riga;
+    if (m_pannello != pannello) {
+        m_pannello = pannello;
+        // A widget's guarded pointers clear only after its destroyed signal.
+        connect(pannello, &QObject::destroyed, this, [this] {
+            m_pannello = nullptr;
+            ripristinaPosto();
+        });
+    }
+    // Placed before it shows (no jump), then again with the frame the window system gave it.
+    faiPosto(pannello);
     m_s.windows().show(codeName);
-    return true;
+    faiPosto(pannello);
+    return pannello;
+}
+
+void ord02::faiPosto(QWidget *pannello)
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    ripristinaPosto();
+    const QRect area = screen->availableGeometry();
+    // A frame the window system has not drawn yet is taken as like the editor's.
+    const QMargins me = cornice(this, {0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0});
+    const QMargins mp = cornice(pannello, me);
+    const QSize panel = pannello->size().grownBy(mp);
+    const int panelTop = std::max(area.top(), area.bottom() + 1 - panel.height());
+    pannello->move(std::max(area.left(), area.center().x() - panel.width() / 2), panelTop);
+
+    const QSize editor = size().grownBy(me);
+    if (frameGeometry().top() + editor.height() <= panelTop && frameGeometry().top() >= area.top())
+        return;
+    // A screen too low for both: the editor goes to the top; the panel covers its totals and
+    // buttons (its own do their work) and the grid gives up its last rows so that none is under
+    // the panel.
+    setCentreOnActivate(false);
+    move(std::max(area.left(), area.center().x() - editor.width() / 2), area.top());
+    const int gridBottom = area.top() + me.top() + flex1->geometry().bottom() + 1;
+    const int headerAndRow =
+        flex1->horizontalHeader()->height() + flex1->verticalHeader()->defaultSectionSize();
+    accorciaGriglia(std::clamp(gridBottom - panelTop, 0, std::max(0, flex1->height() - headerAndRow)));
+    mostraRigaInLavoro();
+}
+
+void ord02::accorciaGriglia(int pixels)
+{
+    const int below = flex1->geometry().bottom();
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child != flex1 && child->geometry().top() > below)
+            child->move(child->x(), child->y() - pixels);
+    }
+    flex1->resize(flex1->width(), flex1->height() - pixels);
+    resize(width(), height() - pixels);
+    m_accorciata += pixels;
+}
+
+void ord02::ripristinaPosto()
+{
+    accorciaGriglia(-m_accorciata);
+    // The panel gone: the editor takes its own place again.
+    if (!m_pannello && !centreOnActivate()) {
+        setCentreOnActivate(true);
+        centre();
+    }
+}
+
+void ord02::mostraRigaInLavoro()
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return;
+    int row = rows - 1;
+    for (int r = 0; m_rigaInLavoro != 0 && r < rows; ++r) {
+        if (m_model->bns(r) == m_rigaInLavoro)
+            row = r;
+    }
+    // The scroll range follows the rows read just now only after a layout.
+    flex1->doItemsLayout();
+    flex1->scrollTo(m_model->index(row, 0));
 }
 
 void ord02::clickGriglia(const QModelIndex &index)
@@ -337,12 +437,10 @@ void ord02::clickGriglia(const QModelIndex &index)
                 .has_value();
         if (!found)
             break;
-        if (!m_s.windows().ensureAvailable(win::Ord01, m_s.messages()))
-            break;
         riprendi();
         // Quick entry replaces line numero_riga when the user confirms; it shows the line as the
         // grid does.
-        auto *entry = qobject_cast<Ord01 *>(m_s.windows().show(win::Ord01));
+        auto *entry = qobject_cast<Ord01 *>(apriPannello(win::Ord01, m_s.numero_riga));
         if (!entry)
             break;
         entry->apriRiga(m_s.numero_riga,
@@ -470,7 +568,7 @@ void ord02::inserimentoVeloce()
         return;
     }
     riprendi();
-    apriFinestra(finestraVeloce());
+    apriPannello(finestraVeloce(), 0);
 }
 
 QString ord02::finestraListino() const

@@ -6,6 +6,7 @@
 #include "platform/vb/currency.h"
 
 #include <memory>
+#include <QPointer>
 
 class QComboBox;
 class QGroupBox;
@@ -58,7 +59,17 @@ private:
     void carica();
     void apriRighe(const orders::LineQuery &query);
     void mostraTotali(const std::optional<orders::OrderTotals> &totals);
-    bool apriFinestra(const QString &codeName);
+    // Opens a quick-entry panel (Ord01 or Ord01b) beside the grid: riga is the line it works on,
+    // 0 for new lines at the end.
+    QWidget *apriPannello(const QString &codeName, qint32 riga);
+    // Places the panel low on the screen and the editor so that the panel leaves the grid in
+    // sight; gives the Part's layout back when the panel goes.
+    void faiPosto(QWidget *pannello);
+    void ripristinaPosto();
+    // The grid gives up (negative: takes back) pixels at its bottom; what lies below follows it.
+    void accorciaGriglia(int pixels);
+    // Scrolls the grid to the line the panel works on.
+    void mostraRigaInLavoro();
     // Before a step that works through the session's current order: the editor's order is made
     // current again (and announced) when something left another one there.
     void riprendi();
@@ -94,7 +105,10 @@ private:
     QString m_stato;
     QString m_stampanteScelta;
     Currency m_totaleOrdine;
-    int m_rigaGriglia = 0; // grid row last clicked, from 1; 0 = none
+    int m_rigaGriglia = 0;        // grid row last clicked, from 1; 0 = none
+    QPointer<QWidget> m_pannello; // the quick-entry panel while it is open
+    qint32 m_rigaInLavoro = 0;    // the line the panel opened on; 0 = the last line
+    int m_accorciata = 0;         // pixels the grid gave up to the panel
 
     // Controls under their code names (also their object names).
     QLineEdit *numerw = nullptr;

@@ -5,16 +5,13 @@
 #include "database/catalogue.h"
 #include "orders/lists/ord01editor.h"
 
-#include <algorithm>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTimer>
@@ -88,12 +85,7 @@ Ord01::Ord01(Session &session, Variante variante, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Gestione Ordini"));
     setClientTwips(9015, variante == Variante::Ord01 ? 4800 : 3615);
-    // Low on the screen, not in its middle: the editor's lines above stay in sight.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-        move(area.center().x() - width() / 2, std::max(area.top(), area.bottom() + 1 - height() - titleBar));
-    }
+    // The editor that opens it places it beside its grid.
 
     const ui::Controls &c = declare(controlli());
     m_codarw = c.get<QLineEdit>("codarw");

@@ -97,6 +97,11 @@ void Form::centreWindow(QWidget *window)
     window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
+void Form::showFocusColour(QLineEdit *edit)
+{
+    setBase(edit, focusColour());
+}
+
 void Form::chiaro()
 {
     // The system's text-box background (white), not the grey of the window itself.

@@ -43,6 +43,8 @@ public:
 
     // The background of the box being typed in.
     static QColor focusColour() { return QColor(0xFF, 0xFF, 0x00); }
+    // Gives a box that colour without the focus.
+    static void showFocusColour(QLineEdit *edit);
 
     // Pixels of a length in twips on this screen, and at a given logical dpi.
     static int twips(int twips);
@@ -58,6 +60,7 @@ public:
     static void centreWindow(QWidget *window);
     // Lets the window centre itself on every activation.
     void setCentreOnActivate(bool on) { m_centreOnActivate = on; }
+    bool centreOnActivate() const { return m_centreOnActivate; }
 
     // Every line edit below this window turns yellow while it has the focus; chiaro() sets
     // them back to the text-box background.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <csignal>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressDialog>
@@ -75,6 +77,18 @@ Wait waitFor(QProcess &office, std::chrono::seconds limit)
     return end;
 }
 
+QByteArray contentOf(const QString &path, bool *read)
+{
+    QFile file(path);
+    *read = file.open(QIODevice::ReadOnly);
+    return *read ? file.readAll() : QByteArray();
+}
+
+QByteArray contentKey(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
 } // namespace
 
 QString unreadableWorkbook(const QString &path)
@@ -99,7 +113,8 @@ std::unique_ptr<QTemporaryDir> Office::workFolder()
     return std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tarvek-office-XXXXXX"));
 }
 
-bool Office::convert(const QStringList &files, const QString &format, const QString &folder, QString *error)
+bool Office::run(const QStringList &files, const QString &format, const QString &folder, QString *error,
+                 QString *output)
 {
     const QString soffice = program();
     if (soffice.isEmpty()) {
@@ -126,8 +141,7 @@ bool Office::convert(const QStringList &files, const QString &format, const QStr
     };
     // LibreOffice reads what its own filters do not recognise as text: an .xls goes through the
     // Excel filter only, so a file that is no workbook fails instead of becoming rows of junk.
-    const bool allXls = std::all_of(files.begin(), files.end(), isXls);
-    if (allXls)
+    if (std::all_of(files.begin(), files.end(), isXls))
         arguments << QStringLiteral("--infilter=MS Excel 97");
     arguments << QStringLiteral("--convert-to") << format << QStringLiteral("--outdir") << folder;
     office.setArguments(arguments + files);
@@ -150,16 +164,86 @@ bool Office::convert(const QStringList &files, const QString &format, const QStr
                            .arg(m_timeLimit.count());
         return false;
     }
+    *output = QString::fromLocal8Bit(office.readAll()).trimmed();
+    return true;
+}
+
+bool Office::convert(const QStringList &files, const QString &format, const QString &folder, QString *error)
+{
+    QString output;
+    if (!run(files, format, folder, error, &output))
+        return false;
     const QString suffix = format.section(QLatin1Char(':'), 0, 0);
+    const bool allXls = std::all_of(files.begin(), files.end(), isXls);
     for (const QString &file : files) {
         const QString out =
             folder + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QLatin1Char('.') + suffix;
         if (!QFileInfo::exists(out)) {
             *error = allXls ? unreadableWorkbook(file)
                             : QStringLiteral("LibreOffice non ha convertito ") + file + QStringLiteral(": ") +
-                                  QString::fromLocal8Bit(office.readAll()).trimmed();
+                                  output;
             return false;
         }
     }
     return true;
+}
+
+bool Office::readAhead(const QStringList &xlsFiles, QString *error)
+{
+    if (!m_copiesFolder)
+        m_copiesFolder = workFolder();
+    if (!m_copiesFolder->isValid()) {
+        *error = QStringLiteral("Impossibile creare la cartella di lavoro di LibreOffice.");
+        return false;
+    }
+    // Each content goes in once, under a name of its own: files of the same name in different
+    // folders do not meet in the output folder.
+    QStringList inputs;
+    std::vector<QByteArray> keys;
+    for (const QString &path : xlsFiles) {
+        bool read = false;
+        const QByteArray bytes = contentOf(path, &read);
+        if (!read)
+            continue; // xlsxCopy says so
+        const QByteArray key = contentKey(bytes);
+        if (m_copies.contains(key) || std::find(keys.begin(), keys.end(), key) != keys.end())
+            continue;
+        if (bytes.isEmpty()) { // LibreOffice would open it as a new, empty book
+            m_copies[key] = QString();
+            continue;
+        }
+        const QString input = m_copiesFolder->filePath(QString::fromLatin1(key) + QStringLiteral(".xls"));
+        QFile copy(input);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()) {
+            *error = QStringLiteral("Impossibile scrivere ") + input;
+            return false;
+        }
+        inputs << input;
+        keys.push_back(key);
+    }
+    if (inputs.isEmpty())
+        return true;
+    QString output;
+    const bool ran = run(inputs, QStringLiteral("xlsx"), m_copiesFolder->path(), error, &output);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        QFile::remove(inputs.at(static_cast<qsizetype>(i)));
+        const QString out = m_copiesFolder->filePath(QString::fromLatin1(keys[i]) + QStringLiteral(".xlsx"));
+        if (ran)
+            m_copies[keys[i]] = QFileInfo::exists(out) ? out : QString();
+    }
+    return ran;
+}
+
+QString Office::xlsxCopy(const QString &xls, QString *error)
+{
+    bool read = false;
+    const QByteArray key = contentKey(contentOf(xls, &read));
+    if (read && !m_copies.contains(key) && !readAhead({xls}, error))
+        return {};
+    const auto copy = read ? m_copies.find(key) : m_copies.end();
+    if (copy == m_copies.end() || copy->second.isEmpty()) {
+        *error = unreadableWorkbook(xls);
+        return {};
+    }
+    return copy->second;
 }

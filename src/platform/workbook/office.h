@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <memory>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,11 +24,27 @@ public:
     // "xls:MS Excel 97"). Each output has the input's base name and the format's suffix.
     bool convert(const QStringList &files, const QString &format, const QString &folder, QString *error);
 
+    // Converts .xls workbooks to .xlsx in one start, for the xlsxCopy calls that follow: whoever
+    // reads several workbooks starts LibreOffice once. Fails only when LibreOffice itself does;
+    // a file it cannot read is refused by xlsxCopy.
+    bool readAhead(const QStringList &xlsFiles, QString *error);
+    // The .xlsx copy of an .xls workbook, read ahead or converted now; it lasts as long as this
+    // converter. Empty, with the error set, when there is none.
+    QString xlsxCopy(const QString &xls, QString *error);
+
     static QString program();
     // A temporary folder for LibreOffice's files, with no blank in its name.
     static std::unique_ptr<QTemporaryDir> workFolder();
 
 private:
+    // Runs one conversion; false when LibreOffice is missing, does not start or does not end.
+    bool run(const QStringList &files, const QString &format, const QString &folder, QString *error,
+             QString *output);
+
     std::chrono::seconds m_timeLimit;
     std::unique_ptr<QTemporaryDir> m_profile; // made at the first conversion
+    std::unique_ptr<QTemporaryDir> m_copiesFolder;
+    // The .xlsx copies by the content they were made from (one copy serves every file with the
+    // same bytes, a template copied many times); empty for content LibreOffice could not read.
+    std::map<QByteArray, QString> m_copies;
 };

@@ -852,10 +852,9 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error, st
     }
     QString packagePath = path;
     if (isXls(path)) {
-        book->m_work = Office::workFolder();
-        if (!book->m_office->convert({path}, QStringLiteral("xlsx"), book->m_work->path(), error))
+        packagePath = book->m_office->xlsxCopy(path, error);
+        if (packagePath.isEmpty())
             return nullptr;
-        packagePath = book->m_work->filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".xlsx"));
     }
     if (!book->load(packagePath, error))
         return nullptr;
@@ -884,6 +883,19 @@ bool Workbook::save(QString *error)
 
 bool Workbook::saveAs(const QString &path, QString *error)
 {
+    return write({{this, path}}, error);
+}
+
+bool Workbook::saveAll(const std::vector<Workbook *> &books, QString *error)
+{
+    std::vector<std::pair<Workbook *, QString>> targets;
+    for (Workbook *book : books)
+        targets.emplace_back(book, book->m_path);
+    return write(targets, error);
+}
+
+void Workbook::commitChanges()
+{
     bool formulaDropped = false;
     for (size_t i = 0; i < m_sheets.size(); ++i)
         if (m_loaded[i] && m_sheets[i]->m_changed) {
@@ -904,44 +916,77 @@ bool Workbook::saveAs(const QString &path, QString *error)
                                .remove(chainType)
                                .toUtf8());
     }
-    if (!isXls(path)) {
-        if (!m_package.write(path, error))
+}
+
+bool Workbook::fitsXls(const QString &path, QString *error) const
+{
+    // LibreOffice would cut the rows past the format's last one without a word.
+    constexpr int xlsRows = 65536;
+    for (size_t i = 0; i < m_sheets.size(); ++i)
+        if (m_loaded[i] && m_sheets[i]->lastRow() > xlsRows) {
+            *error = QStringLiteral("%1: il foglio %2 ha %3 righe, il formato .xls ne tiene al più %4; "
+                                    "il file non è stato scritto.")
+                         .arg(path, m_sheets[i]->name(),
+                              QLocale(QLocale::Italian).toString(m_sheets[i]->lastRow()),
+                              QLocale(QLocale::Italian).toString(xlsRows));
             return false;
-    } else {
-        // LibreOffice would cut the rows past the format's last one without a word.
-        constexpr int xlsRows = 65536;
-        for (size_t i = 0; i < m_sheets.size(); ++i)
-            if (m_loaded[i] && m_sheets[i]->lastRow() > xlsRows) {
-                *error = QStringLiteral("%1: il foglio %2 ha %3 righe, il formato .xls ne tiene al più %4; "
-                                        "il file non è stato scritto.")
-                             .arg(path, m_sheets[i]->name(),
-                                  QLocale(QLocale::Italian).toString(m_sheets[i]->lastRow()),
-                                  QLocale(QLocale::Italian).toString(xlsRows));
+        }
+    return true;
+}
+
+void Workbook::written(const QString &path)
+{
+    for (auto &s : m_sheets)
+        s->m_changed = false;
+    m_path = path;
+}
+
+bool Workbook::write(const std::vector<std::pair<Workbook *, QString>> &targets, QString *error)
+{
+    std::vector<std::pair<Workbook *, QString>> xls;
+    for (const auto &[book, path] : targets) {
+        book->commitChanges();
+        if (isXls(path)) {
+            if (!book->fitsXls(path, error))
                 return false;
-            }
-        if (!m_work)
-            m_work = Office::workFolder();
-        const QString stem = QFileInfo(path).completeBaseName();
-        const QString xlsx = m_work->filePath(stem + QStringLiteral(".xlsx"));
-        const QString out = m_work->filePath(QStringLiteral("out"));
-        QDir().mkpath(out);
-        QFile::remove(out + QLatin1Char('/') + stem + QStringLiteral(".xls"));
-        if (!m_package.write(xlsx, error) ||
-            !m_office->convert({xlsx}, QStringLiteral("xls:MS Excel 97"), out, error))
+            xls.emplace_back(book, path);
+        } else {
+            if (!book->m_package.write(path, error))
+                return false;
+            book->written(path);
+        }
+    }
+    if (xls.empty())
+        return true;
+    // Every .xls through one LibreOffice start, each under a name of its own: two paths may share
+    // a base name.
+    const std::unique_ptr<QTemporaryDir> work = Office::workFolder();
+    const QString out = work->filePath(QStringLiteral("out"));
+    if (!work->isValid() || !QDir().mkpath(out)) {
+        *error = QStringLiteral("Impossibile creare la cartella di lavoro di LibreOffice.");
+        return false;
+    }
+    QStringList inputs;
+    for (size_t i = 0; i < xls.size(); ++i) {
+        inputs << work->filePath(QString::number(i) + QStringLiteral(".xlsx"));
+        if (!xls[i].first->m_package.write(inputs.back(), error))
             return false;
+    }
+    if (!xls.front().first->m_office->convert(inputs, QStringLiteral("xls:MS Excel 97"), out, error))
+        return false;
+    for (size_t i = 0; i < xls.size(); ++i) {
+        const QString &path = xls[i].second;
         // Put in place whole: the old file stays until the new one is complete.
         const QString staged = path + QStringLiteral(".tarvek-new");
         QFile::remove(staged);
-        if (!QFile::copy(out + QLatin1Char('/') + stem + QStringLiteral(".xls"), staged) ||
+        if (!QFile::copy(out + QLatin1Char('/') + QString::number(i) + QStringLiteral(".xls"), staged) ||
             !(QFile::remove(path) || !QFileInfo::exists(path)) || !QFile::rename(staged, path)) {
             QFile::remove(staged);
             *error = QStringLiteral("Impossibile scrivere ") + path;
             return false;
         }
+        xls[i].first->written(path);
     }
-    for (auto &s : m_sheets)
-        s->m_changed = false;
-    m_path = path;
     return true;
 }
 

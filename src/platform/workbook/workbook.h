@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <utility>
 #include <vector>
 
 class Office;
@@ -122,6 +123,8 @@ public:
 
     bool save(QString *error);
     bool saveAs(const QString &path, QString *error);
+    // Saves each workbook to its own path; the .xls among them go through one LibreOffice start.
+    static bool saveAll(const std::vector<Workbook *> &books, QString *error);
 
 private:
     friend class Sheet;
@@ -135,11 +138,16 @@ private:
     bool load(const QString &packagePath, QString *error);
     bool loadSheet(Sheet &sheet, QString *error);
     bool isDateFormat(int style) const;
+    // Puts the changed sheets into the package.
+    void commitChanges();
+    // Whether the rows fit an .xls.
+    bool fitsXls(const QString &path, QString *error) const;
+    void written(const QString &path);
+    static bool write(const std::vector<std::pair<Workbook *, QString>> &targets, QString *error);
     QString formatCode(int style) const;
 
     QString m_path;
     std::shared_ptr<Office> m_office;
-    std::unique_ptr<QTemporaryDir> m_work; // .xls: the .xlsx copies
     ZipPackage m_package;
     std::vector<std::unique_ptr<Sheet>> m_sheets;
     std::vector<bool> m_loaded;

@@ -69,7 +69,16 @@ QuantityRule thousandths()
 
 const ReportForm &codeAndQuantity()
 {
-    static const ReportForm form = printed::twoForms(QStringLiteral("code, quantity as read"), false, true);
+    static const ReportForm form =
+        printed::twoForms(QStringLiteral("code, quantity as read"), false, printed::SecondForm::QuantityRead);
+    return form;
+}
+
+// TPPOS: the quantity as the number it reads as ("0005" prints 5, "2.5" prints 2,5).
+const ReportForm &codeAndQuantityNumber()
+{
+    static const ReportForm form =
+        printed::twoForms(QStringLiteral("code, quantity as a number"), false, printed::SecondForm::Quantity);
     return form;
 }
 
@@ -121,7 +130,7 @@ void registerProfiles(Profiles &p)
     const Splitter record40 = split::fixedWidth(40);
 
     Tracciato tppos = barcodeLayout(QStringLiteral("TPPOS"), split::separated(u'|'), {.column = 1},
-                                    {.column = 2}, firstTen(), &codeAndQuantity(), onward);
+                                    {.column = 2}, firstTen(), &codeAndQuantityNumber(), onward);
     tppos.code.push_back(fieldsAtLeast(2));
     p.add(std::move(tppos));
     Tracciato perva = barcodeLayout(QStringLiteral("MSY"), record40, {6, 13}, {3, 3},

@@ -117,7 +117,8 @@ const ReportForm &described()
 }
 const ReportForm &codeAndBlank()
 {
-    static const ReportForm form = printed::twoForms(QStringLiteral("code and blank"), true, false);
+    static const ReportForm form =
+        printed::twoForms(QStringLiteral("code and blank"), true, printed::SecondForm::CodeOnly);
     return form;
 }
 

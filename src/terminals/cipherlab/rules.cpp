@@ -2,6 +2,7 @@
 
 #include "database/catalogue.h"
 #include "platform/db/database.h"
+#include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "terminals/engine/readings.h"
 
@@ -202,15 +203,19 @@ ReportForm described(const QString &name, bool quantity)
             }};
 }
 
-ReportForm twoForms(const QString &name, bool trailingBlank, bool quantity)
+ReportForm twoForms(const QString &name, bool trailingBlank, SecondForm second)
 {
-    return {
-        name, [trailingBlank, quantity](const NotFound &n, bool) -> std::vector<ReportLine> {
-            if (n.kind == NotFound::Kind::Barcode)
-                return {{{nonTrovato + n.code + (trailingBlank ? QStringLiteral(" ") : QString()), QString(),
-                          12}}};
-            return {{{nonTrovato + n.code + (quantity ? u' ' + n.quantityText : QString()), QString(), 12}}};
-        }};
+    return {name, [trailingBlank, second](const NotFound &n, bool) -> std::vector<ReportLine> {
+                if (n.kind == NotFound::Kind::Barcode)
+                    return {{{nonTrovato + n.code + (trailingBlank ? QStringLiteral(" ") : QString()),
+                              QString(), 12}}};
+                QString text = nonTrovato + n.code;
+                if (second == SecondForm::QuantityRead)
+                    text += u' ' + n.quantityText;
+                else if (second == SecondForm::Quantity)
+                    text += u' ' + vb::numberText(n.quantity);
+                return {{{text, QString(), 12}}};
+            }};
 }
 
 } // namespace printed

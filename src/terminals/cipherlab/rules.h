@@ -47,9 +47,16 @@ const ReportForm &codeOnly();
 // The code not in codean: its code, a blank and what the other program says of it (then, with
 // quantity, a blank and the quantity as read); an article missing: its code only.
 ReportForm described(const QString &name, bool quantity);
-// The code not in codean: code (then a blank when trailingBlank); an article missing: the code, and
-// with quantity a blank and the quantity text as read.
-ReportForm twoForms(const QString &name, bool trailingBlank, bool quantity);
+// What follows the code of an article missing, after a blank.
+enum class SecondForm
+{
+    CodeOnly,     // nothing (and no blank)
+    QuantityRead, // the quantity field as it stands ("012")
+    Quantity,     // the quantity as a number ("12", "2,5")
+};
+// The code not in codean: code (then a blank when trailingBlank); an article missing: the code and
+// what the second form adds.
+ReportForm twoForms(const QString &name, bool trailingBlank, SecondForm second);
 } // namespace printed
 
 } // namespace terminals::family

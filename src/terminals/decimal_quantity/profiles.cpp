@@ -100,10 +100,13 @@ void registerProfiles(Profiles &p)
 
     p.add(layout(QStringLiteral("NIVELA"), split::fixedWidth(40), {20, 13}, {34, 6}));
 
-    p.add(window(QStringLiteral("trxdl734b"), dl764Caption,
-                 QStringLiteral(
-                     "Programma di acquisizione Dati da terminalino Datalogic 734(File C:\\TERM\\DATI.TXT)"),
-                 QStringLiteral("DT734B"), QString()));
+    WindowProfile dt734b_ =
+        window(QStringLiteral("trxdl734b"), dl764Caption,
+               QStringLiteral(
+                   "Programma di acquisizione Dati da terminalino Datalogic 734(File C:\\TERM\\DATI.TXT)"),
+               QStringLiteral("DT734B"), QString());
+    dt734b_.heading = {QStringLiteral("Arial"), false};
+    p.add(std::move(dt734b_));
     p.add(window(QStringLiteral("trxwizard"), dl764Caption,
                  QStringLiteral("Programma di acquisizione Dati da terminalino Datalogic 764"),
                  QStringLiteral("WIZARD"), havrimon));
@@ -120,8 +123,17 @@ void registerProfiles(Profiles &p)
                QStringLiteral("NIVELA"), havrimon);
     nivela.readingFile = QStringLiteral("*.txt");
     nivela.readingPath = &nivelaPath;
-    // No file on the share: the message, then the window with "Uscita" only.
+    // No file on the share: the message naming the pattern, then the window with "Uscita" only.
     nivela.missingAtLoad = MissingAtLoad::StayOpen;
+    nivela.messages.noMatch = fileMancante + QStringLiteral("{file}");
+    // The file found shows below the order boxes, the bar and the buttons a row lower.
+    nivela.clientHeight = 7050;
+    nivela.extraControls = {{"Label2", ui::Kind::Label, 120, 4680, 6855, 495}};
+    nivela.fileLabel = "Label2";
+    nivela.changes = {{.name = "ProgressBar1", .place = std::array{120, 5520, 6855, 375}},
+                      {.name = "Command2", .place = std::array{120, 6120, 1815, 855}},
+                      {.name = "Command5", .place = std::array{2640, 6120, 1815, 855}},
+                      {.name = "Command1", .place = std::array{5160, 6120, 1815, 855}}};
     p.add(std::move(nivela));
 
     // Moby Open, Moby and the METEOR TS eacq file: ";" fields, the quantity by the Italian format.

@@ -11,7 +11,6 @@
 #include <map>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <stdexcept>
 
 namespace terminals {
 
@@ -20,7 +19,7 @@ namespace {
 // A refusal that names the order; the run writes nothing.
 [[noreturn]] void refuse(const QString &text)
 {
-    throw std::runtime_error(text.toStdString());
+    throw RunRefused{text};
 }
 
 // The first barcode holding the code; empty when none does (an empty code names no barcode).

@@ -7,6 +7,7 @@
 #include <array>
 #include <deque>
 #include <optional>
+#include <QColor>
 #include <QString>
 #include <vector>
 
@@ -103,7 +104,7 @@ struct WindowMessages
     QString completed; // shown before the order editor opens; empty: nothing
 };
 
-// A change of one control of the family's table: its place, caption or flags.
+// A change of one control of the family's table: its place, caption, flags or colour.
 struct ControlChange
 {
     const char *name = nullptr;
@@ -111,6 +112,14 @@ struct ControlChange
     const char *caption = nullptr;
     int addFlags = 0;
     int removeFlags = 0;
+    std::optional<QColor> background; // a button's own colour; none: the system's
+};
+
+// The font of the blue heading (always bold, 12 points).
+struct HeadingFont
+{
+    QString family = QStringLiteral("MS Sans Serif");
+    bool italic = true;
 };
 
 struct WindowProfile
@@ -136,6 +145,12 @@ struct WindowProfile
     const ui::Table &(*controls)() = nullptr;
     std::vector<ControlChange> changes;
     ui::Table extraControls; // controls of this window only
+    // Controls of the window itself (none inside a frame) that take the focus first, in this tab
+    // order; the others follow in table order.
+    std::vector<const char *> tabOrder;
+    HeadingFont heading;
+    // A label (code name) that shows the reading file once it is found. nullptr: none.
+    const char *fileLabel = nullptr;
     // The maker text the description box `desclw` receives at load, where the window has one.
     QString maker = QStringLiteral("HAVRIMON").leftJustified(35);
     WindowMessages messages;

@@ -19,6 +19,7 @@
 #include "terminals/engine/targets.h"
 #include "terminals/engine/windowheading.h"
 
+#include <algorithm>
 #include <map>
 #include <QCheckBox>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -88,7 +90,27 @@ ui::Table tableOf(const WindowProfile &profile)
             c.flags = (c.flags | change.addFlags) & ~change.removeFlags;
         }
     }
+    // The tab order is the table's: the named controls move to the front, in the profile's order.
+    auto front = table.begin();
+    for (const char *name : profile.tabOrder) {
+        const auto it = std::find_if(front, table.end(),
+                                     [name](const ui::Control &c) { return qstrcmp(c.name, name) == 0; });
+        if (it != table.end())
+            front = std::rotate(front, it, std::next(it)); // just after the one moved
+    }
     return table;
+}
+
+// The window's label that shows the reading file: framed, in the heading's face, on the window's
+// own background.
+void styleFileLabel(QLabel *label)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(12);
+    font.setBold(true);
+    font.setItalic(true);
+    label->setFont(font);
+    label->setFrameShape(QFrame::Box);
 }
 
 template <class W> void setShown(W *w, bool shown)
@@ -125,7 +147,8 @@ void TerminalImportWindow::buildControls()
     move(twips(690), twips(1515));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
-    QLabel *heading = terminals::addHeading(this, m_profile.title);
+    QLabel *heading =
+        terminals::addHeading(this, m_profile.title, m_profile.heading.family, m_profile.heading.italic);
     // The heading is the engine's own control, placed apart from the family's table.
     for (const ControlChange &change : m_profile.changes) {
         if (qstrcmp(change.name, "Label3") == 0 && change.place) {
@@ -134,6 +157,18 @@ void TerminalImportWindow::buildControls()
         }
     }
     const ui::Controls &c = declare(tableOf(m_profile));
+    for (const ControlChange &change : m_profile.changes) {
+        QWidget *w = change.background ? c.find(QLatin1String(change.name)) : nullptr;
+        if (!w)
+            continue;
+        QPalette p = w->palette();
+        p.setColor(QPalette::Button, *change.background);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+    m_fileLabel = m_profile.fileLabel ? c.get<QLabel>(QLatin1String(m_profile.fileLabel)) : nullptr;
+    if (m_fileLabel)
+        styleFileLabel(m_fileLabel);
 
     m_annulla = c.get<QPushButton>("Annulla");
     connect(m_annulla, &QPushButton::clicked, this, &QWidget::close);
@@ -247,6 +282,8 @@ bool TerminalImportWindow::load()
     }
     m_readingFile = path;
     m_readingLocal = local;
+    if (m_fileLabel)
+        m_fileLabel->setText(path);
     if (!QFile::exists(readingLocal()))
         return missing(texts.fileMissing);
     if (!m_profile.notFoundFile.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -76,6 +77,7 @@ private:
     QCheckBox *m_check1 = nullptr; // "Ultimo ordine", disabled unless the profile appends
     QCheckBox *m_check2 = nullptr; // "Primo Libero"
     QProgressBar *m_progress = nullptr;
+    QLabel *m_fileLabel = nullptr; // shows the reading file, where the window has one
 };
 
 } // namespace terminals

@@ -278,6 +278,10 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         out.numero = written.numero;
         out.righe = written.righe;
         out.others = written.others;
+    } catch (const RunRefused &f) {
+        out = ImportOutcome{};
+        out.reason = f.reason;
+        return out;
     } catch (const LineFailure &f) {
         out = ImportOutcome{};
         out.failedLine = current;

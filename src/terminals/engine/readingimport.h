@@ -108,6 +108,12 @@ struct TargetResult
 };
 // Writes the lines inside the import's transaction; throws on failure (the run rolls back).
 using TargetRule = Rule<TargetResult(Database &, TargetInput &)>;
+// A target's refusal of the whole run that no line of the file caused (the order to add to is gone
+// or sent): nothing is written, and the message names no line.
+struct RunRefused
+{
+    QString reason;
+};
 
 // Points of a run that an observer is told of (the kill test stops the run there).
 enum class ImportStage

@@ -2,11 +2,12 @@
 
 #include "platform/ui/form.h"
 
+#include <QFont>
 #include <QLabel>
 
 namespace terminals {
 
-QLabel *addHeading(Form *window, const QString &title)
+QLabel *addHeading(Form *window, const QString &title, const QString &family, bool italic)
 {
     using ui::Kind;
     static const ui::Table heading = {
@@ -15,7 +16,12 @@ QLabel *addHeading(Form *window, const QString &title)
     };
     auto *label = window->declare(heading).get<QLabel>(QStringLiteral("Label3"));
     label->setText(title);
-    return ui::styleTitle(label);
+    ui::styleTitle(label);
+    QFont font = label->font();
+    font.setFamily(family);
+    font.setItalic(italic);
+    label->setFont(font);
+    return label;
 }
 
 } // namespace terminals

@@ -56,6 +56,15 @@ CodeRule globusCode()
             }};
 }
 
+// A window of the group: its heading is upright.
+WindowProfile groupWindow(const QString &codeName, const QString &caption, const QString &title,
+                          const QString &layout)
+{
+    WindowProfile w = window(codeName, caption, title, layout);
+    w.heading.italic = false;
+    return w;
+}
+
 } // namespace
 
 void registerProfiles(Profiles &p)
@@ -76,16 +85,18 @@ void registerProfiles(Profiles &p)
            .report = &plainWithCodes(),
            .progress = pdti});
 
-    p.add(window(QStringLiteral("trxdenso"), QStringLiteral("Trasferimento Dati da PDT3100"),
-                 QStringLiteral("Programma di acquisizione Dati da terminalino Denso"),
-                 QStringLiteral("DENSO")));
-    p.add(window(QStringLiteral("trxdrali"), QStringLiteral("Trasferimento Dati da DRALI"),
-                 QStringLiteral("Programma di acquisizione Dati da terminalino DRALI"),
-                 QStringLiteral("DRALI")));
+    WindowProfile denso = groupWindow(
+        QStringLiteral("trxdenso"), QStringLiteral("Trasferimento Dati da PDT3100"),
+        QStringLiteral("Programma di acquisizione Dati da terminalino Denso"), QStringLiteral("DENSO"));
+    denso.changes = {{.name = "Command1", .background = QColor(0xC0, 0xC0, 0xFF)}}; // light blue
+    p.add(std::move(denso));
+    p.add(groupWindow(QStringLiteral("trxdrali"), QStringLiteral("Trasferimento Dati da DRALI"),
+                      QStringLiteral("Programma di acquisizione Dati da terminalino DRALI"),
+                      QStringLiteral("DRALI")));
 
-    WindowProfile pdtiWindow = window(QStringLiteral("trxPDTI"), QStringLiteral("Trasferimento Dati da PDTI"),
-                                      QStringLiteral("Programma di acquisizione Dati da file PDTI.DATIXXXX"),
-                                      QStringLiteral("PDTIFILE"));
+    WindowProfile pdtiWindow = groupWindow(
+        QStringLiteral("trxPDTI"), QStringLiteral("Trasferimento Dati da PDTI"),
+        QStringLiteral("Programma di acquisizione Dati da file PDTI.DATIXXXX"), QStringLiteral("PDTIFILE"));
     pdtiWindow.readingFile = QStringLiteral("\\tarvek\\pdti.dat*");
     // Every import writes the header: the number boxes and both check boxes never show.
     for (const char *name : {"desclw", "Check1", "numulw", "Check2", "numerow"})
@@ -95,8 +106,8 @@ void registerProfiles(Profiles &p)
     p.add(std::move(pdtiWindow));
 
     WindowProfile globus =
-        window(QStringLiteral("trxglobus"), QStringLiteral("Trasferimento Dati da PDT3100"),
-               QStringLiteral("Programma di acquisizione Dati da GLOBUS"), QStringLiteral("GLOBUS"));
+        groupWindow(QStringLiteral("trxglobus"), QStringLiteral("Trasferimento Dati da PDT3100"),
+                    QStringLiteral("Programma di acquisizione Dati da GLOBUS"), QStringLiteral("GLOBUS"));
     globus.changes.push_back({.name = "desclw", .addFlags = ui::Hidden});
     globus.extraControls = {{"Frame1", ui::Kind::Group, 120, 3000, 4095, 1455, "Tipo Terminalino"}};
     globus.gate = ReportGate::Never;

@@ -58,6 +58,14 @@ WindowProfile window(const QString &codeName, const QString &caption, const QStr
     return fixed_position::window(codeName, caption, title, layout, ReportGate::Always);
 }
 
+// The windows of the SYPO form: its tab order, beginning at "Crea nuovo Ordine".
+WindowProfile syposForm(const QString &codeName, const QString &title, const QString &layout)
+{
+    WindowProfile w = window(codeName, QStringLiteral("Trasferimento Dati da PDT3100"), title, layout);
+    w.tabOrder = {"Command1", "annow", "numerow", "Annulla", "datorw", "desclw", "Check2", "numulw"};
+    return w;
+}
+
 // SASSOVEND: bars for a code not found only when the shop asks for them, always for a missing
 // article.
 const ReportForm &sassovendReport()
@@ -153,22 +161,25 @@ void registerProfiles(Profiles &p)
                       thirteen()));
 
     WindowProfile syp =
-        window(QStringLiteral("trxsyp"), pdt3100,
-               QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL  PDT3100  con "
-                              "Hyperterminal"),
-               QStringLiteral("SYPO"));
+        syposForm(QStringLiteral("trxsyp"),
+                  QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL  PDT3100  con "
+                                 "Hyperterminal"),
+                  QStringLiteral("SYPO"));
     syp.readingFile = QStringLiteral("\\tarvek\\psy*.*");
+    // The heading higher and wider for its long title; the bar as wide as the window.
+    syp.changes = {{.name = "Label3", .place = std::array{120, 120, 5415, 900}},
+                   {.name = "ProgressBar1", .place = std::array{120, 4680, 6855, 375}}};
     p.add(std::move(syp));
-    WindowProfile dolphinWindow = window(
-        QStringLiteral("trxdolphin"), pdt3100,
-        QStringLiteral("Programma di acquisizione Dati da terminalino DOLPHIN"), QStringLiteral("DOLPHIN"));
+    WindowProfile dolphinWindow = syposForm(
+        QStringLiteral("trxdolphin"), QStringLiteral("Programma di acquisizione Dati da terminalino DOLPHIN"),
+        QStringLiteral("DOLPHIN"));
     dolphinWindow.readingFile = QStringLiteral("{cartella}coe*.*");
     p.add(std::move(dolphinWindow));
     // "Tipo Zado" and "Tipo Rode" read the same records.
     WindowProfile sassovend =
-        window(QStringLiteral("trxsassovend"), pdt3100,
-               QStringLiteral("Programma di acquisizione Dati da terminalino Sassovend"),
-               QStringLiteral("SASSOVEND"));
+        syposForm(QStringLiteral("trxsassovend"),
+                  QStringLiteral("Programma di acquisizione Dati da terminalino Sassovend"),
+                  QStringLiteral("SASSOVEND"));
     sassovend.options = {{"zado", QStringLiteral("Tipo Zado"), QStringLiteral("SASSOVEND")},
                          {"rode", QStringLiteral("Tipo Rode"), QStringLiteral("SASSOVEND")}};
     sassovend.extraControls = {

@@ -89,9 +89,12 @@ void registerProfiles(Profiles &p)
     opticonWindow.changes = {{.name = "ProgressBar1", .place = std::array{120, 4680, 6855, 375}},
                              {.name = "Command1", .place = std::array{5265, 5280, 1815, 855}}};
     p.add(std::move(opticonWindow));
-    p.add(window(QStringLiteral("trxquim"), QStringLiteral("Trasferimento Dati DATALOGIC QUIM"),
-                 QStringLiteral("Programma di acquisizione Dati da terminalino DATALOGIC QUIM"),
-                 QStringLiteral("QUIM")));
+    WindowProfile quim =
+        window(QStringLiteral("trxquim"), QStringLiteral("Trasferimento Dati DATALOGIC QUIM"),
+               QStringLiteral("Programma di acquisizione Dati da terminalino DATALOGIC QUIM"),
+               QStringLiteral("QUIM"));
+    quim.heading.italic = false;
+    p.add(std::move(quim));
     p.add(window(QStringLiteral("trxtorvel"), pdt3100, symbol, QStringLiteral("TORVEL")));
     p.add(window(QStringLiteral("trxtorvel2"), pdt3100, symbol, QStringLiteral("TORVEL")));
     WindowProfile alfacodWindow =

@@ -9,6 +9,7 @@
 #include "orders/lists/ord03.h"
 #include "platform/print/recordingprinter.h"
 #include "platform/process/processservice.h"
+#include "platform/ui/gridview.h"
 #include "sending/windows/finestrainvio.h"
 #include "support/pathsetting.h"
 
@@ -19,11 +20,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -93,6 +97,8 @@ protected:
     }
 
     double totrig(qint32 bns) { return leggiRiga(bns).value("totrig").toDouble(); }
+
+    ord02 *accantoAllaGriglia(const QString &name, int rowTwips = 0);
 
     // The one article of the article list (art07): code 7, a carton of 6 at 2,00.
     void olio()
@@ -499,32 +505,109 @@ TEST_F(Ord02Test, ViewerFailureNamesTheFile)
     }
 }
 
-// On a screen 1024 pixels wide: the editor and every control of it fit, the quick entry opened
-// from it leaves the first lines in sight, the order list shows its last column whole.
-TEST_F(Ord02Test, WindowsFitASmallScreen)
+namespace {
+
+// The windows as the screen shows them, the last one in front.
+QImage schermo(const QRect &area, const QList<QWidget *> &windows)
 {
-    for (qint16 b = 1; b <= 12; ++b)
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QPainter painter(&image);
+    for (QWidget *window : windows)
+        painter.drawPixmap(window->geometry().topLeft() - area.topLeft(), window->grab());
+    return image;
+}
+
+} // namespace
+
+// On the test screen of 1024x768, an order of 17 lines: the editor fits; the quick entry, opened by
+// its button or by a line's barcode, lies in the screen's free area clear of the grid's rows, which
+// keep the line it works on in sight (also the line it adds); the editor takes its place back when
+// the entry closes. The screens are saved as tarvek-<name>-*.png. rowTwips > 0: rows of that height.
+ord02 *Ord02Test::accantoAllaGriglia(const QString &name, int rowTwips)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    EXPECT_EQ(screen->geometry(), QRect(0, 0, 1024, 768));
+    const QRect area = screen->availableGeometry();
+    testdata::articolo(s.dati, testdata::Articolo{200, "BISCOTTI", "CT", 6, 2.0, 10});
+    ean("8000000000200", 200);
+    for (qint16 b = 1; b <= 17; ++b)
         scrivi(riga(b, "CT", 1, 1, 1, 1));
     s.windows().registerFactory("Ord01", [this] { return new Ord01(s, orders::veloce::Variante::Ord01); });
-    registerListWindows(s.windows(), s);
     ord02 *w = mostra();
-    const int frame = 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    EXPECT_LE(w->width() + frame, 1024);
+    EXPECT_TRUE(area.contains(w->frameGeometry()));
+    const QSize size = w->frameGeometry().size();
+    auto *grid = c<ui::GridView>(w, "flex1");
+    if (rowTwips > 0)
+        grid->setRowTwips(rowTwips);
+    const int gridHeight = grid->height();
+
+    const auto beside = [&](QWidget *quick, int workedRow, const char *png) {
+        SCOPED_TRACE(png);
+        EXPECT_TRUE(area.contains(w->frameGeometry()));
+        EXPECT_TRUE(area.contains(quick->frameGeometry()));
+        const QRect rows(grid->viewport()->mapToGlobal(QPoint(0, 0)), grid->viewport()->size());
+        EXPECT_FALSE(quick->frameGeometry().intersects(rows))
+            << "rows end at " << rows.bottom() << ", the entry begins at " << quick->frameGeometry().top();
+        EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(cella(w, workedRow, 0))));
+        schermo(area, {w, quick})
+            .save(QDir::temp().filePath(QStringLiteral("tarvek-%1-%2.png").arg(name, png)));
+    };
+
+    // "Inserimento Veloce", then a new line confirmed with the keys: the 18th, last of the page.
+    QTest::mouseClick(c<QPushButton>(w, "Command5"), Qt::LeftButton);
+    QWidget *quick = s.windows().find("Ord01");
+    if (!quick) {
+        ADD_FAILURE() << "no quick entry";
+        return w;
+    }
+    beside(quick, 16, "veloce");
+    auto *codarw = quick->findChild<QLineEdit *>("codarw");
+    QTest::keyClicks(codarw, "8000000000200");
+    QTest::keyClick(codarw, Qt::Key_Return);
+    auto *colliw = quick->findChild<QLineEdit *>("colliw");
+    colliw->selectAll();
+    QTest::keyClicks(colliw, "1");
+    QTest::keyClick(colliw, Qt::Key_Return);
+    EXPECT_EQ(w->righe()->rowCount(), 18);
+    beside(quick, w->righe()->rowCount() - 1, "riga-nuova");
+
+    // "USCITA": the editor in the middle of the screen and in its own size again.
+    QTest::mouseClick(quick->findChild<QPushButton *>("Command2"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(s.windows().find("Ord01"));
+    EXPECT_EQ(grid->height(), gridHeight);
+    EXPECT_EQ(w->frameGeometry().size(), size);
+    EXPECT_LE((w->frameGeometry().center() - area.center()).manhattanLength(), 2);
+
+    // A click on a low line's barcode opens the entry on that line.
+    grid->scrollToBottom();
+    const QRect barcode = grid->visualRect(cella(w, 16, OrderLinesModel::CodiceEan));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, barcode.center());
+    quick = s.windows().find("Ord01");
+    if (!quick) {
+        ADD_FAILURE() << "no quick entry on line 17";
+        return w;
+    }
+    EXPECT_EQ(s.numero_riga, 17);
+    beside(quick, 16, "riga");
+    s.windows().unload("Ord01");
+    return w;
+}
+
+// The editor and every control of it fit a screen of 1024x768 and leave the quick entry beside
+// the grid; the order list shows its last column whole.
+TEST_F(Ord02Test, WindowsFitASmallScreen)
+{
+    ord02 *w = accantoAllaGriglia("ord02");
     for (auto *child : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (!child->isVisibleTo(w))
             continue;
         EXPECT_TRUE(w->rect().contains(child->geometry())) << child->objectName().toStdString();
     }
-    auto *grid = c<QTableView>(w, "flex1");
-    QTest::mouseClick(c<QPushButton>(w, "Command5"), Qt::LeftButton);
-    QWidget *quick = s.windows().find("Ord01");
-    ASSERT_TRUE(quick);
-    const int fifthLineBottom =
-        grid->viewport()->mapToGlobal(QPoint(0, grid->rowViewportPosition(4) + grid->rowHeight(4))).y();
-    EXPECT_GE(quick->geometry().top(), fifthLineBottom);
-    s.windows().unload("Ord01");
     w->grab().save(QDir::temp().filePath("tarvek-ord02.png"));
 
+    registerListWindows(s.windows(), s);
     auto *list = qobject_cast<Ord03 *>(s.windows().show(QStringLiteral("Ord03")));
     ASSERT_TRUE(list);
     auto *orders = list->findChild<QTableView *>("flex1");
@@ -533,6 +616,14 @@ TEST_F(Ord02Test, WindowsFitASmallScreen)
     EXPECT_EQ(orders->model()->headerData(last, Qt::Horizontal).toString(), "Totale");
     EXPECT_LE(orders->columnViewportPosition(last) + orders->columnWidth(last), orders->viewport()->width());
     list->grab().save(QDir::temp().filePath("tarvek-ord03.png"));
+}
+
+// Rows of 30 pixels: the page outnumbers what the grid shows beside the quick entry (as on a
+// desktop whose title bars and task bar take more of the screen); the grid scrolls to the line the
+// entry works on.
+TEST_F(Ord02Test, QuickEntryKeepsTheLineItWorksOnInSight)
+{
+    accantoAllaGriglia("ord02-righe-alte", 450);
 }
 
 TEST_F(Ord02Test, BarcodeClickOpensQuickEntryOnTheLine)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
@@ -66,7 +67,9 @@ qint64 pidIn(const QString &path)
 
 // The .xls road through LibreOffice, and proof that LibreOffice reads what the layer writes:
 // an .xls template becomes a new workbook, is filled and saved as .xls; that file and an .xlsx
-// written by the package layer are read back by LibreOffice (as CSV) in one start.
+// written by the package layer are read back by LibreOffice (as CSV) in one start. Workbooks
+// read ahead in one start open afterwards without LibreOffice, each as what it holds (two of
+// the same name in different folders too), and one cut short is refused by its name.
 TEST(Office, XlsRoundTripAndWrittenFilesOpenInLibreOffice)
 {
     QTemporaryDir dir;
@@ -77,9 +80,22 @@ TEST(Office, XlsRoundTripAndWrittenFilesOpenInLibreOffice)
     ASSERT_TRUE(office->convert({fixture}, QStringLiteral("xls:MS Excel 97"), dir.path(), &error))
         << error.toStdString();
 
+    const QString origine = dir.filePath(QStringLiteral("origine.xls"));
+    QFile whole(origine);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tronco")));
+    const QString cut = dir.filePath(QStringLiteral("tronco/origine.xls"));
+    writeBytes(cut, whole.read(whole.size() / 2));
+    ASSERT_TRUE(office->readAhead({origine, cut}, &error)) << error.toStdString();
+
     const QString ordine = dir.filePath(QStringLiteral("ordine.xls"));
-    auto book =
-        Workbook::createFromTemplate(dir.filePath(QStringLiteral("origine.xls")), ordine, &error, office);
+    std::unique_ptr<Workbook> book;
+    {
+        PathSetting noOffice(dir.filePath(QStringLiteral("vuota")));
+        EXPECT_FALSE(Workbook::open(cut, &error, office));
+        EXPECT_EQ(error, cut + QStringLiteral(": non è una cartella di lavoro leggibile"));
+        book = Workbook::createFromTemplate(origine, ordine, &error, office);
+    }
     ASSERT_TRUE(book) << error.toStdString();
     workbook::Sheet *sheet = book->sheet(0);
     ASSERT_TRUE(sheet);
@@ -125,14 +141,6 @@ TEST(Office, XlsRoundTripAndWrittenFilesOpenInLibreOffice)
     const QString writtenCsv = readText(csv + QStringLiteral("/scritto.csv"));
     for (const auto &text : texts)
         EXPECT_TRUE(writtenCsv.contains(u'\n' + text.second + u',')) << text.second.toStdString();
-
-    // A workbook cut short is refused by name, not read as text.
-    QFile whole(dir.filePath(QStringLiteral("origine.xls")));
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    const QString cut = dir.filePath(QStringLiteral("tronco.xls"));
-    writeBytes(cut, whole.read(whole.size() / 2));
-    EXPECT_FALSE(Workbook::open(cut, &error, office));
-    EXPECT_EQ(error, cut + QStringLiteral(": non è una cartella di lavoro leggibile"));
 
     // Read back by the layer too.
     auto reread = Workbook::open(ordine, &error, office);

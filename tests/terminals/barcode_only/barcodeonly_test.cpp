@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 
 using namespace terminals;
 using namespace terminalstest;
@@ -133,7 +134,7 @@ TEST(BarcodeReadings, FrimoQuantityTable)
     }
 }
 
-// The second form shows the quantity as read: PERVA's three characters, TPPOS's field whole.
+// The second form shows PERVA's quantity as read, its three characters.
 TEST_F(BarcodeOnly, PervaSecondFormAndTheFileDeleted)
 {
     t.scriviFile(QStringLiteral("C:\\msy\\rilevaz.txt"),
@@ -147,6 +148,27 @@ TEST_F(BarcodeOnly, PervaSecondFormAndTheFileDeleted)
     EXPECT_TRUE(printed().contains(nonTrovato + QStringLiteral("8009999999990 012")))
         << printed().toStdString();
     EXPECT_FALSE(t.esiste(QStringLiteral("C:\\msy\\rilevaz.txt")));
+}
+
+// TPPOS's second form shows the quantity as the number read from the field ("0005" is 5, "2.5" is
+// 2,5, eleven characters read as their first ten); the first form the code alone.
+TEST_F(BarcodeOnly, TpposSecondFormPrintsTheQuantityAsANumber)
+{
+    t.scriviFile(QStringLiteral("C:\\tppos\\flussi\\term\\generico.dat"),
+                 crlf({QStringLiteral("8009999999990|0005"), QStringLiteral("8009999999990|2.5|x"),
+                       QStringLiteral("8009999999990|12345"), QStringLiteral("8009999999990|00000000012"),
+                       QStringLiteral("8009999999990|3 pezzi"), QStringLiteral("1234|0007"),
+                       QStringLiteral("8001234567897|2")}));
+    TerminalImportWindow *w = open("trxtppos");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+    const QString missing = nonTrovato + QStringLiteral("8009999999990 ");
+    EXPECT_EQ(printed(),
+              QStringList({missing + u'5', missing + QStringLiteral("2,5"), missing + QStringLiteral("12345"),
+                           missing + u'1', missing + u'3', nonTrovato + QStringLiteral("0000000001234")})
+                  .join(u'|'));
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita) FROM movimenti")).toString(),
+              QStringLiteral("2.0"));
 }
 
 // FRIMO's file comes from the shop record: below the drive only.

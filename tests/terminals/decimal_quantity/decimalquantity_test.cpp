@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -338,17 +339,27 @@ TEST_F(GroupWindows, TheDispatcherOpensEveryWindowOfTheGroup)
            });
 }
 
-// The Skorpio window without a file on the share: the message, then "Uscita" only.
-TEST_F(GroupWindows, NivelaWithoutAFileStaysWithUscitaOnly)
+// The Skorpio window without a file on the share: the message ending with the pattern, then
+// "Uscita" only. With a file, `Label2` shows it.
+TEST_F(GroupWindows, NivelaNamesThePatternOrTheFile)
 {
     Session &s = t.session();
     impostazioni::setCartellaNivela(s, QStringLiteral("\\skorpio"));
     auto *w = qobject_cast<TerminalImportWindow *>(s.windows().show(QStringLiteral("nivela")));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(t.shown(), QStringList{fileMancante});
+    EXPECT_EQ(t.shown(), QStringList{fileMancante + QStringLiteral("\\skorpio\\*.txt")});
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
     EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Annulla"))->isVisible());
+    ASSERT_NE(child<QLabel>(w, "Label2"), nullptr);
+    EXPECT_EQ(child<QLabel>(w, "Label2")->text(), QString());
+    QTest::mouseClick(child<QPushButton>(w, "Annulla"), Qt::LeftButton);
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("nivela")));
+
+    t.scriviFile(QStringLiteral("\\skorpio\\letture.txt"), "8001234567897\r\n");
+    w = open("nivela");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(child<QLabel>(w, "Label2")->text(), QStringLiteral("\\skorpio\\letture.txt"));
 }
 
 // MOBY with a reference of no store: no folder, so no file (never the folder itself).

@@ -332,8 +332,12 @@ TEST_F(FixedRecord, AppendRefusesAndNumbersFromOne)
         } else {
             EXPECT_EQ(count(t.session().dati, QStringLiteral("movimenti")), 0) << c.state;
             EXPECT_TRUE(t.esiste(masterpos));
-            EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("nessuna lettura aggiunta")))
-                << t.shown().join(u'|').toStdString();
+            // The refusal names the order; no line of the file caused it.
+            const QString told = t.shown().join(u'|');
+            EXPECT_TRUE(told.contains(QStringLiteral("L'ordine %1/2024 ").arg(c.state ? 1 : 2)) &&
+                        told.contains(QStringLiteral("nessuna lettura aggiunta")))
+                << told.toStdString();
+            EXPECT_FALSE(told.contains(QStringLiteral("Riga"))) << told.toStdString();
             w->close();
         }
     }

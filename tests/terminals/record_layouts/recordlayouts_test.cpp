@@ -498,3 +498,21 @@ TEST_F(RecordWindows, VeldaTakesOnlyReadingFiles)
     EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("non è un file di testo")))
         << t.shown().join(u'|').toStdString();
 }
+
+// PDT630: a code the catalogue lacks is printed whatever its quantity, 0 (eight zeros or none)
+// included; a known code read with 0 gives a line of 0.
+TEST_F(RecordWindows, Pdt630NotFoundWithQuantityZeroIsPrinted)
+{
+    t.session().stampa_non_trovati = 1;
+    t.scriviFile(QStringLiteral("C:\\archivio.txt"),
+                 crlf({QStringLiteral("800123456789700000000"), QStringLiteral("800999999999100000000"),
+                       QStringLiteral("8008888888882"), QStringLiteral("12345678     00000003")}));
+    TerminalImportWindow *w = open("trxpdt630");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+    // The barcodes as printed: EAN-13 of the first twelve digits, EAN-8 after five zeros.
+    EXPECT_EQ(printed(), QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000000|8009999999991|"
+                                        "Articolo non Trovato !!!!!!!  ->>  000000|8008888888880|"
+                                        "Articolo non Trovato !!!!!!!  ->>  000003|12345670"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE quantita = 0")).toInt(), 1);
+}
