@@ -50,6 +50,19 @@ protected:
         dispatcher::acquisizione(t.session());
     }
 
+    // Each case on a clean root holding only its files (program paths after "C:").
+    void premiSuRadicePulita(const char *tipo, const std::vector<const char *> &files)
+    {
+        t.session().windows().unloadAll();
+        opened.clear();
+        t.messages().clear();
+        for (const QString &dir : QDir(t.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(t.root() + u'/' + dir).removeRecursively();
+        for (const char *file : files)
+            t.scriviFile(QStringLiteral("C:") + QString::fromUtf8(file));
+        premi(QString::fromUtf8(tipo));
+    }
+
     CoreTestSession t;
     QStringList opened;
 };
@@ -109,16 +122,7 @@ TEST_F(DispatcherTest, OpensTheWindowOfTheCodeWhenItsReadingFileIsThere)
         {"SASSOVEND", {"\\tuvo\\scambio\\dati.txt"}, "trxsassovend", nullptr},
     };
     for (const auto &c : casi) {
-        t.session().windows().unloadAll();
-        opened.clear();
-        t.messages().clear();
-        // Each case on a clean root.
-        for (const QString &dir : QDir(t.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            QDir(t.root() + u'/' + dir).removeRecursively();
-        for (const char *file : c.files)
-            t.scriviFile(QStringLiteral("C:") + QString::fromUtf8(file));
-
-        premi(QString::fromUtf8(c.tipo));
+        premiSuRadicePulita(c.tipo, c.files);
 
         EXPECT_EQ(opened, QStringList{QString::fromUtf8(c.window)}) << c.tipo;
         EXPECT_TRUE(t.shown().isEmpty()) << c.tipo << " " << t.shown().join('|').toStdString();
@@ -154,14 +158,7 @@ TEST_F(DispatcherTest, MissingReadingFileShowsTheRowsMessageAndOpensNothing)
         {"NONE", {}, nullptr, nullptr},
     };
     for (const auto &c : casi) {
-        opened.clear();
-        t.messages().clear();
-        for (const QString &dir : QDir(t.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            QDir(t.root() + u'/' + dir).removeRecursively();
-        for (const char *file : c.files)
-            t.scriviFile(QStringLiteral("C:") + QString::fromUtf8(file));
-
-        premi(QString::fromUtf8(c.tipo));
+        premiSuRadicePulita(c.tipo, c.files);
 
         EXPECT_TRUE(opened.isEmpty()) << c.tipo;
         if (c.message) {
