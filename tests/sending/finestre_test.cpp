@@ -79,6 +79,15 @@ protected:
         riga(r);
     }
 
+    // The shop's mail address and server: the loopback SMTP server.
+    void postaDelNegozio()
+    {
+        s.dati.update(QStringLiteral("clienti"),
+                      {{QStringLiteral("postad"), QStringLiteral("ufficio@example.com")},
+                       {QStringLiteral("server"), QStringLiteral("127.0.0.1")}},
+                      QStringLiteral("codcliente = 1"));
+    }
+
     // The standard transport, its mail going to the loopback SMTP server on porta.
     static Transport postaInLocale(int porta)
     {
@@ -177,10 +186,7 @@ TEST_F(FinestreTest, MainWindowBuildsAndUploadsTheOrderFile)
     ASSERT_TRUE(servers::settings(s).storePassword(r, FtpTestServer::password(), &error))
         << error.toStdString();
     ASSERT_TRUE(QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
-    s.dati.update(QStringLiteral("clienti"),
-                  {{QStringLiteral("postad"), QStringLiteral("ufficio@example.com")},
-                   {QStringLiteral("server"), QStringLiteral("127.0.0.1")}},
-                  QStringLiteral("codcliente = 1"));
+    postaDelNegozio();
     s.porta_smtp = smtp.port();
     s.modo_invio = 3;
 
@@ -230,10 +236,7 @@ TEST_F(FinestreTest, PdfWindowBuildsAndMailsTheDocument)
 {
     SmtpTestServer smtp;
     ASSERT_GT(smtp.port(), 0);
-    s.dati.update(QStringLiteral("clienti"),
-                  {{QStringLiteral("postad"), QStringLiteral("ufficio@example.com")},
-                   {QStringLiteral("server"), QStringLiteral("127.0.0.1")}},
-                  QStringLiteral("codcliente = 1"));
+    postaDelNegozio();
     s.modo_invio = 0;
     trxordMC w(s);
     Transport t = Transport::standard();
@@ -278,10 +281,7 @@ TEST_F(FinestreTest, PromotionLinesWaitForTheFlyerWindow)
 {
     SmtpTestServer smtp;
     ASSERT_GT(smtp.port(), 0);
-    s.dati.update(QStringLiteral("clienti"),
-                  {{QStringLiteral("postad"), QStringLiteral("ufficio@example.com")},
-                   {QStringLiteral("server"), QStringLiteral("127.0.0.1")}},
-                  QStringLiteral("codcliente = 1"));
+    postaDelNegozio();
     Riga r;
     r.numero = 2;
     r.bns = 2;
@@ -329,10 +329,7 @@ TEST_F(FinestreTest, WorkbookWindowBuildsAndMailsTheWorkbooks)
 {
     SmtpTestServer smtp;
     ASSERT_GT(smtp.port(), 0);
-    s.dati.update(QStringLiteral("clienti"),
-                  {{QStringLiteral("postad"), QStringLiteral("ufficio@example.com")},
-                   {QStringLiteral("server"), QStringLiteral("127.0.0.1")}},
-                  QStringLiteral("codcliente = 1"));
+    postaDelNegozio();
     testa(2024, 3, 0, QStringLiteral("T"));
     testa(2024, 4); // chosen, without lines
     Riga r;

@@ -20,11 +20,13 @@ struct Words
     const char *text; // %1: the server
 };
 
+constexpr Words loginRefused{Problem::Login, "Il server %1 ha rifiutato l'utente o la password."};
+
 Words wordsFor(CURLcode code, const QString &refusal, bool mail)
 {
     // A login refused may come back as a refused command (a mail server asking for a login).
     if (refusal.startsWith(QLatin1String("530")) || refusal.startsWith(QLatin1String("535")))
-        return {Problem::Login, "Il server %1 ha rifiutato l'utente o la password."};
+        return loginRefused;
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -33,7 +35,7 @@ Words wordsFor(CURLcode code, const QString &refusal, bool mail)
             Problem::Unreachable,
             "Il server %1 non risponde: controllare il collegamento a Internet e l'indirizzo del server."};
     case CURLE_LOGIN_DENIED:
-        return {Problem::Login, "Il server %1 ha rifiutato l'utente o la password."};
+        return loginRefused;
     case CURLE_REMOTE_ACCESS_DENIED:
         return {Problem::Folder, "Sul server %1 la cartella non esiste o non è accessibile."};
     case CURLE_PEER_FAILED_VERIFICATION:
