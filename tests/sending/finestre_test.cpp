@@ -246,6 +246,11 @@ TEST_F(FinestreTest, MainWindowBuildsAndUploadsTheOrderFile)
     EXPECT_TRUE(figlio<QPlainTextEdit>(w, "txtStatus")
                     ->toPlainText()
                     .contains(QStringLiteral("09:15:00: File remoto  00123400002202403050915.TXT")));
+    // Order 2 waits: the notice's closing line does not say that everything went.
+    EXPECT_TRUE(statoFinestra(w).contains(QStringLiteral("1 RIGHE NON INVIATE: 1 ORDINI RESTANO DA INVIARE")))
+        << statoFinestra(w).toStdString();
+    EXPECT_FALSE(statoFinestra(w).contains(QStringLiteral("TUTTI GLI ORDINI")))
+        << statoFinestra(w).toStdString();
 
     w.attiva();
     EXPECT_TRUE(attivo(w, "Command1"));
