@@ -549,16 +549,14 @@ TEST_F(FinestreTest, SecondSessionOnTheRootSendsNothing)
     ASSERT_TRUE(altra.dati.open(ts.datiPath()));
     ASSERT_TRUE(altra.client.open(ts.clientPath()));
     altra.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
-    for (Session *x : {&altra}) {
-        x->unita_disco = s.unita_disco;
-        x->cartella_dati = s.cartella_dati;
-        x->nome_cliente = s.nome_cliente;
-        x->percorso_client = s.percorso_client;
-        x->anno_ordine = s.anno_ordine;
-        x->numero_ordine = s.numero_ordine;
-        x->porta_smtp = s.porta_smtp;
-        x->modo_invio = s.modo_invio;
-    }
+    altra.unita_disco = s.unita_disco;
+    altra.cartella_dati = s.cartella_dati;
+    altra.nome_cliente = s.nome_cliente;
+    altra.percorso_client = s.percorso_client;
+    altra.anno_ordine = s.anno_ordine;
+    altra.numero_ordine = s.numero_ordine;
+    altra.porta_smtp = s.porta_smtp;
+    altra.modo_invio = s.modo_invio;
 
     trxordM primo(s);
     premi(primo, "Command1");
