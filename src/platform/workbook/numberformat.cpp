@@ -13,8 +13,6 @@ namespace {
 // The serial of 31 December 9999 and one: what lies beyond is no date.
 constexpr double maxSerial = 2958466;
 
-
-
 // The code without quoted literals, escapes and [colour]/[condition] parts.
 QString bareCode(const QString &code)
 {
@@ -39,7 +37,6 @@ QString bareCode(const QString &code)
     return bare;
 }
 
-
 QString italianGeneral(double value)
 {
     if (std::floor(value) == value && std::fabs(value) < 1e11)
@@ -47,7 +44,6 @@ QString italianGeneral(double value)
     QString text = QString::number(value, 'g', 10);
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
-
 
 QString formatDate(double serial, const QString &code, bool date1904)
 {

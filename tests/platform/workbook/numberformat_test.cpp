@@ -27,8 +27,7 @@ TEST(NumberFormat, ItalianShownText)
         {61, "dd/mm/yyyy", "01/03/1900"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(formatNumber(c.value, QString::fromUtf8(c.code)), QString::fromUtf8(c.shown))
-            << c.code;
+        EXPECT_EQ(formatNumber(c.value, QString::fromUtf8(c.code)), QString::fromUtf8(c.shown)) << c.code;
 }
 
 // Which codes and built-in ids are dates: what decides whether a cell reads as a date.
@@ -39,14 +38,10 @@ TEST(NumberFormat, DateCodesAndBuiltInIds)
         const char *code;
         bool date;
     } codes[] = {
-        {"dd/mm/yyyy", true},
-        {"[$-410]d mmmm yyyy;@", true},
-        {"hh:mm", true},
-        {"General", false},
-        {"#,##0.00", false},
-        {"\"days\" 0", false},   // letters of a literal are no date
-        {"[Red]0.00", false},      // nor those of a colour
-        {"0;[h]:mm", false},       // only the first section counts
+        {"dd/mm/yyyy", true},         {"[$-410]d mmmm yyyy;@", true}, {"hh:mm", true}, {"General", false},
+        {"#,##0.00", false},          {"\"days\" 0", false}, // letters of a literal are no date
+        {"[Red]0.00", false},                                // nor those of a colour
+        {"0;[h]:mm", false},                                 // only the first section counts
         {"0.00_);\\(0.00\\)", false},
     };
     for (const Code &c : codes)
