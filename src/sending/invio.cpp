@@ -37,15 +37,21 @@ net::Endpoint smtpEndpoint(const ShopMail &shop, int port)
     return e;
 }
 
+} // namespace
+
+Invio::Invio(Session &session, SendingState &state, StatusSink status, Transport transport)
+    : m_s(session), m_state(state), m_status(std::move(status)), m_transport(std::move(transport))
+{}
+
 // What differs between the three windows' mail senders.
-struct Profilo
+struct Invio::Profilo
 {
     bool volantini; // the flyer workbooks go to the first recipient
     bool copiaXxx;  // the XXX copy is written and uploaded, the marking is the mail variant
     const char *okNormale;
 };
 
-Profilo profilo(Finestra f)
+Invio::Profilo Invio::profilo(Finestra f)
 {
     switch (f) {
     case Finestra::Principale:
@@ -57,12 +63,6 @@ Profilo profilo(Finestra f)
     }
     return {false, false, "L'ordine in PDF è  stato inviato al seguente indirizzo "};
 }
-
-} // namespace
-
-Invio::Invio(Session &session, SendingState &state, StatusSink status, Transport transport)
-    : m_s(session), m_state(state), m_status(std::move(status)), m_transport(std::move(transport))
-{}
 
 QString Invio::programmaPosta()
 {
@@ -394,48 +394,77 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
     esito.nomefile = spedizione.nomefile;
     // The workbook-only and PDF-only windows clear their boxes whatever happens.
     esito.svuotaCaselle = !p.copiaXxx;
-    ShopMail shop;
-    std::unique_ptr<MailSender> mailer;
-    if (!caricaPosta(&shop, &mailer))
+    Posta posta;
+    if (!impostaPosta(p, spedizione, &posta))
         return esito;
-    avvisaRigheEscluse(spedizione.inviati);
-    std::unique_ptr<Transaction> blocco = bloccaArchivio(spedizione.inviati);
-    if (!blocco)
+    const Testo testo = componi();
+    bool fallite = false;
+    const QStringList spediti = spedisciDocumenti(p, spedizione, posta, testo, esito, &fallite);
+    if (esito.conteggio == 0)
         return esito;
-    if (p.copiaXxx && shop.codfat)
-        m_state.codice_file = *shop.codfat;
+    if (!p.copiaXxx)
+        segnaSpediti(posta, spedizione, spediti, fallite, esito);
+    else
+        copiaECarica(posta, spedizione, testo.adesso, esito);
+    return esito;
+}
 
-    const QString nome = m_s.nome_cliente.text();
-    const QDateTime adesso = m_s.now();
-    const QString oggetto =
-        QStringLiteral("Ordine nr. ") + QString::number(m_state.numero_ordine) + QStringLiteral("  ") + nome;
-    const QString corpo = QStringLiteral("Questo ordine è stato inviato dal cliente ") + nome +
-                          QStringLiteral(" In data ") + adesso.toString(QStringLiteral("dd/MM/yyyy")) +
-                          QStringLiteral("  alle ore ") + adesso.toString(QStringLiteral("HH:mm:ss"));
-    const QString &dest = shop.destinatario;
+bool Invio::impostaPosta(const Profilo &p, const Spedizione &spedizione, Posta *posta)
+{
+    if (!caricaPosta(&posta->shop, &posta->mailer))
+        return false;
+    avvisaRigheEscluse(spedizione.inviati);
+    posta->blocco = bloccaArchivio(spedizione.inviati);
+    if (!posta->blocco)
+        return false;
+    if (p.copiaXxx && posta->shop.codfat)
+        m_state.codice_file = *posta->shop.codfat;
+    return true;
+}
+
+Invio::Testo Invio::componi() const
+{
+    Testo t;
+    t.nome = m_s.nome_cliente.text();
+    t.adesso = m_s.now();
+    t.oggetto = QStringLiteral("Ordine nr. ") + QString::number(m_state.numero_ordine) +
+                QStringLiteral("  ") + t.nome;
+    t.corpo = QStringLiteral("Questo ordine è stato inviato dal cliente ") + t.nome +
+              QStringLiteral(" In data ") + t.adesso.toString(QStringLiteral("dd/MM/yyyy")) +
+              QStringLiteral("  alle ore ") + t.adesso.toString(QStringLiteral("HH:mm:ss"));
+    return t;
+}
+
+QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizione, Posta &posta,
+                                     const Testo &testo, Esito &esito, bool *fallite)
+{
+    MailSender &mailer = *posta.mailer;
+    const QString &nome = testo.nome;
+    const QString &oggetto = testo.oggetto;
+    const QString &corpo = testo.corpo;
+    const QString &dest = posta.shop.destinatario;
     // A failed mail: the sender's reason, then the failure line.
     auto fallita = [&](const QString &riga) {
-        m_status(mailer->lastError());
+        m_status(mailer.lastError());
         m_status(riga);
     };
 
     // Every mail has its own result; the orders are marked by what actually went out.
     QStringList spediti;
-    bool fallite = false;
     if (!dest.isEmpty()) {
         if (spedizione.nor) {
             // Only a document that this run built and that went out counts as sent.
-            if (m_state.fatto_normale && spedisci(*mailer, dest, oggetto, corpo, spedizione.nomefile)) {
+            if (m_state.fatto_normale && spedisci(mailer, dest, oggetto, corpo, spedizione.nomefile)) {
                 m_status(QString::fromUtf8(p.okNormale) + dest);
                 esito.conteggio = 1;
                 spediti << spedizione.nomefile;
             } else {
                 m_status(pdfNonInviato + dest);
-                fallite = true;
+                *fallite = true;
             }
         }
         if (p.volantini && spedizione.cas && m_state.fatto_volantino) {
-            if (spedisci(*mailer, dest, QStringLiteral("Ordine VOLANTINO CASH  di ") + nome, corpo,
+            if (spedisci(mailer, dest, QStringLiteral("Ordine VOLANTINO CASH  di ") + nome, corpo,
                          spedizione.nomefileE)) {
                 m_status(
                     QStringLiteral("L'ordine del VOLANTINO CASH è  stato inviato al seguente indirizzo ") +
@@ -444,7 +473,7 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
                 spediti << spedizione.nomefileE;
             } else {
                 fallita(nonInviato);
-                fallite = true;
+                *fallite = true;
             }
         }
         if (p.volantini && spedizione.gr) {
@@ -455,7 +484,7 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
                 // The name comes from downloaded offers: it is looked up in the data folder only.
                 const QString percorso = QStringLiteral("C:") + m_s.cartella_dati + nomeGr.trimmed();
                 m_status(QStringLiteral("L'ordine del VOLANTINO GR sta per essere inviato a ") + dest);
-                if (spedisci(*mailer, dest,
+                if (spedisci(mailer, dest,
                              QStringLiteral("Ordine ") + nomeGr + QStringLiteral("  di ") + nome, corpo,
                              percorso)) {
                     m_status(
@@ -465,29 +494,31 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
                     spediti << percorso;
                 } else {
                     fallita(nonInviato);
-                    fallite = true;
+                    *fallite = true;
                 }
             }
         }
     }
     if (spedizione.nor)
-        altriDestinatari(*mailer, shop, oggetto, corpo, spedizione.nomefile,
+        altriDestinatari(mailer, posta.shop, oggetto, corpo, spedizione.nomefile,
                          {QStringLiteral("L'ordine  è  stato inviato al seguente indirizzo "),
                           QStringLiteral("L'ORDINE  E  STATO INVIATO AL SEGUENTE INDIRIZZO ")});
-    if (esito.conteggio == 0)
-        return esito;
+    return spediti;
+}
 
-    if (!p.copiaXxx) {
-        const SentOrders daMarcare =
-            spedizione.daMarcare ? spedizione.daMarcare(spediti) : spedizione.inviati;
-        const Marcatura m = segna(blocco, [&] { return segnoTrasmessi(m_s.dati, daMarcare); });
-        if (m.nonSegnato)
-            return esito;
-        esitoMarcatura(m, fallite);
-        esito.marcati = !m.nulla();
-        return esito;
-    }
+void Invio::segnaSpediti(Posta &posta, const Spedizione &spedizione, const QStringList &spediti, bool fallite,
+                         Esito &esito)
+{
+    const SentOrders daMarcare = spedizione.daMarcare ? spedizione.daMarcare(spediti) : spedizione.inviati;
+    const Marcatura m = segna(posta.blocco, [&] { return segnoTrasmessi(m_s.dati, daMarcare); });
+    if (m.nonSegnato)
+        return;
+    esitoMarcatura(m, fallite);
+    esito.marcati = !m.nulla();
+}
 
+void Invio::copiaECarica(Posta &posta, const Spedizione &spedizione, const QDateTime &adesso, Esito &esito)
+{
     // The main window: the XXX copy of what was mailed, then its upload.
     if (m_state.codice_cedi_sede != 0)
         m_state.codice_file = m_state.codice_cedi_sede;
@@ -500,18 +531,17 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
     copia.localPath = m_s.local(percorso);
     esito.nomefile = percorso;
     const Marcatura m =
-        segna(blocco, [&] { return segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia); });
+        segna(posta.blocco, [&] { return segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia); });
     if (m.nonSegnato)
-        return esito;
+        return;
     esitoMarcatura(m, false);
     esito.marcati = !m.nulla();
     if (!copia.written) {
         m_status(QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(copia.localPath) +
                  QStringLiteral(": ") + files::cannotWriteReason(copia.localPath));
-        return esito;
+        return;
     }
     uploadCopia(esito);
-    return esito;
 }
 
 void Invio::uploadCopia(Esito &esito)

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <QDateTime>
 
 class Session;
 class Transaction;
@@ -68,6 +69,35 @@ public:
     static QString programmaPosta();
 
 private:
+    // What differs between the three windows' mail senders.
+    struct Profilo;
+    static Profilo profilo(Finestra f);
+    // A mailing of the documents: the shop's record, its mail sender and the archive's lock.
+    struct Posta
+    {
+        ShopMail shop;
+        std::unique_ptr<MailSender> mailer;
+        std::unique_ptr<Transaction> blocco;
+    };
+    // Subject and body of the order mails, and when they were written.
+    struct Testo
+    {
+        QString nome;
+        QString oggetto;
+        QString corpo;
+        QDateTime adesso;
+    };
+    // The steps of sendmail2. Settings: the shop's mail, the notice of lines left out, the lock.
+    bool impostaPosta(const Profilo &p, const Spedizione &spedizione, Posta *posta);
+    Testo componi() const;
+    // Sends the built documents to the shop's recipients: the program paths that went out.
+    QStringList spedisciDocumenti(const Profilo &p, const Spedizione &spedizione, Posta &posta,
+                                  const Testo &testo, Esito &esito, bool *fallite);
+    // Marks the orders of what went out (the workbook-only and PDF-only windows).
+    void segnaSpediti(Posta &posta, const Spedizione &spedizione, const QStringList &spediti, bool fallite,
+                      Esito &esito);
+    // The main window: marks with the XXX copy of what was mailed, then uploads the copy.
+    void copiaECarica(Posta &posta, const Spedizione &spedizione, const QDateTime &adesso, Esito &esito);
     // The order archive's write lock, taken before a transfer so that nothing can keep the
     // marking out once the transfer went. Null when the archive is busy: the user is told and
     // nothing is sent.

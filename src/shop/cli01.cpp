@@ -8,6 +8,7 @@
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "sending/shopmail.h"
+#include "shop/cli01logic.h"
 #include "shop/terminali.h"
 
 #include <cmath>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QTabBar>
 
@@ -298,12 +298,9 @@ cli01::cli01(Session &session, QWidget *parent) : Form(win::cli01, session.messa
     }
 
     m_listini = c.get<QComboBox>("DBCombo3");
-    {
-        QSqlQuery q = s.dati.exec(QStringLiteral("SELECT codlis, dsclistino FROM listini ORDER BY codlis"));
-        while (q.next())
-            m_listini->addItem(q.value(1).toString(), q.value(0).toString());
-        m_listini->setCurrentIndex(-1);
-    }
+    for (const auto &[codice, descrizione] : shop::cliente::listini(s.dati))
+        m_listini->addItem(descrizione, codice);
+    m_listini->setCurrentIndex(-1);
     on(m_listini, &QComboBox::activated, [this](int i) { scegliListino(i); });
 
     auto *salvaButton = c.get<QPushButton>("Command4");
@@ -317,7 +314,7 @@ cli01::cli01(Session &session, QWidget *parent) : Form(win::cli01, session.messa
     on(esci, &QPushButton::clicked, [this] { m_s.windows().unload(codeName()); });
 
     s.codice_cliente = 1;
-    if (const auto record = s.dati.first(QStringLiteral("SELECT * FROM clienti WHERE codcliente = ?"), {1}))
+    if (const auto record = shop::cliente::leggi(s.dati, 1))
         anagr(*record);
     for (int quale = 1; quale <= 2; ++quale) {
         const invoices::Partner p = invoices::partner(s, quale);
@@ -420,8 +417,8 @@ void cli01::anagr(const QSqlRecord &r)
     if (presente(v("listino"))) {
         const QString codice = vb::fixed(v("listino").toString().left(2), 2);
         m_valori.insert(QStringLiteral("listino"), codice);
-        if (const auto row = m_s.dati.seek(QStringLiteral("listini"), QStringLiteral("codlis"), {codice}))
-            m_listini->setCurrentIndex(m_listini->findData(row->value(QStringLiteral("codlis"))));
+        if (const auto stored = shop::cliente::listino(m_s.dati, codice))
+            m_listini->setCurrentIndex(m_listini->findData(*stored));
     }
     if (!v("codpagamento").isNull())
         m_codpagamento = v("codpagamento");
@@ -528,15 +525,7 @@ bool cli01::salva()
     }
     row.insert(QStringLiteral("passm"), QVariant()); // kept in the keyring only
 
-    {
-        Transaction tx(s.dati);
-        if (s.dati.update(QStringLiteral("clienti"), row, QStringLiteral("codcliente = ?"),
-                          {s.codice_cliente}) == 0) {
-            row.insert(QStringLiteral("codcliente"), s.codice_cliente);
-            s.dati.insert(QStringLiteral("clienti"), row);
-        }
-        tx.commit();
-    }
+    shop::cliente::scrivi(s.dati, s.codice_cliente, row);
     for (int quale = 1; quale <= 2; ++quale)
         invoices::salvaPartner(
             s, quale,

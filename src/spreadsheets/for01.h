@@ -23,6 +23,11 @@ public:
     explicit for01(Session &session, QWidget *parent = nullptr);
     ~for01() override;
 
+    // The fields ticked, with the columns chosen on screen.
+    fogli::Colonne colonne() const;
+    const fogli::EsitoListino &esito() const { return m_esito; }
+
+private:
     // `anagr`: the mapping of the shop record onto the screen.
     void anagr();
     // "Conferma dati modificati", "Elimina Fornitore", "Importa".
@@ -30,11 +35,7 @@ public:
     void eliminaFornitore();
     void importa();
     void scegliFile(const QString &nome);
-    // The fields ticked, with the columns chosen on screen.
-    fogli::Colonne colonne() const;
-    const fogli::EsitoListino &esito() const { return m_esito; }
 
-private:
     Session &m_session;
     std::shared_ptr<Office> m_office;
     fogli::EsitoListino m_esito;

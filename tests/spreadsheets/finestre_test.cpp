@@ -183,12 +183,14 @@ TEST_F(FinestreFogliTest, SupplierListWindow)
     attese[7] = 3;
     EXPECT_EQ(w->colonne(), attese);
 
+    auto *conferma = get<QPushButton>(w, "Command4");
+    get<QTabWidget>(w, "SSTab1")->setCurrentIndex(0);
     get<QLineEdit>(w, "desforw")->clear();
-    w->conferma();
+    QTest::mouseClick(conferma, Qt::LeftButton);
     EXPECT_EQ(mostrati(), QStringList({"La descrizione del Fornitore non puo essere blanks...."}));
     EXPECT_TRUE(s.windows().isOpen(QStringLiteral("for01")));
     get<QLineEdit>(w, "desforw")->setText(QStringLiteral(" "));
-    w->conferma();
+    QTest::mouseClick(conferma, Qt::LeftButton);
     EXPECT_FALSE(s.windows().isOpen(QStringLiteral("for01")));
     EXPECT_EQ(fogli::leggiMappatura(s.dati).colonne, attese);
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = 1")).toString(),

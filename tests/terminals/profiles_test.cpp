@@ -95,14 +95,8 @@ TEST(Rules, SplittersMakeTheRecordsOfALine)
         {split::separated(u',', 6),
          {QStringLiteral("123,45678"), QStringLiteral("1,2")},
          {"123/45@1", "1/2   @2"}},
-        {split::blankRuns(), {QStringLiteral("  800  12 x ")}, {"800/12/x@1"}},
         {split::plusPieces(4), {QStringLiteral("head+12+ +345678")}, {"12  @1", "3456@1"}},
         {split::repeatingGroups(3, 4), {QStringLiteral("xx1111    2222")}, {"1111@1", "2222@1"}},
-        {split::joinedLines(QStringLiteral("DR"), QStringLiteral("DC")),
-         {QStringLiteral("DR1"), QStringLiteral("DC2"), QStringLiteral("DR3"), QStringLiteral("X"),
-          QStringLiteral("DR4")},
-         {"DR1DC2@1", "DR3@3", "X@4", "DR4@5"}},
-        {split::lfPieces(), {QStringLiteral("a\nb")}, {"a@1", "b@1"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(records(c.splitter, c.lines), c.records) << c.splitter.name.toStdString();
@@ -145,28 +139,16 @@ TEST(Rules, QuantitiesOfAField)
         const char *field;
         std::optional<double> quantity;
     } cases[] = {
-        {quantities::leadingNumber(), "12,5", 12},
-        {quantities::leadingNumber(), " 1 2", 12},
-        {quantities::leadingNumber(), "2.5", 2.5},
-        {quantities::leadingNumber(), "ab", 0},
-        {quantities::numberOnly(), "ab", std::nullopt},
-        {quantities::numberOnly(), " ", std::nullopt},
+        {quantities::leadingNumber(), "12,5", 12},      {quantities::leadingNumber(), " 1 2", 12},
+        {quantities::leadingNumber(), "2.5", 2.5},      {quantities::leadingNumber(), "ab", 0},
+        {quantities::numberOnly(), "ab", std::nullopt}, {quantities::numberOnly(), " ", std::nullopt},
         {quantities::numberOnly(), " 7 ", 7},
-        {quantities::decimalCommaOrPoint(), "12,5", 12.5},
-        {quantities::decimalCommaOrPoint(), "x", std::nullopt},
     };
     for (const auto &c : cases) {
         ReadingState state;
         EXPECT_EQ(c.rule.apply(QString::fromLatin1(c.field), state), c.quantity)
             << c.rule.name.toStdString() << " " << c.field;
     }
-    // A blank quantity takes the one read before (1 before any).
-    const QuantityRule carried = quantities::carriedOver(quantities::numberOnly());
-    ReadingState state;
-    std::vector<std::optional<double>> got;
-    for (const char *f : {" ", "4", "", "x"})
-        got.push_back(carried.apply(QString::fromLatin1(f), state));
-    EXPECT_EQ(got, (std::vector<std::optional<double>>{1, 4, 4, std::nullopt}));
 }
 
 TEST(Rules, TheFourProgressRules)
@@ -224,7 +206,7 @@ TEST(Sources, TextFileLineEnds)
 {
     QTemporaryDir dir;
     const QString path = writeFile(dir, "letture.txt", "a\nb\r\nc\rd\r\n");
-    Tracciato layout{.name = QStringLiteral("lf"), .splitter = split::lfPieces()};
+    Tracciato layout{.name = QStringLiteral("lf"), .splitter = split::wholeLine()};
     const auto texts = [&] {
         const SourceRows rows = sources::textFile().read(path, layout);
         EXPECT_EQ(rows.status, SourceRows::Status::Read);
@@ -239,7 +221,7 @@ TEST(Sources, TextFileLineEnds)
     };
     EXPECT_EQ(texts(), (QStringList{"a@1", "b@2", "c@3", "d@4"}));
     layout.lineEnd = LineEnd::LoneLfInLine; // the LF stays in its line: pieces of one line
-    EXPECT_EQ(texts(), (QStringList{"a@1", "b@1", "c@2", "d@3"}));
+    EXPECT_EQ(texts(), (QStringList{"a\nb@1", "c@2", "d@3"}));
     EXPECT_EQ(sources::textFile().read(dir.filePath(QStringLiteral("none.txt")), layout).status,
               SourceRows::Status::Missing);
 }

@@ -21,20 +21,18 @@ class ord16 : public Form
 public:
     explicit ord16(Session &session, QWidget *parent = nullptr);
 
-    // A click on a row of the sent orders (-1: the header row).
-    void flex1Click(int row);
     qint32 numeroScelto() const { return m_numeroScelto; }
     QDate dataScelta() const { return m_dataScelta; }
     // righe_mancanti, "2, 5, 9".
     QString righeMancanti() const;
 
-public slots:
+private:
+    // A click on a row of the sent orders (-1: the header row).
+    void flex1Click(int row);
     // "Confronta".
     void command1Click();
     // "Crea Ordine".
     void command2Click();
-
-private:
     void pulisciFlex2();
 
     Session &m_session;

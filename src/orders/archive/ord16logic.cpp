@@ -2,7 +2,6 @@
 
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
-#include "platform/vb/format.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -85,11 +84,6 @@ QSqlQuery queryRigheMancanti(Database &db, qint32 anno, qint32 numero, const QLi
                                   "bnumer = ? AND bns IN (%1) ORDER BY bns")
                        .arg(segnaposti(righe.size())),
                    parametriRighe(anno, numero, righe));
-}
-
-QString formatoImporto(double value)
-{
-    return vb::format(value, QStringLiteral("#######0.000"));
 }
 
 qint32 creaRiordino(Database &db, qint32 anno, qint32 numero, const QList<qint32> &righe, const QDate &oggi)

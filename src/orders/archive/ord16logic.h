@@ -28,9 +28,6 @@ QString didascaliaMancanti(int quante);
 // The missing lines for the grid: Descrizione, EAN, Prezzo, Colli, Totale, by line number.
 QSqlQuery queryRigheMancanti(Database &db, qint32 anno, qint32 numero, const QList<qint32> &righe);
 
-// Texts of the grid's "Prezzo" and "Totale" columns.
-QString formatoImporto(double value);
-
 // Writes a new order in state "I" of the year of oggi with the header values of the chosen order
 // and its given lines, renumbered from 1, as unsent lines. One transaction; the number written.
 // Throws DbError (nothing written) on failure or when the chosen order does not exist.

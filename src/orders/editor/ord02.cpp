@@ -210,7 +210,8 @@ void ord02::carica()
     DBCombo2->setCurrentIndex(DBCombo2->findData(int(m_s.codice_sede)));
 
     totcow->clear();
-    apriRighe(orders::LineQuery::fromLine(m_s.anno_ordine, m_s.numero_ordine, m_s.prima_riga));
+    // The lines are read once, after the totalling has refreshed them.
+    m_query = orders::LineQuery::fromLine(m_s.anno_ordine, m_s.numero_ordine, m_s.prima_riga);
     numerw->setText(QString::number(m_s.numero_ordine));
     dataw->setText(m_s.data_ordine);
 
@@ -267,14 +268,13 @@ void ord02::caltot()
 {
     const auto totals =
         orders::totalizza(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine, orders::TotalMode::Full);
-    if (totals)
-        rileggi();
+    rileggi();
     mostraTotali(totals);
 }
 
 void ord02::aggiornaRighe()
 {
-    apriRighe(orders::LineQuery::fromLine(m_ordine.anno_ordine, m_ordine.numero_ordine, m_s.prima_riga));
+    m_query = orders::LineQuery::fromLine(m_ordine.anno_ordine, m_ordine.numero_ordine, m_s.prima_riga);
     caltot();
     vedo();
 }

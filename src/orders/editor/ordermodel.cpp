@@ -1,10 +1,11 @@
 #include "orders/editor/ordermodel.h"
 
 #include "core/session.h"
-#include "database/catalogue.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/db/sqlfunction.h"
+#include "platform/db/statement.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
@@ -47,14 +48,6 @@ bool hasLinesFrom(Database &db, qint32 anno, qint32 numero, qint32 from)
                               "LIMIT 1"),
                {numero, anno, from})
         .has_value();
-}
-
-// The article code of a line: its own, or in a full run the one of its barcode.
-qint32 articleCode(catalogo::Catalogo &catalogue, const Line &line, TotalMode mode)
-{
-    if (line.articoli != 0 || mode != TotalMode::Full)
-        return line.articoli;
-    return catalogue.articoloDelBarcode(vb::fixed(line.eanrig, 13)).value_or(0);
 }
 
 } // namespace
@@ -173,58 +166,89 @@ TotalTexts totalTexts(const OrderTotals &t)
             vb::format(t.quantita, QStringLiteral("###,###")), QString::number(t.numeroArticoli)};
 }
 
+namespace {
+
+// The line rule of a full run as an SQL function: the stored total a "CT" or "PZ" line gets from
+// its unit, quantity, pack and price, any other its own on the currency's scale. The arguments
+// read as the line reader reads them, so the set-based run stores what a run line by line would.
+QVariant ricalcoloRiga(const QVariantList &a)
+{
+    return totale::ricalcolo(a.at(0).toString(), a.at(1).toDouble(), a.at(2).toDouble(),
+                             Currency::fromDouble(a.at(3).toDouble()),
+                             Currency::fromDouble(a.at(4).toDouble()))
+        .toDouble();
+}
+
+// The article of a line: its own code, or in a full run the first article of its barcode (padded
+// to 13 as the catalogue stores it), 0 when none.
+const QString codiceRiga = QStringLiteral("coalesce(CAST(m.articoli AS INTEGER), 0)");
+const QString codiceRigaOBarcode =
+    QStringLiteral("CASE WHEN coalesce(CAST(m.articoli AS INTEGER), 0) <> 0 THEN CAST(m.articoli AS INTEGER) "
+                   "ELSE coalesce((SELECT codare FROM codean WHERE eanare = substr(coalesce(m.eanrig, '') || "
+                   "'             ', 1, 13) ORDER BY eanare, rowid LIMIT 1), 0) END");
+
+// One statement refreshes every line of the order whose article the catalogue holds. Only lines
+// whose fields change are written (binary comparison: a refresh may change a letter's case).
+QString refreshSql(TotalMode mode)
+{
+    QStringList fields{QStringLiteral("tipoff = a.tipoff"), QStringLiteral("tipart = a.tipart"),
+                       QStringLiteral("desgru = a.desgru"), QStringLiteral("codgru = a.codgru")};
+    if (mode == TotalMode::Full)
+        fields << QStringLiteral("dessot = a.dessot") << QStringLiteral("des50 = a.desa50")
+               << QStringLiteral("totrig = tarvek_ricalcolo(m.unitam, m.quantita, m.imballo, m.prezzo, "
+                                 "m.totrig)")
+               << QStringLiteral("articoli = a.codart");
+    QStringList changed;
+    for (const QString &f : fields) {
+        const qsizetype eq = f.indexOf(QLatin1String(" = "));
+        changed << QStringLiteral("m.%1 IS NOT %2 COLLATE BINARY").arg(f.left(eq), f.mid(eq + 3));
+    }
+    return QStringLiteral("UPDATE movimenti AS m SET %1 FROM articolo AS a WHERE m.bnumer = ? AND "
+                          "m.bannoc = ? AND a.codart = (%2) AND (%3)")
+        .arg(fields.join(QStringLiteral(", ")), mode == TotalMode::Full ? codiceRigaOBarcode : codiceRiga,
+             changed.join(QStringLiteral(" OR ")));
+}
+
+} // namespace
+
 std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, TotalMode mode)
 {
-    std::vector<Line> lines;
+    // One transaction for the whole run: a failure leaves the order as it was.
+    Transaction tx(db);
+    if (mode == TotalMode::Full)
+        sqlfunction::define(db, "tarvek_ricalcolo", 5, ricalcoloRiga);
     {
-        QSqlQuery q =
-            db.exec(QStringLiteral("SELECT bns, articoli, eanrig, unitam, imballo, prezzo, quantita, "
-                                   "totrig, iva FROM movimenti WHERE bnumer = ? AND bannoc = ?") +
-                        ordineRiga,
-                    {numero, anno});
-        while (q.next())
-            lines.push_back(lineFromRecord(q.record()));
+        Statement refresh(db, refreshSql(mode));
+        refresh.bind(0, numero);
+        refresh.bind(1, anno);
+        refresh.run();
     }
-    if (lines.empty()) {
+
+    // The sums in line order, each field read as the line reader reads it: exact currency, the
+    // VAT as sum of total x rate divided by 100 once, at the end.
+    OrderTotals t;
+    Currency ivaPerCento;
+    {
+        Statement lines(db, QStringLiteral("SELECT totrig, iva, quantita FROM movimenti WHERE bnumer = ? AND "
+                                           "bannoc = ? ORDER BY bannoc, bnumer, bns"));
+        lines.bind(0, numero);
+        lines.bind(1, anno);
+        while (lines.step()) {
+            const Currency totrig = Currency::fromDouble(lines.value(0).toDouble());
+            t.imponibile += totrig;
+            ivaPerCento += totrig * qint64(lines.value(1).toInt());
+            t.quantita += lines.value(2).toDouble();
+            ++t.numeroArticoli;
+        }
+    }
+    if (t.numeroArticoli == 0) {
         // The last line gone: the order totals zero, not what its lines once made.
         db.update(
             QStringLiteral("testa"),
             {{QStringLiteral("totale"), 0.0}, {QStringLiteral("impon"), 0.0}, {QStringLiteral("iva"), 0.0}},
             QStringLiteral("anno = ? AND numero = ? AND totale IS NOT NULL"), {anno, numero});
+        tx.commit();
         return std::nullopt;
-    }
-
-    // One transaction for the whole run: a failure leaves the order as it was.
-    Transaction tx(db);
-    catalogo::Catalogo catalogue(db);
-    OrderTotals t;
-    Currency ivaPerCento; // sum of total x VAT rate: divided by 100 once, at the end
-    for (Line &line : lines) {
-        const qint32 code = articleCode(catalogue, line, mode);
-        const auto article = db.first(QStringLiteral("SELECT tipoff, tipart, desgru, codgru, dessot, desa50 "
-                                                     "FROM articolo WHERE codart = ?"),
-                                      {code});
-        if (article) {
-            QVariantMap values{
-                {QStringLiteral("tipoff"), article->value(0)},
-                {QStringLiteral("tipart"), article->value(1)},
-                {QStringLiteral("desgru"), article->value(2)},
-                {QStringLiteral("codgru"), article->value(3)},
-            };
-            if (mode == TotalMode::Full) {
-                line.totrig =
-                    totale::ricalcolo(line.unitam, line.quantita, line.imballo, line.prezzo, line.totrig);
-                values.insert(QStringLiteral("dessot"), article->value(4));
-                values.insert(QStringLiteral("des50"), article->value(5));
-                values.insert(QStringLiteral("totrig"), line.totrig.toDouble());
-                values.insert(QStringLiteral("articoli"), code);
-            }
-            updateLine(db, anno, numero, line.bns, values);
-        }
-        t.imponibile += line.totrig;
-        ivaPerCento += line.totrig * qint64(line.iva);
-        t.quantita += line.quantita;
-        ++t.numeroArticoli;
     }
     t.iva = ivaPerCento * 0.01;
     t.totale = t.imponibile + t.iva;

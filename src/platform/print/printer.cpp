@@ -78,27 +78,6 @@ double Printer::scaleHeight() const
     return m_userScale ? m_scaleHeight : pageTwips().height();
 }
 
-// Setting one value turns the current scale into a user scale.
-void Printer::setScaleLeft(double value)
-{
-    setScale(value, scaleTop(), value + scaleWidth(), scaleTop() + scaleHeight());
-}
-
-void Printer::setScaleTop(double value)
-{
-    setScale(scaleLeft(), value, scaleLeft() + scaleWidth(), value + scaleHeight());
-}
-
-void Printer::setScaleWidth(double value)
-{
-    setScale(scaleLeft(), scaleTop(), scaleLeft() + value, scaleTop() + scaleHeight());
-}
-
-void Printer::setScaleHeight(double value)
-{
-    setScale(scaleLeft(), scaleTop(), scaleLeft() + scaleWidth(), scaleTop() + value);
-}
-
 QPointF Printer::toTwips(double x, double y) const
 {
     const QSizeF page = pageTwips();

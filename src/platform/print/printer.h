@@ -106,10 +106,6 @@ public:
     double scaleTop() const;
     double scaleWidth() const;
     double scaleHeight() const;
-    void setScaleLeft(double value);
-    void setScaleTop(double value);
-    void setScaleWidth(double value);
-    void setScaleHeight(double value);
 
     double currentX() const;
     double currentY() const { return m_y; }
@@ -127,8 +123,6 @@ public:
     bool fontUnderline() const { return m_underline; }
     void setFontUnderline(bool on) { m_underline = on; }
 
-    QColor foreColor() const { return m_foreColor; }
-    void setForeColor(const QColor &color) { m_foreColor = color; }
     // Line width in device dots.
     int drawWidth() const { return m_drawWidth; }
     void setDrawWidth(int dots) { m_drawWidth = std::max(1, dots); }

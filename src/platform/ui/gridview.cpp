@@ -75,17 +75,6 @@ QVariant columnHeader(const Columns &columns, int section, Qt::Orientation orien
     }
 }
 
-QVariant columnData(const Columns &columns, int column, const QVariant &value, int role)
-{
-    if (column < 0 || column >= int(columns.size()))
-        return role == Qt::DisplayRole && value.isValid() && !value.isNull() ? value.toString() : QVariant();
-    if (role == Qt::DisplayRole)
-        return displayText(value, columns[size_t(column)]);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(alignment(columns[size_t(column)]));
-    return {};
-}
-
 GridView::GridView(QWidget *parent) : QTableView(parent)
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -37,8 +37,6 @@ constexpr int WidthRole = Qt::UserRole + 100;
 
 // Answers headerData for declared columns: the title, the width and the alignment.
 QVariant columnHeader(const Columns &columns, int section, Qt::Orientation orientation, int role);
-// Answers the display and alignment roles of a cell for a declared column.
-QVariant columnData(const Columns &columns, int column, const QVariant &value, int role);
 
 class GridView : public QTableView
 {

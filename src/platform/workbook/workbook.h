@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/archive/zippackage.h"
+#include "platform/workbook/numberformat.h"
 
 #include <map>
 #include <memory>
@@ -156,10 +157,6 @@ private:
     std::map<int, QString> m_formats;
     bool m_date1904 = false;
 };
-
-// The text of a value under an Excel number format code, Italian separators ("#,##0.00" ->
-// "1.234,50", "dd/mm/yyyy", "0%"; "General" gives up to 10 significant digits).
-QString formatNumber(double value, const QString &code, bool date1904 = false);
 
 // "A1" reference of a cell and back.
 QString cellReference(int row, int column);

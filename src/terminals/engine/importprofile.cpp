@@ -41,15 +41,6 @@ const WindowProfile *importWindowProfile(const QString &codeName)
     return nullptr;
 }
 
-const TerminalProfile *terminalProfile(const QString &code)
-{
-    for (const TerminalProfile &row : profiles().terminals()) {
-        if (QLatin1String(row.code) == code)
-            return &row;
-    }
-    return nullptr;
-}
-
 void Profiles::completeReadingFiles()
 {
     for (WindowProfile &window : m_windows) {

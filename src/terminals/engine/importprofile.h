@@ -219,8 +219,6 @@ const Profiles &profiles();
 
 const std::deque<WindowProfile> &importWindowProfiles();
 const WindowProfile *importWindowProfile(const QString &codeName);
-// The terminal profile of a code, or nullptr.
-const TerminalProfile *terminalProfile(const QString &code);
 
 // The profiles of the engine's own terminals (PDT3100, MOTOC, Top Sistemi).
 void registerEngineProfiles(Profiles &profiles);

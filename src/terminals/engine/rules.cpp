@@ -31,13 +31,6 @@ Splitter separated(QChar separator, int width)
             }};
 }
 
-Splitter blankRuns()
-{
-    return {QStringLiteral("blank runs"), [](const Record &row, ReadingState &, std::vector<Record> &out) {
-                out.push_back({row.line, row.text, row.text.split(u' ', Qt::SkipEmptyParts)});
-            }};
-}
-
 Splitter plusPieces(int width)
 {
     return {QStringLiteral("pieces at +"),
@@ -60,44 +53,6 @@ Splitter repeatingGroups(int start, int width)
                     if (!group.trimmed().isEmpty())
                         out.push_back({row.line, group, {}});
                 }
-            }};
-}
-
-Splitter joinedLines(const QString &first, const QString &second)
-{
-    Splitter s;
-    s.name = QStringLiteral("joined %1/%2").arg(first, second);
-    s.split = [first, second](const Record &row, ReadingState &state, std::vector<Record> &out) {
-        const bool waiting = !state.pending.isNull();
-        if (waiting && row.text.startsWith(second)) {
-            out.push_back({state.pendingLine, state.pending + row.text, {}});
-            state.pending = QString();
-            return;
-        }
-        if (waiting)
-            out.push_back({state.pendingLine, state.pending, {}});
-        state.pending = QString();
-        if (row.text.startsWith(first)) {
-            state.pending = row.text;
-            state.pendingLine = row.line;
-        } else {
-            out.push_back(row);
-        }
-    };
-    s.finish = [](ReadingState &state, std::vector<Record> &out) {
-        if (!state.pending.isNull())
-            out.push_back({state.pendingLine, state.pending, {}});
-        state.pending = QString();
-    };
-    return s;
-}
-
-Splitter lfPieces(int width)
-{
-    return {QStringLiteral("LF pieces"),
-            [width](const Record &row, ReadingState &, std::vector<Record> &out) {
-                for (const QString &piece : row.text.split(u'\n'))
-                    out.push_back({row.line, width > 0 ? recordOf(piece, width) : piece, {}});
             }};
 }
 
@@ -228,16 +183,6 @@ CodeRule numberOrAsRead()
     return number(QStringLiteral("number or as read"), Otherwise::AsRead);
 }
 
-CodeRule asRead()
-{
-    return {QStringLiteral("as read"),
-            [](Reading &r, const QString &field, const Record &, const Tracciato &) {
-                r.barcode = vb::trim(field);
-                r.shown = r.barcode;
-                r.codeValid = !r.barcode.isEmpty();
-            }};
-}
-
 CodeRule shortCodes()
 {
     return {QStringLiteral("short codes"),
@@ -270,33 +215,6 @@ QuantityRule numberOnly()
                 if (!vb::isNumeric(field))
                     return std::nullopt;
                 return vb::val(field);
-            }};
-}
-
-QuantityRule decimalCommaOrPoint()
-{
-    return {QStringLiteral("decimal comma or point"),
-            [](const QString &field, ReadingState &) -> std::optional<double> {
-                QString text = vb::trim(field);
-                text.replace(u',', u'.');
-                bool ok = false;
-                const double value = text.toDouble(&ok);
-                if (!ok)
-                    return std::nullopt;
-                return value;
-            }};
-}
-
-QuantityRule carriedOver(QuantityRule rule)
-{
-    return {rule.name + QStringLiteral(", carried over"),
-            [rule](const QString &field, ReadingState &state) -> std::optional<double> {
-                if (field.trimmed().isEmpty())
-                    return state.carriedQuantity.value_or(1);
-                const std::optional<double> q = rule.apply(field, state);
-                if (q)
-                    state.carriedQuantity = q;
-                return q;
             }};
 }
 

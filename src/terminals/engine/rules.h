@@ -17,20 +17,12 @@ Splitter fixedWidth(int width);
 // Fields at a separator (",", "|", ";"); the record's text is the line, first cut or filled to the
 // width when one is given.
 Splitter separated(QChar separator, int width = 0);
-// Fields at runs of blanks (leading and trailing blanks give no field).
-Splitter blankRuns();
 // Pieces at "+": the text before the first "+" is no reading, blank pieces are passed over; each
 // piece is cut or filled to the width.
 Splitter plusPieces(int width);
 // Repeating groups: from column start (from 1) on, every width characters is one record (a group
 // of blanks only is passed over).
 Splitter repeatingGroups(int start, int width);
-// A line beginning with first waits for the next line beginning with second; the two joined make
-// one record. A first line with no partner is a record of its own.
-Splitter joinedLines(const QString &first, const QString &second);
-// The pieces of a line at its lone LFs (the file's lines end at CR), each a record cut or filled
-// to the width (width 0: as they are).
-Splitter lfPieces(int width = 0);
 } // namespace split
 
 namespace select {
@@ -60,8 +52,6 @@ CodeRule numberOrNotFound();
 CodeRule firstThirteenOrNotFound();
 // A number as 13 digits; anything else is looked up as read (untrimmed).
 CodeRule numberOrAsRead();
-// The field as read, trimmed, with no padding: looked up as it stands (blank: reported).
-CodeRule asRead();
 // After a barcode rule: the short-code rules give an article code of the barcode.
 CodeRule shortCodes();
 // After a barcode rule: the article code is the layout's own articleCode field.
@@ -74,10 +64,6 @@ namespace quantities {
 QuantityRule leadingNumber();
 // As leadingNumber, but a field that is no number gives nothing (the reading is reported).
 QuantityRule numberOnly();
-// A decimal number with a comma or a point as its separator ("12,5" gives 12.5).
-QuantityRule decimalCommaOrPoint();
-// The quantity of the reading before when the field is blank (1 for the first reading).
-QuantityRule carriedOver(QuantityRule rule);
 } // namespace quantities
 
 namespace lookup {

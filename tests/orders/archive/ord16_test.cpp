@@ -5,8 +5,10 @@
 
 #include <QAbstractItemModel>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -17,12 +19,8 @@ QString eanDi(int bns)
 
 } // namespace
 
-TEST(Ord16Testi, AmountsAndMissingLines)
+TEST(Ord16Testi, MissingLines)
 {
-    const std::pair<double, const char *> importi[] = {
-        {1.5, "1,500"}, {12, "12,000"}, {0, "0,000"}, {1234.5678, "1234,568"}};
-    for (const auto &[valore, testo] : importi)
-        EXPECT_EQ(orders::formatoImporto(valore), QString::fromUtf8(testo)) << valore;
     EXPECT_EQ(orders::testoRigheMancanti({2, 5, 9}), QStringLiteral("2, 5, 9"));
     EXPECT_EQ(orders::testoRigheMancanti({}), QString());
     EXPECT_EQ(orders::didascaliaMancanti(0), QStringLiteral("Articoli non in fattura: 0"));
@@ -146,13 +144,29 @@ TEST_F(Ord16Test, ReorderNumberIsTheNextFreeOfTheCurrentYear)
 
 TEST_F(Ord16Test, WindowComparesAndCreatesTheOrder)
 {
+    // Amounts of the missing lines as the grid shows them: three decimals, no grouping.
+    s.dati.exec(
+        QStringLiteral("UPDATE movimenti SET prezzo = 1234.5678, totrig = 1.5 WHERE bannoc = 2024 AND "
+                       "bnumer = 17 AND bns = 5"));
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET prezzo = 12, totrig = 0 WHERE bannoc = 2024 AND "
+                               "bnumer = 17 AND bns = 9"));
     ord16 w(s);
+    w.show();
     auto *flex1 = w.findChild<QTableView *>(QStringLiteral("flex1"));
     auto *flex2 = w.findChild<QTableView *>(QStringLiteral("flex2"));
     auto *command1 = w.findChild<QPushButton *>(QStringLiteral("Command1"));
     auto *command2 = w.findChild<QPushButton *>(QStringLiteral("Command2"));
     auto *frame = w.findChild<QGroupBox *>(QStringLiteral("Frame2"));
     ASSERT_TRUE(flex1 && flex2 && command1 && command2 && frame);
+    const auto clickRiga = [&](int row) {
+        QTest::mouseClick(flex1->viewport(), Qt::LeftButton, {},
+                          flex1->visualRect(flex1->model()->index(row, 0)).center());
+    };
+    const auto clickIntestazione = [&] {
+        QHeaderView *header = flex1->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    };
     EXPECT_FALSE(command1->isEnabled());
     EXPECT_FALSE(command2->isEnabled());
 
@@ -167,18 +181,18 @@ TEST_F(Ord16Test, WindowComparesAndCreatesTheOrder)
     EXPECT_FALSE(flex1->isColumnHidden(3));
 
     // The 2023 order: nothing missing.
-    w.flex1Click(1);
+    clickRiga(1);
     EXPECT_TRUE(command1->isEnabled());
     EXPECT_EQ(w.numeroScelto(), 17);
     EXPECT_EQ(w.dataScelta(), QDate(2023, 6, 1));
-    w.command1Click();
+    QTest::mouseClick(command1, Qt::LeftButton);
     EXPECT_EQ(frame->title(), QStringLiteral("Articoli non in fattura: 0"));
     EXPECT_FALSE(command2->isEnabled());
     EXPECT_EQ(flex2->model()->rowCount(), 1);
     EXPECT_FALSE(flex2->model()->index(0, 0).data().isValid());
 
-    w.flex1Click(0);
-    w.command1Click();
+    clickRiga(0);
+    QTest::mouseClick(command1, Qt::LeftButton);
     EXPECT_EQ(frame->title(), QStringLiteral("Articoli non in fattura: 3"));
     EXPECT_EQ(w.righeMancanti(), QStringLiteral("2, 5, 9"));
     EXPECT_TRUE(command2->isEnabled());
@@ -187,14 +201,18 @@ TEST_F(Ord16Test, WindowComparesAndCreatesTheOrder)
     EXPECT_EQ(m2->index(0, 0).data().toString(), QStringLiteral("RIGA 2"));
     EXPECT_EQ(m2->index(0, 2).data().toString(), QStringLiteral("3,000"));
     EXPECT_EQ(m2->index(0, 4).data().toString(), QStringLiteral("36,000"));
+    EXPECT_EQ(m2->index(1, 2).data().toString(), QStringLiteral("1234,568"));
+    EXPECT_EQ(m2->index(1, 4).data().toString(), QStringLiteral("1,500"));
+    EXPECT_EQ(m2->index(2, 2).data().toString(), QStringLiteral("12,000"));
+    EXPECT_EQ(m2->index(2, 4).data().toString(), QStringLiteral("0,000"));
 
     ts.messages().script(msg::Answer::No);
-    w.command2Click();
+    QTest::mouseClick(command2, Qt::LeftButton);
     EXPECT_EQ(numeri(2024), (QList<int>{17, 18}));
 
     ts.messages().clear();
     ts.messages().script(msg::Answer::Yes);
-    w.command2Click();
+    QTest::mouseClick(command2, Qt::LeftButton);
     EXPECT_EQ(ts.shown(),
               (QStringList{QStringLiteral("Sei sicuro di voler creare un nuovo ordine tarvek con questi "
                                           "articoli?"),
@@ -202,7 +220,7 @@ TEST_F(Ord16Test, WindowComparesAndCreatesTheOrder)
     EXPECT_EQ(numeri(2024), (QList<int>{17, 18, 19}));
 
     // A click on the header row forgets the choice.
-    w.flex1Click(-1);
+    clickIntestazione();
     EXPECT_FALSE(command1->isEnabled());
     EXPECT_FALSE(command2->isEnabled());
     EXPECT_EQ(frame->title(), QStringLiteral("Articoli"));

@@ -1,6 +1,7 @@
 #include "orders/orders_fixture.h"
 
 #include "orders/editor/ordermodel.h"
+#include "orders/linetotal.h"
 
 using namespace orders;
 
@@ -103,6 +104,82 @@ TEST_F(OrdersTest, HeaderTotalsAreSumsRoundedOnce)
     EXPECT_EQ(texts.txttiva, "0,01");
     EXPECT_EQ(texts.txttot, "0,21");
     EXPECT_EQ(texts.artiw, "2");
+}
+
+// The totalling of a table of lines whose stored fields are as odd as old databases hold them
+// (unrounded totals and prices, fractional and missing quantities, units in any case, lines known
+// only by barcode or by an article the catalogue lacks) gives, line by line and in its sums, what
+// the line rule of orders/linetotal.h gives each line on its own.
+TEST_F(OrdersTest, TotallingAgreesWithTheLineRuleOnEveryKindOfStoredLine)
+{
+    articolo(100, QStringLiteral("V"));
+    articolo(0, QStringLiteral("Z"), QStringLiteral("ZERO")); // what an unknown barcode finds
+    articolo(200, QStringLiteral("s"), QStringLiteral("ALTRO"));
+    ean(QStringLiteral("8001234567890"), 200);
+    ean(QStringLiteral("12345        "), 100); // a short barcode as stored: padded to 13
+    const QVariantList units{"CT", "PZ", "KG", "ct", "", QVariant()};
+    const QVariantList quantities{3, 1.5, 0.333, QVariant(), 7};
+    const QVariantList packs{6, 0.25, QVariant(), 12};
+    const QVariantList prices{1.015, 0.12345, 2.5, 0.005, 0.375};
+    const QVariantList stored{1.23456, 7.77, QVariant(), 0.00005};
+    const QVariantList rates{4, 10, 22, QVariant()};
+    const QVariantList codes{100, 0, QVariant(), 999, 200};
+    const QVariantList barcodes{"8001234567890", "12345        ", "12345", QVariant(), "0000000000000"};
+
+    for (TotalMode mode : {TotalMode::Full, TotalMode::GridChange}) {
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        testa(2024, 1);
+        const int count = 240;
+        for (int i = 0; i < count; ++i) {
+            auto at = [i](const QVariantList &l, int step) { return l.at((i / step) % l.size()); };
+            testdata::riga(s.dati, 2024, 1, i + 1,
+                           {{"unitam", at(units, 1)},
+                            {"quantita", at(quantities, 2)},
+                            {"imballo", at(packs, 3)},
+                            {"prezzo", at(prices, 1)},
+                            {"totrig", at(stored, 5)},
+                            {"iva", at(rates, 7)},
+                            {"articoli", at(codes, 11)},
+                            {"eanrig", at(barcodes, 13)}});
+        }
+        // The expectation: each line on its own, in line order.
+        std::vector<Currency> totals;
+        Currency imponibile, ivaPerCento;
+        double quantita = 0;
+        for (int i = 0; i < count; ++i) {
+            const Line l = lineFromRecord(leggiRiga(i + 1));
+            qint32 code = l.articoli;
+            if (code == 0 && mode == TotalMode::Full)
+                code = s.dati
+                           .scalar(QStringLiteral("SELECT codare FROM codean WHERE eanare = ? LIMIT 1"),
+                                   {l.eanrig.left(13).leftJustified(13, u' ')})
+                           .toInt();
+            const bool known =
+                s.dati.first(QStringLiteral("SELECT 1 FROM articolo WHERE codart = ?"), {code}).has_value();
+            const Currency t = known && mode == TotalMode::Full
+                                   ? totale::ricalcolo(l.unitam, l.quantita, l.imballo, l.prezzo, l.totrig)
+                                   : l.totrig;
+            totals.push_back(t);
+            imponibile += t;
+            ivaPerCento += t * qint64(l.iva);
+            quantita += l.quantita;
+        }
+
+        const auto t = totalizza(s.dati, 2024, 1, mode);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->imponibile, imponibile);
+        EXPECT_EQ(t->iva, ivaPerCento * 0.01);
+        EXPECT_EQ(t->totale, imponibile + ivaPerCento * 0.01);
+        EXPECT_EQ(t->quantita, quantita);
+        EXPECT_EQ(t->numeroArticoli, count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(lineFromRecord(leggiRiga(i + 1)).totrig, totals.at(i)) << "line " << i + 1;
+        const QSqlRecord barcodeOnly = leggiRiga(232); // code 0, barcode "12345" found padded
+        EXPECT_EQ(barcodeOnly.value("articoli").toInt(), mode == TotalMode::Full ? 100 : 0);
+        EXPECT_EQ(barcodeOnly.value("tipoff").toString(), mode == TotalMode::Full ? "V" : "Z");
+        EXPECT_FLOAT_EQ(float(campo(*leggiTesta(), "impon")), float(imponibile.roundTo(2).toDouble()));
+    }
 }
 
 TEST_F(OrdersTest, TotalTextsUseItalianSeparators)

@@ -87,8 +87,8 @@ TEST_F(Recording, UserScaleMapsOntoThePrintableArea)
     EXPECT_NEAR(text.twips.x1(), 400 * a4Twips.width() / 520, 1e-6);
     EXPECT_NEAR(text.twips.y1(), 10 * a4Twips.height() / 680, 1e-6);
 
-    // An offset scale: ScaleLeft maps to the left edge.
-    printer->setScaleLeft(100);
+    // An offset scale: its left maps to the left edge.
+    printer->setScale(100, 0, 620, 680);
     EXPECT_DOUBLE_EQ(printer->scaleWidth(), 520);
     printer->line(100, 0, 620, 680);
     EXPECT_EQ(op(0, 1).twips, QLineF(QPointF(0, 0), QPointF(a4Twips.width(), a4Twips.height())));

@@ -177,33 +177,6 @@ TEST(Workbook, XlsRowLimitSaidBeforeWriting)
     EXPECT_FALSE(QFile::exists(xls));
 }
 
-// Number formats shown the Italian way.
-TEST(Workbook, ItalianShownText)
-{
-    struct Case
-    {
-        double value;
-        const char *code;
-        const char *shown;
-    } cases[] = {
-        {1234.5, "General", "1234,5"},
-        {12, "General", "12"},
-        {1234567.891, "#,##0.00", "1.234.567,89"},
-        {1234.5, "0", "1235"},
-        {0.256, "0.0%", "25,6%"},
-        {-5, "#,##0.00;[Red]\\(#,##0.00\\)", "(5,00)"},
-        {0, "#,##0;-#,##0;\"zero\"", "zero"},
-        {12.5, "\"€ \"#,##0.00", "€ 12,50"},
-        {45356, "d mmmm yyyy", "5 marzo 2024"},
-        {0.5, "hh:mm:ss", "12:00:00"},
-        {1, "dd/mm/yyyy", "01/01/1900"},
-        {61, "dd/mm/yyyy", "01/03/1900"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(workbook::formatNumber(c.value, QString::fromUtf8(c.code)), QString::fromUtf8(c.shown))
-            << c.code;
-}
-
 // References and date serials beyond what a sheet holds are no cell and no date.
 TEST(Workbook, ReferencesAndDatesBeyondASheet)
 {
