@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "platform/db/database.h"
 #include "sending/orderfile.h"
+#include "sending/postalogin.h"
 #include "sending/shopmail.h"
 
 #include <QDir>
@@ -288,10 +289,11 @@ bool Invio::caricaPosta(Finestra finestra, ShopMail *shop, std::unique_ptr<MailS
     m_mittente = shop->mittente;
     const bool portaNegozio = finestra == Finestra::Principale;
     const int porta = portaNegozio && m_s.porta_smtp != 0 ? m_s.porta_smtp : 25;
-    net::Endpoint endpoint = smtpEndpoint(*shop, porta);
-    endpoint.logFile = m_s.dati.logFile();
-    endpoint.watch = m_s.messages().transferWatch(endpoint.host);
-    *mailer = m_transport.mailer(endpoint);
+    *mailer = postaConLogin(m_s, m_transport, smtpEndpoint(*shop, porta), &error);
+    if (!*mailer) {
+        m_status(error);
+        return false;
+    }
     return true;
 }
 
