@@ -57,8 +57,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<MailSender> postaConLogin(Session &session, const Transport &transport, net::Endpoint endpoint,
-                                          QString *error)
+std::unique_ptr<MailSender> postaConLogin(Session &session, const Transport &transport,
+                                          net::Endpoint endpoint, QString *error)
 {
     if (!servers::settings(session).trust(gruppoPosta, &endpoint, error))
         return nullptr;

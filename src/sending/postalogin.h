@@ -11,7 +11,7 @@ namespace sending {
 // tried again. A password that works is kept in the keyring; without one it serves this sending
 // and the user is told it could not be kept. Null with the reason when the trust settings are not
 // valid.
-std::unique_ptr<MailSender> postaConLogin(Session &session, const Transport &transport, net::Endpoint endpoint,
-                                          QString *error);
+std::unique_ptr<MailSender> postaConLogin(Session &session, const Transport &transport,
+                                          net::Endpoint endpoint, QString *error);
 
 } // namespace sending

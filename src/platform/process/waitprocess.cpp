@@ -27,8 +27,8 @@ Wait waitFor(QProcess &program, std::chrono::seconds limit, const QString &label
     QTimer tick;
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         const int seconds = static_cast<int>(limit.count());
-        dialog = std::make_unique<QProgressDialog>(
-            label, QStringLiteral("Interrompi"), 0, seconds, QApplication::activeWindow());
+        dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("Interrompi"), 0, seconds,
+                                                   QApplication::activeWindow());
         dialog->setWindowTitle(title);
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->setAutoClose(false);

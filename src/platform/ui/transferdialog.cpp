@@ -49,11 +49,13 @@ void TransferDialog::run(const std::function<void()> &transfer)
     dialog.setWindowModality(Qt::ApplicationModal);
     // Given up only by a click or Esc: a scanner's Enter or a stray key typed meanwhile must not
     // stop a sending, so the button is neither the default one nor takes the focus.
-    auto *cancel = new QPushButton(QStringLiteral("Annulla"));
-    cancel->setAutoDefault(false);
-    cancel->setDefault(false);
-    cancel->setFocusPolicy(Qt::NoFocus);
-    dialog.setCancelButton(cancel);
+    // The dialog's own button keeps its Esc shortcut (a second button would make Esc ambiguous).
+    dialog.setCancelButtonText(QStringLiteral("Annulla"));
+    if (auto *cancel = dialog.findChild<QPushButton *>()) {
+        cancel->setAutoDefault(false);
+        cancel->setDefault(false);
+        cancel->setFocusPolicy(Qt::NoFocus);
+    }
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     // Shown by the tick below, never by the dialog's own timer.
@@ -65,8 +67,6 @@ void TransferDialog::run(const std::function<void()> &transfer)
         dialog.setLabelText(QStringLiteral("Annullamento in corso..."));
     };
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, giveUp);
-    // Esc rejects the window.
-    QObject::connect(&dialog, &QDialog::rejected, &dialog, giveUp);
 
     bool finished = false;
     std::unique_ptr<QThread> worker(QThread::create(transfer));

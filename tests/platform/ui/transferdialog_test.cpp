@@ -80,9 +80,12 @@ TEST(TransferDialog, OnlyEscOrAClickGivesUp)
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 auto *dialog = qobject_cast<QProgressDialog *>(w);
                 if (dialog && dialog->isVisible() && !typed) {
-                    typed = true;
                     // The window in front, as on the shop's screen, and the key where the focus is.
-                    dialog->activateWindow();
+                    if (!dialog->isActiveWindow()) {
+                        dialog->activateWindow();
+                        continue;
+                    }
+                    typed = true;
                     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
                     QTest::keyClick(target, key);
                 }
