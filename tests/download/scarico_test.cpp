@@ -457,3 +457,26 @@ TEST(ArchivioEstratto, ColonNamesArePutInTheFolder)
     EXPECT_EQ(f.readAll(), "due");
     EXPECT_TRUE(QDir(lavoro).isEmpty());
 }
+
+// An archive whose entry is named "." (found by the archive fuzz target) yields no file to put in
+// place; the archive's real file still comes.
+TEST(ArchivioEstratto, ADotEntryIsNoFile)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("listino.zip")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // The fuzz target's input without its first byte, which only chose the staged road.
+    f.write(QByteArray::fromBase64(
+        "UEsDBBQABAAIAEErjn3Z+ZxKAAAAAAAAAAANAAAALgAAAdoCAAAALnR7UBQENAN0GUsIAAAAAEErjl3Z+ZxKAA"
+        "AAAAAAAAANAAAAAQAABGFyAIAwAABgUEsBAnZQSwECFAMUAAADFAM="));
+    f.close();
+    ArchivioEstratto estratto;
+    QString errore;
+    if (estratto.estrai(f.fileName(), dir.filePath(QStringLiteral("appoggio")), &errore)) {
+        for (const QString &nome : estratto.nomi())
+            EXPECT_TRUE(!nome.isEmpty() && nome != u'.' && nome != QStringLiteral(".."))
+                << nome.toStdString();
+    } else {
+        EXPECT_FALSE(errore.isEmpty());
+    }
+}
