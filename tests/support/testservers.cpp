@@ -40,7 +40,7 @@ LoopbackServer::~LoopbackServer()
     m_process.waitForFinished(2000);
 }
 
-FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond)
+FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename)
 {
     QStringList args{QStringLiteral("--root"),     m_root.path(), QStringLiteral("--user"), user(),
                      QStringLiteral("--password"), password()};
@@ -49,6 +49,8 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond)
     if (bytesPerSecond > 0)
         args << QStringLiteral("--rate") << QString::number(bytesPerSecond);
     args << QStringLiteral("--logins") << m_cert.path() + QStringLiteral("/logins.txt");
+    if (!rename)
+        args << QStringLiteral("--no-rename");
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
 }
 
