@@ -320,32 +320,21 @@ inline QStringList righeOfferte(const Options &o)
             const QString rec = record(i, barcode(i, 1), o);
             const qint64 centesimi = prezzoCentesimi(i, o.settimana);
             const QStringList campi{
-                anno,
-                QStringLiteral("%1").arg(p.numero, 5, 10, QLatin1Char('0')),
-                dataBreve(o.validoDal),
-                rec.left(9),
-                barcode(i, 1),
-                rec.mid(9, 30),
-                QStringLiteral("%1").arg(rec.mid(41, 3).toInt(), 4, 10, QLatin1Char('0')),
-                rec.mid(39, 2),
-                rec.mid(44, 2),
-                QStringLiteral("000000"),
-                QStringLiteral("0000000"),
+                anno, QStringLiteral("%1").arg(p.numero, 5, 10, QLatin1Char('0')), dataBreve(o.validoDal),
+                rec.left(9), barcode(i, 1), rec.mid(9, 30),
+                QStringLiteral("%1").arg(rec.mid(41, 3).toInt(), 4, 10, QLatin1Char('0')), rec.mid(39, 2),
+                rec.mid(44, 2), QStringLiteral("000000"), QStringLiteral("0000000"),
                 QStringLiteral("%1").arg(centesimi * 10 * 85 / 100, 9, 10, QLatin1Char('0')),
-                QStringLiteral("  ") + dataBreve(o.validoDal),
-                QStringLiteral("  ") + dataBreve(o.validoAl),
+                QStringLiteral("  ") + dataBreve(o.validoDal), QStringLiteral("  ") + dataBreve(o.validoAl),
                 QLatin1String(p.tipo),
                 QLatin1Char('0') + QStringLiteral("%1").arg(centesimi * 2, 7, 10, QLatin1Char('0')) +
                     QLatin1Char('0'),
-                QString(5, u' '),
-                vb::fixed(QLatin1String(p.nome), 50),
-                QString(15, u' '),
-                vb::fixed(rec.mid(192, 50), 100),
-                QStringLiteral("  ") + dataBreve(o.validoDal),
-                QStringLiteral("  ") + dataBreve(o.validoAl),
-                vb::fixed(QLatin1String(g.nome), 25),
-                QStringLiteral("%1").arg(g.codice, 4, 10, QLatin1Char('0')),
-                QStringLiteral("S")};
+                QString(5, u' '), vb::fixed(QLatin1String(p.nome), 50), QString(15, u' '),
+                vb::fixed(rec.mid(192, 50), 100), QStringLiteral("  ") + dataBreve(o.validoDal),
+                QStringLiteral("  ") + dataBreve(o.validoAl), vb::fixed(QLatin1String(g.nome), 25),
+                QStringLiteral("%1").arg(g.codice, 4, 10, QLatin1Char('0')), QStringLiteral("S"),
+                // The distributor ends every record with the separator.
+                QString()};
             out << campi.join(u';');
         }
     }

@@ -27,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n'));
         characters += line.size();
     }
-    // A leading UTF-8 byte-order mark is dropped.
-    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    // Every leading UTF-8 byte-order mark is dropped.
+    qsizetype bom = 0;
+    while (QByteArrayView(bytes).sliced(bom).startsWith("\xEF\xBB\xBF"))
+        bom += 3;
     FUZZ_CHECK(characters == bytes.size() - bom - bytes.count('\r') - bytes.count('\n'));
     // Written back with CR LF ends, the same lines are read (unless a second mark now leads).
     FUZZ_CHECK(textfile::writeLines(path, lines));

@@ -22,11 +22,13 @@ const QString parts[] = {
     QStringLiteral("xl/workbook.xml"),
 };
 
-// Every cell of the first rows, value and shown text, as a text to compare two readings by.
-QString cells(workbook::Workbook &book)
+// Every cell of the first rows of the first `sheets` sheets (all: -1), value and shown text, as a
+// text to compare two readings by.
+QString cells(workbook::Workbook &book, int sheets = -1)
 {
     QString all;
-    for (int s = 0; s < book.sheetCount(); ++s) {
+    const int count = sheets < 0 ? book.sheetCount() : std::min(sheets, book.sheetCount());
+    for (int s = 0; s < count; ++s) {
         workbook::Sheet *sheet = book.sheet(s);
         if (!sheet) // a sheet that cannot be read is none
             continue;
@@ -87,14 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     sheet->setText(1, 1,
                    QString(reinterpret_cast<const QChar *>(bytes.constData()),
                            std::min<qsizetype>(bytes.size() / 2, 64)));
-    const QString read = cells(*book);
+    // A fuzzed workbook part may give two sheets one part: the other sheet then reads the part as
+    // it was before the change, the copy as it is after. Only the changed sheet is held to the
+    // round trip there; a whole package is held to its sheet count only.
+    const int compared = kind == 4 ? 1 : -1;
+    const QString read = cells(*book, compared);
     const QString copy = folder + QStringLiteral("/copia.xlsx");
     FUZZ_CHECK(book->saveAs(copy, &error));
     auto again = workbook::Workbook::open(copy, &error);
     FUZZ_CHECK(again);
     FUZZ_CHECK(again->sheetCount() == book->sheetCount());
-    // A whole package may give two sheets one part, so only a single part is held to this.
     if (kind != 0)
-        FUZZ_CHECK(cells(*again) == read);
+        FUZZ_CHECK(cells(*again, compared) == read);
     return 0;
 }

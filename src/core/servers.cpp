@@ -1,6 +1,7 @@
 #include "core/servers.h"
 
 #include "core/session.h"
+#include "platform/files/errorlog.h"
 
 #include <QSettings>
 
@@ -75,6 +76,12 @@ QString chiaveRelease(const Session &session)
     return ini.value(aggiornamenti().name + QStringLiteral("/chiave_firma"), fornita).toString();
 }
 
+QString passwordNonConservata()
+{
+    return QStringLiteral("La password scritta vale solo fino alla chiusura del programma: il portachiavi "
+                          "del sistema non è disponibile e non può conservarla.");
+}
+
 bool collegaCon(const Session &session, const net::ServerRole &role, const Connect &connect, QString *folder,
                 QString *error)
 {
@@ -100,8 +107,10 @@ bool collegaCon(const Session &session, const net::ServerRole &role, const Conne
         chiesta = true;
     }
     QString keyError;
-    if (chiesta && !impostazioni.storePassword(role, endpoint.password, &keyError))
-        session.messages().inform(keyError, msg::Icon::Exclamation);
+    if (chiesta && !impostazioni.storePassword(role, endpoint.password, &keyError)) {
+        appendErrorLog(session.dati.logFile(), role.name, keyError, passwordNonConservata());
+        session.messages().inform(passwordNonConservata(), msg::Icon::Exclamation);
+    }
     return true;
 }
 

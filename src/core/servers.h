@@ -29,9 +29,14 @@ net::ServerSettings settings(const Session &session);
 // update server's group, else the maker's key the program ships with.
 QString chiaveRelease(const Session &session);
 
+// Said when a password typed after a refused login could not be kept in the keyring: it is used
+// for this run only.
+QString passwordNonConservata();
+
 // Connects to the role's server by `connect` (the failure, none when connected). When the server
 // refuses the login, the user is asked for the password (typed unseen) and the login is tried
-// again; a password that works is kept in the keyring for the role. False with the reason in the
+// again; a password that works is kept in the keyring for the role (without a keyring it serves
+// this connection, and the user is told it could not be kept). False with the reason in the
 // user's words; the role's folder in folder.
 using Connect = std::function<net::Failure(const net::Endpoint &)>;
 bool collegaCon(const Session &session, const net::ServerRole &role, const Connect &connect, QString *folder,

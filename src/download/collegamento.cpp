@@ -28,8 +28,11 @@ int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString
     for (const QString &nome : nomi) {
         if (!RootMap::wildcardMatch(pattern, nome))
             continue;
-        if (!ftp.get(nome, QDir(cartella).filePath(nome)))
+        // A document not whole here stays on the server for the next run; the label says why.
+        if (!ftp.get(nome, QDir(cartella).filePath(nome))) {
+            avvisa(stato, ftp.lastError());
             continue;
+        }
         ++scaricati;
         // A failed deletion only means the document comes again next time.
         ftp.remove(nome);

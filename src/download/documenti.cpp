@@ -1,5 +1,6 @@
 #include "download/documenti.h"
 
+#include "platform/files/fileops.h"
 #include "platform/files/rootmap.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/vb.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <vector>
 
 namespace download {
@@ -23,15 +23,18 @@ QString numeroDocumento(const QString &fileName)
     return fileName.left(7);
 }
 
-// Writes the lines into a file that replaces the target only once it is complete.
-bool scriviRighe(const QString &path, const QStringList &righe)
+// Writes the lines into a file that replaces the target only once it is whole on the disk;
+// false with the file and the cause.
+bool scriviRighe(const QString &path, const QStringList &righe, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString &r : righe)
-        file.write(textfile::toCp1252(r) + "\r\n");
-    return file.commit();
+    files::WholeFile file;
+    bool ok = file.open(path);
+    for (qsizetype i = 0; ok && i < righe.size(); ++i)
+        ok = file.write(textfile::toCp1252(righe.at(i)) + "\r\n");
+    if (ok && file.commit())
+        return true;
+    *error = file.failure();
+    return false;
 }
 
 // The whole number a code field starts with, read digit by digit (blanks skipped, as the
@@ -92,10 +95,8 @@ DocumentiOutcome copieDocumenti(const QString &folder, const QString &code6)
         }
         for (QString &r : righe)
             r = vb::fixed(r, larghezzaDocumento);
-        if (!scriviRighe(copia, righe)) {
-            out.error = copia;
+        if (!scriviRighe(copia, righe, &out.error))
             return out;
-        }
         out.scritti << copia;
         out.eliminati += QFile::remove(sorgente);
     }
@@ -224,10 +225,8 @@ DocumentiOutcome unisciDocumenti(const QString &folder)
         uniti << sorgente;
     }
     const QString fatture = QDir(folder).filePath(QStringLiteral("fatture.txt"));
-    if (!scriviRighe(fatture, righe)) {
-        out.error = fatture;
+    if (!scriviRighe(fatture, righe, &out.error))
         return out;
-    }
     out.scritti << fatture;
     for (const QString &s : uniti)
         out.eliminati += QFile::remove(s);

@@ -38,6 +38,9 @@ bool ArchivioEstratto::estrai(const QString &archivio, const QString &appoggio, 
         return false;
     for (const QString &voce : voci) {
         const QString nome = QFileInfo(voce).fileName();
+        // A folder entry ("x/") or a dot name is no file to put in place.
+        if (nome.isEmpty() || nome == u'.' || nome == QStringLiteral(".."))
+            continue;
         std::erase_if(m_file, [&](const File &f) { return f.nome.compare(nome, Qt::CaseInsensitive) == 0; });
         m_file.push_back({nome, m_appoggio->path() + u'/' + voce});
     }

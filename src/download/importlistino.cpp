@@ -491,11 +491,12 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
         out = ImportListinoOutcome{};
         out.status = ImportListinoOutcome::Status::Failed;
         out.failedLine = line;
-        out.messaggio = QStringLiteral("Aggiornamento del listino non riuscito (file %1, riga %2): %3 "
-                                       ".Listino non aggiornato")
-                            .arg(job.shownPath)
-                            .arg(line)
-                            .arg(QString::fromUtf8(e.what()));
+        // A failure before the first line or at the commit belongs to no line.
+        const QString where = line > 0 ? QStringLiteral("file %1, riga %2").arg(job.shownPath).arg(line)
+                                       : QStringLiteral("file %1").arg(job.shownPath);
+        out.messaggio =
+            QStringLiteral("Aggiornamento del listino non riuscito (%1): %2 .Listino non aggiornato")
+                .arg(where, QString::fromUtf8(e.what()));
         return out;
     }
 

@@ -56,7 +56,7 @@ bool scarico_zado(Session &s, const SceltaAggiornamento &scelta, const Avvisi &a
         if (riuscito) {
             avvisa(avvisi.stato, QStringLiteral("Listino scaricato ....OK"));
         } else {
-            s.messages().inform(ftp.lastError());
+            s.messages().inform(ftp.lastError(), msg::Icon::Critical);
             avvisa(avvisi.stato, QStringLiteral("Scarico Listino non riuscito.Riprovare più tardi...."));
         }
     }
@@ -80,10 +80,13 @@ bool scarico_rar(Session &s, const SceltaAggiornamento &scelta, const Avvisi &av
     ftp.changeFolder(cartella);
 
     const QString listino = archivioListino(s.codice_listino);
+    // A failed file ends the run: the label and a message say which file and why.
     const auto scarica = [&](const QString &nome) {
         if (ftp.get(nome, s.local(dati + nome)))
             return true;
-        s.messages().inform(ftp.lastError());
+        avvisa(avvisi.stato, QStringLiteral("Scarico di %1 non riuscito.Riprovare più tardi....").arg(nome));
+        s.messages().inform(ftp.lastError(), msg::Icon::Critical);
+        ftp.disconnect();
         return false;
     };
     if (scelta.listino) {

@@ -177,6 +177,9 @@ void TrxLis::cmdRicClick()
     const download::EsitoAggiornamento esito =
         download::aggiornaListino(m_session, scelta(), m_passi, avvisi());
     fine(esito.importato ? &esito.importazione : nullptr);
+    // A download that failed may be tried again at once.
+    if (esito.scaricoFallito)
+        m_cmdRic->setEnabled(true);
 }
 
 void TrxLis::command2Click()

@@ -6,6 +6,7 @@
 #include "platform/files/fileops.h"
 #include "sending/incorso.h"
 #include "sending/orderfile.h"
+#include "sending/postalogin.h"
 #include "sending/shopmail.h"
 
 #include <QDir>
@@ -379,10 +380,11 @@ bool Invio::caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer)
     m_mittente = shop->mittente;
     // The shop's port in every window: a provider on 587 or 465 is reached from each.
     const int porta = m_s.porta_smtp != 0 ? m_s.porta_smtp : 25;
-    net::Endpoint endpoint = smtpEndpoint(*shop, porta);
-    endpoint.logFile = m_s.dati.logFile();
-    endpoint.watch = m_s.messages().transferWatch(endpoint.host);
-    *mailer = m_transport.mailer(endpoint);
+    *mailer = postaConLogin(m_s, m_transport, smtpEndpoint(*shop, porta), &error);
+    if (!*mailer) {
+        m_status(error);
+        return false;
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "sending/orderdocument.h"
 
 #include "core/session.h"
+#include "platform/files/fileops.h"
 #include "platform/print/fittext.h"
 #include "platform/print/printer.h"
 #include "platform/vb/currency.h"
@@ -8,6 +9,7 @@
 #include "platform/vb/vb.h"
 #include "sending/paths.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -371,6 +373,16 @@ QString code(const SelectedLine &l)
     return QString::number(l.articoli);
 }
 
+// A PDF is whole when its end holds the trailer's end mark: a write cut by a full disk loses it.
+bool wholePdf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 8)
+        return false;
+    f.seek(std::max<qint64>(0, f.size() - 1024));
+    return f.readAll().contains("%%EOF");
+}
+
 } // namespace
 
 QString orderPdfPath(const Session &session)
@@ -542,7 +554,10 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     h.dataw = in.dataw;
     h.datcow = in.datcow;
 
-    std::unique_ptr<Printer> printer = s.printing().create(Printer::pdfDeviceName, r.localFile);
+    // Written under a passing name and put in place only when whole: a cut document must never
+    // pass for the order.
+    const QString passing = r.localFile + QStringLiteral(".part");
+    std::unique_ptr<Printer> printer = s.printing().create(Printer::pdfDeviceName, passing);
     QElapsedTimer timer;
     timer.start();
     // The pages are counted on the same page size first, so every footer tells the real total.
@@ -555,11 +570,19 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     Layout(*printer, kind, h, in, r.pages, vat, grand).run(lines);
     status(QStringLiteral("ho stampato gli articoli  "));
     const bool ended = printer->endDoc();
+    const QString printerError = printer->errorString();
     status(QStringLiteral("La stampa è stata terminata.Sto chiudendo il pdf, Attendere prego ..."));
-    if (!ended) {
-        status(QStringLiteral("Error[1]: ") + printer->errorString());
+    printer.reset();
+    QString cause = ended ? QString() : printerError;
+    if (cause.isEmpty() && !wholePdf(passing))
+        cause = QStringLiteral("il file scritto è incompleto (disco pieno?)");
+    if (cause.isEmpty())
+        files::replaceWith(passing, r.localFile, &cause);
+    if (!cause.isEmpty()) {
+        QFile::remove(passing);
+        status(QStringLiteral("Error[1]: ") + cause);
         s.messages().inform(QStringLiteral("Il file ") + QDir::toNativeSeparators(r.localFile) +
-                                QStringLiteral(" non è stato creato: ") + printer->errorString(),
+                                QStringLiteral(" non è stato creato: ") + cause,
                             msg::Icon::Critical);
         return r;
     }

@@ -1,5 +1,6 @@
 #include "sending/orderfile.h"
 
+#include "platform/files/fileops.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/dates.h"
@@ -7,7 +8,6 @@
 #include "platform/vb/vb.h"
 
 #include <cmath>
-#include <QSaveFile>
 
 namespace sending {
 
@@ -152,14 +152,12 @@ bool writeRecordFile(const QString &localPath, const QStringList &lines, QString
         content += line;
         content += QLatin1String("\r\n");
     }
-    QSaveFile file(localPath);
-    const QByteArray bytes = textfile::toCp1252(content);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    files::WholeFile file;
+    if (file.open(localPath) && file.write(textfile::toCp1252(content)) && file.commit())
+        return true;
+    if (error)
+        *error = file.error();
+    return false;
 }
 
 } // namespace sending

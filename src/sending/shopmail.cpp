@@ -46,8 +46,10 @@ bool loadShopMail(Database &db, ShopMail *mail, QString *error)
     const std::optional<QString> stored =
         keyring::read(mailPasswordKey(mail->mittente, mail->server), &failure);
     if (!failure.isEmpty()) {
-        *error = failure;
-        return false;
+        // No keyring on this machine: like an empty one. A password still in the record serves
+        // this sending and stays there until a keyring can take it.
+        mail->password = inChiaro;
+        return true;
     }
     if (stored) {
         mail->password = *stored;

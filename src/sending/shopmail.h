@@ -30,7 +30,8 @@ bool storeMailPassword(const QString &mittente, const QString &server, const QSt
                        QString *error);
 
 // Reads the shop record and the SMTP password. A password still kept in clear in the record is
-// moved into the keyring and removed from the table. False with the reason when the keyring fails.
+// moved into the keyring and removed from the table. A keyring that cannot be reached holds
+// nothing. False with the reason when the keyring refuses to take the record's password.
 bool loadShopMail(Database &db, ShopMail *mail, QString *error);
 
 } // namespace sending

@@ -34,6 +34,7 @@ public:
     explicit SmtpMailer(const net::Endpoint &endpoint) : m_smtp(endpoint) {}
     bool send(const net::Mail &mail) override { return m_smtp.send(mail); }
     QString lastError() const override { return m_smtp.lastError(); }
+    net::Failure lastFailure() const override { return m_smtp.lastFailure(); }
 
 private:
     net::SmtpSender m_smtp;

@@ -42,6 +42,7 @@ public:
     virtual ~MailSender() = default;
     virtual bool send(const net::Mail &mail) = 0;
     virtual QString lastError() const = 0;
+    virtual net::Failure lastFailure() const { return {}; }
 };
 
 struct Transport

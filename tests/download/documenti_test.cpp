@@ -1,5 +1,6 @@
 #include "download/documenti.h"
 #include "platform/files/textfile.h"
+#include "support/fulldisk.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -96,3 +97,37 @@ TEST_F(DocumentiTest, MergeWithNothingToMergeLeavesAnEmptyFile)
 }
 
 } // namespace
+
+// A document saved twice with a byte-order mark each time: every leading mark goes, the line keeps
+// its width; the code page's accents still read.
+TEST_F(DocumentiTest, LeadingByteOrderMarksAreNoText)
+{
+    for (const QByteArray &marks : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF")}) {
+        SCOPED_TRACE(marks.size());
+        QFile f(path(QStringLiteral("0000007ABCD012345.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(marks + "CAFF\xC8 MACINATO\r\nriga due\r\n");
+        f.close();
+        const DocumentiOutcome out = copieDocumenti(dir.path(), codice6(12345));
+        ASSERT_TRUE(out.done) << qPrintable(out.error);
+        EXPECT_EQ(leggi(QStringLiteral("0000007.txt")),
+                  QStringList({QStringLiteral("CAFFÈ MACINATO").leftJustified(83),
+                               QStringLiteral("riga due").leftJustified(83)}));
+    }
+}
+
+// A copy that does not fit on the disk names the file and the cause; the document stays.
+TEST_F(DocumentiTest, AFullDiskKeepsTheDocument)
+{
+    scrivi(QStringLiteral("0000007ABCD012345.txt"), QStringList(200, QStringLiteral("riga")));
+    DocumentiOutcome out;
+    {
+        const FileSizeLimit fullDisk(200 * 85 - 500);
+        out = copieDocumenti(dir.path(), codice6(12345));
+    }
+    EXPECT_FALSE(out.done);
+    EXPECT_TRUE(out.error.contains(path(QStringLiteral("0000007.txt"))) &&
+                out.error.contains(QStringLiteral("disco pieno")))
+        << out.error.toStdString();
+    EXPECT_EQ(nomi(), QStringList{"0000007ABCD012345.txt"});
+}

@@ -86,15 +86,15 @@ TEST_F(FinestreTest, TrxLisOkRun)
     guarda(w, "TrxLis-fine");
 }
 
-// A failed download: no import, OK stays (disabled), the exit enabled. "Manuale" without a list
-// file changes nothing and can be clicked again.
+// A failed download: no import, OK stays and may be pressed again at once, the exit enabled. "Manuale"
+// without a list file changes nothing and can be clicked again.
 TEST_F(FinestreTest, TrxLisFailedDownloadAndManualRun)
 {
     TrxLis w(t.session());
     w.setPassiEsterni({[](const download::SceltaAggiornamento &) { return false; }, {}});
     get<QPushButton>(w, "Cmd_ric")->click();
     EXPECT_FALSE(get<QPushButton>(w, "Cmd_ric")->isHidden());
-    EXPECT_FALSE(get<QPushButton>(w, "Cmd_ric")->isEnabled());
+    EXPECT_TRUE(get<QPushButton>(w, "Cmd_ric")->isEnabled());
     EXPECT_TRUE(get<QPushButton>(w, "Command1")->isEnabled());
 
     TrxLis locale(t.session());

@@ -40,6 +40,7 @@ protected:
         v.port = port;
         v.user = FtpTestServer::user();
         servers::settings(t.session()).store(v);
+        allowPlain(t.local(QStringLiteral("C:\\tarvek\\server.ini")), {v.name});
         QString error;
         ASSERT_TRUE(servers::settings(t.session()).storePassword(v, FtpTestServer::password(), &error))
             << error.toStdString();

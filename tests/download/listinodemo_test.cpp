@@ -3,6 +3,7 @@
 #include "download/importlistino.h"
 #include "platform/db/database.h"
 #include "platform/print/ean.h"
+#include "promotions/importofferte.h"
 
 #include <gtest/gtest.h>
 #include <QSet>
@@ -73,10 +74,10 @@ TEST_F(ListinoDemoTest, OffersAndParticipationInTheirColumns)
     o.articoli = articoli;
     const QStringList offerte = listinodemo::righeOfferte(o);
     EXPECT_EQ(offerte.size(), 2 * articoli / 50);
-    const QList<int> separatori{5,   11,  20,  30,  44,  75,  80,  83,  86,  93,  101, 111,
-                                122, 133, 135, 145, 151, 202, 218, 319, 330, 341, 367, 372};
+    const QList<int> separatori{5,   11,  20,  30,  44,  75,  80,  83,  86,  93,  101, 111, 122,
+                                133, 135, 145, 151, 202, 218, 319, 330, 341, 367, 372, 374};
     for (const QString &r : offerte) {
-        ASSERT_EQ(r.size(), 373);
+        ASSERT_EQ(r.size(), 374);
         QList<int> trovati;
         for (int i = 0; i < r.size(); ++i)
             if (r.at(i) == u';')
@@ -86,6 +87,24 @@ TEST_F(ListinoDemoTest, OffersAndParticipationInTheirColumns)
         EXPECT_EQ(ean13CheckDigit(r.mid(30, 12)), r.mid(42, 1).toInt());
     }
     EXPECT_EQ(listinodemo::righeAdesioni(o, 123), QStringList({"202400012000123S", "202400013000123S"}));
+}
+
+// The demo's offers are what the distributor sends: every line is taken, none refused.
+TEST_F(ListinoDemoTest, TheDemoOffersAreAllImported)
+{
+    ASSERT_TRUE(importa(0).done());
+    listinodemo::Options o;
+    o.articoli = articoli;
+    ASSERT_TRUE(listinodemo::scriviOfferte(dir.path(), o, 123));
+    double ricarico = 0;
+    const promozioni::EsitoImport esito =
+        promozioni::elabora(db, dir.filePath(QStringLiteral("voriradura.txt")),
+                            dir.filePath(QStringLiteral("darurazavev.txt")), ricarico);
+    EXPECT_TRUE(esito.illeggibile.isEmpty()) << esito.illeggibile.toStdString();
+    EXPECT_TRUE(esito.scartate.empty())
+        << esito.messaggioScarti(QStringLiteral("voriradura.txt")).toStdString();
+    EXPECT_EQ(esito.importate, listinodemo::righeOfferte(o).size());
+    EXPECT_EQ(esito.promozioni, int(listinodemo::promozioni().size()));
 }
 
 TEST_F(ListinoDemoTest, TheNextWeekRepricesDropsAddsAndMovesBarcodes)

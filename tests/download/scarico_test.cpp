@@ -8,6 +8,7 @@
 #include "platform/archive/zippackage.h"
 #include "platform/workbook/office.h"
 #include "platform/workbook/workbook.h"
+#include "support/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,7 +186,7 @@ TEST_F(ScaricoListinoTest, ArchiveRoadFailuresKeepTheOldFiles)
            archivio({{QStringLiteral("darurazavev.txt"), "adesioni"}}));
     stati.clear();
     EXPECT_FALSE(scarico_rar(s, {}, avvisi())); // voriradura.rar is missing
-    EXPECT_EQ(stati.last(), QStringLiteral("Scarico le promozioni ....."));
+    EXPECT_EQ(stati.last(), QStringLiteral("Scarico di voriradura.rar non riuscito.Riprovare più tardi...."));
     EXPECT_TRUE(vecchi());
 
     remoto(QStringLiteral("tarvek.it/voriradura.rar"),
@@ -280,6 +281,19 @@ TEST_F(ScaricoDocumentiTest, ADocumentIsDeletedOnTheServerOnlyOnceWrittenHere)
     EXPECT_EQ(sulServer(), QStringList{"0000001ABCD000123.txt"});
     EXPECT_EQ(leggi(QStringLiteral("C:\\fatture\\0000002ABCD000123.txt")), "due\r\n");
 
+    // A disk too full for the whole document: the server keeps it, the label says which file and why.
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000003ABCD000123.txt"), QByteArray(98880, 'x'));
+    stati.clear();
+    {
+        const FileSizeLimit fullDisk(98304);
+        EXPECT_EQ(scarico_fatture(s, stato()).scaricati, 0);
+    }
+    EXPECT_EQ(sulServer(), QStringList({"0000001ABCD000123.txt", "0000003ABCD000123.txt"}));
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\fatture\\0000003ABCD000123.txt")));
+    EXPECT_TRUE(
+        stati.join(u'\n').contains(QStringLiteral("0000003ABCD000123.txt non è stato scritto: disco pieno")))
+        << stati.join(u'\n').toStdString();
+
     // The server unreachable: said in the label, nothing touched.
     stati.clear();
     punta(servers::documenti(), closedPort());
@@ -319,8 +333,9 @@ TEST_F(ScaricoDocumentiTest, PerSiteRoadMergesEverySiteAndKeepsTheShopCode)
     QDir().mkpath(t.local(QStringLiteral("C:\\fatture\\fatture.txt")));
     remoto(QStringLiteral("BOLLAELETTRONICA/0000008ABCD000123.txt"), "terza\r\n");
     EXPECT_FALSE(scaricaDocumenti(s, stato()).errore.isEmpty());
-    EXPECT_EQ(t.shown().last(), QStringLiteral("Impossibile elaborare: ") +
-                                    QDir(t.local(QStringLiteral("C:\\fatture"))).filePath("fatture.txt"));
+    EXPECT_EQ(t.shown().last(), QStringLiteral("Impossibile elaborare: Il file ") +
+                                    QDir(t.local(QStringLiteral("C:\\fatture"))).filePath("fatture.txt") +
+                                    QStringLiteral(" non è stato scritto: c'è una cartella con quel nome."));
 }
 
 // The workbook row of a document line, on the worked example: 12.5 pieces at 1.2345.
@@ -441,4 +456,27 @@ TEST(ArchivioEstratto, ColonNamesArePutInTheFolder)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "due");
     EXPECT_TRUE(QDir(lavoro).isEmpty());
+}
+
+// An archive whose entry is named "." (found by the archive fuzz target) yields no file to put in
+// place; the archive's real file still comes.
+TEST(ArchivioEstratto, ADotEntryIsNoFile)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("listino.zip")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // The fuzz target's input without its first byte, which only chose the staged road.
+    f.write(QByteArray::fromBase64(
+        "UEsDBBQABAAIAEErjn3Z+ZxKAAAAAAAAAAANAAAALgAAAdoCAAAALnR7UBQENAN0GUsIAAAAAEErjl3Z+ZxKAA"
+        "AAAAAAAAANAAAAAQAABGFyAIAwAABgUEsBAnZQSwECFAMUAAADFAM="));
+    f.close();
+    ArchivioEstratto estratto;
+    QString errore;
+    if (estratto.estrai(f.fileName(), dir.filePath(QStringLiteral("appoggio")), &errore)) {
+        for (const QString &nome : estratto.nomi())
+            EXPECT_TRUE(!nome.isEmpty() && nome != u'.' && nome != QStringLiteral(".."))
+                << nome.toStdString();
+    } else {
+        EXPECT_FALSE(errore.isEmpty());
+    }
 }

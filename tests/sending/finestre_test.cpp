@@ -5,6 +5,7 @@
 #include "sending/shopmail.h"
 #include "sending/windows/finestrainvio.h"
 #include "sending_fixture.h"
+#include "support/nokeyring.h"
 #include "support/testservers.h"
 
 #include <QCheckBox>
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <stdexcept>
 
 // The order-transfer windows: load, activation, date checks, button states, and a build and a
@@ -257,6 +260,56 @@ TEST_F(FinestreTest, MainWindowBuildsAndUploadsTheOrderFile)
     EXPECT_FALSE(figlio<QWidget>(w, "Command1")->isHidden());
     EXPECT_FALSE(attivo(w, "Command3"));
     EXPECT_EQ(testo(w, "datcow"), QStringLiteral("06/03/2024"));
+}
+
+// Without a keyring (no D-Bus session) orders still go: the order server is tried with the role's
+// first password and, refused, with the one the user types; the mail the same. Each typed password
+// serves this run and the user is told it cannot be kept; no English from the keyring shows.
+TEST_F(FinestreTest, WithoutAKeyringTheOrdersStillGo)
+{
+    if (!inNoKeyringChild()) {
+        QTemporaryDir home;
+        QByteArray out;
+        EXPECT_TRUE(runWithoutKeyring("FinestreTest.WithoutAKeyringTheOrdersStillGo", home.path(), &out))
+            << out.toStdString();
+        return;
+    }
+    const QString mailUser = QStringLiteral("negozio@example.com");
+    const QString mailPassword = QStringLiteral("posta-segreta");
+    FtpTestServer ftp;
+    SmtpTestServer smtp(mailUser, mailPassword);
+    ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+    ASSERT_GT(smtp.port(), 0) << smtp.error().toStdString();
+    net::ServerRole r = servers::ordini();
+    r.host = QStringLiteral("127.0.0.1");
+    r.port = ftp.port();
+    r.user = FtpTestServer::user();
+    servers::settings(s).store(r);
+    ASSERT_TRUE(QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
+    postaDelNegozio();
+    s.dati.update(QStringLiteral("clienti"), {{QStringLiteral("postam"), mailUser}},
+                  QStringLiteral("codcliente = 1"));
+    s.porta_smtp = smtp.port();
+    s.modo_invio = 3;
+    ts.messages().scriptPassword(FtpTestServer::password());
+    ts.messages().scriptPassword(mailPassword);
+
+    trxordM w(s);
+    figlio<QLineEdit>(w, "datcow")->setText(QStringLiteral("12-03-2024"));
+    QTest::mouseClick(figlio<QPushButton>(w, "Command1"), Qt::LeftButton);
+    ASSERT_TRUE(attivo(w, "Command3"));
+    QTest::mouseClick(figlio<QPushButton>(w, "Command3"), Qt::LeftButton);
+
+    EXPECT_TRUE(
+        QFileInfo::exists(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/00123400002202403050915.TXT")));
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+    ASSERT_EQ(smtp.mails().size(), 1);
+    EXPECT_TRUE(smtp.mails().first().value(QStringLiteral("login")).toBool());
+    const QStringList shown = ts.shown();
+    EXPECT_EQ(shown.count(servers::passwordNonConservata()), 2) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("L'ordine è stato  trasmesso con successo ")));
+    const QString all = shown.join(u'\n') + figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText();
+    EXPECT_FALSE(all.contains(QStringLiteral("dbus"), Qt::CaseInsensitive)) << all.toStdString();
 }
 
 // The PDF-only window: today's delivery date kept across activations, the goods-type document,

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 // The sending routines against loopback FTP and SMTP servers, in the D-Bus session with an
 // unlocked keyring that scripts/with-keyring.sh gives: what arrives on the servers, what is marked.
@@ -436,6 +437,49 @@ TEST_F(InvioTest, DocumentOnlyWindowsSendTheirOwnParts)
     }
 }
 
+// A mail server with its own certificate: refused while nothing trusts it, with words that name the
+// mail server's group of server.ini; trusted by the certificate file or the key's fingerprint there.
+TEST_F(InvioTest, TheMailServerIsTrustedByItsOwnSetting)
+{
+    SmtpTestServer server(smtpUser, smtpPassword, true);
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    const QString ini = s.local(QStringLiteral("C:\\tarvek\\server.ini"));
+    struct Caso
+    {
+        const char *nome;
+        QString chiave, valore;
+        bool va;
+    };
+    for (const Caso &c :
+         {Caso{"nessuna indicazione", {}, {}, false},
+          Caso{"file del certificato", QStringLiteral("cafile"), server.certificate(), true},
+          Caso{"impronta", QStringLiteral("fingerprint"), publicKeyHash(server.certificate()), true}}) {
+        SCOPED_TRACE(c.nome);
+        {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.remove(QStringLiteral("server_posta"));
+            if (!c.chiave.isEmpty())
+                settings.setValue(QStringLiteral("server_posta/") + c.chiave, c.valore);
+        }
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0"));
+        stato.clear();
+        ts.messages().clear();
+        const qsizetype prima = server.mails().size();
+        QList<int> porte;
+        const int porta = server.port();
+        invio(suPorta(porta, &porte)).sendmail2(Finestra::SoloPdf, documento());
+        EXPECT_EQ(server.mails().size() > prima, c.va);
+        EXPECT_EQ(statoTesta(2024, 1) == QStringLiteral("T/ "), c.va);
+        if (!c.va) {
+            const QString detto = stato.join(u'\n') + ts.shown().join(u'\n');
+            EXPECT_TRUE(detto.contains(QStringLiteral("[server_posta]")) &&
+                        detto.contains(QStringLiteral("cafile")))
+                << detto.toStdString();
+        }
+    }
+}
+
 // The workbook window: each mail has its own result; after a failed one "TUTTI GLI ORDINI" is not
 // claimed, and only the orders whose workbooks all went out are marked. The Gran Risparmio
 // workbook is taken from the data folder by its bare name.
@@ -729,6 +773,7 @@ TEST_F(InvioTest, MailFailureToldWithItsReason)
         const char *nome;
         std::function<void()> guasto;
         QString motivo;
+        unsigned chieste = 0; // the password asked for (once: the user gave none)
     };
     const std::vector<Caso> casi = {
         {"password sbagliata",
@@ -737,7 +782,7 @@ TEST_F(InvioTest, MailFailureToldWithItsReason)
              ASSERT_TRUE(storeMailPassword(smtpUser, QStringLiteral("127.0.0.1"), QStringLiteral("sbagliata"),
                                            &error));
          },
-         QStringLiteral("Il server di posta 127.0.0.1 ha rifiutato l'utente o la password.")},
+         QStringLiteral("Il server di posta 127.0.0.1 ha rifiutato l'utente o la password."), 1},
         {"server spento", [&] { s.porta_smtp = closedPort(); },
          QStringLiteral("Il server di posta 127.0.0.1 non risponde")},
     };
@@ -749,8 +794,8 @@ TEST_F(InvioTest, MailFailureToldWithItsReason)
         const Esito e = invio().inviaOrdine(Finestra::Principale, 0, sp);
         EXPECT_FALSE(e.marcati);
         nessunoMarcato();
-        ASSERT_EQ(ts.messages().shown().size(), 1u) << ts.shown().join('|').toStdString();
-        const Message &m = ts.messages().shown().front();
+        ASSERT_EQ(ts.messages().shown().size(), 1u + c.chieste) << ts.shown().join('|').toStdString();
+        const Message &m = ts.messages().shown().back();
         EXPECT_EQ(m.icon, msg::Icon::Critical);
         EXPECT_TRUE(m.text.startsWith(QStringLiteral("L'ordine non è stato inviato per posta.\n") + c.motivo))
             << m.text.toStdString();

@@ -6,6 +6,7 @@
 #include "sending/trasferimento.h"
 #include "sending_fixture.h"
 #include "support/files_print.h"
+#include "support/fulldisk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,7 +99,8 @@ TEST_F(OrderDocumentTest, DepartmentLinePositionsFontsAndTotals)
     const DocumentResult res = stampa();
     ASSERT_EQ(recording->documents().size(), 1);
     const RecordedDocument &doc = documento();
-    EXPECT_EQ(doc.pdfFile, ts.local(QStringLiteral("C:\\tarvek\\ORDINE.PDF")));
+    // Drawn under a passing name, put in place once whole.
+    EXPECT_EQ(doc.pdfFile, ts.local(QStringLiteral("C:\\tarvek\\ORDINE.PDF.part")));
     ASSERT_EQ(doc.pages.size(), 1);
     const RecordedPage &page = doc.pages.first();
 
@@ -507,4 +509,37 @@ TEST_F(OrderPdfTest, RenderedPageMatchesTheFixture)
     const qint64 pixel = qint64(pagina.width()) * pagina.height();
     EXPECT_GT(inchiostro, pixel / 200) << "the page is blank";
     EXPECT_LT(diversi, pixel / 500) << diversi << " of " << pixel << " pixels differ";
+}
+
+// A document cut by a full disk is no document: not reported written, not left under its name
+// nor under a passing one, and the message names the file and the cause.
+TEST_F(OrderPdfTest, ADocumentCutByAFullDiskIsNotWritten)
+{
+    testa(2024, 1);
+    for (int i = 1; i <= 120; ++i) {
+        Riga r;
+        r.bns = i;
+        r.descrizione = QStringLiteral("ARTICOLO NUMERO %1").arg(i);
+        riga(r);
+    }
+    SendingState state;
+    const DocumentInput in = ingresso();
+    const DocumentResult whole = unico(s, state, DocumentKind::Department, in, [](const QString &) {});
+    ASSERT_TRUE(whole.written);
+    const qint64 size = QFileInfo(whole.localFile).size();
+    QFile::remove(whole.localFile);
+
+    DocumentResult cut;
+    {
+        const FileSizeLimit fullDisk(size - 2000);
+        cut = unico(s, state, DocumentKind::Department, in, [](const QString &) {});
+    }
+    EXPECT_FALSE(cut.written);
+    EXPECT_TRUE(QDir(ts.local(QStringLiteral("C:\\tarvek")))
+                    .entryList({QStringLiteral("*ORDINE*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+    ASSERT_EQ(ts.shown().size(), 1);
+    EXPECT_TRUE(ts.shown().first().contains(QDir::toNativeSeparators(whole.localFile)) &&
+                ts.shown().first().contains(QStringLiteral("incompleto")))
+        << ts.shown().first().toStdString();
 }

@@ -2,8 +2,10 @@
 #include "sending/orderfile.h"
 #include "sending/ordfilebuild.h"
 #include "sending_fixture.h"
+#include "support/fulldisk.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 using namespace sending;
 
@@ -393,4 +395,27 @@ TEST_F(MarkingTest, MailVariantWritesTheCopy)
         segnoTrasmessiPosta(s.dati, SentOrders::from(chosenOrders(s.dati, LineOrder::Group)), copy).ultimo,
         0);
     EXPECT_TRUE(leggiFile(copy.localPath).isEmpty());
+}
+
+// A record file that does not fit on the disk fails with the cause and keeps the file that was
+// there: never a file without its last records.
+TEST(OrderRecordFile, AFullDiskKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ORD0012340001.TXT"));
+    ASSERT_TRUE(writeRecordFile(path, {QStringLiteral("VECCHIO"), QStringLiteral("FINE FILE")}));
+    QStringList records;
+    for (int i = 0; i < 200; ++i)
+        records << QStringLiteral("RECORD %1;CAFFÈ €").arg(i).leftJustified(120, u' ');
+    records << QStringLiteral("FINE FILE");
+    QString error;
+    {
+        const FileSizeLimit fullDisk(200 * 122 - 100);
+        EXPECT_FALSE(writeRecordFile(path, records, &error));
+    }
+    EXPECT_EQ(error, QStringLiteral("disco pieno"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "VECCHIO\r\nFINE FILE\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

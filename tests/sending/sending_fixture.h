@@ -2,8 +2,10 @@
 
 #include "support/testdata.h"
 
+#include "core/servers.h"
 #include "sending/selection.h"
 #include "support/core_testsession.h"
+#include "support/testservers.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -28,6 +30,10 @@ protected:
                              {QStringLiteral("cap"), QStringLiteral("10100")},
                              {QStringLiteral("citta"), QStringLiteral("TORINO")},
                              {QStringLiteral("provincia"), QStringLiteral("TO")}});
+        // The loopback servers speak without TLS.
+        allowPlain(s.local(QStringLiteral("C:\\tarvek\\server.ini")),
+                   {servers::ordini().name, servers::aggiornamenti().name, servers::documenti().name,
+                    QStringLiteral("server_posta")});
     }
 
     // A chosen order ("I", "X") unless told otherwise.

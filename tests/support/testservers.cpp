@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSettings>
 #include <QVariantMap>
 
 #include <arpa/inet.h>
@@ -47,6 +48,7 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename)
         args << QStringLiteral("--tls") << certificate();
     if (bytesPerSecond > 0)
         args << QStringLiteral("--rate") << QString::number(bytesPerSecond);
+    args << QStringLiteral("--logins") << m_cert.path() + QStringLiteral("/logins.txt");
     if (!rename)
         args << QStringLiteral("--no-rename");
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
@@ -73,6 +75,46 @@ QList<QVariantMap> SmtpTestServer::mails() const
         result.append(QJsonDocument::fromJson(f.readAll()).toVariant().toMap());
     }
     return result;
+}
+
+namespace {
+
+int linesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+}
+
+} // namespace
+
+int FtpTestServer::logins() const
+{
+    return linesOf(m_cert.path() + QStringLiteral("/logins.txt"));
+}
+
+int SmtpTestServer::logins() const
+{
+    return linesOf(m_dir.path() + QStringLiteral("/out/logins.txt"));
+}
+
+QString publicKeyHash(const QString &certificate)
+{
+    QProcess p;
+    p.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("openssl x509 -in '%1' -pubkey -noout | openssl pkey -pubin "
+                                              "-outform der | openssl dgst -sha256 -hex")
+                                   .arg(certificate)});
+    p.waitForFinished();
+    return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char('='), -1).trimmed();
+}
+
+void allowPlain(const QString &serverIni, const QStringList &groups)
+{
+    QSettings ini(serverIni, QSettings::IniFormat);
+    for (const QString &group : groups)
+        ini.setValue(group + QStringLiteral("/allow_plain"), true);
+    ini.sync();
 }
 
 SilentListener::SilentListener()

@@ -38,6 +38,8 @@ public:
     QString error() const { return m_server->error(); }
     static QString user() { return QStringLiteral("negozio"); }
     static QString password() { return QStringLiteral("k7pq2mzw"); }
+    // How many times a password reached the server.
+    int logins() const;
 
 private:
     QTemporaryDir m_root;
@@ -56,11 +58,21 @@ public:
     QString certificate() const { return m_dir.path() + QStringLiteral("/smtp.pem"); }
     // The mails received so far, in order (see smtpserver.py for the fields).
     QList<QVariantMap> mails() const;
+    // How many times a login (AUTH) reached the server.
+    int logins() const;
 
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<LoopbackServer> m_server;
 };
+
+// The SHA-256 of a certificate's public key in hex, as the openssl tool computes it (a server's
+// "fingerprint" in server.ini).
+QString publicKeyHash(const QString &certificate);
+
+// The test servers speak without TLS: the installation's server.ini allows that in plain words for
+// the given groups (a server role's name, "server_posta" for the mail server).
+void allowPlain(const QString &serverIni, const QStringList &groups);
 
 // A loopback port that accepts connections (the kernel's backlog) and never answers.
 class SilentListener

@@ -1,12 +1,13 @@
 #include "platform/archive/zippackage.h"
 
+#include "platform/files/fileops.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <memory>
@@ -22,10 +23,12 @@ struct WriteCloser
     void operator()(archive *a) const { archive_write_free(a); }
 };
 
-la_ssize_t toSaveFile(archive *, void *file, const void *buffer, size_t length)
+la_ssize_t toWholeFile(archive *, void *file, const void *buffer, size_t length)
 {
-    return static_cast<la_ssize_t>(static_cast<QSaveFile *>(file)->write(static_cast<const char *>(buffer),
-                                                                         static_cast<qint64>(length)));
+    return static_cast<files::WholeFile *>(file)->write(static_cast<const char *>(buffer),
+                                                        static_cast<qint64>(length))
+               ? static_cast<la_ssize_t>(length)
+               : -1;
 }
 
 } // namespace
@@ -42,11 +45,15 @@ bool ZipPackage::read(const QString &path, QString *error)
         return false;
     }
     archive_entry *entry = nullptr;
+    qint64 total = 0;
     int r;
     while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
         if (archive_entry_filetype(entry) != AE_IFREG)
             continue;
-        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry));
+        const char *utf8 = archive_entry_pathname_utf8(entry);
+        const QString name = utf8 ? QString::fromUtf8(utf8) : QString();
+        if (name.isEmpty())
+            continue;
         const QString tooLarge = path + QStringLiteral(": ") + name + QStringLiteral(" è troppo grande");
         // The declared size only sizes the buffer; what counts is what actually unpacks, so a
         // bomb stops at the bound however small it says it is.
@@ -63,6 +70,11 @@ bool ZipPackage::read(const QString &path, QString *error)
         while ((n = archive_read_data(a.get(), buffer, sizeof buffer)) > 0) {
             if (content.size() + n > maxEntrySize) {
                 *error = tooLarge;
+                return false;
+            }
+            total += n;
+            if (total > maxTotalSize) {
+                *error = path + QStringLiteral(": il contenuto supera %1 MB").arg(maxTotalSize >> 20);
                 return false;
             }
             content.append(buffer, static_cast<qsizetype>(n));
@@ -83,19 +95,24 @@ bool ZipPackage::read(const QString &path, QString *error)
 
 bool ZipPackage::write(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = path + QStringLiteral(": ") + file.errorString();
+    files::WholeFile file;
+    if (!file.open(path)) {
+        *error = file.failure();
         return false;
     }
     std::unique_ptr<archive, WriteCloser> a(archive_write_new());
     archive_write_set_format_zip(a.get());
     archive_write_zip_set_compression_deflate(a.get());
     archive_write_set_bytes_in_last_block(a.get(), 1);
-    if (archive_write_open(a.get(), &file, nullptr, &toSaveFile, nullptr) != ARCHIVE_OK) {
-        *error = path + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(a.get()));
+    // A failed write is told by the file's own cause (a full disk), else by libarchive's.
+    auto failed = [&] {
+        *error = !file.error().isEmpty()
+                     ? file.failure()
+                     : path + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(a.get()));
         return false;
-    }
+    };
+    if (archive_write_open(a.get(), &file, nullptr, &toWholeFile, nullptr) != ARCHIVE_OK)
+        return failed();
     const time_t now = QDateTime::currentSecsSinceEpoch();
     for (const auto &[name, content] : m_entries) {
         std::unique_ptr<archive_entry, void (*)(archive_entry *)> entry(archive_entry_new(),
@@ -107,15 +124,13 @@ bool ZipPackage::write(const QString &path, QString *error) const
         archive_entry_set_mtime(entry.get(), now, 0);
         if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK ||
             archive_write_data(a.get(), content.constData(), static_cast<size_t>(content.size())) !=
-                content.size()) {
-            *error = path + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(a.get()));
-            return false;
-        }
+                content.size())
+            return failed();
     }
-    if (archive_write_close(a.get()) != ARCHIVE_OK || !file.commit()) {
-        *error = path + QStringLiteral(": ") +
-                 (file.error() != QFileDevice::NoError ? file.errorString()
-                                                       : QString::fromUtf8(archive_error_string(a.get())));
+    if (archive_write_close(a.get()) != ARCHIVE_OK)
+        return failed();
+    if (!file.commit()) {
+        *error = file.failure();
         return false;
     }
     return true;

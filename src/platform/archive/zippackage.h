@@ -11,8 +11,11 @@ class ZipPackage
 public:
     // What one entry may unpack to: far more than a sheet of a shop's workbook holds.
     static constexpr qint64 maxEntrySize = qint64(128) << 20;
+    // What all entries together may unpack to: each is held in memory.
+    static constexpr qint64 maxTotalSize = qint64(256) << 20;
 
-    // Refuses a package with an entry larger than maxEntrySize.
+    // Refuses a package with an entry larger than maxEntrySize or entries larger than
+    // maxTotalSize together. An entry without a name (nothing can refer to it) is left out.
     bool read(const QString &path, QString *error);
     // Writes the package beside the path and puts it in place only when complete.
     bool write(const QString &path, QString *error) const;

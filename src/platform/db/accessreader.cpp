@@ -1,10 +1,13 @@
 #include "platform/db/accessreader.h"
 
+#include "platform/process/waitprocess.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <unistd.h>
 
 namespace {
 
@@ -35,7 +38,9 @@ QVariant AccessReader::Table::value(int row, const QString &field) const
     return rows.at(row).at(c);
 }
 
-AccessReader::AccessReader(QString localPath) : m_path(std::move(localPath)) {}
+AccessReader::AccessReader(QString localPath, std::chrono::seconds timeLimit)
+    : m_path(std::move(localPath)), m_timeLimit(timeLimit)
+{}
 
 bool AccessReader::toolsAvailable()
 {
@@ -62,11 +67,23 @@ std::optional<QByteArray> AccessReader::run(const QString &program, const QStrin
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     process.setProcessEnvironment(env);
+    // Its own session, so that a hung export is ended with whatever it started.
+    process.setChildProcessModifier([] { ::setsid(); });
     process.start(executable, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))
         return failed(program + QStringLiteral(": ") + process.errorString());
     process.closeWriteChannel();
-    process.waitForFinished(-1);
+    const process::Wait end = process::waitFor(
+        process, m_timeLimit, QStringLiteral("Lettura dell'archivio ") + m_path + QStringLiteral("..."),
+        QStringLiteral("Lettura archivio"));
+    if (end != process::Wait::Finished) {
+        process::endGroup(process);
+        return failed(end == process::Wait::GivenUp
+                          ? QStringLiteral("lettura del file ") + m_path + QStringLiteral(" interrotta")
+                          : QStringLiteral("%1 non ha finito di leggere il file %2 entro %3 secondi")
+                                .arg(program, m_path)
+                                .arg(m_timeLimit.count()));
+    }
     const QByteArray out = process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString detail = QString::fromUtf8(process.readAllStandardError()).trimmed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <QList>
 #include <QString>
@@ -24,7 +25,8 @@ public:
         QVariant value(int row, const QString &field) const;
     };
 
-    explicit AccessReader(QString localPath);
+    // A tool that has not finished within the time limit is ended and the read fails.
+    explicit AccessReader(QString localPath, std::chrono::seconds timeLimit = std::chrono::seconds(120));
 
     // True when the mdbtools programs can be found on this machine.
     static bool toolsAvailable();
@@ -43,4 +45,5 @@ private:
     std::optional<QByteArray> run(const QString &program, const QStringList &arguments, QString *error) const;
 
     QString m_path;
+    std::chrono::seconds m_timeLimit;
 };

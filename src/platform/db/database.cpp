@@ -279,9 +279,13 @@ QString Database::logFile() const
 QString Database::failure(const QSqlError &error, const QString &statement, const QString &path) const
 {
     const QString log = logFile();
-    appendErrorLog(log, path, QStringLiteral("%1 (%2)").arg(errorText(error), error.nativeErrorCode()),
-                   statement);
-    return QStringLiteral("%1 (dettagli in %2)").arg(userReason(error), QDir::toNativeSeparators(log));
+    const bool logged = appendErrorLog(
+        log, path, QStringLiteral("%1 (%2)").arg(errorText(error), error.nativeErrorCode()), statement);
+    // A log that could not be written (the disk that is full) is not pointed to.
+    if (!logged)
+        return QStringLiteral("%1 (file %2)").arg(userReason(error), QDir::toNativeSeparators(path));
+    return QStringLiteral("%1 (file %2, dettagli in %3)")
+        .arg(userReason(error), QDir::toNativeSeparators(path), QDir::toNativeSeparators(log));
 }
 
 void Database::setDurableCommits(bool on)

@@ -3,15 +3,15 @@
 #include <QDateTime>
 #include <QFile>
 
-void appendErrorLog(const QString &logFile, const QString &where, const QString &detail,
+bool appendErrorLog(const QString &logFile, const QString &where, const QString &detail,
                     const QString &context)
 {
     if (logFile.isEmpty())
-        return;
+        return false;
     QFile log(logFile);
     const bool existed = log.exists();
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
+        return false;
     const QString entry =
         QStringLiteral("%1 %2\n  %3\n  %4\n")
             .arg(QDateTime::currentDateTime().toString(Qt::ISODate), where, detail, context.simplified());
@@ -21,4 +21,5 @@ void appendErrorLog(const QString &logFile, const QString &where, const QString 
     // On a full disk an empty log would only be litter.
     if (!written && !existed && log.size() == 0)
         log.remove();
+    return written;
 }

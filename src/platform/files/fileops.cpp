@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -22,85 +23,101 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+} // namespace
+
 QString systemError(int code)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    switch (code) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return QStringLiteral("disco pieno");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("accesso negato");
+    case ENOENT:
+        return QStringLiteral("la cartella non esiste");
+    case EISDIR:
+        return QStringLiteral("c'è una cartella con quel nome");
+    default:
+        return QStringLiteral("errore di sistema ") + QString::number(code) + QStringLiteral(" (") +
+               QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char(')');
+    }
 }
 
-// A file written under a temporary name beside its target and renamed over it once complete and
-// on the disk. Plain system calls: every short write is an error (Qt's QSaveFile committed a file
-// cut at the size limit as if whole).
-class WholeFile
+WholeFile::~WholeFile()
 {
-public:
-    bool open(const QString &target)
-    {
-        m_target = QFileInfo(target).absoluteFilePath();
-        const QFileInfo info(m_target);
-        QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                            QStringLiteral(".XXXXXX"));
-        m_fd = ::mkstemp(temp.data());
-        if (m_fd < 0) {
-            m_error = systemError(errno);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temp.isEmpty())
+        ::unlink(m_temp.constData());
+}
+
+bool WholeFile::open(const QString &target)
+{
+    m_target = QFileInfo(target).absoluteFilePath();
+    const QFileInfo info(m_target);
+    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                        QStringLiteral(".XXXXXX"));
+    m_fd = ::mkstemp(temp.data());
+    if (m_fd < 0) {
+        m_error = systemError(errno);
+        return false;
+    }
+    m_temp = temp;
+    ::fchmod(m_fd, 0644);
+    return true;
+}
+
+bool WholeFile::write(const char *data, qint64 size)
+{
+    if (m_fd < 0)
+        return false;
+    while (size > 0) {
+        const ssize_t done = ::write(m_fd, data, std::size_t(size));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            m_error = systemError(done < 0 ? errno : ENOSPC);
             return false;
         }
-        m_temp = temp;
-        ::fchmod(m_fd, 0644);
-        return true;
+        data += done;
+        size -= done;
     }
+    return true;
+}
 
-    bool write(const char *data, qint64 size)
-    {
-        while (size > 0) {
-            const ssize_t done = ::write(m_fd, data, std::size_t(size));
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done <= 0) {
-                m_error = systemError(done < 0 ? errno : ENOSPC);
-                return false;
-            }
-            data += done;
-            size -= done;
-        }
-        return true;
+bool WholeFile::commit()
+{
+    if (m_fd < 0)
+        return false;
+    const bool synced = ::fsync(m_fd) == 0;
+    const int syncError = errno;
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    if (!synced || !closed) {
+        m_error = systemError(synced ? errno : syncError);
+        return false;
     }
-
-    bool commit()
-    {
-        if (::fsync(m_fd) != 0 || ::close(m_fd) != 0) {
-            m_error = systemError(errno);
-            m_fd = -1;
-            return false;
-        }
-        m_fd = -1;
-        if (std::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0) {
-            m_error = systemError(errno);
-            return false;
-        }
-        m_temp.clear();
-        return true;
+    if (std::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0) {
+        m_error = systemError(errno);
+        return false;
     }
+    m_temp.clear();
+    return true;
+}
 
-    ~WholeFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_temp.isEmpty())
-            ::unlink(m_temp.constData());
-    }
+bool WholeFile::setMode(unsigned mode)
+{
+    return ::fchmod(m_fd, mode) == 0;
+}
 
-    const QString &error() const { return m_error; }
-
-    bool setMode(mode_t mode) { return ::fchmod(m_fd, mode) == 0; }
-
-private:
-    QString m_target;
-    QByteArray m_temp;
-    int m_fd = -1;
-    QString m_error;
-};
-
-} // namespace
+QString WholeFile::failure() const
+{
+    return QStringLiteral("Il file %1 non è stato scritto: %2.")
+        .arg(QDir::toNativeSeparators(m_target), m_error);
+}
 
 bool writeWhole(const QString &localPath, const QByteArray &content, QString *error)
 {

@@ -9,9 +9,42 @@ class RootMap;
 // Small file operations on local paths.
 namespace files {
 
+// A file written under a temporary name beside its target and renamed over it once complete and
+// on the disk. Plain system calls: every short write is an error (Qt's QSaveFile committed a file
+// cut at the size limit as if whole). Until commit() the target stays as it was; a writer given up
+// leaves no temporary file.
+class WholeFile
+{
+public:
+    WholeFile() = default;
+    ~WholeFile();
+    WholeFile(const WholeFile &) = delete;
+    WholeFile &operator=(const WholeFile &) = delete;
+
+    bool open(const QString &target);
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &data) { return write(data.constData(), data.size()); }
+    // Flushes to the disk and renames over the target.
+    bool commit();
+    bool setMode(unsigned mode);
+    // The cause of the last failure in the user's words ("disco pieno").
+    const QString &error() const { return m_error; }
+    // The failure as a sentence naming the file by its local path.
+    QString failure() const;
+
+private:
+    QString m_target;
+    QByteArray m_temp;
+    int m_fd = -1;
+    QString m_error;
+};
+
+// The cause of a system error number in the user's words ("disco pieno", "accesso negato").
+QString systemError(int code);
+
 // Writes a whole file: into a temporary file of the same folder, flushed to the disk, then renamed
 // over the target in one step. A failure (a full disk) leaves the previous file as it was and
-// no half-written file. False with the reason.
+// no half-written file. False with the reason (WholeFile::error()).
 bool writeWhole(const QString &localPath, const QByteArray &content, QString *error = nullptr);
 
 // Copies a file onto another, replacing it. The target is replaced only once the copy is complete,

@@ -112,9 +112,10 @@ bool TextFileReader::open(const QString &localPath)
     if (!ok)
         m_buffer.clear();
     m_buffer.truncate(textfile::textSize(m_buffer));
-    // A UTF-8 byte-order mark (Notepad writes one) is no text of the first line.
-    if (m_buffer.startsWith("\xEF\xBB\xBF"))
-        m_pos = 3;
+    // A UTF-8 byte-order mark (Notepad writes one) is no text of the first line, nor is a second
+    // one a file saved twice may carry.
+    while (QByteArrayView(m_buffer).sliced(m_pos).startsWith("\xEF\xBB\xBF"))
+        m_pos += 3;
     return ok;
 }
 

@@ -28,6 +28,8 @@ int onProgress(void *watch, curl_off_t downTotal, curl_off_t downDone, curl_off_
     return keepGoing ? 0 : 1;
 }
 
+constexpr long stalledBytesPerSecond = 256;
+
 } // namespace
 
 CurlHandle::CurlHandle()
@@ -51,14 +53,20 @@ void CurlHandle::prepare(const Endpoint &endpoint, const QString &url)
     m_host = endpoint.host;
     m_logFile = endpoint.logFile;
     m_url = url;
+    m_settingsGroup = endpoint.settingsGroup;
+    m_certificateSet = !endpoint.caFile.isEmpty() || !endpoint.pinnedKey.isEmpty();
     m_watch = endpoint.watch;
     curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(m_curl, CURLOPT_URL, url.toUtf8().constData());
     curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_curl, CURLOPT_USERNAME, endpoint.user.toUtf8().constData());
     curl_easy_setopt(m_curl, CURLOPT_PASSWORD, endpoint.password.toUtf8().constData());
-    // TLS whenever the server offers it; certificates and host names are checked.
-    curl_easy_setopt(m_curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // TLS before the login, certificates and host names checked; a server without TLS is refused
+    // before the password goes, unless the settings allow it in plain words.
+    const bool plainAllowed =
+        endpoint.allowPlain && endpoint.caFile.isEmpty() && endpoint.pinnedKey.isEmpty();
+    curl_easy_setopt(m_curl, CURLOPT_USE_SSL,
+                     static_cast<long>(plainAllowed ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     if (!endpoint.caFile.isEmpty())
         curl_easy_setopt(m_curl, CURLOPT_CAINFO, endpoint.caFile.toLocal8Bit().constData());
     if (!endpoint.pinnedKey.isEmpty()) {
@@ -72,7 +80,9 @@ void CurlHandle::prepare(const Endpoint &endpoint, const QString &url)
     curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT,
                      std::max(1L, static_cast<long>(endpoint.connectTime.count())));
     curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, stall);
-    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    // A line that moves less than this many bytes a second over the stall time is stalled too: a
+    // trickle must not hold the program for hours.
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, stalledBytesPerSecond);
     curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, stall);
     curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &CurlHandle::onHeader);
     curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
@@ -106,7 +116,15 @@ Failure CurlHandle::perform()
     if (text.isEmpty())
         text = QString::fromUtf8(curl_easy_strerror(result));
     const bool mail = m_url.startsWith(QLatin1String("smtp"));
-    const Failure failure = describe(result, text, m_replies, m_host, mail);
+    Failure failure = describe(result, text, m_replies, m_host, mail);
+    // The words name where the server's trust is set.
+    if (result == CURLE_USE_SSL_FAILED && !m_settingsGroup.isEmpty() && !m_certificateSet)
+        failure.text +=
+            QStringLiteral(" Per usarlo senza protezione indicare allow_plain=true nel gruppo [%1] "
+                           "di server.ini.")
+                .arg(m_settingsGroup);
+    else if (failure.problem == Problem::Certificate && !m_settingsGroup.isEmpty())
+        failure.text += QStringLiteral(" Gruppo di server.ini: [%1].").arg(m_settingsGroup);
     // The address without a login: the password never reaches the log.
     appendErrorLog(m_logFile, QUrl(m_url).toDisplayString(QUrl::RemoveUserInfo), failure.detail,
                    failure.text);

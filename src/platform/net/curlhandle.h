@@ -22,14 +22,19 @@ struct Endpoint
     QString password;
     // Connecting and logging in may take this long.
     std::chrono::seconds connectTime{20};
-    // An operation stops when nothing moved and nothing was answered for this long; a slow line
-    // that keeps moving is waited for.
+    // An operation stops when nothing was answered, or less than a few hundred bytes a second
+    // moved, for this long; a slow line that keeps moving is waited for.
     std::chrono::seconds stallTime{60};
     // Certificate authorities to trust besides the system's (a server's own certificate).
     QString caFile;
     // The server's public key, "sha256//BASE64": a certificate with that key is trusted whoever
     // signed it, and no other is.
     QString pinnedKey;
+    // TLS is required (the login never crosses the line in clear) unless this allows a server
+    // without it; a certificate file or a pinned key require TLS all the same.
+    bool allowPlain = false;
+    // The server.ini group that holds the server's trust settings, named by a refusal.
+    QString settingsGroup;
     // Where the technical side of a failure is written (errori.log); empty: nowhere.
     QString logFile;
     // Runs the transfers and shows their progress; none: they run right here, unseen.
@@ -37,7 +42,7 @@ struct Endpoint
 };
 
 // One libcurl easy handle with the settings both protocols share: the address, the login,
-// TLS when the server offers it (certificates checked), time limits and the capture of the
+// TLS required unless a plain server is allowed (certificates checked), time limits and the capture of the
 // server's replies, so that every failure can be told in the user's words.
 class CurlHandle
 {
@@ -64,6 +69,8 @@ private:
     QString m_host;
     QString m_logFile;
     QString m_url;
+    QString m_settingsGroup;
+    bool m_certificateSet = false;
     std::shared_ptr<TransferWatch> m_watch;
 };
 

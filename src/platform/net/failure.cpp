@@ -52,6 +52,10 @@ Words wordsFor(CURLcode code, const QString &refusal, bool mail)
         return {
             Problem::Certificate,
             "Il file del certificato indicato in server.ini (cafile) per il server %1 non si può leggere."};
+    case CURLE_USE_SSL_FAILED:
+        return {Problem::Certificate,
+                "Il server %1 non offre il collegamento protetto (TLS): la password non è stata inviata e il "
+                "collegamento non è stato fatto."};
     case CURLE_SSL_CONNECT_ERROR:
         return {Problem::Certificate, "Il collegamento protetto (TLS) con il server %1 non è riuscito."};
     case CURLE_OPERATION_TIMEDOUT:
@@ -71,7 +75,9 @@ Words wordsFor(CURLcode code, const QString &refusal, bool mail)
     case CURLE_WRITE_ERROR:
     case CURLE_READ_ERROR:
     case CURLE_FILE_COULDNT_READ_FILE:
-        return {Problem::LocalFile, "Un file di questo computer non si può leggere o scrivere."};
+        return {Problem::LocalFile,
+                "Trasferimento con il server %1 interrotto: un file di questo computer non si può leggere o "
+                "scrivere."};
     default:
         break;
     }

@@ -1,32 +1,53 @@
 #include "platform/net/ftpsession.h"
 
+#include "platform/files/fileops.h"
+
 #include <algorithm>
 #include <curl/curl.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace net {
 namespace {
 
+// What a server sends into memory, up to a bound: more stops the transfer.
+struct Bounded
+{
+    QByteArray bytes;
+    qsizetype limit = 0;
+    bool over = false;
+};
+
 size_t toBuffer(char *data, size_t size, size_t count, void *buffer)
 {
-    static_cast<QByteArray *>(buffer)->append(data, static_cast<qsizetype>(size * count));
+    auto *b = static_cast<Bounded *>(buffer);
+    const auto n = static_cast<qsizetype>(size * count);
+    if (b->bytes.size() + n > b->limit) {
+        b->over = true;
+        return 0;
+    }
+    b->bytes.append(data, n);
     return size * count;
 }
 
 size_t toFile(char *data, size_t size, size_t count, void *file)
 {
-    return static_cast<size_t>(
-        static_cast<QSaveFile *>(file)->write(data, static_cast<qint64>(size * count)));
+    return static_cast<files::WholeFile *>(file)->write(data, static_cast<qint64>(size * count))
+               ? size * count
+               : 0;
 }
 
 size_t fromFile(char *data, size_t size, size_t count, void *file)
 {
     const qint64 n = static_cast<QFile *>(file)->read(data, static_cast<qint64>(size * count));
     return n < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(n);
+}
+
+size_t ignore(char *, size_t size, size_t count, void *)
+{
+    return size * count;
 }
 
 QRegularExpression wildcard(const QString &pattern)
@@ -146,11 +167,9 @@ bool FtpSession::changeFolder(const QString &folder)
     // The folder is entered for real (curl changes into it) so a missing one fails here.
     const bool wasAbsolute = m_absolute;
     m_absolute = m_absolute || absolute;
-    QByteArray ignored;
     prepare(url(segments));
     curl_easy_setopt(m_handle->get(), CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &toBuffer);
-    curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &ignored);
+    curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &ignore);
     if (!run()) {
         m_absolute = wasAbsolute;
         return false;
@@ -163,14 +182,23 @@ bool FtpSession::list(QStringList *names, QStringList *skipped)
 {
     if (!m_handle)
         return fail(QStringLiteral("Non connesso"));
-    QByteArray listing;
+    Bounded listing;
+    listing.limit = maxListing;
     prepare(url(m_folder));
     curl_easy_setopt(m_handle->get(), CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &toBuffer);
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &listing);
-    if (!run())
+    if (!run()) {
+        if (listing.over)
+            m_failure = {Problem::Refused,
+                         QStringLiteral("L'elenco dei file del server %1 è troppo lungo (oltre %2 MB): "
+                                        "non è stato letto.")
+                             .arg(m_endpoint.host)
+                             .arg(maxListing >> 20),
+                         m_failure.detail};
         return false;
-    *names = listedNames(listing, skipped);
+    }
+    *names = listedNames(listing.bytes, skipped);
     return true;
 }
 
@@ -178,19 +206,21 @@ bool FtpSession::get(const QString &remoteName, const QString &localPath)
 {
     if (!m_handle)
         return fail(QStringLiteral("Non connesso"));
-    // Written beside the target and put in place only when complete.
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Impossibile scrivere ") + localPath + QStringLiteral(": ") +
-                    file.errorString());
+    // Written beside the target and put in place only when whole on the disk.
+    files::WholeFile file;
+    if (!file.open(localPath))
+        return fail(file.failure());
     prepare(url(m_folder, remoteName));
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &toFile);
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &file);
-    if (!run())
+    if (!run()) {
+        // A local write that failed is told as such, not as the server's fault.
+        if (!file.error().isEmpty())
+            m_failure = {Problem::LocalFile, file.failure(), m_failure.detail};
         return false;
+    }
     if (!file.commit())
-        return fail(QStringLiteral("Impossibile scrivere ") + localPath + QStringLiteral(": ") +
-                    file.errorString());
+        return fail(file.failure());
     return true;
 }
 

@@ -24,6 +24,9 @@ public:
     FtpSession();
     ~FtpSession();
 
+    // A folder listing longer than this is refused (a million names would fill the memory).
+    static constexpr qsizetype maxListing = qsizetype(8) << 20;
+
     // Passive mode (the default) or active mode; set before connecting.
     void setPassive(bool passive) { m_passive = passive; }
 

@@ -1,5 +1,6 @@
 #include "platform/net/serversettings.h"
 
+#include "platform/files/errorlog.h"
 #include "platform/secrets/keyring.h"
 
 #include <QSettings>
@@ -40,12 +41,10 @@ QString ServerSettings::keyringKey(const ServerRole &current) const
            QLatin1Char(':') + QString::number(current.port);
 }
 
-bool ServerSettings::endpoint(const ServerRole &role, Endpoint *endpoint, QString *folder,
-                              QString *error) const
+bool ServerSettings::trust(const QString &group, Endpoint *endpoint, QString *error) const
 {
-    const ServerRole current = value(role);
     QSettings ini(m_path, QSettings::IniFormat);
-    ini.beginGroup(role.name);
+    ini.beginGroup(group);
     const QString fingerprint = ini.value(QStringLiteral("fingerprint")).toString();
     const QString pin = pinnedKeyOf(fingerprint);
     if (!fingerprint.trimmed().isEmpty() && pin.isEmpty()) {
@@ -53,27 +52,37 @@ bool ServerSettings::endpoint(const ServerRole &role, Endpoint *endpoint, QStrin
             *error =
                 QStringLiteral("L'impronta del certificato (fingerprint) del gruppo %1 di server.ini non è "
                                "valida: servono le 64 cifre esadecimali dello SHA-256 della chiave pubblica.")
-                    .arg(role.name);
+                    .arg(group);
         return false;
     }
-    QString failure;
-    const std::optional<QString> stored = keyring::read(keyringKey(current), &failure);
-    if (!failure.isEmpty()) {
-        if (error)
-            *error = failure;
-        return false;
-    }
-    endpoint->host = current.host;
-    endpoint->port = current.port;
-    endpoint->user = current.user;
-    endpoint->password = stored.value_or(role.password);
     endpoint->caFile = ini.value(QStringLiteral("cafile")).toString();
     endpoint->pinnedKey = pin;
+    endpoint->allowPlain = ini.value(QStringLiteral("allow_plain"), false).toBool();
+    endpoint->settingsGroup = group;
     const int stall = ini.value(QStringLiteral("stall_seconds"), 60).toInt();
     endpoint->stallTime = std::chrono::seconds(stall > 0 ? stall : 60);
     endpoint->logFile = m_logFile;
     if (m_watch)
-        endpoint->watch = m_watch(current.host);
+        endpoint->watch = m_watch(endpoint->host);
+    return true;
+}
+
+bool ServerSettings::endpoint(const ServerRole &role, Endpoint *endpoint, QString *folder,
+                              QString *error) const
+{
+    const ServerRole current = value(role);
+    endpoint->host = current.host;
+    endpoint->port = current.port;
+    endpoint->user = current.user;
+    if (!trust(role.name, endpoint, error))
+        return false;
+    // A keyring that cannot be reached (no Secret Service on this machine) holds nothing: the
+    // role's first value is tried, and a refused login asks for the password.
+    QString failure;
+    const std::optional<QString> stored = keyring::read(keyringKey(current), &failure);
+    if (!failure.isEmpty())
+        appendErrorLog(m_logFile, role.name, failure, QStringLiteral("Portachiavi non disponibile"));
+    endpoint->password = stored.value_or(role.password);
     if (folder)
         *folder = current.folder;
     return true;

@@ -26,7 +26,8 @@ struct ServerRole
 // passwords in the system keyring only. A value never stored is the role's first value.
 // A role's group may also hold, for a server with its own certificate, "cafile" (the certificate
 // or its authority, a PEM file) or "fingerprint" (the SHA-256 of its public key, hex or
-// "sha256//BASE64"), and "stall_seconds", how long a silent line is waited for (60).
+// "sha256//BASE64"), "allow_plain" (true: a server without TLS is used, the password crossing
+// the line in clear) and "stall_seconds", how long a silent line is waited for (60).
 class ServerSettings
 {
 public:
@@ -43,9 +44,12 @@ public:
     void store(const ServerRole &values) const;
 
     // Where to connect and who logs in, with the password from the keyring (the role's first
-    // value while none was stored). False with a message when the keyring fails or the
-    // certificate settings are not valid.
+    // value while none was stored or the keyring cannot be reached). False with a message when
+    // the certificate settings are not valid.
     bool endpoint(const ServerRole &role, Endpoint *endpoint, QString *folder, QString *error) const;
+    // The trust settings of a group (certificate, plain server allowed, stall time), the log and
+    // the watch into an endpoint whose host is set. False with a message when they are not valid.
+    bool trust(const QString &group, Endpoint *endpoint, QString *error) const;
     bool storePassword(const ServerRole &role, const QString &password, QString *error) const;
 
 private:

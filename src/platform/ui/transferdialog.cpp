@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QLocale>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -46,17 +47,26 @@ void TransferDialog::run(const std::function<void()> &transfer)
     QProgressDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(QApplication::applicationName());
     dialog.setWindowModality(Qt::ApplicationModal);
+    // Given up only by a click or Esc: a scanner's Enter or a stray key typed meanwhile must not
+    // stop a sending, so the button is neither the default one nor takes the focus.
+    // The dialog's own button keeps its Esc shortcut (a second button would make Esc ambiguous).
     dialog.setCancelButtonText(QStringLiteral("Annulla"));
+    if (auto *cancel = dialog.findChild<QPushButton *>()) {
+        cancel->setAutoDefault(false);
+        cancel->setDefault(false);
+        cancel->setFocusPolicy(Qt::NoFocus);
+    }
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     // Shown by the tick below, never by the dialog's own timer.
     dialog.setMinimumDuration(std::numeric_limits<int>::max());
     dialog.setMinimumWidth(420);
     dialog.setRange(0, 0);
-    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
+    const auto giveUp = [&] {
         m_cancelled = true;
         dialog.setLabelText(QStringLiteral("Annullamento in corso..."));
-    });
+    };
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, giveUp);
 
     bool finished = false;
     std::unique_ptr<QThread> worker(QThread::create(transfer));

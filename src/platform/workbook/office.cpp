@@ -1,17 +1,14 @@
 #include "platform/workbook/office.h"
 
+#include "platform/process/waitprocess.h"
+
 #include <algorithm>
-#include <csignal>
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProgressDialog>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QUrl>
 #include <sys/types.h>
 #include <unistd.h>
@@ -21,60 +18,6 @@ namespace {
 bool isXls(const QString &path)
 {
     return QFileInfo(path).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0;
-}
-
-enum class Wait
-{
-    Finished,
-    TimedOut,
-    GivenUp
-};
-
-// Waits for the converter while the windows go on painting. With windows, a modal dialog shows
-// the time passed against the limit and lets the user give up.
-Wait waitFor(QProcess &office, std::chrono::seconds limit)
-{
-    QEventLoop loop;
-    Wait end = Wait::Finished;
-    QObject::connect(&office, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer timeLimit;
-    timeLimit.setSingleShot(true);
-    QObject::connect(&timeLimit, &QTimer::timeout, &loop, [&] {
-        end = Wait::TimedOut;
-        loop.quit();
-    });
-    std::unique_ptr<QProgressDialog> dialog;
-    QTimer tick;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        const int seconds = static_cast<int>(limit.count());
-        dialog = std::make_unique<QProgressDialog>(
-            QStringLiteral("LibreOffice converte il foglio di lavoro..."), QStringLiteral("Interrompi"), 0,
-            seconds, QApplication::activeWindow());
-        dialog->setWindowTitle(QStringLiteral("Conversione"));
-        dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->setAutoClose(false);
-        dialog->setAutoReset(false);
-        dialog->setMinimumDuration(0);
-        dialog->setValue(0);
-        QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop, [&] {
-            end = Wait::GivenUp;
-            loop.quit();
-        });
-        QObject::connect(&tick, &QTimer::timeout, dialog.get(), [&dialog, seconds] {
-            const int passed = std::min(dialog->value() + 1, seconds);
-            dialog->setLabelText(QStringLiteral("LibreOffice converte il foglio di lavoro... (%1 s su %2 al "
-                                                "massimo)")
-                                     .arg(passed)
-                                     .arg(seconds));
-            dialog->setValue(passed); // last: a modal dialog handles events here
-        });
-        tick.start(1000);
-    }
-    timeLimit.start(limit);
-    // The dialog's first painting handles events: the converter may be done already.
-    if (office.state() != QProcess::NotRunning)
-        loop.exec();
-    return end;
 }
 
 QByteArray contentOf(const QString &path, bool *read)
@@ -153,12 +96,12 @@ bool Office::run(const QStringList &files, const QString &format, const QString 
         *error = QStringLiteral("LibreOffice non si avvia: ") + office.errorString();
         return false;
     }
-    const Wait end = waitFor(office, m_timeLimit);
-    if (end != Wait::Finished) {
-        // Only the processes started here are ended; nothing else of the user's.
-        ::kill(-static_cast<pid_t>(office.processId()), SIGKILL);
-        office.waitForFinished(5000);
-        *error = end == Wait::GivenUp
+    const process::Wait end =
+        process::waitFor(office, m_timeLimit, QStringLiteral("LibreOffice converte il foglio di lavoro..."),
+                         QStringLiteral("Conversione"));
+    if (end != process::Wait::Finished) {
+        process::endGroup(office);
+        *error = end == process::Wait::GivenUp
                      ? QStringLiteral("Conversione con LibreOffice interrotta.")
                      : QStringLiteral("LibreOffice non ha finito la conversione entro %1 secondi.")
                            .arg(m_timeLimit.count());

@@ -39,6 +39,7 @@ protected:
         installed.user = FtpTestServer::user();
         installed.folder = QStringLiteral("tarvek.it");
         servers::settings(s).store(installed);
+        allowPlain(s.local(QStringLiteral("C:\\tarvek\\server.ini")), {installed.name});
         QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it"));
     }
 

@@ -1,6 +1,8 @@
 #include "platform/archive/zippackage.h"
+#include "support/fulldisk.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -72,4 +74,97 @@ TEST(ZipPackage, OversizedAndTruncatedPackagesAreRefused)
     EXPECT_FALSE(package.read(cut, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(package.names().isEmpty());
+}
+
+namespace {
+
+// The most memory this process has held so far, in bytes.
+qint64 peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+// Entries each within their bound but too large together are refused before memory fills.
+TEST(ZipPackage, EntriesTooLargeTogetherAreRefused)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("otto.xlsx"));
+    pythonZip(big,
+              QStringLiteral("import sys, zipfile\n"
+                             "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1)\n"
+                             "block = bytes(1 << 20)\n"
+                             "for n in range(8):\n"
+                             "    with z.open('xl/media/image%d.bin' % n, 'w', force_zip64=True) as f:\n"
+                             "        for i in range(120):\n"
+                             "            f.write(block)\n"
+                             "z.close()\n"));
+    const qint64 before = peakMemory();
+    ZipPackage package;
+    QString error;
+    EXPECT_FALSE(package.read(big, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("supera"))) << error.toStdString();
+    EXPECT_TRUE(package.names().isEmpty());
+    EXPECT_LT(peakMemory() - before, ZipPackage::maxTotalSize + (qint64(64) << 20));
+}
+
+// An entry without a name cannot be written back: it is left out, and the package saves.
+TEST(ZipPackage, EntryWithoutANameIsLeftOut)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("senzanome.xlsx"));
+    pythonZip(path, QStringLiteral("import sys, zipfile\n"
+                                   "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                   "z.writestr('[Content_Types].xml', '<Types/>')\n"
+                                   "z.writestr(zipfile.ZipInfo(''), 'niente')\n"
+                                   "z.writestr('xl/workbook.xml', '<workbook/>')\n"
+                                   "z.close()\n"));
+    ZipPackage package;
+    QString error;
+    ASSERT_TRUE(package.read(path, &error)) << error.toStdString();
+    EXPECT_EQ(package.names(), QStringList({"[Content_Types].xml", "xl/workbook.xml"}));
+    EXPECT_TRUE(package.write(path, &error)) << error.toStdString();
+    ZipPackage again;
+    ASSERT_TRUE(again.read(path, &error)) << error.toStdString();
+    EXPECT_EQ(again.entry(QStringLiteral("xl/workbook.xml")), "<workbook/>");
+}
+
+// A package that does not fit on the disk fails with the file and the cause, and the old one stays.
+TEST(ZipPackage, AFullDiskKeepsTheOldPackage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ordine.xlsx"));
+    ZipPackage package;
+    package.setEntry(QStringLiteral("xl/workbook.xml"), "<workbook/>");
+    QString error;
+    ASSERT_TRUE(package.write(path, &error)) << error.toStdString();
+    const QByteArray old = bytesOf(path);
+
+    // Random bytes do not pack: the new package is about their size.
+    QByteArray noise(60000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + (i >> 3) * 104729) % 251);
+    package.setEntry(QStringLiteral("xl/media/image1.png"), noise);
+    const QString whole = dir.filePath(QStringLiteral("intero.xlsx"));
+    ASSERT_TRUE(package.write(whole, &error));
+    {
+        const FileSizeLimit fullDisk(QFile(whole).size() - 2000);
+        EXPECT_FALSE(package.write(path, &error));
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("disco pieno")) && error.contains(path)) << error.toStdString();
+    EXPECT_EQ(bytesOf(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }

@@ -1,6 +1,7 @@
 #include "platform/db/accessreader.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -107,6 +108,30 @@ TEST(AccessReader, MissingOrDamagedFileGivesTheReason)
     error.clear();
     EXPECT_FALSE(AccessReader(fixture("nwind.mdb")).readTable(QStringLiteral("Nessuna"), &error).has_value());
     EXPECT_FALSE(error.isEmpty());
+}
+
+// An export that hangs is ended at the time limit, with whatever it started, and the read fails
+// with the reason instead of holding the program for good.
+TEST(AccessReader, AHungExportIsEndedAtTheLimit)
+{
+    QTemporaryDir tools;
+    const QString standIn = tools.filePath(QStringLiteral("mdb-export"));
+    QFile f(standIn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nsleep 600\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.path().toLocal8Bit() + ':' + path);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    const auto table = AccessReader(fixture("nwind.mdb"), std::chrono::seconds(1))
+                           .readTable(QStringLiteral("Clienti"), &error);
+    qputenv("PATH", path);
+    EXPECT_FALSE(table.has_value());
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(error.contains(QStringLiteral("entro 1 secondi"))) << error.toStdString();
 }
 
 } // namespace

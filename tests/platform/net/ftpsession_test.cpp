@@ -1,5 +1,7 @@
 #include "platform/net/ftpsession.h"
 #include "platform/net/serversettings.h"
+#include "platform/net/smtpsender.h"
+#include "support/fulldisk.h"
 #include "support/testservers.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,7 @@ net::Endpoint account(const FtpTestServer &server)
     e.port = server.port();
     e.user = FtpTestServer::user();
     e.password = FtpTestServer::password();
+    e.allowPlain = true;
     return e;
 }
 
@@ -47,19 +50,6 @@ public:
     std::vector<std::pair<qint64, qint64>> seen;
     qint64 stopAfter = -1;
 };
-
-// The SHA-256 of a certificate's public key in hex, as the openssl tool computes it.
-QString publicKeyHash(const QString &certificate)
-{
-    QProcess p;
-    p.start(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("openssl x509 -in '%1' -pubkey -noout | openssl pkey -pubin "
-                                              "-outform der | openssl dgst -sha256 -hex")
-                                   .arg(certificate)});
-    p.waitForFinished();
-    return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char('='), -1).trimmed();
-}
 
 } // namespace
 
@@ -307,4 +297,172 @@ TEST(FtpSession, ServerWithItsOwnCertificate)
     QString error;
     EXPECT_FALSE(net::ServerSettings(ini).endpoint(role, &e, nullptr, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("fingerprint"))) << error.toStdString();
+}
+
+// Every server role and the mail server require TLS: a server without it gets no password unless
+// its group of server.ini allows a plain server in plain words, and a certificate setting requires
+// TLS all the same. The refusal names the setting and the group.
+TEST(FtpSession, PasswordsNeverCrossTheLineInClear)
+{
+    const QString mailUser = QStringLiteral("negozio@example.com"), mailPassword = QStringLiteral("segreta");
+    FtpTestServer plainFtp, tlsFtp(true);
+    SmtpTestServer plainSmtp(mailUser, mailPassword), tlsSmtp(mailUser, mailPassword, true);
+    for (const auto *s : {&plainFtp, &tlsFtp})
+        ASSERT_GT(s->port(), 0) << s->error().toStdString();
+    for (const auto *s : {&plainSmtp, &tlsSmtp})
+        ASSERT_GT(s->port(), 0) << s->error().toStdString();
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("server.ini"));
+    QFile attachment(dir.filePath(QStringLiteral("ordine.txt")));
+    ASSERT_TRUE(attachment.open(QIODevice::WriteOnly));
+    attachment.write("ordine");
+    attachment.close();
+
+    enum class Setting
+    {
+        Nothing,
+        CaFile,
+        Fingerprint,
+        PlainAllowed
+    };
+    // The group's line for a server whose certificate is at `certificate`.
+    auto line = [](Setting setting, const QString &certificate) {
+        switch (setting) {
+        case Setting::Nothing:
+            return QString();
+        case Setting::CaFile:
+            return QStringLiteral("cafile=") + certificate;
+        case Setting::Fingerprint:
+            return QStringLiteral("fingerprint=") + publicKeyHash(certificate);
+        case Setting::PlainAllowed:
+            break;
+        }
+        return QStringLiteral("allow_plain=true");
+    };
+    for (const bool tls : {false, true}) {
+        for (const Setting setting :
+             {Setting::Nothing, Setting::CaFile, Setting::Fingerprint, Setting::PlainAllowed}) {
+            SCOPED_TRACE((tls ? "TLS, setting " : "no TLS, setting ") + std::to_string(int(setting)));
+            const FtpTestServer &ftpServer = tls ? tlsFtp : plainFtp;
+            const SmtpTestServer &smtpServer = tls ? tlsSmtp : plainSmtp;
+            // Whichever certificate: a plain server has none to show.
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QStringLiteral("[server_ordini]\nhost=127.0.0.1\nport=%1\nuser=%2\n%3\n"
+                                   "[server_posta]\n%4\n")
+                        .arg(ftpServer.port())
+                        .arg(FtpTestServer::user(), line(setting, tlsFtp.certificate()),
+                             line(setting, tlsSmtp.certificate()))
+                        .toUtf8());
+            f.close();
+            const bool connects = tls ? setting == Setting::CaFile || setting == Setting::Fingerprint
+                                      : setting == Setting::PlainAllowed;
+
+            const net::ServerRole role{QStringLiteral("server_ordini"), QString(), 0, QString(),
+                                       FtpTestServer::password(),       QString()};
+            net::Endpoint e;
+            QString error;
+            ASSERT_TRUE(net::ServerSettings(ini).endpoint(role, &e, nullptr, &error)) << error.toStdString();
+            const int ftpLogins = ftpServer.logins();
+            net::FtpSession ftp;
+            EXPECT_EQ(ftp.connect(e), connects) << ftp.lastError().toStdString();
+
+            net::Endpoint mail;
+            mail.host = QStringLiteral("127.0.0.1");
+            mail.port = smtpServer.port();
+            mail.user = mailUser;
+            mail.password = mailPassword;
+            ASSERT_TRUE(net::ServerSettings(ini).trust(QStringLiteral("server_posta"), &mail, &error))
+                << error.toStdString();
+            const int smtpLogins = smtpServer.logins();
+            const qsizetype mails = smtpServer.mails().size();
+            net::SmtpSender smtp(mail);
+            net::Mail m;
+            m.from = mailUser;
+            m.to = {QStringLiteral("ufficio@example.com")};
+            m.subject = QStringLiteral("Ordine");
+            m.attachments = {attachment.fileName()};
+            EXPECT_EQ(smtp.send(m), connects) << smtp.lastError().toStdString();
+            EXPECT_EQ(smtpServer.mails().size(), mails + (connects ? 1 : 0));
+
+            if (!tls) {
+                // The password reached the plain server only where allowed.
+                EXPECT_EQ(ftpServer.logins() > ftpLogins, connects);
+                EXPECT_EQ(smtpServer.logins() > smtpLogins, connects);
+                if (setting == Setting::Nothing) {
+                    for (const auto &[text, group] :
+                         {std::pair{ftp.lastError(), QStringLiteral("[server_ordini]")},
+                          std::pair{smtp.lastError(), QStringLiteral("[server_posta]")}}) {
+                        EXPECT_TRUE(text.contains(QStringLiteral("allow_plain")) && text.contains(group))
+                            << text.toStdString();
+                    }
+                }
+            }
+            if (!connects) {
+                EXPECT_EQ(ftp.lastFailure().problem, net::Problem::Certificate);
+                EXPECT_EQ(smtp.lastFailure().problem, net::Problem::Certificate);
+            }
+        }
+    }
+}
+
+// A download that does not fit on the disk fails naming the file and the cause; the file that was
+// there stays whole and nothing half-written is left.
+TEST(FtpSession, AFullDiskKeepsTheOldFile)
+{
+    FtpTestServer server;
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    write(server.folder() + QStringLiteral("/listino.zip"), QByteArray(100000, 'n'));
+    QTemporaryDir local;
+    const QString target = local.filePath("listino.zip");
+    write(target, "vecchio");
+
+    net::FtpSession ftp;
+    ASSERT_TRUE(ftp.connect(account(server))) << ftp.lastError().toStdString();
+    {
+        const FileSizeLimit fullDisk(98304);
+        EXPECT_FALSE(ftp.get(QStringLiteral("listino.zip"), target));
+    }
+    EXPECT_EQ(ftp.lastFailure().problem, net::Problem::LocalFile);
+    EXPECT_TRUE(ftp.lastError().contains(target) && ftp.lastError().contains(QStringLiteral("disco pieno")))
+        << ftp.lastError().toStdString();
+    EXPECT_EQ(readAll(target), "vecchio");
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A server that lists more names than a folder of the shop's ever holds is refused, not read whole.
+TEST(FtpSession, AnEndlessListingIsRefused)
+{
+    FtpTestServer server;
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    const QString name = QString(180, u'x');
+    const int files = int(net::FtpSession::maxListing / name.size()) + 100;
+    for (int i = 0; i < files; ++i)
+        QFile(server.folder() + u'/' + name + QString::number(i)).open(QIODevice::WriteOnly);
+
+    net::FtpSession ftp;
+    ASSERT_TRUE(ftp.connect(account(server))) << ftp.lastError().toStdString();
+    QStringList names;
+    EXPECT_FALSE(ftp.list(&names));
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_TRUE(ftp.lastError().contains(QStringLiteral("troppo lungo"))) << ftp.lastError().toStdString();
+}
+
+// A line that moves a few bytes a second is stalled: it is given up after the stall time.
+TEST(FtpSession, ATrickleIsAStall)
+{
+    FtpTestServer server(false, 20);
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    write(server.folder() + QStringLiteral("/listino.zip"), QByteArray(20000, 'l'));
+    QTemporaryDir local;
+    net::Endpoint e = account(server);
+    e.stallTime = std::chrono::seconds(2);
+    net::FtpSession ftp;
+    ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(ftp.get(QStringLiteral("listino.zip"), local.filePath("listino.zip")));
+    EXPECT_EQ(ftp.lastFailure().problem, net::Problem::Stalled) << ftp.lastError().toStdString();
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_FALSE(QFile::exists(local.filePath("listino.zip")));
 }

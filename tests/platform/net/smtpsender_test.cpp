@@ -14,6 +14,7 @@ net::Endpoint at(int port, const QString &user = {}, const QString &password = {
     e.port = port;
     e.user = user;
     e.password = password;
+    e.allowPlain = true;
     return e;
 }
 

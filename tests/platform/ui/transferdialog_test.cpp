@@ -59,3 +59,43 @@ TEST(TransferDialog, SilentServerCanBeGivenUp)
     EXPECT_EQ(ftp.lastFailure().problem, net::Problem::Cancelled);
     EXPECT_LT(clock.elapsed(), 5000);
 }
+
+// Return or Space typed while the window is up (a scanner's Enter) does not give the transfer up;
+// Esc does.
+TEST(TransferDialog, OnlyEscOrAClickGivesUp)
+{
+    SilentListener silent;
+    ASSERT_GT(silent.port(), 0);
+    for (const auto &[key, givesUp] : {std::pair{Qt::Key_Return, false}, std::pair{Qt::Key_Enter, false},
+                                       std::pair{Qt::Key_Space, false}, std::pair{Qt::Key_Escape, true}}) {
+        SCOPED_TRACE(key);
+        net::Endpoint e;
+        e.host = QStringLiteral("127.0.0.1");
+        e.port = silent.port();
+        e.stallTime = std::chrono::seconds(2);
+        e.watch = std::make_shared<TransferDialog>(e.host);
+        bool typed = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QProgressDialog *>(w);
+                if (dialog && dialog->isVisible() && !typed) {
+                    // The window in front, as on the shop's screen, and the key where the focus is.
+                    if (!dialog->isActiveWindow()) {
+                        dialog->activateWindow();
+                        continue;
+                    }
+                    typed = true;
+                    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+                    QTest::keyClick(target, key);
+                }
+            }
+        });
+        user.start(50);
+        net::FtpSession ftp;
+        EXPECT_FALSE(ftp.connect(e));
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(ftp.lastFailure().problem == net::Problem::Cancelled, givesUp)
+            << ftp.lastError().toStdString();
+    }
+}

@@ -3,6 +3,7 @@
 Prints "PORT <n>" once listening; ends when its standard input closes.
 With --tls CERTFILE it makes a self-signed certificate there and requires TLS (FTPS).
 With --rate N the data channel moves at most N bytes a second both ways (a slow line).
+With --logins FILE every password received is counted there (one line each, not the password).
 With --no-rename the account may store files but not rename them.
 """
 import argparse
@@ -22,10 +23,18 @@ def main():
     ap.add_argument("--password", required=True)
     ap.add_argument("--tls")
     ap.add_argument("--rate", type=int, default=0)
+    ap.add_argument("--logins")
     ap.add_argument("--no-rename", action="store_true")
     args = ap.parse_args()
 
-    authorizer = DummyAuthorizer()
+    class CountingAuthorizer(DummyAuthorizer):
+        def validate_authentication(self, username, password, handler):
+            if args.logins:
+                with open(args.logins, "a") as f:
+                    f.write("PASS tls=%s\n" % bool(getattr(handler, "_ssl_established", False)))
+            return super().validate_authentication(username, password, handler)
+
+    authorizer = CountingAuthorizer()
     perm = "elradfmwMT".replace("f", "") if args.no_rename else "elradfmwMT"
     authorizer.add_user(args.user, args.password, args.root, perm=perm)
     handler = FTPHandler

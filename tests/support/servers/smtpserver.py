@@ -4,7 +4,8 @@ Every mail accepted is written to the output folder as N.json: sender, recipient
 body and attachments (name, base64 content), before the server answers 250.
 Prints "PORT <n>" once listening; ends when its standard input closes.
 --user/--password require a login; --tls CERTFILE makes a self-signed certificate and offers
-STARTTLS (and then requires it); recipients containing "rifiuta" are refused.
+STARTTLS (and then requires it); recipients containing "rifiuta" are refused. Every login
+attempt is counted in the output folder's logins.txt (one line each, not the password).
 """
 import argparse
 import asyncio
@@ -66,6 +67,8 @@ def main():
     args = ap.parse_args()
 
     def authenticate(server, session, envelope, mechanism, auth_data):
+        with open(os.path.join(args.out, "logins.txt"), "a") as f:
+            f.write("AUTH tls=%s\n" % (session.ssl is not None))
         ok = (auth_data.login.decode() == args.user and auth_data.password.decode() == args.password)
         return AuthResult(success=ok, handled=False)
 

@@ -1,0 +1,63 @@
+#include "platform/process/waitprocess.h"
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+#include <QApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTimer>
+#include <sys/types.h>
+
+namespace process {
+
+Wait waitFor(QProcess &program, std::chrono::seconds limit, const QString &label, const QString &title)
+{
+    QEventLoop loop;
+    Wait end = Wait::Finished;
+    QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer timeLimit;
+    timeLimit.setSingleShot(true);
+    QObject::connect(&timeLimit, &QTimer::timeout, &loop, [&] {
+        end = Wait::TimedOut;
+        loop.quit();
+    });
+    std::unique_ptr<QProgressDialog> dialog;
+    QTimer tick;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        const int seconds = static_cast<int>(limit.count());
+        dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("Interrompi"), 0, seconds,
+                                                   QApplication::activeWindow());
+        dialog->setWindowTitle(title);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->setAutoClose(false);
+        dialog->setAutoReset(false);
+        dialog->setMinimumDuration(0);
+        dialog->setValue(0);
+        QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop, [&] {
+            end = Wait::GivenUp;
+            loop.quit();
+        });
+        QObject::connect(&tick, &QTimer::timeout, dialog.get(), [&dialog, &label, seconds] {
+            const int passed = std::min(dialog->value() + 1, seconds);
+            dialog->setLabelText(label + QStringLiteral(" (%1 s su %2 al massimo)").arg(passed).arg(seconds));
+            dialog->setValue(passed); // last: a modal dialog handles events here
+        });
+        tick.start(1000);
+    }
+    timeLimit.start(limit);
+    // The dialog's first painting handles events: the program may be done already.
+    if (program.state() != QProcess::NotRunning)
+        loop.exec();
+    return end;
+}
+
+void endGroup(QProcess &program)
+{
+    // Only the processes started here are ended; nothing else of the user's.
+    ::kill(-static_cast<pid_t>(program.processId()), SIGKILL);
+    program.waitForFinished(5000);
+}
+
+} // namespace process
