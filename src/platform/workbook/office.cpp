@@ -74,6 +74,14 @@ Wait waitFor(QProcess &office, std::chrono::seconds limit)
     // The dialog's first painting handles events: the converter may be done already.
     if (office.state() != QProcess::NotRunning)
         loop.exec();
+    if (dialog) {
+        QWidget *sotto = dialog->parentWidget();
+        dialog.reset();
+        // What follows (an import) may run long without an event loop: the window under the box is
+        // painted now rather than keeping the box's picture.
+        if (sotto)
+            sotto->window()->repaint();
+    }
     return end;
 }
 
