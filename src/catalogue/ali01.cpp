@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "platform/db/database.h"
 #include "platform/ui/gridview.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/vb/vb.h"
 
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
 #include <QSqlField>
 #include <QStyle>
 
@@ -95,10 +97,21 @@ bool ModelloFiltro::submit()
     }
     if (!daScrivere)
         return true;
-    const bool ok = submitAll();
-    if (!ok)
+    return scrivi();
+}
+
+bool ModelloFiltro::scrivi()
+{
+    m_rifiutata = false;
+    if (submitAll())
+        return true;
+    if (m_rifiutata || !lastError().isValid()) {
         select(); // the refused row goes back to what the table holds
-    return ok;
+        return false;
+    }
+    const DbError errore(m_db.reportFailure(lastError(), tableName()).toStdString());
+    m_messages.inform(ui::failureText(errore), msg::Icon::Critical);
+    return false;
 }
 
 QString ModelloFiltro::controlla(QSqlRecord &values, const QSqlRecord *prima) const
@@ -144,6 +157,7 @@ bool ModelloFiltro::insertRowIntoTable(const QSqlRecord &values)
     QSqlRecord r = values;
     const QString errore = controlla(r, nullptr);
     if (!errore.isEmpty()) {
+        m_rifiutata = true;
         m_messages.inform(errore, msg::Icon::Critical);
         return false;
     }
@@ -158,6 +172,7 @@ bool ModelloFiltro::updateRowInTable(int row, const QSqlRecord &values)
     const QSqlRecord prima = primaryValues(row);
     const QString errore = controlla(r, &prima);
     if (!errore.isEmpty()) {
+        m_rifiutata = true;
         m_messages.inform(errore, msg::Icon::Critical);
         return false;
     }
@@ -258,7 +273,8 @@ void ali01::eliminaSelezionate()
     std::sort(righe.begin(), righe.end(), std::greater<int>());
     for (int r : righe)
         m_model->removeRow(r);
-    if (!m_model->submitAll())
+    // Rows the database kept come back.
+    if (!m_model->scrivi())
         m_model->select();
 }
 

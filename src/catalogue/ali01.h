@@ -28,6 +28,9 @@ public:
     bool submit() override;
     // The line for a new row.
     int rigaNuova() const { return rowCount() - 1; }
+    // Writes the pending changes. A row its checks refuse goes back to what the table holds; a
+    // write the database refuses (held by another program) is told, and the typed values stay.
+    bool scrivi();
 
 protected:
     bool insertRowIntoTable(const QSqlRecord &values) override;
@@ -39,6 +42,7 @@ private:
 
     Database &m_db;
     MessageService &m_messages;
+    bool m_rifiutata = false; // a row failed its checks in the last write
 };
 
 } // namespace conversione

@@ -175,3 +175,14 @@ void ali02::abilitaPulsanti(bool on)
     for (QPushButton *b : m_pulsanti)
         b->setEnabled(on);
 }
+
+bool ali02::eventFilter(QObject *watched, QEvent *event)
+{
+    // A search box that got the focus stays yellow when the other one gets it.
+    if ((watched == m_ricw || watched == m_eanw) &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)) {
+        showFocusColour(static_cast<QLineEdit *>(watched));
+        return false;
+    }
+    return Form::eventFilter(watched, event);
+}

@@ -33,6 +33,9 @@ public:
 
     ui::SqlGridModel *griglia() const { return m_model; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void interroga(const QString &condizione, const QVariantList &params, const QString &ordine);
 

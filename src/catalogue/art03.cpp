@@ -157,7 +157,7 @@ art03::art03(Session &session, Variante variante, QWidget *parent)
         nuovoButton->setShortcut(QKeySequence(Qt::Key_Escape));
         on(nuovoButton, &QPushButton::clicked, [this] { nuovo(); });
     }
-    for (const char *n : {"przpubw", "Margw", "Przivw"})
+    for (const char *n : {"przpubw", "Margw", "variaw"})
         box(n)->setText(QStringLiteral("0"));
     m_eanw1->setText(QStringLiteral("0"));
     carica();

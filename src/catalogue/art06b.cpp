@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "orders/lists/ord01editor.h"
+#include "orders/quantita.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTreeView>
@@ -144,9 +144,7 @@ art06b::art06b(Session &session, QWidget *parent)
 
     m_quanw = c.get<QLineEdit>("quanw");
     m_quanw->installEventFilter(this);
-    // Only what can be stored as a quantity can be typed.
-    m_quanw->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?\\d{0,9}([.,]\\d{0,3})?")), m_quanw));
+    orders::casellaQuantita(m_quanw, m_s.messages());
     on(m_quanw, &QLineEdit::textChanged, [this](const QString &t) { quantitaDigitata(t); });
 
     auto *conferma = c.get<QPushButton>("Command1");
@@ -348,7 +346,7 @@ void art06b::quantitaDigitata(const QString &testo)
     if (testo.isEmpty() || m_riga < 0 || m_riga >= m_model->rowCount() || m_colonna != ColColli)
         return;
     // A text that is not a quantity is not stored, and the cell keeps showing what is.
-    const auto colli = quantita(testo);
+    const auto colli = orders::quantitaIntera(testo);
     if (!colli || !scriviQuantita(m_s.dati, codiceRiga(m_riga), *colli))
         return;
     m_model->setCellValue(m_riga, ColColli, *colli);

@@ -273,15 +273,6 @@ bool scriviUnita(Database &db, qint32 codart, const QString &unita)
                      QStringLiteral("codart = ?"), {codart}) > 0;
 }
 
-std::optional<double> quantita(const QString &testo)
-{
-    // The whole text: 12345 is 12345, not its first four digits, and 1,5 is one and a half.
-    static const QRegularExpression forma(QStringLiteral("^\\s*-?\\d+([.,]\\d+)?\\s*$"));
-    if (!forma.match(testo).hasMatch())
-        return std::nullopt;
-    return testo.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-}
-
 bool scriviQuantita(Database &db, qint32 codart, double colli)
 {
     return db.update(QStringLiteral("articolo"), {{QStringLiteral("colli"), colli}},

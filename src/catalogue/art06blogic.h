@@ -99,8 +99,6 @@ QString unitaSuccessiva(const QString &unita);
 // Stores a unit chosen in the grid; false when the article is not there.
 bool scriviUnita(Database &db, qint32 codart, const QString &unita);
 
-// A typed quantity: a number with a decimal comma (or point); nothing for any other text.
-std::optional<double> quantita(const QString &testo);
 // Stores a quantity into colli; true when it was written.
 bool scriviQuantita(Database &db, qint32 codart, double colli);
 

@@ -80,7 +80,11 @@ art08::art08(Session &session, QWidget *parent)
     for (const auto &[name, box] : boxes) {
         auto *edit = c.get<QLineEdit>(QString::fromLatin1(name));
         m_ricerche << edit;
-        on(edit, &QLineEdit::textEdited, [this, box = box](const QString &t) { cerca(box, t); });
+        // A changed box turns yellow, as a clicked one does (the window's focus colour rule).
+        on(edit, &QLineEdit::textEdited, [this, box = box, edit](const QString &t) {
+            showFocusColour(edit);
+            cerca(box, t);
+        });
     }
     on(c.get<QPushButton>("Command1"), &QPushButton::clicked, [this] { stampa(QLatin1Char('+')); });
     on(c.get<QPushButton>("Command2"), &QPushButton::clicked, [this] { stampa(QLatin1Char('-')); });
@@ -169,14 +173,6 @@ void art08::schedaArticolo()
 
 bool art08::eventFilter(QObject *watched, QEvent *event)
 {
-    // The search boxes keep their light yellow rather than the window's focus colour.
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
-        if (m_ricerche.contains(watched))
-            return false;
-        const bool filtered = Form::eventFilter(watched, event);
-        coloraRicerche();
-        return filtered;
-    }
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (!key->text().isEmpty() && key->text().at(0).isPrint()) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QDir>
 #include <QSettings>
 
 namespace invoices {
@@ -66,7 +67,25 @@ Partner partner(const Session &s, int quale)
             ini.value(QStringLiteral("partita_iva")).toString()};
 }
 
-void salvaPartner(const Session &s, int quale, const Partner &values)
+QString controllaPartner(int quale, const Partner &values)
+{
+    const auto tutti = [](const QString &t, auto &&ammesso) {
+        return std::all_of(t.begin(), t.end(), ammesso);
+    };
+    const QString piva = values.partitaIva;
+    if (!piva.isEmpty() &&
+        (piva.size() != 11 || !tutti(piva, [](QChar c) { return c >= u'0' && c <= u'9'; })))
+        return QStringLiteral("ATTENZIONE !!! La partita IVA del partner %1 deve avere 11 cifre ....")
+            .arg(quale);
+    const QString codice = values.codiceMittente;
+    if (!codice.isEmpty() &&
+        (codice.size() != 18 || !tutti(codice, [](QChar c) { return c >= u' ' && c <= u'~'; })))
+        return QStringLiteral("ATTENZIONE !!! Il codice mittente del partner %1 deve avere 18 caratteri ....")
+            .arg(quale);
+    return {};
+}
+
+bool salvaPartner(const Session &s, int quale, const Partner &values)
 {
     QSettings ini(settingsPath(s), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("partner%1").arg(quale));
@@ -74,6 +93,12 @@ void salvaPartner(const Session &s, int quale, const Partner &values)
     ini.setValue(QStringLiteral("partita_iva"), values.partitaIva);
     ini.endGroup();
     ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+QString filePartner(const Session &s)
+{
+    return QDir::toNativeSeparators(settingsPath(s));
 }
 
 std::optional<QByteArray> fileFA(const TestataFA &t, std::vector<RigaFA> righe, QString *errore)

@@ -6,14 +6,34 @@
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace invoices {
+
+namespace {
+
+// The distributor writes its files in its single-byte code page: a file in another encoding is
+// refused whole before a line is read.
+QString codificaRifiutata(const QString &fileLocale)
+{
+    const QString codifica = textfile::codificaUnicode(fileLocale);
+    if (codifica.isEmpty())
+        return {};
+    return QStringLiteral("Attenzione ... il file %1 è scritto in %2, non nella codifica del distributore "
+                          "(Windows-1252): la fattura non è stata importata.")
+        .arg(QDir::toNativeSeparators(fileLocale), codifica);
+}
+
+} // namespace
 
 EsitoScansione scansiona(Database &db, Fornitore fornitore, const QString &fileLocale,
                          const QString &nomeFile)
 {
     EsitoScansione esito;
+    esito.errore = codificaRifiutata(fileLocale);
+    if (!esito.errore.isEmpty())
+        return esito;
     Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM fatsorv"));
     TextFileReader in;
@@ -104,6 +124,9 @@ EsitoImport importa(Database &db, const QString &fileLocale, const FatturaInMano
         esito.errore = QStringLiteral("Attenzione !!! Devi prima selezionare il file ...");
         return esito;
     }
+    esito.errore = codificaRifiutata(fileLocale);
+    if (!esito.errore.isEmpty())
+        return esito;
     const bool vermot = fattura.fornitore == Fornitore::Vermot;
     const QString desfor = vb::left(vb::fixed(fattura.descrizioneFornitore, 45), 35);
     Transaction tx(db);

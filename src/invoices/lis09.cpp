@@ -187,10 +187,12 @@ void lis09::elabora()
         QStringList righe;
         for (int n : esito.costiZero)
             righe << QString::number(n);
-        s.messages().inform(QStringLiteral("Attenzione: costo 0 alle righe ") +
-                                righe.join(QStringLiteral(", ")) + QStringLiteral(" del file (segnate \"") +
-                                invoices::notaCostoZero + QStringLiteral("\")"),
-                            msg::Icon::Exclamation);
+        s.messages().inform(
+            QStringLiteral("Attenzione: costo 0 ") +
+                (righe.size() == 1 ? QStringLiteral("alla riga ") : QStringLiteral("alle righe ")) +
+                righe.join(QStringLiteral(", ")) + QStringLiteral(" del file (segnate \"") +
+                invoices::notaCostoZero + QStringLiteral("\")"),
+            msg::Icon::Exclamation);
     }
     auto *check = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
     if (check)

@@ -84,7 +84,7 @@ const printing::Griglia &griglia()
 {
     static const printing::Griglia g{
         {10, 40, "Codice"},      {40, 150, " Descrizione"}, {150, 200, " Barcode"}, {200, 235, "Prezzo V."},
-        {235, 270, "Prezzo N."}, {270, 290, "% Var."},      {290, 350, "Gruppo"},   {350, 450, "Fornitore"}};
+        {235, 270, "Prezzo N."}, {270, 305, "% Var."},      {305, 360, "Gruppo"},   {360, 450, "Fornitore"}};
     return g;
 }
 
@@ -126,7 +126,7 @@ int stampaVariazioni(Printer &p, const std::vector<RigaVariazione> &righe, QChar
         const double y = std::round(p.currentY());
         p.setFontBold(true);
         pagina.intestazioneColonne(griglia(), y + 5, y + 20);
-        pagina.testo(352, y + 7, QString(), true);
+        pagina.testo(griglia().back().da + 2, y + 7, QString(), true);
         p.setFontBold(false);
         p.setDrawWidth(1);
         y1 = std::round(p.currentY()) - 5;

@@ -59,30 +59,6 @@ std::optional<double> margine(double costo, double pubblico, double iva)
     return vb::roundHalfEven((pubblico - conIva) / pubblico * 100.0, 2);
 }
 
-namespace {
-
-// The name of a Unicode encoding the file is written in; empty for single-byte text.
-QString altraCodifica(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QStringLiteral("UTF-8");
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
-        return QStringLiteral("UTF-16");
-    // Accented letters of the code page are single bytes that seldom form valid UTF-8.
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-    if (ascii)
-        return {};
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(bytes);
-    return utf8.hasError() ? QString() : QStringLiteral("UTF-8");
-}
-
-} // namespace
-
 QString EsitoImport::messaggioScarti(const QString &file) const
 {
     QString text = QStringLiteral("Righe del file %1 non importate:").arg(file);
@@ -113,7 +89,7 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
                                 .arg(QDir::toNativeSeparators(lette ? adesioni : offerte));
         return esito;
     }
-    if (const QString codifica = altraCodifica(offerte); !codifica.isEmpty()) {
+    if (const QString codifica = textfile::codificaUnicode(offerte); !codifica.isEmpty()) {
         esito.illeggibile = QStringLiteral("Il file %1 è scritto in %2, non nella codifica del distributore "
                                            "(Windows-1252): le promozioni non sono state cambiate.")
                                 .arg(QDir::toNativeSeparators(offerte), codifica);

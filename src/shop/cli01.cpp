@@ -11,6 +11,7 @@
 #include "shop/cli01logic.h"
 #include "shop/terminali.h"
 
+#include <array>
 #include <cmath>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -240,6 +241,9 @@ const QString msgPortachiavi =
                    "che non è disponibile: la password non è stata conservata. Gli altri dati sono stati "
                    "salvati.");
 
+const QString msgPartner =
+    QStringLiteral("ATTENZIONE !!! I dati dei partner non sono stati salvati: il file %1 "
+                   "non si può scrivere ....");
 const QString msgCliente = QStringLiteral("ATTENZIONE !!! Occorre prima selezionare un Cliente ....");
 
 } // namespace
@@ -478,6 +482,18 @@ bool cli01::salva()
         return false;
     }
 
+    std::array<invoices::Partner, 2> partner;
+    for (int quale = 1; quale <= 2; ++quale) {
+        partner[size_t(quale - 1)] = {box(mittenti[quale - 1])->text().trimmed(),
+                                      box(partiteIva[quale - 1])->text().trimmed()};
+        if (const QString errore = invoices::controllaPartner(quale, partner[size_t(quale - 1)]);
+            !errore.isEmpty()) {
+            s.messages().inform(errore, msg::Icon::Critical);
+            mostraScheda(1);
+            return false;
+        }
+    }
+
     // The password goes into the keyring, under the account it belongs to. Without a keyring it is
     // not kept anywhere: the rest of the record is saved all the same, and the user is told.
     const QString mittente = box("postamw")->text();
@@ -526,10 +542,13 @@ bool cli01::salva()
     row.insert(QStringLiteral("passm"), QVariant()); // kept in the keyring only
 
     shop::cliente::scrivi(s.dati, s.codice_cliente, row);
+    bool partnerSalvati = true;
     for (int quale = 1; quale <= 2; ++quale)
-        invoices::salvaPartner(
-            s, quale,
-            {box(mittenti[quale - 1])->text().trimmed(), box(partiteIva[quale - 1])->text().trimmed()});
+        partnerSalvati = invoices::salvaPartner(s, quale, partner[size_t(quale - 1)]) && partnerSalvati;
+    if (!partnerSalvati) {
+        s.messages().inform(msgPartner.arg(invoices::filePartner(s)), msg::Icon::Critical);
+        return false;
+    }
     s.file_terminale = box("filetermw")->text();
     s.porta_smtp = porta;
     if (passwordPersa)

@@ -106,6 +106,7 @@ sed01::sed01(Session &session, QWidget *parent) : Form(win::sed01, session.messa
                box("provw"),   box("tel1w"),      box("tel2w"),   box("faxw"),   m_note,      salva};
     for (QWidget *w : m_invio)
         w->installEventFilter(this);
+    m_note->viewport()->installEventFilter(this);
     c.get("DBCombo1")->installEventFilter(this);
 
     // The number is fixed for the card's life.
@@ -180,9 +181,15 @@ void sed01::tornaAllaLista()
 void sed01::evidenzia(QWidget *box)
 {
     chiaro();
+    sfondo(m_note, palette().color(QPalette::Base));
     grigio(box);
+    sfondo(box, focusColour());
+}
+
+void sed01::sfondo(QWidget *box, const QColor &colore)
+{
     QPalette p = box->palette();
-    p.setColor(QPalette::Base, focusColour());
+    p.setColor(QPalette::Base, colore);
     box->setPalette(p);
 }
 
@@ -202,7 +209,17 @@ void sed01::grigio(QWidget *tranne)
 bool sed01::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
+        // The codes and numbers of the card are never highlighted.
+        for (const char *nome : {"codcliw", "codsedw", "ricw", "sgirosw", "codclicliw", "desede2w"})
+            if (watched == controls().find(QLatin1String(nome)))
+                return false;
+        if (watched == m_note || watched == m_note->viewport()) {
+            evidenzia(m_note);
+            return false;
+        }
         const bool fatto = Form::eventFilter(watched, event);
+        if (qobject_cast<QLineEdit *>(watched))
+            sfondo(m_note, palette().color(QPalette::Base));
         grigio(event->type() == QEvent::MouseButtonPress ? qobject_cast<QWidget *>(watched) : nullptr);
         return fatto;
     }

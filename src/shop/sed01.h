@@ -31,6 +31,7 @@ protected:
 private:
     void evidenzia(QWidget *box);
     void grigio(QWidget *tranne = nullptr);
+    static void sfondo(QWidget *box, const QColor &colore);
     void tornaAllaLista();
 
     Session &m_s;

@@ -81,6 +81,8 @@ sed02::sed02(Session &session, QWidget *parent) : Form(win::sed02, session.messa
     auto *inserisci = c.get<QPushButton>("Command1");
     inserisci->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     on(inserisci, &QPushButton::clicked, [this] { inserimento(); });
+    // The grid would frame its first cell on taking the focus: no row is chosen until a click.
+    inserisci->setFocus();
     auto *cancella = c.get<QPushButton>("Command2");
     cancella->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     cancella->setShortcut(QKeySequence(Qt::Key_Escape));

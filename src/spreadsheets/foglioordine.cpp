@@ -2,6 +2,7 @@
 
 #include "database/catalogue.h"
 #include "orders/linetotal.h"
+#include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/vb/format.h"
@@ -162,9 +163,14 @@ bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta
         return false;
     }
     out->quantita = *quantita;
+    // Every row read is written or listed: the summary's counts add up.
     if (out->quantita == 0) {
-        if (!q.isEmpty())
-            *motivo = QStringLiteral("quantità zero o non numerica (\"%1\")").arg(testo(q));
+        *motivo = q.isEmpty() ? QStringLiteral("quantità mancante")
+                              : QStringLiteral("quantità zero o non numerica (\"%1\")").arg(testo(q));
+        return false;
+    }
+    if (out->quantita < 0) {
+        *motivo = QStringLiteral("quantità negativa (\"%1\")").arg(testo(q));
         return false;
     }
     if (p.parola)
@@ -229,11 +235,18 @@ struct Righe
         auto it = perArticolo.constFind(articolo);
         if (it == perArticolo.cend())
             return nullptr;
-        if (it->first) {
-            cambiate[it->second] = true;
-            return &esistenti[it->second];
+        return it->first ? &esistenti[it->second] : &nuove[it->second];
+    }
+    // The article's line takes the new quantity.
+    void cambia(qint32 articolo, orders::Line line)
+    {
+        const auto [esistente, i] = perArticolo.value(articolo);
+        if (esistente) {
+            cambiate[i] = true;
+            esistenti[i] = std::move(line);
+        } else {
+            nuove[i] = std::move(line);
         }
-        return &nuove[it->second];
     }
     void aggiungi(orders::Line line)
     {
@@ -499,11 +512,22 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
             mostra.descrizione = a->desart;
             if (req.mostra)
                 req.mostra(mostra);
+            const orders::Line *esistente = ordine.trova(a->codart);
+            orders::Line line = esistente ? *esistente : nuovaRiga(p, *a, r, ean, req.testata.dataor);
+            if (esistente)
+                unisci(line, p, r.quantita);
+            // The order record holds five whole digits of quantity.
+            if (line.quantita > orders::quantitaMassima) {
+                e.scartate.push_back({r.riga, QStringLiteral("quantità %1 oltre il massimo di una riga (%2)")
+                                                  .arg(testo(sheet->cell(r.riga, p.quantita)))
+                                                  .arg(orders::quantitaMassima)});
+                continue;
+            }
             ++e.scritte;
-            if (orders::Line *line = ordine.trova(a->codart))
-                unisci(*line, p, r.quantita);
+            if (esistente)
+                ordine.cambia(a->codart, std::move(line));
             else
-                ordine.aggiungi(nuovaRiga(p, *a, r, ean, req.testata.dataor));
+                ordine.aggiungi(std::move(line));
         }
 
         std::stable_sort(e.scartate.begin(), e.scartate.end(),

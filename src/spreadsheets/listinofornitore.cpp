@@ -72,7 +72,10 @@ bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r,
     if (auto c = cella(CampoUnita))
         rip.unita = testo(*c);
     if (auto c = cella(CampoIva)) {
-        const QString iva = vb::format(numero(*c).value_or(0), QStringLiteral("00")).left(2);
+        // A cell shown as "22%" holds 0,22: its percent is the rate.
+        const bool percento = sheet.percentage(r, *req.colonne[CampoIva] + 1);
+        const double aliquota = numero(*c).value_or(0) * (percento ? 100 : 1);
+        const QString iva = vb::format(aliquota, QStringLiteral("00")).left(2);
         rip.iva = vb::val(iva) == 0 ? ivaNormale : iva;
     }
     if (auto c = cella(CampoImballo))
@@ -274,9 +277,10 @@ EsitoListino importaListino(Database &db, const RichiestaListino &req)
     }
     const QString domanda =
         QStringLiteral("Attenzione: l'importazione cancella TUTTI gli articoli, i codici a barre e i gruppi "
-                       "merceologici dell'archivio e li sostituisce con le %1 righe del file %2.\n"
+                       "merceologici dell'archivio e li sostituisce con %1 del file %2.\n"
                        "Continuare ?")
-            .arg(righe.size())
+            .arg(righe.size() == 1 ? QStringLiteral("la riga")
+                                   : QStringLiteral("le %1 righe").arg(righe.size()))
             .arg(req.mostrato);
     if (!req.conferma || !req.conferma(domanda)) {
         e.stato = EsitoListino::Stato::Annullato;

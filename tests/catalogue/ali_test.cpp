@@ -40,6 +40,18 @@ protected:
     {
         return qobject_cast<ali02 *>(s.windows().show(QLatin1String(catalogo::finestre::ali02)));
     }
+    ali01 *griglia01()
+    {
+        return qobject_cast<ali01 *>(s.windows().show(QLatin1String(catalogo::finestre::ali01)));
+    }
+    // The open editor of a grid's cell, if any.
+    static QLineEdit *editoreAperto(ui::GridView *g)
+    {
+        for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
     bool pulsanti(ali02 *w)
     {
         bool tutti = true;
@@ -81,6 +93,23 @@ TEST_F(ListsTest, SearchesByDescriptionAndBarcodeTakeTheTextLiterally)
     eanw->clear();
     w->invioEan();
     EXPECT_EQ(colonna(w->griglia(), 1), (QStringList{"8000000000101", "8000000000200", "8000000000309"}));
+}
+
+// The search boxes are light yellow until each gets the focus; then it stays yellow, also while
+// the other one has it.
+TEST_F(ListsTest, SearchBoxesStayYellowOnceFocused)
+{
+    ali02 *w = lista();
+    ASSERT_TRUE(w);
+    auto *ricw = w->controls().get<QLineEdit>(QStringLiteral("ricw"));
+    auto *eanw = w->controls().get<QLineEdit>(QStringLiteral("eanw"));
+    const auto colore = [](QLineEdit *box) { return box->grab().toImage().pixelColor(4, box->height() / 2); };
+    EXPECT_EQ(colore(eanw), QColor(255, 255, 192));
+    QTest::mouseClick(eanw, Qt::LeftButton);
+    QTest::mouseClick(ricw, Qt::LeftButton);
+    EXPECT_EQ(colore(ricw), Form::focusColour());
+    EXPECT_EQ(colore(eanw), Form::focusColour());
+    guarda(w, QStringLiteral("ali02_ricerche"));
 }
 
 TEST_F(ListsTest, ClickedRowOpensTheCardAndTheButtonsWaitForIt)
@@ -282,6 +311,50 @@ TEST_F(ListsTest, GridIsEditedByDoubleClickF2AndTyping)
               QStringList{QStringLiteral(
                   "Attenzione !!!! Il codice Ean 8000000000101 è già presente per il fornitore 1 ...")});
     EXPECT_EQ(conta(QStringLiteral("eanconv")), 2);
+}
+
+// With the database held by another program an edited factor stays as typed and a deletion
+// leaves the row, and both say why; once the database is free the kept value is written.
+TEST_F(ListsTest, GridTellsAWriteTheDatabaseRefusesAndKeepsTheTypedValue)
+{
+    riga(1, QStringLiteral("8000000000101"), QStringLiteral("MAIONESE"));
+    riga(1, QStringLiteral("8000000000202"), QStringLiteral("SENAPE"));
+    ali01 *w = griglia01();
+    ASSERT_TRUE(w);
+    ui::GridView *g = w->griglia();
+    conversione::ModelloFiltro *m = w->modello();
+    g->resize(800, 400);
+    const QModelIndex fattore = m->index(0, m->fieldIndex(QStringLiteral("fatconv")));
+    const auto editore = [g] { return editoreAperto(g); };
+    const QString fatconv = QStringLiteral("SELECT fatconv FROM eanconv WHERE desart = 'MAIONESE'");
+
+    Database altro;
+    ASSERT_TRUE(altro.open(ts.datiPath()));
+    altro.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    s.dati.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+
+    g->setCurrentIndex(fattore);
+    QTest::keyClick(g, Qt::Key_F2);
+    ASSERT_TRUE(editore());
+    editore()->selectAll();
+    QTest::keyClicks(editore(), QStringLiteral("9"));
+    QTest::keyClick(editore(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(ts.shown().size(), 1);
+    EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("occupato"))) << ts.shown().first().toStdString();
+    EXPECT_EQ(g->model()->data(fattore).toString(), QStringLiteral("9")) << "the typed value stays";
+
+    // Leaving the row tries the kept value again: refused again, and told again.
+    g->selectRow(1);
+    EXPECT_EQ(g->model()->data(fattore).toString(), QStringLiteral("9"));
+    ts.messages().clear();
+    QTest::keyClick(g, Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(ts.shown().size(), 1);
+    EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("occupato"))) << ts.shown().first().toStdString();
+    altro.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(conta(QStringLiteral("eanconv")), 2);
+    EXPECT_EQ(campo(fatconv).toInt(), 2);
 }
 
 TEST_F(ListsTest, CardShowsASinglePriceAsStored)

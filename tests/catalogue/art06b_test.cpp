@@ -6,8 +6,12 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "orders/editor/ord02.h"
+#include "orders/quantita.h"
 #include "platform/ui/sqlgridmodel.h"
+#include "sending/orderfile.h"
+#include "sending/selection.h"
 #include "support/core_testsession.h"
+#include "support/fulldisk.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +62,15 @@ protected:
         return out;
     }
     art06b *apri() { return qobject_cast<art06b *>(s.windows().show(win::art06b)); }
+    // A click on "Colli" of the first row, as before typing a quantity; the quantity box.
+    QLineEdit *colliDellaPrimaRiga(art06b *w)
+    {
+        ui::GridView *g = w->flex1();
+        g->resize(900, 400);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualRect(w->griglia()->index(0, ColColli)).center());
+        return box(w, "quanw");
+    }
     QLineEdit *box(art06b *w, const char *nome) { return w->controls().get<QLineEdit>(QLatin1String(nome)); }
     int rigaDi(art06b *w, qint32 codart)
     {
@@ -267,9 +280,10 @@ TEST_F(Art06bTest, TypedQuantitiesAreStoredAsShownAndOnlyOnTheirRow)
     EXPECT_EQ(w->griglia()->text(0, ColPrzoff), QStringLiteral("2,50"));
 
     clickColli(0);
-    QTest::keyClicks(quanw, QStringLiteral("1,5"));
-    EXPECT_DOUBLE_EQ(colli(1).toDouble(), 1.5);
-    EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("1,5"));
+    QTest::keyClicks(quanw, QStringLiteral("1,"));
+    EXPECT_EQ(ts.shown(), QStringList{orders::msgQuantitaIntera}) << "a fraction is refused aloud";
+    EXPECT_DOUBLE_EQ(colli(1).toDouble(), 1);
+    EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("1"));
     quanw->clear();
     QTest::keyClicks(quanw, QStringLiteral("2x"));
     EXPECT_EQ(quanw->text(), QStringLiteral("2")) << "a letter cannot be typed";
@@ -296,6 +310,83 @@ TEST_F(Art06bTest, TypedQuantitiesAreStoredAsShownAndOnlyOnTheirRow)
             << it.key().toStdString();
     if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty())
         w->grab().save(grabs + QStringLiteral("/art06b-quantita.png"));
+}
+
+// What the quantity box shows is what the order record sends: a fraction or a sixth digit is
+// refused with a message, and the key after it goes to that message, not to the box.
+TEST_F(Art06bTest, TypedQuantityReachesTheOrderRecordAsTheBoxShowsIt)
+{
+    for (const char *digitato : {"1,5", "2,5", "0,5", "123456", "7"}) {
+        SCOPED_TRACE(digitato);
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM articolo"));
+        articolo(1, {{QStringLiteral("umart"), QStringLiteral("CT")}});
+        s.numero_ordine = 0;
+        art06b *w = apri();
+        QLineEdit *quanw = colliDellaPrimaRiga(w);
+        ts.messages().clear();
+        for (const QChar tasto : QString::fromLatin1(digitato)) {
+            QTest::keyClicks(quanw, QString(tasto));
+            if (!ts.shown().isEmpty())
+                break;
+        }
+        const bool intero = QString::fromLatin1(digitato).size() <= orders::cifreQuantita &&
+                            !QString::fromLatin1(digitato).contains(u',');
+        EXPECT_EQ(ts.shown(), intero ? QStringList() : QStringList{orders::msgQuantitaIntera});
+        const QString mostrato = quanw->text();
+        EXPECT_EQ(w->griglia()->text(0, ColColli), mostrato);
+
+        ts.messages().script(msg::Answer::Yes);
+        QTest::mouseClick(w->controls().get<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+        QApplication::processEvents();
+        s.dati.exec(QStringLiteral("UPDATE testa SET sel = 'X'"));
+        const sending::Selection scelte = sending::chosenOrders(s.dati, sending::LineOrder::TypeGroup);
+        if (mostrato.toInt() == 0) {
+            EXPECT_TRUE(scelte.isEmpty()) << "no line of no cartons";
+            EXPECT_EQ(ts.shown().last(), msgNessunaQuantita);
+        } else {
+            ASSERT_EQ(scelte.lines.size(), 1);
+            for (const auto kind : {sending::OrderFileKind::Ord, sending::OrderFileKind::Xxx}) {
+                const QStringList campi =
+                    sending::orderRecord(kind, {s.today(), 1, s.numero_ordine}, scelte.lines.first())
+                        .split(u';');
+                EXPECT_EQ(campi.at(10), mostrato.rightJustified(5, u'0'));
+            }
+        }
+        s.windows().unloadAll();
+        QApplication::processEvents();
+    }
+}
+
+// A quantity typed while the disk is full is not lost unseen: the message is the one the order's
+// confirmation gives on the same disk, and the cell does not show a quantity that was not stored.
+TEST_F(Art06bTest, AQuantityTypedOnAFullDiskIsTold)
+{
+    articolo(1);
+    art06b *w = apri();
+    QLineEdit *quanw = colliDellaPrimaRiga(w);
+    QTest::keyClicks(quanw, QStringLiteral("2"));
+    ASSERT_EQ(colli(1).toInt(), 2);
+    {
+        const FileSizeLimit discoPieno(0);
+        QTest::keyClicks(quanw, QStringLiteral("4"));
+    }
+    ASSERT_EQ(ts.shown().size(), 1) << "the failed write is told";
+    EXPECT_EQ(colli(1).toInt(), 2);
+    EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("2")) << "the cell shows what is stored";
+
+    // "Conferma" on the same full disk says the same.
+    const QString scrittura = ts.shown().first();
+    ts.messages().clear();
+    ts.messages().script(msg::Answer::Yes);
+    {
+        const FileSizeLimit discoPieno(0);
+        QTest::mouseClick(w->controls().get<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+    }
+    ASSERT_EQ(ts.shown().size(), 2);
+    EXPECT_EQ(ts.shown().last(), scrittura);
+    EXPECT_TRUE(scrittura.contains(QStringLiteral("disco"))) << scrittura.toStdString();
 }
 
 TEST_F(Art06bTest, CtrlEndReachesTheLastOfAHundredThousandArticlesAtOnce)

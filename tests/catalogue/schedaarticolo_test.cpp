@@ -164,7 +164,13 @@ TEST_F(ArticleCardTest, MissingArticleIsOnlyAnInformation)
     EXPECT_EQ(ts.messages().shown()[0].text, QStringLiteral("Attenzione Articolo non esiste."));
     EXPECT_EQ(ts.messages().shown()[0].buttons, msg::Buttons::Ok);
     EXPECT_EQ(ts.messages().shown()[0].icon, msg::Icon::Information);
-    EXPECT_EQ(card->box("przpubw")->text(), QStringLiteral("0"));
+    // The empty card shows the boxes' first contents, the same as the card of no article.
+    const catalogo::Scheda vuota;
+    EXPECT_EQ(card->box("przpubw")->text(), vuota.przpubw);
+    EXPECT_EQ(card->box("variaw")->text(), vuota.variaw);
+    EXPECT_EQ(card->box("Przivw")->text(), vuota.Przivw);
+    EXPECT_EQ(vuota.variaw, QStringLiteral("0"));
+    EXPECT_TRUE(vuota.Przivw.isEmpty());
     EXPECT_FALSE(card->box("codarw")->isReadOnly()) << "art03a lets its code be typed";
 
     // "Altri Ean" takes whatever code the box holds.

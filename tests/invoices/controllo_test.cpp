@@ -179,3 +179,36 @@ TEST_F(InvoicesTest, VariazioniSearchesAndPagesOf37Rows)
     EXPECT_TRUE(d.texts().contains(QStringLiteral("1,1000")));
     EXPECT_TRUE(d.texts().contains(QStringLiteral("10,00")));
 }
+
+// Every value of the list fits its cell: the widest change in percent ends before the group.
+TEST_F(InvoicesTest, VariazioniValuesFitTheirCells)
+{
+    RigaVariazione r;
+    r.codice = 1;
+    r.descrizione = QStringLiteral("ARTICOLO");
+    r.vecchio = 1.5;
+    r.nuovo = 0.0;
+    r.perc = -100.0;
+    r.gruppo = QStringLiteral("GRUPPO");
+    r.fornitore = QStringLiteral("FORNITORE");
+    RecordingPrinterFactory factory;
+    auto printer = factory.create(QStringLiteral("PDFCreator"), QStringLiteral("/tmp/none.pdf"));
+    ASSERT_EQ(stampaVariazioni(*printer, {r}, QLatin1Char('-'), 0, QDate(2024, 3, 5)), 1);
+    printer->endDoc();
+    const RecordedDocument &d = factory.documents().last();
+    const auto &ops = d.pages[0].ops;
+    const auto descrizione = std::find_if(ops.begin(), ops.end(), [&](const PrintOp &op) {
+        return op.kind == PrintOp::Kind::Text && op.text == r.descrizione;
+    });
+    ASSERT_NE(descrizione, ops.end());
+    // The values of the row, left to right: each ends before the next one's cell begins.
+    std::vector<PrintOp> riga;
+    for (const PrintOp &op : ops)
+        if (op.kind == PrintOp::Kind::Text && !op.text.isEmpty() && op.y == descrizione->y)
+            riga.push_back(op);
+    std::sort(riga.begin(), riga.end(), [](const PrintOp &a, const PrintOp &b) { return a.x < b.x; });
+    ASSERT_GE(riga.size(), 7u);
+    for (size_t i = 0; i + 1 < riga.size(); ++i)
+        EXPECT_LE(riga[i].x2, riga[i + 1].x - 2)
+            << riga[i].text.toStdString() << " / " << riga[i + 1].text.toStdString();
+}

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -120,6 +121,53 @@ TEST_F(FinestreTest, InvoiceToCheckToBackOfficeFile)
     EXPECT_EQ(records[1].mid(8, 15), QByteArray("123            "));
     EXPECT_EQ(records[2].mid(36, 11), QByteArray("00000000250"));
     EXPECT_EQ(records[3].left(8), QByteArray("C0012345"));
+}
+
+// The distributor's files are in its code page: the same invoice saved as UTF-8 is refused whole,
+// saying so, while the code page's "CAFFÈ" is read.
+TEST_F(FinestreTest, AnInvoiceInUtf8IsRefusedForItsEncoding)
+{
+    Session &s = t.session();
+    const QString riga =
+        drave(QStringLiteral("15032023"), QStringLiteral("8001234567890"), QStringLiteral("000001200"),
+              QStringLiteral("00000123450"), QStringLiteral("10"))
+            .replace(QStringLiteral("ARTICOLO"), QStringLiteral("CAFFÈ   "));
+    for (const bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1252");
+        const QString file = scrivi(Fornitore::Dravonelli, QStringLiteral("0012345.txt"), {});
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((utf8 ? riga.toUtf8() : riga.toLatin1()) + "\r\n");
+        f.close();
+        t.messages().clear();
+        s.windows().unload(QStringLiteral("lis09"));
+        auto *w = qobject_cast<lis09 *>(s.windows().show(QStringLiteral("lis09")));
+        ASSERT_TRUE(w);
+        auto *elenco = w->findChild<QListWidget *>(QStringLiteral("File1"));
+        ASSERT_TRUE(elenco);
+        ASSERT_EQ(elenco->count(), 1);
+        QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {},
+                          elenco->visualItemRect(elenco->item(0)).center());
+        QTest::mouseClick(w->controls().get<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+        if (utf8) {
+            const QStringList detti = t.shown().filter(QStringLiteral("UTF-8"));
+            ASSERT_FALSE(detti.isEmpty()) << t.shown().join(u'|').toStdString();
+            EXPECT_TRUE(detti.first().contains(QDir::toNativeSeparators(file)))
+                << detti.first().toStdString();
+            for (const QString &m : t.shown())
+                EXPECT_FALSE(m.contains(QStringLiteral("non numerica"))) << m.toStdString();
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM variatil")).toInt(), 0);
+        } else {
+            for (const QString &m : t.shown())
+                EXPECT_FALSE(m.contains(QStringLiteral("codifica")) ||
+                             m.contains(QStringLiteral("non numerica")))
+                    << m.toStdString();
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT desart FROM variatil")).toString().trimmed(),
+                      QStringLiteral("CAFFÈ"));
+        }
+        s.windows().unloadAll();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(FinestreTest, CheckWindowNarrowsDeletesTheRowShownAndRecomputes)
@@ -330,25 +378,33 @@ TEST_F(FinestreTest, CheckWindowFramesAndColumnsShowTheirContents)
 }
 
 // The search boxes of the variations window stay light yellow when clicked and typed in.
-TEST_F(FinestreTest, VariationSearchBoxesKeepTheirColour)
+// The search boxes start light yellow; the one clicked or changed turns yellow, the others go
+// back to the text-box background.
+TEST_F(FinestreTest, VariationSearchBoxTurnsYellowOnClickAndChange)
 {
     Session &s = t.session();
     auto *v = qobject_cast<art08 *>(s.windows().show(QStringLiteral("art08")));
     ASSERT_TRUE(v);
     const QColor chiaro(255, 255, 192);
+    const QColor giallo(255, 255, 0);
+    const QColor sfondo = v->palette().color(QPalette::Base);
     const auto colore = [](QLineEdit *box) { return box->grab().toImage().pixelColor(4, box->height() / 2); };
-    for (const char *nome : {"ricw", "gruw", "forw", "codw"}) {
-        auto *box = v->controls().get<QLineEdit>(QLatin1String(nome));
-        QTest::mouseClick(box, Qt::LeftButton);
-        QFocusEvent entra(QEvent::FocusIn);
-        QApplication::sendEvent(box, &entra);
-        QTest::keyClicks(box, QStringLiteral("1"));
-        EXPECT_EQ(colore(box), chiaro) << nome;
-        EXPECT_EQ(box->palette().color(QPalette::Base), chiaro) << nome;
+    const char *const nomi[] = {"ricw", "gruw", "forw", "codw"};
+    const auto box = [v](const char *nome) { return v->controls().get<QLineEdit>(QLatin1String(nome)); };
+    for (const char *nome : nomi)
+        EXPECT_EQ(colore(box(nome)), chiaro) << nome;
+    for (const char *nome : nomi) {
+        QTest::mouseClick(box(nome), Qt::LeftButton);
+        EXPECT_EQ(colore(box(nome)), giallo) << nome;
+        for (const char *altro : nomi) {
+            if (altro != nome) {
+                EXPECT_EQ(colore(box(altro)), sfondo) << nome << " clicked, " << altro;
+            }
+        }
     }
-    // Another box taking the focus leaves them as they are.
-    auto *soglia = v->controls().get<QLineEdit>("sogliaw");
-    QTest::mouseClick(soglia, Qt::LeftButton);
-    EXPECT_EQ(colore(v->controls().get<QLineEdit>("ricw")), chiaro);
+    // A change of text turns the changed box yellow, even when another has been clicked since.
+    QTest::mouseClick(box("ricw"), Qt::LeftButton);
+    QTest::keyClicks(box("codw"), QStringLiteral("1"));
+    EXPECT_EQ(colore(box("codw")), giallo);
     grab(v, QStringLiteral("art08"));
 }

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -323,7 +325,7 @@ TEST_F(Cli01Test, BackOfficePartnersAreSettingsOfTheShop)
         EXPECT_TRUE(ctl<QLineEdit>(w, nome)->text().isEmpty()) << nome;
     QTest::keyClicks(ctl<QLineEdit>(w, "mitt1w"), QStringLiteral("MITT0000000000001X"));
     QTest::keyClicks(ctl<QLineEdit>(w, "piva1w"), QStringLiteral("012345678901"));
-    QTest::keyClicks(ctl<QLineEdit>(w, "mitt2w"), QStringLiteral("RODE"));
+    QTest::keyClicks(ctl<QLineEdit>(w, "mitt2w"), QStringLiteral("RODE00000000000002"));
     QTest::mouseClick(ctl<QPushButton>(w, "Command4"), Qt::LeftButton);
     ASSERT_FALSE(s.windows().isOpen(win::cli01));
     EXPECT_EQ(invoices::partner(s, 1).codiceMittente, QStringLiteral("MITT0000000000001X"));
@@ -331,7 +333,47 @@ TEST_F(Cli01Test, BackOfficePartnersAreSettingsOfTheShop)
     EXPECT_FALSE(invoices::partner(s, 2).impostato());
     w = apri();
     EXPECT_EQ(ctl<QLineEdit>(w, "mitt1w")->text(), QStringLiteral("MITT0000000000001X"));
-    EXPECT_EQ(ctl<QLineEdit>(w, "mitt2w")->text(), QStringLiteral("RODE"));
+    EXPECT_EQ(ctl<QLineEdit>(w, "mitt2w")->text(), QStringLiteral("RODE00000000000002"));
+}
+
+// A partner value record A cannot carry, or a settings file that cannot be written, is told and
+// keeps the window open; nothing is taken for saved.
+TEST_F(Cli01Test, PartnerValuesAndTheirFileAreChecked)
+{
+    s.windows().registerFactory(win::Main, [] { return new Form(QStringLiteral("Main")); });
+    const struct
+    {
+        const char *mittente, *piva;
+        bool valido;
+    } casi[] = {{"ABC", "01234567890", false},
+                {"MITT0000000000001X", "12AB", false},
+                {"MITT0000000000001X", "0123456789", false},
+                {"MITT0000000000001X", "01234567890", true}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.mittente) + " " + c.piva);
+        ts.messages().clear();
+        cli01 *w = apri();
+        QTest::keyClicks(ctl<QLineEdit>(w, "mitt1w"), QLatin1String(c.mittente));
+        QTest::keyClicks(ctl<QLineEdit>(w, "piva1w"), QLatin1String(c.piva));
+        QTest::mouseClick(ctl<QPushButton>(w, "Command4"), Qt::LeftButton);
+        EXPECT_EQ(s.windows().isOpen(win::cli01), !c.valido);
+        EXPECT_EQ(ts.shown().size(), c.valido ? 0 : 1) << ts.shown().join(u'|').toStdString();
+        EXPECT_EQ(invoices::partner(s, 1).impostato(), c.valido);
+    }
+
+    // The file's place is taken by a folder: the write fails and says where.
+    const QString ini = ts.local(QStringLiteral("C:\\tarvek\\partner.ini"));
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkpath(ini));
+    ts.messages().clear();
+    cli01 *w = apri();
+    QTest::keyClicks(ctl<QLineEdit>(w, "mitt1w"), QStringLiteral("MITT0000000000001X"));
+    QTest::keyClicks(ctl<QLineEdit>(w, "piva1w"), QStringLiteral("01234567890"));
+    QTest::mouseClick(ctl<QPushButton>(w, "Command4"), Qt::LeftButton);
+    EXPECT_TRUE(s.windows().isOpen(win::cli01));
+    ASSERT_EQ(ts.shown().size(), 1);
+    EXPECT_TRUE(ts.shown().first().contains(QDir::toNativeSeparators(ini)))
+        << ts.shown().first().toStdString();
 }
 
 // Without a keyring the record is saved all the same; the password is not kept, and the user is

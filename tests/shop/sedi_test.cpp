@@ -1,6 +1,7 @@
 #include "app/windowcatalog.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "shop/sed01.h"
 #include "shop/sed02.h"
@@ -220,6 +221,35 @@ TEST_F(SediTest, EveryBoxKeepsItsOwnField)
     for (const auto &c : campi)
         EXPECT_EQ(box(card, c.box)->text(), QString::fromUtf8(c.scritto)) << c.box;
     EXPECT_EQ(card->note()->toPlainText(), QStringLiteral("nota"));
+}
+
+// The site boxes and the note turn yellow when clicked, one at a time; the codes and numbers
+// never do. The list opens with no row marked.
+TEST_F(SediTest, OnlyTheSiteBoxesAndTheNoteAreHighlighted)
+{
+    sed01 *card = scheda(0);
+    ASSERT_TRUE(card);
+    card->show();
+    const QColor giallo = Form::focusColour();
+    const auto base = [](QWidget *w) { return w->palette().color(QPalette::Base); };
+    QTest::mouseClick(box(card, "codclicliw"), Qt::LeftButton);
+    EXPECT_NE(base(box(card, "codclicliw")), giallo) << "Codice Cedi";
+    QTest::mouseClick(card->note()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(base(card->note()), giallo);
+    QTest::mouseClick(box(card, "indirw"), Qt::LeftButton);
+    EXPECT_EQ(base(box(card, "indirw")), giallo);
+    EXPECT_NE(base(card->note()), giallo) << "one box at a time";
+    s.windows().unload(win::sed01);
+
+    sede(2, QStringLiteral("ALFA"));
+    auto *lista = qobject_cast<sed02 *>(s.windows().show(win::sed02));
+    ASSERT_TRUE(lista);
+    lista->activateWindow();
+    QApplication::setActiveWindow(lista);
+    QApplication::processEvents();
+    auto *grid = lista->findChild<ui::GridView *>(QStringLiteral("flex1"));
+    ASSERT_TRUE(grid);
+    EXPECT_FALSE(grid->currentIndex().isValid()) << "no cell framed";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -81,6 +82,44 @@ TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
     EXPECT_TRUE(mostrati().last().contains(QStringLiteral("Righe lette: 2\nRighe scritte: 2")));
     EXPECT_FALSE(s.windows().isOpen(QStringLiteral("lis06b")));
     EXPECT_TRUE(s.windows().isOpen(win::Ord03));
+}
+
+// A row the order cannot carry is refused and listed like a quantity in words: a negative
+// quantity, one beyond the order record's five digits; an empty quantity is listed too, so that
+// every row read is written or refused.
+TEST_F(FinestreFogliTest, RowsTheOrderCannotCarryAreListedAndCounted)
+{
+    salvatiDaLibreOffice({{"ordine.fods",
+                           {{"2", "8000000000017"},
+                            {"-3", "8000000000031"},
+                            {"", "8000000000017"},
+                            {"1e15", "0000012345678"},
+                            {"tre", "8000000000031"},
+                            {"1", "8000000000031"}}}});
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+    ASSERT_TRUE(w);
+    QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
+    QTest::keyClicks(get<QLineEdit>(w, "numfatw"), QStringLiteral("ordine.xlsx"));
+    QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+    ASSERT_FALSE(mostrati().isEmpty());
+    const QString resoconto = mostrati().last();
+    for (const char *riga :
+         {"Riga 2: quantità negativa", "Riga 3: quantità mancante",
+          "Riga 4: quantità 1000000000000000 oltre il massimo", "Riga 5: quantità zero o non numerica"})
+        EXPECT_TRUE(resoconto.contains(QString::fromUtf8(riga))) << riga << "\n" << resoconto.toStdString();
+    const QRegularExpressionMatch conti =
+        QRegularExpression(
+            QStringLiteral("Righe lette: (\\d+)\nRighe scritte: (\\d+)\nRighe scartate: (\\d+)"))
+            .match(resoconto);
+    ASSERT_TRUE(conti.hasMatch()) << resoconto.toStdString();
+    EXPECT_EQ(conti.captured(1).toInt(), 6);
+    EXPECT_EQ(conti.captured(1).toInt(), conti.captured(2).toInt() + conti.captured(3).toInt());
+    EXPECT_EQ(conti.captured(2).toInt(), conta("movimenti"));
+    EXPECT_EQ(
+        s.dati
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE quantita <= 0 OR quantita > 99999"))
+            .toInt(),
+        0);
 }
 
 // A book saved with an opening password (tests/fixtures/workbook/README.md), as .xls (LibreOffice
@@ -222,6 +261,30 @@ TEST_F(FinestreFogliTest, SupplierListCountsEveryRowRead)
     }
     EXPECT_EQ(conta("articolo"), 2) << mostrati().join(u'|').toStdString();
     EXPECT_EQ(get<QLineEdit>(w, "artw")->text(), QStringLiteral("3"));
+}
+
+// A VAT cell shown as a percentage ("22%", which holds 0,22) is the rate it shows.
+TEST_F(FinestreFogliTest, SupplierListReadsAPercentageVatAsItsPercent)
+{
+    salvatiDaLibreOffice({{"listino.fods",
+                           {{"8000000000017", "PASTA", "CT", "p:0.22", "6", "3.5", "17"},
+                            {"8000000000031", "RISO", "CT", "p:0.04", "6", "3.5", "31"},
+                            {"8000000000048", "OLIO", "CT", "10", "6", "3.5", "48"}}}});
+    ts.inserisciNegozio({{QStringLiteral("posiz1"), QStringLiteral("0")},
+                         {QStringLiteral("posiz4"), QStringLiteral("3")},
+                         {QStringLiteral("posiz7"), QStringLiteral("6")}});
+    auto *w = qobject_cast<for01 *>(s.windows().show(QStringLiteral("for01")));
+    ASSERT_TRUE(w);
+    get<QTabWidget>(w, "SSTab1")->setCurrentIndex(1);
+    QTest::keyClicks(get<QLineEdit>(w, "numfatw"), QStringLiteral("listino.xlsx"));
+    ts.messages().script(msg::Answer::Yes);
+    QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
+    const auto iva = [&](int codart) {
+        return s.dati.scalar(QStringLiteral("SELECT ivart FROM articolo WHERE codart = ?"), {codart}).toInt();
+    };
+    EXPECT_EQ(iva(17), 22) << mostrati().join(u'|').toStdString();
+    EXPECT_EQ(iva(31), 4);
+    EXPECT_EQ(iva(48), 10);
 }
 
 // for01 opens on "Parametri" with the cursor on the first field's check box: a stray key changes

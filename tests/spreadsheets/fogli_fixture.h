@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/workbook/office.h"
 #include "spreadsheets/foglio_support.h"
 #include "spreadsheets/foglioordine.h"
 #include "support/core_testsession.h"
@@ -7,8 +8,10 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 // A session on a fresh main database with a small catalogue:
 //   101 ACQUA    CT, pack 6,  2.00  barcodes 8000000000017 (its own) and 8000000000024
@@ -63,6 +66,23 @@ protected:
                             {QStringLiteral("ea1art"), QString::fromLatin1(ean)}});
     }
 
+    // Workbooks of the data folder saved by LibreOffice as .xlsx, from flat sheets (name, rows).
+    void
+    salvatiDaLibreOffice(const std::vector<std::pair<const char *, std::vector<std::vector<QString>>>> &fogli)
+    {
+        QTemporaryDir dir;
+        QStringList files;
+        for (const auto &[nome, righe] : fogli) {
+            QFile f(dir.filePath(QString::fromLatin1(nome)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(foglitest::flatSheet(righe));
+            files << f.fileName();
+        }
+        QString error;
+        ASSERT_TRUE(
+            Office().convert(files, QStringLiteral("xlsx"), ts.local(QStringLiteral("C:\\tarvek\\")), &error))
+            << error.toStdString();
+    }
     // A workbook of the data folder with the sheets.
     QString workbook(const QString &nome, const std::vector<foglitest::Foglio> &fogli)
     {

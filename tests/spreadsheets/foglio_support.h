@@ -110,4 +110,40 @@ inline bool scriviXlsx(const QString &path, const std::vector<Foglio> &fogli, QS
     return p.write(path, error);
 }
 
+// A sheet as LibreOffice's own flat file, its cells typed: "d:2024-01-05" a date, "p:0.05" a
+// percentage, a number, a text, or "" an empty cell.
+inline QByteArray flatSheet(const std::vector<std::vector<QString>> &rows)
+{
+    QByteArray out = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:automatic-styles>
+<number:date-style style:name="D"><number:day number:style="long"/><number:text>/</number:text><number:month number:style="long"/><number:text>/</number:text><number:year number:style="long"/></number:date-style>
+<number:percentage-style style:name="P"><number:number number:decimal-places="0" number:min-integer-digits="1"/><number:text>%</number:text></number:percentage-style>
+<style:style style:name="cd" style:family="table-cell" style:data-style-name="D"/><style:style style:name="cp" style:family="table-cell" style:data-style-name="P"/>
+</office:automatic-styles><office:body><office:spreadsheet><table:table table:name="Foglio1">)";
+    for (const auto &row : rows) {
+        out += "<table:table-row>";
+        for (const QString &c : row) {
+            bool number = false;
+            c.toDouble(&number);
+            if (c.isEmpty())
+                out += "<table:table-cell/>";
+            else if (c.startsWith(QStringLiteral("d:")))
+                out +=
+                    R"(<table:table-cell table:style-name="cd" office:value-type="date" office:date-value=")" +
+                    c.mid(2).toUtf8() + "\"/>";
+            else if (c.startsWith(QStringLiteral("p:")))
+                out +=
+                    R"(<table:table-cell table:style-name="cp" office:value-type="percentage" office:value=")" +
+                    c.mid(2).toUtf8() + "\"/>";
+            else if (number)
+                out += R"(<table:table-cell office:value-type="float" office:value=")" + c.toUtf8() + "\"/>";
+            else
+                out += "<table:table-cell office:value-type=\"string\"><text:p>" + c.toUtf8() +
+                       "</text:p></table:table-cell>";
+        }
+        out += "</table:table-row>";
+    }
+    return out + "</table:table></office:spreadsheet></office:body></office:document>";
+}
+
 } // namespace foglitest

@@ -7,6 +7,7 @@
 #include "orders/editor/orderprint.h"
 #include "orders/linetotal.h"
 #include "orders/lists/ord01.h"
+#include "orders/quantita.h"
 #include "platform/print/printer.h"
 #include "platform/ui/gridview.h"
 #include "platform/vb/format.h"
@@ -157,6 +158,7 @@ void ord02::costruisci()
     flex1->setSelectionBehavior(QAbstractItemView::SelectItems);
     flex1->installEventFilter(this);
     quanw->installEventFilter(this);
+    orders::casellaQuantita(quanw, m_s.messages());
 
     on(flex1, &QTableView::clicked, [this](const QModelIndex &i) { clickGriglia(i); });
     on(flex1, &QTableView::doubleClicked, [this](const QModelIndex &i) {
@@ -485,9 +487,9 @@ void ord02::quantitaCambiata(const QString &text)
     if (!totrig)
         return;
     m_model->setCellValue(row, OrderLinesModel::Totale, totrig->toDouble());
-    if (vb::val(text) != 0)
+    if (const auto quantita = orders::quantitaIntera(text); quantita && *quantita != 0)
         m_model->setCellValue(row, OrderLinesModel::Pezzi,
-                              orders::pezziRiga(vb::val(text), m_model->rows()[size_t(row)].imb.toDouble()));
+                              orders::pezziRiga(*quantita, m_model->rows()[size_t(row)].imb.toDouble()));
     caltot2();
 }
 

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
+#include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/db/sqlfunction.h"
 #include "platform/db/statement.h"
@@ -388,7 +389,8 @@ std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero,
         return std::nullopt;
     const Line line = lineFromRecord(*record);
     Currency totrig = line.totrig;
-    const double quantita = vb::val(typed);
+    // Only a whole quantity the order record can carry is stored.
+    const double quantita = quantitaIntera(typed).value_or(0);
     if (quantita != 0) {
         // Not rounded to cents here: the next full totalling rounds "CT" and "PZ" lines.
         totrig = totale::veloce(line.unitam, quantita, line.imballo, line.prezzo);

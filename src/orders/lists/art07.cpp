@@ -4,6 +4,7 @@
 #include "core/windownames.h"
 #include "orders/lists/ord01editor.h"
 #include "orders/lists/ord01logic.h"
+#include "orders/quantita.h"
 #include "platform/ui/sqlgridmodel.h"
 
 #include <QCloseEvent>
@@ -96,7 +97,7 @@ ui::Columns colonne(bool lista)
             {"Descrizione", lista ? 4500 : 5000},
             {"UnitaM", 700},
             {"Imballo", 800, Cell::Number},
-            {"Prezzo", 900, Cell::Number},
+            {"Prezzo", 900, Cell::Amount, "#,##0.00##"},
             {"Iva", 600, Cell::Number},
             {"Gruppo", lista ? 2600 : 3100},
             {"Ean", 1500}};
@@ -144,6 +145,7 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
 
     if (lista) {
         m_quanw = c.get<QLineEdit>("quanw");
+        orders::casellaQuantita(m_quanw, m_session.messages());
         on(m_quanw, &QLineEdit::textChanged, [this](const QString &t) { quantitaDigitata(t); });
         auto *command1 = c.get<QPushButton>("Command1");
         command1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));

@@ -5,6 +5,7 @@
 #include "orders/linetotal.h"
 #include "orders/lists/ord01logic.h"
 #include "orders/orderstore.h"
+#include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
 
@@ -126,9 +127,10 @@ qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero)
 
 bool scriviQuantita(Database &db, qint32 codart, const QString &testo)
 {
-    if (testo.isEmpty() || !vb::isNumeric(testo))
+    const auto quantita = quantitaIntera(testo);
+    if (!quantita)
         return false;
-    return db.update(QStringLiteral("articolo"), {{QStringLiteral("colli"), vb::val(testo)}},
+    return db.update(QStringLiteral("articolo"), {{QStringLiteral("colli"), *quantita}},
                      QStringLiteral("codart = ?"), {codart}) > 0;
 }
 

@@ -5,11 +5,14 @@
 #include "orders/editor/ordermodel.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
+#include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
+#include <cmath>
 #include <limits>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace orders::veloce {
@@ -150,8 +153,16 @@ QString eanRiga(Database &db, const Articolo &a)
 
 std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante)
 {
-    if (variante == Variante::Ord01b)
-        return vb::cLng(vb::val(testo));
+    // A fraction is refused, never rounded away: the order record carries whole quantities.
+    static const QRegularExpression frazione(QStringLiteral("^\\s*[-+]?\\d*[.,]\\d"));
+    if (frazione.match(testo).hasMatch())
+        return std::nullopt;
+    if (variante == Variante::Ord01b) {
+        const double v = vb::val(testo);
+        if (std::abs(v) > quantitaMassima)
+            return std::nullopt;
+        return vb::cLng(v);
+    }
     if (!vb::isNumeric(testo))
         return std::nullopt;
     const double v = testo.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();

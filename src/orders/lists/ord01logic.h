@@ -114,7 +114,8 @@ struct Esito
 };
 
 // The quantity as `carica` accepts it: Ord01 wants a number up to 1000, Ord01b takes the leading
-// number of any text. Rounded half to even. Nothing when refused.
+// number of any text up to what the order record holds. A fraction is refused in both. Nothing
+// when refused.
 std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante);
 
 // `carica`: checks the boxes and writes one line of the current order. `sostituisci` names the line

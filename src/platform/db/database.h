@@ -68,6 +68,13 @@ public:
                const QVariantList &whereParams = {});
     int remove(const QString &table, const QString &where, const QVariantList &whereParams = {});
 
+    // Logs a failure of a statement run on the connection outside this class (a table model's
+    // write) and gives its text for the user, as a failed exec() does.
+    QString reportFailure(const QSqlError &error, const QString &statement) const
+    {
+        return failure(error, statement, m_path);
+    }
+
     // Table and field names are matched without regard to case.
     bool hasTable(const QString &table) const;
     QStringList tables() const;

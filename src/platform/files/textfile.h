@@ -53,6 +53,9 @@ qsizetype textSize(const QByteArray &bytes);
 // Characters that Windows-1252 cannot hold become '?'.
 QByteArray toCp1252(const QString &text);
 QString fromCp1252(const QByteArray &bytes);
+// The Unicode encoding ("UTF-8", "UTF-16") a text file is written in; empty for single-byte text
+// (a trailing Ctrl-Z or NUL padding included) and for a file that cannot be read.
+QString codificaUnicode(const QString &localPath);
 // Every line of a file (empty list when it cannot be read).
 QStringList readLines(const QString &localPath, bool *ok = nullptr);
 // The same, with a lone LF kept inside its line.

@@ -50,6 +50,14 @@ Wait waitFor(QProcess &program, std::chrono::seconds limit, const QString &label
     // The dialog's first painting handles events: the program may be done already.
     if (program.state() != QProcess::NotRunning)
         loop.exec();
+    if (dialog) {
+        QWidget *sotto = dialog->parentWidget();
+        dialog.reset();
+        // What follows (an import) may run long without an event loop: the window under the box is
+        // painted now rather than keeping the box's picture.
+        if (sotto)
+            sotto->window()->repaint();
+    }
     return end;
 }
 

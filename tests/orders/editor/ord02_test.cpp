@@ -7,6 +7,7 @@
 #include "orders/lists/catalog_lists.h"
 #include "orders/lists/ord01.h"
 #include "orders/lists/ord03.h"
+#include "orders/quantita.h"
 #include "platform/print/recordingprinter.h"
 #include "platform/process/processservice.h"
 #include "platform/ui/gridview.h"
@@ -177,6 +178,35 @@ TEST_F(Ord02Test, QuantityBoxShowsTypedTextAndPlainTotal)
     EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 3);
     w->vedo();
     EXPECT_EQ(m->cellText(0, OrderLinesModel::Totale), "18,000");
+}
+
+// A comma typed on the Italian desktop never cuts the fraction unseen: the box refuses it aloud,
+// and the line, the cell and "Totale colli" all hold what the box shows.
+TEST_F(Ord02Test, TypedFractionIsRefusedAloudNotCut)
+{
+    scrivi(riga(1, "CT", 0.5, 3, 12, 18));
+    scrivi(riga(2, "CT", 0.5, 1, 12, 6));
+    ord02 *w = mostra();
+    auto *grid = c<QTableView>(w, "flex1");
+    w->show();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(cella(w, 1, OrderLinesModel::Colli)).center());
+    QLineEdit *quanw = c(w, "quanw");
+    QTest::keyClicks(quanw, "2,");
+    EXPECT_EQ(ts.shown(), QStringList{orders::msgQuantitaIntera});
+    const QString mostrato = quanw->text();
+    EXPECT_EQ(w->righe()->cellText(1, OrderLinesModel::Colli), mostrato);
+    EXPECT_EQ(leggiRiga(2).value("quantita").toString(), mostrato);
+    EXPECT_EQ(c(w, "totcow")->text(),
+              QString::number(leggiRiga(1).value("quantita").toInt() + mostrato.toInt()));
+
+    // At most the record's five digits.
+    quanw->clear();
+    ts.messages().clear();
+    QTest::keyClicks(quanw, "123456");
+    EXPECT_EQ(ts.shown(), QStringList{orders::msgQuantitaIntera});
+    EXPECT_EQ(leggiRiga(2).value("quantita").toString(), quanw->text());
+    EXPECT_EQ(quanw->text().size(), orders::cifreQuantita);
 }
 
 // Colli typed in the grid: the stored pieces and the printed "Pezzi" follow the new quantity.

@@ -357,10 +357,11 @@ TEST_F(OrdersTest, QuantityChangeKeepsUnroundedTotalAndIgnoresZero)
     scrivi(riga(2, "PZ", 0.333, 1, 12, 0.33));
     EXPECT_EQ(*cambiaQuantita(s.dati, 2024, 1, 1, "3"), Currency::fromDouble(3 * 12 * 0.333));
     EXPECT_NEAR(campo(leggiRiga(1), "totrig"), 11.988, 1e-12);
-    EXPECT_EQ(*cambiaQuantita(s.dati, 2024, 1, 2, "2.5abc"), Currency::fromDouble(2.5 * 0.333));
-    for (const char *typed : {"0", "a", "", ",5"}) {
-        EXPECT_EQ(*cambiaQuantita(s.dati, 2024, 1, 2, typed), Currency::fromDouble(2.5 * 0.333)) << typed;
-        EXPECT_DOUBLE_EQ(campo(leggiRiga(2), "quantita"), 2.5) << typed;
+    EXPECT_EQ(*cambiaQuantita(s.dati, 2024, 1, 2, "2"), Currency::fromDouble(2 * 0.333));
+    // Only a whole quantity the order record carries is stored; anything else keeps the line.
+    for (const char *typed : {"0", "a", "", ",5", "2.5abc", "2,5", "-1", "123456"}) {
+        EXPECT_EQ(*cambiaQuantita(s.dati, 2024, 1, 2, typed), Currency::fromDouble(2 * 0.333)) << typed;
+        EXPECT_DOUBLE_EQ(campo(leggiRiga(2), "quantita"), 2) << typed;
     }
     EXPECT_DOUBLE_EQ(campo(leggiRiga(1), "colli"), 36); // the pieces follow: 3 cartons of 12
     EXPECT_FALSE(cambiaQuantita(s.dati, 2024, 1, 7, "3"));

@@ -92,7 +92,8 @@ TEST_F(ArticleListTest, TypedQuantityReplacesOnlyForNumbers)
     {
         const char *testo;
         QVariant atteso;
-    } passi[] = {{"1", 1.0}, {"12", 12.0}, {"", 12.0}, {"abc", 12.0}, {"1,5", 1.0}, {"-2", -2.0}, {"0", 0.0}};
+    } passi[] = {{"1", 1.0},    {"12", 12.0}, {"", 12.0},       {"abc", 12.0},
+                 {"1,5", 12.0}, {"-2", 12.0}, {"123456", 12.0}, {"0", 0.0}};
     for (const auto &p : passi) {
         scriviQuantita(s.dati, 1, QString::fromLatin1(p.testo));
         EXPECT_EQ(articoloCampo(1, "colli").toDouble(), p.atteso.toDouble()) << p.testo;
@@ -202,6 +203,18 @@ TEST_F(ConfirmTest, WindowOrdersTheTypedQuantities)
     EXPECT_EQ(righe(), 2);
     EXPECT_EQ(leggiRiga(2)->value(QStringLiteral("quantita")).toDouble(), 12);
     EXPECT_TRUE(ts.shown().isEmpty());
+}
+
+// Prices stored in single precision show as money, as in the price list and the editor.
+TEST_F(ConfirmTest, PriceColumnShowsMoney)
+{
+    articolo(1, {{QStringLiteral("desart"), QStringLiteral("A")}, {QStringLiteral("przart"), double(16.8f)}});
+    articolo(2, {{QStringLiteral("desart"), QStringLiteral("B")}, {QStringLiteral("przart"), double(0.21f)}});
+    art07 w(s);
+    ui::SqlGridModel *g = w.griglia();
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->text(0, ColPrezzo), QStringLiteral("16,80"));
+    EXPECT_EQ(g->text(1, ColPrezzo), QStringLiteral("0,21"));
 }
 
 TEST_F(ConfirmTest, WindowSearchesKeepTheTypedText)

@@ -77,12 +77,20 @@ TEST(QuickEntryCodes, QuantityRulesOfBothWindows)
         Variante variante;
         std::optional<qint32> attesa;
     } casi[] = {
-        {"1000", Variante::Ord01, 1000},     {"1001", Variante::Ord01, std::nullopt},
-        {"2.5", Variante::Ord01, 2},         {"3,5", Variante::Ord01, 4},
-        {"-3", Variante::Ord01, -3},         {"abc", Variante::Ord01, std::nullopt},
-        {"", Variante::Ord01, std::nullopt}, {"0.4", Variante::Ord01, 0},
-        {"5000", Variante::Ord01b, 5000},    {"abc", Variante::Ord01b, 0},
+        {"1000", Variante::Ord01, 1000},
+        {"1001", Variante::Ord01, std::nullopt},
+        {"2.5", Variante::Ord01, std::nullopt},
+        {"3,5", Variante::Ord01, std::nullopt},
+        {"-3", Variante::Ord01, -3},
+        {"abc", Variante::Ord01, std::nullopt},
+        {"", Variante::Ord01, std::nullopt},
+        {"0.4", Variante::Ord01, std::nullopt},
+        {"5000", Variante::Ord01b, 5000},
+        {"abc", Variante::Ord01b, 0},
         {"7xy", Variante::Ord01b, 7},
+        {"2,5", Variante::Ord01b, std::nullopt},
+        {"99999", Variante::Ord01b, 99999},
+        {"123456", Variante::Ord01b, std::nullopt},
     };
     for (const auto &c : casi)
         EXPECT_EQ(quantitaAccettata(QString::fromLatin1(c.testo), c.variante), c.attesa) << c.testo;
@@ -169,7 +177,8 @@ TEST_F(QuickEntryTest, RefusedEntriesWriteNothing)
         {"", "1", "CT", Esito::Stato::CodiceVuoto, {}},
         {"100", "1", "", Esito::Stato::UnitaNonValida, msgUnitaNonValida},
         {"8009999999999", "1", "CT", Esito::Stato::BarcodeInesistente, msgArticoloInesistente},
-        {"100", "0.4", "CT", Esito::Stato::ColliZero, msgColliZero},
+        {"100", "0", "CT", Esito::Stato::ColliZero, msgColliZero},
+        {"100", "0.4", "CT", Esito::Stato::QuantitaErrata, msgQuantitaErrata},
         {"555", "1", "CT", Esito::Stato::ArticoloInesistente, msgArticoloInesistente},
     };
     for (const auto &c : casi) {

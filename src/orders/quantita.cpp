@@ -1,0 +1,35 @@
+#include "orders/quantita.h"
+
+#include "platform/ui/messages.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+namespace orders {
+
+const QString msgQuantitaIntera =
+    QStringLiteral("ATTENZIONE !!! La quantità è un numero intero da 0 a %1, senza decimali ...")
+        .arg(quantitaMassima);
+
+std::optional<qint32> quantitaIntera(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    if (t.isEmpty() || t.size() > cifreQuantita)
+        return std::nullopt;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    return t.toInt();
+}
+
+void casellaQuantita(QLineEdit *box, MessageService &messages)
+{
+    box->setMaxLength(cifreQuantita);
+    box->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,%1}").arg(cifreQuantita)), box));
+    QObject::connect(box, &QLineEdit::inputRejected, box,
+                     [&messages] { messages.inform(msgQuantitaIntera, msg::Icon::Exclamation); });
+}
+
+} // namespace orders
