@@ -3,6 +3,7 @@
 #include "core/currentorder.h"
 #include "core/sessionpaths.h"
 #include "core/shopsettings.h"
+#include "core/windowlinks.h"
 #include "platform/db/database.h"
 #include "platform/files/rootmap.h"
 #include "platform/print/printerlist.h"
@@ -56,6 +57,8 @@ public:
 
     // The current order's hand-over: windows that show an order follow its signal.
     CurrentOrderHandOver &orderHandOver() { return *m_handOver; }
+    // What windows tell each other.
+    WindowLinks &links() { return *m_links; }
 
 private:
     RootMap m_root;
@@ -66,4 +69,5 @@ private:
     WindowRegistry m_windows;
     std::function<QDateTime()> m_clock;
     std::unique_ptr<CurrentOrderHandOver> m_handOver;
+    std::unique_ptr<WindowLinks> m_links;
 };
