@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/orderkey.h"
 #include "platform/vb/fixedtext.h"
 
 #include <QObject>
@@ -30,14 +31,6 @@ private:
         return *this;
     }
     T m_value{};
-};
-
-// The key of an order.
-struct OrderKey
-{
-    qint32 anno = 0;
-    qint32 numero = 0;
-    bool operator==(const OrderKey &) const = default;
 };
 
 // The current order: the one the editor, quick entry and the lists work on. Its key and date are
