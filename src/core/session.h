@@ -16,6 +16,7 @@
 #include <QDateTime>
 
 class ProcessService;
+class QLockFile;
 class PrinterFactory;
 
 // The program's one shared state: the open databases, the services (messages, printers, clock,
@@ -60,6 +61,10 @@ public:
     // What windows tell each other.
     WindowLinks &links() { return *m_links; }
 
+    // One program works on a root: the lock file at that local path is held while the session
+    // lives. False only when another program holds it.
+    bool holdInstanceLock(const QString &lockPath);
+
 private:
     RootMap m_root;
     std::unique_ptr<MessageService> m_messages;
@@ -70,4 +75,5 @@ private:
     std::function<QDateTime()> m_clock;
     std::unique_ptr<CurrentOrderHandOver> m_handOver;
     std::unique_ptr<WindowLinks> m_links;
+    std::unique_ptr<QLockFile> m_instanceLock;
 };

@@ -53,8 +53,9 @@ protected:
     int conta(const QString &sql) { return s.dati.scalar(sql).toInt(); }
     int righe(qint32 numero)
     {
-        return s.dati.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = ?"),
-                             {numero})
+        return s.dati
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = ?"),
+                    {numero})
             .toInt();
     }
 
@@ -75,7 +76,9 @@ protected:
         for (int r = 0; r < lista->griglia()->rowCount(); ++r) {
             if (lista->griglia()->value(r, orders::lista::ColNumero).toInt() == numero) {
                 QTest::mouseClick(lista->flex1()->viewport(), Qt::LeftButton, {},
-                                  lista->flex1()->visualRect(lista->griglia()->index(r, orders::lista::ColNumero)).center());
+                                  lista->flex1()
+                                      ->visualRect(lista->griglia()->index(r, orders::lista::ColNumero))
+                                      .center());
                 return;
             }
         }
@@ -174,8 +177,8 @@ TEST_F(CurrentOrderTest, AnImportAppendsToTheOrderItShows)
     testdata::testa(s.dati, 2024, 2, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
     // The PDT3100 window has no append; the Luma one appends to the last order.
     t.scriviFile(QStringLiteral("C:\\ftp_Kd\\ricevuti\\ord1.txt"),
-                 crlf({QStringLiteral("2") + at(28, QStringLiteral("8001234567897").leftJustified(13) +
-                                                        QStringLiteral("0003"))}));
+                 crlf({QStringLiteral("2") +
+                       at(28, QStringLiteral("8001234567897").leftJustified(13) + QStringLiteral("0003"))}));
     auto *w = qobject_cast<terminals::TerminalImportWindow *>(s.windows().show(QStringLiteral("trxsluma")));
     ASSERT_NE(w, nullptr) << t.shown().join(u'|').toStdString();
     ASSERT_EQ(child<QLineEdit>(w, "numulw")->text(), QStringLiteral("2"));

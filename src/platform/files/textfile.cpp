@@ -71,6 +71,14 @@ QString fromCp1252(const QByteArray &bytes)
     return text;
 }
 
+qsizetype textSize(const QByteArray &bytes)
+{
+    qsizetype size = bytes.size();
+    while (size > 0 && (bytes.at(size - 1) == '\x1A' || bytes.at(size - 1) == '\0'))
+        --size;
+    return size;
+}
+
 QStringList readLines(const QString &localPath, bool *ok)
 {
     return readAll(localPath, false, ok);
@@ -103,6 +111,7 @@ bool TextFileReader::open(const QString &localPath)
     m_file.close();
     if (!ok)
         m_buffer.clear();
+    m_buffer.truncate(textfile::textSize(m_buffer));
     // A UTF-8 byte-order mark (Notepad writes one) is no text of the first line.
     if (m_buffer.startsWith("\xEF\xBB\xBF"))
         m_pos = 3;

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // Reads a Windows-1252 text file line by line. A line ends at CR LF, CR or LF; a last line without
-// an end counts, an empty file has no line. A leading UTF-8 byte-order mark is dropped.
+// an end counts, an empty file has no line. A leading UTF-8 byte-order mark is dropped, and so is
+// the padding at the end (see textfile::textSize).
 class TextFileReader
 {
 public:
@@ -46,6 +47,9 @@ private:
 };
 
 namespace textfile {
+// The size of the text without the padding at its end: trailing Ctrl-Z (the DOS end-of-file mark)
+// and NUL bytes, which some terminals write after the last line, end the text.
+qsizetype textSize(const QByteArray &bytes);
 // Characters that Windows-1252 cannot hold become '?'.
 QByteArray toCp1252(const QString &text);
 QString fromCp1252(const QByteArray &bytes);
