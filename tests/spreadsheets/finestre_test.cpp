@@ -70,17 +70,20 @@ TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
     EXPECT_TRUE(mostrati().isEmpty());
 
     QStringList annunciati;
+    QString dataAnnunciata;
     QObject::connect(&s.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
                      [&](qint32 anno, qint32 numero, QObject *) {
                          annunciati << QStringLiteral("%1/%2").arg(anno).arg(numero);
+                         if (numero != 0)
+                             dataAnnunciata = s.data_ordine;
                      });
     get<QRadioButton>(w, "nor")->setChecked(true);
     s.percorso_database = QStringLiteral("D:\\altrove\\dati.mdb");
     w->importa();
     EXPECT_EQ(s.percorso_database, QStringLiteral("D:\\altrove\\dati.mdb")) << "the open database stays";
-    EXPECT_EQ(annunciati, QStringList({"2024/1"}));
-    EXPECT_EQ(s.numero_riga, 2);
-    EXPECT_EQ(s.data_ordine, QStringLiteral("05/03/2024"));
+    // The order written, then the list's opening with no order chosen.
+    EXPECT_EQ(annunciati, QStringList({"2024/1", "2024/0"}));
+    EXPECT_EQ(dataAnnunciata, QStringLiteral("05/03/2024"));
     ASSERT_FALSE(mostrati().isEmpty());
     EXPECT_TRUE(mostrati().last().contains(QStringLiteral("Righe lette: 2\nRighe scritte: 2")));
     EXPECT_FALSE(s.windows().isOpen(QStringLiteral("lis06b")));
