@@ -65,6 +65,9 @@ ali02::ali02(Session &session, QWidget *parent)
     : Form(QLatin1String(catalogo::finestre::ali02), session.messages(), parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("Tabella fattori moltiplicatori/divisori"));
+    // The card it opened closed: the buttons come back, and what it wrote shows.
+    on(&session.links(), &WindowLinks::schedaBarcodeChiusa, [this] { abilitaPulsanti(true); });
+    on(&session.links(), &WindowLinks::schedaBarcodeScritta, [this] { riesegui(); });
     setClientTwips(14760, 9000);
     const ui::Controls &c = declare(controlli());
     m_flex1 = c.get<ui::GridView>("flex1");

@@ -1,6 +1,5 @@
 #include "catalogue/ali03.h"
 
-#include "catalogue/ali02.h"
 #include "catalogue/catalog_cattools.h"
 #include "core/session.h"
 #include "core/windownames.h"
@@ -85,6 +84,8 @@ ali03::ali03(Session &session, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Visualizzazione Articoli"));
     setClientTwips(10440, 7035);
+    on(&session.links(), &WindowLinks::articoloScelto,
+       [this](qint32 codice, const QString &ean) { articoloScelto(codice, ean); });
     const ui::Controls &c = declare(controlli());
     conversione::Boxes &b = m_scheda.b;
     m_boxes = {{c.get<QLineEdit>("eanw"), &b.eanw},
@@ -221,8 +222,7 @@ void ali03::elimina()
 void ali03::chiudi()
 {
     m_session.windows().unload(codeName());
-    if (auto *lista = m_session.windows().find<ali02>(QLatin1String(catalogo::finestre::ali02)))
-        lista->riesegui();
+    emit m_session.links().schedaBarcodeScritta();
 }
 
 void ali03::articoloScelto(qint32 codice, const QString &ean)
@@ -246,7 +246,6 @@ bool ali03::eventFilter(QObject *watched, QEvent *event)
 
 void ali03::closeEvent(QCloseEvent *event)
 {
-    if (auto *lista = m_session.windows().find<ali02>(QLatin1String(catalogo::finestre::ali02)))
-        lista->abilitaPulsanti(true);
     Form::closeEvent(event);
+    emit m_session.links().schedaBarcodeChiusa();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "catalogue/conversione.h"
-#include "orders/lists/art07.h"
 #include "platform/ui/form.h"
 
 #include <array>
@@ -11,7 +10,7 @@ class Session;
 
 // ali03 "Visualizzazione Articoli": the barcode conversion card, one row of eanconv for the
 // supplier and barcode the list hands over (codice_fornitore, ean_corrente).
-class ali03 : public Form, public RiceveArticolo
+class ali03 : public Form
 {
     Q_OBJECT
 public:
@@ -26,9 +25,9 @@ public:
     void invioAlternativo();                // Enter in eanaltw(k)
     void fattoreDigitato(int k, const QString &testo);
     void azioneDoppioClick(int k);
-    void conferma(); // "Conferma"
-    void elimina();  // "Elimina"
-    void articoloScelto(qint32 codice, const QString &ean) override;
+    void conferma();                                        // "Conferma"
+    void elimina();                                         // "Elimina"
+    void articoloScelto(qint32 codice, const QString &ean); // the article picker chose one
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -171,11 +171,8 @@ QLineEdit *art03::box(const char *name) const
 void art03::carica()
 {
     Session &s = m_session;
-    try {
-        m_scheda = catalogo::leggiScheda(s.dati, s.articolo_scelto);
-    } catch (const std::exception &) {
-        m_scheda = {};
-    }
+    // A database that cannot be read is no missing article: the failure reaches the handler's guard.
+    m_scheda = catalogo::leggiScheda(s.dati, s.articolo_scelto);
     if (m_scheda.trovato)
         mostra(m_scheda);
     else

@@ -1,6 +1,5 @@
 #include "catalogue/art06b.h"
 
-#include "core/main_window.h"
 #include "core/session.h"
 #include "core/windownames.h"
 #include "orders/lists/ord01editor.h"
@@ -105,7 +104,7 @@ ui::Columns colonne()
 } // namespace
 
 art06b::art06b(Session &session, QWidget *parent)
-    : Form(win::art06b, session.messages(), parent), m_s(session)
+    : Form(win::art06b, session.messages(), parent), OrderEntry(session), m_s(session)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setClientTwips(15360, 9780);
@@ -170,6 +169,9 @@ art06b::art06b(Session &session, QWidget *parent)
             ordinaPrezzo();
         ripristinaListinoMain();
     });
+
+    on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
+       [this](qint32 anno, qint32 numero) { seguiOrdine(anno, numero); });
 
     // Load.
     Session &s = m_s;
@@ -369,13 +371,14 @@ void art06b::conferma()
         s.messages().inform(msgNessunaQuantita, msg::Icon::Information);
         return;
     }
-    const Ordine ordine = creoOff(s);
+    // The order is fixed before anything is written: the one handed, or a new one.
+    const Ordine ordine = creoOff(s, ordineAffidato());
     WindowRegistry &windows = s.windows();
     windows.unload(codeName());
     // The editor opens anew on the order: its load reads the hand-over.
     windows.unload(win::ord02);
-    const QString data = s.data_ordine;
-    s.orderHandOver().makeCurrent(ordine.anno, ordine.numero, data, this);
+    s.orderHandOver().makeCurrent(ordine.anno, ordine.numero, ordine.dataOrdine, this);
+    s.orderHandOver().announceWritten(ordine.anno, ordine.numero);
     s.numero_riga = ordine.ultimaRiga;
     if (windows.isAvailable(win::ord02)) {
         windows.show(win::ord02);
@@ -385,8 +388,7 @@ void art06b::conferma()
 
 void art06b::ripristinaListinoMain()
 {
-    if (auto *main = m_s.windows().find<Main>(win::Main))
-        main->ripristinaListino();
+    emit m_s.links().listinoPronto();
 }
 
 bool art06b::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/art06blogic.h"
+#include "core/orderentry.h"
 #include "platform/ui/form.h"
 
 class QLineEdit;
@@ -13,8 +14,9 @@ class SqlGridModel;
 } // namespace ui
 
 // art06b "Consultazione Listino": the catalogue beside its group tree; searches, units and
-// quantities typed against articles, and "Conferma", which makes them an order.
-class art06b : public Form
+// quantities typed against articles, and "Conferma", which makes them lines of the order its opener
+// handed it (the editor's, following it), or a new order (the main window's "Listino").
+class art06b : public Form, public OrderEntry
 {
     Q_OBJECT
 public:

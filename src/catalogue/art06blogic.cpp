@@ -279,7 +279,7 @@ bool scriviQuantita(Database &db, qint32 codart, double colli)
                      QStringLiteral("codart = ?"), {codart}) > 0;
 }
 
-Ordine creoOff(Session &s)
+Ordine creoOff(Session &s, const std::optional<OrderKey> &ordine)
 {
     Database &db = s.dati;
     const QDate oggi = s.today();
@@ -313,21 +313,26 @@ Ordine creoOff(Session &s)
     // Lines go to the open order only while it is still to transmit; a sent or missing order
     // gets a new one of this year.
     bool aggiungi = false;
-    if (s.numero_ordine != 0) {
+    QString dataAperto;
+    if (ordine && ordine->numero != 0) {
         const QVariant stato =
             db.scalar(QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"),
-                      {s.anno_ordine, s.numero_ordine});
+                      {ordine->anno, ordine->numero});
         aggiungi = stato.toString() == QLatin1String("I");
+        if (aggiungi)
+            dataAperto = orders::dataTestata(db, ordine->anno, ordine->numero);
     }
 
     Transaction tx(db);
     if (aggiungi) {
-        esito.anno = s.anno_ordine;
-        esito.numero = s.numero_ordine;
+        esito.anno = ordine->anno;
+        esito.numero = ordine->numero;
+        esito.dataOrdine = dataAperto;
         esito.ultimaRiga = orders::appendLines(db, esito.anno, esito.numero, std::move(righe));
     } else {
         esito.nuovo = true;
-        esito.anno = s.numero_ordine == 0 && s.anno_ordine != 0 ? s.anno_ordine : oggi.year();
+        esito.anno = !ordine && s.anno_ordine != 0 ? s.anno_ordine : oggi.year();
+        esito.dataOrdine = oggi.toString(QStringLiteral("dd/MM/yyyy"));
         orders::OrderDraft draft;
         draft.header.anno = esito.anno;
         draft.header.dataor = oggi;
@@ -343,12 +348,6 @@ Ordine creoOff(Session &s)
     }
     db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE colli > 0"));
     tx.commit();
-
-    s.anno_ordine = esito.anno;
-    s.numero_ordine = esito.numero;
-    // A new order shows its own date; an open one keeps the date the editor had.
-    if (esito.nuovo || s.data_ordine.isEmpty())
-        s.data_ordine = oggi.toString(QStringLiteral("dd/MM/yyyy"));
     return esito;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/currentorder.h"
+
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -110,12 +112,13 @@ struct Ordine
     qint32 numero = 0;
     qint32 ultimaRiga = 0;
     int righe = 0;
+    QString dataOrdine; // dd/mm/yyyy: a new order's own, an open one's from its header
 };
-// Every article with a quantity becomes a line, in description order: appended to the open
-// order (numero_ordine) while it is still to transmit ("I"), else a new order. Lines, header
-// and emptied quantities are written in one transaction. Sets the order hand-over values
-// (anno_ordine, numero_ordine, data_ordine, numero_riga). Throws DbError (nothing written).
-Ordine creoOff(Session &session);
+// Every article with a quantity becomes a line, in description order: appended to `ordine` (the
+// order the list was handed) while it is still to transmit ("I"), else a new order. Lines, header
+// and emptied quantities are written in one transaction; the caller hands the order over.
+// Throws DbError (nothing written).
+Ordine creoOff(Session &session, const std::optional<OrderKey> &ordine);
 
 extern const QString msgEanNonEsiste;
 extern const QString msgConferma;

@@ -10,11 +10,17 @@ void CurrentOrderHandOver::makeCurrent(qint32 anno, qint32 numero, const QString
     announce(by);
 }
 
+void CurrentOrderHandOver::restore(const CurrentOrder &order, QObject *by)
+{
+    m_order = order;
+    announce(by);
+}
+
 void CurrentOrderHandOver::announce(QObject *by)
 {
     // The order made current is the one printed: its number and date head the print.
     m_order.anno_stampa = m_order.anno_ordine;
     m_order.numero_stampa = m_order.numero_ordine;
-    m_order.data_stampa = m_order.data_ordine.left(10);
+    m_order.data_stampa = m_order.data_ordine.get().left(10);
     emit currentOrderChanged(m_order.anno_ordine, m_order.numero_ordine, by);
 }

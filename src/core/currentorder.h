@@ -1,30 +1,69 @@
 #pragma once
 
+#include "core/orderkey.h"
 #include "platform/vb/fixedtext.h"
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
-// The current order: the one the editor, quick entry and the lists work on.
+class CurrentOrderHandOver;
+struct CurrentOrder;
+
+// A field of the current order that everyone reads and only the hand-over writes: a write anywhere
+// else does not compile, so no window can move the current order without announcing it.
+template <typename T> class HandedOver
+{
+public:
+    HandedOver() = default;
+    HandedOver(const HandedOver &) = default;
+    operator const T &() const { return m_value; }
+    operator QVariant() const { return QVariant::fromValue(m_value); }
+    const T &get() const { return m_value; }
+
+private:
+    friend class CurrentOrderHandOver;
+    friend struct CurrentOrder;
+    HandedOver &operator=(const HandedOver &) = default;
+    HandedOver &operator=(const T &value)
+    {
+        m_value = value;
+        return *this;
+    }
+    T m_value{};
+};
+
+// The current order: the one the editor, quick entry and the lists work on. Its key and date are
+// written only by CurrentOrderHandOver.
 struct CurrentOrder
 {
+    CurrentOrder() = default;
+    CurrentOrder(const CurrentOrder &) = default;
+
     qint32 codice_cliente = 0;
     qint16 codice_sede = 0;
     FixedText<35> nome_sede;
-    qint32 anno_ordine = 0;
-    qint32 numero_ordine = 0;
-    QString data_ordine;
+    HandedOver<qint32> anno_ordine;
+    HandedOver<qint32> numero_ordine;
+    HandedOver<QString> data_ordine;
     double ricarico_sede = 0;
     qint32 prima_riga = 0;
     qint32 numero_riga = 0;
     qint32 anno_stampa = 0;
     qint32 numero_stampa = 0;
     QString data_stampa;
+
+    OrderKey chiave() const { return {anno_ordine, numero_ordine}; }
+
+private:
+    friend class CurrentOrderHandOver;
+    CurrentOrder &operator=(const CurrentOrder &) = default;
 };
 
 // The one hand-over of the current order. A window that makes an order current (a list, an
-// import, "Nuovo") calls makeCurrent() or, when its logic already set the order, announce(); every
-// open window that shows an order follows the signal. Windows never write into each other's boxes.
+// import, "Nuovo") calls makeCurrent(); every open window that shows an order follows the signal.
+// Whoever writes or deletes an order says so here, so that open lists follow. Windows never write
+// into each other's boxes.
 class CurrentOrderHandOver : public QObject
 {
     Q_OBJECT
@@ -33,17 +72,26 @@ public:
 
     // Makes the order current (from its first line, no line chosen) and announces it.
     void makeCurrent(qint32 anno, qint32 numero, const QString &dataOrdine, QObject *by = nullptr);
-    // Announces the order the session holds now.
-    void announce(QObject *by = nullptr);
+    // Makes an order current again as a window kept it (customer, site and lines included) and
+    // announces it.
+    void restore(const CurrentOrder &order, QObject *by = nullptr);
     // Announces that a window wrote or deleted lines of an order.
     void announceLines(qint32 anno, qint32 numero) { emit linesChanged(anno, numero); }
+    // Announces that an order was written whole (an import) or deleted.
+    void announceWritten(qint32 anno, qint32 numero) { emit orderWritten(anno, numero); }
+    void announceDeleted(qint32 anno, qint32 numero) { emit orderDeleted(anno, numero); }
 
 signals:
     // Another order became current; by is the window that made it so (it need not follow).
     void currentOrderChanged(qint32 anno, qint32 numero, QObject *by);
     // Lines of the order were written or deleted by another window.
     void linesChanged(qint32 anno, qint32 numero);
+    // An order was written whole, or deleted with its lines.
+    void orderWritten(qint32 anno, qint32 numero);
+    void orderDeleted(qint32 anno, qint32 numero);
 
 private:
+    void announce(QObject *by);
+
     CurrentOrder &m_order;
 };

@@ -1,6 +1,7 @@
 #include "core/main_window.h"
 
 #include "core/helpers.h"
+#include "core/orderentry.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/windownames.h"
@@ -227,6 +228,8 @@ Main::Main(Session &session, mainwindow::Acquisizione acquisizione, QWidget *par
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(1000);
     connect(m_timer1, &QTimer::timeout, this, &Main::timer1Tick);
+    // The price list that "Listino" opened is in use or closed: the button shows its caption again.
+    connect(&session.links(), &WindowLinks::listinoPronto, this, &Main::ripristinaListino);
 
     load();
     adjustSize();
@@ -404,7 +407,7 @@ void Main::listino()
     m_listino->setPalette(giallo);
     m_listino->repaint();
     // A new order: the quantities chosen in the list do not go into the open one.
-    m_session.numero_ordine = 0;
+    caricaPerOrdine(m_session.windows(), win::art06b, std::nullopt);
     m_session.windows().show(win::art06b);
 }
 

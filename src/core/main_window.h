@@ -96,9 +96,6 @@ class Main : public Form
 public:
     explicit Main(Session &session, mainwindow::Acquisizione acquisizione = {}, QWidget *parent = nullptr);
 
-    // The price list gives the "Listino" button back its caption and colour when it closes.
-    void ripristinaListino();
-
 public slots:
     // Tick of Timer1: blinks the FTP mark while orders go by FTP to the order server.
     void timer1Tick();
@@ -106,6 +103,9 @@ public slots:
     void uscita();
 
 private:
+    // The price list gives the "Listino" button back its caption and colour.
+    void ripristinaListino();
+
     void buildMenus(QMenuBar *bar);
     void buildClient(QWidget *client);
     void load();

@@ -9,7 +9,8 @@ Session::Session(const QString &root, std::unique_ptr<MessageService> messages,
                  std::unique_ptr<PrinterList> printers)
     : m_root(root), m_messages(std::move(messages)), m_printers(std::move(printers)),
       m_processes(std::make_unique<ProcessService>()), m_printing(std::make_unique<PrinterFactory>()),
-      m_handOver(std::make_unique<CurrentOrderHandOver>(static_cast<CurrentOrder &>(*this)))
+      m_handOver(std::make_unique<CurrentOrderHandOver>(static_cast<CurrentOrder &>(*this))),
+      m_links(std::make_unique<WindowLinks>())
 {
     if (!m_messages)
         m_messages = std::make_unique<WidgetMessageService>();

@@ -3,6 +3,7 @@
 #include "core/currentorder.h"
 #include "core/sessionpaths.h"
 #include "core/shopsettings.h"
+#include "core/windowlinks.h"
 #include "platform/db/database.h"
 #include "platform/files/rootmap.h"
 #include "platform/print/printerlist.h"
@@ -57,6 +58,8 @@ public:
 
     // The current order's hand-over: windows that show an order follow its signal.
     CurrentOrderHandOver &orderHandOver() { return *m_handOver; }
+    // What windows tell each other.
+    WindowLinks &links() { return *m_links; }
 
     // One program works on a root: the lock file at that local path is held while the session
     // lives. False only when another program holds it.
@@ -71,5 +74,6 @@ private:
     WindowRegistry m_windows;
     std::function<QDateTime()> m_clock;
     std::unique_ptr<CurrentOrderHandOver> m_handOver;
+    std::unique_ptr<WindowLinks> m_links;
     std::unique_ptr<QLockFile> m_instanceLock;
 };

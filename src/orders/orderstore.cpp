@@ -46,6 +46,15 @@ qint32 nextNumber(Database &db, qint32 anno)
     return last.isNull() ? 1 : last.toInt() + 1;
 }
 
+QString dataTestata(Database &db, qint32 anno, qint32 numero)
+{
+    const QString testo =
+        db.scalar(QStringLiteral("SELECT dataor FROM testa WHERE anno = ? AND numero = ?"), {anno, numero})
+            .toString();
+    return QDate::fromString(testo.left(10), QStringLiteral("yyyy-MM-dd"))
+        .toString(QStringLiteral("dd/MM/yyyy"));
+}
+
 qint16 nextLine(Database &db, qint32 anno, qint32 numero)
 {
     const QVariant last = db.scalar(

@@ -68,6 +68,8 @@ QString dateText(const QDate &date);
 
 // The year's highest order number + 1 (1 for the first order of the year).
 qint32 nextNumber(Database &db, qint32 anno);
+// The date of the order's header as the windows show it (dd/mm/yyyy); empty without a header.
+QString dataTestata(Database &db, qint32 anno, qint32 numero);
 
 // The order's highest line number + 1 (1 for the first line).
 qint16 nextLine(Database &db, qint32 anno, qint32 numero);

@@ -31,6 +31,9 @@ prt01a::prt01a(Session &session, QWidget *parent)
     : Form(QStringLiteral("prt01a"), session.messages(), parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("Stampanti"));
+    // An inventory import opens the print on the period it read.
+    on(&session.links(), &WindowLinks::periodoInventario,
+       [this](const QString &anno, const QString &mese) { periodo(anno, mese); });
     setClientTwips(4815, 1815);
     setFixedSize(size());
     const ui::Controls &c = declare(controlli());

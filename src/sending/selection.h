@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/orderkey.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -13,12 +15,7 @@ class Database;
 // what went out is marked as sent.
 namespace sending {
 
-struct OrderKey
-{
-    qint32 anno = 0;
-    qint32 numero = 0;
-    bool operator==(const OrderKey &) const = default;
-};
+using OrderKey = ::OrderKey;
 
 struct LineKey
 {
@@ -27,11 +24,6 @@ struct LineKey
     qint32 bns = 0;
     bool operator==(const LineKey &) const = default;
 };
-
-inline size_t qHash(const OrderKey &k, size_t seed = 0)
-{
-    return ::qHashMulti(seed, k.anno, k.numero);
-}
 
 inline size_t qHash(const LineKey &k, size_t seed = 0)
 {

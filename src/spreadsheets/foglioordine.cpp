@@ -2,6 +2,7 @@
 
 #include "database/catalogue.h"
 #include "orders/linetotal.h"
+#include "orders/ordertotals.h"
 #include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
@@ -541,6 +542,8 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
         if (ordine.esistenti.size() + ordine.nuove.size() > 32767)
             return errore(e, QStringLiteral("Un ordine non può avere più di 32767 righe."));
 
+        // The order and the totals of its header commit together: a list shows them at once.
+        Transaction tx(db);
         if (e.nuovo) {
             orders::OrderDraft draft;
             draft.header = req.testata;
@@ -554,14 +557,15 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
             e.numero = orders::writeOrder(db, draft);
             e.ultimaRiga = int(draft.lines.size());
         } else {
-            Transaction tx(db);
             for (size_t i = 0; i < ordine.esistenti.size(); ++i)
                 if (ordine.cambiate[i])
                     orders::rewriteQuantity(db, ordine.esistenti[i]);
             const qint32 last = orders::appendLines(db, e.anno, e.numero, std::move(ordine.nuove));
-            tx.commit();
             e.ultimaRiga = last ? last : int(orders::nextLine(db, e.anno, e.numero) - 1);
         }
+        // The line totals stay as written; the header gets their sums.
+        orders::totalizza(db, e.anno, e.numero, orders::TotalMode::GridChange);
+        tx.commit();
         e.stato = Esito::Stato::Scritto;
         return e;
     } catch (const std::exception &ex) {

@@ -3,6 +3,7 @@
 #include "core/pdfoutput.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "orders/orderstore.h"
 #include "platform/files/rootmap.h"
 #include "platform/print/printer.h"
 #include "platform/ui/busy.h"
@@ -273,16 +274,6 @@ void Lis06::mostra(const RigaMostrata &riga)
     }
 }
 
-QString Lis06::dataOrdine(qint32 anno, qint32 numero)
-{
-    const QString testo =
-        m_session.dati
-            .scalar(QStringLiteral("SELECT dataor FROM testa WHERE anno = ? AND numero = ?"), {anno, numero})
-            .toString();
-    const QDate data = QDate::fromString(testo.left(10), QStringLiteral("yyyy-MM-dd"));
-    return data.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 void Lis06::importa()
 {
     MessageService &messages = m_session.messages();
@@ -347,11 +338,11 @@ void Lis06::importa()
     case Esito::Stato::Scritto:
         break;
     }
-    m_session.anno_ordine = m_esito.anno;
-    m_session.numero_ordine = m_esito.numero;
+    m_session.orderHandOver().makeCurrent(m_esito.anno, m_esito.numero,
+                                          orders::dataTestata(m_session.dati, m_esito.anno, m_esito.numero),
+                                          this);
     m_session.numero_riga = m_esito.ultimaRiga;
-    m_session.data_ordine = dataOrdine(m_esito.anno, m_esito.numero);
-    m_session.orderHandOver().announce(this);
+    m_session.orderHandOver().announceWritten(m_esito.anno, m_esito.numero);
     messages.inform(QStringLiteral("Ordine n. %1 %2.\n")
                             .arg(m_esito.numero)
                             .arg(m_esito.nuovo ? QStringLiteral("creato") : QStringLiteral("aggiornato")) +

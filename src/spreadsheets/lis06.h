@@ -56,7 +56,6 @@ private:
     void aggiornaElenco();
     void mostra(const RigaMostrata &riga);
     void stampaNonTrovati(const QStringList &barcode);
-    QString dataOrdine(qint32 anno, qint32 numero);
 
     Session &m_session;
     const Finestra &m_finestra;

@@ -36,8 +36,7 @@ protected:
     {
         ListsTest::SetUp();
         app::registerWindows(s);
-        s.anno_ordine = 0;
-        s.numero_ordine = 0;
+        s.orderHandOver().makeCurrent(0, 0, s.data_ordine);
         s.nome_cliente = QStringLiteral("BOTTEGA");
         s.tipo_gestione = QStringLiteral("M");
     }
@@ -455,8 +454,7 @@ TEST_F(ConfermaTest, NewOrderFromTheQuantities)
 {
     testdata::testa(s.dati, 2024, 4);
     testdata::testa(s.dati, 2023, 9);
-    s.numero_ordine = 0;
-    s.anno_ordine = 0;
+    s.orderHandOver().makeCurrent(0, 0, s.data_ordine);
     art06b *w = apri();
     ts.messages().script(msg::Answer::Yes);
     w->conferma();
@@ -515,9 +513,7 @@ TEST_F(ConfermaTest, AppendsOnlyToAnOrderStillToTransmit)
         for (int bns = 1; bns <= 7; ++bns)
             testdata::riga(s.dati, 2023, 7, bns,
                            {{QStringLiteral("articoli"), 3}, {QStringLiteral("bflag3"), 1}});
-        s.anno_ordine = 2023;
-        s.numero_ordine = 7;
-        s.data_ordine = QStringLiteral("02/01/2023");
+        s.orderHandOver().makeCurrent(2023, 7, QStringLiteral("02/01/2023"));
         art06b *w = apri();
         ts.messages().script(msg::Answer::Yes);
         w->conferma();
@@ -544,7 +540,7 @@ TEST_F(ConfermaTest, AFailureWritesNothing)
 {
     s.dati.exec(QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON movimenti WHEN NEW.bns = 2 "
                                "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
-    s.numero_ordine = 0;
+    s.orderHandOver().makeCurrent(s.anno_ordine, 0, s.data_ordine);
     art06b *w = apri();
     ts.messages().script(msg::Answer::Yes);
     w->controls().get<QPushButton>(QStringLiteral("Command1"))->click();
@@ -561,8 +557,7 @@ TEST_F(ConfermaTest, EditorIsLockedWhileTheListIsOpen)
 {
     s.modo_ricerca = 2;
     testdata::testa(s.dati, 2024, 1);
-    s.anno_ordine = 2024;
-    s.numero_ordine = 1;
+    s.orderHandOver().makeCurrent(2024, 1, s.data_ordine);
     auto *editor = qobject_cast<ord02 *>(s.windows().show(win::ord02));
     ASSERT_TRUE(editor);
     editor->controls().get<QPushButton>(QStringLiteral("Command1"))->click();

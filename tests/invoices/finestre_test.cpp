@@ -74,8 +74,7 @@ protected:
 TEST_F(FinestreTest, InvoiceToCheckToBackOfficeFile)
 {
     Session &s = t.session();
-    s.numero_ordine = 77;
-    s.anno_ordine = 2024;
+    s.orderHandOver().makeCurrent(2024, 77, s.data_ordine);
     scrivi(Fornitore::Dravonelli, QStringLiteral("0012345.txt"),
            {drave(QStringLiteral("15032023"), QStringLiteral("8001234567890"), QStringLiteral("000001200"),
                   QStringLiteral("00000123450"), QStringLiteral("10"), QStringLiteral("000123")),

@@ -71,8 +71,7 @@ protected:
     // The current order of the session.
     void apri(qint32 anno = 2024, qint32 numero = 1)
     {
-        s.anno_ordine = anno;
-        s.numero_ordine = numero;
+        s.orderHandOver().makeCurrent(anno, numero, s.data_ordine);
         s.codice_cliente = 1;
     }
 

@@ -205,7 +205,7 @@ TEST_F(FinestreTest, CreaOrdineOpensTheEditorOnTheNewOrder)
     r->creaOrdine();
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM testa")).toInt(), 0);
 
-    s.anno_ordine = 2019;
+    s.orderHandOver().makeCurrent(2019, s.numero_ordine, s.data_ordine);
     ts.messages().script(msg::Answer::Yes);
     r->creaOrdine();
     QApplication::processEvents();

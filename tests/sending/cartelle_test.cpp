@@ -35,7 +35,7 @@ protected:
     {
         SendingTest::SetUp();
         s.codice_cedi = 1234;
-        s.anno_ordine = 2024;
+        s.orderHandOver().makeCurrent(2024, s.numero_ordine, s.data_ordine);
         QDir().mkpath(dati());
         s.dati.insert(QStringLiteral("unita"), {{QStringLiteral("codice"), QStringLiteral("FR")},
                                                 {QStringLiteral("descrizione"), QStringLiteral("FARDELLI")}});

@@ -62,9 +62,7 @@ protected:
     {
         SendingTest::SetUp();
         s.percorso_client = QStringLiteral("C:\\tarvek\\client.db");
-        s.anno_ordine = 2024;
-        s.numero_ordine = 1;
-        s.data_ordine = QStringLiteral("04/03/2024");
+        s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("04/03/2024"));
         // Two chosen orders of the year (10,50 and 2,25; 3 and 4 cartons), one of another year.
         testa(2024, 1);
         testa(2024, 2);

@@ -55,8 +55,7 @@ protected:
         ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
         ASSERT_GT(smtp.port(), 0) << smtp.error().toStdString();
         s.porta_smtp = smtp.port();
-        s.anno_ordine = 2024;
-        s.numero_ordine = 1;
+        s.orderHandOver().makeCurrent(2024, 1, s.data_ordine);
         posta(QStringLiteral("ufficio@example.com"), QStringLiteral("copia@example.com"));
         QString error;
         ASSERT_TRUE(storeMailPassword(smtpUser, QStringLiteral("127.0.0.1"), smtpPassword, &error))

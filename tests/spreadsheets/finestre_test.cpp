@@ -1,6 +1,9 @@
 #include "app/windowcatalog.h"
 #include "core/servers.h"
 #include "core/windownames.h"
+#include "orders/lists/ord03.h"
+#include "platform/db/database.h"
+#include "platform/ui/sqlgridmodel.h"
 #include "spreadsheets/fogli_fixture.h"
 #include "spreadsheets/for01.h"
 #include "spreadsheets/lis06.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,17 +71,20 @@ TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
     EXPECT_TRUE(mostrati().isEmpty());
 
     QStringList annunciati;
+    QString dataAnnunciata;
     QObject::connect(&s.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
                      [&](qint32 anno, qint32 numero, QObject *) {
                          annunciati << QStringLiteral("%1/%2").arg(anno).arg(numero);
+                         if (numero != 0)
+                             dataAnnunciata = s.data_ordine;
                      });
     get<QRadioButton>(w, "nor")->setChecked(true);
     s.percorso_database = QStringLiteral("D:\\altrove\\dati.mdb");
     w->importa();
     EXPECT_EQ(s.percorso_database, QStringLiteral("D:\\altrove\\dati.mdb")) << "the open database stays";
-    EXPECT_EQ(annunciati, QStringList({"2024/1"}));
-    EXPECT_EQ(s.numero_riga, 2);
-    EXPECT_EQ(s.data_ordine, QStringLiteral("05/03/2024"));
+    // The order written, then the list's opening with no order chosen.
+    EXPECT_EQ(annunciati, QStringList({"2024/1", "2024/0"}));
+    EXPECT_EQ(dataAnnunciata, QStringLiteral("05/03/2024"));
     ASSERT_FALSE(mostrati().isEmpty());
     EXPECT_TRUE(mostrati().last().contains(QStringLiteral("Righe lette: 2\nRighe scritte: 2")));
     EXPECT_FALSE(s.windows().isOpen(QStringLiteral("lis06b")));
@@ -319,4 +326,30 @@ TEST_F(FinestreFogliTest, SupplierListOpensOnTheMapping)
     QTest::keyClick(w->windowHandle(), Qt::Key_Return);
     EXPECT_NE(QApplication::focusWidget(), desforw);
     EXPECT_EQ(desforw->text(), QStringLiteral("BOTTEGA"));
+}
+
+// An order list left open behind the import follows the new order: its number, and the totals of
+// its header, written with the order.
+TEST_F(FinestreFogliTest, AnOpenOrderListShowsTheImportedOrderWithItsTotals)
+{
+    workbook(QStringLiteral("ordine.xlsx"), {{"O", {{2.0, 8000000000017.0}, {1.0, 8000000000031.0}}}});
+    auto *lista = qobject_cast<Ord03 *>(s.windows().show(win::Ord03));
+    ASSERT_TRUE(lista);
+    ASSERT_EQ(lista->ultimoNumero(), QStringLiteral("0"));
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+    ASSERT_TRUE(w);
+    auto *file1 = get<QListWidget>(w, "File1");
+    const auto trovati = file1->findItems(QStringLiteral("ordine.xlsx"), Qt::MatchExactly);
+    ASSERT_EQ(trovati.size(), 1);
+    QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, file1->visualItemRect(trovati.first()).center());
+    QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
+    QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+
+    ASSERT_EQ(s.windows().find(win::Ord03), lista);
+    EXPECT_EQ(lista->ultimoNumero(), QStringLiteral("1"));
+    ASSERT_EQ(lista->griglia()->rowCount(), 1);
+    const double totale = s.dati.scalar(QStringLiteral("SELECT totale FROM testa")).toDouble();
+    EXPECT_GT(totale, 0);
+    EXPECT_EQ(lista->griglia()->value(0, orders::lista::ColTotale).toDouble(), totale);
+    EXPECT_FALSE(lista->griglia()->text(0, orders::lista::ColTotale).isEmpty());
 }

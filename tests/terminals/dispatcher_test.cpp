@@ -32,7 +32,7 @@ protected:
         Session &s = t.session();
         s.unita_disco = QStringLiteral("C:");
         s.cartella_dati = QStringLiteral("\\tarvek\\");
-        s.anno_ordine = 1999;
+        s.orderHandOver().makeCurrent(1999, s.numero_ordine, s.data_ordine);
         s.setClock([] { return QDateTime(QDate(2031, 5, 6), QTime(10, 0)); });
         QSet<QString> names{QStringLiteral("trxmete2")};
         for (const auto &row : dispatcher::rows())
@@ -172,22 +172,20 @@ TEST_F(DispatcherTest, MissingReadingFileShowsTheRowsMessageAndOpensNothing)
     }
 }
 
-TEST_F(DispatcherTest, AnnoOrdineIsSetOnlyWhenRowsOneToFortyLetThePressGoOn)
+// A press opens a window or says why not; the current order moves only when an order is written.
+TEST_F(DispatcherTest, APressLeavesTheCurrentOrderAlone)
 {
     Session &s = t.session();
+    s.orderHandOver().makeCurrent(1999, 5, QStringLiteral("01/02/1999"));
     premi(QStringLiteral("coop"));
-    EXPECT_EQ(s.anno_ordine, 2031);
     EXPECT_TRUE(t.shown().isEmpty());
-
-    s.anno_ordine = 1999;
     premi(QStringLiteral("C8000"));
-    EXPECT_EQ(s.anno_ordine, 1999);
     EXPECT_EQ(t.messages().shown().size(), 1u);
 
     t.scriviFile(QStringLiteral("C:\\cipherlab\\dati.txt"));
     premi(QStringLiteral("C8000"));
-    EXPECT_EQ(s.anno_ordine, 2031);
     EXPECT_EQ(opened, QStringList{QStringLiteral("trxc8000")});
+    EXPECT_EQ(s.chiave(), (OrderKey{1999, 5}));
 }
 
 // Readings not yet imported stay: the new ones are added after them (they were copied over).

@@ -83,7 +83,8 @@ TEST_F(ImportWindowTest, LoadProposesDateAndFirstFreeNumber)
     EXPECT_TRUE(child<QPushButton>(w, "Command1")->isVisible());
     EXPECT_FALSE(child<QPushButton>(w, "Command2")->isVisible());
     EXPECT_EQ(t.session().nome_cliente.text(), QStringLiteral("ALIMENTARI ROSSI").leftJustified(35));
-    EXPECT_EQ(t.session().numero_ordine, 58);
+    // The proposal is the window's own: the current order moves only when an order is written.
+    EXPECT_EQ(t.session().numero_ordine, 0);
 }
 
 TEST_F(ImportWindowTest, CaptionsOfTheProfiles)

@@ -112,8 +112,7 @@ TEST_F(TerminalWiring, AnImportWhileTheEditorShowsAnotherOrderReloadsIt)
     s.dati.exec(
         QStringLiteral("INSERT INTO movimenti (bannoc, bnumer, bns, descrizione, quantita, unitam) "
                        "VALUES (2024, 4, 1, 'ORDINE A', 1, 'CT'), (2024, 4, 2, 'ORDINE A', 1, 'CT')"));
-    s.anno_ordine = 2024;
-    s.numero_ordine = 4;
+    s.orderHandOver().makeCurrent(2024, 4, s.data_ordine);
     s.data_stampa.clear();
     auto *editor = qobject_cast<ord02 *>(s.windows().show(QStringLiteral("ord02")));
     ASSERT_NE(editor, nullptr);

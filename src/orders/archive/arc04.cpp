@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/files/takeninput.h"
 #include "platform/ui/progress.h"
+#include "platform/vb/vb.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,14 +67,12 @@ arc04::arc04(Session &session, QWidget *parent)
     // The number shown is a proposal: the writing takes the next free one if it was taken since.
     const qint32 anno = session.today().year();
     m_annow->setText(QString::number(anno));
-    session.anno_ordine = anno;
     qint32 primoLibero = 1;
     try {
         primoLibero = orders::nextNumber(session.dati, anno);
     } catch (const std::exception &) {
         // An unreadable order table shows the first number; the import reports the failure.
     }
-    session.numero_ordine = primoLibero;
     m_numerow->setText(QString::number(primoLibero));
     m_numulw->setText(QString::number(primoLibero - 1));
     centre();
@@ -116,7 +115,7 @@ void arc04::command1Click()
     m_command1->hide();
 
     const orders::AcquisizionePuntoVendita esito = orders::acquisisciOrdinePuntoVendita(
-        m_session, m_nomeScelto, m_session.numero_ordine,
+        m_session, m_nomeScelto, qint32(vb::val(m_numerow->text())),
         [this](int valore) { ui::showProgress(m_progressBar1, valore); });
 
     if (!esito.scritto) {
@@ -126,12 +125,16 @@ void arc04::command1Click()
         m_session.messages().inform(esito.messaggio, msg::Icon::Exclamation);
         return;
     }
+    // The order written is the current one, whatever the session held meanwhile.
+    m_session.codice_cliente = esito.cliente;
+    m_session.codice_sede = esito.sede;
+    m_session.orderHandOver().makeCurrent(esito.anno, esito.numero, esito.dataOrdine, this);
+    m_session.orderHandOver().announceWritten(esito.anno, esito.numero);
     aggiornaElenco();
     if (!esito.fileCancellato) {
         m_session.messages().inform(esito.messaggio, msg::Icon::Exclamation);
         return;
     }
-    m_session.orderHandOver().announce(this);
     close();
     m_session.windows().show(win::ord02);
 }

@@ -242,12 +242,11 @@ AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QS
     esito.scritto = true;
     esito.righe = int(lettura.ordine->righe.size());
 
-    // The hand-over that the order editor reads.
-    session.anno_ordine = anno;
-    session.numero_ordine = esito.numero;
-    session.data_ordine = lettura.ordine->dataor.toString(QStringLiteral("dd/MM/yyyy"));
-    session.codice_cliente = lettura.ordine->cliente;
-    session.codice_sede = lettura.ordine->codsede;
+    // What the window hands over as the current order.
+    esito.anno = anno;
+    esito.dataOrdine = lettura.ordine->dataor.toString(QStringLiteral("dd/MM/yyyy"));
+    esito.cliente = lettura.ordine->cliente;
+    esito.sede = lettura.ordine->codsede;
 
     // The file goes only once its order is committed.
     esito.fileCancellato = input.finish();

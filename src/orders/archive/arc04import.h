@@ -67,13 +67,17 @@ struct AcquisizionePuntoVendita
 {
     bool scritto = false;        // the order is in the database
     bool fileCancellato = false; // and its file is gone: the editor may open it
+    qint32 anno = 0;
     qint32 numero = 0;
+    QString dataOrdine; // dd/mm/yyyy
+    qint32 cliente = 0;
+    qint16 sede = 0;
     int righe = 0;
     QString messaggio; // why it stopped, empty on full success
 };
 
-// Sets the hand-over (anno_ordine, numero_ordine, data_ordine, codice_cliente, codice_sede) once
-// the order is written. avanzamento gets the progress value after each line.
+// Writes the order of the file under the first number free from numeroProposto; the caller hands
+// the order written over. avanzamento gets the progress value after each line.
 AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QString &nomeFile,
                                                       qint32 numeroProposto,
                                                       const std::function<void(int)> &avanzamento = {});

@@ -79,7 +79,6 @@ void ord04::command2Click()
         return;
     }
     const orders::IntervalloOrdini intervallo = *verifica.intervallo;
-    m_session.anno_ordine = intervallo.anno;
 
     try {
         const orders::ConteggioOrdini trovati = orders::contaIntervallo(m_session.dati, intervallo);

@@ -94,11 +94,9 @@ ord16::ord16(Session &session, QWidget *parent)
     // Data1: the sent orders, read once.
     m_data1 = new ui::SqlGridModel(ordini(), this);
     m_flex1->setModel(m_data1);
-    try {
-        m_data1->setQuery(orders::queryOrdiniInviati(session.dati));
-    } catch (const std::exception &) {
-        // No table to read: the list stays empty and nothing can be chosen.
-    }
+    // A database that cannot be read is no empty list: the failure reaches the guard of the handler
+    // that opens the window.
+    m_data1->setQuery(orders::queryOrdiniInviati(session.dati));
     m_flex1->layColumns();
     on(m_flex1, &QTableView::clicked, [this](const QModelIndex &i) { flex1Click(i.row()); });
     on(m_flex1->horizontalHeader(), &QHeaderView::sectionClicked, [this] { flex1Click(-1); });
@@ -161,12 +159,8 @@ void ord16::command1Click()
     pulisciFlex2();
     m_frameArticoli->setTitle(orders::didascaliaMancanti(int(m_righeMancanti.size())));
     if (!m_righeMancanti.isEmpty()) {
-        try {
-            m_data2->setQuery(
-                orders::queryRigheMancanti(m_session.dati, m_annoScelto, m_numeroScelto, m_righeMancanti));
-        } catch (const std::exception &) {
-            m_data2->clear();
-        }
+        m_data2->setQuery(
+            orders::queryRigheMancanti(m_session.dati, m_annoScelto, m_numeroScelto, m_righeMancanti));
         m_flex2->setModel(m_data2);
         m_flex2->layColumns();
     }

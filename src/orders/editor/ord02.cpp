@@ -1,5 +1,6 @@
 #include "orders/editor/ord02.h"
 
+#include "core/orderentry.h"
 #include "core/session.h"
 #include "core/windownames.h"
 #include "orders/editor/orderexport.h"
@@ -96,15 +97,20 @@ ord02::ord02(Session &session, QWidget *parent) : Form(win::ord02, session.messa
     costruisci();
     riempiElenchi();
     carica();
-    // Another window made another order current: the editor shows that one.
+    // Another window made another order current: the editor shows that one. A new order it
+    // showed without lines goes, as when the editor closes on it.
     on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
        [this](qint32, qint32, QObject *by) {
-           if (by != this)
-               carica();
+           if (by == this)
+               return;
+           lasciaOrdineVuoto();
+           carica();
        });
+    // A list opened by "Listino" closed.
+    on(&session.links(), &WindowLinks::listinoChiuso, [this] { ripristinaListino(); });
     // Another window wrote lines of this order.
     on(&session.orderHandOver(), &CurrentOrderHandOver::linesChanged, [this](qint32 anno, qint32 numero) {
-        if (anno != m_ordine.anno_ordine || numero != m_ordine.numero_ordine)
+        if (anno != m_ordine->anno_ordine || numero != m_ordine->numero_ordine)
             return;
         aggiornaRighe();
         // The line the panel wrote stays in sight; later entries go at the end.
@@ -227,7 +233,11 @@ void ord02::carica()
         Command1->setEnabled(false);
     if (!m_s.windows().isAvailable(finestraVeloce()))
         Command5->setEnabled(false);
-    m_ordine = m_s;
+    m_ordine.emplace(m_s);
+    // The panel and the list it opened write into the order it shows.
+    if (m_pannello)
+        if (auto *entry = dynamic_cast<OrderEntry *>(m_pannello.data()))
+            entry->affidaOrdine(m_ordine->chiave());
     caltot();
     orders::testata(m_s);
     vedo();
@@ -235,10 +245,9 @@ void ord02::carica()
 
 void ord02::riprendi()
 {
-    if (m_s.anno_ordine == m_ordine.anno_ordine && m_s.numero_ordine == m_ordine.numero_ordine)
+    if (m_s.anno_ordine == m_ordine->anno_ordine && m_s.numero_ordine == m_ordine->numero_ordine)
         return;
-    static_cast<CurrentOrder &>(m_s) = m_ordine;
-    m_s.orderHandOver().announce(this);
+    m_s.orderHandOver().restore(*m_ordine, this);
 }
 
 void ord02::apriRighe(const orders::LineQuery &query)
@@ -269,21 +278,32 @@ void ord02::mostraTotali(const std::optional<orders::OrderTotals> &totals)
 void ord02::caltot()
 {
     const auto totals =
-        orders::totalizza(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine, orders::TotalMode::Full);
+        orders::totalizza(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine, orders::TotalMode::Full);
     rileggi();
     mostraTotali(totals);
 }
 
 void ord02::aggiornaRighe()
 {
-    m_query = orders::LineQuery::fromLine(m_ordine.anno_ordine, m_ordine.numero_ordine, m_s.prima_riga);
+    m_query = orders::LineQuery::fromLine(m_ordine->anno_ordine, m_ordine->numero_ordine, m_s.prima_riga);
     caltot();
     vedo();
 }
 
+void ord02::lasciaOrdineVuoto()
+{
+    if (!m_ordine || m_ordine->numero_ordine == 0)
+        return;
+    const qint32 anno = m_ordine->anno_ordine;
+    const qint32 numero = m_ordine->numero_ordine;
+    if (orders::readLines(m_s.dati, orders::LineQuery::all(anno, numero)).empty() &&
+        orders::eliminaTestataVuota(m_s.dati, anno, numero))
+        m_s.orderHandOver().announceDeleted(anno, numero);
+}
+
 void ord02::caltot2()
 {
-    mostraTotali(orders::totalizza(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine,
+    mostraTotali(orders::totalizza(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine,
                                    orders::TotalMode::GridChange));
 }
 
@@ -332,7 +352,7 @@ QWidget *ord02::apriPannello(const QString &codeName, qint32 riga)
 {
     if (!m_s.windows().ensureAvailable(codeName, m_s.messages()))
         return nullptr;
-    QWidget *pannello = m_s.windows().load(codeName);
+    QWidget *pannello = caricaPerOrdine(m_s.windows(), codeName, m_ordine->chiave());
     if (!pannello)
         return nullptr;
     m_rigaInLavoro = riga;
@@ -435,7 +455,7 @@ void ord02::clickGriglia(const QModelIndex &index)
             m_s.dati
                 .first(QStringLiteral("SELECT bns FROM movimenti WHERE bnumer = ? AND bannoc = ? "
                                       "AND bns = ?"),
-                       {m_ordine.numero_ordine, m_ordine.anno_ordine, m_s.numero_riga})
+                       {m_ordine->numero_ordine, m_ordine->anno_ordine, m_s.numero_riga})
                 .has_value();
         if (!found)
             break;
@@ -466,7 +486,7 @@ void ord02::passoUnita(int row)
     m_model->setCellValue(row, OrderLinesModel::UM, unit);
     m_s.numero_riga = m_model->bns(row);
     const auto totrig =
-        orders::cambiaUnita(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine, m_s.numero_riga, unit);
+        orders::cambiaUnita(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine, m_s.numero_riga, unit);
     if (!totrig)
         return;
     // The total cell shows the new total only where one was computed: a line with a pack.
@@ -482,8 +502,8 @@ void ord02::quantitaCambiata(const QString &text)
     const int row = m_rigaGriglia - 1;
     m_model->setCellValue(row, OrderLinesModel::Colli, text);
     m_s.numero_riga = m_model->bns(row);
-    const auto totrig =
-        orders::cambiaQuantita(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine, m_s.numero_riga, text);
+    const auto totrig = orders::cambiaQuantita(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine,
+                                               m_s.numero_riga, text);
     if (!totrig)
         return;
     m_model->setCellValue(row, OrderLinesModel::Totale, totrig->toDouble());
@@ -500,7 +520,7 @@ void ord02::eliminaRigaCorrente()
         return;
     m_rigaGriglia = current.row() + 1;
     m_s.numero_riga = m_model->bns(current.row());
-    if (!orders::eliminaRiga(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine, m_s.numero_riga))
+    if (!orders::eliminaRiga(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine, m_s.numero_riga))
         return;
     quanw->clear();
     caltot2();
@@ -509,8 +529,8 @@ void ord02::eliminaRigaCorrente()
 
 void ord02::scorri(bool avanti)
 {
-    const qint32 anno = m_ordine.anno_ordine;
-    const qint32 numero = m_ordine.numero_ordine;
+    const qint32 anno = m_ordine->anno_ordine;
+    const qint32 numero = m_ordine->numero_ordine;
     m_s.prima_riga = avanti ? orders::paginaAvanti(m_s.dati, anno, numero, m_s.prima_riga)
                             : orders::paginaIndietro(m_s.dati, anno, numero, m_s.prima_riga);
     apriRighe(orders::LineQuery::fromLine(anno, numero, m_s.prima_riga));
@@ -519,12 +539,12 @@ void ord02::scorri(bool avanti)
 
 void ord02::cercaEan(const QString &text)
 {
-    apriRighe(orders::LineQuery::barcode(m_ordine.anno_ordine, m_ordine.numero_ordine, text));
+    apriRighe(orders::LineQuery::barcode(m_ordine->anno_ordine, m_ordine->numero_ordine, text));
 }
 
 void ord02::cercaDescrizione(const QString &text)
 {
-    apriRighe(orders::LineQuery::description(m_ordine.anno_ordine, m_ordine.numero_ordine, text));
+    apriRighe(orders::LineQuery::description(m_ordine->anno_ordine, m_ordine->numero_ordine, text));
     vedo();
 }
 
@@ -534,7 +554,7 @@ void ord02::sedeScelta(int index)
     codsedw->setText(QString::number(codsede));
     riprendi();
     orders::sceltaSede(m_s, codsede, DBCombo2->itemText(index));
-    m_ordine = m_s;
+    m_ordine.emplace(m_s);
 }
 
 void ord02::listino()
@@ -558,6 +578,7 @@ void ord02::listino()
     Command1->setAutoFillBackground(true);
     Command1->repaint();
     setEnabled(false);
+    caricaPerOrdine(m_s.windows(), name, m_ordine->chiave());
     m_s.windows().show(name);
 }
 
@@ -593,8 +614,13 @@ void ord02::eliminaOrdine()
     question.defaultButton = msg::Answer::No;
     if (m_s.messages().show(question, this) != msg::Answer::Yes)
         return;
-    orders::eliminaOrdine(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine);
+    const qint32 anno = m_ordine->anno_ordine;
+    const qint32 numero = m_ordine->numero_ordine;
+    orders::eliminaOrdine(m_s.dati, anno, numero);
     Session &s = m_s;
+    // The order deleted is current no more; open lists drop it.
+    s.orderHandOver().makeCurrent(anno, 0, QString(), this);
+    s.orderHandOver().announceDeleted(anno, numero);
     s.windows().unload(win::ord02);
     if (s.windows().isAvailable(win::Ord03))
         s.windows().show(win::Ord03);
@@ -626,11 +652,11 @@ void ord02::esporta()
 
 void ord02::uscita()
 {
-    apriRighe(orders::LineQuery::all(m_ordine.anno_ordine, m_ordine.numero_ordine));
-    if (m_model->rowCount() == 0)
-        orders::eliminaTestataVuota(m_s.dati, m_ordine.anno_ordine, m_ordine.numero_ordine);
+    apriRighe(orders::LineQuery::all(m_ordine->anno_ordine, m_ordine->numero_ordine));
+    if (m_model->rowCount() == 0 &&
+        orders::eliminaTestataVuota(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine))
+        m_s.orderHandOver().announceDeleted(m_ordine->anno_ordine, m_ordine->numero_ordine);
     Session &s = m_s;
-    s.windows().unload(QStringLiteral("Ord01"));
     s.windows().unload(win::ord02);
     if (s.windows().isAvailable(win::Ord03))
         s.windows().show(win::Ord03);
@@ -660,8 +686,16 @@ bool ord02::eventFilter(QObject *watched, QEvent *event)
 
 void ord02::closeEvent(QCloseEvent *event)
 {
+    Form::closeEvent(event);
+    if (!event->isAccepted())
+        return;
     m_s.anno_stampa = 0;
     m_s.numero_stampa = 0;
     m_s.data_stampa.clear();
-    Form::closeEvent(event);
+    // Closed, however: the editor follows no order any more, and its quick entry, which writes into
+    // the order the editor showed, closes with it.
+    disconnect(&m_s.orderHandOver(), nullptr, this, nullptr);
+    disconnect(&m_s.links(), nullptr, this, nullptr);
+    if (m_pannello)
+        m_pannello->close();
 }

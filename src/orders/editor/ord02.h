@@ -73,6 +73,8 @@ private:
     // Before a step that works through the session's current order: the editor's order is made
     // current again (and announced) when something left another one there.
     void riprendi();
+    // Before following another order: the header of a new order left without lines goes.
+    void lasciaOrdineVuoto();
 
     void clickGriglia(const QModelIndex &index);
     void passoUnita(int row);
@@ -98,7 +100,7 @@ private:
 
     Session &m_s;
     // The order the editor loaded, as the session held it then.
-    CurrentOrder m_ordine;
+    std::optional<CurrentOrder> m_ordine;
     OrderLinesModel *m_model = nullptr;
     orders::LineQuery m_query;
     QString m_tipoMerce;

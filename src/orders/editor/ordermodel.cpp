@@ -278,12 +278,17 @@ std::optional<OrderTotals> caltot2(Session &session)
 
 void testata(Session &s)
 {
-    if (s.codice_cliente == 0 || s.numero_ordine == 0)
+    testata(s, s.chiave());
+}
+
+void testata(Session &s, const OrderKey &ordine)
+{
+    if (s.codice_cliente == 0 || ordine.numero == 0)
         return;
     Database &db = s.dati;
     Transaction tx(db);
     const bool exists = db.first(QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"),
-                                 {s.anno_ordine, s.numero_ordine})
+                                 {ordine.anno, ordine.numero})
                             .has_value();
     const QVariantMap values{
         {QStringLiteral("dsccliente"), vb::left(s.nome_cliente, 35)},
@@ -294,12 +299,12 @@ void testata(Session &s)
     };
     if (exists) {
         db.update(QStringLiteral("testa"), values, QStringLiteral("anno = ? AND numero = ?"),
-                  {s.anno_ordine, s.numero_ordine});
+                  {ordine.anno, ordine.numero});
     } else {
         // Free by the check above, so the writer keeps the number the editor shows.
         Header h;
-        h.anno = s.anno_ordine;
-        h.numero = s.numero_ordine;
+        h.anno = ordine.anno;
+        h.numero = ordine.numero;
         h.dataor = s.today();
         h.cliente = s.codice_cliente;
         h.dsccliente = vb::left(s.nome_cliente, 35);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/ordertotals.h"
 #include "platform/vb/currency.h"
 
 #include <optional>
@@ -14,9 +15,6 @@ class Session;
 // The open order of the editor: its lines, the totalling routines and the header writer, as plain
 // logic over the main database and the session's hand-over variables.
 namespace orders {
-
-// Lines per page of the editor's grid.
-constexpr int righePerPagina = 19;
 
 // One row of the editor's line query, under the names of the grid's columns.
 struct LineRow
@@ -77,16 +75,6 @@ QString testoCampo(const QVariant &value);
 
 std::vector<LineRow> readLines(Database &db, const LineQuery &query);
 
-// Running sums of a totalling run. The total is taxable + VAT, unrounded.
-struct OrderTotals
-{
-    Currency imponibile;
-    Currency iva;
-    Currency totale;
-    double quantita = 0;
-    qint32 numeroArticoli = 0;
-};
-
 // The texts of the total boxes: txtimp, txttiva, txttot ("#,###,###.00"), totcow ("###,###"), artiw.
 struct TotalTexts
 {
@@ -97,24 +85,6 @@ struct TotalTexts
     QString artiw;
 };
 TotalTexts totalTexts(const OrderTotals &totals);
-
-enum class TotalMode
-{
-    Full,       // caltot: barcode look-up, every catalogue field, "CT"/"PZ" totals recomputed
-    GridChange, // caltot2: stored totals kept, only tipoff, tipart, desgru, codgru refreshed
-};
-
-// Refreshes the order's lines from the catalogue, sums them and stores the rounded totals in the
-// header when it exists. Nothing when the order has no line: the header keeps its totals.
-std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, TotalMode mode);
-
-// The two routines on the session's current order.
-std::optional<OrderTotals> caltot(Session &session);
-std::optional<OrderTotals> caltot2(Session &session);
-
-// Writes or creates the header of the current order from the hand-over variables; nothing when
-// codice_cliente or numero_ordine is 0.
-void testata(Session &session);
 
 // What the editor shows of the header after its load.
 struct HeaderView
@@ -141,7 +111,6 @@ std::optional<Currency> cambiaUnita(Database &db, qint32 anno, qint32 numero, qi
                                     const QString &unit);
 std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
                                        const QString &typed);
-bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns);
 
 // Deletes every line of the order and then its header, in one transaction.
 void eliminaOrdine(Database &db, qint32 anno, qint32 numero);

@@ -108,8 +108,8 @@ ui::Columns colonne(bool lista)
 art07::art07(Session &session, QWidget *parent) : art07(session, Tipo::Lista, parent) {}
 
 art07::art07(Session &session, Tipo tipo, QWidget *parent)
-    : Form(tipo == Tipo::Lista ? win::art07 : win::art07b, session.messages(), parent), m_session(session),
-      m_tipo(tipo)
+    : Form(tipo == Tipo::Lista ? win::art07 : win::art07b, session.messages(), parent), OrderEntry(session),
+      m_session(session), m_tipo(tipo)
 {
     const bool lista = tipo == Tipo::Lista;
     setWindowTitle(QStringLiteral("Immissione Ordine"));
@@ -190,13 +190,18 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
         });
     }
 
+    // The list writes into the editor's order and follows it.
+    if (lista)
+        on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
+           [this](qint32 anno, qint32 numero) { seguiOrdine(anno, numero); });
+
     // Opening.
     Session &s = m_session;
     if (lista)
         ricostruisciOrd(s.dati, s.anno_ordine);
     s.tipo_gestione = QStringLiteral("M");
     if (lista)
-        s.numero_riga = ultimaRiga(s.dati, s.anno_ordine, s.numero_ordine);
+        s.numero_riga = ultimaRiga(s.dati, ordine().anno, ordine().numero);
     elenca(Lista::apertura(s.tipo_gestione));
     vedo();
     if (const auto listino =
@@ -284,12 +289,13 @@ void art07::conferma()
     }
     for (const QString &a : avvisi)
         s.messages().inform(a);
-    const Conferma esito = orders::articoli::conferma(s);
+    const OrderKey k = ordine();
+    const Conferma esito = orders::articoli::conferma(s, k);
     if (esito.senzaOrdine)
         s.messages().inform(orders::veloce::msgNessunCliente, msg::Icon::Critical);
     close();
     if (esito.righe > 0)
-        orders::editore::aggiorna(s);
+        orders::editore::aggiorna(s, k);
 }
 
 void art07::uscita()
@@ -316,7 +322,6 @@ void art07b::clickCella(int row, int /*column*/)
     s.articolo_scelto = codiceRiga(row);
     s.ean_corrente = eanCorrente(m_model->text(row, ColEan));
     close();
-    // The card may have been closed meanwhile: then there is nothing to fill.
-    if (auto *card = dynamic_cast<RiceveArticolo *>(s.windows().find(win::ali03)))
-        card->articoloScelto(s.articolo_scelto, s.ean_corrente);
+    // The card fills its boxes; closed meanwhile, nobody listens.
+    emit s.links().articoloScelto(s.articolo_scelto, s.ean_corrente);
 }

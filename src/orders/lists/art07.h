@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/orderentry.h"
 #include "orders/lists/art07logic.h"
 #include "platform/ui/form.h"
 
@@ -11,19 +12,10 @@ class GridView;
 class SqlGridModel;
 } // namespace ui
 
-// A window that takes the article a picker chose (the barcode conversion card ali03): its code
-// and main barcode.
-class RiceveArticolo
-{
-public:
-    virtual ~RiceveArticolo() = default;
-    virtual void articoloScelto(qint32 codice, const QString &ean) = 0;
-};
-
 // art07/art07b "Immissione Ordine": the article list, the warehouse articles with the quantity
-// already on unsent lines ("Ord"); quantities typed against articles become lines of the current
-// order. art07b is the same list as a picker for the barcode conversion card.
-class art07 : public Form
+// already on unsent lines ("Ord"); quantities typed against articles become lines of the order the
+// editor handed it. art07b is the same list as a picker for the barcode conversion card.
+class art07 : public Form, public OrderEntry
 {
     Q_OBJECT
 public:
@@ -69,7 +61,7 @@ protected:
 };
 
 // The same list as a picker for the barcode conversion card ali03: a click on an article hands
-// its code and main barcode to the card (a RiceveArticolo).
+// its code and main barcode to the card.
 class art07b : public art07
 {
     Q_OBJECT

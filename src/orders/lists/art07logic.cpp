@@ -1,10 +1,10 @@
 #include "orders/lists/art07logic.h"
 
 #include "core/session.h"
-#include "orders/editor/ordermodel.h"
 #include "orders/linetotal.h"
 #include "orders/lists/ord01logic.h"
 #include "orders/orderstore.h"
+#include "orders/ordertotals.h"
 #include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
@@ -150,7 +150,7 @@ QStringList avvisiConferma(Database &db)
     return avvisi;
 }
 
-Conferma conferma(Session &s)
+Conferma conferma(Session &s, const OrderKey &ordine)
 {
     Conferma esito;
     Database &db = s.dati;
@@ -179,7 +179,7 @@ Conferma conferma(Session &s)
         esito.nessuno = true;
         return esito;
     }
-    if (!orders::veloce::assicuraTestata(s)) {
+    if (!orders::veloce::assicuraTestata(s, ordine)) {
         esito.senzaOrdine = true;
         return esito;
     }
@@ -203,7 +203,7 @@ Conferma conferma(Session &s)
     }
     Transaction tx(db);
     // Each line under the order's next free number, whoever added lines since the list opened.
-    esito.ultimaRiga = appendLines(db, s.anno_ordine, s.numero_ordine, std::move(lines));
+    esito.ultimaRiga = appendLines(db, ordine.anno, ordine.numero, std::move(lines));
     for (const Scelta &a : scelte)
         db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE codart = ?"), {a.codart});
     esito.righe = int(scelte.size());

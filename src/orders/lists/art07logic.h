@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/currentorder.h"
+
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -79,8 +81,8 @@ extern const QString msgNessunProdotto;
 extern const QString msgEanNonEsiste;
 QString msgNonOrdinabile(const QString &descrizione);
 
-// "Confermi ": each article with a quantity becomes a new line of the current order, and its colli
-// is emptied, all in one transaction.
+// "Confermi ": each article with a quantity becomes a new line of `ordine`, the order the list was
+// handed, and its colli is emptied, all in one transaction.
 struct Conferma
 {
     bool nessuno = false;     // nothing had a quantity
@@ -91,7 +93,7 @@ struct Conferma
 };
 // The warnings come first so the window can show them before anything is written.
 QStringList avvisiConferma(Database &db);
-Conferma conferma(Session &session);
+Conferma conferma(Session &session, const OrderKey &ordine);
 
 // The picker's hand-over: the barcode as 13 characters (shorter ones padded with blanks).
 QString eanCorrente(const QString &ean);

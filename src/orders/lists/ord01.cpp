@@ -81,7 +81,7 @@ const ui::Table &tastiera()
 
 Ord01::Ord01(Session &session, Variante variante, QWidget *parent)
     : Form(variante == Variante::Ord01 ? win::Ord01 : win::Ord01b, session.messages(), parent),
-      m_session(session), m_variante(variante)
+      OrderEntry(session), m_session(session), m_variante(variante)
 {
     setWindowTitle(QStringLiteral("Gestione Ordini"));
     setClientTwips(9015, variante == Variante::Ord01 ? 4800 : 3615);
@@ -144,11 +144,12 @@ Ord01::Ord01(Session &session, Variante variante, QWidget *parent)
     });
     m_colliw->installEventFilter(this);
     m_umw->installEventFilter(this);
-    on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged, [this] { ordineCambiato(); });
+    on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
+       [this](qint32 anno, qint32 numero) { seguiOrdine(anno, numero); });
 
     // Loading.
     Session &s = m_session;
-    if (inizializzaRiga(s, variante)) {
+    if (inizializzaRiga(s, ordine(), variante)) {
         apriRiga(s.numero_riga);
     }
     m_zado->setChecked(true);
@@ -177,13 +178,14 @@ void Ord01::apriRiga(qint32 bns, const std::optional<RigaMostrata> &mostrata)
 {
     Session &s = m_session;
     s.numero_riga = bns;
+    const OrderKey k = ordine();
     const auto line =
         s.dati.first(QStringLiteral("SELECT eanrig, quantita, descrizione, unitam FROM movimenti "
                                     "WHERE bnumer = ? AND bannoc = ? AND bns = ?"),
-                     {s.numero_ordine, s.anno_ordine, bns});
+                     {k.numero, k.anno, bns});
     if (!line || m_variante != Variante::Ord01)
         return;
-    m_rigaAperta = RigaAperta{s.anno_ordine, s.numero_ordine, bns};
+    m_rigaAperta = RigaAperta{k.anno, k.numero, bns};
     // The title says which line a confirmation replaces, until it is written, deleted or dropped.
     setWindowTitle(QStringLiteral("Gestione Ordini - Modifica riga %1").arg(bns));
     m_codarw->setText(line->value(0).toString());
@@ -203,8 +205,7 @@ std::optional<qint32> Ord01::rigaDaCambiare() const
 {
     // Only the line the editor opened, and only in its own order; a click on another cell of the
     // editor does not turn the change into a new line.
-    if (m_rigaAperta && m_rigaAperta->anno == m_session.anno_ordine &&
-        m_rigaAperta->numero == m_session.numero_ordine)
+    if (m_rigaAperta && OrderKey{m_rigaAperta->anno, m_rigaAperta->numero} == ordine())
         return m_rigaAperta->bns;
     return std::nullopt;
 }
@@ -278,7 +279,9 @@ void Ord01::carica()
 {
     Session &s = m_session;
     const Voce voce{m_codarw->text(), m_colliw->text(), m_umw->text(), m_notew->text(), m_modo};
-    const Esito esito = orders::veloce::carica(s, voce, m_variante, rigaDaCambiare());
+    // The order is fixed before anything is written: the one the editor handed.
+    const OrderKey k = ordine();
+    const Esito esito = orders::veloce::carica(s, k, voce, m_variante, rigaDaCambiare());
     if (esito.stato == Esito::Stato::ArticoloInesistente)
         m_colliw->clear();
     if (!esito.messaggio.isEmpty())
@@ -287,7 +290,7 @@ void Ord01::carica()
         return;
     fineRiga();
     svuota();
-    orders::editore::aggiorna(s);
+    orders::editore::aggiorna(s, k);
     chiaro();
 }
 
@@ -326,10 +329,11 @@ void Ord01::elimina()
     // No current line: the boxes keep what is being typed.
     if (s.numero_riga == 0)
         return;
-    orders::veloce::elimina(s, rigaDaCambiare());
+    const OrderKey k = ordine();
+    orders::veloce::elimina(s, k, rigaDaCambiare());
     fineRiga();
     svuota();
-    orders::editore::aggiorna(s);
+    orders::editore::aggiorna(s, k);
 }
 
 void Ord01::doppioClickUm()

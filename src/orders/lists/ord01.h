@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/orderentry.h"
 #include "orders/lists/ord01logic.h"
 #include "platform/ui/form.h"
 
@@ -13,8 +14,9 @@ class Session;
 // Ord01/Ord01b "Gestione Ordini": quick line entry into the current order, by article code,
 // barcode, in-store code or article number. Ord01 also rewrites and deletes the line the editor
 // opened; Ord01b (terminal type "NIVELA...") writes every article found at once and has no keypad.
-// It follows the current-order hand-over: a change of order drops the line it had opened.
-class Ord01 : public Form
+// It writes into the order the editor handed it and follows the editor's order: a change of order
+// drops the line it had opened. It closes with the editor.
+class Ord01 : public Form, public OrderEntry
 {
     Q_OBJECT
 public:
@@ -44,7 +46,7 @@ protected:
 
 private:
     void svuota();
-    void ordineCambiato();
+    void ordineCambiato() override;
     void mostraArticolo(const orders::veloce::Articolo &a);
     std::optional<qint32> rigaDaCambiare() const;
     void fineRiga();

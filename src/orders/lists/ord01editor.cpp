@@ -1,24 +1,20 @@
 #include "orders/lists/ord01editor.h"
 
 #include "core/session.h"
-#include "core/windownames.h"
-#include "orders/editor/ord02.h"
-#include "orders/editor/ordermodel.h"
+#include "orders/ordertotals.h"
 
 namespace orders::editore {
 
-void aggiorna(Session &session)
+void aggiorna(Session &session, const OrderKey &ordine)
 {
-    // Nobody shows the order: the totals are still stored in the header.
-    if (!session.windows().isOpen(win::ord02))
-        orders::caltot(session);
-    session.orderHandOver().announceLines(session.anno_ordine, session.numero_ordine);
+    // Stored whoever shows the order: a list shows the header's totals.
+    orders::totalizza(session.dati, ordine.anno, ordine.numero, orders::TotalMode::Full);
+    session.orderHandOver().announceLines(ordine.anno, ordine.numero);
 }
 
 void ripristina(Session &session)
 {
-    if (auto *editor = session.windows().find<ord02>(win::ord02))
-        editor->ripristinaListino();
+    emit session.links().listinoChiuso();
 }
 
 } // namespace orders::editore

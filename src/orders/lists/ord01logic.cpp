@@ -2,9 +2,9 @@
 
 #include "core/session.h"
 #include "database/catalogue.h"
-#include "orders/editor/ordermodel.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
+#include "orders/ordertotals.h"
 #include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/vb/format.h"
@@ -51,11 +51,11 @@ Codice articolo(qint32 codart)
     return {Codice::Tipo::Articolo, {}, codart};
 }
 
-std::optional<QSqlRecord> rigaCorrente(Session &s, qint32 bns)
+std::optional<QSqlRecord> rigaCorrente(Session &s, const OrderKey &ordine, qint32 bns)
 {
     return s.dati.first(
         QStringLiteral("SELECT bns FROM movimenti WHERE bnumer = ? AND bannoc = ? AND bns = ?"),
-        {s.numero_ordine, s.anno_ordine, bns});
+        {ordine.numero, ordine.anno, bns});
 }
 
 qint32 paginaDi(qint32 bns)
@@ -171,17 +171,18 @@ std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante)
     return vb::cLng(v);
 }
 
-bool assicuraTestata(Session &s)
+bool assicuraTestata(Session &s, const OrderKey &ordine)
 {
-    if (s.numero_ordine == 0 || s.codice_cliente == 0)
+    if (ordine.numero == 0 || s.codice_cliente == 0)
         return false;
     if (!s.dati.first(QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"),
-                      {s.anno_ordine, s.numero_ordine}))
-        orders::testata(s);
+                      {ordine.anno, ordine.numero}))
+        orders::testata(s, ordine);
     return true;
 }
 
-Esito carica(Session &s, const Voce &voce, Variante variante, std::optional<qint32> sostituisci)
+Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante variante,
+             std::optional<qint32> sostituisci)
 {
     using Stato = Esito::Stato;
     const auto quantita = quantitaAccettata(voce.quantita, variante);
@@ -203,12 +204,12 @@ Esito carica(Session &s, const Voce &voce, Variante variante, std::optional<qint
         return {Stato::ColliZero, msgColliZero};
     if (!art)
         return {Stato::ArticoloInesistente, msgArticoloInesistente};
-    if (!assicuraTestata(s))
+    if (!assicuraTestata(s, ordine))
         return {Stato::NessunOrdine, msgNessunCliente};
 
     Line line;
-    line.bannoc = s.anno_ordine;
-    line.bnumer = s.numero_ordine;
+    line.bannoc = ordine.anno;
+    line.bnumer = ordine.numero;
     line.bdator = s.today();
     line.articoli = art->codart;
     line.unitam = voce.unita;
@@ -226,37 +227,37 @@ Esito carica(Session &s, const Voce &voce, Variante variante, std::optional<qint
     Transaction tx(s.dati);
     // Only the line the editor opened is rewritten; any other entry is a new line under the next
     // free number, so a stale line number can never overwrite an existing line.
-    if (sostituisci && *sostituisci != 0 && rigaCorrente(s, *sostituisci)) {
+    if (sostituisci && *sostituisci != 0 && rigaCorrente(s, ordine, *sostituisci)) {
         esito.bns = *sostituisci;
         esito.sostituita = true;
         line.bns = qint16(esito.bns);
         rewriteEntry(s.dati, line);
     } else {
-        esito.bns = appendLines(s.dati, s.anno_ordine, s.numero_ordine, {line});
+        esito.bns = appendLines(s.dati, ordine.anno, ordine.numero, {line});
     }
     tx.commit();
 
     s.prima_riga = paginaDi(esito.bns);
-    s.numero_riga = orders::nextLine(s.dati, s.anno_ordine, s.numero_ordine);
+    s.numero_riga = orders::nextLine(s.dati, ordine.anno, ordine.numero);
     return esito;
 }
 
-bool elimina(Session &s, std::optional<qint32> riga)
+bool elimina(Session &s, const OrderKey &ordine, std::optional<qint32> riga)
 {
     if (s.numero_riga == 0)
         return false;
     const bool eliminata =
-        riga && *riga != 0 && orders::eliminaRiga(s.dati, s.anno_ordine, s.numero_ordine, *riga);
+        riga && *riga != 0 && orders::eliminaRiga(s.dati, ordine.anno, ordine.numero, *riga);
     s.prima_riga = paginaDi(s.numero_riga);
     return eliminata;
 }
 
-bool inizializzaRiga(Session &s, Variante variante)
+bool inizializzaRiga(Session &s, const OrderKey &ordine, Variante variante)
 {
-    if (variante == Variante::Ord01 && s.numero_riga != 0 && rigaCorrente(s, s.numero_riga))
+    if (variante == Variante::Ord01 && s.numero_riga != 0 && rigaCorrente(s, ordine, s.numero_riga))
         return true;
     if (variante == Variante::Ord01b || s.numero_riga == 0) {
-        const qint32 next = orders::nextLine(s.dati, s.anno_ordine, s.numero_ordine);
+        const qint32 next = orders::nextLine(s.dati, ordine.anno, ordine.numero);
         s.numero_riga = next == 1 ? 0 : next;
     }
     return false;

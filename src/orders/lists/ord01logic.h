@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/currentorder.h"
+
 #include <optional>
 #include <QString>
 
@@ -118,22 +120,26 @@ struct Esito
 // when refused.
 std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante);
 
-// `carica`: checks the boxes and writes one line of the current order. `sostituisci` names the line
-// the editor opened for change; only that line is rewritten, every other entry becomes a new line
-// under the order's next free number. On success sets ean_corrente, prima_riga (the page of 19 that
-// holds the line) and numero_riga (the next free number); the editor refresh is left to the caller.
-Esito carica(Session &session, const Voce &voce, Variante variante, std::optional<qint32> sostituisci);
+// `carica`: checks the boxes and writes one line of `ordine`, the order the window was handed.
+// `sostituisci` names the line the editor opened for change; only that line is rewritten, every
+// other entry becomes a new line under the order's next free number. On success sets ean_corrente,
+// prima_riga (the page of 19 that holds the line) and numero_riga (the next free number); the
+// editor refresh is left to the caller.
+Esito carica(Session &session, const OrderKey &ordine, const Voce &voce, Variante variante,
+             std::optional<qint32> sostituisci);
 
-// "ELIMINA": deletes the line the editor opened for change (`riga`), when it still exists; with no
-// such line nothing is deleted. prima_riga follows the line number. True when a line was deleted.
-bool elimina(Session &session, std::optional<qint32> riga);
+// "ELIMINA": deletes the line the editor opened for change (`riga`) of `ordine`, when it still
+// exists; with no such line nothing is deleted. prima_riga follows the line number. True when a
+// line was deleted.
+bool elimina(Session &session, const OrderKey &ordine, std::optional<qint32> riga);
 
-// Loading: numero_riga becomes the next line number when it was 0 and the order has lines.
-// True when numero_riga names an existing line to change (Ord01 only).
-bool inizializzaRiga(Session &session, Variante variante);
+// Loading: numero_riga becomes the next line number of `ordine` when it was 0 and the order has
+// lines. True when numero_riga names an existing line to change (Ord01 only).
+bool inizializzaRiga(Session &session, const OrderKey &ordine, Variante variante);
 
-// Lines are never written without the order's header: writes it from the hand-over variables when
-// it is missing. False when there is no order to write (numero_ordine or codice_cliente 0).
-bool assicuraTestata(Session &session);
+// Lines are never written without the order's header: writes the header of `ordine` from the
+// session's customer and site when it is missing. False when there is no order to write (number
+// or codice_cliente 0).
+bool assicuraTestata(Session &session, const OrderKey &ordine);
 
 } // namespace orders::veloce

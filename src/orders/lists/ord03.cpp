@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "platform/ui/sqlgridmodel.h"
+#include "platform/vb/vb.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -125,20 +126,24 @@ Ord03::Ord03(Session &session, QWidget *parent)
     on(c.get<QPushButton>("Command4"), &QPushButton::clicked, [this] { visualizza(); });
     connect(command3, &QPushButton::clicked, this, &QWidget::close);
     // An order made current elsewhere (an import, another list) may be new: the list shows it.
-    on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
-       [this](qint32, qint32, QObject *by) {
-           if (by != this)
-               elenca();
-       });
+    CurrentOrderHandOver &handOver = session.orderHandOver();
+    on(&handOver, &CurrentOrderHandOver::currentOrderChanged, [this](qint32, qint32, QObject *by) {
+        if (by != this)
+            segui();
+    });
+    // Orders written or deleted behind the list (an import, the editor's deletion, new lines and
+    // their totals): the list and "Ultimo Numero" follow.
+    on(&handOver, &CurrentOrderHandOver::linesChanged, [this] { segui(); });
+    on(&handOver, &CurrentOrderHandOver::orderWritten, [this] { segui(); });
+    on(&handOver, &CurrentOrderHandOver::orderDeleted, [this] { segui(); });
 
     // Opening: the current year, nothing chosen, the editor closed.
     Session &s = m_session;
-    s.anno_ordine = s.today().year();
+    s.windows().unload(win::ord02);
+    handOver.makeCurrent(s.today().year(), 0, QString(), this);
     s.anno_stampa = 0;
     s.numero_stampa = 0;
-    s.numero_ordine = 0;
     s.data_stampa = QString(10, QLatin1Char(' '));
-    s.windows().unload(win::ord02);
     m_text4->setText(QString::number(orders::lista::ultimoNumero(s.dati, s.anno_ordine)));
     m_option3->setChecked(true);
     sceltaFiltro(Filtro::DaTrasmettere);
@@ -161,6 +166,12 @@ void Ord03::elenca()
     vedo();
 }
 
+void Ord03::segui()
+{
+    m_text4->setText(QString::number(orders::lista::ultimoNumero(m_session.dati, m_session.anno_ordine)));
+    elenca();
+}
+
 void Ord03::vedo()
 {
     m_flex1->layColumns();
@@ -176,9 +187,9 @@ bool Ord03::rigaScelta(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return false;
-    sceltaRiga(m_session, m_model->value(row, ColAnno).toInt(), m_model->value(row, ColNumero).toInt(),
-               m_model->text(row, ColDataOrdine));
-    m_session.orderHandOver().announce(this);
+    m_session.orderHandOver().makeCurrent(m_model->value(row, ColAnno).toInt(),
+                                          m_model->value(row, ColNumero).toInt(),
+                                          vb::left(m_model->text(row, ColDataOrdine), 10), this);
     return true;
 }
 
@@ -218,8 +229,7 @@ void Ord03::visualizza()
 
 void Ord03::nuovo()
 {
-    nuovoOrdine(m_session, m_text4->text().toInt() + 1);
-    m_session.orderHandOver().announce(this);
+    nuovoOrdine(m_session, m_text4->text().toInt() + 1, this);
     mostraEditore();
 }
 

@@ -36,6 +36,8 @@ public:
 
 private:
     void elenca();
+    // Another window moved the current order or wrote orders: the list and its last number follow.
+    void segui();
     void vedo();
     void mostraEditore();
     bool rigaScelta(int row);

@@ -70,17 +70,7 @@ bool riattiva(Database &db, qint32 anno, qint32 numero)
                      QStringLiteral("anno = ? AND numero = ?"), {anno, numero}) > 0;
 }
 
-void sceltaRiga(CurrentOrder &s, qint32 anno, qint32 numero, const QString &dataOrdine)
-{
-    s.numero_ordine = numero;
-    s.anno_ordine = anno;
-    s.anno_stampa = anno;
-    s.numero_stampa = numero;
-    s.data_stampa = vb::left(dataOrdine, 10);
-    s.data_ordine = s.data_stampa;
-}
-
-qint32 nuovoOrdine(Session &s, qint32 proposta)
+qint32 nuovoOrdine(Session &s, qint32 proposta, QObject *by)
 {
     // The header is written now, under the number actually free, so the editor can never take
     // over an order that another window created after this list was opened.
@@ -96,13 +86,10 @@ qint32 nuovoOrdine(Session &s, qint32 proposta)
     h.codlis = s.codice_listino;
     orders::insertHeader(s.dati, h);
 
-    s.numero_ordine = h.numero;
     s.codice_cliente = 1;
     s.codice_sede = 0;
     s.nome_sede = s.sede_negozio;
-    s.data_ordine = h.dataor.toString(QStringLiteral("dd/MM/yyyy"));
-    s.anno_stampa = h.anno;
-    s.anno_ordine = h.anno;
+    s.orderHandOver().makeCurrent(h.anno, h.numero, h.dataor.toString(QStringLiteral("dd/MM/yyyy")), by);
     return h.numero;
 }
 

@@ -6,7 +6,7 @@
 
 class Database;
 class Session;
-struct CurrentOrder;
+class QObject;
 
 // The order list: which orders it shows, the sending mark, re-activation, a new order and the
 // choice of the sending window. Plain logic over the main database and the session.
@@ -58,14 +58,10 @@ std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero)
 // Puts the order back to state "I"; its mark, lines and totals stay. False when it does not exist.
 bool riattiva(Database &db, qint32 anno, qint32 numero);
 
-// The hand-over of a clicked row: anno_ordine, numero_ordine, the print copies and data_ordine
-// from the row's date text as the grid shows it.
-void sceltaRiga(CurrentOrder &order, qint32 anno, qint32 numero, const QString &dataOrdine);
-
 // "Nuovo": writes the header of a new order of the current year for the shop and hands it over.
 // The proposal is "Ultimo Numero" + 1 as read at opening; when another window took that number in
 // the meantime the next free one is used. Returns the number written.
-qint32 nuovoOrdine(Session &session, qint32 proposta);
+qint32 nuovoOrdine(Session &session, qint32 proposta, QObject *by = nullptr);
 
 // The sending window that the shop's output choice names: "P" trxordMC, "S" trxordMB, else trxordM.
 QString finestraInvio(const QString &formatoOrdine);

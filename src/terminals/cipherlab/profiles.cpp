@@ -229,13 +229,8 @@ void registerProfiles(Profiles &p)
     p.add(TerminalProfile{12, "DOLC", "trxdolcavia", "\\rufopdv\\ff\\ordine\\ORDINE*.txt", M::A});
     p.add(TerminalProfile{31, "DLWCE", "trxwce", "\\term\\movim.txt", M::B});
     p.add(TerminalProfile{40, "C8000", "trxc8000", "\\cipherlab\\dati.txt", M::C});
-    // The C8200 window builds its pattern from the order year, which every press sets here.
-    p.add(TerminalProfile{.number = 41,
-                          .code = "C8200",
-                          .window = "trxc8200",
-                          .path = "\\cipherlab\\{anno}*.txt",
-                          .message = M::B,
-                          .passing = [](Session &s) { s.anno_ordine = s.today().year(); }});
+    // The C8200 window builds its pattern from the current year.
+    p.add(TerminalProfile{41, "C8200", "trxc8200", "\\cipherlab\\{anno}*.txt", M::B});
     p.add(TerminalProfile{42, "C8001", "trxc8001", "\\cipherlab\\8001\\prova.txt", M::B});
 }
 

@@ -80,8 +80,6 @@ void acquisizione(Session &session)
     // The program holds no file open between handlers, so there is nothing to close first.
     const QString tipo = session.tipo_terminale;
     for (const Row &row : rows()) {
-        if (row.passing)
-            row.passing(session);
         if (!corrisponde(row, tipo))
             continue;
 

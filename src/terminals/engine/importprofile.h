@@ -57,8 +57,6 @@ struct TerminalProfile
     bool (*locate)(Session &, ReadingLookup &) = nullptr;
     // A window that locate may show instead of the one above.
     const char *otherWindow = nullptr;
-    // Runs when the dispatch passes this terminal's place, whether its code matches or not.
-    void (*passing)(Session &) = nullptr;
 };
 
 // An option of the window's choice of layout (a radio button) and the layout it chooses.

@@ -300,12 +300,13 @@ bool TerminalImportWindow::load()
             empty.close();
     }
 
-    m_annow->setText(QString::number(today.year()));
-    m_session.anno_ordine = today.year();
-    m_numerow->setText(QString::number(orders::nextNumber(m_session.dati, m_session.anno_ordine)));
-    m_session.numero_ordine = vb::cLng(vb::val(m_numerow->text()));
+    // The numbers are the window's own: the current order moves only when an order is written.
+    m_anno = today.year();
+    m_annow->setText(QString::number(m_anno));
+    const qint32 proposta = orders::nextNumber(m_session.dati, m_anno);
+    m_numerow->setText(QString::number(proposta));
     if (m_numulw)
-        m_numulw->setText(QString::number(m_session.numero_ordine - 1));
+        m_numulw->setText(QString::number(proposta - 1));
 
     m_progress->hide();
     if (m_check2)
@@ -317,7 +318,7 @@ bool TerminalImportWindow::load()
 void TerminalImportWindow::primoLiberoAncora()
 {
     // An order written since the load moves the number on; a year still without orders keeps it.
-    const qint32 next = orders::nextNumber(m_session.dati, m_session.anno_ordine);
+    const qint32 next = orders::nextNumber(m_session.dati, m_anno);
     if (next > 1)
         m_numerow->setText(QString::number(next));
     primoLibero();
@@ -325,7 +326,6 @@ void TerminalImportWindow::primoLiberoAncora()
 
 void TerminalImportWindow::primoLibero()
 {
-    m_session.numero_ordine = vb::cLng(vb::val(m_numerow->text()));
     if (m_check1)
         m_check1->setChecked(false);
     m_command1->show();
@@ -352,8 +352,6 @@ const Tracciato *TerminalImportWindow::chosenLayout() const
 
 void TerminalImportWindow::ultimoOrdine()
 {
-    if (m_numulw)
-        m_session.numero_ordine = vb::cLng(vb::val(m_numulw->text()));
     if (m_check2)
         m_check2->setChecked(false);
     m_command1->hide();
@@ -415,9 +413,10 @@ void TerminalImportWindow::run(bool append)
     job.deletion = option.deletion ? *option.deletion : m_profile.deletion;
     if (m_profile.keepsReadingFile && m_profile.keepsReadingFile(m_session))
         job.deletion = DeletionRule::Keep;
-    job.order.anno = m_session.anno_ordine;
-    // Appending: the order that "Ultimo ordine" chose.
-    job.order.numero = appending ? m_session.numero_ordine : vb::cLng(vb::val(number));
+    job.order.anno = m_anno;
+    // Appending: the order "Ultimo ordine" shows, whatever another window made current since.
+    const QString &target = appending && m_numulw ? m_numulw->text() : number;
+    job.order.numero = vb::cLng(vb::val(target));
     job.order.data = *date;
     job.order.oggi = m_session.today();
     job.order.cliente = m_session.codice_cliente;
@@ -452,11 +451,13 @@ void TerminalImportWindow::run(bool append)
         return;
     }
 
-    m_session.anno_ordine = outcome.anno;
-    m_session.numero_ordine = outcome.numero;
+    // Only the order written is made current.
+    m_session.orderHandOver().makeCurrent(outcome.anno, outcome.numero,
+                                          date->toString(QStringLiteral("dd/MM/yyyy")), this);
     m_session.numero_riga = outcome.righe;
-    m_session.data_ordine = date->toString(QStringLiteral("dd/MM/yyyy"));
-    m_session.orderHandOver().announce(this);
+    m_session.orderHandOver().announceWritten(outcome.anno, outcome.numero);
+    for (const qint32 other : outcome.others)
+        m_session.orderHandOver().announceWritten(outcome.anno, other);
     setShown(m_command5, false);
     if (job.deletion.takesFile && !outcome.fileDeleted)
         messages.inform(

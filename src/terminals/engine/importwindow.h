@@ -65,6 +65,7 @@ private:
     QString m_readingFile;  // as messages show it
     QString m_readingLocal; // the file on this machine, as the folder listing gave it
     QString m_notFoundFile; // program path; empty: the readings not found are reported otherwise
+    qint32 m_anno = 0;      // the year of the orders written, set at load
 
     QPushButton *m_command1 = nullptr; // "Crea nuovo Ordine"
     QPushButton *m_command2 = nullptr; // "Aggiunge a Ordine", never shown

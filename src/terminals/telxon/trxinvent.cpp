@@ -4,7 +4,6 @@
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 #include "printing/inventario.h"
-#include "printing/prt01a.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/telxon/inventario.h"
 #include "terminals/telxon/record.h"
@@ -163,8 +162,7 @@ void Trxinvent::stampaInventario()
 {
     // The print opens on the year and month just imported.
     m_session.windows().show(QStringLiteral("prt01a"));
-    if (auto *print = m_session.windows().find<prt01a>(QStringLiteral("prt01a")))
-        print->periodo(m_annow->text().trimmed(), m_mesew->text().trimmed());
+    emit m_session.links().periodoInventario(m_annow->text().trimmed(), m_mesew->text().trimmed());
 }
 
 } // namespace terminals::telxon

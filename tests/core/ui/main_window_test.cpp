@@ -437,18 +437,19 @@ TEST_F(MainWindowTest, ListinoStartsANewOrderAndWaitsInYellow)
     Main *main = apri({"art06b"});
     auto *command9 = child<QPushButton>(main, "Command9");
     const QFont font = command9->font();
-    s().numero_ordine = 9;
+    s().orderHandOver().makeCurrent(s().anno_ordine, 9, s().data_ordine);
     item(main, "mnuins")->trigger();
     EXPECT_EQ(s().numero_ordine, 9);
     EXPECT_TRUE(s().windows().isOpen("art06b"));
     EXPECT_EQ(command9->text(), QStringLiteral("Listino"));
 
     command9->click();
-    EXPECT_EQ(s().numero_ordine, 0);
+    // The list is handed no order (it writes a new one); the current order stays.
+    EXPECT_EQ(s().numero_ordine, 9);
     EXPECT_EQ(command9->text(), QStringLiteral("Attendere"));
     EXPECT_EQ(command9->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x00));
 
-    main->ripristinaListino();
+    emit s().links().listinoPronto();
     EXPECT_EQ(command9->text(), QStringLiteral("Listino"));
     EXPECT_NE(command9->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x00));
     EXPECT_EQ(command9->font(), font) << command9->font().toString().toStdString();

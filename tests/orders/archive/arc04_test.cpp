@@ -456,8 +456,7 @@ TEST_F(Arc04Test, ImportWhileTheEditorShowsAnotherOrderReloadsIt)
     s.dati.exec(
         QStringLiteral("INSERT INTO movimenti (bannoc, bnumer, bns, descrizione, quantita, unitam) "
                        "VALUES (2024, 1, 1, 'ORDINE A', 1, 'CT'), (2024, 1, 2, 'ORDINE A', 1, 'CT')"));
-    s.anno_ordine = 2024;
-    s.numero_ordine = 1;
+    s.orderHandOver().makeCurrent(2024, 1, s.data_ordine);
     s.codice_cliente = 1;
     auto *editor = qobject_cast<ord02 *>(s.windows().show(QStringLiteral("ord02")));
     ASSERT_TRUE(editor);
@@ -490,8 +489,7 @@ TEST_F(Arc04Test, TheProgramsOwnDocumentsAreNoOrderFiles)
     registerOrd02(s.windows(), s);
     testa(2024, 1);
     riga(2024, 1, 1);
-    s.anno_ordine = 2024;
-    s.numero_ordine = 1;
+    s.orderHandOver().makeCurrent(2024, 1, s.data_ordine);
     s.codice_cliente = 44;
     QWidget *editor = s.windows().show(QStringLiteral("ord02"));
     ASSERT_TRUE(editor);

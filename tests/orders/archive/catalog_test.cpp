@@ -7,8 +7,7 @@
 TEST_F(ArchiveTest, RegistersTheArchiveAndListWindowsOnce)
 {
     testa(2024, 1);
-    s.anno_ordine = 2024;
-    s.numero_ordine = 1;
+    s.orderHandOver().makeCurrent(2024, 1, s.data_ordine);
     registerOrd02(s.windows(), s);
     registerArchiveWindows(s.windows(), s);
     registerListWindows(s.windows(), s);

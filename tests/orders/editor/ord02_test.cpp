@@ -67,7 +67,7 @@ protected:
         s.nome_cliente = QStringLiteral("BOTTEGA");
         s.nome_sede = QStringLiteral("NEGOZIO");
         s.codice_listino = QStringLiteral("01");
-        s.data_ordine = QStringLiteral("05/03/2024");
+        s.orderHandOver().makeCurrent(s.anno_ordine, s.numero_ordine, QStringLiteral("05/03/2024"));
         apri();
     }
 
@@ -410,7 +410,7 @@ TEST_F(Ord02Test, ListinoDisablesTheEditorUntilTheListClosesAndKeepsItsFont)
     EXPECT_EQ(listino->text(), "Attendere");
     EXPECT_EQ(listino->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x00));
     EXPECT_TRUE(s.windows().isOpen("art07"));
-    w->ripristinaListino();
+    emit s.links().listinoChiuso();
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(listino->text(), "Listino");
     // Back in the window's own 8-point face and colours, not the desktop's larger default.
@@ -453,8 +453,7 @@ TEST_F(Ord02Test, PrintButtonsChooseThePrinter)
     ASSERT_TRUE(other.creaDatabase());
     Session &s2 = other.session();
     registerOrd02(s2.windows(), s2);
-    s2.anno_ordine = 2024;
-    s2.numero_ordine = 1;
+    s2.orderHandOver().makeCurrent(2024, 1, s2.data_ordine);
     s2.codice_cliente = 1;
     s2.stampante_predefinita = "Laser";
     s2.dati.insert("movimenti", {{"bannoc", 2024},
@@ -939,8 +938,7 @@ TEST_F(Ord02Test, EveryListRoadReloadsTheEditorAndQuickEntry)
         {"Nuovo", [](Ord03 &l) { l.nuovo(); }, 3, nullptr, "05/03/2024"},
     };
     for (const auto &r : roads) {
-        s.anno_ordine = 2024;
-        s.numero_ordine = 1;
+        s.orderHandOver().makeCurrent(2024, 1, s.data_ordine);
         ord02 *w = mostra();
         clicca(w, 0, OrderLinesModel::CodiceEan);
         auto *quick = s.windows().find<Ord01>(QStringLiteral("Ord01"));

@@ -239,9 +239,9 @@ TEST_F(OrdersTest, TestataNeedsCustomerAndNumber)
         qint32 cliente, numero;
     };
     for (const Case c : {Case{0, 5}, Case{1, 0}}) {
-        s.anno_ordine = 2024;
+        s.orderHandOver().makeCurrent(2024, s.numero_ordine, s.data_ordine);
         s.codice_cliente = c.cliente;
-        s.numero_ordine = c.numero;
+        s.orderHandOver().makeCurrent(s.anno_ordine, c.numero, s.data_ordine);
         testata(s);
     }
     EXPECT_FALSE(s.dati.first(QStringLiteral("SELECT * FROM testa")).has_value());

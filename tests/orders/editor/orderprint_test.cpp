@@ -242,8 +242,7 @@ TEST_F(OrderPrintSession, ChoosesThePrinterAndReadsVariazioni)
     s.dati.insert(QStringLiteral("variazioni"), {{"codart", 7}, {"perc", 12.4}});
     s.codice_cliente = 1;
     s.nome_cliente = QStringLiteral("BOTTEGA");
-    s.anno_ordine = 2024;
-    s.numero_ordine = 3;
+    s.orderHandOver().makeCurrent(2024, 3, s.data_ordine);
     s.data_stampa = QString(); // an order started with "Nuovo"
     RecordingPrinterFactory factory;
     stampaOrdine(s, factory, QStringLiteral("pdfcreator"), {rigaStampata(7, 9), rigaStampata(8, 9)});

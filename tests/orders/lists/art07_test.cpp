@@ -142,7 +142,7 @@ TEST_F(ConfirmTest, EveryChosenArticleBecomesALineAndIsCleared)
         riga(n, 4);
     s.numero_riga = 3; // stale: lines were added since the list opened
 
-    const Conferma c = conferma(s);
+    const Conferma c = conferma(s, s.chiave());
     EXPECT_EQ(c.righe, 3);
     EXPECT_EQ(c.ultimaRiga, 23);
     EXPECT_EQ(s.numero_riga, 23);
@@ -162,7 +162,7 @@ TEST_F(ConfirmTest, EveryChosenArticleBecomesALineAndIsCleared)
 
     for (int codart : {1, 2, 3})
         EXPECT_TRUE(articoloCampo(codart, "colli").isNull()) << codart;
-    const Conferma ancora = conferma(s);
+    const Conferma ancora = conferma(s, s.chiave());
     EXPECT_TRUE(ancora.nessuno);
     EXPECT_EQ(righe(), 23);
 }
@@ -176,7 +176,7 @@ TEST_F(ConfirmTest, WarnsForArticlesNotOrderableAndOrdersThemAnyway)
               QStringList{
                   QStringLiteral("Attenzione !!!  Questo prodotto BISCOTTI potrebbe non  essere disponibile "
                                  "o non ordinabile a Magazzino")});
-    EXPECT_EQ(conferma(s).righe, 1);
+    EXPECT_EQ(conferma(s, s.chiave()).righe, 1);
 }
 
 TEST_F(ConfirmTest, WindowOrdersTheTypedQuantities)

@@ -18,8 +18,7 @@ protected:
     {
         ASSERT_TRUE(ts.creaDatabase());
         s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
-        s.anno_ordine = 2024;
-        s.numero_ordine = 1;
+        s.orderHandOver().makeCurrent(2024, 1, s.data_ordine);
         s.codice_cliente = 1;
         s.nome_cliente = QStringLiteral("NEGOZIO");
         s.codice_listino = QStringLiteral("01");

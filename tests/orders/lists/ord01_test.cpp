@@ -116,7 +116,8 @@ protected:
     {
         // Article numbers go in mode "Nr.Riga"; in "Codice/Ean" a short number is a barcode.
         const Modo modo = codice.size() >= 8 ? Modo::CodiceEan : Modo::NrRiga;
-        return carica(s, Voce{codice, quantita, unita, QStringLiteral("nota"), modo}, v, sostituisci);
+        return carica(s, s.chiave(), Voce{codice, quantita, unita, QStringLiteral("nota"), modo}, v,
+                      sostituisci);
     }
 
     double valore(qint32 bns, const char *nome)
@@ -224,7 +225,7 @@ TEST_F(QuickEntryTest, OnlyTheLineOpenedByTheEditorIsRewritten)
 TEST_F(QuickEntryTest, NumberingAndPageOfTheEditor)
 {
     // A new order: the first line is 1 and the next entry 2.
-    EXPECT_FALSE(inizializzaRiga(s, Variante::Ord01));
+    EXPECT_FALSE(inizializzaRiga(s, s.chiave(), Variante::Ord01));
     EXPECT_EQ(s.numero_riga, 0);
     EXPECT_EQ(scrivi(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("CT")).bns, 1);
     EXPECT_EQ(s.numero_riga, 2);
@@ -234,16 +235,16 @@ TEST_F(QuickEntryTest, NumberingAndPageOfTheEditor)
     for (int n = 2; n <= 20; ++n)
         riga(n, 100);
     s.numero_riga = 0;
-    EXPECT_FALSE(inizializzaRiga(s, Variante::Ord01));
+    EXPECT_FALSE(inizializzaRiga(s, s.chiave(), Variante::Ord01));
     EXPECT_EQ(s.numero_riga, 21);
     EXPECT_EQ(scrivi(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("CT")).bns, 21);
     EXPECT_EQ(s.prima_riga, 19);
 
     // Opening on an existing line names it for change (Ord01 only).
     s.numero_riga = 5;
-    EXPECT_TRUE(inizializzaRiga(s, Variante::Ord01));
+    EXPECT_TRUE(inizializzaRiga(s, s.chiave(), Variante::Ord01));
     s.numero_riga = 5;
-    EXPECT_FALSE(inizializzaRiga(s, Variante::Ord01b));
+    EXPECT_FALSE(inizializzaRiga(s, s.chiave(), Variante::Ord01b));
     EXPECT_EQ(s.numero_riga, 22);
 }
 
@@ -264,11 +265,11 @@ TEST_F(QuickEntryTest, DeleteOnlyRemovesTheLineOpenedForChange)
     riga(1, 100);
     riga(2, 100);
     s.numero_riga = 3; // past the end after appending
-    EXPECT_FALSE(elimina(s, std::nullopt));
+    EXPECT_FALSE(elimina(s, s.chiave(), std::nullopt));
     s.numero_riga = 2; // left by another window
-    EXPECT_FALSE(elimina(s, std::nullopt));
+    EXPECT_FALSE(elimina(s, s.chiave(), std::nullopt));
     EXPECT_EQ(righe(), 2);
-    EXPECT_TRUE(elimina(s, 2));
+    EXPECT_TRUE(elimina(s, s.chiave(), 2));
     EXPECT_EQ(righe(), 1);
     EXPECT_EQ(s.numero_riga, 2);
 }
@@ -290,12 +291,12 @@ TEST_F(QuickEntryTest, WindowDeleteWithoutCurrentLineKeepsTheBoxes)
 
 TEST_F(QuickEntryTest, LinesNeverGoWithoutAHeader)
 {
-    s.numero_ordine = 7; // no header yet: it is written first
+    s.orderHandOver().makeCurrent(s.anno_ordine, 7, s.data_ordine); // no header yet: it is written first
     ASSERT_EQ(scrivi(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("CT")).stato,
               Esito::Stato::Scritto);
     EXPECT_TRUE(leggiTesta(2024, 7).has_value());
 
-    s.numero_ordine = 0;
+    s.orderHandOver().makeCurrent(s.anno_ordine, 0, s.data_ordine);
     EXPECT_EQ(scrivi(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("CT")).stato,
               Esito::Stato::NessunOrdine);
     EXPECT_EQ(righe(2024, 0), 0);
