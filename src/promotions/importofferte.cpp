@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStringDecoder>
 
 namespace promozioni {
 
@@ -61,24 +60,12 @@ std::optional<double> margine(double costo, double pubblico, double iva)
 
 namespace {
 
-// The name of a Unicode encoding the file is written in; empty for single-byte text.
+// The name of the Unicode encoding a file is written in; empty for single-byte text or a file
+// that cannot be read.
 QString altraCodifica(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QStringLiteral("UTF-8");
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
-        return QStringLiteral("UTF-16");
-    // Accented letters of the code page are single bytes that seldom form valid UTF-8.
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-    if (ascii)
-        return {};
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(bytes);
-    return utf8.hasError() ? QString() : QStringLiteral("UTF-8");
+    return f.open(QIODevice::ReadOnly) ? textfile::unicodeEncoding(f.readAll()) : QString();
 }
 
 } // namespace
@@ -113,11 +100,15 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
                                 .arg(QDir::toNativeSeparators(lette ? adesioni : offerte));
         return esito;
     }
-    if (const QString codifica = altraCodifica(offerte); !codifica.isEmpty()) {
-        esito.illeggibile = QStringLiteral("Il file %1 è scritto in %2, non nella codifica del distributore "
-                                           "(Windows-1252): le promozioni non sono state cambiate.")
-                                .arg(QDir::toNativeSeparators(offerte), codifica);
-        return esito;
+    // Both files before anything changes: the participation file decides which lines stay.
+    for (const QString &file : {offerte, adesioni}) {
+        if (const QString codifica = altraCodifica(file); !codifica.isEmpty()) {
+            esito.illeggibile = QStringLiteral("Il file %1 è scritto in %2, non nella codifica del "
+                                               "distributore (Windows-1252): le promozioni non sono state "
+                                               "cambiate.")
+                                    .arg(QDir::toNativeSeparators(file), codifica);
+            return esito;
+        }
     }
     const Adesioni partecipazioni(righeAdesioni);
     const QVariant codfat = db.scalar(QStringLiteral("SELECT codfat FROM clienti WHERE codcliente = 1"));

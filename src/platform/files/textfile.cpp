@@ -2,7 +2,9 @@
 
 #include "platform/files/fileops.h"
 
+#include <algorithm>
 #include <array>
+#include <QStringDecoder>
 
 namespace {
 
@@ -71,6 +73,30 @@ QString fromCp1252(const QByteArray &bytes)
     return text;
 }
 
+qsizetype textLength(QByteArrayView bytes)
+{
+    qsizetype n = bytes.size();
+    while (n > 0 && (bytes[n - 1] == '\x1A' || bytes[n - 1] == '\0'))
+        --n;
+    return n;
+}
+
+QString unicodeEncoding(QByteArrayView bytes)
+{
+    bytes = bytes.first(textLength(bytes));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("UTF-8");
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
+        return QStringLiteral("UTF-16");
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return {};
+    // Accented letters of the code page are single bytes that seldom form valid UTF-8. The decoder
+    // works when its result is taken: only then does it tell an error.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString() : QStringLiteral("UTF-8");
+}
+
 QStringList readLines(const QString &localPath, bool *ok)
 {
     return readAll(localPath, false, ok);
@@ -103,6 +129,7 @@ bool TextFileReader::open(const QString &localPath)
     m_file.close();
     if (!ok)
         m_buffer.clear();
+    m_buffer.truncate(textfile::textLength(m_buffer));
     // A UTF-8 byte-order mark (Notepad writes one) is no text of the first line.
     if (m_buffer.startsWith("\xEF\xBB\xBF"))
         m_pos = 3;

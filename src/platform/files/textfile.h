@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 
 // Reads a Windows-1252 text file line by line. A line ends at CR LF, CR or LF; a last line without
-// an end counts, an empty file has no line. A leading UTF-8 byte-order mark is dropped.
+// an end counts, an empty file has no line. A leading UTF-8 byte-order mark is dropped; a trailing
+// Ctrl-Z or NUL padding ends the text.
 class TextFileReader
 {
 public:
@@ -49,6 +51,11 @@ namespace textfile {
 // Characters that Windows-1252 cannot hold become '?'.
 QByteArray toCp1252(const QString &text);
 QString fromCp1252(const QByteArray &bytes);
+// The length of the text without the old end-of-file marks that may follow it (Ctrl-Z, NUL padding).
+qsizetype textLength(QByteArrayView bytes);
+// The Unicode encoding a file meant to be Windows-1252 is written in ("UTF-8", "UTF-16"); empty for
+// single-byte text. Such a file would be read with its columns shifted.
+QString unicodeEncoding(QByteArrayView bytes);
 // Every line of a file (empty list when it cannot be read).
 QStringList readLines(const QString &localPath, bool *ok = nullptr);
 // The same, with a lone LF kept inside its line.
