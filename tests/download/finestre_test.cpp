@@ -4,6 +4,7 @@
 #include "download/trxvar.h"
 #include "ftp_support.h"
 #include "listino_support.h"
+#include "support/archivefiles.h"
 #include "support/filebytes.h"
 
 #include <QCheckBox>
@@ -230,4 +231,53 @@ TEST_F(FinestreTest, ManualRunKeepsHeldBarcodesAndNamesTheLocalFile)
         s.dati.scalar(QStringLiteral("SELECT codare FROM codean WHERE eanare = '8000000000200'")).toInt(),
         200);
     EXPECT_FALSE(QFile::exists(lista));
+}
+
+// The OK run on the archive road with a list archive that must not be unpacked: too large, a link
+// to a file outside the data folder, a stored list with a damaged byte. Each is refused with a
+// message, nothing is imported and the list of the last download stays.
+TEST_F(FinestreTest, TrxLisRefusesBadListArchivesAndKeepsTheOldList)
+{
+    Session &s = t.session();
+    s.tipo_scarico = QStringLiteral("R");
+    s.dati.exec(QStringLiteral("INSERT INTO articolo (codart, desart, przart) VALUES (9, 'DI IERI', 2)"));
+    const QString segreto = t.local(QStringLiteral("C:\\segreto.txt"));
+    writeBytes(segreto, "riservato");
+    const QByteArray lista =
+        textfile::toCp1252(listinotest::riga(listinotest::articolo(1, QStringLiteral("0012500"),
+                                                                   QStringLiteral("8000000000010"))) +
+                           QStringLiteral("\r\n"));
+    struct Caso
+    {
+        const char *nome;
+        QByteArray archivio;
+        QString motivo;
+    } casi[] = {
+        {"bomba", archivefiles::zipOfZeros("listarvek.txt", 1 + 258 * qint64(1200000), true),
+         QStringLiteral("\"listarvek.txt\" è più grande")},
+        {"collegamento", archivefiles::rar5({{"listarvek.txt", {}, QFile::encodeName(segreto)}}),
+         QStringLiteral("\"listarvek.txt\" è un collegamento")},
+        {"dato rovinato", archivefiles::rar4({{"listarvek.txt", lista, {}, true}}),
+         QStringLiteral("\"listarvek.txt\" è rovinata")},
+    };
+    remoto(QStringLiteral("tarvek.it/darurazavev.rar"),
+           archivio({{QStringLiteral("darurazavev.txt"), "adesioni"}}));
+    remoto(QStringLiteral("tarvek.it/voriradura.rar"),
+           archivio({{QStringLiteral("voriradura.txt"), "offerte"}}));
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), "vecchio");
+        remoto(QStringLiteral("tarvek.it/listarvek.rar"), c.archivio);
+        t.messages().clear();
+        TrxLis w(t.session());
+        QTest::mouseClick(get<QPushButton>(w, "Cmd_ric"), Qt::LeftButton);
+        ASSERT_EQ(t.messages().shown().size(), 1u) << qPrintable(t.shown().join(u'\n'));
+        EXPECT_TRUE(t.shown().first().contains(c.motivo)) << qPrintable(t.shown().first());
+        EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
+        EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\listarvek.txt")), "vecchio");
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart) FROM articolo")).toString(),
+                  QStringLiteral("9"));
+        EXPECT_TRUE(get<QPushButton>(w, "Cmd_ric")->isEnabled());
+    }
+    EXPECT_EQ(readBytes(segreto), "riservato");
 }

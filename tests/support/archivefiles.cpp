@@ -137,7 +137,8 @@ QByteArray rar5(const QList<Entry> &entries)
         QByteArray extra;
         if (!e.hardLinkTo.isEmpty()) {
             // File system redirection: a hard link (4) to the named file.
-            const QByteArray record = vint(5) + vint(4) + vint(0) + vint(quint64(e.hardLinkTo.size())) + e.hardLinkTo;
+            const QByteArray record =
+                vint(5) + vint(4) + vint(0) + vint(quint64(e.hardLinkTo.size())) + e.hardLinkTo;
             extra = vint(quint64(record.size())) + record;
         }
         QByteArray h = vint(2) + vint(extra.isEmpty() ? 0x2 : 0x3);
@@ -150,8 +151,8 @@ QByteArray rar5(const QList<Entry> &entries)
         QByteArray crc;
         put32(crc, crc32(e.content));
         h += crc;
-        h += vint(0);                         // stored
-        h += vint(1);                         // Unix
+        h += vint(0); // stored
+        h += vint(1); // Unix
         h += vint(quint64(e.name.size())) + e.name + extra;
         rar += header5(h) + stored(e);
     }
