@@ -325,6 +325,11 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         t.start();
         const bool ok = office->convert(daConvertire, QStringLiteral("xlsx"), convertiti, &errore);
         r.conversionMs += t.elapsed();
+        // The user gave up: the build ends here, with no workbook written and no second wait.
+        if (!ok && office->givenUp()) {
+            status(QStringLiteral("Creazione dei file Excel interrotta: nessun file scritto."));
+            return r;
+        }
         if (!ok)
             status(QStringLiteral("Conversione dei volantini non riuscita: ") + errore);
     }

@@ -154,6 +154,7 @@ bool Office::run(const QStringList &files, const QString &format, const QString 
         return false;
     }
     const Wait end = waitFor(office, m_timeLimit);
+    m_givenUp = end == Wait::GivenUp;
     if (end != Wait::Finished) {
         // Only the processes started here are ended; nothing else of the user's.
         ::kill(-static_cast<pid_t>(office.processId()), SIGKILL);
