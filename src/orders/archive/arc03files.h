@@ -7,7 +7,7 @@
 class RootMap;
 
 // The order files of the data folder: the shop's own files to send and those of other points of
-// sale, every file whose name begins with "ord".
+// sale, every file whose name begins with "ord" apart from the program's own documents.
 namespace orders {
 
 // unita_disco + "\tarvek\ord": the program path every order file name starts with.

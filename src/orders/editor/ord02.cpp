@@ -366,15 +366,15 @@ void ord02::faiPosto(QWidget *pannello)
     const QSize editor = size().grownBy(me);
     if (frameGeometry().top() + editor.height() <= panelTop && frameGeometry().top() >= area.top())
         return;
-    // A screen too low for both: the editor goes to the top; the panel covers its totals and
-    // buttons (its own do their work) and the grid gives up its last rows so that none is under
-    // the panel.
+    // A screen too low for both: the editor goes to the top and its grid gives up its last rows,
+    // so that the editor ends above the panel and the clerk sees the totals and the buttons
+    // below the grid while entering.
     setCentreOnActivate(false);
     move(std::max(area.left(), area.center().x() - editor.width() / 2), area.top());
-    const int gridBottom = area.top() + me.top() + flex1->geometry().bottom() + 1;
+    const int editorBottom = area.top() + editor.height();
     const int headerAndRow =
         flex1->horizontalHeader()->height() + flex1->verticalHeader()->defaultSectionSize();
-    accorciaGriglia(std::clamp(gridBottom - panelTop, 0, std::max(0, flex1->height() - headerAndRow)));
+    accorciaGriglia(std::clamp(editorBottom - panelTop, 0, std::max(0, flex1->height() - headerAndRow)));
     mostraRigaInLavoro();
 }
 

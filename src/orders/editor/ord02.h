@@ -62,8 +62,8 @@ private:
     // Opens a quick-entry panel (Ord01 or Ord01b) beside the grid: riga is the line it works on,
     // 0 for new lines at the end.
     QWidget *apriPannello(const QString &codeName, qint32 riga);
-    // Places the panel low on the screen and the editor so that the panel leaves the grid in
-    // sight; gives the Part's layout back when the panel goes.
+    // Places the panel low on the screen and the editor above it, its grid shortened where the
+    // screen is too low for both; gives the editor's own layout back when the panel goes.
     void faiPosto(QWidget *pannello);
     void ripristinaPosto();
     // The grid gives up (negative: takes back) pixels at its bottom; what lies below follows it.

@@ -124,7 +124,7 @@ QString rigaStampa(const LineRow &r, const QString &mark)
 }
 
 void stampa2(Printer &p, const IntestazioneStampa &h, const std::vector<LineRow> &rows,
-             const VariazionePrezzo &variazione)
+             const VariazionePrezzo &variazione, std::optional<qint64> righeOrdine)
 {
     intestazione(p, h, true);
 
@@ -173,6 +173,9 @@ void stampa2(Printer &p, const IntestazioneStampa &h, const std::vector<LineRow>
     p.print(QStringLiteral("   Totale Colli = ") + testoColli);
     p.print(QStringLiteral("   Totale Imponibile = ") + testoImponibile + QStringLiteral("   Totale Iva = ") +
             testoIva + QStringLiteral("   Totale generale = ") + generale.format(QString()));
+    // The totals cover the rows printed: a part of the order says so.
+    if (righeOrdine && qint64(rows.size()) < *righeOrdine)
+        p.print(QStringLiteral("   Righe stampate: %1 di %2").arg(rows.size()).arg(*righeOrdine));
     p.endDoc();
 }
 
@@ -203,6 +206,12 @@ VariazionePrezzo variazioniDa(Session &s)
 void stampaOrdine(Session &s, PrinterFactory &factory, const QString &stampanteScelta,
                   const std::vector<LineRow> &rows, bool apri)
 {
+    // The lines of the whole order, beside the rows the print holds.
+    const qint64 righeOrdine =
+        s.dati
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
+                    {s.anno_ordine, s.numero_ordine})
+            .toLongLong();
     const QStringList installed = s.printers().names();
     const qint32 i = indice_stampante(installed, stampanteScelta);
     const QString device = installed.value(i, stampanteScelta);
@@ -217,7 +226,7 @@ void stampaOrdine(Session &s, PrinterFactory &factory, const QString &stampanteS
 
     {
         AvvisoStampa avviso(s.windows());
-        stampa2(*printer, intestazioneDa(s), rows, variazioniDa(s));
+        stampa2(*printer, intestazioneDa(s), rows, variazioniDa(s), righeOrdine);
     }
     if (!printer->errorString().isEmpty())
         s.messages().inform(QStringLiteral("Stampa non riuscita: ") + printer->errorString(),

@@ -50,9 +50,11 @@ struct MarcaVariazione
 };
 MarcaVariazione marcaVariazione(std::optional<double> perc);
 
-// Prints the rows with page headers and totals and ends the document.
+// Prints the rows with page headers and totals and ends the document. righeOrdine: the lines of
+// the whole order; when the rows are fewer (a later page, a search) a line beside the totals says
+// how many of them the document holds.
 void stampa2(Printer &printer, const IntestazioneStampa &intestazione, const std::vector<LineRow> &rows,
-             const VariazionePrezzo &variazione);
+             const VariazionePrezzo &variazione, std::optional<qint64> righeOrdine = std::nullopt);
 
 // The header from the session's module variables (customer, site, order, data_stampa, today).
 IntestazioneStampa intestazioneDa(Session &session);
@@ -60,7 +62,8 @@ IntestazioneStampa intestazioneDa(Session &session);
 VariazionePrezzo variazioniDa(Session &session);
 
 // The printer choice of the editor: the installed printer at indice_stampante(name), made by
-// the factory. Prints the rows on it, with the notice window on screen meanwhile. On the PDF printer
+// the factory. Prints the rows of the current order on it, with the notice window on screen
+// meanwhile. On the PDF printer
 // the file is new in the data folder; `apri` opens it in the viewer, otherwise a message names it.
 void stampaOrdine(Session &session, PrinterFactory &factory, const QString &stampanteScelta,
                   const std::vector<LineRow> &rows, bool apri = false);

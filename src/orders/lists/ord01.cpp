@@ -108,6 +108,7 @@ Ord01::Ord01(Session &session, Variante variante, QWidget *parent)
         auto *o = c.get<QRadioButton>(QStringLiteral("Option%1").arg(i + 1));
         on(o, &QRadioButton::clicked, [this, i] { sceltaUnita(i + 1); });
         m_unita << o;
+        m_conferme << o;
     }
     m_dbcombo2->installEventFilter(this);
     on(m_dbcombo2, &QComboBox::activated,
@@ -116,6 +117,9 @@ Ord01::Ord01(Session &session, Variante variante, QWidget *parent)
     auto *command1 = c.get<QPushButton>("Command1");
     auto *command2 = c.get<QPushButton>("Command2");
     on(command1, &QPushButton::clicked, [this] { carica(); });
+    m_conferme << command1;
+    for (QObject *conferma : std::as_const(m_conferme))
+        conferma->installEventFilter(this);
     connect(command2, &QPushButton::clicked, this, &QWidget::close);
 
     if (variante == Variante::Ord01) {
@@ -335,6 +339,9 @@ void Ord01::doppioClickUm()
 
 bool Ord01::eventFilter(QObject *watched, QEvent *event)
 {
+    // A double click confirms once: its second press would confirm the boxes the first emptied.
+    if (event->type() == QEvent::MouseButtonDblClick && m_conferme.contains(watched))
+        return true;
     if (watched == m_colliw && event->type() == QEvent::MouseButtonPress) {
         const bool handled = Form::eventFilter(watched, event);
         guarded([this] { clickQuantita(); });

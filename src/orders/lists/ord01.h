@@ -69,4 +69,6 @@ private:
     QRadioButton *m_zado = nullptr;
     QList<QRadioButton *> m_unita;
     QComboBox *m_dbcombo2 = nullptr;
+    // The buttons that confirm the line with one click (CONFERMA, the unit options).
+    QList<QObject *> m_conferme;
 };

@@ -6,12 +6,16 @@
 #include "orders/archive/arc04import.h"
 #include "orders/catalog.h"
 #include "orders/editor/ord02.h"
+#include "orders/editor/orderexport.h"
 #include "orders/editor/orderlinesmodel.h"
+#include "support/files_print.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -474,4 +478,58 @@ TEST_F(Arc04Test, ImportWhileTheEditorShowsAnotherOrderReloadsIt)
     EXPECT_EQ(s.data_stampa, s.data_ordine);
     EXPECT_FALSE(s.data_stampa.trimmed().isEmpty());
     s.windows().unloadAll();
+}
+
+// The documents the program keeps in the data folder (the editor's PDF, the order workbook, the
+// sending's PDF) begin with "ord" too but are no order files: neither window lists them, and
+// "Elimina tutti" leaves them, while the order files beside them are listed and deleted.
+TEST_F(Arc04Test, TheProgramsOwnDocumentsAreNoOrderFiles)
+{
+    s.cartella_dati = QStringLiteral("\\tarvek\\");
+    s.stampante_predefinita = QStringLiteral("PDFCreator");
+    registerOrd02(s.windows(), s);
+    testa(2024, 1);
+    riga(2024, 1, 1);
+    s.anno_ordine = 2024;
+    s.numero_ordine = 1;
+    s.codice_cliente = 44;
+    QWidget *editor = s.windows().show(QStringLiteral("ord02"));
+    ASSERT_TRUE(editor);
+    // "Stampa" on the PDF printer: the editor's PDF in the data folder.
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("Command4")), Qt::LeftButton);
+    s.windows().unloadAll();
+    const QDir cartella(ts.local(QStringLiteral("C:\\tarvek")));
+    const QStringList documenti = cartella.entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(documenti.size(), 1) << ts.shown().join(u'|').toStdString();
+    ts.scriviFile(orders::percorsoFoglioOrdine(s), "\xD0\xCF\x11\xE0");
+    ts.scriviFile(QStringLiteral("C:\\tarvek\\ORDINE.PDF"), "%PDF-1.4");
+    ts.messages().clear();
+
+    file(QStringLiteral("ORD000123202403051030000001.TXT"), {QStringLiteral("x")});
+    file(QStringLiteral("ordPV.txt"),
+         {testata(), record(QStringLiteral("B"), eanPasta, QStringLiteral("00004"))});
+    const QStringList ordini = {QStringLiteral("ORD000123202403051030000001.TXT"),
+                                QStringLiteral("ordPV.txt")};
+    const auto elenco = [](QWidget &w) {
+        QStringList names;
+        auto *list = w.findChild<QListWidget *>(QStringLiteral("File1"));
+        for (int i = 0; list && i < list->count(); ++i)
+            names << list->item(i)->text();
+        return names;
+    };
+
+    arc04 acquisizione(s);
+    EXPECT_EQ(elenco(acquisizione), ordini);
+
+    arc03 controllo(s);
+    EXPECT_EQ(elenco(controllo), ordini);
+    ts.messages().script(msg::Answer::Yes);
+    QTest::mouseClick(controllo.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_TRUE(elenco(controllo).isEmpty());
+    for (const QString &name : ordini)
+        EXPECT_FALSE(esiste(name)) << name.toStdString();
+    for (const QString &name :
+         documenti + QStringList{QStringLiteral("ordine.xls"), QStringLiteral("ORDINE.PDF")})
+        EXPECT_TRUE(esiste(name)) << name.toStdString();
+    EXPECT_EQ(ts.shown().size(), 1);
 }

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -476,6 +477,72 @@ TEST_F(Ord02Test, PrintButtonsChooseThePrinter)
     EXPECT_TRUE(other.messages().shown()[1].text.startsWith("Documento salvato in "));
 }
 
+// The print holds the rows the editor shows; when they are not the whole order (a later page, a
+// search) a line beside the totals says how many of the order's lines it holds.
+TEST_F(Ord02Test, APrintOfPartOfTheOrderSaysWhichRowsItHolds)
+{
+    const int righe = 24;
+    for (qint16 b = 1; b <= righe; ++b)
+        scrivi(riga(b, "CT", 1, 1, 1, b));
+    auto factory = std::make_unique<RecordingPrinterFactory>();
+    RecordingPrinterFactory *rec = factory.get();
+    s.setPrinterFactory(std::move(factory));
+    s.stampante_predefinita = QStringLiteral("Laser");
+    ord02 *w = mostra();
+    // The line a print of the rows the grid shows carries.
+    const auto righeStampate = [&] {
+        return QString("Righe stampate: %1 di %2").arg(w->righe()->rowCount()).arg(righe);
+    };
+    const struct
+    {
+        const char *mostrate;
+        std::function<void()> passo;
+        bool parte; // the grid shows part of the order
+    } casi[] = {
+        {"all", [] {}, false},
+        {"next page", [&] { QTest::mouseClick(c<QPushButton>(w, "Command3"), Qt::LeftButton); }, true},
+        {"first page again", [&] { QTest::mouseClick(c<QPushButton>(w, "Command8"), Qt::LeftButton); },
+         false},
+        {"description search", [&] { QTest::keyClicks(c(w, "ricw"), "RIGA 2"); }, true},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.mostrate);
+        caso.passo();
+        EXPECT_EQ(w->righe()->rowCount() < righe, caso.parte);
+        const size_t before = rec->documents().size();
+        QTest::mouseClick(c<QPushButton>(w, "Command4"), Qt::LeftButton);
+        ASSERT_EQ(rec->documents().size(), before + 1);
+        const QStringList texts = rec->documents().back().texts();
+        const QString all = texts.join('\n');
+        const qsizetype totale = texts.indexOf(QRegularExpression(".*Totale generale = .*"));
+        ASSERT_GE(totale, 0) << all.toStdString();
+        if (!caso.parte) {
+            EXPECT_EQ(totale, texts.size() - 1);
+            EXPECT_FALSE(all.contains("Righe stampate")) << all.toStdString();
+        } else {
+            ASSERT_EQ(totale, texts.size() - 2) << all.toStdString();
+            EXPECT_EQ(texts.last().trimmed(), righeStampate());
+        }
+    }
+
+    // "Visualizza" on a later page: the PDF says it below its totals.
+    c(w, "ricw")->clear();
+    QTest::mouseClick(c<QPushButton>(w, "Command3"), Qt::LeftButton);
+    ASSERT_LT(w->righe()->rowCount(), righe);
+    s.setPrinterFactory(std::make_unique<PrinterFactory>());
+    auto fake = std::make_unique<FakeProcesses>();
+    FakeProcesses *processes = fake.get();
+    s.setProcessService(std::move(fake));
+    QTest::mouseClick(c<QPushButton>(w, "Command7"), Qt::LeftButton);
+    ASSERT_EQ(processes->opened.size(), 1);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", processes->opened.first(), "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString pdf = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(pdf.contains(QRegularExpression("Totale generale = [^\\n]*\\n\\s*" + righeStampate())))
+        << pdf.toStdString();
+}
+
 // "Visualizza" through the desktop's xdg-open: when it ends in failure (no program takes PDFs)
 // the message says where the file is; when it hands the file over, nothing is said.
 TEST_F(Ord02Test, ViewerFailureNamesTheFile)
@@ -522,7 +589,8 @@ QImage schermo(const QRect &area, const QList<QWidget *> &windows)
 
 // On the test screen of 1024x768, an order of 17 lines: the editor fits; the quick entry, opened by
 // its button or by a line's barcode, lies in the screen's free area clear of the grid's rows, which
-// keep the line it works on in sight (also the line it adds); the editor takes its place back when
+// keep the line it works on in sight (also the line it adds), and of the totals and the buttons
+// below the grid; the editor takes its place back when
 // the entry closes. The screens are saved as tarvek-<name>-*.png. rowTwips > 0: rows of that height.
 ord02 *Ord02Test::accantoAllaGriglia(const QString &name, int rowTwips)
 {
@@ -550,6 +618,16 @@ ord02 *Ord02Test::accantoAllaGriglia(const QString &name, int rowTwips)
         EXPECT_FALSE(quick->frameGeometry().intersects(rows))
             << "rows end at " << rows.bottom() << ", the entry begins at " << quick->frameGeometry().top();
         EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(cella(w, workedRow, 0))));
+        // The totals and the order's buttons stay in sight while entering.
+        for (const char *name : {"Label7", "txtimp", "Label8", "txttiva", "Label9", "txttot", "Label10",
+                                 "totcow", "Command6", "Command7", "Command4", "Command9"}) {
+            auto *control = c<QWidget>(w, name);
+            const QRect shown(control->mapToGlobal(QPoint(0, 0)), control->size());
+            EXPECT_TRUE(area.contains(shown)) << name;
+            EXPECT_FALSE(quick->frameGeometry().intersects(shown))
+                << name << " ends at " << shown.bottom() << ", the entry begins at "
+                << quick->frameGeometry().top();
+        }
         schermo(area, {w, quick})
             .save(QDir::temp().filePath(QStringLiteral("tarvek-%1-%2.png").arg(name, png)));
     };

@@ -3,8 +3,10 @@
 #include "orders/lists/ord01.h"
 #include "orders/lists/ord01logic.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace orders::veloce;
 
@@ -393,4 +395,33 @@ TEST_F(QuickEntryTest, EnterInTheQuantityBoxGivesTheCursorBackToTheCodeBox)
     emit colliw->returnPressed();
     EXPECT_EQ(righe(), 1);
     EXPECT_EQ(QApplication::focusWidget(), codarw);
+}
+
+// A double click of the mouse on a button that confirms the line writes the line once; the
+// second press finds the boxes emptied and says nothing of them.
+TEST_F(QuickEntryTest, ADoubleClickConfirmsOnce)
+{
+    Ord01 w(s, Variante::Ord01);
+    w.show();
+    ASSERT_TRUE(w.windowHandle());
+    auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
+    const struct
+    {
+        const char *button;
+        const char *unita;
+    } casi[] = {{"Command1", "CT"}, {"Option2", "PZ"}};
+    int scritte = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.button);
+        auto *button = w.findChild<QAbstractButton *>(QLatin1String(c.button));
+        ASSERT_TRUE(button);
+        QTest::keyClicks(codarw, QStringLiteral("8000000000100"));
+        QTest::keyClick(codarw, Qt::Key_Return);
+        QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, button->mapTo(&w, button->rect().center()));
+        ++scritte;
+        EXPECT_EQ(righe(), scritte);
+        EXPECT_EQ(testo(scritte, "unitam"), QLatin1String(c.unita));
+        EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(u'|').toStdString();
+        EXPECT_TRUE(codarw->text().isEmpty());
+    }
 }
