@@ -106,6 +106,7 @@ TEST_F(FinestreTest, TrxLisFailedDownloadAndManualRun)
     EXPECT_TRUE(get<QPushButton>(w, "Cmd_ric")->isEnabled());
     EXPECT_TRUE(get<QPushButton>(w, "Command2")->isEnabled());
     EXPECT_TRUE(get<QPushButton>(w, "Command1")->isEnabled());
+    guarda(w, "TrxLis-scarico-fallito");
     QTest::mouseClick(get<QPushButton>(w, "Cmd_ric"), Qt::LeftButton);
     EXPECT_EQ(scarichi, 2);
 
