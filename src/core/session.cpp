@@ -3,6 +3,8 @@
 #include "platform/print/printer.h"
 #include "platform/process/processservice.h"
 
+#include <QLockFile>
+
 Session::Session(const QString &root, std::unique_ptr<MessageService> messages,
                  std::unique_ptr<PrinterList> printers)
     : m_root(root), m_messages(std::move(messages)), m_printers(std::move(printers)),
@@ -13,6 +15,19 @@ Session::Session(const QString &root, std::unique_ptr<MessageService> messages,
         m_messages = std::make_unique<WidgetMessageService>();
     if (!m_printers)
         m_printers = std::make_unique<PrinterList>();
+}
+
+bool Session::holdInstanceLock(const QString &lockPath)
+{
+    if (m_instanceLock && m_instanceLock->fileName() == lockPath)
+        return true;
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    // Held for the whole run, however long: only a lock left by an ended program is stale.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        m_instanceLock = std::move(lock);
+    // A folder where no lock can be made is told by the databases' opening, not here.
+    return lock == nullptr || lock->error() != QLockFile::LockFailedError;
 }
 
 Session::~Session()

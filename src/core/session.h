@@ -15,6 +15,7 @@
 #include <QDateTime>
 
 class ProcessService;
+class QLockFile;
 class PrinterFactory;
 
 // The program's one shared state: the open databases, the services (messages, printers, clock,
@@ -57,6 +58,10 @@ public:
     // The current order's hand-over: windows that show an order follow its signal.
     CurrentOrderHandOver &orderHandOver() { return *m_handOver; }
 
+    // One program works on a root: the lock file at that local path is held while the session
+    // lives. False only when another program holds it.
+    bool holdInstanceLock(const QString &lockPath);
+
 private:
     RootMap m_root;
     std::unique_ptr<MessageService> m_messages;
@@ -66,4 +71,5 @@ private:
     WindowRegistry m_windows;
     std::function<QDateTime()> m_clock;
     std::unique_ptr<CurrentOrderHandOver> m_handOver;
+    std::unique_ptr<QLockFile> m_instanceLock;
 };

@@ -141,32 +141,18 @@ TotaliScelti totaliCartelle(const Selection &selection)
 
 SentOrders ordiniDaMarcare(const CartelleResult &r, const QStringList &mailed)
 {
-    QSet<OrderKey> scartati = r.ordiniScartati;
-    QList<OrderKey> candidati;
-    for (const CartellaFatta &f : r.fatte) {
-        const bool inviata = mailed.contains(f.programPath, Qt::CaseInsensitive);
-        for (const OrderKey &o : f.orders) {
-            if (!inviata)
-                scartati.insert(o);
-            else if (!candidati.contains(o))
-                candidati << o;
-        }
-    }
-    // A chosen order without lines goes with whatever went, as in the other windows.
-    if (!mailed.isEmpty())
-        for (const OrderKey &o : r.selection.orders)
-            if (!candidati.contains(o) && !scartati.contains(o))
-                candidati << o;
-    std::sort(candidati.begin(), candidati.end(), [](const OrderKey &a, const OrderKey &b) {
-        return std::pair(a.anno, a.numero) < std::pair(b.anno, b.numero);
-    });
     SentOrders sent;
-    for (const OrderKey &o : std::as_const(candidati))
-        if (!scartati.contains(o))
-            sent.orders << o;
+    if (mailed.isEmpty())
+        return sent;
+    for (const CartellaFatta &f : r.fatte)
+        if (mailed.contains(f.programPath, Qt::CaseInsensitive))
+            for (const LineKey &k : f.lines)
+                sent.carried.insert(k);
+    // An order without lines goes with whatever went, as in the other windows.
+    sent.orders = r.selection.orders;
     for (const SelectedLine &l : r.selection.lines)
-        if (sent.orders.contains(l.order()))
-            sent.carried.insert(l.key);
+        if (!sent.carried.contains(l.key))
+            sent.leftOut.insert(l.key);
     return sent;
 }
 
@@ -187,7 +173,7 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
 
     // Old order files of this program only: a user's own files whose names begin with "ord" stay.
     if (s.tipo_file_ordine == 0) {
-        const QString pattern = s.unita_disco.text() + s.cartella_dati + QStringLiteral("ord*.*");
+        const QString pattern = QDir::toNativeSeparators(dati.filePath(QStringLiteral("ord*.*")));
         status(QStringLiteral("Controllo cartella Ordini  ") + pattern);
         for (const QString &name : dati.entryList(QDir::Files)) {
             if (!fileOrdineProprio(name))
@@ -284,8 +270,8 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
             }
             state.nomi_gr.at(n - 1) = nome;
             if (!dati.exists(nome)) {
-                status(QStringLiteral(" Attenzione ... File ") + cartella + nome +
-                       QStringLiteral(" non esiste"));
+                status(QStringLiteral(" Attenzione ... File ") +
+                       QDir::toNativeSeparators(dati.filePath(nome)) + QStringLiteral(" non esiste"));
                 continue;
             }
             Volantino v;
@@ -409,7 +395,6 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
             }
         }
         r.nowhere[chiave(l.key)] = motivo;
-        r.ordiniScartati.insert(l.order());
         status(QStringLiteral("Riga non inviata: ordine ") + QString::number(l.key.numero) + u'/' +
                QString::number(l.key.anno) + QStringLiteral(" riga ") + QString::number(l.key.bns) +
                QStringLiteral(" articolo ") + QString::number(l.articoli) + QStringLiteral(" - ") + motivo);
@@ -454,13 +439,11 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         const bool xls = isXls(v.nome);
         const QString dest = xls ? uscita + QStringLiteral("/v%1.xlsx").arg(i) : v.locale;
         if (!v.libro->saveAs(dest, &errore)) {
-            status(QStringLiteral("Impossibile scrivere ") + cartella + v.nome + QStringLiteral(": ") +
-                   errore);
+            status(QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(v.locale) +
+                   QStringLiteral(": ") + errore);
             for (const auto &[row, q] : v.scritte)
-                for (const LineKey &k : q.linee) {
+                for (const LineKey &k : q.linee)
                     r.nowhere[chiave(k)] = QStringLiteral("volantino non scritto");
-                    r.ordiniScartati.insert({k.anno, k.numero});
-                }
             v.foglio = nullptr;
             continue;
         }
@@ -516,7 +499,8 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
             xlsDaRiconvertire << uscita + QStringLiteral("/ordine.xlsx");
     }
     if (!ordineScritto)
-        status(QStringLiteral("Impossibile scrivere ") + r.nomefile + QStringLiteral(": ") + errore);
+        status(QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(s.local(r.nomefile)) +
+               QStringLiteral(": ") + errore);
 
     // Back to .xls, all in one run; each file put in place whole.
     bool riconvertiti = true;
@@ -536,7 +520,7 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
             QFile::rename(staged, a))
             return true;
         QFile::remove(staged);
-        status(QStringLiteral("Impossibile scrivere ") + a);
+        status(QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(a));
         return false;
     };
     for (size_t i = 0; i < volantini.size(); ++i) {
@@ -546,35 +530,25 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         v.scritto = riconvertiti && metti(xlsOut + QStringLiteral("/v%1.xls").arg(i), v.locale);
         if (!v.scritto)
             for (const auto &[row, q] : v.scritte)
-                for (const LineKey &k : q.linee) {
+                for (const LineKey &k : q.linee)
                     r.nowhere[chiave(k)] = QStringLiteral("volantino non scritto");
-                    r.ordiniScartati.insert({k.anno, k.numero});
-                }
     }
     ordineScritto =
         ordineScritto && riconvertiti && metti(xlsOut + QStringLiteral("/ordine.xls"), s.local(r.nomefile));
     if (!ordineScritto) {
         for (const SelectedLine *l : std::as_const(normali)) {
             r.nowhere[chiave(l->key)] = QStringLiteral("ordine.xls non scritto");
-            r.ordiniScartati.insert(l->order());
         }
         normali.clear();
     }
 
-    // What was made, and the orders each workbook carries.
-    auto ordini = [](auto &&linee) {
-        QList<OrderKey> out;
-        for (const LineKey &k : linee)
-            if (!out.contains(OrderKey{k.anno, k.numero}))
-                out << OrderKey{k.anno, k.numero};
-        return out;
-    };
+    // What was made, and the lines each workbook carries.
     if (!normali.isEmpty()) {
         state.fatto_normale = true;
         QList<LineKey> keys;
         for (const SelectedLine *l : std::as_const(normali))
             keys << l->key;
-        r.fatte.push_back({r.nomefile, ordini(keys)});
+        r.fatte.push_back({r.nomefile, keys});
     }
     for (Volantino &v : volantini) {
         if (!v.scritto || v.scritte.empty())
@@ -582,7 +556,7 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         QList<LineKey> keys;
         for (const auto &[row, q] : v.scritte)
             keys << q.linee;
-        r.fatte.push_back({cartella + v.nome, ordini(keys)});
+        r.fatte.push_back({cartella + v.nome, keys});
         if (v.tipo == Destino::Cash)
             state.fatto_volantino = true;
         else

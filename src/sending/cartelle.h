@@ -18,7 +18,7 @@ class Session;
 // The order workbooks of the workbook-only sending (trxordMB): "ordine.xls" with the normal lines
 // of the chosen orders, and the distributor's flyer workbooks in the data folder filled in place
 // with the quantities of the promotion lines. Every line goes to exactly one workbook; a line that
-// can go nowhere is listed and keeps its order from being marked as sent.
+// can go nowhere is listed and waits, and so does its order.
 namespace sending {
 
 // Where a line belongs by its offer kind.
@@ -39,11 +39,11 @@ struct CartelleInput
     QString totordw, totcolliw; // the totals shown, for the totals line
 };
 
-// One workbook written and the orders whose lines it carries.
+// One workbook written and the lines it carries.
 struct CartellaFatta
 {
     QString programPath; // "C:\tarvek\ordine.xls"
-    QList<OrderKey> orders;
+    QList<LineKey> lines;
 };
 
 struct CartelleResult
@@ -54,7 +54,6 @@ struct CartelleResult
     Selection selection;
     // The lines that landed in no workbook, and why.
     std::map<QString, QString> nowhere; // "anno/numero/bns" -> reason
-    QSet<OrderKey> ordiniScartati;      // orders with such a line: never marked as sent
     std::vector<CartellaFatta> fatte;   // the workbooks written, with their orders
     QStringList lockedCells;            // "file!B12" of the cells that could not be written
     int conversions = 0;                // LibreOffice runs of this build
@@ -65,8 +64,9 @@ struct CartelleResult
 CartelleResult creaCartelle(Session &session, SendingState &state, const CartelleInput &input,
                             const StatusSink &status, std::shared_ptr<Office> office = {});
 
-// The orders that a sending may mark: those of the workbooks mailed, less every order that also
-// has lines in a workbook that was not mailed or in none.
+// What a sending marks: every chosen order, the lines of the workbooks mailed as gone, every
+// other line (in a workbook not mailed, or in none) waiting with its order. Nothing when no
+// workbook went.
 SentOrders ordiniDaMarcare(const CartelleResult &result, const QStringList &mailed);
 
 } // namespace sending

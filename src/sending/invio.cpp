@@ -3,10 +3,13 @@
 #include "core/servers.h"
 #include "core/session.h"
 #include "platform/db/database.h"
+#include "platform/files/fileops.h"
+#include "sending/incorso.h"
 #include "sending/orderfile.h"
 #include "sending/shopmail.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace sending {
@@ -37,9 +40,8 @@ net::Endpoint smtpEndpoint(const ShopMail &shop, int port)
 // What differs between the three windows' mail senders.
 struct Profilo
 {
-    bool portaNegozio; // the shop's SMTP port (else 25)
-    bool volantini;    // the flyer workbooks go to the first recipient
-    bool copiaXxx;     // the XXX copy is written and uploaded, the marking is the mail variant
+    bool volantini; // the flyer workbooks go to the first recipient
+    bool copiaXxx;  // the XXX copy is written and uploaded, the marking is the mail variant
     const char *okNormale;
 };
 
@@ -47,13 +49,13 @@ Profilo profilo(Finestra f)
 {
     switch (f) {
     case Finestra::Principale:
-        return {true, true, true, "L'ordine NORMALE è  stato inviato al seguente indirizzo "};
+        return {true, true, "L'ordine NORMALE è  stato inviato al seguente indirizzo "};
     case Finestra::SoloExcel:
-        return {false, true, false, "L'ordine NORMALE è  stato inviato al seguente indirizzo "};
+        return {true, false, "L'ordine NORMALE è  stato inviato al seguente indirizzo "};
     case Finestra::SoloPdf:
         break;
     }
-    return {false, false, false, "L'ordine in PDF è  stato inviato al seguente indirizzo "};
+    return {false, false, "L'ordine in PDF è  stato inviato al seguente indirizzo "};
 }
 
 } // namespace
@@ -95,16 +97,31 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
     return nulla;
 }
 
-std::unique_ptr<Transaction> Invio::bloccaArchivio()
+std::unique_ptr<Transaction> Invio::bloccaArchivio(const SentOrders &inviati)
 {
+    std::unique_ptr<Transaction> blocco;
     try {
-        return std::make_unique<Transaction>(m_s.dati);
+        blocco = std::make_unique<Transaction>(m_s.dati);
     } catch (const DbError &e) {
         m_s.messages().inform(QStringLiteral("Operazione non eseguita: ") + QString::fromUtf8(e.what()) +
                                   QStringLiteral(".\nL'ordine NON è stato inviato: riprovare più tardi."),
                               msg::Icon::Critical);
         return nullptr;
     }
+    // What the file carries was chosen at its build: another program on these databases may have
+    // sent it since.
+    if (const std::optional<OrderKey> o = nonPiuDaInviare(m_s.dati, inviati)) {
+        m_status(nonInviato);
+        m_s.messages().inform(
+            QStringLiteral("L'ordine NON è stato inviato: l'ordine %1/%2 che il file contiene è già stato "
+                           "inviato o è cambiato dopo la creazione del file.\nCreare di nuovo il file per "
+                           "inviare ciò che resta da inviare.")
+                .arg(o->numero)
+                .arg(o->anno),
+            msg::Icon::Critical);
+        return nullptr;
+    }
+    return blocco;
 }
 
 Marcatura Invio::segna(std::unique_ptr<Transaction> &blocco, const std::function<Marcatura()> &marca)
@@ -115,6 +132,7 @@ Marcatura Invio::segna(std::unique_ptr<Transaction> &blocco, const std::function
         blocco.reset();
         if (!m.nulla())
             m_state.numero_ordine = m.ultimo;
+        m_restano = !m.inAttesa.isEmpty();
         return m;
     } catch (const DbError &e) {
         blocco.reset();
@@ -232,6 +250,9 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
                         msg::Icon::Critical, fendo);
         return esito;
     }
+    // A sending cut before its marking is finished first.
+    if (riprendiInterrotto(esito) != Ripresa::Nessuna)
+        return esito;
     QString cartella, error;
     const net::ServerRole &role = agente ? servers::aggiornamenti() : servers::ordini();
     const std::unique_ptr<Uploader> ftp = m_transport.uploader();
@@ -255,12 +276,26 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     const QString remoto = remoteOrderName(fileName(spedizione.nomefile));
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(spedizione.nomefile)));
     m_status(QStringLiteral("File remoto  ") + remoto);
-    std::unique_ptr<Transaction> blocco = bloccaArchivio();
+    std::unique_ptr<Transaction> blocco = bloccaArchivio(spedizione.inviati);
     if (!blocco) {
         ftp->disconnect();
         return esito;
     }
+    // The name goes beside the databases before the file goes up: a sending cut before the
+    // marking is found and finished by the next one.
+    const QString inCorso = percorsoInvioInCorso(m_s);
+    if (!scriviInvioInCorso(inCorso, {role.name, remoteFolder, remoto, spedizione.inviati}, &error)) {
+        messages.inform(QStringLiteral("L'ordine NON è stato inviato: impossibile scrivere ") +
+                            QDir::toNativeSeparators(inCorso) + QStringLiteral(" (") + error +
+                            QStringLiteral(")."),
+                        msg::Icon::Critical);
+        ftp->disconnect();
+        return esito;
+    }
+    ftp->setDirectUpload(servers::settings(m_s).value(role).directUpload);
     if (!ftp->put(m_s.local(spedizione.nomefile), remoto)) {
+        // A failure seen is no file in flight: the next sending sends as usual.
+        QFile::remove(inCorso);
         messages.inform(trasmissioneFallita + ftp->lastError(), msg::Icon::Critical);
         ftp->disconnect();
         return esito;
@@ -268,6 +303,8 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     ftp->disconnect();
 
     const Marcatura m = segna(blocco, [&] { return segnoTrasmessi(m_s.dati, spedizione.inviati); });
+    if (!m.nonSegnato)
+        QFile::remove(inCorso);
     esito.marcati = !m.nulla();
     if (!m.inAttesa.isEmpty())
         esitoMarcatura(m, false);
@@ -276,7 +313,61 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     return esito;
 }
 
-bool Invio::caricaPosta(Finestra finestra, ShopMail *shop, std::unique_ptr<MailSender> *mailer)
+Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
+{
+    const QString inCorso = percorsoInvioInCorso(m_s);
+    const std::optional<InvioInCorso> r = leggiInvioInCorso(inCorso);
+    if (!r)
+        return Ripresa::Nessuna;
+    MessageService &messages = m_s.messages();
+    const net::ServerRole &role =
+        r->ruolo == servers::aggiornamenti().name ? servers::aggiornamenti() : servers::ordini();
+    const std::unique_ptr<Uploader> ftp = m_transport.uploader();
+    QString cartella, error;
+    QStringList nomi;
+    const auto nonVerificato = [&](const QString &motivo) {
+        messages.inform(
+            QStringLiteral("L'ordine NON è stato inviato: un invio precedente del file ") + r->file +
+                QStringLiteral(" si è interrotto e non è stato possibile controllare se il file è "
+                               "arrivato al server.\n") +
+                motivo,
+            msg::Icon::Critical);
+        ftp->disconnect();
+        return Ripresa::NonVerificata;
+    };
+    if (!servers::collega(m_s, role, *ftp, &cartella, &error))
+        return nonVerificato(error);
+    if (!ftp->changeFolder(r->cartella) || !ftp->list(&nomi))
+        return nonVerificato(ftp->lastError());
+    if (!nomi.contains(r->file)) {
+        // It did not arrive: a passing file left by the cut transfer goes, and the sending goes on.
+        const QString parte = r->file + QStringLiteral(".part");
+        if (nomi.contains(parte))
+            ftp->remove(parte);
+        ftp->disconnect();
+        QFile::remove(inCorso);
+        return Ripresa::Nessuna;
+    }
+    ftp->disconnect();
+    std::unique_ptr<Transaction> blocco = bloccaArchivio({});
+    if (!blocco)
+        return Ripresa::NonVerificata;
+    const Marcatura m = segna(blocco, [&] { return segnoTrasmessi(m_s.dati, r->inviati); });
+    if (m.nonSegnato)
+        return Ripresa::NonVerificata;
+    QFile::remove(inCorso);
+    esito.marcati = !m.nulla();
+    m_status(QStringLiteral("Il file ") + r->file + QStringLiteral(" dell'invio interrotto è sul server"));
+    messages.inform(
+        QStringLiteral("Il file ") + r->file +
+            QStringLiteral(" di un invio precedente, interrotto, è arrivato al server: gli ordini "
+                           "che contiene sono ora segnati come inviati.\nIl nuovo file NON è "
+                           "stato inviato; se restano ordini da inviare, crearlo di nuovo."),
+        msg::Icon::Exclamation);
+    return Ripresa::Segnata;
+}
+
+bool Invio::caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer)
 {
     QString error;
     if (!loadShopMail(m_s.dati, shop, &error)) {
@@ -286,8 +377,8 @@ bool Invio::caricaPosta(Finestra finestra, ShopMail *shop, std::unique_ptr<MailS
     if (!shop->dsccliente.isEmpty())
         m_s.nome_cliente = shop->dsccliente;
     m_mittente = shop->mittente;
-    const bool portaNegozio = finestra == Finestra::Principale;
-    const int porta = portaNegozio && m_s.porta_smtp != 0 ? m_s.porta_smtp : 25;
+    // The shop's port in every window: a provider on 587 or 465 is reached from each.
+    const int porta = m_s.porta_smtp != 0 ? m_s.porta_smtp : 25;
     net::Endpoint endpoint = smtpEndpoint(*shop, porta);
     endpoint.logFile = m_s.dati.logFile();
     endpoint.watch = m_s.messages().transferWatch(endpoint.host);
@@ -305,10 +396,10 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
     esito.svuotaCaselle = !p.copiaXxx;
     ShopMail shop;
     std::unique_ptr<MailSender> mailer;
-    if (!caricaPosta(finestra, &shop, &mailer))
+    if (!caricaPosta(&shop, &mailer))
         return esito;
     avvisaRigheEscluse(spedizione.inviati);
-    std::unique_ptr<Transaction> blocco = bloccaArchivio();
+    std::unique_ptr<Transaction> blocco = bloccaArchivio(spedizione.inviati);
     if (!blocco)
         return esito;
     if (p.copiaXxx && shop.codfat)
@@ -415,8 +506,8 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
     esitoMarcatura(m, false);
     esito.marcati = !m.nulla();
     if (!copia.written) {
-        m_status(QStringLiteral("Impossibile scrivere il file ") + percorso + QStringLiteral(": ") +
-                 copia.error);
+        m_status(QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(copia.localPath) +
+                 QStringLiteral(": ") + files::cannotWriteReason(copia.localPath));
         return esito;
     }
     uploadCopia(esito);
@@ -460,7 +551,7 @@ Esito Invio::sendmail3(const Spedizione &spedizione)
     esito.svuotaCaselle = true;
     ShopMail shop;
     std::unique_ptr<MailSender> mailer;
-    if (!caricaPosta(Finestra::Principale, &shop, &mailer))
+    if (!caricaPosta(&shop, &mailer))
         return esito;
     const QDateTime adesso = m_s.now();
     const QString oggetto = QStringLiteral("Ordine inviato da ") + m_s.nome_cliente.text();
@@ -480,7 +571,7 @@ Esito Invio::sendmail3(const Spedizione &spedizione)
                      {QStringLiteral("Una comunicazione di invio d'ordine  è  stato inviata "),
                       QStringLiteral("Una comunicazione di invio d'ordine è stata inviata a ")});
     // The upload before this notice has marked the orders it carried; nothing is left to mark.
-    if (primo && !m_nonSegnato) {
+    if (primo && !m_nonSegnato && !m_restano) {
         m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
         m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
     }

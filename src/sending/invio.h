@@ -71,7 +71,17 @@ private:
     // The order archive's write lock, taken before a transfer so that nothing can keep the
     // marking out once the transfer went. Null when the archive is busy: the user is told and
     // nothing is sent.
-    std::unique_ptr<Transaction> bloccaArchivio();
+    // Also refuses (telling why) when an order or line of the sending is no longer to send.
+    std::unique_ptr<Transaction> bloccaArchivio(const SentOrders &inviati);
+    // An upload whose marking was cut: when its file is on the server, its orders are marked
+    // (Segnata) and this sending stops; when the server cannot be asked, it stops too.
+    enum class Ripresa
+    {
+        Nessuna,
+        Segnata,
+        NonVerificata
+    };
+    Ripresa riprendiInterrotto(Esito &esito);
     // Marks under the lock and commits, leaving the sending's numero_ordine on the last order marked; a
     // marking that still fails says plainly that the orders went and must not be sent again.
     Marcatura segna(std::unique_ptr<Transaction> &blocco, const std::function<Marcatura()> &marca);
@@ -81,7 +91,7 @@ private:
     void esitoMarcatura(const Marcatura &m, bool fallite);
     Esito caricaFtp(bool agente, const Spedizione &spedizione);
     // Reads the shop record afresh and makes the mail sender of this sending.
-    bool caricaPosta(Finestra finestra, ShopMail *shop, std::unique_ptr<MailSender> *mailer);
+    bool caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer);
     bool spedisci(MailSender &mailer, const QString &to, const QString &subject, const QString &body,
                   const QString &programPath);
     void uploadCopia(Esito &esito);
@@ -98,6 +108,7 @@ private:
     Transport m_transport;
     QString m_mittente;
     bool m_nonSegnato = false; // the orders went but could not be marked
+    bool m_restano = false;    // after the marking, lines and their orders still wait
     // Why the first failed mail of this sending did not go, in the user's words.
     QString m_motivoPosta;
 };

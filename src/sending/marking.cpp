@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "sending/orderfile.h"
 
+#include <algorithm>
 #include <QSqlQuery>
 
 namespace sending {
@@ -40,9 +41,14 @@ Marcatura mark(Database &db, const SentOrders &sent, bool flagLines)
             else if (sent.leftOut.contains(key) || q.value(1).toInt() == 0)
                 attesa << key.bns;
         }
-        // An order none of whose lines went stays as it was.
-        if (andate.isEmpty() && total > 0)
+        // An order none of whose lines went stays as it was; its lines still wait.
+        if (andate.isEmpty() && total > 0) {
+            if (!attesa.isEmpty()) {
+                m.inAttesa << o;
+                m.righeInAttesa += int(attesa.size());
+            }
             continue;
+        }
         for (qint32 bns : std::as_const(andate))
             db.exec(set + where, {o.anno, o.numero, bns});
         m.ultimo = o.numero;
@@ -69,6 +75,31 @@ Marcatura segnoTrasmessi(Database &db, const SentOrders &sent)
     const Marcatura m = mark(db, sent, false);
     tx.commit();
     return m;
+}
+
+std::optional<OrderKey> nonPiuDaInviare(Database &db, const SentOrders &sent)
+{
+    QSet<OrderKey> ordini(sent.orders.begin(), sent.orders.end());
+    for (const LineKey &k : sent.carried)
+        ordini.insert({k.anno, k.numero});
+    QList<OrderKey> inOrdine(ordini.begin(), ordini.end());
+    std::sort(inOrdine.begin(), inOrdine.end(), [](const OrderKey &a, const OrderKey &b) {
+        return std::pair(a.anno, a.numero) < std::pair(b.anno, b.numero);
+    });
+    for (const OrderKey &o : std::as_const(inOrdine)) {
+        const QVariant stato = db.scalar(
+            QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"), {o.anno, o.numero});
+        if (stato.toString() != QLatin1String("I"))
+            return o;
+    }
+    for (const LineKey &k : sent.carried) {
+        const QVariant flag = db.scalar(QStringLiteral("SELECT coalesce(bflag3, 0) FROM movimenti "
+                                                       "WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
+                                        {k.anno, k.numero, k.bns});
+        if (!flag.isValid() || flag.isNull() || flag.toInt() != 0)
+            return OrderKey{k.anno, k.numero};
+    }
+    return std::nullopt;
 }
 
 Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy)

@@ -2,6 +2,7 @@
 
 #include "sending/selection.h"
 
+#include <optional>
 #include <QDateTime>
 #include <QSet>
 #include <QString>
@@ -40,6 +41,11 @@ struct Marcatura
 
 // The common form.
 Marcatura segnoTrasmessi(Database &db, const SentOrders &sent);
+
+// Read again under the archive's lock before anything goes out: the first order that is no longer
+// to send (sent meanwhile, from another program or another window, or its carried lines sent,
+// changed away or deleted); nothing when every order and line is still to send.
+std::optional<OrderKey> nonPiuDaInviare(Database &db, const SentOrders &sent);
 
 // The mail variant: marks as the common form and also writes the XXX copy of the order record
 // file at localPath with every line flagged for it ("X" in movimenti.sel), then clears the flags.

@@ -8,6 +8,7 @@
 #include "platform/vb/vb.h"
 #include "sending/paths.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -247,8 +248,8 @@ private:
             text(450, l.importo);
             text(490, l.iva);
             p.setFontSize(7);
-            at(220, y + 10);
-            p.printInline(l.note);
+            // A long note ends at the page's right edge, above the next line's rule.
+            printWithin(p, 220, y + 10, rightEdge, l.note, false, 5);
             p.setFontSize(10);
             p.line(420, y + 10, 500, y + 10, Printer::Shape::Line, colour5);
             if (p.currentY() >= pageFull)
@@ -323,8 +324,7 @@ private:
             at(450, pos);
             p.printInline(l.unita);
             p.setFontSize(7);
-            at(220, pos + 10);
-            p.printInline(l.note);
+            printWithin(p, 220, pos + 10, rightEdge, l.note, false, 5);
             p.setFontSize(10);
             p.line(450, rule, 470, rule, Printer::Shape::Line, colour5);
             pos = p.currentY();
@@ -389,14 +389,16 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     status(QStringLiteral("Programma pronto per eseguire le operazioni desiderate"));
 
     // Only the document this sending names is removed; an old one must not pass for this run's.
-    const QString pattern = s.unita_disco.text() + s.cartella_dati + QStringLiteral("ord*.*");
+    const QString pattern = QDir::toNativeSeparators(
+        QDir(s.local(s.unita_disco.text() + s.cartella_dati)).filePath(QStringLiteral("ord*.*")));
     if (s.tipo_file_ordine == 0)
         status(QStringLiteral("Controllo cartella Ordini  ") + pattern);
     if (QFile::exists(r.localFile)) {
         if (s.tipo_file_ordine == 0)
             status(QStringLiteral("Cancello Ordine vecchio  ") + pattern);
         if (!QFile::remove(r.localFile)) {
-            s.messages().inform(QStringLiteral("Impossibile cancellare il file ") + r.localFile,
+            s.messages().inform(QStringLiteral("Impossibile cancellare il file ") +
+                                    QDir::toNativeSeparators(r.localFile),
                                 msg::Icon::Critical);
             return r;
         }
@@ -556,7 +558,7 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     status(QStringLiteral("La stampa è stata terminata.Sto chiudendo il pdf, Attendere prego ..."));
     if (!ended) {
         status(QStringLiteral("Error[1]: ") + printer->errorString());
-        s.messages().inform(QStringLiteral("Il file ") + r.nomefile +
+        s.messages().inform(QStringLiteral("Il file ") + QDir::toNativeSeparators(r.localFile) +
                                 QStringLiteral(" non è stato creato: ") + printer->errorString(),
                             msg::Icon::Critical);
         return r;
@@ -564,8 +566,8 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     r.written = QFile::exists(r.localFile);
     if (r.written) {
         status(QStringLiteral("File creato  ") + QStringLiteral(" e pronto per essere inviato ..."));
-        status(u'"' + r.nomefile + QStringLiteral("\" was created! (") +
-               QString::number(timer.elapsed() / 1000) + QStringLiteral(" seconds)"));
+        status(u'"' + QDir::toNativeSeparators(r.localFile) + QStringLiteral("\" è stato creato (") +
+               QString::number(timer.elapsed() / 1000) + QStringLiteral(" secondi)"));
     }
     return r;
 }

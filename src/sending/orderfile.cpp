@@ -24,11 +24,24 @@ QString zeros(double value, int width)
     return vb::format(value, QString(width, u'0'));
 }
 
+// A text field as the record holds it: a ";" would add a field and a line break, a tab or any
+// other control character (a price-list cell can hold them) would split or spoil the record.
+QString fieldText(QString s)
+{
+    for (QChar &c : s) {
+        if (c == u';')
+            c = u',';
+        else if (c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    return s;
+}
+
 // A text fixed to a width counted in the file's bytes: a character the code page cannot hold is
 // written as one '?', whatever its length here.
 QString fixedBytes(const QString &value, int width)
 {
-    return vb::fixed(textfile::fromCp1252(textfile::toCp1252(value)), width);
+    return vb::fixed(textfile::fromCp1252(textfile::toCp1252(fieldText(value))), width);
 }
 
 QString shortDate(const QDate &d)
@@ -52,13 +65,7 @@ QString offerDate(const SelectedLine &l, const QVariant &value)
 // A catalogue text, or blanks when the article or the field is missing.
 QString catalogueChar(const SelectedLine &l, const QVariant &value)
 {
-    return vb::fixed(l.articoloTrovato ? text(value) : QString(), 1);
-}
-
-// A ";" inside a description would add a field to the record.
-QString noSeparator(QString s)
-{
-    return s.replace(u';', u',');
+    return vb::fixed(l.articoloTrovato ? fieldText(text(value)) : QString(), 1);
 }
 
 } // namespace
@@ -69,7 +76,7 @@ QString orderRecord(OrderFileKind kind, const RecordContext &c, const SelectedLi
     QString descrizione = text(l.descrizione);
     if (ord && l.articoloTrovato && !text(l.desa50).isEmpty())
         descrizione = text(l.desa50);
-    descrizione = noSeparator(descrizione);
+    descrizione = fieldText(descrizione);
 
     // The 18 fields, each ended by ";", appended in place: thousands of records per file.
     QString r;
@@ -86,7 +93,7 @@ QString orderRecord(OrderFileKind kind, const RecordContext &c, const SelectedLi
     field(fixedBytes(text(l.eanrig), 13));
     field(ord ? fixedBytes(descrizione, 50) : descrizione);
     field(zeros(l.imballo, 3));
-    field(ord ? fixedBytes(vb::trim(text(l.unitam)), 2) : vb::trim(text(l.unitam)));
+    field(ord ? fixedBytes(vb::trim(text(l.unitam)), 2) : fieldText(vb::trim(text(l.unitam))));
     field(fixedBytes(text(l.iva), 2));
     // The ORD file takes the whole quantity as the runtime converts it (halves to even); the
     // copy formats it directly (halves away from zero).

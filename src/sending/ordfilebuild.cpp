@@ -1,6 +1,7 @@
 #include "sending/ordfilebuild.h"
 
 #include "core/session.h"
+#include "platform/files/errorlog.h"
 #include "platform/files/fileops.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
@@ -17,11 +18,6 @@ namespace {
 qint64 wholeNumber(const QVariant &v)
 {
     return vb::cLng(vb::val(text(v)));
-}
-
-QString prefissoOrdine(const Session &s)
-{
-    return s.unita_disco.text() + s.cartella_dati + QStringLiteral("ord");
 }
 
 // The data folder of the order files: the drive and "\tarvek\", whatever cartella_dati holds.
@@ -93,7 +89,8 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     const qint64 codiceFile = state.codice_cedi_sede != 0 ? state.codice_cedi_sede : state.codice_file;
 
     if (s.tipo_file_ordine == 0) {
-        const QString pattern = prefissoOrdine(s) + QStringLiteral("*.*");
+        const QString pattern =
+            QDir::toNativeSeparators(QDir(s.local(dataFolder(s))).filePath(QStringLiteral("ord*.*")));
         status(QStringLiteral("Controllo cartella Ordini  ") + pattern);
         if (!ownOrderFiles(s, codiceFile).isEmpty()) {
             status(QStringLiteral("Cancello Ordine vecchio  ") + pattern);
@@ -143,8 +140,10 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     r.localFile = s.local(r.nomefile);
     QString error;
     if (!writeRecordFile(r.localFile, ordFileLines(context, r.selection.lines, r.datcow), &error)) {
-        s.messages().inform(QStringLiteral("Impossibile scrivere il file ") + r.localFile +
-                                QStringLiteral(": ") + error,
+        appendErrorLog(s.dati.logFile(), QStringLiteral("file d'ordine"), error, r.localFile);
+        s.messages().inform(QStringLiteral("Impossibile scrivere il file ") +
+                                QDir::toNativeSeparators(r.localFile) + QStringLiteral(": ") +
+                                files::cannotWriteReason(r.localFile) + u'.',
                             msg::Icon::Critical);
         r.outcome = OrdBuildResult::Outcome::WriteFailed;
         return r;

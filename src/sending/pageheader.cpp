@@ -71,8 +71,12 @@ void testap(Printer &p, DocumentKind kind, const HeaderData &h, int pagina)
     const qint64 codice = h.codice_cedi_sede != 0 ? h.codice_cedi_sede : h.codice_cedi;
     at(p, 200, 10);
     p.setFontSize(12);
-    p.print(QStringLiteral("Cliente: ") + vb::format(static_cast<double>(codice), QStringLiteral("000000")) +
-            QStringLiteral(" Ag. ") + h.distributore);
+    // The customer line ends before the "Ordine" box, however long the agent's name.
+    printWithin(p, 200, 10, 385,
+                QStringLiteral("Cliente: ") +
+                    vb::format(static_cast<double>(codice), QStringLiteral("000000")) +
+                    QStringLiteral(" Ag. ") + h.distributore,
+                true);
     p.setFontBold(true);
     at(p, 200, 30);
     p.setFontItalic(true);

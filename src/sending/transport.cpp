@@ -17,6 +17,9 @@ public:
     {
         return m_ftp.put(localPath, remoteName);
     }
+    bool list(QStringList *names) override { return m_ftp.list(names); }
+    bool remove(const QString &remoteName) override { return m_ftp.remove(remoteName); }
+    void setDirectUpload(bool direct) override { m_ftp.setDirectUpload(direct); }
     void disconnect() override { m_ftp.disconnect(); }
     QString lastError() const override { return m_ftp.lastError(); }
     net::Failure lastFailure() const override { return m_ftp.lastFailure(); }

@@ -21,6 +21,16 @@ public:
     // A missing folder is a failure.
     virtual bool changeFolder(const QString &folder) = 0;
     virtual bool put(const QString &localPath, const QString &remoteName) = 0;
+    // The names in the current folder, and the removal of one; an uploader that cannot tell
+    // fails.
+    virtual bool list(QStringList *names)
+    {
+        names->clear();
+        return false;
+    }
+    virtual bool remove(const QString &) { return false; }
+    // Up under the file's own name at once (a server that refuses renaming).
+    virtual void setDirectUpload(bool) {}
     virtual void disconnect() = 0;
     virtual QString lastError() const = 0;
     virtual net::Failure lastFailure() const = 0;

@@ -125,7 +125,7 @@ TEST(Destino, ByOfferKind)
 // Every line lands in exactly one workbook (.xlsx flyers, the order workbook as .xls read back):
 // normal, cash, Gran Risparmio, frozen cash line, a promoted article ordered as normal, the same
 // barcode on two lines summed, an empty A cell never matched; a line that fits nowhere is listed
-// and keeps its order from being marked.
+// and waits with its order.
 TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
 {
     testa(2024, 1);
@@ -165,7 +165,6 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
     EXPECT_EQ(state.nomi_gr.at(0), QStringLiteral("GR 7.xlsx"));
     ASSERT_EQ(r.nowhere.size(), 1u);
     EXPECT_EQ(r.nowhere.begin()->first, QStringLiteral("2023/9/1"));
-    EXPECT_TRUE(r.ordiniScartati.contains(OrderKey{2023, 9}));
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM promozioni")).toInt(), 2 + 1 + 2 + 1);
 
     // The cash flyer: the two cash lines summed on the barcode's row, the rest emptied.
@@ -199,12 +198,16 @@ TEST_F(CartelleTest, EveryLineLandsInOneWorkbookSavedByLibreOffice)
     EXPECT_EQ(o->cell(9, 2).text,
               QStringLiteral("TOTALE IMPONIBILE ORDINE(Normale+Cash+GR) = €  123,00 TOTALE COLLI = 12"));
 
-    // Marking: an order is marked once every workbook holding its lines was mailed.
+    // Marking: the lines of the workbooks mailed went, every other line waits with its order.
     const QString gr7 = QStringLiteral("C:\\tarvek\\GR 7.xlsx");
-    EXPECT_EQ(ordiniDaMarcare(r, {r.nomefile, r.nomefileE, gr7}).orders,
-              (QList<OrderKey>{{2024, 1}, {2024, 2}}));
-    EXPECT_EQ(ordiniDaMarcare(r, {r.nomefile, r.nomefileE}).orders, (QList<OrderKey>{{2024, 2}}));
-    EXPECT_TRUE(ordiniDaMarcare(r, {r.nomefileE}).orders.isEmpty());
+    const SentOrders tutte = ordiniDaMarcare(r, {r.nomefile, r.nomefileE, gr7});
+    EXPECT_EQ(tutte.orders, r.selection.orders);
+    EXPECT_EQ(tutte.carried.size(), 6);
+    EXPECT_EQ(tutte.leftOut, (QSet<LineKey>{{2023, 9, 1}}));
+    EXPECT_EQ(ordiniDaMarcare(r, {r.nomefile, r.nomefileE}).leftOut,
+              (QSet<LineKey>{{2023, 9, 1}, {2024, 1, 3}}));
+    EXPECT_EQ(ordiniDaMarcare(r, {r.nomefileE}).carried, (QSet<LineKey>{{2024, 1, 2}, {2024, 2, 3}}));
+    EXPECT_TRUE(ordiniDaMarcare(r, {}).orders.isEmpty());
 }
 
 // .xls flyers, converted together; a locked B cell of a Gran Risparmio sheet is named, its line
@@ -310,7 +313,7 @@ TEST_F(CartelleTest, FiveFlyersTakeOneLibreOfficeRun)
     EXPECT_EQ(r.conversions, 1);
     size_t placed = 0;
     for (const CartellaFatta &f : r.fatte)
-        placed += f.orders.size();
+        placed += size_t(f.lines.size());
     EXPECT_GT(placed, 20u);
 }
 

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <stdexcept>
 
 // The order-transfer windows: load, activation, date checks, button states, and a build and a
 // sending end to end against the loopback servers.
@@ -106,6 +108,40 @@ protected:
         return t;
     }
 
+    // The distributor's order server: the loopback FTP account, its orders folder made.
+    void serverOrdini(const FtpTestServer &ftp, bool diretto = false)
+    {
+        ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+        net::ServerRole r = servers::ordini();
+        r.host = QStringLiteral("127.0.0.1");
+        r.port = ftp.port();
+        r.user = FtpTestServer::user();
+        r.directUpload = diretto;
+        servers::settings(s).store(r);
+        QString error;
+        ASSERT_TRUE(servers::settings(s).storePassword(r, FtpTestServer::password(), &error))
+            << error.toStdString();
+        ASSERT_TRUE(QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
+    }
+
+    // Mode 3 to the loopback servers: the order server, the notice on the shop's mail port.
+    void perFtp(const FtpTestServer &ftp, const SmtpTestServer &smtp, bool diretto = false)
+    {
+        ASSERT_GT(smtp.port(), 0) << smtp.error().toStdString();
+        serverOrdini(ftp, diretto);
+        postaDelNegozio();
+        s.porta_smtp = smtp.port();
+        s.modo_invio = 3;
+    }
+
+    // The files in the server's orders folder.
+    static QStringList sulServer(const FtpTestServer &ftp)
+    {
+        return QDir(ftp.folder() + QStringLiteral("/tarvek.it/tarvek")).entryList(QDir::Files, QDir::Name);
+    }
+
+    QString statoFinestra(QWidget &w) { return figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText(); }
+
     // Presses a button as the user does.
     static void premi(QWidget &w, const char *name) { figlio<QPushButton>(w, name)->click(); }
 
@@ -181,25 +217,13 @@ TEST_F(FinestreTest, MainWindowBuildsAndUploadsTheOrderFile)
 {
     FtpTestServer ftp;
     SmtpTestServer smtp;
-    ASSERT_GT(ftp.port(), 0);
-    ASSERT_GT(smtp.port(), 0);
-    net::ServerRole r = servers::ordini();
-    r.host = QStringLiteral("127.0.0.1");
-    r.port = ftp.port();
-    r.user = FtpTestServer::user();
-    servers::settings(s).store(r);
-    QString error;
-    ASSERT_TRUE(servers::settings(s).storePassword(r, FtpTestServer::password(), &error))
-        << error.toStdString();
-    ASSERT_TRUE(QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
-    postaDelNegozio();
-    s.porta_smtp = smtp.port();
-    s.modo_invio = 3;
+    perFtp(ftp, smtp);
 
     trxordM w(s);
     figlio<QLineEdit>(w, "datcow")->setText(QStringLiteral("12-03-2024"));
     premi(w, "Command1");
-    EXPECT_EQ(testo(w, "nomefile"), QStringLiteral("C:\\tarvek\\ORD00123400002202403050915.TXT"));
+    EXPECT_EQ(testo(w, "nomefile"), QDir::toNativeSeparators(ts.local(
+                                        QStringLiteral("C:\\tarvek\\ORD00123400002202403050915.TXT"))));
     EXPECT_EQ(testo(w, "datcow"), QStringLiteral("12/03/2024"));
     EXPECT_TRUE(attivo(w, "Command3"));
     EXPECT_FALSE(attivo(w, "Command1"));
@@ -228,6 +252,11 @@ TEST_F(FinestreTest, MainWindowBuildsAndUploadsTheOrderFile)
     EXPECT_TRUE(figlio<QPlainTextEdit>(w, "txtStatus")
                     ->toPlainText()
                     .contains(QStringLiteral("09:15:00: File remoto  00123400002202403050915.TXT")));
+    // Order 2 waits: the notice's closing line does not say that everything went.
+    EXPECT_TRUE(statoFinestra(w).contains(QStringLiteral("1 RIGHE NON INVIATE: 1 ORDINI RESTANO DA INVIARE")))
+        << statoFinestra(w).toStdString();
+    EXPECT_FALSE(statoFinestra(w).contains(QStringLiteral("TUTTI GLI ORDINI")))
+        << statoFinestra(w).toStdString();
 
     w.attiva();
     EXPECT_TRUE(attivo(w, "Command1"));
@@ -264,7 +293,10 @@ TEST_F(FinestreTest, PdfWindowBuildsAndMailsTheDocument)
     guarda(w, QStringLiteral("trxordMC"));
 
     premi(w, "Command1");
-    EXPECT_EQ(testo(w, "nomefile"), QStringLiteral("C:\\tarvek\\ORDINE.PDF"));
+    EXPECT_EQ(testo(w, "nomefile"),
+              QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\ORDINE.PDF"))));
+    EXPECT_FALSE(statoFinestra(w).contains(QStringLiteral("C:\\"))) << statoFinestra(w).toStdString();
+    EXPECT_FALSE(statoFinestra(w).contains(QStringLiteral("created"))) << statoFinestra(w).toStdString();
     ASSERT_TRUE(attivo(w, "Command3"));
     EXPECT_TRUE(attivo(w, "Frame9"));
     EXPECT_TRUE(figlio<QCheckBox>(w, "nor")->isChecked());
@@ -366,8 +398,10 @@ TEST_F(FinestreTest, WorkbookWindowBuildsAndMailsTheWorkbooks)
     EXPECT_FALSE(attivo(w, "Command3"));
 
     premi(w, "Command1");
-    EXPECT_EQ(testo(w, "nomefile"), QStringLiteral("C:\\tarvek\\ordine.xls"));
-    EXPECT_EQ(testo(w, "nomefileE"), QStringLiteral("C:\\tarvek\\volantino cash 3.xlsx"));
+    EXPECT_EQ(testo(w, "nomefile"),
+              QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\ordine.xls"))));
+    EXPECT_EQ(testo(w, "nomefileE"),
+              QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\volantino cash 3.xlsx"))));
     ASSERT_TRUE(attivo(w, "Command3"));
     EXPECT_TRUE(figlio<QWidget>(w, "Command1")->isHidden());
     EXPECT_TRUE(figlio<QCheckBox>(w, "nor")->isChecked());
@@ -499,4 +533,264 @@ TEST_F(FinestreTest, OneInterrompiEndsTheWorkbookBuildWithLibreOffice)
     EXPECT_FALSE(stato.contains(QStringLiteral("non leggibile"))) << stato.toStdString();
     EXPECT_EQ(testo(w, "nomefile"), QString());
     EXPECT_EQ(testo(w, "nomefileE"), QString());
+}
+
+// The workbook-only window on the shop's own SMTP port: a line that fits no workbook (an offer
+// "V" line with no Gran Risparmio workbook) waits, with its order, while the normal lines of that
+// order are flagged as they went in "ordine.xls"; the status counts what waits and never says
+// that everything went. A second sending carries none of the first's lines.
+TEST_F(FinestreTest, WorkbookWindowSendsEachLineOnceLibreOffice)
+{
+    SmtpTestServer smtp;
+    ASSERT_GT(smtp.port(), 0);
+    postaDelNegozio();
+    s.porta_smtp = smtp.port();
+    s.formato_ordine = QStringLiteral("S");
+    s.modo_invio = 0;
+    // Order 1: a second normal line and an offer line; order 5: an offer line only.
+    Riga r;
+    r.bns = 2;
+    r.articoli = 101;
+    riga(r);
+    r.bns = 3;
+    r.articoli = 300;
+    r.eanrig = QStringLiteral("8003333333333");
+    r.tipoff = QStringLiteral("V");
+    riga(r);
+    testa(2024, 5);
+    r.numero = 5;
+    r.bns = 1;
+    riga(r);
+    // A Gran Risparmio workbook named by the offers but missing from the data folder.
+    s.dati.insert(QStringLiteral("locte"),
+                  {{QStringLiteral("tipo"), QStringLiteral("V")},
+                   {QStringLiteral("dsccliente"), QStringLiteral("GR DICEMBRE.xls")}});
+
+    trxordMB w(s);
+    premi(w, "Command1");
+    ASSERT_TRUE(attivo(w, "Command3")) << statoFinestra(w).toStdString();
+    premi(w, "Command3");
+    ASSERT_EQ(smtp.mails().size(), 1) << statoFinestra(w).toStdString() << ts.shown().join('|').toStdString();
+    EXPECT_EQ(righeInviate(2024, 1), 2);
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+    EXPECT_EQ(leggiTesta(2024, 5).value(0).toString(), QStringLiteral("I"));
+    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+    const QString box = statoFinestra(w);
+    EXPECT_TRUE(
+        box.contains(QStringLiteral("ATTENZIONE.... 2 RIGHE NON INVIATE: 2 ORDINI RESTANO DA INVIARE")))
+        << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("TUTTI GLI ORDINI"))) << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("C:\\"))) << box.toStdString();
+    EXPECT_TRUE(
+        box.contains(QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\GR DICEMBRE.xls")))))
+        << box.toStdString();
+
+    // Again: only the offer lines are left, and no workbook carries them.
+    trxordMB ancora(s);
+    premi(ancora, "Command1");
+    for (const CartellaFatta &f : ancora.cartelle().fatte)
+        for (const LineKey &k : f.lines)
+            EXPECT_EQ(k.bns, 3) << k.numero << "/" << k.bns;
+    if (attivo(ancora, "Command3"))
+        premi(ancora, "Command3");
+    EXPECT_EQ(smtp.mails().size(), 1);
+    EXPECT_EQ(righeInviate(2024, 1), 2);
+}
+
+// Two programs on one root: what the file carries is read again under the lock, so the file
+// built by the first one does not go once the second one sent the same orders.
+TEST_F(FinestreTest, SecondSessionOnTheRootSendsNothing)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp);
+
+    auto *messaggi = new ScriptedMessageService;
+    Session altra(ts.root(), std::unique_ptr<MessageService>(messaggi));
+    ASSERT_TRUE(altra.dati.open(ts.datiPath()));
+    ASSERT_TRUE(altra.client.open(ts.clientPath()));
+    altra.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    altra.unita_disco = s.unita_disco;
+    altra.cartella_dati = s.cartella_dati;
+    altra.nome_cliente = s.nome_cliente;
+    altra.percorso_client = s.percorso_client;
+    altra.anno_ordine = s.anno_ordine;
+    altra.numero_ordine = s.numero_ordine;
+    altra.porta_smtp = s.porta_smtp;
+    altra.modo_invio = s.modo_invio;
+
+    trxordM primo(s);
+    premi(primo, "Command1");
+    ASSERT_TRUE(attivo(primo, "Command3"));
+    trxordM secondo(altra);
+    premi(secondo, "Command1");
+    premi(secondo, "Command3");
+    ASSERT_EQ(sulServer(ftp).size(), 1) << messaggi->texts().join('|').toStdString();
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+
+    premi(primo, "Command3");
+    EXPECT_EQ(sulServer(ftp).size(), 1);
+    ASSERT_FALSE(ts.shown().isEmpty());
+    EXPECT_TRUE(ts.shown().last().contains(QStringLiteral("è già stato inviato")))
+        << ts.shown().last().toStdString();
+    EXPECT_EQ(smtp.mails().size(), 1);
+}
+
+namespace {
+
+// An upload that the program's end cuts: after the whole file went and was renamed (the
+// marking never happens), or before anything went.
+class Interrotto : public Uploader
+{
+public:
+    Interrotto(std::unique_ptr<Uploader> ftp, bool caricato) : m_ftp(std::move(ftp)), m_caricato(caricato) {}
+    bool connect(const net::Endpoint &e) override { return m_ftp->connect(e); }
+    bool changeFolder(const QString &f) override { return m_ftp->changeFolder(f); }
+    bool put(const QString &local, const QString &remote) override
+    {
+        if (m_caricato)
+            m_ftp->put(local, remote);
+        throw std::runtime_error("programma terminato");
+    }
+    bool list(QStringList *names) override { return m_ftp->list(names); }
+    bool remove(const QString &name) override { return m_ftp->remove(name); }
+    void disconnect() override { m_ftp->disconnect(); }
+    QString lastError() const override { return m_ftp->lastError(); }
+    net::Failure lastFailure() const override { return m_ftp->lastFailure(); }
+
+private:
+    std::unique_ptr<Uploader> m_ftp;
+    bool m_caricato;
+};
+
+} // namespace
+
+// A sending cut between the upload and the marking: the retry a minute later asks the server
+// first. The file is there: its orders are marked and nothing goes again. It is not (a partial
+// "NAME.part" left): the passing file goes and the new file is sent as usual.
+TEST_F(FinestreTest, RetryAfterACutSendingSendsEachOrderOnce)
+{
+    for (const bool caricato : {true, false}) {
+        SCOPED_TRACE(caricato ? "file arrivato" : "file non arrivato");
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        perFtp(ftp, smtp);
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ''"));
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15)); });
+        const QString primoNome = QStringLiteral("00123400002202403050915.TXT");
+        {
+            trxordM w(s);
+            Transport t = Transport::standard();
+            t.uploader = [caricato, u = t.uploader] { return std::make_unique<Interrotto>(u(), caricato); };
+            w.setTransport(t);
+            premi(w, "Command1");
+            premi(w, "Command3");
+        }
+        if (!caricato)
+            QFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + primoNome + QStringLiteral(".part"))
+                .open(QIODevice::WriteOnly);
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+        ts.messages().clear();
+
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        trxordM w(s);
+        premi(w, "Command1");
+        premi(w, "Command3");
+        const QStringList atteso =
+            caricato ? QStringList{primoNome} : QStringList{QStringLiteral("00123400002202403050916.TXT")};
+        EXPECT_EQ(sulServer(ftp), atteso) << ts.shown().join('|').toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+        ASSERT_FALSE(ts.shown().isEmpty());
+        EXPECT_EQ(ts.shown().first().contains(primoNome), caricato) << ts.shown().first().toStdString();
+    }
+}
+
+// A server account that may store but not rename: the message names the refused rename, and the
+// server's "direct_upload" setting sends the file under its own name at once.
+TEST_F(FinestreTest, ServerWithoutTheRenameRight)
+{
+    FtpTestServer ftp(false, 0, false);
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp);
+    {
+        trxordM w(s);
+        premi(w, "Command1");
+        premi(w, "Command3");
+    }
+    EXPECT_TRUE(sulServer(ftp).isEmpty());
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+    ASSERT_FALSE(ts.shown().isEmpty());
+    EXPECT_TRUE(ts.shown().last().contains(QStringLiteral("rifiutato di rinominare")))
+        << ts.shown().last().toStdString();
+
+    serverOrdini(ftp, true);
+    trxordM w(s);
+    premi(w, "Command1");
+    premi(w, "Command3");
+    EXPECT_EQ(sulServer(ftp), QStringList{QStringLiteral("00123400002202403050915.TXT")});
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+}
+
+// Text fields holding a separator, a line break or a tab (a price list read from a workbook cell):
+// every record of the file on the server keeps its 18 fields on one line.
+TEST_F(FinestreTest, ControlCharactersInTextFieldsKeepTheRecordWhole)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp);
+    const QString segni[] = {QStringLiteral(";"), QStringLiteral("\r"), QStringLiteral("\n"),
+                             QStringLiteral("\t")};
+    int bns = 1;
+    for (const QString &c : segni) {
+        for (int campo = 0; campo < 4; ++campo) {
+            Riga r;
+            r.bns = ++bns;
+            r.articoli = 500 + bns;
+            if (campo == 0)
+                r.descrizione = QStringLiteral("RIGA CON") + c + QStringLiteral("ACAPO");
+            else if (campo == 1)
+                r.eanrig = QStringLiteral("800") + c + QStringLiteral("1234");
+            else if (campo == 2)
+                r.unitam = QStringLiteral("C") + c;
+            else
+                articolo(r.articoli,
+                         {{QStringLiteral("desa50"), QStringLiteral("CAFFÈ") + c + QStringLiteral("€")}});
+            riga(r);
+        }
+    }
+    trxordM w(s);
+    premi(w, "Command1");
+    premi(w, "Command3");
+    const QStringList file = sulServer(ftp);
+    ASSERT_EQ(file.size(), 1) << ts.shown().join('|').toStdString();
+    const QByteArray content = leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + file.first());
+    QList<QByteArray> righe = content.split('\n');
+    ASSERT_EQ(righe.takeLast(), QByteArray());
+    ASSERT_EQ(righe.takeLast(), QByteArray("FINE FILE\r"));
+    righe.removeLast();                 // the delivery date
+    EXPECT_EQ(righe.size(), 3 + 4 * 4); // the fixture's lines and the cases
+    for (const QByteArray &r : std::as_const(righe)) {
+        EXPECT_EQ(r.count(';'), 18) << r.constData();
+        EXPECT_EQ(r.indexOf('\r'), r.size() - 1) << r.constData();
+        EXPECT_FALSE(r.contains('\t')) << r.constData();
+    }
+}
+
+// The order file cannot be written where a folder stands: the message names the local path in
+// Italian; the status box shows local paths only.
+TEST_F(FinestreTest, WriteFailureNamesTheLocalPathInItalian)
+{
+    s.modo_invio = 3;
+    const QString file = ts.local(QStringLiteral("C:\\tarvek\\ORD00123400002202403050915.TXT"));
+    ASSERT_TRUE(QDir().mkpath(file));
+    trxordM w(s);
+    premi(w, "Command1");
+    EXPECT_FALSE(attivo(w, "Command3"));
+    ASSERT_EQ(ts.shown().size(), 1);
+    EXPECT_EQ(ts.shown().first(), QStringLiteral("Impossibile scrivere il file ") +
+                                      QDir::toNativeSeparators(file) +
+                                      QStringLiteral(": al suo posto c'è una cartella."));
+    EXPECT_FALSE(statoFinestra(w).contains(QStringLiteral("C:\\"))) << statoFinestra(w).toStdString();
 }

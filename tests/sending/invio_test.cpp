@@ -395,7 +395,7 @@ TEST_F(InvioTest, EmptiedRecipientIsNotTheLastSendingsOne)
     nessunoMarcato();
 }
 
-// The PDF-only and workbook-only windows: port 25 whatever the shop's setting, the common marking
+// The PDF-only and workbook-only windows: the shop's SMTP port as everywhere, the common marking
 // (no copy, no upload), the boxes always cleared; flyers only from the workbook window.
 TEST_F(InvioTest, DocumentOnlyWindowsSendTheirOwnParts)
 {
@@ -423,7 +423,7 @@ TEST_F(InvioTest, DocumentOnlyWindowsSendTheirOwnParts)
         QList<int> porte;
         const int porta = server.port();
         const Esito e = invio(suPorta(porta, &porte)).sendmail2(c.finestra, sp);
-        EXPECT_EQ(porte, QList<int>{25});
+        EXPECT_EQ(porte, QList<int>{s.porta_smtp});
         EXPECT_EQ(server.mails().size(), c.mails);
         EXPECT_EQ(stato.first(), QString::fromUtf8(c.okNormale) + QStringLiteral("ufficio@example.com"));
         EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("T/ "));

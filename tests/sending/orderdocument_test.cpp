@@ -313,8 +313,10 @@ TEST_F(OrderDocumentTest, TextsStayInTheirColumns)
     r.descrizione = lunga;
     r.quantita = 999;
     r.tipart = QStringLiteral("O");
+    const QString nota = QStringLiteral("NOTA ") + QStringLiteral("X").repeated(250);
+    r.note = nota;
     riga(r);
-    for (const char *distributore : {"AGENTE1", "FOMIRA 2"}) {
+    for (const char *distributore : {"AGENTE1", "FOMIRA 2", "AGENTE DI ZONA CON UN NOME MOLTO LUNGO"}) {
         s.dati.exec(QStringLiteral("UPDATE clienti SET distri = ?"), {QString::fromLatin1(distributore)});
         for (DocumentKind kind : {DocumentKind::Department, DocumentKind::GoodsType}) {
             SCOPED_TRACE(std::string(distributore) +
@@ -324,12 +326,20 @@ TEST_F(OrderDocumentTest, TextsStayInTheirColumns)
             QList<const PrintOp *> controllati;
             for (const PrintOp &op : page.ops)
                 if (op.kind == PrintOp::Kind::Text &&
-                    (lunga.startsWith(op.text) || op.text == QStringLiteral("123456") || op.underline))
+                    (lunga.startsWith(op.text) || op.text == QStringLiteral("123456") || op.underline ||
+                     op.text.startsWith(QStringLiteral("Cliente: ")) ||
+                     op.text.startsWith(QStringLiteral("NOTA "))))
                     controllati << &op;
-            ASSERT_GE(controllati.size(), 3);
-            for (const PrintOp *op : std::as_const(controllati))
+            ASSERT_GE(controllati.size(), 5);
+            for (const PrintOp *op : std::as_const(controllati)) {
                 EXPECT_TRUE(sovrapposti(page, *op).isEmpty())
                     << op->text.toStdString() << " / " << sovrapposti(page, *op).join(u'|').toStdString();
+                // Nothing runs off the page or into the grey "Ordine" box.
+                EXPECT_LE(op->x2, 510) << op->text.toStdString();
+                if (op->y < 70) {
+                    EXPECT_LE(op->x2, 390) << op->text.toStdString();
+                }
+            }
         }
     }
 }

@@ -74,7 +74,8 @@ TEST_F(OrderFileTest, FileOfOneOrderIsByteExact)
     EXPECT_EQ(leggiFile(res.localFile), expected);
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT ultimoordine FROM clienti WHERE codcliente = 1")).toInt(),
               42);
-    EXPECT_EQ(stato, QStringList({QStringLiteral("Controllo cartella Ordini  C:\\tarvek\\ord*.*"),
+    const QString cartella = QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\ord*.*")));
+    EXPECT_EQ(stato, QStringList({QStringLiteral("Controllo cartella Ordini  ") + cartella,
                                   QStringLiteral("INIZIO ELABORAZIONI ORDINI  "),
                                   QStringLiteral("Elaborazione terminata ...")}));
 }
@@ -227,7 +228,8 @@ TEST_F(OrderFileTest, SingleFileModeDeletesOnlyThisShopsOrderFiles)
     EXPECT_FALSE(ts.esiste(own));
     EXPECT_TRUE(ts.esiste(otherShop));
     EXPECT_TRUE(ts.esiste(otherFile));
-    EXPECT_TRUE(stato.contains(QStringLiteral("Cancello Ordine vecchio  C:\\tarvek\\ord*.*")));
+    EXPECT_TRUE(stato.contains(QStringLiteral("Cancello Ordine vecchio  ") +
+                               QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\ord*.*")))));
 
     // Keeping earlier files: nothing deleted, no status about the folder.
     s.tipo_file_ordine = 1;
@@ -309,7 +311,9 @@ TEST_F(MarkingTest, LinesLeftOutOrAddedLaterWaitWithTheirOrder)
     riga(r);
     const Marcatura m = segnoTrasmessi(s.dati, SentOrders::from(sel, {{2024, 1, 2}, {2024, 2, 1}}));
     EXPECT_EQ(m.completi, 0);
-    EXPECT_EQ(m.righeInAttesa, 2);
+    // Order 2 none of whose lines went waits too, and is counted.
+    EXPECT_EQ(m.righeInAttesa, 3);
+    EXPECT_EQ(m.inAttesa, (QList<OrderKey>{{2024, 1}, {2024, 2}, {2024, 3}}));
     for (int numero : {1, 3}) {
         EXPECT_EQ(leggiTesta(2024, numero).value(0).toString(), QStringLiteral("I"));
         EXPECT_EQ(leggiTesta(2024, numero).value(1).toString(), QStringLiteral("X"));

@@ -39,7 +39,7 @@ LoopbackServer::~LoopbackServer()
     m_process.waitForFinished(2000);
 }
 
-FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond)
+FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename)
 {
     QStringList args{QStringLiteral("--root"),     m_root.path(), QStringLiteral("--user"), user(),
                      QStringLiteral("--password"), password()};
@@ -47,6 +47,8 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond)
         args << QStringLiteral("--tls") << certificate();
     if (bytesPerSecond > 0)
         args << QStringLiteral("--rate") << QString::number(bytesPerSecond);
+    if (!rename)
+        args << QStringLiteral("--no-rename");
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
 }
 

@@ -230,18 +230,30 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Impossibile leggere ") + localPath + QStringLiteral(": ") +
                     file.errorString());
-    const QString passing = remoteName + QStringLiteral(".part");
+    const QString passing = m_direct ? remoteName : remoteName + QStringLiteral(".part");
+    // A passing file left by a cut transfer goes first ("*": its absence is no failure).
+    curl_slist *before = nullptr;
+    if (!m_direct)
+        before = curl_slist_append(before, ("*DELE " + passing.toUtf8()).constData());
     prepare(url(m_folder, passing));
+    curl_easy_setopt(m_handle->get(), CURLOPT_PREQUOTE, before);
     curl_easy_setopt(m_handle->get(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(m_handle->get(), CURLOPT_READFUNCTION, &fromFile);
     curl_easy_setopt(m_handle->get(), CURLOPT_READDATA, &file);
     curl_easy_setopt(m_handle->get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
-    if (!run())
+    const bool stored = run();
+    curl_easy_setopt(m_handle->get(), CURLOPT_PREQUOTE, nullptr);
+    curl_slist_free_all(before);
+    if (!stored)
         return false;
-    if (command({"RNFR " + passing.toUtf8(), "RNTO " + remoteName.toUtf8()}))
+    if (m_direct || command({"RNFR " + passing.toUtf8(), "RNTO " + remoteName.toUtf8()}))
         return true;
-    // The refusal is what the user hears; the passing file is not left behind.
-    const Failure refused = m_failure;
+    // The refusal is what the user hears, named as such; the passing file is not left behind.
+    Failure refused = m_failure;
+    refused.text = QStringLiteral("Il server %1 ha rifiutato di rinominare il file caricato (%2 in %3). "
+                                  "Per un server che non consente di rinominare i file, impostare "
+                                  "\"direct_upload=true\" nel suo gruppo di server.ini.")
+                       .arg(m_endpoint.host, passing, remoteName);
     remove(passing);
     m_failure = refused;
     return false;

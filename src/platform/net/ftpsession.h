@@ -39,8 +39,11 @@ public:
     // Every file of the current folder whose name matches the pattern (* and ?, case ignored),
     // into a local folder; count: how many were fetched.
     bool getMatching(const QString &pattern, const QString &localFolder, int *count);
-    // The file goes up under a passing name and takes its own name once complete: a transfer cut
-    // midway never leaves a partial file under the name the other side reads.
+    // For a server that refuses renaming: put() writes under the file's own name at once.
+    void setDirectUpload(bool direct) { m_direct = direct; }
+    // The file goes up under a passing name ("NAME.part", one left by a cut transfer is replaced)
+    // and takes its own name once complete: a transfer cut midway never leaves a partial file
+    // under the name the other side reads.
     bool put(const QString &localPath, const QString &remoteName);
     bool remove(const QString &remoteName);
     bool removeMatching(const QString &pattern, int *count);
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<CurlHandle> m_handle;
     Endpoint m_endpoint;
     bool m_passive = true;
+    bool m_direct = false;
     // The current folder: segments below the login folder, or below the top when absolute.
     QStringList m_folder;
     bool m_absolute = false;

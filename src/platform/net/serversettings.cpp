@@ -16,6 +16,7 @@ ServerRole ServerSettings::value(const ServerRole &role) const
     v.port = ini.value(QStringLiteral("port"), role.port).toInt();
     v.user = ini.value(QStringLiteral("user"), role.user).toString();
     v.folder = ini.value(QStringLiteral("folder"), role.folder).toString();
+    v.directUpload = ini.value(QStringLiteral("direct_upload"), role.directUpload).toBool();
     return v;
 }
 
@@ -27,6 +28,7 @@ void ServerSettings::store(const ServerRole &values) const
     ini.setValue(QStringLiteral("port"), values.port);
     ini.setValue(QStringLiteral("user"), values.user);
     ini.setValue(QStringLiteral("folder"), values.folder);
+    ini.setValue(QStringLiteral("direct_upload"), values.directUpload);
     ini.endGroup();
     ini.sync();
 }

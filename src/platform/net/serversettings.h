@@ -17,6 +17,9 @@ struct ServerRole
     QString password;
     // The folder the program works in on that server.
     QString folder;
+    // Files go up under their own name at once ("direct_upload"), for a server that refuses
+    // renaming; else under a passing name first.
+    bool directUpload = false;
 };
 
 // The installation's values of the servers: host, port, user and folder in a settings file,

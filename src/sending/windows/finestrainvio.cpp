@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -263,9 +264,23 @@ bool FinestraInvio::dataConsegnaValida()
     return false;
 }
 
+void FinestraInvio::mostraFile(const QString &nomefile, const std::optional<QString> &nomefileE)
+{
+    // The program paths stay for the sending; the boxes show where the user finds the files.
+    const auto locale = [this](const QString &p) {
+        return p.isEmpty() ? QString() : QDir::toNativeSeparators(m_session.local(p));
+    };
+    m_percorso = nomefile;
+    m_nomefile->setText(locale(nomefile));
+    if (nomefileE) {
+        m_percorsoE = *nomefileE;
+        m_nomefileE->setText(locale(*nomefileE));
+    }
+}
+
 void FinestraInvio::costruito(const QString &nomefile, bool normale, bool cash, bool gran)
 {
-    m_nomefile->setText(nomefile);
+    mostraFile(nomefile);
     m_nor->setChecked(normale);
     m_cas->setChecked(cash);
     m_gr->setChecked(gran);
@@ -321,7 +336,7 @@ void FinestraInvio::creaFile()
     const DocumentResult r = unico(
         s, m_state, m_finestra == Finestra::Principale ? DocumentKind::Department : DocumentKind::GoodsType,
         in, stato);
-    m_nomefile->setText(r.nomefile);
+    mostraFile(r.nomefile);
     if (!r.written) {
         nonCostruito();
         return;
@@ -339,8 +354,8 @@ void FinestraInvio::creaCartelle()
     m_cartelle = sending::creaCartelle(
         s, m_state, in, [this](const QString &line) { aggiungiStato(line); }, m_office);
     // A box names only a workbook this build wrote.
-    m_nomefile->setText(m_cartelle.built ? m_cartelle.nomefile : QString());
-    m_nomefileE->setText(m_state.fatto_volantino ? m_cartelle.nomefileE : QString());
+    mostraFile(m_cartelle.built ? m_cartelle.nomefile : QString(),
+               m_state.fatto_volantino ? m_cartelle.nomefileE : QString());
     m_state.numero_ordine = vb::cLng(vb::val(m_numerw->text()));
     m_state.anno_ordine = vb::cLng(vb::val(m_annow->text()));
     if (!m_cartelle.built) {
@@ -394,8 +409,8 @@ void FinestraInvio::invia()
     } riabilita{m_command2};
 
     Spedizione sp;
-    sp.nomefile = m_nomefile->text();
-    sp.nomefileE = m_nomefileE->text();
+    sp.nomefile = m_percorso;
+    sp.nomefileE = m_percorsoE;
     sp.nor = m_nor->isChecked();
     sp.cas = m_cas->isChecked();
     sp.gr = m_gr->isChecked();
@@ -403,14 +418,22 @@ void FinestraInvio::invia()
     if (m_finestra == Finestra::SoloExcel) {
         const CartelleResult cartelle = m_cartelle;
         sp.daMarcare = [cartelle](const QStringList &mailed) { return ordiniDaMarcare(cartelle, mailed); };
-        for (const CartellaFatta &f : m_cartelle.fatte)
+        QStringList tutte;
+        for (const CartellaFatta &f : m_cartelle.fatte) {
+            tutte << f.programPath;
             if (f.programPath.compare(sp.nomefile, Qt::CaseInsensitive) != 0)
                 sp.allegati << f.programPath;
+        }
+        // What the workbooks carry, read again under the lock before they go; nothing here is
+        // left out of a document.
+        const SentOrders portate = ordiniDaMarcare(m_cartelle, tutte);
+        sp.inviati.orders = portate.orders;
+        sp.inviati.carried = portate.carried;
     }
     Invio invio(
         m_session, m_state, [this](const QString &line) { aggiungiStato(line); }, m_transport);
     const Esito esito = invio.inviaOrdine(m_finestra, m_session.modo_invio, sp);
-    m_nomefile->setText(esito.nomefile);
+    mostraFile(esito.nomefile);
     if (esito.svuotaCaselle) {
         m_nor->setChecked(false);
         m_cas->setChecked(false);

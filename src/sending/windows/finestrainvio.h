@@ -4,6 +4,8 @@
 #include "sending/cartelle.h"
 #include "sending/invio.h"
 
+#include <optional>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -46,6 +48,8 @@ protected:
 
 private:
     void carica();
+    // Shows the built files' local paths in the path boxes (the second one when given).
+    void mostraFile(const QString &nomefile, const std::optional<QString> &nomefileE = std::nullopt);
     void costruito(const QString &nomefile, bool normale, bool cash, bool gran);
     void nonCostruito();
     bool dataConsegnaValida();
@@ -67,6 +71,7 @@ private:
 
     QLineEdit *m_annow, *m_numerw, *m_dataw, *m_datcow, *m_rigaw, *m_riga2w, *m_totordw, *m_totcolliw;
     QLineEdit *m_nomefile, *m_nomefileE;
+    QString m_percorso, m_percorsoE; // program paths of what the boxes show
     QLabel *m_label9;
     QPushButton *m_command1, *m_command2, *m_command3, *m_command4 = nullptr;
     QGroupBox *m_trasmetto;

@@ -563,3 +563,27 @@ TEST(Startup, AnAccessDatabaseThatCannotBeReadStopsWithoutMakingItsTwin)
     EXPECT_FALSE(QFile::exists(t.datiPath() + QStringLiteral(".part")));
     EXPECT_FALSE(t.session().dati.isOpen());
 }
+
+// One program works on a root: a second start on it is refused in plain words and opens nothing;
+// the first one starts again as it likes.
+TEST(Startup, SecondProgramOnTheRootIsRefused)
+{
+    CoreTestSession primo(tre, QStringLiteral("Etichette"));
+    MainWindowState state;
+    ASSERT_TRUE(startup::run(primo.session(), state)) << primo.shown().join('|').toStdString();
+    ASSERT_TRUE(startup::run(primo.session(), state)) << primo.shown().join('|').toStdString();
+    const QString root = primo.root();
+
+    auto *messaggi = new ScriptedMessageService;
+    Session secondo(root, std::unique_ptr<MessageService>(messaggi),
+                    std::make_unique<FixedPrinterList>(tre, QStringLiteral("Etichette")));
+    MainWindowState altro;
+    EXPECT_FALSE(startup::run(secondo, altro));
+    ASSERT_EQ(messaggi->texts().size(), 1);
+    EXPECT_EQ(messaggi->texts().first(),
+              QStringLiteral("Il programma è già aperto sulla cartella ") +
+                  QDir::toNativeSeparators(root + QStringLiteral("/tarvek")) +
+                  QStringLiteral(": si usa un programma alla volta. Chiudere l'altro e avviare di nuovo."));
+    EXPECT_FALSE(secondo.dati.isOpen());
+    EXPECT_FALSE(secondo.client.isOpen());
+}

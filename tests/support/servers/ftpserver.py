@@ -3,6 +3,7 @@
 Prints "PORT <n>" once listening; ends when its standard input closes.
 With --tls CERTFILE it makes a self-signed certificate there and requires TLS (FTPS).
 With --rate N the data channel moves at most N bytes a second both ways (a slow line).
+With --no-rename the account may store files but not rename them.
 """
 import argparse
 import os
@@ -21,10 +22,12 @@ def main():
     ap.add_argument("--password", required=True)
     ap.add_argument("--tls")
     ap.add_argument("--rate", type=int, default=0)
+    ap.add_argument("--no-rename", action="store_true")
     args = ap.parse_args()
 
     authorizer = DummyAuthorizer()
-    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    perm = "elradfmwMT".replace("f", "") if args.no_rename else "elradfmwMT"
+    authorizer.add_user(args.user, args.password, args.root, perm=perm)
     handler = FTPHandler
     if args.tls:
         from pyftpdlib.handlers import TLS_FTPHandler
