@@ -116,7 +116,7 @@ bool leggiFile(const QString &path, FileListino &out)
     if (file.error() != QFileDevice::NoError)
         return false;
     // A final Ctrl-Z or NUL padding is an old end-of-file mark, not a line.
-    out.bytes.truncate(textfile::textLength(out.bytes));
+    out.bytes.truncate(textfile::textSize(out.bytes));
     out.codifica = textfile::unicodeEncoding(out.bytes);
     if (!out.codifica.isEmpty())
         return true;

@@ -195,6 +195,8 @@ TEST_F(DispatcherTest, Memorx3AddsTheNewReadingsToTheReadFile)
 {
     t.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), "vecchio");
     t.scriviFile(QStringLiteral("C:\\prova\\ricevi.csv"), "nuovo;1\r\n");
+    // Asked first: adding them is the answer Yes.
+    t.messages().script(msg::Answer::Yes);
 
     premi(QStringLiteral("MEMORX3"));
 

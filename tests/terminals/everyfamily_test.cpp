@@ -3,6 +3,7 @@
 #include "support/terminals_support.h"
 #include "terminals/engine/importwindow.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <QFile>
@@ -23,6 +24,8 @@ struct Family
     QString notFoundFile; // where the window lists the readings not found, besides messages and print
     bool everyRecordALine = false; // a code not found still gives a line (of the missing article)
     bool listsUnknown = true;      // false: such a line is all the user sees of it
+    int stampaNonTrovati = 0;      // the shop's setting: 1 prints codes not found as barcodes
+    bool headings = false;         // lines of another record type are headings, passed over unseen
 };
 
 QString digits(int value, int width)
@@ -92,6 +95,34 @@ const std::vector<Family> &families()
         {"Trxtelex", "C:\\tarvek\\00604.DAT",
          [](const QString &code, int q) { return code.leftJustified(13) + digits(q, 4); },
          QStringLiteral("C:\\tarvek\\telxon_non_trovati.txt"), true},
+        // The report forms that draw the code as bars: EAN-8 or EAN-13, EAN-13 when the shop asks
+        // for barcodes, EAN-13 of records among headings.
+        {.window = "trxhoney3",
+         .file = "C:\\cloud\\ordini.txt",
+         .record =
+             [](const QString &code, int q) {
+                 return placed({{1, code}, {18, digits(q, 5)}});
+             }},
+        {.window = "trxfalcon",
+         .file = "C:\\hvterminal\\ordini.txt",
+         .record =
+             [](const QString &code, int q) {
+                 return placed({{1, code}, {15, digits(q, 8)}});
+             },
+         .stampaNonTrovati = 1},
+        {.window = "trxsluma",
+         .file = "C:\\ftp_Kd\\ricevuti\\ord001.txt",
+         .record =
+             [](const QString &code, int q) {
+                 return placed({{1, QStringLiteral("2")}, {29, code}, {42, digits(q, 4)}});
+             },
+         .headings = true},
+        {.window = "trxmoby2",
+         .file = "C:\\opennet\\rilevaz\\mo01001.ord",
+         .record =
+             [](const QString &code, int q) {
+                 return QStringLiteral("2;1;20240320;A;") + code + QStringLiteral(";B;") + QString::number(q);
+             }},
     };
     return all;
 }
@@ -130,11 +161,14 @@ protected:
         db.exec(QStringLiteral("DELETE FROM movimenti"));
         db.exec(QStringLiteral("DELETE FROM testa"));
         t.messages().clear();
+        t.session().stampa_non_trovati = f.stampaNonTrovati;
         printers->log()->documents.clear();
         t.scriviFile(QString::fromLatin1(f.file), content);
         auto *w = open(f.window);
         if (!w)
             return false;
+        // Where the window asks whether to print the readings not found, the answer is Yes.
+        t.messages().script(msg::Answer::Yes);
         QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
         w->close();
         return true;
@@ -197,7 +231,7 @@ TEST_F(EveryFamily, ZeroCodesAndUnreadableRecordsAreReported)
         ASSERT_TRUE(import(f, crlf({f.record(good, 1), unreadable})));
         EXPECT_EQ(lines(), f.everyRecordALine ? 2 : 1);
         // The record as read, so that the reading can be found again.
-        if (f.listsUnknown) {
+        if (f.listsUnknown && !f.headings) {
             EXPECT_TRUE(reported(f).contains(unreadable)) << reported(f).toStdString();
         }
     }
@@ -212,11 +246,113 @@ TEST_F(EveryFamily, AFileThatYieldsNothingIsRefusedAndKept)
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
         EXPECT_TRUE(t.esiste(QString::fromLatin1(f.file)));
         const QString told = t.shown().join(u'|');
-        EXPECT_TRUE(told.contains(QStringLiteral("Nessuna lettura"))) << told.toStdString();
-        // The first line refused, as the layout reads it (a record may be cut to 17 characters).
-        EXPECT_TRUE(told.contains(foreign.left(17))) << told.toStdString();
+        // The file as the user's system names it.
+        EXPECT_TRUE(told.contains(t.local(QString::fromLatin1(f.file)))) << told.toStdString();
+        if (!f.headings) {
+            EXPECT_TRUE(told.contains(QStringLiteral("Nessuna lettura"))) << told.toStdString();
+            // The first line refused, as the layout reads it (a record may be cut to 17 characters).
+            EXPECT_TRUE(told.contains(foreign.left(17))) << told.toStdString();
+        }
         QFile::remove(t.local(QString::fromLatin1(f.file)));
     }
+}
+
+// A code of letters and a blank code holding a quantity: each reported as read, and no bars
+// drawn of a code that nobody scanned.
+TEST_F(EveryFamily, CodesThatAreNoNumberAreReportedAsReadWithoutBars)
+{
+    const QString letters = QStringLiteral("ABCDEFGHIJKLM");
+    for (const Family &f : families()) {
+        SCOPED_TRACE(f.window);
+        const QString blank = f.record(QString(13, u' '), 3);
+        ASSERT_TRUE(import(f, crlf({f.record(good, 1), f.record(letters, 2), blank})));
+        EXPECT_EQ(lines(), f.everyRecordALine ? 3 : 1) << reported(f).toStdString();
+        if (f.listsUnknown) {
+            EXPECT_TRUE(reported(f).contains(letters)) << reported(f).toStdString();
+            EXPECT_TRUE(reported(f).contains(blank.trimmed())) << reported(f).toStdString();
+        }
+        QStringList bars;
+        for (const auto &d : printers->documents())
+            for (const auto &page : d.pages)
+                for (const PrintOp &op : page.ops)
+                    if (op.kind == PrintOp::Kind::Barcode)
+                        bars << op.text;
+        EXPECT_TRUE(bars.isEmpty()) << bars.join(u'|').toStdString();
+    }
+}
+
+// Padding after the last line ends the file: a trailing Ctrl-Z, NUL bytes, both. A NUL among the
+// readings still refuses the file whole.
+TEST_F(EveryFamily, PaddingAtTheEndIsNoReading)
+{
+    for (const Family &f : families()) {
+        const QByteArray two = crlf({f.record(good, 1), f.record(good, 2)});
+        const struct
+        {
+            const char *name;
+            QByteArray content;
+        } cases[] = {
+            {"Ctrl-Z", two + "\x1A"},
+            {"Ctrl-Z after a last line without its end", two.chopped(2) + "\x1A"},
+            {"NUL padding", two + QByteArray(200, '\0')},
+            {"NUL padding and Ctrl-Z", two + QByteArray(3, '\0') + "\x1A" + QByteArray(60, '\0')},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(f.window) + " " + c.name);
+            ASSERT_TRUE(import(f, c.content));
+            EXPECT_EQ(lines(), 2) << reported(f).toStdString();
+            EXPECT_EQ(total(), 3);
+            // Nothing reported of a line that is none.
+            EXPECT_TRUE(printers->documents().isEmpty()) << reported(f).toStdString();
+            EXPECT_FALSE(reported(f).contains(QStringLiteral("Riga"))) << reported(f).toStdString();
+        }
+        SCOPED_TRACE(std::string(f.window) + " NUL inside");
+        ASSERT_TRUE(import(f, f.record(good, 1).toLatin1() + QByteArray("\r\n\0\r\n", 5) +
+                                  f.record(good, 2).toLatin1()));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
+        EXPECT_TRUE(t.esiste(QString::fromLatin1(f.file)));
+        QFile::remove(t.local(QString::fromLatin1(f.file)));
+    }
+}
+
+// A file whose readings are all unknown to the catalogue: no order, the file kept, and every code
+// told at once (the report printed after a Yes, or the message).
+TEST_F(EveryFamily, AFileOfUnknownCodesTellsEveryOne)
+{
+    const QStringList unknown{QStringLiteral("8009999999991"), QStringLiteral("8008888888888"),
+                              QStringLiteral("8007777777775")};
+    for (const Family &f : families()) {
+        if (f.everyRecordALine || !f.listsUnknown)
+            continue; // they write every reading, as the missing article
+        SCOPED_TRACE(f.window);
+        QStringList records;
+        for (const QString &code : unknown)
+            records << f.record(code, 2);
+        ASSERT_TRUE(import(f, crlf(records)));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
+        EXPECT_TRUE(t.esiste(QString::fromLatin1(f.file)));
+        for (const QString &code : unknown)
+            EXPECT_TRUE(reported(f).contains(code)) << reported(f).toStdString();
+        QFile::remove(t.local(QString::fromLatin1(f.file)));
+    }
+}
+
+// MOBY: a line that is no ";" record among good ones is told, never dropped unseen; records of
+// another type are passed over.
+TEST_F(EveryFamily, AMobyLineOfNoTypeIsTold)
+{
+    const auto moby = std::find_if(families().begin(), families().end(),
+                                   [](const Family &f) { return qstrcmp(f.window, "trxmoby2") == 0; });
+    ASSERT_NE(moby, families().end());
+    const QString pipes = QStringLiteral("2|a|b|c|8001234567897|d|5");
+    ASSERT_TRUE(import(*moby, crlf({moby->record(good, 1), QStringLiteral("1;TESTATA;20240320"), pipes,
+                                    moby->record(good, 2)})));
+    EXPECT_EQ(lines(), 2);
+    EXPECT_EQ(total(), 3);
+    const QString told = reported(*moby);
+    EXPECT_TRUE(told.contains(QStringLiteral("Righe del file non lette: 1"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(pipes)) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("TESTATA"))) << told.toStdString();
 }
 
 } // namespace

@@ -240,7 +240,7 @@ TEST_F(ImportWindowTest, FailureKeepsTheWindowAndTheFileAndNamesTheLine)
     t.messages().script(msg::Answer::No);
     child<QPushButton>(w, "Command1")->click();
     ASSERT_EQ(t.shown().size(), 2);
-    EXPECT_TRUE(t.shown().at(1).contains(pdtFile));
+    EXPECT_TRUE(t.shown().at(1).contains(t.local(pdtFile)));
     EXPECT_TRUE(t.shown().at(1).contains(QStringLiteral("Riga: 2")));
     EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 0);
     EXPECT_TRUE(t.esiste(pdtFile));

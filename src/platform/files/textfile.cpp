@@ -73,17 +73,17 @@ QString fromCp1252(const QByteArray &bytes)
     return text;
 }
 
-qsizetype textLength(QByteArrayView bytes)
+qsizetype textSize(const QByteArray &bytes)
 {
-    qsizetype n = bytes.size();
-    while (n > 0 && (bytes[n - 1] == '\x1A' || bytes[n - 1] == '\0'))
-        --n;
-    return n;
+    qsizetype size = bytes.size();
+    while (size > 0 && (bytes.at(size - 1) == '\x1A' || bytes.at(size - 1) == '\0'))
+        --size;
+    return size;
 }
 
-QString unicodeEncoding(QByteArrayView bytes)
+QString unicodeEncoding(const QByteArray &file)
 {
-    bytes = bytes.first(textLength(bytes));
+    const QByteArrayView bytes = QByteArrayView(file).first(textSize(file));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QStringLiteral("UTF-8");
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
@@ -129,7 +129,7 @@ bool TextFileReader::open(const QString &localPath)
     m_file.close();
     if (!ok)
         m_buffer.clear();
-    m_buffer.truncate(textfile::textLength(m_buffer));
+    m_buffer.truncate(textfile::textSize(m_buffer));
     // A UTF-8 byte-order mark (Notepad writes one) is no text of the first line.
     if (m_buffer.startsWith("\xEF\xBB\xBF"))
         m_pos = 3;

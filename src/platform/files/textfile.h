@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 
 // Reads a Windows-1252 text file line by line. A line ends at CR LF, CR or LF; a last line without
-// an end counts, an empty file has no line. A leading UTF-8 byte-order mark is dropped; a trailing
-// Ctrl-Z or NUL padding ends the text.
+// an end counts, an empty file has no line. A leading UTF-8 byte-order mark is dropped, and so is
+// the padding at the end (see textfile::textSize).
 class TextFileReader
 {
 public:
@@ -48,14 +47,15 @@ private:
 };
 
 namespace textfile {
+// The size of the text without the padding at its end: trailing Ctrl-Z (the DOS end-of-file mark)
+// and NUL bytes, which some terminals write after the last line, end the text.
+qsizetype textSize(const QByteArray &bytes);
 // Characters that Windows-1252 cannot hold become '?'.
 QByteArray toCp1252(const QString &text);
 QString fromCp1252(const QByteArray &bytes);
-// The length of the text without the old end-of-file marks that may follow it (Ctrl-Z, NUL padding).
-qsizetype textLength(QByteArrayView bytes);
 // The Unicode encoding a file meant to be Windows-1252 is written in ("UTF-8", "UTF-16"); empty for
 // single-byte text. Such a file would be read with its columns shifted.
-QString unicodeEncoding(QByteArrayView bytes);
+QString unicodeEncoding(const QByteArray &file);
 // Every line of a file (empty list when it cannot be read).
 QStringList readLines(const QString &localPath, bool *ok = nullptr);
 // The same, with a lone LF kept inside its line.

@@ -28,6 +28,7 @@ CodeRule fieldsAtLeast(int n)
                 r.codeValid = false;
                 r.barcode.clear();
                 r.shown = record.text.trimmed();
+                r.shownIsRecord = true;
             }};
 }
 

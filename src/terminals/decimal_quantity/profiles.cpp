@@ -138,8 +138,8 @@ void registerProfiles(Profiles &p)
 
     // Moby Open, Moby and the METEOR TS eacq file: ";" fields, the quantity by the Italian format.
     Tracciato moby = layout(QStringLiteral("MOBY"), split::separated(u';'), {.column = 5}, {.column = 7});
-    moby.records = {mobyReading()};
-    moby.selection = {select::notBlank()};
+    moby.records = {mobyNotOtherType()};
+    moby.selection = {select::notBlank(), mobyReading()};
     moby.code.push_back(fieldsAtLeast(7));
     moby.quantityRule = dl764Quantity();
     moby.progress = novilBar;

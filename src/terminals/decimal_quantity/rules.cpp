@@ -163,6 +163,13 @@ Selection mobyReading()
             }};
 }
 
+Selection mobyNotOtherType()
+{
+    return {QStringLiteral("not a record of another type"), [](const Record &r, const Tracciato &) {
+                return r.fields.size() < 2 || vb::trim(r.fields.front()) == QLatin1String("2");
+            }};
+}
+
 QString cartellaMoby(const QString &riferimento)
 {
     const QString r = vb::trim(riferimento);

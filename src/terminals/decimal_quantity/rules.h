@@ -37,6 +37,9 @@ QuantityRule novilQuantity();
 
 // Moby: only a record whose first field is exactly "2" is a reading.
 Selection mobyReading();
+// Moby: false for a record of another type (";" fields, the first one not "2"), which is passed
+// over; a line without ";" has no type and goes on to be told as a line not read.
+Selection mobyNotOtherType();
 
 // The Moby receiving folder and file pattern by the shop's reference (trimmed, exact); empty for
 // a reference of no store.

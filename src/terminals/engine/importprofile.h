@@ -177,6 +177,7 @@ struct WindowProfile
     QString externalCatalogue;
     bool reportToPdf = false; // the report is a PDF of its own, whatever the system printer
     int clientHeight = 6315;  // the window's height in twips (its width is 7080)
+    bool centred = false;     // centred on the screen, not at the family's fixed place
     int progressMaximum = 1200;
     // A button (code name) that takes the year's next free number again, in a window without the
     // two number boxes. nullptr: none.

@@ -144,7 +144,10 @@ void TerminalImportWindow::buildControls()
 {
     setWindowTitle(m_profile.caption);
     setClientTwips(7080, m_profile.clientHeight);
-    move(twips(690), twips(1515));
+    if (m_profile.centred)
+        centre();
+    else
+        move(twips(690), twips(1515));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
     QLabel *heading =
@@ -247,7 +250,9 @@ bool TerminalImportWindow::load()
     }
     const WindowMessages &texts = m_profile.messages;
     const auto missing = [&](QString message) {
-        m_session.messages().inform(message.replace(QStringLiteral("{file}"), path), msg::Icon::Critical);
+        m_session.messages().inform(
+            message.replace(QStringLiteral("{file}"), path.isEmpty() ? QString() : m_session.local(path)),
+            msg::Icon::Critical);
         if (m_profile.missingAtLoad == MissingAtLoad::Close)
             return false;
         // The window stays with "Uscita" only.
@@ -406,7 +411,7 @@ void TerminalImportWindow::run(bool append)
                                     : nullptr;
     job.layout = layout;
     job.localPath = readingLocal();
-    job.shownPath = m_readingFile;
+    job.shownPath = readingLocal();
     job.deletion = option.deletion ? *option.deletion : m_profile.deletion;
     if (m_profile.keepsReadingFile && m_profile.keepsReadingFile(m_session))
         job.deletion = DeletionRule::Keep;
@@ -432,12 +437,18 @@ void TerminalImportWindow::run(bool append)
             setShown(m_command2, true);
         else
             m_command1->show();
-        if (outcome.status == ImportOutcome::Status::FileMissing)
+        if (outcome.status == ImportOutcome::Status::FileMissing) {
             messages.inform(
-                QString(m_profile.messages.fileMissing).replace(QStringLiteral("{file}"), m_readingFile),
+                QString(m_profile.messages.fileMissing).replace(QStringLiteral("{file}"), readingLocal()),
                 msg::Icon::Critical);
-        else
-            messages.inform(outcome.failureMessage(m_readingFile), msg::Icon::Critical);
+            return;
+        }
+        // Readings that no article matched are reported as after an import, the file kept.
+        const bool told = tellNotFound(*layout, report, outcome.notFound);
+        QString text = outcome.failureMessage(readingLocal());
+        if (!told && !outcome.notFound.empty())
+            text += QStringLiteral("\n\n") + outcome.notFoundMessage();
+        messages.inform(text, msg::Icon::Critical);
         return;
     }
 
@@ -452,26 +463,29 @@ void TerminalImportWindow::run(bool append)
             QStringLiteral("Ordine %1 creato, ma il file %2 non si può cancellare: toglierlo prima "
                            "della prossima acquisizione.")
                 .arg(outcome.numero)
-                .arg(m_readingFile),
+                .arg(readingLocal()),
             msg::Icon::Critical);
     if (const QString skipped = outcome.skippedMessage(); !skipped.isEmpty())
         messages.inform(skipped, msg::Icon::Exclamation);
     if (m_profile.ordersMessage && !appending) {
         // Told after the commit, with the numbers the orders were written under.
         const qint32 last = outcome.others.empty() ? outcome.numero : outcome.others.back();
-        messages.inform(QStringLiteral("Sono stati creati Nr. ") +
-                            QString::number(outcome.others.size() + 1) + QStringLiteral(" Ordini dal Nr.") +
-                            QString::number(outcome.numero) + QStringLiteral(" al Nr.") +
-                            QString::number(last),
-                        msg::Icon::Information);
+        const qsizetype made = qsizetype(outcome.others.size()) + 1;
+        QString text =
+            QStringLiteral("Sono stati creati Nr. ") + QString::number(made) + QStringLiteral(" Ordini");
+        if (last - outcome.numero + 1 == made) {
+            text += QStringLiteral(" dal Nr.") + QString::number(outcome.numero) + QStringLiteral(" al Nr.") +
+                    QString::number(last);
+        } else {
+            // Numbers taken meanwhile were passed over: a range would name orders not made here.
+            QStringList numbers{QStringLiteral("Nr.") + QString::number(outcome.numero)};
+            for (const qint32 other : outcome.others)
+                numbers << QStringLiteral("Nr.") + QString::number(other);
+            text += QStringLiteral(": ") + numbers.join(QStringLiteral(", "));
+        }
+        messages.inform(text, msg::Icon::Information);
     }
-    std::vector<NotFound> notFound = outcome.notFound;
-    describe(notFound);
-    if (!m_notFoundFile.isEmpty())
-        writeNotFoundFile(notFound);
-    else if (report && !notFound.empty())
-        printNotFound(*layout, notFound);
-    else if (!notFound.empty())
+    if (!tellNotFound(*layout, report, outcome.notFound) && !outcome.notFound.empty())
         // Nothing prints them: the user still learns which readings gave no line.
         messages.inform(outcome.notFoundMessage(), msg::Icon::Exclamation);
     if (!m_profile.messages.completed.isEmpty())
@@ -479,6 +493,19 @@ void TerminalImportWindow::run(bool append)
 
     close();
     m_session.windows().show(win::ord02);
+}
+
+bool TerminalImportWindow::tellNotFound(const Tracciato &layout, bool report, std::vector<NotFound> notFound)
+{
+    describe(notFound);
+    if (!m_notFoundFile.isEmpty()) {
+        writeNotFoundFile(notFound);
+        return true;
+    }
+    if (!report || notFound.empty())
+        return false;
+    printNotFound(layout, notFound);
+    return true;
 }
 
 bool TerminalImportWindow::reportWanted()
@@ -530,7 +557,8 @@ void TerminalImportWindow::writeNotFoundFile(const std::vector<NotFound> &notFou
         records << entry.raw;
     QString error;
     if (!textfile::writeLines(m_session.local(m_notFoundFile), records, &error))
-        m_session.messages().inform(QStringLiteral("Il file degli articoli non trovati ") + m_notFoundFile +
+        m_session.messages().inform(QStringLiteral("Il file degli articoli non trovati ") +
+                                        m_session.local(m_notFoundFile) +
                                         QStringLiteral(" non si può scrivere: ") + error,
                                     msg::Icon::Critical);
 }

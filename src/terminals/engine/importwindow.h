@@ -53,6 +53,9 @@ private:
     const Tracciato *chosenLayout() const;
     void run(bool append);
     void describe(std::vector<NotFound> &notFound);
+    // Reports the readings not found by the window's list file or, when wanted, its printed
+    // report; false when neither told them.
+    bool tellNotFound(const Tracciato &layout, bool report, std::vector<NotFound> notFound);
     bool reportWanted();
     void writeNotFoundFile(const std::vector<NotFound> &notFound);
     void printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound);

@@ -38,7 +38,7 @@ ReportForm labels(const QString &name, BarsRule bars)
 {
     return {name, [bars](const NotFound &n, bool barcodes) -> std::vector<ReportLine> {
                 ReportLine line{{nonTrovato + QStringLiteral("  ") + quantityText(n.quantity), courier, 12}};
-                const bool drawn = n.kind == NotFound::Kind::Article || barcodes;
+                const bool drawn = (n.kind == NotFound::Kind::Article || barcodes) && n.drawable();
                 const QString code = drawn ? barsOf(n.code, bars.from) : QString();
                 if (!code.isEmpty())
                     line.push_back({code, bars.font, bars.size});
@@ -107,6 +107,13 @@ QString barsOf(const QString &code, BarsRule::From from)
     }
     }
     return {};
+}
+
+void addCode(ReportLine &line, const NotFound &n, const QString &bars, double size)
+{
+    if (!bars.isEmpty())
+        line.push_back({bars, eanFont, size});
+    line.push_back({QStringLiteral("  ") + n.code.trimmed(), courier, 12});
 }
 
 std::vector<ReportLine> reportLines(const ReportForm &form, const std::vector<NotFound> &notFound,

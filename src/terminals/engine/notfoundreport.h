@@ -65,6 +65,10 @@ QString barcodeOfCode(const QString &code);
 // The bars of a code by the rule; empty when the code gives none.
 QString barsOf(const QString &code, BarsRule::From from);
 
+// Puts an entry's code at the end of its line: the bars when given (in the barcode font, at that
+// size), then the code as read, so that a reading the bars cannot show is still found again.
+void addCode(ReportLine &line, const NotFound &n, const QString &bars, double size = 24);
+
 // The report's lines.
 std::vector<ReportLine> reportLines(const ReportForm &form, const std::vector<NotFound> &notFound,
                                     bool barcodes);

@@ -4,6 +4,7 @@
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/files/errorlog.h"
 #include "platform/files/takeninput.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/currency.h"
@@ -37,7 +38,9 @@ Match climbLadder(const std::vector<LookupStep> &ladder, const Reading &r, catal
 
 NotFound entryOf(NotFound::Kind kind, const Reading &r)
 {
-    return {kind, r.quantity, r.shown, r.line, r.raw, r.quantityText};
+    NotFound entry{kind, r.quantity, r.shown, r.line, r.raw, r.quantityText};
+    entry.codeIsRecord = r.shownIsRecord;
+    return entry;
 }
 
 // An article field the line cannot do without.
@@ -111,6 +114,11 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
 }
 
 } // namespace
+
+bool NotFound::drawable() const
+{
+    return !codeIsRecord && isDigitsField(code);
+}
 
 QString ImportOutcome::failureMessage(const QString &shownPath) const
 {
@@ -193,8 +201,10 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             return out;
         }
         if (!input->taken()) {
-            out.reason =
-                QStringLiteral("il file non si può spostare per la lettura: %1").arg(input->reason());
+            // The system's own words (in English) go to the log, not to the user.
+            appendErrorLog(db.logFile(), job.localPath, input->reason());
+            out.reason = QStringLiteral("il file non si può spostare per la lettura: è aperto in un altro "
+                                        "programma o la cartella è in sola lettura");
             return out;
         }
         readPath = input->path();
@@ -254,7 +264,10 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
                 continue;
             }
             if (lines.size() == size_t(std::numeric_limits<qint16>::max()))
-                throw LineFailure{QStringLiteral("l'ordine non può avere più di %1 righe").arg(lines.size())};
+                throw LineFailure{
+                    QStringLiteral("l'ordine non può avere più di %1 righe: dividere il file in più file "
+                                   "da acquisire uno alla volta")
+                        .arg(lines.size())};
             orders::Line line = orderLine(*article, m.lineBarcode, r.quantity);
             line.articoli = m.article;
             if (!r.unit.isEmpty())
@@ -268,8 +281,17 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         const TargetResult written = target.apply(db, in);
         if (written.notFound)
             out.notFound = *written.notFound;
-        if (written.written == 0)
-            throw nothingRead(out, readings, current);
+        if (written.written == 0) {
+            // Nothing is written and the file is kept; the readings unknown to the catalogue are
+            // all handed back, so that the user learns every one of them at once.
+            const LineFailure why = nothingRead(out, readings, current);
+            std::vector<NotFound> unknown = std::move(out.notFound);
+            out = ImportOutcome{};
+            out.failedLine = current;
+            out.reason = why.reason;
+            out.notFound = std::move(unknown);
+            return out;
+        }
         current = 0;
         if (input)
             input->record();

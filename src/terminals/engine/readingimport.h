@@ -84,6 +84,10 @@ struct NotFound
     QString description;  // what another program's catalogue says of the code, when asked
     // The reading still gave a line (of the article 999999).
     bool lineWritten = false;
+    // No code was read: code holds the record as read.
+    bool codeIsRecord = false;
+    // Whether code is a number read from the code field, which a report may draw as a barcode.
+    bool drawable() const;
 };
 
 // The lines the run made, ready for an order target.
@@ -154,7 +158,8 @@ struct ImportOutcome
     // Lines of the file that the layout could not read as readings (code: the line as read).
     std::vector<NotFound> refused;
     bool fileDeleted = false;
-    // Failed: the file line and the reason; nothing was written and the file is kept.
+    // Failed: the file line and the reason; nothing was written and the file is kept. A run that
+    // found no reading in the catalogue still lists them in notFound.
     int failedLine = 0;
     QString reason;
 

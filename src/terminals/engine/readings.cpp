@@ -113,9 +113,11 @@ Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &s
         r.zeroCode = true;
     }
     // A reading without a code is shown as read, so that it can be found again.
-    if (r.shown.trimmed().isEmpty())
+    if (r.shown.trimmed().isEmpty()) {
         r.shown = record.text.trimmed().isEmpty() ? QStringLiteral("(riga %1 vuota)").arg(record.line)
                                                   : record.text.trimmed();
+        r.shownIsRecord = true;
+    }
     return r;
 }
 

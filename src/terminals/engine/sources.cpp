@@ -4,6 +4,7 @@
 #include "platform/files/textfile.h"
 #include "platform/workbook/workbook.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 
@@ -32,9 +33,12 @@ const ReadingSource &textFile()
     static const ReadingSource source{
         QStringLiteral("text file"), [](const QString &localPath, const Tracciato &layout) {
             // A file that is not text (a PDF, a workbook matched by a pattern) is refused, and
-            // so kept, never read as readings.
-            if (QFile file(localPath); file.open(QIODevice::ReadOnly) && file.read(64 * 1024).contains('\0'))
-                return failed(QStringLiteral("il file non è un file di testo"));
+            // so kept, never read as readings. NUL padding after the last line ends the text.
+            if (QFile file(localPath); file.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = file.readAll();
+                if (bytes.left(std::min<qsizetype>(textfile::textSize(bytes), 64 * 1024)).contains('\0'))
+                    return failed(QStringLiteral("il file non è un file di testo"));
+            }
             bool readable = false;
             const QStringList lines = layout.lineEnd == LineEnd::LoneLfInLine
                                           ? textfile::readLinesLoneLfInLine(localPath, &readable)

@@ -50,11 +50,12 @@ struct ReadingState
 // One reading of a record.
 struct Reading
 {
-    int line = 0;          // line of the reading file, from 1
-    QString barcode;       // the barcode looked up; empty when the reading has none
-    QString shown;         // the code as the report shows it
-    bool codeValid = true; // false: the code is no number and is reported without a lookup
-    bool zeroCode = false; // the code's value is 0: no code was read, no line is written
+    int line = 0;               // line of the reading file, from 1
+    QString barcode;            // the barcode looked up; empty when the reading has none
+    QString shown;              // the code as the report shows it
+    bool shownIsRecord = false; // no code was read: shown is the record, never a code to draw
+    bool codeValid = true;      // false: the code is no number and is reported without a lookup
+    bool zeroCode = false;      // the code's value is 0: no code was read, no line is written
     qint32 articleCode = 0;
     double quantity = 0;
     bool quantityValid = true; // false: the quantity field is no number (reported, no line)

@@ -21,10 +21,11 @@ ReportForm barsForm(const QString &name, bool eightWhenZeros)
 {
     return {name, [eightWhenZeros](const NotFound &n, bool) -> std::vector<ReportLine> {
                 const bool eight = eightWhenZeros && n.kind == NotFound::Kind::Barcode;
-                return {
-                    {{nonTrovato + QStringLiteral("  ") + vb::format(n.quantity, QStringLiteral("000000")),
-                      courier, 12},
-                     {reportBars(n.code, eight), QStringLiteral("Code EAN13"), 24}}};
+                ReportLine line{
+                    {nonTrovato + QStringLiteral("  ") + vb::format(n.quantity, QStringLiteral("000000")),
+                     courier, 12}};
+                addCode(line, n, n.drawable() ? reportBars(n.code, eight) : QString());
+                return {line};
             }};
 }
 

@@ -43,7 +43,7 @@ bool riceviMemorx(Session &session, ReadingLookup &lookup)
         return true;
     const QString target = session.local(lookup.path);
     // Readings not yet imported stay: the new ones are added after them. The same reception
-    // arriving twice would double the order, so the user is told before the import.
+    // arriving twice would double the order, so the user chooses before anything is added.
     const bool waiting = QFileInfo(target).isFile();
     if (waiting) {
         const auto readings = [](const QString &path) {
@@ -51,12 +51,16 @@ bool riceviMemorx(Session &session, ReadingLookup &lookup)
             return std::count_if(lines.begin(), lines.end(),
                                  [](const QString &line) { return !line.trimmed().isEmpty(); });
         };
-        session.messages().inform(QStringLiteral("Le %1 letture ricevute sono aggiunte alle %2 letture "
-                                                 "ancora da importare di %3.")
-                                      .arg(readings(ricevi))
-                                      .arg(readings(target))
-                                      .arg(lookup.path),
-                                  msg::Icon::Exclamation);
+        const msg::Answer answer = session.messages().show(
+            {QStringLiteral("Ci sono %1 letture ricevute e %2 letture ancora da importare di %3.\n"
+                            "Aggiungere le letture ricevute a quelle da importare?\n"
+                            "No: nessuna lettura importata, i due file restano come sono.")
+                 .arg(readings(ricevi))
+                 .arg(readings(target))
+                 .arg(target),
+             msg::Icon::Question, msg::Buttons::YesNo, msg::Answer::No});
+        if (answer != msg::Answer::Yes)
+            return false;
     }
     // The old file is replaced only once the copy is complete, and the new one removed only after.
     if (waiting ? appendFile(ricevi, target) : files::copyReplace(ricevi, target)) {

@@ -20,7 +20,6 @@ using M = MessageKind;
 using forty_char::readingProgress;
 
 const QString courier = QStringLiteral("courier new");
-const QString eanFont = QStringLiteral("Code EAN13");
 
 QString quantityText(double quantity)
 {
@@ -74,6 +73,7 @@ CodeRule veldaCode()
                 if (record.fields.size() < 5) {
                     r.codeValid = false;
                     r.shown = record.text;
+                    r.shownIsRecord = true;
                 }
             }};
 }
@@ -132,6 +132,7 @@ CodeRule xxxxxCode()
                 if (field.isEmpty()) {
                     r.codeValid = false;
                     r.shown = record.text;
+                    r.shownIsRecord = true;
                 }
             }};
 }
@@ -141,12 +142,14 @@ const ReportForm &xxxxxReport()
 {
     static const ReportForm form{
         QStringLiteral("text before the code"), [](const NotFound &n, bool) {
-            const qsizetype at = n.code.isEmpty() ? -1 : n.raw.indexOf(n.code);
+            const qsizetype at = n.code.isEmpty() || n.codeIsRecord ? -1 : n.raw.indexOf(n.code);
             const QString before = at < 0 ? n.raw : n.raw.left(at);
-            const QString bars = at < 0 ? QString() : forty_char::reportBars(n.code, false);
-            return std::vector<ReportLine>{
-                {{nonTrovato + QStringLiteral("  ") + quantityText(n.quantity) + before, courier, 12},
-                 {bars, eanFont, 24}}};
+            ReportLine line{
+                {nonTrovato + QStringLiteral("  ") + quantityText(n.quantity) + before, courier, 12}};
+            // A line without a code is all printed before.
+            if (at >= 0)
+                addCode(line, n, n.drawable() ? forty_char::reportBars(n.code, false) : QString());
+            return std::vector<ReportLine>{line};
         }};
     return form;
 }
@@ -160,8 +163,10 @@ const ReportForm &memorxReport()
             const bool code = n.kind == NotFound::Kind::Barcode;
             if (code && n.quantity == 0)
                 return {};
-            return {{{nonTrovato + QStringLiteral("  ") + quantityText(n.quantity), courier, 12},
-                     {forty_char::reportBars(n.code, true), eanFont, code ? 20.0 : 24.0}}};
+            ReportLine line{{nonTrovato + QStringLiteral("  ") + quantityText(n.quantity), courier, 12}};
+            addCode(line, n, n.drawable() ? forty_char::reportBars(n.code, true) : QString(),
+                    code ? 20.0 : 24.0);
+            return {line};
         }};
     return form;
 }
@@ -284,9 +289,12 @@ void registerProfiles(Profiles &p)
     p.add(window(QStringLiteral("trxpdt6100"), QStringLiteral("Trasferimento Dati da PDT3100"),
                  QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL  PDT6100"),
                  QStringLiteral("PDT6100")));
-    p.add(window(QStringLiteral("trxpdt630"), QStringLiteral("Trasferimento Dati da PDT630"),
-                 QStringLiteral("Programma di acquisizione Dati da terminalino GENERAL CODE  PDT630"),
-                 QStringLiteral("PDT630"), ReportGate::WhenSetting));
+    WindowProfile pdt630Window =
+        window(QStringLiteral("trxpdt630"), QStringLiteral("Trasferimento Dati da PDT630"),
+               QStringLiteral("Programma di acquisizione Dati da terminalino GENERAL CODE  PDT630"),
+               QStringLiteral("PDT630"), ReportGate::WhenSetting);
+    pdt630Window.centred = true;
+    p.add(std::move(pdt630Window));
     WindowProfile luma_ = window(QStringLiteral("trxsluma"), QStringLiteral("Trasferimento Dati da Symbol"),
                                  QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL"),
                                  QStringLiteral("LUMA"));

@@ -140,15 +140,15 @@ void Trxinvent::creaInventario()
     Database inventario;
     QString error;
     if (!inventario.open(m_session.local(percorso), &error)) {
-        messages.inform(QStringLiteral("Attenzione ... l'archivio inventario ") + percorso +
+        messages.inform(QStringLiteral("Attenzione ... l'archivio inventario ") + m_session.local(percorso) +
                             QStringLiteral(" non si può aprire: ") + error,
                         msg::Icon::Critical);
         return;
     }
     const EsitoInventario esito = importaInventario(inventario, m_session.dati, lines, *periodo);
     if (!esito.ok) {
-        QString text =
-            QStringLiteral("Acquisizione annullata: nessuna riga scritta.\nFile: ") + m_readingFile;
+        QString text = QStringLiteral("Acquisizione annullata: nessuna riga scritta.\nFile: ") +
+                       m_session.local(m_readingFile);
         if (esito.failedLine > 0)
             text += QStringLiteral("\nRiga: %1").arg(esito.failedLine);
         messages.inform(text + u'\n' + esito.reason, msg::Icon::Critical);

@@ -123,8 +123,9 @@ ReadingSource rows(SheetName sheet, int lastRow, std::vector<int> columns)
                 }
                 QString error;
                 auto book = workbook::Workbook::open(localFile, &error);
+                // The user's file is named, never the copy read in its place.
                 if (!book)
-                    return failed(error);
+                    return failed(error.replace(localFile, localPath));
                 const workbook::Sheet *found = wanted.isEmpty() ? book->sheet(0) : book->sheet(wanted);
                 if (!found)
                     return failed(

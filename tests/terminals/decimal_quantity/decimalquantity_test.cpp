@@ -347,7 +347,7 @@ TEST_F(GroupWindows, NivelaNamesThePatternOrTheFile)
     impostazioni::setCartellaNivela(s, QStringLiteral("\\skorpio"));
     auto *w = qobject_cast<TerminalImportWindow *>(s.windows().show(QStringLiteral("nivela")));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(t.shown(), QStringList{fileMancante + QStringLiteral("\\skorpio\\*.txt")});
+    EXPECT_EQ(t.shown(), QStringList{fileMancante + t.local(QStringLiteral("\\skorpio\\*.txt"))});
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
     EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Annulla"))->isVisible());

@@ -9,6 +9,7 @@
 #include "terminals/engine/notfoundreport.h"
 #include "terminals/engine/readings.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,7 +36,10 @@ QString bars8(const char *seven)
 QString barsOf(const char *layoutName, NotFound::Kind kind, const QString &code)
 {
     const auto lines = reportLines(*layoutNamed(layoutName).report, {{kind, 1, code, 1}}, false);
-    return lines.at(0).back().text;
+    const auto bars = std::find_if(lines.at(0).begin(), lines.at(0).end(), [](const ReportSegment &s) {
+        return s.font == QLatin1String("Code EAN13");
+    });
+    return bars == lines.at(0).end() ? QString() : bars->text;
 }
 
 } // namespace
@@ -94,12 +98,19 @@ TEST(FortyCharReports, Barcodes)
     EXPECT_EQ(barsOf("HYPER", K::Barcode, eight), bars13("000001234567"));
     EXPECT_EQ(barsOf("HYPER", K::Barcode, QStringLiteral("             ")), QString());
     EXPECT_EQ(barsOf("HONEY", K::Barcode, QStringLiteral("0000012")), bars8("1200000")); // zeros on the right
-    // The line: the text, two blanks, the quantity in six digits, then 24-point bars.
+    // A code that is no number, or the record standing for a code not read, draws no bars.
+    EXPECT_EQ(barsOf("HONEY3", K::Barcode, QStringLiteral("ABCDEFGHIJKLM")), QString());
+    NotFound record{K::Barcode, 3, QStringLiteral("00003"), 1};
+    record.codeIsRecord = true;
+    EXPECT_TRUE(reportLines(*layoutNamed("HONEY3").report, {record}, false)[0].size() == 2);
+    // The line: the text, two blanks, the quantity in six digits, 24-point bars, the code as read.
     const auto line =
         reportLines(layoutNamed("HONEY3").report ? *layoutNamed("HONEY3").report : ReportForm::Plain,
                     {{K::Barcode, 12, full, 1}}, false)[0];
+    ASSERT_EQ(line.size(), 3u);
     EXPECT_EQ(line.front().text, nonTrovato + QStringLiteral("  000012"));
-    EXPECT_EQ(line.back().size, 24);
+    EXPECT_EQ(line.at(1).size, 24);
+    EXPECT_EQ(line.back().text, QStringLiteral("  ") + full);
 }
 
 // SASSOVEND: letters or a blank line in the code are reported, never converted (they crashed).
@@ -160,7 +171,7 @@ TEST_F(FortyCharWindows, HoneyShortCodeAndReport)
     ASSERT_EQ(printers->documents().size(), 1);
     const QString printed = printers->documents().front().texts().join(u'|');
     // The recording printer shows bars as the digits they draw: EAN-8, check digit 0.
-    EXPECT_TRUE(printed.endsWith(QStringLiteral("000002|12345670"))) << printed.toStdString();
+    EXPECT_TRUE(printed.endsWith(QStringLiteral("000002|12345670|  0000012345678"))) << printed.toStdString();
 }
 
 // SASSOVEND: "Tipo Zado" chosen at load; "Tipo Rode" gives the same order.
@@ -204,9 +215,7 @@ TEST_F(FortyCharWindows, HoneywellMissingFileNamesIt)
          {std::pair{"trxhoney3", "C:\\cloud\\ordini.txt"}, {"trxhoney2", "C:\\hvordini\\ordini.txt"}}) {
         t.messages().clear();
         EXPECT_EQ(t.session().windows().show(QString::fromLatin1(window)), nullptr);
-        EXPECT_EQ(
-            t.shown(),
-            QStringList{
-                QStringLiteral("File  %1 Dati Terminalino non esiste ...").arg(QString::fromLatin1(file))});
+        EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File  %1 Dati Terminalino non esiste ...")
+                                             .arg(t.local(QString::fromLatin1(file)))});
     }
 }

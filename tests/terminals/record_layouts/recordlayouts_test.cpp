@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using namespace terminals;
@@ -165,7 +166,9 @@ TEST(RecordReadings, XxxxxLine)
         reportLines(*layoutNamed("XXXXX").report,
                     {{NotFound::Kind::Barcode, 12, readings[0].shown, 1, readings[0].raw}}, false)[0];
     EXPECT_EQ(line.front().text, nonTrovato + QStringLiteral("  000012DESCRIZIONE "));
-    EXPECT_EQ(line.back().text, ean13(twelve));
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_EQ(line.at(1).text, ean13(twelve));
+    EXPECT_EQ(line.back().text, QStringLiteral("  8001234567890"));
 }
 
 TEST(RecordReadings, Progress)
@@ -231,15 +234,46 @@ TEST_F(RecordWindows, MemorxReceivedReadingsAreAppended)
     s.tipo_terminale = QStringLiteral("MEMORX3");
     t.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), "8001234567897;1");
     t.scriviFile(QStringLiteral("C:\\prova\\ricevi.csv"), "8002222222222;2\r\n");
-    dispatcher::acquisizione(s);
-    QFile f(t.local(QStringLiteral("C:\\prova\\letture.csv")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("8001234567897;1\r\n8002222222222;2\r\n"));
-    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\prova\\ricevi.csv")));
-    // The same reception arriving twice would double the order: the user is told before.
-    EXPECT_TRUE(
-        t.shown().join(u'|').contains(QStringLiteral("Le 1 letture ricevute sono aggiunte alle 1 letture")))
-        << t.shown().join(u'|').toStdString();
+    // The same reception arriving twice would double the order: the user chooses before anything
+    // is added. "No" leaves both files as they were.
+    for (const msg::Answer answer : {msg::Answer::No, msg::Answer::Yes}) {
+        t.messages().clear();
+        t.messages().script(answer);
+        dispatcher::acquisizione(s);
+        ASSERT_FALSE(t.messages().shown().empty());
+        const Message &asked = t.messages().shown().front();
+        EXPECT_EQ(asked.buttons, msg::Buttons::YesNo);
+        EXPECT_TRUE(
+            asked.text.contains(QStringLiteral("1 letture ricevute e 1 letture ancora da importare di ") +
+                                t.local(QStringLiteral("C:\\prova\\letture.csv"))))
+            << asked.text.toStdString();
+        QFile f(t.local(QStringLiteral("C:\\prova\\letture.csv")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (answer == msg::Answer::No) {
+            EXPECT_EQ(f.readAll(), QByteArray("8001234567897;1"));
+            EXPECT_TRUE(t.esiste(QStringLiteral("C:\\prova\\ricevi.csv")));
+        } else {
+            EXPECT_EQ(f.readAll(), QByteArray("8001234567897;1\r\n8002222222222;2\r\n"));
+            EXPECT_FALSE(t.esiste(QStringLiteral("C:\\prova\\ricevi.csv")));
+        }
+    }
+}
+
+// PDT630 opens centred on the screen; the others of its frame at their fixed place.
+TEST_F(RecordWindows, Pdt630IsCentred)
+{
+    t.scriviFile(QStringLiteral("C:\\archivio.txt"), crlf({at(1, "8001234567897")}));
+    t.scriviFile(QStringLiteral("C:\\tarvek\\filedati.001"), crlf({at(1, "8001234567897")}));
+    for (const char *name : {"trxpdt630", "trxpdt6100"}) {
+        TerminalImportWindow *w = open(name);
+        ASSERT_NE(w, nullptr) << name;
+        w->show();
+        const QPoint middle = w->screen()->availableGeometry().center();
+        const QPoint centre = w->frameGeometry().center();
+        const bool centred = (centre - middle).manhattanLength() <= 4;
+        EXPECT_EQ(centred, qstrcmp(name, "trxpdt630") == 0) << name << " " << centre.x() << "," << centre.y();
+        w->close();
+    }
 }
 
 // MEMORX3 and XXXXX: every line is dated the day of the import, whatever the order's date.
@@ -273,8 +307,8 @@ TEST_F(RecordWindows, LinesDatedTheDayOfTheImport)
 TEST_F(RecordWindows, VeldaMissingFileNamesThePattern)
 {
     EXPECT_EQ(open("varsenica"), nullptr);
-    EXPECT_EQ(t.shown(),
-              QStringList{QStringLiteral("File  C:\\tarvek\\ordine*.* Dati Terminalino non esiste ...")});
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File  %1 Dati Terminalino non esiste ...")
+                                         .arg(t.local(QStringLiteral("C:\\tarvek\\ordine*.*")))});
 }
 
 // VELDA: a CR LF file without a heading keeps its first reading; a heading is still passed over.
@@ -346,7 +380,7 @@ TEST_F(RecordWindows, XxxxxOrderSplit)
          3},
         {{QStringLiteral("B 8002222222222000003"), QStringLiteral("C 8003333333333000002")},
          true,
-         "Sono stati creati Nr. 3 Ordini dal Nr.21 al Nr.24",
+         "Sono stati creati Nr. 3 Ordini: Nr.21, Nr.23, Nr.24",
          3},
     };
     for (const auto &c : cases) {
@@ -511,8 +545,10 @@ TEST_F(RecordWindows, Pdt630NotFoundWithQuantityZeroIsPrinted)
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
     // The barcodes as printed: EAN-13 of the first twelve digits, EAN-8 after five zeros.
-    EXPECT_EQ(printed(), QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000000|8009999999991|"
-                                        "Articolo non Trovato !!!!!!!  ->>  000000|8008888888880|"
-                                        "Articolo non Trovato !!!!!!!  ->>  000003|12345670"));
+    // Beside them, the code as read.
+    EXPECT_EQ(printed(),
+              QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000000|8009999999991|  8009999999991|"
+                             "Articolo non Trovato !!!!!!!  ->>  000000|8008888888880|  8008888888882|"
+                             "Articolo non Trovato !!!!!!!  ->>  000003|12345670|  0000012345678"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE quantita = 0")).toInt(), 1);
 }
