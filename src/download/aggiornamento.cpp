@@ -2,6 +2,8 @@
 
 #include "core/session.h"
 
+#include <QDir>
+
 namespace download {
 
 namespace {
@@ -20,12 +22,13 @@ ImportListinoJob lavoroListino(const Session &s, Corsa corsa, const Avvisi &avvi
     const QString dati = s.unita_disco + s.cartella_dati;
     ImportListinoJob job;
     job.corsa = corsa;
-    job.shownPath = dati + fileListino(s.codice_listino);
-    job.localPath = s.local(job.shownPath);
+    // Messages name the files where the user finds them.
+    job.localPath = s.local(dati + fileListino(s.codice_listino));
+    job.shownPath = QDir::toNativeSeparators(job.localPath);
     job.codiceListino = s.codice_listino;
     job.codiceCedi = s.codice_cedi;
-    job.partecipazioneShown = dati + QStringLiteral("darurazavev.txt");
-    job.partecipazioneLocal = s.local(job.partecipazioneShown);
+    job.partecipazioneLocal = s.local(dati + QStringLiteral("darurazavev.txt"));
+    job.partecipazioneShown = QDir::toNativeSeparators(job.partecipazioneLocal);
     job.stato = avvisi.stato;
     job.progresso = avvisi.progresso;
     return job;

@@ -1,24 +1,24 @@
 #include "download/importlistino.h"
 
 #include "platform/db/database.h"
+#include "platform/files/takeninput.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
 #include <algorithm>
+#include <optional>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
-#include <QStringDecoder>
 #include <vector>
 
 namespace download {
 
 namespace {
-
-const QString dataZero = QStringLiteral("1899-12-30 00:00:00");
 
 // A statement prepared once and run for many rows.
 class Preparata
@@ -67,7 +67,7 @@ struct FileListino
     std::vector<RigaLetta> righe;
     int linee = 0;
     bool interrotto = false;
-    bool utf8 = false;
+    QString codifica;        // the Unicode encoding the file is written in, if it is
     QStringList ignorate;    // "riga N (reason)"
     QSet<qint32> trattenuti; // codes of refused records: their articles stay as they were
 };
@@ -81,20 +81,6 @@ QString decodifica(const char *p, qsizetype n)
             return textfile::fromCp1252(QByteArray(p, n));
     }
     return QString::fromLatin1(p, n);
-}
-
-// A list written as UTF-8 (a byte-order mark, or multi-byte sequences that are valid UTF-8) would
-// be read with its columns shifted.
-bool inUtf8(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return true;
-    const bool alti = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) != 0; });
-    if (!alti)
-        return false;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString testo = utf8.decode(bytes);
-    return !testo.isEmpty() && !utf8.hasError();
 }
 
 // Blanks (read as 0) or a number: a field holding anything else is no number.
@@ -127,11 +113,12 @@ bool leggiFile(const QString &path, FileListino &out)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     out.bytes = file.readAll();
-    // A final Ctrl-Z is the old end-of-file mark, not a line.
-    while (out.bytes.endsWith('\x1A'))
-        out.bytes.chop(1);
-    out.utf8 = inUtf8(out.bytes);
-    if (out.utf8)
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    // A final Ctrl-Z or NUL padding is an old end-of-file mark, not a line.
+    out.bytes.truncate(textfile::textSize(out.bytes));
+    out.codifica = textfile::unicodeEncoding(out.bytes);
+    if (!out.codifica.isEmpty())
         return true;
     const QByteArray &bytes = out.bytes;
     const char *p = bytes.constData();
@@ -153,10 +140,11 @@ bool leggiFile(const QString &path, FileListino &out)
             // The last record may lack its line end; one shorter than the records was cut short.
             out.interrotto = true;
         } else if (!codice) {
-            // A heading, a blank line or a trailer is no record; a line with digits in the code or
-            // the length of a record is one whose code is broken.
+            // A heading, a blank line or a trailer is no record; a line with digits in the code, or
+            // of the length of a record with no code at all, is one whose code is broken.
             const QStringView nove = QStringView(testo).left(9);
-            if (lunghezza >= 54 || std::any_of(nove.begin(), nove.end(), [](QChar c) { return c.isDigit(); }))
+            if ((lunghezza >= 54 && nove.trimmed().isEmpty()) ||
+                std::any_of(nove.begin(), nove.end(), [](QChar c) { return c.isDigit(); }))
                 out.ignorate << QStringLiteral("riga %1 (codice non numerico)").arg(out.linee);
         } else if (const QString perche = difetto(testo); !perche.isEmpty()) {
             out.ignorate << QStringLiteral("riga %1 (%2)").arg(out.linee).arg(perche);
@@ -237,7 +225,8 @@ QString sqlNuovoArticolo(Corsa corsa)
 }
 
 // An article already there; the download run also clears its offer, which the offers import sets
-// again afterwards.
+// again afterwards. An offer date cleared is none: the order file writes blanks for it, not the
+// zero date.
 QString sqlArticoloEsistente(Corsa corsa)
 {
     const ColonneArticolo c = colonneArticolo(corsa);
@@ -248,9 +237,8 @@ QString sqlArticoloEsistente(Corsa corsa)
         sets << nome + QStringLiteral(" = ") + valore;
     if (corsa == Corsa::Scarico)
         sets << QStringLiteral(
-                    "fl1art = 0, przoff = 0, data1 = '%1', data2 = '%1', data1I = '%1', data2I = '%1', "
-                    "tipoff = ' ', numoff = 0")
-                    .arg(dataZero);
+            "fl1art = 0, przoff = 0, data1 = NULL, data2 = NULL, data1I = NULL, data2I = NULL, "
+            "tipoff = ' ', numoff = 0");
     return QStringLiteral("UPDATE articolo SET %1 WHERE codart = ?").arg(sets.join(u','));
 }
 
@@ -275,10 +263,34 @@ struct Esecuzione
             stato(label);
     }
 
-    void importa(const FileListino &file);
+    void importa(const FileListino &file, const std::function<void()> &registra);
+    void ripulisciBarcode(const QSet<qint32> &trattenuti, QSet<QString> &eanVisti);
 };
 
-void Esecuzione::importa(const FileListino &file)
+// The barcodes are rebuilt from the list, but an article kept because its record was refused
+// keeps its own, and they come first.
+void Esecuzione::ripulisciBarcode(const QSet<qint32> &trattenuti, QSet<QString> &eanVisti)
+{
+    if (trattenuti.isEmpty()) {
+        db.exec(QStringLiteral("DELETE FROM codean"));
+        return;
+    }
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS trattenuti (codart INTEGER PRIMARY KEY)"));
+    db.exec(QStringLiteral("DELETE FROM temp.trattenuti"));
+    Preparata tieni(db, QStringLiteral("INSERT INTO temp.trattenuti (codart) VALUES (?)"));
+    for (const qint32 codice : trattenuti)
+        tieni.esegui({codice});
+    db.exec(QStringLiteral("DELETE FROM codean WHERE codare NOT IN (SELECT codart FROM temp.trattenuti)"));
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT eanare FROM codean")))
+        throw DbError(q.lastError().text().toStdString());
+    while (q.next())
+        eanVisti.insert(q.value(0).toString().toCaseFolded());
+    db.exec(QStringLiteral("DELETE FROM temp.trattenuti"));
+}
+
+void Esecuzione::importa(const FileListino &file, const std::function<void()> &registra)
 {
     const Corsa corsa = job.corsa;
     Transaction tx(db);
@@ -321,7 +333,9 @@ void Esecuzione::importa(const FileListino &file)
     Avanzamento bar;
     bar.inizia(file.linee);
     db.exec(QStringLiteral("DELETE FROM variazioni"));
-    db.exec(QStringLiteral("DELETE FROM codean"));
+    QSet<QString> eanVisti;
+    eanVisti.reserve(int(file.righe.size()));
+    ripulisciBarcode(file.trattenuti, eanVisti);
 
     stato(QStringLiteral("AGGIORNAMENTO ARTIICOLI IN CORSO..."));
     stato(QStringLiteral("Aggiornamento Listino in corso ... Attendere prego"));
@@ -334,9 +348,7 @@ void Esecuzione::importa(const FileListino &file)
     Preparata nuovoArticolo(db, sqlNuovoArticolo(corsa));
     Preparata articoloEsistente(db, sqlArticoloEsistente(corsa));
 
-    QSet<QString> eanVisti;
     QSet<qint32> variazioniFatte;
-    eanVisti.reserve(int(file.righe.size()));
     const QString desfor(35, u' ');
     const QVariant nessuno;
 
@@ -417,6 +429,8 @@ void Esecuzione::importa(const FileListino &file)
         }
     }
     stato(QStringLiteral("Pulizia Listino terminata...."));
+    if (registra)
+        registra();
     tx.commit();
 }
 
@@ -427,14 +441,15 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
     ImportListinoOutcome out;
     Esecuzione run{db, job, out};
     try {
-        if (!QFile::exists(job.localPath)) {
+        // The local run's own taking tells a missing file.
+        if (job.corsa == Corsa::Scarico && !QFile::exists(job.localPath)) {
             out.status = ImportListinoOutcome::Status::FileMissing;
             return out;
         }
         // Every check before the first write.
         if (job.corsa == Corsa::Scarico) {
             if (!QFile::exists(job.partecipazioneLocal)) {
-                run.rifiuta({}, QStringLiteral("File ") + job.partecipazioneLocal +
+                run.rifiuta({}, QStringLiteral("File ") + QDir::toNativeSeparators(job.partecipazioneLocal) +
                                     QStringLiteral(" non esiste .Impossibile proseguire\n"
                                                    "Il file arriva con le promozioni: scaricare prima le "
                                                    "promozioni (scarico con archivi, \"Promozioni\"), "
@@ -448,16 +463,36 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
             }
         }
         const QString nonRiuscita = QStringLiteral("Elaborazione non riuscita,riprovare più tardi ... ");
+        // The list read by hand is taken aside first: once its rows are committed it goes, and a run
+        // ended between the commit and the deletion does not import it a second time (which would
+        // empty the week's changes). A run that stops short puts it back.
+        std::optional<files::TakenInput> presa;
+        QString percorso = job.localPath;
+        if (job.corsa == Corsa::Locale) {
+            presa.emplace(files::TakenInput::take(db, job.localPath));
+            if (presa->status() == files::TakenInput::Status::Missing) {
+                out.status = ImportListinoOutcome::Status::FileMissing;
+                return out;
+            }
+            if (!presa->taken()) {
+                run.rifiuta(nonRiuscita, QStringLiteral("Impossibile leggere il file ") + job.shownPath +
+                                             QStringLiteral(" (") + presa->reason() +
+                                             QStringLiteral(") .Listino non aggiornato"));
+                return out;
+            }
+            percorso = presa->path();
+        }
         FileListino file;
-        if (!leggiFile(job.localPath, file)) {
+        if (!leggiFile(percorso, file)) {
             run.rifiuta(nonRiuscita, QStringLiteral("Impossibile leggere il file ") + job.shownPath +
                                          QStringLiteral(" .Listino non aggiornato"));
             return out;
         }
-        if (file.utf8) {
+        if (!file.codifica.isEmpty()) {
             run.rifiuta(nonRiuscita, QStringLiteral("Il file ") + job.shownPath +
-                                         QStringLiteral(" è scritto in UTF-8: il listino deve essere in "
-                                                        "Windows-1252 .Listino non aggiornato"));
+                                         QStringLiteral(" è scritto in ") + file.codifica +
+                                         QStringLiteral(": il listino deve essere in Windows-1252 .Listino "
+                                                        "non aggiornato"));
             return out;
         }
         if (file.linee == 0) {
@@ -477,7 +512,12 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
                                          QStringLiteral(" non contiene articoli .Listino non aggiornato"));
             return out;
         }
-        run.importa(file);
+        run.importa(file, [&presa] {
+            if (presa)
+                presa->record();
+        });
+        if (presa)
+            out.fileDeleted = presa->finish();
         if (!file.ignorate.isEmpty()) {
             constexpr int mostrate = 20;
             out.ignorate = file.ignorate;
@@ -500,9 +540,6 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
         return out;
     }
 
-    // The list file read by hand goes once its rows are committed; the downloaded one stays.
-    if (job.corsa == Corsa::Locale)
-        out.fileDeleted = QFile::remove(job.localPath);
     out.status = ImportListinoOutcome::Status::Done;
     run.stato(QStringLiteral("Elaborazione terminata con successo"));
     return out;

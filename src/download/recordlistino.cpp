@@ -110,7 +110,8 @@ std::optional<RecordListino> leggiRecordListino(const QString &line)
 std::optional<qint32> codiceRecord(QStringView line)
 {
     const QStringView codice = line.left(9);
-    if (!formaNumero(codice))
+    // A code is a whole number: "000001.50" would be rounded into article 2.
+    if (!formaNumero(codice) || codice.contains(u'.') || codice.contains(u','))
         return std::nullopt;
     return vb::cLng(numero(codice));
 }

@@ -40,7 +40,8 @@ constexpr int larghezzaRiga = 256;
 // The record of a line, or nothing when columns 1-9 do not form a number.
 std::optional<RecordListino> leggiRecordListino(const QString &line);
 
-// The article code of a line (its columns 1-9), or nothing when the line is no article record.
+// The article code of a line (its columns 1-9, a whole number), or nothing when the line is no
+// article record.
 std::optional<qint32> codiceRecord(QStringView line);
 
 // True when the field, blanks around it allowed, is a signed number with at most one decimal

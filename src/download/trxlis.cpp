@@ -154,6 +154,8 @@ void TrxLis::avvia()
 
 void TrxLis::fine(const download::ImportListinoOutcome *importazione)
 {
+    // The run is over before its messages are read: no bar left half way.
+    m_bar->hide();
     if (importazione) {
         using S = download::ImportListinoOutcome::Status;
         if (!importazione->messaggio.isEmpty())
@@ -165,7 +167,6 @@ void TrxLis::fine(const download::ImportListinoOutcome *importazione)
             m_cmdRic->hide();
     }
     m_command1->setEnabled(true);
-    m_bar->hide();
 }
 
 void TrxLis::cmdRicClick()
@@ -177,15 +178,17 @@ void TrxLis::cmdRicClick()
     const download::EsitoAggiornamento esito =
         download::aggiornaListino(m_session, scelta(), m_passi, avvisi());
     fine(esito.importato ? &esito.importazione : nullptr);
-    // A download that failed may be tried again at once.
-    if (esito.scaricoFallito)
+    // A failed download changed nothing: it can be tried again, or the list on disk read by hand.
+    if (esito.scaricoFallito) {
         m_cmdRic->setEnabled(true);
+        m_command2->setEnabled(true);
+    }
 }
 
 void TrxLis::command2Click()
 {
     avvia();
-    m_label4->setEnabled(false);
+    m_label4->hide();
     BusyScope busy;
     const auto esito = download::importaListinoLocale(m_session, m_lis->isChecked(), avvisi());
     fine(esito ? &*esito : nullptr);

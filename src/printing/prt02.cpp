@@ -137,8 +137,10 @@ void prt02::esporta()
     Session &s = m_session;
     const QString modello = printing::suC(s, QStringLiteral("origine.xls"));
     const QString cartella = printing::suC(s, QStringLiteral("LISTINO tarvek .xls"));
-    const printing::EsitoEsporta esito =
-        printing::esportaListino(s.dati, s.local(modello), s.local(cartella), modello, cartella);
+    // Messages name the files where the user finds them.
+    const printing::EsitoEsporta esito = printing::esportaListino(
+        s.dati, s.local(modello), s.local(cartella), QDir::toNativeSeparators(s.local(modello)),
+        QDir::toNativeSeparators(s.local(cartella)));
     s.messages().inform(esito.messaggio, esito.ok ? msg::Icon::Information : msg::Icon::Critical);
     if (esito.ok)
         close();

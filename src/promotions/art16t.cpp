@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -186,9 +187,7 @@ void art16t::elabora()
     m_flex1->show();
     m_flex1->layColumns();
     if (!esito.scartate.empty())
-        s.messages().inform(
-            esito.messaggioScarti(s.unita_disco + s.cartella_dati + QString::fromLatin1(fileOfferte)),
-            msg::Icon::Exclamation);
+        s.messages().inform(esito.messaggioScarti(QDir::toNativeSeparators(offerte)), msg::Icon::Exclamation);
 }
 
 void art16t::clickRiga(int row)

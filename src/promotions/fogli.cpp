@@ -1,6 +1,7 @@
 #include "promotions/fogli.h"
 
 #include "core/session.h"
+#include "platform/files/errorlog.h"
 #include "platform/files/fileops.h"
 #include "platform/process/processservice.h"
 #include "platform/vb/format.h"
@@ -103,7 +104,8 @@ bool esportaFoglio(Session &s, Foglio foglio, qint32 numero, const std::vector<R
         }
     }
     if (!QFileInfo::exists(modelloLocale)) {
-        s.messages().inform(QStringLiteral(" Attenzione ... File ") + modello + QStringLiteral(" non esiste"),
+        s.messages().inform(QStringLiteral(" Attenzione ... File ") +
+                                QDir::toNativeSeparators(modelloLocale) + QStringLiteral(" non esiste"),
                             msg::Icon::Critical);
         return false;
     }
@@ -125,12 +127,20 @@ bool esportaFoglio(Session &s, Foglio foglio, qint32 numero, const std::vector<R
         }
     }
     QFile::remove(nuovo);
+    // Messages name the files where the user finds them, in plain words; the library's own words go
+    // to the error log.
+    const QString mostrato = QDir::toNativeSeparators(foglioLocale);
     if (!ok) {
-        s.messages().inform(errore, msg::Icon::Critical);
+        appendErrorLog(s.local(s.unita_disco + s.cartella_dati + QStringLiteral("errori.log")), mostrato,
+                       errore);
+        s.messages().inform(QStringLiteral("Impossibile scrivere il file ") + mostrato +
+                                QStringLiteral(". Può essere aperto in un altro programma o protetto da "
+                                               "scrittura; i dettagli sono in errori.log."),
+                            msg::Icon::Critical);
         return false;
     }
     if (!s.processes().openDocument(foglioLocale, &errore))
-        s.messages().inform(QStringLiteral("Foglio salvato in ") + percorsoFoglio(s, foglio, numero) +
+        s.messages().inform(QStringLiteral("Foglio salvato in ") + mostrato +
                                 QStringLiteral(", ma non si può aprire: ") + errore,
                             msg::Icon::Exclamation);
     return true;

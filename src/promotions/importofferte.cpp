@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStringDecoder>
 
 namespace promozioni {
 
@@ -89,11 +88,15 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
                                 .arg(QDir::toNativeSeparators(lette ? adesioni : offerte));
         return esito;
     }
-    if (const QString codifica = textfile::codificaUnicode(offerte); !codifica.isEmpty()) {
-        esito.illeggibile = QStringLiteral("Il file %1 è scritto in %2, non nella codifica del distributore "
-                                           "(Windows-1252): le promozioni non sono state cambiate.")
-                                .arg(QDir::toNativeSeparators(offerte), codifica);
-        return esito;
+    // Both files before anything changes: the participation file decides which lines stay.
+    for (const QString &file : {offerte, adesioni}) {
+        if (const QString codifica = textfile::codificaUnicode(file); !codifica.isEmpty()) {
+            esito.illeggibile = QStringLiteral("Il file %1 è scritto in %2, non nella codifica del "
+                                               "distributore (Windows-1252): le promozioni non sono state "
+                                               "cambiate.")
+                                    .arg(QDir::toNativeSeparators(file), codifica);
+            return esito;
+        }
     }
     const Adesioni partecipazioni(righeAdesioni);
     const QVariant codfat = db.scalar(QStringLiteral("SELECT codfat FROM clienti WHERE codcliente = 1"));

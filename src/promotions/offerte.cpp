@@ -9,10 +9,16 @@ namespace promozioni {
 
 namespace {
 
-// Digits only, blanks around allowed (the barcode field may begin with blanks).
+// Digits only, blanks around allowed (the barcode field may begin with blanks); a tab or another
+// white space is no blank of the layout.
 bool cifre(const QString &text, qint64 *value)
 {
-    const QString t = text.trimmed();
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    const QString t = text.sliced(first, last - first);
     if (t.size() > 18 || !vb::soloCifre(t))
         return false;
     *value = t.toLongLong();

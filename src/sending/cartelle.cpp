@@ -311,6 +311,11 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         t.start();
         const bool ok = office->convert(daConvertire, QStringLiteral("xlsx"), convertiti, &errore);
         r.conversionMs += t.elapsed();
+        // The user gave up: the build ends here, with no workbook written and no second wait.
+        if (!ok && office->givenUp()) {
+            status(QStringLiteral("Creazione dei file Excel interrotta: nessun file scritto."));
+            return r;
+        }
         if (!ok)
             status(QStringLiteral("Conversione dei volantini non riuscita: ") + errore);
     }
@@ -355,7 +360,11 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
                 const auto it = v.righe.find(ean.rightJustified(13, u'0').left(13));
                 if (it != v.righe.end()) {
                     dove = &v;
-                    riga = it->second.front();
+                    // The first row of the barcode whose quantity cell can be written.
+                    const auto libera = std::find_if(it->second.begin(), it->second.end(), [&v](int row) {
+                        return !v.modello->protetto || !v.foglio->locked(row, 2);
+                    });
+                    riga = libera != it->second.end() ? *libera : it->second.front();
                     break;
                 }
             }
@@ -412,7 +421,10 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         v.foglio->setText(v.modello->rigaIntestazione, 4, intestazione);
         // Every row that lists the barcode gets its quantity: none keeps an earlier run's.
         for (const auto &[ean, rows] : v.righe) {
-            const auto q = v.scritte.find(rows.front());
+            auto q = v.scritte.end();
+            for (int row : rows)
+                if (q == v.scritte.end())
+                    q = v.scritte.find(row);
             if (q == v.scritte.end())
                 continue;
             for (int row : rows) {

@@ -4,12 +4,15 @@
 #include "download/trxvar.h"
 #include "ftp_support.h"
 #include "listino_support.h"
+#include "support/archivefiles.h"
+#include "support/filebytes.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 // The windows of the downloads: their state after load, after a run, and their picture.
 
@@ -86,22 +89,33 @@ TEST_F(FinestreTest, TrxLisOkRun)
     guarda(w, "TrxLis-fine");
 }
 
-// A failed download: no import, OK stays and may be pressed again at once, the exit enabled. "Manuale"
-// without a list file changes nothing and can be clicked again.
+// A failed download: no import; what can still be done stays at hand: OK to try again, "Manuale"
+// for the list on disk, the exit. "Manuale" without a list file changes nothing and can be
+// clicked again.
 TEST_F(FinestreTest, TrxLisFailedDownloadAndManualRun)
 {
     TrxLis w(t.session());
-    w.setPassiEsterni({[](const download::SceltaAggiornamento &) { return false; }, {}});
-    get<QPushButton>(w, "Cmd_ric")->click();
+    int scarichi = 0;
+    w.setPassiEsterni({[&](const download::SceltaAggiornamento &) {
+                           ++scarichi;
+                           return false;
+                       },
+                       {}});
+    QTest::mouseClick(get<QPushButton>(w, "Cmd_ric"), Qt::LeftButton);
     EXPECT_FALSE(get<QPushButton>(w, "Cmd_ric")->isHidden());
     EXPECT_TRUE(get<QPushButton>(w, "Cmd_ric")->isEnabled());
+    EXPECT_TRUE(get<QPushButton>(w, "Command2")->isEnabled());
     EXPECT_TRUE(get<QPushButton>(w, "Command1")->isEnabled());
+    guarda(w, "TrxLis-scarico-fallito");
+    QTest::mouseClick(get<QPushButton>(w, "Cmd_ric"), Qt::LeftButton);
+    EXPECT_EQ(scarichi, 2);
 
     TrxLis locale(t.session());
+    locale.show();
     get<QPushButton>(locale, "Command2")->click();
     EXPECT_TRUE(get<QPushButton>(locale, "Command2")->isEnabled());
     EXPECT_TRUE(get<QPushButton>(locale, "Command1")->isEnabled());
-    EXPECT_FALSE(get<QLabel>(locale, "Label4")->isEnabled());
+    EXPECT_FALSE(get<QLabel>(locale, "Label4")->isVisible());
     listino();
     get<QPushButton>(locale, "Command2")->click();
     EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo")).toInt(), 1);
@@ -174,4 +188,97 @@ TEST_F(FinestreTest, UpdateWindowsAndTheMainWindow)
     guarda(m, "trxManuale");
     get<QPushButton>(m, "Command2")->click();
     EXPECT_FALSE(t.session().windows().isOpen(QStringLiteral("Main")));
+}
+
+// The list read by hand in the distributor's code page, with a line it refuses: the kept article
+// is still found by its barcodes. A list in UTF-8 is refused naming the file where the user finds it.
+TEST_F(FinestreTest, ManualRunKeepsHeldBarcodesAndNamesTheLocalFile)
+{
+    Session &s = t.session();
+    s.dati.exec(QStringLiteral("INSERT INTO articolo (codart, desart, przart) VALUES (200, 'TENUTO', 2)"));
+    s.dati.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES ('8000000000200', 200)"));
+    using namespace listinotest;
+    Articolo caffe = articolo(1, QStringLiteral("0012500"), QStringLiteral("8000000000010"));
+    caffe.descrizione = QStringLiteral("CAFF\u00c8 MOKA \u20ac");
+    const QString righe = riga(caffe) + QStringLiteral("\r\n") +
+                          riga(articolo(200, QStringLiteral("00A0000"), QStringLiteral("8000000000200"))) +
+                          QStringLiteral("\r\n");
+    // Written byte by byte in the code page: the accent and the euro sign are one byte each.
+    QByteArray bytes = righe.toLatin1();
+    bytes.replace('?', '\x80');
+    const QString lista = t.local(QStringLiteral("C:\\tarvek\\listarvek.txt"));
+
+    writeBytes(lista, righe.toUtf8());
+    {
+        TrxLis w(t.session());
+        QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
+        ASSERT_EQ(t.shown().size(), 1);
+        EXPECT_TRUE(t.shown().first().startsWith(QStringLiteral("Il file ") +
+                                                 QDir::toNativeSeparators(lista) +
+                                                 QStringLiteral(" è scritto in UTF-8")))
+            << qPrintable(t.shown().first());
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM articolo")).toInt(), 1);
+    }
+
+    t.messages().clear();
+    writeBytes(lista, bytes);
+    TrxLis w(t.session());
+    QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("1 righe ignorate: riga 2 (prezzo non numerico)")});
+    EXPECT_EQ(
+        s.dati.scalar(QStringLiteral("SELECT desart FROM articolo WHERE codart = 1")).toString().trimmed(),
+        QStringLiteral("CAFF\u00c8 MOKA \u20ac"));
+    EXPECT_EQ(
+        s.dati.scalar(QStringLiteral("SELECT codare FROM codean WHERE eanare = '8000000000200'")).toInt(),
+        200);
+    EXPECT_FALSE(QFile::exists(lista));
+}
+
+// The OK run on the archive road with a list archive that must not be unpacked: too large, a link
+// to a file outside the data folder, a stored list with a damaged byte. Each is refused with a
+// message, nothing is imported and the list of the last download stays.
+TEST_F(FinestreTest, TrxLisRefusesBadListArchivesAndKeepsTheOldList)
+{
+    Session &s = t.session();
+    s.tipo_scarico = QStringLiteral("R");
+    s.dati.exec(QStringLiteral("INSERT INTO articolo (codart, desart, przart) VALUES (9, 'DI IERI', 2)"));
+    const QString segreto = t.local(QStringLiteral("C:\\segreto.txt"));
+    writeBytes(segreto, "riservato");
+    const QByteArray lista =
+        textfile::toCp1252(listinotest::riga(listinotest::articolo(1, QStringLiteral("0012500"),
+                                                                   QStringLiteral("8000000000010"))) +
+                           QStringLiteral("\r\n"));
+    struct Caso
+    {
+        const char *nome;
+        QByteArray archivio;
+        QString motivo;
+    } casi[] = {
+        {"bomba", archivefiles::zipOfZeros("listarvek.txt", 1 + 258 * qint64(1200000), true),
+         QStringLiteral("\"listarvek.txt\" è più grande")},
+        {"collegamento", archivefiles::rar5({{"listarvek.txt", {}, QFile::encodeName(segreto)}}),
+         QStringLiteral("\"listarvek.txt\" è un collegamento")},
+        {"dato rovinato", archivefiles::rar4({{"listarvek.txt", lista, {}, true}}),
+         QStringLiteral("\"listarvek.txt\" è rovinata")},
+    };
+    remoto(QStringLiteral("tarvek.it/darurazavev.rar"),
+           archivio({{QStringLiteral("darurazavev.txt"), "adesioni"}}));
+    remoto(QStringLiteral("tarvek.it/voriradura.rar"),
+           archivio({{QStringLiteral("voriradura.txt"), "offerte"}}));
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), "vecchio");
+        remoto(QStringLiteral("tarvek.it/listarvek.rar"), c.archivio);
+        t.messages().clear();
+        TrxLis w(t.session());
+        QTest::mouseClick(get<QPushButton>(w, "Cmd_ric"), Qt::LeftButton);
+        ASSERT_EQ(t.messages().shown().size(), 1u) << qPrintable(t.shown().join(u'\n'));
+        EXPECT_TRUE(t.shown().first().contains(c.motivo)) << qPrintable(t.shown().first());
+        EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
+        EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\listarvek.txt")), "vecchio");
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart) FROM articolo")).toString(),
+                  QStringLiteral("9"));
+        EXPECT_TRUE(get<QPushButton>(w, "Cmd_ric")->isEnabled());
+    }
+    EXPECT_EQ(readBytes(segreto), "riservato");
 }

@@ -2,18 +2,21 @@
 #include "download/importlistino.h"
 #include "listino_support.h"
 #include "platform/db/database.h"
+#include "support/childprocess.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sqlite3.h>
+#include <unistd.h>
 
 using namespace download;
 using namespace listinotest;
 
 namespace {
 
-const QString dataZero = QStringLiteral("1899-12-30 00:00:00");
 const QString nonRiuscita = QStringLiteral("Elaborazione non riuscita,riprovare più tardi ... ");
 
 class ImportListinoTest : public ::testing::Test
@@ -167,8 +170,9 @@ TEST_F(ImportListinoTest, DownloadRunRewritesAddsAndSweeps)
     EXPECT_EQ(uno.value("przoff").toDouble(), 0);
     EXPECT_EQ(uno.value("fl1art").toInt(), 0);
     EXPECT_EQ(uno.value("tipoff").toString(), QStringLiteral(" "));
-    EXPECT_EQ(uno.value("data1").toString(), dataZero);
-    EXPECT_EQ(uno.value("data2I").toString(), dataZero);
+    // Cleared to no date: the order file writes blanks for it, not the zero date.
+    EXPECT_TRUE(uno.value("data1").isNull());
+    EXPECT_TRUE(uno.value("data2I").isNull());
     EXPECT_EQ(uno.value("quantiuo").toInt(), 5);
     EXPECT_EQ(uno.value("fl2art").toString(), QStringLiteral("X"));
     EXPECT_EQ(art(5).value("przori").toDouble(), 1.25);
@@ -301,6 +305,17 @@ TEST_F(ImportListinoTest, RefusedRunsChangeNothing)
          QStringLiteral("Il file C:\\tarvek\\listarvek.txt è scritto in UTF-8: il listino deve essere in "
                         "Windows-1252 .Listino non aggiornato"),
          nonRiuscita},
+        {"UTF-16",
+         [&](ImportListinoTest &t) {
+             const QString testo = riga(buona.first()) + QStringLiteral("\r\n");
+             ASSERT_TRUE(scriviBytes(
+                 t.lista(), QByteArray("\xFF\xFE") +
+                                QByteArray(reinterpret_cast<const char *>(testo.utf16()), testo.size() * 2)));
+         },
+         Corsa::Locale, 0,
+         QStringLiteral("Il file C:\\tarvek\\listarvek.txt è scritto in UTF-16: il listino deve essere in "
+                        "Windows-1252 .Listino non aggiornato"),
+         nonRiuscita},
         {"customer code 0", [&](ImportListinoTest &t) { t.scriviLista(buona); }, Corsa::Scarico, 0,
          QStringLiteral("Attenzione !!! Codice Cliente  non inserito .Impossibile proseguire"), QString()},
     };
@@ -333,7 +348,8 @@ TEST_F(ImportListinoTest, ALastRecordWithoutLineEndAndAFinalCtrlZAreRead)
     const QByteArray due =
         textfile::toCp1252(riga(articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010"))) +
                            QStringLiteral("\r\n") + riga(caffe));
-    for (const QByteArray &bytes : {due, due + "\r\n\x1A", due + "\x1A"}) {
+    for (const QByteArray &bytes :
+         {due, due + "\r\n\x1A", due + "\x1A", due + "\r\n" + QByteArray(300, '\0')}) {
         ASSERT_TRUE(scriviBytes(lista(), bytes));
         const ImportListinoOutcome out = importa();
         ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
@@ -411,3 +427,115 @@ TEST_F(ImportListinoTest, AListCodeWithoutItsRowStoresNoValidity)
 }
 
 } // namespace
+
+// An article kept because its record was refused keeps all it had: its barcodes (a scan still
+// finds it) and, in the download run, its offer. Every other article's offer is cleared to none,
+// not to the zero date.
+TEST_F(ImportListinoTest, HeldArticlesKeepTheirBarcodesAndOffers)
+{
+    articoloVecchio(200, 2.0);
+    articoloVecchio(400, 3.0);
+    articoloVecchio(1, 1.0);
+    ean(QStringLiteral("8000000000200"), 200);
+    ean(QStringLiteral("8000000000201"), 200);
+    ean(QStringLiteral("8000000000400"), 400);
+    ean(QStringLiteral("8000000000010"), 1);
+    for (const Corsa corsa : {Corsa::Scarico, Corsa::Locale}) {
+        SCOPED_TRACE(corsa == Corsa::Scarico ? "download" : "local");
+        scriviLista(
+            {articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010")),
+             articolo(200, QStringLiteral("00A0000"), QStringLiteral("8000000000200"))},
+            {riga(articolo(400, QStringLiteral("0030000"), QStringLiteral("8000000000400"))).left(60)});
+        const ImportListinoOutcome out = importa(corsa);
+        ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
+        EXPECT_EQ(out.ignorate, QStringList({"riga 1 (riga incompleta)", "riga 3 (prezzo non numerico)"}));
+        EXPECT_EQ(
+            colonna(QStringLiteral("SELECT eanare, codare FROM codean ORDER BY eanare")),
+            QStringList({"8000000000010|1", "8000000000200|200", "8000000000201|200", "8000000000400|400"}));
+        for (const int held : {200, 400}) {
+            EXPECT_EQ(art(held).value("numoff").toInt(), 12) << held;
+            EXPECT_EQ(art(held).value("data1").toString(), QStringLiteral("2024-03-01 00:00:00")) << held;
+        }
+    }
+    // The download run cleared the offer of the article it rewrote: no dates.
+    EXPECT_EQ(
+        colonna(QStringLiteral("SELECT numoff, data1, data2, data1I, data2I FROM articolo WHERE codart = 1")),
+        QStringList{"0|NULL|NULL|NULL|NULL"});
+}
+
+// A code is a whole number: "000001.50" is refused and listed like a code with letters, and no
+// article is created or overwritten for it.
+TEST_F(ImportListinoTest, ACodeWithADecimalPointIsRefused)
+{
+    articoloVecchio(2, 2.0);
+    Articolo rotto = articolo(2, QStringLiteral("0099000"), QStringLiteral("8000000000099"));
+    rotto.codice = QStringLiteral("000001.50");
+    rotto.descrizione = QStringLiteral("NON È L'ARTICOLO 2");
+    Articolo virgola = rotto;
+    virgola.codice = QStringLiteral("000001,50");
+    // A heading of a record's length is no record either, and is not listed.
+    scriviLista({articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010")),
+                 articolo(2, QStringLiteral("0020000"), QStringLiteral("8000000000027")), rotto, virgola},
+                {QStringLiteral("LISTINO NEGOZI    ARTICOLI 000004").leftJustified(242)});
+    const ImportListinoOutcome out = importa(Corsa::Locale, 0);
+    ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
+    EXPECT_EQ(out.ignorate, QStringList({"riga 4 (codice non numerico)", "riga 5 (codice non numerico)"}));
+    EXPECT_EQ(colonna(QStringLiteral("SELECT codart, przart, trim(desart) FROM articolo ORDER BY codart")),
+              QStringList({"1|2.25|ARTICOLO 1", "2|2|ARTICOLO 2"}));
+    EXPECT_EQ(colonna(QStringLiteral("SELECT codare FROM codean WHERE eanare = '8000000000099'")),
+              QStringList());
+}
+
+// A run of the local import ends abruptly between its commit and the deletion of the list: the
+// next run does not import the list again, so the week's changes stay.
+TEST_F(ImportListinoTest, AListKeptAfterItsCommitIsNotImportedAgain)
+{
+    articoloVecchio(1, 2.0);
+    scriviLista({articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010")),
+                 articolo(2, QStringLiteral("0010000"), QStringLiteral("8000000000027"))});
+    db.close();
+
+    // The child ends as a kill would end it: right after the import's commit reached the disk.
+    const int code = exitCodeInChild([this] {
+        Database own;
+        if (!own.open(dir.filePath(QStringLiteral("dati.db"))))
+            return 2;
+        static bool ultimoPasso = false;
+        sqlite3_wal_hook(
+            own.handle(),
+            [](void *, sqlite3 *, const char *, int) {
+                if (ultimoPasso)
+                    _exit(0);
+                return SQLITE_OK;
+            },
+            nullptr);
+        ImportListinoJob job;
+        job.corsa = Corsa::Locale;
+        job.localPath = lista();
+        job.shownPath = lista();
+        job.codiceListino = QStringLiteral("01");
+        job.stato = [](const QString &t) {
+            ultimoPasso = t == QStringLiteral("Pulizia Listino terminata....");
+        };
+        importaListino(own, job);
+        return 3;
+    });
+    ASSERT_EQ(code, 0);
+
+    ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("dati.db"))));
+    const QStringList variazioni =
+        colonna(QStringLiteral("SELECT codart, przart FROM variazioni ORDER BY codart"));
+    ASSERT_EQ(variazioni, QStringList({"1|2.25", "2|1"}));
+    const ImportListinoOutcome again = importa(Corsa::Locale, 0);
+    EXPECT_NE(again.status, ImportListinoOutcome::Status::Done);
+    EXPECT_EQ(colonna(QStringLiteral("SELECT codart, przart FROM variazioni ORDER BY codart")), variazioni);
+    EXPECT_FALSE(QFile::exists(lista()));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".listarvek*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+
+    // A new list under the name is imported as usual.
+    scriviLista({articolo(1, QStringLiteral("0030000"), QStringLiteral("8000000000010"))});
+    const ImportListinoOutcome nuovo = importa(Corsa::Locale, 0);
+    ASSERT_TRUE(nuovo.done()) << qPrintable(nuovo.messaggio);
+    EXPECT_EQ(colonna(QStringLiteral("SELECT codart, przart FROM variazioni")), QStringList{"1|3"});
+}

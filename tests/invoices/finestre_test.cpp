@@ -13,6 +13,7 @@
 #include "support/filebytes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -234,8 +235,12 @@ TEST_F(FinestreTest, PriceListWindowPrintsToItsOwnPdf)
     grab(w, QStringLiteral("prt02"));
 
     w->esporta(); // no template in the data folder
+    // Named where the user finds it.
     EXPECT_TRUE(t.shown().last().startsWith(
-        QStringLiteral(" Attenzione ... File C:\\tarvek\\origine.xls non esiste")));
+        QStringLiteral(" Attenzione ... File ") +
+        QDir::toNativeSeparators(t.local(QStringLiteral("C:\\tarvek\\origine.xls"))) +
+        QStringLiteral(" non esiste")))
+        << qPrintable(t.shown().last());
 }
 
 // The back-office file is named after the invoice chosen in the grid, not the first one listed.

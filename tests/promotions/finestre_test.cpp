@@ -7,6 +7,7 @@
 #include "promotions/art19.h"
 #include "promotions/catalog_promotions.h"
 #include "promotions/importofferte.h"
+#include "support/filebytes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -246,4 +247,136 @@ TEST_F(FinestreTest, LinesAreSortedByGroupCode)
     ASSERT_EQ(r->griglia()->rowCount(), 2);
     EXPECT_EQ(r->griglia()->text(0, ColGruppo).trimmed(), QStringLiteral("ZZZ"));
     EXPECT_EQ(r->griglia()->text(1, ColGruppo).trimmed(), QStringLiteral("AAA"));
+}
+
+namespace {
+
+// An offers record written field by field from the distributor's layout: each field at its width,
+// each followed by ";".
+QByteArray rigaDalTracciato(const QStringList &campi)
+{
+    static constexpr int larghezze[] = {4,  5, 8, 9, 13, 30, 4,   2,  2,  6,  7, 9, 10,
+                                        10, 1, 9, 5, 50, 15, 100, 10, 10, 25, 4, 1};
+    QByteArray riga;
+    for (int i = 0; i < 25; ++i) {
+        const QString campo = campi.value(i);
+        // Numbers right-aligned with zeros, texts left-aligned with blanks.
+        const bool numero =
+            !campo.isEmpty() && std::all_of(campo.begin(), campo.end(), [](QChar c) { return c.isDigit(); });
+        const QString pieno =
+            numero ? campo.rightJustified(larghezze[i], u'0') : campo.leftJustified(larghezze[i], u' ');
+        riga += textfile::toCp1252(pieno) + ';';
+    }
+    return riga;
+}
+
+QByteArray caffe(const QString &anno = QStringLiteral("2023"))
+{
+    return rigaDalTracciato({anno,
+                             QStringLiteral("48"),
+                             QStringLiteral("15/03/23"),
+                             QStringLiteral("000000005"),
+                             QStringLiteral("8000000000055"),
+                             QStringLiteral("CAFFÈ MOKA 250 G"),
+                             QStringLiteral("12"),
+                             QStringLiteral("PZ"),
+                             QStringLiteral("22"),
+                             QStringLiteral("0"),
+                             QStringLiteral("0"),
+                             QStringLiteral("1990"),
+                             QStringLiteral("  20/03/23"),
+                             QStringLiteral("  02/04/23"),
+                             QStringLiteral("L"),
+                             QStringLiteral("2490"),
+                             QString(),
+                             QStringLiteral("VOLANTINO NATALE € SPECIALE"),
+                             QStringLiteral("NORMALE"),
+                             QStringLiteral("CAFFÈ MACINATO PER MOKA"),
+                             QStringLiteral("  15/03/23"),
+                             QStringLiteral("  31/03/23"),
+                             QStringLiteral("DROGHERIA"),
+                             QStringLiteral("12"),
+                             QStringLiteral("S")});
+}
+
+QByteArray utf16(const QByteArray &cp1252)
+{
+    const QString testo = textfile::fromCp1252(cp1252);
+    return QByteArray("\xFF\xFE") +
+           QByteArray(reinterpret_cast<const char *>(testo.utf16()), testo.size() * 2);
+}
+
+} // namespace
+
+// The distributor's files come in its code page, accents and "€" included, with an old end mark.
+TEST_F(FinestreTest, OffersFileInTheCodePageIsImported)
+{
+    ts.scriviFile(QStringLiteral("C:\\tarvek\\voriradura.txt"), caffe() + "\r\n\x1A");
+    art16t *w = offerte();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(ts.messages().texts(), QStringList());
+    ASSERT_EQ(w->griglia()->rowCount(), 1);
+    EXPECT_EQ(w->griglia()->text(0, 4).trimmed(), QStringLiteral("VOLANTINO NATALE € SPECIALE"));
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT descrizione FROM locmo")).toString().trimmed(),
+              QStringLiteral("CAFFÈ MOKA 250 G"));
+}
+
+// A file in a Unicode encoding, offers or participation, is refused before anything changes: the
+// promotions and the quantities chosen stay.
+TEST_F(FinestreTest, UnicodeOffersOrParticipationFilesChangeNothing)
+{
+    ts.inserisciNegozio({{QStringLiteral("codfat"), 12345}});
+    const QByteArray adesione = "202300045012345S\r\n202300046012345S\r\n";
+    ts.scriviFile(QStringLiteral("C:\\tarvek\\darurazavev.txt"), adesione);
+    ASSERT_TRUE(offerte());
+    s.windows().unloadAll();
+    const int testate = conta("SELECT count(*) FROM locte");
+    ASSERT_GT(testate, 0);
+    s.dati.exec(QStringLiteral("UPDATE locmo SET sel = 3"));
+    const int righe = conta("SELECT count(*) FROM locmo WHERE sel = 3");
+    ASSERT_GT(righe, 0);
+
+    const QByteArray offerteBuone = readBytes(fileOfferte());
+    const QByteArray accentate = offerteBuone + caffe() + "\r\n";
+    struct Caso
+    {
+        const char *nome;
+        QByteArray offerte, adesioni;
+        const char *codifica;
+        bool nelleAdesioni;
+    } casi[] = {
+        {"offerte UTF-8", textfile::fromCp1252(accentate).toUtf8(), adesione, "UTF-8", false},
+        {"offerte UTF-8 con BOM", "\xEF\xBB\xBF" + offerteBuone, adesione, "UTF-8", false},
+        {"offerte UTF-16", utf16(accentate), adesione, "UTF-16", false},
+        {"adesioni UTF-8 con BOM", accentate, "\xEF\xBB\xBF" + adesione, "UTF-8", true},
+        {"adesioni UTF-16", accentate, utf16(adesione), "UTF-16", true},
+    };
+    for (const Caso &c : casi) {
+        ts.messages().clear();
+        writeBytes(fileOfferte(), c.offerte);
+        writeBytes(fileAdesioni(), c.adesioni);
+        ASSERT_TRUE(offerte()) << c.nome;
+        const QStringList testi = ts.messages().texts();
+        ASSERT_EQ(testi.size(), 1) << c.nome;
+        EXPECT_TRUE(testi[0].contains(QStringLiteral("scritto in ") + QLatin1String(c.codifica))) << c.nome;
+        EXPECT_TRUE(
+            testi[0].contains(QDir::toNativeSeparators(c.nelleAdesioni ? fileAdesioni() : fileOfferte())))
+            << c.nome << ": " << testi[0].toStdString();
+        EXPECT_EQ(conta("SELECT count(*) FROM locte"), testate) << c.nome;
+        EXPECT_EQ(conta("SELECT count(*) FROM locmo WHERE sel = 3"), righe) << c.nome;
+        s.windows().unloadAll();
+    }
+}
+
+// A tab is no blank of the layout: the year "\t025" is refused and listed, not read as 25.
+TEST_F(FinestreTest, ATabBeforeTheYearIsListed)
+{
+    ts.scriviFile(QStringLiteral("C:\\tarvek\\voriradura.txt"),
+                  caffe() + "\r\n" + caffe(QStringLiteral("\t025")) + "\r\n");
+    ASSERT_TRUE(offerte());
+    const QStringList testi = ts.messages().texts();
+    ASSERT_EQ(testi.size(), 1);
+    EXPECT_TRUE(testi[0].contains(QStringLiteral("riga 2: anno non numerico"))) << testi[0].toStdString();
+    EXPECT_TRUE(testi[0].contains(QDir::toNativeSeparators(fileOfferte()))) << testi[0].toStdString();
+    EXPECT_EQ(conta("SELECT count(*) FROM locmo"), 1);
 }

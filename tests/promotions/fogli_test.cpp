@@ -3,6 +3,7 @@
 #include "promo_fixture.h"
 #include "promotions/fogli.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace promozioni;
@@ -64,7 +65,9 @@ TEST_F(PromoTest, WorkbookFromTheTemplateIsSavedAndOpened)
     ts.scriviFile(QStringLiteral("C:\\tarvek\\GR NR. 45.xlsx"), "lavoro di ieri");
     EXPECT_FALSE(esportaFoglio(s, Foglio::Gr, 45, {}, QString()));
     EXPECT_EQ(ts.messages().texts(),
-              QStringList{QStringLiteral(" Attenzione ... File C:\\tarvek\\origine.xlsx non esiste")});
+              QStringList{QStringLiteral(" Attenzione ... File ") +
+                          QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\origine.xlsx"))) +
+                          QStringLiteral(" non esiste")});
     QFile ieri(ts.local(QStringLiteral("C:\\tarvek\\GR NR. 45.xlsx")));
     ASSERT_TRUE(ieri.open(QIODevice::ReadOnly));
     EXPECT_EQ(ieri.readAll(), QByteArray("lavoro di ieri"));
@@ -92,4 +95,21 @@ TEST_F(PromoTest, ComparisonWorkbookIsAnXlsThatLibreOfficeReads)
     ASSERT_TRUE(libro) << errore.toStdString();
     EXPECT_EQ(libro->sheet(0)->cell(3, 5).text, QStringLiteral("NOTE"));
     EXPECT_EQ(libro->sheet(0)->cell(1, 2).text, QStringLiteral("PROMOZIONE SETTIMANALE"));
+}
+
+// A workbook that cannot be written over (here a folder holds its name) is named where the user
+// finds it, in plain words; the library's own words go to the error log.
+TEST_F(PromoTest, AWorkbookThatCannotBeWrittenIsNamedInPlainWords)
+{
+    const QString foglio = ts.local(QStringLiteral("C:\\tarvek\\GR NR. 46.xlsx"));
+    ASSERT_TRUE(QDir().mkpath(foglio + QStringLiteral("/dentro")));
+    EXPECT_FALSE(esportaFoglio(s, Foglio::Gr, 46, {riga("8001234567890", 10, "22", 1.5, "")}));
+    ASSERT_EQ(ts.messages().texts().size(), 1);
+    const QString testo = ts.messages().texts().first();
+    EXPECT_TRUE(
+        testo.startsWith(QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(foglio)))
+        << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("C:\\"))) << testo.toStdString();
+    EXPECT_TRUE(ts.esiste(QStringLiteral("C:\\tarvek\\errori.log")));
+    EXPECT_TRUE(aperti->opened.isEmpty());
 }

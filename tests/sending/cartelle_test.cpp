@@ -316,3 +316,24 @@ TEST_F(CartelleTest, FiveFlyersTakeOneLibreOfficeRun)
         placed += size_t(f.lines.size());
     EXPECT_GT(placed, 20u);
 }
+
+// A Gran Risparmio barcode listed first on a locked row and again on an unlocked one: the line
+// goes to the unlocked row, and nothing is refused.
+TEST_F(CartelleTest, GrBarcodeOnALockedRowThenAnUnlockedOneFillsTheUnlockedOneWithLibreOffice)
+{
+    testa(2024, 1);
+    linea(1, 1, 30, eanOlio, QStringLiteral("V"), QStringLiteral("1"), 4);
+    scrivi(QStringLiteral("gr1.xlsx"),
+           flyer(QStringLiteral("PRODOTTI GR"), {{11, eanOlio}, {13, eanOlio}, {15, eanPasta}}, {11}));
+    gr(QStringLiteral("gr1.xlsx"));
+
+    const CartelleResult r = crea();
+    EXPECT_TRUE(r.lockedCells.isEmpty()) << r.lockedCells.join(u' ').toStdString();
+    EXPECT_TRUE(r.nowhere.empty());
+    EXPECT_EQ(state.fatto_gr, (std::array<bool, 3>{true, false, false}));
+    auto libro = apri(QStringLiteral("gr1.xlsx"));
+    workbook::Sheet *foglio = libro->sheet(QStringLiteral("PRODOTTI GR"));
+    ASSERT_TRUE(foglio);
+    EXPECT_EQ(valore(foglio, 13, 2), QStringLiteral("4"));
+    EXPECT_EQ(valore(foglio, 15, 2), QString());
+}

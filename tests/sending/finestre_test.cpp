@@ -2,12 +2,14 @@
 #include "core/servers.h"
 #include "flyer_fixture.h"
 #include "orders/lists/ord03.h"
+#include "platform/workbook/office.h"
 #include "sending/shopmail.h"
 #include "sending/windows/finestrainvio.h"
 #include "sending_fixture.h"
 #include "support/nokeyring.h"
 #include "support/testservers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +18,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 // The order-transfer windows: load, activation, date checks, button states, and a build and a
@@ -523,6 +527,61 @@ TEST_F(FinestreTest, HandlerFailureIsAMessage)
     EXPECT_EQ(ts.messages().shown().front().icon, msg::Icon::Critical);
     EXPECT_FALSE(attivo(w, "Command3"));
     EXPECT_TRUE(attivo(w, "Command2"));
+}
+
+// "Interrompi" on the LibreOffice wait of "Crea file Excel" ends the build at once: one wait only,
+// no line called unreadable, and the path boxes name no workbook, since none was written.
+TEST_F(FinestreTest, OneInterrompiEndsTheWorkbookBuildWithLibreOffice)
+{
+    testa(2024, 3);
+    Riga r;
+    r.numero = 3;
+    r.articoli = 200;
+    r.eanrig = QStringLiteral("8005555555555");
+    r.tipoff = QStringLiteral("L");
+    r.quantita = 6;
+    riga(r);
+    r.bns = 2;
+    r.articoli = 201;
+    r.eanrig = QStringLiteral("8006666666666");
+    r.tipoff = QVariant();
+    riga(r);
+    QTemporaryDir tmp;
+    QString error;
+    ASSERT_TRUE(flyer(QStringLiteral("volantino"), {{9, QStringLiteral("8005555555555")}})
+                    .write(tmp.filePath(QStringLiteral("volantino cash.xlsx")), &error));
+    Office office;
+    ASSERT_TRUE(office.convert({tmp.filePath(QStringLiteral("volantino cash.xlsx"))},
+                               QStringLiteral("xls:MS Excel 97"), s.local(QStringLiteral("C:\\tarvek")),
+                               &error))
+        << error.toStdString();
+    s.modo_invio = 0;
+    trxordMB w(s);
+    w.show();
+
+    // Each wait shows its dialog; the first one is given up as soon as it shows.
+    int attese = 0;
+    QTimer sorveglia;
+    QObject::connect(&sorveglia, &QTimer::timeout, [&] {
+        auto *dialogo = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!dialogo || !dialogo->isVisible() || dialogo->property("visto").toBool())
+            return;
+        dialogo->setProperty("visto", true);
+        ++attese;
+        for (auto *b : dialogo->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Interrompi"))
+                QTest::mouseClick(b, Qt::LeftButton);
+    });
+    sorveglia.start(20);
+    premi(w, "Command1");
+    sorveglia.stop();
+
+    EXPECT_EQ(attese, 1);
+    const QString stato = figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText();
+    EXPECT_TRUE(stato.contains(QStringLiteral("interrotta"))) << stato.toStdString();
+    EXPECT_FALSE(stato.contains(QStringLiteral("non leggibile"))) << stato.toStdString();
+    EXPECT_EQ(testo(w, "nomefile"), QString());
+    EXPECT_EQ(testo(w, "nomefileE"), QString());
 }
 
 // The workbook-only window on the shop's own SMTP port: a line that fits no workbook (an offer

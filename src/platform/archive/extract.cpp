@@ -6,8 +6,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace archive_extract {
 namespace {
@@ -55,7 +58,7 @@ bool eachEntry(const QString &path, QString *error,
     return true;
 }
 
-// A name that stays below the folder: relative, without "..", not a link.
+// A name that stays below the folder: relative, without "..".
 bool inside(archive_entry *entry)
 {
     const QString name =
@@ -66,26 +69,213 @@ bool inside(archive_entry *entry)
     for (const QString &part : name.split(QLatin1Char('/')))
         if (part == QStringLiteral(".."))
             return false;
-    const auto type = archive_entry_filetype(entry);
-    return type == AE_IFREG || type == AE_IFDIR;
+    return true;
 }
+
+// A file or a folder of its own: a link (hard or symbolic) would make a name of the folder stand
+// for a file anywhere on the disk.
+bool plain(archive_entry *entry)
+{
+    const auto type = archive_entry_filetype(entry);
+    return (type == AE_IFREG || type == AE_IFDIR) && archive_entry_hardlink(entry) == nullptr &&
+           archive_entry_symlink(entry) == nullptr;
+}
+
+quint32 crc32(quint32 crc, const uchar *data, size_t size)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+            t[i] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+// The checksum each file entry of a RAR archive states, in the order of the entries (none for a
+// folder or an entry without one). The reading library checks it for packed data only: a stored
+// entry with a damaged byte would be written as it is. Nothing when the headers cannot be walked.
+class RarHeaders
+{
+public:
+    static std::optional<std::vector<std::optional<quint32>>> checksums(const QString &path)
+    {
+        RarHeaders h(path);
+        if (!h.m_file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        // A self-extracting archive has its program first.
+        const QByteArray head = h.m_file.read(1 << 20);
+        const qsizetype marker = head.indexOf(QByteArrayLiteral("Rar!\x1A\x07"));
+        if (marker < 0 || head.size() < marker + 8)
+            return std::nullopt;
+        const bool v5 = head.at(marker + 6) == '\x01';
+        h.m_pos = marker + (v5 ? 8 : 7);
+        return v5 ? h.walk5() : h.walk4();
+    }
+
+private:
+    explicit RarHeaders(const QString &path) : m_file(path) {}
+
+    bool read(qint64 at, qint64 size, QByteArray &out)
+    {
+        if (at < 0 || size < 0 || size > (1 << 21) || !m_file.seek(at))
+            return false;
+        out = m_file.read(size);
+        return out.size() == size;
+    }
+    static quint32 le(const QByteArray &b, qsizetype at, int bytes)
+    {
+        quint32 v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | uchar(b.at(at + i));
+        return v;
+    }
+
+    // Format 2.9 to 4: fixed-size fields.
+    std::optional<std::vector<std::optional<quint32>>> walk4()
+    {
+        std::vector<std::optional<quint32>> out;
+        QByteArray b;
+        while (read(m_pos, 7, b)) {
+            const int type = uchar(b.at(2));
+            const quint32 flags = le(b, 3, 2);
+            const qint64 headSize = le(b, 5, 2);
+            if (headSize < 7 || !read(m_pos, headSize, b))
+                return std::nullopt;
+            qint64 data = 0;
+            if (type == 0x74 || type == 0x7A) {
+                if (headSize < 32)
+                    return std::nullopt;
+                data = le(b, 7, 4);
+                if (flags & 0x100) {
+                    if (headSize < 40)
+                        return std::nullopt;
+                    data += qint64(le(b, 32, 4)) << 32;
+                }
+            } else if (flags & 0x8000) {
+                if (headSize < 11)
+                    return std::nullopt;
+                data = le(b, 7, 4);
+            }
+            if (type == 0x73 && (flags & 0x80))
+                return std::nullopt; // encrypted headers
+            if (type == 0x74)
+                out.push_back((flags & 0xE0) == 0xE0 ? std::nullopt : std::optional<quint32>(le(b, 16, 4)));
+            if (type == 0x7B)
+                return out;
+            m_pos += headSize + data;
+        }
+        return out; // an archive without its end block ends here too
+    }
+
+    // Format 5: sizes as variable-length numbers.
+    static bool vint(const QByteArray &b, qsizetype &at, quint64 &v)
+    {
+        v = 0;
+        for (int shift = 0; shift < 64 && at < b.size(); shift += 7) {
+            const uchar c = uchar(b.at(at++));
+            v |= quint64(c & 0x7F) << shift;
+            if (!(c & 0x80))
+                return true;
+        }
+        return false;
+    }
+    std::optional<std::vector<std::optional<quint32>>> walk5()
+    {
+        std::vector<std::optional<quint32>> out;
+        QByteArray b;
+        while (read(m_pos, 4, b)) {
+            // The header size follows the header's checksum, in at most 3 bytes.
+            QByteArray sizeBytes;
+            if (!read(m_pos + 4, 3, sizeBytes) && !read(m_pos + 4, 1, sizeBytes))
+                return std::nullopt;
+            qsizetype at = 0;
+            quint64 headSize = 0;
+            if (!vint(sizeBytes, at, headSize) || headSize == 0 || headSize > (1 << 21) ||
+                !read(m_pos + 4 + at, qint64(headSize), b))
+                return std::nullopt;
+            const qint64 next = m_pos + 4 + at + qint64(headSize);
+            qsizetype p = 0;
+            quint64 type = 0, flags = 0, extra = 0, data = 0, fileFlags = 0, unpacked = 0, attributes = 0;
+            if (!vint(b, p, type) || !vint(b, p, flags) || ((flags & 1) && !vint(b, p, extra)) ||
+                ((flags & 2) && !vint(b, p, data)))
+                return std::nullopt;
+            if (type == 4)
+                return std::nullopt; // encrypted headers
+            if (type == 2) {
+                if (!vint(b, p, fileFlags) || !vint(b, p, unpacked) || !vint(b, p, attributes))
+                    return std::nullopt;
+                if (fileFlags & 2)
+                    p += 4;
+                std::optional<quint32> crc;
+                if ((fileFlags & 4) && !(fileFlags & 1)) {
+                    if (p + 4 > b.size())
+                        return std::nullopt;
+                    crc = le(b, p, 4);
+                }
+                out.push_back(crc);
+            }
+            if (type == 5)
+                return out;
+            if (data > quint64(1) << 62)
+                return std::nullopt;
+            m_pos = next + qint64(data);
+        }
+        return out;
+    }
+
+    QFile m_file;
+    qint64 m_pos = 0;
+};
 
 } // namespace
 
-bool extract(const QString &archivePath, const QString &folder, QString *error, QStringList *extracted)
+bool extract(const QString &archivePath, const QString &folder, QString *error, QStringList *extracted,
+             const Limits &limits)
 {
     error->clear();
-    // First every name is checked, so a refused archive leaves nothing behind.
-    const bool safe = eachEntry(archivePath, error, [&](archive *, archive_entry *entry) {
-        if (inside(entry))
-            return true;
-        *error = QStringLiteral("Archivio ") + archivePath + QStringLiteral(" rifiutato: la voce \"") +
-                 QString::fromUtf8(archive_entry_pathname_utf8(entry)) +
-                 QStringLiteral("\" finirebbe fuori dalla cartella di destinazione");
+    const auto refused = [&](const QString &why) {
+        *error = QStringLiteral("Archivio ") + archivePath + QStringLiteral(" rifiutato: ") + why;
         return false;
+    };
+    const auto tooLarge = [&](const QString &name) {
+        return refused(QStringLiteral("la voce \"") + name +
+                       QStringLiteral("\" è più grande di quanto un archivio del distributore contenga"));
+    };
+    // First every entry is checked, so a refused archive leaves nothing behind.
+    bool rar = false;
+    la_int64_t stated = 0;
+    const bool safe = eachEntry(archivePath, error, [&](archive *a, archive_entry *entry) {
+        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry));
+        rar = archive_format(a) == ARCHIVE_FORMAT_RAR || archive_format(a) == ARCHIVE_FORMAT_RAR_V5;
+        if (!inside(entry))
+            return refused(QStringLiteral("la voce \"") + name +
+                           QStringLiteral("\" finirebbe fuori dalla cartella di destinazione"));
+        if (!plain(entry))
+            return refused(QStringLiteral("la voce \"") + name +
+                           QStringLiteral("\" è un collegamento, non un file"));
+        if (archive_entry_size_is_set(entry)) {
+            stated += std::max<la_int64_t>(archive_entry_size(entry), 0);
+            if (archive_entry_size(entry) > limits.entry || stated > limits.total)
+                return tooLarge(name);
+        }
+        return true;
     });
     if (!safe)
         return false;
+    std::optional<std::vector<std::optional<quint32>>> checksums;
+    if (rar && !(checksums = RarHeaders::checksums(archivePath))) {
+        *error = QStringLiteral("Archivio ") + archivePath +
+                 QStringLiteral(" non leggibile: intestazioni rovinate");
+        return false;
+    }
     if (!QDir().mkpath(folder)) {
         *error = QStringLiteral("Impossibile creare la cartella ") + folder;
         return false;
@@ -102,9 +292,23 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
         return QStringLiteral("Impossibile estrarre \"") + name + QStringLiteral("\" dall'archivio ") +
                archivePath + QStringLiteral(": ") + QString::fromUtf8(archive_error_string(disk.get()));
     };
-    return eachEntry(archivePath, error, [&](archive *a, archive_entry *entry) {
+    const auto damaged = [&](const QString &name, const QString &why) {
+        *error = QStringLiteral("Archivio ") + archivePath + QStringLiteral(" non leggibile: la voce \"") +
+                 name + QStringLiteral("\" ") + why;
+        return false;
+    };
+    size_t index = 0;
+    la_int64_t written = 0;
+    const bool done = eachEntry(archivePath, error, [&](archive *a, archive_entry *entry) {
         const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry))
                                  .replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const bool file = archive_entry_filetype(entry) == AE_IFREG;
+        std::optional<quint32> expected;
+        if (checksums) {
+            if (index >= checksums->size())
+                return damaged(name, QStringLiteral("non ha intestazione"));
+            expected = (*checksums)[index++];
+        }
         // Joined as text: QDir::filePath would take a name such as ":x/y" for a resource path and
         // drop the folder, writing into the working directory.
         archive_entry_set_pathname_utf8(entry, QFile::encodeName(folder + u'/' + name).constData());
@@ -121,26 +325,38 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
         size_t size;
         la_int64_t offset;
         la_int64_t end = 0;
+        quint32 crc = 0;
         int r;
         while ((r = archive_read_data_block(a, &block, &size, &offset)) == ARCHIVE_OK) {
+            // What an entry unpacks to is bounded as it comes: a small archive may state nothing
+            // and unpack to gigabytes.
+            const la_int64_t grown = std::max<la_int64_t>(offset + la_int64_t(size) - end, 0);
+            if (offset + la_int64_t(size) > limits.entry || written + grown > limits.total)
+                return tooLarge(name);
             if (archive_write_data_block(disk.get(), block, size, offset) != ARCHIVE_OK) {
                 *error = notWritten(name);
                 return false;
             }
+            if (expected) {
+                static const std::array<uchar, 4096> zeros{};
+                for (la_int64_t gap = offset - end; gap > 0; gap -= la_int64_t(zeros.size()))
+                    crc = crc32(crc, zeros.data(), size_t(std::min<la_int64_t>(gap, zeros.size())));
+                crc = crc32(crc, static_cast<const uchar *>(block), size);
+            }
+            written += grown;
             end = std::max(end, offset + la_int64_t(size));
         }
         if (r != ARCHIVE_EOF || archive_write_finish_entry(disk.get()) != ARCHIVE_OK)
             return false;
-        if (archive_entry_filetype(entry) == AE_IFREG && stated >= 0 && end != stated) {
-            *error = QStringLiteral("Archivio ") + archivePath +
-                     QStringLiteral(" non leggibile: la voce \"") + name +
-                     QStringLiteral("\" dichiara %1 byte e ne contiene %2").arg(stated).arg(end);
-            return false;
-        }
-        if (extracted && archive_entry_filetype(entry) == AE_IFREG)
+        if (file && stated >= 0 && end != stated)
+            return damaged(name, QStringLiteral("dichiara %1 byte e ne contiene %2").arg(stated).arg(end));
+        if (file && expected && crc != *expected)
+            return damaged(name, QStringLiteral("è rovinata (il controllo dei dati non torna)"));
+        if (extracted && file)
             extracted->append(name);
         return true;
     });
+    return done;
 }
 
 } // namespace archive_extract

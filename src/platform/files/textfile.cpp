@@ -81,6 +81,22 @@ qsizetype textSize(const QByteArray &bytes)
     return size;
 }
 
+QString unicodeEncoding(const QByteArray &file)
+{
+    const QByteArrayView bytes = QByteArrayView(file).first(textSize(file));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("UTF-8");
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
+        return QStringLiteral("UTF-16");
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return {};
+    // Accented letters of the code page are single bytes that seldom form valid UTF-8. The decoder
+    // works when its result is taken: only then does it tell an error.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString() : QStringLiteral("UTF-8");
+}
+
 QStringList readLines(const QString &localPath, bool *ok)
 {
     return readAll(localPath, false, ok);
@@ -193,25 +209,7 @@ namespace textfile {
 QString codificaUnicode(const QString &localPath)
 {
     QFile f(localPath);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QStringLiteral("UTF-8");
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return QStringLiteral("UTF-16");
-    while (!bytes.isEmpty() && (bytes.back() == '\0' || bytes.back() == '\x1A'))
-        bytes.chop(1);
-    if (bytes.contains('\0'))
-        return QStringLiteral("UTF-16");
-    // Accented letters of the code page are single bytes that seldom form valid UTF-8.
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-    if (ascii)
-        return {};
-    // The decoding runs when its result is taken: only then does the decoder know of an error.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8.decode(bytes);
-    return utf8.hasError() || decoded.isEmpty() ? QString() : QStringLiteral("UTF-8");
+    return f.open(QIODevice::ReadOnly) ? unicodeEncoding(f.readAll()) : QString();
 }
 
 } // namespace textfile

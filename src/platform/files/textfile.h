@@ -53,8 +53,10 @@ qsizetype textSize(const QByteArray &bytes);
 // Characters that Windows-1252 cannot hold become '?'.
 QByteArray toCp1252(const QString &text);
 QString fromCp1252(const QByteArray &bytes);
-// The Unicode encoding ("UTF-8", "UTF-16") a text file is written in; empty for single-byte text
-// (a trailing Ctrl-Z or NUL padding included) and for a file that cannot be read.
+// The Unicode encoding a file meant to be Windows-1252 is written in ("UTF-8", "UTF-16"); empty for
+// single-byte text. Such a file would be read with its columns shifted.
+QString unicodeEncoding(const QByteArray &file);
+// The same for a file by its local path (empty for a file that cannot be read).
 QString codificaUnicode(const QString &localPath);
 // Every line of a file (empty list when it cannot be read).
 QStringList readLines(const QString &localPath, bool *ok = nullptr);

@@ -99,6 +99,7 @@ bool Office::run(const QStringList &files, const QString &format, const QString 
     const process::Wait end =
         process::waitFor(office, m_timeLimit, QStringLiteral("LibreOffice converte il foglio di lavoro..."),
                          QStringLiteral("Conversione"));
+    m_givenUp = end == process::Wait::GivenUp;
     if (end != process::Wait::Finished) {
         process::endGroup(office);
         *error = end == process::Wait::GivenUp

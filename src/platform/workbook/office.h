@@ -32,6 +32,10 @@ public:
     // converter. Empty, with the error set, when there is none.
     QString xlsxCopy(const QString &xls, QString *error);
 
+    // True when the user gave up the last conversion ("Interrompi"): whoever waits for several
+    // conversions stops there rather than starting the next wait.
+    bool givenUp() const { return m_givenUp; }
+
     static QString program();
     // A temporary folder for LibreOffice's files, with no blank in its name.
     static std::unique_ptr<QTemporaryDir> workFolder();
@@ -42,6 +46,7 @@ private:
              QString *output);
 
     std::chrono::seconds m_timeLimit;
+    bool m_givenUp = false;
     std::unique_ptr<QTemporaryDir> m_profile; // made at the first conversion
     std::unique_ptr<QTemporaryDir> m_copiesFolder;
     // The .xlsx copies by the content they were made from (one copy serves every file with the

@@ -353,7 +353,9 @@ void FinestraInvio::creaCartelle()
     const CartelleInput in{m_datcow->text(), m_totordw->text(), m_totcolliw->text()};
     m_cartelle = sending::creaCartelle(
         s, m_state, in, [this](const QString &line) { aggiungiStato(line); }, m_office);
-    mostraFile(m_cartelle.nomefile, m_cartelle.nomefileE);
+    // A box names only a workbook this build wrote.
+    mostraFile(m_cartelle.built ? m_cartelle.nomefile : QString(),
+               m_state.fatto_volantino ? m_cartelle.nomefileE : QString());
     m_state.numero_ordine = vb::cLng(vb::val(m_numerw->text()));
     m_state.anno_ordine = vb::cLng(vb::val(m_annow->text()));
     if (!m_cartelle.built) {

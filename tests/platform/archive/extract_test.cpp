@@ -1,5 +1,6 @@
 #include "platform/archive/extract.h"
 #include "platform/archive/zippackage.h"
+#include "support/archivefiles.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -26,68 +27,20 @@ QString zipOf(const QTemporaryDir &dir, const QString &name,
     return dir.filePath(name);
 }
 
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char byte : data) {
-        crc ^= static_cast<quint8>(byte);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void put16(QByteArray &b, quint16 v)
-{
-    b.append(char(v & 0xFF)).append(char(v >> 8));
-}
-void put32(QByteArray &b, quint32 v)
-{
-    put16(b, quint16(v & 0xFFFF));
-    put16(b, quint16(v >> 16));
-}
-
-// A RAR (format 2.9/4) block: header CRC over the rest of the header.
-QByteArray block(const QByteArray &afterCrc)
-{
-    QByteArray b;
-    put16(b, quint16(crc32(afterCrc) & 0xFFFF));
-    return b + afterCrc;
-}
-
 // A RAR archive of stored files, as WinRAR writes one with "-m0".
 QByteArray rarOf(const QList<std::pair<QByteArray, QByteArray>> &files)
 {
-    QByteArray rar("Rar!\x1A\x07\x00", 7);
-    QByteArray main;
-    main.append(char(0x73));
-    put16(main, 0);
-    put16(main, 13);
-    put16(main, 0);
-    put32(main, 0);
-    rar += block(main);
-    for (const auto &[name, content] : files) {
-        QByteArray h;
-        h.append(char(0x74));
-        put16(h, 0x8000);
-        put16(h, quint16(32 + name.size()));
-        put32(h, quint32(content.size()));
-        put32(h, quint32(content.size()));
-        h.append(char(2)); // Unix
-        put32(h, crc32(content));
-        put32(h, 0x58650000); // 2024-03-05 as a DOS date
-        h.append(char(20));
-        h.append(char(0x30)); // stored
-        put16(h, quint16(name.size()));
-        put32(h, 0100644);
-        h += name;
-        rar += block(h) + content;
-    }
-    QByteArray end;
-    end.append(char(0x7B));
-    put16(end, 0x4000);
-    put16(end, 7);
-    return rar + block(end);
+    QList<archivefiles::Entry> entries;
+    for (const auto &[name, content] : files)
+        entries.append({name, content});
+    return archivefiles::rar4(entries);
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
 
 QStringList filesBelow(const QString &folder)
@@ -200,7 +153,9 @@ TEST(Extract, StatedSizeBeyondTheDataIsAnError)
     QStringList extracted;
     const QString out = dir.filePath(QStringLiteral("out"));
     EXPECT_FALSE(archive_extract::extract(path, out, &error, &extracted));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Archivio ") + path + QStringLiteral(" non leggibile")))
+    // Refused as too large before anything is written, or as damaged once the data ran out.
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Archivio ") + path + QStringLiteral(" rifiutato")) ||
+                error.startsWith(QStringLiteral("Archivio ") + path + QStringLiteral(" non leggibile")))
         << error.toStdString();
     EXPECT_TRUE(extracted.isEmpty());
     EXPECT_LT(QFileInfo(out + QStringLiteral("/listarvek.txt")).size(), 1024);
@@ -226,4 +181,88 @@ TEST(Extract, ColonNamesStayInTheFolder)
     EXPECT_EQ(readAll(out + QStringLiteral("/:x/y.txt")), "uno");
     EXPECT_EQ(readAll(out + QStringLiteral("/:z.txt")), "due");
     EXPECT_TRUE(QDir(work).isEmpty());
+}
+
+// A link entry, hard or symbolic, would make a name of the folder stand for any file of the disk:
+// refused whole, nothing written, the file it names untouched.
+TEST(Extract, LinkEntriesAreRefused)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(QStringLiteral("segreto.txt"));
+    write(secret, "riservato");
+    const QString path = dir.filePath(QStringLiteral("listarvek.rar"));
+    write(path,
+          archivefiles::rar5({{"leggimi.txt", "ok"}, {"listarvek.txt", {}, QFile::encodeName(secret)}}));
+    const QString out = dir.filePath(QStringLiteral("tarvek"));
+    QString error;
+    EXPECT_FALSE(archive_extract::extract(path, out, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("\"listarvek.txt\" è un collegamento"))) << error.toStdString();
+    EXPECT_FALSE(QDir(out).exists());
+    EXPECT_EQ(readAll(secret), "riservato");
+
+    // The same archive without the link is taken.
+    write(path, archivefiles::rar5({{"leggimi.txt", "ok"}, {"listarvek.txt", "listino"}}));
+    QStringList extracted;
+    ASSERT_TRUE(archive_extract::extract(path, out, &error, &extracted)) << error.toStdString();
+    EXPECT_EQ(extracted, (QStringList{"leggimi.txt", "listarvek.txt"}));
+    EXPECT_EQ(readAll(out + QStringLiteral("/listarvek.txt")), "listino");
+}
+
+// A stored entry keeps its data unpacked, with a checksum the reading library does not test: a
+// flipped byte fails the extraction, in either RAR format, and the intact neighbour passes.
+TEST(Extract, StoredRarEntryWithADamagedByteIsRefused)
+{
+    const QByteArray listino = "000000001PASTA DI SEMOLA\r\n000000002CAFF\xC8\r\n";
+    for (const bool v5 : {false, true}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("listarvek.rar"));
+        const auto archive = [&](bool damaged) {
+            const QList<archivefiles::Entry> entries = {{"listarvek.txt", listino, {}, damaged}};
+            return v5 ? archivefiles::rar5(entries) : archivefiles::rar4(entries);
+        };
+        write(path, archive(true));
+        QString error;
+        QStringList extracted;
+        EXPECT_FALSE(archive_extract::extract(path, dir.filePath(QStringLiteral("a")), &error, &extracted))
+            << v5;
+        EXPECT_TRUE(error.contains(QStringLiteral("\"listarvek.txt\" è rovinata")))
+            << v5 << error.toStdString();
+        EXPECT_TRUE(extracted.isEmpty()) << v5;
+
+        write(path, archive(false));
+        ASSERT_TRUE(archive_extract::extract(path, dir.filePath(QStringLiteral("b")), &error))
+            << error.toStdString();
+        EXPECT_EQ(readAll(dir.filePath(QStringLiteral("b/listarvek.txt"))), listino) << v5;
+    }
+}
+
+// What an archive unpacks to is bounded: an entry that states too much is refused before anything
+// is written; one that states less than it holds is stopped as it grows; the entries together are
+// bounded too.
+TEST(Extract, WhatAnArchiveUnpacksIsBounded)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString bomb = dir.filePath(QStringLiteral("listarvek.zip"));
+    write(bomb, archivefiles::zipOfZeros("listarvek.txt", 1 + 258 * qint64(1200000), true)); // 310 MB
+    ASSERT_LT(QFileInfo(bomb).size(), 2 << 20);
+    QString error;
+    EXPECT_FALSE(archive_extract::extract(bomb, out, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("\"listarvek.txt\" è più grande"))) << error.toStdString();
+    EXPECT_FALSE(QDir(out).exists());
+
+    const archive_extract::Limits small{1 << 20, 3 << 19};
+    write(bomb, archivefiles::zipOfZeros("listarvek.txt", 1 + 258 * 8000, false)); // 2 MB, stated small
+    EXPECT_FALSE(archive_extract::extract(bomb, out, &error, nullptr, small));
+    EXPECT_TRUE(error.contains(QStringLiteral("\"listarvek.txt\" è più grande"))) << error.toStdString();
+    EXPECT_LE(QFileInfo(out + QStringLiteral("/listarvek.txt")).size(), 1 << 20);
+
+    const QString rar = dir.filePath(QStringLiteral("due.rar"));
+    write(rar, archivefiles::rar4({{"a.txt", QByteArray(900000, 'a')}, {"b.txt", QByteArray(900000, 'b')}}));
+    EXPECT_FALSE(archive_extract::extract(rar, dir.filePath(QStringLiteral("due")), &error, nullptr, small));
+    EXPECT_TRUE(error.contains(QStringLiteral("\"b.txt\" è più grande"))) << error.toStdString();
+    // Each alone is within the bounds.
+    write(rar, archivefiles::rar4({{"a.txt", QByteArray(900000, 'a')}}));
+    EXPECT_TRUE(archive_extract::extract(rar, dir.filePath(QStringLiteral("uno")), &error, nullptr, small))
+        << error.toStdString();
 }

@@ -1,12 +1,12 @@
 #include "platform/db/database.h"
 #include "platform/files/takeninput.h"
+#include "support/childprocess.h"
 #include "support/files_print.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using files::TakenInput;
@@ -53,26 +53,21 @@ protected:
     // A child process takes the file and ends without any clean-up, after or before its commit.
     void crashedRun(const QString &path, bool committed)
     {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const int code = exitCodeInChild([&] {
             Database own;
             if (!own.open(dir.filePath(QStringLiteral("dati.db"))))
-                _exit(2);
+                return 2;
             TakenInput in = TakenInput::take(own, path);
             if (!in.taken())
-                _exit(3);
+                return 3;
             if (committed) {
                 Transaction tx(own);
                 in.record();
                 tx.commit();
             }
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_EQ(WEXITSTATUS(status), 0);
+            _exit(0); // without giving the file back
+        });
+        ASSERT_EQ(code, 0);
     }
 
     QTemporaryDir dir;
