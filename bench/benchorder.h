@@ -60,8 +60,7 @@ struct Ambiente : benchsupport::GeneratedSession
         if (!open())
             return false;
         numero = ordine(session->dati, anno, righe);
-        session->anno_ordine = anno;
-        session->numero_ordine = numero;
+        session->orderHandOver().makeCurrent(anno, numero, QString());
         session->codice_cliente = 1;
         return true;
     }

@@ -29,8 +29,7 @@ void BM_OpenOrder500Lines(benchmark::State &state)
     benchorder::Ambiente &a = ambiente();
     Session &s = *a.session;
     for (auto _ : state) {
-        s.anno_ordine = anno;
-        s.numero_ordine = a.numero;
+        s.orderHandOver().makeCurrent(anno, a.numero, QString());
         s.codice_cliente = 1;
         const orders::HeaderView header = orders::caricaTestata(s);
         auto rows = orders::readLines(s.dati, orders::LineQuery::fromLine(anno, a.numero, s.prima_riga));

@@ -87,7 +87,8 @@ void conferma(benchmark::State &state, const Totali &totali)
                                         QStringLiteral("CT"),
                                         {},
                                         orders::veloce::Modo::NrRiga};
-        const auto esito = orders::veloce::carica(s, voce, orders::veloce::Variante::Ord01, std::nullopt);
+        const auto esito =
+            orders::veloce::carica(s, s.chiave(), voce, orders::veloce::Variante::Ord01, std::nullopt);
         auto rows = orders::readLines(s.dati, orders::LineQuery::fromLine(anno, a.numero, s.prima_riga));
         const auto totals = totali(s);
         if (esito.stato != orders::veloce::Esito::Stato::Scritto || !totals || rows.empty()) {
@@ -112,8 +113,7 @@ void apertura(benchmark::State &state, const Totali &totali)
                         {anno});
             state.ResumeTiming();
         }
-        s.anno_ordine = anno;
-        s.numero_ordine = a.numero;
+        s.orderHandOver().makeCurrent(anno, a.numero, QString());
         s.codice_cliente = 1;
         const orders::HeaderView header = orders::caricaTestata(s);
         auto rows = orders::readLines(s.dati, orders::LineQuery::fromLine(anno, a.numero, s.prima_riga));

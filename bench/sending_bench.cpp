@@ -119,7 +119,7 @@ void BM_CartelleVolantini(benchmark::State &st)
 {
     Session &s = *ambiente().session;
     scegli(s, 1, 20);
-    s.anno_ordine = anno;
+    s.orderHandOver().makeCurrent(anno, s.numero_ordine, s.data_ordine);
     s.codice_cedi = 1234;
     const QString dati = s.local(QStringLiteral("C:\\tarvek\\"));
     std::map<int, QString> righe;

@@ -321,7 +321,7 @@ TEST_F(Art06bTest, TypedQuantityReachesTheOrderRecordAsTheBoxShowsIt)
         s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
         s.dati.exec(QStringLiteral("DELETE FROM articolo"));
         articolo(1, {{QStringLiteral("umart"), QStringLiteral("CT")}});
-        s.numero_ordine = 0;
+        s.orderHandOver().makeCurrent(s.anno_ordine, 0, s.data_ordine);
         art06b *w = apri();
         QLineEdit *quanw = colliDellaPrimaRiga(w);
         ts.messages().clear();

@@ -663,8 +663,7 @@ TEST_F(FinestreTest, SecondSessionOnTheRootSendsNothing)
     altra.cartella_dati = s.cartella_dati;
     altra.nome_cliente = s.nome_cliente;
     altra.percorso_client = s.percorso_client;
-    altra.anno_ordine = s.anno_ordine;
-    altra.numero_ordine = s.numero_ordine;
+    altra.orderHandOver().makeCurrent(s.anno_ordine, s.numero_ordine, s.data_ordine);
     altra.porta_smtp = s.porta_smtp;
     altra.modo_invio = s.modo_invio;
 

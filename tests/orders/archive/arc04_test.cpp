@@ -205,6 +205,7 @@ TEST_F(Arc04Test, ImportWritesOneOrderAndDeletesOnlyItsFile)
     // The number proposed at opening (3) was taken by another window in the meantime.
     testa(2024, 3);
     QList<int> progresso;
+    const qint32 corrente = s.numero_ordine;
     const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(
         s, QStringLiteral("ORD001.TXT"), 3, [&](int v) { progresso << v; });
     EXPECT_TRUE(e.scritto);
@@ -232,12 +233,12 @@ TEST_F(Arc04Test, ImportWritesOneOrderAndDeletesOnlyItsFile)
         righe << QList<int>{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
     EXPECT_EQ(righe, (QList<QList<int>>{{1, 501, 1}, {2, 501, 2}, {3, 999999, 3}}));
 
-    // The hand-over of the editor.
-    EXPECT_EQ(s.anno_ordine, 2024);
-    EXPECT_EQ(s.numero_ordine, 4);
-    EXPECT_EQ(s.data_ordine, QStringLiteral("15/03/2024"));
-    EXPECT_EQ(s.codice_cliente, 12);
-    EXPECT_EQ(s.codice_sede, 3);
+    // What the window hands over to the editor; the routine itself leaves the current order alone.
+    EXPECT_EQ(e.anno, 2024);
+    EXPECT_EQ(e.dataOrdine, QStringLiteral("15/03/2024"));
+    EXPECT_EQ(e.cliente, 12);
+    EXPECT_EQ(e.sede, 3);
+    EXPECT_EQ(s.numero_ordine, corrente);
 
     EXPECT_FALSE(esiste(QStringLiteral("ORD001.TXT")));
     EXPECT_TRUE(esiste(QStringLiteral("ord002.txt")));
@@ -356,7 +357,6 @@ TEST_F(Arc04Test, Arc04WindowImportsTheChosenFileAndOpensTheEditor)
     EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("annow"))->text(), QStringLiteral("2024"));
     EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("numulw"))->text(), QStringLiteral("0"));
     EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("numerow"))->text(), QStringLiteral("1"));
-    EXPECT_EQ(s.numero_ordine, 1);
 
     w->command1Click();
     EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("Selezionare un ordine dall'elenco.")});
@@ -366,6 +366,9 @@ TEST_F(Arc04Test, Arc04WindowImportsTheChosenFileAndOpensTheEditor)
     EXPECT_EQ(w->fileIngresso(), QStringLiteral("C:\\tarvek\\ordPV.txt"));
     w->command1Click();
     EXPECT_EQ(numeri(2024), QList<int>{1});
+    // The order written is handed over to the editor.
+    EXPECT_EQ(s.anno_ordine, 2024);
+    EXPECT_EQ(s.numero_ordine, 1);
     EXPECT_FALSE(esiste(QStringLiteral("ordPV.txt")));
     EXPECT_TRUE(editorAperto);
     EXPECT_TRUE(s.windows().isOpen(QStringLiteral("ord02")));
@@ -376,11 +379,12 @@ TEST_F(Arc04Test, Arc04WindowShowsTheNextNumberOfTheYear)
 {
     testa(2024, 7);
     testa(2023, 40);
+    const OrderKey corrente = s.chiave();
     arc04 w(s);
     EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("numulw"))->text(), QStringLiteral("7"));
     EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("numerow"))->text(), QStringLiteral("8"));
-    EXPECT_EQ(s.anno_ordine, 2024);
-    EXPECT_EQ(s.numero_ordine, 8);
+    // The proposed number is the window's own: the current order is not moved by opening it.
+    EXPECT_EQ(s.chiave(), corrente);
 }
 
 TEST_F(Arc04Test, ListingNamesAreNeverMappedAgainAsPaths)

@@ -189,7 +189,6 @@ TEST_F(Ord04Test, WindowAsksWithTheCountAndDeletesOnlyOnYes)
     ts.messages().script(msg::Answer::Yes);
     w.command2Click();
     EXPECT_EQ(numeri(2024), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 11, 12}));
-    EXPECT_EQ(s.anno_ordine, 2024);
     EXPECT_TRUE(command2->isHidden());
     EXPECT_TRUE(num1w->isHidden());
     EXPECT_TRUE(annow->isHidden());

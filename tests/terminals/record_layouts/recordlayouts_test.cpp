@@ -425,8 +425,10 @@ TEST_F(RecordWindows, LumaAddsToTheLastOrder)
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(child<QLineEdit>(w, "desclw")->isVisibleTo(w));
     EXPECT_EQ(child<QLineEdit>(w, "numulw")->text(), QStringLiteral("7"));
+    // The window keeps the number it shows; the current order moves only with an order written.
+    const qint32 corrente = t.session().numero_ordine;
     child<QCheckBox>(w, "Check1")->click();
-    EXPECT_EQ(t.session().numero_ordine, 7);
+    EXPECT_EQ(t.session().numero_ordine, corrente);
     w->grab().save(t.root() + QStringLiteral("/trxsluma_aggiunge.png"));
     EXPECT_FALSE(child<QPushButton>(w, "Command1")->isVisibleTo(w));
     child<QPushButton>(w, "Command2")->click();

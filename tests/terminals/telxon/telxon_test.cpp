@@ -266,9 +266,11 @@ TEST_F(TelxonTest, PrimoLiberoTakesTheNumberAfterAnOrderWrittenMeanwhile)
     child<QPushButton>(w, "Command2")->click();
     EXPECT_EQ(numerow->text(), QStringLiteral("1"));
     testdata::testa(s.dati, 2024, 1);
+    const qint32 corrente = s.numero_ordine;
     child<QPushButton>(w, "Command2")->click();
     EXPECT_EQ(numerow->text(), QStringLiteral("2"));
-    EXPECT_EQ(s.numero_ordine, 2);
+    // The window keeps the number it shows; the current order moves only with an order written.
+    EXPECT_EQ(s.numero_ordine, corrente);
     w->creaNuovoOrdine();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bnumer = 2")).toInt(), 1);
 }
