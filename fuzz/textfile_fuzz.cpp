@@ -27,11 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n'));
         characters += line.size();
     }
-    // Every leading UTF-8 byte-order mark is dropped.
+    // Every leading UTF-8 byte-order mark is dropped, and trailing Ctrl-Z or NUL padding ends the text.
+    const QByteArrayView kept = QByteArrayView(bytes).first(textfile::textSize(bytes));
     qsizetype bom = 0;
-    while (QByteArrayView(bytes).sliced(bom).startsWith("\xEF\xBB\xBF"))
+    while (kept.sliced(bom).startsWith("\xEF\xBB\xBF"))
         bom += 3;
-    FUZZ_CHECK(characters == bytes.size() - bom - bytes.count('\r') - bytes.count('\n'));
+    FUZZ_CHECK(characters == kept.size() - bom - kept.count('\r') - kept.count('\n'));
     // Written back with CR LF ends, the same lines are read (unless a second mark now leads).
     FUZZ_CHECK(textfile::writeLines(path, lines));
     if (lines.isEmpty() || !lines.first().startsWith(textfile::fromCp1252("\xEF\xBB\xBF")))

@@ -31,11 +31,14 @@ EsitoScansione scansiona(Database &db, Fornitore fornitore, const QString &fileL
                          const QString &nomeFile)
 {
     EsitoScansione esito;
-    esito.errore = codificaRifiutata(fileLocale);
-    if (!esito.errore.isEmpty())
-        return esito;
     Transaction tx(db);
+    // The list of the file's invoices is the file's alone: a refused file leaves it empty.
     db.exec(QStringLiteral("DELETE FROM fatsorv"));
+    esito.errore = codificaRifiutata(fileLocale);
+    if (!esito.errore.isEmpty()) {
+        tx.commit();
+        return esito;
+    }
     TextFileReader in;
     if (!in.open(fileLocale)) {
         esito.errore =
