@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace promozioni {
 
@@ -21,6 +22,13 @@ const QString tnr = QStringLiteral("times new roman");
 // The modules of an EAN-13's bars, guards included.
 constexpr int moduliEan13 = 95;
 const QString fontEan = QStringLiteral("code ean13");
+// The narrowest bar, in twips (0.28 mm): an EAN-13 module may not be smaller than 80 % of
+// 0.33 mm (0.264 mm) for a hand scanner reading the sheet; the minimum itself left a page put
+// through a 200 dpi scan unread.
+constexpr double moduloMinimo = 16;
+// Where the bars start in their cell: with the seven modules before the start guard, the white on
+// the left is the code's own eleven modules.
+constexpr double rientroEan = 3;
 
 // The cell being drawn, shared by the page header and the body.
 struct Cella
@@ -63,9 +71,41 @@ const Intestazione colonne[] = {
     {"Gruppo Merc.", 110}, {"Codice", 40},   {"Codice Ean", 50}, {" Descrizione", 150}, {" UM ", 20},
     {"Imb.", 20},          {"Ult.Cos.", 35}, {"Iva", 20},        {"Cos.off.", 35},      {"Marg", 25},
     {"Prezzo V.", 35},     {"Q.tà", 25},     {"Ean", 50}};
+// The left edge of the last column.
+constexpr double inizioColonnaEan = 575;
 
-void testap3(Printer &p, const Promozione &promo, const QDate &oggi, qint32 &numeroPagina, Cella &c)
+// The width of a code in the barcode font at the size set, with seven modules of white on the
+// right as well: the next text or a cell's border must not spoil it for a reader.
+double larghezzaConMargine(const Printer &p, const QString &barre)
 {
+    return p.textWidth(barre) * (2 * eanbars::quietModules + moduliEan13) /
+           (eanbars::quietModules + moduliEan13);
+}
+
+// The bars at their minimum module are wider than the last column was made for: it grows to
+// hold them, into the page's right margin, the other columns staying where they are. On a page
+// narrower than A4 the bars are made narrower to stay on it.
+double larghezzaColonnaEan(Printer &p)
+{
+    const QString nome = p.fontName();
+    const double dimensione = p.fontSize();
+    p.setFontName(fontEan);
+    p.setFontSize(18);
+    QString qualunque(12, u'0');
+    const double w = larghezzaConMargine(p, ean13(qualunque));
+    p.setFontName(nome);
+    p.setFontSize(dimensione);
+    const double finoAlBordo = p.scaleLeft() + p.scaleWidth() - inizioColonnaEan;
+    if (rientroEan + w > finoAlBordo)
+        p.setMinimumBarcodeModule(p.minimumBarcodeModule() * (finoAlBordo - rientroEan) / w);
+    return std::clamp(std::ceil(rientroEan + w), double(colonne[std::size(colonne) - 1].larghezza),
+                      finoAlBordo);
+}
+
+void testap3(Printer &p, const Promozione &promo, const QDate &oggi, qint32 &numeroPagina, double colonnaEan,
+             Cella &c)
+{
+    const double allargamento = colonnaEan - colonne[std::size(colonne) - 1].larghezza;
     ++numeroPagina;
     const QString inizio = dataBreve(promo.inizio);
     const QString fine = dataBreve(promo.fine);
@@ -96,7 +136,7 @@ void testap3(Printer &p, const Promozione &promo, const QDate &oggi, qint32 &num
     QString codice = codicePromozione(promo.numero);
     const QString barre = ean13(codice);
 
-    c.avanti(115);
+    c.avanti(115 + allargamento);
     c.box(p);
     p.setFontName(tnr);
     p.setFontSize(8);
@@ -106,10 +146,11 @@ void testap3(Printer &p, const Promozione &promo, const QDate &oggi, qint32 &num
     p.setFontName(fontEan);
     p.setFontSize(18);
     scrivi(p, c.x1 + 30, c.y1 + 1, barre);
+    const double pagina = std::max(c.x1 + 80, c.x1 + 30 + larghezzaConMargine(p, barre));
     p.setFontName(tnr);
     p.setFontSize(10);
     p.setFontBold(true);
-    scrivi(p, c.x1 + 80, c.y1 + 5, QStringLiteral("Pag. ") + formaStampa(numeroPagina));
+    scrivi(p, pagina, c.y1 + 5, QStringLiteral("Pag. ") + formaStampa(numeroPagina));
     p.print();
     p.print();
 
@@ -120,7 +161,7 @@ void testap3(Printer &p, const Promozione &promo, const QDate &oggi, qint32 &num
     p.setFontBold(true);
     c.x2 = 10;
     for (const Intestazione &col : colonne) {
-        c.avanti(col.larghezza);
+        c.avanti(&col == std::end(colonne) - 1 ? colonnaEan : col.larghezza);
         c.box(p);
         printWithin(p, c.x1 + 2, c.y1 + 2, c.x2 - 1, QString::fromUtf8(col.titolo), false);
     }
@@ -160,8 +201,10 @@ void stampa3(Printer &p, const Promozione &promo, const QDate &oggi, const std::
 {
     p.setOrientation(Printer::Orientation::Landscape);
     p.setScale(0, 0, 650, 450);
+    p.setMinimumBarcodeModule(moduloMinimo);
+    const double colonnaEan = larghezzaColonnaEan(p);
     Cella c;
-    testap3(p, promo, oggi, numeroPagina, c);
+    testap3(p, promo, oggi, numeroPagina, colonnaEan, c);
 
     qint32 precedente = 0;
     for (const RigaPromozione &r : righe) {
@@ -209,25 +252,17 @@ void stampa3(Printer &p, const Promozione &promo, const QDate &oggi, const std::
             if (i == 0)
                 p.setFontSize(10);
         }
-        c.avanti(50);
+        c.avanti(colonnaEan);
         c.box(p);
         p.setFontName(fontEan);
         p.setFontSize(18);
-        // The bars keep seven modules of white on the right as well, or the cell's border spoils
-        // the code for a reader: the bars are made narrower until they fit.
-        const auto larghezzaConMargine = [&] {
-            const double w = p.textWidth(barre);
-            return w * (2 * eanbars::quietModules + moduliEan13) / (eanbars::quietModules + moduliEan13);
-        };
-        while (p.fontSize() > 8 && c.x1 + 5 + larghezzaConMargine() > c.x2)
-            p.setFontSize(p.fontSize() - 0.5);
-        scrivi(p, c.x1 + 5, c.y1 + 2, barre);
+        scrivi(p, c.x1 + rientroEan, c.y1 + 2, barre);
         p.setFontName(tnr);
 
         c.y1 = std::round(p.currentY());
         if (c.y1 >= 410) {
             p.newPage();
-            testap3(p, promo, oggi, numeroPagina, c);
+            testap3(p, promo, oggi, numeroPagina, colonnaEan, c);
         }
         p.setCurrentX(c.x1);
         p.setCurrentY(c.y2);

@@ -193,7 +193,7 @@ TEST(Stampa3, PdfSheet)
         QFile::copy(file, QDir(grab).filePath(QStringLiteral("promozione.pdf")));
 }
 
-// The sheet's bars scan: printed to PDF, rendered at 300 dpi in grey as an office printer puts
+// The sheet's bars scan: printed to PDF, rendered at 300 and 200 dpi in grey as an office printer puts
 // it on paper and read by zbarimg, every row's code and the promotion's come back.
 TEST(Stampa3, PrintedBarsScanBackToTheirCodes)
 {
@@ -215,26 +215,36 @@ TEST(Stampa3, PrintedBarsScanBackToTheirCodes)
         stampa3(*printer, {2023, 45}, QDate(2024, 3, 5), righe, catalogo, pagina);
         ASSERT_TRUE(printer->errorString().isEmpty()) << printer->errorString().toStdString();
     }
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
-                  QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                  QStringLiteral("1"), file, dir.filePath(QStringLiteral("pagina"))});
-    ASSERT_TRUE(render.waitForFinished(60000));
-    const QStringList pagine = QDir(dir.path()).entryList({QStringLiteral("pagina*.png")});
-    ASSERT_EQ(pagine.size(), 1);
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("-Sdisable"),
-                                           QStringLiteral("-Sean13.enable"), dir.filePath(pagine.front())});
-    ASSERT_TRUE(zbar.waitForFinished(60000));
-    QStringList letti;
-    for (const QString &line :
-         QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
-        letti << line.trimmed();
     QStringList attesi{QStringLiteral("EAN-13:9999000000459")};
     for (const QString &c : codici)
         attesi << QStringLiteral("EAN-13:") + c;
-    letti.sort();
     attesi.sort();
-    EXPECT_EQ(letti, attesi);
+    // 200 dpi is as coarse as a printer or a scanner's eye may be: the bars must keep the
+    // code's minimum width.
+    for (const int dpi : {300, 200}) {
+        SCOPED_TRACE(dpi);
+        const QString radice = dir.filePath(QStringLiteral("pagina%1").arg(dpi));
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                      QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                      QStringLiteral("1"), QStringLiteral("-singlefile"), file, radice});
+        ASSERT_TRUE(render.waitForFinished(60000));
+        ASSERT_TRUE(QFile::exists(radice + QStringLiteral(".png")));
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"),
+                   {QStringLiteral("--quiet"), QStringLiteral("-Sdisable"), QStringLiteral("-Sean13.enable"),
+                    radice + QStringLiteral(".png")});
+        ASSERT_TRUE(zbar.waitForFinished(60000));
+        QStringList letti;
+        for (const QString &line :
+             QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+            letti << line.trimmed();
+        letti.sort();
+        EXPECT_EQ(letti, attesi) << letti.join(u' ').toStdString();
+        if (!qEnvironmentVariable("TARVEK_GRAB_DIR").isEmpty())
+            QFile::copy(radice + QStringLiteral(".png"),
+                        QDir(qEnvironmentVariable("TARVEK_GRAB_DIR"))
+                            .filePath(QFileInfo(radice).fileName() + QStringLiteral(".png")));
+    }
 }

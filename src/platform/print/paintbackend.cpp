@@ -169,9 +169,8 @@ void PaintBackend::drawText(const PrintOp &op)
 
 void PaintBackend::drawBarcode(const PrintOp &op)
 {
-    const eanbars::Layout layout =
-        eanbars::layout(eanbars::fromFontText(op.source), printfont::barcodeModule(op.fontSize),
-                        printfont::barcodeHeight(op.fontSize));
+    const eanbars::Layout layout = eanbars::layout(eanbars::fromFontText(op.source), op.barcodeModule,
+                                                   printfont::barcodeHeight(op.fontSize));
     m_painter.save();
     m_painter.translate(op.twips.p1());
     for (const QRectF &bar : layout.bars)

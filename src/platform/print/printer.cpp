@@ -116,8 +116,12 @@ std::optional<QSizeF> Printer::barcodeSizeTwips(const QString &text) const
     const eanbars::Pattern pattern = eanbars::fromFontText(text);
     if (!pattern.isValid())
         return std::nullopt;
-    return QSizeF((eanbars::quietModules + pattern.modules.size()) * printfont::barcodeModule(m_fontSize),
-                  height);
+    return QSizeF((eanbars::quietModules + pattern.modules.size()) * barcodeModuleTwips(), height);
+}
+
+double Printer::barcodeModuleTwips() const
+{
+    return std::max(printfont::barcodeModule(m_fontSize), m_minimumBarcodeModule);
 }
 
 double Printer::textWidthTwips(const QString &text) const
@@ -207,6 +211,8 @@ void Printer::printText(const QString &text, bool newLine)
         PrintOp op = makeOp(barcode.isValid() ? PrintOp::Kind::Barcode : PrintOp::Kind::Text);
         op.text = barcode.isValid() ? barcode.digits : text;
         op.source = text;
+        if (op.kind == PrintOp::Kind::Barcode)
+            op.barcodeModule = barcodeModuleTwips();
         op.x = currentX();
         op.y = m_y;
         op.x2 = op.kind == PrintOp::Kind::Barcode || m_backend->usesTextExtent() ? op.x + measured() : op.x;

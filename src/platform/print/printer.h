@@ -31,12 +31,13 @@ struct PrintOp
     };
 
     Kind kind = Kind::Text;
-    double x = 0, y = 0;   // in the caller's scale: a text's top-left, a line's start, a box corner
-    double x2 = 0, y2 = 0; // in the caller's scale: a line's end, the other corner, a text's bottom-right
-    QLineF twips;          // the same two points in twips from the printable area's top-left corner
-    QString text;          // the text; for a barcode its digits
-    QString source;        // the text as printed (a barcode's font string)
-    QString fontName;      // as the caller named it
+    double x = 0, y = 0;      // in the caller's scale: a text's top-left, a line's start, a box corner
+    double x2 = 0, y2 = 0;    // in the caller's scale: a line's end, the other corner, a text's bottom-right
+    QLineF twips;             // the same two points in twips from the printable area's top-left corner
+    QString text;             // the text; for a barcode its digits
+    QString source;           // the text as printed (a barcode's font string)
+    double barcodeModule = 0; // a barcode's narrowest bar, in twips
+    QString fontName;         // as the caller named it
     double fontSize = 0;
     bool bold = false;
     bool italic = false;
@@ -123,6 +124,11 @@ public:
     bool fontUnderline() const { return m_underline; }
     void setFontUnderline(bool on) { m_underline = on; }
 
+    // A barcode's narrowest bar, in twips, is at least this whatever the font size, which still
+    // sets the bars' height: a scanner needs the code's own minimum. 0 leaves it to the font size.
+    double minimumBarcodeModule() const { return m_minimumBarcodeModule; }
+    void setMinimumBarcodeModule(double twips) { m_minimumBarcodeModule = std::max(0.0, twips); }
+
     // Line width in device dots.
     int drawWidth() const { return m_drawWidth; }
     void setDrawWidth(int dots) { m_drawWidth = std::max(1, dots); }
@@ -161,6 +167,7 @@ private:
     PrintOp makeOp(PrintOp::Kind kind) const;
     void printText(const QString &text, bool newLine);
     std::optional<QSizeF> barcodeSizeTwips(const QString &text) const;
+    double barcodeModuleTwips() const;
     double textWidthTwips(const QString &text) const;
     double textHeightTwips(const QString &text) const;
 
@@ -183,6 +190,7 @@ private:
     mutable std::optional<Advance> m_advance;
     QString m_fontName = QStringLiteral("Arial");
     double m_fontSize = 10;
+    double m_minimumBarcodeModule = 0;
     bool m_bold = false, m_italic = false, m_underline = false;
     QColor m_foreColor = Qt::black;
     int m_drawWidth = 1;

@@ -4,6 +4,7 @@
 #include "platform/print/printfont.h"
 #include "platform/print/recordingprinter.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QFontInfo>
 #include <QPageSize>
@@ -205,13 +206,29 @@ TEST_F(Recording, BarcodeFontPrintsBarsOfTheDigits)
     EXPECT_EQ(op(0, 1).kind, PrintOp::Kind::Barcode);
     EXPECT_EQ(op(0, 1).text, QStringLiteral("96385074"));
     EXPECT_NEAR(op(0, 1).twips.dx(), 74 * module, 1e-6);
+    EXPECT_DOUBLE_EQ(op(0, 1).barcodeModule, module);
+
+    // A minimum bar width above the font's widens the bars and leaves their height to the font;
+    // one below it changes nothing.
+    for (const double minimum : {module + 4, module - 4}) {
+        printer->setMinimumBarcodeModule(minimum);
+        const double expected = std::max(module, minimum);
+        EXPECT_NEAR(printer->textWidth(fontText), 102 * expected, 1e-6);
+        EXPECT_NEAR(printer->textHeight(fontText), 18 * 20, 1e-6);
+        printer->print(fontText);
+        const PrintOp &wide = document().pages.at(0).ops.back();
+        EXPECT_DOUBLE_EQ(wide.barcodeModule, expected);
+        EXPECT_NEAR(wide.twips.dx(), 102 * expected, 1e-6);
+        EXPECT_NEAR(wide.twips.dy(), 18 * 20, 1e-6);
+    }
+    printer->setMinimumBarcodeModule(0);
 
     // A rejected code prints nothing; a text that is no barcode string still shows.
     printer->print(QString());
     printer->print(QStringLiteral("ABC"));
-    ASSERT_EQ(document().pages.at(0).ops.size(), 3);
-    EXPECT_EQ(op(0, 2).kind, PrintOp::Kind::Text);
-    EXPECT_EQ(op(0, 2).text, QStringLiteral("ABC"));
+    ASSERT_EQ(document().pages.at(0).ops.size(), 5);
+    EXPECT_EQ(op(0, 4).kind, PrintOp::Kind::Text);
+    EXPECT_EQ(op(0, 4).text, QStringLiteral("ABC"));
 }
 
 TEST(PrinterFactory, RecordsThePdfFileOfThePdfPrinter)
