@@ -1,10 +1,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <QAbstractItemView>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTest>
 
 // Drives a window the way a user does: a click on a control found by its object name, on a list
@@ -15,7 +17,21 @@ inline void click(QWidget &window, const char *name)
 {
     auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
     ASSERT_TRUE(button) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
+    // A radio button or check box takes clicks on its indicator and caption only, which begin at its left.
+    if (qobject_cast<QRadioButton *>(button) || qobject_cast<QCheckBox *>(button))
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline void doubleClickCell(QAbstractItemView &view, int row, int column)
+{
+    const QModelIndex index = view.model()->index(row, column);
+    view.scrollTo(index);
+    const QPoint at = view.visualRect(index).center();
+    // As a user's double click: a press and release, then the second press.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
 }
 
 // Replaces a box's text by typing.

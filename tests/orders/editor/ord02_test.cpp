@@ -11,7 +11,9 @@
 #include "platform/print/recordingprinter.h"
 #include "platform/process/processservice.h"
 #include "platform/ui/gridview.h"
+#include "platform/ui/sqlgridmodel.h"
 #include "sending/windows/finestrainvio.h"
+#include "support/controls.h"
 #include "support/pathsetting.h"
 
 #include <functional>
@@ -934,8 +936,9 @@ TEST_F(Ord02Test, EveryListRoadReloadsTheEditorAndQuickEntry)
         const char *descrizione;
         const char *dataStampa;
     } roads[] = {
-        {"double click", [](Ord03 &l) { l.doppioClick(0); }, 2, "ALTRO ORDINE", "02/01/2024"},
-        {"Nuovo", [](Ord03 &l) { l.nuovo(); }, 3, nullptr, "05/03/2024"},
+        {"double click", [](Ord03 &l) { controls::doubleClickCell(*l.flex1(), 0, orders::lista::ColNumero); },
+         2, "ALTRO ORDINE", "02/01/2024"},
+        {"Nuovo", [](Ord03 &l) { controls::click(l, "Command2"); }, 3, nullptr, "05/03/2024"},
     };
     for (const auto &r : roads) {
         s.orderHandOver().makeCurrent(2024, 1, s.data_ordine);
