@@ -911,7 +911,7 @@ TEST_F(Ord02Test, QuickEntryDropsTheOpenedLineWhenTheOrderChanges)
 
     s.orderHandOver().makeCurrent(2024, 2, QStringLiteral("06/03/2024"));
     EXPECT_TRUE(quick->findChild<QLineEdit *>("descrw")->text().isEmpty());
-    quick->elimina(); // "ELIMINA": the line opened belonged to order 1
+    controls::click(*quick, "Command3"); // "ELIMINA": the line opened belonged to order 1
     EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 2);
 }
 
@@ -982,11 +982,10 @@ TEST_F(Ord02Test, QuickEntryKeepsReplacingTheOpenedLineAfterAClickElsewhere)
     // A click on another line's quantity moves numero_riga; the change stays bound to line 1.
     clicca(w, 1, OrderLinesModel::Colli);
     EXPECT_EQ(s.numero_riga, 2);
-    quick->sceltaModo(orders::veloce::Modo::NrRiga);
-    quick->findChild<QLineEdit *>("codarw")->setText("200");
-    quick->findChild<QLineEdit *>("colliw")->setText("5");
-    quick->findChild<QLineEdit *>("umw")->setText("CT");
-    quick->carica();
+    controls::click(*quick, "Sorv");
+    controls::type(*quick, "codarw", QStringLiteral("200"));
+    controls::type(*quick, "colliw", QStringLiteral("5"));
+    controls::click(*quick, "Option1");                                    // "CT", confirming
     EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 2); // replaced, not ordered twice
     EXPECT_EQ(leggiRiga(1).value("articoli").toInt(), 200);
     EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 5);

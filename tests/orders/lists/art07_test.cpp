@@ -7,6 +7,7 @@
 #include "orders/lists/catalog_lists.h"
 #include "orders/lists/ord01.h"
 #include "platform/ui/sqlgridmodel.h"
+#include "support/controls.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -303,9 +304,9 @@ TEST_F(WithEditorTest, QuickEntryRefreshesTheEditorTotals)
 {
     auto *w = qobject_cast<Ord01 *>(s.windows().show(QStringLiteral("Ord01")));
     ASSERT_NE(w, nullptr);
-    w->sceltaModo(orders::veloce::Modo::NrRiga);
-    w->findChild<QLineEdit *>(QStringLiteral("codarw"))->setText(QStringLiteral("1"));
-    w->tasto(4);
+    controls::click(*w, "Sorv");
+    controls::type(*w, "codarw", QStringLiteral("1"));
+    controls::click(*w, "tasto4");
     EXPECT_EQ(totale(), QStringLiteral("8,00"));
 }
 
