@@ -838,9 +838,9 @@ TEST_F(Ord02Test, ArticleListWritesOnTheLastPageAndGivesTheEditorBack)
     EXPECT_EQ(c<QPushButton>(w, "Command1")->text(), "Attendere");
     auto *list = s.windows().find<art07>("art07");
     ASSERT_TRUE(list);
-    list->clickCella(0, orders::articoli::ColColli);
-    list->findChild<QLineEdit *>("quanw")->setText("2");
-    list->conferma();
+    controls::clickCell(*list->flex1(), 0, orders::articoli::ColColli);
+    controls::type(*list, "quanw", QStringLiteral("2"));
+    controls::click(*list, "Command1");
 
     EXPECT_FALSE(s.windows().isOpen("art07"));
     EXPECT_TRUE(w->isEnabled());
@@ -1079,9 +1079,9 @@ TEST_F(Ord02Test, EveryButtonActsOnTheShownOrderAfterASendingWasBuilt)
              c<QPushButton>(w, "Command1")->click();
              auto *list = s.windows().find<art07>("art07");
              ASSERT_TRUE(list);
-             list->clickCella(0, orders::articoli::ColColli);
+             controls::clickCell(*list->flex1(), 0, orders::articoli::ColColli);
              QTest::keyClicks(list->findChild<QLineEdit *>("quanw"), "2");
-             list->conferma();
+             controls::click(*list, "Command1");
          },
          [&](ord02 *) { EXPECT_EQ(righe1(), 2); }},
         {"Command2", [&](ord02 *w) { c<QPushButton>(w, "Command2")->click(); },
