@@ -6,7 +6,9 @@
 #include "core/windownames.h"
 #include "orders/lists/art07.h"
 #include "orders/lists/catalog_lists.h"
+#include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
+#include "support/controls.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -202,7 +204,7 @@ TEST_F(ArticleCardTest, ArticleListOpensTheCardThroughTheRegistry)
     ASSERT_TRUE(lista);
     lista->griglia()->fetchAll();
     ASSERT_GE(lista->griglia()->rowCount(), 1);
-    lista->clickCella(0, 2);
+    controls::clickCell(*lista->flex1(), 0, 2);
     auto *card = s.windows().find<art03>(win::art03);
     ASSERT_TRUE(card);
     EXPECT_EQ(card->box("codarw")->text(), QStringLiteral("42"));

@@ -507,7 +507,7 @@ TEST_F(FinestreTest, OrderListOpensTheChosenWindowAndUscitaClosesBoth)
         s.formato_ordine = QString::fromLatin1(formato);
         auto *lista = qobject_cast<Ord03 *>(s.windows().show(QStringLiteral("Ord03")));
         ASSERT_NE(lista, nullptr);
-        lista->trasmetti();
+        premi(*lista, "Command7");
         QWidget *w = s.windows().find(QString::fromLatin1(finestra));
         ASSERT_NE(w, nullptr) << ts.shown().join('|').toStdString();
         premi(*w, "Command2");

@@ -15,11 +15,10 @@ public:
     // Re-reads the file list.
     void aggiornaElenco();
 
-public slots:
+private:
     // "Elimina tutti" after the question.
     void command1Click();
 
-private:
     Session &m_session;
     QListWidget *m_file1 = nullptr;
 };

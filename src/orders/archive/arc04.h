@@ -17,16 +17,14 @@ class arc04 : public Form
 public:
     explicit arc04(Session &session, QWidget *parent = nullptr);
 
-    // Chooses a file of the list by name, as a click does; false when it is not listed.
-    bool scegliFile(const QString &name);
     // The chosen file (file_ingresso) as a program path; empty before a choice.
     const QString &fileIngresso() const { return m_fileIngresso; }
 
-public slots:
+private:
+    // Chooses a file of the list by name; false when it is not listed.
+    bool scegliFile(const QString &name);
     // Imports the chosen file.
     void command1Click();
-
-private:
     void aggiornaElenco();
 
     Session &m_session;

@@ -14,13 +14,12 @@ class ord04 : public Form
 public:
     explicit ord04(Session &session, QWidget *parent = nullptr);
 
-public slots:
+private:
     // Deletes the range after the question with its count.
     void command2Click();
     // "Sistema Ordini".
     void command1Click();
 
-private:
     Session &m_session;
     QLineEdit *m_annow = nullptr;
     QLineEdit *m_num1w = nullptr;

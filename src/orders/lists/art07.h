@@ -21,7 +21,12 @@ class art07 : public Form, public OrderEntry
 public:
     explicit art07(Session &session, QWidget *parent = nullptr);
 
-    // Handlers, by the model's row and column (tests call them as the grid does).
+    ui::SqlGridModel *griglia() const { return m_model; }
+    ui::GridView *flex1() const { return m_flex1; }
+    const orders::articoli::Lista &lista() const { return m_lista; }
+
+protected:
+    // Handlers, by the model's row and column.
     void cercaDescrizione(); // Enter in ricw
     void cercaEan();         // Enter in codw
     void ordinaPrezzo();     // click on the "Prezzo" header
@@ -30,11 +35,6 @@ public:
     void conferma();                             // "Confermi "
     void uscita();                               // "Uscita"
 
-    ui::SqlGridModel *griglia() const { return m_model; }
-    ui::GridView *flex1() const { return m_flex1; }
-    const orders::articoli::Lista &lista() const { return m_lista; }
-
-protected:
     enum class Tipo
     {
         Lista,
@@ -68,5 +68,6 @@ class art07b : public art07
 public:
     explicit art07b(Session &session, QWidget *parent = nullptr);
 
+protected:
     void clickCella(int row, int column) override;
 };

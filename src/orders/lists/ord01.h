@@ -31,7 +31,10 @@ public:
     // the boxes show the line as the editor's grid does when given.
     void apriRiga(qint32 bns, const std::optional<RigaMostrata> &mostrata = std::nullopt);
 
-    // Handlers (tests call them as the controls do).
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     void invioCodice();      // Enter in codarw
     void clickQuantita();    // click in colliw
     void carica();           // "CONFERMA", Enter in colliw or in the unit list
@@ -41,10 +44,6 @@ public:
     void doppioClickUm();    // double click on umw
     void sceltaModo(orders::veloce::Modo modo);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void svuota();
     void ordineCambiato() override;
     void mostraArticolo(const orders::veloce::Articolo &a);

@@ -20,7 +20,13 @@ class Ord03 : public Form
 public:
     explicit Ord03(Session &session, QWidget *parent = nullptr);
 
-    // Handlers, by the model's row and column (tests call them as the grid does).
+    ui::SqlGridModel *griglia() const { return m_model; }
+    ui::GridView *flex1() const { return m_flex1; }
+    QString ultimoNumero() const;
+    bool riattivazioneAbilitata() const;
+
+private:
+    // Handlers, by the model's row and column.
     void clickCella(int row, int column);
     void doppioClick(int row);
     void sceltaFiltro(orders::lista::Filtro filtro);
@@ -28,13 +34,6 @@ public:
     void visualizza();
     void riattivazione();
     void trasmetti();
-
-    ui::SqlGridModel *griglia() const { return m_model; }
-    ui::GridView *flex1() const { return m_flex1; }
-    QString ultimoNumero() const;
-    bool riattivazioneAbilitata() const;
-
-private:
     void elenca();
     // Another window moved the current order or wrote orders: the list and its last number follow.
     void segui();

@@ -8,6 +8,7 @@
 #include "orders/editor/ord02.h"
 #include "orders/editor/orderexport.h"
 #include "orders/editor/orderlinesmodel.h"
+#include "support/controls.h"
 #include "support/files_print.h"
 
 #include <QDir>
@@ -314,13 +315,14 @@ TEST_F(Arc04Test, Arc03DeletesEveryOrderFileOnlyOnYes)
     file(QStringLiteral("ord2"), {QStringLiteral("x")});
     file(QStringLiteral("altro.txt"), {QStringLiteral("x")});
     arc03 w(s);
+    w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Controllo ordini"));
     auto *list = w.findChild<QListWidget *>(QStringLiteral("File1"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->count(), 2);
 
     ts.messages().script(msg::Answer::No);
-    w.command1Click();
+    controls::click(w, "Command1");
     ASSERT_EQ(ts.messages().shown().size(), 1u);
     const Message m = ts.messages().shown().back();
     EXPECT_EQ(m.text,
@@ -331,14 +333,14 @@ TEST_F(Arc04Test, Arc03DeletesEveryOrderFileOnlyOnYes)
     EXPECT_TRUE(esiste(QStringLiteral("ORD1.txt")));
 
     ts.messages().script(msg::Answer::Yes);
-    w.command1Click();
+    controls::click(w, "Command1");
     EXPECT_FALSE(esiste(QStringLiteral("ORD1.txt")));
     EXPECT_FALSE(esiste(QStringLiteral("ord2")));
     EXPECT_TRUE(esiste(QStringLiteral("altro.txt")));
     EXPECT_EQ(list->count(), 0);
 
     ts.messages().clear();
-    w.command1Click();
+    controls::click(w, "Command1");
     EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("Nessun ordine da cancellare.")});
 }
 
@@ -354,17 +356,18 @@ TEST_F(Arc04Test, Arc04WindowImportsTheChosenFileAndOpensTheEditor)
 
     auto *w = new arc04(s);
     s.windows().adopt(QStringLiteral("arc04"), w);
+    w->show();
     EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("annow"))->text(), QStringLiteral("2024"));
     EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("numulw"))->text(), QStringLiteral("0"));
     EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("numerow"))->text(), QStringLiteral("1"));
 
-    w->command1Click();
+    controls::click(*w, "Command1");
     EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("Selezionare un ordine dall'elenco.")});
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), 0);
 
-    ASSERT_TRUE(w->scegliFile(QStringLiteral("ordPV.txt")));
+    controls::clickEntry(*w, "File1", QStringLiteral("ordPV.txt"));
     EXPECT_EQ(w->fileIngresso(), QStringLiteral("C:\\tarvek\\ordPV.txt"));
-    w->command1Click();
+    controls::click(*w, "Command1");
     EXPECT_EQ(numeri(2024), QList<int>{1});
     // The order written is handed over to the editor.
     EXPECT_EQ(s.anno_ordine, 2024);
@@ -470,8 +473,9 @@ TEST_F(Arc04Test, ImportWhileTheEditorShowsAnotherOrderReloadsIt)
          {testata(), record(QStringLiteral("B"), eanPasta, QStringLiteral("00004"))});
     auto *w = new arc04(s);
     s.windows().adopt(QStringLiteral("arc04"), w);
-    ASSERT_TRUE(w->scegliFile(QStringLiteral("ordPV.txt")));
-    w->command1Click();
+    w->show();
+    controls::clickEntry(*w, "File1", QStringLiteral("ordPV.txt"));
+    controls::click(*w, "Command1");
     EXPECT_EQ(s.windows().find<ord02>(QStringLiteral("ord02")), editor);
     EXPECT_EQ(s.numero_ordine, 2);
     EXPECT_EQ(editor->findChild<QLineEdit *>(QStringLiteral("numerw"))->text(), QStringLiteral("2"));

@@ -2,6 +2,7 @@
 
 #include "orders/archive/ord04.h"
 #include "orders/archive/ord04logic.h"
+#include "support/controls.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +154,7 @@ TEST_F(Ord04Test, SistemaOrdiniMarksEveryLineOfEveryYear)
 TEST_F(Ord04Test, WindowAsksWithTheCountAndDeletesOnlyOnYes)
 {
     ord04 w(s);
+    w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Cancella Ordini"));
     auto *annow = w.findChild<QLineEdit *>(QStringLiteral("annow"));
     auto *num1w = w.findChild<QLineEdit *>(QStringLiteral("num1w"));
@@ -166,17 +168,17 @@ TEST_F(Ord04Test, WindowAsksWithTheCountAndDeletesOnlyOnYes)
     EXPECT_TRUE(label4->isHidden());
 
     // The boxes as they open: refused.
-    w.command2Click();
+    controls::click(w, "Command2");
     ASSERT_EQ(ts.messages().shown().size(), 1u);
     EXPECT_EQ(ts.messages().shown().back().text,
               QStringLiteral("Il numero iniziale ordini non può essere zero !!!"));
     EXPECT_EQ(ts.messages().shown().back().icon, msg::Icon::Information);
 
-    num1w->setText(QStringLiteral("9"));
-    num2w->setText(QStringLiteral("10"));
+    controls::type(w, "num1w", QStringLiteral("9"));
+    controls::type(w, "num2w", QStringLiteral("10"));
     ts.messages().clear();
     ts.messages().script(msg::Answer::No);
-    w.command2Click();
+    controls::click(w, "Command2");
     ASSERT_EQ(ts.messages().shown().size(), 1u);
     const Message domanda = ts.messages().shown().back();
     EXPECT_EQ(domanda.buttons, msg::Buttons::YesNo);
@@ -187,7 +189,7 @@ TEST_F(Ord04Test, WindowAsksWithTheCountAndDeletesOnlyOnYes)
 
     ts.messages().clear();
     ts.messages().script(msg::Answer::Yes);
-    w.command2Click();
+    controls::click(w, "Command2");
     EXPECT_EQ(numeri(2024), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 11, 12}));
     EXPECT_TRUE(command2->isHidden());
     EXPECT_TRUE(num1w->isHidden());
@@ -201,10 +203,11 @@ TEST_F(Ord04Test, WindowAsksWithTheCountAndDeletesOnlyOnYes)
 TEST_F(Ord04Test, WindowReportsAnEmptyRangeAndKeepsItsBoxes)
 {
     ord04 w(s);
-    w.findChild<QLineEdit *>(QStringLiteral("annow"))->setText(QStringLiteral("2022"));
-    w.findChild<QLineEdit *>(QStringLiteral("num1w"))->setText(QStringLiteral("1"));
-    w.findChild<QLineEdit *>(QStringLiteral("num2w"))->setText(QStringLiteral("50"));
-    w.command2Click();
+    w.show();
+    controls::type(w, "annow", QStringLiteral("2022"));
+    controls::type(w, "num1w", QStringLiteral("1"));
+    controls::type(w, "num2w", QStringLiteral("50"));
+    controls::click(w, "Command2");
     ASSERT_EQ(ts.messages().shown().size(), 1u);
     EXPECT_EQ(ts.messages().shown().back().text,
               QStringLiteral("Nessun ordine da cancellare nell'intervallo indicato."));
@@ -216,10 +219,11 @@ TEST_F(Ord04Test, WindowReportsAnEmptyRangeAndKeepsItsBoxes)
 TEST_F(Ord04Test, SistemaOrdiniButtonHidesItself)
 {
     ord04 w(s);
+    w.show();
     auto *command1 = w.findChild<QPushButton *>(QStringLiteral("Command1"));
     ASSERT_TRUE(command1);
     EXPECT_EQ(command1->text(), QStringLiteral("Sistema Ordini"));
-    w.command1Click();
+    controls::click(w, "Command1");
     EXPECT_TRUE(command1->isHidden());
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bflag3 = 0")), 0);
     EXPECT_TRUE(ts.messages().shown().empty());

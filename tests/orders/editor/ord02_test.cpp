@@ -11,7 +11,9 @@
 #include "platform/print/recordingprinter.h"
 #include "platform/process/processservice.h"
 #include "platform/ui/gridview.h"
+#include "platform/ui/sqlgridmodel.h"
 #include "sending/windows/finestrainvio.h"
+#include "support/controls.h"
 #include "support/pathsetting.h"
 
 #include <functional>
@@ -836,9 +838,9 @@ TEST_F(Ord02Test, ArticleListWritesOnTheLastPageAndGivesTheEditorBack)
     EXPECT_EQ(c<QPushButton>(w, "Command1")->text(), "Attendere");
     auto *list = s.windows().find<art07>("art07");
     ASSERT_TRUE(list);
-    list->clickCella(0, orders::articoli::ColColli);
-    list->findChild<QLineEdit *>("quanw")->setText("2");
-    list->conferma();
+    controls::clickCell(*list->flex1(), 0, orders::articoli::ColColli);
+    controls::type(*list, "quanw", QStringLiteral("2"));
+    controls::click(*list, "Command1");
 
     EXPECT_FALSE(s.windows().isOpen("art07"));
     EXPECT_TRUE(w->isEnabled());
@@ -909,7 +911,7 @@ TEST_F(Ord02Test, QuickEntryDropsTheOpenedLineWhenTheOrderChanges)
 
     s.orderHandOver().makeCurrent(2024, 2, QStringLiteral("06/03/2024"));
     EXPECT_TRUE(quick->findChild<QLineEdit *>("descrw")->text().isEmpty());
-    quick->elimina(); // "ELIMINA": the line opened belonged to order 1
+    controls::click(*quick, "Command3"); // "ELIMINA": the line opened belonged to order 1
     EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 2);
 }
 
@@ -934,8 +936,9 @@ TEST_F(Ord02Test, EveryListRoadReloadsTheEditorAndQuickEntry)
         const char *descrizione;
         const char *dataStampa;
     } roads[] = {
-        {"double click", [](Ord03 &l) { l.doppioClick(0); }, 2, "ALTRO ORDINE", "02/01/2024"},
-        {"Nuovo", [](Ord03 &l) { l.nuovo(); }, 3, nullptr, "05/03/2024"},
+        {"double click", [](Ord03 &l) { controls::doubleClickCell(*l.flex1(), 0, orders::lista::ColNumero); },
+         2, "ALTRO ORDINE", "02/01/2024"},
+        {"Nuovo", [](Ord03 &l) { controls::click(l, "Command2"); }, 3, nullptr, "05/03/2024"},
     };
     for (const auto &r : roads) {
         s.orderHandOver().makeCurrent(2024, 1, s.data_ordine);
@@ -979,11 +982,10 @@ TEST_F(Ord02Test, QuickEntryKeepsReplacingTheOpenedLineAfterAClickElsewhere)
     // A click on another line's quantity moves numero_riga; the change stays bound to line 1.
     clicca(w, 1, OrderLinesModel::Colli);
     EXPECT_EQ(s.numero_riga, 2);
-    quick->sceltaModo(orders::veloce::Modo::NrRiga);
-    quick->findChild<QLineEdit *>("codarw")->setText("200");
-    quick->findChild<QLineEdit *>("colliw")->setText("5");
-    quick->findChild<QLineEdit *>("umw")->setText("CT");
-    quick->carica();
+    controls::click(*quick, "Sorv");
+    controls::type(*quick, "codarw", QStringLiteral("200"));
+    controls::type(*quick, "colliw", QStringLiteral("5"));
+    controls::click(*quick, "Option1");                                    // "CT", confirming
     EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 2); // replaced, not ordered twice
     EXPECT_EQ(leggiRiga(1).value("articoli").toInt(), 200);
     EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 5);
@@ -1077,9 +1079,9 @@ TEST_F(Ord02Test, EveryButtonActsOnTheShownOrderAfterASendingWasBuilt)
              c<QPushButton>(w, "Command1")->click();
              auto *list = s.windows().find<art07>("art07");
              ASSERT_TRUE(list);
-             list->clickCella(0, orders::articoli::ColColli);
+             controls::clickCell(*list->flex1(), 0, orders::articoli::ColColli);
              QTest::keyClicks(list->findChild<QLineEdit *>("quanw"), "2");
-             list->conferma();
+             controls::click(*list, "Command1");
          },
          [&](ord02 *) { EXPECT_EQ(righe1(), 2); }},
         {"Command2", [&](ord02 *w) { c<QPushButton>(w, "Command2")->click(); },

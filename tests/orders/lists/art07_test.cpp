@@ -7,9 +7,11 @@
 #include "orders/lists/catalog_lists.h"
 #include "orders/lists/ord01.h"
 #include "platform/ui/sqlgridmodel.h"
+#include "support/controls.h"
 
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 using namespace orders::articoli;
 
@@ -185,21 +187,23 @@ TEST_F(ConfirmTest, WindowOrdersTheTypedQuantities)
     articolo(2, {{QStringLiteral("desart"), QStringLiteral("B")}});
     riga(1, 2, 3);
     art07 w(s);
+    w.show();
     ui::SqlGridModel *g = w.griglia();
     ASSERT_EQ(g->rowCount(), 2);
     EXPECT_EQ(g->text(1, ColOrd), QStringLiteral("3"));
     EXPECT_EQ(g->data(g->index(1, ColOrd), Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
     EXPECT_EQ(s.numero_riga, 1);
 
-    w.clickCella(0, ColColli);
+    controls::clickCell(*w.flex1(), 0, ColColli);
     auto *quanw = w.findChild<QLineEdit *>(QStringLiteral("quanw"));
-    quanw->setText(QStringLiteral("1"));
-    quanw->setText(QStringLiteral("12"));
-    quanw->setText(QString()); // emptying keeps the last value
+    controls::type(w, "quanw", QStringLiteral("12"));
+    QTest::keyClick(quanw, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(quanw, Qt::Key_Backspace); // emptying keeps the last value
+    ASSERT_TRUE(quanw->text().isEmpty());
     EXPECT_EQ(g->text(0, ColColli), QStringLiteral("12"));
     EXPECT_EQ(articoloCampo(1, "colli").toDouble(), 12);
 
-    w.conferma();
+    controls::click(w, "Command1");
     EXPECT_EQ(righe(), 2);
     EXPECT_EQ(leggiRiga(2)->value(QStringLiteral("quantita")).toDouble(), 12);
     EXPECT_TRUE(ts.shown().isEmpty());
@@ -211,6 +215,7 @@ TEST_F(ConfirmTest, PriceColumnShowsMoney)
     articolo(1, {{QStringLiteral("desart"), QStringLiteral("A")}, {QStringLiteral("przart"), double(16.8f)}});
     articolo(2, {{QStringLiteral("desart"), QStringLiteral("B")}, {QStringLiteral("przart"), double(0.21f)}});
     art07 w(s);
+    w.show();
     ui::SqlGridModel *g = w.griglia();
     ASSERT_EQ(g->rowCount(), 2);
     EXPECT_EQ(g->text(0, ColPrezzo), QStringLiteral("16,80"));
@@ -221,14 +226,15 @@ TEST_F(ConfirmTest, WindowSearchesKeepTheTypedText)
 {
     articolo(1, {{QStringLiteral("desart"), QStringLiteral("L'OLIO")}});
     art07 w(s);
+    w.show();
     auto *ricw = w.findChild<QLineEdit *>(QStringLiteral("ricw"));
-    ricw->setText(QStringLiteral("l'olio"));
-    w.cercaDescrizione();
-    w.cercaDescrizione();
+    controls::type(w, "ricw", QStringLiteral("l'olio"));
+    QTest::keyClick(ricw, Qt::Key_Return);
+    QTest::keyClick(ricw, Qt::Key_Return);
     EXPECT_EQ(ricw->text(), QStringLiteral("l'olio"));
     EXPECT_EQ(w.griglia()->rowCount(), 1);
 
-    w.cercaEan(); // empty barcode box
+    QTest::keyClick(w.findChild<QLineEdit *>(QStringLiteral("codw")), Qt::Key_Return); // empty barcode box
     EXPECT_EQ(ts.shown(), QStringList{msgEanNonEsiste});
 }
 
@@ -236,7 +242,8 @@ TEST_F(ConfirmTest, ConfirmWithoutQuantitiesWritesNothing)
 {
     articolo(1);
     art07 w(s);
-    w.conferma();
+    w.show();
+    controls::click(w, "Command1");
     EXPECT_EQ(ts.shown(), QStringList{msgNessunProdotto});
     EXPECT_EQ(righe(), 0);
 }
@@ -247,12 +254,13 @@ TEST_F(ArticleListTest, PickerHandsOverCodeAndBarcode)
     articolo(2, {{QStringLiteral("colli"), 4}});
     const QString colliPrima = articoloCampo(2, "colli").toString();
     art07b w(s);
+    w.show();
     EXPECT_TRUE(w.flex1()->isColumnHidden(ColColli));
     EXPECT_TRUE(w.flex1()->isColumnHidden(ColOrd));
     const int row = w.griglia()->text(0, ColCodice) == QStringLiteral("1") ? 0 : 1;
     for (int column : {int(ColDescrizione), int(ColPrezzo)}) {
         s.articolo_scelto = 0;
-        w.clickCella(row, column);
+        controls::clickCell(*w.flex1(), row, column);
         EXPECT_EQ(s.articolo_scelto, 1);
         EXPECT_EQ(s.ean_corrente, QStringLiteral("12345678     "));
     }
@@ -292,9 +300,9 @@ TEST_F(WithEditorTest, ArticleListRefreshesAndEnablesTheEditor)
     editor->setEnabled(false);
     auto *w = qobject_cast<art07 *>(s.windows().show(QStringLiteral("art07")));
     ASSERT_NE(w, nullptr);
-    w->clickCella(0, ColColli);
-    w->findChild<QLineEdit *>(QStringLiteral("quanw"))->setText(QStringLiteral("3"));
-    w->conferma();
+    controls::clickCell(*w->flex1(), 0, ColColli);
+    controls::type(*w, "quanw", QStringLiteral("3"));
+    controls::click(*w, "Command1");
     EXPECT_TRUE(editor->isEnabled());
     EXPECT_EQ(totale(), QStringLiteral("6,00"));
 }
@@ -303,9 +311,9 @@ TEST_F(WithEditorTest, QuickEntryRefreshesTheEditorTotals)
 {
     auto *w = qobject_cast<Ord01 *>(s.windows().show(QStringLiteral("Ord01")));
     ASSERT_NE(w, nullptr);
-    w->sceltaModo(orders::veloce::Modo::NrRiga);
-    w->findChild<QLineEdit *>(QStringLiteral("codarw"))->setText(QStringLiteral("1"));
-    w->tasto(4);
+    controls::click(*w, "Sorv");
+    controls::type(*w, "codarw", QStringLiteral("1"));
+    controls::click(*w, "tasto4");
     EXPECT_EQ(totale(), QStringLiteral("8,00"));
 }
 

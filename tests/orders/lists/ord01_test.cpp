@@ -2,6 +2,7 @@
 
 #include "orders/lists/ord01.h"
 #include "orders/lists/ord01logic.h"
+#include "support/controls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -252,8 +253,9 @@ TEST_F(QuickEntryTest, TotalsFollowEachWrite)
 {
     scrivi(QStringLiteral("100"), QStringLiteral("2"), QStringLiteral("CT"));
     Ord01 w(s, Variante::Ord01); // the refresh path the window takes
-    w.findChild<QLineEdit *>(QStringLiteral("codarw"))->setText(QStringLiteral("8000000000100"));
-    w.tasto(1);
+    w.show();
+    controls::type(w, "codarw", QStringLiteral("8000000000100"));
+    controls::click(w, "tasto1");
     const auto h = leggiTesta(2024, 1);
     // 2 + 1 cartons of 6 at 1.50, VAT 10%.
     EXPECT_NEAR(h->value(QStringLiteral("impon")).toDouble(), 27.0, 1e-5);
@@ -278,12 +280,13 @@ TEST_F(QuickEntryTest, WindowDeleteWithoutCurrentLineKeepsTheBoxes)
 {
     // An order without lines: no current line, so "ELIMINA" does nothing at all.
     Ord01 w(s, Variante::Ord01);
+    w.show();
     ASSERT_EQ(s.numero_riga, 0);
     auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
     auto *colliw = w.findChild<QLineEdit *>(QStringLiteral("colliw"));
-    codarw->setText(QStringLiteral("8000000000100"));
-    colliw->setText(QStringLiteral("5"));
-    w.elimina();
+    controls::type(w, "codarw", QStringLiteral("8000000000100"));
+    controls::type(w, "colliw", QStringLiteral("5"));
+    controls::click(w, "Command3");
     EXPECT_EQ(codarw->text(), QStringLiteral("8000000000100"));
     EXPECT_EQ(colliw->text(), QStringLiteral("5"));
     EXPECT_EQ(s.numero_riga, 0);
@@ -305,26 +308,27 @@ TEST_F(QuickEntryTest, LinesNeverGoWithoutAHeader)
 TEST_F(QuickEntryTest, WindowKeypadAndAutomaticEntry)
 {
     Ord01 w(s, Variante::Ord01);
+    w.show();
     auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
     auto *colliw = w.findChild<QLineEdit *>(QStringLiteral("colliw"));
-    codarw->setText(QStringLiteral("8000000000100"));
-    w.invioCodice();
+    controls::type(w, "codarw", QStringLiteral("8000000000100"));
+    QTest::keyClick(codarw, Qt::Key_Return);
     EXPECT_EQ(colliw->text(), QStringLiteral("1"));
     EXPECT_EQ(righe(), 0); // inserimento_automatico is 0: waits for a quantity
-    w.tasto(7);
+    controls::click(w, "tasto7");
     EXPECT_EQ(righe(), 1);
     EXPECT_EQ(valore(1, "quantita"), 7);
     EXPECT_TRUE(codarw->text().isEmpty());
 
     // An unknown barcode empties the code box.
-    codarw->setText(QStringLiteral("8009999999999"));
-    w.invioCodice();
+    controls::type(w, "codarw", QStringLiteral("8009999999999"));
+    QTest::keyClick(codarw, Qt::Key_Return);
     EXPECT_TRUE(codarw->text().isEmpty());
     EXPECT_EQ(ts.shown(), QStringList{msgArticoloInesistente});
 
     s.inserimento_automatico = 1;
-    codarw->setText(QStringLiteral("8000000000100"));
-    w.invioCodice();
+    controls::type(w, "codarw", QStringLiteral("8000000000100"));
+    QTest::keyClick(codarw, Qt::Key_Return);
     EXPECT_EQ(righe(), 2);
     EXPECT_EQ(testo(2, "unitam"), QStringLiteral("CT")); // the article's own unit
 }
@@ -334,11 +338,12 @@ TEST_F(QuickEntryTest, Ord01bWritesEveryArticleFoundAndOpensNoLine)
     riga(1, 100);
     s.numero_riga = 1;
     Ord01 w(s, Variante::Ord01b);
+    w.show();
     EXPECT_EQ(s.numero_riga, 2);
     auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
     EXPECT_TRUE(codarw->text().isEmpty());
-    codarw->setText(QStringLiteral("8000000000100"));
-    w.invioCodice();
+    controls::type(w, "codarw", QStringLiteral("8000000000100"));
+    QTest::keyClick(codarw, Qt::Key_Return);
     EXPECT_EQ(righe(), 2);
     EXPECT_EQ(valore(2, "quantita"), 1);
     EXPECT_EQ(valore(1, "quantita"), 1); // line 1 untouched
@@ -350,18 +355,16 @@ TEST_F(QuickEntryTest, WindowRewritesTheLineTheEditorOpened)
     riga(2, 100, 4);
     s.numero_riga = 1;
     Ord01 w(s, Variante::Ord01);
-    auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
-    auto *colliw = w.findChild<QLineEdit *>(QStringLiteral("colliw"));
-    w.sceltaModo(Modo::NrRiga);
-    codarw->setText(QStringLiteral("200"));
-    colliw->setText(QStringLiteral("9"));
-    w.findChild<QLineEdit *>(QStringLiteral("umw"))->setText(QStringLiteral("CT"));
-    w.carica();
+    w.show();
+    controls::click(w, "Sorv");
+    controls::type(w, "codarw", QStringLiteral("200"));
+    controls::type(w, "colliw", QStringLiteral("9"));
+    controls::click(w, "Option1"); // "CT", confirming
     EXPECT_EQ(valore(1, "articoli"), 200);
     EXPECT_EQ(valore(1, "quantita"), 9);
     // Then new entries are appended.
-    codarw->setText(QStringLiteral("100"));
-    w.tasto(2);
+    controls::type(w, "codarw", QStringLiteral("100"));
+    controls::click(w, "tasto2");
     EXPECT_EQ(valore(2, "quantita"), 4);
     EXPECT_EQ(valore(3, "quantita"), 2);
 }
@@ -376,17 +379,15 @@ TEST_F(QuickEntryTest, ACodeThatIsNoNumberIsNoArticle)
     testdata::ean(s.dati, QStringLiteral("0000000000000"), 100);
 
     Ord01 w(s, Variante::Ord01);
+    w.show();
     auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
-    auto *colliw = w.findChild<QLineEdit *>(QStringLiteral("colliw"));
-    auto *umw = w.findChild<QLineEdit *>(QStringLiteral("umw"));
-    codarw->setText(QStringLiteral("ABC"));
-    w.invioCodice(); // Enter
+    controls::type(w, "codarw", QStringLiteral("ABC"));
+    QTest::keyClick(codarw, Qt::Key_Return);
     EXPECT_EQ(ts.shown(), QStringList{msgArticoloInesistente});
     ts.messages().clear();
-    codarw->setText(QStringLiteral("ABC"));
-    colliw->setText(QStringLiteral("2"));
-    umw->setText(QStringLiteral("CT"));
-    w.carica(); // "CONFERMA"
+    controls::type(w, "codarw", QStringLiteral("ABC"));
+    controls::type(w, "colliw", QStringLiteral("2"));
+    controls::click(w, "Option1"); // "CT", confirming
     EXPECT_EQ(ts.shown(), QStringList{msgArticoloInesistente});
     EXPECT_EQ(righe(), 0);
 }
@@ -398,11 +399,11 @@ TEST_F(QuickEntryTest, EnterInTheQuantityBoxGivesTheCursorBackToTheCodeBox)
     QApplication::setActiveWindow(&w);
     auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
     auto *colliw = w.findChild<QLineEdit *>(QStringLiteral("colliw"));
-    codarw->setText(QStringLiteral("8000000000100"));
-    w.invioCodice();
+    controls::type(w, "codarw", QStringLiteral("8000000000100"));
+    QTest::keyClick(codarw, Qt::Key_Return);
     colliw->setFocus();
-    colliw->setText(QStringLiteral("3"));
-    emit colliw->returnPressed();
+    controls::type(w, "colliw", QStringLiteral("3"));
+    QTest::keyClick(colliw, Qt::Key_Return);
     EXPECT_EQ(righe(), 1);
     EXPECT_EQ(QApplication::focusWidget(), codarw);
 }

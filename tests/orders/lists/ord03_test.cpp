@@ -4,6 +4,7 @@
 #include "orders/lists/ord03logic.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
+#include "support/controls.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -155,6 +156,7 @@ TEST_F(Ord03Test, WindowOpensOnOrdersToSendAndMarksByClick)
 {
     archivio();
     Ord03 w(s);
+    w.show();
     EXPECT_EQ(w.ultimoNumero(), QStringLiteral("4"));
     EXPECT_EQ(s.numero_ordine, 0);
     ui::SqlGridModel *g = w.griglia();
@@ -164,22 +166,22 @@ TEST_F(Ord03Test, WindowOpensOnOrdersToSendAndMarksByClick)
     EXPECT_TRUE(w.flex1()->isColumnHidden(ColAnno));
 
     // A click on another column chooses the order without touching its mark.
-    w.clickCella(1, ColCliente);
+    controls::clickCell(*w.flex1(), 1, ColCliente);
     EXPECT_EQ(s.numero_ordine, 1);
     EXPECT_EQ(s.data_stampa, QStringLiteral("02/01/2024"));
     EXPECT_EQ(sel(1), QString());
 
-    w.clickCella(1, ColSel);
+    controls::clickCell(*w.flex1(), 1, ColSel);
     EXPECT_EQ(g->text(1, ColSel), QStringLiteral("X"));
     EXPECT_EQ(sel(1), QStringLiteral("X"));
-    w.clickCella(0, ColSel);
+    controls::clickCell(*w.flex1(), 0, ColSel);
     EXPECT_EQ(g->text(0, ColSel), QString());
     EXPECT_EQ(sel(3), QString());
     EXPECT_FALSE(w.riattivazioneAbilitata());
 
     // A sent order: no mark, but re-activation becomes possible.
-    w.sceltaFiltro(Filtro::Trasmessi);
-    w.clickCella(0, ColSel);
+    controls::click(w, "Option4");
+    controls::clickCell(*w.flex1(), 0, ColSel);
     EXPECT_EQ(sel(2), QString());
     EXPECT_TRUE(w.riattivazioneAbilitata());
 }
@@ -188,27 +190,33 @@ TEST_F(Ord03Test, WindowRefusesUntilAnOrderIsChosen)
 {
     archivio();
     Ord03 w(s);
-    w.visualizza();
-    w.riattivazione();
-    ASSERT_EQ(ts.messages().shown().size(), 2u);
+    w.show();
+    controls::click(w, "Command4");
+    ASSERT_EQ(ts.messages().shown().size(), 1u);
     EXPECT_EQ(ts.messages().shown()[0].text,
               QStringLiteral("Attenzione!!! Devi prima selezionere un Ordine ..."));
     EXPECT_EQ(ts.messages().shown()[0].icon, msg::Icon::None);
-    EXPECT_EQ(ts.messages().shown()[1].icon, msg::Icon::Critical);
+    // Re-activation waits for a chosen order that is no longer to be sent.
+    controls::click(w, "Command5");
+    EXPECT_FALSE(w.riattivazioneAbilitata());
+    EXPECT_EQ(ts.messages().shown().size(), 1u);
 }
 
 TEST_F(Ord03Test, WindowSendsOnlyWhenMarkedAndTellsAMissingSendingWindow)
 {
     testa(2024, 1);
+    // The button is there while the sending window of the format the list opened with is built.
+    s.windows().registerFactory(QStringLiteral("trxordM"), [] { return new QWidget; });
     Ord03 w(s);
-    w.trasmetti();
+    w.show();
+    controls::click(w, "Command7");
     EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("Attenzione!!! Devi prima selezionere un Ordine ...")});
     EXPECT_EQ(w.griglia()->rowCount(), 1); // the list is back
 
     ts.messages().clear();
-    w.clickCella(0, ColSel);
+    controls::clickCell(*w.flex1(), 0, ColSel);
     s.formato_ordine = QStringLiteral("P");
-    w.trasmetti();
+    controls::click(w, "Command7");
     ASSERT_EQ(ts.messages().shown().size(), 1u);
     // The user knows no window codes.
     EXPECT_EQ(ts.messages().shown()[0].text, QStringLiteral("Questa funzione non è ancora disponibile."));
@@ -220,7 +228,7 @@ TEST_F(Ord03Test, WindowSendsOnlyWhenMarkedAndTellsAMissingSendingWindow)
         aperta = true;
         return new QWidget;
     });
-    w.trasmetti();
+    controls::click(w, "Command7");
     EXPECT_TRUE(aperta);
     s.windows().unloadAll();
 }
@@ -230,10 +238,12 @@ TEST_F(Ord03Test, SendButtonIsDisabledWhileItsWindowIsNotBuilt)
     s.formato_ordine = QStringLiteral("P");
     {
         Ord03 w(s);
+        w.show();
         EXPECT_FALSE(w.findChild<QPushButton *>(QStringLiteral("Command7"))->isEnabled());
     }
     s.windows().registerFactory(QStringLiteral("trxordMC"), [] { return new QWidget; });
     Ord03 w(s);
+    w.show();
     EXPECT_TRUE(w.findChild<QPushButton *>(QStringLiteral("Command7"))->isEnabled());
 }
 
@@ -241,9 +251,10 @@ TEST_F(Ord03Test, ReactivationFromTheWindowShowsSuccess)
 {
     testa(2024, 2, QStringLiteral("T"));
     Ord03 w(s);
-    w.sceltaFiltro(Filtro::Tutti);
-    w.clickCella(0, ColNumero);
-    w.riattivazione();
+    w.show();
+    controls::click(w, "Option5");
+    controls::clickCell(*w.flex1(), 0, ColNumero);
+    controls::click(w, "Command5");
     EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato riattivato ...")});
     EXPECT_EQ(stato(2), QStringLiteral("I"));
 }
@@ -256,6 +267,7 @@ TEST_F(Ord03Test, AmountsShowTwoDecimalsInTheItalianFormat)
     s.dati.exec(
         QStringLiteral("UPDATE testa SET impon = 2681.50901, iva = 268.1509, totale = 2949.65991210"));
     Ord03 w(s);
+    w.show();
     ui::SqlGridModel *g = w.griglia();
     ASSERT_EQ(g->rowCount(), 1);
     const auto shown = [&](int column) { return g->data(g->index(0, column)).toString(); };
@@ -272,7 +284,8 @@ TEST_F(Ord03Test, NewOrderTakesTheShopsSiteAndThePrintDate)
     s.nome_sede = QStringLiteral("FILIALE");
     s.windows().registerFactory(QStringLiteral("ord02"), [] { return new QWidget; });
     Ord03 w(s);
-    w.nuovo();
+    w.show();
+    controls::click(w, "Command2");
     ASSERT_EQ(s.numero_ordine, 1);
     const auto h = leggiTesta(2024, 1);
     ASSERT_TRUE(h);
