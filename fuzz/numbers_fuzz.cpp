@@ -38,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // Any mask: no crash, a bounded text.
     const QString any = vb::format(value, mask);
-    // At most 309 digits, a thousands separator per three and a sign.
-    FUZZ_CHECK(any.size() <= mask.size() + 420);
+    // The mask's own characters (each placeholder at most one digit), at most 309 digits beyond
+    // them, a thousands separator per three digits and a sign.
+    const qsizetype digits = mask.size() + 309;
+    FUZZ_CHECK(any.size() <= mask.size() + 309 + digits / 3 + 1);
     (void)vb::cLng(value);
     (void)vb::cInt(value);
     (void)vb::roundHalfEven(value, int(bytes.size() % 20) - 2);
