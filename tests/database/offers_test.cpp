@@ -90,7 +90,7 @@ TEST_F(OffersTest, ClearedArticleLosesEveryOfferField)
     EXPECT_EQ(r->value(QStringLiteral("fl1art")).toDouble(), 0.0);
     EXPECT_EQ(r->value(QStringLiteral("tipoff")).toString(), QStringLiteral(" "));
     for (const char *date : {"data1", "data2", "data1I", "data2I"})
-        EXPECT_EQ(r->value(QLatin1String(date)).toString(), dateZero) << date;
+        EXPECT_TRUE(r->value(QLatin1String(date)).isNull()) << date;
     EXPECT_EQ(r->value(QStringLiteral("desart")).toString(), QStringLiteral("TONNO")) << "the rest stays";
 }
 

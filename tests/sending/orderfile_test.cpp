@@ -1,3 +1,4 @@
+#include "core/startup.h"
 #include "sending/marking.h"
 #include "sending/orderfile.h"
 #include "sending/ordfilebuild.h"
@@ -98,6 +99,48 @@ TEST_F(OrderFileTest, FieldsKeepTheirWidthForAnyValue)
     ASSERT_EQ(campi.size(), 19);
     EXPECT_EQ(campi[6], QByteArray("FRAGOLE ? DOLCI").leftJustified(50, ' '));
     EXPECT_EQ(campi[14], QByteArray("-00015000"));
+}
+
+// The start-up clears an offer that ended before today: its article's line then carries no
+// offer dates (blanks), as for an article that never had one, not the zero date.
+TEST_F(OrderFileTest, AnOfferClearedAtStartUpWritesNoOfferDates)
+{
+    testa(2024, 42);
+    Riga r;
+    r.numero = 42;
+    r.articoli = 700; // offer ended yesterday
+    riga(r);
+    r.bns = 2;
+    r.articoli = 701; // offer still running
+    riga(r);
+    const QVariantMap offerta = {{QStringLiteral("numoff"), 7},
+                                 {QStringLiteral("tipoff"), QStringLiteral("L")},
+                                 {QStringLiteral("data1"), QStringLiteral("2024-02-26 00:00:00")},
+                                 {QStringLiteral("data2"), QStringLiteral("2024-03-04 00:00:00")},
+                                 {QStringLiteral("data1I"), QStringLiteral("2024-02-26 00:00:00")}};
+    QVariantMap finita = offerta, inCorso = offerta;
+    finita.insert(QStringLiteral("data2I"), QStringLiteral("2024-03-04 23:59:59"));
+    inCorso.insert(QStringLiteral("data2I"), QStringLiteral("2024-03-05 00:00:00"));
+    articolo(700, finita);
+    articolo(701, inCorso);
+
+    MainWindowState avvio;
+    ASSERT_TRUE(startup::run(s, avvio)) << ts.shown().join(u'|').toStdString();
+    const OrdBuildResult res = build();
+    ASSERT_EQ(res.outcome, OrdBuildResult::Outcome::Built);
+    const QList<QByteArray> righe = leggiFile(res.localFile).split('\n');
+    ASSERT_GE(righe.size(), 2);
+    const QList<QByteArray> finitaCampi = righe[0].split(';'), inCorsoCampi = righe[1].split(';');
+    ASSERT_EQ(finitaCampi.size(), 19);
+    ASSERT_EQ(inCorsoCampi.size(), 19);
+    EXPECT_EQ(finitaCampi[4], "000000700");
+    EXPECT_EQ(finitaCampi[11], QByteArray(10, ' '));
+    EXPECT_EQ(finitaCampi[12], QByteArray(10, ' '));
+    EXPECT_EQ(finitaCampi[13], " ");
+    EXPECT_EQ(inCorsoCampi[4], "000000701");
+    EXPECT_EQ(inCorsoCampi[11], "26/02/2024");
+    EXPECT_EQ(inCorsoCampi[12], "04/03/2024");
+    EXPECT_EQ(inCorsoCampi[13], "L");
 }
 
 TEST(OrderFileNames, CodeNumberAndMoment)

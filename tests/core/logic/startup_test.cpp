@@ -464,7 +464,7 @@ TEST(Startup, ExpiredOffersAreClearedOnACatalogue)
     const auto cleared = s.dati.first(QStringLiteral("SELECT * FROM articolo WHERE codart = 100"));
     ASSERT_TRUE(cleared);
     EXPECT_EQ(cleared->value(QStringLiteral("numoff")).toInt(), 0);
-    EXPECT_EQ(cleared->value(QStringLiteral("data2I")).toString(), QStringLiteral("1899-12-30 00:00:00"));
+    EXPECT_TRUE(cleared->value(QStringLiteral("data2I")).isNull());
     EXPECT_EQ(s.tipo_terminale.text(), QStringLiteral("QUIM      "));
 }
 
