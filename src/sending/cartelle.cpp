@@ -291,15 +291,31 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
     const QString xlsOut = lavoro.filePath(QStringLiteral("xls"));
     for (const QString &d : {entrata, convertiti, uscita, xlsOut})
         QDir().mkpath(d);
+    // LibreOffice's and the workbook's words name the working copies: the user reads the file
+    // each copy stands for.
+    std::vector<std::pair<QString, QString>> copie; // working copy -> the user's file
+    const auto perUtente = [&copie](QString text) {
+        for (const auto &[copia, file] : copie)
+            text.replace(copia, file);
+        return text;
+    };
+    const QString ordineLocale = QDir::toNativeSeparators(s.local(r.nomefile));
+    copie.emplace_back(uscita + QStringLiteral("/ordine.xlsx"), ordineLocale);
+    copie.emplace_back(xlsOut + QStringLiteral("/ordine.xls"), ordineLocale);
     QStringList daConvertire;
     for (size_t i = 0; i < volantini.size(); ++i) {
         Volantino &v = volantini[i];
         v.locale = dati.filePath(v.nome);
+        const QString locale = QDir::toNativeSeparators(v.locale);
+        copie.emplace_back(uscita + QStringLiteral("/v%1.xlsx").arg(i), locale);
+        copie.emplace_back(xlsOut + QStringLiteral("/v%1.xls").arg(i), locale);
         if (isXls(v.nome)) {
             const QString copia = entrata + QStringLiteral("/v%1.xls").arg(i);
             QFile::copy(v.locale, copia);
             daConvertire << copia;
             v.xlsx = convertiti + QStringLiteral("/v%1.xlsx").arg(i);
+            copie.emplace_back(copia, locale);
+            copie.emplace_back(v.xlsx, locale);
         } else {
             v.xlsx = v.locale;
         }
@@ -317,7 +333,7 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
             return r;
         }
         if (!ok)
-            status(QStringLiteral("Conversione dei volantini non riuscita: ") + errore);
+            status(QStringLiteral("Conversione dei volantini non riuscita: ") + perUtente(errore));
     }
     for (Volantino &v : volantini) {
         if (QFileInfo::exists(v.xlsx))
@@ -327,9 +343,9 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         if (v.libro)
             v.foglio = v.libro->sheet(QString::fromLatin1(v.modello->foglio));
         if (!v.foglio) {
-            status(QStringLiteral(" Attenzione ... File ") + cartella + v.nome +
+            status(QStringLiteral(" Attenzione ... File ") + QDir::toNativeSeparators(v.locale) +
                    (v.libro ? QStringLiteral(" senza il foglio ") + QString::fromLatin1(v.modello->foglio)
-                            : QStringLiteral(" non leggibile: ") + errore));
+                            : QStringLiteral(" non leggibile: ") + perUtente(errore)));
             continue;
         }
         for (int row = 1; row <= v.modello->righe; ++row) {
@@ -440,7 +456,7 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         const QString dest = xls ? uscita + QStringLiteral("/v%1.xlsx").arg(i) : v.locale;
         if (!v.libro->saveAs(dest, &errore)) {
             status(QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(v.locale) +
-                   QStringLiteral(": ") + errore);
+                   QStringLiteral(": ") + perUtente(errore));
             for (const auto &[row, q] : v.scritte)
                 for (const LineKey &k : q.linee)
                     r.nowhere[chiave(k)] = QStringLiteral("volantino non scritto");
@@ -499,8 +515,8 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
             xlsDaRiconvertire << uscita + QStringLiteral("/ordine.xlsx");
     }
     if (!ordineScritto)
-        status(QStringLiteral("Impossibile scrivere ") + QDir::toNativeSeparators(s.local(r.nomefile)) +
-               QStringLiteral(": ") + errore);
+        status(QStringLiteral("Impossibile scrivere ") + ordineLocale + QStringLiteral(": ") +
+               perUtente(errore));
 
     // Back to .xls, all in one run; each file put in place whole.
     bool riconvertiti = true;
@@ -511,7 +527,7 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         riconvertiti = office->convert(xlsDaRiconvertire, QStringLiteral("xls:MS Excel 97"), xlsOut, &errore);
         r.conversionMs += t.elapsed();
         if (!riconvertiti)
-            status(QStringLiteral("Conversione delle cartelle non riuscita: ") + errore);
+            status(QStringLiteral("Conversione delle cartelle non riuscita: ") + perUtente(errore));
     }
     auto metti = [&](const QString &da, const QString &a) {
         const QString staged = a + QStringLiteral(".tarvek-new");

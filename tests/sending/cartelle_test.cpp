@@ -258,6 +258,19 @@ TEST_F(CartelleTest, XlsFlyersAndLockedCellsThroughLibreOffice)
     EXPECT_FALSE(state.fatto_normale);
     EXPECT_TRUE(stato.join(u'\n').contains(QStringLiteral("gr1.xls!B11")));
     EXPECT_EQ(r.fatte.size(), 1u);
+    // The unreadable flyer is named where the user finds it, not by LibreOffice's working copy
+    // nor by the program's drive-letter form.
+    const QString gr2 = QDir::toNativeSeparators(dati() + QStringLiteral("/gr2.xls"));
+    EXPECT_TRUE(stato.contains(QStringLiteral("Conversione dei volantini non riuscita: ") + gr2 +
+                               QStringLiteral(": non è una cartella di lavoro leggibile")))
+        << stato.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        stato.contains(QStringLiteral(" Attenzione ... File ") + gr2 +
+                       QStringLiteral(" non leggibile: LibreOffice non lo apre come cartella di lavoro")))
+        << stato.join(u'\n').toStdString();
+    for (const QString &line : std::as_const(stato))
+        EXPECT_FALSE(line.contains(QStringLiteral("v2.xls")) || line.contains(QStringLiteral("C:\\")))
+            << line.toStdString();
 
     auto cash = apri(QStringLiteral("volantino cash.xls"));
     EXPECT_EQ(valore(cash->sheet(QStringLiteral("volantino")), 7, 2), QStringLiteral("2 PD"));
