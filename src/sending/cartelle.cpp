@@ -96,6 +96,7 @@ struct Volantino
     };
     std::map<int, Quantita> scritte; // sheet row -> what goes into it
     bool scritto = false;
+    bool vuoto = false; // a file of 0 bytes: nothing to read, left as it is
 };
 
 QString valoreUnita(double colli, const QString &um)
@@ -309,6 +310,9 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         const QString locale = QDir::toNativeSeparators(v.locale);
         copie.emplace_back(uscita + QStringLiteral("/v%1.xlsx").arg(i), locale);
         copie.emplace_back(xlsOut + QStringLiteral("/v%1.xls").arg(i), locale);
+        v.vuoto = QFileInfo(v.locale).size() == 0;
+        if (v.vuoto)
+            continue;
         if (isXls(v.nome)) {
             const QString copia = entrata + QStringLiteral("/v%1.xls").arg(i);
             QFile::copy(v.locale, copia);
@@ -336,6 +340,11 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
             status(QStringLiteral("Conversione dei volantini non riuscita: ") + perUtente(errore));
     }
     for (Volantino &v : volantini) {
+        if (v.vuoto) {
+            status(QStringLiteral(" Attenzione ... File ") + QDir::toNativeSeparators(v.locale) +
+                   QStringLiteral(" è vuoto: non è una cartella di lavoro"));
+            continue;
+        }
         if (QFileInfo::exists(v.xlsx))
             v.libro = workbook::Workbook::open(v.xlsx, &errore, office);
         else
@@ -366,10 +375,10 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
         }
         Volantino *dove = nullptr;
         int riga = 0;
-        QString illeggibile; // a flyer of the kind that could not be read
+        const Volantino *illeggibile = nullptr; // a flyer of the kind that could not be read
         for (Volantino &v : volantini) {
-            if (v.tipo == d && !v.foglio && illeggibile.isEmpty())
-                illeggibile = v.nome;
+            if (v.tipo == d && !v.foglio && !illeggibile)
+                illeggibile = &v;
             if (v.tipo != d || !v.foglio)
                 continue;
             for (const QString &ean : codici[l.articoli]) {
@@ -388,8 +397,9 @@ CartelleResult creaCartelle(Session &s, SendingState &state, const CartelleInput
                 break;
         }
         QString motivo;
-        if (!dove && !illeggibile.isEmpty()) {
-            motivo = QStringLiteral("volantino ") + illeggibile + QStringLiteral(" non leggibile");
+        if (!dove && illeggibile) {
+            motivo = QStringLiteral("volantino ") + illeggibile->nome +
+                     (illeggibile->vuoto ? QStringLiteral(" vuoto") : QStringLiteral(" non leggibile"));
         } else if (!dove) {
             motivo = d == Destino::Cash ? QStringLiteral("articolo non presente nel volantino Cash")
                                         : QStringLiteral("articolo non presente nei volantini GR");

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 // The order workbooks on small generated flyer workbooks: where each line lands, the flyers
@@ -278,6 +279,51 @@ TEST_F(CartelleTest, XlsFlyersAndLockedCellsThroughLibreOffice)
     EXPECT_EQ(valore(cash->sheet(QStringLiteral("volantino")), 3, 4),
               QStringLiteral("Cliente: 000012 ") + QStringLiteral("PUNTO 2").leftJustified(35));
     EXPECT_EQ(s.codice_cedi, 1234);
+}
+
+// A flyer of 0 bytes is an empty file, not a workbook without its sheet: said so, its lines
+// listed, the file left as it is; the order workbook is still built.
+TEST_F(CartelleTest, AnEmptyFlyerIsNamedAsEmptyAndLeftAlone)
+{
+    struct Caso
+    {
+        const char *file;
+        bool gr;
+    } casi[] = {{"volantino cash.xls", false}, {"gr1.xlsx", true}};
+    for (const Caso &c : casi) {
+        const QString nome = QString::fromLatin1(c.file);
+        SCOPED_TRACE(c.file);
+        s.dati.execScript(QStringLiteral("DELETE FROM testa; DELETE FROM movimenti; DELETE FROM locte"));
+        for (const QString &f : QDir(dati()).entryList(QDir::Files))
+            QFile::remove(dati() + u'/' + f);
+        stato.clear();
+        testa(2024, 1);
+        linea(1, 1, 10, eanPasta, QVariant());
+        linea(1, 2, 20, eanRiso, c.gr ? QStringLiteral("V") : QStringLiteral("L"));
+        const QString percorso = dati() + u'/' + nome;
+        {
+            QFile vuoto(percorso);
+            ASSERT_TRUE(vuoto.open(QIODevice::WriteOnly));
+        }
+        if (c.gr)
+            gr(nome);
+
+        const CartelleResult r = crea();
+        EXPECT_TRUE(r.built);
+        EXPECT_TRUE(stato.contains(QStringLiteral(" Attenzione ... File ") +
+                                   QDir::toNativeSeparators(percorso) +
+                                   QStringLiteral(" è vuoto: non è una cartella di lavoro")))
+            << stato.join(u'\n').toStdString();
+        EXPECT_FALSE(stato.join(u'\n').contains(QStringLiteral("senza il foglio")));
+        EXPECT_EQ(r.nowhere.at(QStringLiteral("2024/1/2")),
+                  QStringLiteral("volantino ") + nome + QStringLiteral(" vuoto"));
+        EXPECT_FALSE(state.fatto_volantino);
+        EXPECT_EQ(state.fatto_gr, (std::array<bool, 3>{false, false, false}));
+        ASSERT_EQ(r.fatte.size(), 1u);
+        EXPECT_EQ(r.fatte.front().programPath, r.nomefile);
+        EXPECT_TRUE(QFileInfo::exists(percorso));
+        EXPECT_EQ(QFileInfo(percorso).size(), 0);
+    }
 }
 
 // No chosen line: said, nothing built; only the program's own order files are removed.
