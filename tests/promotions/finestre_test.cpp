@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -94,6 +96,27 @@ TEST_F(FinestreTest, OffersWindowImportsAndHandsThePromotionOver)
     w->visualizza();
     EXPECT_EQ(s.windows().find<art19>(win::art19)->promozione().numero, 46);
     EXPECT_EQ(s.numero_ordine, 0); // the order number of the session is not touched
+}
+
+// The grid's fixed first column is a narrow empty band: no row numbers in it.
+TEST_F(FinestreTest, TheFixedColumnShowsNoRowNumbers)
+{
+    art16t *w = offerte();
+    ASSERT_TRUE(w);
+    w->show();
+    auto *grid = w->findChild<ui::GridView *>(QStringLiteral("flex1"));
+    ASSERT_TRUE(grid);
+    QHeaderView *fissa = grid->verticalHeader();
+    ASSERT_TRUE(fissa->isVisible());
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    const QImage band = fissa->grab().toImage();
+    // Any glyph breaks a pixel row of a section: the style shades a header from top to bottom only.
+    for (int row = 0; row < 2; ++row) {
+        const int top = fissa->sectionViewportPosition(row);
+        for (int y = top + 2; y < top + fissa->sectionSize(row) - 2; ++y)
+            for (int x = 2; x < band.width() - 3; ++x)
+                ASSERT_EQ(band.pixel(x, y), band.pixel(2, y)) << "row " << row << " at " << x << "," << y;
+    }
 }
 
 // A rejected date brings back the box's own last valid date, not one accepted by another box.

@@ -5,10 +5,34 @@
 #include "platform/vb/format.h"
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionHeader>
 
 namespace ui {
 
 namespace {
+
+// The fixed first column: a band of header cells without text, whatever the model numbers its
+// rows with.
+class FixedColumn : public QHeaderView
+{
+public:
+    explicit FixedColumn(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logicalIndex;
+        option.text.clear();
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    }
+};
+
 bool isNumber(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -81,6 +105,7 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     // One text line per row: long texts are cut, not wrapped.
     setWordWrap(false);
+    setVerticalHeader(new FixedColumn(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->hide();
     setRowTwips(0);
