@@ -7,6 +7,8 @@
 #include "platform/vb/vb.h"
 #include "printing/tablepage.h"
 
+#include <algorithm>
+
 namespace printing {
 
 namespace {
@@ -99,31 +101,31 @@ public:
         if (nuovoGruppo)
             intestazioneGruppo(r);
         const double y = m_p.currentY();
+        double fondo = y + 17;
+        // Each text keeps to its cell: a smaller font rather than one running over a border.
         m_p.setFontBold(r.offerta);
         m_p.setFontSize(8);
-        m_pagina.testo(7, y + 3, r.codice);
+        nellaColonna(0, 7, y + 3, r.codice);
         m_p.setFontSize(10);
-        m_pagina.testo(42, y + 3, r.descrizione);
+        nellaColonna(1, 42, y + 3, r.descrizione);
         if (r.offerta) {
+            // Under the price, inside a row made taller for it.
             m_p.setFontBold(true);
-            m_pagina.testo(237, y + 17, QStringLiteral("Offerta Speciale"), true);
+            fondo += m_p.textHeight() + 2;
+            nellaColonna(5, 237, y + 17, QStringLiteral("Offerta Speciale"));
         }
-        m_pagina.testo(187, y + 5, r.unita);
-        m_pagina.testo(202, y + 5, r.imballo);
-        m_pagina.testo(222, y + 5, r.iva);
+        nellaColonna(2, 187, y + 5, r.unita);
+        nellaColonna(3, 202, y + 5, r.imballo);
+        nellaColonna(4, 222, y + 5, r.iva);
         m_p.setFontSize(12);
-        m_pagina.testo(237, y + 5, QStringLiteral("€ ") + r.prezzo.format(QStringLiteral("#,##0.0000")));
+        nellaColonna(5, 237, y + 5, QStringLiteral("€ ") + r.prezzo.format(QStringLiteral("#,##0.0000")));
         m_p.setFontBold(false);
-        // The barcode keeps to its column: a smaller font rather than digits running into "q.1".
-        double punti = 10;
-        m_p.setFontSize(punti);
-        while (punti > 6 && m_p.textWidth(r.barcode) > 330 - 287 - 2)
-            m_p.setFontSize(punti -= 0.5);
-        m_pagina.testo(287, y + 2, r.barcode);
+        m_p.setFontSize(10);
+        nellaColonna(6, 287, y + 2, r.barcode);
         m_p.setFontName(QStringLiteral("Palatino linotype"));
         m_p.setFontSize(12);
-        m_pagina.riga(griglia(), y, y + 17);
-        m_p.setCurrentY(y + 17);
+        m_pagina.riga(griglia(), y, fondo);
+        m_p.setCurrentY(fondo);
         m_pagina.rigaFatta();
     }
 
@@ -190,6 +192,8 @@ private:
         m_p.setFontBold(true);
         m_pagina.intestazioneColonne(griglia(), t, t + 12);
         m_p.print();
+        // The first row starts under the heading boxes, not across their bottom edge.
+        m_p.setCurrentY(std::max(m_p.currentY(), t + 12));
         m_p.setFontBold(false);
         m_p.setDrawWidth(1);
     }
@@ -225,11 +229,19 @@ private:
         m_p.setFontSize(14);
         m_p.setFontBold(true);
         const double y = m_p.currentY();
+        // The band holds the whole line, descenders included, as far from the bottom as from the top.
+        const double fondo = y + std::max(15.0, 2 + m_p.textHeight() + 2);
         m_pagina.testo(7, y + 2,
                        QStringLiteral("Gruppo :   ") + numeroStampa(r.gruppo) + QStringLiteral("  ") +
                            r.gruppoDescrizione);
-        m_pagina.cella(5, y, 445, y + 15);
-        m_p.setCurrentY(y + 15);
+        m_pagina.cella(5, y, 445, fondo);
+        m_p.setCurrentY(fondo);
+    }
+
+    // A text of the row in grid column colonna (from 0), ending a margin before its right border.
+    void nellaColonna(size_t colonna, double x, double y, const QString &text)
+    {
+        m_pagina.testoFino(x, y, text, griglia()[colonna].a - 2);
     }
 
     Printer &m_p;

@@ -1,5 +1,7 @@
 #include "printing/tablepage.h"
 
+#include <algorithm>
+
 namespace printing {
 
 PaginaTabella::PaginaTabella(Printer &printer, Regole regole, std::function<void()> intestazione,
@@ -51,6 +53,20 @@ void PaginaTabella::testo(double x, double y, const QString &text, bool aCapo)
         m_p.printInline(text);
 }
 
+void PaginaTabella::testoFino(double x, double y, const QString &text, double fine)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == u' ')
+        --n;
+    const QString visibile = text.left(n);
+    const double punti = m_p.fontSize();
+    double p = punti;
+    while (p > 6 && m_p.textWidth(visibile) > fine - x)
+        m_p.setFontSize(p = std::max(6.0, p - 0.5));
+    testo(x, y, visibile);
+    m_p.setFontSize(punti);
+}
+
 void PaginaTabella::riga(const Griglia &griglia, double top, double bottom)
 {
     for (const Colonna &c : griglia)
@@ -61,7 +77,7 @@ void PaginaTabella::intestazioneColonne(const Griglia &griglia, double top, doub
 {
     for (const Colonna &c : griglia) {
         cella(c.da, top, c.a, bottom);
-        testo(c.da + 2, top + 2, QString::fromUtf8(c.titolo));
+        testoFino(c.da + 2, top + 2, QString::fromUtf8(c.titolo), c.a - 2);
     }
 }
 

@@ -227,7 +227,8 @@ TEST_F(FinestreTest, PriceListWindowPrintsToItsOwnPdf)
     ASSERT_EQ(rec->documents().size(), 1);
     EXPECT_TRUE(rec->documents()[0].ended);
     EXPECT_EQ(rec->documents()[0].deviceName, QStringLiteral("PDFCreator")); // never another printer
-    EXPECT_TRUE(rec->documents()[0].texts().contains(vb::fixed(QStringLiteral("SPAGHETTI"), 30)));
+    EXPECT_TRUE(
+        rec->documents()[0].texts().contains(QStringLiteral("SPAGHETTI"))); // trailing blanks not drawn
     EXPECT_EQ(w->controls().get<QLineEdit>("cntw")->text(), QStringLiteral("1"));
     EXPECT_TRUE(w->stato().contains(QStringLiteral("was created!")));
     ASSERT_EQ(processi->opened.size(), 1);

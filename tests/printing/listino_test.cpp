@@ -6,7 +6,9 @@
 #include "support/core_testsession.h"
 #include "support/files_print.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -169,8 +171,8 @@ TEST_F(ListinoTest, GroupsRowsDuplicatesOfferAndIndex)
          {QStringLiteral("8001234567890"), QStringLiteral("8000000000017"), QStringLiteral("8000000000024")})
         EXPECT_EQ(ops(p, PrintOp::Kind::Text, ean).size(), 1) << ean.toStdString();
 
-    // The offer row: bold code, "Offerta Speciale" on the row's bottom edge, the barcode regular.
-    const PrintOp codice = ops(p, PrintOp::Kind::Text, vb::fixed(QStringLiteral("1002"), 9)).first();
+    // The offer row: bold code, "Offerta Speciale" under the price, the barcode regular.
+    const PrintOp codice = ops(p, PrintOp::Kind::Text, QStringLiteral("1002")).first();
     EXPECT_TRUE(codice.bold);
     const PrintOp offerta = ops(p, PrintOp::Kind::Text, QStringLiteral("Offerta Speciale")).first();
     EXPECT_DOUBLE_EQ(offerta.x, 237);
@@ -194,6 +196,73 @@ TEST_F(ListinoTest, GroupsRowsDuplicatesOfferAndIndex)
     EXPECT_TRUE(index.contains(QStringLiteral("INIDICE DEI GRUPPI E SOTTOGRUPPI")));
     EXPECT_TRUE(
         index.contains(QStringLiteral("Gruppo    102   ") + vb::fixed(QStringLiteral("CONSERVE"), 20)));
+}
+
+// No box edge runs through a text: the group heading stands inside its band, "Offerta Speciale"
+// inside its own row (also right before the next group's heading), the longest price the list
+// can carry inside its cell, in bold too.
+TEST_F(ListinoTest, NoBorderCrossesAText)
+{
+    Art normale;
+    normale.prezzo = QStringLiteral("9999999"); // € 999,9999
+    Art offerta = normale;
+    offerta.codice = QStringLiteral("1002");
+    offerta.descrizione = QStringLiteral("CAFFÈ MACINATO MOKA 250 GR");
+    offerta.offerta = true;
+    Art altroGruppo;
+    altroGruppo.codice = QStringLiteral("2001");
+    altroGruppo.gruppo = QStringLiteral("CONSERVE");
+    altroGruppo.numeroGruppo = 102;
+    altroGruppo.offerta = true;
+    scrivi({normale, offerta, altroGruppo});
+
+    ASSERT_TRUE(stampa(QStringLiteral("1")).ok);
+    // The same document as a PDF reads back whole (kept where TARVEK_GRAB_DIR says, for a look).
+    const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR");
+    const QString pdf = QDir(grabs.isEmpty() ? dir.path() : grabs).filePath(QStringLiteral("listino.pdf"));
+    {
+        auto printer = Printer::open(Printer::pdfDeviceName, pdf);
+        ASSERT_TRUE(stampaListino(*printer, t.session().dati, file, QStringLiteral("1")).ok);
+        ASSERT_TRUE(printer->endDoc());
+    }
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString letto = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_EQ(letto.count(QStringLiteral("€ 999,9999")), 2) << letto.toStdString();
+    // "ff" may come back as its ligature.
+    EXPECT_EQ(letto.count(QStringLiteral("erta Speciale")), 2) << letto.toStdString();
+    EXPECT_TRUE(letto.contains(QStringLiteral("CAFFÈ MACINATO MOKA 250 GR"))) << letto.toStdString();
+    EXPECT_TRUE(letto.contains(QRegularExpression(QStringLiteral("Gruppo :\\s+102\\s+CONSERVE"))))
+        << letto.toStdString();
+
+    const RecordedPage &p = doc().pages.first();
+    const QList<PrintOp> boxes = ops(p, PrintOp::Kind::Box);
+    const QList<PrintOp> texts = ops(p, PrintOp::Kind::Text);
+    ASSERT_TRUE(std::any_of(texts.begin(), texts.end(), [](const PrintOp &t) {
+        return t.text == QStringLiteral("€ 999,9999") && t.bold;
+    }));
+    // A border may come no nearer to a text than one unit (about half a millimetre).
+    const double aria = 1;
+    for (const PrintOp &t : texts) {
+        ASSERT_GT(t.x2, t.x) << t.text.toStdString();
+        const double tx1 = t.x - aria, tx2 = t.x2 + aria, ty1 = t.y - aria, ty2 = t.y2 + aria;
+        for (const PrintOp &b : boxes) {
+            const double x1 = std::min(b.x, b.x2), x2 = std::max(b.x, b.x2);
+            const double y1 = std::min(b.y, b.y2), y2 = std::max(b.y, b.y2);
+            const auto dove = [&] {
+                return t.text.toStdString() + " (" + std::to_string(t.x) + "," + std::to_string(t.y) + " - " +
+                       std::to_string(t.x2) + "," + std::to_string(t.y2) + "), box (" + std::to_string(x1) +
+                       "," + std::to_string(y1) + " - " + std::to_string(x2) + "," + std::to_string(y2) + ")";
+            };
+            for (double y : {y1, y2})
+                EXPECT_FALSE(y > ty1 && y < ty2 && x1 < tx2 && x2 > tx1)
+                    << "edge at y " << y << ": " << dove();
+            for (double x : {x1, x2})
+                EXPECT_FALSE(x > tx1 && x < tx2 && y1 < ty2 && y2 > ty1)
+                    << "edge at x " << x << ": " << dove();
+        }
+    }
 }
 
 TEST_F(ListinoTest, PagesBreakAt600AndEveryRunStartsClean)
