@@ -25,13 +25,6 @@ public:
     // pagine: the page counter of the promotion sheet, shared by every print of the program.
     art16t(Session &session, std::shared_ptr<qint32> pagine, QWidget *parent = nullptr);
 
-    // Handlers (tests call them as the controls do).
-    void clickRiga(int row);
-    void visualizza();
-    void confermaOfferte();
-    // Enter in a date box; a text of 4 characters is checked as it is typed.
-    void invioData(QLineEdit *box);
-
     const promozioni::Promozione &promozione() const { return m_promozione; }
     ui::SqlGridModel *griglia() const { return m_model; }
     QLineEdit *data1w() const { return m_data1w; }
@@ -41,6 +34,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void clickRiga(int row);
+    void visualizza();
+    void confermaOfferte();
+    // Enter in a date box; a text of 4 characters is checked as it is typed.
+    void invioData(QLineEdit *box);
     void elabora();
     void controllaData(QLineEdit *box);
     void chiaroDate();

@@ -27,7 +27,20 @@ public:
     art19(Session &session, const promozioni::Promozione &promozione, std::shared_ptr<qint32> pagine,
           QWidget *parent = nullptr);
 
-    // Handlers, by model row and column (tests call them as the controls do).
+    const promozioni::Promozione &promozione() const { return m_promozione; }
+    const promozioni::QueryRighe &query() const { return m_query; }
+    ui::SqlGridModel *griglia() const { return m_model; }
+    ui::GridView *flex1() const { return m_flex1; }
+    QLineEdit *quanw() const { return m_quanw; }
+    QString deslisw() const;
+    QString nrartw() const;
+    QComboBox *stampanti() const { return m_stampanti; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Handlers, by model row and column.
     void clickCella(int row, int column);
     void cambioUnita(int row);
     void cellaCorrente(int row, int column);
@@ -42,21 +55,6 @@ public:
     void creaOrdine();
     void stampa();
     void esporta(bool confronto);
-
-    const promozioni::Promozione &promozione() const { return m_promozione; }
-    const promozioni::QueryRighe &query() const { return m_query; }
-    ui::SqlGridModel *griglia() const { return m_model; }
-    ui::GridView *flex1() const { return m_flex1; }
-    QLineEdit *quanw() const { return m_quanw; }
-    int riga() const { return m_riga; }
-    QString deslisw() const;
-    QString nrartw() const;
-    QComboBox *stampanti() const { return m_stampanti; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void esegui(const promozioni::QueryRighe &query);
     void vedo();
     int bns(int row) const;

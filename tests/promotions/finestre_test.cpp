@@ -7,6 +7,7 @@
 #include "promotions/art19.h"
 #include "promotions/catalog_promotions.h"
 #include "promotions/importofferte.h"
+#include "support/controls.h"
 #include "support/filebytes.h"
 
 #include <QApplication>
@@ -44,11 +45,27 @@ protected:
 
     art16t *offerte() { return qobject_cast<art16t *>(s.windows().show(win::art16t)); }
 
+    static ui::GridView &grigliaDi(QWidget *w)
+    {
+        auto *grid = w->findChild<ui::GridView *>(QStringLiteral("flex1"));
+        EXPECT_TRUE(grid);
+        return *grid;
+    }
+
+    // A promotion picked by a click on its row, then "Visualizza ".
     art19 *righe(art16t *w, int row)
     {
-        w->clickRiga(row);
-        w->visualizza();
+        controls::clickCell(grigliaDi(w), row, 0);
+        controls::click(*w, "Command2");
         return s.windows().find<art19>(win::art19);
+    }
+
+    // Typed over what the box holds, as one edit.
+    static void scriviSopra(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
     }
 
     void guarda(QWidget *w, const QString &nome)
@@ -78,22 +95,26 @@ TEST_F(FinestreTest, OffersWindowImportsAndHandsThePromotionOver)
     ASSERT_TRUE(titolo);
     EXPECT_EQ(titolo->grab().toImage().pixelColor(3, 3), QColor(0xFF, 0xE0, 0xC0));
 
-    w->clickRiga(1);
+    ui::GridView &grid = grigliaDi(w);
+    controls::clickCell(grid, 1, 0);
     EXPECT_EQ(w->promozione().numero, 46);
     EXPECT_EQ(w->data1w()->text(), QStringLiteral("20/03/2023"));
     EXPECT_EQ(w->data2w()->text(), QStringLiteral("02/04/2023"));
-    w->clickRiga(5); // no such row: nothing changes
+    // A click below the last row: nothing changes.
+    const QRect ultima = grid.visualRect(grid.model()->index(1, 0));
+    ASSERT_LT(ultima.bottom() + 10, grid.viewport()->height());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(ultima.center().x(), ultima.bottom() + 10));
     EXPECT_EQ(w->promozione().numero, 46);
 
-    w->data1w()->setText(QStringLiteral("2103"));
-    w->visualizza();
+    controls::type(*w, "data1w", QStringLiteral("2103"));
+    controls::click(*w, "Command2");
     art19 *r = s.windows().find<art19>(win::art19);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->promozione(),
               (Promozione{2023, 46, numeroGiorno(QDate(2024, 3, 21)), numeroGiorno(QDate(2023, 4, 2))}));
     // An open lines window stays on its promotion.
-    w->clickRiga(0);
-    w->visualizza();
+    controls::clickCell(grid, 0, 0);
+    controls::click(*w, "Command2");
     EXPECT_EQ(s.windows().find<art19>(win::art19)->promozione().numero, 46);
     EXPECT_EQ(s.numero_ordine, 0); // the order number of the session is not touched
 }
@@ -123,21 +144,21 @@ TEST_F(FinestreTest, TheFixedColumnShowsNoRowNumbers)
 TEST_F(FinestreTest, ARejectedDateKeepsTheBoxOwnDate)
 {
     art16t *w = offerte();
-    w->data2w()->setText(QStringLiteral("0104")); // accepted: 01/04/2024
+    controls::type(*w, "data2w", QStringLiteral("0104")); // accepted: 01/04/2024
     EXPECT_EQ(w->data2w()->text(), QStringLiteral("01/04/2024"));
     ts.messages().clear();
-    w->data1w()->setText(QStringLiteral("3102")); // 31 February
+    controls::type(*w, "data1w", QStringLiteral("3102")); // 31 February
     EXPECT_EQ(ts.messages().texts(), QStringList{QStringLiteral("La data inserita non è corretta !!!")});
     EXPECT_EQ(w->data1w()->text(), QString());
-    w->data1w()->setText(QStringLiteral("0503"));
-    w->data1w()->setText(QStringLiteral("3002"));
+    controls::type(*w, "data1w", QStringLiteral("0503"));
+    controls::type(*w, "data1w", QStringLiteral("3002"));
     EXPECT_EQ(w->data1w()->text(), QStringLiteral("05/03/2024"));
     EXPECT_EQ(w->data2w()->text(), QStringLiteral("01/04/2024"));
 
     // "Conferma Offerte" checks both dates.
-    w->data2w()->setText(QStringLiteral("xx"));
+    controls::type(*w, "data2w", QStringLiteral("xx"));
     ts.messages().clear();
-    w->confermaOfferte();
+    controls::click(*w, "Command1");
     EXPECT_EQ(ts.messages().texts(),
               QStringList{QStringLiteral("La data finale inserita non è corretta !!!")});
 }
@@ -163,11 +184,13 @@ TEST_F(FinestreTest, LinesWindowSearchesUnitsAndQuantities)
     guarda(r, QStringLiteral("art19"));
 
     // Typed texts are matched literally: "100%" finds the hidden line, "'" finds nothing.
-    r->cercaDescrizione(QStringLiteral("100%"), true);
+    controls::type(*r, "ricw", QStringLiteral("100%"));
+    QTest::keyClick(r->findChild<QLineEdit *>(QStringLiteral("ricw")), Qt::Key_Return);
     EXPECT_EQ(r->griglia()->rowCount(), 1);
-    r->cercaDescrizione(QStringLiteral("O'"), true);
+    controls::type(*r, "ricw", QStringLiteral("O'"));
+    QTest::keyClick(r->findChild<QLineEdit *>(QStringLiteral("ricw")), Qt::Key_Return);
     EXPECT_EQ(r->griglia()->rowCount(), 0);
-    r->cercaDescrizione(QStringLiteral("  "), false); // every line of the promotion
+    controls::type(*r, "ricw", QStringLiteral("  ")); // every line of the promotion
     EXPECT_EQ(r->griglia()->rowCount(), 4);
 
     // Unit cycle on a PZ line: stored.
@@ -177,7 +200,7 @@ TEST_F(FinestreTest, LinesWindowSearchesUnitsAndQuantities)
             pz = i;
     ASSERT_GE(pz, 0);
     const int bnsPz = r->griglia()->value(pz, ColBns).toInt();
-    r->cambioUnita(pz);
+    controls::clickCell(*r->flex1(), pz, ColUM);
     EXPECT_EQ(r->griglia()->text(pz, ColUM), QStringLiteral("BS"));
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT unitam FROM locmo WHERE bnumer = 45 AND bns = ?"), {bnsPz})
                   .toString(),
@@ -190,23 +213,25 @@ TEST_F(FinestreTest, LinesWindowSearchesUnitsAndQuantities)
     };
     const int bns0 = r->griglia()->value(0, ColBns).toInt();
     const int bns1 = r->griglia()->value(1, ColBns).toInt();
-    r->clickCella(0, ColQta);
-    EXPECT_TRUE(r->tastoGriglia(Qt::Key_3, QStringLiteral("3")));
-    EXPECT_TRUE(r->tastoGriglia(Qt::Key_0, QStringLiteral("0")));
+    controls::clickCell(*r->flex1(), 0, ColQta);
+    QTest::keyClicks(r->flex1(), QStringLiteral("30")); // typed on the grid
+    EXPECT_EQ(r->quanw()->text(), QStringLiteral("30"));
     EXPECT_EQ(sel(bns0).toDouble(), 30);
     EXPECT_EQ(r->griglia()->text(0, ColQta), QStringLiteral("30"));
-    EXPECT_TRUE(r->tastoQuantita(Qt::Key_Down)); // to row 1, the box emptied by the window
-    EXPECT_EQ(r->riga(), 1);
+    QTest::keyClick(r->quanw(), Qt::Key_Down); // to row 1, the box emptied by the window
+    EXPECT_EQ(r->flex1()->currentIndex().row(), 1);
     EXPECT_EQ(sel(bns0).toDouble(), 30);
     EXPECT_TRUE(r->quanw()->text().isEmpty());
-    r->clickCella(1, ColQta);
-    r->quanw()->setText(QStringLiteral("2,5"));
+    controls::clickCell(*r->flex1(), 1, ColQta);
+    scriviSopra(r->quanw(), QStringLiteral("2,5"));
     EXPECT_EQ(sel(bns1).toDouble(), 2);
-    r->quanw()->setText(QStringLiteral("0"));
+    scriviSopra(r->quanw(), QStringLiteral("0"));
     EXPECT_EQ(sel(bns1).toDouble(), 2);
-    r->quanw()->clear();
+    r->quanw()->setFocus();
+    QTest::keyClick(r->quanw(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(r->quanw(), Qt::Key_Delete);
     EXPECT_EQ(sel(bns1).toDouble(), 0);
-    r->clickCella(0, ColQta);
+    controls::clickCell(*r->flex1(), 0, ColQta);
     EXPECT_EQ(sel(bns0).toDouble(), 30);
 }
 
@@ -218,20 +243,20 @@ TEST_F(FinestreTest, CreaOrdineOpensTheEditorOnTheNewOrder)
     // Nothing chosen in this promotion (a quantity in another one does not count).
     s.dati.exec(QStringLiteral("UPDATE locmo SET sel = 3 WHERE bnumer = 46"));
     ts.messages().script(msg::Answer::Yes);
-    r->creaOrdine();
+    controls::click(*r, "Cmdok");
     EXPECT_EQ(ts.messages().texts().last(),
               QStringLiteral("ATTENZIONE !!! Non è stata fatta nessuna selezione !!!"));
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM testa")).toInt(), 0);
 
-    r->clickCella(0, ColQta);
-    r->quanw()->setText(QStringLiteral("4"));
+    controls::clickCell(*r->flex1(), 0, ColQta);
+    QTest::keyClicks(r->quanw(), QStringLiteral("4"));
     ts.messages().script(msg::Answer::No);
-    r->creaOrdine();
+    controls::click(*r, "Cmdok");
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM testa")).toInt(), 0);
 
     s.orderHandOver().makeCurrent(2019, s.numero_ordine, s.data_ordine);
     ts.messages().script(msg::Answer::Yes);
-    r->creaOrdine();
+    controls::click(*r, "Cmdok");
     QApplication::processEvents();
     EXPECT_EQ(s.anno_ordine, 2024);
     EXPECT_EQ(s.numero_ordine, 1);
