@@ -10,11 +10,14 @@
 #include "platform/ui/sqlgridmodel.h"
 #include "printing/catalog_printing.h"
 #include "printing/prt02.h"
+#include "support/controls.h"
 #include "support/filebytes.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -83,17 +86,17 @@ TEST_F(FinestreTest, InvoiceToCheckToBackOfficeFile)
                   QStringLiteral("00000012345"), QStringLiteral("22"))});
     auto *w = qobject_cast<lis09 *>(s.windows().show(QStringLiteral("lis09")));
     ASSERT_TRUE(w);
-    w->elabora();
+    controls::click(*w, "Command1");
     EXPECT_EQ(t.shown().last(), QStringLiteral("ATTENZIONE !!!. Selezionare il Numero Fattura Fornitore..."));
     ASSERT_EQ(w->files(), QStringList{QStringLiteral("0012345.txt")});
-    w->scegliFile(QStringLiteral("0012345.txt"));
+    controls::clickEntry(*w, "File1", QStringLiteral("0012345.txt"));
     EXPECT_EQ(w->fattura().numero, 12345);
     EXPECT_EQ(w->fattura().data, QDate(2023, 3, 15));
     EXPECT_EQ(w->fattura().fileUscita, QStringLiteral("C:\\rode\\extra\\FA0012345.TXT"));
-    w->scegliFile(QStringLiteral("0012345.txt")); // again: still listed
+    controls::clickEntry(*w, "File1", QStringLiteral("0012345.txt")); // again: still listed
     EXPECT_EQ(w->fattura().numero, 12345);
     grab(w, QStringLiteral("lis09"));
-    w->elabora();
+    controls::click(*w, "Command1");
     EXPECT_EQ(s.numero_ordine, 77);
     EXPECT_EQ(s.anno_ordine, 2024);
 
@@ -252,18 +255,31 @@ TEST_F(FinestreTest, OutputFileFollowsTheChosenInvoice)
         {vermot(QStringLiteral("00001"), QStringLiteral("230315"), QStringLiteral("C"), QStringLiteral("E")),
          vermot(QStringLiteral("00002"), QStringLiteral("230316"), QStringLiteral("C"),
                 QStringLiteral("E"))});
+    scrivi(Fornitore::Vermot, QStringLiteral("vuoto.txt"), {QString(), QString()});
     auto *w = qobject_cast<lis09 *>(s.windows().show(QStringLiteral("lis09")));
     ASSERT_TRUE(w);
-    w->scegliFornitore(Fornitore::Vermot);
-    w->scegliFile(QStringLiteral("v.txt"));
+    controls::click(*w, "vmt");
+    controls::clickEntry(*w, "File1", QStringLiteral("v.txt"));
     EXPECT_EQ(w->fattura().fileUscita, QStringLiteral("C:\\vermot\\fatture\\FA0000001.TXT"));
-    w->scegliFattura(1);
+    auto *fatture = w->controls().get<ui::GridView>("flex1");
+    controls::clickCell(*fatture, 1, 1);
     EXPECT_EQ(w->fattura().numero, 2);
     EXPECT_EQ(w->fattura().data, QDate(2023, 3, 16));
     EXPECT_EQ(w->fattura().fileUscita, QStringLiteral("C:\\vermot\\fatture\\FA0000002.TXT"));
-    w->scegliFattura(-1); // the header row: no invoice
+    auto *nomeGenerato = w->controls().get<QLabel>("Label4");
+    EXPECT_EQ(nomeGenerato->text(), w->fattura().fileUscita);
+    // The header row is no invoice: a click on it keeps the one chosen.
+    QHeaderView *testata = fatture->horizontalHeader();
+    ASSERT_TRUE(testata->isVisible());
+    QTest::mouseClick(testata->viewport(), Qt::LeftButton, {},
+                      QPoint(testata->sectionViewportPosition(1) + 5, testata->height() / 2));
+    EXPECT_EQ(w->fattura().numero, 2);
+    EXPECT_EQ(nomeGenerato->text(), QStringLiteral("C:\\vermot\\fatture\\FA0000002.TXT"));
+    // A file that holds no invoice leaves none chosen.
+    controls::clickEntry(*w, "File1", QStringLiteral("vuoto.txt"));
     EXPECT_EQ(w->fattura().numero, 0);
-    w->elabora();
+    EXPECT_TRUE(nomeGenerato->text().isEmpty());
+    controls::click(*w, "Command1");
     EXPECT_EQ(t.shown().last(), QStringLiteral("ATTENZIONE !!!. Selezionare il Numero Fattura Fornitore..."));
 }
 
