@@ -110,12 +110,13 @@ TEST_F(FinestreTest, InvoiceToCheckToBackOfficeFile)
     grab(check, QStringLiteral("art17"));
 
     // The partner's sender code and VAT number are settings of the shop: unset, no file.
-    check->generaFile(1);
+    controls::click(*check, "Command4");
+    controls::click(*check, "Command13");
     EXPECT_TRUE(t.shown().last().contains(QStringLiteral("non sono impostati")))
         << t.shown().last().toStdString();
     EXPECT_FALSE(QFile::exists(t.local(QStringLiteral("C:\\rode\\extra\\FA0012345.TXT"))));
     salvaPartner(s, 1, {QStringLiteral("MITTENTE1"), QStringLiteral("09876543210")});
-    check->generaFile(1);
+    controls::click(*check, "Command13");
     const QByteArray fa = readBytes(t.local(QStringLiteral("C:\\rode\\extra\\FA0012345.TXT")));
     const QList<QByteArray> records = fa.split('\n');
     ASSERT_EQ(records.size(), 5); // A, B, B, C and the end
@@ -189,24 +190,25 @@ TEST_F(FinestreTest, CheckWindowNarrowsDeletesTheRowShownAndRecomputes)
                                                  {"prezoff", 0}});
     auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
     ASSERT_TRUE(w);
-    w->vediSelezioni(); // no search set: no marked rows, no failure
+    controls::click(*w, "Command6"); // no search set: no marked rows, no failure
     EXPECT_EQ(w->model()->rowCount(), 0);
-    w->cerca(Ricerca::Descrizione, QStringLiteral("L'ARTICOLO 2"));
+    controls::type(*w, "ricw", QStringLiteral("L'ARTICOLO 2"));
     EXPECT_EQ(w->model()->rowCount(), 2);
-    w->cerca(Ricerca::Descrizione, QString());
+    controls::type(*w, "ricw", QString());
     ASSERT_EQ(w->model()->rowCount(), 3);
     // The third row shows barcode 8000000000017 like the second: the Delete key removes the third.
-    w->grid()->setCurrentIndex(w->model()->index(2, 1));
+    controls::clickCell(*w->grid(), 2, 1);
     t.messages().script(msg::Answer::Yes);
-    w->eliminaRigaCorrente();
+    QTest::keyClick(w->grid(), Qt::Key_Delete);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM variatil WHERE bns = 2")).toInt(), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM variatil WHERE bns = 3")).toInt(), 0);
 
-    w->controls().get<QLineEdit>("pricw")->setText(QStringLiteral("12.5"));
-    w->virgolaDecimale();
+    controls::click(*w, "Command9");
+    controls::type(*w, "pricw", QStringLiteral("12.5"));
+    QTest::keyClick(w->controls().get<QLineEdit>("pricw"), Qt::Key_Return);
     EXPECT_EQ(w->controls().get<QLineEdit>("pricw")->text(), QStringLiteral("12,5      "));
     t.messages().script(msg::Answer::Yes);
-    w->ricalcola();
+    controls::click(*w, "Command8");
     // 1.00 with 22% VAT is 1.22; 12.5% more is 1.3725, 1.37.
     EXPECT_NEAR(db().scalar(QStringLiteral("SELECT prezpub FROM variatil WHERE bns = 1")).toDouble(), 1.37,
                 1e-6);
@@ -306,7 +308,8 @@ TEST_F(FinestreTest, BackOfficeFileWarnsWhenTheShopHasNoVatNumber)
     auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
     ASSERT_TRUE(w);
     w->apri(f);
-    w->generaFile(2);
+    controls::click(*w, "Command4");
+    controls::click(*w, "Command15");
     ASSERT_FALSE(t.shown().isEmpty());
     EXPECT_TRUE(t.shown().first().contains(QStringLiteral("Partita IVA del negozio")))
         << t.shown().join('|').toStdString();
