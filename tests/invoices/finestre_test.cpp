@@ -228,7 +228,7 @@ TEST_F(FinestreTest, PriceListWindowPrintsToItsOwnPdf)
     t.scriviFile(QStringLiteral("C:\\tarvek\\lisdrave.txt"), line.toLatin1() + "\r\n");
     auto *w = qobject_cast<prt02 *>(s.windows().show(QStringLiteral("prt02")));
     ASSERT_TRUE(w);
-    w->creaPdf(); // "Tutti": every line
+    controls::click(*w, "Command1"); // "Tutti": every line
     ASSERT_EQ(rec->documents().size(), 1);
     EXPECT_TRUE(rec->documents()[0].ended);
     EXPECT_EQ(rec->documents()[0].deviceName, QStringLiteral("PDFCreator")); // never another printer
@@ -239,7 +239,7 @@ TEST_F(FinestreTest, PriceListWindowPrintsToItsOwnPdf)
     EXPECT_TRUE(processi->opened[0].contains(QStringLiteral("listino_")));
     grab(w, QStringLiteral("prt02"));
 
-    w->esporta(); // no template in the data folder
+    controls::click(*w, "Command3"); // no template in the data folder
     // Named where the user finds it.
     EXPECT_TRUE(t.shown().last().startsWith(
         QStringLiteral(" Attenzione ... File ") +
