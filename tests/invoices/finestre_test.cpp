@@ -277,6 +277,14 @@ TEST_F(FinestreTest, OutputFileFollowsTheChosenInvoice)
                       QPoint(testata->sectionViewportPosition(1) + 5, testata->height() / 2));
     EXPECT_EQ(w->fattura().numero, 2);
     EXPECT_EQ(nomeGenerato->text(), QStringLiteral("C:\\vermot\\fatture\\FA0000002.TXT"));
+    // The fixed column heads its row: a click there selects the row and chooses its invoice.
+    QHeaderView *righe = fatture->verticalHeader();
+    ASSERT_TRUE(righe->isVisible());
+    QTest::mouseClick(righe->viewport(), Qt::LeftButton, {},
+                      QPoint(righe->width() / 2, righe->sectionViewportPosition(0) + 3));
+    EXPECT_EQ(fatture->selectionModel()->selectedRows(), QModelIndexList{fatture->model()->index(0, 0)});
+    EXPECT_EQ(w->fattura().numero, 1);
+    EXPECT_EQ(nomeGenerato->text(), QStringLiteral("C:\\vermot\\fatture\\FA0000001.TXT"));
     // A file that holds no invoice leaves none chosen.
     controls::clickEntry(*w, "File1", QStringLiteral("vuoto.txt"));
     EXPECT_EQ(w->fattura().numero, 0);
