@@ -68,6 +68,22 @@ protected:
         printing::registerWindows(s.windows(), s);
     }
 
+    // The check window as the invoice window opens it: a file of the first supplier chosen, "Elabora".
+    art17 *apriControllo(int numero, const QString &data)
+    {
+        const QString nome = QStringLiteral("%1.txt").arg(numero, 7, 10, QLatin1Char('0'));
+        scrivi(Fornitore::Dravonelli, nome,
+               {drave(data, QStringLiteral("8001234567890"), QStringLiteral("000001200"),
+                      QStringLiteral("00000123450"), QStringLiteral("22"))});
+        auto *w = t.session().windows().show(QStringLiteral("lis09"));
+        EXPECT_TRUE(w);
+        if (!w)
+            return nullptr;
+        controls::clickEntry(*w, "File1", nome);
+        controls::click(*w, "Command1");
+        return t.session().windows().find<art17>(QStringLiteral("art17"));
+    }
+
     NoViewer *processi = nullptr;
 };
 
@@ -299,45 +315,27 @@ TEST_F(FinestreTest, BackOfficeFileWarnsWhenTheShopHasNoVatNumber)
     Session &s = t.session();
     s.partita_iva = QString();
     salvaPartner(s, 2, {QStringLiteral("MITTENTE2"), QStringLiteral("09876543210")});
-    db().insert(QStringLiteral("variatil"), {{"bns", 1},
-                                             {"numero", 5},
-                                             {"ea1art", "8001234567890"},
-                                             {"desart", "ARTICOLO"},
-                                             {"quantità", 1.0},
-                                             {"colli", 1},
-                                             {"przart", 1.0},
-                                             {"ivart", 22},
-                                             {"prezpub", 2.0},
-                                             {"sel", "X"}});
-    FatturaInMano f;
-    f.numero = 5;
-    f.data = QDate(2024, 3, 1);
-    f.fileUscita = QStringLiteral("C:\\rode\\extra\\FA0000005.TXT");
-    auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
+    art17 *w = apriControllo(5, QStringLiteral("01032024"));
     ASSERT_TRUE(w);
-    w->apri(f);
+    ASSERT_EQ(w->model()->rowCount(), 1);
+    t.messages().clear();
     controls::click(*w, "Command4");
     controls::click(*w, "Command15");
     ASSERT_FALSE(t.shown().isEmpty());
     EXPECT_TRUE(t.shown().first().contains(QStringLiteral("Partita IVA del negozio")))
         << t.shown().join('|').toStdString();
-    EXPECT_TRUE(QFile::exists(t.local(f.fileUscita)));
+    EXPECT_TRUE(QFile::exists(t.local(QStringLiteral("C:\\rode\\extra\\FA0000005.TXT"))));
 }
 
 // "Carico" looks for the document under the user code the offers import writes; the caption shows it.
 TEST_F(FinestreTest, CaricoWarnsOfADocumentAlreadyLoaded)
 {
-    Session &s = t.session();
     db().insert(QStringLiteral("testaof"), {{"codutente", 1}, {"numfa", 5}, {"annofa", 2024}, {"codfor", 0}});
-    FatturaInMano f;
-    f.numero = 5;
-    f.data = QDate(2024, 3, 1);
-    auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
+    art17 *w = apriControllo(5, QStringLiteral("01032024"));
     ASSERT_TRUE(w);
-    w->apri(f);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Controllo Articoli da Fattura Fornitore  1  2024"));
     t.messages().script(msg::Answer::Yes);
-    w->controls().get<QPushButton>("Command5")->click();
+    controls::click(*w, "Command5");
     EXPECT_EQ(t.shown().last(), QStringLiteral("ATTENZIONE !!! Questo documento è già stato caricato .."));
 }
 
