@@ -256,7 +256,7 @@ TEST_F(ListsTest, GridIsEditedByDoubleClickF2AndTyping)
     };
 
     // F2 on a factor: the editor opens, the typed value is written when Enter closes it.
-    g->setCurrentIndex(cella(0, "fatconv"));
+    controls::clickCell(*g, 0, cella(0, "fatconv").column());
     QTest::keyClick(g, Qt::Key_F2);
     QLineEdit *e = editore();
     ASSERT_TRUE(e) << "F2 opens no editor";
@@ -267,7 +267,7 @@ TEST_F(ListsTest, GridIsEditedByDoubleClickF2AndTyping)
     EXPECT_EQ(campo(QStringLiteral("SELECT fatconv FROM eanconv WHERE desart = 'MAIONESE'")).toInt(), 5);
 
     // A key typed on a cell opens its editor with that key.
-    g->setCurrentIndex(cella(0, "azione"));
+    controls::clickCell(*g, 0, cella(0, "azione").column());
     QTest::keyClick(g, 'D');
     ASSERT_TRUE(editore());
     QTest::keyClick(editore(), Qt::Key_Return);
@@ -301,7 +301,7 @@ TEST_F(ListsTest, GridIsEditedByDoubleClickF2AndTyping)
     guarda(w, QStringLiteral("ali01_modifica"));
 
     // A barcode the supplier already has: refused with its message, nothing written.
-    g->setCurrentIndex(cella(m->rigaNuova(), "codfor"));
+    controls::clickCell(*g, m->rigaNuova(), cella(0, "codfor").column());
     QTest::keyClicks(g, QStringLiteral("1"));
     QTest::keyClick(editore(), Qt::Key_Tab);
     QTest::keyClicks(editore(), QStringLiteral("8000000000101"));
@@ -333,7 +333,7 @@ TEST_F(ListsTest, GridTellsAWriteTheDatabaseRefusesAndKeepsTheTypedValue)
     altro.exec(QStringLiteral("BEGIN EXCLUSIVE"));
     s.dati.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
 
-    g->setCurrentIndex(fattore);
+    controls::clickCell(*g, fattore.row(), fattore.column());
     QTest::keyClick(g, Qt::Key_F2);
     ASSERT_TRUE(editore());
     editore()->selectAll();
@@ -345,7 +345,7 @@ TEST_F(ListsTest, GridTellsAWriteTheDatabaseRefusesAndKeepsTheTypedValue)
     EXPECT_EQ(g->model()->data(fattore).toString(), QStringLiteral("9")) << "the typed value stays";
 
     // Leaving the row tries the kept value again: refused again, and told again.
-    g->selectRow(1);
+    controls::clickCell(*g, 1, fattore.column());
     EXPECT_EQ(g->model()->data(fattore).toString(), QStringLiteral("9"));
     ts.messages().clear();
     QTest::keyClick(g, Qt::Key_Delete);
