@@ -397,8 +397,8 @@ TEST_F(Cli01Test, WithoutAKeyringEverythingButThePasswordIsSaved)
     if (inNoKeyringChild()) {
         s.windows().registerFactory(win::Main, [] { return new Form(QStringLiteral("Main")); });
         cli01 *w = apri();
-        ctl<QLineEdit>(w, "codfiw")->setText(QStringLiteral("RSSMRA"));
-        ctl<QLineEdit>(w, "passmw")->setText(QStringLiteral("segreta"));
+        controls::type(*w, "codfiw", QStringLiteral("RSSMRA"));
+        controls::type(*w, "passmw", QStringLiteral("segreta"));
         QTest::mouseClick(ctl<QPushButton>(w, "Command4"), Qt::LeftButton);
         EXPECT_FALSE(s.windows().isOpen(win::cli01));
         EXPECT_EQ(campo("codfis").toString(), QStringLiteral("RSSMRA"));

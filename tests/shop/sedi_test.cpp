@@ -139,8 +139,8 @@ TEST_F(SediTest, CardKeepsWhatWasTypedWhenTheCheckFails)
 {
     sed01 *card = scheda(0);
     ASSERT_EQ(card->numero(), 1);
-    box(card, "indirw")->setText(QStringLiteral("VIA ROMA 1"));
-    box(card, "codsedw")->setText(QStringLiteral("77")); // ignored
+    controls::type(*card, "indirw", QStringLiteral("VIA ROMA 1"));
+    controls::type(*card, "codsedw", QStringLiteral("77")); // ignored
     card->controls().get<QPushButton>(QStringLiteral("Command4"))->click();
     QApplication::processEvents();
     EXPECT_EQ(ts.shown(), QStringList{msgSede});
@@ -150,7 +150,7 @@ TEST_F(SediTest, CardKeepsWhatWasTypedWhenTheCheckFails)
 
     const QString nome = QStringLiteral("SEDE DAL NOME LUNGO QUARANTACINQUE CARATTERI!");
     ASSERT_EQ(nome.size(), 45);
-    box(card, "desedew")->setText(nome);
+    controls::type(*card, "desedew", nome);
     card->note()->setPlainText(QStringLiteral("riga 1\nriga 2"));
     card->controls().get<QPushButton>(QStringLiteral("Command4"))->click();
     QApplication::processEvents();
@@ -175,9 +175,9 @@ TEST_F(SediTest, SaveChangesTheRowOfTheCardsNumber)
                   QStringLiteral("codsede = 4"));
     sed01 *card = scheda(4);
     s.codice_sede = 8; // the card keeps its own number
-    box(card, "desedew")->setText(QStringLiteral("NUOVO"));
-    box(card, "ricw")->setText(QStringLiteral("2,5"));
-    box(card, "codclicliw")->setText(QStringLiteral("123456"));
+    controls::type(*card, "desedew", QStringLiteral("NUOVO"));
+    controls::type(*card, "ricw", QStringLiteral("2,5"));
+    controls::type(*card, "codclicliw", QStringLiteral("123456"));
     controls::click(*card, "Command4");
     ASSERT_FALSE(s.windows().isOpen(win::sed01)) << ts.shown().join(u'|').toStdString();
     const auto row = s.dati.first(QStringLiteral("SELECT * FROM sedi WHERE codsede = 4"));
