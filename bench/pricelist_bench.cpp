@@ -6,8 +6,11 @@
 #include "platform/ui/sqlgridmodel.h"
 
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTreeView>
 
 namespace {
 
@@ -52,7 +55,8 @@ void cerca(benchmark::State &state, const QString &testo)
     auto *ricw = w.controls().get<QLineEdit>(QStringLiteral("ricw"));
     for (auto _ : state) {
         ricw->setText(testo);
-        w.cercaDescrizione();
+        QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(ricw, &invio);
         primaSchermata(state, w);
     }
 }
@@ -75,13 +79,14 @@ void BM_PriceListGroupFilter(benchmark::State &state)
 {
     art06b &w = *listino().window;
     QStandardItemModel *albero = w.albero();
+    auto *tree = w.controls().get<QTreeView>(QStringLiteral("TreeView1"));
     if (albero->rowCount() == 0) {
         state.SkipWithError("no groups");
         return;
     }
     int i = 0;
     for (auto _ : state) {
-        w.clickAlbero(albero->index(i++ % albero->rowCount(), 0));
+        emit tree->clicked(albero->index(i++ % albero->rowCount(), 0));
         primaSchermata(state, w);
     }
 }

@@ -31,13 +31,14 @@ class aggean : public Form
 public:
     explicit aggean(Session &session, QWidget *parent = nullptr);
 
-    // The load: the barcodes of the article the card hands over.
+    // The load: the barcodes of the article the card hands over (the card calls it).
     void carica(qint32 codart);
 
-    void stampa(); // "Stampa Ean"
     ui::SqlGridModel *griglia() const { return m_model; }
 
 private:
+    void stampa(); // "Stampa Ean"
+
     Session &m_session;
     qint32 m_codart = 0;
     ui::SqlGridModel *m_model = nullptr;

@@ -55,8 +55,6 @@ class ali01 : public Form
 public:
     explicit ali01(Session &session, QWidget *parent = nullptr);
 
-    void fornitore(int numero); // "Fornitore 1" .. "Fornitore 3"
-    void eliminaSelezionate();  // Del on the selected rows
     conversione::ModelloFiltro *modello() const { return m_model; }
     ui::GridView *griglia() const { return m_grid; }
 
@@ -64,6 +62,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fornitore(int numero); // "Fornitore 1" .. "Fornitore 3"
+    void eliminaSelezionate();  // Del on the selected rows
+
     Session &m_session;
     ui::GridView *m_grid = nullptr;
     conversione::ModelloFiltro *m_model = nullptr;

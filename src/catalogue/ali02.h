@@ -20,23 +20,21 @@ class ali02 : public Form
 public:
     explicit ali02(Session &session, QWidget *parent = nullptr);
 
-    void caricaFornitore();                     // load, and "Fornitore 1"
-    void ricercaDigitata(const QString &testo); // each change of ricw
-    void invioDescrizione();                    // Enter in ricw
-    void invioEan();                            // Enter in eanw
-    void clickRiga(int row);                    // a click on a line of the grid
-    void inserimento();                         // "Inserimento"
-
-    // The card's call-backs: the grid queried again, the buttons enabled again.
-    void riesegui();
-    void abilitaPulsanti(bool on);
-
     ui::SqlGridModel *griglia() const { return m_model; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void caricaFornitore();                     // load, and "Fornitore 1"
+    void ricercaDigitata(const QString &testo); // each change of ricw
+    void invioDescrizione();                    // Enter in ricw
+    void invioEan();                            // Enter in eanw
+    void clickRiga(int row);                    // a click on a line of the grid
+    void inserimento();                         // "Inserimento"
+    // The card's call-backs: the grid queried again, the buttons enabled again.
+    void riesegui();
+    void abilitaPulsanti(bool on);
     void interroga(const QString &condizione, const QVariantList &params, const QString &ordine);
 
     Session &m_session;

@@ -19,7 +19,11 @@ public:
     conversione::Scheda &scheda() { return m_scheda; }
     QLineEdit *box(const QString &name) const;
 
-    // Handlers, as the boxes and buttons call them.
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
     void eanDigitato(const QString &testo); // each typed change of eanw
     void invioEan();                        // Enter in eanw
     void invioAlternativo();                // Enter in eanaltw(k)
@@ -28,12 +32,6 @@ public:
     void conferma();                                        // "Conferma"
     void elimina();                                         // "Elimina"
     void articoloScelto(qint32 codice, const QString &ean); // the article picker chose one
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     // Writes the card's texts into its boxes, all but the one being typed in.
     void mostra(QLineEdit *salvo = nullptr);
     void chiudi();

@@ -24,13 +24,6 @@ public:
     };
     explicit art03(Session &session, Variante variante = Variante::Card, QWidget *parent = nullptr);
 
-    // Handlers (tests call them as the buttons do).
-    void altriEan();       // "Altri Ean"
-    void cliccaUnita();    // a click on umaltw
-    void salvaUnita();     // the "OK" button
-    void eanDoppioClick(); // a double-click on eanw1
-    void nuovo();          // "Nuovo" (art03a)
-
     QLineEdit *box(const char *name) const;
     const catalogo::Scheda &scheda() const { return m_scheda; }
 
@@ -39,6 +32,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void altriEan();       // "Altri Ean"
+    void cliccaUnita();    // a click on umaltw
+    void salvaUnita();     // the "OK" button
+    void eanDoppioClick(); // a double-click on eanw1
+    void nuovo();          // "Nuovo" (art03a)
     void carica();
     void mostra(const catalogo::Scheda &s);
 

@@ -31,19 +31,6 @@ public:
         Fornitore = 3
     };
 
-    // Handlers (tests call them as the window's controls do).
-    void cercaCodice();      // Enter in codw
-    void cercaEan();         // Enter in gruw
-    void cercaDescrizione(); // Enter in ricw
-    void cercaFornitore();   // Enter in forw
-    void clickAlbero(const QModelIndex &index);
-    void ordinaPrezzo();
-    void clickCella(int row, int column);
-    void doppioClick(int row, int column);
-    void quantitaDigitata(const QString &testo);
-    void rigaSuccessiva(); // Down in quanw
-    void conferma();
-
     ui::SqlGridModel *griglia() const { return m_model; }
     ui::GridView *flex1() const { return m_flex1; }
     QStandardItemModel *albero() const { return m_albero; }
@@ -60,6 +47,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void cercaCodice();      // Enter in codw
+    void cercaEan();         // Enter in gruw
+    void cercaDescrizione(); // Enter in ricw
+    void cercaFornitore();   // Enter in forw
+    void clickAlbero(const QModelIndex &index);
+    void ordinaPrezzo();
+    void clickCella(int row, int column);
+    void doppioClick(int row, int column);
+    void quantitaDigitata(const QString &testo);
+    void rigaSuccessiva(); // Down in quanw
+    void conferma();
+
     void refill(const catalogue::listino::Query &query, Vista vista);
     void vedoArticoli(Vista vista);
     void vedoAlbero();

@@ -18,11 +18,6 @@ class art08 : public Form
 public:
     explicit art08(Session &session, QWidget *parent = nullptr);
 
-    void cerca(invoices::RicercaVariazioni box, const QString &text);
-    // "Stampa +", "Stampa -", "Nuovi": the confirmation, then the print.
-    void stampa(QChar modo);
-    // A character key in the grid: the article card of the current row.
-    void schedaArticolo();
     ui::SqlGridModel *model() const { return m_model; }
 
 protected:
@@ -30,6 +25,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void cerca(invoices::RicercaVariazioni box, const QString &text);
+    // "Stampa +", "Stampa -", "Nuovi": the confirmation, then the print.
+    void stampa(QChar modo);
+    // A character key in the grid: the article card of the current row.
+    void schedaArticolo();
     void coloraRicerche();
     void leggi();
 

@@ -24,6 +24,15 @@ public:
     // The invoice the window checks (handed over by the invoice window).
     void apri(const invoices::FatturaInMano &fattura);
 
+    ui::SqlGridModel *model() const { return m_model; }
+    ui::GridView *grid() const { return m_grid; }
+    QString totale(const char *box) const;
+    const invoices::VistaControllo &vista() const { return m_vista; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     void cerca(invoices::Ricerca box, const QString &text);
     void restringi(invoices::Ricerca box, const QString &text);
     void vediSelezioni();
@@ -37,16 +46,6 @@ public:
     // Writes the back-office file for partner 1 ("Elabora") or 2 ("Elabora(Rode Gualtresi)").
     void generaFile(int partner);
     void virgolaDecimale();
-
-    ui::SqlGridModel *model() const { return m_model; }
-    ui::GridView *grid() const { return m_grid; }
-    QString totale(const char *box) const;
-    const invoices::VistaControllo &vista() const { return m_vista; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void leggi();
     void totali();
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -70,6 +71,8 @@ lis09::lis09(Session &session, QWidget *parent)
     on(m_vmt, &QRadioButton::clicked, [this] { scegliFornitore(invoices::Fornitore::Vermot); });
     on(m_file1, &QListWidget::itemClicked, [this](QListWidgetItem *item) { scegliFile(item->text()); });
     on(m_flex1, &QTableView::clicked, [this](const QModelIndex &i) { scegliFattura(i.row()); });
+    // The fixed column selects its row when clicked: the invoice chosen is the one it shows.
+    on(m_flex1->verticalHeader(), &QHeaderView::sectionClicked, [this](int row) { scegliFattura(row); });
     on(c.get<QPushButton>("Command1"), &QPushButton::clicked, [this] { elabora(); });
     on(c.get<QPushButton>("Command3"), &QPushButton::clicked, [this] { eliminaFile(); });
     connect(c.get<QPushButton>("Command2"), &QPushButton::clicked, this, &QWidget::close);

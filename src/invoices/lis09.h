@@ -22,17 +22,16 @@ class lis09 : public Form
 public:
     explicit lis09(Session &session, QWidget *parent = nullptr);
 
+    const invoices::FatturaInMano &fattura() const { return m_fattura; }
+    QStringList files() const;
+
+private:
     void scegliFornitore(invoices::Fornitore fornitore);
     void scegliFile(const QString &name);
     // A row of the invoice grid; -1: none.
     void scegliFattura(int row);
     void elabora();
     void eliminaFile();
-
-    const invoices::FatturaInMano &fattura() const { return m_fattura; }
-    QStringList files() const;
-
-private:
     void elencaFile();
     void leggiGriglia();
     QString cartella() const;

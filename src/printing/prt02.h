@@ -15,13 +15,13 @@ class prt02 : public Form
 public:
     explicit prt02(Session &session, QWidget *parent = nullptr);
 
+    QString stato() const;
+
+private:
     // The goods-type choice: 0 Surgelati .. 4 Tutti.
     void scegliTipo(int scelta);
     void creaPdf();
     void esporta();
-    QString stato() const;
-
-private:
     void aggiungiStato(const QString &message);
 
     Session &m_session;

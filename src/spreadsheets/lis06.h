@@ -43,15 +43,16 @@ public:
     Lis06(Session &session, const Finestra &finestra, QWidget *parent = nullptr);
     ~Lis06() override;
 
-    // "Elimina file", "Importa"; the file list's items.
-    void eliminaFile();
-    void importa();
+    // The file list's items.
     QStringList elencoFile() const;
-    void scegliFile(const QString &nome);
     // The result of the last run.
     const Esito &esito() const { return m_esito; }
 
 private:
+    // "Elimina file", "Importa"; a click on the file list.
+    void eliminaFile();
+    void importa();
+    void scegliFile(const QString &nome);
     QString cartella() const;
     void aggiornaElenco();
     void mostra(const RigaMostrata &riga);

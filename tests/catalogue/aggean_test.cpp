@@ -1,9 +1,11 @@
 #include "catalogue/catalogue_fixture.h"
 
 #include "catalogue/aggean.h"
+#include "catalogue/art03.h"
 #include "core/windownames.h"
 #include "platform/print/printer.h"
 #include "platform/ui/sqlgridmodel.h"
+#include "support/controls.h"
 
 #include <QDir>
 #include <QProcess>
@@ -16,12 +18,16 @@ namespace {
 class AliasTest : public CatalogueTest
 {
 protected:
+    // The article's card, then its "Altri Ean".
     aggean *apri(qint32 codice)
     {
-        auto *w = qobject_cast<aggean *>(s.windows().load(win::aggean));
-        w->carica(codice);
-        s.windows().show(win::aggean);
-        return w;
+        s.articolo_scelto = codice;
+        auto *card = qobject_cast<art03 *>(s.windows().show(win::art03));
+        EXPECT_TRUE(card);
+        if (!card)
+            return nullptr;
+        controls::click(*card, "Command1");
+        return s.windows().find<aggean>(win::aggean);
     }
 };
 
@@ -33,6 +39,7 @@ TEST_F(AliasTest, ListsTheArticlesBarcodesAndPrintsEachAsBlankLineAndBars)
     ean(QStringLiteral("12345678"), 7); // eight characters: an empty barcode line
     ean(QStringLiteral("9999999999994"), 8);
     aggean *w = apri(7);
+    ASSERT_TRUE(w);
     // Opened from the card, it stands in the middle of the screen.
     const QRect area = w->screen()->availableGeometry();
     EXPECT_LE((w->geometry().center() - area.center()).manhattanLength(), 4)
@@ -42,7 +49,7 @@ TEST_F(AliasTest, ListsTheArticlesBarcodesAndPrintsEachAsBlankLineAndBars)
     EXPECT_EQ(w->griglia()->text(1, 0), QStringLiteral("4006381333931"));
     guarda(w, QStringLiteral("aggean_righe"));
 
-    w->stampa();
+    controls::click(*w, "Command2");
     ASSERT_EQ(recording->documents().size(), 1);
     const RecordedDocument &doc = recording->documents()[0];
     EXPECT_TRUE(doc.ended);
@@ -63,9 +70,11 @@ TEST_F(AliasTest, ListsTheArticlesBarcodesAndPrintsEachAsBlankLineAndBars)
 
 TEST_F(AliasTest, ArticleWithoutBarcodesPrintsAnEmptyDocument)
 {
+    articolo(3);
     aggean *w = apri(3);
+    ASSERT_TRUE(w);
     EXPECT_EQ(w->griglia()->rowCount(), 0);
-    w->stampa();
+    controls::click(*w, "Command2");
     ASSERT_EQ(recording->documents().size(), 0) << "nothing printed, nothing started";
 }
 

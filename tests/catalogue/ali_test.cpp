@@ -8,6 +8,7 @@
 #include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
+#include "support/controls.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -70,28 +71,26 @@ TEST_F(ListsTest, SearchesByDescriptionAndBarcodeTakeTheTextLiterally)
     ali02 *w = lista();
     ASSERT_TRUE(w);
     EXPECT_EQ(colonna(w->griglia(), 2), (QStringList{"LATTE 50% MAGRO", "MAIONESE", "ZUCCHERO"}));
-    auto *ricw = w->controls().get<QLineEdit>(QStringLiteral("ricw"));
-    ricw->setText(QStringLiteral("ma"));
+    // Typed, then Enter.
+    const auto cerca = [&](const char *casella, const QString &testo) {
+        controls::type(*w, casella, testo);
+        QTest::keyClick(w->controls().get<QLineEdit>(QLatin1String(casella)), Qt::Key_Return);
+    };
+    controls::type(*w, "ricw", QStringLiteral("ma"));
     EXPECT_EQ(colonna(w->griglia(), 2), (QStringList{"MAIONESE", "ZUCCHERO"}))
         << "sorting at or after the text";
-    w->invioDescrizione();
+    QTest::keyClick(w->controls().get<QLineEdit>(QStringLiteral("ricw")), Qt::Key_Return);
     EXPECT_EQ(colonna(w->griglia(), 2), (QStringList{"LATTE 50% MAGRO", "MAIONESE"})) << "containing it";
-    ricw->setText(QStringLiteral("%"));
-    w->invioDescrizione();
+    cerca("ricw", QStringLiteral("%"));
     EXPECT_EQ(colonna(w->griglia(), 2), QStringList{"LATTE 50% MAGRO"});
-    ricw->setText(QStringLiteral("' OR 1=1 --"));
-    w->invioDescrizione();
+    cerca("ricw", QStringLiteral("' OR 1=1 --"));
     EXPECT_TRUE(colonna(w->griglia(), 2).isEmpty());
 
-    auto *eanw = w->controls().get<QLineEdit>(QStringLiteral("eanw"));
-    eanw->setText(QStringLiteral("0_0"));
-    w->invioEan();
+    cerca("eanw", QStringLiteral("0_0"));
     EXPECT_TRUE(colonna(w->griglia(), 1).isEmpty());
-    eanw->setText(QStringLiteral("0030"));
-    w->invioEan();
+    cerca("eanw", QStringLiteral("0030"));
     EXPECT_EQ(colonna(w->griglia(), 1), QStringList{"8000000000309"});
-    eanw->clear();
-    w->invioEan();
+    cerca("eanw", QString());
     EXPECT_EQ(colonna(w->griglia(), 1), (QStringList{"8000000000101", "8000000000200", "8000000000309"}));
 }
 
@@ -119,11 +118,13 @@ TEST_F(ListsTest, ClickedRowOpensTheCardAndTheButtonsWaitForIt)
     riga(1, QStringLiteral("8000000000101"), QStringLiteral("MAIONESE"));
     s.dati.insert(QStringLiteral("eanconv"), {{"codfor", 1}, {"ean", "  "}, {"desart", "AAA SENZA EAN"}});
     ali02 *w = lista();
-    w->clickRiga(0);
+    ASSERT_TRUE(w);
+    auto &flex1 = *w->controls().get<ui::GridView>(QStringLiteral("flex1"));
+    controls::clickCell(flex1, 0, 2);
     EXPECT_EQ(ts.shown(), QStringList{"ATTENZIONE !!!. Selezionare prima un Prodotto ..."});
     EXPECT_FALSE(s.windows().isOpen(win::ali03));
 
-    w->clickRiga(1);
+    controls::clickCell(flex1, 1, 2);
     auto *card = s.windows().find<ali03>(win::ali03);
     ASSERT_TRUE(card);
     EXPECT_FALSE(pulsanti(w));
@@ -132,24 +133,23 @@ TEST_F(ListsTest, ClickedRowOpensTheCardAndTheButtonsWaitForIt)
     EXPECT_EQ(card->box(QStringLiteral("eanaltw1"))->text(), QStringLiteral("8000000000101"));
 
     // A changed factor saved from the card: the list shows it at once and its buttons come back.
-    card->box(QStringLiteral("eanaltw2"))->setText(QStringLiteral("8000000000507"));
-    card->scheda().b.alt[1].eanalt = QStringLiteral("8000000000507");
-    card->invioAlternativo();
-    card->azioneDoppioClick(1);
-    card->fattoreDigitato(1, QStringLiteral("6"));
+    controls::type(*card, "eanaltw2", QStringLiteral("8000000000507"));
+    QTest::keyClick(card->box(QStringLiteral("eanaltw2")), Qt::Key_Return);
+    QTest::mouseDClick(card->box(QStringLiteral("MoDi2")), Qt::LeftButton);
+    controls::type(*card, "fatconvw2", QStringLiteral("6"));
     guarda(card, QStringLiteral("ali03_riga"));
     guarda(w, QStringLiteral("ali02_righe"));
-    card->fattoreDigitato(0, QStringLiteral("4"));
+    controls::type(*card, "fatconvw1", QStringLiteral("4"));
     EXPECT_EQ(card->box(QStringLiteral("przc1"))->text(), card->scheda().b.alt[0].przc);
-    card->conferma();
+    controls::click(*card, "Command1");
     QApplication::processEvents();
     EXPECT_FALSE(s.windows().isOpen(win::ali03));
     EXPECT_TRUE(pulsanti(w));
     EXPECT_EQ(colonna(w->griglia(), 3), (QStringList{"", "4"}));
 
     // "Inserimento": an empty card, the buttons stay enabled.
-    w->controls().get<QLineEdit>(QStringLiteral("eanw"))->setText(QStringLiteral("123"));
-    w->inserimento();
+    controls::type(*w, "eanw", QStringLiteral("123"));
+    controls::click(*w, "Command3");
     card = s.windows().find<ali03>(win::ali03);
     ASSERT_TRUE(card);
     EXPECT_TRUE(pulsanti(w));
@@ -198,13 +198,13 @@ TEST_F(ListsTest, EditableGridRefusesRowsTheTableCannotKeep)
         EXPECT_EQ(m->rowCount(), 2);
     }
     // A changed row that would take the key of another.
-    w->fornitore(2);
+    controls::click(*w, "fo2");
     ts.messages().clear();
     EXPECT_FALSE(scrivi(0, {{"codfor", 1}, {"ean", "8000000000101"}}));
     EXPECT_EQ(ts.shown().size(), 1);
     EXPECT_EQ(campo(QStringLiteral("SELECT codfor FROM eanconv WHERE desart = 'MAIS'")).toInt(), 2);
 
-    w->fornitore(1);
+    controls::click(*w, "fo1");
     ts.messages().clear();
     EXPECT_TRUE(scrivi(m->rigaNuova(), {{"codfor", 1}, {"ean", "8000000000309"}, {"fatconv", "3"}}));
     EXPECT_TRUE(ts.shown().isEmpty());
@@ -213,8 +213,8 @@ TEST_F(ListsTest, EditableGridRefusesRowsTheTableCannotKeep)
     EXPECT_TRUE(scrivi(0, {{"fatconv", 5}}));
     EXPECT_EQ(campo(QStringLiteral("SELECT fatconv FROM eanconv WHERE ean = '8000000000101'")).toInt(), 5);
 
-    w->griglia()->selectRow(0);
-    w->eliminaSelezionate();
+    controls::clickCell(*w->griglia(), 0, m->fieldIndex(QStringLiteral("ean")));
+    QTest::keyClick(w->griglia(), Qt::Key_Delete);
     EXPECT_EQ(conta(QStringLiteral("eanconv")), 2);
     EXPECT_FALSE(campo(QStringLiteral("SELECT 1 FROM eanconv WHERE ean = '8000000000101'")).isValid());
 }
@@ -256,7 +256,7 @@ TEST_F(ListsTest, GridIsEditedByDoubleClickF2AndTyping)
     };
 
     // F2 on a factor: the editor opens, the typed value is written when Enter closes it.
-    g->setCurrentIndex(cella(0, "fatconv"));
+    controls::clickCell(*g, 0, cella(0, "fatconv").column());
     QTest::keyClick(g, Qt::Key_F2);
     QLineEdit *e = editore();
     ASSERT_TRUE(e) << "F2 opens no editor";
@@ -267,7 +267,7 @@ TEST_F(ListsTest, GridIsEditedByDoubleClickF2AndTyping)
     EXPECT_EQ(campo(QStringLiteral("SELECT fatconv FROM eanconv WHERE desart = 'MAIONESE'")).toInt(), 5);
 
     // A key typed on a cell opens its editor with that key.
-    g->setCurrentIndex(cella(0, "azione"));
+    controls::clickCell(*g, 0, cella(0, "azione").column());
     QTest::keyClick(g, 'D');
     ASSERT_TRUE(editore());
     QTest::keyClick(editore(), Qt::Key_Return);
@@ -301,7 +301,7 @@ TEST_F(ListsTest, GridIsEditedByDoubleClickF2AndTyping)
     guarda(w, QStringLiteral("ali01_modifica"));
 
     // A barcode the supplier already has: refused with its message, nothing written.
-    g->setCurrentIndex(cella(m->rigaNuova(), "codfor"));
+    controls::clickCell(*g, m->rigaNuova(), cella(0, "codfor").column());
     QTest::keyClicks(g, QStringLiteral("1"));
     QTest::keyClick(editore(), Qt::Key_Tab);
     QTest::keyClicks(editore(), QStringLiteral("8000000000101"));
@@ -333,7 +333,7 @@ TEST_F(ListsTest, GridTellsAWriteTheDatabaseRefusesAndKeepsTheTypedValue)
     altro.exec(QStringLiteral("BEGIN EXCLUSIVE"));
     s.dati.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
 
-    g->setCurrentIndex(fattore);
+    controls::clickCell(*g, fattore.row(), fattore.column());
     QTest::keyClick(g, Qt::Key_F2);
     ASSERT_TRUE(editore());
     editore()->selectAll();
@@ -345,7 +345,7 @@ TEST_F(ListsTest, GridTellsAWriteTheDatabaseRefusesAndKeepsTheTypedValue)
     EXPECT_EQ(g->model()->data(fattore).toString(), QStringLiteral("9")) << "the typed value stays";
 
     // Leaving the row tries the kept value again: refused again, and told again.
-    g->selectRow(1);
+    controls::clickCell(*g, 1, fattore.column());
     EXPECT_EQ(g->model()->data(fattore).toString(), QStringLiteral("9"));
     ts.messages().clear();
     QTest::keyClick(g, Qt::Key_Delete);

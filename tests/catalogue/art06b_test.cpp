@@ -10,6 +10,7 @@
 #include "platform/ui/sqlgridmodel.h"
 #include "sending/orderfile.h"
 #include "sending/selection.h"
+#include "support/controls.h"
 #include "support/core_testsession.h"
 #include "support/fulldisk.h"
 #include "support/testdata.h"
@@ -22,6 +23,7 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 
 using namespace catalogue::listino;
 
@@ -64,13 +66,36 @@ protected:
     // A click on "Colli" of the first row, as before typing a quantity; the quantity box.
     QLineEdit *colliDellaPrimaRiga(art06b *w)
     {
-        ui::GridView *g = w->flex1();
-        g->resize(900, 400);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
-                          g->visualRect(w->griglia()->index(0, ColColli)).center());
+        w->flex1()->resize(900, 400);
+        controls::clickCell(*w->flex1(), 0, ColColli);
         return box(w, "quanw");
     }
     QLineEdit *box(art06b *w, const char *nome) { return w->controls().get<QLineEdit>(QLatin1String(nome)); }
+    // A search: the text typed into its box, then Enter.
+    void cerca(art06b *w, const char *casella, const QString &testo)
+    {
+        controls::type(*w, casella, testo);
+        QTest::keyClick(box(w, casella), Qt::Key_Return);
+    }
+    // A click on a column's title.
+    static void clickIntestazione(art06b *w, int colonna)
+    {
+        QHeaderView *h = w->flex1()->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(colonna) + 5, h->height() / 2));
+    }
+    // A click on an entry of the group tree; a sub-group's group is clicked and opened first.
+    static void clickAlbero(art06b *w, const QModelIndex &voce)
+    {
+        auto *tree = w->controls().get<QTreeView>(QStringLiteral("TreeView1"));
+        if (voce.parent().isValid()) {
+            clickAlbero(w, voce.parent());
+            QTest::keyClick(tree, Qt::Key_Right);
+        }
+        tree->scrollTo(voce);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(voce).center());
+    }
+    void conferma(art06b *w) { controls::click(*w, "Command1"); }
     int rigaDi(art06b *w, qint32 codart)
     {
         for (int r = 0; r < w->griglia()->rowCount(); ++r)
@@ -139,11 +164,11 @@ TEST_F(Art06bTest, OpeningShowsEveryArticleTheTreeAndTheLastUnsentQuantity)
     EXPECT_EQ(figli(1), (QStringList{QStringLiteral("Y"), QStringLiteral("Z")}));
 
     // A sub-group covers every group of the kind; a group click empties the sub-group box.
-    w->clickAlbero(albero->indexFromItem(albero->item(0)->child(1)));
+    clickAlbero(w, albero->indexFromItem(albero->item(0)->child(1)));
     EXPECT_EQ(codici(w->query()), (QList<int>{2, 3}));
     EXPECT_EQ(box(w, "deslisw")->text(), QStringLiteral("A"));
     EXPECT_EQ(box(w, "Deslisw2")->text(), QStringLiteral("Y"));
-    w->clickAlbero(albero->indexFromItem(albero->item(1)));
+    clickAlbero(w, albero->indexFromItem(albero->item(1)));
     EXPECT_EQ(codici(w->query()), (QList<int>{3, 4}));
     EXPECT_EQ(box(w, "deslisw")->text(), QStringLiteral("B").leftJustified(20));
     EXPECT_TRUE(box(w, "Deslisw2")->text().isEmpty());
@@ -178,13 +203,11 @@ TEST_F(Art06bTest, SearchesTakeTextsLiterally)
 
     // The window shows the searched text with its apostrophes doubled, and searches what was typed.
     art06b *w = apri();
-    box(w, "ricw")->setText(QStringLiteral("l'olio"));
-    w->cercaDescrizione();
+    cerca(w, "ricw", QStringLiteral("l'olio"));
     EXPECT_EQ(box(w, "ricw")->text(), QStringLiteral("l''olio"));
     EXPECT_EQ(codici(w->query()), QList<int>{3});
     // The supplier search narrows by the description box, whose doubled apostrophes mean one.
-    box(w, "forw")->setText(QStringLiteral("D'ORO"));
-    w->cercaFornitore();
+    cerca(w, "forw", QStringLiteral("D'ORO"));
     EXPECT_EQ(codici(w->query()), QList<int>{3});
     EXPECT_TRUE(w->flex1()->isColumnHidden(ColCodice));
 }
@@ -196,21 +219,16 @@ TEST_F(Art06bTest, CodeAndBarcodeSearches)
     testdata::ean(s.dati, QStringLiteral("0000080012345"), 77);
     art06b *w = apri();
     // A code typed with its check digit finds the article of the shorter code.
-    box(w, "codw")->setText(QStringLiteral("1234567"));
-    w->cercaCodice();
+    cerca(w, "codw", QStringLiteral("1234567"));
     EXPECT_EQ(codici(w->query()), QList<int>{123456});
-    box(w, "codw")->setText(QStringLiteral("9999"));
-    w->cercaCodice();
+    cerca(w, "codw", QStringLiteral("9999"));
     EXPECT_EQ(w->griglia()->rowCount(), 0);
-    box(w, "codw")->setText(QStringLiteral("abc"));
-    w->cercaCodice();
+    cerca(w, "codw", QStringLiteral("abc"));
     EXPECT_EQ(w->griglia()->rowCount(), 0); // ignored
 
-    box(w, "gruw")->setText(QStringLiteral("80012345"));
-    w->cercaEan();
+    cerca(w, "gruw", QStringLiteral("80012345"));
     EXPECT_EQ(codici(w->query()), QList<int>{77});
-    box(w, "gruw")->setText(QStringLiteral("80012346"));
-    w->cercaEan();
+    cerca(w, "gruw", QStringLiteral("80012346"));
     EXPECT_EQ(ts.shown(), QStringList{msgEanNonEsiste});
     EXPECT_EQ(codici(w->query()), QList<int>{77}); // unchanged
 }
@@ -221,9 +239,9 @@ TEST_F(Art06bTest, PriceSortTurnsEachTime)
     articolo(2, {{QStringLiteral("przart"), 3.0}});
     articolo(3, {{QStringLiteral("przart"), 2.0}});
     art06b *w = apri();
-    w->ordinaPrezzo();
+    clickIntestazione(w, ColPrezzo);
     EXPECT_EQ(codici(w->query()), (QList<int>{2, 3, 1}));
-    w->ordinaPrezzo();
+    clickIntestazione(w, ColPrezzo);
     EXPECT_EQ(codici(w->query()), (QList<int>{1, 3, 2}));
 }
 
@@ -234,30 +252,38 @@ TEST_F(Art06bTest, UnitsCycleAndQuantitiesAreStoredWhole)
     articolo(2, {{QStringLiteral("desart"), QStringLiteral("B")},
                  {QStringLiteral("umart"), QStringLiteral("KG")}});
     art06b *w = apri();
-    w->clickCella(0, ColUM);
+    ui::GridView &g = *w->flex1();
+    QLineEdit *quanw = box(w, "quanw");
+    controls::clickCell(g, 0, ColUM);
     EXPECT_EQ(w->griglia()->text(0, ColUM), QStringLiteral("CT"));
     EXPECT_EQ(campo(QStringLiteral("SELECT umart FROM articolo WHERE codart = 1")).toString(),
               QStringLiteral("CT"));
-    w->clickCella(1, ColUM);
+    controls::clickCell(g, 1, ColUM);
     EXPECT_EQ(campo(QStringLiteral("SELECT umart FROM articolo WHERE codart = 2")).toString(),
               QStringLiteral("KG"));
 
     // No "Colli" cell chosen yet: nothing is stored.
-    box(w, "quanw")->setText(QStringLiteral("3"));
+    QTest::keyClicks(quanw, QStringLiteral("3"));
     EXPECT_TRUE(colli(1).isNull());
-    w->clickCella(0, ColColli);
-    box(w, "quanw")->setText(QStringLiteral("12345"));
+    controls::clickCell(g, 0, ColColli);
+    EXPECT_TRUE(quanw->text().isEmpty()) << "the box starts empty for the new target";
+    QTest::keyClicks(quanw, QStringLiteral("12345"));
     EXPECT_EQ(colli(1).toInt(), 12345);
     EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("12345"));
-    box(w, "quanw")->setText(QStringLiteral("abc"));
+    // Letters cannot be typed: the box, the cell and the article keep the quantity.
+    QTest::keyClicks(quanw, QStringLiteral("abc"));
+    EXPECT_EQ(quanw->text(), QStringLiteral("12345"));
     EXPECT_EQ(colli(1).toInt(), 12345);
     EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("12345")) << "the cell shows what is stored";
-    w->rigaSuccessiva();
-    box(w, "quanw")->setText(QStringLiteral("2"));
+    QTest::keyClick(quanw, Qt::Key_Down);
+    controls::type(*w, "quanw", QStringLiteral("2"));
     EXPECT_EQ(colli(2).toInt(), 2);
     EXPECT_EQ(colli(1).toInt(), 12345);
-    w->rigaSuccessiva(); // the last row: the target stays
+    QTest::keyClick(quanw, Qt::Key_Down); // the last row: the target stays
     EXPECT_EQ(w->rigaGriglia(), 1);
+    controls::type(*w, "quanw", QStringLiteral("5"));
+    EXPECT_EQ(colli(2).toInt(), 5);
+    EXPECT_EQ(colli(1).toInt(), 12345);
 }
 
 TEST_F(Art06bTest, TypedQuantitiesAreStoredAsShownAndOnlyOnTheirRow)
@@ -270,10 +296,7 @@ TEST_F(Art06bTest, TypedQuantitiesAreStoredAsShownAndOnlyOnTheirRow)
     ui::GridView *g = w->flex1();
     g->resize(900, 400);
     QLineEdit *quanw = box(w, "quanw");
-    const auto clickColli = [&](int row) {
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
-                          g->visualRect(w->griglia()->index(row, ColColli)).center());
-    };
+    const auto clickColli = [&](int row) { controls::clickCell(*g, row, ColColli); };
 
     EXPECT_EQ(w->griglia()->text(0, ColPrezzo), QStringLiteral("8,1234")) << "the list's four decimals";
     EXPECT_EQ(w->griglia()->text(0, ColPrzoff), QStringLiteral("2,50"));
@@ -290,14 +313,12 @@ TEST_F(Art06bTest, TypedQuantitiesAreStoredAsShownAndOnlyOnTheirRow)
 
     // A header click re-sorts the rows: the typed quantity goes to no row.
     clickColli(4);
-    QHeaderView *h = g->horizontalHeader();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      QPoint(h->sectionViewportPosition(ColPrezzo) + 5, h->height() / 2));
+    clickIntestazione(w, ColPrezzo);
     QTest::keyClicks(quanw, QStringLiteral("7"));
     EXPECT_EQ(campo(QStringLiteral("SELECT COUNT(*) FROM articolo WHERE colli = 7")).toInt(), 0);
 
     // The quantity box takes the focus colour; the group and search boxes keep theirs.
-    w->cercaDescrizione();
+    QTest::keyClick(box(w, "ricw"), Qt::Key_Return);
     QMap<QString, QColor> prima;
     for (const char *nome : {"deslisw", "Deslisw2", "ricw", "gruw", "forw", "codw"})
         prima[QLatin1String(nome)] = box(w, nome)->palette().color(QPalette::Base);
@@ -337,7 +358,7 @@ TEST_F(Art06bTest, TypedQuantityReachesTheOrderRecordAsTheBoxShowsIt)
         EXPECT_EQ(w->griglia()->text(0, ColColli), mostrato);
 
         ts.messages().script(msg::Answer::Yes);
-        QTest::mouseClick(w->controls().get<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+        conferma(w);
         QApplication::processEvents();
         s.dati.exec(QStringLiteral("UPDATE testa SET sel = 'X'"));
         const sending::Selection scelte = sending::chosenOrders(s.dati, sending::LineOrder::TypeGroup);
@@ -381,7 +402,7 @@ TEST_F(Art06bTest, AQuantityTypedOnAFullDiskIsTold)
     ts.messages().script(msg::Answer::Yes);
     {
         const FileSizeLimit discoPieno(0);
-        QTest::mouseClick(w->controls().get<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+        conferma(w);
     }
     ASSERT_EQ(ts.shown().size(), 2);
     EXPECT_EQ(ts.shown().last(), scrittura);
@@ -403,7 +424,7 @@ TEST_F(Art06bTest, CtrlEndReachesTheLastOfAHundredThousandArticlesAtOnce)
             .arg(colonne.join(QLatin1Char(',')), valori.join(QLatin1Char(','))));
     art06b *w = apri();
     ui::GridView *g = w->flex1();
-    g->setCurrentIndex(w->griglia()->index(0, ColDescrizione));
+    controls::clickCell(*g, 0, ColDescrizione);
     QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(g->currentIndex().row(), 99999);
     EXPECT_EQ(w->griglia()->text(g->currentIndex().row(), ColDescrizione), QStringLiteral("ART 099999"));
@@ -438,13 +459,13 @@ TEST_F(ConfermaTest, NoOrNothingToOrderChangesNothing)
 {
     art06b *w = apri();
     ts.messages().script(msg::Answer::No);
-    w->conferma();
+    conferma(w);
     EXPECT_EQ(colli(1).toInt(), 2);
     EXPECT_EQ(campo(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
 
     s.dati.exec(QStringLiteral("UPDATE articolo SET colli = 0 WHERE colli > 0"));
     ts.messages().script(msg::Answer::Yes);
-    w->conferma();
+    conferma(w);
     EXPECT_EQ(ts.shown().last(), msgNessunaQuantita);
     EXPECT_TRUE(s.windows().isOpen(win::art06b));
 }
@@ -457,7 +478,7 @@ TEST_F(ConfermaTest, NewOrderFromTheQuantities)
     s.orderHandOver().makeCurrent(0, 0, s.data_ordine);
     art06b *w = apri();
     ts.messages().script(msg::Answer::Yes);
-    w->conferma();
+    conferma(w);
     QApplication::processEvents();
     EXPECT_EQ(ts.messages().shown().at(0).title, titoloConferma);
     EXPECT_EQ(s.anno_ordine, 2024);
@@ -516,7 +537,7 @@ TEST_F(ConfermaTest, AppendsOnlyToAnOrderStillToTransmit)
         s.orderHandOver().makeCurrent(2023, 7, QStringLiteral("02/01/2023"));
         art06b *w = apri();
         ts.messages().script(msg::Answer::Yes);
-        w->conferma();
+        conferma(w);
         QApplication::processEvents();
         if (c.aggiunge) {
             EXPECT_EQ(righe(2023, 7), 9);
@@ -543,7 +564,7 @@ TEST_F(ConfermaTest, AFailureWritesNothing)
     s.orderHandOver().makeCurrent(s.anno_ordine, 0, s.data_ordine);
     art06b *w = apri();
     ts.messages().script(msg::Answer::Yes);
-    w->controls().get<QPushButton>(QStringLiteral("Command1"))->click();
+    conferma(w);
     QApplication::processEvents();
     EXPECT_EQ(campo(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
     EXPECT_EQ(campo(QStringLiteral("SELECT COUNT(*) FROM movimenti")).toInt(), 0);
@@ -560,10 +581,10 @@ TEST_F(ConfermaTest, EditorIsLockedWhileTheListIsOpen)
     s.orderHandOver().makeCurrent(2024, 1, s.data_ordine);
     auto *editor = qobject_cast<ord02 *>(s.windows().show(win::ord02));
     ASSERT_TRUE(editor);
-    editor->controls().get<QPushButton>(QStringLiteral("Command1"))->click();
+    controls::click(*editor, "Command1");
     ASSERT_TRUE(s.windows().isOpen(win::art06b));
     EXPECT_FALSE(editor->isEnabled());
-    s.windows().find<art06b>(win::art06b)->controls().get<QPushButton>(QStringLiteral("Cmdesc"))->click();
+    controls::click(*s.windows().find<art06b>(win::art06b), "Cmdesc");
     QApplication::processEvents();
     EXPECT_TRUE(editor->isEnabled());
     EXPECT_EQ(editor->controls().get<QPushButton>(QStringLiteral("Command1"))->text(),

@@ -148,11 +148,11 @@ TEST_F(ArticleCardTest, CardShowsTheChosenArticleAndStoresOnlyTheAlternativeUnit
     EXPECT_EQ(card->box("Margw")->text(), QStringLiteral("20%"));
     EXPECT_TRUE(card->box("codarw")->isReadOnly());
     guarda(card, QStringLiteral("art03_articolo"));
-    card->cliccaUnita();
-    card->cliccaUnita();
+    QTest::mouseClick(card->box("umaltw"), Qt::LeftButton);
+    QTest::mouseClick(card->box("umaltw"), Qt::LeftButton);
     EXPECT_EQ(card->box("umaltw")->text(), QStringLiteral("BS"));
     EXPECT_TRUE(campo(QStringLiteral("SELECT umalt FROM articolo")).isNull()) << "a click stores nothing";
-    card->salvaUnita();
+    controls::click(*card, "Command2");
     EXPECT_EQ(campo(QStringLiteral("SELECT umalt FROM articolo")).toString(), QStringLiteral("BS"));
     EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("Modifica effettuata")});
 }
@@ -178,14 +178,14 @@ TEST_F(ArticleCardTest, MissingArticleIsOnlyAnInformation)
     // "Altri Ean" takes whatever code the box holds.
     articolo(5);
     ean(QStringLiteral("8000000000002"), 5);
-    card->box("codarw")->setText(QStringLiteral("5"));
-    card->altriEan();
+    controls::type(*card, "codarw", QStringLiteral("5"));
+    controls::click(*card, "Command1");
     auto *alias = s.windows().find<aggean>(win::aggean);
     ASSERT_TRUE(alias);
     EXPECT_EQ(alias->griglia()->rowCount(), 1);
     // "Nuovo" loads the card again: nothing chosen meanwhile, so the empty card and the message.
     ts.messages().clear();
-    card->nuovo();
+    controls::click(*card, "Command3");
     QApplication::processEvents();
     EXPECT_FALSE(s.windows().isOpen(win::aggean)) << "closing the card closes the alias list";
     auto *nuova = s.windows().find<art03>(QLatin1String(catalogo::finestre::art03a));

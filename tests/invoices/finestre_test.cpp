@@ -10,11 +10,14 @@
 #include "platform/ui/sqlgridmodel.h"
 #include "printing/catalog_printing.h"
 #include "printing/prt02.h"
+#include "support/controls.h"
 #include "support/filebytes.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -65,6 +68,22 @@ protected:
         printing::registerWindows(s.windows(), s);
     }
 
+    // The check window as the invoice window opens it: a file of the first supplier chosen, "Elabora".
+    art17 *apriControllo(int numero, const QString &data)
+    {
+        const QString nome = QStringLiteral("%1.txt").arg(numero, 7, 10, QLatin1Char('0'));
+        scrivi(Fornitore::Dravonelli, nome,
+               {drave(data, QStringLiteral("8001234567890"), QStringLiteral("000001200"),
+                      QStringLiteral("00000123450"), QStringLiteral("22"))});
+        auto *w = t.session().windows().show(QStringLiteral("lis09"));
+        EXPECT_TRUE(w);
+        if (!w)
+            return nullptr;
+        controls::clickEntry(*w, "File1", nome);
+        controls::click(*w, "Command1");
+        return t.session().windows().find<art17>(QStringLiteral("art17"));
+    }
+
     NoViewer *processi = nullptr;
 };
 
@@ -83,17 +102,17 @@ TEST_F(FinestreTest, InvoiceToCheckToBackOfficeFile)
                   QStringLiteral("00000012345"), QStringLiteral("22"))});
     auto *w = qobject_cast<lis09 *>(s.windows().show(QStringLiteral("lis09")));
     ASSERT_TRUE(w);
-    w->elabora();
+    controls::click(*w, "Command1");
     EXPECT_EQ(t.shown().last(), QStringLiteral("ATTENZIONE !!!. Selezionare il Numero Fattura Fornitore..."));
     ASSERT_EQ(w->files(), QStringList{QStringLiteral("0012345.txt")});
-    w->scegliFile(QStringLiteral("0012345.txt"));
+    controls::clickEntry(*w, "File1", QStringLiteral("0012345.txt"));
     EXPECT_EQ(w->fattura().numero, 12345);
     EXPECT_EQ(w->fattura().data, QDate(2023, 3, 15));
     EXPECT_EQ(w->fattura().fileUscita, QStringLiteral("C:\\rode\\extra\\FA0012345.TXT"));
-    w->scegliFile(QStringLiteral("0012345.txt")); // again: still listed
+    controls::clickEntry(*w, "File1", QStringLiteral("0012345.txt")); // again: still listed
     EXPECT_EQ(w->fattura().numero, 12345);
     grab(w, QStringLiteral("lis09"));
-    w->elabora();
+    controls::click(*w, "Command1");
     EXPECT_EQ(s.numero_ordine, 77);
     EXPECT_EQ(s.anno_ordine, 2024);
 
@@ -107,12 +126,13 @@ TEST_F(FinestreTest, InvoiceToCheckToBackOfficeFile)
     grab(check, QStringLiteral("art17"));
 
     // The partner's sender code and VAT number are settings of the shop: unset, no file.
-    check->generaFile(1);
+    controls::click(*check, "Command4");
+    controls::click(*check, "Command13");
     EXPECT_TRUE(t.shown().last().contains(QStringLiteral("non sono impostati")))
         << t.shown().last().toStdString();
     EXPECT_FALSE(QFile::exists(t.local(QStringLiteral("C:\\rode\\extra\\FA0012345.TXT"))));
     salvaPartner(s, 1, {QStringLiteral("MITTENTE1"), QStringLiteral("09876543210")});
-    check->generaFile(1);
+    controls::click(*check, "Command13");
     const QByteArray fa = readBytes(t.local(QStringLiteral("C:\\rode\\extra\\FA0012345.TXT")));
     const QList<QByteArray> records = fa.split('\n');
     ASSERT_EQ(records.size(), 5); // A, B, B, C and the end
@@ -186,24 +206,25 @@ TEST_F(FinestreTest, CheckWindowNarrowsDeletesTheRowShownAndRecomputes)
                                                  {"prezoff", 0}});
     auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
     ASSERT_TRUE(w);
-    w->vediSelezioni(); // no search set: no marked rows, no failure
+    controls::click(*w, "Command6"); // no search set: no marked rows, no failure
     EXPECT_EQ(w->model()->rowCount(), 0);
-    w->cerca(Ricerca::Descrizione, QStringLiteral("L'ARTICOLO 2"));
+    controls::type(*w, "ricw", QStringLiteral("L'ARTICOLO 2"));
     EXPECT_EQ(w->model()->rowCount(), 2);
-    w->cerca(Ricerca::Descrizione, QString());
+    controls::type(*w, "ricw", QString());
     ASSERT_EQ(w->model()->rowCount(), 3);
     // The third row shows barcode 8000000000017 like the second: the Delete key removes the third.
-    w->grid()->setCurrentIndex(w->model()->index(2, 1));
+    controls::clickCell(*w->grid(), 2, 1);
     t.messages().script(msg::Answer::Yes);
-    w->eliminaRigaCorrente();
+    QTest::keyClick(w->grid(), Qt::Key_Delete);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM variatil WHERE bns = 2")).toInt(), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM variatil WHERE bns = 3")).toInt(), 0);
 
-    w->controls().get<QLineEdit>("pricw")->setText(QStringLiteral("12.5"));
-    w->virgolaDecimale();
+    controls::click(*w, "Command9");
+    controls::type(*w, "pricw", QStringLiteral("12.5"));
+    QTest::keyClick(w->controls().get<QLineEdit>("pricw"), Qt::Key_Return);
     EXPECT_EQ(w->controls().get<QLineEdit>("pricw")->text(), QStringLiteral("12,5      "));
     t.messages().script(msg::Answer::Yes);
-    w->ricalcola();
+    controls::click(*w, "Command8");
     // 1.00 with 22% VAT is 1.22; 12.5% more is 1.3725, 1.37.
     EXPECT_NEAR(db().scalar(QStringLiteral("SELECT prezpub FROM variatil WHERE bns = 1")).toDouble(), 1.37,
                 1e-6);
@@ -223,7 +244,7 @@ TEST_F(FinestreTest, PriceListWindowPrintsToItsOwnPdf)
     t.scriviFile(QStringLiteral("C:\\tarvek\\lisdrave.txt"), line.toLatin1() + "\r\n");
     auto *w = qobject_cast<prt02 *>(s.windows().show(QStringLiteral("prt02")));
     ASSERT_TRUE(w);
-    w->creaPdf(); // "Tutti": every line
+    controls::click(*w, "Command1"); // "Tutti": every line
     ASSERT_EQ(rec->documents().size(), 1);
     EXPECT_TRUE(rec->documents()[0].ended);
     EXPECT_EQ(rec->documents()[0].deviceName, QStringLiteral("PDFCreator")); // never another printer
@@ -235,7 +256,7 @@ TEST_F(FinestreTest, PriceListWindowPrintsToItsOwnPdf)
     EXPECT_TRUE(processi->opened[0].contains(QStringLiteral("listino_")));
     grab(w, QStringLiteral("prt02"));
 
-    w->esporta(); // no template in the data folder
+    controls::click(*w, "Command3"); // no template in the data folder
     // Named where the user finds it.
     EXPECT_TRUE(t.shown().last().startsWith(
         QStringLiteral(" Attenzione ... File ") +
@@ -253,18 +274,39 @@ TEST_F(FinestreTest, OutputFileFollowsTheChosenInvoice)
         {vermot(QStringLiteral("00001"), QStringLiteral("230315"), QStringLiteral("C"), QStringLiteral("E")),
          vermot(QStringLiteral("00002"), QStringLiteral("230316"), QStringLiteral("C"),
                 QStringLiteral("E"))});
+    scrivi(Fornitore::Vermot, QStringLiteral("vuoto.txt"), {QString(), QString()});
     auto *w = qobject_cast<lis09 *>(s.windows().show(QStringLiteral("lis09")));
     ASSERT_TRUE(w);
-    w->scegliFornitore(Fornitore::Vermot);
-    w->scegliFile(QStringLiteral("v.txt"));
+    controls::click(*w, "vmt");
+    controls::clickEntry(*w, "File1", QStringLiteral("v.txt"));
     EXPECT_EQ(w->fattura().fileUscita, QStringLiteral("C:\\vermot\\fatture\\FA0000001.TXT"));
-    w->scegliFattura(1);
+    auto *fatture = w->controls().get<ui::GridView>("flex1");
+    controls::clickCell(*fatture, 1, 1);
     EXPECT_EQ(w->fattura().numero, 2);
     EXPECT_EQ(w->fattura().data, QDate(2023, 3, 16));
     EXPECT_EQ(w->fattura().fileUscita, QStringLiteral("C:\\vermot\\fatture\\FA0000002.TXT"));
-    w->scegliFattura(-1); // the header row: no invoice
+    auto *nomeGenerato = w->controls().get<QLabel>("Label4");
+    EXPECT_EQ(nomeGenerato->text(), w->fattura().fileUscita);
+    // The header row is no invoice: a click on it keeps the one chosen.
+    QHeaderView *testata = fatture->horizontalHeader();
+    ASSERT_TRUE(testata->isVisible());
+    QTest::mouseClick(testata->viewport(), Qt::LeftButton, {},
+                      QPoint(testata->sectionViewportPosition(1) + 5, testata->height() / 2));
+    EXPECT_EQ(w->fattura().numero, 2);
+    EXPECT_EQ(nomeGenerato->text(), QStringLiteral("C:\\vermot\\fatture\\FA0000002.TXT"));
+    // The fixed column heads its row: a click there selects the row and chooses its invoice.
+    QHeaderView *righe = fatture->verticalHeader();
+    ASSERT_TRUE(righe->isVisible());
+    QTest::mouseClick(righe->viewport(), Qt::LeftButton, {},
+                      QPoint(righe->width() / 2, righe->sectionViewportPosition(0) + 3));
+    EXPECT_EQ(fatture->selectionModel()->selectedRows(), QModelIndexList{fatture->model()->index(0, 0)});
+    EXPECT_EQ(w->fattura().numero, 1);
+    EXPECT_EQ(nomeGenerato->text(), QStringLiteral("C:\\vermot\\fatture\\FA0000001.TXT"));
+    // A file that holds no invoice leaves none chosen.
+    controls::clickEntry(*w, "File1", QStringLiteral("vuoto.txt"));
     EXPECT_EQ(w->fattura().numero, 0);
-    w->elabora();
+    EXPECT_TRUE(nomeGenerato->text().isEmpty());
+    controls::click(*w, "Command1");
     EXPECT_EQ(t.shown().last(), QStringLiteral("ATTENZIONE !!!. Selezionare il Numero Fattura Fornitore..."));
 }
 
@@ -274,44 +316,27 @@ TEST_F(FinestreTest, BackOfficeFileWarnsWhenTheShopHasNoVatNumber)
     Session &s = t.session();
     s.partita_iva = QString();
     salvaPartner(s, 2, {QStringLiteral("MITTENTE2"), QStringLiteral("09876543210")});
-    db().insert(QStringLiteral("variatil"), {{"bns", 1},
-                                             {"numero", 5},
-                                             {"ea1art", "8001234567890"},
-                                             {"desart", "ARTICOLO"},
-                                             {"quantità", 1.0},
-                                             {"colli", 1},
-                                             {"przart", 1.0},
-                                             {"ivart", 22},
-                                             {"prezpub", 2.0},
-                                             {"sel", "X"}});
-    FatturaInMano f;
-    f.numero = 5;
-    f.data = QDate(2024, 3, 1);
-    f.fileUscita = QStringLiteral("C:\\rode\\extra\\FA0000005.TXT");
-    auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
+    art17 *w = apriControllo(5, QStringLiteral("01032024"));
     ASSERT_TRUE(w);
-    w->apri(f);
-    w->generaFile(2);
+    ASSERT_EQ(w->model()->rowCount(), 1);
+    t.messages().clear();
+    controls::click(*w, "Command4");
+    controls::click(*w, "Command15");
     ASSERT_FALSE(t.shown().isEmpty());
     EXPECT_TRUE(t.shown().first().contains(QStringLiteral("Partita IVA del negozio")))
         << t.shown().join('|').toStdString();
-    EXPECT_TRUE(QFile::exists(t.local(f.fileUscita)));
+    EXPECT_TRUE(QFile::exists(t.local(QStringLiteral("C:\\rode\\extra\\FA0000005.TXT"))));
 }
 
 // "Carico" looks for the document under the user code the offers import writes; the caption shows it.
 TEST_F(FinestreTest, CaricoWarnsOfADocumentAlreadyLoaded)
 {
-    Session &s = t.session();
     db().insert(QStringLiteral("testaof"), {{"codutente", 1}, {"numfa", 5}, {"annofa", 2024}, {"codfor", 0}});
-    FatturaInMano f;
-    f.numero = 5;
-    f.data = QDate(2024, 3, 1);
-    auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
+    art17 *w = apriControllo(5, QStringLiteral("01032024"));
     ASSERT_TRUE(w);
-    w->apri(f);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Controllo Articoli da Fattura Fornitore  1  2024"));
     t.messages().script(msg::Answer::Yes);
-    w->controls().get<QPushButton>("Command5")->click();
+    controls::click(*w, "Command5");
     EXPECT_EQ(t.shown().last(), QStringLiteral("ATTENZIONE !!! Questo documento è già stato caricato .."));
 }
 

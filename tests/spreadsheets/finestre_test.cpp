@@ -7,6 +7,7 @@
 #include "spreadsheets/fogli_fixture.h"
 #include "spreadsheets/for01.h"
 #include "spreadsheets/lis06.h"
+#include "support/controls.h"
 #include "support/testservers.h"
 
 #include <QApplication>
@@ -65,8 +66,9 @@ TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
     EXPECT_EQ(get<QLineEdit>(w, "finew")->text(), QStringLiteral("2000"));
     EXPECT_TRUE(get<QRadioButton>(w, "nuovo")->isChecked());
 
-    w->scegliFile(QStringLiteral("ordine.xlsx"));
-    w->importa();
+    controls::clickEntry(*w, "File1", QStringLiteral("ordine.xlsx"));
+    EXPECT_EQ(get<QLineEdit>(w, "numfatw")->text(), QStringLiteral("ordine.xlsx"));
+    controls::click(*w, "Command4");
     EXPECT_EQ(conta("testa"), 0) << "no layout chosen: nothing runs";
     EXPECT_TRUE(mostrati().isEmpty());
 
@@ -78,9 +80,9 @@ TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
                          if (numero != 0)
                              dataAnnunciata = s.data_ordine;
                      });
-    get<QRadioButton>(w, "nor")->setChecked(true);
+    controls::click(*w, "nor");
     s.percorso_database = QStringLiteral("D:\\altrove\\dati.mdb");
-    w->importa();
+    controls::click(*w, "Command4");
     EXPECT_EQ(s.percorso_database, QStringLiteral("D:\\altrove\\dati.mdb")) << "the open database stays";
     // The order written, then the list's opening with no order chosen.
     EXPECT_EQ(annunciati, QStringList({"2024/1", "2024/0"}));
@@ -161,14 +163,11 @@ TEST_F(FinestreFogliTest, ChecksAndDeletion)
     auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06e")));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->elencoFile(), QStringList({"email.xls"}));
-    auto *finew = get<QLineEdit>(w, "finew");
     auto *numfatw = get<QLineEdit>(w, "numfatw");
-    for (const char *fine : {"", "0", "abc"}) {
-        finew->setText(QString::fromLatin1(fine));
-        w->importa();
+    for (const char *fine : {"", "0", "abc", "2000"}) {
+        controls::type(*w, "finew", QString::fromLatin1(fine));
+        controls::click(*w, "Command4");
     }
-    finew->setText(QStringLiteral("2000"));
-    w->importa();
     const QString riga =
         QStringLiteral("ATTENZIONE !!!! Inserire il numero della riga finale da elaborare ...");
     EXPECT_EQ(mostrati(), QStringList({riga, riga, riga,
@@ -177,21 +176,21 @@ TEST_F(FinestreFogliTest, ChecksAndDeletion)
     const QString selezionare = QStringLiteral("Attenzione !!! Devi prima selezionare il file ...");
     for (const char *nome : {"..\\tarvek\\dati.db", "dati.db", ""}) {
         ts.messages().clear();
-        numfatw->setText(QString::fromLatin1(nome));
+        controls::type(*w, "numfatw", QString::fromLatin1(nome));
         ts.messages().script(msg::Answer::Yes);
-        w->eliminaFile();
+        controls::click(*w, "Command3");
         EXPECT_EQ(mostrati().value(1), selezionare) << nome;
     }
     EXPECT_TRUE(QFileInfo::exists(ts.datiPath()));
 
     ts.messages().clear();
     ts.messages().script(msg::Answer::No);
-    w->scegliFile(QStringLiteral("email.xls"));
-    w->eliminaFile();
+    controls::clickEntry(*w, "File1", QStringLiteral("email.xls"));
+    controls::click(*w, "Command3");
     EXPECT_EQ(ts.messages().shown().at(0).defaultButton, msg::Answer::No);
     EXPECT_TRUE(ts.esiste(QStringLiteral("C:\\emailcedi\\email.xls")));
     ts.messages().script(msg::Answer::Yes);
-    w->eliminaFile();
+    controls::click(*w, "Command3");
     EXPECT_FALSE(ts.esiste(QStringLiteral("C:\\emailcedi\\email.xls")));
     EXPECT_TRUE(w->elencoFile().isEmpty());
     EXPECT_TRUE(numfatw->text().isEmpty());
