@@ -17,7 +17,12 @@ namespace {
 class FixedColumn : public QHeaderView
 {
 public:
-    explicit FixedColumn(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+    explicit FixedColumn(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the view's own row header: a click selects the row.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
