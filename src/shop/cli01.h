@@ -20,19 +20,18 @@ class cli01 : public Form
 public:
     explicit cli01(Session &session, QWidget *parent = nullptr);
 
-    // Save button: false (nothing written, the window stays) when the name is empty or the
-    // password cannot go into the keyring.
-    bool salva();
-    void sedi(); // "Sedi/Clienti"
-    void scegliListino(int index);
-    void mostraScheda(int tab);
-
     // The value an option group or the terminal type would write now, by field ("cc", "cash",
     // "arro", "iper", "tiposcarico", "soloexe", "tipofilefatture", "listino").
     QString valore(const QString &campo) const { return m_valori.value(campo); }
     QTabBar *schede() const { return m_schede; }
 
 private:
+    // Save button: false (nothing written, the window stays) when a check refuses the boxes or the
+    // partners' file cannot be written.
+    bool salva();
+    void sedi(); // "Sedi/Clienti"
+    void scegliListino(int index);
+    void mostraScheda(int tab);
     void anagr(const QSqlRecord &record);
     void seleziona(const QString &campo, const QString &valore);
     void nessuna(const QString &campo);

@@ -17,18 +17,17 @@ public:
     explicit sed01(Session &session, QWidget *parent = nullptr);
 
     qint16 numero() const { return m_numero; }
-    // Checks and writes the site; false (nothing written) when a required box is empty. A click
-    // on the save button then closes the card and opens the list again; Enter on it stays.
-    bool creo();
-    void salvaEChiudi(); // click on the save button
-    void indietro();     // back button
-
     QPlainTextEdit *note() const { return m_note; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Checks and writes the site; false (nothing written) when a required box is empty. A click
+    // on the save button then closes the card and opens the list again; Enter on it stays.
+    bool creo();
+    void salvaEChiudi(); // click on the save button
+    void indietro();     // back button
     void evidenzia(QWidget *box);
     void grigio(QWidget *tranne = nullptr);
     static void sfondo(QWidget *box, const QColor &colore);

@@ -16,15 +16,14 @@ class sed02 : public Form
 public:
     explicit sed02(Session &session, QWidget *parent = nullptr);
 
+    ui::SqlGridModel *griglia() const { return m_model; }
+
+private:
     void clickRiga(int row);
     void doppioClick(int row);
     void visualizza();
     void inserimento();
     void elimina();
-
-    ui::SqlGridModel *griglia() const { return m_model; }
-
-private:
     void elenca();
     void apriScheda();
 

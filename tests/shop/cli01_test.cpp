@@ -6,6 +6,7 @@
 #include "sending/shopmail.h"
 #include "shop/cli01.h"
 #include "shop/terminali.h"
+#include "support/controls.h"
 #include "support/core_testsession.h"
 #include "support/nokeyring.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlRecord>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -60,6 +62,12 @@ protected:
         s.windows().unload(win::cli01);
         return qobject_cast<cli01 *>(s.windows().show(win::cli01));
     }
+    // Clicks the tab of the settings.
+    void impostazioni(cli01 *w)
+    {
+        QTest::mouseClick(w->schede(), Qt::LeftButton, {}, w->schede()->tabRect(1).center());
+        ASSERT_TRUE(ctl(w, "Tab1")->isVisible());
+    }
     template <class W = QWidget> W *ctl(cli01 *w, const char *name)
     {
         return w->controls().get<W>(QLatin1String(name));
@@ -87,8 +95,9 @@ TEST_F(Cli01Test, EveryTerminalOptionIsRecognisedAfterItsSave)
     for (const shop::terminali::Tipo &t : shop::terminali::tipi()) {
         SCOPED_TRACE(t.opzione);
         cli01 *w = apri();
-        ctl<QRadioButton>(w, t.opzione)->click();
-        ASSERT_TRUE(w->salva());
+        controls::click(*w, t.opzione);
+        controls::click(*w, "Command4");
+        ASSERT_FALSE(s.windows().isOpen(win::cli01)) << ts.shown().join(u'\n').toStdString();
         EXPECT_EQ(campo("cc").toString(), shop::terminali::campo(QLatin1String(t.codice)));
         cli01 *again = apri();
         EXPECT_TRUE(ctl<QRadioButton>(again, t.opzione)->isChecked());
@@ -129,7 +138,7 @@ TEST_F(Cli01Test, SaveWritesTheRecordAsTheWindowShowsIt)
              {QStringLiteral("listino"), QStringLiteral("01")}});
     cli01 *w = apri();
     if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty()) {
-        w->mostraScheda(1);
+        impostazioni(w);
         w->grab().save(grabs + QStringLiteral("/cli01-impostazioni.png"));
     }
     EXPECT_TRUE(ctl<QRadioButton>(w, "pdfexe")->isChecked());
@@ -139,13 +148,15 @@ TEST_F(Cli01Test, SaveWritesTheRecordAsTheWindowShowsIt)
     EXPECT_TRUE(ctl<QRadioButton>(w, "moby")->isChecked());
     for (const char *n : {"automa", "outlo", "manu", "FTPord", "FTPage", "rarx", "testox"})
         EXPECT_FALSE(ctl<QRadioButton>(w, n)->isChecked()) << n;
-    ctl<QLineEdit>(w, "codclw")->setText(QStringLiteral("12"));
-    ctl<QLineEdit>(w, "Riferw")->clear();
-    ctl<QLineEdit>(w, "Distriw")->clear();
-    ctl<QLineEdit>(w, "codfiw")->setText(QStringLiteral("RSSMRA"));
-    ctl<QCheckBox>(w, "tabcon")->setChecked(true);
-    ctl<QCheckBox>(w, "fendo")->setChecked(true);
-    ASSERT_TRUE(w->salva());
+    controls::type(*w, "codclw", QStringLiteral("12"));
+    controls::type(*w, "Riferw", QString());
+    controls::type(*w, "Distriw", QString());
+    controls::type(*w, "codfiw", QStringLiteral("RSSMRA"));
+    controls::click(*w, "tabcon");
+    controls::click(*w, "fendo");
+    controls::click(*w, "Command4");
+    ASSERT_FALSE(s.windows().isOpen(win::cli01)) << ts.shown().join(u'\n').toStdString();
+    EXPECT_TRUE(ts.shown().isEmpty());
     EXPECT_EQ(campo("codfat").toString(), QStringLiteral("000012"));
     EXPECT_EQ(campo("smtp").toInt(), 0);
     EXPECT_EQ(campo("riferi").toString(), QStringLiteral("TELXON"));
@@ -206,9 +217,9 @@ TEST_F(Cli01Test, OptionsReachTheSessionOnlyThroughTheSave)
 TEST_F(Cli01Test, AnEmptyNameSavesNothing)
 {
     cli01 *w = apri();
-    ctl<QLineEdit>(w, "desclw")->clear();
-    ctl<QLineEdit>(w, "codfiw")->setText(QStringLiteral("X"));
-    EXPECT_FALSE(w->salva());
+    controls::type(*w, "desclw", QString());
+    controls::type(*w, "codfiw", QStringLiteral("X"));
+    controls::click(*w, "Command4");
     EXPECT_EQ(ts.shown(),
               QStringList{QStringLiteral("La descrizione del Cliente non puo essere blanks....")});
     EXPECT_TRUE(s.windows().isOpen(win::cli01));
@@ -220,8 +231,9 @@ TEST_F(Cli01Test, NoShopRecordOpensEmptyAndTheSaveCreatesIt)
     s.dati.remove(QStringLiteral("clienti"), QStringLiteral("1 = 1"));
     cli01 *w = apri();
     EXPECT_TRUE(ctl<QLineEdit>(w, "desclw")->text().isEmpty());
-    ctl<QLineEdit>(w, "desclw")->setText(QStringLiteral("NUOVA BOTTEGA"));
-    ASSERT_TRUE(w->salva());
+    controls::type(*w, "desclw", QStringLiteral("NUOVA BOTTEGA"));
+    controls::click(*w, "Command4");
+    ASSERT_FALSE(s.windows().isOpen(win::cli01)) << ts.shown().join(u'\n').toStdString();
     EXPECT_EQ(campo("dsccliente").toString(), QStringLiteral("NUOVA BOTTEGA"));
     EXPECT_EQ(campo("cedi").toInt(), 0);
 }
@@ -234,8 +246,10 @@ TEST_F(Cli01Test, MailPasswordLivesInTheKeyring)
     auto *passmw = ctl<QLineEdit>(w, "passmw");
     EXPECT_EQ(passmw->echoMode(), QLineEdit::Password);
     EXPECT_EQ(passmw->text(), QStringLiteral("vecchia"));
-    passmw->setText(QStringLiteral("W7kbx4#2"));
-    ASSERT_TRUE(w->salva()) << ts.shown().join(u'\n').toStdString();
+    controls::type(*w, "passmw", QStringLiteral("W7kbx4#2"));
+    controls::click(*w, "Command4");
+    ASSERT_FALSE(s.windows().isOpen(win::cli01)) << ts.shown().join(u'\n').toStdString();
+    EXPECT_FALSE(ts.shown().join(u'|').contains(QStringLiteral("portachiavi")));
     EXPECT_TRUE(campo("passm").isNull());
     QString error;
     EXPECT_EQ(keyring::read(sending::mailPasswordKey(mittente, QStringLiteral("127.0.0.1")), &error),
@@ -296,7 +310,7 @@ TEST_F(Cli01Test, SmtpPortIsCheckedBeforeTheSave)
         SCOPED_TRACE(c.typed);
         ts.messages().clear();
         cli01 *w = apri();
-        w->mostraScheda(1);
+        impostazioni(w);
         auto *smtpw = ctl<QLineEdit>(w, "smtpw");
         smtpw->clear();
         QTest::keyClicks(smtpw, QLatin1String(c.typed));
@@ -318,7 +332,7 @@ TEST_F(Cli01Test, BackOfficePartnersAreSettingsOfTheShop)
 {
     s.windows().registerFactory(win::Main, [] { return new Form(QStringLiteral("Main")); });
     cli01 *w = apri();
-    w->mostraScheda(1);
+    impostazioni(w);
     if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty())
         w->grab().save(grabs + QStringLiteral("/cli01-partner.png"));
     for (const char *nome : {"mitt1w", "piva1w", "mitt2w", "piva2w"})
@@ -383,8 +397,8 @@ TEST_F(Cli01Test, WithoutAKeyringEverythingButThePasswordIsSaved)
     if (inNoKeyringChild()) {
         s.windows().registerFactory(win::Main, [] { return new Form(QStringLiteral("Main")); });
         cli01 *w = apri();
-        ctl<QLineEdit>(w, "codfiw")->setText(QStringLiteral("RSSMRA"));
-        ctl<QLineEdit>(w, "passmw")->setText(QStringLiteral("segreta"));
+        controls::type(*w, "codfiw", QStringLiteral("RSSMRA"));
+        controls::type(*w, "passmw", QStringLiteral("segreta"));
         QTest::mouseClick(ctl<QPushButton>(w, "Command4"), Qt::LeftButton);
         EXPECT_FALSE(s.windows().isOpen(win::cli01));
         EXPECT_EQ(campo("codfis").toString(), QStringLiteral("RSSMRA"));

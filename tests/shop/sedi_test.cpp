@@ -6,6 +6,7 @@
 #include "shop/sed01.h"
 #include "shop/sed02.h"
 #include "shop/sedilogic.h"
+#include "support/controls.h"
 #include "support/core_testsession.h"
 #include "support/testdata.h"
 
@@ -80,11 +81,12 @@ TEST_F(SediTest, DeletionRefusesTheShopAndSitesInUse)
     EXPECT_EQ(elimina(s.dati, 1, 2), Eliminazione::Eliminata);
     EXPECT_EQ(sedi(), 2);
 
-    // Through the list: Esc right after opening (codice_sede 0) asks, then refuses.
+    // Through the list: "Elimina" right after opening (codice_sede 0) asks, then refuses.
     s.codice_sede = 0;
     auto *lista = qobject_cast<sed02 *>(s.windows().show(win::sed02));
+    ASSERT_TRUE(lista);
     ts.messages().script(msg::Answer::Yes);
-    lista->elimina();
+    controls::click(*lista, "Command2");
     EXPECT_EQ(ts.shown(), (QStringList{msgConfermaEliminazione, msgNegozio}));
     EXPECT_EQ(sedi(), 2);
 }
@@ -97,10 +99,13 @@ TEST_F(SediTest, ListChoosesAndOpensCards)
     auto *lista = qobject_cast<sed02 *>(s.windows().show(win::sed02));
     ASSERT_EQ(lista->griglia()->rowCount(), 2);
     EXPECT_EQ(lista->griglia()->text(0, 1), QStringLiteral("ALFA")); // by name
-    lista->visualizza();
+    controls::click(*lista, "Command3");
     EXPECT_EQ(ts.shown(), QStringList{msgSelezionare});
+    EXPECT_TRUE(s.windows().isOpen(win::sed02));
     // A double click on site 0 opens the card of a new site.
-    lista->doppioClick(1);
+    auto *grid = lista->findChild<ui::GridView *>(QStringLiteral("flex1"));
+    ASSERT_TRUE(grid);
+    controls::doubleClickCell(*grid, 1, 1);
     QApplication::processEvents();
     EXPECT_FALSE(s.windows().isOpen(win::sed02));
     auto *card = s.windows().find<sed01>(win::sed01);
@@ -134,8 +139,8 @@ TEST_F(SediTest, CardKeepsWhatWasTypedWhenTheCheckFails)
 {
     sed01 *card = scheda(0);
     ASSERT_EQ(card->numero(), 1);
-    box(card, "indirw")->setText(QStringLiteral("VIA ROMA 1"));
-    box(card, "codsedw")->setText(QStringLiteral("77")); // ignored
+    controls::type(*card, "indirw", QStringLiteral("VIA ROMA 1"));
+    controls::type(*card, "codsedw", QStringLiteral("77")); // ignored
     card->controls().get<QPushButton>(QStringLiteral("Command4"))->click();
     QApplication::processEvents();
     EXPECT_EQ(ts.shown(), QStringList{msgSede});
@@ -145,7 +150,7 @@ TEST_F(SediTest, CardKeepsWhatWasTypedWhenTheCheckFails)
 
     const QString nome = QStringLiteral("SEDE DAL NOME LUNGO QUARANTACINQUE CARATTERI!");
     ASSERT_EQ(nome.size(), 45);
-    box(card, "desedew")->setText(nome);
+    controls::type(*card, "desedew", nome);
     card->note()->setPlainText(QStringLiteral("riga 1\nriga 2"));
     card->controls().get<QPushButton>(QStringLiteral("Command4"))->click();
     QApplication::processEvents();
@@ -170,10 +175,11 @@ TEST_F(SediTest, SaveChangesTheRowOfTheCardsNumber)
                   QStringLiteral("codsede = 4"));
     sed01 *card = scheda(4);
     s.codice_sede = 8; // the card keeps its own number
-    box(card, "desedew")->setText(QStringLiteral("NUOVO"));
-    box(card, "ricw")->setText(QStringLiteral("2,5"));
-    box(card, "codclicliw")->setText(QStringLiteral("123456"));
-    ASSERT_TRUE(card->creo());
+    controls::type(*card, "desedew", QStringLiteral("NUOVO"));
+    controls::type(*card, "ricw", QStringLiteral("2,5"));
+    controls::type(*card, "codclicliw", QStringLiteral("123456"));
+    controls::click(*card, "Command4");
+    ASSERT_FALSE(s.windows().isOpen(win::sed01)) << ts.shown().join(u'|').toStdString();
     const auto row = s.dati.first(QStringLiteral("SELECT * FROM sedi WHERE codsede = 4"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->value(QStringLiteral("dscsede")).toString(), QStringLiteral("NUOVO"));
@@ -208,7 +214,8 @@ TEST_F(SediTest, EveryBoxKeepsItsOwnField)
         QTest::keyClicks(box(card, c.box), QString::fromUtf8(c.scritto));
     }
     card->note()->setPlainText(QStringLiteral("nota"));
-    ASSERT_TRUE(card->creo());
+    controls::click(*card, "Command4");
+    ASSERT_FALSE(s.windows().isOpen(win::sed01)) << ts.shown().join(u'|').toStdString();
     const auto row = s.dati.first(QStringLiteral("SELECT * FROM sedi WHERE codcliente = 1 AND codsede = 1"));
     ASSERT_TRUE(row);
     for (const auto &c : campi)

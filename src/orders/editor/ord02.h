@@ -30,17 +30,6 @@ public:
     explicit ord02(Session &session, QWidget *parent = nullptr);
     ~ord02() override;
 
-    // Routines other windows call while the editor is open (quick entry, the article list).
-    void caltot();
-    void caltot2();
-    void vedo();
-    // Re-reads the grid's lines with the current query (no layout).
-    void rileggi();
-    // After another window wrote lines: the page from prima_riga, caltot and vedo.
-    void aggiornaRighe();
-    // The price list or the article list opened by "Listino" gives the editor back when it closes.
-    void ripristinaListino();
-
     // Window state that other windows read.
     const QString &tipoMerce() const { return m_tipoMerce; }
     const QString &statoOrdine() const { return m_stato; }
@@ -55,6 +44,16 @@ protected:
 
 private:
     void costruisci();
+    void caltot();
+    void caltot2();
+    void vedo();
+    // Re-reads the grid's lines with the current query (no layout).
+    void rileggi();
+    // After another window wrote lines (the hand-over tells): the page from prima_riga, caltot
+    // and vedo.
+    void aggiornaRighe();
+    // The price list or the article list opened by "Listino" gives the editor back when it closes.
+    void ripristinaListino();
     void riempiElenchi();
     void carica();
     void apriRighe(const orders::LineQuery &query);

@@ -93,11 +93,11 @@ protected:
 
     QModelIndex cella(ord02 *w, int row, int column) { return w->righe()->index(row, column); }
 
+    // A click on a cell of the line grid, where the window on screen shows it.
     void clicca(ord02 *w, int row, int column)
     {
-        auto *grid = c<QTableView>(w, "flex1");
-        grid->setCurrentIndex(cella(w, row, column));
-        emit grid->clicked(cella(w, row, column));
+        w->show();
+        controls::clickCell(*c<QTableView>(w, "flex1"), row, column);
     }
 
     double totrig(qint32 bns) { return leggiRiga(bns).value("totrig").toDouble(); }
@@ -160,7 +160,7 @@ TEST_F(Ord02Test, SentOrderLocksFourButtonsButKeepsTheGrid)
     for (const char *b : {"Command4", "Command9", "Command2", "Command3", "Command8"})
         EXPECT_TRUE(c<QPushButton>(w, b)->isEnabled()) << b;
     clicca(w, 0, OrderLinesModel::Colli);
-    c(w, "quanw")->setText("3");
+    controls::type(*w, "quanw", "3");
     EXPECT_DOUBLE_EQ(totrig(1), 18);
     EXPECT_FLOAT_EQ(float(leggiTesta()->value("impon").toDouble()), 18.0f);
 }
@@ -171,14 +171,19 @@ TEST_F(Ord02Test, QuantityBoxShowsTypedTextAndPlainTotal)
     ord02 *w = mostra();
     OrderLinesModel *m = w->righe();
     clicca(w, 0, OrderLinesModel::Colli);
-    c(w, "quanw")->setText("3");
+    controls::type(*w, "quanw", "3");
     EXPECT_DOUBLE_EQ(totrig(1), 18);
     EXPECT_EQ(m->cellText(0, OrderLinesModel::Totale), "18"); // unformatted until the next layout
     EXPECT_EQ(c(w, "txtimp")->text(), "18,00");
-    c(w, "quanw")->setText("x");
-    EXPECT_EQ(m->cellText(0, OrderLinesModel::Colli), "x");
+    // A letter is refused aloud: the box, the cell and the line keep the quantity.
+    QTest::keyClicks(c(w, "quanw"), "x");
+    EXPECT_EQ(ts.shown(), QStringList{orders::msgQuantitaIntera});
+    EXPECT_EQ(c(w, "quanw")->text(), "3");
+    EXPECT_EQ(m->cellText(0, OrderLinesModel::Colli), "3");
     EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 3);
-    w->vedo();
+    // Paging lays the grid out again (here back to the first page, where the line is).
+    controls::click(*w, "Command8");
+    ASSERT_EQ(m->rowCount(), 1);
     EXPECT_EQ(m->cellText(0, OrderLinesModel::Totale), "18,000");
 }
 
@@ -249,7 +254,10 @@ TEST_F(Ord02Test, UnitClickStepsAndRecomputes)
     EXPECT_EQ(leggiRiga(1).value("unitam").toString(), "PZ");
     EXPECT_DOUBLE_EQ(totrig(1), 2.2);
     EXPECT_EQ(w->righe()->cellText(0, OrderLinesModel::Totale), "2,2");
-    emit c<QTableView>(w, "flex1")->doubleClicked(cella(w, 0, OrderLinesModel::UM));
+    // Clicked again at once, the click becomes a double click, which steps once more.
+    auto *grid = c<QTableView>(w, "flex1");
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                       grid->visualRect(cella(w, 0, OrderLinesModel::UM)).center());
     EXPECT_EQ(leggiRiga(1).value("unitam").toString(), "BS");
     EXPECT_DOUBLE_EQ(totrig(1), 13.2);
     EXPECT_EQ(c(w, "txtimp")->text(), "17,20");
@@ -270,10 +278,10 @@ TEST_F(Ord02Test, PagingAndSearches)
     c<QPushButton>(w, "Command8")->click();
     EXPECT_EQ(m->bns(0), 1);
 
-    c(w, "codw")->setText("0");
+    controls::type(*w, "codw", "0");
     EXPECT_FALSE(m->isLaidOut()); // a barcode search does not lay the grid out
     EXPECT_EQ(m->rowCount(), 25);
-    c(w, "ricw")->setText(" RIGA 2");
+    controls::type(*w, "ricw", " RIGA 2");
     EXPECT_TRUE(m->isLaidOut());
     EXPECT_EQ(m->rowCount(), 7); // 2, 20-25
 }
@@ -443,7 +451,11 @@ TEST_F(Ord02Test, SiteChoiceStoresTheSite)
     auto *combo = c<QComboBox>(w, "DBCombo2");
     const int i = combo->findText("FILIALE");
     ASSERT_GE(i, 0);
-    emit combo->activated(i);
+    combo->showPopup();
+    QAbstractItemView *entries = combo->view();
+    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                      entries->visualRect(entries->model()->index(i, 0)).center());
+    EXPECT_EQ(combo->currentText(), "FILIALE");
     EXPECT_EQ(c(w, "codsedw")->text(), "3");
     EXPECT_EQ(s.ricarico_sede, 4);
     EXPECT_EQ(leggiTesta()->value("codsede").toInt(), 3);
@@ -757,9 +769,12 @@ TEST_F(Ord02Test, RefreshAfterAnotherWindowWroteLines)
     for (qint16 b = 1; b <= 20; ++b)
         scrivi(riga(b, "CT", 1, 1, 1, 1));
     ord02 *w = mostra();
+    // Another window writes line 21 and announces it, with the page that holds it.
     scrivi(riga(21, "CT", 2, 1, 1, 2));
     s.prima_riga = 19;
-    w->aggiornaRighe();
+    s.orderHandOver().announceLines(2024, 2);
+    EXPECT_EQ(w->righe()->rowCount(), 20) << "lines of another order";
+    s.orderHandOver().announceLines(2024, 1);
     EXPECT_EQ(w->righe()->rowCount(), 3);
     EXPECT_EQ(w->righe()->bns(0), 19);
     EXPECT_TRUE(w->righe()->isLaidOut());
@@ -873,7 +888,7 @@ TEST_F(Ord02Test, OpenEditorFollowsTheCurrentOrderHandOver)
     EXPECT_EQ(w->righe()->cellText(0, OrderLinesModel::Descrizione), "ALTRO ORDINE");
     // A quantity typed now goes to order 2's line, never to order 1's.
     clicca(w, 0, OrderLinesModel::Colli);
-    c(w, "quanw")->setText("9");
+    controls::type(*w, "quanw", "9");
     EXPECT_DOUBLE_EQ(leggiRiga(1, 2024, 2).value("quantita").toDouble(), 9);
     EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 2);
 }
