@@ -24,14 +24,11 @@ public:
     // The drives Drive1 offers: the mounted volumes of this machine that can be read.
     static QStringList unita();
 
+private:
     // The folder whose files File1 lists.
     void mostraCartella(const QString &folder);
-
-public slots:
     void cmdokClick();
     void command1Click();
-
-private:
     void file1Click(const QString &name);
     void dir1Change(const QModelIndex &index);
     void drive1Change(const QString &volume);

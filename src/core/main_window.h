@@ -97,12 +97,12 @@ public:
     explicit Main(Session &session, mainwindow::Acquisizione acquisizione = {}, QWidget *parent = nullptr);
 
 public slots:
-    // Tick of Timer1: blinks the FTP mark while orders go by FTP to the order server.
-    void timer1Tick();
     // The exit: unloads this window and the windows that depend on it.
     void uscita();
 
 private:
+    // Tick of Timer1: blinks the FTP mark while orders go by FTP to the order server.
+    void timer1Tick();
     // The price list gives the "Listino" button back its caption and colour.
     void ripristinaListino();
 

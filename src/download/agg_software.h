@@ -17,10 +17,11 @@ public:
     // Where the release goes: the program's own folder unless a test says otherwise.
     void setCartellaProgramma(const QString &folder) { m_programma = folder; }
 
+private:
+    // "Scarica" and "Annulla".
     void command1Click();
     void command2Click();
 
-private:
     Session &m_session;
     QString m_programma;
     QLabel *m_attendere = nullptr;

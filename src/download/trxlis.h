@@ -21,10 +21,11 @@ public:
     // The downloads of the OK run; the servers' roads unless a test hands in others.
     void setPassiEsterni(download::PassiEsterni passi) { m_passi = std::move(passi); }
 
+private:
+    // "OK" and "Manuale".
     void cmdRicClick();
     void command2Click();
 
-private:
     download::SceltaAggiornamento scelta() const;
     download::Avvisi avvisi();
     void stato(const QString &testo);

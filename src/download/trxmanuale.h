@@ -12,10 +12,11 @@ class trxManuale : public Form
 public:
     explicit trxManuale(Session &session, QWidget *parent = nullptr);
 
+private:
+    // "Scarica" and "Annulla".
     void command1Click();
     void command2Click();
 
-private:
     Session &m_session;
     QLabel *m_attendere = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
+#include "support/controls.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/catalog.h"
 #include "terminals/engine/converterwindow.h"
@@ -216,7 +217,7 @@ TEST_F(ImportWindowTest, DoriRovuReportDrawsBarcodes)
     t.scriviFile(pdtFile, QByteArray("+X4006381333931000002+X1234567890128000001+X8001234567897000001\r\n"));
     TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
     ASSERT_NE(w, nullptr);
-    child<QRadioButton>(w, "coopf")->setChecked(true);
+    controls::click(*w, "coopf");
     t.messages().script(msg::Answer::Yes);
     child<QPushButton>(w, "Command1")->click();
     ASSERT_EQ(printers->documents().size(), 1);
@@ -255,18 +256,20 @@ TEST_F(ImportWindowTest, DateAndNumberChecks)
     t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000001"))}));
     TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
     ASSERT_NE(w, nullptr);
-    child<QLineEdit>(w, "datorw")->setText(QStringLiteral("31/02/2024"));
-    child<QPushButton>(w, "Command1")->click();
-    child<QLineEdit>(w, "datorw")->setText(QStringLiteral("21/03/2024"));
-    child<QLineEdit>(w, "numerow")->setText(QStringLiteral("0"));
-    child<QPushButton>(w, "Command1")->click();
+    controls::type(*w, "datorw", QStringLiteral("31/02/2024"));
+    controls::click(*w, "Command1");
     EXPECT_EQ(t.shown(),
               (QStringList{QStringLiteral(" Vuoi Stampare gli articoli non trovati ?"),
-                           QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine "),
-                           QStringLiteral(" Vuoi Stampare gli articoli non trovati ?"),
-                           QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ")}));
+                           QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine ")}));
     EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 0);
     EXPECT_TRUE(t.esiste(pdtFile));
+    // The number is the window's own: its box takes no typing, the order gets the number shown.
+    controls::type(*w, "numerow", QStringLiteral("0"));
+    EXPECT_EQ(child<QLineEdit>(w, "numerow")->text(), QStringLiteral("1"));
+    controls::type(*w, "datorw", QStringLiteral("21/03/2024"));
+    controls::click(*w, "Command1");
+    EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT numero FROM testa")).toInt(), 1);
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 1);
 }
 
 TEST_F(ImportWindowTest, CreoFileWritesTheExportUnderTheRoot)
@@ -290,7 +293,7 @@ TEST_F(ImportWindowTest, ConverterWritesThePdt3100FileUnderTheRoot)
     auto *w = qobject_cast<ConverterWindow *>(t.session().windows().show(QStringLiteral("crtpdt3100")));
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(child<QProgressBar>(w, "ProgressBar1")->isVisible());
-    child<QLineEdit>(w, "datorw")->setText(QStringLiteral("01/01/2000")); // not read
+    controls::type(*w, "datorw", QStringLiteral("01/01/2000")); // not read
     child<QPushButton>(w, "Command3")->click();
     ASSERT_EQ(t.shown().size(), 2);
     EXPECT_TRUE(t.shown().at(0).contains(QStringLiteral("riga 1: EAN;QTA")));
@@ -322,7 +325,7 @@ TEST_F(ImportWindowTest, OptionsChooseTheLayoutOfTheProfile)
     t.scriviFile(motocFile, QByteArray("+X8001234567897000002+X4006381333931000001\r\n"));
     TerminalImportWindow *w = open(QStringLiteral("trxmotoc"));
     ASSERT_NE(w, nullptr);
-    child<QRadioButton>(w, "coopf")->setChecked(true);
+    controls::click(*w, "coopf");
     t.messages().script(msg::Answer::No);
     child<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(count(t.session().dati, QStringLiteral("movimenti")), 1);
@@ -334,7 +337,7 @@ TEST_F(ImportWindowTest, OptionsChooseTheLayoutOfTheProfile)
     t.scriviFile(motocFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000005"))}));
     w = open(QStringLiteral("trxmotoc"));
     ASSERT_NE(w, nullptr);
-    child<QRadioButton>(w, "rode")->setChecked(true);
+    controls::click(*w, "rode");
     t.messages().script(msg::Answer::No);
     child<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(

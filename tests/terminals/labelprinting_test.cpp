@@ -3,6 +3,7 @@
 #include "orders/editor/orderlinesmodel.h"
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
+#include "support/controls.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importwindow.h"
@@ -146,7 +147,7 @@ TEST_F(FamilyWindows, TheDateMessageLeavesTheWindowOpen)
     TerminalImportWindow *w = open("trxquim");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(child<QLineEdit>(w, "desclw")->text(), QStringLiteral("HAVRIMON"));
-    child<QLineEdit>(w, "datorw")->setText(QStringLiteral("31/02/2024"));
+    controls::type(*w, "datorw", QStringLiteral("31/02/2024"));
     t.messages().script(msg::Answer::No);
     child<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(t.shown().last(), QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine "));

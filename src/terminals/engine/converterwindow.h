@@ -21,10 +21,9 @@ public:
     const QString &readingsList() const { return m_readingsList; }
     static QString outputFile();
 
+private:
     // "Creo file".
     void creoFile();
-
-private:
     void buildControls();
     void load();
 

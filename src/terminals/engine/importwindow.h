@@ -29,12 +29,11 @@ public:
                                         QWidget *parent = nullptr);
     ~TerminalImportWindow() override;
 
-    // Where the report of the articles not found is printed; the system printers by default.
-
     // The reading file of this window, as a program path and on this machine.
     const QString &readingFile() const { return m_readingFile; }
     const QString &readingLocal() const { return m_readingLocal; }
 
+private:
     // "Crea nuovo Ordine", "Creo file", "Primo Libero".
     void creaNuovoOrdine();
     void creoFile();
@@ -45,7 +44,6 @@ public:
     void ultimoOrdine();
     void aggiungeAOrdine();
 
-private:
     TerminalImportWindow(Session &session, const WindowProfile &profile, QWidget *parent);
     bool load();
     void buildControls();

@@ -34,10 +34,11 @@ class Ord06aWindow : public Form
 public:
     explicit Ord06aWindow(Session &session, QWidget *parent = nullptr);
     static QString outputFile() { return QStringLiteral("c:\\tarvek\\anag.csv"); }
+
+private:
     // "Elabora".
     void elabora();
 
-private:
     Session &m_session;
     QLabel *m_nrArticoli = nullptr;
     QLabel *m_count = nullptr;

@@ -29,10 +29,11 @@ class Ord06Window : public Form
     Q_OBJECT
 public:
     explicit Ord06Window(Session &session, QWidget *parent = nullptr);
+
+private:
     // "OK".
     void ok();
 
-private:
     Session &m_session;
     QLineEdit *m_terminalew = nullptr;
     QPushButton *m_ok = nullptr;

@@ -19,11 +19,10 @@ public:
 
     const QString &readingFile() const { return m_readingFile; }
 
+private:
     // "Crea Inventario", "Stampa Inventario".
     void creaInventario();
     void stampaInventario();
-
-private:
     Trxinvent(Session &session, QWidget *parent);
     bool load();
 

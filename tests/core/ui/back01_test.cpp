@@ -1,12 +1,14 @@
 #include "app/windowcatalog.h"
 #include "core/back01.h"
 #include "core/backup.h"
+#include "support/controls.h"
 #include "support/core_testsession.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -204,7 +206,7 @@ TEST_F(BackupTest, TheWindowChoosesAFileAndCopiesOnOk)
     EXPECT_TRUE(file1->isHidden());
     EXPECT_TRUE(dir1->isHidden());
 
-    window->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    controls::click(*window, "Command1");
     EXPECT_FALSE(text1->isReadOnly());
     EXPECT_FALSE(file1->isHidden());
     EXPECT_FALSE(dir1->isHidden());
@@ -212,19 +214,25 @@ TEST_F(BackupTest, TheWindowChoosesAFileAndCopiesOnOk)
     t.scriviFile(QStringLiteral("C:\\backup\\vecchia.db"), "vecchio");
     t.scriviFile(QStringLiteral("C:\\backup\\nota.txt"));
     const QString folder = t.local(QStringLiteral("C:\\backup"));
-    window->mostraCartella(folder);
+    // The folder chosen in the tree lists its databases.
+    auto *folders = qobject_cast<QFileSystemModel *>(dir1->model());
+    ASSERT_NE(folders, nullptr);
+    const QModelIndex backup = folders->index(folder);
+    ASSERT_TRUE(backup.isValid());
+    dir1->scrollTo(backup);
+    QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, dir1->visualRect(backup).center());
     ASSERT_EQ(file1->count(), 1);
     EXPECT_EQ(file1->item(0)->text(), QStringLiteral("vecchia.db"));
-    emit file1->itemClicked(file1->item(0));
+    controls::clickEntry(*window, "File1", QStringLiteral("vecchia.db"));
     EXPECT_EQ(text1->text(), folder + QStringLiteral("/vecchia.db"));
 
     t.messages().script(msg::Answer::Yes);
-    window->findChild<QPushButton *>(QStringLiteral("cmdok"))->click();
+    controls::click(*window, "cmdok");
     EXPECT_EQ(negozioIn(text1->text()), QStringLiteral("Bottega"));
     // The window stays open after the copy.
     EXPECT_TRUE(s().windows().isOpen(QStringLiteral("back01")));
 
-    window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    controls::click(*window, "Command2");
     EXPECT_FALSE(s().windows().isOpen(QStringLiteral("back01")));
 }
 

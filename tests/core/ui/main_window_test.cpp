@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
@@ -300,25 +301,35 @@ TEST_F(MainWindowTest, TimerBlinksTheFtpMarkOnlyWhenSendingByFtp)
 {
     Main *main = apri();
     QWidget *shape1 = child<QWidget>(main, "Shape1");
+    // The window's timer beats every second; here it beats at once, and each wait sees one tick.
+    auto *timer1 = main->findChild<QTimer *>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer1, nullptr);
+    EXPECT_TRUE(timer1->isActive());
+    EXPECT_EQ(timer1->interval(), 1000);
+    timer1->setInterval(1);
+    QSignalSpy ticks(timer1, &QTimer::timeout);
+    const auto tick = [&ticks] { ASSERT_TRUE(ticks.wait()); };
     s().modo_invio = 0;
     EXPECT_TRUE(shape1->isHidden());
-    main->timer1Tick();
-    main->timer1Tick();
-    main->timer1Tick();
+    tick();
+    tick();
+    tick();
     EXPECT_TRUE(shape1->isHidden());
 
     s().modo_invio = 3;
-    main->timer1Tick();
+    tick();
     EXPECT_FALSE(shape1->isHidden());
-    main->timer1Tick();
+    tick();
     EXPECT_TRUE(shape1->isHidden());
-    main->timer1Tick();
+    tick();
     EXPECT_FALSE(shape1->isHidden());
 
     // Another mode leaves the mark as it is.
     s().modo_invio = 4;
-    main->timer1Tick();
+    tick();
     EXPECT_FALSE(shape1->isHidden());
+    // One tick per wait, none unseen.
+    EXPECT_EQ(ticks.size(), 7);
 }
 
 TEST_F(MainWindowTest, ASecondLoadStartsWithTheMarkOfThePreviousSendingMode)

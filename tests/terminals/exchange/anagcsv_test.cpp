@@ -1,6 +1,7 @@
 #include "app/windowcatalog.h"
 #include "core/session.h"
 #include "platform/db/database.h"
+#include "support/controls.h"
 #include "support/core_testsession.h"
 #include "support/testdata.h"
 #include "terminals/exchange/anagcsv.h"
@@ -75,7 +76,7 @@ TEST(AnagCsv, EmptyCatalogueWritesAnEmptyFileAndSaysSo)
     auto *w = t.session().windows().find<Ord06aWindow>(QStringLiteral("Ord06a"));
     ASSERT_NE(w, nullptr);
     QDir().mkpath(t.local(QStringLiteral("C:\\tarvek")));
-    w->elabora();
+    controls::click(*w, "Command1");
     EXPECT_TRUE(t.shown().contains(QStringLiteral("Attenzione archivio vuoto")));
     QFile f(t.local(Ord06aWindow::outputFile()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

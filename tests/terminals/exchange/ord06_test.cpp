@@ -1,5 +1,6 @@
 #include "app/windowcatalog.h"
 #include "core/session.h"
+#include "support/controls.h"
 #include "support/core_testsession.h"
 #include "terminals/exchange/ord06.h"
 #include "terminals/exchange/terminalsettings.h"
@@ -58,7 +59,7 @@ TEST(Ord06, OkStartsTheProgramDetachedAndHidesItself)
     t.session().windows().show(QStringLiteral("Ord06"));
     auto *w = t.session().windows().find<Ord06Window>(QStringLiteral("Ord06"));
     ASSERT_NE(w, nullptr);
-    w->ok();
+    controls::click(*w, "Command1");
     EXPECT_TRUE(t.shown().isEmpty());
     EXPECT_FALSE(w->findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
     // The launcher does not wait: the script writes its mark on its own.
@@ -84,7 +85,7 @@ TEST(Ord06, AMissingProgramIsToldAndTheWindowStays)
     t.session().windows().show(QStringLiteral("Ord06"));
     auto *w = t.session().windows().find<Ord06Window>(QStringLiteral("Ord06"));
     ASSERT_NE(w, nullptr);
-    w->ok();
+    controls::click(*w, "Command1");
     ASSERT_EQ(t.shown().size(), 1);
     EXPECT_TRUE(t.shown().front().contains(QStringLiteral("hvterminal.exe")));
     EXPECT_TRUE(t.session().windows().isOpen(QStringLiteral("Ord06")));

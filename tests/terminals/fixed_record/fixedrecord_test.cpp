@@ -1,6 +1,7 @@
 #include "core/windownames.h"
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
+#include "support/controls.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importwindow.h"
@@ -360,7 +361,7 @@ TEST_F(FixedRecord, TuodiImport)
     EXPECT_EQ(child<QLineEdit>(w, "desclw")->text().size(), 16);
     EXPECT_EQ(child<QLabel>(w, "Label3")->geometry(), Form::twipsRect(120, 360, 5175, 855));
     // The header takes the typed date, the lines the day of the import.
-    child<QLineEdit>(w, "datorw")->setText(QStringLiteral("18/03/2024"));
+    controls::type(*w, "datorw", QStringLiteral("18/03/2024"));
     press(w, "Command1");
     EXPECT_EQ(value(QStringLiteral("SELECT dataor FROM testa")).toString().left(10),
               QStringLiteral("2024-03-18"));

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/print/ean.h"
 #include "platform/print/recordingprinter.h"
+#include "support/controls.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importprofile.h"
@@ -186,7 +187,7 @@ TEST_F(FortyCharWindows, SassovendEitherKind)
     EXPECT_TRUE(zado->isChecked());
     EXPECT_EQ(zado->text(), QStringLiteral("Tipo Zado"));
     w->grab().save(t.root() + QStringLiteral("/trxsassovend_zado.png"));
-    w->findChild<QRadioButton *>(QStringLiteral("rode"))->setChecked(true);
+    controls::click(*w, "rode");
     w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
     EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 2);
 }

@@ -1,5 +1,6 @@
 #include "core/session.h"
 #include "platform/print/recordingprinter.h"
+#include "support/controls.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/readings.h"
@@ -190,7 +191,7 @@ TEST_F(MeteorWindow, ImportWritesEveryRecord)
     });
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(child<QCheckBox>(w, "Check1")->isHidden());
-    child<QLineEdit>(w, "datorw")->setText(QStringLiteral("18/03/2024"));
+    controls::type(*w, "datorw", QStringLiteral("18/03/2024"));
     click(w, "Command1");
     // The lines carry the day of the import, the header the typed date.
     EXPECT_EQ(value(QStringLiteral("SELECT DISTINCT bdator FROM movimenti")).toString().left(10),

@@ -4,6 +4,7 @@
 #include "orders/editor/ord02.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
+#include "support/controls.h"
 #include "support/terminals_support.h"
 #include "telxonrecords.h"
 #include "terminals/engine/importwindow.h"
@@ -228,7 +229,7 @@ TEST_F(TelxonTest, CreaOrdineWritesEveryReadingAndKeepsTheFile)
     // Emptied at load.
     EXPECT_EQ(textfile::readLines(t.local(fileNonTrovati())), QStringList());
 
-    w->creaNuovoOrdine();
+    controls::click(*w, "Command1");
     EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
     EXPECT_FALSE(s.windows().isOpen(QStringLiteral("Trxtelex")));
     EXPECT_TRUE(s.windows().isOpen(QStringLiteral("ord02")));
@@ -263,15 +264,15 @@ TEST_F(TelxonTest, PrimoLiberoTakesTheNumberAfterAnOrderWrittenMeanwhile)
     auto *numerow = child<QLineEdit>(w, "numerow");
     EXPECT_EQ(numerow->text(), QStringLiteral("1"));
     // A year still without orders keeps its number.
-    child<QPushButton>(w, "Command2")->click();
+    controls::click(*w, "Command2");
     EXPECT_EQ(numerow->text(), QStringLiteral("1"));
     testdata::testa(s.dati, 2024, 1);
     const qint32 corrente = s.numero_ordine;
-    child<QPushButton>(w, "Command2")->click();
+    controls::click(*w, "Command2");
     EXPECT_EQ(numerow->text(), QStringLiteral("2"));
     // The window keeps the number it shows; the current order moves only with an order written.
     EXPECT_EQ(s.numero_ordine, corrente);
-    w->creaNuovoOrdine();
+    controls::click(*w, "Command1");
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bnumer = 2")).toInt(), 1);
 }
 
@@ -286,7 +287,7 @@ TEST_F(TelxonTest, AMissingFileClosesTheWindowAndAnEmptyOneIsRefused)
     t.scriviFile(fileTelxon(), "");
     auto *w = open("Trxtelex");
     ASSERT_NE(w, nullptr);
-    w->creaNuovoOrdine();
+    controls::click(*w, "Command1");
     // An empty file yields nothing: no order, the reason told.
     EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Il file non contiene letture.")))
         << t.shown().join(u'|').toStdString();

@@ -1,6 +1,7 @@
 #include "core/session.h"
 #include "database/schema.h"
 #include "platform/db/database.h"
+#include "support/controls.h"
 #include "support/terminals_support.h"
 #include "telxonrecords.h"
 #include "terminals/telxon/inventario.h"
@@ -83,7 +84,7 @@ TEST_F(TrxinventTest, ReadingsBecomeRowsOfTheYearAndMonth)
     EXPECT_FALSE(child<QPushButton>(w, "Command4")->isVisible());
     EXPECT_FALSE(child<QPushButton>(w, "Command5")->isVisible());
     w->grab().save(t.root() + QStringLiteral("/Trxinvent.png"));
-    w->creaInventario();
+    controls::click(*w, "Command1");
     EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
 
     const QString notFound = QStringLiteral("AAA Articolo non Trovato !!!!").leftJustified(30);
@@ -104,9 +105,9 @@ TEST_F(TrxinventTest, ReadingsBecomeRowsOfTheYearAndMonth)
     EXPECT_FALSE(child<QPushButton>(w, "Command5")->isVisible());
     EXPECT_TRUE(t.esiste(file));
     // The print opens on the year and month of the boxes.
-    child<QLineEdit>(w, "annow")->setText(QStringLiteral("2023"));
-    child<QLineEdit>(w, "mesew")->setText(QStringLiteral("11"));
-    child<QPushButton>(w, "Command4")->click();
+    controls::type(*w, "annow", QStringLiteral("2023"));
+    controls::type(*w, "mesew", QStringLiteral("11"));
+    controls::click(*w, "Command4");
     QWidget *print = t.session().windows().find(QStringLiteral("prt01a"));
     ASSERT_NE(print, nullptr);
     EXPECT_EQ(child<QLineEdit>(print, "Annow")->text(), QStringLiteral("2023"));
@@ -116,7 +117,7 @@ TEST_F(TrxinventTest, ReadingsBecomeRowsOfTheYearAndMonth)
     w->close();
     w = apri();
     ASSERT_NE(w, nullptr);
-    w->creaInventario();
+    controls::click(*w, "Command1");
     EXPECT_EQ(rows().size(), 10);
 }
 
@@ -139,16 +140,16 @@ TEST_F(TrxinventTest, YearAndMonthAreChecked)
     ASSERT_NE(w, nullptr);
     for (const auto &c : cases) {
         t.messages().clear();
-        child<QLineEdit>(w, "annow")->setText(QString::fromLatin1(c.anno));
-        child<QLineEdit>(w, "mesew")->setText(QString::fromLatin1(c.mese));
-        w->creaInventario();
+        controls::type(*w, "annow", QString::fromLatin1(c.anno));
+        controls::type(*w, "mesew", QString::fromLatin1(c.mese));
+        controls::click(*w, "Command1");
         EXPECT_EQ(t.shown(), QStringList{c.message}) << c.anno << "/" << c.mese;
     }
     EXPECT_TRUE(rows().isEmpty());
     t.messages().clear();
-    child<QLineEdit>(w, "annow")->setText(QStringLiteral(" 2023 "));
-    child<QLineEdit>(w, "mesew")->setText(QStringLiteral("12"));
-    w->creaInventario();
+    controls::type(*w, "annow", QStringLiteral(" 2023 "));
+    controls::type(*w, "mesew", QStringLiteral("12"));
+    controls::click(*w, "Command1");
     EXPECT_TRUE(t.shown().isEmpty());
     ASSERT_EQ(rows().size(), 1);
     EXPECT_TRUE(rows().at(0).startsWith(QStringLiteral("2023|12|")));
