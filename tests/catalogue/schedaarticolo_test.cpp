@@ -27,6 +27,19 @@ protected:
         s.articolo_scelto = codice;
         return qobject_cast<art03 *>(s.windows().show(nome));
     }
+    // The article list on article 42, every row read.
+    art07 *listaArticoli()
+    {
+        registerListWindows(s.windows(), s);
+        s.codice_listino = QStringLiteral("01");
+        articolo(42, {{"tipges", "M"}});
+        auto *lista = qobject_cast<art07 *>(s.windows().show(win::art07));
+        if (!lista)
+            return nullptr;
+        lista->griglia()->fetchAll();
+        EXPECT_GE(lista->griglia()->rowCount(), 1);
+        return lista;
+    }
 };
 
 TEST(ArticleCardValues, DerivedPricesOfTheWorkedExamples)
@@ -197,17 +210,31 @@ TEST_F(ArticleCardTest, MissingArticleIsOnlyAnInformation)
 
 TEST_F(ArticleCardTest, ArticleListOpensTheCardThroughTheRegistry)
 {
-    registerListWindows(s.windows(), s);
-    s.codice_listino = QStringLiteral("01");
-    articolo(42, {{"tipges", "M"}});
-    auto *lista = qobject_cast<art07 *>(s.windows().show(win::art07));
+    art07 *lista = listaArticoli();
     ASSERT_TRUE(lista);
-    lista->griglia()->fetchAll();
-    ASSERT_GE(lista->griglia()->rowCount(), 1);
     controls::clickCell(*lista->flex1(), 0, 2);
     auto *card = s.windows().find<art03>(win::art03);
     ASSERT_TRUE(card);
     EXPECT_EQ(card->box("codarw")->text(), QStringLiteral("42"));
+}
+
+// A catalogue that cannot be read is no missing article: the click that opens the card says what
+// failed, and no empty card stands in for the article.
+TEST_F(ArticleCardTest, ACardThatCannotBeReadSaysWhyAndStaysClosed)
+{
+    art07 *lista = listaArticoli();
+    ASSERT_TRUE(lista);
+    ts.messages().clear();
+
+    // The list on screen, its table gone from under it.
+    s.dati.exec(QStringLiteral("ALTER TABLE articolo RENAME TO articolo_perso"));
+    controls::clickCell(*lista->flex1(), 0, 2);
+
+    ASSERT_EQ(ts.messages().shown().size(), 1u) << ts.shown().join(u'|').toStdString();
+    EXPECT_TRUE(ts.shown().first().startsWith(QStringLiteral("Operazione non eseguita")))
+        << ts.shown().first().toStdString();
+    EXPECT_EQ(ts.messages().shown()[0].icon, msg::Icon::Critical);
+    EXPECT_FALSE(s.windows().isOpen(win::art03));
 }
 
 } // namespace
