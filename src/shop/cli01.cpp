@@ -541,7 +541,8 @@ bool cli01::salva()
     }
     row.insert(QStringLiteral("passm"), QVariant()); // kept in the keyring only
 
-    shop::cliente::scrivi(s.dati, s.codice_cliente, row);
+    // The partners' file first: when it cannot be written the record stays as it was, and the
+    // session and the database never part.
     bool partnerSalvati = true;
     for (int quale = 1; quale <= 2; ++quale)
         partnerSalvati = invoices::salvaPartner(s, quale, partner[size_t(quale - 1)]) && partnerSalvati;
@@ -549,6 +550,7 @@ bool cli01::salva()
         s.messages().inform(msgPartner.arg(invoices::filePartner(s)), msg::Icon::Critical);
         return false;
     }
+    shop::cliente::scrivi(s.dati, s.codice_cliente, row);
     s.file_terminale = box("filetermw")->text();
     s.porta_smtp = porta;
     if (passwordPersa)

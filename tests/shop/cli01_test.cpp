@@ -381,10 +381,13 @@ TEST_F(Cli01Test, PartnerValuesAndTheirFileAreChecked)
     ASSERT_TRUE(QDir().mkpath(ini));
     ts.messages().clear();
     cli01 *w = apri();
+    const QVariant codfis = campo("codfis");
     QTest::keyClicks(ctl<QLineEdit>(w, "mitt1w"), QStringLiteral("MITT0000000000001X"));
     QTest::keyClicks(ctl<QLineEdit>(w, "piva1w"), QStringLiteral("01234567890"));
+    controls::type(*w, "codfiw", QStringLiteral("RSSMRA"));
     QTest::mouseClick(ctl<QPushButton>(w, "Command4"), Qt::LeftButton);
     EXPECT_TRUE(s.windows().isOpen(win::cli01));
+    EXPECT_EQ(campo("codfis").toString(), codfis.toString()) << "the record stays as it was";
     ASSERT_EQ(ts.shown().size(), 1);
     EXPECT_TRUE(ts.shown().first().contains(QDir::toNativeSeparators(ini)))
         << ts.shown().first().toStdString();
