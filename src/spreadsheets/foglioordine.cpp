@@ -517,10 +517,15 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
             orders::Line line = esistente ? *esistente : nuovaRiga(p, *a, r, ean, req.testata.dataor);
             if (esistente)
                 unisci(line, p, r.quantita);
-            // The order record holds five whole digits of quantity.
+            // The order record holds five whole digits of quantity; a row added to the article's
+            // line names the sum it would make.
             if (line.quantita > orders::quantitaMassima) {
+                const QString cella = testo(sheet->cell(r.riga, p.quantita));
+                const QString quanto =
+                    esistente ? QStringLiteral("%1 (in tutto %2)").arg(cella, vb::numberText(line.quantita))
+                              : cella;
                 e.scartate.push_back({r.riga, QStringLiteral("quantità %1 oltre il massimo di una riga (%2)")
-                                                  .arg(testo(sheet->cell(r.riga, p.quantita)))
+                                                  .arg(quanto)
                                                   .arg(orders::quantitaMassima)});
                 continue;
             }
