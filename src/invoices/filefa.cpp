@@ -87,13 +87,22 @@ QString controllaPartner(int quale, const Partner &values)
 
 bool salvaPartner(const Session &s, int quale, const Partner &values)
 {
-    QSettings ini(settingsPath(s), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("partner%1").arg(quale));
-    ini.setValue(QStringLiteral("codice_mittente"), values.codiceMittente);
-    ini.setValue(QStringLiteral("partita_iva"), values.partitaIva);
-    ini.endGroup();
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    const auto scrivi = [&s, quale](const Partner &p) {
+        QSettings ini(settingsPath(s), QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("partner%1").arg(quale));
+        ini.setValue(QStringLiteral("codice_mittente"), p.codiceMittente);
+        ini.setValue(QStringLiteral("partita_iva"), p.partitaIva);
+        ini.endGroup();
+        ini.sync();
+        return ini.status() == QSettings::NoError;
+    };
+    const Partner prima = partner(s, quale);
+    if (scrivi(values))
+        return true;
+    // The program shares one copy of the file's values: the ones not written go back out of it,
+    // so that nothing reads them as saved.
+    scrivi(prima);
+    return false;
 }
 
 QString filePartner(const Session &s)

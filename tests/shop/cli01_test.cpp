@@ -8,6 +8,7 @@
 #include "shop/terminali.h"
 #include "support/controls.h"
 #include "support/core_testsession.h"
+#include "support/fulldisk.h"
 #include "support/nokeyring.h"
 
 #include <gtest/gtest.h>
@@ -373,6 +374,25 @@ TEST_F(Cli01Test, PartnerValuesAndTheirFileAreChecked)
         EXPECT_EQ(s.windows().isOpen(win::cli01), !c.valido);
         EXPECT_EQ(ts.shown().size(), c.valido ? 0 : 1) << ts.shown().join(u'|').toStdString();
         EXPECT_EQ(invoices::partner(s, 1).impostato(), c.valido);
+    }
+
+    // A full disk: the partners' file keeps what it had, and the message says where.
+    {
+        ts.messages().clear();
+        cli01 *w = apri();
+        const QVariant codfis = campo("codfis");
+        controls::type(*w, "piva1w", QStringLiteral("98765432109"));
+        controls::type(*w, "codfiw", QStringLiteral("RSSMRA"));
+        {
+            const FileSizeLimit discoPieno(0);
+            QTest::mouseClick(ctl<QPushButton>(w, "Command4"), Qt::LeftButton);
+        }
+        EXPECT_TRUE(s.windows().isOpen(win::cli01));
+        EXPECT_EQ(invoices::partner(s, 1).partitaIva, QStringLiteral("01234567890"));
+        EXPECT_EQ(campo("codfis").toString(), codfis.toString()) << "the record stays as it was";
+        ASSERT_EQ(ts.shown().size(), 1) << ts.shown().join(u'|').toStdString();
+        EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("partner.ini")))
+            << ts.shown().first().toStdString();
     }
 
     // The file's place is taken by a folder: the write fails and says where.
