@@ -470,7 +470,7 @@ TEST_F(ConfermaTest, NoOrNothingToOrderChangesNothing)
     EXPECT_TRUE(s.windows().isOpen(win::art06b));
 }
 
-// From the main window's "Listino": a new order of the year, its lines in description order.
+// With no current order: a new order of the year, its lines in description order.
 TEST_F(ConfermaTest, NewOrderFromTheQuantities)
 {
     testdata::testa(s.dati, 2024, 4);
@@ -515,6 +515,26 @@ TEST_F(ConfermaTest, NewOrderFromTheQuantities)
     auto *editor = s.windows().find<ord02>(win::ord02);
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->isEnabled());
+}
+
+// The main window's "Listino" hands the list no order: its lines make a new order even while the
+// current one is still to transmit, and that one gets none of them.
+TEST_F(ConfermaTest, MainWindowsListinoWritesANewOrderBesideTheCurrentOne)
+{
+    testdata::testa(s.dati, 2024, 4);
+    s.orderHandOver().makeCurrent(2024, 4, QStringLiteral("01/03/2024"));
+    QWidget *main = s.windows().show(win::Main);
+    ASSERT_TRUE(main);
+    controls::click(*main, "Command9");
+    auto *w = s.windows().find<art06b>(win::art06b);
+    ASSERT_TRUE(w);
+    ts.messages().script(msg::Answer::Yes);
+    conferma(w);
+    QApplication::processEvents();
+    EXPECT_EQ(righe(2024, 4), 0);
+    EXPECT_EQ(righe(2024, 5), 2);
+    EXPECT_EQ(s.numero_ordine, 5);
+    EXPECT_EQ(s.data_ordine, QStringLiteral("05/03/2024"));
 }
 
 // Lines go to the open order only while it is still to transmit.
