@@ -9,7 +9,7 @@
 
 class Database;
 
-// The shop record (a clienti row) as the window cli01 loads and saves it.
+// The shop record (a clienti row) as the windows that edit it (cli01, for01) load and save it.
 namespace shop::cliente {
 
 // The price lists for the choice: code and description, by code.

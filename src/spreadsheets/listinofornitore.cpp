@@ -5,6 +5,7 @@
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "platform/workbook/workbook.h"
+#include "shop/cli01logic.h"
 
 #include <cmath>
 #include <QHash>
@@ -196,9 +197,6 @@ Mappatura leggiMappatura(Database &db)
 
 void salvaMappatura(Database &db, const Colonne &colonne, int decimali)
 {
-    Transaction tx(db);
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM clienti WHERE codcliente = 1")).isValid())
-        db.insert(QStringLiteral("clienti"), {{QStringLiteral("codcliente"), 1}});
     QVariantMap campi;
     for (int k = 1; k <= campiListino; ++k)
         campi.insert(QStringLiteral("posiz%1").arg(k),
@@ -206,8 +204,7 @@ void salvaMappatura(Database &db, const Colonne &colonne, int decimali)
                          ? QString::number(*colonne[k])
                          : QStringLiteral(""));
     campi.insert(QStringLiteral("dec"), decimali);
-    db.update(QStringLiteral("clienti"), campi, QStringLiteral("codcliente = 1"));
-    tx.commit();
+    shop::cliente::scrivi(db, 1, campi);
 }
 
 bool eliminaFornitore(Database &db)
