@@ -451,9 +451,11 @@ void TerminalImportWindow::run(bool append)
         return;
     }
 
-    // Only the order written is made current.
-    m_session.orderHandOver().makeCurrent(outcome.anno, outcome.numero,
-                                          date->toString(QStringLiteral("dd/MM/yyyy")), this);
+    // Only the order written is made current, with its own date: an order added to keeps the one
+    // it was made on.
+    const QString dataOrdine = appending ? orders::dataTestata(m_session.dati, outcome.anno, outcome.numero)
+                                         : date->toString(QStringLiteral("dd/MM/yyyy"));
+    m_session.orderHandOver().makeCurrent(outcome.anno, outcome.numero, dataOrdine, this);
     m_session.numero_riga = outcome.righe;
     m_session.orderHandOver().announceWritten(outcome.anno, outcome.numero);
     for (const qint32 other : outcome.others)
