@@ -465,7 +465,8 @@ TEST_F(MainWindowTest, ListinoStartsANewOrderAndWaitsInYellow)
     EXPECT_EQ(command9->text(), QStringLiteral("Attendere"));
     EXPECT_EQ(command9->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x00));
 
-    emit s().links().listinoPronto();
+    // The list closed: the button shows its caption again.
+    list->close();
     EXPECT_EQ(command9->text(), QStringLiteral("Listino"));
     EXPECT_NE(command9->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x00));
     EXPECT_EQ(command9->font(), font) << command9->font().toString().toStdString();
