@@ -314,6 +314,9 @@ Ordine creoOff(Session &s, const std::optional<OrderKey> &ordine)
     // gets a new one of this year.
     bool aggiungi = false;
     QString dataAperto;
+    // The check and the write are one transaction: a sending by another instance of the program
+    // cannot mark the order sent in between.
+    Transaction tx(db);
     if (ordine && ordine->numero != 0) {
         const QVariant stato =
             db.scalar(QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"),
@@ -323,7 +326,6 @@ Ordine creoOff(Session &s, const std::optional<OrderKey> &ordine)
             dataAperto = orders::dataTestata(db, ordine->anno, ordine->numero);
     }
 
-    Transaction tx(db);
     if (aggiungi) {
         esito.anno = ordine->anno;
         esito.numero = ordine->numero;

@@ -457,6 +457,9 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
     }
 
     try {
+        // From the choice of the order to the write, one transaction: another instance of the program
+        // cannot send the last order, or add one, in between.
+        Transaction tx(db);
         Anagrafica anagrafica(db);
         const QVariant ultimo =
             db.scalar(QStringLiteral("SELECT MAX(numero) FROM testa WHERE anno = ?"), {req.testata.anno});
@@ -548,7 +551,6 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
             return errore(e, QStringLiteral("Un ordine non può avere più di 32767 righe."));
 
         // The order and the totals of its header commit together: a list shows them at once.
-        Transaction tx(db);
         if (e.nuovo) {
             orders::OrderDraft draft;
             draft.header = req.testata;
