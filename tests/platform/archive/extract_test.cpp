@@ -224,6 +224,39 @@ TEST(Extract, StoredRarEntryWithADamagedByteIsRefused)
     }
 }
 
+// Folders among the files have no checksum of their own: each file is still held to its own, in
+// either RAR format.
+TEST(Extract, RarFoldersLeaveEachFileItsOwnChecksum)
+{
+    const QByteArray listino = "000000001PASTA DI SEMOLA\r\n000000002CAFF\xC8\r\n";
+    for (const bool v5 : {false, true}) {
+        for (const bool damaged : {false, true}) {
+            SCOPED_TRACE(std::string(v5 ? "RAR 5" : "RAR 4") + (damaged ? ", damaged" : ", intact"));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("listarvek.rar"));
+            const QList<archivefiles::Entry> entries = {
+                {"dati", {}, {}, false, true},
+                {"dati/leggimi.txt", "leggimi"},
+                {"dati/vecchi", {}, {}, false, true},
+                {"dati/vecchi/listarvek.txt", listino, {}, damaged},
+            };
+            writeBytes(path, v5 ? archivefiles::rar5(entries) : archivefiles::rar4(entries));
+            const QString out = dir.filePath(QStringLiteral("out"));
+            QString error;
+            QStringList extracted;
+            EXPECT_EQ(archive_extract::extract(path, out, &error, &extracted), !damaged)
+                << error.toStdString();
+            if (damaged) {
+                EXPECT_TRUE(error.contains(QStringLiteral("\"dati/vecchi/listarvek.txt\" è rovinata")))
+                    << error.toStdString();
+                continue;
+            }
+            EXPECT_EQ(extracted, (QStringList{"dati/leggimi.txt", "dati/vecchi/listarvek.txt"}));
+            EXPECT_EQ(readBytes(out + QStringLiteral("/dati/vecchi/listarvek.txt")), listino);
+        }
+    }
+}
+
 // What an archive unpacks to is bounded: an entry that states too much is refused before anything
 // is written; one that states less than it holds is stopped as it grows; the entries together are
 // bounded too.
