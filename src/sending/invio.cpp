@@ -3,7 +3,6 @@
 #include "core/servers.h"
 #include "core/session.h"
 #include "platform/db/database.h"
-#include "platform/files/fileops.h"
 #include "sending/incorso.h"
 #include "sending/orderfile.h"
 #include "sending/postalogin.h"
@@ -540,7 +539,7 @@ void Invio::copiaECarica(Posta &posta, const Spedizione &spedizione, const QDate
     esito.marcati = !m.nulla();
     if (!copia.written) {
         m_status(QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(copia.localPath) +
-                 QStringLiteral(": ") + files::cannotWriteReason(copia.localPath));
+                 QStringLiteral(": ") + copia.error);
         return;
     }
     uploadCopia(esito);
