@@ -187,12 +187,17 @@ TEST_F(CurrentOrderTest, AnImportAppendsToTheOrderItShows)
     ord02 *editor = editorSu(1);
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(s.numero_ordine, 1);
+    // The window proposes today's date, not the date of the order it adds to.
+    ASSERT_NE(child<QLineEdit>(w, "datorw")->text(), QStringLiteral("02/01/2024"));
     t.messages().script(msg::Answer::No);
     QTest::mouseClick(child<QPushButton>(w, "Command2"), Qt::LeftButton);
 
     EXPECT_EQ(righe(1), 1);
     EXPECT_GT(righe(2), 0);
     EXPECT_EQ(s.numero_ordine, 2);
+    // The order keeps its own date, whatever the window's date box says; the editor shows it.
+    EXPECT_EQ(s.data_ordine.get(), QStringLiteral("02/01/2024"));
+    EXPECT_EQ(child<QLineEdit>(editor, "dataw")->text(), QStringLiteral("02/01/2024"));
 }
 
 // The editor closed by the window manager takes its quick entry with it: nothing can be written

@@ -190,6 +190,26 @@ TEST_F(ImportWindowTest, ImportOpensTheEditorOnTheNewOrderAndPrintsTheReport)
               QStringList{QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000003 9999999999999")});
 }
 
+// A file of codes all unknown writes no order: its report is named after the order the window
+// proposed, never after the order another window has current.
+TEST_F(ImportWindowTest, TheReportOfAFileWithNoOrderIsNamedAfterTheWindowsOrder)
+{
+    Session &s = t.session();
+    testdata::testa(s.dati, 2023, 7);
+    s.orderHandOver().makeCurrent(2023, 7, QStringLiteral("01/12/2023"));
+    t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("9999999999999"), QStringLiteral("000003"))}));
+    TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+    ASSERT_NE(w, nullptr);
+    t.messages().script(msg::Answer::Yes);
+    QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+
+    EXPECT_EQ(count(s.dati, QStringLiteral("movimenti")), 0);
+    ASSERT_EQ(printers->documents().size(), 1);
+    const QString pdf = QFileInfo(printers->documents().first().pdfFile).fileName();
+    EXPECT_TRUE(pdf.startsWith(QStringLiteral("NonTrovati_2024_1_"))) << pdf.toStdString();
+    EXPECT_EQ(s.numero_ordine, 7);
+}
+
 // A click the user makes on another window while the import runs is not carried out when the
 // import ends: the window system delivers it during the import, as a timer does here.
 TEST_F(ImportWindowTest, ClicksDuringTheImportAreNotRunAfterwards)

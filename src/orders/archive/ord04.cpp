@@ -99,6 +99,14 @@ void ord04::command2Click()
                                     msg::Icon::Critical);
         return;
     }
+    // The current order deleted is current no more: the editor and the windows it opened to write
+    // into it follow, and nothing brings the order back.
+    const OrderKey corrente = m_session.chiave();
+    if (corrente.anno == intervallo.anno && corrente.numero >= intervallo.dal &&
+        corrente.numero <= intervallo.al) {
+        m_session.orderHandOver().makeCurrent(intervallo.anno, 0, QString(), this);
+        m_session.orderHandOver().announceDeleted(corrente.anno, corrente.numero);
+    }
 
     // One deletion per opening.
     for (QWidget *w :

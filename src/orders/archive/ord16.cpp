@@ -175,15 +175,18 @@ void ord16::command2Click()
             QStringLiteral("Sei sicuro di voler creare un nuovo ordine tarvek con questi articoli?"),
             msg::Icon::None, false))
         return;
+    const QDate oggi = m_session.today();
+    qint32 numero = 0;
     try {
-        orders::creaRiordino(m_session.dati, m_annoScelto, m_numeroScelto, m_righeMancanti,
-                             m_session.today());
+        numero = orders::creaRiordino(m_session.dati, m_annoScelto, m_numeroScelto, m_righeMancanti, oggi);
     } catch (const std::exception &e) {
         m_session.messages().inform(QStringLiteral("Creazione ordine non eseguita: ") +
                                         QString::fromUtf8(e.what()),
                                     msg::Icon::Critical);
         return;
     }
+    // Open lists show the new order.
+    m_session.orderHandOver().announceWritten(oggi.year(), numero);
     m_session.messages().inform(QStringLiteral("Creazione ordine tarvek conclusa con successo ..."),
                                 msg::Icon::Information);
 }

@@ -187,8 +187,8 @@ bool Ord03::rigaScelta(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return false;
-    m_session.orderHandOver().makeCurrent(m_model->value(row, ColAnno).toInt(),
-                                          m_model->value(row, ColNumero).toInt(),
+    m_scelto = OrderKey{m_model->value(row, ColAnno).toInt(), m_model->value(row, ColNumero).toInt()};
+    m_session.orderHandOver().makeCurrent(m_scelto->anno, m_scelto->numero,
                                           vb::left(m_model->text(row, ColDataOrdine), 10), this);
     return true;
 }
@@ -202,7 +202,7 @@ void Ord03::clickCella(int row, int column)
         m_command5->setEnabled(true);
     if (column != ColSel || !daTrasmettere)
         return;
-    if (const auto mark = cambiaSelezione(m_session.dati, m_session.anno_ordine, m_session.numero_ordine))
+    if (const auto mark = cambiaSelezione(m_session.dati, m_scelto->anno, m_scelto->numero))
         m_model->setCellValue(row, ColSel, *mark);
 }
 
@@ -236,11 +236,11 @@ void Ord03::nuovo()
 void Ord03::riattivazione()
 {
     Session &s = m_session;
-    if (s.numero_ordine == 0 || s.anno_ordine == 0) {
+    if (!m_scelto || m_scelto->numero == 0 || m_scelto->anno == 0) {
         s.messages().inform(msgScegliOrdine, msg::Icon::Critical);
         return;
     }
-    if (riattiva(s.dati, s.anno_ordine, s.numero_ordine))
+    if (riattiva(s.dati, m_scelto->anno, m_scelto->numero))
         s.messages().inform(msgRiattivato, msg::Icon::Information);
     close();
 }

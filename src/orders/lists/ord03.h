@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/orderkey.h"
 #include "orders/lists/ord03logic.h"
 #include "platform/ui/form.h"
 
@@ -43,6 +44,9 @@ private:
 
     Session &m_session;
     orders::lista::Filtro m_filtro = orders::lista::Filtro::DaTrasmettere;
+    // The order of the row last chosen: the list's buttons act on it, whatever another window
+    // made current since.
+    std::optional<OrderKey> m_scelto;
     ui::SqlGridModel *m_model = nullptr;
     ui::GridView *m_flex1 = nullptr;
     QLineEdit *m_text4 = nullptr;

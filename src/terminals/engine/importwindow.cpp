@@ -443,7 +443,7 @@ void TerminalImportWindow::run(bool append)
             return;
         }
         // Readings that no article matched are reported as after an import, the file kept.
-        const bool told = tellNotFound(*layout, report, outcome.notFound);
+        const bool told = tellNotFound(*layout, report, outcome.notFound, {job.order.anno, job.order.numero});
         QString text = outcome.failureMessage(readingLocal());
         if (!told && !outcome.notFound.empty())
             text += QStringLiteral("\n\n") + outcome.notFoundMessage();
@@ -451,9 +451,11 @@ void TerminalImportWindow::run(bool append)
         return;
     }
 
-    // Only the order written is made current.
-    m_session.orderHandOver().makeCurrent(outcome.anno, outcome.numero,
-                                          date->toString(QStringLiteral("dd/MM/yyyy")), this);
+    // Only the order written is made current, with its own date: an order added to keeps the one
+    // it was made on.
+    const QString dataOrdine = appending ? orders::dataTestata(m_session.dati, outcome.anno, outcome.numero)
+                                         : date->toString(QStringLiteral("dd/MM/yyyy"));
+    m_session.orderHandOver().makeCurrent(outcome.anno, outcome.numero, dataOrdine, this);
     m_session.numero_riga = outcome.righe;
     m_session.orderHandOver().announceWritten(outcome.anno, outcome.numero);
     for (const qint32 other : outcome.others)
@@ -486,7 +488,8 @@ void TerminalImportWindow::run(bool append)
         }
         messages.inform(text, msg::Icon::Information);
     }
-    if (!tellNotFound(*layout, report, outcome.notFound) && !outcome.notFound.empty())
+    if (!tellNotFound(*layout, report, outcome.notFound, {outcome.anno, outcome.numero}) &&
+        !outcome.notFound.empty())
         // Nothing prints them: the user still learns which readings gave no line.
         messages.inform(outcome.notFoundMessage(), msg::Icon::Exclamation);
     if (!m_profile.messages.completed.isEmpty())
@@ -496,7 +499,8 @@ void TerminalImportWindow::run(bool append)
     m_session.windows().show(win::ord02);
 }
 
-bool TerminalImportWindow::tellNotFound(const Tracciato &layout, bool report, std::vector<NotFound> notFound)
+bool TerminalImportWindow::tellNotFound(const Tracciato &layout, bool report, std::vector<NotFound> notFound,
+                                        OrderKey order)
 {
     describe(notFound);
     if (!m_notFoundFile.isEmpty()) {
@@ -505,7 +509,7 @@ bool TerminalImportWindow::tellNotFound(const Tracciato &layout, bool report, st
     }
     if (!report || notFound.empty())
         return false;
-    printNotFound(layout, notFound);
+    printNotFound(layout, notFound, order);
     return true;
 }
 
@@ -527,16 +531,16 @@ bool TerminalImportWindow::reportWanted()
     return false;
 }
 
-void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound)
+void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound,
+                                         OrderKey order)
 {
     // With no system printer the report is a PDF of its own in the data folder, named in a message.
     const QString device =
         m_profile.reportToPdf ? Printer::pdfDeviceName : m_session.printers().defaultName();
     const QString pdf =
         Printer::isPdfDevice(device)
-            ? pdfoutput::nuovoFile(
-                  m_session,
-                  QStringLiteral("NonTrovati_%1_%2").arg(m_session.anno_ordine).arg(m_session.numero_ordine))
+            ? pdfoutput::nuovoFile(m_session,
+                                   QStringLiteral("NonTrovati_%1_%2").arg(order.anno).arg(order.numero))
             : QString();
     const std::unique_ptr<Printer> printer = m_session.printing().create(device, pdf);
     if (!printer)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/orderkey.h"
 #include "platform/ui/form.h"
 #include "terminals/engine/importprofile.h"
 
@@ -52,11 +53,11 @@ private:
     void run(bool append);
     void describe(std::vector<NotFound> &notFound);
     // Reports the readings not found by the window's list file or, when wanted, its printed
-    // report; false when neither told them.
-    bool tellNotFound(const Tracciato &layout, bool report, std::vector<NotFound> notFound);
+    // report (named after the order the readings were for); false when neither told them.
+    bool tellNotFound(const Tracciato &layout, bool report, std::vector<NotFound> notFound, OrderKey order);
     bool reportWanted();
     void writeNotFoundFile(const std::vector<NotFound> &notFound);
-    void printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound);
+    void printNotFound(const Tracciato &layout, const std::vector<NotFound> &notFound, OrderKey order);
 
     Session &m_session;
     const WindowProfile &m_profile;

@@ -1,6 +1,7 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "database/schema.h"
+#include "support/childprocess.h"
 #include "support/core_testsession.h"
 #include "support/fulldisk.h"
 
@@ -586,4 +587,16 @@ TEST(Startup, SecondProgramOnTheRootIsRefused)
                   QStringLiteral(": si usa un programma alla volta. Chiudere l'altro e avviare di nuovo."));
     EXPECT_FALSE(secondo.dati.isOpen());
     EXPECT_FALSE(secondo.client.isOpen());
+}
+
+// A program killed while it ran leaves its lock file behind: the next start takes the root over.
+TEST(Startup, LockLeftByAKilledProgramDoesNotKeepTheShopOut)
+{
+    CoreTestSession t(tre, QStringLiteral("Etichette"));
+    MainWindowState ucciso;
+    ASSERT_EQ(exitCodeInChild([&] { return startup::run(t.session(), ucciso) ? 0 : 1; }), 0);
+    ASSERT_TRUE(QFile::exists(t.root() + QStringLiteral("/tarvek/tarvek.lock")));
+
+    MainWindowState state;
+    EXPECT_TRUE(startup::run(t.session(), state)) << t.shown().join('|').toStdString();
 }

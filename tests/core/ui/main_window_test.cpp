@@ -1,4 +1,5 @@
 #include "app/windowcatalog.h"
+#include "catalogue/art06b.h"
 #include "core/main_window.h"
 #include "core/startup.h"
 #include "platform/process/processservice.h"
@@ -451,16 +452,21 @@ TEST_F(MainWindowTest, ListinoStartsANewOrderAndWaitsInYellow)
     s().orderHandOver().makeCurrent(s().anno_ordine, 9, s().data_ordine);
     item(main, "mnuins")->trigger();
     EXPECT_EQ(s().numero_ordine, 9);
-    EXPECT_TRUE(s().windows().isOpen("art06b"));
+    auto *list = s().windows().find<art06b>(QStringLiteral("art06b"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ordineAffidato(), OrderKey(s().anno_ordine, 9));
     EXPECT_EQ(command9->text(), QStringLiteral("Listino"));
 
     command9->click();
     // The list is handed no order (it writes a new one); the current order stays.
+    EXPECT_EQ(s().windows().find<art06b>(QStringLiteral("art06b")), list);
+    EXPECT_FALSE(list->ordineAffidato().has_value());
     EXPECT_EQ(s().numero_ordine, 9);
     EXPECT_EQ(command9->text(), QStringLiteral("Attendere"));
     EXPECT_EQ(command9->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x00));
 
-    emit s().links().listinoPronto();
+    // The list closed: the button shows its caption again.
+    list->close();
     EXPECT_EQ(command9->text(), QStringLiteral("Listino"));
     EXPECT_NE(command9->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x00));
     EXPECT_EQ(command9->font(), font) << command9->font().toString().toStdString();

@@ -2,6 +2,8 @@
 
 #include "orders/archive/ord04.h"
 #include "orders/archive/ord04logic.h"
+#include "orders/catalog.h"
+#include "orders/lists/catalog_lists.h"
 #include "support/controls.h"
 
 #include <QLabel>
@@ -227,4 +229,38 @@ TEST_F(Ord04Test, SistemaOrdiniButtonHidesItself)
     EXPECT_TRUE(command1->isHidden());
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bflag3 = 0")), 0);
     EXPECT_TRUE(ts.messages().shown().empty());
+}
+
+// The range deleted holds the order the editor and its quick entry are open on: what is typed next
+// goes into no deleted order, nor brings its header back.
+TEST_F(Ord04Test, DeletingTheOrderTheEditorShowsLeavesNothingToWriteInto)
+{
+    articolo(100, QStringLiteral("PASTA"), QStringLiteral("CT"), 6, 1.5, 10);
+    ean(QStringLiteral("8000000000100"), 100);
+    registerOrd02(s.windows(), s);
+    registerListWindows(s.windows(), s);
+    s.orderHandOver().makeCurrent(2024, 5, QStringLiteral("05/03/2024"));
+    s.codice_cliente = 44;
+    QWidget *editor = s.windows().show(QStringLiteral("ord02"));
+    ASSERT_TRUE(editor);
+    controls::click(*editor, "Command5");
+    QWidget *quick = s.windows().find(QStringLiteral("Ord01"));
+    ASSERT_TRUE(quick);
+
+    ord04 w(s);
+    w.show();
+    controls::type(w, "num1w", QStringLiteral("5"));
+    controls::type(w, "num2w", QStringLiteral("6"));
+    ts.messages().script(msg::Answer::Yes);
+    controls::click(w, "Command2");
+    ASSERT_EQ(numeri(2024), (QList<int>{1, 2, 3, 4, 7, 8, 9, 10, 11, 12}));
+
+    ts.messages().clear();
+    controls::type(*quick, "codarw", QStringLiteral("8000000000100"));
+    controls::type(*quick, "colliw", QStringLiteral("2"));
+    controls::click(*quick, "Option1"); // "CT", confirming
+    EXPECT_EQ(numeri(2024), (QList<int>{1, 2, 3, 4, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = 5")), 0);
+    EXPECT_EQ(editor->findChild<QLineEdit *>(QStringLiteral("numerw"))->text(), QStringLiteral("0"));
+    s.windows().unloadAll();
 }

@@ -2,6 +2,8 @@
 
 #include "orders/archive/ord16.h"
 #include "orders/archive/ord16logic.h"
+#include "orders/lists/ord03.h"
+#include "platform/ui/sqlgridmodel.h"
 
 #include <QAbstractItemModel>
 #include <QGroupBox>
@@ -225,4 +227,26 @@ TEST_F(Ord16Test, WindowComparesAndCreatesTheOrder)
     EXPECT_FALSE(command2->isEnabled());
     EXPECT_EQ(frame->title(), QStringLiteral("Articoli"));
     EXPECT_EQ(w.righeMancanti(), QString());
+}
+
+// The order created is written behind an open order list: the list shows it, with its number as
+// the last one of the year.
+TEST_F(Ord16Test, OpenOrderListShowsTheOrderCreated)
+{
+    Ord03 lista(s);
+    lista.show();
+    EXPECT_EQ(lista.ultimoNumero(), QStringLiteral("18"));
+    const int prima = lista.griglia()->rowCount();
+    ord16 w(s);
+    w.show();
+    auto *flex1 = w.findChild<QTableView *>(QStringLiteral("flex1"));
+    ASSERT_TRUE(flex1);
+    QTest::mouseClick(flex1->viewport(), Qt::LeftButton, {},
+                      flex1->visualRect(flex1->model()->index(0, 0)).center());
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    ts.messages().script(msg::Answer::Yes);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+    ASSERT_EQ(numeri(2024), (QList<int>{17, 18, 19}));
+    EXPECT_EQ(lista.ultimoNumero(), QStringLiteral("19"));
+    EXPECT_EQ(lista.griglia()->rowCount(), prima + 1);
 }

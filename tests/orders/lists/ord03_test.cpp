@@ -259,6 +259,26 @@ TEST_F(Ord03Test, ReactivationFromTheWindowShowsSuccess)
     EXPECT_EQ(stato(2), QStringLiteral("I"));
 }
 
+// Re-activation acts on the sent order the user chose in the list, even when another window (an
+// import) made another order current before the button was pressed.
+TEST_F(Ord03Test, ReactivationActsOnTheChosenOrderWhateverBecameCurrentSince)
+{
+    testa(2024, 2, QStringLiteral("T"));
+    testa(2024, 5, QStringLiteral("T"));
+    Ord03 w(s);
+    w.show();
+    controls::click(w, "Option4");
+    ui::SqlGridModel *g = w.griglia();
+    const int row = g->text(0, ColNumero) == QStringLiteral("2") ? 0 : 1;
+    ASSERT_EQ(g->text(row, ColNumero), QStringLiteral("2"));
+    controls::clickCell(*w.flex1(), row, ColNumero);
+    s.orderHandOver().makeCurrent(2024, 5, QStringLiteral("02/01/2024"));
+    controls::click(w, "Command5");
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato riattivato ...")});
+    EXPECT_EQ(stato(2), QStringLiteral("I"));
+    EXPECT_EQ(stato(5), QStringLiteral("T"));
+}
+
 } // namespace
 
 TEST_F(Ord03Test, AmountsShowTwoDecimalsInTheItalianFormat)
