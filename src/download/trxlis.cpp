@@ -175,8 +175,20 @@ void TrxLis::cmdRicClick()
     m_label4->hide();
     m_command2->setEnabled(false);
     BusyScope busy;
-    const download::EsitoAggiornamento esito =
-        download::aggiornaListino(m_session, scelta(), m_passi, avvisi());
+    download::EsitoAggiornamento esito;
+    try {
+        esito = download::aggiornaListino(m_session, scelta(), m_passi, avvisi());
+    } catch (...) {
+        // The guard tells what broke; the import rolled back, so the run can be tried again.
+        esito.scaricoFallito = true;
+        fineAggiornamento(esito);
+        throw;
+    }
+    fineAggiornamento(esito);
+}
+
+void TrxLis::fineAggiornamento(const download::EsitoAggiornamento &esito)
+{
     fine(esito.importato ? &esito.importazione : nullptr);
     // A failed download changed nothing: it can be tried again, or the list on disk read by hand.
     if (esito.scaricoFallito) {
@@ -190,6 +202,12 @@ void TrxLis::command2Click()
     avvia();
     m_label4->hide();
     BusyScope busy;
-    const auto esito = download::importaListinoLocale(m_session, m_lis->isChecked(), avvisi());
+    std::optional<download::ImportListinoOutcome> esito;
+    try {
+        esito = download::importaListinoLocale(m_session, m_lis->isChecked(), avvisi());
+    } catch (...) {
+        fine(nullptr);
+        throw;
+    }
     fine(esito ? &*esito : nullptr);
 }

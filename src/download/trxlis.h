@@ -33,6 +33,7 @@ private:
     void avvia();
     // The end of both runs: the import's message, the buttons as the run leaves them.
     void fine(const download::ImportListinoOutcome *importazione);
+    void fineAggiornamento(const download::EsitoAggiornamento &esito);
 
     Session &m_session;
     download::PassiEsterni m_passi;

@@ -178,10 +178,11 @@ private:
         m_pagina.cella(100, 10, 390, 30);
         m_p.setFontSize(14);
         m_p.setFontBold(true);
-        m_pagina.testo(105, 15,
-                       QStringLiteral("Listino ") + tipo + QStringLiteral(" valido dal ") +
-                           m_dal.toString(data) + QStringLiteral(" al ") + m_al.toString(data),
-                       true);
+        // The longest kind's heading too ends before the "Pag." box.
+        m_pagina.testoFino(105, 15,
+                           QStringLiteral("Listino ") + tipo + QStringLiteral(" valido dal ") +
+                               m_dal.toString(data) + QStringLiteral(" al ") + m_al.toString(data),
+                           390 - 2);
         m_pagina.cella(390, 10, 445, 30);
         m_p.setFontSize(10);
         m_pagina.testo(400, 15, QStringLiteral("Pag. ") + numeroStampa(m_numero), true);

@@ -1,6 +1,6 @@
 #include "printing/tablepage.h"
 
-#include <algorithm>
+#include "platform/print/fittext.h"
 
 namespace printing {
 
@@ -58,13 +58,7 @@ void PaginaTabella::testoFino(double x, double y, const QString &text, double fi
     qsizetype n = text.size();
     while (n > 0 && text.at(n - 1) == u' ')
         --n;
-    const QString visibile = text.left(n);
-    const double punti = m_p.fontSize();
-    double p = punti;
-    while (p > 6 && m_p.textWidth(visibile) > fine - x)
-        m_p.setFontSize(p = std::max(6.0, p - 0.5));
-    testo(x, y, visibile);
-    m_p.setFontSize(punti);
+    printWithin(m_p, x, y, fine, text.left(n), false);
 }
 
 void PaginaTabella::riga(const Griglia &griglia, double top, double bottom)

@@ -48,8 +48,8 @@ public:
     void cella(double x1, double y1, double x2, double y2);
     // A text whose top-left is at (x, y); with aCapo the position then goes to the next line.
     void testo(double x, double y, const QString &text, bool aCapo = false);
-    // A text at (x, y) that ends before fine: the font is made smaller, down to 6 points, until
-    // the text fits; trailing blanks, which show nothing, are left out. The size is then restored.
+    // A text at (x, y) that ends before fine: the font is made smaller, down to 6 points, then the
+    // text is cut (printWithin); trailing blanks, which show nothing, are left out.
     void testoFino(double x, double y, const QString &text, double fine);
     // The boxes of every column of the grid from top to bottom.
     void riga(const Griglia &griglia, double top, double bottom);

@@ -127,16 +127,18 @@ bool esportaFoglio(Session &s, Foglio foglio, qint32 numero, const std::vector<R
         }
     }
     QFile::remove(nuovo);
-    // Messages name the files where the user finds them, in plain words; the library's own words go
-    // to the error log.
+    // Messages name the files where the user finds them, with the cause in plain words; the
+    // library's own words go to the error log, pointed to only when it could be written.
     const QString mostrato = QDir::toNativeSeparators(foglioLocale);
     if (!ok) {
-        appendErrorLog(s.local(s.unita_disco + s.cartella_dati + QStringLiteral("errori.log")), mostrato,
-                       errore);
-        s.messages().inform(QStringLiteral("Impossibile scrivere il file ") + mostrato +
-                                QStringLiteral(". Può essere aperto in un altro programma o protetto da "
-                                               "scrittura; i dettagli sono in errori.log."),
-                            msg::Icon::Critical);
+        const QString log = s.dati.logFile();
+        const bool registrato = appendErrorLog(log, mostrato, errore);
+        s.messages().inform(
+            QStringLiteral("Impossibile scrivere il file ") + mostrato + QStringLiteral(": ") +
+                files::cannotWriteReason(foglioLocale) + u'.' +
+                (registrato ? QStringLiteral(" I dettagli sono in ") + QDir::toNativeSeparators(log) + u'.'
+                            : QString()),
+            msg::Icon::Critical);
         return false;
     }
     if (!s.processes().openDocument(foglioLocale, &errore))

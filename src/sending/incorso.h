@@ -8,8 +8,8 @@
 class Session;
 
 // The order file in flight: written beside the databases before an upload and removed once its
-// orders are marked, so that a sending cut between the two (the program ended, the marking
-// failed) is found by the next one, which asks the server whether the file arrived.
+// orders are marked, so that a sending cut between the two (the program ended, the upload or the
+// marking failed) is found by the next one, which asks the server whether the file arrived.
 namespace sending {
 
 struct InvioInCorso

@@ -27,6 +27,23 @@ QString fileName(const QString &programPath)
     return programPath.section(QLatin1Char('\\'), -1);
 }
 
+// An upload the server plainly refused left no file under its name; any other failure (a reply
+// that never came) may hide a file that arrived.
+bool nessunFileArrivato(net::Problem problem)
+{
+    switch (problem) {
+    case net::Problem::Refused:
+    case net::Problem::Folder:
+    case net::Problem::NotFound:
+    case net::Problem::LocalFile:
+    case net::Problem::Login:
+    case net::Problem::Certificate:
+        return true;
+    default:
+        return false;
+    }
+}
+
 net::Endpoint smtpEndpoint(const ShopMail &shop, int port)
 {
     net::Endpoint e;
@@ -294,8 +311,10 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     }
     ftp->setDirectUpload(servers::settings(m_s).value(role).directUpload);
     if (!ftp->put(m_s.local(spedizione.nomefile), remoto)) {
-        // A failure seen is no file in flight: the next sending sends as usual.
-        QFile::remove(inCorso);
+        // Unless the server refused the file, the record stays: the next sending asks the server
+        // whether it arrived before it sends again.
+        if (nessunFileArrivato(ftp->lastFailure().problem))
+            QFile::remove(inCorso);
         messages.inform(trasmissioneFallita + ftp->lastError(), msg::Icon::Critical);
         ftp->disconnect();
         return esito;

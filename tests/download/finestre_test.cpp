@@ -121,6 +121,25 @@ TEST_F(FinestreTest, TrxLisFailedDownloadAndManualRun)
     EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo")).toInt(), 1);
 }
 
+// A run that breaks (here the database) reaches the guard's message, and the window keeps what can
+// still be done: OK again, "Manuale", the exit, no bar left half way.
+TEST_F(FinestreTest, TrxLisRunThatBreaksLeavesTheWindowUsable)
+{
+    TrxLis w(t.session());
+    w.show();
+    w.setPassiEsterni(
+        {[&](const download::SceltaAggiornamento &) -> bool { throw DbError("Il database non risponde"); },
+         {}});
+    QTest::mouseClick(get<QPushButton>(w, "Cmd_ric"), Qt::LeftButton);
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
+    EXPECT_TRUE(t.shown().first().contains(QStringLiteral("Il database non risponde")));
+    EXPECT_TRUE(get<QPushButton>(w, "Cmd_ric")->isEnabled());
+    EXPECT_TRUE(get<QPushButton>(w, "Command2")->isEnabled());
+    EXPECT_TRUE(get<QPushButton>(w, "Command1")->isEnabled());
+    EXPECT_FALSE(get<QProgressBar>(w, "ProgressBar1")->isVisible());
+}
+
 // The OK run without the participation file names it where it really is and says what brings it;
 // "Manuale" on a list with a broken record imports the rest and ends with the lines it refused.
 TEST_F(FinestreTest, TrxLisTellsWhatIsMissingAndWhatWasRefused)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -262,6 +263,43 @@ TEST_F(ListinoTest, NoBorderCrossesAText)
                 EXPECT_FALSE(x > tx1 && x < tx2 && y1 < ty2 && y2 > ty1)
                     << "edge at x " << x << ": " << dove();
         }
+    }
+}
+
+// The heading of every kind of list stays inside its box on the printed page, where the page's
+// margins make a text wider in the list's units than on a page without them.
+TEST_F(ListinoTest, TheHeadingStaysInItsBoxOnThePdf)
+{
+    const QRegularExpression parola(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    for (const char tipo : {'0', '1', '2', '3'}) {
+        SCOPED_TRACE(tipo);
+        Art a;
+        a.tipo = QLatin1Char(tipo);
+        scrivi({a});
+        const QString pdf = dir.filePath(QStringLiteral("titolo.pdf"));
+        {
+            auto printer = Printer::open(Printer::pdfDeviceName, pdf);
+            ASSERT_TRUE(stampaListino(*printer, t.session().dati, file, QString(QLatin1Char(tipo))).ok);
+            ASSERT_TRUE(printer->endDoc());
+        }
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                         QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(pdftotext.waitForFinished(30000));
+        // Where each word starts and ends on the page, in points.
+        QHash<QString, std::pair<double, double>> parole;
+        for (const QRegularExpressionMatch &m :
+             parola.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput())))
+            parole.insert(m.captured(3), {m.captured(1).toDouble(), m.captured(2).toDouble()});
+        ASSERT_TRUE(parole.contains(QStringLiteral("Codice")) && parole.contains(QStringLiteral("Pag.")) &&
+                    parole.contains(QStringLiteral("17/03/2024")));
+        // The page's scale from two texts at known places: "Codice" at 7, "Pag." at 400.
+        const double a7 = parole[QStringLiteral("Codice")].first, a400 = parole[QStringLiteral("Pag.")].first;
+        const auto inPunti = [&](double x) { return a7 + (x - 7) * (a400 - a7) / (400 - 7); };
+        // The heading's last word ends a unit before the box's right border at 390.
+        EXPECT_LE(parole[QStringLiteral("17/03/2024")].second, inPunti(389));
     }
 }
 

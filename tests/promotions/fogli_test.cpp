@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace promozioni;
 
@@ -98,18 +99,30 @@ TEST_F(PromoTest, ComparisonWorkbookIsAnXlsThatLibreOfficeReads)
 }
 
 // A workbook that cannot be written over (here a folder holds its name) is named where the user
-// finds it, in plain words; the library's own words go to the error log.
+// finds it, with the cause in plain words; the library's own words go to the error log, which the
+// message points to only when it could be written.
 TEST_F(PromoTest, AWorkbookThatCannotBeWrittenIsNamedInPlainWords)
 {
     const QString foglio = ts.local(QStringLiteral("C:\\tarvek\\GR NR. 46.xlsx"));
     ASSERT_TRUE(QDir().mkpath(foglio + QStringLiteral("/dentro")));
-    EXPECT_FALSE(esportaFoglio(s, Foglio::Gr, 46, {riga("8001234567890", 10, "22", 1.5, "")}));
-    ASSERT_EQ(ts.messages().texts().size(), 1);
-    const QString testo = ts.messages().texts().first();
-    EXPECT_TRUE(
-        testo.startsWith(QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(foglio)))
-        << testo.toStdString();
-    EXPECT_FALSE(testo.contains(QStringLiteral("C:\\"))) << testo.toStdString();
-    EXPECT_TRUE(ts.esiste(QStringLiteral("C:\\tarvek\\errori.log")));
-    EXPECT_TRUE(aperti->opened.isEmpty());
+    const QString log = ts.local(QStringLiteral("C:\\tarvek\\errori.log"));
+    for (const bool logScrivibile : {true, false}) {
+        SCOPED_TRACE(logScrivibile ? "log scritto" : "log non scrivibile");
+        ts.messages().clear();
+        QFile::remove(log);
+        if (!logScrivibile) {
+            ASSERT_TRUE(QDir().mkpath(log)); // a folder where the log goes
+        }
+        EXPECT_FALSE(esportaFoglio(s, Foglio::Gr, 46, {riga("8001234567890", 10, "22", 1.5, "")}));
+        ASSERT_EQ(ts.messages().texts().size(), 1);
+        const QString testo = ts.messages().texts().first();
+        EXPECT_TRUE(testo.startsWith(QStringLiteral("Impossibile scrivere il file ") +
+                                     QDir::toNativeSeparators(foglio) +
+                                     QStringLiteral(": al suo posto c'è una cartella.")))
+            << testo.toStdString();
+        EXPECT_FALSE(testo.contains(QStringLiteral("C:\\"))) << testo.toStdString();
+        EXPECT_EQ(QFileInfo(log).isFile(), logScrivibile);
+        EXPECT_EQ(testo.contains(QStringLiteral("errori.log")), logScrivibile) << testo.toStdString();
+        EXPECT_TRUE(aperti->opened.isEmpty());
+    }
 }

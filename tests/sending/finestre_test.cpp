@@ -686,19 +686,24 @@ TEST_F(FinestreTest, SecondSessionOnTheRootSendsNothing)
 
 namespace {
 
-// An upload that the program's end cuts: after the whole file went and was renamed (the
-// marking never happens), or before anything went.
+// An upload that the program's end cuts (termina): after the whole file went and was renamed (the
+// marking never happens), or before anything went. Without termina, the file goes but the
+// server's last reply is lost: the upload reports a failure.
 class Interrotto : public Uploader
 {
 public:
-    Interrotto(std::unique_ptr<Uploader> ftp, bool caricato) : m_ftp(std::move(ftp)), m_caricato(caricato) {}
+    Interrotto(std::unique_ptr<Uploader> ftp, bool caricato, bool termina)
+        : m_ftp(std::move(ftp)), m_caricato(caricato), m_termina(termina)
+    {}
     bool connect(const net::Endpoint &e) override { return m_ftp->connect(e); }
     bool changeFolder(const QString &f) override { return m_ftp->changeFolder(f); }
     bool put(const QString &local, const QString &remote) override
     {
         if (m_caricato)
             m_ftp->put(local, remote);
-        throw std::runtime_error("programma terminato");
+        if (m_termina)
+            throw std::runtime_error("programma terminato");
+        return false;
     }
     bool list(QStringList *names) override { return m_ftp->list(names); }
     bool remove(const QString &name) override { return m_ftp->remove(name); }
@@ -708,18 +713,26 @@ public:
 
 private:
     std::unique_ptr<Uploader> m_ftp;
-    bool m_caricato;
+    bool m_caricato, m_termina;
 };
 
 } // namespace
 
-// A sending cut between the upload and the marking: the retry a minute later asks the server
-// first. The file is there: its orders are marked and nothing goes again. It is not (a partial
-// "NAME.part" left): the passing file goes and the new file is sent as usual.
+// A sending cut between the upload and the marking, or an upload whose failure may hide a file
+// that arrived: the retry a minute later asks the server first. The file is there: its orders are
+// marked and nothing goes again. It is not (a partial "NAME.part" left): the passing file goes
+// and the new file is sent as usual.
 TEST_F(FinestreTest, RetryAfterACutSendingSendsEachOrderOnce)
 {
-    for (const bool caricato : {true, false}) {
-        SCOPED_TRACE(caricato ? "file arrivato" : "file non arrivato");
+    const struct
+    {
+        const char *nome;
+        bool caricato, termina;
+    } casi[] = {{"file arrivato", true, true},
+                {"file non arrivato", false, true},
+                {"file arrivato, risposta persa", true, false}};
+    for (const auto &[nome, caricato, termina] : casi) {
+        SCOPED_TRACE(nome);
         FtpTestServer ftp;
         SmtpTestServer smtp;
         perFtp(ftp, smtp);
@@ -730,7 +743,9 @@ TEST_F(FinestreTest, RetryAfterACutSendingSendsEachOrderOnce)
         {
             trxordM w(s);
             Transport t = Transport::standard();
-            t.uploader = [caricato, u = t.uploader] { return std::make_unique<Interrotto>(u(), caricato); };
+            t.uploader = [caricato, termina, u = t.uploader] {
+                return std::make_unique<Interrotto>(u(), caricato, termina);
+            };
             w.setTransport(t);
             premi(w, "Command1");
             premi(w, "Command3");
