@@ -3,6 +3,7 @@
 #include "core/servers.h"
 #include "core/session.h"
 #include "platform/db/database.h"
+#include "platform/files/fileops.h"
 #include "sending/incorso.h"
 #include "sending/orderfile.h"
 #include "sending/postalogin.h"
@@ -558,7 +559,7 @@ void Invio::copiaECarica(Posta &posta, const Spedizione &spedizione, const QDate
     esito.marcati = !m.nulla();
     if (!copia.written) {
         m_status(QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(copia.localPath) +
-                 QStringLiteral(": ") + copia.error);
+                 QStringLiteral(": ") + files::cannotWriteReason(copia.localPath));
         return;
     }
     uploadCopia(esito);

@@ -142,7 +142,8 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     if (!writeRecordFile(r.localFile, ordFileLines(context, r.selection.lines, r.datcow), &error)) {
         appendErrorLog(s.dati.logFile(), QStringLiteral("file d'ordine"), error, r.localFile);
         s.messages().inform(QStringLiteral("Impossibile scrivere il file ") +
-                                QDir::toNativeSeparators(r.localFile) + QStringLiteral(": ") + error + u'.',
+                                QDir::toNativeSeparators(r.localFile) + QStringLiteral(": ") +
+                                files::cannotWriteReason(r.localFile) + u'.',
                             msg::Icon::Critical);
         r.outcome = OrdBuildResult::Outcome::WriteFailed;
         return r;

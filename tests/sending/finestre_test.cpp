@@ -854,6 +854,6 @@ TEST_F(FinestreTest, WriteFailureNamesTheLocalPathInItalian)
     ASSERT_EQ(ts.shown().size(), 1);
     EXPECT_EQ(ts.shown().first(), QStringLiteral("Impossibile scrivere il file ") +
                                       QDir::toNativeSeparators(file) +
-                                      QStringLiteral(": c'è una cartella con quel nome."));
+                                      QStringLiteral(": al suo posto c'è una cartella."));
     EXPECT_FALSE(statoFinestra(w).contains(QStringLiteral("C:\\"))) << statoFinestra(w).toStdString();
 }

@@ -128,6 +128,19 @@ bool writeWhole(const QString &localPath, const QByteArray &content, QString *er
     return false;
 }
 
+QString cannotWriteReason(const QString &localPath)
+{
+    const QFileInfo file(localPath);
+    const QFileInfo folder(file.absolutePath());
+    if (file.isDir())
+        return QStringLiteral("al suo posto c'è una cartella");
+    if (!folder.isDir())
+        return QStringLiteral("la cartella che deve contenerlo non esiste");
+    if (!folder.isWritable() || (file.exists() && !file.isWritable()))
+        return QStringLiteral("accesso negato");
+    return QStringLiteral("scrittura non riuscita (disco pieno o non disponibile)");
+}
+
 bool copyReplace(const QString &from, const QString &to)
 {
     const QFileInfo source(from);

@@ -54,6 +54,10 @@ bool copyReplace(const QString &from, const QString &to);
 // Renames a finished file over the target in one step: there is no moment without a target.
 bool replaceWith(const QString &from, const QString &target, QString *error = nullptr);
 
+// Why a file cannot be written at that local path, in the user's words (Italian): a folder in
+// its place, a missing folder, no right to write, else a failed write.
+QString cannotWriteReason(const QString &localPath);
+
 // Deletes the files; the number deleted.
 int removeFiles(const QStringList &localPaths);
 
