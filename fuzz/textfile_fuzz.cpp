@@ -27,16 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n'));
         characters += line.size();
     }
-    // Every leading UTF-8 byte-order mark is dropped, and trailing Ctrl-Z or NUL padding ends the text.
-    const QByteArrayView kept = QByteArrayView(bytes).first(textfile::textSize(bytes));
-    qsizetype bom = 0;
-    while (kept.sliced(bom).startsWith("\xEF\xBB\xBF"))
-        bom += 3;
-    FUZZ_CHECK(characters == kept.size() - bom - kept.count('\r') - kept.count('\n'));
-    // Written back with CR LF ends, the same lines are read (unless a second mark now leads).
+    // Without a leading byte-order mark or trailing padding, every byte but a line end is a character.
+    if (!bytes.startsWith("\xEF\xBB\xBF") && !bytes.endsWith('\x1A') && !bytes.endsWith('\0'))
+        FUZZ_CHECK(characters == bytes.size() - bytes.count('\r') - bytes.count('\n'));
+    // Byte-order marks more in front (a file saved twice), or Ctrl-Z and NUL padding more at the end,
+    // are no text.
+    fuzz::writeFile(path, QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") + bytes + QByteArray("\x1A\0\x1A", 3));
+    FUZZ_CHECK(textfile::readLines(path) == lines);
+    // Written back with CR LF ends, the same lines are read (no mark can lead them: all were dropped).
     FUZZ_CHECK(textfile::writeLines(path, lines));
-    if (lines.isEmpty() || !lines.first().startsWith(textfile::fromCp1252("\xEF\xBB\xBF")))
-        FUZZ_CHECK(textfile::readLines(path) == lines);
+    FUZZ_CHECK(textfile::readLines(path) == lines);
 
     for (const QString &line : textfile::readLinesLoneLfInLine(path))
         FUZZ_CHECK(!line.contains(u'\r'));

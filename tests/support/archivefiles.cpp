@@ -108,17 +108,17 @@ QByteArray rar4(const QList<Entry> &entries)
     for (const Entry &e : entries) {
         QByteArray h;
         h.append(char(0x74));
-        put16(h, 0x8000);
+        put16(h, e.folder ? 0x80E0 : 0x8000); // a folder's dictionary bits are all set
         put16(h, quint16(32 + e.name.size()));
         put32(h, quint32(e.content.size()));
         put32(h, quint32(e.content.size()));
-        h.append(char(2)); // Unix
-        put32(h, crc32(e.content));
+        h.append(char(2)); // Windows
+        put32(h, e.folder ? 0 : crc32(e.content));
         put32(h, 0x58650000); // 2024-03-05 as a DOS date
         h.append(char(20));
         h.append(char(0x30)); // stored
         put16(h, quint16(e.name.size()));
-        put32(h, 0100644);
+        put32(h, e.folder ? 0x10 : 0x20); // Windows attributes: a folder, a file to archive
         h += e.name;
         rar += block4(h) + stored(e);
     }
@@ -144,13 +144,15 @@ QByteArray rar5(const QList<Entry> &entries)
         QByteArray h = vint(2) + vint(extra.isEmpty() ? 0x2 : 0x3);
         if (!extra.isEmpty())
             h += vint(quint64(extra.size()));
-        h += vint(quint64(e.content.size())); // data size
-        h += vint(0x4);                       // file flags: a CRC follows
-        h += vint(quint64(e.content.size())); // unpacked size
-        h += vint(0100644);                   // attributes
-        QByteArray crc;
-        put32(crc, crc32(e.content));
-        h += crc;
+        h += vint(quint64(e.content.size()));   // data size
+        h += vint(e.folder ? 0x1 : 0x4);        // file flags: a folder, or a CRC follows
+        h += vint(quint64(e.content.size()));   // unpacked size
+        h += vint(e.folder ? 040755 : 0100644); // attributes
+        if (!e.folder) {
+            QByteArray crc;
+            put32(crc, crc32(e.content));
+            h += crc;
+        }
         h += vint(0); // stored
         h += vint(1); // Unix
         h += vint(quint64(e.name.size())) + e.name + extra;

@@ -326,8 +326,9 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
         la_int64_t offset;
         la_int64_t end = 0;
         quint32 crc = 0;
-        int r;
-        while ((r = archive_read_data_block(a, &block, &size, &offset)) == ARCHIVE_OK) {
+        // A folder has no data to read (the RAR 5 reader refuses to read one's).
+        int r = ARCHIVE_EOF;
+        while (file && (r = archive_read_data_block(a, &block, &size, &offset)) == ARCHIVE_OK) {
             // What an entry unpacks to is bounded as it comes: a small archive may state nothing
             // and unpack to gigabytes.
             const la_int64_t grown = std::max<la_int64_t>(offset + la_int64_t(size) - end, 0);

@@ -1,6 +1,7 @@
 #include "platform/archive/extract.h"
 #include "platform/archive/zippackage.h"
 #include "support/archivefiles.h"
+#include "support/filebytes.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -9,12 +10,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QString zipOf(const QTemporaryDir &dir, const QString &name,
               const QList<std::pair<QString, QByteArray>> &entries)
@@ -34,13 +29,6 @@ QByteArray rarOf(const QList<std::pair<QByteArray, QByteArray>> &files)
     for (const auto &[name, content] : files)
         entries.append({name, content});
     return archivefiles::rar4(entries);
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 QStringList filesBelow(const QString &folder)
@@ -79,10 +67,10 @@ TEST(Extract, ZipAndRarIntoTheFolder)
     ASSERT_TRUE(archive_extract::extract(rarFile.fileName(), out, &error, &extracted)) << error.toStdString();
     EXPECT_EQ(extracted,
               (QStringList{"listarvek.txt", "sub/voriradura.txt", "agelistarvek.txt", "darurazavev.txt"}));
-    EXPECT_EQ(readAll(out + QStringLiteral("/listarvek.txt")), "riga 1\r\n"); // replaced whole
-    EXPECT_EQ(readAll(out + QStringLiteral("/sub/voriradura.txt")), QByteArray(70000, 'v'));
-    EXPECT_EQ(readAll(out + QStringLiteral("/agelistarvek.txt")), "listino agenti");
-    EXPECT_EQ(readAll(out + QStringLiteral("/darurazavev.txt")), "partecipazioni");
+    EXPECT_EQ(readBytes(out + QStringLiteral("/listarvek.txt")), "riga 1\r\n"); // replaced whole
+    EXPECT_EQ(readBytes(out + QStringLiteral("/sub/voriradura.txt")), QByteArray(70000, 'v'));
+    EXPECT_EQ(readBytes(out + QStringLiteral("/agelistarvek.txt")), "listino agenti");
+    EXPECT_EQ(readBytes(out + QStringLiteral("/darurazavev.txt")), "partecipazioni");
 }
 
 // An archive with any entry that would land outside the folder is refused whole.
@@ -178,8 +166,8 @@ TEST(Extract, ColonNamesStayInTheFolder)
     const bool done = archive_extract::extract(zip, out, &error, &extracted);
     QDir::setCurrent(previous);
     ASSERT_TRUE(done) << error.toStdString();
-    EXPECT_EQ(readAll(out + QStringLiteral("/:x/y.txt")), "uno");
-    EXPECT_EQ(readAll(out + QStringLiteral("/:z.txt")), "due");
+    EXPECT_EQ(readBytes(out + QStringLiteral("/:x/y.txt")), "uno");
+    EXPECT_EQ(readBytes(out + QStringLiteral("/:z.txt")), "due");
     EXPECT_TRUE(QDir(work).isEmpty());
 }
 
@@ -189,23 +177,23 @@ TEST(Extract, LinkEntriesAreRefused)
 {
     QTemporaryDir dir;
     const QString secret = dir.filePath(QStringLiteral("segreto.txt"));
-    write(secret, "riservato");
+    writeBytes(secret, "riservato");
     const QString path = dir.filePath(QStringLiteral("listarvek.rar"));
-    write(path,
-          archivefiles::rar5({{"leggimi.txt", "ok"}, {"listarvek.txt", {}, QFile::encodeName(secret)}}));
+    writeBytes(path,
+               archivefiles::rar5({{"leggimi.txt", "ok"}, {"listarvek.txt", {}, QFile::encodeName(secret)}}));
     const QString out = dir.filePath(QStringLiteral("tarvek"));
     QString error;
     EXPECT_FALSE(archive_extract::extract(path, out, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("\"listarvek.txt\" è un collegamento"))) << error.toStdString();
     EXPECT_FALSE(QDir(out).exists());
-    EXPECT_EQ(readAll(secret), "riservato");
+    EXPECT_EQ(readBytes(secret), "riservato");
 
     // The same archive without the link is taken.
-    write(path, archivefiles::rar5({{"leggimi.txt", "ok"}, {"listarvek.txt", "listino"}}));
+    writeBytes(path, archivefiles::rar5({{"leggimi.txt", "ok"}, {"listarvek.txt", "listino"}}));
     QStringList extracted;
     ASSERT_TRUE(archive_extract::extract(path, out, &error, &extracted)) << error.toStdString();
     EXPECT_EQ(extracted, (QStringList{"leggimi.txt", "listarvek.txt"}));
-    EXPECT_EQ(readAll(out + QStringLiteral("/listarvek.txt")), "listino");
+    EXPECT_EQ(readBytes(out + QStringLiteral("/listarvek.txt")), "listino");
 }
 
 // A stored entry keeps its data unpacked, with a checksum the reading library does not test: a
@@ -220,7 +208,7 @@ TEST(Extract, StoredRarEntryWithADamagedByteIsRefused)
             const QList<archivefiles::Entry> entries = {{"listarvek.txt", listino, {}, damaged}};
             return v5 ? archivefiles::rar5(entries) : archivefiles::rar4(entries);
         };
-        write(path, archive(true));
+        writeBytes(path, archive(true));
         QString error;
         QStringList extracted;
         EXPECT_FALSE(archive_extract::extract(path, dir.filePath(QStringLiteral("a")), &error, &extracted))
@@ -229,10 +217,43 @@ TEST(Extract, StoredRarEntryWithADamagedByteIsRefused)
             << v5 << error.toStdString();
         EXPECT_TRUE(extracted.isEmpty()) << v5;
 
-        write(path, archive(false));
+        writeBytes(path, archive(false));
         ASSERT_TRUE(archive_extract::extract(path, dir.filePath(QStringLiteral("b")), &error))
             << error.toStdString();
-        EXPECT_EQ(readAll(dir.filePath(QStringLiteral("b/listarvek.txt"))), listino) << v5;
+        EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("b/listarvek.txt"))), listino) << v5;
+    }
+}
+
+// Folders among the files have no checksum of their own: each file is still held to its own, in
+// either RAR format.
+TEST(Extract, RarFoldersLeaveEachFileItsOwnChecksum)
+{
+    const QByteArray listino = "000000001PASTA DI SEMOLA\r\n000000002CAFF\xC8\r\n";
+    for (const bool v5 : {false, true}) {
+        for (const bool damaged : {false, true}) {
+            SCOPED_TRACE(std::string(v5 ? "RAR 5" : "RAR 4") + (damaged ? ", damaged" : ", intact"));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("listarvek.rar"));
+            const QList<archivefiles::Entry> entries = {
+                {"dati", {}, {}, false, true},
+                {"dati/leggimi.txt", "leggimi"},
+                {"dati/vecchi", {}, {}, false, true},
+                {"dati/vecchi/listarvek.txt", listino, {}, damaged},
+            };
+            writeBytes(path, v5 ? archivefiles::rar5(entries) : archivefiles::rar4(entries));
+            const QString out = dir.filePath(QStringLiteral("out"));
+            QString error;
+            QStringList extracted;
+            EXPECT_EQ(archive_extract::extract(path, out, &error, &extracted), !damaged)
+                << error.toStdString();
+            if (damaged) {
+                EXPECT_TRUE(error.contains(QStringLiteral("\"dati/vecchi/listarvek.txt\" è rovinata")))
+                    << error.toStdString();
+                continue;
+            }
+            EXPECT_EQ(extracted, (QStringList{"dati/leggimi.txt", "dati/vecchi/listarvek.txt"}));
+            EXPECT_EQ(readBytes(out + QStringLiteral("/dati/vecchi/listarvek.txt")), listino);
+        }
     }
 }
 
@@ -244,7 +265,7 @@ TEST(Extract, WhatAnArchiveUnpacksIsBounded)
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out"));
     const QString bomb = dir.filePath(QStringLiteral("listarvek.zip"));
-    write(bomb, archivefiles::zipOfZeros("listarvek.txt", 1 + 258 * qint64(1200000), true)); // 310 MB
+    writeBytes(bomb, archivefiles::zipOfZeros("listarvek.txt", 1 + 258 * qint64(1200000), true)); // 310 MB
     ASSERT_LT(QFileInfo(bomb).size(), 2 << 20);
     QString error;
     EXPECT_FALSE(archive_extract::extract(bomb, out, &error));
@@ -252,17 +273,18 @@ TEST(Extract, WhatAnArchiveUnpacksIsBounded)
     EXPECT_FALSE(QDir(out).exists());
 
     const archive_extract::Limits small{1 << 20, 3 << 19};
-    write(bomb, archivefiles::zipOfZeros("listarvek.txt", 1 + 258 * 8000, false)); // 2 MB, stated small
+    writeBytes(bomb, archivefiles::zipOfZeros("listarvek.txt", 1 + 258 * 8000, false)); // 2 MB, stated small
     EXPECT_FALSE(archive_extract::extract(bomb, out, &error, nullptr, small));
     EXPECT_TRUE(error.contains(QStringLiteral("\"listarvek.txt\" è più grande"))) << error.toStdString();
     EXPECT_LE(QFileInfo(out + QStringLiteral("/listarvek.txt")).size(), 1 << 20);
 
     const QString rar = dir.filePath(QStringLiteral("due.rar"));
-    write(rar, archivefiles::rar4({{"a.txt", QByteArray(900000, 'a')}, {"b.txt", QByteArray(900000, 'b')}}));
+    writeBytes(rar,
+               archivefiles::rar4({{"a.txt", QByteArray(900000, 'a')}, {"b.txt", QByteArray(900000, 'b')}}));
     EXPECT_FALSE(archive_extract::extract(rar, dir.filePath(QStringLiteral("due")), &error, nullptr, small));
     EXPECT_TRUE(error.contains(QStringLiteral("\"b.txt\" è più grande"))) << error.toStdString();
     // Each alone is within the bounds.
-    write(rar, archivefiles::rar4({{"a.txt", QByteArray(900000, 'a')}}));
+    writeBytes(rar, archivefiles::rar4({{"a.txt", QByteArray(900000, 'a')}}));
     EXPECT_TRUE(archive_extract::extract(rar, dir.filePath(QStringLiteral("uno")), &error, nullptr, small))
         << error.toStdString();
 }

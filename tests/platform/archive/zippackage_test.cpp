@@ -1,4 +1,5 @@
 #include "platform/archive/zippackage.h"
+#include "support/filebytes.h"
 #include "support/fulldisk.h"
 
 #include <gtest/gtest.h>
@@ -90,12 +91,6 @@ qint64 peakMemory()
     return 0;
 }
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 // Entries each within their bound but too large together are refused before memory fills.
@@ -151,7 +146,7 @@ TEST(ZipPackage, AFullDiskKeepsTheOldPackage)
     package.setEntry(QStringLiteral("xl/workbook.xml"), "<workbook/>");
     QString error;
     ASSERT_TRUE(package.write(path, &error)) << error.toStdString();
-    const QByteArray old = bytesOf(path);
+    const QByteArray old = readBytes(path);
 
     // Random bytes do not pack: the new package is about their size.
     QByteArray noise(60000, Qt::Uninitialized);
@@ -165,6 +160,6 @@ TEST(ZipPackage, AFullDiskKeepsTheOldPackage)
         EXPECT_FALSE(package.write(path, &error));
     }
     EXPECT_TRUE(error.contains(QStringLiteral("disco pieno")) && error.contains(path)) << error.toStdString();
-    EXPECT_EQ(bytesOf(path), old);
+    EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }

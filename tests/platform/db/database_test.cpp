@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "support/files_print.h"
+#include "support/fulldisk.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -128,6 +129,29 @@ TEST_F(DatabaseTest, FailuresSayWhatFailedAndLogTheStatementAndDriverText)
 
     Database closed;
     EXPECT_THROW(closed.exec(QStringLiteral("SELECT 1")), DbError);
+}
+
+// A log that cannot be written (a full disk) is not pointed to: the message names the database
+// file alone, and no empty log is left behind.
+TEST_F(DatabaseTest, AnUnwrittenLogIsNotPointedTo)
+{
+    const QString log = dir.filePath(QStringLiteral("errori.log"));
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full disk" : "room on the disk");
+        QFile::remove(log);
+        QString what;
+        {
+            const FileSizeLimit fullDisk(full ? 0 : RLIM_INFINITY);
+            try {
+                db.exec(QStringLiteral("SELECT nosuchcolumn FROM t"));
+            } catch (const DbError &e) {
+                what = QString::fromUtf8(e.what());
+            }
+        }
+        EXPECT_TRUE(what.contains(QDir::toNativeSeparators(path))) << what.toStdString();
+        EXPECT_EQ(what.contains(QDir::toNativeSeparators(log)), !full) << what.toStdString();
+        EXPECT_EQ(QFile::exists(log), !full);
+    }
 }
 
 TEST_F(DatabaseTest, DurableCommitsAreSwitchedOnOnlyOutsideATransaction)
