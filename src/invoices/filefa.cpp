@@ -1,6 +1,7 @@
 #include "invoices/filefa.h"
 
 #include "core/session.h"
+#include "platform/files/settingsfile.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -85,24 +86,13 @@ QString controllaPartner(int quale, const Partner &values)
     return {};
 }
 
-bool salvaPartner(const Session &s, int quale, const Partner &values)
+bool salvaPartner(const Session &s, int quale, const Partner &values, QString *error)
 {
-    const auto scrivi = [&s, quale](const Partner &p) {
-        QSettings ini(settingsPath(s), QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("partner%1").arg(quale));
-        ini.setValue(QStringLiteral("codice_mittente"), p.codiceMittente);
-        ini.setValue(QStringLiteral("partita_iva"), p.partitaIva);
-        ini.endGroup();
-        ini.sync();
-        return ini.status() == QSettings::NoError;
-    };
-    const Partner prima = partner(s, quale);
-    if (scrivi(values))
-        return true;
-    // The program shares one copy of the file's values: the ones not written go back out of it,
-    // so that nothing reads them as saved.
-    scrivi(prima);
-    return false;
+    const QString group = QStringLiteral("partner%1/").arg(quale);
+    return files::storeSettings(settingsPath(s),
+                                {{group + QStringLiteral("codice_mittente"), values.codiceMittente},
+                                 {group + QStringLiteral("partita_iva"), values.partitaIva}},
+                                error);
 }
 
 QString filePartner(const Session &s)

@@ -25,8 +25,9 @@ Partner partner(const Session &session, int quale);
 // The reason the values cannot go into record A, or empty: a VAT number of 11 digits, a sender
 // code of 18 characters; an empty value leaves the partner unset.
 QString controllaPartner(int quale, const Partner &values);
-// False when the settings file could not be written; the partner then keeps its values.
-bool salvaPartner(const Session &session, int quale, const Partner &values);
+// False with the failure naming the file when it could not be written; the file then keeps the
+// partner's values as they were.
+bool salvaPartner(const Session &session, int quale, const Partner &values, QString *error = nullptr);
 // The settings file of the partners, as the user's system shows it.
 QString filePartner(const Session &session);
 

@@ -46,6 +46,26 @@ QString systemError(int code)
     }
 }
 
+int settleTemporaries(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString prefix = QStringLiteral(".") + info.fileName() + QLatin1Char('.');
+    const auto temporary = [&prefix](const QString &name) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            return false;
+        for (qsizetype i = prefix.size(); i < name.size(); ++i)
+            if (!(name.at(i).isLetterOrNumber() && name.at(i).unicode() < 128))
+                return false;
+        return true;
+    };
+    int removed = 0;
+    const QDir folder(info.absolutePath());
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (temporary(name) && QFile::remove(folder.filePath(name)))
+            ++removed;
+    return removed;
+}
+
 WholeFile::~WholeFile()
 {
     if (m_fd >= 0)
@@ -58,6 +78,7 @@ bool WholeFile::open(const QString &target)
 {
     m_target = QFileInfo(target).absoluteFilePath();
     const QFileInfo info(m_target);
+    settleTemporaries(m_target);
     QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                         QStringLiteral(".XXXXXX"));
     m_fd = ::mkstemp(temp.data());

@@ -39,6 +39,11 @@ private:
     QString m_error;
 };
 
+// Deletes the temporaries a whole-file writer of that target left when its program was ended
+// midway (".NAME.XXXXXX" beside it); the number deleted. One program works on a root, so none of
+// them belongs to a writer still at work. WholeFile::open settles them first.
+int settleTemporaries(const QString &target);
+
 // The cause of a system error number in the user's words ("disco pieno", "accesso negato").
 QString systemError(int code);
 

@@ -1,11 +1,22 @@
 #include "platform/net/serversettings.h"
 
 #include "platform/files/errorlog.h"
+#include "platform/files/settingsfile.h"
 #include "platform/secrets/keyring.h"
 
 #include <QSettings>
 
 namespace net {
+
+namespace {
+
+bool plainAllowed(const QString &value)
+{
+    const QString word = value.toLower();
+    return word == u"true" || word == u"1" || word == u"yes" || word == u"sì";
+}
+
+} // namespace
 
 ServerRole ServerSettings::value(const ServerRole &role) const
 {
@@ -21,17 +32,16 @@ ServerRole ServerSettings::value(const ServerRole &role) const
     return v;
 }
 
-void ServerSettings::store(const ServerRole &values) const
+bool ServerSettings::store(const ServerRole &values, QString *error) const
 {
-    QSettings ini(m_path, QSettings::IniFormat);
-    ini.beginGroup(values.name);
-    ini.setValue(QStringLiteral("host"), values.host);
-    ini.setValue(QStringLiteral("port"), values.port);
-    ini.setValue(QStringLiteral("user"), values.user);
-    ini.setValue(QStringLiteral("folder"), values.folder);
-    ini.setValue(QStringLiteral("direct_upload"), values.directUpload);
-    ini.endGroup();
-    ini.sync();
+    const QString group = values.name + QLatin1Char('/');
+    return files::storeSettings(m_path,
+                                {{group + QStringLiteral("host"), values.host},
+                                 {group + QStringLiteral("port"), values.port},
+                                 {group + QStringLiteral("user"), values.user},
+                                 {group + QStringLiteral("folder"), values.folder},
+                                 {group + QStringLiteral("direct_upload"), values.directUpload}},
+                                error);
 }
 
 QString ServerSettings::keyringKey(const ServerRole &current) const
@@ -55,9 +65,22 @@ bool ServerSettings::trust(const QString &group, Endpoint *endpoint, QString *er
                     .arg(group);
         return false;
     }
+    // A plain server is allowed in plain words only: "no", "off" or a slip of the pen never let the
+    // password cross the line in clear.
+    const QString plain = ini.value(QStringLiteral("allow_plain")).toString().trimmed();
+    const bool allowPlain = plainAllowed(plain);
+    if (!plain.isEmpty() && !allowPlain) {
+        if (error)
+            *error = QStringLiteral(
+                         "Il valore \"%1\" di allow_plain nel gruppo [%2] di server.ini non è valido: per "
+                         "usare il server senza protezione indicare true, 1, yes o sì; altrimenti "
+                         "togliere la riga.")
+                         .arg(plain, group);
+        return false;
+    }
     endpoint->caFile = ini.value(QStringLiteral("cafile")).toString();
     endpoint->pinnedKey = pin;
-    endpoint->allowPlain = ini.value(QStringLiteral("allow_plain"), false).toBool();
+    endpoint->allowPlain = allowPlain;
     endpoint->settingsGroup = group;
     const int stall = ini.value(QStringLiteral("stall_seconds"), 60).toInt();
     endpoint->stallTime = std::chrono::seconds(stall > 0 ? stall : 60);

@@ -26,8 +26,9 @@ struct ServerRole
 // passwords in the system keyring only. A value never stored is the role's first value.
 // A role's group may also hold, for a server with its own certificate, "cafile" (the certificate
 // or its authority, a PEM file) or "fingerprint" (the SHA-256 of its public key, hex or
-// "sha256//BASE64"), "allow_plain" (true: a server without TLS is used, the password crossing
-// the line in clear) and "stall_seconds", how long a silent line is waited for (60).
+// "sha256//BASE64"), "allow_plain" (true, 1, yes or sì, in any case: a server without TLS is
+// used, the password crossing the line in clear; any other value is refused) and
+// "stall_seconds", how long a silent line is waited for (60).
 class ServerSettings
 {
 public:
@@ -41,7 +42,9 @@ public:
 
     // The role's current values; the password is left empty (see endpoint()).
     ServerRole value(const ServerRole &role) const;
-    void store(const ServerRole &values) const;
+    // False with the failure naming the file when it could not be written; it then keeps every
+    // value it had.
+    bool store(const ServerRole &values, QString *error = nullptr) const;
 
     // Where to connect and who logs in, with the password from the keyring (the role's first
     // value while none was stored or the keyring cannot be reached). False with a message when

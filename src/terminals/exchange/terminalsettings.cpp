@@ -1,6 +1,7 @@
 #include "terminals/exchange/terminalsettings.h"
 
 #include "core/session.h"
+#include "platform/files/settingsfile.h"
 
 #include <QSettings>
 
@@ -24,10 +25,9 @@ QString valore(const Session &session, const QString &key, const QString &firstV
     return ini.value(key, firstValue).toString();
 }
 
-void setValore(const Session &session, const QString &key, const QString &value)
+bool setValore(const Session &session, const QString &key, const QString &value, QString *error)
 {
-    QSettings ini(fileOf(session), QSettings::IniFormat);
-    ini.setValue(key, value);
+    return files::storeSettings(fileOf(session), {{key, value}}, error);
 }
 
 QString cartellaNivela(const Session &session)
@@ -38,9 +38,9 @@ QString cartellaNivela(const Session &session)
     return folder;
 }
 
-void setCartellaNivela(const Session &session, const QString &folder)
+bool setCartellaNivela(const Session &session, const QString &folder, QString *error)
 {
-    setValore(session, nivelaKey, folder);
+    return setValore(session, nivelaKey, folder, error);
 }
 
 } // namespace terminals::impostazioni

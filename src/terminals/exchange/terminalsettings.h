@@ -11,10 +11,12 @@ namespace terminals::impostazioni {
 // The folder shared by the Skorpio terminal's PC, as a program path ending with "\" (a mounted
 // folder under the root).
 QString cartellaNivela(const Session &session);
-void setCartellaNivela(const Session &session, const QString &folder);
+bool setCartellaNivela(const Session &session, const QString &folder, QString *error = nullptr);
 
 // A stored value of the settings file; the first value when none was stored.
 QString valore(const Session &session, const QString &key, const QString &firstValue);
-void setValore(const Session &session, const QString &key, const QString &value);
+// Stores a value; false with the failure naming the file when the file could not be written
+// (it then keeps every value it had).
+bool setValore(const Session &session, const QString &key, const QString &value, QString *error = nullptr);
 
 } // namespace terminals::impostazioni

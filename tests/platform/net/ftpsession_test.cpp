@@ -1,6 +1,7 @@
 #include "platform/net/ftpsession.h"
 #include "platform/net/serversettings.h"
 #include "platform/net/smtpsender.h"
+#include "support/childprocess.h"
 #include "support/fulldisk.h"
 #include "support/testservers.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 namespace {
 
@@ -406,6 +408,57 @@ TEST(FtpSession, PasswordsNeverCrossTheLineInClear)
     }
 }
 
+// A plain server is allowed only by true, 1, yes or sì (in any case); any other value of
+// allow_plain ("no", "off", "falso", "0") is refused naming the value and the group, and the
+// password never reaches the server.
+TEST(FtpSession, AllowPlainTakesOnlyPlainYes)
+{
+    FtpTestServer plain;
+    ASSERT_GT(plain.port(), 0) << plain.error().toStdString();
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("server.ini"));
+    const struct
+    {
+        const char *value; // null: no line
+        bool allowed, valid;
+    } cases[] = {{"true", true, true},    {"1", true, true},     {"YES", true, true},
+                 {"sì", true, true},      {"Sì", true, true},    {" yes ", true, true},
+                 {"no", false, false},    {"off", false, false}, {"falso", false, false},
+                 {"false", false, false}, {"0", false, false},   {"sí", false, false},
+                 {"", false, true},       {nullptr, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(no line)");
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[server_ordini]\nhost=127.0.0.1\nport=%1\nuser=%2\n")
+                    .arg(plain.port())
+                    .arg(FtpTestServer::user())
+                    .toUtf8());
+        if (c.value)
+            f.write(QByteArray("allow_plain=") + c.value + '\n');
+        f.close();
+        const net::ServerRole role{QStringLiteral("server_ordini"), QString(), 0, QString(),
+                                   FtpTestServer::password(),       QString()};
+        net::Endpoint e;
+        QString error;
+        const int logins = plain.logins();
+        if (!net::ServerSettings(ini).endpoint(role, &e, nullptr, &error)) {
+            EXPECT_FALSE(c.valid);
+            EXPECT_TRUE(
+                error.contains(QLatin1Char('"') + QString::fromUtf8(c.value).trimmed() + QLatin1Char('"')) &&
+                error.contains(QStringLiteral("allow_plain")) &&
+                error.contains(QStringLiteral("[server_ordini]")))
+                << error.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(c.valid);
+        EXPECT_EQ(e.allowPlain, c.allowed);
+        net::FtpSession ftp;
+        EXPECT_EQ(ftp.connect(e), c.allowed) << ftp.lastError().toStdString();
+        EXPECT_EQ(plain.logins() > logins, c.allowed);
+    }
+}
+
 // A download that does not fit on the disk fails naming the file and the cause; the file that was
 // there stays whole and nothing half-written is left.
 TEST(FtpSession, AFullDiskKeepsTheOldFile)
@@ -428,6 +481,54 @@ TEST(FtpSession, AFullDiskKeepsTheOldFile)
         << ftp.lastError().toStdString();
     EXPECT_EQ(readAll(target), "vecchio");
     EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A download whose program was ended midway left its temporary beside the target; the next
+// download of that target settles it. The temporary of another file and other hidden files stay.
+TEST(FtpSession, TheNextDownloadSettlesAKilledOnesTemporary)
+{
+    FtpTestServer server;
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    write(server.folder() + QStringLiteral("/listino.zip"), QByteArray(300000, 'n'));
+    QTemporaryDir local;
+    const QString target = local.filePath("listino.zip");
+    write(target, "vecchio");
+    write(local.filePath(".ordine.txt.Ab12Cd"), "di un altro file");
+    write(local.filePath(".listino.zip.copia"), "del negozio");
+
+    // Ends the program once the download is under way.
+    class Killer : public net::TransferWatch
+    {
+    public:
+        void run(const std::function<void()> &transfer) override { transfer(); }
+        bool progress(qint64 done, qint64) override
+        {
+            if (done > 1000)
+                ::_exit(0);
+            return true;
+        }
+    };
+    ASSERT_EQ(exitCodeInChild([&] {
+                  net::Endpoint e = account(server);
+                  e.watch = std::make_shared<Killer>();
+                  net::FtpSession ftp;
+                  if (!ftp.connect(e))
+                      return 2;
+                  ftp.get(QStringLiteral("listino.zip"), target);
+                  return 3;
+              }),
+              0);
+    const QStringList left = QDir(local.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 4) << left.join(u' ').toStdString();
+    EXPECT_EQ(readAll(target), "vecchio");
+
+    net::FtpSession ftp;
+    ASSERT_TRUE(ftp.connect(account(server))) << ftp.lastError().toStdString();
+    ASSERT_TRUE(ftp.get(QStringLiteral("listino.zip"), target)) << ftp.lastError().toStdString();
+    EXPECT_EQ(readAll(target), QByteArray(300000, 'n'));
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".listino.zip.copia"), QStringLiteral(".ordine.txt.Ab12Cd"),
+                           QStringLiteral("listino.zip")}));
 }
 
 // A server that lists more names than a folder of the shop's ever holds is refused, not read whole.
