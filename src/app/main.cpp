@@ -1,7 +1,6 @@
+#include "app/avvio.h"
 #include "app/identity.h"
-#include "app/windowcatalog.h"
 #include "core/session.h"
-#include "core/windownames.h"
 #include "platform/ui/guard.h"
 
 #include <QDir>
@@ -28,9 +27,7 @@ int main(int argc, char **argv)
 
     Session session(root);
     app.setMessageService(&session.messages());
-    app::registerWindows(session);
-    session.windows().show(win::Main);
-    const int result = app.exec();
+    const int result = app::esegui(session);
     app.setMessageService(nullptr);
     return result;
 }

@@ -21,13 +21,17 @@ QString nuovoFile(Session &s, const QString &stem)
 
 void consegna(Session &s, const QString &file, bool apri)
 {
+    // Whenever the document is not shown, now or when the opener gives up, the message names it.
+    const auto salvato = [&s, file](const QString &error) {
+        QString text = QStringLiteral("Documento salvato in %1").arg(QDir::toNativeSeparators(file));
+        if (!error.isEmpty())
+            text += QStringLiteral("\n(non si può aprire: %1)").arg(error);
+        s.messages().inform(text, msg::Icon::Information);
+    };
     QString error;
-    if (apri && s.processes().openDocument(file, &error))
+    if (apri && s.processes().openDocument(file, &error, salvato))
         return;
-    QString text = QStringLiteral("Documento salvato in %1").arg(QDir::toNativeSeparators(file));
-    if (!error.isEmpty())
-        text += QStringLiteral("\n(non si può aprire: %1)").arg(error);
-    s.messages().inform(text, msg::Icon::Information);
+    salvato(error);
 }
 
 } // namespace pdfoutput

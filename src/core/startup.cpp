@@ -169,6 +169,19 @@ void posaModelli(const Session &s)
     }
 }
 
+bool prendiRadice(Session &s)
+{
+    // One program on a root at a time (a second one would send the same orders again): the lock
+    // lies beside the settings database.
+    const QString cartella = s.local(drive + dataFolder);
+    if (s.holdInstanceLock(QDir(cartella).filePath(QStringLiteral("tarvek.lock"))))
+        return true;
+    return fail(s,
+                QStringLiteral("Il programma è già aperto sulla cartella ") +
+                    QDir::toNativeSeparators(QDir::cleanPath(cartella)) +
+                    QStringLiteral(": si usa un programma alla volta. Chiudere l'altro e avviare di nuovo."));
+}
+
 bool run(Session &session, MainWindowState &state)
 {
     Session &s = session;
@@ -185,15 +198,9 @@ bool run(Session &session, MainWindowState &state)
         return false;
     if (!openDatabase(s, s.client, s.percorso_client, schema::Kind::Settings, true))
         return false;
-    // One program on a root at a time (a second one would send the same orders again): the lock
-    // lies beside the settings database.
-    const QString cartella = QFileInfo(s.local(s.percorso_client)).absolutePath();
-    if (!s.holdInstanceLock(QDir(cartella).filePath(QStringLiteral("tarvek.lock")))) {
+    if (!prendiRadice(s)) {
         s.client.close();
-        return fail(s, QStringLiteral("Il programma è già aperto sulla cartella ") +
-                           QDir::toNativeSeparators(cartella) +
-                           QStringLiteral(": si usa un programma alla volta. Chiudere l'altro e avviare di "
-                                          "nuovo."));
+        return false;
     }
     if (!leggiClient(s))
         return false;

@@ -28,6 +28,10 @@ inline const QString releaseText = QStringLiteral("R.  5.0.2 del 16/11/2020");
 // Lays the shipped workbook templates in the data folder where they are missing.
 void posaModelli(const Session &s);
 
+// Takes the root for this program: false, the refusal shown, while another program works on it.
+// The program asks before its main window is built; run() asks again (a held lock is kept).
+bool prendiRadice(Session &session);
+
 bool run(Session &session, MainWindowState &state);
 
 } // namespace startup

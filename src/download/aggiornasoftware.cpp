@@ -91,7 +91,7 @@ AggiornamentoSoftware aggiornaSoftware(Session &s, const QString &cartellaProgra
     if (!firmaValida(archivio, firma, servers::chiaveRelease(s), &errore))
         return rifiuta(errore);
     ArchivioEstratto release;
-    if (!release.estrai(archivio, appoggio, &errore)) {
+    if (!release.estrai(archivio, appoggio, &errore, s.dati.logFile())) {
         s.messages().inform(errore, msg::Icon::Critical, titoloAggiornamento);
         return out;
     }

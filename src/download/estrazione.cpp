@@ -1,6 +1,7 @@
 #include "download/estrazione.h"
 
 #include "platform/archive/extract.h"
+#include "platform/files/errorlog.h"
 #include "platform/files/fileops.h"
 
 #include <algorithm>
@@ -24,7 +25,8 @@ QString fileInCartella(const QString &cartella, const QString &nome)
     return cartella + u'/' + nome;
 }
 
-bool ArchivioEstratto::estrai(const QString &archivio, const QString &appoggio, QString *errore)
+bool ArchivioEstratto::estrai(const QString &archivio, const QString &appoggio, QString *errore,
+                              const QString &log)
 {
     m_file.clear();
     QDir().mkpath(appoggio);
@@ -34,8 +36,13 @@ bool ArchivioEstratto::estrai(const QString &archivio, const QString &appoggio, 
         return false;
     }
     QStringList voci;
-    if (!archive_extract::extract(archivio, m_appoggio->path(), errore, &voci))
+    QString dettaglio;
+    if (!archive_extract::extract(archivio, m_appoggio->path(), errore, &voci, {}, &dettaglio)) {
+        // The library's own words go to the error log; the message says it in plain words.
+        if (!dettaglio.isEmpty())
+            appendErrorLog(log, archivio, dettaglio);
         return false;
+    }
     for (const QString &voce : voci) {
         const QString nome = QFileInfo(voce).fileName();
         // A folder entry ("x/") or a dot name is no file to put in place.

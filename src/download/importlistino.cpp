@@ -126,6 +126,8 @@ bool leggiFile(const QString &path, FileListino &out)
     out.righe.reserve(size_t(n / 200 + 16));
     qsizetype start = 0;
     qsizetype recordPiuCorto = larghezzaRiga; // of the records ended by their line end
+    // The last line with text, and the last line listed as a broken code that may be a trailer.
+    int ultimaConTesto = 0, ultimoCodiceRotto = 0;
     while (start < n) {
         qsizetype end = start;
         while (end < n && p[end] != '\r' && p[end] != '\n')
@@ -144,8 +146,11 @@ bool leggiFile(const QString &path, FileListino &out)
             // of the length of a record with no code at all, is one whose code is broken.
             const QStringView nove = QStringView(testo).left(9);
             if ((lunghezza >= 54 && nove.trimmed().isEmpty()) ||
-                std::any_of(nove.begin(), nove.end(), [](QChar c) { return c.isDigit(); }))
+                std::any_of(nove.begin(), nove.end(), [](QChar c) { return c.isDigit(); })) {
                 out.ignorate << QStringLiteral("riga %1 (codice non numerico)").arg(out.linee);
+                // Only a line without a code or too short for a record may close the list.
+                ultimoCodiceRotto = nove.trimmed().isEmpty() || lunghezza < 66 ? out.linee : 0;
+            }
         } else if (const QString perche = difetto(testo); !perche.isEmpty()) {
             out.ignorate << QStringLiteral("riga %1 (%2)").arg(out.linee).arg(perche);
             out.trattenuti.insert(*codice);
@@ -154,6 +159,8 @@ bool leggiFile(const QString &path, FileListino &out)
             if (end < n)
                 recordPiuCorto = qMin(recordPiuCorto, lunghezza);
         }
+        if (!QStringView(testo).trimmed().isEmpty())
+            ultimaConTesto = out.linee;
         start = end;
         if (start < n && p[start] == '\r') {
             ++start;
@@ -163,6 +170,10 @@ bool leggiFile(const QString &path, FileListino &out)
             ++start; // a lone LF
         }
     }
+    // The line that closes the list after its last record (a count, a date) is its trailer, no
+    // broken record.
+    if (ultimoCodiceRotto > 0 && ultimoCodiceRotto == ultimaConTesto)
+        out.ignorate.removeLast();
     return true;
 }
 

@@ -114,7 +114,7 @@ bool scarico_rar(Session &s, const SceltaAggiornamento &scelta, const Avvisi &av
             continue;
         const QString atteso = QFileInfo(nome).completeBaseName() + QStringLiteral(".txt");
         ArchivioEstratto estratto;
-        if (!estratto.estrai(archivio, cartellaLocale, &errore)) {
+        if (!estratto.estrai(archivio, cartellaLocale, &errore, s.dati.logFile())) {
             s.messages().inform(errore, msg::Icon::Critical);
             return false;
         }

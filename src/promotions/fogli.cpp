@@ -141,10 +141,13 @@ bool esportaFoglio(Session &s, Foglio foglio, qint32 numero, const std::vector<R
             msg::Icon::Critical);
         return false;
     }
-    if (!s.processes().openDocument(foglioLocale, &errore))
+    const auto nonAperto = [&s, mostrato](const QString &causa) {
         s.messages().inform(QStringLiteral("Foglio salvato in ") + mostrato +
-                                QStringLiteral(", ma non si può aprire: ") + errore,
+                                QStringLiteral(", ma non si può aprire: ") + causa,
                             msg::Icon::Exclamation);
+    };
+    if (!s.processes().openDocument(foglioLocale, &errore, nonAperto))
+        nonAperto(errore);
     return true;
 }
 

@@ -51,15 +51,16 @@ bool loadShopMail(Database &db, ShopMail *mail, QString *error)
         mail->password = inChiaro;
         return true;
     }
-    if (stored) {
-        mail->password = *stored;
-    } else if (!inChiaro.isEmpty()) {
-        // An older record still holds it in clear: the keyring takes it, the table forgets it.
-        if (!storeMailPassword(mail->mittente, mail->server, inChiaro, error))
-            return false;
-        db.exec(QStringLiteral("UPDATE clienti SET passm = NULL WHERE codcliente = 1"));
-        mail->password = inChiaro;
+    if (inChiaro.isEmpty()) {
+        mail->password = stored.value_or(QString());
+        return true;
     }
+    // A record still holding a password in clear (an older database, one put back by hand): the
+    // keyring keeps the password, taking the record's when it has none, and the table forgets it.
+    if (!stored && !storeMailPassword(mail->mittente, mail->server, inChiaro, error))
+        return false;
+    db.exec(QStringLiteral("UPDATE clienti SET passm = NULL WHERE codcliente = 1"));
+    mail->password = stored.value_or(inChiaro);
     return true;
 }
 

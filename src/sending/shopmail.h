@@ -30,8 +30,9 @@ bool storeMailPassword(const QString &mittente, const QString &server, const QSt
                        QString *error);
 
 // Reads the shop record and the SMTP password. A password still kept in clear in the record is
-// moved into the keyring and removed from the table. A keyring that cannot be reached holds
-// nothing. False with the reason when the keyring refuses to take the record's password.
+// removed from the table whenever the keyring holds one (the keyring's is used) or takes it. A keyring that
+// cannot be reached holds nothing. False with the reason when the keyring refuses to take the record's
+// password.
 bool loadShopMail(Database &db, ShopMail *mail, QString *error);
 
 } // namespace sending

@@ -254,7 +254,8 @@ TEST_F(FinestreTest, ManualRunKeepsHeldBarcodesAndNamesTheLocalFile)
 }
 
 // The OK run on the archive road with a list archive that must not be unpacked: too large, a link
-// to a file outside the data folder, a stored list with a damaged byte. Each is refused with a
+// to a file outside the data folder, a "file copy" of another entry, a stored list with a damaged
+// byte. Each is refused with a
 // message, nothing is imported and the list of the last download stays.
 TEST_F(FinestreTest, TrxLisRefusesBadListArchivesAndKeepsTheOldList)
 {
@@ -277,6 +278,9 @@ TEST_F(FinestreTest, TrxLisRefusesBadListArchivesAndKeepsTheOldList)
          QStringLiteral("\"listarvek.txt\" è più grande")},
         {"collegamento", archivefiles::rar5({{"listarvek.txt", {}, QFile::encodeName(segreto)}}),
          QStringLiteral("\"listarvek.txt\" è un collegamento")},
+        {"copia",
+         archivefiles::rar5({{"leggimi.txt", lista}, {"listarvek.txt", {}, {}, false, false, "leggimi.txt"}}),
+         QStringLiteral("listarvek.rar rifiutato: la voce \"listarvek.txt\" è un collegamento")},
         {"dato rovinato", archivefiles::rar4({{"listarvek.txt", lista, {}, true}}),
          QStringLiteral("\"listarvek.txt\" è rovinata")},
     };

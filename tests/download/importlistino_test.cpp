@@ -384,6 +384,30 @@ TEST_F(ImportListinoTest, BrokenRecordsAreRefusedAndListed)
               QStringList({"1|2.25", "3|2"}));
 }
 
+// The line that closes the list after its last record (a count, a date; a DOS end mark after it)
+// is no refused line; the same line amid the records still is.
+TEST_F(ImportListinoTest, TheTrailerIsNoRefusedLine)
+{
+    const QString a = riga(articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010")));
+    const QString b = riga(articolo(2, QStringLiteral("0010000"), QStringLiteral("8000000000027")));
+    for (const QString &trailer : {QStringLiteral("         TOTALE ARTICOLI 000002").leftJustified(242),
+                                   QStringLiteral("FINE 2024"), QStringLiteral("TOT.00002 RECORD")}) {
+        SCOPED_TRACE(trailer.trimmed().toStdString());
+        for (const bool endMark : {false, true}) {
+            ASSERT_TRUE(textfile::writeLines(lista(), {a, trailer, b, trailer, QString()}));
+            if (endMark) {
+                QFile f(lista());
+                ASSERT_TRUE(f.open(QIODevice::Append));
+                f.write("\x1a");
+            }
+            const ImportListinoOutcome out = importa(Corsa::Locale, 0);
+            ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
+            EXPECT_EQ(out.record, 2);
+            EXPECT_EQ(out.ignorate, QStringList{"riga 2 (codice non numerico)"});
+        }
+    }
+}
+
 TEST_F(ImportListinoTest, MissingFileChangesNothingAndSaysNothing)
 {
     articoloVecchio(9, 2.0);

@@ -30,7 +30,7 @@ namespace {
 class NoViewer : public ProcessService
 {
 public:
-    bool openDocument(const QString &file, QString *) override
+    bool openDocument(const QString &file, QString *, std::function<void(const QString &)>) override
     {
         opened << file;
         return true;

@@ -13,7 +13,7 @@
 class FakeProcesses : public ProcessService
 {
 public:
-    bool openDocument(const QString &file, QString *) override
+    bool openDocument(const QString &file, QString *, std::function<void(const QString &)>) override
     {
         opened << file;
         return true;

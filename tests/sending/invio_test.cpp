@@ -571,7 +571,8 @@ TEST_F(InvioTest, MailProgramAndModesThatDoNothing)
     nessunoMarcato();
 }
 
-// A password still kept in clear in the shop record moves into the keyring and leaves the table.
+// A password still kept in clear in the shop record moves into the keyring and leaves the table;
+// one found there while the keyring holds one leaves it too.
 TEST_F(InvioTest, ClearMailPasswordMovesIntoTheKeyring)
 {
     const QString mittente = QStringLiteral("vecchio-%1@example.com").arg(smtp.port());
@@ -588,6 +589,16 @@ TEST_F(InvioTest, ClearMailPasswordMovesIntoTheKeyring)
               QStringLiteral("in chiaro"));
     ASSERT_TRUE(loadShopMail(s.dati, &shop, &error));
     EXPECT_EQ(shop.password, QStringLiteral("in chiaro"));
+
+    // A record put back by hand holds a password again while the keyring has one: the keyring's
+    // is used and kept, and the table forgets the other.
+    s.dati.update(QStringLiteral("clienti"), {{QStringLiteral("passm"), QStringLiteral("rimessa a mano")}},
+                  QStringLiteral("codcliente = 1"));
+    ASSERT_TRUE(loadShopMail(s.dati, &shop, &error)) << error.toStdString();
+    EXPECT_EQ(shop.password, QStringLiteral("in chiaro"));
+    EXPECT_TRUE(s.dati.scalar(QStringLiteral("SELECT passm FROM clienti WHERE codcliente = 1")).isNull());
+    EXPECT_EQ(keyring::read(mailPasswordKey(mittente, QStringLiteral("127.0.0.1")), &error),
+              QStringLiteral("in chiaro"));
     keyring::remove(mailPasswordKey(mittente, QStringLiteral("127.0.0.1")), &error);
 }
 

@@ -135,12 +135,16 @@ QByteArray rar5(const QList<Entry> &entries)
     rar += header5(vint(1) + vint(0) + vint(0)); // main header, no flags
     for (const Entry &e : entries) {
         QByteArray extra;
-        if (!e.hardLinkTo.isEmpty()) {
-            // File system redirection: a hard link (4) to the named file.
-            const QByteArray record =
-                vint(5) + vint(4) + vint(0) + vint(quint64(e.hardLinkTo.size())) + e.hardLinkTo;
+        // File system redirection (record 5): a hard link (4) or a file copy (5) of the named file,
+        // as WinRAR writes with -oh and -oi.
+        const auto redirection = [&extra](quint64 type, const QByteArray &target) {
+            const QByteArray record = vint(5) + vint(type) + vint(0) + vint(quint64(target.size())) + target;
             extra = vint(quint64(record.size())) + record;
-        }
+        };
+        if (!e.hardLinkTo.isEmpty())
+            redirection(4, e.hardLinkTo);
+        if (!e.copyOf.isEmpty())
+            redirection(5, e.copyOf);
         QByteArray h = vint(2) + vint(extra.isEmpty() ? 0x2 : 0x3);
         if (!extra.isEmpty())
             h += vint(quint64(extra.size()));

@@ -16,6 +16,7 @@ struct Entry
     QByteArray hardLinkTo; // RAR 5 only: the entry is a hard link to this path
     bool damaged = false;  // one data byte flipped after its checksum was taken
     bool folder = false;   // a folder of that name (no content, no checksum)
+    QByteArray copyOf;     // RAR 5 only: a "file copy" of this entry (no data of its own)
 };
 
 // A RAR (format 2.9/4) archive of stored files, as WinRAR writes one with "-m0".

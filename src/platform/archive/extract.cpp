@@ -24,14 +24,29 @@ struct WriteCloser
     void operator()(archive *a) const { archive_write_free(a); }
 };
 
-QString failure(const QString &path, archive *a)
+// The reading library's reason in the user's words; its own (English) words into detail.
+QString failure(const QString &path, archive *a, QString *detail)
 {
-    return QStringLiteral("Archivio ") + path + QStringLiteral(" non leggibile: ") +
-           QString::fromUtf8(archive_error_string(a));
+    const QString reason = QString::fromUtf8(archive_error_string(a));
+    if (detail)
+        *detail = reason;
+    const auto says = [&reason](const char *words) {
+        return reason.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
+    QString words;
+    if (says("truncated") || says("premature end") || says("unexpected end"))
+        words = QStringLiteral("l'archivio è incompleto (troncato)");
+    else if (says("unrecognized archive format"))
+        words = QStringLiteral("il file non è un archivio zip o rar");
+    else if (says("encrypt") || says("passphrase") || says("password"))
+        words = QStringLiteral("l'archivio è protetto da una password");
+    else
+        words = QStringLiteral("l'archivio è rovinato o di un tipo non previsto");
+    return QStringLiteral("Archivio ") + path + QStringLiteral(" non leggibile: ") + words;
 }
 
 // Reads every entry header and lets the visitor act on it; stops at the first failure.
-bool eachEntry(const QString &path, QString *error,
+bool eachEntry(const QString &path, QString *error, QString *detail,
                const std::function<bool(archive *, archive_entry *)> &visit)
 {
     std::unique_ptr<archive, ReadCloser> a(archive_read_new());
@@ -40,7 +55,7 @@ bool eachEntry(const QString &path, QString *error,
     archive_read_support_format_rar5(a.get());
     archive_read_support_filter_all(a.get());
     if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK) {
-        *error = failure(path, a.get());
+        *error = failure(path, a.get(), detail);
         return false;
     }
     archive_entry *entry = nullptr;
@@ -48,11 +63,11 @@ bool eachEntry(const QString &path, QString *error,
     while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN)
         if (!visit(a.get(), entry)) {
             if (error->isEmpty())
-                *error = failure(path, a.get());
+                *error = failure(path, a.get(), detail);
             return false;
         }
     if (r != ARCHIVE_EOF) {
-        *error = failure(path, a.get());
+        *error = failure(path, a.get(), detail);
         return false;
     }
     return true;
@@ -99,13 +114,24 @@ quint32 crc32(quint32 crc, const uchar *data, size_t size)
     return ~crc;
 }
 
-// The checksum each file entry of a RAR archive states, in the order of the entries (none for a
-// folder or an entry without one). The reading library checks it for packed data only: a stored
-// entry with a damaged byte would be written as it is. Nothing when the headers cannot be walked.
+// What a RAR file header states that the reading library does not tell.
+struct RarFile
+{
+    // The checksum (none for a folder or an entry without one). The reading library checks it for
+    // packed data only: a stored entry with a damaged byte would be written as it is.
+    std::optional<quint32> crc;
+    // A RAR 5 redirection: a link, a junction or a "file copy" of another entry. The reading
+    // library passes a file copy off as an empty plain file.
+    bool redirected = false;
+    QString name;
+};
+
+// The file headers of a RAR archive, in the order of the entries. Nothing when the headers
+// cannot be walked.
 class RarHeaders
 {
 public:
-    static std::optional<std::vector<std::optional<quint32>>> checksums(const QString &path)
+    static std::optional<std::vector<RarFile>> files(const QString &path)
     {
         RarHeaders h(path);
         if (!h.m_file.open(QIODevice::ReadOnly))
@@ -139,9 +165,9 @@ private:
     }
 
     // Format 2.9 to 4: fixed-size fields.
-    std::optional<std::vector<std::optional<quint32>>> walk4()
+    std::optional<std::vector<RarFile>> walk4()
     {
-        std::vector<std::optional<quint32>> out;
+        std::vector<RarFile> out;
         QByteArray b;
         while (read(m_pos, 7, b)) {
             const int type = uchar(b.at(2));
@@ -167,7 +193,7 @@ private:
             if (type == 0x73 && (flags & 0x80))
                 return std::nullopt; // encrypted headers
             if (type == 0x74)
-                out.push_back((flags & 0xE0) == 0xE0 ? std::nullopt : std::optional<quint32>(le(b, 16, 4)));
+                out.push_back({(flags & 0xE0) == 0xE0 ? std::nullopt : std::optional<quint32>(le(b, 16, 4))});
             if (type == 0x7B)
                 return out;
             m_pos += headSize + data;
@@ -187,9 +213,9 @@ private:
         }
         return false;
     }
-    std::optional<std::vector<std::optional<quint32>>> walk5()
+    std::optional<std::vector<RarFile>> walk5()
     {
-        std::vector<std::optional<quint32>> out;
+        std::vector<RarFile> out;
         QByteArray b;
         while (read(m_pos, 4, b)) {
             // The header size follows the header's checksum, in at most 3 bytes.
@@ -214,13 +240,32 @@ private:
                     return std::nullopt;
                 if (fileFlags & 2)
                     p += 4;
-                std::optional<quint32> crc;
+                RarFile file;
                 if ((fileFlags & 4) && !(fileFlags & 1)) {
                     if (p + 4 > b.size())
                         return std::nullopt;
-                    crc = le(b, p, 4);
+                    file.crc = le(b, p, 4);
+                    p += 4;
                 }
-                out.push_back(crc);
+                quint64 compression = 0, host = 0, nameSize = 0;
+                if (!vint(b, p, compression) || !vint(b, p, host) || !vint(b, p, nameSize) ||
+                    nameSize > quint64(b.size() - p) || extra > quint64(b.size()))
+                    return std::nullopt;
+                file.name = QString::fromUtf8(b.mid(p, qsizetype(nameSize)));
+                // The extra area ends the header: records of a size and a type.
+                for (qsizetype r = b.size() - qsizetype(extra); r < b.size();) {
+                    quint64 size = 0, recordType = 0;
+                    qsizetype at = r;
+                    if (!vint(b, at, size) || size == 0 || size > quint64(b.size() - at))
+                        return std::nullopt;
+                    const qsizetype end = at + qsizetype(size);
+                    if (!vint(b, at, recordType))
+                        return std::nullopt;
+                    if (recordType == 5)
+                        file.redirected = true;
+                    r = end;
+                }
+                out.push_back(file);
             }
             if (type == 5)
                 return out;
@@ -238,7 +283,7 @@ private:
 } // namespace
 
 bool extract(const QString &archivePath, const QString &folder, QString *error, QStringList *extracted,
-             const Limits &limits)
+             const Limits &limits, QString *detail)
 {
     error->clear();
     const auto refused = [&](const QString &why) {
@@ -252,7 +297,7 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
     // First every entry is checked, so a refused archive leaves nothing behind.
     bool rar = false;
     la_int64_t stated = 0;
-    const bool safe = eachEntry(archivePath, error, [&](archive *a, archive_entry *entry) {
+    const bool safe = eachEntry(archivePath, error, detail, [&](archive *a, archive_entry *entry) {
         const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry));
         rar = archive_format(a) == ARCHIVE_FORMAT_RAR || archive_format(a) == ARCHIVE_FORMAT_RAR_V5;
         if (!inside(entry))
@@ -270,12 +315,17 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
     });
     if (!safe)
         return false;
-    std::optional<std::vector<std::optional<quint32>>> checksums;
-    if (rar && !(checksums = RarHeaders::checksums(archivePath))) {
+    std::optional<std::vector<RarFile>> headers;
+    if (rar && !(headers = RarHeaders::files(archivePath))) {
         *error = QStringLiteral("Archivio ") + archivePath +
                  QStringLiteral(" non leggibile: intestazioni rovinate");
         return false;
     }
+    if (headers)
+        for (const RarFile &f : *headers)
+            if (f.redirected)
+                return refused(QStringLiteral("la voce \"") + f.name +
+                               QStringLiteral("\" è un collegamento, non un file"));
     if (!QDir().mkpath(folder)) {
         *error = QStringLiteral("Impossibile creare la cartella ") + folder;
         return false;
@@ -299,15 +349,15 @@ bool extract(const QString &archivePath, const QString &folder, QString *error, 
     };
     size_t index = 0;
     la_int64_t written = 0;
-    const bool done = eachEntry(archivePath, error, [&](archive *a, archive_entry *entry) {
+    const bool done = eachEntry(archivePath, error, detail, [&](archive *a, archive_entry *entry) {
         const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry))
                                  .replace(QLatin1Char('\\'), QLatin1Char('/'));
         const bool file = archive_entry_filetype(entry) == AE_IFREG;
         std::optional<quint32> expected;
-        if (checksums) {
-            if (index >= checksums->size())
+        if (headers) {
+            if (index >= headers->size())
                 return damaged(name, QStringLiteral("non ha intestazione"));
-            expected = (*checksums)[index++];
+            expected = (*headers)[index++].crc;
         }
         // Joined as text: QDir::filePath would take a name such as ":x/y" for a resource path and
         // drop the folder, writing into the working directory.

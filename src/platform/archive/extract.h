@@ -17,7 +17,9 @@ struct Limits
     qint64 total = qint64(512) << 20;
 };
 
+// error is in the user's words; detail gets the reading library's own words, for the error log,
+// when they were the cause.
 bool extract(const QString &archivePath, const QString &folder, QString *error,
-             QStringList *extracted = nullptr, const Limits &limits = {});
+             QStringList *extracted = nullptr, const Limits &limits = {}, QString *detail = nullptr);
 
 } // namespace archive_extract

@@ -71,7 +71,8 @@ bool ProcessService::startDetached(const QString &program, const QStringList &ar
     return true;
 }
 
-bool ProcessService::openDocument(const QString &file, QString *error)
+bool ProcessService::openDocument(const QString &file, QString *error,
+                                  std::function<void(const QString &reason)> notShown)
 {
     const QString path = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (path.isEmpty()) {
@@ -83,24 +84,23 @@ bool ProcessService::openDocument(const QString &file, QString *error)
     opener->setArguments({QFileInfo(file).absoluteFilePath()});
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
-    connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    // On a desktop xdg-open hands the file over and ends soon, failing when no program takes it
+    // (seconds later on some desktops); elsewhere it runs the viewer itself and ends with it. So
+    // it is never taken as done by a timer: only its end tells, whenever it comes.
+    connect(opener, &QProcess::finished, this, [opener, notShown](int code, QProcess::ExitStatus status) {
+        opener->deleteLater();
+        if ((status != QProcess::NormalExit || code != 0) && notShown)
+            notShown(QStringLiteral("nessun programma per questo tipo di file lo ha aperto"));
+    });
     opener->start();
     if (!opener->waitForStarted(5000)) {
         *error = QStringLiteral("Impossibile avviare xdg-open: ") + opener->errorString();
+        opener->disconnect(this);
         opener->deleteLater();
         return false;
     }
-    // On a desktop xdg-open hands the file over and ends at once, failing when no program takes
-    // it; elsewhere it runs the viewer itself and is still running while the file is shown.
-    constexpr int handOverMs = 3000;
-    if (!opener->waitForFinished(handOverMs)) {
-        m_children.append(opener);
-        return true;
-    }
-    if (opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0)
-        return true;
-    *error = QStringLiteral("nessun programma per questo tipo di file lo ha aperto");
-    return false;
+    m_children.append(opener);
+    return true;
 }
 
 bool ProcessService::handOverMail(const QString &attachment, QString *error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -27,7 +28,10 @@ public:
     // false with the reason when it cannot be started.
     static bool startDetached(const QString &program, const QStringList &arguments, QString *error);
     // Opens a document in the desktop's viewer for its type (xdg-open FILE); tests replace it.
-    virtual bool openDocument(const QString &file, QString *error);
+    // False with the reason when the opener cannot start. The opener is watched to its end: when
+    // it fails later (no program took the file), notShown gets the reason from the event loop.
+    virtual bool openDocument(const QString &file, QString *error,
+                              std::function<void(const QString &reason)> notShown);
     // Hands a file to the user's mail program as the attachment of a new mail
     // (xdg-email --attach FILE).
     static bool handOverMail(const QString &attachment, QString *error);

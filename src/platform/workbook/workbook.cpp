@@ -617,16 +617,22 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error, st
 std::unique_ptr<Workbook> Workbook::createFromTemplate(const QString &templatePath, const QString &path,
                                                        QString *error, std::shared_ptr<Office> office)
 {
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
-        *error = QStringLiteral("Impossibile sostituire ") + path;
-        return nullptr;
-    }
-    if (!QFile::copy(templatePath, path)) {
+    // The template is opened from a copy of its own: the path gets a file only when the book is
+    // saved, so a book refused on saving (too many rows) leaves nothing under its name and the
+    // file that was there stays.
+    auto scratch = std::make_unique<QTemporaryDir>();
+    const QString copy = scratch->filePath(QFileInfo(templatePath).fileName());
+    if (!scratch->isValid() || !QFile::copy(templatePath, copy)) {
         *error = QStringLiteral("Impossibile copiare ") + templatePath + QStringLiteral(" in ") + path;
         return nullptr;
     }
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
-    return open(path, error, std::move(office));
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
+    std::unique_ptr<Workbook> book = open(copy, error, std::move(office));
+    if (!book)
+        return nullptr;
+    book->m_path = path;
+    book->m_template = std::move(scratch);
+    return book;
 }
 
 bool Workbook::save(QString *error)

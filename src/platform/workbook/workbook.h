@@ -111,7 +111,8 @@ public:
     // office: the converter for .xls files; one of its own when none is given.
     static std::unique_ptr<Workbook> open(const QString &path, QString *error,
                                           std::shared_ptr<Office> office = {});
-    // Copies the template to the path (replacing what is there) and opens the copy.
+    // A new book from the template, to be saved under the path: nothing is written there until
+    // it is saved (what is there stays until then).
     static std::unique_ptr<Workbook> createFromTemplate(const QString &templatePath, const QString &path,
                                                         QString *error, std::shared_ptr<Office> office = {});
 
@@ -156,6 +157,8 @@ private:
     std::vector<Style> m_styles;
     std::map<int, QString> m_formats;
     bool m_date1904 = false;
+    // The copy of the template a new book was opened from.
+    std::unique_ptr<QTemporaryDir> m_template;
 };
 
 // "A1" reference of a cell and back.

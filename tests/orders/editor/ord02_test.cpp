@@ -46,7 +46,7 @@ namespace {
 class FakeProcesses : public ProcessService
 {
 public:
-    bool openDocument(const QString &file, QString *error) override
+    bool openDocument(const QString &file, QString *error, std::function<void(const QString &)>) override
     {
         if (!works) {
             *error = "xdg-open assente";
@@ -586,8 +586,9 @@ TEST_F(Ord02Test, APrintOfPartOfTheOrderSaysWhichRowsItHolds)
         << pdf.toStdString();
 }
 
-// "Visualizza" through the desktop's xdg-open: when it ends in failure (no program takes PDFs)
-// the message says where the file is; when it hands the file over, nothing is said.
+// "Visualizza" through the desktop's xdg-open, watched to its end: whenever it ends in failure (no
+// program takes PDFs), at once or seconds later as some desktops do, the message says where the
+// file is; when it hands the file over, at once or later, nothing is said.
 TEST_F(Ord02Test, ViewerFailureNamesTheFile)
 {
     scrivi(riga(1, "CT", 0.5, 2, 12, 12));
@@ -595,15 +596,27 @@ TEST_F(Ord02Test, ViewerFailureNamesTheFile)
     ord02 *w = mostra();
     QTemporaryDir bin;
     PathSetting path(bin.path() + QStringLiteral(":/usr/bin:/bin"));
-    for (const int exitCode : {3, 0}) {
+    const struct
+    {
+        const char *script;
+        bool shown;
+    } cases[] = {{"exit 3", false},
+                 {"exit 0", true},
+                 // Past the few seconds an opener was once given to hand the file over.
+                 {"sleep 3.5; echo 'xdg-open: no method available for opening' >&2; exit 3", false},
+                 {"sleep 0.2; exit 0", true}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.script);
         QFile opener(bin.filePath(QStringLiteral("xdg-open")));
         ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        opener.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(exitCode).toUtf8());
+        opener.write(QByteArray("#!/bin/sh\n") + k.script + '\n');
         opener.close();
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const size_t before = ts.messages().shown().size();
         QTest::mouseClick(c<QPushButton>(w, "Command7"), Qt::LeftButton);
-        if (exitCode == 0) {
+        // The opener's end comes through the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.processes().runningCount() == 0; }, 10000));
+        if (k.shown) {
             EXPECT_EQ(ts.messages().shown().size(), before);
             continue;
         }

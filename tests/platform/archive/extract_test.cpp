@@ -1,3 +1,4 @@
+#include "download/estrazione.h"
 #include "platform/archive/extract.h"
 #include "platform/archive/zippackage.h"
 #include "support/archivefiles.h"
@@ -124,6 +125,43 @@ TEST(Extract, DamagedArchiveIsAnError)
     EXPECT_TRUE(error.contains(QStringLiteral("manca.zip")));
 }
 
+// The reading library's reasons reach the clerk in Italian; its own words go to the error log.
+TEST(Extract, ReasonsInTheUsersWordsLibraryWordsInTheLog)
+{
+    QTemporaryDir dir;
+    const QByteArray rar = archivefiles::rar5({{"listarvek.txt", QByteArray(4000, 'l')}});
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *words;
+    } cases[] = {{"listarvek.rar", rar.left(rar.size() / 2), "troncato"},
+                 {"listarvek.zip", "Questo non è un archivio, ma un messaggio di errore del server.\r\n",
+                  "non è un archivio zip o rar"}};
+    const QString log = dir.filePath(QStringLiteral("errori.log"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QLatin1String(c.name));
+        writeBytes(path, c.bytes);
+        QString error, detail;
+        EXPECT_FALSE(archive_extract::extract(path, dir.filePath(QStringLiteral("out")), &error, nullptr, {},
+                                              &detail));
+        EXPECT_TRUE(
+            error.startsWith(QStringLiteral("Archivio ") + path + QStringLiteral(" non leggibile: ")) &&
+            error.contains(QString::fromUtf8(c.words)))
+            << error.toStdString();
+        for (const char *english : {"Truncated", "Unrecognized", "file data", "format"})
+            EXPECT_FALSE(error.contains(QLatin1String(english))) << error.toStdString();
+        EXPECT_FALSE(detail.isEmpty());
+
+        // Through the unpacking of a download: the log keeps the library's words.
+        download::ArchivioEstratto estratto;
+        EXPECT_FALSE(estratto.estrai(path, dir.filePath(QStringLiteral("appoggio")), &error, log));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.words))) << error.toStdString();
+        EXPECT_TRUE(readBytes(log).contains(detail.toUtf8())) << readBytes(log).toStdString();
+    }
+}
+
 // An entry of a few bytes that states 3.9 GB: the file is not stretched to the stated size (the
 // disk writer would make it 3.9 GB, copied whole when the files are put in place); the
 // archive is damaged and said so.
@@ -171,22 +209,31 @@ TEST(Extract, ColonNamesStayInTheFolder)
     EXPECT_TRUE(QDir(work).isEmpty());
 }
 
-// A link entry, hard or symbolic, would make a name of the folder stand for any file of the disk:
-// refused whole, nothing written, the file it names untouched.
+// A link entry, hard or symbolic, would make a name of the folder stand for any file of the disk,
+// and a RAR 5 "file copy" of another entry would land as an empty file (the reading library takes
+// it for a plain one): refused whole, naming the archive, nothing written, the file it names
+// untouched.
 TEST(Extract, LinkEntriesAreRefused)
 {
     QTemporaryDir dir;
     const QString secret = dir.filePath(QStringLiteral("segreto.txt"));
     writeBytes(secret, "riservato");
     const QString path = dir.filePath(QStringLiteral("listarvek.rar"));
-    writeBytes(path,
-               archivefiles::rar5({{"leggimi.txt", "ok"}, {"listarvek.txt", {}, QFile::encodeName(secret)}}));
     const QString out = dir.filePath(QStringLiteral("tarvek"));
+    for (const QByteArray &archive :
+         {archivefiles::rar5({{"leggimi.txt", "ok"}, {"listarvek.txt", {}, QFile::encodeName(secret)}}),
+          archivefiles::rar5(
+              {{"leggimi.txt", "ok"}, {"listarvek.txt", {}, {}, false, false, "leggimi.txt"}})}) {
+        writeBytes(path, archive);
+        QString error;
+        EXPECT_FALSE(archive_extract::extract(path, out, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("\"listarvek.txt\" è un collegamento")) &&
+                    error.contains(path))
+            << error.toStdString();
+        EXPECT_FALSE(QDir(out).exists());
+        EXPECT_EQ(readBytes(secret), "riservato");
+    }
     QString error;
-    EXPECT_FALSE(archive_extract::extract(path, out, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("\"listarvek.txt\" è un collegamento"))) << error.toStdString();
-    EXPECT_FALSE(QDir(out).exists());
-    EXPECT_EQ(readBytes(secret), "riservato");
 
     // The same archive without the link is taken.
     writeBytes(path, archivefiles::rar5({{"leggimi.txt", "ok"}, {"listarvek.txt", "listino"}}));

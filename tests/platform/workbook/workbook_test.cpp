@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -175,6 +176,35 @@ TEST(Workbook, XlsRowLimitSaidBeforeWriting)
               xls + QStringLiteral(": il foglio Ordine ha 65.537 righe, il formato .xls ne tiene al più "
                                    "65.536; il file non è stato scritto."));
     EXPECT_FALSE(QFile::exists(xls));
+}
+
+// A new book from a template, refused on saving for its rows, leaves nothing under its name; a
+// file of that name from before stays as it was.
+TEST(Workbook, ATemplateBookRefusedForItsRowsLeavesNothing)
+{
+    QTemporaryDir dir;
+    QString error;
+    const QString modello = dir.filePath(QStringLiteral("origine.xlsx"));
+    ASSERT_TRUE(xlsxFixture(QString()).write(modello, &error)) << error.toStdString();
+    const QString xls = dir.filePath(QStringLiteral("LISTINO tarvek .xls"));
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "a file from before" : "no file from before");
+        if (earlier) {
+            QFile old(xls);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("di prima");
+        }
+        auto book = Workbook::createFromTemplate(modello, xls, &error);
+        ASSERT_TRUE(book) << error.toStdString();
+        book->sheet(0)->setNumber(65537, 1, 1);
+        EXPECT_FALSE(book->save(&error));
+        EXPECT_TRUE(error.contains(QStringLiteral("65.537 righe"))) << error.toStdString();
+        book.reset();
+        QFile file(xls);
+        EXPECT_EQ(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<nessuno>"),
+                  earlier ? QByteArray("di prima") : QByteArray("<nessuno>"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), earlier ? 2 : 1);
+    }
 }
 
 // References and date serials beyond what a sheet holds are no cell and no date.
