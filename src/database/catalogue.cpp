@@ -55,8 +55,10 @@ std::optional<QString> Catalogo::barcodeDellArticolo(qint32 codare)
 
 std::optional<Articolo> Catalogo::articolo(qint32 codart)
 {
-    Statement &s = prepared(m_articolo, "SELECT codart, desart, umart, imbart, przart, przoff, ivart, ea1art "
-                                        "FROM articolo WHERE codart = ? LIMIT 1");
+    Statement &s =
+        prepared(m_articolo, "SELECT codart, desart, umart, imbart, przart, przoff, ivart, ea1art, "
+                             "tipoff, tipart, desgru, codgru, dessot, desa50 "
+                             "FROM articolo WHERE codart = ? LIMIT 1");
     Scope scope{s};
     s.bind(0, codart);
     if (!s.step())
@@ -70,6 +72,13 @@ std::optional<Articolo> Catalogo::articolo(qint32 codart)
     a.przoff = s.number(5);
     a.ivart = s.number(6);
     a.ea1art = testo(s, 7);
+    a.tipoff = testo(s, 8);
+    a.tipart = testo(s, 9);
+    a.desgru = testo(s, 10);
+    if (const auto codgru = s.number(11))
+        a.codgru = qint32(*codgru);
+    a.dessot = testo(s, 12);
+    a.desa50 = testo(s, 13);
     return a;
 }
 

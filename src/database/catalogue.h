@@ -24,6 +24,13 @@ struct Articolo
     std::optional<double> przoff;
     std::optional<double> ivart;
     std::optional<QString> ea1art;
+    // What a totalling run copies into the order's lines.
+    std::optional<QString> tipoff;
+    std::optional<QString> tipart;
+    std::optional<QString> desgru;
+    std::optional<qint32> codgru;
+    std::optional<QString> dessot;
+    std::optional<QString> desa50;
 };
 
 class Catalogo

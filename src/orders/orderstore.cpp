@@ -1,5 +1,6 @@
 #include "orders/orderstore.h"
 
+#include "orders/ordertotals.h"
 #include "platform/db/database.h"
 #include "platform/vb/dates.h"
 
@@ -30,6 +31,18 @@ bool headerExists(Database &db, qint32 anno, qint32 numero)
 {
     return db.first(QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"), {anno, numero})
         .has_value();
+}
+
+// The amounts of a stored line that its order's totals count; nothing when it is not there.
+std::optional<Line> storedAmounts(Database &db, const Line &line)
+{
+    const auto r = db.first(
+        QStringLiteral(
+            "SELECT totrig, iva, quantita FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
+        {line.bannoc, line.bnumer, line.bns});
+    if (!r)
+        return std::nullopt;
+    return lineFromRecord(*r);
 }
 
 } // namespace
@@ -141,6 +154,8 @@ qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &
 qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> lines)
 {
     Transaction tx(db);
+    // The header's totals follow by the amounts of the lines written, not by a new run.
+    SommeRighe totali = somme(db, anno, numero);
     qint32 bns = nextLine(db, anno, numero) - 1;
     LineWriter writer(db);
     for (Line &line : lines) {
@@ -148,42 +163,78 @@ qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> l
         line.bnumer = numero;
         line.bns = qint16(++bns);
         writer.write(line);
+        totali.aggiungi(line);
     }
+    if (!lines.empty())
+        registraTotali(db, anno, numero, totali);
     tx.commit();
     return lines.empty() ? 0 : bns;
 }
 
+namespace {
+
+// Rewrites fields of a stored line; the header's totals trade its old amounts (VAT rate, total,
+// quantity) for those it has after the rewrite. False when the line is not there.
+bool rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVat)
+{
+    Transaction tx(db);
+    const auto before = storedAmounts(db, l);
+    if (!before) {
+        tx.commit();
+        return false;
+    }
+    SommeRighe totali = somme(db, l.bannoc, l.bnumer);
+    db.update(QStringLiteral("movimenti"), values, QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
+              {l.bannoc, l.bnumer, l.bns});
+    Line after = *before;
+    after.quantita = l.quantita;
+    after.totrig = l.totrig;
+    if (withVat)
+        after.iva = l.iva;
+    totali.togli(*before);
+    totali.aggiungi(after);
+    registraTotali(db, l.bannoc, l.bnumer, totali);
+    tx.commit();
+    return true;
+}
+
+} // namespace
+
 bool rewriteEntry(Database &db, const Line &l)
 {
-    return db.update(QStringLiteral("movimenti"),
-                     {
-                         {QStringLiteral("bdator"), dateText(l.bdator)},
-                         {QStringLiteral("articoli"), l.articoli},
-                         {QStringLiteral("unitam"), l.unitam},
-                         {QStringLiteral("imballo"), l.imballo},
-                         {QStringLiteral("prezzo"), l.prezzo.toDouble()},
-                         {QStringLiteral("quantita"), l.quantita},
-                         {QStringLiteral("colli"), l.colli},
-                         {QStringLiteral("totrig"), l.totrig.toDouble()},
-                         {QStringLiteral("descrizione"), l.descrizione},
-                         {QStringLiteral("iva"), l.iva},
-                         {QStringLiteral("eanrig"), l.eanrig},
-                         {QStringLiteral("note"), l.note},
-                     },
-                     QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
-                     {l.bannoc, l.bnumer, l.bns}) > 0;
+    return rewrite(db, l,
+                   {
+                       {QStringLiteral("bdator"), dateText(l.bdator)},
+                       {QStringLiteral("articoli"), l.articoli},
+                       {QStringLiteral("unitam"), l.unitam},
+                       {QStringLiteral("imballo"), l.imballo},
+                       {QStringLiteral("prezzo"), l.prezzo.toDouble()},
+                       {QStringLiteral("quantita"), l.quantita},
+                       {QStringLiteral("colli"), l.colli},
+                       {QStringLiteral("totrig"), l.totrig.toDouble()},
+                       {QStringLiteral("descrizione"), l.descrizione},
+                       {QStringLiteral("iva"), l.iva},
+                       {QStringLiteral("eanrig"), l.eanrig},
+                       {QStringLiteral("note"), l.note},
+                       {QStringLiteral("tipoff"), l.tipoff},
+                       {QStringLiteral("tipart"), l.tipart},
+                       {QStringLiteral("desgru"), l.desgru},
+                       {QStringLiteral("codgru"), l.codgru},
+                       {QStringLiteral("dessot"), l.dessot},
+                       {QStringLiteral("des50"), l.des50},
+                   },
+                   true);
 }
 
 bool rewriteQuantity(Database &db, const Line &l)
 {
-    return db.update(QStringLiteral("movimenti"),
-                     {
-                         {QStringLiteral("quantita"), l.quantita},
-                         {QStringLiteral("colli"), l.colli},
-                         {QStringLiteral("totrig"), l.totrig.toDouble()},
-                     },
-                     QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
-                     {l.bannoc, l.bnumer, l.bns}) > 0;
+    return rewrite(db, l,
+                   {
+                       {QStringLiteral("quantita"), l.quantita},
+                       {QStringLiteral("colli"), l.colli},
+                       {QStringLiteral("totrig"), l.totrig.toDouble()},
+                   },
+                   false);
 }
 
 LineWriter::LineWriter(Database &db) : m_insert(db, lineInsertSql()) {}

@@ -92,16 +92,18 @@ struct OrderDraft
 qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &perLine = {});
 
 // Adds lines to an existing order in one transaction, under its next free line numbers whoever
-// added lines meanwhile. Returns the number of the last line written (0 when none).
+// added lines meanwhile; the header's totals take the lines' amounts. Returns the number of the
+// last line written (0 when none).
 qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> lines);
 
 // Rewrites what quick entry sets of an existing line (bdator, article, unit, pack, price,
-// quantity, pieces, total, description, VAT, barcode, note); the rest of the line stays.
-// False when the line is not there.
+// quantity, pieces, total, description, VAT, barcode, note, the catalogue's fields tipoff,
+// tipart, desgru, codgru, dessot, des50); the rest of the line stays, and the
+// header's totals trade the line's old amounts for its new ones. False when the line is not there.
 bool rewriteEntry(Database &db, const Line &line);
 
 // Rewrites the quantity, pieces and total of an existing line (a reading or row merged into it);
-// the rest of the line stays. False when the line is not there.
+// the rest of the line stays, the header's totals follow. False when the line is not there.
 bool rewriteQuantity(Database &db, const Line &line);
 
 // Writes a new header as is: the number allocation of writeOrder. Throws DbError on failure.

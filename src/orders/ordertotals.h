@@ -12,6 +12,8 @@ class Session;
 // stored in it.
 namespace orders {
 
+struct Line;
+
 // Lines per page of the editor's grid.
 constexpr int righePerPagina = 19;
 
@@ -25,6 +27,20 @@ struct OrderTotals
     qint32 numeroArticoli = 0;
 };
 
+// The sums of an order's lines as a totalling run forms them, exact: each line's stored total,
+// total × VAT rate, quantity; the VAT is divided by 100 once, at the end.
+struct SommeRighe
+{
+    Currency imponibile;
+    Currency ivaPerCento;
+    double quantita = 0;
+    qint32 righe = 0;
+
+    void aggiungi(const Line &line);
+    void togli(const Line &line);
+    OrderTotals totali() const;
+};
+
 enum class TotalMode
 {
     Full,       // caltot: barcode look-up, every catalogue field, "CT"/"PZ" totals recomputed
@@ -32,12 +48,26 @@ enum class TotalMode
 };
 
 // Refreshes the order's lines from the catalogue, sums them and stores the rounded totals in the
-// header when it exists. Nothing when the order has no line: the header keeps its totals.
+// header when it exists. An order without lines gives nothing, and a header that holds totals gets
+// zeros.
 std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, TotalMode mode);
 
 // The two routines on the session's current order (an order's own: totalizza).
 std::optional<OrderTotals> caltot(Session &session);
 std::optional<OrderTotals> caltot2(Session &session);
+
+// The sums the order's header totals were last stored from, while nothing was written since;
+// otherwise read from the order's lines. What the writers of lines start from.
+SommeRighe somme(Database &db, qint32 anno, qint32 numero);
+
+// Stores the sums' totals in the order's header, each rounded to the cent, as a totalling run
+// does (zeros for no line), and remembers the sums for the next writer. The totals; nothing when
+// there is no line.
+std::optional<OrderTotals> registraTotali(Database &db, qint32 anno, qint32 numero, const SommeRighe &somme);
+
+// The order's totals as its header holds them (exact): remembered from the last write, or summed
+// from its lines and stored when something else wrote since. Nothing when it has no line.
+std::optional<OrderTotals> totaliOrdine(Database &db, qint32 anno, qint32 numero);
 
 // Writes or creates the header of the order from the session's customer, site and price list;
 // nothing when codice_cliente or the order's number is 0.
@@ -45,8 +75,8 @@ void testata(Session &session, const OrderKey &ordine);
 // The same for the session's current order.
 void testata(Session &session);
 
-// Deletes one line of the order (the editor's Del, quick entry's "ELIMINA"). False when the line
-// is not in the order.
+// Deletes one line of the order (the editor's Del, quick entry's "ELIMINA"); the header's totals
+// lose the line's amounts. False when the line is not in the order.
 bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns);
 
 } // namespace orders

@@ -285,8 +285,12 @@ void ord02::caltot()
 
 void ord02::aggiornaRighe()
 {
-    m_query = orders::LineQuery::fromLine(m_ordine->anno_ordine, m_ordine->numero_ordine, m_s.prima_riga);
-    caltot();
+    // The writer kept the header's totals: the grid reads only the page it named, the boxes take
+    // the totals, and nothing runs over the whole order.
+    const qint32 anno = m_ordine->anno_ordine;
+    const qint32 numero = m_ordine->numero_ordine;
+    apriRighe(orders::LineQuery::fromLine(anno, numero, m_s.prima_riga));
+    mostraTotali(orders::totaliOrdine(m_s.dati, anno, numero));
     vedo();
 }
 

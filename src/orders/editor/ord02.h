@@ -49,8 +49,8 @@ private:
     void vedo();
     // Re-reads the grid's lines with the current query (no layout).
     void rileggi();
-    // After another window wrote lines (the hand-over tells): the page from prima_riga, caltot
-    // and vedo.
+    // After another window wrote lines (the hand-over tells): the page from prima_riga, the
+    // header's totals, vedo.
     void aggiornaRighe();
     // The price list or the article list opened by "Listino" gives the editor back when it closes.
     void ripristinaListino();

@@ -5,8 +5,6 @@
 #include "orders/orderstore.h"
 #include "orders/quantita.h"
 #include "platform/db/database.h"
-#include "platform/db/sqlfunction.h"
-#include "platform/db/statement.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
@@ -167,155 +165,6 @@ TotalTexts totalTexts(const OrderTotals &t)
             vb::format(t.quantita, QStringLiteral("###,###")), QString::number(t.numeroArticoli)};
 }
 
-namespace {
-
-// The line rule of a full run as an SQL function: the stored total a "CT" or "PZ" line gets from
-// its unit, quantity, pack and price, any other its own on the currency's scale. The arguments
-// read as the line reader reads them, so the set-based run stores what a run line by line would.
-QVariant ricalcoloRiga(const QVariantList &a)
-{
-    return totale::ricalcolo(a.at(0).toString(), a.at(1).toDouble(), a.at(2).toDouble(),
-                             Currency::fromDouble(a.at(3).toDouble()),
-                             Currency::fromDouble(a.at(4).toDouble()))
-        .toDouble();
-}
-
-// The article of a line: its own code, or in a full run the first article of its barcode (padded
-// to 13 as the catalogue stores it), 0 when none.
-const QString codiceRiga = QStringLiteral("coalesce(CAST(m.articoli AS INTEGER), 0)");
-const QString codiceRigaOBarcode =
-    QStringLiteral("CASE WHEN coalesce(CAST(m.articoli AS INTEGER), 0) <> 0 THEN CAST(m.articoli AS INTEGER) "
-                   "ELSE coalesce((SELECT codare FROM codean WHERE eanare = substr(coalesce(m.eanrig, '') || "
-                   "'             ', 1, 13) ORDER BY eanare, rowid LIMIT 1), 0) END");
-
-// One statement refreshes every line of the order whose article the catalogue holds. Only lines
-// whose fields change are written (binary comparison: a refresh may change a letter's case).
-QString refreshSql(TotalMode mode)
-{
-    QStringList fields{QStringLiteral("tipoff = a.tipoff"), QStringLiteral("tipart = a.tipart"),
-                       QStringLiteral("desgru = a.desgru"), QStringLiteral("codgru = a.codgru")};
-    if (mode == TotalMode::Full)
-        fields << QStringLiteral("dessot = a.dessot") << QStringLiteral("des50 = a.desa50")
-               << QStringLiteral("totrig = tarvek_ricalcolo(m.unitam, m.quantita, m.imballo, m.prezzo, "
-                                 "m.totrig)")
-               << QStringLiteral("articoli = a.codart");
-    QStringList changed;
-    for (const QString &f : fields) {
-        const qsizetype eq = f.indexOf(QLatin1String(" = "));
-        changed << QStringLiteral("m.%1 IS NOT %2 COLLATE BINARY").arg(f.left(eq), f.mid(eq + 3));
-    }
-    return QStringLiteral("UPDATE movimenti AS m SET %1 FROM articolo AS a WHERE m.bnumer = ? AND "
-                          "m.bannoc = ? AND a.codart = (%2) AND (%3)")
-        .arg(fields.join(QStringLiteral(", ")), mode == TotalMode::Full ? codiceRigaOBarcode : codiceRiga,
-             changed.join(QStringLiteral(" OR ")));
-}
-
-} // namespace
-
-std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, TotalMode mode)
-{
-    // One transaction for the whole run: a failure leaves the order as it was.
-    Transaction tx(db);
-    if (mode == TotalMode::Full)
-        sqlfunction::define(db, "tarvek_ricalcolo", 5, ricalcoloRiga);
-    {
-        Statement refresh(db, refreshSql(mode));
-        refresh.bind(0, numero);
-        refresh.bind(1, anno);
-        refresh.run();
-    }
-
-    // The sums in line order, each field read as the line reader reads it: exact currency, the
-    // VAT as sum of total x rate divided by 100 once, at the end.
-    OrderTotals t;
-    Currency ivaPerCento;
-    {
-        Statement lines(db, QStringLiteral("SELECT totrig, iva, quantita FROM movimenti WHERE bnumer = ? AND "
-                                           "bannoc = ? ORDER BY bannoc, bnumer, bns"));
-        lines.bind(0, numero);
-        lines.bind(1, anno);
-        while (lines.step()) {
-            const Currency totrig = Currency::fromDouble(lines.value(0).toDouble());
-            t.imponibile += totrig;
-            ivaPerCento += totrig * qint64(lines.value(1).toInt());
-            t.quantita += lines.value(2).toDouble();
-            ++t.numeroArticoli;
-        }
-    }
-    if (t.numeroArticoli == 0) {
-        // The last line gone: the order totals zero, not what its lines once made.
-        db.update(
-            QStringLiteral("testa"),
-            {{QStringLiteral("totale"), 0.0}, {QStringLiteral("impon"), 0.0}, {QStringLiteral("iva"), 0.0}},
-            QStringLiteral("anno = ? AND numero = ? AND totale IS NOT NULL"), {anno, numero});
-        tx.commit();
-        return std::nullopt;
-    }
-    t.iva = ivaPerCento * 0.01;
-    t.totale = t.imponibile + t.iva;
-
-    // Sums are rounded once, when stored.
-    db.update(QStringLiteral("testa"),
-              {
-                  {QStringLiteral("totale"), vb::toSingle(t.totale.roundTo(2).toDouble())},
-                  {QStringLiteral("impon"), vb::toSingle(t.imponibile.roundTo(2).toDouble())},
-                  {QStringLiteral("iva"), vb::toSingle(t.iva.roundTo(2).toDouble())},
-              },
-              QStringLiteral("anno = ? AND numero = ?"), {anno, numero});
-    tx.commit();
-    return t;
-}
-
-std::optional<OrderTotals> caltot(Session &session)
-{
-    return totalizza(session.dati, session.anno_ordine, session.numero_ordine, TotalMode::Full);
-}
-
-std::optional<OrderTotals> caltot2(Session &session)
-{
-    return totalizza(session.dati, session.anno_ordine, session.numero_ordine, TotalMode::GridChange);
-}
-
-void testata(Session &s)
-{
-    testata(s, s.chiave());
-}
-
-void testata(Session &s, const OrderKey &ordine)
-{
-    if (s.codice_cliente == 0 || ordine.numero == 0)
-        return;
-    Database &db = s.dati;
-    Transaction tx(db);
-    const bool exists = db.first(QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"),
-                                 {ordine.anno, ordine.numero})
-                            .has_value();
-    const QVariantMap values{
-        {QStringLiteral("dsccliente"), vb::left(s.nome_cliente, 35)},
-        {QStringLiteral("cliente"), s.codice_cliente},
-        {QStringLiteral("codlis"), s.codice_listino.text()},
-        {QStringLiteral("dscsede"), s.nome_sede.text()},
-        {QStringLiteral("codsede"), s.codice_sede},
-    };
-    if (exists) {
-        db.update(QStringLiteral("testa"), values, QStringLiteral("anno = ? AND numero = ?"),
-                  {ordine.anno, ordine.numero});
-    } else {
-        // Free by the check above, so the writer keeps the number the editor shows.
-        Header h;
-        h.anno = ordine.anno;
-        h.numero = ordine.numero;
-        h.dataor = s.today();
-        h.cliente = s.codice_cliente;
-        h.dsccliente = vb::left(s.nome_cliente, 35);
-        h.codsede = s.codice_sede;
-        h.dscsede = s.nome_sede.text();
-        h.codlis = s.codice_listino.text();
-        insertHeader(db, h);
-    }
-    tx.commit();
-}
-
 HeaderView caricaTestata(Session &s)
 {
     s.ricarico_sede = 0;
@@ -405,12 +254,6 @@ std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero,
                     {QStringLiteral("totrig"), totrig.toDouble()}});
     }
     return totrig;
-}
-
-bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns)
-{
-    return db.remove(QStringLiteral("movimenti"), QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
-                     {anno, numero, bns}) > 0;
 }
 
 void eliminaOrdine(Database &db, qint32 anno, qint32 numero)

@@ -290,7 +290,7 @@ void Ord01::carica()
         return;
     fineRiga();
     svuota();
-    orders::editore::aggiorna(s, k);
+    orders::editore::annuncia(s, k);
     chiaro();
 }
 
@@ -333,7 +333,7 @@ void Ord01::elimina()
     orders::veloce::elimina(s, k, rigaDaCambiare());
     fineRiga();
     svuota();
-    orders::editore::aggiorna(s, k);
+    orders::editore::annuncia(s, k);
 }
 
 void Ord01::doppioClickUm()

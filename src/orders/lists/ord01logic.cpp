@@ -101,6 +101,12 @@ Articolo campiRiga(const catalogo::Articolo &a)
     r.przart = a.przart.value_or(0);
     r.przoff = a.przoff.value_or(0);
     r.ea1art = a.ea1art.value_or(QString());
+    r.tipoff = a.tipoff.value_or(QString());
+    r.tipart = a.tipart.value_or(QString());
+    r.desgru = a.desgru.value_or(QString());
+    r.codgru = a.codgru.value_or(0);
+    r.dessot = a.dessot.value_or(QString());
+    r.desa50 = a.desa50.value_or(QString());
     return r;
 }
 
@@ -217,7 +223,15 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
     line.prezzo = Currency::fromDouble(art->przoff > 0 ? art->przoff : art->przart);
     line.quantita = *quantita;
     line.colli = pezziRiga(*quantita, art->imbart);
-    line.totrig = totale::veloce(voce.unita, line.quantita, line.imballo, line.prezzo);
+    // Stored as the full totalling leaves it, so that its sums count the line as it stays.
+    line.totrig = totale::ricalcolo(voce.unita, line.quantita, line.imballo, line.prezzo,
+                                    totale::veloce(voce.unita, line.quantita, line.imballo, line.prezzo));
+    line.tipoff = art->tipoff;
+    line.tipart = art->tipart;
+    line.desgru = art->desgru;
+    line.codgru = art->codgru;
+    line.dessot = art->dessot;
+    line.des50 = art->desa50;
     line.descrizione = art->desart;
     line.iva = art->ivart;
     line.eanrig = eanRiga(s.dati, *art);

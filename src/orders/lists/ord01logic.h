@@ -71,6 +71,13 @@ struct Articolo
     double przart = 0;
     double przoff = 0;
     QString ea1art;
+    // What a totalling run copies into the line (null when the catalogue holds none).
+    QString tipoff;
+    QString tipart;
+    QString desgru;
+    qint32 codgru = 0;
+    QString dessot;
+    QString desa50;
 };
 
 // The article a code stands for: barcodes through codean. Nothing when the barcode or the article
@@ -122,9 +129,11 @@ std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante)
 
 // `carica`: checks the boxes and writes one line of `ordine`, the order the window was handed.
 // `sostituisci` names the line the editor opened for change; only that line is rewritten, every
-// other entry becomes a new line under the order's next free number. On success sets ean_corrente,
-// prima_riga (the page of 19 that holds the line) and numero_riga (the next free number); the
-// editor refresh is left to the caller.
+// other entry becomes a new line under the order's next free number. The line is written as a
+// totalling run would leave it (the catalogue's fields, a "CT" or "PZ" total to the cent), and the
+// header's totals follow by its amounts: nothing else of the order is read again. On success sets
+// ean_corrente, prima_riga (the page of 19 that holds the line) and numero_riga (the next free
+// number); the editor refresh is left to the caller.
 Esito carica(Session &session, const OrderKey &ordine, const Voce &voce, Variante variante,
              std::optional<qint32> sostituisci);
 

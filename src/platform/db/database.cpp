@@ -13,6 +13,7 @@
 #include <QSqlField>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <sqlite3.h>
 
 namespace {
 
@@ -227,6 +228,10 @@ bool Database::openConnection(const QString &localPath, QString *error)
 
 void Database::close()
 {
+    // What callers kept may hold statements of the connection: they go before it.
+    m_kept.clear();
+    sqlite3_finalize(m_dataVersion);
+    m_dataVersion = nullptr;
     if (m_name.isEmpty())
         return;
     {
@@ -257,8 +262,10 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
     if (!isOpen())
         throw DbError(QStringLiteral("il database non è aperto").toStdString());
-    if (changesSchema(sql))
+    if (changesSchema(sql)) {
         m_seekColumns.clear();
+        ++m_undone;
+    }
     QSqlQuery query(connection());
     if (!query.prepare(sql))
         throw DbError(failure(query.lastError(), sql, m_path).toStdString());
@@ -528,6 +535,8 @@ Transaction::~Transaction()
 {
     if (m_done)
         return;
+    // What was read from the rows undone may no longer hold.
+    ++m_db.m_undone;
     try {
         if (m_level == 0) {
             m_db.exec(QStringLiteral("ROLLBACK"));
@@ -548,6 +557,31 @@ void Transaction::commit()
     m_db.exec(m_level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE tx%1").arg(m_level));
     m_done = true;
     m_db.m_txDepth = m_level;
+}
+
+Database::ChangeStamp Database::changeStamp()
+{
+    if (!m_handle)
+        throw DbError(QStringLiteral("il database non è aperto").toStdString());
+    // The data version counts the commits of other connections; this one's own writes are in
+    // its count of changed rows.
+    const char *sql = "PRAGMA data_version";
+    const bool prepared = m_dataVersion || sqlite3_prepare_v3(m_handle, sql, -1, SQLITE_PREPARE_PERSISTENT,
+                                                              &m_dataVersion, nullptr) == SQLITE_OK;
+    const bool read = prepared && sqlite3_step(m_dataVersion) == SQLITE_ROW;
+    if (!read) {
+        const QSqlError error(QStringLiteral("data_version"), QString::fromUtf8(sqlite3_errmsg(m_handle)),
+                              QSqlError::StatementError, QString::number(sqlite3_extended_errcode(m_handle)));
+        if (m_dataVersion)
+            sqlite3_reset(m_dataVersion);
+        throw DbError(failure(error, QString::fromLatin1(sql), m_path).toStdString());
+    }
+    ChangeStamp stamp;
+    stamp.others = sqlite3_column_int64(m_dataVersion, 0);
+    sqlite3_reset(m_dataVersion);
+    stamp.rows = sqlite3_total_changes64(m_handle);
+    stamp.undone = m_undone;
+    return stamp;
 }
 
 QString escapeLike(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <QHash>
 #include <QSqlDatabase>
@@ -10,6 +11,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <stdexcept>
+#include <typeindex>
+#include <unordered_map>
 
 // A failed statement or a database that cannot be opened. The text says what failed in the
 // user's words; the statement and the driver's text go to the database's log file.
@@ -90,6 +93,30 @@ public:
     // target is replaced only once the copy is complete.
     bool backupTo(const QString &localPath, QString *error = nullptr);
 
+    // The stamps of two moments are equal only when nothing was written in between: no row
+    // through this connection or through any other, no rollback, no schema statement. A caller
+    // keeps what it computed from the data while the stamp stays.
+    struct ChangeStamp
+    {
+        qint64 rows = -1;
+        qint64 others = -1;
+        qint64 undone = -1;
+        bool operator==(const ChangeStamp &) const = default;
+    };
+    // Throws DbError when the database is not open.
+    ChangeStamp changeStamp();
+
+    // An object of the caller's kept with the open connection, one per type, made on first use
+    // and dropped when the connection closes: what the caller remembers between calls (prepared
+    // statements, sums with their stamp).
+    template <typename T> T &kept()
+    {
+        std::shared_ptr<void> &slot = m_kept[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T *>(slot.get());
+    }
+
 private:
     friend class Transaction;
     friend class Statement;
@@ -103,6 +130,9 @@ private:
     sqlite3 *m_handle = nullptr;
     QHash<QString, QStringList> m_seekColumns; // "table/index" -> index columns, for seek
     int m_txDepth = 0;                         // nested transactions become savepoints
+    qint64 m_undone = 0;                       // rollbacks and schema statements, for changeStamp
+    struct sqlite3_stmt *m_dataVersion = nullptr;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_kept;
 };
 
 // A transaction that rolls back unless committed. Nested transactions are savepoints of the outer one.

@@ -39,6 +39,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -1142,4 +1143,134 @@ TEST_F(Ord02Test, EveryButtonActsOnTheShownOrderAfterASendingWasBuilt)
         EXPECT_EQ(ordine7(), prima);
         s.windows().unload("ord02");
     }
+}
+
+namespace {
+
+// An article the clerk types in quick entry: its code, price, pack and VAT; the quantity typed
+// and the unit option that confirms.
+struct Voce
+{
+    qint32 codart;
+    double prezzo;
+    int imballo;
+    int iva;
+    const char *quantita;
+    const char *opzione; // Option1 "CT", Option2 "PZ", Option3 "FR"
+};
+
+// Types one line into quick entry in "Nr.Riga" mode and confirms it with its unit option.
+void conferma(QWidget &quick, const Voce &v)
+{
+    auto *codarw = quick.findChild<QLineEdit *>("codarw");
+    controls::type(quick, "codarw", QString::number(v.codart));
+    QTest::keyClick(codarw, Qt::Key_Return);
+    controls::type(quick, "colliw", QString::fromLatin1(v.quantita));
+    controls::click(quick, v.opzione);
+}
+
+} // namespace
+
+// Each confirmation in quick entry adds its line's own amounts to the header's totals: after
+// several, with totals that round to the cent, VAT amounts below it and four VAT rates, the header,
+// the editor's boxes and the lines hold what a full totalling of the order gives.
+TEST_F(Ord02Test, QuickEntryTotalsEqualAFullTotalling)
+{
+    articolo(100);
+    scrivi(riga(1, "PZ", 0.125, 1, 6, 0, 4, 100));
+    articolo(101);
+    scrivi(riga(2, "FR", 0.3333, 1, 1, 0.3333, 22, 101));
+    const Voce voci[] = {
+        {200, 0.125, 1, 4, "1", "Option2"},   // 0.125 -> 0.12, half to even
+        {201, 0.375, 1, 22, "1", "Option2"},  // 0.375 -> 0.38
+        {202, 0.0335, 3, 10, "2", "Option1"}, // 2 x 3 x 0.0335 = 0.201 -> 0.20
+        {203, 0.1, 1, 4, "1", "Option2"},     // VAT 0.004
+        {204, 0.1, 1, 4, "1", "Option2"},     // VAT 0.004 again: 0.008 stored as 0.01
+        {205, 1.2345, 1, 22, "3", "Option3"}, // "FR" keeps 3.7035
+        {206, 0.005, 1, 0, "1", "Option2"},   // 0.005 -> 0.00
+        {207, 2.5, 6, 10, "-1", "Option1"},   // a line taken back
+    };
+    for (const Voce &v : voci)
+        testdata::articolo(s.dati, testdata::Articolo{v.codart, "VOCE", "PZ", v.imballo, v.prezzo, v.iva});
+    s.windows().registerFactory("Ord01", [this] { return new Ord01(s, orders::veloce::Variante::Ord01); });
+    ord02 *w = mostra();
+    QTest::mouseClick(c<QPushButton>(w, "Command5"), Qt::LeftButton);
+    auto *quick = s.windows().find<Ord01>("Ord01");
+    ASSERT_TRUE(quick);
+    controls::click(*quick, "Sorv");
+    for (const Voce &v : voci)
+        conferma(*quick, v);
+    EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(" | ").toStdString();
+
+    const auto totaliTesta = [this] {
+        const auto h = leggiTesta();
+        return QVariantList{h->value("impon"), h->value("iva"), h->value("totale")};
+    };
+    const auto sommaRighe = [this] {
+        return s.dati.scalar(
+            "SELECT group_concat(totrig, ';') FROM (SELECT totrig FROM movimenti ORDER BY bns)");
+    };
+    const QVariantList testa = totaliTesta();
+    const QVariant righe = sommaRighe();
+    QStringList caselle;
+    for (const char *box : {"txtimp", "txttiva", "txttot", "totcow", "artiw"})
+        caselle << c(w, box)->text();
+    EXPECT_EQ(caselle.last(), "10");
+
+    const auto full = orders::totalizza(s.dati, 2024, 1, orders::TotalMode::Full);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(totaliTesta(), testa);
+    EXPECT_EQ(sommaRighe(), righe) << "a line total the confirmation stored was not the full run's";
+    const orders::TotalTexts t = orders::totalTexts(*full);
+    EXPECT_EQ(caselle, (QStringList{t.txtimp, t.txttiva, t.txttot, t.totcow, t.artiw}));
+    s.windows().unload("Ord01");
+}
+
+// A confirmation does the same work on an order of 2,000 lines as on one of 40: its SQLite
+// instructions are counted, whatever they cost.
+TEST_F(Ord02Test, AConfirmationsWorkDoesNotGrowWithTheOrder)
+{
+    testdata::articolo(s.dati, testdata::Articolo{300, "VOCE", "CT", 6, 1.25, 10});
+    s.windows().registerFactory("Ord01", [this] { return new Ord01(s, orders::veloce::Variante::Ord01); });
+    const auto istruzioni = [&](qint32 numero, int righe) {
+        {
+            Transaction tx(s.dati);
+            testa(2024, numero);
+            for (int b = 1; b <= righe; ++b) {
+                auto l = riga(qint16(b), "CT", 1.25, 1, 6, 7.5, 10, 300);
+                l.bnumer = numero;
+                scrivi(l);
+            }
+            tx.commit();
+        }
+        s.orderHandOver().makeCurrent(2024, numero, "05/03/2024");
+        ord02 *w = mostra();
+        QTest::mouseClick(c<QPushButton>(w, "Command5"), Qt::LeftButton);
+        QWidget *quick = s.windows().find("Ord01");
+        EXPECT_TRUE(quick);
+        if (!quick)
+            return qint64(0);
+        controls::click(*quick, "Sorv");
+        controls::type(*quick, "codarw", "300");
+        QTest::keyClick(quick->findChild<QLineEdit *>("codarw"), Qt::Key_Return);
+        qint64 count = 0;
+        sqlite3_progress_handler(
+            s.dati.handle(), 1,
+            [](void *n) {
+                ++*static_cast<qint64 *>(n);
+                return 0;
+            },
+            &count);
+        QTest::keyClick(quick->findChild<QLineEdit *>("colliw"), Qt::Key_Return);
+        sqlite3_progress_handler(s.dati.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(s.dati.scalar("SELECT count(*) FROM movimenti WHERE bnumer = ?", {numero}).toInt(),
+                  righe + 1);
+        s.windows().unloadAll();
+        return count;
+    };
+    const qint64 piccolo = istruzioni(1, 40);
+    const qint64 grande = istruzioni(2, 2000);
+    EXPECT_GT(piccolo, 0);
+    // Only the page the grid reads again differs (3 lines against 6).
+    EXPECT_LT(double(grande), 1.5 * double(piccolo)) << piccolo << " instructions for 40 lines";
 }

@@ -1,0 +1,296 @@
+#include "orders/ordertotals.h"
+
+#include "core/session.h"
+#include "orders/linetotal.h"
+#include "orders/orderstore.h"
+#include "platform/db/database.h"
+#include "platform/db/sqlfunction.h"
+#include "platform/db/statement.h"
+#include "platform/vb/vb.h"
+
+#include <memory>
+#include <QStringList>
+
+namespace orders {
+
+namespace {
+
+// The line rule of a full run as an SQL function: the stored total a "CT" or "PZ" line gets from
+// its unit, quantity, pack and price, any other its own on the currency's scale. The arguments
+// read as the line reader reads them, so the set-based run stores what a run line by line would.
+QVariant ricalcoloRiga(const QVariantList &a)
+{
+    return totale::ricalcolo(a.at(0).toString(), a.at(1).toDouble(), a.at(2).toDouble(),
+                             Currency::fromDouble(a.at(3).toDouble()),
+                             Currency::fromDouble(a.at(4).toDouble()))
+        .toDouble();
+}
+
+// The article of a line: its own code, or in a full run the first article of its barcode (padded
+// to 13 as the catalogue stores it), 0 when none.
+const QString codiceRiga = QStringLiteral("coalesce(CAST(m.articoli AS INTEGER), 0)");
+const QString codiceRigaOBarcode =
+    QStringLiteral("CASE WHEN coalesce(CAST(m.articoli AS INTEGER), 0) <> 0 THEN CAST(m.articoli AS INTEGER) "
+                   "ELSE coalesce((SELECT codare FROM codean WHERE eanare = substr(coalesce(m.eanrig, '') || "
+                   "'             ', 1, 13) ORDER BY eanare, rowid LIMIT 1), 0) END");
+
+// One statement refreshes every line of the order whose article the catalogue holds. Only lines
+// whose fields change are written (binary comparison: a refresh may change a letter's case).
+QString refreshSql(TotalMode mode)
+{
+    QStringList fields{QStringLiteral("tipoff = a.tipoff"), QStringLiteral("tipart = a.tipart"),
+                       QStringLiteral("desgru = a.desgru"), QStringLiteral("codgru = a.codgru")};
+    if (mode == TotalMode::Full)
+        fields << QStringLiteral("dessot = a.dessot") << QStringLiteral("des50 = a.desa50")
+               << QStringLiteral("totrig = tarvek_ricalcolo(m.unitam, m.quantita, m.imballo, m.prezzo, "
+                                 "m.totrig)")
+               << QStringLiteral("articoli = a.codart");
+    QStringList changed;
+    for (const QString &f : fields) {
+        const qsizetype eq = f.indexOf(QLatin1String(" = "));
+        changed << QStringLiteral("m.%1 IS NOT %2 COLLATE BINARY").arg(f.left(eq), f.mid(eq + 3));
+    }
+    return QStringLiteral("UPDATE movimenti AS m SET %1 FROM articolo AS a WHERE m.bnumer = ? AND "
+                          "m.bannoc = ? AND a.codart = (%2) AND (%3)")
+        .arg(fields.join(QStringLiteral(", ")), mode == TotalMode::Full ? codiceRigaOBarcode : codiceRiga,
+             changed.join(QStringLiteral(" OR ")));
+}
+
+// The statements of the writers of totals, prepared once per connection.
+struct Istruzioni
+{
+    std::unique_ptr<Statement> somme;
+    std::unique_ptr<Statement> totali;
+    std::unique_ptr<Statement> azzera;
+
+    Statement &prepara(Database &db, std::unique_ptr<Statement> &slot, const char *sql)
+    {
+        if (!slot)
+            slot = std::make_unique<Statement>(db, QString::fromLatin1(sql));
+        return *slot;
+    }
+};
+
+Istruzioni &istruzioni(Database &db)
+{
+    return db.kept<Istruzioni>();
+}
+
+// The sums an order's header totals were last stored from, with the database's stamp of that
+// moment: while the stamp holds, nothing changed the order's lines or its totals since.
+struct SommeRicordate
+{
+    OrderKey ordine;
+    SommeRighe somme;
+    std::optional<Database::ChangeStamp> stamp;
+};
+
+std::optional<SommeRighe> ricordate(Database &db, qint32 anno, qint32 numero)
+{
+    const SommeRicordate &r = db.kept<SommeRicordate>();
+    if (r.stamp && r.ordine == OrderKey{anno, numero} && *r.stamp == db.changeStamp())
+        return r.somme;
+    return std::nullopt;
+}
+
+void ricorda(Database &db, qint32 anno, qint32 numero, const SommeRighe &somme)
+{
+    SommeRicordate &r = db.kept<SommeRicordate>();
+    r.ordine = {anno, numero};
+    r.somme = somme;
+    r.stamp = db.changeStamp();
+}
+
+// The sums in line order, each field read as the line reader reads it.
+SommeRighe leggiSomme(Database &db, qint32 anno, qint32 numero)
+{
+    Statement &lines = istruzioni(db).prepara(db, istruzioni(db).somme,
+                                              "SELECT totrig, iva, quantita FROM movimenti WHERE bnumer = ? "
+                                              "AND bannoc = ? ORDER BY bannoc, bnumer, bns");
+    lines.bind(0, numero);
+    lines.bind(1, anno);
+    SommeRighe s;
+    try {
+        while (lines.step()) {
+            const Currency totrig = Currency::fromDouble(lines.value(0).toDouble());
+            s.imponibile += totrig;
+            s.ivaPerCento += totrig * qint64(lines.value(1).toInt());
+            s.quantita += lines.value(2).toDouble();
+            ++s.righe;
+        }
+    } catch (...) {
+        lines.reset();
+        throw;
+    }
+    lines.reset();
+    return s;
+}
+
+} // namespace
+
+void SommeRighe::aggiungi(const Line &line)
+{
+    // The total as stored and read back.
+    const Currency totrig = Currency::fromDouble(line.totrig.toDouble());
+    imponibile += totrig;
+    ivaPerCento += totrig * qint64(line.iva);
+    quantita += line.quantita;
+    ++righe;
+}
+
+void SommeRighe::togli(const Line &line)
+{
+    const Currency totrig = Currency::fromDouble(line.totrig.toDouble());
+    imponibile -= totrig;
+    ivaPerCento -= totrig * qint64(line.iva);
+    quantita -= line.quantita;
+    --righe;
+}
+
+OrderTotals SommeRighe::totali() const
+{
+    OrderTotals t;
+    t.imponibile = imponibile;
+    t.iva = ivaPerCento * 0.01;
+    t.totale = t.imponibile + t.iva;
+    t.quantita = quantita;
+    t.numeroArticoli = righe;
+    return t;
+}
+
+SommeRighe somme(Database &db, qint32 anno, qint32 numero)
+{
+    if (const auto s = ricordate(db, anno, numero))
+        return *s;
+    return leggiSomme(db, anno, numero);
+}
+
+std::optional<OrderTotals> registraTotali(Database &db, qint32 anno, qint32 numero, const SommeRighe &somme)
+{
+    Istruzioni &st = istruzioni(db);
+    if (somme.righe == 0) {
+        // The last line gone: the order totals zero, not what its lines once made.
+        Statement &azzera = st.prepara(db, st.azzera,
+                                       "UPDATE testa SET totale = 0, impon = 0, iva = 0 WHERE anno = ? AND "
+                                       "numero = ? AND totale IS NOT NULL");
+        azzera.bind(0, anno);
+        azzera.bind(1, numero);
+        azzera.run();
+        ricorda(db, anno, numero, somme);
+        return std::nullopt;
+    }
+    const OrderTotals t = somme.totali();
+    // Sums are rounded once, when stored.
+    Statement &totali =
+        st.prepara(db, st.totali, "UPDATE testa SET totale = ?, impon = ?, iva = ? WHERE anno = ? AND numero = ?");
+    totali.bind(0, vb::toSingle(t.totale.roundTo(2).toDouble()));
+    totali.bind(1, vb::toSingle(t.imponibile.roundTo(2).toDouble()));
+    totali.bind(2, vb::toSingle(t.iva.roundTo(2).toDouble()));
+    totali.bind(3, anno);
+    totali.bind(4, numero);
+    totali.run();
+    ricorda(db, anno, numero, somme);
+    return t;
+}
+
+std::optional<OrderTotals> totaliOrdine(Database &db, qint32 anno, qint32 numero)
+{
+    if (const auto s = ricordate(db, anno, numero))
+        return s->righe == 0 ? std::nullopt : std::optional(s->totali());
+    Transaction tx(db);
+    const auto t = registraTotali(db, anno, numero, leggiSomme(db, anno, numero));
+    tx.commit();
+    return t;
+}
+
+std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, TotalMode mode)
+{
+    // One transaction for the whole run: a failure leaves the order as it was.
+    Transaction tx(db);
+    if (mode == TotalMode::Full)
+        sqlfunction::define(db, "tarvek_ricalcolo", 5, ricalcoloRiga);
+    {
+        Statement refresh(db, refreshSql(mode));
+        refresh.bind(0, numero);
+        refresh.bind(1, anno);
+        refresh.run();
+    }
+    const auto t = registraTotali(db, anno, numero, leggiSomme(db, anno, numero));
+    tx.commit();
+    return t;
+}
+
+std::optional<OrderTotals> caltot(Session &session)
+{
+    return totalizza(session.dati, session.anno_ordine, session.numero_ordine, TotalMode::Full);
+}
+
+std::optional<OrderTotals> caltot2(Session &session)
+{
+    return totalizza(session.dati, session.anno_ordine, session.numero_ordine, TotalMode::GridChange);
+}
+
+void testata(Session &s)
+{
+    testata(s, s.chiave());
+}
+
+void testata(Session &s, const OrderKey &ordine)
+{
+    if (s.codice_cliente == 0 || ordine.numero == 0)
+        return;
+    Database &db = s.dati;
+    // The header's customer and site are no part of its totals: the sums stay remembered.
+    const auto sommeIntatte = ricordate(db, ordine.anno, ordine.numero);
+    Transaction tx(db);
+    const bool exists = db.first(QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"),
+                                 {ordine.anno, ordine.numero})
+                            .has_value();
+    const QVariantMap values{
+        {QStringLiteral("dsccliente"), vb::left(s.nome_cliente, 35)},
+        {QStringLiteral("cliente"), s.codice_cliente},
+        {QStringLiteral("codlis"), s.codice_listino.text()},
+        {QStringLiteral("dscsede"), s.nome_sede.text()},
+        {QStringLiteral("codsede"), s.codice_sede},
+    };
+    if (exists) {
+        db.update(QStringLiteral("testa"), values, QStringLiteral("anno = ? AND numero = ?"),
+                  {ordine.anno, ordine.numero});
+    } else {
+        // Free by the check above, so the writer keeps the number the editor shows.
+        Header h;
+        h.anno = ordine.anno;
+        h.numero = ordine.numero;
+        h.dataor = s.today();
+        h.cliente = s.codice_cliente;
+        h.dsccliente = vb::left(s.nome_cliente, 35);
+        h.codsede = s.codice_sede;
+        h.dscsede = s.nome_sede.text();
+        h.codlis = s.codice_listino.text();
+        insertHeader(db, h);
+    }
+    if (sommeIntatte && exists)
+        ricorda(db, ordine.anno, ordine.numero, *sommeIntatte);
+    tx.commit();
+}
+
+bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns)
+{
+    Transaction tx(db);
+    const auto riga = db.first(
+        QStringLiteral("SELECT totrig, iva, quantita FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
+        {anno, numero, bns});
+    if (!riga) {
+        tx.commit();
+        return false;
+    }
+    SommeRighe s = somme(db, anno, numero);
+    db.remove(QStringLiteral("movimenti"), QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
+              {anno, numero, bns});
+    s.togli(lineFromRecord(*riga));
+    registraTotali(db, anno, numero, s);
+    tx.commit();
+    return true;
+}
+
+} // namespace orders
