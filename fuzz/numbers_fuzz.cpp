@@ -31,10 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const double back = vb::val(vb::str(value));
     FUZZ_CHECK(back == value || std::fabs(back - value) <= std::fabs(value) * 1e-14);
 
-    // Two decimals through the mask and back.
+    // Two decimals through the mask and back. The mask rounds the 15 significant digits the
+    // number shows, not the double itself: from 1e10 up those already round the cents.
     if (std::fabs(value) < 1e12) {
         const double shown = vb::unformat(vb::format(value, QStringLiteral("###,###,##0.00")));
-        FUZZ_CHECK(std::fabs(shown - value) <= 0.005 + std::fabs(value) * 1e-15);
+        const double fifteen = QByteArray::number(value, 'e', 14).toDouble();
+        FUZZ_CHECK(std::fabs(shown - fifteen) <= 0.005 + std::fabs(fifteen) * 1e-15);
     }
     // Any mask: no crash, a bounded text.
     const QString any = vb::format(value, mask);

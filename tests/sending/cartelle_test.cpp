@@ -283,7 +283,7 @@ TEST_F(CartelleTest, XlsFlyersAndLockedCellsThroughLibreOffice)
 
 // A flyer of 0 bytes is an empty file, not a workbook without its sheet: said so, its lines
 // listed, the file left as it is; the order workbook is still built.
-TEST_F(CartelleTest, AnEmptyFlyerIsNamedAsEmptyAndLeftAlone)
+TEST_F(CartelleTest, AnEmptyFlyerIsNamedAsEmptyAndLeftAloneInALibreOfficeBuild)
 {
     struct Caso
     {

@@ -412,7 +412,7 @@ TEST_F(FinestreTest, OrderTypeLabelFollowsTheCurrentOrder)
 // The workbook-only window: the totals of the lines the workbooks carry (an order already sent
 // counts not, one of another year does), the build of the order workbook and the cash flyer, the
 // mails of both and every order in them marked.
-TEST_F(FinestreTest, WorkbookWindowBuildsAndMailsTheWorkbooks)
+TEST_F(FinestreTest, WorkbookWindowBuildsWithLibreOfficeAndMailsTheWorkbooks)
 {
     SmtpTestServer smtp;
     ASSERT_GT(smtp.port(), 0);
@@ -475,7 +475,7 @@ TEST_F(FinestreTest, WorkbookWindowBuildsAndMailsTheWorkbooks)
 }
 
 // Mode 1 keeps the window after the build and hands every workbook to the user's mail program.
-TEST_F(FinestreTest, WorkbookWindowMode1KeepsTheWindowAndSends)
+TEST_F(FinestreTest, WorkbookWindowMode1KeepsTheWindowAndSendsWithLibreOffice)
 {
     s.modo_invio = 1;
     trxordMB w(s);

@@ -96,7 +96,7 @@ TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
 // A row the order cannot carry is refused and listed like a quantity in words: a negative
 // quantity, one beyond the order record's five digits; an empty quantity is listed too, so that
 // every row read is written or refused.
-TEST_F(FinestreFogliTest, RowsTheOrderCannotCarryAreListedAndCounted)
+TEST_F(FinestreFogliTest, RowsTheOrderCannotCarryAreListedAndCountedFromALibreOfficeWorkbook)
 {
     salvatiDaLibreOffice({{"ordine.fods",
                            {{"2", "8000000000017"},
@@ -270,7 +270,7 @@ TEST_F(FinestreFogliTest, SupplierListCountsEveryRowRead)
 }
 
 // A VAT cell shown as a percentage ("22%", which holds 0,22) is the rate it shows.
-TEST_F(FinestreFogliTest, SupplierListReadsAPercentageVatAsItsPercent)
+TEST_F(FinestreFogliTest, SupplierListReadsAPercentageVatAsItsPercentFromLibreOffice)
 {
     salvatiDaLibreOffice({{"listino.fods",
                            {{"8000000000017", "PASTA", "CT", "p:0.22", "6", "3.5", "17"},

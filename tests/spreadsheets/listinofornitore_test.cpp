@@ -159,7 +159,7 @@ TEST_F(FogliTest, SupplierListChecksBeforeDeleting)
 
 // A quantity or price that LibreOffice keeps as a date or a percentage is no number of pieces or
 // euros: its row is refused, naming the cell, in an order sheet and in a supplier's list alike.
-TEST_F(FogliTest, DateOrPercentageCellsAreRefusedByRowAndCell)
+TEST_F(FogliTest, DateOrPercentageCellsOfALibreOfficeWorkbookAreRefusedByRowAndCell)
 {
     salvatiDaLibreOffice(
         {{"ordine.fods",

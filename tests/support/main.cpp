@@ -1,4 +1,5 @@
 #include "app/identity.h"
+#include "support/officestarts.h"
 
 #include <gmock/gmock.h>
 #include <QApplication>
@@ -12,5 +13,8 @@ int main(int argc, char **argv)
     // The program's own name: helpers started by the tests see what they see in the program.
     app::setIdentity();
     ::testing::InitGoogleMock(&argc, argv);
+    // Owned by gtest's listener list once appended.
+    if (auto starts = OfficeStarts::install())
+        ::testing::UnitTest::GetInstance()->listeners().Append(starts.release());
     return RUN_ALL_TESTS();
 }

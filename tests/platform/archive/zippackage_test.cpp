@@ -91,6 +91,28 @@ qint64 peakMemory()
     return 0;
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVEK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVEK_ASAN 1
+#endif
+
+// What the process may grow by beyond what a package holds: under the address sanitizer freed
+// blocks stay in its quarantine (256 MB by default) and every byte touched has its shadow (1/8).
+constexpr qint64 memoryBeyond(qint64 held)
+{
+#ifdef TARVEK_ASAN
+    const qint64 quarantine = qint64(256) << 20;
+    return (qint64(64) << 20) + quarantine + (held + quarantine) / 8;
+#else
+    (void)held;
+    return qint64(64) << 20;
+#endif
+}
+
 } // namespace
 
 // Entries each within their bound but too large together are refused before memory fills.
@@ -113,7 +135,8 @@ TEST(ZipPackage, EntriesTooLargeTogetherAreRefused)
     EXPECT_FALSE(package.read(big, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("supera"))) << error.toStdString();
     EXPECT_TRUE(package.names().isEmpty());
-    EXPECT_LT(peakMemory() - before, ZipPackage::maxTotalSize + (qint64(64) << 20));
+    // Eight entries of 120 MB: read whole they would exceed this bound, sanitizer or not.
+    EXPECT_LT(peakMemory() - before, ZipPackage::maxTotalSize + memoryBeyond(ZipPackage::maxTotalSize));
 }
 
 // An entry without a name cannot be written back: it is left out, and the package saves.

@@ -216,7 +216,7 @@ TEST(Office, TheUserMayGiveUpWaiting)
 }
 
 // A file that is no workbook is refused with its name; an .xls is never read as text.
-TEST(Office, NotAWorkbookIsRefusedByName)
+TEST(Office, NotAWorkbookIsRefusedByNameByLibreOffice)
 {
     QTemporaryDir dir;
     QString error;
