@@ -181,7 +181,7 @@ for01::for01(Session &session, QWidget *parent)
     on(conferma, &QPushButton::clicked, [this] { this->conferma(); });
     on(elimina, &QPushButton::clicked, [this] { eliminaFornitore(); });
     on(p2.get<QPushButton>("Command2"), &QPushButton::clicked, [this] { importa(); });
-    on(m_file1, &QListWidget::itemClicked, [this](QListWidgetItem *item) { scegliFile(item->text()); });
+    onFileChosen(m_file1, [this](const QString &nome) { scegliFile(nome); });
     // Enter in the name goes on to the mapping.
     connect(m_desforw, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 
