@@ -261,8 +261,9 @@ void for01::importa()
     MessageService &messages = m_session.messages();
     fogli::RichiestaListino r;
     const QString nome = m_numfatw->text();
-    r.mostrato = cartella + nome;
-    r.percorso = !nome.isEmpty() && RootMap::isPlainName(nome) ? m_session.local(r.mostrato) : QString();
+    // Messages name the file where it is on this machine.
+    r.mostrato = m_session.local(cartella + nome);
+    r.percorso = !nome.isEmpty() && RootMap::isPlainName(nome) ? r.mostrato : QString();
     r.prima = vb::cLng(vb::val(m_inizw->text()));
     r.ultima = vb::cLng(vb::val(m_finew->text()));
     r.colonne = colonne();

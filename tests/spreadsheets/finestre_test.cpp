@@ -413,6 +413,10 @@ TEST_F(FinestreFogliTest, SupplierListImportsTheHighlightedWorkbook)
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart) FROM articolo")).toString(),
               QStringLiteral("31"))
         << mostrati().join(u'|').toStdString();
+    // The question names the file where it is on this machine.
+    ASSERT_FALSE(mostrati().isEmpty());
+    EXPECT_TRUE(mostrati().first().contains(ts.local(QStringLiteral("C:\\tarvek\\secondo.xlsx"))))
+        << mostrati().first().toStdString();
 }
 
 // A workbook is imported once: a run that ended after its commit (here a failure right after it)
