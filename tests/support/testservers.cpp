@@ -40,7 +40,7 @@ LoopbackServer::~LoopbackServer()
     m_process.waitForFinished(2000);
 }
 
-FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename)
+FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int dropAfter)
 {
     QStringList args{QStringLiteral("--root"),     m_root.path(), QStringLiteral("--user"), user(),
                      QStringLiteral("--password"), password()};
@@ -51,6 +51,8 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename)
     args << QStringLiteral("--logins") << m_cert.path() + QStringLiteral("/logins.txt");
     if (!rename)
         args << QStringLiteral("--no-rename");
+    if (dropAfter > 0)
+        args << QStringLiteral("--drop-after") << QString::number(dropAfter);
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
 }
 

@@ -27,11 +27,12 @@ private:
 
 // An FTP account on a temporary folder. With tls the server requires FTPS and its certificate
 // is in certificate(); with a rate, files move at most that many bytes a second; without rename
-// the account may store but not rename.
+// the account may store but not rename; with dropAfter, an upload resets the line (both channels)
+// once that many bytes arrived.
 class FtpTestServer
 {
 public:
-    explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true);
+    explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true, int dropAfter = 0);
     QString folder() const { return m_root.path(); }
     QString certificate() const { return m_cert.path() + QStringLiteral("/ftp.pem"); }
     int port() const { return m_server->port(); }

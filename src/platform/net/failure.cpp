@@ -1,6 +1,7 @@
 #include "platform/net/failure.h"
 
 #include <curl/curl.h>
+#include <optional>
 
 namespace net {
 namespace {
@@ -22,18 +23,44 @@ struct Words
 
 constexpr Words loginRefused{Problem::Login, "Il server %1 ha rifiutato l'utente o la password."};
 
-Words wordsFor(CURLcode code, const QString &refusal, bool mail)
+constexpr Words unreachable{
+    Problem::Unreachable,
+    "Il server %1 non risponde: controllare il collegamento a Internet e l'indirizzo del server."};
+constexpr Words stalled{Problem::Stalled, "Il server %1 non risponde più: operazione interrotta."};
+
+// The line's own failures come before any reply: a server that went away is not a refusal, whatever
+// it answered last (a missing passing file's 550, say). Only libcurl's mail side reports a refused
+// sender or recipient as a send failure: there the server's refusal decides.
+std::optional<Words> lineWords(CURLcode code, const QStringList &replies, bool mail)
 {
+    if (mail && code == CURLE_SEND_ERROR && !lastRefusal(replies).isEmpty())
+        return std::nullopt;
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        return unreachable;
+    case CURLE_OPERATION_TIMEDOUT:
+        return stalled;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        return Words{Problem::Dropped, "Il collegamento con il server %1 si è interrotto durante il "
+                                       "trasferimento: controllare il collegamento a Internet e riprovare."};
+    default:
+        return std::nullopt;
+    }
+}
+
+Words wordsFor(CURLcode code, const QStringList &replies, bool mail)
+{
+    if (const std::optional<Words> line = lineWords(code, replies, mail))
+        return *line;
+    const QString refusal = lastRefusal(replies);
     // A login refused may come back as a refused command (a mail server asking for a login).
     if (refusal.startsWith(QLatin1String("530")) || refusal.startsWith(QLatin1String("535")))
         return loginRefused;
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-        return {
-            Problem::Unreachable,
-            "Il server %1 non risponde: controllare il collegamento a Internet e l'indirizzo del server."};
+        return unreachable;
     case CURLE_LOGIN_DENIED:
         return loginRefused;
     case CURLE_REMOTE_ACCESS_DENIED:
@@ -58,8 +85,6 @@ Words wordsFor(CURLcode code, const QString &refusal, bool mail)
                 "collegamento non è stato fatto."};
     case CURLE_SSL_CONNECT_ERROR:
         return {Problem::Certificate, "Il collegamento protetto (TLS) con il server %1 non è riuscito."};
-    case CURLE_OPERATION_TIMEDOUT:
-        return {Problem::Stalled, "Il server %1 non risponde più: operazione interrotta."};
     case CURLE_ABORTED_BY_CALLBACK:
         return {Problem::Cancelled,
                 "Operazione annullata: il trasferimento con il server %1 è stato interrotto."};
@@ -94,7 +119,7 @@ Failure describe(int curlCode, const QString &curlText, const QStringList &repli
                  bool mail)
 {
     const QString refusal = lastRefusal(replies);
-    const Words words = wordsFor(static_cast<CURLcode>(curlCode), refusal, mail);
+    const Words words = wordsFor(static_cast<CURLcode>(curlCode), replies, mail);
     Failure f;
     f.problem = words.problem;
     const QString server = mail ? QStringLiteral("di posta ") + host : host;

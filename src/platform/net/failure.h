@@ -16,6 +16,7 @@ enum class Problem
     NotFound,    // a file missing on the server
     Refused,     // a command or a file refused by the server (full disk, no right, bad address)
     Stalled,     // the server stopped answering
+    Dropped,     // the line dropped midway (a file sent may or may not have arrived)
     Cancelled,   // the user gave up
     LocalFile,   // a local file could not be read or written
     Other

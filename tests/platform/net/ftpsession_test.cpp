@@ -209,6 +209,33 @@ TEST(FtpSession, UploadTakesItsNameOnlyWhenComplete)
     EXPECT_FALSE(QFile::exists(server.folder() + QStringLiteral("/ORDINE.TXT.part")));
 }
 
+// A server that goes away mid-upload is a line that dropped, not a refusal, though the last reply on
+// record refused something (the passing file that was not there to delete); small file or large.
+TEST(FtpSession, ALineDroppedMidUploadIsNoRefusal)
+{
+    FtpTestServer server(false, 0, true, 1);
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    QTemporaryDir local;
+    const QString log = local.filePath(QStringLiteral("errori.log"));
+    for (const qsizetype size : {qsizetype(300), qsizetype(8) << 20}) {
+        SCOPED_TRACE(size);
+        QFile::remove(log);
+        QFile::remove(server.folder() + QStringLiteral("/ORDINE.TXT.part"));
+        write(local.filePath("ordine.txt"), QByteArray(size, 'x'));
+        net::Endpoint e = account(server);
+        e.logFile = log;
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+        EXPECT_FALSE(ftp.put(local.filePath("ordine.txt"), QStringLiteral("ORDINE.TXT")));
+        EXPECT_EQ(ftp.lastFailure().problem, net::Problem::Dropped) << ftp.lastFailure().detail.toStdString();
+        EXPECT_TRUE(ftp.lastError().contains(QStringLiteral("si è interrotto")))
+            << ftp.lastError().toStdString();
+        EXPECT_FALSE(ftp.lastError().contains(QStringLiteral("rifiutato"))) << ftp.lastError().toStdString();
+        EXPECT_TRUE(readAll(log).contains("550")) << readAll(log).toStdString();
+        EXPECT_FALSE(QFile::exists(server.folder() + QStringLiteral("/ORDINE.TXT")));
+    }
+}
+
 // A slow line that keeps moving is waited for however long the transfer takes, and its
 // progress is told in bytes of the whole.
 TEST(FtpSession, SlowLineIsNoStall)
@@ -297,6 +324,62 @@ TEST(FtpSession, ServerWithItsOwnCertificate)
     QString error;
     EXPECT_FALSE(net::ServerSettings(ini).endpoint(role, &e, nullptr, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("fingerprint"))) << error.toStdString();
+}
+
+// Over TLS files move as they do in the clear: the data channel is protected too, and a listing, a
+// download and an upload that takes its name once complete all go through.
+TEST(FtpSession, FilesMoveOverTls)
+{
+    FtpTestServer server(true);
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    QDir(server.folder()).mkpath(QStringLiteral("sito/tarvek"));
+    const QByteArray listino(300000, 'p');
+    write(server.folder() + QStringLiteral("/sito/listino.zip"), listino);
+    QTemporaryDir local;
+    const QByteArray ordine = "1234;00042;\r\nFINE FILE\r\n";
+    write(local.filePath("ORD00123400042202403050915.TXT"), ordine);
+
+    struct Caso
+    {
+        const char *nome;
+        std::function<bool(net::FtpSession &)> passo;
+        std::function<void()> verifica;
+    };
+    QStringList names;
+    const std::vector<Caso> casi = {
+        {"elenco", [&](net::FtpSession &ftp) { return ftp.list(&names); },
+         [&] {
+             names.sort();
+             EXPECT_EQ(names, (QStringList{"listino.zip", "tarvek"}));
+         }},
+        {"scarico",
+         [&](net::FtpSession &ftp) {
+             return ftp.get(QStringLiteral("listino.zip"), local.filePath(QStringLiteral("listino.zip")));
+         },
+         [&] { EXPECT_EQ(readAll(local.filePath(QStringLiteral("listino.zip"))), listino); }},
+        {"invio con cambio di nome",
+         [&](net::FtpSession &ftp) {
+             return ftp.changeFolder(QStringLiteral("tarvek")) &&
+                    ftp.put(local.filePath("ORD00123400042202403050915.TXT"),
+                            QStringLiteral("00123400042202403050915.TXT"));
+         },
+         [&] {
+             const QString cartella = server.folder() + QStringLiteral("/sito/tarvek");
+             EXPECT_EQ(readAll(cartella + QStringLiteral("/00123400042202403050915.TXT")), ordine);
+             EXPECT_EQ(QDir(cartella).entryList(QDir::Files), QStringList{"00123400042202403050915.TXT"});
+         }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        net::Endpoint e = account(server);
+        e.allowPlain = false;
+        e.caFile = server.certificate();
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+        ASSERT_TRUE(ftp.changeFolder(QStringLiteral("sito"))) << ftp.lastError().toStdString();
+        EXPECT_TRUE(c.passo(ftp)) << ftp.lastError().toStdString();
+        c.verifica();
+    }
 }
 
 // Every server role and the mail server require TLS: a server without it gets no password unless

@@ -5,6 +5,7 @@ With --tls CERTFILE it makes a self-signed certificate there and requires TLS (F
 With --rate N the data channel moves at most N bytes a second both ways (a slow line).
 With --logins FILE every password received is counted there (one line each, not the password).
 With --no-rename the account may store files but not rename them.
+With --drop-after N an upload cuts the line (both channels reset) once N bytes arrived.
 """
 import argparse
 import os
@@ -25,6 +26,7 @@ def main():
     ap.add_argument("--rate", type=int, default=0)
     ap.add_argument("--logins")
     ap.add_argument("--no-rename", action="store_true")
+    ap.add_argument("--drop-after", type=int, default=0)
     args = ap.parse_args()
 
     class CountingAuthorizer(DummyAuthorizer):
@@ -39,10 +41,20 @@ def main():
     authorizer.add_user(args.user, args.password, args.root, perm=perm)
     handler = FTPHandler
     if args.tls:
-        from pyftpdlib.handlers import TLS_FTPHandler
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
         import selfsigned
         selfsigned.make(args.tls, args.tls + ".key")
-        handler = TLS_FTPHandler
+
+        class HandshakingDTPHandler(TLS_DTPHandler):
+            # A client (libcurl) starts the data channel's handshake before RETR or STOR; the
+            # plain handler closes a data channel that is read before its transfer began.
+            def readable(self):
+                return self._ssl_accepting or super().readable()
+
+        class HandshakingFTPHandler(TLS_FTPHandler):
+            dtp_handler = HandshakingDTPHandler
+
+        handler = HandshakingFTPHandler
         handler.certfile = args.tls
         handler.keyfile = args.tls + ".key"
         # pyftpdlib's data channel breaks under TLS 1.3 session tickets; 1.2 is what FTPS servers
@@ -61,6 +73,24 @@ def main():
         ThrottledDTPHandler.read_limit = args.rate
         ThrottledDTPHandler.write_limit = args.rate
         handler.dtp_handler = ThrottledDTPHandler
+    if args.drop_after:
+        import socket
+        import struct
+
+        class DroppingDTPHandler(handler.dtp_handler):
+            def handle_read(self):
+                if self.receive and self.tot_bytes_received >= args.drop_after:
+                    # A reset, not a goodbye: the client hears the line die mid-transfer.
+                    for channel in (self, self.cmd_channel):
+                        channel.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                                  struct.pack("ii", 1, 0))
+                    self.cmd_channel.close()
+                    return
+                super().handle_read()
+
+            handle_read_event = handle_read
+
+        handler.dtp_handler = DroppingDTPHandler
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0
     handler.banner = "tarvek test server ready"
