@@ -95,8 +95,9 @@ ui::Columns colonne()
             {"Prezzo", 900, Cell::Amount, "#,##0.00##"},
             {"Iva", 300, Cell::Number},
             {"Fornitore", 0},
-            {"Colli", 400, Cell::Number},
-            {"Ord", 400, Cell::Number},
+            // Five digits, in bold: the largest quantity of a line.
+            {"Colli", 700, Cell::Number},
+            {"Ord", 700, Cell::Number},
             {"off", -1},
             {"przoff", -1, Cell::Amount, "#,##0.00##"}};
 }

@@ -62,7 +62,7 @@ back01::back01(Session &session, QWidget *parent)
 
     m_file1 = c.get<QListWidget>("File1");
     drive1Change(root);
-    on(m_file1, &QListWidget::itemClicked, [this](QListWidgetItem *item) { file1Click(item->text()); });
+    onFileChosen(m_file1, [this](const QString &nome) { file1Click(nome); });
     on(c.get<QPushButton>("cmdok"), &QPushButton::clicked, [this] { cmdokClick(); });
     on(c.get<QPushButton>("Command1"), &QPushButton::clicked, [this] { command1Click(); });
     connect(c.get<QPushButton>("Command2"), &QPushButton::clicked, this, &QWidget::close);

@@ -69,7 +69,7 @@ lis09::lis09(Session &session, QWidget *parent)
     m_flex1->setSelectionBehavior(QAbstractItemView::SelectRows);
     on(m_drv, &QRadioButton::clicked, [this] { scegliFornitore(invoices::Fornitore::Dravonelli); });
     on(m_vmt, &QRadioButton::clicked, [this] { scegliFornitore(invoices::Fornitore::Vermot); });
-    on(m_file1, &QListWidget::itemClicked, [this](QListWidgetItem *item) { scegliFile(item->text()); });
+    onFileChosen(m_file1, [this](const QString &nome) { scegliFile(nome); });
     on(m_flex1, &QTableView::clicked, [this](const QModelIndex &i) { scegliFattura(i.row()); });
     // The fixed column selects its row when clicked: the invoice chosen is the one it shows.
     on(m_flex1->verticalHeader(), &QHeaderView::sectionClicked, [this](int row) { scegliFattura(row); });
@@ -205,8 +205,13 @@ void lis09::elabora()
 void lis09::eliminaFile()
 {
     Session &s = m_session;
+    // Only a plain name of the listed folder is removed; the question names it.
+    const QString name = QFileInfo(m_numfatw->text()).fileName();
+    const bool elencato = !name.isEmpty() && files().contains(name);
+    const QString path = QDir(s.local(cartella())).filePath(name);
     if (!s.messages().askYesNo(
-            QStringLiteral("Attenzione  !!  Sei sicuro di voler Eliminare i prodotti importati ?"),
+            QStringLiteral("Attenzione  !!  Sei sicuro di voler Eliminare i prodotti importati ?") +
+                (elencato ? QStringLiteral("\n") + path : QString()),
             msg::Icon::Information, true, QStringLiteral("Elimina prodotti importati")))
         return;
     if (m_numfatw->text().isEmpty()) {
@@ -217,10 +222,9 @@ void lis09::eliminaFile()
         s.messages().show(m, this);
         return;
     }
-    // Only a plain name of the listed folder is removed.
-    const QString name = QFileInfo(m_numfatw->text()).fileName();
-    if (files().contains(name))
-        QFile::remove(QDir(s.local(cartella())).filePath(name));
+    if (elencato && !QFile::remove(path))
+        s.messages().inform(QStringLiteral("Il file %1 non si può eliminare.").arg(path),
+                            msg::Icon::Critical);
     m_numfatw->clear();
     elencaFile();
     m_flex1->hide();

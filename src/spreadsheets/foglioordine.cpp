@@ -11,6 +11,8 @@
 #include "platform/workbook/workbook.h"
 
 #include <cmath>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -341,6 +343,23 @@ orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r,
     return l;
 }
 
+// The workbooks imported, by their content, with the order each made: a file imported once is
+// not imported again unasked, also when a run ended after its commit and is retried.
+void preparaImportati(Database &db)
+{
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS fogli_importati (impronta TEXT NOT NULL, "
+                           "anno INTEGER, numero INTEGER, file TEXT, quando TEXT)"));
+}
+
+std::optional<QByteArray> impronta(const QString &path)
+{
+    QFile f(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
+        return std::nullopt;
+    return hash.result().toHex();
+}
+
 Esito errore(Esito e, const QString &messaggio)
 {
     e.stato = Esito::Stato::Errore;
@@ -465,6 +484,39 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
         workbook::Workbook::open(req.percorso, &error, req.office);
     if (!book)
         return errore(e, QStringLiteral("Il file %1 non si può leggere: %2").arg(req.mostrato, error));
+    const std::optional<QByteArray> firma = impronta(req.percorso);
+    if (!firma)
+        return errore(e, QStringLiteral("Il file %1 non si può leggere.").arg(req.mostrato));
+    try {
+        preparaImportati(db);
+        const std::optional<QSqlRecord> gia =
+            db.first(QStringLiteral("SELECT f.anno, f.numero, f.quando FROM fogli_importati f JOIN testa t "
+                                    "ON t.anno = f.anno AND t.numero = f.numero WHERE f.impronta = ? "
+                                    "ORDER BY f.rowid DESC LIMIT 1"),
+                     {QString::fromLatin1(*firma)});
+        if (gia) {
+            const QString domanda =
+                QStringLiteral("Il file %1 è già stato importato nell'ordine n. %2/%3 (%4).\n"
+                               "Importarlo di nuovo ?")
+                    .arg(req.mostrato)
+                    .arg(gia->value(1).toInt())
+                    .arg(gia->value(0).toInt())
+                    .arg(gia->value(2).toString());
+            if (!req.ancora || !req.ancora(domanda)) {
+                e.stato = Esito::Stato::Annullato;
+                e.messaggio = QStringLiteral("Il file %1 è già stato importato nell'ordine n. %2/%3: "
+                                             "non è stato importato di nuovo.")
+                                  .arg(req.mostrato)
+                                  .arg(gia->value(1).toInt())
+                                  .arg(gia->value(0).toInt());
+                return e;
+            }
+        }
+    } catch (const std::exception &ex) {
+        return errore(e,
+                      QStringLiteral("L'ordine non è stato scritto: %1").arg(QString::fromUtf8(ex.what())));
+    }
+
     workbook::Sheet *sheet = p.nomeFoglio.isEmpty() ? book->sheet(p.foglio) : book->sheet(p.nomeFoglio);
     if (!sheet)
         return errore(
@@ -641,6 +693,10 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
         }
         // The line totals stay as written; the header gets their sums.
         orders::totalizza(db, e.anno, e.numero, orders::TotalMode::GridChange);
+        db.exec(QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero, file, quando) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {QString::fromLatin1(*firma), e.anno, e.numero, req.mostrato,
+                 QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))});
         tx.commit();
         e.stato = Esito::Stato::Scritto;
         return e;

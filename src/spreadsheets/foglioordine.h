@@ -107,6 +107,9 @@ struct Richiesta
     orders::Header testata; // anno, dataor and the shop's values for a new order
     std::shared_ptr<Office> office;
     std::function<void(const RigaMostrata &)> mostra;
+    // Asked when the same file (by its content) already made an order that is still there; the
+    // text names the order. Unset or false: nothing is written.
+    std::function<bool(const QString &domanda)> ancora;
 };
 
 struct Scartata
@@ -122,6 +125,7 @@ struct Esito
         Scritto,   // the order is written
         Niente,    // no row gave a line: nothing written
         Rifiutato, // the last order is not open to changes
+        Annullato, // the file was imported already and is not imported again
         Errore,    // the workbook could not be read or the writing failed: nothing written
     };
     Stato stato = Stato::Errore;

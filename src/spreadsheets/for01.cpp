@@ -181,7 +181,7 @@ for01::for01(Session &session, QWidget *parent)
     on(conferma, &QPushButton::clicked, [this] { this->conferma(); });
     on(elimina, &QPushButton::clicked, [this] { eliminaFornitore(); });
     on(p2.get<QPushButton>("Command2"), &QPushButton::clicked, [this] { importa(); });
-    on(m_file1, &QListWidget::itemClicked, [this](QListWidgetItem *item) { scegliFile(item->text()); });
+    onFileChosen(m_file1, [this](const QString &nome) { scegliFile(nome); });
     // Enter in the name goes on to the mapping.
     connect(m_desforw, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 
@@ -261,8 +261,9 @@ void for01::importa()
     MessageService &messages = m_session.messages();
     fogli::RichiestaListino r;
     const QString nome = m_numfatw->text();
-    r.mostrato = cartella + nome;
-    r.percorso = !nome.isEmpty() && RootMap::isPlainName(nome) ? m_session.local(r.mostrato) : QString();
+    // Messages name the file where it is on this machine.
+    r.mostrato = m_session.local(cartella + nome);
+    r.percorso = !nome.isEmpty() && RootMap::isPlainName(nome) ? r.mostrato : QString();
     r.prima = vb::cLng(vb::val(m_inizw->text()));
     r.ultima = vb::cLng(vb::val(m_finew->text()));
     r.colonne = colonne();

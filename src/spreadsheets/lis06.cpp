@@ -78,7 +78,7 @@ ui::Table controlli(const Finestra &f)
         {"numfatw", Kind::Edit, 240, 640, 3600, 315, "", "Frame1"},
         {"Command3", Kind::Button, 240, 1140, 1455, 495, "Elimina file", "Frame1"},
         {"File1", Kind::List, 4080, 300, 4500, 1800, "", "Frame1"},
-        {"Label3", Kind::Label, 240, 2220, 8340, 300, "", "Frame1"},
+        {"Label3", Kind::Label, 240, 2130, 8340, 480, "", "Frame1"}, // two lines: a failure and its reason
     };
     if (scelta) {
         t.push_back({"Frame2", Kind::Group, 120, 3360, 8760, 735, "Tipo elaborazione"});
@@ -170,11 +170,12 @@ Lis06::Lis06(Session &session, const Finestra &f, QWidget *parent)
     if (auto *nota = qobject_cast<QLabel *>(c.find(QStringLiteral("Label15"))))
         nota->setStyleSheet(QStringLiteral("color: #C00000;"));
     m_label3 = c.get<QLabel>("Label3");
+    m_label3->setWordWrap(true);
     m_nuovo = c.get<QRadioButton>("nuovo");
     m_nor = qobject_cast<QRadioButton *>(c.find(QStringLiteral("nor"))); // not in every form
     m_vqn = qobject_cast<QRadioButton *>(c.find(QStringLiteral("vqn"))); // not in every form
 
-    on(m_file1, &QListWidget::itemClicked, [this](QListWidgetItem *item) { scegliFile(item->text()); });
+    onFileChosen(m_file1, [this](const QString &nome) { scegliFile(nome); });
     on(c.get<QPushButton>("Command3"), &QPushButton::clicked, [this] { eliminaFile(); });
     on(c.get<QPushButton>("Command4"), &QPushButton::clicked, [this] { importa(); });
     auto *uscita = c.get<QPushButton>("Command2");
@@ -233,23 +234,25 @@ void Lis06::scegliFile(const QString &nome)
 void Lis06::eliminaFile()
 {
     MessageService &messages = m_session.messages();
-    if (messages.show({QStringLiteral("Attenzione  !!  Sei sicuro di voler Eliminare il file selezionato ?"),
+    // Only a workbook of the list, inside the window's folder, is deleted; never a typed path.
+    const QString nome = m_numfatw->text();
+    const bool elencato = !nome.isEmpty() && RootMap::isPlainName(nome) && elencoFile().contains(nome);
+    const QString path = elencato ? m_session.local(cartella() + nome) : QString();
+    // The question names the file that goes.
+    if (messages.show({QStringLiteral("Attenzione  !!  Sei sicuro di voler Eliminare il file selezionato ?") +
+                           (elencato ? QStringLiteral("\n") + path : QString()),
                        msg::Icon::Information, msg::Buttons::YesNo, msg::Answer::No,
                        QStringLiteral("Elimina file")},
                       this) != msg::Answer::Yes)
         return;
-    // Only a workbook of the list, inside the window's folder, is deleted; never a typed path.
-    const QString nome = m_numfatw->text();
-    if (nome.isEmpty() || !RootMap::isPlainName(nome) || !elencoFile().contains(nome)) {
+    if (!elencato) {
         messages.show({QStringLiteral("Attenzione !!! Devi prima selezionare il file ..."), msg::Icon::None,
                        msg::Buttons::YesNo, msg::Answer::Yes, QString()},
                       this);
         return;
     }
-    const QString path = m_session.local(cartella() + nome);
     if (!QFile::remove(path)) {
-        messages.inform(QStringLiteral("Il file %1 non si può eliminare.").arg(cartella() + nome),
-                        msg::Icon::Critical);
+        messages.inform(QStringLiteral("Il file %1 non si può eliminare.").arg(path), msg::Icon::Critical);
         return;
     }
     m_numfatw->clear();
@@ -316,6 +319,11 @@ void Lis06::importa()
         m_office = std::make_shared<Office>();
     r.office = m_office;
     r.mostra = [this](const RigaMostrata &riga) { mostra(riga); };
+    r.ancora = [this, &messages](const QString &domanda) {
+        return messages.show({domanda, msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No,
+                              QStringLiteral("Importa")},
+                             this) == msg::Answer::Yes;
+    };
     {
         BusyScope busy;
         m_esito = fogli::importa(m_session.dati, p, r);
@@ -329,6 +337,9 @@ void Lis06::importa()
     case Esito::Stato::Errore:
     case Esito::Stato::Rifiutato:
         messages.inform(m_esito.messaggio, msg::Icon::Critical);
+        return;
+    case Esito::Stato::Annullato:
+        messages.inform(m_esito.messaggio, msg::Icon::Information);
         return;
     case Esito::Stato::Niente:
         messages.inform(QStringLiteral("Nessuna riga importata: nessun ordine scritto.\n") +

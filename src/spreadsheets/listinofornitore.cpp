@@ -97,8 +97,16 @@ bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r,
             if (!motivo->isEmpty())
                 return false;
         }
-    if (auto c = cella(CampoPrezzo))
+    if (auto c = cella(CampoPrezzo)) {
         out->prezzo = prezzoDellaCella(*c) / divisore(req.decimali);
+        // A price written as zero or less would be sold at it: the row is refused.
+        const bool numerica = c->kind == workbook::Cell::Kind::Number || vb::isNumeric(c->text);
+        if (numerica && out->prezzo <= 0) {
+            *motivo = QStringLiteral("prezzo negativo o zero nella cella %1 (\"%2\")")
+                          .arg(workbook::cellReference(r, *req.colonne[CampoPrezzo] + 1), testo(*c));
+            return false;
+        }
+    }
     if (auto c = cella(CampoPrezzoConsigliato))
         out->consigliato = vb::toSingle(prezzoDellaCella(*c));
 

@@ -26,7 +26,9 @@ bool scarico_ordine(Session &s, const std::function<void(const QString &)> &stat
     net::FtpSession ftp;
     QString remota, errore;
     if (!download::collega(s, servers::aggiornamenti(), ftp, &remota, &errore)) {
-        download::avvisa(stato, QStringLiteral("Connessione al server non riuscita.Rprovare più tardi...."));
+        // The plain reason follows on a line of its own: the log is not the only place that says it.
+        download::avvisa(
+            stato, QStringLiteral("Connessione al server non riuscita.Rprovare più tardi....\n") + errore);
         return false;
     }
     download::avvisa(stato, QStringLiteral("Server Connesso...."));

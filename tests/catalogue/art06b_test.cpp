@@ -270,6 +270,13 @@ TEST_F(Art06bTest, UnitsCycleAndQuantitiesAreStoredWhole)
     QTest::keyClicks(quanw, QStringLiteral("12345"));
     EXPECT_EQ(colli(1).toInt(), 12345);
     EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("12345"));
+    // Five digits fit their columns, in bold.
+    QFont grassetto = g.font();
+    grassetto.setBold(true);
+    for (const int colonna : {int(ColColli), int(ColOrd)})
+        EXPECT_GE(g.columnWidth(colonna),
+                  QFontMetrics(grassetto).horizontalAdvance(QStringLiteral("99999")) + 6)
+            << colonna;
     // Letters cannot be typed: the box, the cell and the article keep the quantity.
     QTest::keyClicks(quanw, QStringLiteral("abc"));
     EXPECT_EQ(quanw->text(), QStringLiteral("12345"));

@@ -438,3 +438,39 @@ TEST_F(FinestreTest, VariationSearchBoxTurnsYellowOnClickAndChange)
     EXPECT_EQ(colore(box("codw")), giallo);
     grab(v, QStringLiteral("art08"));
 }
+
+// The invoice file highlighted with the keyboard is the one read by "Elabora" and the one
+// "Elimina file" names and deletes.
+TEST_F(FinestreTest, TheHighlightedInvoiceFileIsTheOneActedOn)
+{
+    Session &s = t.session();
+    for (int numero : {1, 2})
+        scrivi(Fornitore::Dravonelli, QStringLiteral("%1.txt").arg(numero, 7, 10, QLatin1Char('0')),
+               {drave(QStringLiteral("15032023"), QStringLiteral("8001234567890"),
+                      QStringLiteral("000001200"), QStringLiteral("00000123450"), QStringLiteral("22"))});
+    auto *w = qobject_cast<lis09 *>(s.windows().show(QStringLiteral("lis09")));
+    ASSERT_TRUE(w);
+    auto *file1 = w->controls().get<QListWidget>("File1");
+    auto *numfatw = w->controls().get<QLineEdit>("numfatw");
+    controls::clickEntry(*w, "File1", QStringLiteral("0000001.txt"));
+    QTest::keyClick(file1, Qt::Key_Down);
+    EXPECT_EQ(numfatw->text(), QStringLiteral("0000002.txt"));
+    EXPECT_EQ(w->fattura().numero, 2);
+    controls::click(*w, "Command1");
+    auto *check = s.windows().find<art17>(QStringLiteral("art17"));
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(
+        check->controls().get<QLineEdit>("deslisw")->text().contains(QStringLiteral("Fattura Nr. 2 ")))
+        << check->controls().get<QLineEdit>("deslisw")->text().toStdString();
+    check->close();
+
+    file1->setFocus();
+    QTest::keyClick(file1, Qt::Key_Up);
+    EXPECT_EQ(numfatw->text(), QStringLiteral("0000001.txt"));
+    t.messages().clear();
+    t.messages().script(msg::Answer::Yes);
+    controls::click(*w, "Command3");
+    ASSERT_FALSE(t.shown().isEmpty());
+    EXPECT_TRUE(t.shown().first().endsWith(QStringLiteral("0000001.txt"))) << t.shown().first().toStdString();
+    EXPECT_EQ(w->files(), QStringList({"0000002.txt"}));
+}

@@ -60,8 +60,10 @@ TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
     ts.scriviFile(QStringLiteral("C:\\tarvek\\note.txt"));
     auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
     ASSERT_TRUE(w);
-    EXPECT_EQ(get<QLabel>(w, "Label3")->text(),
-              QStringLiteral("Connessione al server non riuscita.Rprovare più tardi...."));
+    EXPECT_TRUE(
+        get<QLabel>(w, "Label3")
+            ->text()
+            .startsWith(QStringLiteral("Connessione al server non riuscita.Rprovare più tardi....\n")));
     EXPECT_EQ(w->elencoFile(), QStringList({"ordine.xlsx", "vecchio.xls"}));
     EXPECT_EQ(get<QLineEdit>(w, "finew")->text(), QStringLiteral("2000"));
     EXPECT_TRUE(get<QRadioButton>(w, "nuovo")->isChecked());
@@ -351,4 +353,105 @@ TEST_F(FinestreFogliTest, AnOpenOrderListShowsTheImportedOrderWithItsTotals)
     EXPECT_GT(totale, 0);
     EXPECT_EQ(lista->griglia()->value(0, orders::lista::ColTotale).toDouble(), totale);
     EXPECT_FALSE(lista->griglia()->text(0, orders::lista::ColTotale).isEmpty());
+}
+
+// The highlighted workbook is the one acted on: the box follows the list moved with the keyboard,
+// "Elimina file" names and deletes that file, "Importa" reads it.
+TEST_F(FinestreFogliTest, TheHighlightedWorkbookIsTheOneActedOn)
+{
+    workbook(QStringLiteral("a.xlsx"), {{"O", {{1.0, 8000000000017.0}}}});
+    workbook(QStringLiteral("b.xlsx"), {{"O", {{2.0, 8000000000031.0}}}});
+    workbook(QStringLiteral("c.xlsx"), {{"O", {{3.0, 12345678.0}}}});
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+    ASSERT_TRUE(w);
+    auto *file1 = get<QListWidget>(w, "File1");
+    auto *numfatw = get<QLineEdit>(w, "numfatw");
+    controls::clickEntry(*w, "File1", QStringLiteral("a.xlsx"));
+    EXPECT_EQ(numfatw->text(), QStringLiteral("a.xlsx"));
+    QTest::keyClick(file1, Qt::Key_Down);
+    EXPECT_EQ(numfatw->text(), QStringLiteral("b.xlsx"));
+    QTest::keyClick(file1, Qt::Key_End);
+    EXPECT_EQ(numfatw->text(), QStringLiteral("c.xlsx"));
+
+    ts.messages().clear();
+    ts.messages().script(msg::Answer::Yes);
+    QTest::mouseClick(get<QPushButton>(w, "Command3"), Qt::LeftButton);
+    ASSERT_FALSE(mostrati().isEmpty());
+    EXPECT_TRUE(mostrati().first().endsWith(ts.local(QStringLiteral("C:\\tarvek\\c.xlsx"))))
+        << mostrati().first().toStdString();
+    EXPECT_FALSE(ts.esiste(QStringLiteral("C:\\tarvek\\c.xlsx")));
+    EXPECT_TRUE(ts.esiste(QStringLiteral("C:\\tarvek\\a.xlsx")));
+    EXPECT_TRUE(ts.esiste(QStringLiteral("C:\\tarvek\\b.xlsx")));
+    EXPECT_EQ(w->elencoFile(), QStringList({"a.xlsx", "b.xlsx"}));
+
+    file1->setFocus();
+    QTest::keyClick(file1, Qt::Key_Home);
+    QTest::keyClick(file1, Qt::Key_Down);
+    EXPECT_EQ(numfatw->text(), QStringLiteral("b.xlsx"));
+    QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
+    QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+    EXPECT_EQ(righe(1), QStringList({"102 PZ 2 2 4.00 8000000000031"}))
+        << mostrati().join(u'|').toStdString();
+}
+
+// for01's list too: the workbook highlighted with the keyboard is the one imported.
+TEST_F(FinestreFogliTest, SupplierListImportsTheHighlightedWorkbook)
+{
+    workbook(QStringLiteral("primo.xlsx"), {{"L", {{QStringLiteral("8000000000017"), 17.0}}}});
+    workbook(QStringLiteral("secondo.xlsx"), {{"L", {{QStringLiteral("8000000000031"), 31.0}}}});
+    ts.inserisciNegozio(
+        {{QStringLiteral("posiz1"), QStringLiteral("0")}, {QStringLiteral("posiz7"), QStringLiteral("1")}});
+    auto *w = qobject_cast<for01 *>(s.windows().show(QStringLiteral("for01")));
+    ASSERT_TRUE(w);
+    get<QTabWidget>(w, "SSTab1")->setCurrentIndex(1);
+    auto *file1 = get<QListWidget>(w, "File1");
+    controls::clickEntry(*w, "File1", QStringLiteral("primo.xlsx"));
+    QTest::keyClick(file1, Qt::Key_Down);
+    EXPECT_EQ(get<QLineEdit>(w, "numfatw")->text(), QStringLiteral("secondo.xlsx"));
+    ts.messages().script(msg::Answer::Yes);
+    QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart) FROM articolo")).toString(),
+              QStringLiteral("31"))
+        << mostrati().join(u'|').toStdString();
+    // The question names the file where it is on this machine.
+    ASSERT_FALSE(mostrati().isEmpty());
+    EXPECT_TRUE(mostrati().first().contains(ts.local(QStringLiteral("C:\\tarvek\\secondo.xlsx"))))
+        << mostrati().first().toStdString();
+}
+
+// A workbook is imported once: a run that ended after its commit (here a failure right after it)
+// and is retried asks before writing the same order again, and writes nothing when told No.
+TEST_F(FinestreFogliTest, AWorkbookIsImportedOnceAlsoWhenTheRunIsRetried)
+{
+    workbook(QStringLiteral("ordine.xlsx"), {{"O", {{2.0, 8000000000017.0}, {1.0, 8000000000031.0}}}});
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+    ASSERT_TRUE(w);
+    bool guasto = true;
+    QObject::connect(&s.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
+                     [&](qint32, qint32, QObject *) {
+                         if (guasto)
+                             throw std::runtime_error("interrotto dopo la scrittura");
+                     });
+    controls::clickEntry(*w, "File1", QStringLiteral("ordine.xlsx"));
+    QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
+    QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+    ASSERT_EQ(conta("testa"), 1) << mostrati().join(u'|').toStdString();
+    ASSERT_TRUE(s.windows().isOpen(QStringLiteral("lis06b")));
+
+    guasto = false;
+    ts.messages().clear();
+    ts.messages().script(msg::Answer::No);
+    QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+    ASSERT_FALSE(mostrati().isEmpty());
+    EXPECT_TRUE(mostrati().first().contains(QStringLiteral("già stato importato nell'ordine n. 1/2024")))
+        << mostrati().join(u'|').toStdString();
+    EXPECT_EQ(conta("testa"), 1);
+    EXPECT_EQ(conta("movimenti"), 2);
+
+    // Once its order is gone, the file imports again unasked.
+    s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+    s.dati.exec(QStringLiteral("DELETE FROM testa"));
+    ts.messages().clear();
+    QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+    EXPECT_EQ(conta("testa"), 1) << mostrati().join(u'|').toStdString();
 }

@@ -195,3 +195,37 @@ TEST_F(FogliTest, DateOrPercentageCellsOfALibreOfficeWorkbookAreRefusedByRowAndC
               QStringLiteral("prezzo in formato percentuale nella cella F2 (\"4%\")"));
     EXPECT_EQ(conta("articolo"), 1);
 }
+
+// A price written as zero or less, in any spelling, is refused and listed with its cell; a row
+// with a price, or with none written, is written.
+TEST_F(FogliTest, SupplierListRefusesPricesOfZeroOrLess)
+{
+    const QString path = workbook(QStringLiteral("p.xlsx"),
+                                  {{"L",
+                                    {{n(8000000000017), t("A"), t("CT"), n(10), n(6), t("-4,5"), n(1)},
+                                     {n(8000000000024), t("B"), t("CT"), n(10), n(6), n(-4.5), n(2)},
+                                     {n(8000000000031), t("C"), t("CT"), n(10), n(6), n(0), n(3)},
+                                     {n(8000000000048), t("D"), t("CT"), n(10), n(6), t(" 0,00 "), n(4)},
+                                     {n(8000000000055), t("E"), t("CT"), n(10), n(6), _, n(5)},
+                                     {n(8000000000062), t("F"), t("CT"), n(10), n(6), t("4,5"), n(6)}}}});
+    fogli::RichiestaListino r;
+    r.percorso = path;
+    r.colonne = mappatura();
+    r.prima = 1;
+    r.ultima = 100;
+    r.conferma = [](const QString &) { return true; };
+    const fogli::EsitoListino e = fogli::importaListino(s.dati, r);
+    ASSERT_EQ(e.stato, fogli::EsitoListino::Stato::Scritto) << e.messaggio.toStdString();
+    QStringList scartate;
+    for (const fogli::Scartata &sc : e.scartate)
+        scartate << QStringLiteral("%1 %2").arg(sc.riga).arg(sc.motivo);
+    EXPECT_EQ(scartate, QStringList({"1 prezzo negativo o zero nella cella F1 (\"-4,5\")",
+                                     "2 prezzo negativo o zero nella cella F2 (\"-4,5\")",
+                                     "3 prezzo negativo o zero nella cella F3 (\"0\")",
+                                     "4 prezzo negativo o zero nella cella F4 (\" 0,00 \")"}))
+        << scartate.join(u'|').toStdString();
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart || ':' || przart) FROM articolo"))
+                  .toString()
+                  .toStdString(),
+              "5:0.0,6:4.5");
+}

@@ -1,5 +1,9 @@
 #include "download/ftp_support.h"
+#include "spreadsheets/lis06.h"
 #include "spreadsheets/scaricoordine.h"
+
+#include <QLabel>
+#include <QSettings>
 
 namespace {
 
@@ -40,6 +44,40 @@ TEST_F(ScaricoOrdineTest, ReplacesTheLocalCopyOnlyOnSuccess)
 
     punta(servers::aggiornamenti(), closedPort());
     EXPECT_FALSE(scarica());
-    EXPECT_EQ(stati.last(), QStringLiteral("Connessione al server non riuscita.Rprovare più tardi...."));
+    EXPECT_TRUE(stati.last().startsWith(
+        QStringLiteral("Connessione al server non riuscita.Rprovare più tardi....\n")))
+        << stati.last().toStdString();
     EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\000123ordexc.xlsx")), "nuovo");
+}
+
+// The window that downloads the pending order says why it could not connect, under its generic
+// label: a server without TLS that the settings do not allow in plain, a password refused.
+TEST_F(ScaricoOrdineTest, TheWindowSaysWhyTheServerFailed)
+{
+    const QString ini = t.local(QStringLiteral("C:\\tarvek\\server.ini"));
+    const QString generico = QStringLiteral("Connessione al server non riuscita.Rprovare più tardi....");
+    const auto etichetta = [this] {
+        fogli::Lis06 w(t.session(), *fogli::finestra(QStringLiteral("lis06b")));
+        return w.findChild<QLabel *>(QStringLiteral("Label3"))->text();
+    };
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(servers::aggiornamenti().name + QStringLiteral("/allow_plain"), false);
+    }
+    QString testo = etichetta();
+    EXPECT_EQ(testo.section(u'\n', 0, 0), generico);
+    EXPECT_TRUE(testo.section(u'\n', 1).contains(QStringLiteral("allow_plain=true"))) << testo.toStdString();
+
+    punta(servers::aggiornamenti(), server.port());
+    net::ServerRole ruolo = servers::aggiornamenti();
+    ruolo.host = QStringLiteral("127.0.0.1");
+    ruolo.port = server.port();
+    ruolo.user = FtpTestServer::user();
+    QString error;
+    ASSERT_TRUE(servers::settings(t.session()).storePassword(ruolo, QStringLiteral("sbagliata"), &error));
+    testo = etichetta();
+    EXPECT_EQ(testo.section(u'\n', 0, 0), generico);
+    const QString motivo = testo.section(u'\n', 1);
+    EXPECT_FALSE(motivo.trimmed().isEmpty()) << testo.toStdString();
+    EXPECT_TRUE(motivo.contains(QStringLiteral("password"), Qt::CaseInsensitive)) << testo.toStdString();
 }

@@ -49,7 +49,7 @@ arc04::arc04(Session &session, QWidget *parent)
     const ui::Controls &c = declare(controlli());
     m_file1 = c.get<QListWidget>("File1");
     m_file1->setStyleSheet(QStringLiteral("color: blue; background-color: white; font-weight: bold;"));
-    on(m_file1, &QListWidget::itemClicked, [this](QListWidgetItem *item) { scegliFile(item->text()); });
+    onFileChosen(m_file1, [this](const QString &nome) { scegliFile(nome); });
     m_annow = c.get<QLineEdit>("annow");
     m_numulw = c.get<QLineEdit>("numulw");
     m_numerow = c.get<QLineEdit>("numerow");

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 
 namespace {
@@ -45,6 +46,15 @@ void Form::declareBuilt(const ui::Table &table, const ui::Controls &built)
     m_table.insert(m_table.end(), table.begin(), table.end());
     for (QWidget *w : built.inOrder())
         m_controls.add(w);
+}
+
+void Form::onFileChosen(QListWidget *list, const std::function<void(const QString &name)> &handler)
+{
+    on(list, &QListWidget::currentItemChanged, [handler](QListWidgetItem *current, QListWidgetItem *) {
+        if (current)
+            handler(current->text());
+    });
+    on(list, &QListWidget::itemClicked, [handler](QListWidgetItem *item) { handler(item->text()); });
 }
 
 bool Form::guarded(const std::function<void()> &handler)

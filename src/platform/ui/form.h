@@ -9,6 +9,7 @@
 
 class MessageService;
 class QLineEdit;
+class QListWidget;
 
 // Base of the program's windows: geometry in twips (1 pixel = 15 twips at 96 dpi, scaled with
 // the screen), centring, the focus colour rule (the box being typed in is yellow), the controls
@@ -36,6 +37,9 @@ public:
             return connect(sender, signal, this, ui::guard(*m_messages, std::move(handler), this));
         return connect(sender, signal, this, std::move(handler));
     }
+    // A file list's choice: the highlighted file, moved to by keyboard or mouse, and a click on
+    // it again (the box may have been typed over since).
+    void onFileChosen(QListWidget *list, const std::function<void(const QString &name)> &handler);
     // Runs a handler under the same guard (for event filters and keys).
     bool guarded(const std::function<void()> &handler);
 
