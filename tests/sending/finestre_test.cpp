@@ -729,14 +729,12 @@ namespace {
 // An upload that the program's end cuts (termina): after the whole file went and was renamed (the
 // marking never happens), or before anything went. Without termina, the file goes but the
 // server's last reply is lost: the upload reports a failure.
-class Interrotto : public Uploader
+class Interrotto : public UploaderInoltro
 {
 public:
     Interrotto(std::unique_ptr<Uploader> ftp, bool caricato, bool termina)
-        : m_ftp(std::move(ftp)), m_caricato(caricato), m_termina(termina)
+        : UploaderInoltro(std::move(ftp)), m_caricato(caricato), m_termina(termina)
     {}
-    bool connect(const net::Endpoint &e) override { return m_ftp->connect(e); }
-    bool changeFolder(const QString &f) override { return m_ftp->changeFolder(f); }
     bool put(const QString &local, const QString &remote) override
     {
         if (m_caricato)
@@ -745,14 +743,8 @@ public:
             throw std::runtime_error("programma terminato");
         return false;
     }
-    bool list(QStringList *names) override { return m_ftp->list(names); }
-    bool remove(const QString &name) override { return m_ftp->remove(name); }
-    void disconnect() override { m_ftp->disconnect(); }
-    QString lastError() const override { return m_ftp->lastError(); }
-    net::Failure lastFailure() const override { return m_ftp->lastFailure(); }
 
 private:
-    std::unique_ptr<Uploader> m_ftp;
     bool m_caricato, m_termina;
 };
 

@@ -45,15 +45,12 @@ QStringList destinatari(const QList<QVariantMap> &mails)
 
 // An order server whose listing misses the names that begin with one text (a listing of files only,
 // the name being a folder): the upload itself meets the name and is refused.
-class ElencoSenza : public Uploader
+class ElencoSenza : public UploaderInoltro
 {
 public:
     ElencoSenza(std::unique_ptr<Uploader> ftp, QString nascosto)
-        : m_ftp(std::move(ftp)), m_nascosto(std::move(nascosto))
+        : UploaderInoltro(std::move(ftp)), m_nascosto(std::move(nascosto))
     {}
-    bool connect(const net::Endpoint &e) override { return m_ftp->connect(e); }
-    bool changeFolder(const QString &f) override { return m_ftp->changeFolder(f); }
-    bool put(const QString &local, const QString &remote) override { return m_ftp->put(local, remote); }
     bool list(QStringList *names) override
     {
         if (!m_ftp->list(names))
@@ -61,13 +58,8 @@ public:
         names->removeIf([this](const QString &n) { return n.startsWith(m_nascosto); });
         return true;
     }
-    bool remove(const QString &name) override { return m_ftp->remove(name); }
-    void disconnect() override { m_ftp->disconnect(); }
-    QString lastError() const override { return m_ftp->lastError(); }
-    net::Failure lastFailure() const override { return m_ftp->lastFailure(); }
 
 private:
-    std::unique_ptr<Uploader> m_ftp;
     QString m_nascosto;
 };
 
