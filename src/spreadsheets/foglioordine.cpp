@@ -10,6 +10,7 @@
 #include "platform/vb/vb.h"
 #include "platform/workbook/workbook.h"
 
+#include <cmath>
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -90,6 +91,11 @@ std::optional<double> numeroDelTesto(const QString &text)
     if (!vb::isNumeric(t))
         return std::nullopt;
     return QString(t).replace(u',', u'.').toDouble();
+}
+
+bool intero(double v)
+{
+    return std::isfinite(v) && v == std::floor(v);
 }
 
 // The article fields an order line takes.
@@ -174,6 +180,12 @@ bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta
         *motivo = QStringLiteral("quantità negativa (\"%1\")").arg(testo(q));
         return false;
     }
+    // The order record sends whole numbers: a fraction would go out as another quantity.
+    if (!intero(out->quantita)) {
+        *motivo = QStringLiteral("quantità non intera nella cella %1 (\"%2\")")
+                      .arg(workbook::cellReference(r, p.quantita), testo(q));
+        return false;
+    }
     if (p.parola)
         out->parola = vb::trim(testo(sheet.cell(r, p.parola)));
     if (p.mostrato) {
@@ -214,7 +226,9 @@ bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta
 struct Righe
 {
     std::vector<orders::Line> nuove;
+    std::vector<bool> nuoveScartate;
     std::vector<orders::Line> esistenti; // lines of the last order, bns set
+    std::vector<orders::Line> originali; // as the last order holds them
     std::vector<bool> cambiate;
     QHash<qint32, std::pair<bool, size_t>> perArticolo; // article -> (existing, index)
 
@@ -227,6 +241,7 @@ struct Righe
             orders::Line l = orders::lineFromRecord(q.record());
             if (!perArticolo.contains(l.articoli))
                 perArticolo.insert(l.articoli, {true, esistenti.size()});
+            originali.push_back(l);
             esistenti.push_back(std::move(l));
             cambiate.push_back(false);
         }
@@ -253,6 +268,26 @@ struct Righe
     {
         perArticolo.insert(line.articoli, {false, nuove.size()});
         nuove.push_back(std::move(line));
+        nuoveScartate.push_back(false);
+    }
+    // The article's line goes back to what the order held before the run.
+    void ripristina(qint32 articolo)
+    {
+        const auto [esistente, i] = perArticolo.value(articolo);
+        if (esistente) {
+            esistenti[i] = originali[i];
+            cambiate[i] = false;
+        } else {
+            nuoveScartate[i] = true;
+        }
+    }
+    std::vector<orders::Line> daScrivere()
+    {
+        std::vector<orders::Line> out;
+        for (size_t i = 0; i < nuove.size(); ++i)
+            if (!nuoveScartate[i])
+                out.push_back(std::move(nuove[i]));
+        return out;
     }
 };
 
@@ -338,7 +373,8 @@ std::optional<double> numero(const workbook::Cell &cell)
     case workbook::Cell::Kind::Date:
         return cell.number;
     case workbook::Cell::Kind::Text:
-        return vb::val(cell.text);
+        // Italian sheets write "1,5": the comma is the decimal one, never the end of the number.
+        return vb::valComma(cell.text);
     case workbook::Cell::Kind::Error:
         return std::nullopt;
     default:
@@ -483,6 +519,9 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
         }
 
         RigaMostrata mostra;
+        // The rows each article's line took in this run, in the order of the articles' first row.
+        QHash<qint32, std::vector<int>> righeDi;
+        std::vector<qint32> toccati;
         for (const RigaLetta &r : righe) {
             mostra.conteggio = r.riga - req.prima + 1;
             mostra.quantita = r.quantita;
@@ -533,21 +572,51 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
                 continue;
             }
             ++e.scritte;
+            if (!righeDi.contains(a->codart))
+                toccati.push_back(a->codart);
+            righeDi[a->codart].push_back(r.riga);
             if (esistente)
                 ordine.cambia(a->codart, std::move(line));
             else
                 ordine.aggiungi(std::move(line));
         }
 
+        // A line is judged on its sum: pieces make whole cartons only together, and the order
+        // record sends the quantity as a whole number. A line that is not whole keeps what it had
+        // and its rows are listed.
+        for (const qint32 articolo : toccati) {
+            const orders::Line &l = *ordine.trova(articolo);
+            if (intero(l.quantita) && l.quantita > 0)
+                continue;
+            const QString motivo =
+                p.unita == Unita::Pezzi
+                    ? (l.imballo > 0 ? QStringLiteral("quantità non intera: %1 pezzi dell'articolo %2 non "
+                                                      "fanno cartoni interi (imballo %3)")
+                                           .arg(vb::numberText(l.colli))
+                                           .arg(articolo)
+                                           .arg(vb::numberText(l.imballo))
+                                     : QStringLiteral("quantità non intera: l'articolo %1 non ha imballo, "
+                                                      "i pezzi non fanno cartoni")
+                                           .arg(articolo))
+                    : QStringLiteral("quantità non intera: la riga dell'articolo %1 farebbe %2")
+                          .arg(articolo)
+                          .arg(vb::numberText(l.quantita));
+            for (const int riga : righeDi.value(articolo))
+                e.scartate.push_back({riga, motivo});
+            e.scritte -= int(righeDi.value(articolo).size());
+            ordine.ripristina(articolo);
+        }
+
         std::stable_sort(e.scartate.begin(), e.scartate.end(),
                          [](const Scartata &a, const Scartata &b) { return a.riga < b.riga; });
         const bool cambiate =
             std::find(ordine.cambiate.begin(), ordine.cambiate.end(), true) != ordine.cambiate.end();
-        if (ordine.nuove.empty() && !cambiate) {
+        std::vector<orders::Line> nuove = ordine.daScrivere();
+        if (nuove.empty() && !cambiate) {
             e.stato = Esito::Stato::Niente;
             return e;
         }
-        if (ordine.esistenti.size() + ordine.nuove.size() > 32767)
+        if (ordine.esistenti.size() + nuove.size() > 32767)
             return errore(e, QStringLiteral("Un ordine non può avere più di 32767 righe."));
 
         // The order and the totals of its header commit together: a list shows them at once.
@@ -560,14 +629,14 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
                 draft.header.dsccliente = vb::left(e.cliente, 35);
                 draft.header.dscsede = e.indirizzo;
             }
-            draft.lines = std::move(ordine.nuove);
+            draft.lines = std::move(nuove);
             e.numero = orders::writeOrder(db, draft);
             e.ultimaRiga = int(draft.lines.size());
         } else {
             for (size_t i = 0; i < ordine.esistenti.size(); ++i)
                 if (ordine.cambiate[i])
                     orders::rewriteQuantity(db, ordine.esistenti[i]);
-            const qint32 last = orders::appendLines(db, e.anno, e.numero, std::move(ordine.nuove));
+            const qint32 last = orders::appendLines(db, e.anno, e.numero, std::move(nuove));
             e.ultimaRiga = last ? last : int(orders::nextLine(db, e.anno, e.numero) - 1);
         }
         // The line totals stay as written; the header gets their sums.

@@ -70,7 +70,8 @@ const Politica *politica(const QString &nome);
 QStringList politiche();
 
 // Cell rules shared by the order imports and the supplier price list.
-// A quantity: a number cell's own value, a text's leading number ('.' only); empty gives 0.
+// A quantity: a number cell's own value, a text's leading number read with the decimal comma
+// ("1,5" is 1.5, never 1); empty gives 0.
 // Nothing for an error value.
 std::optional<double> numero(const workbook::Cell &cell);
 // Why a quantity or price cell cannot be read as one: a date or a percentage shows a number that

@@ -66,16 +66,21 @@ protected:
                             {QStringLiteral("ea1art"), QString::fromLatin1(ean)}});
     }
 
-    // Workbooks of the data folder saved by LibreOffice as .xlsx, from flat sheets (name, rows).
-    void
-    salvatiDaLibreOffice(const std::vector<std::pair<const char *, std::vector<std::vector<QString>>>> &fogli)
+    // Workbooks of the data folder saved by LibreOffice as .xlsx, from flat sheets, in one start.
+    struct FoglioPiatto
+    {
+        const char *nome; // "ordine.fods" gives ordine.xlsx
+        std::vector<std::vector<QString>> righe;
+        QString foglio = QStringLiteral("Foglio1");
+    };
+    void salvatiDaLibreOffice(const std::vector<FoglioPiatto> &fogli)
     {
         QTemporaryDir dir;
         QStringList files;
-        for (const auto &[nome, righe] : fogli) {
-            QFile f(dir.filePath(QString::fromLatin1(nome)));
+        for (const FoglioPiatto &p : fogli) {
+            QFile f(dir.filePath(QString::fromLatin1(p.nome)));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(foglitest::flatSheet(righe));
+            f.write(foglitest::flatSheet(p.righe, p.foglio));
             files << f.fileName();
         }
         QString error;

@@ -110,16 +110,18 @@ inline bool scriviXlsx(const QString &path, const std::vector<Foglio> &fogli, QS
     return p.write(path, error);
 }
 
-// A sheet as LibreOffice's own flat file, its cells typed: "d:2024-01-05" a date, "p:0.05" a
-// percentage, a number, a text, or "" an empty cell.
-inline QByteArray flatSheet(const std::vector<std::vector<QString>> &rows)
+// A sheet as LibreOffice's own flat file (one table of the given name), its cells typed: "d:2024-01-05" a
+// date, "p:0.05" a percentage, a number, a text, or "" an empty cell.
+inline QByteArray flatSheet(const std::vector<std::vector<QString>> &rows,
+                            const QString &sheet = QStringLiteral("Foglio1"))
 {
     QByteArray out = R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:automatic-styles>
 <number:date-style style:name="D"><number:day number:style="long"/><number:text>/</number:text><number:month number:style="long"/><number:text>/</number:text><number:year number:style="long"/></number:date-style>
 <number:percentage-style style:name="P"><number:number number:decimal-places="0" number:min-integer-digits="1"/><number:text>%</number:text></number:percentage-style>
 <style:style style:name="cd" style:family="table-cell" style:data-style-name="D"/><style:style style:name="cp" style:family="table-cell" style:data-style-name="P"/>
-</office:automatic-styles><office:body><office:spreadsheet><table:table table:name="Foglio1">)";
+</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=")" +
+                     sheet.toUtf8() + "\">";
     for (const auto &row : rows) {
         out += "<table:table-row>";
         for (const QString &c : row) {
@@ -138,7 +140,9 @@ inline QByteArray flatSheet(const std::vector<std::vector<QString>> &rows)
             else if (number)
                 out += R"(<table:table-cell office:value-type="float" office:value=")" + c.toUtf8() + "\"/>";
             else
-                out += "<table:table-cell office:value-type=\"string\"><text:p>" + c.toUtf8() +
+                // Each blank spelled out: the flat file drops a text's leading and trailing ones.
+                out += "<table:table-cell office:value-type=\"string\"><text:p>" +
+                       QString(c).replace(u' ', QStringLiteral("<text:s/>")).toUtf8() +
                        "</text:p></table:table-cell>";
         }
         out += "</table:table-row>";

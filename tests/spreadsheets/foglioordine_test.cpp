@@ -1,6 +1,7 @@
 #include "spreadsheets/fogli_fixture.h"
 
 #include "platform/workbook/office.h"
+#include "sending/orderfile.h"
 
 #include <QFileInfo>
 
@@ -42,10 +43,10 @@ std::vector<Caso> casi()
             {n(2), n(8000000000031)},
             {n(1), n(9999999999999)},
             {n(4), n(8000000000048)},
-            {n(2.5), n(12345678)},
+            {n(2), n(12345678)},
             {n(1), t("abc")}}}},
          {"101 CT 5 30 60.00 8000000000017", "102 PZ 5 5 10.00 8000000000031",
-          "103 PZ 2.5 2.5 3.75 0000012345678"},
+          "103 PZ 2 2 3.00 0000012345678"},
          {1, 6, 7, 9},
          {"9999999999999"},
          9,
@@ -56,10 +57,10 @@ std::vector<Caso> casi()
            {{_, _, _, t("Cliente"), _, _, _, _, _, _, _, _, _, t("Pezzi")},
             {_, _, t("VIA ROMA 12345"), t("CLIENTE VELNOR SRL"), _, _, _, _, _, n(101), _, _, _, n(30)},
             {_, _, _, _, _, _, _, _, _, t("102"), _, _, _, n(6)},
-            {_, _, _, _, _, _, _, _, _, _, n(8000000000031), _, _, n(4)},
+            {_, _, _, _, _, _, _, _, _, _, n(8000000000031), _, _, n(6)},
             {_, _, _, _, _, _, _, _, _, n(555), n(8000000000017), _, _, n(1)},
             {_, _, _, _, _, _, _, _, _, _, n(9999999999999), _, _, n(1)}}}},
-         {"101 CT 5 30 60.00 8000000000017", "102 PZ 1.66667 10 20.00 8000000000031"},
+         {"101 CT 5 30 60.00 8000000000017", "102 PZ 2 12 24.00 8000000000031"},
          {1, 5, 6},
          {"9999999999999"},
          6,
@@ -105,12 +106,12 @@ std::vector<Caso> casi()
          {},
          5,
          3},
-        // A supplier's code (shown only), B barcode, E cartons; a text 2,5 reads as 2.
+        // A supplier's code (shown only), B barcode, E cartons (a text one too).
         {"lis06d",
          {{"Fostrica",
            {{t("XYZ"), n(8000000000031), _, _, n(2)},
             {_, n(9999999999999), _, _, n(1)},
-            {n(123), n(12345678), _, _, t("2,5")}}}},
+            {n(123), n(12345678), _, _, t(" 2 ")}}}},
          {"102 CT 2 12 24.00 8000000000031", "103 CT 2 24 36.00 0000012345678"},
          {2},
          {"9999999999999"},
@@ -305,4 +306,105 @@ TEST_F(FogliTest, ShownCodeIsTheCurrentRows)
     };
     ASSERT_TRUE(fogli::importa(s.dati, *fogli::politica(QStringLiteral("lis06b")), r).scritto());
     EXPECT_EQ(mostrate, QStringList({"1:0:", "2:102:PASTA", "3:0:"}));
+}
+
+// Quantities that are not whole, as a clerk types them in LibreOffice (1.5, "1,5", 0,4, " 2,5 ")
+// and a whole 3, in each layout: the fractions are refused and listed with their cell, and the
+// order file sends each line's quantity as stored. velnor's pieces are judged by the cartons their
+// sum makes.
+TEST_F(FogliTest, OnlyWholeQuantitiesReachTheOrderFileFromWorkbooksOfLibreOffice)
+{
+    articolo(104, "OLIO", "CT", 6, 5.00, "8000000000055");
+    articolo(105, "RISO", "PZ", 6, 1.00, "8000000000062");
+    testdata::ean(s.dati, QStringLiteral("8000000000055"), 104);
+    testdata::ean(s.dati, QStringLiteral("8000000000062"), 105);
+    const QStringList quantita = {"1.5", "1,5", "0.4", " 2,5 ", "3"};
+    const QStringList barcode = {"8000000000017", "8000000000031", "0000012345678", "8000000000055",
+                                 "8000000000062"};
+    struct Strato
+    {
+        const char *politica;
+        int colonnaQuantita, colonnaBarcode; // from 1
+        QString foglio;
+    };
+    const std::vector<Strato> strati = {
+        {"lis06b", 1, 2, QStringLiteral("Foglio1")}, {"lis06c", 1, 3, QStringLiteral("Foglio1")},
+        {"lis06d", 5, 2, QStringLiteral("Foglio1")}, {"lis06e", 1, 3, QStringLiteral("ordinialim")},
+        {"lis06f", 2, 1, QStringLiteral("Foglio1")}, {"velnor", 14, 11, QStringLiteral("Foglio1")}};
+    std::vector<FoglioPiatto> libri;
+    QStringList nomi;
+    for (const Strato &st : strati) {
+        nomi << QLatin1String(st.politica) + QStringLiteral(".fods");
+        std::vector<std::vector<QString>> righe;
+        const auto riga = [&](const QString &q, const QString &ean) {
+            std::vector<QString> r(14);
+            r[st.colonnaQuantita - 1] = q;
+            r[st.colonnaBarcode - 1] = ean;
+            righe.push_back(r);
+        };
+        for (qsizetype i = 0; i < quantita.size(); ++i)
+            riga(quantita[i], barcode[i]);
+        if (QLatin1String(st.politica) == u"velnor") {
+            riga(QStringLiteral("12"), barcode[0]); // 2 cartons of 6
+            riga(QStringLiteral("4"), barcode[1]);  // with the next row: 12 pieces, 2 cartons
+            riga(QStringLiteral("8"), barcode[1]);  //
+            riga(QStringLiteral("10"), barcode[2]); // a pack of 12: not whole cartons
+        }
+        libri.push_back({nullptr, righe, st.foglio});
+    }
+    // One LibreOffice start for every workbook.
+    std::vector<QByteArray> nomiLatin;
+    for (const QString &nome : nomi)
+        nomiLatin.push_back(nome.toLatin1());
+    for (size_t i = 0; i < libri.size(); ++i)
+        libri[i].nome = nomiLatin[i].constData();
+    salvatiDaLibreOffice(libri);
+
+    for (const Strato &st : strati) {
+        const QString nome = QLatin1String(st.politica);
+        SCOPED_TRACE(nome.toStdString());
+        const bool velnor = nome == u"velnor";
+        const fogli::Esito e = fogli::importa(
+            s.dati, *fogli::politica(nome),
+            richiesta(ts.local(QStringLiteral("C:\\tarvek\\") + nome + QStringLiteral(".xlsx"))));
+        ASSERT_TRUE(e.scritto()) << e.messaggio.toStdString() << e.resoconto().toStdString();
+
+        // Rows 1 to 4 are refused by their cell (velnor: by the cartons their pieces make).
+        QStringList scartate;
+        for (const fogli::Scartata &sc : e.scartate)
+            scartate << QStringLiteral("%1 %2").arg(sc.riga).arg(sc.motivo);
+        const QList<int> attese = velnor ? QList<int>{1, 2, 3, 4, 5, 9} : QList<int>{1, 2, 3, 4};
+        ASSERT_EQ(scartate.size(), attese.size()) << e.resoconto().toStdString();
+        for (qsizetype i = 0; i < attese.size(); ++i) {
+            EXPECT_TRUE(scartate[i].startsWith(QStringLiteral("%1 quantità non intera").arg(attese[i])))
+                << scartate[i].toStdString();
+            if (!velnor) {
+                EXPECT_TRUE(scartate[i].contains(QStringLiteral("cella ") +
+                                                 workbook::cellReference(attese[i], st.colonnaQuantita)))
+                    << scartate[i].toStdString();
+            }
+        }
+
+        // What the order file sends, line by line, as "article quantity".
+        s.dati.exec(
+            QStringLiteral("UPDATE testa SET sel = 'X', fl3ts = 'I' WHERE anno = 2024 AND numero = ?"),
+            {e.numero});
+        const sending::Selection scelte = sending::chosenOrders(s.dati, sending::LineOrder::TypeGroup);
+        const sending::RecordContext contesto{QDate(2024, 3, 5), 1, e.numero};
+        QStringList inviate;
+        for (const sending::SelectedLine &l : scelte.lines) {
+            if (l.key.numero != e.numero)
+                continue;
+            const QString ord =
+                sending::orderRecord(sending::OrderFileKind::Ord, contesto, l).section(u';', 10, 10);
+            const QString xxx =
+                sending::orderRecord(sending::OrderFileKind::Xxx, contesto, l).section(u';', 10, 10);
+            EXPECT_EQ(ord, xxx) << l.articoli;
+            EXPECT_EQ(ord.toDouble(), l.quantita) << "sent as stored: " << l.articoli;
+            inviate << QStringLiteral("%1 %2").arg(l.articoli).arg(ord);
+        }
+        inviate.sort();
+        EXPECT_EQ(inviate, velnor ? QStringList({"101 00002", "102 00002"}) : QStringList({"105 00003"}));
+        s.dati.exec(QStringLiteral("UPDATE testa SET sel = NULL"));
+    }
 }
