@@ -78,8 +78,9 @@ QString chiaveRelease(const Session &session)
 
 QString passwordNonConservata()
 {
-    return QStringLiteral("La password scritta vale solo fino alla chiusura del programma: il portachiavi "
-                          "del sistema non è disponibile e non può conservarla.");
+    return QStringLiteral("La password scritta vale solo per questo invio o scaricamento: il portachiavi "
+                          "del sistema non è disponibile e non può conservarla, quindi sarà chiesta di "
+                          "nuovo la prossima volta.");
 }
 
 bool collegaCon(const Session &session, const net::ServerRole &role, const Connect &connect, QString *folder,

@@ -47,6 +47,7 @@ bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &r, QString
     const QJsonObject o{{QStringLiteral("ruolo"), r.ruolo},
                         {QStringLiteral("cartella"), r.cartella},
                         {QStringLiteral("file"), r.file},
+                        {QStringLiteral("parte"), r.parte},
                         {QStringLiteral("ordini"), ordini},
                         {QStringLiteral("righe"), righe(r.inviati.carried)},
                         {QStringLiteral("escluse"), righe(r.inviati.leftOut)}};
@@ -63,6 +64,9 @@ std::optional<InvioInCorso> leggiInvioInCorso(const QString &localPath)
     r.ruolo = o.value(QStringLiteral("ruolo")).toString();
     r.cartella = o.value(QStringLiteral("cartella")).toString();
     r.file = o.value(QStringLiteral("file")).toString();
+    // A record written before the passing name was kept: the upload's own.
+    r.parte = o.contains(QStringLiteral("parte")) ? o.value(QStringLiteral("parte")).toString()
+                                                  : r.file + QStringLiteral(".part");
     if (r.file.isEmpty())
         return std::nullopt;
     for (const QJsonValue &v : o.value(QStringLiteral("ordini")).toArray()) {

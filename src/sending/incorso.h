@@ -17,6 +17,7 @@ struct InvioInCorso
     QString ruolo;    // the server role's name
     QString cartella; // the folder on the server
     QString file;     // the remote file name
+    QString parte;    // the passing name it goes up under ("NAME.part"), empty when it goes direct
     SentOrders inviati;
 };
 

@@ -45,6 +45,19 @@ bool nessunFileArrivato(net::Problem problem)
     }
 }
 
+// Where a failed upload was going, for the message.
+QString nellaCartella(const QString &folder)
+{
+    return QStringLiteral("\nCartella sul server: ") + folder;
+}
+
+// Whether the server still lists the name (a listing that fails counts as yes).
+bool elencaAncora(Uploader &ftp, const QString &name)
+{
+    QStringList names;
+    return !ftp.list(&names) || names.contains(name);
+}
+
 net::Endpoint smtpEndpoint(const ShopMail &shop, int port)
 {
     net::Endpoint e;
@@ -129,6 +142,8 @@ std::unique_ptr<Transaction> Invio::bloccaArchivio(const SentOrders &inviati)
     // What the file carries was chosen at its build: another program on these databases may have
     // sent it since.
     if (const std::optional<OrderKey> o = nonPiuDaInviare(m_s.dati, inviati)) {
+        // The lock goes before the message: a box left open must not hold the archive.
+        blocco.reset();
         m_status(nonInviato);
         m_s.messages().inform(
             QStringLiteral("L'ordine NON è stato inviato: l'ordine %1/%2 che il file contiene è già stato "
@@ -148,6 +163,9 @@ Marcatura Invio::segna(std::unique_ptr<Transaction> &blocco, const std::function
         const Marcatura m = marca();
         blocco->commit();
         blocco.reset();
+        // Open lists show the orders as they now stand.
+        for (const OrderKey &o : m.segnati)
+            m_s.orderHandOver().announceWritten(o.anno, o.numero);
         if (!m.nulla())
             m_state.numero_ordine = m.ultimo;
         m_restano = !m.inAttesa.isEmpty();
@@ -283,16 +301,36 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     const QString remoteFolder = agente ? cartella + QStringLiteral("/AGENTI/") + m_s.distributore
                                         : cartella + QStringLiteral("/tarvek");
     if (!ftp->changeFolder(remoteFolder)) {
+        ftp->disconnect();
         if (agente)
             messages.inform(QStringLiteral("ATTENZIONE!!! CARTELLA AGENTE NON PRESENTE SU INTERNET  ..."),
                             msg::Icon::Critical, fendo);
         else
-            messages.inform(trasmissioneFallita + ftp->lastError(), msg::Icon::Critical);
-        ftp->disconnect();
+            messages.inform(trasmissioneFallita + ftp->lastError() + nellaCartella(remoteFolder),
+                            msg::Icon::Critical);
         return esito;
     }
-    const QString remoto = remoteOrderName(fileName(spedizione.nomefile));
+    // A file the server already holds is never replaced: a second sending within the minute goes
+    // under the next free name.
+    const QString proprio = remoteOrderName(fileName(spedizione.nomefile));
+    QStringList presenti;
+    const bool elencati = ftp->list(&presenti);
+    const QString remoto = elencati ? nomeLibero(proprio, presenti) : QString();
+    if (remoto.isEmpty()) {
+        const QString motivo = elencati ? QString() : ftp->lastError();
+        ftp->disconnect();
+        messages.inform(
+            QStringLiteral("L'ordine NON è stato inviato: non è stato possibile controllare quali "
+                           "file sono già sul server, e il file non deve sostituirne uno.\n") +
+                motivo + nellaCartella(remoteFolder),
+            msg::Icon::Critical);
+        return esito;
+    }
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(spedizione.nomefile)));
+    if (remoto != proprio)
+        m_status(
+            QStringLiteral("Il file ") + proprio +
+            QStringLiteral(" è già sul server: questo invio va con il nome del minuto successivo libero"));
     m_status(QStringLiteral("File remoto  ") + remoto);
     std::unique_ptr<Transaction> blocco = bloccaArchivio(spedizione.inviati);
     if (!blocco) {
@@ -300,24 +338,32 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
         return esito;
     }
     // The name goes beside the databases before the file goes up: a sending cut before the
-    // marking is found and finished by the next one.
+    // marking is found and finished by the next one, which also removes the passing file.
+    const bool diretto = servers::settings(m_s).value(role).directUpload;
+    const InvioInCorso record{role.name, remoteFolder, remoto,
+                              diretto ? QString() : remoto + QStringLiteral(".part"), spedizione.inviati};
     const QString inCorso = percorsoInvioInCorso(m_s);
-    if (!scriviInvioInCorso(inCorso, {role.name, remoteFolder, remoto, spedizione.inviati}, &error)) {
+    if (!scriviInvioInCorso(inCorso, record, &error)) {
+        blocco.reset();
+        ftp->disconnect();
         messages.inform(QStringLiteral("L'ordine NON è stato inviato: impossibile scrivere ") +
                             QDir::toNativeSeparators(inCorso) + QStringLiteral(" (") + error +
                             QStringLiteral(")."),
                         msg::Icon::Critical);
-        ftp->disconnect();
         return esito;
     }
-    ftp->setDirectUpload(servers::settings(m_s).value(role).directUpload);
+    ftp->setDirectUpload(diretto);
     if (!ftp->put(m_s.local(spedizione.nomefile), remoto)) {
+        blocco.reset();
+        const QString motivo = ftp->lastError();
         // Unless the server refused the file, the record stays: the next sending asks the server
-        // whether it arrived before it sends again.
-        if (nessunFileArrivato(ftp->lastFailure().problem))
+        // whether it arrived before it sends again. Refused, a passing file it may have left goes
+        // now, or else the record keeps naming it for the next sending.
+        if (nessunFileArrivato(ftp->lastFailure().problem) &&
+            (record.parte.isEmpty() || ftp->remove(record.parte) || !elencaAncora(*ftp, record.parte)))
             QFile::remove(inCorso);
-        messages.inform(trasmissioneFallita + ftp->lastError(), msg::Icon::Critical);
         ftp->disconnect();
+        messages.inform(trasmissioneFallita + motivo + nellaCartella(remoteFolder), msg::Icon::Critical);
         return esito;
     }
     ftp->disconnect();
@@ -360,10 +406,10 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
     if (!ftp->changeFolder(r->cartella) || !ftp->list(&nomi))
         return nonVerificato(ftp->lastError());
     if (!nomi.contains(r->file)) {
-        // It did not arrive: a passing file left by the cut transfer goes, and the sending goes on.
-        const QString parte = r->file + QStringLiteral(".part");
-        if (nomi.contains(parte))
-            ftp->remove(parte);
+        // It did not arrive: the passing file left by the cut transfer goes, whatever name this
+        // sending's file has, and the sending goes on.
+        if (!r->parte.isEmpty() && nomi.contains(r->parte))
+            ftp->remove(r->parte);
         ftp->disconnect();
         QFile::remove(inCorso);
         return Ripresa::Nessuna;
@@ -575,18 +621,27 @@ void Invio::uploadCopia(Esito &esito)
                         msg::Icon::Critical, fendo);
         return;
     }
-    if (!ftp->changeFolder(cartella + QStringLiteral("/clienti/ordini/"))) {
+    const QString remoteFolder = cartella + QStringLiteral("/clienti/ordini/");
+    if (!ftp->changeFolder(remoteFolder)) {
+        ftp->disconnect();
         messages.inform(QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON TROVATA ..."),
                         msg::Icon::Critical, fendo);
-        ftp->disconnect();
         return;
     }
-    const QString remoto = fileName(esito.nomefile);
+    // As the order file: a copy already there is never replaced.
+    const QString proprio = fileName(esito.nomefile);
+    QStringList presenti;
+    const QString remoto = ftp->list(&presenti) ? nomeLibero(proprio, presenti) : QString();
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(esito.nomefile)));
     m_status(QStringLiteral("File remoto  ") + remoto);
-    if (!ftp->put(m_s.local(esito.nomefile), remoto)) {
-        messages.inform(trasmissioneFallita + ftp->lastError(), msg::Icon::Critical);
+    if (remoto.isEmpty() || !ftp->put(m_s.local(esito.nomefile), remoto)) {
+        const QString motivo = remoto.isEmpty()
+                                   ? QStringLiteral("non è stato possibile controllare quali file "
+                                                    "sono già sul server. ") +
+                                         ftp->lastError()
+                                   : ftp->lastError();
         ftp->disconnect();
+        messages.inform(trasmissioneFallita + motivo + nellaCartella(remoteFolder), msg::Icon::Critical);
         return;
     }
     messages.inform(QStringLiteral("Ordine Trasmesso con successo "), msg::Icon::Information);

@@ -52,6 +52,7 @@ Marcatura mark(Database &db, const SentOrders &sent, bool flagLines)
         for (qint32 bns : std::as_const(andate))
             db.exec(set + where, {o.anno, o.numero, bns});
         m.ultimo = o.numero;
+        m.segnati << o;
         if (!attesa.isEmpty()) {
             for (qint32 bns : std::as_const(attesa))
                 db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ? ") + where,

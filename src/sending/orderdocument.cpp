@@ -542,6 +542,12 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
         lines << d;
     }
     state.fatto_normale = !lines.isEmpty();
+    // The cartons of the lines the document carries, not of the lines it leaves out.
+    DocumentInput stampato = in;
+    double colli = 0;
+    for (const DocLine &d : std::as_const(lines))
+        colli += d.quantitaValore;
+    stampato.totcolliw = vb::format(colli, QStringLiteral("###,###,##0"));
 
     h.distributore = s.distributore;
     h.codice_cedi = s.codice_cedi;
@@ -563,11 +569,11 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     // The pages are counted on the same page size first, so every footer tells the real total.
     Printer counter(Printer::pdfDeviceName,
                     std::make_unique<PageCounter>(QSizeF(printer->scaleWidth(), printer->scaleHeight())));
-    Layout(counter, kind, h, in, 0, vat, grand).run(lines);
+    Layout(counter, kind, h, stampato, 0, vat, grand).run(lines);
     r.pages = counter.page();
     counter.killDoc();
 
-    Layout(*printer, kind, h, in, r.pages, vat, grand).run(lines);
+    Layout(*printer, kind, h, stampato, r.pages, vat, grand).run(lines);
     status(QStringLiteral("ho stampato gli articoli  "));
     const bool ended = printer->endDoc();
     const QString printerError = printer->errorString();

@@ -8,6 +8,8 @@
 #include "platform/vb/vb.h"
 
 #include <cmath>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace sending {
 
@@ -128,6 +130,34 @@ QString remoteOrderName(const QString &fileName)
     // Program paths use "\\", local ones "/".
     const QString name = fileName.mid(std::max(fileName.lastIndexOf(u'\\'), fileName.lastIndexOf(u'/')) + 1);
     return name.startsWith(QStringLiteral("ORD"), Qt::CaseInsensitive) ? name.mid(3) : name;
+}
+
+QString nomeLibero(const QString &remoteName, const QStringList &onServer)
+{
+    QSet<QString> taken;
+    for (const QString &name : onServer)
+        taken.insert(name.toUpper());
+    const auto free = [&](const QString &name) {
+        return !taken.contains(name.toUpper()) && !taken.contains((name + QStringLiteral(".part")).toUpper());
+    };
+    if (free(remoteName))
+        return remoteName;
+    static const QRegularExpression minute(QStringLiteral("^(.*)(\\d{12})(\\.TXT)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = minute.match(remoteName);
+    const QString format = QStringLiteral("yyyyMMddHHmm");
+    // Counted as written, with no clock change in between.
+    QDateTime when(QDate::fromString(m.captured(2).left(8), QStringLiteral("yyyyMMdd")),
+                   QTime::fromString(m.captured(2).mid(8), QStringLiteral("HHmm")), Qt::UTC);
+    if (!m.hasMatch() || !when.isValid())
+        return {};
+    // Each name tried is one the server holds: the loop ends within the listing's length.
+    for (;;) {
+        when = when.addSecs(60);
+        const QString name = m.captured(1) + when.toString(format) + m.captured(3);
+        if (free(name))
+            return name;
+    }
 }
 
 QStringList ordFileLines(const RecordContext &context, const QList<SelectedLine> &lines,

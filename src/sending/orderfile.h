@@ -38,6 +38,12 @@ QString orderFileName(OrderFileKind kind, qint64 codiceFile, qint64 numeroOrdine
 // prefix, so that the whole customer code stays in it and shops do not collide.
 QString remoteOrderName(const QString &fileName);
 
+// The first name from remoteName on that the server does not hold, nor holds as a file in flight
+// ("NAME.part"): the same code and number with the minute of the name moved on one at a time, so
+// the distributor reads it as any order file. Case is ignored, as on the distributor's servers.
+// Empty when the name carries no minute to move.
+QString nomeLibero(const QString &remoteName, const QStringList &onServer);
+
 // The whole content of an ORD file: the records, the delivery date and "FINE FILE".
 QStringList ordFileLines(const RecordContext &context, const QList<SelectedLine> &lines,
                          const QString &dataConsegna);

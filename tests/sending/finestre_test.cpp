@@ -9,6 +9,7 @@
 #include "support/nokeyring.h"
 #include "support/testservers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -646,6 +647,45 @@ TEST_F(FinestreTest, WorkbookWindowSendsEachLineOnceLibreOffice)
     EXPECT_EQ(righeInviate(2024, 1), 2);
 }
 
+// The order list behind the sending window shows the chosen orders under its own headings, and
+// once they are sent it shows them sent.
+TEST_F(FinestreTest, OrderListBehindTheSendingFollowsTheMarking)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp);
+    app::registerWindows(s);
+    s.formato_ordine = QStringLiteral("N");
+    auto *lista = qobject_cast<Ord03 *>(s.windows().show(QStringLiteral("Ord03")));
+    ASSERT_NE(lista, nullptr);
+    QAbstractItemModel *modello = figlio<QAbstractItemView>(*lista, "flex1")->model();
+    const auto intestazioni = [&] {
+        QStringList h;
+        for (int c = 0; c < modello->columnCount(); ++c)
+            h << modello->headerData(c, Qt::Horizontal).toString();
+        return h;
+    };
+    const QStringList prima = intestazioni();
+    ASSERT_FALSE(prima.contains(QStringLiteral("fl3ts")));
+    const auto stati = [&] {
+        QStringList st;
+        for (int r = 0; r < modello->rowCount(); ++r)
+            st << modello->index(r, orders::lista::ColStato).data().toString();
+        return st;
+    };
+
+    premi(*lista, "Command7");
+    auto *w = qobject_cast<trxordM *>(s.windows().find(QStringLiteral("trxordM")));
+    ASSERT_NE(w, nullptr) << ts.shown().join('|').toStdString();
+    EXPECT_EQ(intestazioni(), prima);
+    EXPECT_EQ(stati(), (QStringList{"I", "I"}));
+    premi(*w, "Command1");
+    premi(*w, "Command3");
+    ASSERT_EQ(sulServer(ftp).size(), 1) << ts.shown().join('|').toStdString();
+    EXPECT_EQ(intestazioni(), prima);
+    EXPECT_EQ(stati(), (QStringList{"T", "T"}));
+}
+
 // Two programs on one root: what the file carries is read again under the lock, so the file
 // built by the first one does not go once the second one sent the same orders.
 TEST_F(FinestreTest, SecondSessionOnTheRootSendsNothing)
@@ -689,14 +729,12 @@ namespace {
 // An upload that the program's end cuts (termina): after the whole file went and was renamed (the
 // marking never happens), or before anything went. Without termina, the file goes but the
 // server's last reply is lost: the upload reports a failure.
-class Interrotto : public Uploader
+class Interrotto : public UploaderInoltro
 {
 public:
     Interrotto(std::unique_ptr<Uploader> ftp, bool caricato, bool termina)
-        : m_ftp(std::move(ftp)), m_caricato(caricato), m_termina(termina)
+        : UploaderInoltro(std::move(ftp)), m_caricato(caricato), m_termina(termina)
     {}
-    bool connect(const net::Endpoint &e) override { return m_ftp->connect(e); }
-    bool changeFolder(const QString &f) override { return m_ftp->changeFolder(f); }
     bool put(const QString &local, const QString &remote) override
     {
         if (m_caricato)
@@ -705,14 +743,8 @@ public:
             throw std::runtime_error("programma terminato");
         return false;
     }
-    bool list(QStringList *names) override { return m_ftp->list(names); }
-    bool remove(const QString &name) override { return m_ftp->remove(name); }
-    void disconnect() override { m_ftp->disconnect(); }
-    QString lastError() const override { return m_ftp->lastError(); }
-    net::Failure lastFailure() const override { return m_ftp->lastFailure(); }
 
 private:
-    std::unique_ptr<Uploader> m_ftp;
     bool m_caricato, m_termina;
 };
 
@@ -768,6 +800,79 @@ TEST_F(FinestreTest, RetryAfterACutSendingSendsEachOrderOnce)
         ASSERT_FALSE(ts.shown().isEmpty());
         EXPECT_EQ(ts.shown().first().contains(primoNome), caricato) << ts.shown().first().toStdString();
     }
+}
+
+// Sent, a line added to order 2, sent again within the same minute: the file on the server is not
+// replaced; the second goes under the next free minute and each file keeps its own lines.
+TEST_F(FinestreTest, TwoSendingsWithinTheMinuteKeepBothFiles)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp);
+    const QString primo = QStringLiteral("00123400002202403050915.TXT");
+    const QString cartella = ftp.folder() + QStringLiteral("/tarvek.it/tarvek/");
+
+    trxordM w(s);
+    premi(w, "Command1");
+    Riga aggiunta;
+    aggiunta.numero = 2;
+    aggiunta.bns = 2;
+    aggiunta.descrizione = QStringLiteral("PANE");
+    riga(aggiunta);
+    premi(w, "Command3");
+    ASSERT_EQ(sulServer(ftp), QStringList{primo}) << ts.shown().join('|').toStdString();
+    const QByteArray primoFile = leggiFile(cartella + primo);
+    EXPECT_TRUE(primoFile.contains("RISO"));
+    EXPECT_FALSE(primoFile.contains("PANE"));
+
+    w.attiva();
+    premi(w, "Command1");
+    premi(w, "Command3");
+    const QStringList files = sulServer(ftp);
+    ASSERT_EQ(files.size(), 2) << ts.shown().join('|').toStdString();
+    EXPECT_EQ(files.first(), primo);
+    EXPECT_EQ(files.last(), QStringLiteral("00123400002202403050916.TXT"));
+    EXPECT_EQ(leggiFile(cartella + primo), primoFile);
+    const QByteArray secondo = leggiFile(cartella + files.last());
+    EXPECT_TRUE(secondo.contains("PANE")) << secondo.toStdString();
+    EXPECT_FALSE(secondo.contains("RISO")) << secondo.toStdString();
+    EXPECT_TRUE(secondo.endsWith("FINE FILE\r\n"));
+    EXPECT_EQ(righeInviate(2024, 2), 2);
+    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+    EXPECT_TRUE(statoFinestra(w).contains(QStringLiteral("File remoto  00123400002202403050916.TXT")))
+        << statoFinestra(w).toStdString();
+    EXPECT_EQ(ts.shown().last(), QStringLiteral("L'ordine è stato  trasmesso con successo "));
+}
+
+// The server goes away mid-upload: the clerk reads that the line dropped (not a refusal) and where
+// the file was going; the next sending, a minute later under another name, removes the passing file
+// the cut one left and sends.
+TEST_F(FinestreTest, ACutLineIsToldAndItsPassingFileGoes)
+{
+    FtpTestServer ftp(false, 0, true, 1);
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp);
+    {
+        trxordM w(s);
+        premi(w, "Command1");
+        premi(w, "Command3");
+    }
+    ASSERT_FALSE(ts.shown().isEmpty());
+    const QString detto = ts.shown().last();
+    EXPECT_TRUE(detto.contains(QStringLiteral("si è interrotto"))) << detto.toStdString();
+    EXPECT_FALSE(detto.contains(QStringLiteral("rifiutato"))) << detto.toStdString();
+    EXPECT_TRUE(detto.contains(QStringLiteral("tarvek.it/tarvek"))) << detto.toStdString();
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+    EXPECT_EQ(sulServer(ftp), QStringList{QStringLiteral("00123400002202403050915.TXT.part")});
+    ts.messages().clear();
+
+    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    trxordM w(s);
+    premi(w, "Command1");
+    premi(w, "Command3");
+    EXPECT_EQ(sulServer(ftp), QStringList{QStringLiteral("00123400002202403050916.TXT")})
+        << ts.shown().join('|').toStdString();
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
 }
 
 // A server account that may store but not rename: the message names the refused rename, and the

@@ -135,9 +135,9 @@ TEST_F(OrderDocumentTest, DepartmentLinePositionsFontsAndTotals)
     ASSERT_EQ(reparto.size(), 2);
     EXPECT_EQ(reparto[0], QStringLiteral("****** REPARTO : 40  PASTA **********************"));
     EXPECT_EQ(reparto[1], QStringLiteral(" TOTALI REPARTO :  Colli = 3        Importo 36,60"));
-    EXPECT_EQ(contenenti(page, QStringLiteral("IMPONIBILE")),
-              QStringList(
-                  QStringLiteral("IMPONIBILE  = 30,00 IMPOSTA  = 6,60 TOTALE  = 36,60 TOTALE COLLI =  12")));
+    EXPECT_EQ(
+        contenenti(page, QStringLiteral("IMPONIBILE")),
+        QStringList(QStringLiteral("IMPONIBILE  = 30,00 IMPOSTA  = 6,60 TOTALE  = 36,60 TOTALE COLLI =  3")));
     EXPECT_EQ(testi(page, QStringLiteral("NOTA DUE")).size(), 1);
     EXPECT_EQ(contenenti(page, QStringLiteral("Pagina Nr.")),
               QStringList(QStringLiteral("Data di consegna: 06/03/2024              Pagina Nr. 1")));
@@ -195,6 +195,11 @@ TEST_F(OrderDocumentTest, FrozenUnderMinimumAndPromotionLinesAreListedAndNotMark
         "Riga non stampata: ordine 1/2024 articolo 77 ARTICOLO (surgelati sotto il minimo di 15 colli)")));
 
     EXPECT_EQ(res.inPromozione, (QSet<LineKey>{{2024, 2, 1}}));
+    // The cartons of the two lines printed, not of the 14 and the 1 left out.
+    ASSERT_FALSE(documento().pages.isEmpty());
+    const QStringList totali = contenenti(documento().pages.last(), QStringLiteral("TOTALE COLLI"));
+    ASSERT_EQ(totali.size(), 1);
+    EXPECT_TRUE(totali.first().endsWith(QStringLiteral("TOTALE COLLI =  2"))) << totali.first().toStdString();
 
     segnoTrasmessi(s.dati, SentOrders::from(res.selection, res.leftOut));
     EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));

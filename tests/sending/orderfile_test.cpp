@@ -159,6 +159,38 @@ TEST(OrderFileNames, CodeNumberAndMoment)
               remoteOrderName(orderFileName(OrderFileKind::Ord, 221234, 42, when)));
 }
 
+// A name the server holds, or holds in flight, moves to the next free minute; the rest of the name
+// stays as the distributor reads it.
+TEST(OrderFileNames, NextFreeNameOnTheServer)
+{
+    const QString nome = QStringLiteral("00123400042202403050915.TXT");
+    const struct
+    {
+        const char *caso;
+        QString nome;
+        QStringList presenti;
+        QString atteso;
+    } casi[] = {
+        {"libero", nome, {QStringLiteral("00123400041202403050915.TXT")}, nome},
+        {"preso", nome, {nome}, QStringLiteral("00123400042202403050916.TXT")},
+        {"preso, minuscole", nome, {nome.toLower()}, QStringLiteral("00123400042202403050916.TXT")},
+        {"in volo", nome, {nome + QStringLiteral(".part")}, QStringLiteral("00123400042202403050916.TXT")},
+        {"due presi",
+         nome,
+         {nome, QStringLiteral("00123400042202403050916.TXT.part")},
+         QStringLiteral("00123400042202403050917.TXT")},
+        {"a mezzanotte",
+         QStringLiteral("00123400042202402292359.TXT"),
+         {QStringLiteral("00123400042202402292359.TXT")},
+         QStringLiteral("00123400042202403010000.TXT")},
+        {"senza minuto", QStringLiteral("ordine.xls"), {QStringLiteral("ordine.xls")}, QString()},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(nomeLibero(c.nome, c.presenti), c.atteso);
+    }
+}
+
 TEST_F(OrderFileTest, FrozenMinimum)
 {
     struct Case

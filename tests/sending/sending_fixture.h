@@ -4,12 +4,31 @@
 
 #include "core/servers.h"
 #include "sending/selection.h"
+#include "sending/transport.h"
 #include "support/core_testsession.h"
 #include "support/testservers.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QSqlRecord>
+
+// An uploader that hands every step to another; a stand-in overrides the steps it changes.
+class UploaderInoltro : public sending::Uploader
+{
+public:
+    explicit UploaderInoltro(std::unique_ptr<sending::Uploader> ftp) : m_ftp(std::move(ftp)) {}
+    bool connect(const net::Endpoint &e) override { return m_ftp->connect(e); }
+    bool changeFolder(const QString &f) override { return m_ftp->changeFolder(f); }
+    bool put(const QString &local, const QString &remote) override { return m_ftp->put(local, remote); }
+    bool list(QStringList *names) override { return m_ftp->list(names); }
+    bool remove(const QString &name) override { return m_ftp->remove(name); }
+    void disconnect() override { m_ftp->disconnect(); }
+    QString lastError() const override { return m_ftp->lastError(); }
+    net::Failure lastFailure() const override { return m_ftp->lastFailure(); }
+
+protected:
+    std::unique_ptr<sending::Uploader> m_ftp;
+};
 
 // A session with a fresh main database, the shop record (customer code 1234) and small writers
 // for chosen orders and their lines. The clock stands at 5 March 2024, 09:15.

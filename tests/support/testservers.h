@@ -27,7 +27,7 @@ private:
 
 // An FTP account on a temporary folder. With tls the server requires FTPS and its certificate
 // is in certificate(); with a rate, files move at most that many bytes a second; without rename
-// the account may store but not rename; with dropAfter, an upload resets the line (both channels)
+// the account may store but not rename; with dropAfter, the first upload resets the line (both channels)
 // once that many bytes arrived.
 class FtpTestServer
 {

@@ -161,7 +161,7 @@ bool Ord03::riattivazioneAbilitata() const
 
 void Ord03::elenca()
 {
-    const Query q = elenco(m_session.anno_ordine, m_filtro);
+    const Query q = m_inInvio ? *m_inInvio : elenco(m_session.anno_ordine, m_filtro);
     m_model->run(m_session.dati, q.sql, q.params);
     vedo();
 }
@@ -180,6 +180,7 @@ void Ord03::vedo()
 void Ord03::sceltaFiltro(Filtro filtro)
 {
     m_filtro = filtro;
+    m_inInvio.reset();
     elenca();
 }
 
@@ -258,8 +259,14 @@ void Ord03::trasmetti()
     const QString finestra = finestraInvio(s.formato_ordine);
     if (!s.windows().ensureAvailable(finestra, s.messages()))
         return;
-    // The list stays open behind the sending window, showing the marked orders.
+    // The list stays open behind the sending window, showing the marked orders; it follows their
+    // marking as sent.
     const Query q = marcati(s.anno_ordine);
     m_model->run(s.dati, q.sql, q.params);
+    QList<qint32> numeri;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        numeri << m_model->value(row, ColNumero).toInt();
+    m_inInvio = ordini(s.anno_ordine, numeri);
+    vedo();
     s.windows().show(finestra);
 }

@@ -47,6 +47,8 @@ private:
     // The order of the row last chosen: the list's buttons act on it, whatever another window
     // made current since.
     std::optional<OrderKey> m_scelto;
+    // The orders handed to the sending window: shown, as they stand, until a filter is chosen.
+    std::optional<orders::lista::Query> m_inInvio;
     ui::SqlGridModel *m_model = nullptr;
     ui::GridView *m_flex1 = nullptr;
     QLineEdit *m_text4 = nullptr;

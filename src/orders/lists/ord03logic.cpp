@@ -42,7 +42,18 @@ Query elenco(qint32 anno, Filtro filtro)
 
 Query marcati(qint32 anno)
 {
-    return {QStringLiteral("SELECT * FROM testa WHERE anno = ? AND sel = 'X' ORDER BY numero"), {anno}};
+    return {selectElenco + QStringLiteral("WHERE anno = ? AND sel = 'X' ORDER BY numero"), {anno}};
+}
+
+Query ordini(qint32 anno, const QList<qint32> &numeri)
+{
+    Query q{selectElenco + QStringLiteral("WHERE anno = ? AND numero IN ("), {anno}};
+    for (qsizetype i = 0; i < numeri.size(); ++i) {
+        q.sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+        q.params << numeri.at(i);
+    }
+    q.sql += QStringLiteral(") ORDER BY numero");
+    return q;
 }
 
 qint32 ultimoNumero(Database &db, qint32 anno)
@@ -104,8 +115,8 @@ QString finestraInvio(const QString &formatoOrdine)
 
 std::optional<qint16> sedeMarcati(Database &db, qint32 anno)
 {
-    const Query q = marcati(anno);
-    const auto row = db.first(q.sql, q.params);
+    const auto row = db.first(
+        QStringLiteral("SELECT codsede FROM testa WHERE anno = ? AND sel = 'X' ORDER BY numero"), {anno});
     if (!row)
         return std::nullopt;
     return qint16(row->value(QStringLiteral("codsede")).toInt());

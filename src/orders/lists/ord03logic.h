@@ -47,6 +47,8 @@ Query elenco(qint32 anno, Filtro filtro);
 
 // Every marked order of the year, whatever its state ("Trasmetti Ordine").
 Query marcati(qint32 anno);
+// These orders of the year, whatever their state now (the list behind a sending).
+Query ordini(qint32 anno, const QList<qint32> &numeri);
 
 // "Ultimo Numero": the year's highest order number, any state; 0 when the year has none.
 qint32 ultimoNumero(Database &db, qint32 anno);

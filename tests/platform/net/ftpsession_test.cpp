@@ -215,14 +215,13 @@ TEST(FtpSession, UploadTakesItsNameOnlyWhenComplete)
 // record refused something (the passing file that was not there to delete); small file or large.
 TEST(FtpSession, ALineDroppedMidUploadIsNoRefusal)
 {
-    FtpTestServer server(false, 0, true, 1);
-    ASSERT_GT(server.port(), 0) << server.error().toStdString();
     QTemporaryDir local;
     const QString log = local.filePath(QStringLiteral("errori.log"));
     for (const qsizetype size : {qsizetype(300), qsizetype(8) << 20}) {
         SCOPED_TRACE(size);
+        FtpTestServer server(false, 0, true, 1);
+        ASSERT_GT(server.port(), 0) << server.error().toStdString();
         QFile::remove(log);
-        QFile::remove(server.folder() + QStringLiteral("/ORDINE.TXT.part"));
         write(local.filePath("ordine.txt"), QByteArray(size, 'x'));
         net::Endpoint e = account(server);
         e.logFile = log;

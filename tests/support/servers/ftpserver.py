@@ -5,7 +5,7 @@ With --tls CERTFILE it makes a self-signed certificate there and requires TLS (F
 With --rate N the data channel moves at most N bytes a second both ways (a slow line).
 With --logins FILE every password received is counted there (one line each, not the password).
 With --no-rename the account may store files but not rename them.
-With --drop-after N an upload cuts the line (both channels reset) once N bytes arrived.
+With --drop-after N the first upload cuts the line (both channels reset) once N bytes arrived.
 """
 import argparse
 import os
@@ -77,9 +77,12 @@ def main():
         import socket
         import struct
 
+        dropped = []
+
         class DroppingDTPHandler(handler.dtp_handler):
             def handle_read(self):
-                if self.receive and self.tot_bytes_received >= args.drop_after:
+                if self.receive and not dropped and self.tot_bytes_received >= args.drop_after:
+                    dropped.append(True)
                     # A reset, not a goodbye: the client hears the line die mid-transfer.
                     for channel in (self, self.cmd_channel):
                         channel.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
