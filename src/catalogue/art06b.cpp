@@ -365,7 +365,7 @@ void art06b::rigaSuccessiva()
 void art06b::conferma()
 {
     Session &s = m_s;
-    if (!s.messages().askYesNo(msgConferma, msg::Icon::Critical, true, titoloConferma))
+    if (!s.messages().askYesNo(domandaConferma(ordineAffidato()), msg::Icon::Critical, true, titoloConferma))
         return;
     refill(Query::selezione(), Vista::Lista);
     if (m_model->rowCount() == 0) {
@@ -379,7 +379,6 @@ void art06b::conferma()
     // The editor opens anew on the order: its load reads the hand-over.
     windows.unload(win::ord02);
     s.orderHandOver().makeCurrent(ordine.anno, ordine.numero, ordine.dataOrdine, this);
-    s.orderHandOver().announceWritten(ordine.anno, ordine.numero);
     s.numero_riga = ordine.ultimaRiga;
     if (windows.isAvailable(win::ord02)) {
         windows.show(win::ord02);

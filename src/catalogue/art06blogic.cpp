@@ -20,6 +20,14 @@ namespace catalogue::listino {
 const QString msgEanNonEsiste = QStringLiteral("ATTENZIONE !!! Codice Ean non esiste !!!");
 const QString msgConferma = QStringLiteral("Attenzione  !!  Sei sicuro di voler confermare questo Ordine ?");
 const QString titoloConferma = QStringLiteral("Conferma articoli ");
+
+QString domandaConferma(const std::optional<OrderKey> &ordine)
+{
+    return msgConferma + QLatin1Char('\n') +
+           (ordine && ordine->numero != 0
+                ? QStringLiteral("Le quantità vanno nell'ordine %1/%2.").arg(ordine->numero).arg(ordine->anno)
+                : QStringLiteral("Le quantità formano un nuovo ordine."));
+}
 const QString msgNessunaQuantita =
     QStringLiteral("ATTENZIONE !!! Non è stata inserita  nessuna quantità !!!");
 
@@ -310,27 +318,16 @@ Ordine creoOff(Session &s, const std::optional<OrderKey> &ordine)
 
     Ordine esito;
     esito.righe = int(righe.size());
-    // Lines go to the open order only while it is still to transmit; a sent or missing order
-    // gets a new one of this year.
-    bool aggiungi = false;
-    QString dataAperto;
-    // The check and the write are one transaction: a sending by another instance of the program
-    // cannot mark the order sent in between.
+    // Lines go to the order handed while it is still to send; the order store refuses a sent or
+    // missing one, writing nothing. Only a list handed no order makes a new one.
+    const bool aggiungi = ordine && ordine->numero != 0;
+    // The quantities are cleared in the write's transaction: kept when nothing was written.
     Transaction tx(db);
-    if (ordine && ordine->numero != 0) {
-        const QVariant stato =
-            db.scalar(QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"),
-                      {ordine->anno, ordine->numero});
-        aggiungi = stato.toString() == QLatin1String("I");
-        if (aggiungi)
-            dataAperto = orders::dataTestata(db, ordine->anno, ordine->numero);
-    }
-
     if (aggiungi) {
         esito.anno = ordine->anno;
         esito.numero = ordine->numero;
-        esito.dataOrdine = dataAperto;
         esito.ultimaRiga = orders::appendLines(db, esito.anno, esito.numero, std::move(righe));
+        esito.dataOrdine = orders::dataTestata(db, esito.anno, esito.numero);
     } else {
         esito.nuovo = true;
         esito.anno = !ordine && s.anno_ordine != 0 ? s.anno_ordine : oggi.year();

@@ -115,13 +115,16 @@ struct Ordine
     QString dataOrdine; // dd/mm/yyyy: a new order's own, an open one's from its header
 };
 // Every article with a quantity becomes a line, in description order: appended to `ordine` (the
-// order the list was handed) while it is still to transmit ("I"), else a new order. Lines, header
-// and emptied quantities are written in one transaction; the caller hands the order over.
-// Throws DbError (nothing written).
+// order the list was handed), or a new order when it was handed none. Lines, header and emptied
+// quantities are written in one transaction; the caller hands the order over. Throws
+// orders::Refused when the order is sent, gone or full, DbError on a failed write (nothing
+// written either way).
 Ordine creoOff(Session &session, const std::optional<OrderKey> &ordine);
 
 extern const QString msgEanNonEsiste;
 extern const QString msgConferma;
+// The confirmation's question, naming the order the quantities go to (none: a new order).
+QString domandaConferma(const std::optional<OrderKey> &ordine);
 extern const QString titoloConferma;
 extern const QString msgNessunaQuantita;
 

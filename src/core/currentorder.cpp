@@ -24,3 +24,18 @@ void CurrentOrderHandOver::announce(QObject *by)
     m_order.data_stampa = m_order.data_ordine.get().left(10);
     emit currentOrderChanged(m_order.anno_ordine, m_order.numero_ordine, by);
 }
+
+void CurrentOrderHandOver::announceStored(int change, qint32 anno, qint32 numero)
+{
+    switch (OrderChange(change)) {
+    case OrderChange::Lines:
+        emit linesChanged(anno, numero);
+        break;
+    case OrderChange::Written:
+        emit orderWritten(anno, numero);
+        break;
+    case OrderChange::Deleted:
+        emit orderDeleted(anno, numero);
+        break;
+    }
+}

@@ -80,13 +80,15 @@ public:
     // Announces that an order was written whole (an import) or deleted.
     void announceWritten(qint32 anno, qint32 numero) { emit orderWritten(anno, numero); }
     void announceDeleted(qint32 anno, qint32 numero) { emit orderDeleted(anno, numero); }
+    // Announces what the order store noted (an OrderChange) once its write committed.
+    void announceStored(int change, qint32 anno, qint32 numero);
 
 signals:
     // Another order became current; by is the window that made it so (it need not follow).
     void currentOrderChanged(qint32 anno, qint32 numero, QObject *by);
-    // Lines of the order were written or deleted by another window.
+    // Lines of the order were written or deleted.
     void linesChanged(qint32 anno, qint32 numero);
-    // An order was written whole, or deleted with its lines.
+    // An order was written whole or its header changed (marked as sent), or deleted with its lines.
     void orderWritten(qint32 anno, qint32 numero);
     void orderDeleted(qint32 anno, qint32 numero);
 

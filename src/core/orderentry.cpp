@@ -18,7 +18,9 @@ void OrderEntry::affidaOrdine(std::optional<OrderKey> ordine)
 
 void OrderEntry::seguiOrdine(qint32 anno, qint32 numero)
 {
-    if (m_ordine)
+    // A current order cleared (the order list opening) is no order to write into: the one handed
+    // stays, and nothing makes a new order the clerk did not ask for.
+    if (m_ordine && numero != 0)
         affidaOrdine(OrderKey{anno, numero});
 }
 

@@ -47,6 +47,11 @@ std::optional<Line> storedAmounts(Database &db, const Line &line)
 
 } // namespace
 
+void noteChange(Database &db, OrderChange change, qint32 anno, qint32 numero)
+{
+    db.noteChange({int(change), anno, numero});
+}
+
 QString dateText(const QDate &date)
 {
     // Dates are stored as ISO text; a missing date is the date zero.
@@ -147,16 +152,44 @@ qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &
         if (perLine)
             perLine();
     }
+    noteChange(db, OrderChange::Written, draft.header.anno, draft.header.numero);
     tx.commit();
     return draft.header.numero;
 }
 
 qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> lines)
 {
+    if (lines.empty())
+        return 0;
     Transaction tx(db);
+    // The order's rules are read in the write's transaction: a sending that marked the order
+    // meanwhile, or lines added by another window, are seen here.
+    const auto stato =
+        db.first(QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"), {anno, numero});
+    if (!stato)
+        throw Refused(QStringLiteral("L'ordine %1/%2 non esiste più: nessuna riga aggiunta.")
+                          .arg(numero)
+                          .arg(anno)
+                          .toStdString());
+    if (stato->value(0).toString().trimmed() != QLatin1String("I"))
+        throw Refused(QStringLiteral("L'ordine %1/%2 è già stato inviato o annullato: nessuna riga aggiunta.")
+                          .arg(numero)
+                          .arg(anno)
+                          .toStdString());
     // The header's totals follow by the amounts of the lines written, not by a new run.
     SommeRighe totali = somme(db, anno, numero);
-    qint32 bns = nextLine(db, anno, numero) - 1;
+    // The last line read whole: nextLine's 16 bits would wrap past the bound.
+    qint32 bns = db.scalar(QStringLiteral("SELECT MAX(bns) FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
+                           {anno, numero})
+                     .toInt();
+    if (qint64(bns) + qint64(lines.size()) > righeMassime)
+        throw Refused(QStringLiteral("L'ordine %1/%2 è al completo: la sua ultima riga è la %3 e un ordine "
+                                     "non può avere più di %4 righe. Nessuna riga aggiunta.")
+                          .arg(numero)
+                          .arg(anno)
+                          .arg(bns)
+                          .arg(righeMassime)
+                          .toStdString());
     LineWriter writer(db);
     for (Line &line : lines) {
         line.bannoc = anno;
@@ -165,10 +198,10 @@ qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> l
         writer.write(line);
         totali.aggiungi(line);
     }
-    if (!lines.empty())
-        registraTotali(db, anno, numero, totali);
+    registraTotali(db, anno, numero, totali);
+    noteChange(db, OrderChange::Lines, anno, numero);
     tx.commit();
-    return lines.empty() ? 0 : bns;
+    return bns;
 }
 
 namespace {

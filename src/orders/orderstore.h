@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/orderkey.h"
 #include "platform/db/statement.h"
 #include "platform/vb/currency.h"
 
 #include <functional>
 #include <QDate>
 #include <QString>
+#include <stdexcept>
 #include <vector>
 
 class Database;
@@ -63,6 +65,21 @@ struct Line
     QString sel;
 };
 
+// An order's own rule refused a write (the order sent, gone, or full); the text says which order
+// and why, and nothing was written.
+class Refused : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The most lines an order has: its line numbers are 16-bit.
+constexpr qint32 righeMassime = 32767;
+
+// Notes what the order store changed, told through the database's change listener once the write
+// commits (the session's hand-over announces it to the windows).
+void noteChange(Database &db, OrderChange change, qint32 anno, qint32 numero);
+
 // A date as the order tables store it: "YYYY-MM-DD 00:00:00" (the date zero when invalid).
 QString dateText(const QDate &date);
 
@@ -92,8 +109,9 @@ struct OrderDraft
 qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &perLine = {});
 
 // Adds lines to an existing order in one transaction, under its next free line numbers whoever
-// added lines meanwhile; the header's totals take the lines' amounts. Returns the number of the
-// last line written (0 when none).
+// added lines meanwhile; the header's totals take the lines' amounts. Only an order still to send
+// takes lines, and only up to righeMassime: otherwise throws Refused, writing nothing. Returns the
+// number of the last line written (0 when none).
 qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> lines);
 
 // Rewrites what quick entry sets of an existing line (bdator, article, unit, pack, price,

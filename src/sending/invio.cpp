@@ -163,9 +163,6 @@ Marcatura Invio::segna(std::unique_ptr<Transaction> &blocco, const std::function
         const Marcatura m = marca();
         blocco->commit();
         blocco.reset();
-        // Open lists show the orders as they now stand.
-        for (const OrderKey &o : m.segnati)
-            m_s.orderHandOver().announceWritten(o.anno, o.numero);
         if (!m.nulla())
             m_state.numero_ordine = m.ultimo;
         m_restano = !m.inAttesa.isEmpty();

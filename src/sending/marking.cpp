@@ -1,5 +1,6 @@
 #include "sending/marking.h"
 
+#include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "sending/orderfile.h"
 
@@ -52,7 +53,8 @@ Marcatura mark(Database &db, const SentOrders &sent, bool flagLines)
         for (qint32 bns : std::as_const(andate))
             db.exec(set + where, {o.anno, o.numero, bns});
         m.ultimo = o.numero;
-        m.segnati << o;
+        // Told once the marking commits: an editor on the order reloads it as sent.
+        orders::noteChange(db, OrderChange::Written, o.anno, o.numero);
         if (!attesa.isEmpty()) {
             for (qint32 bns : std::as_const(attesa))
                 db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ? ") + where,

@@ -32,7 +32,6 @@ struct SentOrders
 struct Marcatura
 {
     qint32 ultimo = 0;        // the last order whose lines went (0 when none did)
-    QList<OrderKey> segnati;  // the orders some or all of whose lines went
     int completi = 0;         // orders now sent
     QList<OrderKey> inAttesa; // orders some of whose lines went while others wait
     int righeInAttesa = 0;    // the lines that wait in those orders

@@ -544,7 +544,8 @@ TEST_F(ConfermaTest, MainWindowsListinoWritesANewOrderBesideTheCurrentOne)
     EXPECT_EQ(s.data_ordine, QStringLiteral("05/03/2024"));
 }
 
-// Lines go to the open order only while it is still to transmit.
+// Lines go to the open order only while it is still to transmit; a sent order is refused aloud,
+// and no new order stands in for it.
 TEST_F(ConfermaTest, AppendsOnlyToAnOrderStillToTransmit)
 {
     const struct
@@ -574,9 +575,14 @@ TEST_F(ConfermaTest, AppendsOnlyToAnOrderStillToTransmit)
             EXPECT_EQ(campo(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 1);
         } else {
             EXPECT_EQ(righe(2023, 7), 7);
-            EXPECT_EQ(s.anno_ordine, 2024);
-            EXPECT_EQ(s.numero_ordine, 1);
-            EXPECT_EQ(righe(2024, 1), 2);
+            EXPECT_EQ(s.numero_ordine, 7);
+            EXPECT_EQ(campo(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 1);
+            EXPECT_EQ(campo(QStringLiteral("SELECT COUNT(*) FROM articolo WHERE colli = 2")).toInt(), 2)
+                << "the quantities wait";
+            ASSERT_FALSE(ts.shown().isEmpty());
+            EXPECT_TRUE(ts.shown().last().contains(
+                QStringLiteral("L'ordine 7/2023 è già stato inviato o annullato: nessuna riga aggiunta.")))
+                << ts.shown().last().toStdString();
         }
         s.windows().unloadAll();
         QApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
+#include "sending/marking.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/importwindow.h"
 
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -71,6 +73,14 @@ protected:
         EXPECT_NE(editor, nullptr);
         return editor;
     }
+    // The order list's "Nuovo": the editor on the next number.
+    ord02 *editorNuovo()
+    {
+        auto *lista = qobject_cast<Ord03 *>(s.windows().show(win::Ord03));
+        EXPECT_NE(lista, nullptr);
+        QTest::mouseClick(child<QPushButton>(lista, "Command2"), Qt::LeftButton);
+        return s.windows().find<ord02>(win::ord02);
+    }
     void clickRiga(Ord03 *lista, qint32 numero)
     {
         for (int r = 0; r < lista->griglia()->rowCount(); ++r) {
@@ -108,6 +118,44 @@ protected:
         auto *w = s.windows().find<terminals::TerminalImportWindow>(QStringLiteral("trxpdt3100"));
         EXPECT_NE(w, nullptr) << t.shown().join(u'|').toStdString();
         return w;
+    }
+
+    // Quick entry's keys for one reading: the barcode, Enter, the quantity, Enter.
+    void leggiVeloce(QWidget *veloce, const QString &colli)
+    {
+        auto *codarw = child<QLineEdit>(veloce, "codarw");
+        codarw->setFocus();
+        QTest::keyClicks(codarw, QStringLiteral("8001234567897"));
+        QTest::keyClick(codarw, Qt::Key_Return);
+        auto *colliw = child<QLineEdit>(veloce, "colliw");
+        colliw->selectAll();
+        QTest::keyClicks(colliw, colli);
+        QTest::keyClick(colliw, Qt::Key_Return);
+    }
+    // A list's keys: a click on the first article's "Colli" cell, the quantity, "Conferma" answered
+    // yes.
+    void confermaLista(QWidget *lista, const QString &colli)
+    {
+        scriviQuantitaLista(lista, colli);
+        t.messages().script(msg::Answer::Yes);
+        QTest::mouseClick(child<QPushButton>(lista, "Command1"), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    void scriviQuantitaLista(QWidget *lista, const QString &colli)
+    {
+        ui::GridView *grid = child<ui::GridView>(lista, "flex1");
+        ASSERT_GT(grid->model()->rowCount(), 0);
+        const int colonna = lista->objectName() == QLatin1String(win::art07)
+                                ? int(orders::articoli::ColColli)
+                                : int(catalogue::listino::ColColli);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(0, colonna)).center());
+        QTest::keyClicks(child<QLineEdit>(lista, "quanw"), colli);
+    }
+    bool detto(const QString &parte) const
+    {
+        const QStringList shown = t.shown();
+        return std::any_of(shown.begin(), shown.end(), [&](const QString &m) { return m.contains(parte); });
     }
 
     Session &s = t.session();
@@ -248,10 +296,7 @@ TEST_F(CurrentOrderTest, TheOrderListFollowsADeletionInTheEditor)
 // new order it left without lines goes.
 TEST_F(CurrentOrderTest, AnEmptyNewOrderGoesWhenTheEditorFollowsAnImport)
 {
-    auto *lista = qobject_cast<Ord03 *>(s.windows().show(win::Ord03));
-    ASSERT_NE(lista, nullptr);
-    QTest::mouseClick(child<QPushButton>(lista, "Command2"), Qt::LeftButton);
-    auto *editor = s.windows().find<ord02>(win::ord02);
+    ord02 *editor = editorNuovo();
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(child<QLineEdit>(editor, "numerw")->text(), QStringLiteral("2"));
 
@@ -263,6 +308,207 @@ TEST_F(CurrentOrderTest, AnEmptyNewOrderGoesWhenTheEditorFollowsAnImport)
     EXPECT_EQ(child<QLineEdit>(editor, "numerw")->text(), QStringLiteral("3"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa WHERE numero = 2")), 0);
     EXPECT_EQ(righe(3), 1);
+}
+
+// An order marked as sent while an entry window is open on it takes no more lines from it: the
+// order store refuses them aloud, whichever window writes, and the editor shows the order as sent.
+TEST_F(CurrentOrderTest, AnOrderSentMeanwhileTakesNoLineFromAnyEntryWindow)
+{
+    const struct
+    {
+        const char *finestra;
+        int modoRicerca;
+    } casi[] = {{win::Ord01, 1}, {win::art07, 1}, {win::art06b, 2}};
+    qint32 numero = 1;
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.finestra);
+        if (numero > 1) {
+            testdata::testa(s.dati, 2024, numero, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+            testdata::riga(s.dati, 2024, numero, 1, {{QStringLiteral("articoli"), 1001}});
+        }
+        s.modo_ricerca = caso.modoRicerca;
+        ord02 *editor = editorSu(numero);
+        ASSERT_NE(editor, nullptr);
+        const bool veloce = QString::fromLatin1(caso.finestra) == QLatin1String(win::Ord01);
+        QTest::mouseClick(child<QPushButton>(editor, veloce ? "Command5" : "Command1"), Qt::LeftButton);
+        QWidget *entrata = s.windows().find(QString::fromLatin1(caso.finestra));
+        ASSERT_NE(entrata, nullptr);
+        const int testate = conta(QStringLiteral("SELECT COUNT(*) FROM testa"));
+
+        // The sending marks the order while the window is open.
+        sending::SentOrders inviati;
+        inviati.orders = {{2024, numero}};
+        inviati.carried = {sending::LineKey{2024, numero, 1}};
+        sending::segnoTrasmessi(s.dati, inviati);
+        EXPECT_FALSE(child<QPushButton>(editor, "Command5")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(editor, "Command1")->isEnabled());
+
+        t.messages().clear();
+        if (veloce)
+            leggiVeloce(entrata, QStringLiteral("2"));
+        else
+            confermaLista(entrata, QStringLiteral("3"));
+
+        EXPECT_EQ(righe(numero), 1);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), testate);
+        EXPECT_TRUE(
+            detto(QStringLiteral("L'ordine %1/2024 è già stato inviato o annullato: nessuna riga aggiunta.")
+                      .arg(numero)))
+            << t.shown().join(u'|').toStdString();
+        s.windows().unloadAll();
+        QApplication::processEvents();
+        ++numero;
+    }
+}
+
+// "Cancellazione Ordini" over a range while the order list is open: the list drops every order
+// deleted, and none is written back.
+TEST_F(CurrentOrderTest, ARangeDeletionLeavesNoDeletedOrderOnTheOpenList)
+{
+    testdata::testa(s.dati, 2024, 2, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+    testdata::testa(s.dati, 2024, 3, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+    auto *lista = qobject_cast<Ord03 *>(s.windows().show(win::Ord03));
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(numeriInLista(lista), (QList<int>{1, 2, 3}));
+
+    QWidget *cancella = s.windows().show(win::ord04);
+    ASSERT_NE(cancella, nullptr);
+    auto scrivi = [&](const char *box, const QString &testo) {
+        auto *w = child<QLineEdit>(cancella, box);
+        w->selectAll();
+        QTest::keyClicks(w, testo);
+    };
+    scrivi("annow", QStringLiteral("2024"));
+    scrivi("num1w", QStringLiteral("2"));
+    scrivi("num2w", QStringLiteral("3"));
+    t.messages().script(msg::Answer::Yes);
+    QTest::mouseClick(child<QPushButton>(cancella, "Command2"), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa WHERE numero IN (2, 3)")), 0);
+
+    EXPECT_EQ(numeriInLista(lista), (QList<int>{1}));
+    EXPECT_EQ(lista->ultimoNumero(), QStringLiteral("1"));
+    // Whatever row is chosen and shown, no deleted order comes back.
+    for (int r = 0; r < lista->griglia()->rowCount(); ++r) {
+        clickRiga(lista, lista->griglia()->value(r, orders::lista::ColNumero).toInt());
+        QTest::mouseClick(child<QPushButton>(lista, "Command4"), Qt::LeftButton);
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa WHERE numero IN (2, 3)")), 0);
+}
+
+// An order deleted behind a list that still shows it (no window told): "Visualizza" says so and
+// writes nothing.
+TEST_F(CurrentOrderTest, ShowingAnOrderThatIsGoneSaysSoAndWritesNothing)
+{
+    testdata::testa(s.dati, 2024, 2, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+    auto *lista = qobject_cast<Ord03 *>(s.windows().show(win::Ord03));
+    ASSERT_NE(lista, nullptr);
+    clickRiga(lista, 2);
+    s.dati.exec(QStringLiteral("DELETE FROM testa WHERE anno = 2024 AND numero = 2"));
+    t.messages().clear();
+    QTest::mouseClick(child<QPushButton>(lista, "Command4"), Qt::LeftButton);
+
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa WHERE numero = 2")), 0);
+    EXPECT_FALSE(s.windows().isOpen(win::ord02));
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("L'ordine 2/2024 non esiste più.")});
+}
+
+// "Nuovo" and then the editor's close box: the empty new order goes, as with "Uscita"; an order
+// with lines stays.
+TEST_F(CurrentOrderTest, TheCloseBoxRemovesAnEmptyNewOrder)
+{
+    ord02 *editor = editorNuovo();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(child<QLineEdit>(editor, "numerw")->text(), QStringLiteral("2"));
+    ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa WHERE numero = 2")), 1);
+
+    editor->close();
+    QApplication::processEvents();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa WHERE numero = 2")), 0);
+
+    editor = editorSu(1);
+    ASSERT_NE(editor, nullptr);
+    editor->close();
+    QApplication::processEvents();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa WHERE numero = 1")), 1);
+}
+
+// The price list opened from the editor on order 2 keeps that order when the main window's
+// "Gestione" clears the current order: "Conferma" names order 2 and appends to it.
+TEST_F(CurrentOrderTest, ThePriceListKeepsTheEditorsOrderAfterGestione)
+{
+    for (const int modo : {2, 1}) {
+        SCOPED_TRACE(modo);
+        s.modo_ricerca = modo;
+        testdata::testa(s.dati, 2024, 2, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+        testdata::riga(s.dati, 2024, 2, 1, {{QStringLiteral("articoli"), 1001}});
+        ord02 *editor = editorSu(2);
+        ASSERT_NE(editor, nullptr);
+        QTest::mouseClick(child<QPushButton>(editor, "Command1"), Qt::LeftButton);
+        QWidget *lista = s.windows().find(modo == 2 ? QString(win::art06b) : QString(win::art07));
+        ASSERT_NE(lista, nullptr);
+        scriviQuantitaLista(lista, QStringLiteral("3"));
+
+        auto *main = qobject_cast<Main *>(s.windows().show(win::Main));
+        ASSERT_NE(main, nullptr);
+        QTest::mouseClick(child<QPushButton>(main, "Command3"), Qt::LeftButton);
+        ASSERT_TRUE(s.windows().isOpen(win::Ord03));
+        ASSERT_EQ(s.numero_ordine, 0);
+
+        t.messages().clear();
+        t.messages().script(msg::Answer::Yes);
+        QTest::mouseClick(child<QPushButton>(lista, "Command1"), Qt::LeftButton);
+        QApplication::processEvents();
+
+        EXPECT_EQ(righe(2), 2);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), 2);
+        if (modo == 2) {
+            ASSERT_FALSE(t.shown().isEmpty());
+            EXPECT_TRUE(t.shown().front().contains(QStringLiteral("nell'ordine 2/2024")))
+                << t.shown().join(u'|').toStdString();
+        }
+        s.windows().unloadAll();
+        QApplication::processEvents();
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti WHERE bnumer = 2"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa WHERE numero = 2"));
+    }
+}
+
+// Line numbers are 16-bit: the order's last line 32,767 is the last it takes, refused aloud with
+// the order and its last line named; the line before it still goes in.
+TEST_F(CurrentOrderTest, AnOrderTakesNoLinePast32767)
+{
+    const struct
+    {
+        int ultima;
+        bool scritta;
+    } casi[] = {{32766, true}, {32767, false}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.ultima);
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti WHERE bnumer = 1"));
+        s.dati.exec(
+            QStringLiteral("WITH RECURSIVE n(b) AS (SELECT 1 UNION ALL SELECT b + 1 FROM n WHERE b < ?) "
+                           "INSERT INTO movimenti (bannoc, bnumer, bns, bdator, articoli, eanrig, "
+                           "quantita, colli, unitam, prezzo, totrig) "
+                           "SELECT 2024, 1, b, '2024-01-02 00:00:00', 1001, '8001234567897', 1, 1, "
+                           "'PZ', 0, 0 FROM n"),
+            {caso.ultima});
+        ord02 *editor = editorSu(1);
+        ASSERT_NE(editor, nullptr);
+        QTest::mouseClick(child<QPushButton>(editor, "Command5"), Qt::LeftButton);
+        QWidget *veloce = s.windows().find(win::Ord01);
+        ASSERT_NE(veloce, nullptr);
+        t.messages().clear();
+        leggiVeloce(veloce, QStringLiteral("2"));
+
+        EXPECT_EQ(righe(1), caso.scritta ? caso.ultima + 1 : caso.ultima);
+        EXPECT_EQ(conta(QStringLiteral("SELECT MIN(bns) FROM movimenti WHERE bnumer = 1")), 1);
+        EXPECT_EQ(detto(QStringLiteral("L'ordine 1/2024 è al completo: la sua ultima riga è la 32767")),
+                  !caso.scritta)
+            << t.shown().join(u'|').toStdString();
+        s.windows().unloadAll();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

@@ -129,7 +129,6 @@ void arc04::command1Click()
     m_session.codice_cliente = esito.cliente;
     m_session.codice_sede = esito.sede;
     m_session.orderHandOver().makeCurrent(esito.anno, esito.numero, esito.dataOrdine, this);
-    m_session.orderHandOver().announceWritten(esito.anno, esito.numero);
     aggiornaElenco();
     if (!esito.fileCancellato) {
         m_session.messages().inform(esito.messaggio, msg::Icon::Exclamation);

@@ -100,13 +100,12 @@ void ord04::command2Click()
         return;
     }
     // The current order deleted is current no more: the editor and the windows it opened to write
-    // into it follow, and nothing brings the order back.
+    // into it follow, and nothing brings the order back. (The store told open lists of every order
+    // deleted.)
     const OrderKey corrente = m_session.chiave();
     if (corrente.anno == intervallo.anno && corrente.numero >= intervallo.dal &&
-        corrente.numero <= intervallo.al) {
+        corrente.numero <= intervallo.al)
         m_session.orderHandOver().makeCurrent(intervallo.anno, 0, QString(), this);
-        m_session.orderHandOver().announceDeleted(corrente.anno, corrente.numero);
-    }
 
     // One deletion per opening.
     for (QWidget *w :

@@ -1,5 +1,6 @@
 #include "orders/archive/ord04logic.h"
 
+#include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
 
@@ -66,6 +67,15 @@ ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &interva
     // Lines before headers, all or nothing: an interruption never leaves lines without header.
     Transaction tx(db);
     ConteggioOrdini c;
+    // Every order deleted is told once the deletion commits: open lists drop it, an editor on it
+    // lets it go.
+    QVariantList params = parametri(intervallo);
+    params += parametri(intervallo);
+    QSqlQuery numeri = db.exec(QStringLiteral("SELECT numero FROM testa WHERE ") + filtroTesta +
+                                   QStringLiteral(" UNION SELECT bnumer FROM movimenti WHERE ") + filtroRighe,
+                               params);
+    while (numeri.next())
+        noteChange(db, OrderChange::Deleted, intervallo.anno, numeri.value(0).toInt());
     c.righe = db.remove(QStringLiteral("movimenti"), filtroRighe, parametri(intervallo));
     c.testate = db.remove(QStringLiteral("testa"), filtroTesta, parametri(intervallo));
     tx.commit();

@@ -176,17 +176,15 @@ void ord16::command2Click()
             msg::Icon::None, false))
         return;
     const QDate oggi = m_session.today();
-    qint32 numero = 0;
     try {
-        numero = orders::creaRiordino(m_session.dati, m_annoScelto, m_numeroScelto, m_righeMancanti, oggi);
+        // Written through the order store, which tells open lists of the new order.
+        orders::creaRiordino(m_session.dati, m_annoScelto, m_numeroScelto, m_righeMancanti, oggi);
     } catch (const std::exception &e) {
         m_session.messages().inform(QStringLiteral("Creazione ordine non eseguita: ") +
                                         QString::fromUtf8(e.what()),
                                     msg::Icon::Critical);
         return;
     }
-    // Open lists show the new order.
-    m_session.orderHandOver().announceWritten(oggi.year(), numero);
     m_session.messages().inform(QStringLiteral("Creazione ordine tarvek conclusa con successo ..."),
                                 msg::Icon::Information);
 }

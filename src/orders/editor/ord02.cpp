@@ -119,6 +119,19 @@ ord02::ord02(Session &session, QWidget *parent) : Form(win::ord02, session.messa
             m_rigaInLavoro = 0;
         }
     });
+    // The order was marked as sent meanwhile (a sending): it takes no new lines from here.
+    on(&session.orderHandOver(), &CurrentOrderHandOver::orderWritten, [this](qint32 anno, qint32 numero) {
+        if (anno != m_ordine->anno_ordine || numero != m_ordine->numero_ordine)
+            return;
+        m_stato = m_s.dati
+                      .scalar(QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"),
+                              {anno, numero})
+                      .toString();
+        if (m_stato == QLatin1String("T"))
+            for (QPushButton *b : {Command1, Command5, Command6, Command7})
+                b->setEnabled(false);
+        aggiornaRighe();
+    });
 }
 
 ord02::~ord02() = default;
@@ -300,9 +313,8 @@ void ord02::lasciaOrdineVuoto()
         return;
     const qint32 anno = m_ordine->anno_ordine;
     const qint32 numero = m_ordine->numero_ordine;
-    if (orders::readLines(m_s.dati, orders::LineQuery::all(anno, numero)).empty() &&
-        orders::eliminaTestataVuota(m_s.dati, anno, numero))
-        m_s.orderHandOver().announceDeleted(anno, numero);
+    // Only a header without lines goes.
+    orders::eliminaTestataVuota(m_s.dati, anno, numero);
 }
 
 void ord02::caltot2()
@@ -622,9 +634,8 @@ void ord02::eliminaOrdine()
     const qint32 numero = m_ordine->numero_ordine;
     orders::eliminaOrdine(m_s.dati, anno, numero);
     Session &s = m_s;
-    // The order deleted is current no more; open lists drop it.
+    // The order deleted is current no more (the store told open lists to drop it).
     s.orderHandOver().makeCurrent(anno, 0, QString(), this);
-    s.orderHandOver().announceDeleted(anno, numero);
     s.windows().unload(win::ord02);
     if (s.windows().isAvailable(win::Ord03))
         s.windows().show(win::Ord03);
@@ -657,9 +668,8 @@ void ord02::esporta()
 void ord02::uscita()
 {
     apriRighe(orders::LineQuery::all(m_ordine->anno_ordine, m_ordine->numero_ordine));
-    if (m_model->rowCount() == 0 &&
-        orders::eliminaTestataVuota(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine))
-        m_s.orderHandOver().announceDeleted(m_ordine->anno_ordine, m_ordine->numero_ordine);
+    if (m_model->rowCount() == 0)
+        orders::eliminaTestataVuota(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine);
     Session &s = m_s;
     s.windows().unload(win::ord02);
     if (s.windows().isAvailable(win::Ord03))
@@ -693,6 +703,8 @@ void ord02::closeEvent(QCloseEvent *event)
     Form::closeEvent(event);
     if (!event->isAccepted())
         return;
+    // Closed by the window's close box as by "Uscita": a new order left without lines goes.
+    guarded([this] { lasciaOrdineVuoto(); });
     m_s.anno_stampa = 0;
     m_s.numero_stampa = 0;
     m_s.data_stampa.clear();

@@ -261,6 +261,7 @@ void eliminaOrdine(Database &db, qint32 anno, qint32 numero)
     Transaction tx(db);
     db.remove(QStringLiteral("movimenti"), QStringLiteral("bannoc = ? AND bnumer = ?"), {anno, numero});
     db.remove(QStringLiteral("testa"), QStringLiteral("anno = ? AND numero = ?"), {anno, numero});
+    noteChange(db, OrderChange::Deleted, anno, numero);
     tx.commit();
 }
 
@@ -271,6 +272,8 @@ bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero)
         return false;
     const bool removed =
         db.remove(QStringLiteral("testa"), QStringLiteral("anno = ? AND numero = ?"), {anno, numero}) > 0;
+    if (removed)
+        noteChange(db, OrderChange::Deleted, anno, numero);
     tx.commit();
     return removed;
 }

@@ -3,6 +3,7 @@
 #include "platform/files/errorlog.h"
 #include "platform/files/fileops.h"
 
+#include <algorithm>
 #include <atomic>
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -522,7 +524,24 @@ bool Database::backupTo(const QString &localPath, QString *error)
     return true;
 }
 
-Transaction::Transaction(Database &db) : m_db(db), m_level(db.m_txDepth)
+void Database::noteChange(const Change &change)
+{
+    if (std::find(m_changes.begin(), m_changes.end(), change) == m_changes.end())
+        m_changes.push_back(change);
+    if (m_txDepth == 0)
+        tellChanges();
+}
+
+void Database::tellChanges()
+{
+    // Taken first: a listener may write again.
+    const std::vector<Change> changes = std::exchange(m_changes, {});
+    if (m_listener)
+        for (const Change &c : changes)
+            m_listener(c);
+}
+
+Transaction::Transaction(Database &db) : m_db(db), m_level(db.m_txDepth), m_changesBefore(db.m_changes.size())
 {
     // IMMEDIATE takes the write lock at once, so a busy database waits here instead of
     // failing half way through the writes.
@@ -538,6 +557,7 @@ Transaction::~Transaction()
     // What was read from the rows undone may no longer hold.
     ++m_db.m_undone;
     try {
+        m_db.m_changes.resize(m_changesBefore);
         if (m_level == 0) {
             m_db.exec(QStringLiteral("ROLLBACK"));
         } else {
@@ -557,6 +577,8 @@ void Transaction::commit()
     m_db.exec(m_level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE tx%1").arg(m_level));
     m_done = true;
     m_db.m_txDepth = m_level;
+    if (m_level == 0)
+        m_db.tellChanges();
 }
 
 Database::ChangeStamp Database::changeStamp()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <functional>
 #include <optional>
 #include <QHash>
 #include <QSqlDatabase>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 // A failed statement or a database that cannot be opened. The text says what failed in the
 // user's words; the statement and the driver's text go to the database's log file.
@@ -89,6 +91,19 @@ public:
     // and remembered until a statement changes the schema.
     std::optional<QSqlRecord> seek(const QString &table, const QString &index, const QVariantList &keys);
 
+    // What a writer changed (a kind of its own and a key), told to the listener once the
+    // outermost transaction commits, at once outside a transaction; forgotten when it rolls back.
+    // Nothing is told of a change that did not happen.
+    struct Change
+    {
+        int kind = 0;
+        qint64 a = 0;
+        qint64 b = 0;
+        bool operator==(const Change &) const = default;
+    };
+    void noteChange(const Change &change);
+    void setChangeListener(std::function<void(const Change &)> listener) { m_listener = std::move(listener); }
+
     // Consistent copy of the committed database into another file, even while open; an existing
     // target is replaced only once the copy is complete.
     bool backupTo(const QString &localPath, QString *error = nullptr);
@@ -133,6 +148,9 @@ private:
     qint64 m_undone = 0;                       // rollbacks and schema statements, for changeStamp
     struct sqlite3_stmt *m_dataVersion = nullptr;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_kept;
+    std::vector<Change> m_changes;             // noted in the open transaction
+    std::function<void(const Change &)> m_listener;
+    void tellChanges();
 };
 
 // A transaction that rolls back unless committed. Nested transactions are savepoints of the outer one.
@@ -148,6 +166,7 @@ public:
 private:
     Database &m_db;
     int m_level = 0;
+    size_t m_changesBefore = 0; // a savepoint rolled back forgets only what it noted
     bool m_done = false;
 };
 

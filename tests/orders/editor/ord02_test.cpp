@@ -337,7 +337,8 @@ TEST_F(Ord02Test, DeleteOrderAnsweredNoKeepsIt)
     EXPECT_TRUE(s.windows().isOpen("ord02"));
 }
 
-TEST_F(Ord02Test, ExitRemovesAnEmptyHeaderButClosingKeepsIt)
+// The close box acts as "Uscita": an empty header goes either way.
+TEST_F(Ord02Test, ExitAndTheCloseBoxRemoveAnEmptyHeader)
 {
     s.anno_stampa = 2024;
     s.numero_stampa = 1;
@@ -345,7 +346,7 @@ TEST_F(Ord02Test, ExitRemovesAnEmptyHeaderButClosingKeepsIt)
     ord02 *w = mostra();
     ASSERT_TRUE(leggiTesta()); // made by the load
     w->close();
-    EXPECT_TRUE(leggiTesta());
+    EXPECT_FALSE(leggiTesta());
     EXPECT_EQ(s.anno_stampa, 0);
     EXPECT_EQ(s.numero_stampa, 0);
     EXPECT_EQ(s.data_stampa, "");
