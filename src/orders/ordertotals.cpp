@@ -181,8 +181,8 @@ std::optional<OrderTotals> registraTotali(Database &db, qint32 anno, qint32 nume
     }
     const OrderTotals t = somme.totali();
     // Sums are rounded once, when stored.
-    Statement &totali =
-        st.prepara(db, st.totali, "UPDATE testa SET totale = ?, impon = ?, iva = ? WHERE anno = ? AND numero = ?");
+    Statement &totali = st.prepara(
+        db, st.totali, "UPDATE testa SET totale = ?, impon = ?, iva = ? WHERE anno = ? AND numero = ?");
     totali.bind(0, vb::toSingle(t.totale.roundTo(2).toDouble()));
     totali.bind(1, vb::toSingle(t.imponibile.roundTo(2).toDouble()));
     totali.bind(2, vb::toSingle(t.iva.roundTo(2).toDouble()));
@@ -278,7 +278,8 @@ bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns)
 {
     Transaction tx(db);
     const auto riga = db.first(
-        QStringLiteral("SELECT totrig, iva, quantita FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
+        QStringLiteral(
+            "SELECT totrig, iva, quantita FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
         {anno, numero, bns});
     if (!riga) {
         tx.commit();

@@ -28,8 +28,9 @@ TEST(Avvio, SecondProgramOnTheRootEndsWithoutAWindow)
         const int result = app::esegui(secondo);
         if (result == 99)
             return 99;
-        const bool refused = messaggi->texts().size() == 1 &&
-                             messaggi->texts().first().startsWith(QStringLiteral("Il programma è già aperto"));
+        const bool refused =
+            messaggi->texts().size() == 1 &&
+            messaggi->texts().first().startsWith(QStringLiteral("Il programma è già aperto"));
         return !secondo.windows().isOpen(win::Main) && refused ? result : 98;
     });
     EXPECT_EQ(code, 1) << "99: it kept running; 98: a window was built or the refusal not shown";

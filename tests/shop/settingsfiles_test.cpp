@@ -53,7 +53,8 @@ TEST(SettingsFiles, ANearlyFullDiskKeepsEveryGroup)
                           .arg(QString(150, QLatin1Char('a' + g % 26)), QString::number(g))
                           .toUtf8();
         writeBytes(path, before);
-        ASSERT_TRUE(c.store(t.session(), QStringLiteral("primo"), nullptr)) << "room enough: the value is stored";
+        ASSERT_TRUE(c.store(t.session(), QStringLiteral("primo"), nullptr))
+            << "room enough: the value is stored";
         const QByteArray whole = readBytes(path);
         ASSERT_GT(whole.size(), before.size());
 
@@ -61,7 +62,8 @@ TEST(SettingsFiles, ANearlyFullDiskKeepsEveryGroup)
         ASSERT_LT(disk.freeBytes(), whole.size());
         QString error;
         EXPECT_FALSE(c.store(t.session(), QStringLiteral("secondo"), &error));
-        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path)) && error.contains(QStringLiteral("disco pieno")))
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path)) &&
+                    error.contains(QStringLiteral("disco pieno")))
             << error.toStdString();
         EXPECT_EQ(readBytes(path), whole);
         const QSettings ini(path, QSettings::IniFormat);

@@ -15,7 +15,8 @@ SmallDisk::SmallDisk(const QString &folder, int kilobytes) : m_folder(folder)
     if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0)
         m_mounted = true;
     else
-        m_error = QStringLiteral("tmpfs non montato su %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        m_error = QStringLiteral("tmpfs non montato su %1: %2")
+                      .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 SmallDisk::~SmallDisk()
@@ -26,7 +27,9 @@ SmallDisk::~SmallDisk()
 
 qint64 SmallDisk::freeBytes() const
 {
-    struct statvfs s{};
+    struct statvfs s
+    {
+    };
     if (::statvfs(QFile::encodeName(m_folder).constData(), &s) != 0)
         return -1;
     return qint64(s.f_bavail) * qint64(s.f_frsize);

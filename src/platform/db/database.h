@@ -1,7 +1,7 @@
 #pragma once
 
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QHash>
 #include <QSqlDatabase>
@@ -148,7 +148,7 @@ private:
     qint64 m_undone = 0;                       // rollbacks and schema statements, for changeStamp
     struct sqlite3_stmt *m_dataVersion = nullptr;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_kept;
-    std::vector<Change> m_changes;             // noted in the open transaction
+    std::vector<Change> m_changes; // noted in the open transaction
     std::function<void(const Change &)> m_listener;
     void tellChanges();
 };

@@ -54,7 +54,8 @@ TEST(SettingsFile, StoredValuesReadBackAndTheOthersStay)
     EXPECT_TRUE(ini.value(QStringLiteral("numeri/diretto")).toBool());
     for (qsizetype i = 0; i < before.size(); ++i)
         EXPECT_EQ(ini.value(before.at(i)), was.at(i)) << before.at(i).toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("terminali.ini")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("terminali.ini")});
 }
 
 } // namespace
