@@ -60,16 +60,11 @@ bool nulBesideEveryLetter(QByteArrayView bytes)
     return nulAt(0) || nulAt(1);
 }
 
-QStringList readAll(const QString &localPath, bool loneLfInLine, bool *ok)
+QStringList remainingLines(TextFileReader &reader)
 {
-    TextFileReader reader;
-    reader.setLoneLfInLine(loneLfInLine);
     QStringList lines;
-    const bool opened = reader.open(localPath);
-    if (ok)
-        *ok = opened;
     QString line;
-    while (opened && reader.readLine(line))
+    while (reader.readLine(line))
         lines << line;
     return lines;
 }
@@ -150,9 +145,7 @@ ReadingText readReadingFile(const QString &localPath, bool loneLfInLine)
     ReadingText text;
     text.readable = reader.open(localPath);
     text.encoding = reader.encoding();
-    QString line;
-    while (text.readable && reader.readLine(line))
-        text.lines << line;
+    text.lines = remainingLines(reader);
     return text;
 }
 
@@ -165,12 +158,11 @@ QString utf16Refused(const QString &localPath)
 
 QStringList readLines(const QString &localPath, bool *ok)
 {
-    return readAll(localPath, false, ok);
-}
-
-QStringList readLinesLoneLfInLine(const QString &localPath, bool *ok)
-{
-    return readAll(localPath, true, ok);
+    TextFileReader reader;
+    const bool opened = reader.open(localPath);
+    if (ok)
+        *ok = opened;
+    return remainingLines(reader);
 }
 
 bool writeLines(const QString &localPath, const QStringList &lines, QString *error)

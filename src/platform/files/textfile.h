@@ -91,8 +91,6 @@ ReadingText readReadingFile(const QString &localPath, bool loneLfInLine = false)
 QString utf16Refused(const QString &localPath = {});
 // Every line of a file (empty list when it cannot be read).
 QStringList readLines(const QString &localPath, bool *ok = nullptr);
-// The same, with a lone LF kept inside its line.
-QStringList readLinesLoneLfInLine(const QString &localPath, bool *ok = nullptr);
 // Writes the lines, each ended by CR LF, replacing the whole file in one step (a failure leaves
 // the previous file).
 bool writeLines(const QString &localPath, const QStringList &lines, QString *error = nullptr);

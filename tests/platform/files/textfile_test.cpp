@@ -47,7 +47,7 @@ TEST(TextFileReader, LineEnds)
     {
         QByteArray bytes;
         QStringList lines;
-        QStringList linesLoneLfInLine;
+        QStringList linesLoneLfInLine; // read as a reading file with lone LFs inside lines
     } cases[] = {
         {"", {}, {}},
         {"a", {"a"}, {"a"}},
@@ -66,7 +66,8 @@ TEST(TextFileReader, LineEnds)
          {"a", "b"},
          {"a", "b"}},
         {"\xEF\xBB\xBF", {}, {}},
-        {"a\xEF\xBB\xBF", {QString::fromLatin1("a\xEF\xBB\xBF")}, {QString::fromLatin1("a\xEF\xBB\xBF")}},
+        // (A reading file that is valid UTF-8 reads it as the character it is.)
+        {"a\xEF\xBB\xBF", {QString::fromLatin1("a\xEF\xBB\xBF")}, {QStringLiteral("a\uFEFF")}},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -76,7 +77,7 @@ TEST(TextFileReader, LineEnds)
         bool ok = false;
         EXPECT_EQ(textfile::readLines(path, &ok), c.lines) << c.bytes.toPercentEncoding().constData();
         EXPECT_TRUE(ok);
-        EXPECT_EQ(textfile::readLinesLoneLfInLine(path), c.linesLoneLfInLine)
+        EXPECT_EQ(textfile::readReadingFile(path, true).lines, c.linesLoneLfInLine)
             << c.bytes.toPercentEncoding().constData();
     }
 }
