@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 #include "platform/print/recordingprinter.h"
+#include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importwindow.h"
@@ -461,10 +462,7 @@ TEST_F(EveryFamily, AUtf16FileIsRefusedWithItsReasonAndKept)
         SCOPED_TRACE(f.window);
         const QString text =
             f.record(good, 1) + QStringLiteral("\r\n") + f.record(good, 2) + QStringLiteral("\r\n");
-        QByteArray utf16("\xFF\xFE");
-        for (const QChar c : text)
-            utf16 += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
-        ASSERT_TRUE(import(f, utf16, true));
+        ASSERT_TRUE(import(f, utf16WithMark(text), true));
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
         EXPECT_TRUE(t.esiste(QString::fromLatin1(f.file)));
         EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("UTF-16")))

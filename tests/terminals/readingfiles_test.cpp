@@ -1,4 +1,5 @@
 #include "platform/files/textfile.h"
+#include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/readingfiles.h"
 
@@ -167,9 +168,7 @@ TEST(ReadingFiles, EveryEncodingGivesTheSameOutputAndUtf16IsRefused)
         EXPECT_TRUE(c.rejected.empty());
     }
 
-    QByteArray utf16("\xFF\xFE");
-    for (const QChar ch : reading)
-        utf16 += QByteArray(1, char(ch.unicode() & 0xFF)) + QByteArray(1, char(ch.unicode() >> 8));
+    const QByteArray utf16 = utf16WithMark(reading);
     ASSERT_TRUE(write(in, utf16));
     QString error;
     EXPECT_FALSE(esportaLetture(in, out, &error));
