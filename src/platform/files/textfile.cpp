@@ -60,6 +60,17 @@ bool nulBesideEveryLetter(QByteArrayView bytes)
     return nulAt(0) || nulAt(1);
 }
 
+// Fields are taken by position in characters: a character beyond the basic plane (two UTF-16
+// units) becomes one replacement character, so that the fields after it stay in place.
+QString oneUnitPerCharacter(QString text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate())
+            text.replace(i, 2, QChar(QChar::ReplacementCharacter));
+    }
+    return text;
+}
+
 QStringList remainingLines(TextFileReader &reader)
 {
     QStringList lines;
@@ -215,7 +226,7 @@ bool TextFileReader::readLine(QString &line)
         ++end;
     }
     const QByteArray bytes = m_buffer.mid(m_pos, end - m_pos);
-    line = m_encoding == textfile::ReadingEncoding::Utf8 ? QString::fromUtf8(bytes)
+    line = m_encoding == textfile::ReadingEncoding::Utf8 ? oneUnitPerCharacter(QString::fromUtf8(bytes))
                                                          : textfile::fromCp1252(bytes);
     m_pos = end;
     if (m_pos < m_buffer.size()) {

@@ -131,6 +131,11 @@ TEST(ReadingFile, DecidesTheEncodingOnceAndKeepsEveryPosition)
          "CAFF\xC3\x88 \xE2\x82\xAC 8001\x1A",
          E::Utf8,
          {caffe + "8001"}},
+        // A character beyond the basic plane counts as one, as it does in the code page's "?".
+        {"UTF-8 beyond the basic plane",
+         "\xF0\x9F\x98\x80 8001 \xC3\xA0",
+         E::Utf8,
+         {QStringLiteral("\uFFFD 8001 \u00E0")}},
         {"BOM before ASCII",
          "\xEF\xBB\xBF"
          "8001\r\n",
