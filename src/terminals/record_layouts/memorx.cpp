@@ -31,7 +31,7 @@ QByteArray bodyOf(const QByteArray &file, ReadingEncoding encoding, bool utf8)
 
 // Adds the lines of one file at the end of another (a line end between them when it has none).
 // A mark or an end-of-file padding would land among the readings, and two encodings in one file
-// would read one of them wrong: the joined file is all UTF-8 when either part is.
+// would read one of them wrong: the joined file is all UTF-8 when either file is.
 bool appendFile(const QString &from, const QString &to)
 {
     QFile in(from);
