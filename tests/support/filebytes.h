@@ -10,3 +10,6 @@ void writeBytes(const QString &path, const QByteArray &bytes);
 
 // The file's bytes, or "<unreadable>" when it is missing or cannot be read.
 QByteArray readBytes(const QString &path);
+
+// The text in UTF-16 (little-endian) with its mark, as some Windows programs save text.
+QByteArray utf16WithMark(const QString &text);

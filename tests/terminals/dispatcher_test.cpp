@@ -205,6 +205,42 @@ TEST_F(DispatcherTest, Memorx3AddsTheNewReadingsToTheReadFile)
     EXPECT_EQ(opened, QStringList{QStringLiteral("trxmemorx3")});
 }
 
+// The join holds no mark nor end padding of either file among the readings, and one encoding:
+// UTF-8 when either file is in it.
+TEST_F(DispatcherTest, Memorx3JoinDropsMarksAndPaddingAndKeepsOneEncoding)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray waiting, received, joined;
+    } cases[] = {
+        {"marks and Ctrl-Z",
+         "\xEF\xBB\xBF"
+         "1;1\r\n\x1A",
+         "\xEF\xBB\xBF"
+         "2;1\x1A",
+         "1;1\r\n2;1"},
+        {"code page, then UTF-8", "1;1;CAFF\xC8\x1A",
+         "\xEF\xBB\xBF"
+         "2;1;\xE2\x82\xAC\r\n",
+         "1;1;CAFF\xC3\x88\r\n2;1;\xE2\x82\xAC\r\n"},
+        {"both in the code page", "1;1;CAFF\xC8\r\n", "2;1;\x80\r\n", "1;1;CAFF\xC8\r\n2;1;\x80\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        t.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), c.waiting);
+        t.scriviFile(QStringLiteral("C:\\prova\\ricevi.csv"), c.received);
+        t.messages().script(msg::Answer::Yes);
+        premi(QStringLiteral("MEMORX3"));
+        QFile letture(t.local(QStringLiteral("C:\\prova\\letture.csv")));
+        ASSERT_TRUE(letture.open(QIODevice::ReadOnly));
+        EXPECT_EQ(letture.readAll(), c.joined);
+        EXPECT_EQ(opened, QStringList{QStringLiteral("trxmemorx3")});
+        t.session().windows().unloadAll();
+    }
+}
+
 TEST_F(DispatcherTest, Memorx3CopyThatFailsIsSaidAndImportsNothing)
 {
     t.scriviFile(QStringLiteral("C:\\prova\\ricevi.csv"), "nuovo;1\r\n");

@@ -1,11 +1,15 @@
 #include "platform/db/database.h"
+#include "platform/files/textfile.h"
 #include "platform/print/recordingprinter.h"
+#include "support/filebytes.h"
 #include "support/terminals_support.h"
+#include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importwindow.h"
 
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -123,8 +127,39 @@ const std::vector<Family> &families()
              [](const QString &code, int q) {
                  return QStringLiteral("2;1;20240320;A;") + code + QStringLiteral(";B;") + QString::number(q);
              }},
+        {.window = "trxsyp",
+         .file = "C:\\tarvek\\psy001.txt",
+         .record =
+             [](const QString &code, int q) {
+                 return placed({{20, code}, {34, digits(q, 5)}});
+             }},
+        {.window = "trxvessandi",
+         .file = "C:\\Documents and Settings\\CASSA\\Desktop\\DATI TERMINALINO\\prodotti.txt",
+         .record = [](const QString &code, int q) { return code + u',' + QString::number(q); }},
+        {.window = "trxmemorx3",
+         .file = "C:\\prova\\letture.csv",
+         .record = [](const QString &code, int q) { return code + u';' + QString::number(q); }},
     };
     return all;
+}
+
+// The terminal type that makes "Acquisizione" open each window; none for a window opened from the
+// menu.
+const char *tipoOf(const Family &f)
+{
+    static const std::map<std::string, const char *> tipi = {
+        {"trxpdt3100", "PDT3100"},   {"trxdenso", "DENSO"},
+        {"trxquim", "QUIM"},         {"trxsassovend", "SASSOVEND"},
+        {"trxpdt630", "PDT630"},     {"trxcoop", "COOP"},
+        {"trxc8200", "C8200"},       {"trxdsisa", "DSISA"},
+        {"trxdl734b", "DT734B"},     {"trxtuodi", "TUODI"},
+        {"trxmete2", "ECO486"},      {"trxhoney3", "HONEY3"},
+        {"trxfalcon", "FALCON"},     {"trxsluma", "LUMA"},
+        {"trxmoby2", "MOBY2"},       {"trxsyp", "SYPO"},
+        {"trxvessandi", "VESSANDI"}, {"trxmemorx3", "MEMORX3"},
+    };
+    const auto found = tipi.find(f.window);
+    return found == tipi.end() ? nullptr : found->second;
 }
 
 const QString good = QStringLiteral("8001234567897"); // article 1001 of the test shop
@@ -154,18 +189,27 @@ protected:
     }
 
     // Writes the file, opens the family's window and clicks "Crea nuovo Ordine"; false when the
-    // window did not open.
-    bool import(const Family &f, const QByteArray &content)
+    // window did not open. Through the dispatcher, the window is opened as the clerk opens it:
+    // "Acquisizione" finds the shop's terminal type and its reading file (a window the dispatcher
+    // does not open is opened as its menu does).
+    bool import(const Family &f, const QByteArray &content, bool throughDispatcher = false)
     {
-        Database &db = t.session().dati;
-        db.exec(QStringLiteral("DELETE FROM movimenti"));
-        db.exec(QStringLiteral("DELETE FROM testa"));
+        Session &s = t.session();
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
         t.messages().clear();
-        t.session().stampa_non_trovati = f.stampaNonTrovati;
+        s.stampa_non_trovati = f.stampaNonTrovati;
         printers->log()->documents.clear();
         t.scriviFile(QString::fromLatin1(f.file), content);
-        auto *w = open(f.window);
-        if (!w)
+        TerminalImportWindow *w = nullptr;
+        if (const char *tipo = tipoOf(f); throughDispatcher && tipo) {
+            s.tipo_terminale = QString::fromLatin1(tipo);
+            dispatcher::acquisizione(s);
+            w = s.windows().find<TerminalImportWindow>(QString::fromLatin1(f.window));
+        } else {
+            w = open(f.window);
+        }
+        if (!w || !w->isVisible())
             return false;
         // Where the window asks whether to print the readings not found, the answer is Yes.
         t.messages().script(msg::Answer::Yes);
@@ -186,6 +230,7 @@ protected:
         return text;
     }
 
+    Database &db() { return t.session().dati; }
     int lines() { return value(QStringLiteral("SELECT COUNT(*) FROM movimenti")).toInt(); }
     double total() { return value(QStringLiteral("SELECT TOTAL(quantita) FROM movimenti")).toDouble(); }
 };
@@ -334,6 +379,144 @@ TEST_F(EveryFamily, AFileOfUnknownCodesTellsEveryOne)
         for (const QString &code : unknown)
             EXPECT_TRUE(reported(f).contains(code)) << reported(f).toStdString();
         QFile::remove(t.local(QString::fromLatin1(f.file)));
+    }
+}
+
+// The record with accented text before, between and after its fields: its blanks become letters
+// of the code page (and "€", which UTF-8 writes in three bytes), and a word follows the record,
+// as a field of its own where the record has separators.
+QString accented(const QString &record)
+{
+    static const QString letters = QString::fromUtf8("ÈàÉ€ù°ì");
+    QString text = record;
+    int next = 0;
+    for (QChar &c : text) {
+        if (c == u' ')
+            c = letters.at(next++ % letters.size());
+    }
+    const auto separator =
+        std::find_if(text.begin(), text.end(), [](QChar c) { return c == u',' || c == u';' || c == u'|'; });
+    return text + (separator != text.end() ? QString(*separator) : QStringLiteral("  ")) +
+           QString::fromUtf8("CAFFÈ €");
+}
+
+// The same readings written by a program of the code page and by programs of UTF-8 (with and
+// without the byte-order mark): the same order lines in the same order, the same report and
+// messages, the same file left behind.
+TEST_F(EveryFamily, EveryEncodingGivesTheSameOrderAndReport)
+{
+    const QString unknown = QStringLiteral("8009999999991");
+    for (const Family &f : families()) {
+        const QStringList records{accented(f.record(good, 1)), accented(f.record(unknown, 2)),
+                                  accented(f.record(good, 3))};
+        QByteArray cp1252, utf8;
+        for (const QString &line : records) {
+            cp1252 += textfile::toCp1252(line) + "\r\n";
+            utf8 += line.toUtf8() + "\r\n";
+        }
+        const struct
+        {
+            const char *name;
+            QByteArray content;
+        } cases[] = {
+            {"Windows-1252", cp1252},
+            {"UTF-8", utf8},
+            {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8},
+        };
+        QString firstOutcome;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(f.window) + " " + c.name);
+            ASSERT_TRUE(import(f, c.content, true)) << t.shown().join(u'|').toStdString();
+            const QString told = reported(f);
+            EXPECT_EQ(lines(), f.everyRecordALine ? 3 : 2) << told.toStdString();
+            EXPECT_EQ(
+                value(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE articoli = 1001 AND quantita "
+                                     "IN (1, 3)"))
+                    .toInt(),
+                2)
+                << told.toStdString();
+            if (f.listsUnknown) {
+                EXPECT_TRUE(told.contains(unknown)) << told.toStdString();
+            }
+            // The report shows no character of a code page read in place of another.
+            EXPECT_FALSE(told.contains(QString::fromUtf8("Ã"))) << told.toStdString();
+            const QString outcome =
+                value(
+                    QStringLiteral(
+                        "SELECT group_concat(articoli || '/' || quantita || '/' || ifnull(eanrig, ''), ' ') "
+                        "FROM (SELECT * FROM movimenti ORDER BY rowid)"))
+                    .toString() +
+                u'|' + told + u'|' + (t.esiste(QString::fromLatin1(f.file)) ? u'K' : u'D');
+            if (firstOutcome.isEmpty())
+                firstOutcome = outcome;
+            EXPECT_EQ(outcome, firstOutcome);
+            QFile::remove(t.local(QString::fromLatin1(f.file)));
+        }
+    }
+}
+
+// A UTF-16 file is refused whole with its reason and kept; nothing is written.
+TEST_F(EveryFamily, AUtf16FileIsRefusedWithItsReasonAndKept)
+{
+    for (const Family &f : families()) {
+        SCOPED_TRACE(f.window);
+        const QString text =
+            f.record(good, 1) + QStringLiteral("\r\n") + f.record(good, 2) + QStringLiteral("\r\n");
+        ASSERT_TRUE(import(f, utf16WithMark(text), true));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
+        EXPECT_TRUE(t.esiste(QString::fromLatin1(f.file)));
+        EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("UTF-16")))
+            << t.shown().join(u'|').toStdString();
+        QFile::remove(t.local(QString::fromLatin1(f.file)));
+    }
+}
+
+// MEMORX3: the readings received are added to those still to import; a byte-order mark and a
+// Ctrl-Z at the end of either file, and two encodings, lose no reading of the joined file.
+TEST_F(EveryFamily, Memorx3JoinsFilesWithMarksAndEncodingsKeepingEveryReading)
+{
+    const auto memorx = std::find_if(families().begin(), families().end(),
+                                     [](const Family &f) { return qstrcmp(f.window, "trxmemorx3") == 0; });
+    ASSERT_NE(memorx, families().end());
+    const QString caffe = QString::fromUtf8(";CAFFÈ €");
+    const struct
+    {
+        const char *name;
+        QByteArray waiting, received;
+    } cases[] = {
+        {"both UTF-8 with BOM", "\xEF\xBB\xBF" + (good + QStringLiteral(";1") + caffe).toUtf8() + "\r\n\x1A",
+         "\xEF\xBB\xBF" + (good + QStringLiteral(";2") + caffe).toUtf8() + "\r\n" +
+             (good + QStringLiteral(";3")).toUtf8() + "\r\n"},
+        {"code page, then UTF-8 with BOM and no last line end",
+         textfile::toCp1252(good + QStringLiteral(";1") + caffe) + "\x1A",
+         "\xEF\xBB\xBF" + (good + QStringLiteral(";2") + caffe).toUtf8() + "\r\n" +
+             (good + QStringLiteral(";3")).toUtf8()},
+        {"UTF-8, then the code page with BOM", (good + QStringLiteral(";1") + caffe).toUtf8() + "\r\n",
+         "\xEF\xBB\xBF" +
+             textfile::toCp1252(good + QStringLiteral(";2") + caffe + QStringLiteral("\r\n") + good +
+                                QStringLiteral(";3\r\n")) +
+             "\x1A"},
+    };
+    Session &s = t.session();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(QStringLiteral("DELETE FROM movimenti"));
+        db().exec(QStringLiteral("DELETE FROM testa"));
+        t.messages().clear();
+        t.scriviFile(QString::fromLatin1(memorx->file), c.waiting);
+        t.scriviFile(QStringLiteral("C:\\prova\\ricevi.csv"), c.received);
+        s.tipo_terminale = QStringLiteral("MEMORX3");
+        // Adding the readings received to those waiting.
+        t.messages().script(msg::Answer::Yes);
+        dispatcher::acquisizione(s);
+        auto *w = s.windows().find<TerminalImportWindow>(QStringLiteral("trxmemorx3"));
+        ASSERT_NE(w, nullptr) << t.shown().join(u'|').toStdString();
+        QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+        w->close();
+        EXPECT_EQ(lines(), 3) << reported(*memorx).toStdString();
+        EXPECT_EQ(total(), 6);
+        EXPECT_FALSE(reported(*memorx).contains(QStringLiteral("Riga"))) << reported(*memorx).toStdString();
+        EXPECT_FALSE(t.esiste(QString::fromLatin1(memorx->file)));
     }
 }
 

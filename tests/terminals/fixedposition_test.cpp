@@ -64,10 +64,13 @@ TEST(FamilyReadings, VessandiLines)
         {"ABC,1", 1, "", false, 1, true},                           // reported, no lookup
         {"8001234567897,0", 1, "8001234567897", true, 0, true},
         {"CODICE,QUANTITA", 0, "", true, 0, true}, // a heading: passed over
-        {"8001234567897,  ", 0, "", true, 0, true},
+        {"  ,  ", 0, "", true, 0, true},
+        // A code without a number for its quantity is a reading: listed, never passed over.
+        {"8001234567897,  ", 1, "8001234567897", true, 0, false},
+        {"8001234567897,DUE", 1, "8001234567897", true, 0, false},
         {"8001234567897", 1, "8001234567897", true, 0, false}, // no comma: reported
         {"", 1, "", false, 0, false},
-        {"8001234567897,                             12", 0, "", true, 0, true}, // past character 40
+        {"8001234567897,                             12", 1, "8001234567897", true, 0, false}, // past 40
     };
     for (const auto &c : cases) {
         const auto r = readingsOf(layoutNamed("VESSANDI"), QStringList{QString::fromLatin1(c.line)});

@@ -190,6 +190,32 @@ TEST_F(ImportWindowTest, ImportOpensTheEditorOnTheNewOrderAndPrintsTheReport)
               QStringList{QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000003 9999999999999")});
 }
 
+// A reading whose barcode leads to an article the catalogue lacks is printed with its code, so
+// that it can be found again, in both record types.
+TEST_F(ImportWindowTest, AReadingWhoseArticleIsMissingIsPrintedWithItsCode)
+{
+    testdata::ean(t.session().dati, QStringLiteral("8005555555551"), 5555);
+    for (const char *option : {"zado", "rode"}) {
+        SCOPED_TRACE(option);
+        const bool rode = QLatin1String(option) == QLatin1String("rode");
+        const auto record = [rode](const char *code, const char *quantity) {
+            const QString zado = zadoRecord(QString::fromLatin1(code), QString::fromLatin1(quantity));
+            return rode ? QStringLiteral("  ") + zado : zado;
+        };
+        t.scriviFile(pdtFile, crlf({record("8001234567897", "000012"), record("8005555555551", "000004")}));
+        printers->log()->documents.clear();
+        TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(child<QRadioButton>(w, option), Qt::LeftButton);
+        t.messages().script(msg::Answer::Yes);
+        QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+        ASSERT_EQ(printers->documents().size(), 1);
+        EXPECT_EQ(printers->documents().first().texts(),
+                  QStringList{QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000004 8005555555551")});
+        t.session().windows().unloadAll();
+    }
+}
+
 // A file of codes all unknown writes no order: its report is named after the order the window
 // proposed, never after the order another window has current.
 TEST_F(ImportWindowTest, TheReportOfAFileWithNoOrderIsNamedAfterTheWindowsOrder)

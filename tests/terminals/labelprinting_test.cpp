@@ -169,11 +169,13 @@ TEST_F(FamilyWindows, PdtiWithoutFileStaysOpenWithUscitaOnly)
     EXPECT_TRUE(child<QLineEdit>(w, "annow")->text().isEmpty());
 }
 
-TEST_F(FamilyWindows, VessandiReportsALineWithoutComma)
+// A heading is passed over; a line without a comma and a reading whose quantity is no number are
+// listed.
+TEST_F(FamilyWindows, VessandiReportsALineWithoutCommaAndAQuantityThatIsNoNumber)
 {
     t.scriviFile(QStringLiteral("C:\\Documents and Settings\\CASSA\\Desktop\\DATI TERMINALINO\\prodotti.txt"),
                  crlf({QStringLiteral("CODICE,QTA"), QStringLiteral("8001234567897,2.5"),
-                       QStringLiteral("8001234567897")}));
+                       QStringLiteral("8001234567897"), QStringLiteral("8001234567897,DUE")}));
     TerminalImportWindow *w = open("trxvessandi");
     ASSERT_NE(w, nullptr);
     t.messages().script(msg::Answer::No);
@@ -181,6 +183,8 @@ TEST_F(FamilyWindows, VessandiReportsALineWithoutComma)
     Database &db = t.session().dati;
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 2.5);
     EXPECT_EQ(count(db, QStringLiteral("movimenti")), 1);
-    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Riga 3")))
-        << t.shown().join(u'|').toStdString();
+    const QString told = t.shown().join(u'|');
+    EXPECT_TRUE(told.contains(QStringLiteral("Riga 3"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Riga 4"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Riga 1"))) << told.toStdString();
 }

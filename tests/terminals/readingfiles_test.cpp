@@ -1,4 +1,5 @@
 #include "platform/files/textfile.h"
+#include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/readingfiles.h"
 
@@ -133,4 +134,46 @@ TEST(Converter, AFullDiskLeavesThePreviousReadingFile)
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), previous);
+}
+
+// The export and the converter read their files as the import does: the same output from the
+// code page and from UTF-8 (with or without the mark), accents before the fields included; a
+// UTF-16 file is refused with its reason.
+TEST(ReadingFiles, EveryEncodingGivesTheSameOutputAndUtf16IsRefused)
+{
+    const QString record = QString::fromUtf8("0001001230320È€à0") + QStringLiteral("8001234567890000012") +
+                           QString::fromUtf8("000 CAFFÈ");
+    const QString reading = QString::fromUtf8("8001234567890;12;CAFFÈ €");
+    const auto encodings = [](const QString &line) {
+        return std::vector<QByteArray>{textfile::toCp1252(line) + "\r\n", line.toUtf8() + "\r\n",
+                                       "\xEF\xBB\xBF" + line.toUtf8() + "\r\n"};
+    };
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("dati.txt"));
+    const QString out = dir.filePath(QStringLiteral("output1.dat"));
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    for (const QByteArray &bytes : encodings(record)) {
+        ASSERT_TRUE(write(in, bytes));
+        ASSERT_TRUE(esportaLetture(in, out));
+        EXPECT_EQ(textfile::readLines(out), QStringList{QStringLiteral("80012345678900012")});
+    }
+    for (const QByteArray &bytes : encodings(reading)) {
+        ASSERT_TRUE(write(in, bytes));
+        const Conversion c = convertiLetture(in, out, QDate(2023, 3, 20));
+        ASSERT_TRUE(c.ok) << c.error.toStdString();
+        EXPECT_EQ(c.records, 1);
+        EXPECT_TRUE(c.rejected.empty());
+    }
+
+    const QByteArray utf16 = utf16WithMark(reading);
+    ASSERT_TRUE(write(in, utf16));
+    QString error;
+    EXPECT_FALSE(esportaLetture(in, out, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("UTF-16"))) << error.toStdString();
+    const Conversion c = convertiLetture(in, out, QDate(2023, 3, 20));
+    EXPECT_FALSE(c.ok);
+    EXPECT_TRUE(c.error.contains(QStringLiteral("UTF-16"))) << c.error.toStdString();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <QDir>
 #include <QStringDecoder>
 
 namespace {
@@ -27,16 +28,54 @@ char encode(char32_t code)
     return '?';
 }
 
-QStringList readAll(const QString &localPath, bool loneLfInLine, bool *ok)
+const QByteArrayView utf8Mark("\xEF\xBB\xBF");
+
+bool validUtf8(QByteArrayView bytes)
 {
-    TextFileReader reader;
-    reader.setLoneLfInLine(loneLfInLine);
+    // The decoder works when its result is taken: only then does it tell an error. Stateless, a
+    // sequence cut by the end of the file is an error too (a code-page letter as the last byte).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+bool allBelow128(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// A UTF-16 text without its mark: plain letters with a NUL byte beside each one.
+bool nulBesideEveryLetter(QByteArrayView bytes)
+{
+    const qsizetype n = std::min<qsizetype>(bytes.size(), 64) & ~qsizetype(1);
+    if (n < 4)
+        return false;
+    const auto nulAt = [&](qsizetype parity) {
+        for (qsizetype i = 0; i < n; ++i) {
+            if ((bytes.at(i) == '\0') != (i % 2 == parity))
+                return false;
+        }
+        return true;
+    };
+    return nulAt(0) || nulAt(1);
+}
+
+// Fields are taken by position in characters: a character beyond the basic plane (two UTF-16
+// units) becomes one replacement character, so that the fields after it stay in place.
+QString oneUnitPerCharacter(QString text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate())
+            text.replace(i, 2, QChar(QChar::ReplacementCharacter));
+    }
+    return text;
+}
+
+QStringList remainingLines(TextFileReader &reader)
+{
     QStringList lines;
-    const bool opened = reader.open(localPath);
-    if (ok)
-        *ok = opened;
     QString line;
-    while (opened && reader.readLine(line))
+    while (reader.readLine(line))
         lines << line;
     return lines;
 }
@@ -88,23 +127,53 @@ QString unicodeEncoding(const QByteArray &file)
         return QStringLiteral("UTF-8");
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
         return QStringLiteral("UTF-16");
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+    if (allBelow128(bytes))
         return {};
-    // Accented letters of the code page are single bytes that seldom form valid UTF-8. The decoder
-    // works when its result is taken: only then does it tell an error.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? QString() : QStringLiteral("UTF-8");
+    // Accented letters of the code page are single bytes that seldom form valid UTF-8.
+    return validUtf8(bytes) ? QStringLiteral("UTF-8") : QString();
+}
+
+ReadingEncoding readingEncoding(const QByteArray &file)
+{
+    QByteArrayView bytes = QByteArrayView(file).first(textSize(file));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || nulBesideEveryLetter(bytes))
+        return ReadingEncoding::Utf16;
+    const bool marked = bytes.startsWith(utf8Mark);
+    while (bytes.startsWith(utf8Mark))
+        bytes = bytes.sliced(utf8Mark.size());
+    // A mark before text that is no UTF-8 (a code-page file saved once by another program) keeps
+    // the code page: decoding it as UTF-8 would lose its accents.
+    if ((marked || !allBelow128(bytes)) && validUtf8(bytes))
+        return ReadingEncoding::Utf8;
+    return ReadingEncoding::Cp1252;
+}
+
+ReadingText readReadingFile(const QString &localPath, bool loneLfInLine)
+{
+    TextFileReader reader;
+    reader.setReadingFile(true);
+    reader.setLoneLfInLine(loneLfInLine);
+    ReadingText text;
+    text.readable = reader.open(localPath);
+    text.encoding = reader.encoding();
+    text.lines = remainingLines(reader);
+    return text;
+}
+
+QString utf16Refused(const QString &localPath)
+{
+    return QStringLiteral("il file %1è scritto in UTF-16, che non si può leggere: va salvato in UTF-8 o in "
+                          "Windows-1252 (ANSI)")
+        .arg(localPath.isEmpty() ? QString() : QDir::toNativeSeparators(localPath) + u' ');
 }
 
 QStringList readLines(const QString &localPath, bool *ok)
 {
-    return readAll(localPath, false, ok);
-}
-
-QStringList readLinesLoneLfInLine(const QString &localPath, bool *ok)
-{
-    return readAll(localPath, true, ok);
+    TextFileReader reader;
+    const bool opened = reader.open(localPath);
+    if (ok)
+        *ok = opened;
+    return remainingLines(reader);
 }
 
 bool writeLines(const QString &localPath, const QStringList &lines, QString *error)
@@ -129,11 +198,14 @@ bool TextFileReader::open(const QString &localPath)
     m_file.close();
     if (!ok)
         m_buffer.clear();
+    m_encoding = m_readingFile ? textfile::readingEncoding(m_buffer) : textfile::ReadingEncoding::Cp1252;
+    if (m_encoding == textfile::ReadingEncoding::Utf16)
+        m_buffer.clear();
     m_buffer.truncate(textfile::textSize(m_buffer));
     // A UTF-8 byte-order mark (Notepad writes one) is no text of the first line, nor is a second
     // one a file saved twice may carry.
-    while (QByteArrayView(m_buffer).sliced(m_pos).startsWith("\xEF\xBB\xBF"))
-        m_pos += 3;
+    while (QByteArrayView(m_buffer).sliced(m_pos).startsWith(utf8Mark))
+        m_pos += utf8Mark.size();
     return ok;
 }
 
@@ -153,7 +225,9 @@ bool TextFileReader::readLine(QString &line)
             break;
         ++end;
     }
-    line = textfile::fromCp1252(m_buffer.mid(m_pos, end - m_pos));
+    const QByteArray bytes = m_buffer.mid(m_pos, end - m_pos);
+    line = m_encoding == textfile::ReadingEncoding::Utf8 ? oneUnitPerCharacter(QString::fromUtf8(bytes))
+                                                         : textfile::fromCp1252(bytes);
     m_pos = end;
     if (m_pos < m_buffer.size()) {
         const bool cr = m_buffer.at(m_pos) == '\r';
@@ -171,6 +245,7 @@ void TextFileReader::close()
     m_buffer.clear();
     m_pos = 0;
     m_line = 0;
+    m_encoding = textfile::ReadingEncoding::Cp1252;
 }
 
 bool TextFileWriter::open(const QString &localPath, bool append)

@@ -4,6 +4,17 @@
 #include <QString>
 #include <QStringList>
 
+namespace textfile {
+// How a reading file is decoded. Reading files come from many terminals and PC programs: one that
+// is valid UTF-8 is read as UTF-8, any other as Windows-1252; UTF-16 cannot be read as lines.
+enum class ReadingEncoding
+{
+    Cp1252,
+    Utf8,
+    Utf16
+};
+} // namespace textfile
+
 // Reads a Windows-1252 text file line by line. A line ends at CR LF, CR or LF; a last line without
 // an end counts, an empty file has no line. A leading UTF-8 byte-order mark is dropped, and so is
 // the padding at the end (see textfile::textSize).
@@ -11,6 +22,10 @@ class TextFileReader
 {
 public:
     bool open(const QString &localPath);
+    // A reading file: its encoding is decided once at open (textfile::readingEncoding); a UTF-16
+    // file opens with no line.
+    void setReadingFile(bool readingFile) { m_readingFile = readingFile; }
+    textfile::ReadingEncoding encoding() const { return m_encoding; }
     bool atEnd() const;
     // The next line without its end; false at the end of the file.
     bool readLine(QString &line);
@@ -28,6 +43,8 @@ private:
     qsizetype m_pos = 0;
     int m_line = 0;
     bool m_loneLfInLine = false;
+    bool m_readingFile = false;
+    textfile::ReadingEncoding m_encoding = textfile::ReadingEncoding::Cp1252;
 };
 
 // Writes Windows-1252 text in place (appending to logs and journals); every line ends with CR LF.
@@ -58,10 +75,22 @@ QString fromCp1252(const QByteArray &bytes);
 QString unicodeEncoding(const QByteArray &file);
 // The same for a file by its local path (empty for a file that cannot be read).
 QString codificaUnicode(const QString &localPath);
+// The encoding of a reading file: UTF-8 when it is valid UTF-8 past its byte-order marks and
+// either begins with one or holds bytes above 127; UTF-16 by its mark or its NUL bytes between
+// the letters; Windows-1252 otherwise, so that the code page's accents and "€" still read.
+ReadingEncoding readingEncoding(const QByteArray &file);
+// A reading file as lines, decoded once by its encoding (no line for UTF-16).
+struct ReadingText
+{
+    bool readable = false;
+    ReadingEncoding encoding = ReadingEncoding::Cp1252;
+    QStringList lines;
+};
+ReadingText readReadingFile(const QString &localPath, bool loneLfInLine = false);
+// The reason a UTF-16 reading file is refused, as the clerk reads it (naming the file when given).
+QString utf16Refused(const QString &localPath = {});
 // Every line of a file (empty list when it cannot be read).
 QStringList readLines(const QString &localPath, bool *ok = nullptr);
-// The same, with a lone LF kept inside its line.
-QStringList readLinesLoneLfInLine(const QString &localPath, bool *ok = nullptr);
 // Writes the lines, each ended by CR LF, replacing the whole file in one step (a failure leaves
 // the previous file).
 bool writeLines(const QString &localPath, const QStringList &lines, QString *error = nullptr);

@@ -87,8 +87,10 @@ void ConverterWindow::creoFile()
     const Conversion c =
         convertiLetture(m_session.local(m_readingsList), m_session.local(outputFile()), m_session.today());
     if (!c.ok) {
-        m_session.messages().inform(
-            c.error == fileMancante ? c.error : c.error + m_session.local(outputFile()), msg::Icon::Critical);
+        m_session.messages().inform(c.error.startsWith(QStringLiteral("Impossibile"))
+                                        ? c.error + m_session.local(outputFile())
+                                        : c.error,
+                                    msg::Icon::Critical);
         return;
     }
     if (!c.rejected.empty())

@@ -51,6 +51,7 @@ ReportForm labels(const QString &name, BarsRule bars)
 } // namespace forms
 
 const ReportForm ReportForm::Plain = forms::plain(false);
+const ReportForm ReportForm::PlainWithCodes = forms::plain(true);
 const ReportForm ReportForm::Barcodes = forms::labels(QStringLiteral("barcodes"), {});
 
 namespace {

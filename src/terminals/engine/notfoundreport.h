@@ -47,6 +47,8 @@ struct ReportForm
 
     // Text lines in the printer's font; a missing article's line shows no code.
     static const ReportForm Plain;
+    // The same, every line showing its code.
+    static const ReportForm PlainWithCodes;
     // Courier lines with the code drawn as an EAN-13 barcode where it is asked for.
     static const ReportForm Barcodes;
 };

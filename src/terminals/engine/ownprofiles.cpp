@@ -23,6 +23,8 @@ Tracciato zadoLayout(const QString &name, int barcodeAt, int quantityAt)
             .code = {codes::cutAtBlank(), codes::shortCodes()},
             .quantityRule = quantities::leadingNumber(),
             .ladder = shortCodeLadder(),
+            // A reading whose article is missing is found again by its code.
+            .report = &ReportForm::PlainWithCodes,
             .progress = {1200, ProgressRule::Base::Lines}};
 }
 

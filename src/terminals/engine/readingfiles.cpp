@@ -67,13 +67,15 @@ QString letturaEsportata(const QString &readingLine)
 
 bool esportaLetture(const QString &readingLocal, const QString &outLocal, QString *error)
 {
-    bool ok = false;
-    const QStringList lines = textfile::readLines(readingLocal, &ok);
-    if (!ok) {
+    const textfile::ReadingText text = textfile::readReadingFile(readingLocal);
+    if (!text.readable || text.encoding == textfile::ReadingEncoding::Utf16) {
         if (error)
-            *error = QStringLiteral("File Dati Terminalino non esiste ...");
+            *error = text.readable
+                         ? QStringLiteral("Letture non esportate: ") + textfile::utf16Refused(readingLocal)
+                         : QStringLiteral("File Dati Terminalino non esiste ...");
         return false;
     }
+    const QStringList &lines = text.lines;
     QStringList out;
     out.reserve(lines.size());
     for (const QString &line : lines)
@@ -112,12 +114,16 @@ ConvertedLine convertLine(const QString &line, const QDate &date)
 Conversion convertiLetture(const QString &listLocal, const QString &outLocal, const QDate &date)
 {
     Conversion c;
-    bool ok = false;
-    const QStringList lines = textfile::readLines(listLocal, &ok);
-    if (!ok) {
+    const textfile::ReadingText text = textfile::readReadingFile(listLocal);
+    if (!text.readable) {
         c.error = QStringLiteral("File Dati Terminalino non esiste ...");
         return c;
     }
+    if (text.encoding == textfile::ReadingEncoding::Utf16) {
+        c.error = QStringLiteral("Letture non convertite: ") + textfile::utf16Refused(listLocal);
+        return c;
+    }
+    const QStringList &lines = text.lines;
     QStringList records;
     records.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {

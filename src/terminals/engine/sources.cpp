@@ -36,15 +36,16 @@ const ReadingSource &textFile()
             // so kept, never read as readings. NUL padding after the last line ends the text.
             if (QFile file(localPath); file.open(QIODevice::ReadOnly)) {
                 const QByteArray bytes = file.readAll();
+                if (textfile::readingEncoding(bytes) == textfile::ReadingEncoding::Utf16)
+                    return failed(textfile::utf16Refused());
                 if (bytes.left(std::min<qsizetype>(textfile::textSize(bytes), 64 * 1024)).contains('\0'))
                     return failed(QStringLiteral("il file non è un file di testo"));
             }
-            bool readable = false;
-            const QStringList lines = layout.lineEnd == LineEnd::LoneLfInLine
-                                          ? textfile::readLinesLoneLfInLine(localPath, &readable)
-                                          : textfile::readLines(localPath, &readable);
-            if (!readable)
+            const textfile::ReadingText text =
+                textfile::readReadingFile(localPath, layout.lineEnd == LineEnd::LoneLfInLine);
+            if (!text.readable)
                 return missing();
+            const QStringList &lines = text.lines;
             SourceRows out;
             out.status = SourceRows::Status::Read;
             out.rows.reserve(lines.size());

@@ -14,13 +14,6 @@ namespace {
 
 using M = MessageKind;
 
-// The not-found list of the group: every line shows its code.
-const ReportForm &plainWithCodes()
-{
-    static const ReportForm form = forms::plain(true);
-    return form;
-}
-
 // The bar spreads 1000 over the lines and starts again at 0 past 1100.
 constexpr ProgressRule denso{1000, ProgressRule::Base::Lines, 1100, ProgressRule::Restart::AtZero};
 constexpr ProgressRule pdti{1200, ProgressRule::Base::Lines, 1190, ProgressRule::Restart::AtStep};
@@ -35,7 +28,7 @@ Tracciato barcodeLayout(const QString &name, Splitter splitter, Field code, Fiel
             .code = {std::move(rule)},
             .quantityRule = quantities::leadingNumber(),
             .ladder = {lookup::articleOfBarcode()},
-            .report = &plainWithCodes(),
+            .report = &ReportForm::PlainWithCodes,
             .progress = progress};
 }
 
@@ -82,7 +75,7 @@ void registerProfiles(Profiles &p)
            .code = {globusCode()},
            .quantityRule = quantities::leadingNumber(),
            .ladder = {lookup::barcodeOfCode(), lookup::articleOfBarcodeIfNone()},
-           .report = &plainWithCodes(),
+           .report = &ReportForm::PlainWithCodes,
            .progress = pdti});
 
     WindowProfile denso = groupWindow(

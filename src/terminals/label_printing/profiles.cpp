@@ -43,12 +43,13 @@ Tracciato labelLayout(const QString &name, Field code, Field quantity, ProgressR
             .progress = progress};
 }
 
-// VESSANDI: a line whose second field is no number is a heading and is passed over; a line with
-// no second field at all is kept, so that it is reported.
+// VESSANDI: a heading (its code and its quantity both words) is passed over. A line with a code
+// and no number for its quantity is a reading, listed with the quantity refused; a line with no
+// second field at all is kept, so that it is reported.
 Selection vessandiLines()
 {
-    return {QStringLiteral("second field a number"), [](const Record &r, const Tracciato &) {
-                return r.fields.size() < 2 || vb::isNumeric(r.fields.at(1));
+    return {QStringLiteral("code or quantity a number"), [](const Record &r, const Tracciato &) {
+                return r.fields.size() < 2 || vb::isNumeric(r.fields.at(1)) || vb::isNumeric(r.fields.at(0));
             }};
 }
 

@@ -16,22 +16,42 @@ namespace {
 
 const QString ricevuti = QStringLiteral("\\prova\\ricevi.csv");
 
+using textfile::ReadingEncoding;
+
+// A reading file's text without its byte-order marks and end padding, in UTF-8 when asked.
+QByteArray bodyOf(const QByteArray &file, ReadingEncoding encoding, bool utf8)
+{
+    QByteArrayView text = QByteArrayView(file).first(textfile::textSize(file));
+    while (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    if (utf8 && encoding == ReadingEncoding::Cp1252)
+        return textfile::fromCp1252(text.toByteArray()).toUtf8();
+    return text.toByteArray();
+}
+
 // Adds the lines of one file at the end of another (a line end between them when it has none).
+// A mark or an end-of-file padding would land among the readings, and two encodings in one file
+// would read one of them wrong: the joined file is all UTF-8 when either file is.
 bool appendFile(const QString &from, const QString &to)
 {
     QFile in(from);
     QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::ReadWrite))
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::ReadOnly))
         return false;
     const QByteArray added = in.readAll();
-    if (out.size() > 0) {
-        out.seek(out.size() - 1);
-        const QByteArray last = out.read(1);
-        if (last != "\n" && last != "\r" && out.write("\r\n") != 2)
-            return false;
-    }
-    out.seek(out.size());
-    return out.write(added) == added.size() && out.flush();
+    const QByteArray held = out.readAll();
+    if (in.error() != QFileDevice::NoError || out.error() != QFileDevice::NoError)
+        return false;
+    const ReadingEncoding addedEncoding = textfile::readingEncoding(added);
+    const ReadingEncoding heldEncoding = textfile::readingEncoding(held);
+    if (addedEncoding == ReadingEncoding::Utf16 || heldEncoding == ReadingEncoding::Utf16)
+        return false;
+    const bool utf8 = addedEncoding == ReadingEncoding::Utf8 || heldEncoding == ReadingEncoding::Utf8;
+    QByteArray joined = bodyOf(held, heldEncoding, utf8);
+    if (!joined.isEmpty() && !joined.endsWith('\n') && !joined.endsWith('\r'))
+        joined += "\r\n";
+    joined += bodyOf(added, addedEncoding, utf8);
+    return files::writeWhole(to, joined);
 }
 
 } // namespace
@@ -47,7 +67,7 @@ bool riceviMemorx(Session &session, ReadingLookup &lookup)
     const bool waiting = QFileInfo(target).isFile();
     if (waiting) {
         const auto readings = [](const QString &path) {
-            const QStringList lines = textfile::readLines(path);
+            const QStringList lines = textfile::readReadingFile(path).lines;
             return std::count_if(lines.begin(), lines.end(),
                                  [](const QString &line) { return !line.trimmed().isEmpty(); });
         };

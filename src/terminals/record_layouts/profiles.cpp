@@ -35,11 +35,13 @@ QuantityRule zeroAsOne()
             }};
 }
 
-// Records whose quantity field reads as a number other than 0: the others leave no trace.
+// Records whose quantity is a 0 leave no trace. One whose quantity is missing or no number is a
+// reading all the same, listed with its quantity refused (numberOnly).
 Selection quantityNotZero()
 {
     return {QStringLiteral("quantity not 0"), [](const Record &r, const Tracciato &layout) {
-                return vb::val(vb::trim(fieldOf(r, layout.quantity))) != 0;
+                const QString quantity = fieldOf(r, layout.quantity);
+                return !vb::isNumeric(quantity) || vb::val(vb::trim(quantity)) != 0;
             }};
 }
 
@@ -216,6 +218,7 @@ void registerProfiles(Profiles &p)
     Tracciato brezzio = layout(QStringLiteral("BREZZIO"), split::wholeLine(), {24, 13}, {44, 6},
                                codes::numberOrNotFound(), thirteen);
     brezzio.records = {quantityNotZero()};
+    brezzio.quantityRule = quantities::numberOnly();
     p.add(std::move(brezzio));
 
     Tracciato memorx = layout(QStringLiteral("MEMORX3"), split::separated(u';', 25), {.column = 1},
@@ -234,6 +237,7 @@ void registerProfiles(Profiles &p)
                                forty_char::unchanged(), thirteen,
                                {1, ProgressRule::Base::Fixed, 1200, ProgressRule::Restart::AtZero});
     pdt6100.records = {quantityNotZero()};
+    pdt6100.quantityRule = quantities::numberOnly();
     p.add(std::move(pdt6100));
 
     Tracciato pdt630 = layout(QStringLiteral("PDT630"), split::fixedWidth(25), {1, 13}, {14, 8},

@@ -129,12 +129,18 @@ void Trxinvent::creaInventario()
             msg::Icon::Exclamation);
         return;
     }
-    bool readable = false;
-    const QStringList lines = textfile::readLines(m_session.local(m_readingFile), &readable);
-    if (!readable) {
+    const textfile::ReadingText text = textfile::readReadingFile(m_session.local(m_readingFile));
+    if (!text.readable) {
         messages.inform(fileMancante, msg::Icon::Critical);
         return;
     }
+    if (text.encoding == textfile::ReadingEncoding::Utf16) {
+        messages.inform(QStringLiteral("Acquisizione annullata: ") +
+                            textfile::utf16Refused(m_session.local(m_readingFile)),
+                        msg::Icon::Critical);
+        return;
+    }
+    const QStringList &lines = text.lines;
     const QString percorso = inventarioPath(m_session);
     Database inventario;
     QString error;

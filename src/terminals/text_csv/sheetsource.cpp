@@ -109,10 +109,12 @@ ReadingSource rows(SheetName sheet, int lastRow, std::vector<int> columns)
                                        (wanted.size() >= 24 && base.startsWith(wanted, Qt::CaseInsensitive));
                     if (!named)
                         return failed(missingSheet(wanted, info.fileName()));
-                    bool ok = false;
-                    const QStringList lines = textfile::readLines(localFile, &ok);
-                    if (!ok)
+                    const textfile::ReadingText text = textfile::readReadingFile(localFile);
+                    if (!text.readable)
                         return failed(QStringLiteral("Il file %1 non si può leggere").arg(info.fileName()));
+                    if (text.encoding == textfile::ReadingEncoding::Utf16)
+                        return failed(textfile::utf16Refused());
+                    const QStringList &lines = text.lines;
                     for (int row = 1; row <= std::min<int>(lastRow, int(lines.size())); ++row) {
                         QStringList cells;
                         for (int column : columns)

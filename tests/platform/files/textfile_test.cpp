@@ -47,7 +47,7 @@ TEST(TextFileReader, LineEnds)
     {
         QByteArray bytes;
         QStringList lines;
-        QStringList linesLoneLfInLine;
+        QStringList linesLoneLfInLine; // read as a reading file with lone LFs inside lines
     } cases[] = {
         {"", {}, {}},
         {"a", {"a"}, {"a"}},
@@ -66,7 +66,8 @@ TEST(TextFileReader, LineEnds)
          {"a", "b"},
          {"a", "b"}},
         {"\xEF\xBB\xBF", {}, {}},
-        {"a\xEF\xBB\xBF", {QString::fromLatin1("a\xEF\xBB\xBF")}, {QString::fromLatin1("a\xEF\xBB\xBF")}},
+        // (A reading file that is valid UTF-8 reads it as the character it is.)
+        {"a\xEF\xBB\xBF", {QString::fromLatin1("a\xEF\xBB\xBF")}, {QStringLiteral("a\uFEFF")}},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -76,7 +77,7 @@ TEST(TextFileReader, LineEnds)
         bool ok = false;
         EXPECT_EQ(textfile::readLines(path, &ok), c.lines) << c.bytes.toPercentEncoding().constData();
         EXPECT_TRUE(ok);
-        EXPECT_EQ(textfile::readLinesLoneLfInLine(path), c.linesLoneLfInLine)
+        EXPECT_EQ(textfile::readReadingFile(path, true).lines, c.linesLoneLfInLine)
             << c.bytes.toPercentEncoding().constData();
     }
 }
@@ -101,6 +102,100 @@ TEST(TextFileReader, CountsLinesAndKeepsItsContentAfterTheFileIsGone)
     EXPECT_TRUE(reader.atEnd());
     EXPECT_FALSE(reader.readLine(line));
     EXPECT_EQ(reader.lineNumber(), 3);
+}
+
+// A reading file is decoded once: UTF-8 when it is valid UTF-8 with letters beyond ASCII or a
+// mark, the code page otherwise (its accents and "€" as before); UTF-16 gives no line.
+TEST(ReadingFile, DecidesTheEncodingOnceAndKeepsEveryPosition)
+{
+    using E = textfile::ReadingEncoding;
+    const QString caffe = QString::fromUtf8("CAFFÈ € ");
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        E encoding;
+        QStringList lines;
+    } cases[] = {
+        {"ASCII", "12345\r\nabc", E::Cp1252, {"12345", "abc"}},
+        {"code page accents and euro",
+         "CAFF\xC8 \x80 8001\r\n\xE0",
+         E::Cp1252,
+         {caffe + "8001", QString::fromUtf8("à")}},
+        {"UTF-8",
+         "CAFF\xC3\x88 \xE2\x82\xAC 8001\r\n\xC3\xA0",
+         E::Utf8,
+         {caffe + "8001", QString::fromUtf8("à")}},
+        {"UTF-8 with BOM",
+         "\xEF\xBB\xBF"
+         "CAFF\xC3\x88 \xE2\x82\xAC 8001\x1A",
+         E::Utf8,
+         {caffe + "8001"}},
+        // A character beyond the basic plane counts as one, as it does in the code page's "?".
+        {"UTF-8 beyond the basic plane",
+         "\xF0\x9F\x98\x80 8001 \xC3\xA0",
+         E::Utf8,
+         {QStringLiteral("\uFFFD 8001 \u00E0")}},
+        {"BOM before ASCII",
+         "\xEF\xBB\xBF"
+         "8001\r\n",
+         E::Utf8,
+         {"8001"}},
+        // A mark before code-page text: its accents stay.
+        {"BOM before the code page",
+         "\xEF\xBB\xBF"
+         "CAFF\xC8 \x80 8001",
+         E::Cp1252,
+         {caffe + "8001"}},
+        // Code-page letters that happen to look like the start of a UTF-8 sequence.
+        {"code page A-grave then a symbol", "\xC3\xA9t\xE9", E::Cp1252, {QString::fromUtf8("Ã©té")}},
+        {"code page letter as the last byte", "8001 CAFF\xC8", E::Cp1252, {"8001 CAFF\u00C8"}},
+        {"UTF-16 LE with its mark",
+         "\xFF\xFE"
+         "8\0"
+         "0\0"
+         "0\0"
+         "1\0",
+         E::Utf16,
+         {}},
+        {"UTF-16 BE with its mark",
+         "\xFE\xFF"
+         "\0"
+         "8\0"
+         "0\0"
+         "0\0"
+         "1",
+         E::Utf16,
+         {}},
+        {"UTF-16 LE without a mark",
+         QByteArray("8\0"
+                    "0\0"
+                    "0\0"
+                    "1\0"
+                    "\r\0\n\0",
+                    12),
+         E::Utf16,
+         {}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("dati.txt");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(textfile::readingEncoding(c.bytes), c.encoding);
+        writeBytes(path, c.bytes);
+        const textfile::ReadingText text = textfile::readReadingFile(path);
+        EXPECT_TRUE(text.readable);
+        EXPECT_EQ(text.encoding, c.encoding);
+        EXPECT_EQ(text.lines, c.lines);
+    }
+    // The distributor's readers refuse UTF-8 and take the code page, its last byte a letter too.
+    EXPECT_EQ(textfile::unicodeEncoding("CAFF\xC3\x88"), "UTF-8");
+    EXPECT_EQ(textfile::unicodeEncoding("CAFF\xC8"), "");
+    // Other text files stay in the code page: a UTF-8 file reads as its bytes.
+    writeBytes(path, "CAFF\xC3\x88");
+    EXPECT_EQ(textfile::readLines(path), QStringList{QString::fromUtf8("CAFFÃˆ")});
+    EXPECT_FALSE(textfile::readReadingFile(dir.filePath("missing.txt")).readable);
 }
 
 TEST(TextFileReader, MissingFile)

@@ -38,7 +38,7 @@ std::vector<int> positions(const char *name, int lines, int readings)
 } // namespace
 
 // PDT6100: groups of 22 from character 105; a line of 104 gives none, one of 105 a code of one
-// character and no quantity (passed over).
+// character and no quantity, whose quantity is refused (-1 below) so that it is listed.
 TEST(RecordReadings, Pdt6100Groups)
 {
     const QString head(104, u'x');
@@ -48,7 +48,9 @@ TEST(RecordReadings, Pdt6100Groups)
         std::vector<std::pair<const char *, double>> readings;
     } cases[] = {
         {head, {}},
-        {head + QStringLiteral("8"), {}},
+        {head + QStringLiteral("8"), {{"8            ", -1}}},
+        {head + QStringLiteral("8001234567897DUE    ") + QStringLiteral("80000000000010000000  "),
+         {{"8001234567897", -1}}},
         {head + QStringLiteral("80012345678970000012  ") + QStringLiteral("80000000000010001.25  ") +
              QStringLiteral("8001234567897000000"),
          {{"8001234567897", 12}, {"8000000000001", 1.25}}},
@@ -60,7 +62,10 @@ TEST(RecordReadings, Pdt6100Groups)
         ASSERT_EQ(readings.size(), c.readings.size()) << c.line.toStdString();
         for (size_t i = 0; i < readings.size(); ++i) {
             EXPECT_EQ(readings[i].barcode, QLatin1String(c.readings[i].first));
-            EXPECT_EQ(readings[i].quantity, c.readings[i].second);
+            EXPECT_EQ(readings[i].quantityValid, c.readings[i].second >= 0) << c.line.toStdString();
+            if (readings[i].quantityValid) {
+                EXPECT_EQ(readings[i].quantity, c.readings[i].second);
+            }
         }
     }
 }
@@ -102,12 +107,19 @@ TEST(RecordReadings, CodesAndQuantities)
         EXPECT_EQ(readings[0].barcode, QLatin1String(c.barcode)) << c.layout;
         EXPECT_EQ(readings[0].quantity, c.quantity) << c.layout << " " << c.line.toStdString();
     }
-    // Lines that are no readings: LUMA of another kind, BREZZIO quantity 0 or short line,
+    // BREZZIO: a code whose quantity is missing or no number is a reading, its quantity refused.
+    for (const QString &line : {at(24, QStringLiteral("8001234567897")),
+                                at(24, QStringLiteral("8001234567897") + QStringLiteral("       DUE"))}) {
+        const auto readings = readingsOf(layoutNamed("BREZZIO"), QStringList{line});
+        ASSERT_EQ(readings.size(), 1u) << line.toStdString();
+        EXPECT_EQ(readings[0].barcode, QStringLiteral("8001234567897"));
+        EXPECT_FALSE(readings[0].quantityValid) << line.toStdString();
+    }
+    // Lines that are no readings: LUMA of another kind, BREZZIO quantity 0,
     // MEMORX3 heading, blank line and code 0 or letters, PDT630 blank record.
     for (const auto &[name, line] : std::initializer_list<std::pair<const char *, QString>>{
              {"LUMA", QStringLiteral("1") + at(28, QStringLiteral("8001234567897"))},
              {"BREZZIO", at(24, QStringLiteral("8001234567897") + QStringLiteral("       000000"))},
-             {"BREZZIO", at(24, QStringLiteral("8001234567897"))},
              {"MEMORX3", QStringLiteral("Codice;Quantita")},
              {"MEMORX3", QStringLiteral("   ")},
              {"MEMORX3", QStringLiteral("0;5")},

@@ -2,6 +2,7 @@
 #include "database/schema.h"
 #include "platform/db/database.h"
 #include "support/controls.h"
+#include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "telxonrecords.h"
 #include "terminals/telxon/inventario.h"
@@ -177,4 +178,30 @@ TEST_F(TrxinventTest, AFailedImportWritesNoRow)
     EXPECT_FALSE(esito.ok);
     EXPECT_EQ(esito.failedLine, 3);
     EXPECT_EQ(inv.scalar(QStringLiteral("SELECT COUNT(*) FROM inventario")).toInt(), 0);
+}
+
+// The reading file in UTF-16 is refused with its reason and writes nothing; in UTF-8 with its
+// mark it is read as in the code page.
+TEST_F(TrxinventTest, AUtf16FileIsRefusedAndUtf8IsReadAsTheCodePage)
+{
+    const QString text = telxonRecord("8002002000001", "  12") + QString::fromUtf8(" CAFFÈ €\r\n");
+    const QByteArray utf16 = utf16WithMark(text);
+    t.scriviFile(file, utf16);
+    auto *w = apri();
+    ASSERT_NE(w, nullptr) << t.shown().join(u'|').toStdString();
+    controls::type(*w, "annow", QStringLiteral("2024"));
+    controls::type(*w, "mesew", QStringLiteral("3"));
+    controls::click(*w, "Command1");
+    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("UTF-16")))
+        << t.shown().join(u'|').toStdString();
+    EXPECT_TRUE(t.shown().join(u'|').contains(t.local(file))) << t.shown().join(u'|').toStdString();
+    EXPECT_TRUE(rows().isEmpty());
+
+    t.messages().clear();
+    t.scriviFile(file, "\xEF\xBB\xBF" + text.toUtf8());
+    controls::click(*w, "Command1");
+    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join(u'|').toStdString();
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_TRUE(rows().at(0).startsWith(QStringLiteral("2024|3|0|8002002000001|1|1.5|12|")))
+        << rows().at(0).toStdString();
 }

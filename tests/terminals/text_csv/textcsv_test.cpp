@@ -1,7 +1,9 @@
 #include "app/windowcatalog.h"
 #include "platform/archive/zippackage.h"
 #include "platform/db/database.h"
+#include "platform/files/textfile.h"
 #include "platform/print/recordingprinter.h"
+#include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/readingimport.h"
@@ -118,4 +120,25 @@ TEST_F(TextCsv, Dl734CsvQuotedCells)
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
     EXPECT_EQ(value(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 5);
+}
+
+// A CSV sheet is read as every reading file: UTF-8 with its mark like the code page, UTF-16
+// refused with its reason.
+TEST_F(TextCsv, ACsvSheetInEveryEncoding)
+{
+    const ReadingSource source = sheets::rows({}, 700, {1});
+    const QString path = QStringLiteral("C:\\e-shop\\dati.csv");
+    const QString line = QString::fromUtf8("8001234567897;3;\"CAFFÈ €\"");
+    for (const QByteArray &bytes : {textfile::toCp1252(line), "\xEF\xBB\xBF" + line.toUtf8()}) {
+        t.scriviFile(path, bytes + "\r\n");
+        const SourceRows rows = source.read(t.local(path), Tracciato{});
+        ASSERT_EQ(rows.status, SourceRows::Status::Read) << rows.error.toStdString();
+        ASSERT_EQ(rows.rows.size(), 1u);
+        EXPECT_EQ(rows.rows[0].fields.value(0), QString::fromUtf8("8001234567897;3;CAFFÈ €"));
+    }
+    const QByteArray utf16 = utf16WithMark(line);
+    t.scriviFile(path, utf16);
+    const SourceRows rows = source.read(t.local(path), Tracciato{});
+    EXPECT_EQ(rows.status, SourceRows::Status::Failed);
+    EXPECT_TRUE(rows.error.contains(QStringLiteral("UTF-16"))) << rows.error.toStdString();
 }
