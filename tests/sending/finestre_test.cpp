@@ -315,6 +315,60 @@ TEST_F(FinestreTest, WithoutAKeyringTheOrdersStillGo)
     EXPECT_FALSE(all.contains(QStringLiteral("dbus"), Qt::CaseInsensitive)) << all.toStdString();
 }
 
+// Without a keyring a typed mail password serves one mailing: the user is told it will be asked
+// again, and the next mailing of the run asks again. No box shows while the mailing holds the
+// order archive.
+TEST_F(FinestreTest, WithoutAKeyringEachMailingAsksThePasswordAgain)
+{
+    if (!inNoKeyringChild()) {
+        QTemporaryDir home;
+        QByteArray out;
+        EXPECT_TRUE(runWithoutKeyring("FinestreTest.WithoutAKeyringEachMailingAsksThePasswordAgain",
+                                      home.path(), &out))
+            << out.toStdString();
+        return;
+    }
+    const QString mailUser = QStringLiteral("negozio@example.com");
+    const QString mailPassword = QStringLiteral("posta-segreta");
+    SmtpTestServer smtp(mailUser, mailPassword);
+    ASSERT_GT(smtp.port(), 0) << smtp.error().toStdString();
+    postaDelNegozio();
+    s.dati.update(QStringLiteral("clienti"), {{QStringLiteral("postam"), mailUser}},
+                  QStringLiteral("codcliente = 1"));
+    s.porta_smtp = smtp.port();
+    s.modo_invio = 0;
+    QStringList trattenuti;
+    boxNelBlocco(&trattenuti);
+
+    trxordMC w(s);
+    for (int invio = 1; invio <= 2; ++invio) {
+        SCOPED_TRACE(invio);
+        if (invio == 2) {
+            // Something new to send.
+            testa(2024, 3);
+            Riga r;
+            r.numero = 3;
+            riga(r);
+            w.attiva();
+        }
+        ts.messages().clear();
+        ts.messages().scriptPassword(mailPassword);
+        QTest::mouseClick(figlio<QPushButton>(w, "Command1"), Qt::LeftButton);
+        ASSERT_TRUE(attivo(w, "Command3"));
+        QTest::mouseClick(figlio<QPushButton>(w, "Command3"), Qt::LeftButton);
+        ASSERT_EQ(smtp.mails().size(), invio);
+        EXPECT_TRUE(smtp.mails().last().value(QStringLiteral("login")).toBool());
+        const QStringList shown = ts.shown();
+        ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown.first().contains(QStringLiteral("Password dell'utente negozio@example.com")))
+            << shown.first().toStdString();
+        EXPECT_EQ(shown.last(), servers::passwordNonConservata());
+        EXPECT_TRUE(shown.last().contains(QStringLiteral("sarà chiesta di nuovo")));
+    }
+    EXPECT_EQ(leggiTesta(2024, 3).value(0).toString(), QStringLiteral("T"));
+    EXPECT_TRUE(trattenuti.isEmpty()) << trattenuti.join(u'\n').toStdString();
+}
+
 // The PDF-only window: today's delivery date kept across activations, the goods-type document,
 // "Invia ordine" only after this run wrote it, and the mail by the shop's mode 0.
 TEST_F(FinestreTest, PdfWindowBuildsAndMailsTheDocument)
