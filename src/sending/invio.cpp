@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 namespace sending {
 namespace {
@@ -224,8 +225,10 @@ bool Invio::spedisci(MailSender &mailer, const QString &to, const QString &subje
     mail.subject = subject;
     mail.body = body;
     mail.attachments = {m_s.local(programPath)};
-    if (mailer.send(mail))
+    if (mailer.send(mail)) {
+        ++m_partite;
         return true;
+    }
     if (m_motivoPosta.isEmpty())
         m_motivoPosta = mailer.lastError();
     return false;
@@ -233,7 +236,7 @@ bool Invio::spedisci(MailSender &mailer, const QString &to, const QString &subje
 
 void Invio::avvisaPosta(const Esito &esito)
 {
-    if (m_motivoPosta.isEmpty())
+    if (m_motivoPosta.isEmpty() || m_bloccoPerso)
         return;
     const QString testo =
         esito.conteggio == 0
@@ -430,7 +433,7 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
     return Ripresa::Segnata;
 }
 
-bool Invio::caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer)
+bool Invio::caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer, FuoriDalBlocco fuori)
 {
     QString error;
     if (!loadShopMail(m_s.dati, shop, &error)) {
@@ -442,7 +445,7 @@ bool Invio::caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer)
     m_mittente = shop->mittente;
     // The shop's port in every window: a provider on 587 or 465 is reached from each.
     const int porta = m_s.porta_smtp != 0 ? m_s.porta_smtp : 25;
-    *mailer = postaConLogin(m_s, m_transport, smtpEndpoint(*shop, porta), &error);
+    *mailer = postaConLogin(m_s, m_transport, smtpEndpoint(*shop, porta), &error, std::move(fuori));
     if (!*mailer) {
         m_status(error);
         return false;
@@ -450,7 +453,44 @@ bool Invio::caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer)
     return true;
 }
 
+FuoriDalBlocco Invio::fuoriDalBlocco(Posta *posta, const SentOrders &inviati)
+{
+    FuoriDalBlocco fuori;
+    fuori.domanda = [this, posta, &inviati](const std::function<void()> &domanda) {
+        if (!posta->blocco) {
+            domanda();
+            return true;
+        }
+        // A mail that went keeps the archive until its marking: the next one fails instead.
+        if (m_partite > 0)
+            return false;
+        posta->blocco.reset();
+        domanda();
+        posta->blocco = bloccaArchivio(inviati);
+        m_bloccoPerso = !posta->blocco;
+        return !m_bloccoPerso;
+    };
+    fuori.dopo = [this, posta](std::function<void()> passo) {
+        if (posta->blocco)
+            m_dopoIlBlocco.push_back(std::move(passo));
+        else
+            passo();
+    };
+    return fuori;
+}
+
 Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
+{
+    m_partite = 0;
+    m_bloccoPerso = false;
+    m_dopoIlBlocco.clear();
+    const Esito esito = postaDocumenti(finestra, spedizione);
+    for (const std::function<void()> &passo : std::exchange(m_dopoIlBlocco, {}))
+        passo();
+    return esito;
+}
+
+Esito Invio::postaDocumenti(Finestra finestra, const Spedizione &spedizione)
 {
     const Profilo p = profilo(finestra);
     Esito esito;
@@ -475,7 +515,7 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
 
 bool Invio::impostaPosta(const Profilo &p, const Spedizione &spedizione, Posta *posta)
 {
-    if (!caricaPosta(&posta->shop, &posta->mailer))
+    if (!caricaPosta(&posta->shop, &posta->mailer, fuoriDalBlocco(posta, spedizione.inviati)))
         return false;
     avvisaRigheEscluse(spedizione.inviati);
     posta->blocco = bloccaArchivio(spedizione.inviati);

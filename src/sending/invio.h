@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sending/marking.h"
+#include "sending/postalogin.h"
 #include "sending/sendingstate.h"
 #include "sending/shopmail.h"
 #include "sending/status.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <QDateTime>
+#include <vector>
 
 class Session;
 class Transaction;
@@ -87,7 +89,9 @@ private:
         QString corpo;
         QDateTime adesso;
     };
-    // The steps of sendmail2. Settings: the shop's mail, the notice of lines left out, the lock.
+    // The steps of sendmail2, the archive's lock ending with them. Settings: the shop's mail, the
+    // notice of lines left out, the lock.
+    Esito postaDocumenti(Finestra finestra, const Spedizione &spedizione);
     bool impostaPosta(const Profilo &p, const Spedizione &spedizione, Posta *posta);
     Testo componi() const;
     // Sends the built documents to the shop's recipients: the program paths that went out.
@@ -121,7 +125,11 @@ private:
     void esitoMarcatura(const Marcatura &m, bool fallite);
     Esito caricaFtp(bool agente, const Spedizione &spedizione);
     // Reads the shop record afresh and makes the mail sender of this sending.
-    bool caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer);
+    bool caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer, FuoriDalBlocco fuori = {});
+    // The mail sender's steps while the mailing holds the archive: the password question lets the
+    // archive go and takes it back, checked again, as long as no mail went under it; the keeping
+    // of a typed password waits for the lock's end.
+    FuoriDalBlocco fuoriDalBlocco(Posta *posta, const SentOrders &inviati);
     bool spedisci(MailSender &mailer, const QString &to, const QString &subject, const QString &body,
                   const QString &programPath);
     void uploadCopia(Esito &esito);
@@ -141,6 +149,9 @@ private:
     bool m_restano = false;    // after the marking, lines and their orders still wait
     // Why the first failed mail of this sending did not go, in the user's words.
     QString m_motivoPosta;
+    int m_partite = 0;          // mails that went in this mailing
+    bool m_bloccoPerso = false; // the archive was not taken back after a question: already told
+    std::vector<std::function<void()>> m_dopoIlBlocco; // steps held until the lock ends
 };
 
 } // namespace sending

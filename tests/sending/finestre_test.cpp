@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -211,58 +212,80 @@ TEST_F(FinestreTest, DeliveryDateChecks)
     }
 }
 
-// Mode 3 end to end: the file built, "Invia Ordine" offered only then, the upload and the marking,
-// the boxes cleared and "Invia Ordine" not offered twice; a new activation offers the build again.
+// Mode 3 end to end, over FTP and over FTPS (no plain line allowed to the order server, its
+// certificate trusted by server.ini): the file built, "Invia Ordine" offered only then, the upload
+// with its lines and the marking, the boxes cleared and "Invia Ordine" not offered twice; a new
+// activation offers the build again.
 TEST_F(FinestreTest, MainWindowBuildsAndUploadsTheOrderFile)
 {
-    FtpTestServer ftp;
-    SmtpTestServer smtp;
-    perFtp(ftp, smtp);
+    const QString nomeRemoto = QStringLiteral("00123400002202403050915.TXT");
+    QByteArray inChiaro;
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "FTPS" : "FTP");
+        FtpTestServer ftp(tls);
+        SmtpTestServer smtp;
+        perFtp(ftp, smtp);
+        if (tls) {
+            QSettings ini(ts.local(QStringLiteral("C:\\tarvek\\server.ini")), QSettings::IniFormat);
+            ini.remove(servers::ordini().name + QStringLiteral("/allow_plain"));
+            ini.setValue(servers::ordini().name + QStringLiteral("/cafile"), ftp.certificate());
+            // The first row sent everything: the same orders are to send again.
+            s.dati.exec(QStringLiteral("DELETE FROM movimenti WHERE bnumer = 2 AND bns = 2"));
+            s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
+            s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ''"));
+            ts.messages().clear();
+        }
 
-    trxordM w(s);
-    figlio<QLineEdit>(w, "datcow")->setText(QStringLiteral("12-03-2024"));
-    premi(w, "Command1");
-    EXPECT_EQ(testo(w, "nomefile"), QDir::toNativeSeparators(ts.local(
-                                        QStringLiteral("C:\\tarvek\\ORD00123400002202403050915.TXT"))));
-    EXPECT_EQ(testo(w, "datcow"), QStringLiteral("12/03/2024"));
-    EXPECT_TRUE(attivo(w, "Command3"));
-    EXPECT_FALSE(attivo(w, "Command1"));
-    EXPECT_TRUE(figlio<QWidget>(w, "Command1")->isHidden());
-    EXPECT_TRUE(figlio<QWidget>(w, "Command4")->isHidden());
-    EXPECT_TRUE(figlio<QCheckBox>(w, "nor")->isChecked());
-    // A line added to order 2 after the file was built did not go: it and its order wait.
-    Riga aggiunta;
-    aggiunta.numero = 2;
-    aggiunta.bns = 2;
-    riga(aggiunta);
+        trxordM w(s);
+        figlio<QLineEdit>(w, "datcow")->setText(QStringLiteral("12-03-2024"));
+        premi(w, "Command1");
+        EXPECT_EQ(testo(w, "nomefile"), QDir::toNativeSeparators(ts.local(
+                                            QStringLiteral("C:\\tarvek\\ORD00123400002202403050915.TXT"))));
+        EXPECT_EQ(testo(w, "datcow"), QStringLiteral("12/03/2024"));
+        EXPECT_TRUE(attivo(w, "Command3"));
+        EXPECT_FALSE(attivo(w, "Command1"));
+        EXPECT_TRUE(figlio<QWidget>(w, "Command1")->isHidden());
+        EXPECT_TRUE(figlio<QWidget>(w, "Command4")->isHidden());
+        EXPECT_TRUE(figlio<QCheckBox>(w, "nor")->isChecked());
+        // A line added to order 2 after the file was built did not go: it and its order wait.
+        Riga aggiunta;
+        aggiunta.numero = 2;
+        aggiunta.bns = 2;
+        riga(aggiunta);
 
-    premi(w, "Command3");
-    EXPECT_TRUE(
-        QFileInfo::exists(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/00123400002202403050915.TXT")));
-    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
-    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
-    EXPECT_EQ(righeInviate(2024, 2), 1);
-    EXPECT_EQ(chosenOrders(s.dati, LineOrder::Group).lines.size(), 1);
-    EXPECT_EQ(leggiTesta(2023, 9).value(0).toString(), QStringLiteral("T"));
-    EXPECT_EQ(smtp.mails().size(), 1);
-    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
-    EXPECT_FALSE(attivo(w, "Command3"));
-    EXPECT_TRUE(attivo(w, "Command2"));
-    EXPECT_FALSE(figlio<QCheckBox>(w, "nor")->isChecked());
-    EXPECT_TRUE(figlio<QPlainTextEdit>(w, "txtStatus")
-                    ->toPlainText()
-                    .contains(QStringLiteral("09:15:00: File remoto  00123400002202403050915.TXT")));
-    // Order 2 waits: the notice's closing line does not say that everything went.
-    EXPECT_TRUE(statoFinestra(w).contains(QStringLiteral("1 RIGHE NON INVIATE: 1 ORDINI RESTANO DA INVIARE")))
-        << statoFinestra(w).toStdString();
-    EXPECT_FALSE(statoFinestra(w).contains(QStringLiteral("TUTTI GLI ORDINI")))
-        << statoFinestra(w).toStdString();
+        premi(w, "Command3");
+        const QByteArray caricato =
+            leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + nomeRemoto);
+        EXPECT_EQ(caricato.count("RISO"), 2) << caricato.toStdString();
+        EXPECT_TRUE(caricato.endsWith("FINE FILE\r\n")) << caricato.toStdString();
+        if (tls) {
+            EXPECT_EQ(caricato, inChiaro);
+        }
+        inChiaro = caricato;
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
+        EXPECT_EQ(righeInviate(2024, 2), 1);
+        EXPECT_EQ(chosenOrders(s.dati, LineOrder::Group).lines.size(), 1);
+        EXPECT_EQ(leggiTesta(2023, 9).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(smtp.mails().size(), 1);
+        EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
+        EXPECT_FALSE(attivo(w, "Command3"));
+        EXPECT_TRUE(attivo(w, "Command2"));
+        EXPECT_FALSE(figlio<QCheckBox>(w, "nor")->isChecked());
+        EXPECT_TRUE(statoFinestra(w).contains(QStringLiteral("09:15:00: File remoto  ") + nomeRemoto));
+        // Order 2 waits: the notice's closing line does not say that everything went.
+        EXPECT_TRUE(
+            statoFinestra(w).contains(QStringLiteral("1 RIGHE NON INVIATE: 1 ORDINI RESTANO DA INVIARE")))
+            << statoFinestra(w).toStdString();
+        EXPECT_FALSE(statoFinestra(w).contains(QStringLiteral("TUTTI GLI ORDINI")))
+            << statoFinestra(w).toStdString();
 
-    w.attiva();
-    EXPECT_TRUE(attivo(w, "Command1"));
-    EXPECT_FALSE(figlio<QWidget>(w, "Command1")->isHidden());
-    EXPECT_FALSE(attivo(w, "Command3"));
-    EXPECT_EQ(testo(w, "datcow"), QStringLiteral("06/03/2024"));
+        w.attiva();
+        EXPECT_TRUE(attivo(w, "Command1"));
+        EXPECT_FALSE(figlio<QWidget>(w, "Command1")->isHidden());
+        EXPECT_FALSE(attivo(w, "Command3"));
+        EXPECT_EQ(testo(w, "datcow"), QStringLiteral("06/03/2024"));
+    }
 }
 
 // Without a keyring (no D-Bus session) orders still go: the order server is tried with the role's
@@ -313,6 +336,60 @@ TEST_F(FinestreTest, WithoutAKeyringTheOrdersStillGo)
     EXPECT_TRUE(shown.contains(QStringLiteral("L'ordine è stato  trasmesso con successo ")));
     const QString all = shown.join(u'\n') + figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText();
     EXPECT_FALSE(all.contains(QStringLiteral("dbus"), Qt::CaseInsensitive)) << all.toStdString();
+}
+
+// Without a keyring a typed mail password serves one mailing: the user is told it will be asked
+// again, and the next mailing of the run asks again. No box shows while the mailing holds the
+// order archive.
+TEST_F(FinestreTest, WithoutAKeyringEachMailingAsksThePasswordAgain)
+{
+    if (!inNoKeyringChild()) {
+        QTemporaryDir home;
+        QByteArray out;
+        EXPECT_TRUE(runWithoutKeyring("FinestreTest.WithoutAKeyringEachMailingAsksThePasswordAgain",
+                                      home.path(), &out))
+            << out.toStdString();
+        return;
+    }
+    const QString mailUser = QStringLiteral("negozio@example.com");
+    const QString mailPassword = QStringLiteral("posta-segreta");
+    SmtpTestServer smtp(mailUser, mailPassword);
+    ASSERT_GT(smtp.port(), 0) << smtp.error().toStdString();
+    postaDelNegozio();
+    s.dati.update(QStringLiteral("clienti"), {{QStringLiteral("postam"), mailUser}},
+                  QStringLiteral("codcliente = 1"));
+    s.porta_smtp = smtp.port();
+    s.modo_invio = 0;
+    QStringList trattenuti;
+    boxNelBlocco(&trattenuti);
+
+    trxordMC w(s);
+    for (int invio = 1; invio <= 2; ++invio) {
+        SCOPED_TRACE(invio);
+        if (invio == 2) {
+            // Something new to send.
+            testa(2024, 3);
+            Riga r;
+            r.numero = 3;
+            riga(r);
+            w.attiva();
+        }
+        ts.messages().clear();
+        ts.messages().scriptPassword(mailPassword);
+        QTest::mouseClick(figlio<QPushButton>(w, "Command1"), Qt::LeftButton);
+        ASSERT_TRUE(attivo(w, "Command3"));
+        QTest::mouseClick(figlio<QPushButton>(w, "Command3"), Qt::LeftButton);
+        ASSERT_EQ(smtp.mails().size(), invio);
+        EXPECT_TRUE(smtp.mails().last().value(QStringLiteral("login")).toBool());
+        const QStringList shown = ts.shown();
+        ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown.first().contains(QStringLiteral("Password dell'utente negozio@example.com")))
+            << shown.first().toStdString();
+        EXPECT_EQ(shown.last(), servers::passwordNonConservata());
+        EXPECT_TRUE(shown.last().contains(QStringLiteral("sarà chiesta di nuovo")));
+    }
+    EXPECT_EQ(leggiTesta(2024, 3).value(0).toString(), QStringLiteral("T"));
+    EXPECT_TRUE(trattenuti.isEmpty()) << trattenuti.join(u'\n').toStdString();
 }
 
 // The PDF-only window: today's delivery date kept across activations, the goods-type document,

@@ -624,32 +624,6 @@ TEST_F(InvioTest, ClearMailPasswordMovesIntoTheKeyring)
     keyring::remove(mailPasswordKey(mittente, QStringLiteral("127.0.0.1")), &error);
 }
 
-namespace {
-
-// Another program on the same main database, which gives up at once when it is busy.
-class AltroProgramma
-{
-public:
-    explicit AltroProgramma(const QString &path)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        db.setDatabaseName(path);
-        db.open();
-    }
-    ~AltroProgramma()
-    {
-        QSqlDatabase::database(m_nome).close();
-        QSqlDatabase::removeDatabase(m_nome);
-    }
-    bool esegui(const QString &sql) { return QSqlQuery(QSqlDatabase::database(m_nome)).exec(sql); }
-
-private:
-    const QString m_nome = QStringLiteral("altro-programma");
-};
-
-} // namespace
-
 // The order archive is locked before anything goes out: a program holding it keeps the sending
 // from starting (nothing goes, the user is told), and one that comes while the mail goes out
 // cannot keep the marking out.
@@ -704,6 +678,95 @@ TEST_F(InvioTest, TheArchiveIsHeldFromTheSendingToTheMarking)
     EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("T/ "));
     EXPECT_EQ(statoTesta(2023, 7), QStringLiteral("T/ "));
     EXPECT_TRUE(stato.contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")));
+}
+
+// No box of a mailing is shown while it holds the order archive: another program can write then.
+// The mail password refused by the server is asked with the archive free, which is taken back and
+// checked again: an order that another program sent during the question stops the mailing, told
+// once. Once a mail went, a later refused login is not asked about: that mail fails. An order sent
+// before the mailing is refused the same way.
+TEST_F(InvioTest, NoBoxOfAMailingHoldsTheArchive)
+{
+    // The login refused for the second recipient only.
+    class SecondoRifiutato : public MailSender
+    {
+    public:
+        explicit SecondoRifiutato(std::unique_ptr<MailSender> vero) : m_vero(std::move(vero)) {}
+        bool send(const net::Mail &mail) override
+        {
+            m_rifiutato = mail.to.contains(QStringLiteral("copia@example.com"));
+            return !m_rifiutato && m_vero->send(mail);
+        }
+        QString lastError() const override { return lastFailure().text; }
+        net::Failure lastFailure() const override
+        {
+            return m_rifiutato ? net::Failure{net::Problem::Login, QStringLiteral("login rifiutato"), {}}
+                               : m_vero->lastFailure();
+        }
+
+    private:
+        std::unique_ptr<MailSender> m_vero;
+        bool m_rifiutato = false;
+    };
+    const QString inviatoAltrove = QStringLiteral("UPDATE testa SET fl3ts = 'T' WHERE anno = 2023");
+    const struct
+    {
+        const char *nome;
+        bool password;       // the user gives it
+        bool primaDelBlocco; // the other program sent an order before the mailing
+        bool intanto;        // or during the password question
+        int mails;
+        int box;
+        const char *ultimo; // the last box says so
+        bool secondoRifiutato = false;
+    } casi[] = {
+        {"password data", true, false, false, 2, 1, "Password dell'utente negozio@example.com"},
+        {"password non data", false, false, false, 0, 2, "L'ordine non è stato inviato per posta."},
+        {"ordine inviato durante la domanda", true, false, true, 0, 2,
+         "L'ordine NON è stato inviato: l'ordine 7/2023"},
+        {"ordine inviato prima", true, true, false, 0, 1, "L'ordine NON è stato inviato: l'ordine 7/2023"},
+        {"secondo destinatario rifiutato", true, false, false, 1, 1,
+         "Non tutti i messaggi di posta sono stati inviati.\nlogin rifiutato", true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0"));
+        QString error;
+        ASSERT_TRUE(storeMailPassword(smtpUser, QStringLiteral("127.0.0.1"),
+                                      c.secondoRifiutato ? smtpPassword : QStringLiteral("vecchia"), &error))
+            << error.toStdString();
+        const Spedizione sp = documento();
+        if (c.primaDelBlocco)
+            s.dati.exec(inviatoAltrove);
+        ts.messages().clear();
+        if (c.password)
+            ts.messages().scriptPassword(smtpPassword);
+        QStringList trattenuti;
+        boxNelBlocco(&trattenuti, [&](AltroProgramma &altro, const Message &m) {
+            if (c.intanto && m.text.contains(QStringLiteral("Password"))) {
+                EXPECT_TRUE(altro.esegui(inviatoAltrove));
+            }
+        });
+        const qsizetype prima = smtp.mails().size();
+        Transport t = Transport::standard();
+        if (c.secondoRifiutato)
+            t.mailer = [mailer = t.mailer](const net::Endpoint &e) {
+                return std::make_unique<SecondoRifiutato>(mailer(e));
+            };
+        const Esito e = invio(t).inviaOrdine(Finestra::SoloPdf, 0, sp);
+        ts.messages().whileShown({});
+        EXPECT_TRUE(trattenuti.isEmpty()) << trattenuti.join('|').toStdString();
+        EXPECT_EQ(smtp.mails().size() - prima, c.mails);
+        EXPECT_EQ(e.marcati, c.mails > 0);
+        EXPECT_EQ(statoTesta(2024, 1), c.mails > 0 ? QStringLiteral("T/ ") : QStringLiteral("I/X"));
+        EXPECT_EQ(ts.shown().size(), c.box) << ts.shown().join('|').toStdString();
+        EXPECT_TRUE(!ts.shown().isEmpty() && ts.shown().last().contains(QString::fromUtf8(c.ultimo)))
+            << ts.shown().join('|').toStdString();
+        EXPECT_EQ(keyring::read(mailPasswordKey(smtpUser, QStringLiteral("127.0.0.1")), &error) ==
+                      smtpPassword,
+                  c.mails > 0);
+    }
 }
 
 // A marking that fails once the order went says so plainly, in both the mail and the FTP road.

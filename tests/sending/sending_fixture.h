@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 // An uploader that hands every step to another; a stand-in overrides the steps it changes.
@@ -28,6 +30,34 @@ public:
 
 protected:
     std::unique_ptr<sending::Uploader> m_ftp;
+};
+
+// Another program on the same main database, which gives up at once when it is busy.
+class AltroProgramma
+{
+public:
+    explicit AltroProgramma(const QString &path)
+        : m_nome(QStringLiteral("altro-programma-%1").arg(reinterpret_cast<quintptr>(this)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~AltroProgramma()
+    {
+        QSqlDatabase::database(m_nome).close();
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+    bool esegui(const QString &sql) { return QSqlQuery(QSqlDatabase::database(m_nome)).exec(sql); }
+    // Whether it could write now (it takes the write lock and lets it go at once).
+    bool puoScrivere()
+    {
+        return esegui(QStringLiteral("BEGIN IMMEDIATE")) && esegui(QStringLiteral("ROLLBACK"));
+    }
+
+private:
+    const QString m_nome;
 };
 
 // A session with a fresh main database, the shop record (customer code 1234) and small writers
@@ -121,6 +151,20 @@ protected:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The boxes shown, from now on, while another program could not write the main database; with
+    // the box up, that program may then do what intanto does.
+    void boxNelBlocco(QStringList *trattenuti,
+                      std::function<void(AltroProgramma &, const Message &)> intanto = {})
+    {
+        ts.messages().whileShown([this, trattenuti, intanto](const Message &m) {
+            AltroProgramma altro(ts.datiPath());
+            if (!altro.puoScrivere())
+                *trattenuti << m.text;
+            else if (intanto)
+                intanto(altro, m);
+        });
     }
 
     sending::StatusSink raccogli()

@@ -133,6 +133,8 @@ msg::Answer WidgetMessageService::show(const Message &message, QWidget *parent)
 msg::Answer ScriptedMessageService::show(const Message &message, QWidget *)
 {
     m_shown.push_back(message);
+    if (m_look)
+        m_look(message);
     // A box with one button has nothing to choose: it leaves the script to the next question.
     if (m_answers.empty() || answersOf(message.buttons).size() == 1)
         return effectiveDefault(message);
@@ -147,6 +149,8 @@ std::optional<QString> ScriptedMessageService::askPassword(const QString &text)
     m.text = text;
     m.buttons = msg::Buttons::OkCancel;
     m_shown.push_back(m);
+    if (m_look)
+        m_look(m);
     if (m_passwords.empty())
         return std::nullopt;
     const QString password = m_passwords.front();

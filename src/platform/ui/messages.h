@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QString>
@@ -89,6 +90,8 @@ public:
     void scriptPassword(const QString &password) { m_passwords.push_back(password); }
     const std::vector<Message> &shown() const { return m_shown; }
     QStringList texts() const;
+    // Runs as each box shows, before it is answered: a test looks at the program's state then.
+    void whileShown(std::function<void(const Message &)> look) { m_look = std::move(look); }
     void clear()
     {
         m_shown.clear();
@@ -100,4 +103,5 @@ private:
     std::deque<msg::Answer> m_answers;
     std::deque<QString> m_passwords;
     std::vector<Message> m_shown;
+    std::function<void(const Message &)> m_look;
 };
