@@ -302,7 +302,7 @@ void unisci(orders::Line &l, const Politica &p, double quantita)
             l.quantita = l.colli / l.imballo;
     } else {
         l.quantita += quantita;
-        l.colli = pezzi(l.unitam, l.quantita, l.imballo);
+        l.colli = orders::pezziCartoni(l.unitam, l.quantita, l.imballo);
     }
     l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);
 }
@@ -337,7 +337,7 @@ orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r,
         l.quantita = l.imballo != 0 ? r.quantita / l.imballo : 0;
     } else {
         l.quantita = r.quantita;
-        l.colli = pezzi(l.unitam, l.quantita, l.imballo);
+        l.colli = orders::pezziCartoni(l.unitam, l.quantita, l.imballo);
     }
     l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);
     return l;
@@ -455,11 +455,6 @@ QString unitaDellaParola(const QString &parola)
     if (w == u"BLISTER")
         return QStringLiteral("BS");
     return ct;
-}
-
-double pezzi(const QString &unita, double quantita, double imballo)
-{
-    return unita == ct ? quantita * imballo : quantita;
 }
 
 QString Esito::resoconto() const
