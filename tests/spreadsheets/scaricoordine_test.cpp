@@ -62,7 +62,7 @@ TEST_F(ScaricoOrdineTest, TheWindowSaysWhyTheServerFailed)
     };
     {
         QSettings settings(ini, QSettings::IniFormat);
-        settings.setValue(servers::aggiornamenti().name + QStringLiteral("/allow_plain"), false);
+        settings.remove(servers::aggiornamenti().name + QStringLiteral("/allow_plain"));
     }
     QString testo = etichetta();
     EXPECT_EQ(testo.section(u'\n', 0, 0), generico);

@@ -290,7 +290,6 @@ void Ord01::carica()
         return;
     fineRiga();
     svuota();
-    orders::editore::annuncia(s, k);
     chiaro();
 }
 

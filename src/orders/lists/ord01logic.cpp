@@ -246,13 +246,14 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
         esito.sostituita = true;
         line.bns = qint16(esito.bns);
         rewriteEntry(s.dati, line);
+        noteChange(s.dati, OrderChange::Lines, ordine.anno, ordine.numero);
     } else {
         esito.bns = appendLines(s.dati, ordine.anno, ordine.numero, {line});
     }
-    tx.commit();
-
+    // Set before the commit announces the line: the windows that follow read this page.
     s.prima_riga = paginaDi(esito.bns);
     s.numero_riga = orders::nextLine(s.dati, ordine.anno, ordine.numero);
+    tx.commit();
     return esito;
 }
 

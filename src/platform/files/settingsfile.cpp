@@ -4,6 +4,7 @@
 
 #include <map>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace files {
@@ -111,6 +112,8 @@ bool storeSettings(const QString &localPath, const SettingValues &values, QStrin
             text += iniKey(key) + '=' + iniValue(value) + '\n';
     }
     WholeFile out;
+    // QSettings made a missing folder; so does this writer.
+    QDir().mkpath(QFileInfo(localPath).absolutePath());
     if (out.open(localPath) && out.write(text) && out.commit())
         return true;
     if (error)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <unistd.h>
@@ -495,7 +496,7 @@ TEST(FtpSession, AllowPlainTakesOnlyPlainYes)
     FtpTestServer plain;
     ASSERT_GT(plain.port(), 0) << plain.error().toStdString();
     QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("server.ini"));
+    int n = 0;
     const struct
     {
         const char *value; // null: no line
@@ -507,6 +508,10 @@ TEST(FtpSession, AllowPlainTakesOnlyPlainYes)
                  {"", false, true},       {nullptr, false, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(no line)");
+        // A folder per case: QSettings keeps a file it read and takes it as unchanged while its
+        // size and time are, and two cases can be written within one second at one size.
+        const QString ini = dir.filePath(QString::number(++n) + QStringLiteral("/server.ini"));
+        QDir().mkpath(QFileInfo(ini).absolutePath());
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QStringLiteral("[server_ordini]\nhost=127.0.0.1\nport=%1\nuser=%2\n")
