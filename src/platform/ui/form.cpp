@@ -8,6 +8,12 @@
 
 namespace {
 const char *const hookedProperty = "tarvekFocusColour";
+const char *const ownColoursProperty = "tarvekOwnColours";
+
+bool ownColours(const QObject *edit)
+{
+    return edit->property(ownColoursProperty).toBool();
+}
 
 void setBase(QLineEdit *edit, const QColor &colour)
 {
@@ -117,7 +123,13 @@ void Form::chiaro()
     // The system's text-box background (white), not the grey of the window itself.
     const QColor background = palette().color(QPalette::Base);
     for (QLineEdit *edit : findChildren<QLineEdit *>())
-        setBase(edit, background);
+        if (!ownColours(edit))
+            setBase(edit, background);
+}
+
+void Form::keepOwnColours(QLineEdit *edit)
+{
+    edit->setProperty(ownColoursProperty, true);
 }
 
 void Form::installFocusColour()
@@ -136,7 +148,8 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
         if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
             chiaro();
-            setBase(edit, focusColour());
+            if (!ownColours(edit))
+                setBase(edit, focusColour());
         }
     }
     return QWidget::eventFilter(watched, event);
