@@ -17,6 +17,10 @@ bool ownColours(const QObject *edit)
 
 void setBase(QLineEdit *edit, const QColor &colour)
 {
+    // Run on every box at every line entered: a box already so is left alone.
+    if (edit->palette().isBrushSet(QPalette::Active, QPalette::Base) &&
+        edit->palette().color(QPalette::Base) == colour)
+        return;
     QPalette p = edit->palette();
     p.setColor(QPalette::Base, colour);
     edit->setPalette(p);
