@@ -18,13 +18,16 @@ constexpr const char *lineColumns[] = {
     "prezzo", "quantita", "colli",  "totrig", "iva",      "desgru", "codgru",      "dessot", "des50",
     "tipoff", "tipart",   "desfor", "note",   "bflag1",   "bflag2", "bflag3",      "sel"};
 
-QString lineInsertSql()
+const QString &lineInsertSql()
 {
-    QStringList names;
-    for (const char *c : lineColumns)
-        names << QLatin1String(c);
-    return QStringLiteral("INSERT INTO movimenti (%1) VALUES (%2)")
-        .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
+    static const QString sql = [] {
+        QStringList names;
+        for (const char *c : lineColumns)
+            names << QLatin1String(c);
+        return QStringLiteral("INSERT INTO movimenti (%1) VALUES (%2)")
+            .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
+    }();
+    return sql;
 }
 
 bool headerExists(Database &db, qint32 anno, qint32 numero)
