@@ -308,8 +308,7 @@ Ordine creoOff(Session &s, const std::optional<OrderKey> &ordine)
             l.prezzo = Currency::fromDouble(przoff > 0 ? przoff : v("Prezzo").toDouble());
             l.unitam = v("UM").toString();
             l.eanrig = v("Ean").toString();
-            // Pieces: only a carton multiplies by its pack.
-            l.colli = l.unitam == QLatin1String("CT") ? l.quantita * l.imballo : l.quantita;
+            l.colli = orders::pezziCartoni(l.unitam, l.quantita, l.imballo);
             l.descrizione = v("Descrizione").toString().left(35);
             l.totrig = orders::totale::pezzi(l.colli, 1, l.prezzo);
             righe.push_back(std::move(l));

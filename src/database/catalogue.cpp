@@ -24,10 +24,11 @@ Catalogo::Catalogo(Database &db) : m_db(db) {}
 
 Catalogo::~Catalogo() = default;
 
-Statement &Catalogo::prepared(std::unique_ptr<Statement> &slot, const char *sql)
+Statement &Catalogo::prepared(Statement *&slot, const char *sql)
 {
+    // Kept with the connection: the one-off look-ups of a window's every key prepare nothing.
     if (!slot)
-        slot = std::make_unique<Statement>(m_db, QString::fromLatin1(sql));
+        slot = &keptStatement(m_db, QString::fromLatin1(sql));
     return *slot;
 }
 

@@ -52,12 +52,12 @@ public:
     Database &database() { return m_db; }
 
 private:
-    Statement &prepared(std::unique_ptr<Statement> &slot, const char *sql);
+    Statement &prepared(Statement *&slot, const char *sql);
 
     Database &m_db;
-    std::unique_ptr<Statement> m_articoloDelBarcode;
-    std::unique_ptr<Statement> m_barcodeDellArticolo;
-    std::unique_ptr<Statement> m_articolo;
+    Statement *m_articoloDelBarcode = nullptr;
+    Statement *m_barcodeDellArticolo = nullptr;
+    Statement *m_articolo = nullptr;
 };
 
 // One-off look-ups, for callers that make a single one.

@@ -80,6 +80,9 @@ art08::art08(Session &session, QWidget *parent)
     for (const auto &[name, box] : boxes) {
         auto *edit = c.get<QLineEdit>(QString::fromLatin1(name));
         m_ricerche << edit;
+        // Light yellow until clicked: the focus alone, as when the window opens, changes none.
+        keepOwnColours(edit);
+        edit->installEventFilter(this);
         // A changed box turns yellow, as a clicked one does (the window's focus colour rule).
         on(edit, &QLineEdit::textEdited, [this, box = box, edit](const QString &t) {
             showFocusColour(edit);
@@ -97,17 +100,17 @@ art08::art08(Session &session, QWidget *parent)
                                         {s.codice_listino.text()}))
             c.get<QLineEdit>("deslisw")->setText(l->value(0).toString());
     }
-    coloraRicerche();
+    coloraRicerche(QColor(255, 255, 192));
     leggi();
     centre();
 }
 
-void art08::coloraRicerche()
+void art08::coloraRicerche(const QColor &colour)
 {
     for (QObject *box : std::as_const(m_ricerche)) {
         auto *edit = static_cast<QLineEdit *>(box);
         QPalette p = edit->palette();
-        p.setColor(QPalette::Base, QColor(255, 255, 192));
+        p.setColor(QPalette::Base, colour);
         edit->setPalette(p);
     }
 }
@@ -173,6 +176,11 @@ void art08::schedaArticolo()
 
 bool art08::eventFilter(QObject *watched, QEvent *event)
 {
+    // A click on a search box: the four take the text-box background, the clicked one yellow.
+    if (event->type() == QEvent::MouseButtonPress && m_ricerche.contains(watched)) {
+        coloraRicerche(palette().color(QPalette::Base));
+        showFocusColour(static_cast<QLineEdit *>(watched));
+    }
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (!key->text().isEmpty() && key->text().at(0).isPrint()) {

@@ -30,7 +30,7 @@ private:
     void stampa(QChar modo);
     // A character key in the grid: the article card of the current row.
     void schedaArticolo();
-    void coloraRicerche();
+    void coloraRicerche(const QColor &colour);
     void leggi();
 
     Session &m_session;

@@ -39,4 +39,9 @@ double pezziRiga(double quantita, double imballo)
     return quantita * imballo;
 }
 
+double pezziCartoni(const QString &unita, double quantita, double imballo)
+{
+    return unita == QLatin1String("CT") ? quantita * imballo : quantita;
+}
+
 } // namespace orders

@@ -36,5 +36,8 @@ namespace orders {
 // The pieces of a line (movimenti.colli): its quantity times its pack, whatever the unit. Every
 // writer of a quantity keeps the pieces in step by this rule.
 double pezziRiga(double quantita, double imballo);
+// The pieces of a line made from a quantity in its unit (a list, a workbook, an offer): a carton
+// is its quantity times its pack, any other unit counts pieces already.
+double pezziCartoni(const QString &unita, double quantita, double imballo);
 
 } // namespace orders

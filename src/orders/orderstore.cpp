@@ -18,13 +18,16 @@ constexpr const char *lineColumns[] = {
     "prezzo", "quantita", "colli",  "totrig", "iva",      "desgru", "codgru",      "dessot", "des50",
     "tipoff", "tipart",   "desfor", "note",   "bflag1",   "bflag2", "bflag3",      "sel"};
 
-QString lineInsertSql()
+const QString &lineInsertSql()
 {
-    QStringList names;
-    for (const char *c : lineColumns)
-        names << QLatin1String(c);
-    return QStringLiteral("INSERT INTO movimenti (%1) VALUES (%2)")
-        .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
+    static const QString sql = [] {
+        QStringList names;
+        for (const char *c : lineColumns)
+            names << QLatin1String(c);
+        return QStringLiteral("INSERT INTO movimenti (%1) VALUES (%2)")
+            .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
+    }();
+    return sql;
 }
 
 bool headerExists(Database &db, qint32 anno, qint32 numero)
@@ -73,11 +76,23 @@ QString dataTestata(Database &db, qint32 anno, qint32 numero)
         .toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+namespace {
+// The order's last line number, 0 without lines; read at every line a window writes.
+qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero)
+{
+    Statement &q =
+        keptStatement(db, QStringLiteral("SELECT MAX(bns) FROM movimenti WHERE bannoc = ? AND bnumer = ?"));
+    q.bind(0, anno);
+    q.bind(1, numero);
+    const qint32 ultima = q.step() ? qint32(q.integer(0)) : 0;
+    q.reset();
+    return ultima;
+}
+} // namespace
+
 qint16 nextLine(Database &db, qint32 anno, qint32 numero)
 {
-    const QVariant last = db.scalar(
-        QStringLiteral("SELECT MAX(bns) FROM movimenti WHERE bannoc = ? AND bnumer = ?"), {anno, numero});
-    return last.isNull() ? qint16(1) : qint16(last.toInt() + 1);
+    return qint16(ultimaRiga(db, anno, numero) + 1);
 }
 
 Line lineFromRecord(const QSqlRecord &r)
@@ -164,14 +179,19 @@ qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> l
     Transaction tx(db);
     // The order's rules are read in the write's transaction: a sending that marked the order
     // meanwhile, or lines added by another window, are seen here.
-    const auto stato =
-        db.first(QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"), {anno, numero});
+    Statement &leggiStato =
+        keptStatement(db, QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"));
+    leggiStato.bind(0, anno);
+    leggiStato.bind(1, numero);
+    const std::optional<QString> stato =
+        leggiStato.step() ? std::optional(leggiStato.text(0)) : std::optional<QString>();
+    leggiStato.reset();
     if (!stato)
         throw Refused(QStringLiteral("L'ordine %1/%2 non esiste più: nessuna riga aggiunta.")
                           .arg(numero)
                           .arg(anno)
                           .toStdString());
-    if (stato->value(0).toString().trimmed() != QLatin1String("I"))
+    if (stato->trimmed() != QLatin1String("I"))
         throw Refused(QStringLiteral("L'ordine %1/%2 è già stato inviato o annullato: nessuna riga aggiunta.")
                           .arg(numero)
                           .arg(anno)
@@ -179,9 +199,7 @@ qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> l
     // The header's totals follow by the amounts of the lines written, not by a new run.
     SommeRighe totali = somme(db, anno, numero);
     // The last line read whole: nextLine's 16 bits would wrap past the bound.
-    qint32 bns = db.scalar(QStringLiteral("SELECT MAX(bns) FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
-                           {anno, numero})
-                     .toInt();
+    qint32 bns = ultimaRiga(db, anno, numero);
     if (qint64(bns) + qint64(lines.size()) > righeMassime)
         throw Refused(QStringLiteral("L'ordine %1/%2 è al completo: la sua ultima riga è la %3 e un ordine "
                                      "non può avere più di %4 righe. Nessuna riga aggiunta.")
@@ -270,7 +288,7 @@ bool rewriteQuantity(Database &db, const Line &l)
                    false);
 }
 
-LineWriter::LineWriter(Database &db) : m_insert(db, lineInsertSql()) {}
+LineWriter::LineWriter(Database &db) : m_insert(keptStatement(db, lineInsertSql())) {}
 
 void LineWriter::write(const Line &l)
 {

@@ -136,8 +136,8 @@ public:
     void write(const Line &line);
 
 private:
-    Statement m_insert;
-    QDate m_date; // the last line's date and its text: one conversion per run, not per line
+    Statement &m_insert; // prepared once per connection
+    QDate m_date;        // the last line's date and its text: one conversion per run, not per line
     QString m_dateText;
 };
 

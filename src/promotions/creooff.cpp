@@ -46,7 +46,7 @@ std::optional<OrdineCreato> creo_off(Database &db, const Promozione &p, const Cl
         l.prezzo = Currency::fromDouble(q.value(4).toDouble()).roundTo(2);
         l.unitam = q.value(5).toString();
         l.eanrig = q.value(6).toString();
-        l.colli = l.unitam == QLatin1String("CT") ? l.imballo * l.quantita : l.quantita;
+        l.colli = orders::pezziCartoni(l.unitam, l.quantita, l.imballo);
         l.descrizione = vb::left(q.value(7).toString(), 35);
         // From the stored price, as the other writers of lines do.
         l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);

@@ -43,12 +43,4 @@ void splitPath(const QString &fullPath, SplitPathParts &r)
         r.drive = r.path.left(2);
 }
 
-QString completePath(QString &path)
-{
-    if (path.isEmpty())
-        return {};
-    path = vb::trim(path);
-    return path.endsWith(u'\\') ? path : path + u'\\';
-}
-
 } // namespace sending

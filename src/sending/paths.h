@@ -15,7 +15,4 @@ struct SplitPathParts
 // name at its last "." into name and extension, and finds the drive ("c:" or "\\server").
 void splitPath(const QString &fullPath, SplitPathParts &parts);
 
-// CompletePath: the path trimmed (in place) and ended by "\"; empty for an empty path.
-QString completePath(QString &path);
-
 } // namespace sending

@@ -100,6 +100,16 @@ bool intero(double v)
     return std::isfinite(v) && v == std::floor(v);
 }
 
+// A sum of typed quantities with every digit: the general format keeps 15 of them, and 60000 added
+// to 999999999999999 would read 1000000000060000.
+QString somma(double v)
+{
+    constexpr double esatto = 9007199254740992.0; // 2^53: every whole number below is exact
+    if (intero(v) && std::abs(v) < esatto)
+        return QString::number(qint64(v));
+    return vb::numberText(v);
+}
+
 // The article fields an order line takes.
 struct Articolo
 {
@@ -302,7 +312,7 @@ void unisci(orders::Line &l, const Politica &p, double quantita)
             l.quantita = l.colli / l.imballo;
     } else {
         l.quantita += quantita;
-        l.colli = pezzi(l.unitam, l.quantita, l.imballo);
+        l.colli = orders::pezziCartoni(l.unitam, l.quantita, l.imballo);
     }
     l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);
 }
@@ -337,7 +347,7 @@ orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r,
         l.quantita = l.imballo != 0 ? r.quantita / l.imballo : 0;
     } else {
         l.quantita = r.quantita;
-        l.colli = pezzi(l.unitam, l.quantita, l.imballo);
+        l.colli = orders::pezziCartoni(l.unitam, l.quantita, l.imballo);
     }
     l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);
     return l;
@@ -455,11 +465,6 @@ QString unitaDellaParola(const QString &parola)
     if (w == u"BLISTER")
         return QStringLiteral("BS");
     return ct;
-}
-
-double pezzi(const QString &unita, double quantita, double imballo)
-{
-    return unita == ct ? quantita * imballo : quantita;
 }
 
 QString Esito::resoconto() const
@@ -616,8 +621,7 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
             if (line.quantita > orders::quantitaMassima) {
                 const QString cella = testo(sheet->cell(r.riga, p.quantita));
                 const QString quanto =
-                    esistente ? QStringLiteral("%1 (in tutto %2)").arg(cella, vb::numberText(line.quantita))
-                              : cella;
+                    esistente ? QStringLiteral("%1 (in tutto %2)").arg(cella, somma(line.quantita)) : cella;
                 e.scartate.push_back({r.riga, QStringLiteral("quantità %1 oltre il massimo di una riga (%2)")
                                                   .arg(quanto)
                                                   .arg(orders::quantitaMassima)});

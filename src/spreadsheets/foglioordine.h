@@ -83,9 +83,8 @@ std::optional<QString> barcode(const workbook::Cell &cell);
 // The cell's value as text, as the spreadsheet program gives it (a number plainly, "2,5").
 QString testo(const workbook::Cell &cell);
 
-// The unit of a unit word and the pieces of a quantity in a unit.
+// The unit of a unit word.
 QString unitaDellaParola(const QString &parola);
-double pezzi(const QString &unita, double quantita, double imballo);
 
 // What the window shows of the row being written.
 struct RigaMostrata

@@ -13,10 +13,12 @@
 #include "support/controls.h"
 #include "support/core_testsession.h"
 #include "support/fulldisk.h"
+#include "support/smalldisk.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -414,6 +416,47 @@ TEST_F(Art06bTest, AQuantityTypedOnAFullDiskIsTold)
     ASSERT_EQ(ts.shown().size(), 2);
     EXPECT_EQ(ts.shown().last(), scrittura);
     EXPECT_TRUE(scrittura.contains(QStringLiteral("disco"))) << scrittura.toStdString();
+}
+
+// The shop's folder on a small filesystem of its own, mounted before the databases are made.
+class Art06bSmallDiskTest : public Art06bTest
+{
+protected:
+    void SetUp() override
+    {
+        const QString folder = ts.local(QStringLiteral("C:\\tarvek"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        disk = std::make_unique<SmallDisk>(folder, 2048);
+        if (!disk->mounted())
+            GTEST_SKIP() << disk->error().toStdString();
+        Art06bTest::SetUp();
+    }
+    std::unique_ptr<SmallDisk> disk;
+};
+
+// On a real filesystem with no room left, a typed quantity that cannot be stored says so, naming
+// the database and the cause, and its cell stays as stored; with room again the same keys store it.
+TEST_F(Art06bSmallDiskTest, AQuantityTypedOnAFullFilesystemIsTold)
+{
+    articolo(1);
+    art06b *w = apri();
+    QLineEdit *quanw = colliDellaPrimaRiga(w);
+    disk->leaveFree(0);
+    QTest::keyClicks(quanw, QStringLiteral("4"));
+    ASSERT_EQ(ts.shown().size(), 1) << "the failed write is told";
+    const QString detto = ts.shown().first();
+    EXPECT_TRUE(detto.contains(QStringLiteral("il disco è pieno")) &&
+                detto.contains(QDir::toNativeSeparators(ts.datiPath())))
+        << detto.toStdString();
+    EXPECT_TRUE(colli(1).isNull()) << colli(1).toString().toStdString();
+    EXPECT_EQ(w->griglia()->text(0, ColColli), QString()) << "the cell shows what is stored";
+
+    ASSERT_TRUE(QFile::remove(ts.local(QStringLiteral("C:\\tarvek")) + QStringLiteral("/riempimento")));
+    quanw = colliDellaPrimaRiga(w);
+    QTest::keyClicks(quanw, QStringLiteral("4"));
+    EXPECT_EQ(ts.shown().size(), 1);
+    EXPECT_EQ(colli(1).toInt(), 4);
+    EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("4"));
 }
 
 TEST_F(Art06bTest, CtrlEndReachesTheLastOfAHundredThousandArticlesAtOnce)

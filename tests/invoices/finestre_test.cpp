@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 using namespace invoices;
@@ -407,36 +409,58 @@ TEST_F(FinestreTest, CheckWindowFramesAndColumnsShowTheirContents)
     }
 }
 
-// The search boxes of the variations window stay light yellow when clicked and typed in.
-// The search boxes start light yellow; the one clicked or changed turns yellow, the others go
-// back to the text-box background.
+// The search boxes start light yellow, also once the window is active and a box has the focus; the
+// one clicked or changed turns yellow, the others go back to the text-box background. Painted so
+// by each style of the platform.
 TEST_F(FinestreTest, VariationSearchBoxTurnsYellowOnClickAndChange)
 {
     Session &s = t.session();
-    auto *v = qobject_cast<art08 *>(s.windows().show(QStringLiteral("art08")));
-    ASSERT_TRUE(v);
-    const QColor chiaro(255, 255, 192);
-    const QColor giallo(255, 255, 0);
-    const QColor sfondo = v->palette().color(QPalette::Base);
-    const auto colore = [](QLineEdit *box) { return box->grab().toImage().pixelColor(4, box->height() / 2); };
-    const char *const nomi[] = {"ricw", "gruw", "forw", "codw"};
-    const auto box = [v](const char *nome) { return v->controls().get<QLineEdit>(QLatin1String(nome)); };
-    for (const char *nome : nomi)
-        EXPECT_EQ(colore(box(nome)), chiaro) << nome;
-    for (const char *nome : nomi) {
-        QTest::mouseClick(box(nome), Qt::LeftButton);
-        EXPECT_EQ(colore(box(nome)), giallo) << nome;
-        for (const char *altro : nomi) {
-            if (altro != nome) {
-                EXPECT_EQ(colore(box(altro)), sfondo) << nome << " clicked, " << altro;
+    const QString before = QApplication::style()->name();
+    const QStringList styles = QStyleFactory::keys();
+    ASSERT_TRUE(styles.contains(QStringLiteral("Fusion"))) << styles.join(u' ').toStdString();
+    for (const QString &style : styles) {
+        SCOPED_TRACE(style.toStdString());
+        QApplication::setStyle(QStyleFactory::create(style));
+        auto *v = qobject_cast<art08 *>(s.windows().show(QStringLiteral("art08")));
+        ASSERT_TRUE(v);
+        QApplication::setActiveWindow(v);
+        QApplication::processEvents();
+        ASSERT_TRUE(v->isActiveWindow());
+        ASSERT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget())) << "a box has the focus";
+        const QColor chiaro(255, 255, 192);
+        const QColor giallo(255, 255, 0);
+        const QColor sfondo = v->palette().color(QPalette::Base);
+        // Right of the text and the cursor, inside the frame.
+        const auto colore = [](QLineEdit *box) {
+            return box->grab().toImage().pixelColor(box->width() - 8, box->height() / 2);
+        };
+        const char *const nomi[] = {"ricw", "gruw", "forw", "codw"};
+        const auto box = [v](const char *nome) { return v->controls().get<QLineEdit>(QLatin1String(nome)); };
+        for (const char *nome : nomi)
+            EXPECT_EQ(colore(box(nome)), chiaro) << nome;
+        for (const char *nome : nomi) {
+            QTest::mouseClick(box(nome), Qt::LeftButton);
+            EXPECT_EQ(colore(box(nome)), giallo) << nome;
+            for (const char *altro : nomi) {
+                if (altro != nome) {
+                    EXPECT_EQ(colore(box(altro)), sfondo) << nome << " clicked, " << altro;
+                }
             }
         }
+        // A change of text turns the changed box yellow, even when another has been clicked since.
+        QTest::mouseClick(box("ricw"), Qt::LeftButton);
+        QTest::keyClicks(box("codw"), QStringLiteral("1"));
+        EXPECT_EQ(colore(box("codw")), giallo);
+        // The threshold box takes the focus colour; the search boxes keep theirs.
+        QTest::mouseClick(box("sogliaw"), Qt::LeftButton);
+        EXPECT_EQ(colore(box("sogliaw")), giallo);
+        EXPECT_EQ(colore(box("codw")), giallo);
+        EXPECT_EQ(colore(box("gruw")), sfondo);
+        grab(v, QStringLiteral("art08-") + style);
+        s.windows().unloadAll();
+        QApplication::processEvents();
     }
-    // A change of text turns the changed box yellow, even when another has been clicked since.
-    QTest::mouseClick(box("ricw"), Qt::LeftButton);
-    QTest::keyClicks(box("codw"), QStringLiteral("1"));
-    EXPECT_EQ(colore(box("codw")), giallo);
-    grab(v, QStringLiteral("art08"));
+    QApplication::setStyle(QStyleFactory::create(before));
 }
 
 // The invoice file highlighted with the keyboard is the one read by "Elabora" and the one

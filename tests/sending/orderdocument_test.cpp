@@ -351,7 +351,7 @@ TEST_F(OrderDocumentTest, TextsStayInTheirColumns)
     }
 }
 
-TEST(SendingPaths, SplitPathAndCompletePath)
+TEST(SendingPaths, SplitPath)
 {
     struct Case
     {
@@ -377,11 +377,6 @@ TEST(SendingPaths, SplitPathAndCompletePath)
         EXPECT_EQ(parts.file, QLatin1String(c.file));
         EXPECT_EQ(parts.extension, QLatin1String(c.extension));
     }
-    QString empty, padded = QStringLiteral("  c:\\tarvek  "), ended = QStringLiteral("c:\\a\\");
-    EXPECT_EQ(completePath(empty), QString());
-    EXPECT_EQ(completePath(padded), QStringLiteral("c:\\tarvek\\"));
-    EXPECT_EQ(padded, QStringLiteral("c:\\tarvek"));
-    EXPECT_EQ(completePath(ended), QStringLiteral("c:\\a\\"));
 }
 
 TEST(SendingStatus, LinesAreTimeStamped)

@@ -239,24 +239,37 @@ TEST_F(FogliTest, OrderNumberAndLastOrder)
 }
 
 // A row that would take its article's line beyond the order record's five digits is refused and
-// names the sum it would make; the line keeps what it had, up to the largest quantity itself.
+// names the sum it would make, every digit of it; the line keeps what it had, up to the largest
+// quantity itself.
 TEST_F(FogliTest, ARowAddedBeyondTheLargestQuantityNamesTheSum)
 {
-    const QString path = workbook(
-        QStringLiteral("o.xlsx"),
-        {{"O", {{n(60000), n(8000000000017)}, {n(50000), n(8000000000024)}, {n(99999), n(8000000000031)}}}});
-    const fogli::Esito e =
-        fogli::importa(s.dati, *fogli::politica(QStringLiteral("lis06b")), richiesta(path));
-    ASSERT_TRUE(e.scritto()) << e.messaggio.toStdString();
-    ASSERT_EQ(e.scartate.size(), 1u) << e.resoconto().toStdString();
-    EXPECT_EQ(e.scartate[0].riga, 2);
-    EXPECT_EQ(e.scartate[0].motivo.toStdString(),
-              "quantità 50000 (in tutto 110000) oltre il massimo di una riga (99999)");
-    EXPECT_EQ(e.scritte, 2);
-    const QStringList scritte = righe(e.numero);
-    ASSERT_EQ(scritte.size(), 2);
-    EXPECT_TRUE(scritte[0].startsWith(QStringLiteral("101 CT 60000 "))) << scritte[0].toStdString();
-    EXPECT_TRUE(scritte[1].startsWith(QStringLiteral("102 PZ 99999 "))) << scritte[1].toStdString();
+    const struct
+    {
+        double aggiunta;
+        const char *motivo;
+    } casi[] = {
+        {50000, "quantità 50000 (in tutto 110000) oltre il massimo di una riga (99999)"},
+        {999999999999999,
+         "quantità 999999999999999 (in tutto 1000000000059999) oltre il massimo di una riga (99999)"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.motivo);
+        const QString path = workbook(QStringLiteral("o.xlsx"), {{"O",
+                                                                  {{n(60000), n(8000000000017)},
+                                                                   {n(c.aggiunta), n(8000000000024)},
+                                                                   {n(99999), n(8000000000031)}}}});
+        const fogli::Esito e =
+            fogli::importa(s.dati, *fogli::politica(QStringLiteral("lis06b")), richiesta(path));
+        ASSERT_TRUE(e.scritto()) << e.messaggio.toStdString();
+        ASSERT_EQ(e.scartate.size(), 1u) << e.resoconto().toStdString();
+        EXPECT_EQ(e.scartate[0].riga, 2);
+        EXPECT_EQ(e.scartate[0].motivo.toStdString(), c.motivo);
+        EXPECT_EQ(e.scritte, 2);
+        const QStringList scritte = righe(e.numero);
+        ASSERT_EQ(scritte.size(), 2);
+        EXPECT_TRUE(scritte[0].startsWith(QStringLiteral("101 CT 60000 "))) << scritte[0].toStdString();
+        EXPECT_TRUE(scritte[1].startsWith(QStringLiteral("102 PZ 99999 "))) << scritte[1].toStdString();
+    }
 }
 
 // Bad workbooks, a first row under 1, a missing sheet, an import where every row is skipped: a

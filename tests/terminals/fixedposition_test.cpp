@@ -262,21 +262,6 @@ protected:
 
 } // namespace
 
-TEST_F(Targets, TheLastOrderTakesTheReadingsMergingEqualBarcodes)
-{
-    // No order this year: a new one.
-    const ImportOutcome first = run(targets::lastOrderMerging(), {QStringLiteral("1001            00002")});
-    ASSERT_TRUE(first.done()) << first.reason.toStdString();
-    EXPECT_EQ(first.numero, 1);
-    const ImportOutcome again = run(targets::lastOrderMerging(), {QStringLiteral("1001            00003"),
-                                                                  QStringLiteral("2002            00001"),
-                                                                  QStringLiteral("2002            00004")});
-    ASSERT_TRUE(again.done()) << again.reason.toStdString();
-    EXPECT_EQ(again.numero, 1);
-    EXPECT_EQ(lines(1), (QStringList{QStringLiteral("1:1001x5=30/15"), QStringLiteral("2:2002x5=5/5")}));
-    EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 1);
-}
-
 TEST_F(Targets, ANewOrderSplitByArticleType)
 {
     const TargetRule split = targets::newOrderSplitByType({2, 3});

@@ -5,6 +5,7 @@
 #include "orders/orderstore.h"
 #include "orders/quantita.h"
 #include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
@@ -129,8 +130,12 @@ QString testoCampo(const QVariant &value)
 std::vector<LineRow> readLines(Database &db, const LineQuery &query)
 {
     std::vector<LineRow> rows;
-    QSqlQuery q = db.exec(query.sql(), query.params());
-    while (q.next()) {
+    // Read at every line a window writes: prepared once.
+    Statement &q = keptStatement(db, query.sql());
+    const QVariantList params = query.params();
+    for (int i = 0; i < params.size(); ++i)
+        q.bind(i, params.at(i));
+    while (q.step()) {
         LineRow r;
         r.articoli = q.value(0);
         r.colli = q.value(1);
@@ -154,6 +159,7 @@ std::vector<LineRow> readLines(Database &db, const LineQuery &query)
         r.dessot = q.value(19).toString();
         rows.push_back(std::move(r));
     }
+    q.reset();
     return rows;
 }
 

@@ -7,6 +7,7 @@
 #include "orders/ordertotals.h"
 #include "orders/quantita.h"
 #include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
@@ -181,8 +182,14 @@ bool assicuraTestata(Session &s, const OrderKey &ordine)
 {
     if (ordine.numero == 0 || s.codice_cliente == 0)
         return false;
-    if (!s.dati.first(QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"),
-                      {ordine.anno, ordine.numero}))
+    // Asked at every line: prepared once.
+    Statement &q =
+        keptStatement(s.dati, QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"));
+    q.bind(0, ordine.anno);
+    q.bind(1, ordine.numero);
+    const bool esiste = q.step();
+    q.reset();
+    if (!esiste)
         orders::testata(s, ordine);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/db/database.h"
 
+#include "platform/db/statement.h"
+
 #include "platform/files/errorlog.h"
 #include "platform/files/fileops.h"
 
@@ -545,8 +547,11 @@ Transaction::Transaction(Database &db) : m_db(db), m_level(db.m_txDepth), m_chan
 {
     // IMMEDIATE takes the write lock at once, so a busy database waits here instead of
     // failing half way through the writes.
-    m_db.exec(m_level == 0 ? QStringLiteral("BEGIN IMMEDIATE")
-                           : QStringLiteral("SAVEPOINT tx%1").arg(m_level));
+    // The outermost ones run at every line a window writes: prepared once.
+    if (m_level == 0)
+        keptStatement(m_db, QStringLiteral("BEGIN IMMEDIATE")).run();
+    else
+        m_db.exec(QStringLiteral("SAVEPOINT tx%1").arg(m_level));
     ++m_db.m_txDepth;
 }
 
@@ -574,7 +579,10 @@ void Transaction::commit()
 {
     if (m_done)
         return;
-    m_db.exec(m_level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE tx%1").arg(m_level));
+    if (m_level == 0)
+        keptStatement(m_db, QStringLiteral("COMMIT")).run();
+    else
+        m_db.exec(QStringLiteral("RELEASE tx%1").arg(m_level));
     m_done = true;
     m_db.m_txDepth = m_level;
     if (m_level == 0)

@@ -2,6 +2,8 @@
 
 #include "platform/db/database.h"
 
+#include <memory>
+#include <QHash>
 #include <QSqlError>
 #include <sqlite3.h>
 
@@ -59,6 +61,31 @@ void Statement::bindNull(int index)
 {
     if (sqlite3_bind_null(m_stmt, index + 1) != SQLITE_OK)
         fail("bind");
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    if (value.isNull()) {
+        bindNull(index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        bind(index, value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        bind(index, value.toDouble());
+        return;
+    default:
+        bind(index, value.toString());
+    }
 }
 
 bool Statement::step()
@@ -140,4 +167,20 @@ std::optional<double> Statement::number(int column) const
 int Statement::changes() const
 {
     return sqlite3_changes(m_db.handle());
+}
+
+namespace {
+struct KeptStatements
+{
+    QHash<QString, std::shared_ptr<Statement>> bySql;
+};
+} // namespace
+
+Statement &keptStatement(Database &db, const QString &sql)
+{
+    std::shared_ptr<Statement> &kept = db.kept<KeptStatements>().bySql[sql];
+    if (!kept)
+        kept = std::make_shared<Statement>(db, sql);
+    kept->reset();
+    return *kept;
 }

@@ -27,6 +27,8 @@ public:
     // A null text binds NULL.
     void bind(int index, const QString &text);
     void bindNull(int index);
+    // A value as the generic query layer binds it: NULL, a whole number, a number or a text.
+    void bind(int index, const QVariant &value);
 
     // The next row: true when there is one; throws DbError on failure.
     bool step();
@@ -53,3 +55,8 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
 };
+
+// The statement of a text prepared once per connection and kept until it closes, reset and ready
+// to run: for the statements a window runs at every key. A caller steps it to its end or resets
+// it before another takes the same text.
+Statement &keptStatement(Database &db, const QString &sql);

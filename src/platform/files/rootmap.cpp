@@ -199,9 +199,3 @@ QStringList RootMap::matches(const QString &programPattern) const
         result << join(folder, name);
     return result;
 }
-
-QString RootMap::firstMatch(const QString &programPattern) const
-{
-    const QStringList all = matches(programPattern);
-    return all.isEmpty() ? QString() : all.first();
-}

@@ -28,9 +28,6 @@ public:
     // name mapped again as a program path could name another file.
     QStringList matches(const QString &programPattern) const;
 
-    // The first match in name order, or an empty text.
-    QString firstMatch(const QString &programPattern) const;
-
     // True when the text holds '*' or '?'.
     static bool hasWildcards(const QString &text);
 

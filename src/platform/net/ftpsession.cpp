@@ -238,20 +238,6 @@ bool FtpSession::matching(const QString &pattern, QStringList *names)
     return true;
 }
 
-bool FtpSession::getMatching(const QString &pattern, const QString &localFolder, int *count)
-{
-    *count = 0;
-    QStringList names;
-    if (!matching(pattern, &names))
-        return false;
-    for (const QString &name : names) {
-        if (!get(name, QDir(localFolder).filePath(name)))
-            return false;
-        ++*count;
-    }
-    return true;
-}
-
 bool FtpSession::put(const QString &localPath, const QString &remoteName)
 {
     if (!m_handle)

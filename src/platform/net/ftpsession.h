@@ -39,9 +39,6 @@ public:
     // Names of the entries of the current folder (see listedNames).
     bool list(QStringList *names, QStringList *skipped = nullptr);
     bool get(const QString &remoteName, const QString &localPath);
-    // Every file of the current folder whose name matches the pattern (* and ?, case ignored),
-    // into a local folder; count: how many were fetched.
-    bool getMatching(const QString &pattern, const QString &localFolder, int *count);
     // For a server that refuses renaming: put() writes under the file's own name at once.
     void setDirectUpload(bool direct) { m_direct = direct; }
     // The file goes up under a passing name ("NAME.part", one left by a cut transfer is replaced)

@@ -53,11 +53,6 @@ void Printer::setScale(double left, double top, double right, double bottom)
     m_scaleHeight = bottom - top;
 }
 
-void Printer::resetScale()
-{
-    m_userScale = false;
-}
-
 double Printer::scaleLeft() const
 {
     return m_userScale ? m_scaleLeft : 0;

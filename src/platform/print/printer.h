@@ -101,7 +101,6 @@ public:
 
     // Scale: twips from the printable area's top-left unless a user scale is set.
     void setScale(double left, double top, double right, double bottom);
-    void resetScale();
     bool hasUserScale() const { return m_userScale; }
     double scaleLeft() const;
     double scaleTop() const;

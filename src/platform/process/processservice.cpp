@@ -102,13 +102,3 @@ bool ProcessService::openDocument(const QString &file, QString *error,
     m_children.append(opener);
     return true;
 }
-
-bool ProcessService::handOverMail(const QString &attachment, QString *error)
-{
-    if (!QFileInfo(attachment).isFile()) {
-        *error = QStringLiteral("File da allegare non trovato: ") + attachment;
-        return false;
-    }
-    return startDetached(QStringLiteral("xdg-email"),
-                         {QStringLiteral("--attach"), QFileInfo(attachment).absoluteFilePath()}, error);
-}

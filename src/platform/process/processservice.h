@@ -32,9 +32,6 @@ public:
     // it fails later (no program took the file), notShown gets the reason from the event loop.
     virtual bool openDocument(const QString &file, QString *error,
                               std::function<void(const QString &reason)> notShown);
-    // Hands a file to the user's mail program as the attachment of a new mail
-    // (xdg-email --attach FILE).
-    static bool handOverMail(const QString &attachment, QString *error);
 
 private:
     QList<QPointer<QProcess>> m_children;

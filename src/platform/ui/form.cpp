@@ -8,9 +8,19 @@
 
 namespace {
 const char *const hookedProperty = "tarvekFocusColour";
+const char *const ownColoursProperty = "tarvekOwnColours";
+
+bool ownColours(const QObject *edit)
+{
+    return edit->property(ownColoursProperty).toBool();
+}
 
 void setBase(QLineEdit *edit, const QColor &colour)
 {
+    // Run on every box at every line entered: a box already so is left alone.
+    if (edit->palette().isBrushSet(QPalette::Active, QPalette::Base) &&
+        edit->palette().color(QPalette::Base) == colour)
+        return;
     QPalette p = edit->palette();
     p.setColor(QPalette::Base, colour);
     edit->setPalette(p);
@@ -117,7 +127,13 @@ void Form::chiaro()
     // The system's text-box background (white), not the grey of the window itself.
     const QColor background = palette().color(QPalette::Base);
     for (QLineEdit *edit : findChildren<QLineEdit *>())
-        setBase(edit, background);
+        if (!ownColours(edit))
+            setBase(edit, background);
+}
+
+void Form::keepOwnColours(QLineEdit *edit)
+{
+    edit->setProperty(ownColoursProperty, true);
 }
 
 void Form::installFocusColour()
@@ -136,7 +152,8 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
         if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
             chiaro();
-            setBase(edit, focusColour());
+            if (!ownColours(edit))
+                setBase(edit, focusColour());
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -69,6 +69,8 @@ public:
     // Every line edit below this window turns yellow while it has the focus; chiaro() sets
     // them back to the text-box background.
     void chiaro();
+    // A box whose background the window sets itself: the focus colour rule leaves it alone.
+    static void keepOwnColours(QLineEdit *edit);
     // Hooks the focus colour on line edits added after the window was shown.
     void installFocusColour();
 

@@ -4,6 +4,7 @@
 #include "platform/vb/dates.h"
 #include "platform/vb/format.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyleOptionHeader>
@@ -36,6 +37,43 @@ protected:
         option.text.clear();
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
     }
+};
+
+// The column titles. Their height follows the titles, not the rows: a refill of the rows keeps
+// it instead of measuring every title again.
+class ColumnTitles : public QHeaderView
+{
+public:
+    explicit ColumnTitles(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As the view's own column header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        QStringList titles;
+        for (int i = 0; model() && i < count(); ++i)
+            titles << (isSectionHidden(i) ? QString() : model()->headerData(i, orientation()).toString());
+        if (!m_hint.isValid() || titles != m_titles) {
+            m_titles = titles;
+            m_hint = QHeaderView::sizeHint();
+        }
+        return m_hint;
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_hint = QSize();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QStringList m_titles;
+    mutable QSize m_hint;
 };
 
 bool isNumber(const QVariant &value)
@@ -110,6 +148,7 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     // One text line per row: long texts are cut, not wrapped.
     setWordWrap(false);
+    setHorizontalHeader(new ColumnTitles(this));
     setVerticalHeader(new FixedColumn(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->hide();

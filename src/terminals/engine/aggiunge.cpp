@@ -129,14 +129,14 @@ TargetRule aggiungeAOrdine(AppendLookup lookup)
                 if (auto it = ean.isEmpty() ? held.end() : held.find(ean.trimmed()); it != held.end()) {
                     orders::Line &into = it->second;
                     into.quantita += q;
-                    into.colli += values.imballo * q;
+                    into.colli += orders::pezziRiga(q, values.imballo);
                     into.totrig = orders::totale::pezzi(into.quantita, values.imballo, values.prezzo);
                     orders::rewriteQuantity(db, into);
                     continue;
                 }
                 orders::Line line = values;
                 line.quantita = q;
-                line.colli = line.imballo * q;
+                line.colli = orders::pezziRiga(q, line.imballo);
                 line.totrig = orders::totale::pezzi(q, line.imballo, line.prezzo);
                 r.righe = orders::appendLines(db, r.anno, r.numero, {line});
                 line.bannoc = r.anno;

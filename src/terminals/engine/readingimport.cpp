@@ -63,7 +63,7 @@ orders::Line orderLine(const catalogo::Articolo &a, const QString &lineBarcode, 
     line.prezzo = Currency::fromDouble(vb::toSingle(required(a.przart, "przart", a.codart)));
     line.iva = vb::cLng(required(a.ivart, "ivart", a.codart));
     line.quantita = quantity;
-    line.colli = line.imballo * quantity;
+    line.colli = orders::pezziRiga(quantity, line.imballo);
     line.totrig = orders::totale::pezzi(quantity, line.imballo, line.prezzo);
     line.eanrig = lineBarcode;
     return line;

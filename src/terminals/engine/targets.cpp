@@ -63,60 +63,6 @@ const TargetRule &newOrder()
     return rule;
 }
 
-const TargetRule &lastOrderMerging()
-{
-    static const TargetRule rule{
-        QStringLiteral("last order, equal barcodes merged"), [](Database &db, TargetInput &in) {
-            TargetResult r;
-            r.anno = in.order.anno;
-            r.written = int(in.lines.size());
-            const QVariant last =
-                db.scalar(QStringLiteral("SELECT MAX(numero) FROM testa WHERE anno = ?"), {in.order.anno});
-            if (last.isNull()) {
-                r.righe = int(in.lines.size());
-                r.numero = writeNew(db, headerOf(in.order), std::move(in.lines), in.fileLines, in);
-                return r;
-            }
-            r.numero = last.toInt();
-            // The order's lines by barcode: the first line of a barcode takes the quantities.
-            std::map<QString, orders::Line> held;
-            QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? "
-                                                 "ORDER BY bns"),
-                                  {r.anno, r.numero});
-            while (q.next()) {
-                orders::Line line = orders::lineFromRecord(q.record());
-                held.try_emplace(line.eanrig, line);
-            }
-            std::vector<orders::Line> added;
-            std::vector<int> addedFileLines;
-            std::map<QString, size_t> addedAt;
-            for (size_t i = 0; i < in.lines.size(); ++i) {
-                orders::Line &line = in.lines[i];
-                if (in.at)
-                    in.at(in.fileLines[i]);
-                if (auto it = held.find(line.eanrig); it != held.end()) {
-                    orders::Line &into = it->second;
-                    into.quantita += line.quantita;
-                    into.colli = into.imballo * into.quantita;
-                    into.totrig = orders::totale::pezzi(into.quantita, into.imballo, into.prezzo);
-                    orders::rewriteQuantity(db, into);
-                } else if (auto at = addedAt.find(line.eanrig); at != addedAt.end()) {
-                    orders::Line &into = added[at->second];
-                    into.quantita += line.quantita;
-                    into.colli = into.imballo * into.quantita;
-                    into.totrig = orders::totale::pezzi(into.quantita, into.imballo, into.prezzo);
-                } else {
-                    addedAt.emplace(line.eanrig, added.size());
-                    added.push_back(line);
-                    addedFileLines.push_back(in.fileLines[i]);
-                }
-            }
-            r.righe = int(orders::appendLines(db, r.anno, r.numero, std::move(added)));
-            return r;
-        }};
-    return rule;
-}
-
 TargetRule newOrderSplitByType(const std::vector<int> &types)
 {
     return {QStringLiteral("new order split by article type"), [types](Database &db, TargetInput &in) {

@@ -136,7 +136,7 @@ const TargetRule &nuovoOrdine()
                             .toString()
                       : QString(),
                     20);
-                line.colli = line.imballo * line.quantita;
+                line.colli = orders::pezziRiga(line.quantita, line.imballo);
                 line.totrig = orders::totale::pezzi(line.quantita, line.imballo, line.prezzo);
                 return made;
             };

@@ -80,7 +80,7 @@ TargetRule mergedByArticle()
                     }
                 }
                 for (orders::Line &line : merged) {
-                    line.colli = line.quantita * line.imballo;
+                    line.colli = orders::pezziRiga(line.quantita, line.imballo);
                     line.totrig = orders::totale::pezziAlCentesimo(line.colli, line.prezzo);
                 }
                 in.lines = std::move(merged);

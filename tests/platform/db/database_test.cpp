@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "support/files_print.h"
 #include "support/fulldisk.h"
 
@@ -250,6 +251,47 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
         tx.commit();
     }
     EXPECT_EQ(count(db), 1);
+}
+
+// A kept statement is prepared once per connection and comes back reset, also when its last
+// caller left it between rows; it reads what was written since, and goes with its connection.
+TEST_F(DatabaseTest, KeptStatementsComeBackReadyAndGoWithTheirConnection)
+{
+    db.exec(QStringLiteral("INSERT INTO t (id, name) VALUES (1, 'uno'), (2, 'due')"));
+    const QString sql = QStringLiteral("SELECT name FROM t WHERE id >= ? ORDER BY id");
+    Statement &first = keptStatement(db, sql);
+    first.bind(0, 1);
+    ASSERT_TRUE(first.step());
+    EXPECT_EQ(first.text(0), QStringLiteral("uno")); // left between rows
+
+    db.exec(QStringLiteral("UPDATE t SET name = 'UNO' WHERE id = 1"));
+    Statement &again = keptStatement(db, sql);
+    EXPECT_EQ(&again, &first);
+    again.bind(0, QVariant(1));
+    ASSERT_TRUE(again.step());
+    EXPECT_EQ(again.text(0), QStringLiteral("UNO"));
+    ASSERT_TRUE(again.step());
+    EXPECT_EQ(again.text(0), QStringLiteral("due"));
+    EXPECT_FALSE(again.step());
+
+    // Values bound as the generic layer binds them.
+    Statement &insert = keptStatement(db, QStringLiteral("INSERT INTO t (id, name, n) VALUES (?, ?, ?)"));
+    insert.bind(0, QVariant(3));
+    insert.bind(1, QVariant());
+    insert.bind(2, QVariant(2.5));
+    insert.run();
+    const auto row = db.first(QStringLiteral("SELECT typeof(id), name IS NULL, n FROM t WHERE id = 3"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value(0).toString(), QStringLiteral("integer"));
+    EXPECT_TRUE(row->value(1).toBool());
+    EXPECT_DOUBLE_EQ(row->value(2).toDouble(), 2.5);
+
+    db.close();
+    ASSERT_TRUE(db.open(path));
+    Statement &reopened = keptStatement(db, sql);
+    reopened.bind(0, 2);
+    ASSERT_TRUE(reopened.step());
+    EXPECT_EQ(reopened.text(0), QStringLiteral("due"));
 }
 
 TEST_F(DatabaseTest, NestedTransactionRollsBackOnlyItsOwnWrites)

@@ -176,7 +176,6 @@ TEST_F(RootMapTest, MatchesGivesRegularFilesInNameOrder)
 
     EXPECT_EQ(names(map.matches("C:\\tarvek\\ORDINE*.txt")),
               (QStringList{"Tarvek/ORDINE1.TXT", "Tarvek/Ordine10.txt", "Tarvek/ordine2.txt"}));
-    EXPECT_EQ(map.firstMatch("c:\\TARVEK\\ordine*.TXT"), under("Tarvek/ORDINE1.TXT"));
     EXPECT_EQ(names(map.matches("\\tarvek\\*.*")),
               (QStringList{"Tarvek/note.doc", "Tarvek/ordine.txt.bak", "Tarvek/ORDINE1.TXT",
                            "Tarvek/Ordine10.txt", "Tarvek/ordine2.txt"}));
@@ -203,7 +202,6 @@ TEST_F(RootMapTest, ExistenceAndEmptyResults)
     EXPECT_FALSE(map.exists("\\tarvek\\cartella"));
     EXPECT_FALSE(map.exists("\\missing\\*.*"));
     EXPECT_FALSE(map.exists("C:\\"));
-    EXPECT_TRUE(map.firstMatch("\\missing\\dati*").isEmpty());
 }
 
 } // namespace

@@ -76,9 +76,6 @@ TEST(FtpSession, FoldersTransfersAndPatterns)
     EXPECT_EQ(names, (QStringList{"AGENTI", "B123456.TXT", "a123456.txt", "c999999.txt"}));
 
     int count = -1;
-    ASSERT_TRUE(ftp.getMatching(QStringLiteral("*123456.txt"), local.path(), &count));
-    EXPECT_EQ(count, 2); // case is ignored, as on the shop's servers
-    EXPECT_EQ(readAll(local.filePath("B123456.TXT")), "due");
     ASSERT_TRUE(ftp.get(QStringLiteral("c999999.txt"), local.filePath("copia.txt")));
     EXPECT_EQ(readAll(local.filePath("copia.txt")), "tre");
 

@@ -93,10 +93,6 @@ TEST_F(Recording, UserScaleMapsOntoThePrintableArea)
     EXPECT_DOUBLE_EQ(printer->scaleWidth(), 520);
     printer->line(100, 0, 620, 680);
     EXPECT_EQ(op(0, 1).twips, QLineF(QPointF(0, 0), QPointF(a4Twips.width(), a4Twips.height())));
-
-    printer->resetScale();
-    EXPECT_DOUBLE_EQ(printer->scaleLeft(), 0);
-    EXPECT_DOUBLE_EQ(printer->scaleWidth(), a4Twips.width());
 }
 
 TEST_F(Recording, LandscapeSheetLineHeights)
