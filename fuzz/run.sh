@@ -9,7 +9,9 @@ seconds=${1:-5}
 shift || true
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVEK_FUZZ=ON -DTARVEK_TESTS=OFF -DTARVEK_BENCH=OFF >/dev/null
-targets=("$@")
+# A target is named with or without its "_fuzz" ending (numbers or numbers_fuzz).
+targets=()
+for t in "$@"; do targets+=("${t%_fuzz}_fuzz"); done
 if [ "${#targets[@]}" -eq 0 ]; then
   for f in "$here"/fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi

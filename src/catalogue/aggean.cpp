@@ -40,7 +40,7 @@ namespace {
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliAggEan()
 {
     static const ui::Table t = {
         {"Frame1", Kind::Group, 360, 240, 3495, 3615, "Elenco Codici Ean associati"},
@@ -60,7 +60,7 @@ aggean::aggean(Session &session, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Aggancio Codici Ean "));
     setClientTwips(4155, 6015);
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliAggEan());
     m_codarw = c.get<QLineEdit>("codarw");
     QPalette p = m_codarw->palette();
     p.setColor(QPalette::Text, QColor(0, 0, 192));

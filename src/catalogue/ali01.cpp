@@ -185,7 +185,7 @@ namespace {
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliAli01()
 {
     static const ui::Table t = {
         {"Label1", Kind::Label, 0, 0, 11280, 480, "", nullptr, ui::AlignCenter},
@@ -208,7 +208,7 @@ ali01::ali01(Session &session, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Tabella fattori moltiplicatori/divisori"));
     setClientTwips(11280, 8100);
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliAli01());
     m_grid = c.get<ui::GridView>("DBGrid1");
     m_model = new conversione::ModelloFiltro(session.dati, session.messages(), this);
     m_grid->setModel(m_model);

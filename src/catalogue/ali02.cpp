@@ -25,7 +25,7 @@ const QString querySelect =
 const QString perDescrizione = QStringLiteral(" ORDER BY desart");
 const QString perEan = QStringLiteral(" ORDER BY ean");
 
-const ui::Table &controlli()
+const ui::Table &controlliAli02()
 {
     static const ui::Table t = {
         {"Label1", Kind::Label, 0, 0, 14760, 480, "", nullptr, ui::AlignCenter},
@@ -45,7 +45,7 @@ const ui::Table &controlli()
     return t;
 }
 
-ui::Columns colonne()
+ui::Columns colonneAli02()
 {
     using ui::Cell;
     return {{"CodFor", 800, Cell::Number},
@@ -69,9 +69,9 @@ ali02::ali02(Session &session, QWidget *parent)
     on(&session.links(), &WindowLinks::schedaBarcodeChiusa, [this] { abilitaPulsanti(true); });
     on(&session.links(), &WindowLinks::schedaBarcodeScritta, [this] { riesegui(); });
     setClientTwips(14760, 9000);
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliAli02());
     m_flex1 = c.get<ui::GridView>("flex1");
-    m_model = new ui::SqlGridModel(colonne(), this);
+    m_model = new ui::SqlGridModel(colonneAli02(), this);
     m_flex1->setModel(m_model);
     m_flex1->setFixedColumnTwips(200);
     m_flex1->setEditTriggers(QAbstractItemView::NoEditTriggers);

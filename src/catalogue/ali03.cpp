@@ -13,7 +13,7 @@ namespace {
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliAli03()
 {
     static const ui::Table t = [] {
         ui::Table t = {
@@ -86,7 +86,7 @@ ali03::ali03(Session &session, QWidget *parent)
     setClientTwips(10440, 7035);
     on(&session.links(), &WindowLinks::articoloScelto,
        [this](qint32 codice, const QString &ean) { articoloScelto(codice, ean); });
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliAli03());
     conversione::Boxes &b = m_scheda.b;
     m_boxes = {{c.get<QLineEdit>("eanw"), &b.eanw},
                {c.get<QLineEdit>("desarw"), &b.desarw},

@@ -17,7 +17,7 @@ namespace {
 
 using ui::Kind;
 
-const ui::Table &controlli(bool card)
+const ui::Table &controlliArt03(bool card)
 {
     static const auto tabella = [](bool c) {
         const int ro = c ? ui::ReadOnly : ui::None; // boxes art03a lets the user type into
@@ -113,7 +113,7 @@ art03::art03(Session &session, Variante variante, QWidget *parent)
     fondo.setColor(QPalette::Window, QColor(255, 224, 192));
     setPalette(fondo);
     setAutoFillBackground(true);
-    const ui::Controls &c = declare(controlli(card));
+    const ui::Controls &c = declare(controlliArt03(card));
 
     const QColor rosso(Qt::red), blu(Qt::blue), bluScuro(0, 0, 192);
     for (const char *n : {"przarw", "przoffw", "variaw"})

@@ -56,7 +56,7 @@ protected:
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliArt06b()
 {
     static const ui::Table t = {
         {"Label1", Kind::Label, 0, 0, 3495, 315, "Elenco Guppi merceologici"},
@@ -82,7 +82,7 @@ const ui::Table &controlli()
     return t;
 }
 
-ui::Columns colonne()
+ui::Columns colonneArt06b()
 {
     using ui::Cell;
     return {{"Codice", 950, Cell::Number},
@@ -110,7 +110,7 @@ art06b::art06b(Session &session, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setClientTwips(15360, 9780);
 
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliArt06b());
     m_tree = c.get<QTreeView>("TreeView1");
     m_albero = new QStandardItemModel(this);
     m_tree->setModel(m_albero);
@@ -154,7 +154,7 @@ art06b::art06b(Session &session, QWidget *parent)
     uscita->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     on(uscita, &QPushButton::clicked, [this] { close(); });
 
-    m_model = new ListinoModel(colonne(), this);
+    m_model = new ListinoModel(colonneArt06b(), this);
     m_flex1 = c.get<ui::GridView>("flex1");
     m_flex1->setModel(m_model);
     m_flex1->setFixedColumnTwips(0);

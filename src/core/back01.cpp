@@ -16,7 +16,7 @@
 
 namespace {
 using ui::Kind;
-const ui::Table &controlli()
+const ui::Table &controlliBack01()
 {
     static const ui::Table table = {
         {"Label1", Kind::Label, 240, 240, 5775, 255, "Percorso del File di Backup"},
@@ -40,7 +40,7 @@ back01::back01(Session &session, QWidget *parent)
     setClientTwips(6255, 4695);
     setFixedSize(size());
 
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliBack01());
     m_text1 = c.get<QLineEdit>("Text1");
 
     // The copy may go to any folder of any volume of this machine: it starts in the program's

@@ -14,7 +14,7 @@ namespace {
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliAggSoftware()
 {
     static const ui::Table table = {
         {"Shape1", Kind::Panel, 240, 240, 6735, 1695},
@@ -37,7 +37,7 @@ agg_software::agg_software(Session &session, QWidget *parent)
     setWindowTitle(QStringLiteral("Aggiornamento Software"));
     setClientTwips(7215, 3735);
     setFixedSize(size());
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliAggSoftware());
     m_attendere = download::aspettoServer(c, "Label3", true, "Label4");
     on(c.get<QPushButton>("Command1"), &QPushButton::clicked, [this] { command1Click(); });
     on(c.get<QPushButton>("Command2"), &QPushButton::clicked, [this] { command2Click(); });

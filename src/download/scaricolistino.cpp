@@ -12,7 +12,7 @@ namespace download {
 
 namespace {
 
-const QString connessioneFallita =
+const QString connessioneListinoFallita =
     QStringLiteral("Connessione al server non riuscita.Riprovare più tardi....");
 
 QString cartellaDati(Session &s)
@@ -42,7 +42,7 @@ bool scarico_zado(Session &s, const SceltaAggiornamento &scelta, const Avvisi &a
     net::FtpSession ftp;
     QString cartella, errore;
     if (!collega(s, servers::documenti(), ftp, &cartella, &errore)) {
-        avvisa(avvisi.stato, connessioneFallita);
+        avvisa(avvisi.stato, connessioneListinoFallita);
         return false;
     }
     avvisa(avvisi.stato, QStringLiteral("Server Connesso...."));
@@ -72,7 +72,7 @@ bool scarico_rar(Session &s, const SceltaAggiornamento &scelta, const Avvisi &av
     net::FtpSession ftp;
     QString cartella, errore;
     if (!collega(s, servers::aggiornamenti(), ftp, &cartella, &errore)) {
-        avvisa(avvisi.stato, connessioneFallita);
+        avvisa(avvisi.stato, connessioneListinoFallita);
         s.messages().inform(QStringLiteral("Errore: ") + errore, msg::Icon::Critical);
         return false;
     }

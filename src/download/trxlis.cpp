@@ -18,7 +18,7 @@ namespace {
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliTrxLis()
 {
     static const ui::Table table = {
         {"Frame1", Kind::Group, 240, 120, 3255, 1575, "Selezioni"},
@@ -78,7 +78,7 @@ TrxLis::TrxLis(Session &session, QWidget *parent)
     setWindowTitle(QStringLiteral("Aggiornamento Listini"));
     setClientTwips(6495, 3495);
     setFixedSize(size());
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliTrxLis());
     m_lis = c.get<QCheckBox>("lis");
     m_pro = c.get<QCheckBox>("pro");
     m_doc = c.get<QCheckBox>("doc");

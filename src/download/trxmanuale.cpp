@@ -13,7 +13,7 @@ namespace {
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliTrxManuale()
 {
     static const ui::Table table = {
         {"Shape1", Kind::Panel, 240, 240, 6735, 1935},
@@ -39,7 +39,7 @@ trxManuale::trxManuale(Session &session, QWidget *parent)
     setWindowTitle(QStringLiteral("Scarica Manuale"));
     setClientTwips(7215, 4200);
     setFixedSize(size());
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliTrxManuale());
     m_attendere = download::aspettoServer(c, "Label2", false, "Label3");
     auto *firma = c.get<QLabel>("Label1");
     QFont algerian(QStringLiteral("Algerian"));

@@ -13,7 +13,7 @@ namespace {
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliTrxVar()
 {
     static const ui::Table table = {
         {"Label1", Kind::Label, 240, 120, 7935, 375, "Elenco ordini trasmessi con esito positivo"},
@@ -32,7 +32,7 @@ Trxvar::Trxvar(Session &session, QWidget *parent)
     setWindowTitle(QStringLiteral("Controllo Ordini"));
     setClientTwips(8415, 5775);
     setFixedSize(size());
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliTrxVar());
     auto *label1 = c.get<QLabel>("Label1");
     QFont font = label1->font();
     font.setPointSizeF(12);

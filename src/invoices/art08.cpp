@@ -15,7 +15,7 @@
 
 namespace {
 using ui::Kind;
-const ui::Table &controlli()
+const ui::Table &controlliArt08()
 {
     static const ui::Table table = {
         {"Label1", Kind::Label, 0, 0, 3600, 480, "Listino  Articoli"},
@@ -44,7 +44,7 @@ const ui::Table &controlli()
     return table;
 }
 
-ui::Columns colonne()
+ui::Columns colonneArt08()
 {
     return {{"Codice", 900, ui::Cell::Number},
             {"Descrizione", 3900},
@@ -65,8 +65,8 @@ art08::art08(Session &session, QWidget *parent)
     setClientTwips(11895, 9000);
     setFixedSize(size());
     setCentreOnActivate(true);
-    const ui::Controls &c = declare(controlli());
-    m_model = new ui::SqlGridModel(colonne(), this);
+    const ui::Controls &c = declare(controlliArt08());
+    m_model = new ui::SqlGridModel(colonneArt08(), this);
     m_grid = c.get<ui::GridView>("DBGrid1");
     m_grid->setModel(m_model);
     m_grid->setFixedColumnTwips(250);

@@ -32,7 +32,7 @@ enum Colonna
     ColRowid = 28
 };
 
-const ui::Table &controlli()
+const ui::Table &controlliArt17()
 {
     static const ui::Table table = {
         {"deslisw", Kind::Edit, 120, 60, 11655, 375, "", nullptr, ui::ReadOnly},
@@ -93,7 +93,7 @@ const ui::Table &controlli()
     return table;
 }
 
-ui::Columns colonne()
+ui::Columns colonneArt17()
 {
     // Costs keep their 4 decimals, without the float's trailing digits.
     const char *amount = "###,##0.00";
@@ -173,8 +173,8 @@ art17::art17(Session &session, QWidget *parent)
     setWindowTitle(QStringLiteral("Controllo Prezzi di Vendita da Documento Elettronico"));
     setClientTwips(11895, 9135);
     setFixedSize(size());
-    const ui::Controls &c = declare(controlli());
-    m_model = new ControlloModel(colonne(), this);
+    const ui::Controls &c = declare(controlliArt17());
+    m_model = new ControlloModel(colonneArt17(), this);
     m_grid = c.get<ui::GridView>("flex1");
     m_grid->setModel(m_model);
     m_grid->setFixedColumnTwips(300);

@@ -18,7 +18,7 @@
 
 namespace {
 using ui::Kind;
-const ui::Table &controlli()
+const ui::Table &controlliLis09()
 {
     static const ui::Table table = {
         {"Label1", Kind::Label, 120, 60, 8415, 375, "CONTROLLO FATTURE FORNITORI"},
@@ -50,7 +50,7 @@ lis09::lis09(Session &session, QWidget *parent)
     setWindowTitle(QStringLiteral("Controllo Fatture Dravonelli"));
     setClientTwips(8655, 7575);
     setFixedSize(size());
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliLis09());
     ui::styleTitle(c.get<QLabel>("Label1"));
     m_drv = c.get<QRadioButton>("drv");
     m_vmt = c.get<QRadioButton>("vmt");

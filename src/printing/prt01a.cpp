@@ -13,7 +13,7 @@
 
 namespace {
 using ui::Kind;
-const ui::Table &controlli()
+const ui::Table &controlliPrt01a()
 {
     static const ui::Table table = {
         {"Label2", Kind::Label, 360, 360, 1095, 255, "Anno"},
@@ -36,7 +36,7 @@ prt01a::prt01a(Session &session, QWidget *parent)
        [this](const QString &anno, const QString &mese) { periodo(anno, mese); });
     setClientTwips(4815, 1815);
     setFixedSize(size());
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliPrt01a());
     m_annow = c.get<QLineEdit>("Annow");
     m_mesew = c.get<QLineEdit>("mesew");
     m_command1 = c.get<QPushButton>("Command1");

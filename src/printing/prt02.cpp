@@ -18,7 +18,7 @@
 
 namespace {
 using ui::Kind;
-const ui::Table &controlli()
+const ui::Table &controlliPrt02()
 {
     static const ui::Table table = {
         {"Frame1", Kind::Group, 120, 60, 6975, 675, "Tipo"},
@@ -46,10 +46,10 @@ prt02::prt02(Session &session, QWidget *parent)
     setWindowTitle(QStringLiteral("Stampa Listino Articoli"));
     setClientTwips(7215, 4215);
     setFixedSize(size());
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliPrt02());
     // The kinds are the table's radio buttons, in its order.
     int i = 0;
-    for (const ui::Control &k : controlli()) {
+    for (const ui::Control &k : controlliPrt02()) {
         if (k.kind != Kind::Radio)
             continue;
         m_tipi[i] = c.get<QRadioButton>(QLatin1String(k.name));

@@ -31,7 +31,7 @@ using ui::Kind;
 const QColor grigio(0xE0, 0xE0, 0xE0);
 const QColor verde(0x80, 0xFF, 0x80);
 
-const ui::Table &controlli()
+const ui::Table &controlliArt16t()
 {
     static const ui::Table table = {
         {"Label1", Kind::Label, 0, 0, 13935, 615, "Gestione articoli in offerta", nullptr, ui::AlignCenter},
@@ -57,7 +57,7 @@ const ui::Table &controlli()
     return table;
 }
 
-ui::Columns colonne()
+ui::Columns colonneArt16t()
 {
     using ui::Cell;
     return {{"Anno", 800, Cell::Number},
@@ -101,7 +101,7 @@ art16t::art16t(Session &session, std::shared_ptr<qint32> pagine, QWidget *parent
 {
     setWindowTitle(QStringLiteral("Gestione Articoli"));
     setClientTwips(13995, 7515);
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliArt16t());
 
     auto *titolo = c.get<QLabel>("Label1");
     ui::styleTitle(titolo);
@@ -114,7 +114,7 @@ art16t::art16t(Session &session, std::shared_ptr<qint32> pagine, QWidget *parent
         c.get("Frame4")->setPalette(p);
     }
 
-    m_model = new ui::SqlGridModel(colonne(), this);
+    m_model = new ui::SqlGridModel(colonneArt16t(), this);
     m_flex1 = c.get<ui::GridView>("flex1");
     m_flex1->setModel(m_model);
     m_flex1->setSelectionBehavior(QAbstractItemView::SelectRows);

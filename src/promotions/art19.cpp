@@ -23,7 +23,7 @@ namespace {
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliArt19()
 {
     static const ui::Table table = {
         {"Label1", Kind::Label, 0, 0, 14000, 500, "Prodotti in Offerta", nullptr, ui::AlignCenter},
@@ -58,7 +58,7 @@ const ui::Table &controlli()
     return table;
 }
 
-ui::Columns colonne()
+ui::Columns colonneArt19()
 {
     using ui::Cell;
     const char *due = "##0.00";
@@ -91,7 +91,7 @@ art19::art19(Session &session, const Promozione &promozione, std::shared_ptr<qin
       m_pagine(pagine ? std::move(pagine) : std::make_shared<qint32>(0))
 {
     setClientTwips(14000, 7400);
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliArt19());
     ui::styleTitle(c.get<QLabel>("Label1"));
     m_deslisw = c.get<QLabel>("deslisw");
     {
@@ -112,7 +112,7 @@ art19::art19(Session &session, const Promozione &promozione, std::shared_ptr<qin
     m_stampanti = c.get<QComboBox>("DBCombo1");
     c.get("Frame8")->setAutoFillBackground(true);
 
-    m_model = new ui::SqlGridModel(colonne(), this);
+    m_model = new ui::SqlGridModel(colonneArt19(), this);
     m_flex1 = c.get<ui::GridView>("flex1");
     m_flex1->setModel(m_model);
     m_flex1->setFixedColumnTwips(200);

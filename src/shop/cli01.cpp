@@ -103,7 +103,7 @@ const char *const partiteIva[] = {"piva1w", "piva2w"};
 
 const char *const tip = "Inserire una delle seguenti stringhe: TELXON o METEOR-EACQ o METEOR-SORV";
 
-const ui::Table &controlli()
+const ui::Table &controlliCli01()
 {
     static const ui::Table t = [] {
         ui::Table v = {
@@ -252,7 +252,7 @@ cli01::cli01(Session &session, QWidget *parent) : Form(win::cli01, session.messa
 {
     setWindowTitle(QStringLiteral("Gestione Clienti"));
     setClientTwips(14040, 7740);
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliCli01());
 
     m_schede = new QTabBar(this);
     m_schede->addTab(QStringLiteral("Terminalino"));

@@ -19,7 +19,7 @@ namespace {
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliSed01()
 {
     static const ui::Table t = {
         {"Frame1", Kind::Group, 120, 60, 7290, 735, "Cliente"},
@@ -78,7 +78,7 @@ sed01::sed01(Session &session, QWidget *parent) : Form(win::sed01, session.messa
 {
     setWindowTitle(QStringLiteral("Visualizza/Modifica  Sedi di Consegna"));
     setClientTwips(7530, 8745);
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliSed01());
     auto *frame7 = c.get<QGroupBox>("Frame7");
     m_note = new QPlainTextEdit(frame7);
     m_note->setObjectName(QStringLiteral("notew"));

@@ -15,7 +15,7 @@ namespace {
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliSed02()
 {
     static const ui::Table t = {
         {"Label2", Kind::Label, 0, 0, 1500, 495, "Cliente", nullptr, ui::AlignCenter},
@@ -31,7 +31,7 @@ const ui::Table &controlli()
     return t;
 }
 
-ui::Columns colonne()
+ui::Columns colonneSed02()
 {
     using ui::Cell;
     return {{"Codice", 800, Cell::Number},
@@ -47,7 +47,7 @@ sed02::sed02(Session &session, QWidget *parent) : Form(win::sed02, session.messa
 {
     setWindowTitle(QStringLiteral("Sedi di Consegna"));
     setClientTwips(9525, 5085);
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliSed02());
 
     QFont titolo(QStringLiteral("Times New Roman"), 18);
     titolo.setBold(true);
@@ -71,7 +71,7 @@ sed02::sed02(Session &session, QWidget *parent) : Form(win::sed02, session.messa
     c.get<QLabel>("Label3")->setText(QString::number(m_s.codice_cliente));
     c.get<QLabel>("Label1")->setText(m_s.nome_cliente.text());
 
-    m_model = new ui::SqlGridModel(colonne(), this);
+    m_model = new ui::SqlGridModel(colonneSed02(), this);
     m_flex1 = c.get<ui::GridView>("flex1");
     m_flex1->setModel(m_model);
     m_flex1->setFixedColumnTwips(200);

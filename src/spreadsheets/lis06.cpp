@@ -26,7 +26,7 @@ namespace {
 
 using ui::Kind;
 
-std::vector<Finestra> tabella()
+std::vector<Finestra> tabellaFinestre()
 {
     using C = Finestra::Colonna;
     return {
@@ -56,15 +56,15 @@ std::vector<Finestra> tabella()
     };
 }
 
-const std::vector<Finestra> &tutte()
+const std::vector<Finestra> &tutteLeFinestre()
 {
-    static const std::vector<Finestra> t = tabella();
+    static const std::vector<Finestra> t = tabellaFinestre();
     return t;
 }
 
 // The window's controls: the file frame, the layout choice when there is one, the data frame with
 // the rows, the kind of import and the legend of the columns (or the description box alone).
-ui::Table controlli(const Finestra &f)
+ui::Table controlliLis06(const Finestra &f)
 {
     const bool scelta = f.politiche.size() > 1;
     const bool legenda = !f.legenda.empty();
@@ -127,7 +127,7 @@ int altezza(const Finestra &f)
 
 const Finestra *finestra(const QString &codice)
 {
-    for (const Finestra &f : tutte())
+    for (const Finestra &f : tutteLeFinestre())
         if (codice == QLatin1String(f.codice))
             return &f;
     return nullptr;
@@ -136,7 +136,7 @@ const Finestra *finestra(const QString &codice)
 QStringList finestre()
 {
     QStringList out;
-    for (const Finestra &f : tutte())
+    for (const Finestra &f : tutteLeFinestre())
         out << QString::fromLatin1(f.codice);
     return out;
 }
@@ -147,7 +147,7 @@ Lis06::Lis06(Session &session, const Finestra &f, QWidget *parent)
     setWindowTitle(QStringLiteral("Elaborazione files Excel"));
     setClientTwips(9000, altezza(f));
     setFixedSize(size());
-    const ui::Controls &c = declare(controlli(f));
+    const ui::Controls &c = declare(controlliLis06(f));
     auto *titolo = c.get<QLabel>("Label2");
     QFont font = titolo->font();
     font.setBold(true);

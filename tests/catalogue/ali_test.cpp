@@ -17,7 +17,7 @@
 
 namespace {
 
-class ListsTest : public CatalogueTest
+class AliListsTest : public CatalogueTest
 {
 protected:
     void riga(int codfor, const QString &ean, const QString &desart)
@@ -62,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(ListsTest, SearchesByDescriptionAndBarcodeTakeTheTextLiterally)
+TEST_F(AliListsTest, SearchesByDescriptionAndBarcodeTakeTheTextLiterally)
 {
     riga(1, QStringLiteral("8000000000101"), QStringLiteral("MAIONESE"));
     riga(1, QStringLiteral("8000000000200"), QStringLiteral("LATTE 50% MAGRO"));
@@ -96,7 +96,7 @@ TEST_F(ListsTest, SearchesByDescriptionAndBarcodeTakeTheTextLiterally)
 
 // The search boxes are light yellow until each gets the focus; then it stays yellow, also while
 // the other one has it.
-TEST_F(ListsTest, SearchBoxesStayYellowOnceFocused)
+TEST_F(AliListsTest, SearchBoxesStayYellowOnceFocused)
 {
     ali02 *w = lista();
     ASSERT_TRUE(w);
@@ -111,7 +111,7 @@ TEST_F(ListsTest, SearchBoxesStayYellowOnceFocused)
     guarda(w, QStringLiteral("ali02_ricerche"));
 }
 
-TEST_F(ListsTest, ClickedRowOpensTheCardAndTheButtonsWaitForIt)
+TEST_F(AliListsTest, ClickedRowOpensTheCardAndTheButtonsWaitForIt)
 {
     articolo(10, {{"desart", "MAIONESE"}});
     ean(QStringLiteral("8000000000101"), 10);
@@ -158,7 +158,7 @@ TEST_F(ListsTest, ClickedRowOpensTheCardAndTheButtonsWaitForIt)
     EXPECT_TRUE(w->controls().get<QLineEdit>(QStringLiteral("eanw"))->text().isEmpty());
 }
 
-TEST_F(ListsTest, EditableGridRefusesRowsTheTableCannotKeep)
+TEST_F(AliListsTest, EditableGridRefusesRowsTheTableCannotKeep)
 {
     riga(1, QStringLiteral("8000000000101"), QStringLiteral("MAIONESE"));
     riga(2, QStringLiteral("8000000000200"), QStringLiteral("MAIS"));
@@ -219,7 +219,7 @@ TEST_F(ListsTest, EditableGridRefusesRowsTheTableCannotKeep)
     EXPECT_FALSE(campo(QStringLiteral("SELECT 1 FROM eanconv WHERE ean = '8000000000101'")).isValid());
 }
 
-TEST_F(ListsTest, ConversionTableHasOneRowPerSupplierAndBarcode)
+TEST_F(AliListsTest, ConversionTableHasOneRowPerSupplierAndBarcode)
 {
     riga(1, QStringLiteral("8000000000101"), QStringLiteral("A"));
     EXPECT_THROW(riga(1, QStringLiteral("8000000000101"), QStringLiteral("B")), DbError);
@@ -236,7 +236,7 @@ TEST_F(ListsTest, ConversionTableHasOneRowPerSupplierAndBarcode)
     EXPECT_TRUE(schemaupgrade::chiaveEanconv(s.dati));
 }
 
-TEST_F(ListsTest, GridIsEditedByDoubleClickF2AndTyping)
+TEST_F(AliListsTest, GridIsEditedByDoubleClickF2AndTyping)
 {
     riga(1, QStringLiteral("8000000000101"), QStringLiteral("MAIONESE"));
     auto *w = qobject_cast<ali01 *>(s.windows().show(QLatin1String(catalogo::finestre::ali01)));
@@ -315,7 +315,7 @@ TEST_F(ListsTest, GridIsEditedByDoubleClickF2AndTyping)
 
 // With the database held by another program an edited factor stays as typed and a deletion
 // leaves the row, and both say why; once the database is free the kept value is written.
-TEST_F(ListsTest, GridTellsAWriteTheDatabaseRefusesAndKeepsTheTypedValue)
+TEST_F(AliListsTest, GridTellsAWriteTheDatabaseRefusesAndKeepsTheTypedValue)
 {
     riga(1, QStringLiteral("8000000000101"), QStringLiteral("MAIONESE"));
     riga(1, QStringLiteral("8000000000202"), QStringLiteral("SENAPE"));
@@ -357,7 +357,7 @@ TEST_F(ListsTest, GridTellsAWriteTheDatabaseRefusesAndKeepsTheTypedValue)
     EXPECT_EQ(campo(fatconv).toInt(), 2);
 }
 
-TEST_F(ListsTest, CardShowsASinglePriceAsStored)
+TEST_F(AliListsTest, CardShowsASinglePriceAsStored)
 {
     articolo(10, {{"desart", "MAIONESE"}, {"przori", vb::toSingle(5.82)}});
     ean(QStringLiteral("8000000000101"), 10);

@@ -102,7 +102,7 @@ TEST_F(ArticleCardTest, ArticleFillsEveryBoxAndTheOfferShowsOnlyWithAnOfferPrice
                   {"desfor", "FORNITORE"},
                   {"desgru", "PASTA"},
                   {"codgru", 12}});
-    Scheda c = leggiScheda(s.dati, 10);
+    catalogo::Scheda c = leggiScheda(s.dati, 10);
     EXPECT_TRUE(c.trovato);
     EXPECT_EQ(c.przarw, QStringLiteral("1,000"));
     EXPECT_EQ(c.przoffw, QStringLiteral("0,800"));

@@ -32,7 +32,7 @@ const CercaArticolo catalogo = [](qint32 codart) -> std::optional<ArticoloStampa
     return ArticoloStampa{QStringLiteral("CT"), 12, 0.5, 10};
 };
 
-struct Foglio
+struct FoglioStampa
 {
     RecordingPrinterFactory factory;
     std::unique_ptr<Printer> printer = factory.create(QStringLiteral("Stampante"));
@@ -81,7 +81,7 @@ TEST(Stampa3, CodesAndAmounts)
 
 TEST(Stampa3, SheetWithHeaderRowsAndBars)
 {
-    Foglio f;
+    FoglioStampa f;
     qint32 pagina = 4;
     const std::vector<RigaPromozione> righe = {riga("1", "8001234567890"), riga("1", "8001234567890"),
                                                riga("99", "0000000012345", QString(40, u'X')),
@@ -133,7 +133,7 @@ TEST(Stampa3, SheetWithHeaderRowsAndBars)
 
 TEST(Stampa3, ManyRowsBreakPagesAndAnEmptyGridPrintsTheHeader)
 {
-    Foglio f;
+    FoglioStampa f;
     qint32 pagina = 0;
     std::vector<RigaPromozione> righe;
     for (int i = 1; i <= 40; ++i)
@@ -145,7 +145,7 @@ TEST(Stampa3, ManyRowsBreakPagesAndAnEmptyGridPrintsTheHeader)
         for (const PrintOp &op : p.ops)
             EXPECT_LE(op.y, 450);
 
-    Foglio vuoto;
+    FoglioStampa vuoto;
     stampa3(*vuoto.printer, {2023, 45}, QDate(2024, 3, 5), {}, catalogo, pagina);
     ASSERT_TRUE(vuoto.doc().ended);
     EXPECT_EQ(vuoto.doc().pages.size(), 1);

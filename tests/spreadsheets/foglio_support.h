@@ -20,6 +20,17 @@ struct Foglio
     std::vector<Riga> righe;
 };
 
+// Cells written short in the tables of cases: a number, a text, an empty cell.
+inline QVariant n(double v)
+{
+    return v;
+}
+inline QVariant t(const char *v)
+{
+    return QString::fromUtf8(v);
+}
+inline const QVariant _;
+
 inline QString escape(QString t)
 {
     return t.replace(u'&', QStringLiteral("&amp;"))

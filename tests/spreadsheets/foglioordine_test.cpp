@@ -10,15 +10,9 @@ namespace {
 using foglitest::Foglio;
 using foglitest::Riga;
 
-QVariant n(double v)
-{
-    return v;
-}
-QVariant t(const char *v)
-{
-    return QString::fromUtf8(v);
-}
-const QVariant _;
+using foglitest::_;
+using foglitest::n;
+using foglitest::t;
 
 struct Caso
 {

@@ -8,15 +8,9 @@
 
 namespace {
 
-QVariant n(double v)
-{
-    return v;
-}
-QVariant t(const char *v)
-{
-    return QString::fromUtf8(v);
-}
-const QVariant _;
+using foglitest::_;
+using foglitest::n;
+using foglitest::t;
 
 // Barcode A, description B, unit C, VAT D, pack E, price F, code G, group H, recommended price I.
 fogli::Colonne mappatura()

@@ -9,7 +9,7 @@
 
 namespace {
 using ui::Kind;
-const ui::Table &controlli()
+const ui::Table &controlliArc03()
 {
     static const ui::Table table = {
         {"Label1", Kind::Label, 240, 120, 4935, 315, "Elenco ordini da Trasmettere"},
@@ -28,7 +28,7 @@ arc03::arc03(Session &session, QWidget *parent)
     setClientTwips(5445, 5490);
     setFixedSize(size());
 
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliArc03());
     m_file1 = c.get<QListWidget>("File1");
     m_file1->setStyleSheet(QStringLiteral("color: blue; background-color: white; font-weight: bold;"));
     on(c.get<QPushButton>("Command1"), &QPushButton::clicked, [this] { command1Click(); });

@@ -18,7 +18,7 @@
 
 namespace {
 using ui::Kind;
-const ui::Table &controlli()
+const ui::Table &controlliArc04()
 {
     static const ui::Table table = {
         {"Label1", Kind::Label, 240, 120, 2535, 315, "Elenco ordini "},
@@ -46,7 +46,7 @@ arc04::arc04(Session &session, QWidget *parent)
     setClientTwips(5445, 6015);
     setFixedSize(size());
 
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliArc04());
     m_file1 = c.get<QListWidget>("File1");
     m_file1->setStyleSheet(QStringLiteral("color: blue; background-color: white; font-weight: bold;"));
     onFileChosen(m_file1, [this](const QString &nome) { scegliFile(nome); });

@@ -11,7 +11,7 @@
 
 namespace {
 using ui::Kind;
-const ui::Table &controlli()
+const ui::Table &controlliOrd04()
 {
     static const ui::Table table = {
         {"Label1", Kind::Label, 120, 60, 4320, 495, "Canncellazione Ordini", nullptr, ui::AlignCenter},
@@ -42,7 +42,7 @@ ord04::ord04(Session &session, QWidget *parent)
     setClientTwips(4560, 3495);
     setFixedSize(size());
 
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliOrd04());
     auto *label1 = c.get<QLabel>("Label1");
     ui::styleTitle(label1, 16);
     m_annow = c.get<QLineEdit>("annow");

@@ -23,7 +23,7 @@ QDate dataDi(const QVariant &value)
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliOrd16()
 {
     static const ui::Table table = {
         {"Label23", Kind::Label, 120, 120, 14160, 495, "CONFRONTA FATTURA CON ORDINE INVIATO", nullptr,
@@ -73,7 +73,7 @@ ord16::ord16(Session &session, QWidget *parent)
     setWindowTitle(QStringLiteral("Controlla ordine inviato DRAVONELLI"));
     setClientTwips(14400, 7800);
 
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliOrd16());
     auto *label23 = c.get<QLabel>("Label23");
     QFont banner = label23->font();
     banner.setPointSize(14);

@@ -31,7 +31,7 @@ namespace {
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliOrd02()
 {
     static const ui::Table table = {
         {"Label1", Kind::Label, 120, 150, 700, 255, "Numero"},
@@ -143,7 +143,7 @@ void ord02::costruisci()
     setClientTwips(15120, 9180);
     setCentreOnActivate(true);
 
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliOrd02());
     numerw = c.get<QLineEdit>("numerw");
     dataw = c.get<QLineEdit>("dataw");
     DBCombo1 = c.get<QComboBox>("DBCombo1");

@@ -14,7 +14,7 @@ namespace orders {
 namespace {
 
 const QString fontName = QStringLiteral("courier new");
-const QString titolo = QStringLiteral("                    ***   STAMPA ORDINE   ***");
+const QString titoloStampa = QStringLiteral("                    ***   STAMPA ORDINE   ***");
 const QString intestazioneColonne = QStringLiteral(
     "Codice           Descrizione               Codice Ean      Imb.  U.M.   Colli    Pezzi      "
     "Prezzo      Importo    Iva  ");
@@ -69,7 +69,7 @@ void intestazione(Printer &p, const IntestazioneStampa &h, bool primaPagina)
     p.setFontName(fontName);
     p.setFontSize(16);
     p.setFontBold(false);
-    p.print(titolo);
+    p.print(titoloStampa);
     p.setFontSize(12);
     if (primaPagina)
         p.print(QStringLiteral("Cliente:--%1--%2 %3").arg(h.codiceCliente).arg(h.nomeCliente, h.nomeSede));

@@ -7,7 +7,7 @@
 
 namespace {
 using ui::Kind;
-const ui::Table &controlli()
+const ui::Table &controlliPrt01()
 {
     static const ui::Table table = {
         {"Image1", Kind::Picture, 240, 600, 480, 480},
@@ -24,7 +24,7 @@ prt01::prt01(QWidget *parent) : Form(win::prt01, parent)
                    Qt::WindowMinimizeButtonHint);
     setClientTwips(3795, 1755);
 
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliPrt01());
     auto *picture = c.get<QLabel>("Image1");
     picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(twips(480), twips(480)));
     picture->setScaledContents(true);

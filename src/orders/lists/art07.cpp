@@ -59,7 +59,7 @@ const QString nomeAlias = win::aggean;
 using ui::Kind;
 
 // The list and the picker differ in the widths of some controls and columns.
-const ui::Table &controlli(bool lista)
+const ui::Table &controlliArt07(bool lista)
 {
     static const auto tabella = [](bool l) {
         ui::Table t = {
@@ -88,7 +88,7 @@ const ui::Table &controlli(bool lista)
 }
 
 // Twips of the columns; the others keep the default width.
-ui::Columns colonne(bool lista)
+ui::Columns colonneArt07(bool lista)
 {
     using ui::Cell;
     return {{"Colli", lista ? 600 : 0, Cell::Number},
@@ -123,7 +123,7 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
         setAutoFillBackground(true);
     }
 
-    const ui::Controls &c = declare(controlli(lista));
+    const ui::Controls &c = declare(controlliArt07(lista));
     QPalette titoloPal;
     titoloPal.setColor(QPalette::WindowText, QColor(255, 0, 0));
     titoloPal.setColor(QPalette::Text, QColor(255, 0, 0));
@@ -175,7 +175,7 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
     on(m_ricw, &QLineEdit::returnPressed, [this] { cercaDescrizione(); });
     on(m_codw, &QLineEdit::returnPressed, [this] { cercaEan(); });
 
-    m_model = new ArticoliModel(colonne(lista), this);
+    m_model = new ArticoliModel(colonneArt07(lista), this);
     m_flex1 = c.get<ui::GridView>("flex1");
     m_flex1->setModel(m_model);
     m_flex1->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -25,7 +25,7 @@ const char *const unitaOpzioni[] = {"CT", "PZ", "FR", "BS", "PD"};
 using ui::Kind;
 
 // The controls both variants have.
-const ui::Table &controlli()
+const ui::Table &controlliOrd01()
 {
     static const ui::Table table = {
         {"Label1", Kind::Label, 120, 120, 8700, 360, "Inserire Codice Articolo e Quantità"},
@@ -87,7 +87,7 @@ Ord01::Ord01(Session &session, Variante variante, QWidget *parent)
     setClientTwips(9015, variante == Variante::Ord01 ? 4800 : 3615);
     // The editor that opens it places it beside its grid.
 
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliOrd01());
     m_codarw = c.get<QLineEdit>("codarw");
     m_colliw = c.get<QLineEdit>("colliw");
     m_umw = c.get<QLineEdit>("umw");

@@ -21,7 +21,7 @@ const QString msgRiattivato = QStringLiteral("L'ordine è stato riattivato ...")
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliOrd03()
 {
     static const ui::Table table = {
         {"flex1", Kind::Grid, 0, 0, 13425, 5295},
@@ -48,7 +48,7 @@ const ui::Table &controlli()
 }
 
 // Twips of the list's columns (Anno and codlis hidden): all of them fit the grid.
-ui::Columns colonne()
+ui::Columns colonneOrd03()
 {
     using ui::Cell;
     return {{"Sel", 500},
@@ -74,8 +74,8 @@ Ord03::Ord03(Session &session, QWidget *parent)
     setClientTwips(13425, 6855);
     setCentreOnActivate(true);
 
-    const ui::Controls &c = declare(controlli());
-    m_model = new ui::SqlGridModel(colonne(), this);
+    const ui::Controls &c = declare(controlliOrd03());
+    m_model = new ui::SqlGridModel(colonneOrd03(), this);
     m_flex1 = c.get<ui::GridView>("flex1");
     m_flex1->setModel(m_model);
     m_flex1->setSelectionBehavior(QAbstractItemView::SelectRows);

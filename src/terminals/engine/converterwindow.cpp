@@ -17,7 +17,7 @@ namespace terminals {
 
 namespace {
 using ui::Kind;
-const ui::Table &controlli()
+const ui::Table &controlliConverterWindow()
 {
     static const ui::Table table = {
         {"Annulla", Kind::Button, 5040, 5280, 1935, 975, "Uscita"},
@@ -51,7 +51,7 @@ void ConverterWindow::buildControls()
     terminals::addHeading(this,
                           QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL  PDT3100"));
 
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliConverterWindow());
     m_datorw = c.get<QLineEdit>("datorw");
     m_progress = c.get<QProgressBar>("ProgressBar1");
     m_progress->setTextVisible(false);

@@ -44,7 +44,7 @@ const QString fileEsportato = QStringLiteral("c:\\vovu2001\\pdt3100\\output1.dat
 using ui::Kind;
 
 // In tab order; the captions of the terminal options come from the profile.
-const ui::Table &controlli()
+const ui::Table &controlliImportWindow()
 {
     static const ui::Table table = {
         {"Command1", Kind::Button, 4920, 5280, 1815, 855, "Crea nuovo Ordine"},
@@ -73,7 +73,7 @@ const ui::Table &controlli()
 // The family's table with the profile's changes.
 ui::Table tableOf(const WindowProfile &profile)
 {
-    ui::Table table = profile.controls ? profile.controls() : controlli();
+    ui::Table table = profile.controls ? profile.controls() : controlliImportWindow();
     table.insert(table.end(), profile.extraControls.begin(), profile.extraControls.end());
     for (const ControlChange &change : profile.changes) {
         for (ui::Control &c : table) {

@@ -55,7 +55,7 @@ AnagCsv anagCsv(Database &db, const std::function<void(int, int)> &progress)
 
 namespace {
 using ui::Kind;
-const ui::Table &controlli()
+const ui::Table &controlliAnagCsv()
 {
     static const ui::Table table = {
         {"Label1", Kind::Label, 840, 240, 3000, 375, "Attenzione !!!"},
@@ -76,7 +76,7 @@ Ord06aWindow::Ord06aWindow(Session &session, QWidget *parent)
 {
     setWindowTitle(vb::trim(session.titolo_configurazione));
     setClientTwips(7230, 4560);
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliAnagCsv());
     m_nrArticoli = c.get<QLabel>("Label3");
     m_count = c.get<QLabel>("Label4");
     m_progress = c.get<QProgressBar>("ProgressBar1");

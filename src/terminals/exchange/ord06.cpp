@@ -46,7 +46,7 @@ QStringList comandiRicezione(const Session &session, const QString &tipoTerminal
 
 namespace {
 using ui::Kind;
-const ui::Table &controlli()
+const ui::Table &controlliOrd06()
 {
     static const ui::Table table = {
         {"Label1", Kind::Label, 240, 240, 5895, 375, "RICEZIONE ORDINE DA TERMINALINO", nullptr,
@@ -70,7 +70,7 @@ Ord06Window::Ord06Window(Session &session, QWidget *parent)
     setWindowTitle(QStringLiteral("Ricezione Ordine "));
     setClientTwips(6375, 5850);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliOrd06());
     c.get<QLabel>("Label3")->setWordWrap(true);
     m_terminalew = c.get<QLineEdit>("terminalew");
     m_terminalew->setText(session.tipo_terminale.text());

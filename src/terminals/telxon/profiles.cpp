@@ -23,7 +23,7 @@ CodeRule comeLetto()
 
 using ui::Kind;
 
-const ui::Table &controlli()
+const ui::Table &controlliTelxon()
 {
     static const ui::Table table = {
         {"Command1", Kind::Button, 4920, 3840, 1815, 855, "Crea Ordine"},
@@ -58,7 +58,7 @@ void registerProfiles(Profiles &p)
     WindowProfile w =
         oneLayoutWindow(QStringLiteral("Trxtelex"), QStringLiteral("Trasferimento Dati da Telxon "),
                         QStringLiteral("Programma di acquisizione Dati da terminalino Telxon a PC"),
-                        tracciatoTelxon, &controlli);
+                        tracciatoTelxon, &controlliTelxon);
     // The shape of the name; the shop's code completes it at load.
     w.readingFile = QStringLiteral("{cartella}00???.DAT");
     w.readingPath = &fileOrdineTelxon;

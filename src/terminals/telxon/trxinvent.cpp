@@ -22,7 +22,7 @@ using ui::Kind;
 
 const QString dataMancante = QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine ");
 
-const ui::Table &controlli()
+const ui::Table &controlliTrxInvent()
 {
     static const ui::Table table = {
         {"Label3", Kind::Label, 120, 840, 6735, 855,
@@ -76,7 +76,7 @@ Trxinvent::Trxinvent(Session &session, QWidget *parent)
     setWindowTitle(QStringLiteral("Trasferimento Dati inventario da Telxon "));
     setClientTwips(7080, 5340);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    const ui::Controls &c = declare(controlli());
+    const ui::Controls &c = declare(controlliTrxInvent());
     ui::styleTitle(c.get<QLabel>("Label3"), 13.5);
     for (const char *label : {"Label1", "Label2"})
         italic(c.get(QLatin1String(label)), 9.75);

@@ -293,7 +293,7 @@ TEST_F(Ord03Test, AmountsShowTwoDecimalsInTheItalianFormat)
     const auto shown = [&](int column) { return g->data(g->index(0, column)).toString(); };
     EXPECT_EQ(shown(ColTotale), QStringLiteral("2.949,66"));
     EXPECT_EQ(shown(ColImpon), QStringLiteral("2.681,51"));
-    EXPECT_EQ(shown(ColIva), QStringLiteral("268,15"));
+    EXPECT_EQ(shown(orders::lista::ColIva), QStringLiteral("268,15"));
 }
 
 TEST_F(Ord03Test, NewOrderTakesTheShopsSiteAndThePrintDate)
