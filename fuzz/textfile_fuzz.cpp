@@ -38,8 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(textfile::writeLines(path, lines));
     FUZZ_CHECK(textfile::readLines(path) == lines);
 
-    for (const QString &line : textfile::readLinesLoneLfInLine(path))
-        FUZZ_CHECK(!line.contains(u'\r'));
+    // Read as a reading file, in its own encoding: no line holds a CR, whether a lone LF ends a
+    // line or stays in it.
+    for (const bool loneLfInLine : {false, true}) {
+        const textfile::ReadingText reading = textfile::readReadingFile(path, loneLfInLine);
+        for (const QString &line : reading.lines)
+            FUZZ_CHECK(!line.contains(u'\r'));
+    }
 
     for (const QString &line : lines) {
         const QString f = fixedrecord::field(line, start, width);
