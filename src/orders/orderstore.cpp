@@ -155,6 +155,13 @@ void insertHeader(Database &db, Header &header)
 
 qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &perLine)
 {
+    // Line numbers are 16 bits: past the bound they would wrap.
+    if (qint64(draft.lines.size()) > righeMassime)
+        throw Refused(QStringLiteral("Un ordine non può avere più di %1 righe (ne sono state lette %2): "
+                                     "nessun ordine scritto.")
+                          .arg(righeMassime)
+                          .arg(draft.lines.size())
+                          .toStdString());
     Transaction tx(db);
     insertHeader(db, draft.header);
     LineWriter writer(db);

@@ -105,7 +105,7 @@ struct OrderDraft
 // Writes a new order in one transaction: the header under header.numero, or the year's next free
 // number when that is 0 or taken by then (header.numero then holds the number written), and the
 // lines numbered 1, 2, ... under it. perLine is called after each line written. Returns the
-// number; throws DbError (nothing written) on failure.
+// number; throws DbError (nothing written) on failure, Refused for more than righeMassime lines.
 qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &perLine = {});
 
 // Adds lines to an existing order in one transaction, under its next free line numbers whoever

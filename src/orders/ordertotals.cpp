@@ -56,26 +56,6 @@ QString refreshSql(TotalMode mode)
              changed.join(QStringLiteral(" OR ")));
 }
 
-// The statements of the writers of totals, prepared once per connection.
-struct Istruzioni
-{
-    std::unique_ptr<Statement> somme;
-    std::unique_ptr<Statement> totali;
-    std::unique_ptr<Statement> azzera;
-
-    Statement &prepara(Database &db, std::unique_ptr<Statement> &slot, const char *sql)
-    {
-        if (!slot)
-            slot = std::make_unique<Statement>(db, QString::fromLatin1(sql));
-        return *slot;
-    }
-};
-
-Istruzioni &istruzioni(Database &db)
-{
-    return db.kept<Istruzioni>();
-}
-
 // The sums an order's header totals were last stored from, with the database's stamp of that
 // moment: while the stamp holds, nothing changed the order's lines or its totals since.
 struct SommeRicordate
@@ -104,9 +84,9 @@ void ricorda(Database &db, qint32 anno, qint32 numero, const SommeRighe &somme)
 // The sums in line order, each field read as the line reader reads it.
 SommeRighe leggiSomme(Database &db, qint32 anno, qint32 numero)
 {
-    Statement &lines = istruzioni(db).prepara(db, istruzioni(db).somme,
-                                              "SELECT totrig, iva, quantita FROM movimenti WHERE bnumer = ? "
-                                              "AND bannoc = ? ORDER BY bannoc, bnumer, bns");
+    Statement &lines =
+        keptStatement(db, QStringLiteral("SELECT totrig, iva, quantita FROM movimenti WHERE "
+                                         "bnumer = ? AND bannoc = ? ORDER BY bannoc, bnumer, bns"));
     lines.bind(0, numero);
     lines.bind(1, anno);
     SommeRighe s;
@@ -167,12 +147,11 @@ SommeRighe somme(Database &db, qint32 anno, qint32 numero)
 
 std::optional<OrderTotals> registraTotali(Database &db, qint32 anno, qint32 numero, const SommeRighe &somme)
 {
-    Istruzioni &st = istruzioni(db);
     if (somme.righe == 0) {
         // The last line gone: the order totals zero, not what its lines once made.
-        Statement &azzera = st.prepara(db, st.azzera,
-                                       "UPDATE testa SET totale = 0, impon = 0, iva = 0 WHERE anno = ? AND "
-                                       "numero = ? AND totale IS NOT NULL");
+        Statement &azzera =
+            keptStatement(db, QStringLiteral("UPDATE testa SET totale = 0, impon = 0, iva = 0 "
+                                             "WHERE anno = ? AND numero = ? AND totale IS NOT NULL"));
         azzera.bind(0, anno);
         azzera.bind(1, numero);
         azzera.run();
@@ -181,8 +160,8 @@ std::optional<OrderTotals> registraTotali(Database &db, qint32 anno, qint32 nume
     }
     const OrderTotals t = somme.totali();
     // Sums are rounded once, when stored.
-    Statement &totali = st.prepara(
-        db, st.totali, "UPDATE testa SET totale = ?, impon = ?, iva = ? WHERE anno = ? AND numero = ?");
+    Statement &totali = keptStatement(
+        db, QStringLiteral("UPDATE testa SET totale = ?, impon = ?, iva = ? WHERE anno = ? AND numero = ?"));
     totali.bind(0, vb::toSingle(t.totale.roundTo(2).toDouble()));
     totali.bind(1, vb::toSingle(t.imponibile.roundTo(2).toDouble()));
     totali.bind(2, vb::toSingle(t.iva.roundTo(2).toDouble()));

@@ -672,8 +672,10 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
             e.stato = Esito::Stato::Niente;
             return e;
         }
-        if (ordine.esistenti.size() + nuove.size() > 32767)
-            return errore(e, QStringLiteral("Un ordine non può avere più di 32767 righe."));
+        // Told before anything is written, with the quantities changed above.
+        if (qint64(ordine.esistenti.size() + nuove.size()) > orders::righeMassime)
+            return errore(
+                e, QStringLiteral("Un ordine non può avere più di %1 righe.").arg(orders::righeMassime));
 
         // The order and the totals of its header commit together: a list shows them at once.
         if (e.nuovo) {

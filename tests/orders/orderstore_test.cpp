@@ -139,6 +139,30 @@ TEST_F(OrdersTest, WriteOrderNumbersHeaderAndLinesInOneTransaction)
     EXPECT_FALSE(leggiTesta(2024, 3).has_value());
 }
 
+// Line numbers are 16 bits: a new order of 32,767 lines is written whole, one line more is refused
+// and leaves nothing (it would have wrapped to line -32768).
+TEST_F(OrdersTest, WriteOrderTakesNoLinePast32767)
+{
+    for (const qsizetype righe : {qsizetype(righeMassime), qsizetype(righeMassime) + 1}) {
+        SCOPED_TRACE(righe);
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        OrderDraft draft;
+        draft.header.anno = 2024;
+        draft.lines.assign(std::size_t(righe), riga(1, "CT", 1, 2, 3));
+        const bool scritto = righe <= righeMassime;
+        if (scritto) {
+            EXPECT_EQ(writeOrder(s.dati, draft), 1);
+        } else {
+            EXPECT_THROW(writeOrder(s.dati, draft), Refused);
+        }
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti")).toInt(),
+                  scritto ? righe : 0);
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM testa")).toInt(), scritto ? 1 : 0);
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT MIN(bns) FROM movimenti")).toInt(), scritto ? 1 : 0);
+    }
+}
+
 TEST_F(OrdersTest, AppendLinesTakesTheNextFreeNumbers)
 {
     testa(2024, 1);

@@ -120,6 +120,14 @@ qsizetype textSize(const QByteArray &bytes)
     return size;
 }
 
+QByteArrayView textBody(const QByteArray &bytes)
+{
+    QByteArrayView text = QByteArrayView(bytes).first(textSize(bytes));
+    while (text.startsWith(utf8Mark))
+        text = text.sliced(utf8Mark.size());
+    return text;
+}
+
 QString unicodeEncoding(const QByteArray &file)
 {
     const QByteArrayView bytes = QByteArrayView(file).first(textSize(file));
@@ -135,12 +143,11 @@ QString unicodeEncoding(const QByteArray &file)
 
 ReadingEncoding readingEncoding(const QByteArray &file)
 {
-    QByteArrayView bytes = QByteArrayView(file).first(textSize(file));
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || nulBesideEveryLetter(bytes))
+    const QByteArrayView whole = QByteArrayView(file).first(textSize(file));
+    if (whole.startsWith("\xFF\xFE") || whole.startsWith("\xFE\xFF") || nulBesideEveryLetter(whole))
         return ReadingEncoding::Utf16;
-    const bool marked = bytes.startsWith(utf8Mark);
-    while (bytes.startsWith(utf8Mark))
-        bytes = bytes.sliced(utf8Mark.size());
+    const bool marked = whole.startsWith(utf8Mark);
+    const QByteArrayView bytes = textBody(file);
     // A mark before text that is no UTF-8 (a code-page file saved once by another program) keeps
     // the code page: decoding it as UTF-8 would lose its accents.
     if ((marked || !allBelow128(bytes)) && validUtf8(bytes))
@@ -201,11 +208,8 @@ bool TextFileReader::open(const QString &localPath)
     m_encoding = m_readingFile ? textfile::readingEncoding(m_buffer) : textfile::ReadingEncoding::Cp1252;
     if (m_encoding == textfile::ReadingEncoding::Utf16)
         m_buffer.clear();
-    m_buffer.truncate(textfile::textSize(m_buffer));
-    // A UTF-8 byte-order mark (Notepad writes one) is no text of the first line, nor is a second
-    // one a file saved twice may carry.
-    while (QByteArrayView(m_buffer).sliced(m_pos).startsWith(utf8Mark))
-        m_pos += utf8Mark.size();
+    // Byte-order marks and end padding are no text of the first or the last line.
+    m_buffer = textfile::textBody(m_buffer).toByteArray();
     return ok;
 }
 

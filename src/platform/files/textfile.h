@@ -67,6 +67,9 @@ namespace textfile {
 // The size of the text without the padding at its end: trailing Ctrl-Z (the DOS end-of-file mark)
 // and NUL bytes, which some terminals write after the last line, end the text.
 qsizetype textSize(const QByteArray &bytes);
+// The text of a file: without that padding and without the UTF-8 byte-order marks in front (Notepad
+// writes one; a file saved twice may carry two).
+QByteArrayView textBody(const QByteArray &bytes);
 // Characters that Windows-1252 cannot hold become '?'.
 QByteArray toCp1252(const QString &text);
 QString fromCp1252(const QByteArray &bytes);

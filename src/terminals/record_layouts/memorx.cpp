@@ -21,9 +21,7 @@ using textfile::ReadingEncoding;
 // A reading file's text without its byte-order marks and end padding, in UTF-8 when asked.
 QByteArray bodyOf(const QByteArray &file, ReadingEncoding encoding, bool utf8)
 {
-    QByteArrayView text = QByteArrayView(file).first(textfile::textSize(file));
-    while (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
+    const QByteArrayView text = textfile::textBody(file);
     if (utf8 && encoding == ReadingEncoding::Cp1252)
         return textfile::fromCp1252(text.toByteArray()).toUtf8();
     return text.toByteArray();
