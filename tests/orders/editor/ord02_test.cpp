@@ -1020,6 +1020,10 @@ TEST_F(Ord02Test, QuickEntryKeepsReplacingTheOpenedLineAfterAClickElsewhere)
     EXPECT_EQ(leggiRiga(1).value("articoli").toInt(), 200);
     EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 5);
     EXPECT_DOUBLE_EQ(leggiRiga(2).value("quantita").toDouble(), 3);
+    // The editor shows the line as rewritten.
+    const QAbstractItemModel *righe = c<ui::GridView>(w, "flex1")->model();
+    EXPECT_EQ(righe->index(0, OrderLinesModel::Colli).data().toString().trimmed(), QStringLiteral("5"));
+    EXPECT_EQ(righe->index(1, OrderLinesModel::Colli).data().toString().trimmed(), QStringLiteral("3"));
     // Ended visibly: the title no longer names a line.
     EXPECT_EQ(quick->windowTitle(), "Gestione Ordini");
 }
