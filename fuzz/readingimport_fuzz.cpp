@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     job.target = own ? &own->target() : nullptr;
     job.localPath = path;
     job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
-    const std::size_t readings = readingsOf(layout, textfile::readLines(path)).size();
+    const std::size_t readings = readingsOf(layout, textfile::readReadingFile(path).lines).size();
     const ImportOutcome out = importReadings(db, job);
 
     FUZZ_CHECK(out.status != ImportOutcome::Status::FileMissing);
