@@ -25,11 +25,11 @@ void CurrentOrderHandOver::announce(QObject *by)
     emit currentOrderChanged(m_order.anno_ordine, m_order.numero_ordine, by);
 }
 
-void CurrentOrderHandOver::announceStored(int change, qint32 anno, qint32 numero)
+void CurrentOrderHandOver::announceStored(int change, qint32 anno, qint32 numero, qint32 daRiga)
 {
     switch (OrderChange(change)) {
     case OrderChange::Lines:
-        emit linesChanged(anno, numero);
+        emit linesChanged(anno, numero, daRiga);
         break;
     case OrderChange::Written:
         emit orderWritten(anno, numero);

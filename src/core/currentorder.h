@@ -76,18 +76,18 @@ public:
     // announces it.
     void restore(const CurrentOrder &order, QObject *by = nullptr);
     // Announces that a window wrote or deleted lines of an order.
-    void announceLines(qint32 anno, qint32 numero) { emit linesChanged(anno, numero); }
+    void announceLines(qint32 anno, qint32 numero) { emit linesChanged(anno, numero, 0); }
     // Announces that an order was written whole (an import) or deleted.
     void announceWritten(qint32 anno, qint32 numero) { emit orderWritten(anno, numero); }
     void announceDeleted(qint32 anno, qint32 numero) { emit orderDeleted(anno, numero); }
     // Announces what the order store noted (an OrderChange) once its write committed.
-    void announceStored(int change, qint32 anno, qint32 numero);
+    void announceStored(int change, qint32 anno, qint32 numero, qint32 daRiga);
 
 signals:
     // Another order became current; by is the window that made it so (it need not follow).
     void currentOrderChanged(qint32 anno, qint32 numero, QObject *by);
-    // Lines of the order were written or deleted.
-    void linesChanged(qint32 anno, qint32 numero);
+    // Lines of the order were written or deleted: those from daRiga on, or any when it is 0.
+    void linesChanged(qint32 anno, qint32 numero, qint32 daRiga);
     // An order was written whole or its header changed (marked as sent), or deleted with its lines.
     void orderWritten(qint32 anno, qint32 numero);
     void orderDeleted(qint32 anno, qint32 numero);

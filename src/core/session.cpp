@@ -18,8 +18,9 @@ Session::Session(const QString &root, std::unique_ptr<MessageService> messages,
         m_printers = std::make_unique<PrinterList>();
     // What the order store writes or deletes in the main database, the windows learn after the
     // commit, whichever window wrote it.
-    dati.setChangeListener(
-        [this](const Database::Change &c) { m_handOver->announceStored(c.kind, qint32(c.a), qint32(c.b)); });
+    dati.setChangeListener([this](const Database::Change &c) {
+        m_handOver->announceStored(c.kind, qint32(c.a), qint32(c.b), qint32(c.from));
+    });
 }
 
 bool Session::holdInstanceLock(const QString &lockPath)

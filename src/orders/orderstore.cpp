@@ -50,9 +50,9 @@ std::optional<Line> storedAmounts(Database &db, const Line &line)
 
 } // namespace
 
-void noteChange(Database &db, OrderChange change, qint32 anno, qint32 numero)
+void noteChange(Database &db, OrderChange change, qint32 anno, qint32 numero, qint32 daRiga)
 {
-    db.noteChange({int(change), anno, numero});
+    db.noteChange({int(change), anno, numero, daRiga});
 }
 
 QString dateText(const QDate &date)
@@ -215,6 +215,7 @@ qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> l
                           .arg(bns)
                           .arg(righeMassime)
                           .toStdString());
+    const qint32 prima = bns + 1;
     LineWriter writer(db);
     for (Line &line : lines) {
         line.bannoc = anno;
@@ -224,7 +225,7 @@ qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> l
         totali.aggiungi(line);
     }
     registraTotali(db, anno, numero, totali);
-    noteChange(db, OrderChange::Lines, anno, numero);
+    noteChange(db, OrderChange::Lines, anno, numero, prima);
     tx.commit();
     return bns;
 }

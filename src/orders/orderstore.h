@@ -77,8 +77,9 @@ public:
 constexpr qint32 righeMassime = 32767;
 
 // Notes what the order store changed, told through the database's change listener once the write
-// commits (the session's hand-over announces it to the windows).
-void noteChange(Database &db, OrderChange change, qint32 anno, qint32 numero);
+// commits (the session's hand-over announces it to the windows). Lines written from `daRiga` on
+// only; 0: any line.
+void noteChange(Database &db, OrderChange change, qint32 anno, qint32 numero, qint32 daRiga = 0);
 
 // A date as the order tables store it: "YYYY-MM-DD 00:00:00" (the date zero when invalid).
 QString dateText(const QDate &date);

@@ -109,16 +109,17 @@ ord02::ord02(Session &session, QWidget *parent) : Form(win::ord02, session.messa
     // A list opened by "Listino" closed.
     on(&session.links(), &WindowLinks::listinoChiuso, [this] { ripristinaListino(); });
     // Another window wrote lines of this order.
-    on(&session.orderHandOver(), &CurrentOrderHandOver::linesChanged, [this](qint32 anno, qint32 numero) {
-        if (anno != m_ordine->anno_ordine || numero != m_ordine->numero_ordine)
-            return;
-        aggiornaRighe();
-        // The line the panel wrote stays in sight; later entries go at the end.
-        if (m_pannello) {
-            mostraRigaInLavoro();
-            m_rigaInLavoro = 0;
-        }
-    });
+    on(&session.orderHandOver(), &CurrentOrderHandOver::linesChanged,
+       [this](qint32 anno, qint32 numero, qint32 daRiga) {
+           if (anno != m_ordine->anno_ordine || numero != m_ordine->numero_ordine)
+               return;
+           aggiornaRighe(daRiga);
+           // The line the panel wrote stays in sight; later entries go at the end.
+           if (m_pannello) {
+               mostraRigaInLavoro();
+               m_rigaInLavoro = 0;
+           }
+       });
     // The order was marked as sent meanwhile (a sending): it takes no new lines from here.
     on(&session.orderHandOver(), &CurrentOrderHandOver::orderWritten, [this](qint32 anno, qint32 numero) {
         if (anno != m_ordine->anno_ordine || numero != m_ordine->numero_ordine)
@@ -296,15 +297,24 @@ void ord02::caltot()
     mostraTotali(totals);
 }
 
-void ord02::aggiornaRighe()
+void ord02::aggiornaRighe(qint32 daRiga)
 {
     // The writer kept the header's totals: the grid reads only the page it named, the boxes take
     // the totals, and nothing runs over the whole order.
     const qint32 anno = m_ordine->anno_ordine;
     const qint32 numero = m_ordine->numero_ordine;
-    apriRighe(orders::LineQuery::fromLine(anno, numero, m_s.prima_riga));
+    const auto pagina = orders::LineQuery::fromLine(anno, numero, m_s.prima_riga);
+    // The page shown, laid out as read: only the lines written are read again.
+    const bool soloScritte = daRiga > 0 && daRiga >= m_s.prima_riga && m_query == pagina &&
+                             m_model->isLaidOut() && !m_model->hasChangedCells();
+    if (soloScritte)
+        m_model->replaceFrom(daRiga,
+                             orders::readLines(m_s.dati, orders::LineQuery::fromLine(anno, numero, daRiga)));
+    else
+        apriRighe(pagina);
     mostraTotali(orders::totaliOrdine(m_s.dati, anno, numero));
-    vedo();
+    if (!soloScritte)
+        vedo();
 }
 
 void ord02::lasciaOrdineVuoto()
@@ -448,9 +458,13 @@ void ord02::mostraRigaInLavoro()
         if (m_model->bns(r) == m_rigaInLavoro)
             row = r;
     }
+    const QModelIndex index = m_model->index(row, 0);
+    // Already in sight: the view lays the rows out when it next paints.
+    if (flex1->viewport()->rect().contains(flex1->visualRect(index)))
+        return;
     // The scroll range follows the rows read just now only after a layout.
     flex1->doItemsLayout();
-    flex1->scrollTo(m_model->index(row, 0));
+    flex1->scrollTo(index);
 }
 
 void ord02::clickGriglia(const QModelIndex &index)

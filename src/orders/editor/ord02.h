@@ -51,7 +51,7 @@ private:
     void rileggi();
     // After another window wrote lines (the hand-over tells): the page from prima_riga, the
     // header's totals, vedo.
-    void aggiornaRighe();
+    void aggiornaRighe(qint32 daRiga = 0);
     // The price list or the article list opened by "Listino" gives the editor back when it closes.
     void ripristinaListino();
     void riempiElenchi();

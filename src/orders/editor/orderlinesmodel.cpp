@@ -75,6 +75,24 @@ void OrderLinesModel::removeLine(int row)
     endRemoveRows();
 }
 
+void OrderLinesModel::replaceFrom(qint32 bns, std::vector<LineRow> rows)
+{
+    const auto first =
+        std::find_if(m_rows.begin(), m_rows.end(), [bns](const LineRow &r) { return r.bns >= bns; });
+    const int from = int(first - m_rows.begin());
+    if (from < rowCount()) {
+        beginRemoveRows({}, from, rowCount() - 1);
+        m_rows.erase(first, m_rows.end());
+        m_changed.removeIf([from](const QPair<int, int> &cell) { return cell.first >= from; });
+        endRemoveRows();
+    }
+    if (rows.empty())
+        return;
+    beginInsertRows({}, rowCount(), rowCount() + int(rows.size()) - 1);
+    std::move(rows.begin(), rows.end(), std::back_inserter(m_rows));
+    endInsertRows();
+}
+
 qint32 OrderLinesModel::bns(int row) const
 {
     return row >= 0 && row < rowCount() ? m_rows[size_t(row)].bns : 0;

@@ -58,6 +58,10 @@ public:
     // Gives a cell of a line a new value (what was typed, a new total) until the next re-read.
     void setCellValue(int row, int column, const QVariant &value);
     void removeLine(int row);
+    // The lines from line `bns` on give way to `rows` (read from it on); the lines before stay
+    // as they are.
+    void replaceFrom(qint32 bns, std::vector<orders::LineRow> rows);
+    bool hasChangedCells() const { return !m_changed.isEmpty(); }
     qint32 bns(int row) const;
     QString cellText(int row, int column) const;
 

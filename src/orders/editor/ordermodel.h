@@ -67,6 +67,7 @@ struct LineQuery
 
     QString sql() const;
     QVariantList params() const;
+    bool operator==(const LineQuery &) const = default;
 };
 
 // A field's value as the grid and the print show it: numbers plainly with the decimal comma,

@@ -253,7 +253,7 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
         esito.sostituita = true;
         line.bns = qint16(esito.bns);
         rewriteEntry(s.dati, line);
-        noteChange(s.dati, OrderChange::Lines, ordine.anno, ordine.numero);
+        noteChange(s.dati, OrderChange::Lines, ordine.anno, ordine.numero, esito.bns);
     } else {
         esito.bns = appendLines(s.dati, ordine.anno, ordine.numero, {line});
     }

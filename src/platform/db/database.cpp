@@ -528,8 +528,13 @@ bool Database::backupTo(const QString &localPath, QString *error)
 
 void Database::noteChange(const Change &change)
 {
-    if (std::find(m_changes.begin(), m_changes.end(), change) == m_changes.end())
+    const auto same = std::find_if(m_changes.begin(), m_changes.end(), [&](const Change &c) {
+        return c.kind == change.kind && c.a == change.a && c.b == change.b;
+    });
+    if (same == m_changes.end())
         m_changes.push_back(change);
+    else if (same->from != 0)
+        same->from = change.from == 0 ? 0 : std::min(same->from, change.from);
     if (m_txDepth == 0)
         tellChanges();
 }

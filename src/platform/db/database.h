@@ -93,12 +93,14 @@ public:
 
     // What a writer changed (a kind of its own and a key), told to the listener once the
     // outermost transaction commits, at once outside a transaction; forgotten when it rolls back.
-    // Nothing is told of a change that did not happen.
+    // Nothing is told of a change that did not happen. `from` narrows it (a line from which on
+    // things changed); changes of one kind and key told together keep the least, 0 meaning all.
     struct Change
     {
         int kind = 0;
         qint64 a = 0;
         qint64 b = 0;
+        qint64 from = 0;
         bool operator==(const Change &) const = default;
     };
     void noteChange(const Change &change);

@@ -51,16 +51,36 @@ public:
         setHighlightSections(true);
     }
 
+    // Measured again only when the titles, the columns shown, the font or the style change: the
+    // view asks at every layout, and measuring walks every title.
     QSize sizeHint() const override
     {
-        QStringList titles;
-        for (int i = 0; model() && i < count(); ++i)
-            titles << (isSectionHidden(i) ? QString() : model()->headerData(i, orientation()).toString());
-        if (!m_hint.isValid() || titles != m_titles) {
-            m_titles = titles;
+        QList<bool> hidden(count());
+        for (int i = 0; i < count(); ++i)
+            hidden[i] = isSectionHidden(i);
+        if (!m_hint.isValid() || hidden != m_hidden) {
+            m_hidden = hidden;
             m_hint = QHeaderView::sizeHint();
         }
         return m_hint;
+    }
+
+    void setModel(QAbstractItemModel *model) override
+    {
+        for (const QMetaObject::Connection &c : std::as_const(m_watched))
+            disconnect(c);
+        m_watched.clear();
+        m_hint = QSize();
+        QHeaderView::setModel(model);
+        if (!model)
+            return;
+        const auto forget = [this] { m_hint = QSize(); };
+        m_watched = {connect(model, &QAbstractItemModel::headerDataChanged, this, forget),
+                     connect(model, &QAbstractItemModel::modelReset, this, forget),
+                     connect(model, &QAbstractItemModel::layoutChanged, this, forget),
+                     connect(model, &QAbstractItemModel::columnsInserted, this, forget),
+                     connect(model, &QAbstractItemModel::columnsRemoved, this, forget),
+                     connect(model, &QAbstractItemModel::columnsMoved, this, forget)};
     }
 
 protected:
@@ -72,8 +92,9 @@ protected:
     }
 
 private:
-    mutable QStringList m_titles;
+    mutable QList<bool> m_hidden;
     mutable QSize m_hint;
+    QList<QMetaObject::Connection> m_watched;
 };
 
 bool isNumber(const QVariant &value)

@@ -103,6 +103,19 @@ protected:
 
     double totrig(qint32 bns) { return leggiRiga(bns).value("totrig").toDouble(); }
 
+    // The editor and the quick entry it opened, in "Nr.Riga" mode.
+    std::pair<ord02 *, Ord01 *> editorEVeloce()
+    {
+        s.windows().registerFactory("Ord01",
+                                    [this] { return new Ord01(s, orders::veloce::Variante::Ord01); });
+        ord02 *w = mostra();
+        QTest::mouseClick(c<QPushButton>(w, "Command5"), Qt::LeftButton);
+        auto *quick = s.windows().find<Ord01>("Ord01");
+        if (quick)
+            controls::click(*quick, "Sorv");
+        return {w, quick};
+    }
+
     ord02 *accantoAllaGriglia(const QString &name, int rowTwips = 0);
 
     // The one article of the article list (art07): code 7, a carton of 6 at 2,00.
@@ -1197,12 +1210,8 @@ TEST_F(Ord02Test, QuickEntryTotalsEqualAFullTotalling)
     };
     for (const Voce &v : voci)
         testdata::articolo(s.dati, testdata::Articolo{v.codart, "VOCE", "PZ", v.imballo, v.prezzo, v.iva});
-    s.windows().registerFactory("Ord01", [this] { return new Ord01(s, orders::veloce::Variante::Ord01); });
-    ord02 *w = mostra();
-    QTest::mouseClick(c<QPushButton>(w, "Command5"), Qt::LeftButton);
-    auto *quick = s.windows().find<Ord01>("Ord01");
+    const auto [w, quick] = editorEVeloce();
     ASSERT_TRUE(quick);
-    controls::click(*quick, "Sorv");
     for (const Voce &v : voci)
         conferma(*quick, v);
     EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(" | ").toStdString();
@@ -1228,6 +1237,52 @@ TEST_F(Ord02Test, QuickEntryTotalsEqualAFullTotalling)
     EXPECT_EQ(sommaRighe(), righe) << "a line total the confirmation stored was not the full run's";
     const orders::TotalTexts t = orders::totalTexts(*full);
     EXPECT_EQ(caselle, (QStringList{t.txtimp, t.txttiva, t.txttot, t.totcow, t.artiw}));
+    s.windows().unload("Ord01");
+}
+
+// The editor reads again only the lines a confirmation wrote: after each new line, across a page,
+// and after the rewrite of an opened line, its grid shows what a full read of its page shows.
+TEST_F(Ord02Test, TheGridAfterEachConfirmationShowsWhatAFullReadShows)
+{
+    articolo(200);
+    for (qint16 bns = 1; bns <= 16; ++bns)
+        scrivi(riga(bns, "CT", 1, 2, 1, 2, 10, 200));
+    testdata::articolo(s.dati, testdata::Articolo{300, "VOCE", "PZ", 6, 1.25, 10});
+    const auto [w, quick] = editorEVeloce();
+    ASSERT_TRUE(quick);
+    const QAbstractItemModel *grid = c<ui::GridView>(w, "flex1")->model();
+    const auto testi = [](const QAbstractItemModel *m) {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int col = 0; col < m->columnCount(); ++col)
+                out << m->index(r, col).data().toString() + QLatin1Char('|') +
+                           m->index(r, col).data(Qt::ForegroundRole).toString();
+        return out;
+    };
+    const auto comeLetta = [&](int riga) {
+        SCOPED_TRACE(riga);
+        OrderLinesModel letta;
+        letta.setRows(orders::readLines(s.dati, orders::LineQuery::fromLine(2024, 1, s.prima_riga)));
+        letta.vedo();
+        ASSERT_GT(grid->rowCount(), 0);
+        EXPECT_EQ(grid->index(grid->rowCount() - 1, OrderLinesModel::Bns).data().toInt(),
+                  s.dati.scalar("SELECT MAX(bns) FROM movimenti").toInt());
+        EXPECT_EQ(testi(grid), testi(&letta));
+    };
+    // Lines 17 to 20: line 19 opens a new page.
+    for (const char *quantita : {"2", "3", "4", "5"}) {
+        conferma(*quick, Voce{300, 1.25, 6, 10, quantita, "Option2"});
+        comeLetta(s.dati.scalar("SELECT MAX(bns) FROM movimenti").toInt());
+    }
+    EXPECT_EQ(grid->rowCount(), 2);
+    // Line 19 opened from the grid and rewritten: the line after it stays.
+    clicca(w, 0, OrderLinesModel::CodiceEan);
+    controls::type(*quick, "codarw", QStringLiteral("200"));
+    controls::type(*quick, "colliw", QStringLiteral("7"));
+    controls::click(*quick, "Option1");
+    EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(leggiRiga(19).value("quantita").toDouble(), 7);
+    comeLetta(19);
     s.windows().unload("Ord01");
 }
 

@@ -23,6 +23,14 @@ TEST(GridView, TheTitlesHeightFollowsTheTitlesNotTheRows)
     model.setHorizontalHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Descrizione\ndell'articolo")});
     const int two = titles->sizeHint().height();
     EXPECT_GT(two, one) << "a title of two lines is measured again";
+    grid.setColumnHidden(1, true);
+    EXPECT_EQ(titles->sizeHint().height(), one) << "a hidden title does not count";
+    grid.setColumnHidden(1, false);
+    QStandardItemModel other(1, 2);
+    other.setHorizontalHeaderLabels({QStringLiteral("Uno"), QStringLiteral("Due")});
+    grid.setModel(&other);
+    EXPECT_EQ(titles->sizeHint().height(), one) << "another model's titles are measured";
+    grid.setModel(&model);
 
     QFont large = grid.font();
     large.setPointSizeF(large.pointSizeF() * 2);
