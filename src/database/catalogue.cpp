@@ -83,14 +83,26 @@ std::optional<Articolo> Catalogo::articolo(qint32 codart)
     return a;
 }
 
+Catalogo &catalogoDi(Database &db)
+{
+    struct Tenuto
+    {
+        std::unique_ptr<Catalogo> catalogo;
+    };
+    std::unique_ptr<Catalogo> &kept = db.kept<Tenuto>().catalogo;
+    if (!kept)
+        kept = std::make_unique<Catalogo>(db);
+    return *kept;
+}
+
 std::optional<qint32> articoloDelBarcode(Database &db, const QString &eanare)
 {
-    return Catalogo(db).articoloDelBarcode(eanare);
+    return catalogoDi(db).articoloDelBarcode(eanare);
 }
 
 std::optional<QString> barcodeDellArticolo(Database &db, qint32 codare)
 {
-    return Catalogo(db).barcodeDellArticolo(codare);
+    return catalogoDi(db).barcodeDellArticolo(codare);
 }
 
 } // namespace catalogo

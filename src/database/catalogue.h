@@ -60,6 +60,9 @@ private:
     Statement *m_articolo = nullptr;
 };
 
+// The catalogue kept with the connection, for the look-ups a window makes at every key.
+Catalogo &catalogoDi(Database &db);
+
 // One-off look-ups, for callers that make a single one.
 std::optional<qint32> articoloDelBarcode(Database &db, const QString &eanare);
 std::optional<QString> barcodeDellArticolo(Database &db, qint32 codare);

@@ -88,6 +88,18 @@ qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero)
     q.reset();
     return ultima;
 }
+
+// The state of the order's header (fl3ts), read at every line a window writes; nothing without
+// a header.
+std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero)
+{
+    Statement &q = keptStatement(db, QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"));
+    q.bind(0, anno);
+    q.bind(1, numero);
+    const std::optional<QString> stato = q.step() ? std::optional(q.text(0)) : std::nullopt;
+    q.reset();
+    return stato;
+}
 } // namespace
 
 qint16 nextLine(Database &db, qint32 anno, qint32 numero)
@@ -179,20 +191,19 @@ qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &
     return draft.header.numero;
 }
 
-qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> lines)
+qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> lines,
+                   const std::function<void()> &scriviTestata)
 {
     if (lines.empty())
         return 0;
     Transaction tx(db);
     // The order's rules are read in the write's transaction: a sending that marked the order
     // meanwhile, or lines added by another window, are seen here.
-    Statement &leggiStato =
-        keptStatement(db, QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"));
-    leggiStato.bind(0, anno);
-    leggiStato.bind(1, numero);
-    const std::optional<QString> stato =
-        leggiStato.step() ? std::optional(leggiStato.text(0)) : std::optional<QString>();
-    leggiStato.reset();
+    std::optional<QString> stato = statoOrdine(db, anno, numero);
+    if (!stato && scriviTestata) {
+        scriviTestata();
+        stato = statoOrdine(db, anno, numero);
+    }
     if (!stato)
         throw Refused(QStringLiteral("L'ordine %1/%2 non esiste più: nessuna riga aggiunta.")
                           .arg(numero)
@@ -296,19 +307,21 @@ bool rewriteQuantity(Database &db, const Line &l)
                    false);
 }
 
-LineWriter::LineWriter(Database &db) : m_insert(keptStatement(db, lineInsertSql())) {}
+LineWriter::LineWriter(Database &db)
+    : m_insert(keptStatement(db, lineInsertSql())), m_date(db.kept<LastDate>())
+{}
 
 void LineWriter::write(const Line &l)
 {
-    if (l.bdator != m_date || m_dateText.isNull()) {
-        m_date = l.bdator;
-        m_dateText = dateText(l.bdator);
+    if (l.bdator != m_date.date || m_date.text.isNull()) {
+        m_date.date = l.bdator;
+        m_date.text = dateText(l.bdator);
     }
     int i = 0;
     m_insert.bind(i++, l.bannoc);
     m_insert.bind(i++, l.bnumer);
     m_insert.bind(i++, int(l.bns));
-    m_insert.bind(i++, m_dateText);
+    m_insert.bind(i++, m_date.text);
     m_insert.bind(i++, l.articoli);
     m_insert.bind(i++, l.eanrig);
     m_insert.bind(i++, l.descrizione);

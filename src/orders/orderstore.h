@@ -111,9 +111,11 @@ qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &
 
 // Adds lines to an existing order in one transaction, under its next free line numbers whoever
 // added lines meanwhile; the header's totals take the lines' amounts. Only an order still to send
-// takes lines, and only up to righeMassime: otherwise throws Refused, writing nothing. Returns the
-// number of the last line written (0 when none).
-qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> lines);
+// takes lines, and only up to righeMassime: otherwise throws Refused, writing nothing. An order
+// without a header is refused too, unless `scriviTestata` is given: it is called in the
+// transaction to write the header first. Returns the number of the last line written (0 when none).
+qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> lines,
+                   const std::function<void()> &scriviTestata = {});
 
 // Rewrites what quick entry sets of an existing line (bdator, article, unit, pack, price,
 // quantity, pieces, total, description, VAT, barcode, note, the catalogue's fields tipoff,
@@ -137,9 +139,16 @@ public:
     void write(const Line &line);
 
 private:
+    // The last line's date and its text, kept with the connection: one conversion per day, not
+    // per line.
+    struct LastDate
+    {
+        QDate date;
+        QString text;
+    };
+
     Statement &m_insert; // prepared once per connection
-    QDate m_date;        // the last line's date and its text: one conversion per run, not per line
-    QString m_dateText;
+    LastDate &m_date;
 };
 
 // Writes one line as is (fixtures of stored orders). Throws DbError on failure.

@@ -174,6 +174,42 @@ TEST_F(OrdersTest, AppendLinesTakesTheNextFreeNumbers)
     EXPECT_EQ(appendLines(s.dati, 2024, 1, {}), 0);
 }
 
+// An order without a header takes lines only when the caller writes the header, in the same
+// transaction: the order's rules are read from the header written, and a refusal leaves neither.
+TEST_F(OrdersTest, AppendLinesWritesAMissingHeaderOnlyThroughTheCaller)
+{
+    const auto count = [this](const char *table) {
+        return s.dati.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt();
+    };
+    const auto header = [this](const QString &fl3ts) {
+        return [this, fl3ts] {
+            Header h;
+            h.anno = 2024;
+            h.numero = 1;
+            h.fl3ts = fl3ts;
+            insertHeader(s.dati, h);
+        };
+    };
+    EXPECT_THROW(appendLines(s.dati, 2024, 1, {riga(1, "PZ", 2, 1, 1)}), Refused);
+    EXPECT_THROW(appendLines(s.dati, 2024, 1, {riga(1, "PZ", 2, 1, 1)}, header(QStringLiteral("S"))),
+                 Refused);
+    EXPECT_EQ(count("testa"), 0);
+    EXPECT_EQ(count("movimenti"), 0);
+
+    // Lines left without a header fill the order: the header written for the line goes with it.
+    scrivi(riga(righeMassime, "PZ", 2, 1, 1));
+    EXPECT_THROW(appendLines(s.dati, 2024, 1, {riga(1, "PZ", 2, 1, 1)}, header(QStringLiteral("I"))),
+                 Refused);
+    EXPECT_EQ(count("testa"), 0);
+    EXPECT_EQ(count("movimenti"), 1);
+
+    s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+    EXPECT_EQ(appendLines(s.dati, 2024, 1, {riga(1, "PZ", 2, 3, 1, 6)}, header(QStringLiteral("I"))), 1);
+    ASSERT_TRUE(leggiTesta().has_value());
+    EXPECT_DOUBLE_EQ(leggiTesta()->value("impon").toDouble(), 6);
+    EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 3);
+}
+
 TEST_F(OrdersTest, LineReadBackAsWritten)
 {
     Line l = riga(3, "CT", 1.2345, 2.5, 6, 18.5175, 22, 501);

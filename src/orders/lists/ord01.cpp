@@ -295,10 +295,14 @@ void Ord01::carica()
 
 void Ord01::svuota()
 {
+    // Clearing an empty box still lays its text out again: only the boxes that hold text.
     for (QLineEdit *e : {m_codarw, m_colliw, m_descrw, m_umw, m_notew})
-        e->clear();
+        if (!e->text().isEmpty())
+            e->clear();
     m_dbcombo2->setCurrentIndex(-1);
     for (QRadioButton *o : m_unita) {
+        if (!o->isChecked())
+            continue;
         o->setAutoExclusive(false);
         o->setChecked(false);
         o->setAutoExclusive(true);

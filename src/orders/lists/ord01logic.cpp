@@ -14,7 +14,6 @@
 #include <cmath>
 #include <limits>
 #include <QRegularExpression>
-#include <QSqlRecord>
 
 namespace orders::veloce {
 
@@ -52,11 +51,22 @@ Codice articolo(qint32 codart)
     return {Codice::Tipo::Articolo, {}, codart};
 }
 
-std::optional<QSqlRecord> rigaCorrente(Session &s, const OrderKey &ordine, qint32 bns)
+bool rigaCorrente(Session &s, const OrderKey &ordine, qint32 bns)
 {
-    return s.dati.first(
-        QStringLiteral("SELECT bns FROM movimenti WHERE bnumer = ? AND bannoc = ? AND bns = ?"),
-        {ordine.numero, ordine.anno, bns});
+    Statement &q = keptStatement(
+        s.dati, QStringLiteral("SELECT bns FROM movimenti WHERE bnumer = ? AND bannoc = ? AND bns = ?"));
+    q.bind(0, ordine.numero);
+    q.bind(1, ordine.anno);
+    q.bind(2, bns);
+    const bool esiste = q.step();
+    q.reset();
+    return esiste;
+}
+
+// An order to write into: a number and a customer.
+bool haOrdine(const Session &s, const OrderKey &ordine)
+{
+    return ordine.numero != 0 && s.codice_cliente != 0;
 }
 
 qint32 paginaDi(qint32 bns)
@@ -141,14 +151,12 @@ std::optional<Articolo> trovaArticolo(catalogo::Catalogo &catalogo, const Codice
 
 std::optional<Articolo> trovaArticolo(Database &db, const Codice &codice, bool *barcodeMancante)
 {
-    catalogo::Catalogo catalogo(db);
-    return trovaArticolo(catalogo, codice, barcodeMancante);
+    return trovaArticolo(catalogo::catalogoDi(db), codice, barcodeMancante);
 }
 
 std::optional<Articolo> leggiArticolo(Database &db, qint32 codart)
 {
-    catalogo::Catalogo catalogo(db);
-    return leggiArticolo(catalogo, codart);
+    return leggiArticolo(catalogo::catalogoDi(db), codart);
 }
 
 QString eanRiga(Database &db, const Articolo &a)
@@ -180,7 +188,7 @@ std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante)
 
 bool assicuraTestata(Session &s, const OrderKey &ordine)
 {
-    if (ordine.numero == 0 || s.codice_cliente == 0)
+    if (!haOrdine(s, ordine))
         return false;
     // Asked at every line: prepared once.
     Statement &q =
@@ -217,7 +225,7 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
         return {Stato::ColliZero, msgColliZero};
     if (!art)
         return {Stato::ArticoloInesistente, msgArticoloInesistente};
-    if (!assicuraTestata(s, ordine))
+    if (!haOrdine(s, ordine))
         return {Stato::NessunOrdine, msgNessunCliente};
 
     Line line;
@@ -249,17 +257,22 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
     // Only the line the editor opened is rewritten; any other entry is a new line under the next
     // free number, so a stale line number can never overwrite an existing line.
     if (sostituisci && *sostituisci != 0 && rigaCorrente(s, ordine, *sostituisci)) {
+        assicuraTestata(s, ordine); // lines are never left without a header
         esito.bns = *sostituisci;
         esito.sostituita = true;
         line.bns = qint16(esito.bns);
         rewriteEntry(s.dati, line);
         noteChange(s.dati, OrderChange::Lines, ordine.anno, ordine.numero, esito.bns);
+        s.numero_riga = orders::nextLine(s.dati, ordine.anno, ordine.numero);
     } else {
-        esito.bns = appendLines(s.dati, ordine.anno, ordine.numero, {line});
+        // A missing header is written with the line, in its transaction.
+        esito.bns = appendLines(s.dati, ordine.anno, ordine.numero, {line},
+                                [&s, &ordine] { orders::testata(s, ordine); });
+        // The line written is the order's last.
+        s.numero_riga = esito.bns + 1;
     }
     // Set before the commit announces the line: the windows that follow read this page.
     s.prima_riga = paginaDi(esito.bns);
-    s.numero_riga = orders::nextLine(s.dati, ordine.anno, ordine.numero);
     tx.commit();
     return esito;
 }

@@ -548,15 +548,25 @@ void Database::tellChanges()
             m_listener(c);
 }
 
+namespace {
+// Transactions run at every line a window writes: their statements are prepared once per
+// connection. Savepoints are named after their depth.
+void runKept(Database &db, const QString &sql)
+{
+    keptStatement(db, sql).run();
+}
+
+QString savepoint(const char *statement, int level)
+{
+    return QLatin1String(statement) + QString::number(level);
+}
+} // namespace
+
 Transaction::Transaction(Database &db) : m_db(db), m_level(db.m_txDepth), m_changesBefore(db.m_changes.size())
 {
     // IMMEDIATE takes the write lock at once, so a busy database waits here instead of
     // failing half way through the writes.
-    // The outermost ones run at every line a window writes: prepared once.
-    if (m_level == 0)
-        keptStatement(m_db, QStringLiteral("BEGIN IMMEDIATE")).run();
-    else
-        m_db.exec(QStringLiteral("SAVEPOINT tx%1").arg(m_level));
+    runKept(m_db, m_level == 0 ? QStringLiteral("BEGIN IMMEDIATE") : savepoint("SAVEPOINT tx", m_level));
     ++m_db.m_txDepth;
 }
 
@@ -569,10 +579,10 @@ Transaction::~Transaction()
     try {
         m_db.m_changes.resize(m_changesBefore);
         if (m_level == 0) {
-            m_db.exec(QStringLiteral("ROLLBACK"));
+            runKept(m_db, QStringLiteral("ROLLBACK"));
         } else {
-            m_db.exec(QStringLiteral("ROLLBACK TO tx%1").arg(m_level));
-            m_db.exec(QStringLiteral("RELEASE tx%1").arg(m_level));
+            runKept(m_db, savepoint("ROLLBACK TO tx", m_level));
+            runKept(m_db, savepoint("RELEASE tx", m_level));
         }
     } catch (const DbError &) {
         // Nothing more can be done while unwinding; SQLite drops the transaction on close.
@@ -584,10 +594,7 @@ void Transaction::commit()
 {
     if (m_done)
         return;
-    if (m_level == 0)
-        keptStatement(m_db, QStringLiteral("COMMIT")).run();
-    else
-        m_db.exec(QStringLiteral("RELEASE tx%1").arg(m_level));
+    runKept(m_db, m_level == 0 ? QStringLiteral("COMMIT") : savepoint("RELEASE tx", m_level));
     m_done = true;
     m_db.m_txDepth = m_level;
     if (m_level == 0)

@@ -52,8 +52,10 @@ void Statement::bind(int index, const QString &text)
         bindNull(index);
         return;
     }
-    if (sqlite3_bind_text16(m_stmt, index + 1, text.utf16(), int(text.size() * sizeof(char16_t)),
-                            SQLITE_TRANSIENT) != SQLITE_OK)
+    // Qt's encoder to the stored UTF-8, as text() decodes: SQLite's own conversion costs more.
+    const QByteArray utf8 = text.toUtf8();
+    if (sqlite3_bind_text(m_stmt, index + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
         fail("bind");
 }
 

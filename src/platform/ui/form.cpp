@@ -15,11 +15,16 @@ bool ownColours(const QObject *edit)
     return edit->property(ownColoursProperty).toBool();
 }
 
+bool hasBase(const QLineEdit *edit, const QColor &colour)
+{
+    return edit->palette().isBrushSet(QPalette::Active, QPalette::Base) &&
+           edit->palette().color(QPalette::Base) == colour;
+}
+
 void setBase(QLineEdit *edit, const QColor &colour)
 {
     // Run on every box at every line entered: a box already so is left alone.
-    if (edit->palette().isBrushSet(QPalette::Active, QPalette::Base) &&
-        edit->palette().color(QPalette::Base) == colour)
+    if (hasBase(edit, colour))
         return;
     QPalette p = edit->palette();
     p.setColor(QPalette::Base, colour);
@@ -126,8 +131,9 @@ void Form::chiaro()
 {
     // The system's text-box background (white), not the grey of the window itself.
     const QColor background = palette().color(QPalette::Base);
+    // A box already so needs no look at its own-colours mark, a property found by name.
     for (QLineEdit *edit : findChildren<QLineEdit *>())
-        if (!ownColours(edit))
+        if (!hasBase(edit, background) && !ownColours(edit))
             setBase(edit, background);
 }
 

@@ -25,7 +25,8 @@ template <typename Int> Int saturatedRound(double value)
 {
     if (std::isnan(value))
         return 0;
-    const double r = roundHalfEven(value, 0);
+    // A whole value (a quantity, a VAT rate) skips the decimal rounding, the costly part.
+    const double r = value == std::trunc(value) ? value : roundHalfEven(value, 0);
     if (r <= double(std::numeric_limits<Int>::min()))
         return std::numeric_limits<Int>::min();
     if (r >= double(std::numeric_limits<Int>::max()))

@@ -2,6 +2,7 @@
 
 #include "orders/lists/ord01.h"
 #include "orders/lists/ord01logic.h"
+#include "orders/orderstore.h"
 #include "support/controls.h"
 
 #include <QAbstractButton>
@@ -303,6 +304,13 @@ TEST_F(QuickEntryTest, LinesNeverGoWithoutAHeader)
     EXPECT_EQ(scrivi(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("CT")).stato,
               Esito::Stato::NessunOrdine);
     EXPECT_EQ(righe(2024, 0), 0);
+
+    // A line refused (lines left without a header fill the order) leaves no header either.
+    riga(orders::righeMassime, 100, 1, false, 2024, 8);
+    s.orderHandOver().makeCurrent(s.anno_ordine, 8, s.data_ordine);
+    EXPECT_THROW(scrivi(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("CT")), orders::Refused);
+    EXPECT_FALSE(leggiTesta(2024, 8).has_value());
+    EXPECT_EQ(righe(2024, 8), 1);
 }
 
 TEST_F(QuickEntryTest, WindowKeypadAndAutomaticEntry)
