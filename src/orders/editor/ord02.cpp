@@ -459,8 +459,11 @@ void ord02::mostraRigaInLavoro()
             row = r;
     }
     const QModelIndex index = m_model->index(row, 0);
-    // Already in sight: the view lays the rows out when it next paints.
-    if (flex1->viewport()->rect().contains(flex1->visualRect(index)))
+    // Already in sight: the view lays the rows out when it next paints. Asked of the row header,
+    // which follows the rows at once; the view would lay everything out first.
+    const QHeaderView *righe = flex1->verticalHeader();
+    const int top = righe->sectionViewportPosition(row);
+    if (top >= 0 && top + righe->sectionSize(row) <= flex1->viewport()->height())
         return;
     // The scroll range follows the rows read just now only after a layout.
     flex1->doItemsLayout();
