@@ -36,19 +36,18 @@ bool headerExists(Database &db, qint32 anno, qint32 numero)
         .has_value();
 }
 
-// The amounts of a stored line that its order's totals count; nothing when it is not there.
-std::optional<Line> storedAmounts(Database &db, const Line &line)
+} // namespace
+
+std::optional<Line> importiRiga(Database &db, qint32 anno, qint32 numero, qint32 bns)
 {
     const auto r = db.first(
         QStringLiteral(
             "SELECT totrig, iva, quantita FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
-        {line.bannoc, line.bnumer, line.bns});
+        {anno, numero, bns});
     if (!r)
         return std::nullopt;
     return lineFromRecord(*r);
 }
-
-} // namespace
 
 void noteChange(Database &db, OrderChange change, qint32 anno, qint32 numero, qint32 daRiga)
 {
@@ -99,6 +98,25 @@ std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero)
     const std::optional<QString> stato = q.step() ? std::optional(q.text(0)) : std::nullopt;
     q.reset();
     return stato;
+}
+
+// Only an order still to send takes or changes lines: otherwise Refused, naming the order and
+// what was not done.
+void richiediDaInviare(const std::optional<QString> &stato, qint32 anno, qint32 numero,
+                       const QString &nonFatto)
+{
+    if (!stato)
+        throw Refused(QStringLiteral("L'ordine %1/%2 non esiste più: %3.")
+                          .arg(numero)
+                          .arg(anno)
+                          .arg(nonFatto)
+                          .toStdString());
+    if (stato->trimmed() != QLatin1String("I"))
+        throw Refused(QStringLiteral("L'ordine %1/%2 è già stato inviato o annullato: %3.")
+                          .arg(numero)
+                          .arg(anno)
+                          .arg(nonFatto)
+                          .toStdString());
 }
 } // namespace
 
@@ -204,16 +222,7 @@ qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> l
         scriviTestata();
         stato = statoOrdine(db, anno, numero);
     }
-    if (!stato)
-        throw Refused(QStringLiteral("L'ordine %1/%2 non esiste più: nessuna riga aggiunta.")
-                          .arg(numero)
-                          .arg(anno)
-                          .toStdString());
-    if (stato->trimmed() != QLatin1String("I"))
-        throw Refused(QStringLiteral("L'ordine %1/%2 è già stato inviato o annullato: nessuna riga aggiunta.")
-                          .arg(numero)
-                          .arg(anno)
-                          .toStdString());
+    richiediDaInviare(stato, anno, numero, QStringLiteral("nessuna riga aggiunta"));
     // The header's totals follow by the amounts of the lines written, not by a new run.
     SommeRighe totali = somme(db, anno, numero);
     // The last line read whole: nextLine's 16 bits would wrap past the bound.
@@ -248,11 +257,14 @@ namespace {
 bool rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVat)
 {
     Transaction tx(db);
-    const auto before = storedAmounts(db, l);
+    const auto before = importiRiga(db, l.bannoc, l.bnumer, l.bns);
     if (!before) {
         tx.commit();
         return false;
     }
+    // A sending that marked the order meanwhile is seen here, as by appendLines.
+    richiediDaInviare(statoOrdine(db, l.bannoc, l.bnumer), l.bannoc, l.bnumer,
+                      QStringLiteral("la riga %1 non è stata cambiata").arg(l.bns));
     SommeRighe totali = somme(db, l.bannoc, l.bnumer);
     db.update(QStringLiteral("movimenti"), values, QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
               {l.bannoc, l.bnumer, l.bns});
@@ -264,6 +276,7 @@ bool rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVa
     totali.togli(*before);
     totali.aggiungi(after);
     registraTotali(db, l.bannoc, l.bnumer, totali);
+    noteChange(db, OrderChange::Lines, l.bannoc, l.bnumer, l.bns);
     tx.commit();
     return true;
 }

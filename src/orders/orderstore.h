@@ -117,14 +117,20 @@ qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &
 qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> lines,
                    const std::function<void()> &scriviTestata = {});
 
+// The amounts of a stored line that its order's totals count (totrig, iva, quantita); nothing
+// when the line is not there.
+std::optional<Line> importiRiga(Database &db, qint32 anno, qint32 numero, qint32 bns);
+
 // Rewrites what quick entry sets of an existing line (bdator, article, unit, pack, price,
 // quantity, pieces, total, description, VAT, barcode, note, the catalogue's fields tipoff,
 // tipart, desgru, codgru, dessot, des50); the rest of the line stays, and the
-// header's totals trade the line's old amounts for its new ones. False when the line is not there.
+// header's totals trade the line's old amounts for its new ones. False when the line is not there;
+// Refused, changing nothing, when the order is no longer to send.
 bool rewriteEntry(Database &db, const Line &line);
 
 // Rewrites the quantity, pieces and total of an existing line (a reading or row merged into it);
-// the rest of the line stays, the header's totals follow. False when the line is not there.
+// the rest of the line stays, the header's totals follow. False when the line is not there;
+// Refused, changing nothing, when the order is no longer to send.
 bool rewriteQuantity(Database &db, const Line &line);
 
 // Writes a new header as is: the number allocation of writeOrder. Throws DbError on failure.

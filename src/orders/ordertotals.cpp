@@ -256,10 +256,7 @@ void testata(Session &s, const OrderKey &ordine)
 bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns)
 {
     Transaction tx(db);
-    const auto riga = db.first(
-        QStringLiteral(
-            "SELECT totrig, iva, quantita FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
-        {anno, numero, bns});
+    const auto riga = importiRiga(db, anno, numero, bns);
     if (!riga) {
         tx.commit();
         return false;
@@ -267,8 +264,9 @@ bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns)
     SommeRighe s = somme(db, anno, numero);
     db.remove(QStringLiteral("movimenti"), QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
               {anno, numero, bns});
-    s.togli(lineFromRecord(*riga));
+    s.togli(*riga);
     registraTotali(db, anno, numero, s);
+    noteChange(db, OrderChange::Lines, anno, numero, bns);
     tx.commit();
     return true;
 }

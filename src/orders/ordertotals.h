@@ -76,7 +76,8 @@ void testata(Session &session, const OrderKey &ordine);
 void testata(Session &session);
 
 // Deletes one line of the order (the editor's Del, quick entry's "ELIMINA"); the header's totals
-// lose the line's amounts. False when the line is not in the order.
+// lose the line's amounts and the windows are told after the commit. False when the line is not in
+// the order.
 bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns);
 
 } // namespace orders

@@ -210,6 +210,25 @@ TEST_F(OrdersTest, AppendLinesWritesAMissingHeaderOnlyThroughTheCaller)
     EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 3);
 }
 
+// A reading or row merged into a line of an order that is no longer to send changes nothing,
+// whichever rewrite carries it; an order still to send takes it.
+TEST_F(OrdersTest, RewritesTouchOnlyAnOrderStillToSend)
+{
+    testa(2024, 1);
+    scrivi(riga(1, "PZ", 2, 3, 1, 6));
+    Line nuova = riga(1, "PZ", 2, 5, 1, 10);
+    for (const char *stato : {"T", "S"}) {
+        SCOPED_TRACE(stato);
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = ?"), {QString::fromLatin1(stato)});
+        EXPECT_THROW(rewriteQuantity(s.dati, nuova), Refused);
+        EXPECT_THROW(rewriteEntry(s.dati, nuova), Refused);
+        EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 3);
+    }
+    s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I'"));
+    EXPECT_TRUE(rewriteQuantity(s.dati, nuova));
+    EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 5);
+}
+
 TEST_F(OrdersTest, LineReadBackAsWritten)
 {
     Line l = riga(3, "CT", 1.2345, 2.5, 6, 18.5175, 22, 501);

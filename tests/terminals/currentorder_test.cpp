@@ -10,6 +10,7 @@
 #include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "sending/marking.h"
+#include "support/controls.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/importwindow.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace terminalstest;
@@ -359,6 +361,44 @@ TEST_F(CurrentOrderTest, AnOrderSentMeanwhileTakesNoLineFromAnyEntryWindow)
         QApplication::processEvents();
         ++numero;
     }
+}
+
+// A line the editor opened in quick entry, on an order marked as sent meanwhile: the
+// confirmation changes nothing and says so; the order list still shows the order's totals.
+TEST_F(CurrentOrderTest, AnOpenedLineOfAnOrderSentMeanwhileIsNotChanged)
+{
+    ord02 *editor = editorSu(1);
+    ASSERT_NE(editor, nullptr);
+    editor->show();
+    controls::clickCell(*child<QTableView>(editor, "flex1"), 0, OrderLinesModel::CodiceEan);
+    QWidget *veloce = s.windows().find(win::Ord01);
+    ASSERT_NE(veloce, nullptr);
+    ASSERT_TRUE(veloce->windowTitle().contains(QStringLiteral("Modifica riga 1")));
+    const auto riga = [this] {
+        return s.dati.first(QStringLiteral("SELECT quantita, totrig FROM movimenti WHERE bnumer = 1"))
+            ->value(0);
+    };
+    const QVariant prima = riga();
+    const QVariant totale = s.dati.scalar(QStringLiteral("SELECT totale FROM testa WHERE numero = 1"));
+
+    sending::SentOrders inviati;
+    inviati.orders = {{2024, 1}};
+    inviati.carried = {sending::LineKey{2024, 1, 1}};
+    sending::segnoTrasmessi(s.dati, inviati);
+
+    t.messages().clear();
+    auto *colliw = child<QLineEdit>(veloce, "colliw");
+    colliw->setFocus();
+    colliw->selectAll();
+    QTest::keyClicks(colliw, QStringLiteral("7"));
+    QTest::keyClick(colliw, Qt::Key_Return);
+
+    EXPECT_EQ(riga(), prima);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT totale FROM testa WHERE numero = 1")), totale);
+    EXPECT_EQ(righe(1), 1);
+    EXPECT_TRUE(detto(
+        QStringLiteral("L'ordine 1/2024 è già stato inviato o annullato: la riga 1 non è stata cambiata.")))
+        << t.shown().join(u'|').toStdString();
 }
 
 // "Cancellazione Ordini" over a range while the order list is open: the list drops every order

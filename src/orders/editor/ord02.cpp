@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
@@ -111,7 +112,8 @@ ord02::ord02(Session &session, QWidget *parent) : Form(win::ord02, session.messa
     // Another window wrote lines of this order.
     on(&session.orderHandOver(), &CurrentOrderHandOver::linesChanged,
        [this](qint32 anno, qint32 numero, qint32 daRiga) {
-           if (anno != m_ordine->anno_ordine || numero != m_ordine->numero_ordine)
+           // The editor's own deletion: its grid and boxes follow it below.
+           if (m_eliminoRiga || anno != m_ordine->anno_ordine || numero != m_ordine->numero_ordine)
                return;
            aggiornaRighe(daRiga);
            // The line the panel wrote stays in sight; later entries go at the end.
@@ -553,6 +555,7 @@ void ord02::eliminaRigaCorrente()
         return;
     m_rigaGriglia = current.row() + 1;
     m_s.numero_riga = m_model->bns(current.row());
+    const QScopedValueRollback<bool> proprio(m_eliminoRiga, true);
     if (!orders::eliminaRiga(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine, m_s.numero_riga))
         return;
     quanw->clear();

@@ -108,6 +108,7 @@ private:
     Currency m_totaleOrdine;
     int m_rigaGriglia = 0;        // grid row last clicked, from 1; 0 = none
     QPointer<QWidget> m_pannello; // the quick-entry panel while it is open
+    bool m_eliminoRiga = false;   // while the editor deletes a line itself
     qint32 m_rigaInLavoro = 0;    // the line the panel opened on; 0 = the last line
     int m_accorciata = 0;         // pixels the grid gave up to the panel
 

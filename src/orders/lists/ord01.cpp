@@ -336,7 +336,6 @@ void Ord01::elimina()
     orders::veloce::elimina(s, k, rigaDaCambiare());
     fineRiga();
     svuota();
-    orders::editore::annuncia(s, k);
 }
 
 void Ord01::doppioClickUm()

@@ -9,11 +9,6 @@ void aggiorna(Session &session, const OrderKey &ordine)
 {
     // Stored whoever shows the order: a list shows the header's totals.
     orders::totalizza(session.dati, ordine.anno, ordine.numero, orders::TotalMode::Full);
-    annuncia(session, ordine);
-}
-
-void annuncia(Session &session, const OrderKey &ordine)
-{
     session.orderHandOver().announceLines(ordine.anno, ordine.numero);
 }
 

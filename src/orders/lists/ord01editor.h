@@ -12,10 +12,6 @@ namespace orders::editore {
 // header's totals, and the hand-over announces it (the open editor and lists follow).
 void aggiorna(Session &session, const OrderKey &ordine);
 
-// After quick entry wrote or deleted a line, whose writer kept the header's totals: the hand-over
-// announces it.
-void annuncia(Session &session, const OrderKey &ordine);
-
 // When a list window that the editor opened closes: the editor's "Listino" button (Command1)
 // gets its caption and normal colour back and the editor is enabled again.
 void ripristina(Session &session);

@@ -262,7 +262,6 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
         esito.sostituita = true;
         line.bns = qint16(esito.bns);
         rewriteEntry(s.dati, line);
-        noteChange(s.dati, OrderChange::Lines, ordine.anno, ordine.numero, esito.bns);
         s.numero_riga = orders::nextLine(s.dati, ordine.anno, ordine.numero);
     } else {
         // A missing header is written with the line, in its transaction.
