@@ -687,9 +687,8 @@ void ord02::esporta()
 
 void ord02::uscita()
 {
-    apriRighe(orders::LineQuery::all(m_ordine->anno_ordine, m_ordine->numero_ordine));
-    if (m_model->rowCount() == 0)
-        orders::eliminaTestataVuota(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine);
+    // A new order left without lines goes; the store looks for a line, reading none of them.
+    lasciaOrdineVuoto();
     Session &s = m_s;
     s.windows().unload(win::ord02);
     if (s.windows().isAvailable(win::Ord03))
