@@ -92,11 +92,11 @@ SommeRighe leggiSomme(Database &db, qint32 anno, qint32 numero)
     SommeRighe s;
     try {
         while (lines.step()) {
-            const Currency totrig = Currency::fromDouble(lines.value(0).toDouble());
-            s.imponibile += totrig;
-            s.ivaPerCento += totrig * qint64(lines.value(1).toInt());
-            s.quantita += lines.value(2).toDouble();
-            ++s.righe;
+            Line l;
+            l.totrig = Currency::fromDouble(lines.value(0).toDouble());
+            l.iva = lines.value(1).toInt();
+            l.quantita = lines.value(2).toDouble();
+            s.aggiungi(l);
         }
     } catch (...) {
         lines.reset();
