@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "platform/db/database.h"
 #include "platform/files/fileops.h"
+#include "platform/net/ftpsession.h"
 #include "sending/incorso.h"
 #include "sending/orderfile.h"
 #include "sending/postalogin.h"
@@ -341,7 +342,7 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     // marking is found and finished by the next one, which also removes the passing file.
     const bool diretto = servers::settings(m_s).value(role).directUpload;
     const InvioInCorso record{role.name, remoteFolder, remoto,
-                              diretto ? QString() : remoto + QStringLiteral(".part"), spedizione.inviati};
+                              diretto ? QString() : net::FtpSession::passingName(remoto), spedizione.inviati};
     const QString inCorso = percorsoInvioInCorso(m_s);
     if (!scriviInvioInCorso(inCorso, record, &error)) {
         blocco.reset();
