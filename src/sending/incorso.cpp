@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "platform/files/fileops.h"
+#include "platform/net/ftpsession.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,7 @@ std::optional<InvioInCorso> leggiInvioInCorso(const QString &localPath)
     r.file = o.value(QStringLiteral("file")).toString();
     // A record written before the passing name was kept: the upload's own.
     r.parte = o.contains(QStringLiteral("parte")) ? o.value(QStringLiteral("parte")).toString()
-                                                  : r.file + QStringLiteral(".part");
+                                                  : net::FtpSession::passingName(r.file);
     if (r.file.isEmpty())
         return std::nullopt;
     for (const QJsonValue &v : o.value(QStringLiteral("ordini")).toArray()) {

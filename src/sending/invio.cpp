@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "platform/db/database.h"
 #include "platform/files/fileops.h"
+#include "platform/net/ftpsession.h"
 #include "sending/incorso.h"
 #include "sending/orderfile.h"
 #include "sending/postalogin.h"
@@ -50,6 +51,20 @@ bool nessunFileArrivato(net::Problem problem)
 QString nellaCartella(const QString &folder)
 {
     return QStringLiteral("\nCartella sul server: ") + folder;
+}
+
+// The name a file goes up under: its own or, when the server holds it, the next free one, so that a
+// file on the server is never replaced. Empty with the reason when the folder could not be listed.
+QString nomeSulServer(Uploader &ftp, const QString &proprio, QString *motivo)
+{
+    QStringList presenti;
+    const bool elencati = ftp.list(&presenti);
+    const QString nome = elencati ? nomeLibero(proprio, presenti) : QString();
+    if (nome.isEmpty())
+        *motivo = QStringLiteral("non è stato possibile controllare quali file sono già sul server, e il "
+                                 "file non deve sostituirne uno.\n") +
+                  (elencati ? QString() : ftp.lastError());
+    return nome;
 }
 
 // Whether the server still lists the name (a listing that fails counts as yes).
@@ -313,17 +328,12 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     // A file the server already holds is never replaced: a second sending within the minute goes
     // under the next free name.
     const QString proprio = remoteOrderName(fileName(spedizione.nomefile));
-    QStringList presenti;
-    const bool elencati = ftp->list(&presenti);
-    const QString remoto = elencati ? nomeLibero(proprio, presenti) : QString();
+    const QString remoto = nomeSulServer(*ftp, proprio, &error);
     if (remoto.isEmpty()) {
-        const QString motivo = elencati ? QString() : ftp->lastError();
         ftp->disconnect();
-        messages.inform(
-            QStringLiteral("L'ordine NON è stato inviato: non è stato possibile controllare quali "
-                           "file sono già sul server, e il file non deve sostituirne uno.\n") +
-                motivo + nellaCartella(remoteFolder),
-            msg::Icon::Critical);
+        messages.inform(QStringLiteral("L'ordine NON è stato inviato: ") + error +
+                            nellaCartella(remoteFolder),
+                        msg::Icon::Critical);
         return esito;
     }
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(spedizione.nomefile)));
@@ -341,7 +351,7 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     // marking is found and finished by the next one, which also removes the passing file.
     const bool diretto = servers::settings(m_s).value(role).directUpload;
     const InvioInCorso record{role.name, remoteFolder, remoto,
-                              diretto ? QString() : remoto + QStringLiteral(".part"), spedizione.inviati};
+                              diretto ? QString() : net::FtpSession::passingName(remoto), spedizione.inviati};
     const QString inCorso = percorsoInvioInCorso(m_s);
     if (!scriviInvioInCorso(inCorso, record, &error)) {
         blocco.reset();
@@ -666,19 +676,15 @@ void Invio::uploadCopia(Esito &esito)
         return;
     }
     // As the order file: a copy already there is never replaced.
-    const QString proprio = fileName(esito.nomefile);
-    QStringList presenti;
-    const QString remoto = ftp->list(&presenti) ? nomeLibero(proprio, presenti) : QString();
+    const QString remoto = nomeSulServer(*ftp, fileName(esito.nomefile), &error);
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(esito.nomefile)));
-    m_status(QStringLiteral("File remoto  ") + remoto);
+    if (!remoto.isEmpty())
+        m_status(QStringLiteral("File remoto  ") + remoto);
     if (remoto.isEmpty() || !ftp->put(m_s.local(esito.nomefile), remoto)) {
-        const QString motivo = remoto.isEmpty()
-                                   ? QStringLiteral("non è stato possibile controllare quali file "
-                                                    "sono già sul server. ") +
-                                         ftp->lastError()
-                                   : ftp->lastError();
+        if (!remoto.isEmpty())
+            error = ftp->lastError();
         ftp->disconnect();
-        messages.inform(trasmissioneFallita + motivo + nellaCartella(remoteFolder), msg::Icon::Critical);
+        messages.inform(trasmissioneFallita + error + nellaCartella(remoteFolder), msg::Icon::Critical);
         return;
     }
     messages.inform(QStringLiteral("Ordine Trasmesso con successo "), msg::Icon::Information);

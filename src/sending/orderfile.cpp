@@ -2,6 +2,7 @@
 
 #include "platform/files/fileops.h"
 #include "platform/files/textfile.h"
+#include "platform/net/ftpsession.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/format.h"
@@ -138,7 +139,8 @@ QString nomeLibero(const QString &remoteName, const QStringList &onServer)
     for (const QString &name : onServer)
         taken.insert(name.toUpper());
     const auto free = [&](const QString &name) {
-        return !taken.contains(name.toUpper()) && !taken.contains((name + QStringLiteral(".part")).toUpper());
+        return !taken.contains(name.toUpper()) &&
+               !taken.contains(net::FtpSession::passingName(name).toUpper());
     };
     if (free(remoteName))
         return remoteName;

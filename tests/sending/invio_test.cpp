@@ -383,6 +383,74 @@ TEST_F(InvioTest, MailSendsTheDocumentWritesAndUploadsTheCopy)
               QStringLiteral("L'ordine NORMALE è  stato inviato al seguente indirizzo ufficio@example.com"));
 }
 
+// A file on the server is never replaced, the order file's nor the copy's: a copy already there keeps
+// its bytes and this one goes under the next free minute; a folder that cannot be listed gets no
+// file at all, the message saying why and where.
+TEST_F(InvioTest, NoUploadReplacesAFileOnTheServer)
+{
+    class ElencoRifiutato : public UploaderInoltro
+    {
+    public:
+        using UploaderInoltro::UploaderInoltro;
+        bool list(QStringList *) override { return false; }
+    };
+    Transport senzaElenco = Transport::standard();
+    senzaElenco.uploader = [u = senzaElenco.uploader] { return std::make_unique<ElencoRifiutato>(u()); };
+    const QString ordini = ftp.folder() + QStringLiteral("/tarvek.it/tarvek");
+    const QString copie = ftp.folder() + QStringLiteral("/tarvek.it/clienti/ordini");
+    QString copia, seguente; // the copy's own name, the next minute's
+
+    {
+        SCOPED_TRACE("ordine, elenco rifiutato");
+        const Esito e = invio(senzaElenco).inviaOrdine(Finestra::Principale, 3, fileOrdine());
+        ASSERT_EQ(ts.shown().size(), 1) << ts.shown().join('|').toStdString();
+        EXPECT_TRUE(ts.shown().first().startsWith(
+            QStringLiteral("L'ordine NON è stato inviato: non è stato possibile controllare quali file")))
+            << ts.shown().first().toStdString();
+        EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("non deve sostituirne uno")));
+        EXPECT_TRUE(ts.shown().first().endsWith(QStringLiteral("tarvek.it/tarvek")))
+            << ts.shown().first().toStdString();
+        EXPECT_TRUE(QDir(ordini).isEmpty());
+        EXPECT_FALSE(e.marcati);
+        nessunoMarcato();
+    }
+    {
+        SCOPED_TRACE("copia, elenco rifiutato");
+        ts.messages().clear();
+        const Esito e = invio(senzaElenco).inviaOrdine(Finestra::Principale, 0, documento());
+        copia = QFileInfo(ts.local(e.nomefile)).fileName();
+        ASSERT_TRUE(copia.endsWith(QStringLiteral("202403050915.TXT"))) << copia.toStdString();
+        seguente = copia.chopped(6) + QStringLiteral("16.TXT");
+        EXPECT_TRUE(QDir(copie).isEmpty());
+        // No remote name is told for a file that does not go.
+        EXPECT_FALSE(stato.contains(QStringLiteral("File remoto  "))) << stato.join('\n').toStdString();
+        const QStringList detto = ts.shown().filter(QStringLiteral("Trasmissione non riuscita"));
+        ASSERT_EQ(detto.size(), 1) << ts.shown().join('|').toStdString();
+        EXPECT_TRUE(detto.first().contains(QStringLiteral("non deve sostituirne uno")))
+            << detto.first().toStdString();
+        EXPECT_TRUE(detto.first().endsWith(QStringLiteral("tarvek.it/clienti/ordini/")))
+            << detto.first().toStdString();
+    }
+    {
+        SCOPED_TRACE("copia gia' sul server");
+        ts.messages().clear();
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0"));
+        QFile prima(copie + QLatin1Char('/') + copia);
+        ASSERT_TRUE(prima.open(QIODevice::WriteOnly));
+        prima.write("di un invio precedente");
+        prima.close();
+        const Esito e = invio().inviaOrdine(Finestra::Principale, 0, documento());
+        EXPECT_EQ(leggi(copie + QLatin1Char('/') + copia), QByteArray("di un invio precedente"));
+        ASSERT_EQ(QFileInfo(ts.local(e.nomefile)).fileName(), copia);
+        EXPECT_EQ(leggi(copie + QLatin1Char('/') + seguente), leggi(ts.local(e.nomefile)));
+        EXPECT_EQ(ts.shown().first(), QStringLiteral("Ordine Trasmesso con successo "))
+            << ts.shown().join('|').toStdString();
+        EXPECT_TRUE(stato.contains(QStringLiteral("File remoto  ") + seguente))
+            << stato.join('\n').toStdString();
+    }
+}
+
 // "Normale" ticked while this run built no normal document: nothing goes to the first recipient
 // and nothing is marked; the other recipients still get the file, as before.
 TEST_F(InvioTest, NormaleWithoutADocumentMarksNothing)

@@ -31,9 +31,9 @@ constexpr Words stalled{Problem::Stalled, "Il server %1 non risponde più: opera
 // The line's own failures come before any reply: a server that went away is not a refusal, whatever
 // it answered last (a missing passing file's 550, say). Only libcurl's mail side reports a refused
 // sender or recipient as a send failure: there the server's refusal decides.
-std::optional<Words> lineWords(CURLcode code, const QStringList &replies, bool mail)
+std::optional<Words> lineWords(CURLcode code, const QString &refusal, bool mail)
 {
-    if (mail && code == CURLE_SEND_ERROR && !lastRefusal(replies).isEmpty())
+    if (mail && code == CURLE_SEND_ERROR && !refusal.isEmpty())
         return std::nullopt;
     switch (code) {
     case CURLE_COULDNT_CONNECT:
@@ -49,11 +49,10 @@ std::optional<Words> lineWords(CURLcode code, const QStringList &replies, bool m
     }
 }
 
-Words wordsFor(CURLcode code, const QStringList &replies, bool mail)
+Words wordsFor(CURLcode code, const QString &refusal, bool mail)
 {
-    if (const std::optional<Words> line = lineWords(code, replies, mail))
+    if (const std::optional<Words> line = lineWords(code, refusal, mail))
         return *line;
-    const QString refusal = lastRefusal(replies);
     // A login refused may come back as a refused command (a mail server asking for a login).
     if (refusal.startsWith(QLatin1String("530")) || refusal.startsWith(QLatin1String("535")))
         return loginRefused;
@@ -119,7 +118,7 @@ Failure describe(int curlCode, const QString &curlText, const QStringList &repli
                  bool mail)
 {
     const QString refusal = lastRefusal(replies);
-    const Words words = wordsFor(static_cast<CURLcode>(curlCode), replies, mail);
+    const Words words = wordsFor(static_cast<CURLcode>(curlCode), refusal, mail);
     Failure f;
     f.problem = words.problem;
     const QString server = mail ? QStringLiteral("di posta ") + host : host;

@@ -246,7 +246,7 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Impossibile leggere ") + localPath + QStringLiteral(": ") +
                     file.errorString());
-    const QString passing = m_direct ? remoteName : remoteName + QStringLiteral(".part");
+    const QString passing = m_direct ? remoteName : passingName(remoteName);
     // A passing file left by a cut transfer goes first ("*": its absence is no failure).
     curl_slist *before = nullptr;
     if (!m_direct)

@@ -45,6 +45,8 @@ public:
     // and takes its own name once complete: a transfer cut midway never leaves a partial file
     // under the name the other side reads.
     bool put(const QString &localPath, const QString &remoteName);
+    // The passing name put() writes a file under before it takes its own.
+    static QString passingName(const QString &remoteName) { return remoteName + QStringLiteral(".part"); }
     bool remove(const QString &remoteName);
     bool removeMatching(const QString &pattern, int *count);
     void disconnect();
