@@ -21,7 +21,7 @@ public:
     // Unpacks the archive into a staging folder made below `appoggio` (the same disk as the
     // target, so the files move in whole). The reading library's own words on a failure go to
     // the error log `log`.
-    bool estrai(const QString &archivio, const QString &appoggio, QString *errore, const QString &log = {});
+    bool estrai(const QString &archivio, const QString &appoggio, QString *errore, const QString &log);
 
     // Names of the unpacked files, in archive order.
     QStringList nomi() const;

@@ -445,7 +445,8 @@ TEST(ArchivioEstratto, ColonNamesArePutInTheFolder)
     const QString prima = QDir::currentPath();
     QDir::setCurrent(lavoro);
     ArchivioEstratto estratto;
-    const bool letto = estratto.estrai(archivio, dir.filePath(QStringLiteral("appoggio")), &errore);
+    const bool letto = estratto.estrai(archivio, dir.filePath(QStringLiteral("appoggio")), &errore,
+                                       dir.filePath(QStringLiteral("errori.log")));
     QStringList posati;
     const QString cartella = dir.filePath(QStringLiteral("dati"));
     const bool posato = letto && estratto.posa(cartella, QString(), &posati, &errore);
@@ -472,7 +473,8 @@ TEST(ArchivioEstratto, ADotEntryIsNoFile)
     f.close();
     ArchivioEstratto estratto;
     QString errore;
-    if (estratto.estrai(f.fileName(), dir.filePath(QStringLiteral("appoggio")), &errore)) {
+    if (estratto.estrai(f.fileName(), dir.filePath(QStringLiteral("appoggio")), &errore,
+                        dir.filePath(QStringLiteral("errori.log")))) {
         for (const QString &nome : estratto.nomi())
             EXPECT_TRUE(!nome.isEmpty() && nome != u'.' && nome != QStringLiteral(".."))
                 << nome.toStdString();
