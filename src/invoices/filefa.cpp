@@ -58,6 +58,13 @@ QString codiceArticolo(const QString &code)
     return vb::fixed(code, 15);
 }
 
+void valoriPartner(files::SettingValues &out, int quale, const Partner &values)
+{
+    const QString group = QStringLiteral("partner%1/").arg(quale);
+    out.append({group + QStringLiteral("codice_mittente"), values.codiceMittente});
+    out.append({group + QStringLiteral("partita_iva"), values.partitaIva});
+}
+
 } // namespace
 
 Partner partner(const Session &s, int quale)
@@ -88,11 +95,17 @@ QString controllaPartner(int quale, const Partner &values)
 
 bool salvaPartner(const Session &s, int quale, const Partner &values, QString *error)
 {
-    const QString group = QStringLiteral("partner%1/").arg(quale);
-    return files::storeSettings(settingsPath(s),
-                                {{group + QStringLiteral("codice_mittente"), values.codiceMittente},
-                                 {group + QStringLiteral("partita_iva"), values.partitaIva}},
-                                error);
+    files::SettingValues valori;
+    valoriPartner(valori, quale, values);
+    return files::storeSettings(settingsPath(s), valori, error);
+}
+
+bool salvaPartner(const Session &s, const std::array<Partner, 2> &values, QString *error)
+{
+    files::SettingValues valori;
+    for (int quale = 1; quale <= 2; ++quale)
+        valoriPartner(valori, quale, values[size_t(quale - 1)]);
+    return files::storeSettings(settingsPath(s), valori, error);
 }
 
 QString filePartner(const Session &s)

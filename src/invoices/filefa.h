@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <QByteArray>
 #include <QDate>
@@ -28,6 +29,8 @@ QString controllaPartner(int quale, const Partner &values);
 // False with the failure naming the file when it could not be written; the file then keeps the
 // partner's values as they were.
 bool salvaPartner(const Session &session, int quale, const Partner &values, QString *error = nullptr);
+// Both partners in one write: the file takes both or neither.
+bool salvaPartner(const Session &session, const std::array<Partner, 2> &values, QString *error = nullptr);
 // The settings file of the partners, as the user's system shows it.
 QString filePartner(const Session &session);
 

@@ -543,13 +543,10 @@ bool cli01::salva()
 
     // The partners' file first: when it cannot be written the record stays as it was, and the
     // session and the database never part.
-    for (int quale = 1; quale <= 2; ++quale) {
-        QString causa;
-        if (!invoices::salvaPartner(s, quale, partner[size_t(quale - 1)], &causa)) {
-            s.messages().inform(msgPartner.arg(invoices::filePartner(s)) + QLatin1Char('\n') + causa,
-                                msg::Icon::Critical);
-            return false;
-        }
+    if (QString causa; !invoices::salvaPartner(s, partner, &causa)) {
+        s.messages().inform(msgPartner.arg(invoices::filePartner(s)) + QLatin1Char('\n') + causa,
+                            msg::Icon::Critical);
+        return false;
     }
     shop::cliente::scrivi(s.dati, s.codice_cliente, row);
     s.file_terminale = box("filetermw")->text();

@@ -395,6 +395,32 @@ TEST_F(Cli01Test, PartnerValuesAndTheirFileAreChecked)
             << ts.shown().first().toStdString();
     }
 
+    // Room for the first partner's new values but not for both: the file keeps both as they were.
+    {
+        ts.messages().clear();
+        const QString ini = ts.local(QStringLiteral("C:\\tarvek\\partner.ini"));
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray prima = file.readAll();
+        file.close();
+        cli01 *w = apri();
+        controls::type(*w, "piva1w", QStringLiteral("98765432109"));
+        controls::type(*w, "mitt2w", QStringLiteral("RODE00000000000002"));
+        controls::type(*w, "piva2w", QStringLiteral("11223344556"));
+        {
+            // The first partner's value keeps its length: the file only grows with the second.
+            const FileSizeLimit discoQuasiPieno(rlim_t(prima.size()));
+            QTest::mouseClick(ctl<QPushButton>(w, "Command4"), Qt::LeftButton);
+        }
+        EXPECT_TRUE(s.windows().isOpen(win::cli01));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), prima) << "neither partner changes";
+        EXPECT_EQ(invoices::partner(s, 1).partitaIva, QStringLiteral("01234567890"));
+        ASSERT_EQ(ts.shown().size(), 1) << ts.shown().join(u'|').toStdString();
+        EXPECT_TRUE(ts.shown().first().contains(QDir::toNativeSeparators(ini)))
+            << ts.shown().first().toStdString();
+    }
+
     // The file's place is taken by a folder: the write fails and says where.
     const QString ini = ts.local(QStringLiteral("C:\\tarvek\\partner.ini"));
     ASSERT_TRUE(QFile::remove(ini));

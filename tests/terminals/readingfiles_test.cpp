@@ -6,6 +6,7 @@
 #include "support/fulldisk.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -127,9 +128,20 @@ TEST(Converter, AFullDiskLeavesThePreviousReadingFile)
     readings << QStringLiteral("8001234567890;999");
     ASSERT_TRUE(textfile::writeLines(list, readings));
     {
-        // Room for half of the new file: the converter fails and the old file stays whole.
+        // Room for half of the new file: the converter fails, names the file it could not write,
+        // and the old file stays whole.
         const FileSizeLimit fullDisk(2000);
-        EXPECT_FALSE(convertiLetture(list, out, QDate(2023, 3, 21)).ok);
+        const Conversion c = convertiLetture(list, out, QDate(2023, 3, 21));
+        EXPECT_FALSE(c.ok);
+        EXPECT_TRUE(c.error.contains(QDir::toNativeSeparators(out))) << c.error.toStdString();
+    }
+    {
+        // The export says so alike.
+        const QString exported = dir.filePath(QStringLiteral("output1.dat"));
+        const FileSizeLimit fullDisk(0);
+        QString error;
+        EXPECT_FALSE(esportaLetture(list, exported, &error));
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(exported))) << error.toStdString();
     }
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -87,10 +87,7 @@ void ConverterWindow::creoFile()
     const Conversion c =
         convertiLetture(m_session.local(m_readingsList), m_session.local(outputFile()), m_session.today());
     if (!c.ok) {
-        m_session.messages().inform(c.error.startsWith(QStringLiteral("Impossibile"))
-                                        ? c.error + m_session.local(outputFile())
-                                        : c.error,
-                                    msg::Icon::Critical);
+        m_session.messages().inform(c.error, msg::Icon::Critical);
         return;
     }
     if (!c.rejected.empty())

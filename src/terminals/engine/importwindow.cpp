@@ -593,9 +593,7 @@ void TerminalImportWindow::creoFile()
 {
     QString error;
     if (!esportaLetture(readingLocal(), m_session.local(fileEsportato), &error)) {
-        m_session.messages().inform(
-            error.startsWith(QStringLiteral("Impossibile")) ? error + m_session.local(fileEsportato) : error,
-            msg::Icon::Critical);
+        m_session.messages().inform(error, msg::Icon::Critical);
         return;
     }
     m_session.messages().inform(QStringLiteral("File creato"), msg::Icon::Information);

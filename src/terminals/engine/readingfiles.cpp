@@ -39,7 +39,7 @@ bool writeAll(const QString &outLocal, const QStringList &lines, QString *error)
 {
     if (!QDir().mkpath(QFileInfo(outLocal).absolutePath()) || !textfile::writeLines(outLocal, lines)) {
         if (error)
-            *error = QStringLiteral("Impossibile scrivere il file ");
+            *error = QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(outLocal);
         return false;
     }
     return true;

@@ -25,7 +25,8 @@ QString expandReadingPath(const Session &session, QString path);
 QString letturaEsportata(const QString &readingLine);
 
 // Writes the export of every line of the reading file, replacing outLocal (its folder is made).
-// False with the reason when the reading file cannot be read or the export cannot be written.
+// False with the reason when the reading file cannot be read or the export cannot be written
+// (naming the file).
 bool esportaLetture(const QString &readingLocal, const QString &outLocal, QString *error = nullptr);
 
 // The 39-character `tracciato_pdt3100` record of a reading.
