@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QDir().mkpath(folder);
     const QByteArray kept = "vecchio";
     fuzz::writeFile(folder + QStringLiteral("/listarvek.txt"), kept);
+    // The library's words go to the error log, which is there before: it only grows.
+    const QString log = root + QStringLiteral("/errori.log");
+    fuzz::writeFile(log, QByteArray());
     const QStringList before = fuzz::tree(root);
     QString error;
 
@@ -48,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     download::ArchivioEstratto estratto;
-    if (!estratto.estrai(archive, root, &error)) {
+    if (!estratto.estrai(archive, root, &error, log)) {
         FUZZ_CHECK(!error.isEmpty());
         FUZZ_CHECK(estratto.nomi().isEmpty());
         FUZZ_CHECK(fuzz::readFile(folder + QStringLiteral("/listarvek.txt")) == kept);
