@@ -514,6 +514,48 @@ TEST_F(CurrentOrderTest, ThePriceListKeepsTheEditorsOrderAfterGestione)
     }
 }
 
+// The order list left open behind the editor (an import shows the editor so) follows each line
+// entered: the order's row shows the amounts stored, the other rows stay, and the row the clerk
+// chose stays chosen.
+TEST_F(CurrentOrderTest, TheOpenOrderListFollowsEachQuickEntryLineKeepingTheChosenRow)
+{
+    testdata::testa(s.dati, 2024, 2, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+    auto *lista = qobject_cast<Ord03 *>(s.windows().show(win::Ord03));
+    ASSERT_NE(lista, nullptr);
+    clickRiga(lista, 1);
+    const QModelIndex scelta = lista->flex1()->currentIndex();
+    ASSERT_TRUE(scelta.isValid());
+    ASSERT_NE(s.windows().show(win::ord02), nullptr);
+    QTest::mouseClick(child<QPushButton>(s.windows().find(win::ord02), "Command5"), Qt::LeftButton);
+    QWidget *veloce = s.windows().find(win::Ord01);
+    ASSERT_NE(veloce, nullptr);
+
+    const auto riga = [&](qint32 numero) {
+        for (int r = 0; r < lista->griglia()->rowCount(); ++r)
+            if (lista->griglia()->value(r, orders::lista::ColNumero).toInt() == numero)
+                return r;
+        return -1;
+    };
+    for (const char *colli : {"2", "5"}) {
+        leggiVeloce(veloce, QString::fromLatin1(colli));
+        for (const qint32 numero : {1, 2}) {
+            SCOPED_TRACE(numero);
+            const auto testa = s.dati.first(
+                QStringLiteral("SELECT impon, iva, totale FROM testa WHERE anno = 2024 AND numero = ?"),
+                {numero});
+            ASSERT_TRUE(testa);
+            const int r = riga(numero);
+            ASSERT_GE(r, 0);
+            EXPECT_EQ(lista->griglia()->value(r, orders::lista::ColImpon), testa->value(0));
+            EXPECT_EQ(lista->griglia()->value(r, orders::lista::ColIva), testa->value(1));
+            EXPECT_EQ(lista->griglia()->value(r, orders::lista::ColTotale), testa->value(2));
+        }
+    }
+    EXPECT_EQ(righe(1), 3);
+    EXPECT_NE(lista->griglia()->value(riga(1), orders::lista::ColTotale).toDouble(), 0);
+    EXPECT_EQ(lista->flex1()->currentIndex(), scelta);
+}
+
 // Line numbers are 16-bit: the order's last line 32,767 is the last it takes, refused aloud with
 // the order and its last line named; the line before it still goes in.
 TEST_F(CurrentOrderTest, AnOrderTakesNoLinePast32767)

@@ -56,6 +56,11 @@ Query ordini(qint32 anno, const QList<qint32> &numeri)
     return q;
 }
 
+Query riga(qint32 anno, qint32 numero)
+{
+    return {selectElenco + QStringLiteral("WHERE anno = ? AND numero = ?"), {anno, numero}};
+}
+
 qint32 ultimoNumero(Database &db, qint32 anno)
 {
     return nextNumber(db, anno) - 1;
