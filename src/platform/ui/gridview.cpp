@@ -15,10 +15,10 @@ namespace {
 
 // The fixed first column: a band of header cells without text, whatever the model numbers its
 // rows with.
-class FixedColumn : public QHeaderView
+class FixedColumn : public SteadyView<QHeaderView>
 {
 public:
-    explicit FixedColumn(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    explicit FixedColumn(QWidget *parent) : SteadyView(Qt::Vertical, parent)
     {
         // As the view's own row header: a click selects the row.
         setSectionsClickable(true);
@@ -41,10 +41,10 @@ protected:
 
 // The column titles. Their height follows the titles, not the rows: a refill of the rows keeps
 // it instead of measuring every title again.
-class ColumnTitles : public QHeaderView
+class ColumnTitles : public SteadyView<QHeaderView>
 {
 public:
-    explicit ColumnTitles(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    explicit ColumnTitles(QWidget *parent) : SteadyView(Qt::Horizontal, parent)
     {
         // As the view's own column header.
         setSectionsClickable(true);
@@ -163,7 +163,7 @@ QVariant columnHeader(const Columns &columns, int section, Qt::Orientation orien
     }
 }
 
-GridView::GridView(QWidget *parent) : QTableView(parent)
+GridView::GridView(QWidget *parent) : SteadyView(parent)
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);

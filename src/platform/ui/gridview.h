@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QEvent>
+#include <QPalette>
 #include <QTableView>
 #include <QVariant>
 #include <vector>
@@ -38,7 +40,26 @@ constexpr int WidthRole = Qt::UserRole + 100;
 // Answers headerData for declared columns: the title, the width and the alignment.
 QVariant columnHeader(const Columns &columns, int section, Qt::Orientation orientation, int role);
 
-class GridView : public QTableView
+// An item view that is not painted again when its window gains or loses the focus, unless its
+// colours differ between the two states: Qt repaints every item view of a window whole then, for
+// nothing when the palette is the same (a window opened or clicked paints its grids once).
+template <class View> class SteadyView : public View
+{
+public:
+    using View::View;
+
+protected:
+    bool viewportEvent(QEvent *event) override
+    {
+        const bool activation =
+            event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
+        if (activation && this->palette().isEqual(QPalette::Active, QPalette::Inactive))
+            return QAbstractScrollArea::viewportEvent(event);
+        return View::viewportEvent(event);
+    }
+};
+
+class GridView : public SteadyView<QTableView>
 {
     Q_OBJECT
 public:

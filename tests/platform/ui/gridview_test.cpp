@@ -1,8 +1,10 @@
 #include "platform/ui/gridview.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QTest>
 
 // The titles' height is measured once for a set of titles: a refill of the rows keeps it, and
 // titles of another height are measured again.
@@ -36,4 +38,61 @@ TEST(GridView, TheTitlesHeightFollowsTheTitlesNotTheRows)
     large.setPointSizeF(large.pointSizeF() * 2);
     titles->setFont(large);
     EXPECT_GT(titles->sizeHint().height(), two) << "a larger face is measured again";
+}
+
+namespace {
+
+// Counts the paints of the widgets it watches.
+class Paints : public QObject
+{
+public:
+    explicit Paints(std::initializer_list<QWidget *> widgets)
+    {
+        for (QWidget *w : widgets)
+            w->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// The window gaining or losing the focus paints a grid again only when its colours differ between
+// the two states: a window opened or clicked does not paint its grids twice for nothing.
+TEST(GridView, TheWindowsFocusPaintsAGridAgainOnlyWhenItsColoursChange)
+{
+    QStandardItemModel model(3, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Descrizione")});
+    for (const bool altriColori : {false, true}) {
+        SCOPED_TRACE(altriColori);
+        ui::GridView grid;
+        grid.setModel(&model);
+        grid.setFixedColumnTwips(250);
+        QPalette p = grid.palette();
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto role = QPalette::ColorRole(r);
+            p.setBrush(QPalette::Inactive, role, p.brush(QPalette::Active, role));
+        }
+        if (altriColori)
+            p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::gray);
+        grid.setPalette(p);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        QCoreApplication::processEvents();
+        Paints paints{grid.viewport(), grid.horizontalHeader()->viewport(),
+                      grid.verticalHeader()->viewport()};
+        for (const QEvent::Type t : {QEvent::WindowActivate, QEvent::WindowDeactivate}) {
+            QEvent e(t);
+            QCoreApplication::sendEvent(&grid, &e);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(paints.count > 0, altriColori);
+    }
 }
