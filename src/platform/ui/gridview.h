@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QPalette>
 #include <QTableView>
 #include <QVariant>
@@ -40,9 +42,10 @@ constexpr int WidthRole = Qt::UserRole + 100;
 // Answers headerData for declared columns: the title, the width and the alignment.
 QVariant columnHeader(const Columns &columns, int section, Qt::Orientation orientation, int role);
 
-// An item view that is not painted again when its window gains or loses the focus, unless its
-// colours differ between the two states: Qt repaints every item view of a window whole then, for
-// nothing when the palette is the same (a window opened or clicked paints its grids once).
+// An item view painted again only where a change of focus shows: Qt paints every item view of a
+// window whole when the window gains or loses the focus, and a view whole when it does, while
+// only the colours of the two window states (when they differ) and the current row show them.
+// A window opened or clicked paints its grids and trees once.
 template <class View> class SteadyView : public View
 {
 public:
@@ -56,6 +59,38 @@ protected:
         if (activation && this->palette().isEqual(QPalette::Active, QPalette::Inactive))
             return QAbstractScrollArea::viewportEvent(event);
         return View::viewportEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QAbstractScrollArea::focusInEvent(event);
+        // As Qt does: the keyboard's focus lands on the first item, which is not scrolled to.
+        QItemSelectionModel *selection = this->selectionModel();
+        if (selection && !this->currentIndex().isValid() && event->reason() != Qt::MouseFocusReason) {
+            const bool scroll = this->hasAutoScroll();
+            this->setAutoScroll(false);
+            const QModelIndex first = this->moveCursor(QAbstractItemView::MoveNext, Qt::NoModifier);
+            if (first.isValid() && first.flags().testFlag(Qt::ItemIsEnabled))
+                selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+            this->setAutoScroll(scroll);
+        }
+        this->setAttribute(Qt::WA_InputMethodEnabled,
+                           this->currentIndex().flags().testFlag(Qt::ItemIsEditable));
+        paintCurrentRow();
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QAbstractScrollArea::focusOutEvent(event);
+        paintCurrentRow();
+    }
+
+private:
+    void paintCurrentRow()
+    {
+        const QRect current = this->visualRect(this->currentIndex());
+        if (current.isValid())
+            this->viewport()->update(QRect(0, current.top(), this->viewport()->width(), current.height()));
     }
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPaintEvent>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -52,12 +54,15 @@ public:
             w->installEventFilter(this);
     }
     int count = 0;
+    QRegion painted;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++count;
+            painted += static_cast<QPaintEvent *>(event)->region();
+        }
         return false;
     }
 };
@@ -95,4 +100,44 @@ TEST(GridView, TheWindowsFocusPaintsAGridAgainOnlyWhenItsColoursChange)
         }
         EXPECT_EQ(paints.count > 0, altriColori);
     }
+}
+
+// The grid gaining and losing the focus paints again only the current row, which shows it; the
+// keyboard's focus lands on the first cell, as Qt's own views do, and a click's on the cell
+// clicked.
+TEST(GridView, TheFocusPaintsOnlyTheCurrentRow)
+{
+    QStandardItemModel model(19, 3);
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            model.setItem(r, c, new QStandardItem(QStringLiteral("%1/%2").arg(r).arg(c)));
+    QWidget window;
+    auto *grid = new ui::GridView(&window);
+    grid->setModel(&model);
+    grid->resize(300, 400);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 410);
+    window.resize(300, 450);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    other->setFocus();
+    QCoreApplication::processEvents();
+
+    Paints paints{grid->viewport()};
+    grid->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex(), model.index(0, 0));
+    const QRect first = grid->visualRect(model.index(0, 0));
+    EXPECT_TRUE(paints.painted.boundingRect().contains(first));
+    EXPECT_LE(paints.painted.boundingRect().height(), first.height());
+
+    paints.painted = {};
+    other->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_LE(paints.painted.boundingRect().height(), first.height());
+
+    const QModelIndex cella = model.index(5, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cella).center());
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->currentIndex(), cella);
 }
