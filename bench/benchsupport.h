@@ -119,10 +119,12 @@ template <typename T> T &fixture()
     return *shared;
 }
 
-// Runs the registered benchmarks inside a Qt application (offscreen: windows may be made).
+// Runs the registered benchmarks inside a Qt application: offscreen, unless the run names its
+// platform (QT_QPA_PLATFORM=xcb under Xvfb paints as on a desktop).
 inline int run(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
