@@ -255,8 +255,8 @@ std::vector<Area> finestreIntere()
     return aree;
 }
 
-// What a CONFERMA repaints: the boxes quick entry empties, the editor's totals, its grid (the
-// page of the line written) and column titles, and the amounts of the order's row in the list.
+// What a CONFERMA repaints: the boxes quick entry empties, the editor's totals, the row of the
+// line written and the column titles of its grid, and the amounts of the order's row in the list.
 std::vector<Area> areeConferma(Banco &b, int righe)
 {
     WindowRegistry &windows = b.session->windows();
@@ -268,7 +268,9 @@ std::vector<Area> areeConferma(Banco &b, int righe)
     caselle(win::Ord01, {"codarw", "colliw", "descrw", "umw"});
     caselle(win::ord02, {"txtimp", "txttiva", "txttot", "totcow", "artiw"});
     auto *griglia = windows.find(win::ord02)->findChild<ui::GridView *>(QStringLiteral("flex1"));
-    aree.push_back({griglia->viewport(), {}});
+    const int ultima = griglia->model()->rowCount() - 1;
+    aree.push_back({griglia->viewport(), QRect(0, griglia->rowViewportPosition(ultima),
+                                               griglia->viewport()->width(), griglia->rowHeight(ultima))});
     aree.push_back({griglia->horizontalHeader()->viewport(), {}});
     auto *lista = windows.find<Ord03>(win::Ord03);
     const int riga = b.rigaInLista(righe);
@@ -290,9 +292,10 @@ public:
             return;
         m_codarw = quick->findChild<QLineEdit *>(QStringLiteral("codarw"));
         m_colliw = quick->findChild<QLineEdit *>(QStringLiteral("colliw"));
-        // One line first: what the editor's opening left behind is not measured.
+        // One line first: what the editor's opening left behind is not measured (nor counted).
         leggi();
-        conferma();
+        QTest::keyClick(m_colliw, Qt::Key_Return);
+        Banco::dipingi();
         m_prima = b.righe(righe);
         b.messages->clear();
     }
@@ -356,11 +359,11 @@ void BM_QuickEntryRepaintFloor(benchmark::State &state)
         state.SkipWithError("quick entry did not open");
         return;
     }
-    const std::vector<Area> aree = areeConferma(banco(), righe);
     for (auto _ : state) {
         state.PauseTiming();
         cassa.leggi();
         cassa.conferma();
+        const std::vector<Area> aree = areeConferma(banco(), righe);
         state.ResumeTiming();
         ridipingi(aree);
     }
