@@ -63,13 +63,14 @@ void nonInviate(Session &s, int righe)
         db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0 WHERE bannoc = ?"), {anno});
 }
 
-// What the clerk waits for: the events the opening posted run and the windows paint.
+// What the clerk waits for: the events the opening posted run and the windows paint, until
+// nothing is left to do.
 void dipingi(QWidget *w)
 {
     if (!QTest::qWaitForWindowExposed(w))
         throw std::runtime_error("the window did not show");
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
 }
 
 void chiudi(QWidget *w)

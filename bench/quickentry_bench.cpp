@@ -188,11 +188,12 @@ struct Banco
     }
 
     // What the clerk waits for after a key: the events it posted run, the windows paint what
-    // changed and hand it to the screen.
+    // changed and hand it to the screen, until nothing is left to do (a grid lays its rows out
+    // from a timer, then asks to be painted again).
     static void dipingi()
     {
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
     }
 
     int righe(int ordine)
