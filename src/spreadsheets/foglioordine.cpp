@@ -6,6 +6,7 @@
 #include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/vb/decimaltext.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "platform/workbook/workbook.h"
@@ -176,12 +177,12 @@ bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta
     *motivo = formatoNonNumerico(sheet, r, p.quantita, QStringLiteral("quantità"));
     if (!motivo->isEmpty())
         return false;
-    const std::optional<double> quantita = numero(q);
-    if (!quantita) {
+    const std::optional<double> letta = quantita(q);
+    if (!letta && q.kind == workbook::Cell::Kind::Error) {
         *motivo = QStringLiteral("quantità non valida (%1)").arg(q.text);
         return false;
     }
-    out->quantita = *quantita;
+    out->quantita = letta.value_or(0);
     // Every row read is written or listed: the summary's counts add up.
     if (out->quantita == 0) {
         *motivo = q.isEmpty() ? QStringLiteral("quantità mancante")
@@ -411,6 +412,36 @@ std::optional<double> numero(const workbook::Cell &cell)
     }
 }
 
+std::optional<double> quantita(const workbook::Cell &cell)
+{
+    if (cell.kind != workbook::Cell::Kind::Text)
+        return numero(cell);
+    const std::optional<vb::DecimalText> d = vb::DecimalText::fromItalian(cell.text);
+    return d ? std::optional<double>(d->toDouble()) : std::nullopt;
+}
+
+int ultimaOltre(const workbook::Sheet &sheet, int ultima)
+{
+    const int ultimaPiena = sheet.lastValueRow();
+    return ultimaPiena > ultima ? ultimaPiena : 0;
+}
+
+QString righeNonLette(int ultima, int oltre)
+{
+    if (oltre <= ultima)
+        return {};
+    return oltre == ultima + 1
+               ? QStringLiteral("Il foglio continua fino alla riga %1, oltre \"Alla riga\" %2: la riga %1 "
+                                "non è stata letta.")
+                     .arg(oltre)
+                     .arg(ultima)
+               : QStringLiteral("Il foglio continua fino alla riga %1, oltre \"Alla riga\" %2: le righe da "
+                                "%3 a %1 non sono state lette.")
+                     .arg(oltre)
+                     .arg(ultima)
+                     .arg(ultima + 1);
+}
+
 QString formatoNonNumerico(const workbook::Sheet &sheet, int row, int column, const QString &campo)
 {
     const bool data = sheet.cell(row, column).kind == workbook::Cell::Kind::Date;
@@ -473,6 +504,8 @@ QString Esito::resoconto() const
                        .arg(lette)
                        .arg(scritte)
                        .arg(scartate.size());
+    if (const QString nonLette = righeNonLette(ultima, oltre); !nonLette.isEmpty())
+        text += u'\n' + nonLette;
     for (const Scartata &s : scartate)
         text += QStringLiteral("\nRiga %1: %2").arg(s.riga).arg(s.motivo);
     return text;
@@ -533,6 +566,8 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
     std::vector<RigaLetta> righe;
     bool cliente = false;
     const int ultima = std::min(req.ultima, sheet->lastRow());
+    e.ultima = req.ultima;
+    e.oltre = ultimaOltre(*sheet, req.ultima);
     for (int r = req.prima; r <= ultima; ++r) {
         ++e.lette;
         RigaLetta riga;

@@ -358,7 +358,8 @@ void Lis06::importa()
                             .arg(m_esito.numero)
                             .arg(m_esito.nuovo ? QStringLiteral("creato") : QStringLiteral("aggiornato")) +
                         m_esito.resoconto(),
-                    m_esito.scartate.empty() ? msg::Icon::Information : msg::Icon::Exclamation);
+                    m_esito.scartate.empty() && !m_esito.oltre ? msg::Icon::Information
+                                                               : msg::Icon::Exclamation);
     if (!m_esito.nonPresenti.isEmpty())
         stampaNonTrovati(m_esito.nonPresenti);
     if (m_finestra.chiude) {
