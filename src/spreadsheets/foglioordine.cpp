@@ -11,6 +11,7 @@
 #include "platform/vb/vb.h"
 #include "platform/workbook/workbook.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QCryptographicHash>
 #include <QFile>
@@ -416,7 +417,15 @@ std::optional<double> quantita(const workbook::Cell &cell)
 {
     if (cell.kind != workbook::Cell::Kind::Text)
         return numero(cell);
-    const std::optional<vb::DecimalText> d = vb::DecimalText::fromItalian(cell.text);
+    // A unit word may follow the number ("3 pezzi" is 3), as clerks write it in a cell.
+    QStringView testo = QStringView(cell.text).trimmed();
+    const qsizetype spazio = testo.indexOf(u' ');
+    if (spazio > 0) {
+        const QStringView parola = testo.mid(spazio).trimmed();
+        if (std::all_of(parola.begin(), parola.end(), [](QChar c) { return c.isLetter() || c == u'.'; }))
+            testo = testo.left(spazio);
+    }
+    const std::optional<vb::DecimalText> d = vb::DecimalText::fromItalian(testo);
     return d ? std::optional<double>(d->toDouble()) : std::nullopt;
 }
 

@@ -73,9 +73,9 @@ QStringList politiche();
 // A number of the price list's VAT and pack: a number cell's own value, a text's leading number
 // read with the decimal comma ("1,5" is 1.5, never 1); empty gives 0. Nothing for an error value.
 std::optional<double> numero(const workbook::Cell &cell);
-// A quantity: a number cell's own value, a text read the Italian way as a whole ("1.000" is a
-// thousand, "2,5" two and a half); empty gives 0. Nothing for an error value or a text that is
-// no number ("3 pezzi", "1.5").
+// A quantity: a number cell's own value, a text read the Italian way ("1.000" is a thousand,
+// "2,5" two and a half), a unit word after it left aside ("3 pezzi" is 3); empty gives 0.
+// Nothing for an error value or a text that is no number ("1.5", "tre pezzi", "3x").
 std::optional<double> quantita(const workbook::Cell &cell);
 // The last row past `ultima` that holds a value: 0 when the sheet ends within the range.
 int ultimaOltre(const workbook::Sheet &sheet, int ultima);

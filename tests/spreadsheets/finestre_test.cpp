@@ -459,9 +459,10 @@ TEST_F(FinestreFogliTest, AWorkbookIsImportedOnceAlsoWhenTheRunIsRetried)
 
 // Numbers written as text the Italian way, in a workbook saved by LibreOffice, through both
 // windows: a quantity "1.000" is a thousand, a price "2,50 €" is 2,50; text that is no such
-// number ("3 pezzi", "2.5", "abc", "2.50") and an empty price are refused and listed, never read
-// as 1 or 0. A sheet going on past "Alla riga" is told with its last row (article 100042 on row
-// 2401 of 2,500 is not ordered unseen); with the range covering it, nothing is told.
+// number ("2.5", "abc", "2.50") and an empty price are refused and listed, never read as 1 or 0;
+// a unit word after a quantity is left aside ("3 pezzi" is 3). A sheet going on past "Alla riga" is told with
+// its last row (article 100042 on row 2401 of 2,500 is not ordered unseen); with the range covering it,
+// nothing is told.
 TEST_F(FinestreFogliTest, TextNumbersAndRowsPastTheRangeAreToldFromLibreOffice)
 {
     articolo(100042, "CAFFE", "PZ", 1, 3.00, "8000001000422");
@@ -503,14 +504,13 @@ TEST_F(FinestreFogliTest, TextNumbersAndRowsPastTheRangeAreToldFromLibreOffice)
     controls::click(*w, "Command4");
     ASSERT_FALSE(mostrati().isEmpty());
     EXPECT_EQ(mostrati().last(), QStringLiteral("Ordine n. 1 creato.\n"
-                                                "Righe lette: 2000\nRighe scritte: 1998\nRighe scartate: 2\n"
+                                                "Righe lette: 2000\nRighe scritte: 1999\nRighe scartate: 1\n"
                                                 "Il foglio continua fino alla riga 2500, oltre \"Alla riga\" "
                                                 "2000: le righe da 2001 a 2500 non sono state lette.\n"
-                                                "Riga 3: quantità zero o non numerica (\"3 pezzi\")\n"
                                                 "Riga 4: quantità zero o non numerica (\"2.5\")"));
     EXPECT_EQ(righe(1),
               QStringList({"101 CT 2996 17976 35952.00 8000000000017",
-                           "102 PZ 1234 1234 2468.00 8000000000031", "103 PZ 12 12 18.00 0000012345678"}));
+                           "102 PZ 1234 1234 2468.00 8000000000031", "103 PZ 15 15 22.50 0000012345678"}));
 
     auto *f = qobject_cast<for01 *>(s.windows().show(QStringLiteral("for01")));
     ASSERT_TRUE(f);
