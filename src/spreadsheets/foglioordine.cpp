@@ -604,11 +604,7 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
         e.nuovo = !req.aggiunge || ultimo.isNull();
         if (!e.nuovo) {
             e.numero = ultimo.toInt();
-            const QString stato =
-                db.scalar(QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"),
-                          {req.testata.anno, e.numero})
-                    .toString();
-            if (stato != u"I") {
+            if (!orders::daInviare(db, req.testata.anno, e.numero)) {
                 e.stato = Esito::Stato::Rifiutato;
                 e.messaggio =
                     QStringLiteral("L'ultimo ordine dell'anno (n. %1) non è da trasmettere: le righe "
@@ -739,7 +735,7 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
                 if (ordine.cambiate[i])
                     orders::rewriteQuantity(db, ordine.esistenti[i]);
             const qint32 last = orders::appendLines(db, e.anno, e.numero, std::move(nuove));
-            e.ultimaRiga = last ? last : int(orders::nextLine(db, e.anno, e.numero) - 1);
+            e.ultimaRiga = last ? last : orders::nextLine(db, e.anno, e.numero) - 1;
         }
         // The line totals stay as written; the header gets their sums.
         orders::totalizza(db, e.anno, e.numero, orders::TotalMode::GridChange);

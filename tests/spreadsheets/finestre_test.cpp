@@ -1,6 +1,8 @@
 #include "app/windowcatalog.h"
 #include "core/servers.h"
 #include "core/windownames.h"
+#include "orders/editor/ord02.h"
+#include "orders/editor/orderlinesmodel.h"
 #include "orders/lists/ord03.h"
 #include "platform/db/database.h"
 #include "platform/ui/sqlgridmodel.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 
@@ -557,4 +560,101 @@ TEST_F(FinestreFogliTest, TextNumbersAndRowsPastTheRangeAreToldFromLibreOffice)
                                                    "gruppi: 0\nRiga 4:")))
         << detti[1].toStdString();
     EXPECT_TRUE(articoli().endsWith(QStringLiteral(" 9:1000.0 12:0.99"))) << articoli().toStdString();
+}
+
+// A workbook's digest goes with its order, however the order goes: the editor's "Elimina Ordine",
+// the range deletion, or its lines deleted in the grid and the editor left. Once another workbook's
+// order has taken the number, the first workbook imports again into a new order, unasked.
+TEST_F(FinestreFogliTest, AWorkbookWhoseOrderIsGoneImportsAgainUnasked)
+{
+    workbook(QStringLiteral("ordine.xlsx"), {{"O", {{2.0, 8000000000017.0}, {1.0, 8000000000031.0}}}});
+    workbook(QStringLiteral("altro.xlsx"), {{"O", {{4.0, 8000000000031.0}}}});
+    const auto importa = [&](const QString &file) {
+        auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+        ASSERT_TRUE(w);
+        controls::clickEntry(*w, "File1", file);
+        QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
+        QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    // The editor on order 1, from the order list the import left open.
+    const auto editore = [&]() -> ord02 * {
+        auto *lista = s.windows().find<Ord03>(win::Ord03);
+        EXPECT_TRUE(lista);
+        if (!lista)
+            return nullptr;
+        for (int r = 0; r < lista->griglia()->rowCount(); ++r)
+            if (lista->griglia()->value(r, orders::lista::ColNumero).toInt() == 1)
+                controls::clickCell(*lista->flex1(), r, orders::lista::ColNumero);
+        QTest::mouseClick(get<QPushButton>(lista, "Command4"), Qt::LeftButton);
+        return s.windows().find<ord02>(win::ord02);
+    };
+    const auto testo = [&](QWidget *w, const char *box, const QString &t) {
+        auto *e = get<QLineEdit>(w, box);
+        e->selectAll();
+        QTest::keyClicks(e, t);
+    };
+
+    enum class Via
+    {
+        EliminaOrdine,
+        Intervallo,
+        RigheEUscita,
+    };
+    for (const Via via : {Via::EliminaOrdine, Via::Intervallo, Via::RigheEUscita}) {
+        SCOPED_TRACE(int(via));
+        importa(QStringLiteral("ordine.xlsx"));
+        ASSERT_EQ(conta("testa"), 1) << mostrati().join(u'|').toStdString();
+        const QStringList attese = righe(1);
+        switch (via) {
+        case Via::EliminaOrdine: {
+            ord02 *editor = editore();
+            ASSERT_TRUE(editor);
+            ts.messages().script(msg::Answer::Yes);
+            QTest::mouseClick(get<QPushButton>(editor, "Command6"), Qt::LeftButton);
+            break;
+        }
+        case Via::Intervallo: {
+            QWidget *cancella = s.windows().show(QStringLiteral("ord04"));
+            ASSERT_TRUE(cancella);
+            testo(cancella, "annow", QStringLiteral("2024"));
+            testo(cancella, "num1w", QStringLiteral("1"));
+            testo(cancella, "num2w", QStringLiteral("1"));
+            ts.messages().script(msg::Answer::Yes);
+            QTest::mouseClick(get<QPushButton>(cancella, "Command2"), Qt::LeftButton);
+            break;
+        }
+        case Via::RigheEUscita: {
+            ord02 *editor = editore();
+            ASSERT_TRUE(editor);
+            editor->show();
+            auto *grid = get<QTableView>(editor, "flex1");
+            while (editor->righe()->rowCount() > 0) {
+                controls::clickCell(*grid, 0, OrderLinesModel::Descrizione);
+                QTest::keyClick(grid, Qt::Key_Delete);
+            }
+            QTest::mouseClick(get<QPushButton>(editor, "Command2"), Qt::LeftButton);
+            break;
+        }
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(conta("testa"), 0) << mostrati().join(u'|').toStdString();
+        importa(QStringLiteral("altro.xlsx"));
+        ASSERT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(numero) FROM testa")).toString(),
+                  QStringLiteral("1"));
+
+        ts.messages().clear();
+        importa(QStringLiteral("ordine.xlsx"));
+        const QString detto = mostrati().join(u'|');
+        EXPECT_FALSE(detto.contains(QStringLiteral("già stato importato"))) << detto.toStdString();
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(numero) FROM testa")).toString(),
+                  QStringLiteral("1,2"));
+        EXPECT_EQ(righe(2), attese);
+
+        s.windows().unloadAll();
+        QApplication::processEvents();
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        s.dati.exec(QStringLiteral("DELETE FROM fogli_importati"));
+    }
 }
