@@ -330,6 +330,27 @@ TEST_F(FinestreTest, BackOfficeFileWarnsWhenTheShopHasNoVatNumber)
     EXPECT_TRUE(QFile::exists(t.local(QStringLiteral("C:\\rode\\extra\\FA0000005.TXT"))));
 }
 
+// "Genera File" with a file where its output folder should be: the clerk reads the file that was
+// not written, by its local path, and the reason in Italian.
+TEST_F(FinestreTest, BackOfficeFileBlockedFolderIsNamed)
+{
+    Session &s = t.session();
+    salvaPartner(s, 2, {QStringLiteral("MITTENTE2"), QStringLiteral("09876543210")});
+    art17 *w = apriControllo(5, QStringLiteral("01032024"));
+    ASSERT_TRUE(w);
+    writeBytes(t.local(QStringLiteral("C:\\rode\\extra")), "un file, non una cartella");
+    t.messages().clear();
+    controls::click(*w, "Command4");
+    controls::click(*w, "Command15");
+    ASSERT_FALSE(t.shown().isEmpty());
+    const QString file = QDir::toNativeSeparators(t.local(QStringLiteral("C:\\rode\\extra")) +
+                                                  QStringLiteral("/FA0000005.TXT"));
+    EXPECT_EQ(t.shown().last(),
+              QStringLiteral("Il file ") + file +
+                  QStringLiteral(" non è stato scritto: al posto di una cartella del percorso "
+                                 "c'è un file."));
+}
+
 // "Carico" looks for the document under the user code the offers import writes; the caption shows it.
 TEST_F(FinestreTest, CaricoWarnsOfADocumentAlreadyLoaded)
 {
