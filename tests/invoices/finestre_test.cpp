@@ -12,6 +12,7 @@
 #include "printing/prt02.h"
 #include "support/controls.h"
 #include "support/filebytes.h"
+#include "support/ricercaitaliana.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,6 +85,21 @@ protected:
         controls::clickEntry(*w, "File1", nome);
         controls::click(*w, "Command1");
         return t.session().windows().find<art17>(QStringLiteral("art17"));
+    }
+
+    // A row of the check table for invoice 5: one piece at 1,00 with VAT 22, sold at 2,00.
+    void rigaControllo(int bns, const QString &ean, const QString &desart)
+    {
+        db().insert(QStringLiteral("variatil"), {{"bns", bns},
+                                                 {"numero", 5},
+                                                 {"ea1art", ean},
+                                                 {"desart", desart},
+                                                 {"quantità", 1.0},
+                                                 {"colli", 1},
+                                                 {"przart", 1.0},
+                                                 {"ivart", 22},
+                                                 {"prezpub", 2.0},
+                                                 {"prezoff", 0}});
     }
 
     NoViewer *processi = nullptr;
@@ -196,16 +212,8 @@ TEST_F(FinestreTest, CheckWindowNarrowsDeletesTheRowShownAndRecomputes)
 {
     Session &s = t.session();
     for (int i = 1; i <= 3; ++i)
-        db().insert(QStringLiteral("variatil"), {{"bns", i},
-                                                 {"numero", 5},
-                                                 {"ea1art", i == 1 ? "8001234567890" : "8000000000017"},
-                                                 {"desart", QStringLiteral("L'ARTICOLO %1").arg(i)},
-                                                 {"quantità", 1.0},
-                                                 {"colli", 1},
-                                                 {"przart", 1.0},
-                                                 {"ivart", 22},
-                                                 {"prezpub", 2.0},
-                                                 {"prezoff", 0}});
+        rigaControllo(i, QLatin1String(i == 1 ? "8001234567890" : "8000000000017"),
+                      QStringLiteral("L'ARTICOLO %1").arg(i));
     auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
     ASSERT_TRUE(w);
     controls::click(*w, "Command6"); // no search set: no marked rows, no failure
@@ -428,6 +436,28 @@ TEST_F(FinestreTest, CheckWindowFramesAndColumnsShowTheirContents)
                 << c;
         }
     }
+}
+
+// The check window lists from where the typed description stands, and Enter keeps those that
+// contain it; the report of new prices lists from where it stands: whatever the case of its
+// letters, accented or not.
+TEST_F(FinestreTest, DescriptionSearchesIgnoreTheCaseOfAccentedLettersToo)
+{
+    Session &s = t.session();
+    int bns = 0;
+    for (const QString &d : ricercaitaliana::descrizioni) {
+        ++bns;
+        rigaControllo(bns, QStringLiteral("8001234567890"), d);
+        db().insert(QStringLiteral("variazioni"),
+                    {{"codart", bns}, {"desart", d}, {"przart", 1.0}, {"przvec", 0.0}, {"perc", 100.0}});
+    }
+    auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
+    ASSERT_TRUE(w);
+    ricercaitaliana::cercaOgniInizio(*w, "ricw", *w->model(), 2);
+    ricercaitaliana::cercaOgniCaso(*w, "ricw", *w->model(), 2, true);
+    auto *v = qobject_cast<art08 *>(s.windows().show(QStringLiteral("art08")));
+    ASSERT_TRUE(v);
+    ricercaitaliana::cercaOgniInizio(*v, "ricw", *v->model(), 1);
 }
 
 // The search boxes start light yellow, also once the window is active and a box has the focus; the

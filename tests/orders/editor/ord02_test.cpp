@@ -15,6 +15,7 @@
 #include "sending/windows/finestrainvio.h"
 #include "support/controls.h"
 #include "support/pathsetting.h"
+#include "support/ricercaitaliana.h"
 
 #include <functional>
 #include <QAbstractItemModelTester>
@@ -324,6 +325,19 @@ TEST_F(Ord02Test, PagingAndSearches)
     controls::type(*w, "ricw", " RIGA 2");
     EXPECT_TRUE(m->isLaidOut());
     EXPECT_EQ(m->rowCount(), 7); // 2, 20-25
+}
+
+// The description box finds the lines an Italian reads as the same words, whatever their case.
+TEST_F(Ord02Test, DescriptionSearchIgnoresTheCaseOfAccentedLettersToo)
+{
+    qint16 bns = 0;
+    for (const QString &d : ricercaitaliana::descrizioni) {
+        orders::Line l = riga(++bns, "CT", 1, 1, 1);
+        l.descrizione = d;
+        scrivi(l);
+    }
+    ord02 *w = mostra();
+    ricercaitaliana::cercaOgniCaso(*w, "ricw", *w->righe(), OrderLinesModel::Descrizione, false);
 }
 
 TEST_F(Ord02Test, DeleteKeyRemovesTheLine)
