@@ -6,9 +6,11 @@
 #include "core/session.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <QApplication>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -119,14 +121,36 @@ template <typename T> T &fixture()
     return *shared;
 }
 
-// Runs the registered benchmarks inside a Qt application (offscreen: windows may be made).
+inline QByteArray &programName()
+{
+    static QByteArray name;
+    return name;
+}
+
+// What --help prints: the program's usage, then Google Benchmark's options.
+inline void printUsage()
+{
+    std::printf("usage: %s [--benchmark_filter=REGEX] [--benchmark_min_time=SECONDS] [...]\n",
+                programName().constData());
+    benchmark::PrintDefaultHelp();
+}
+
+// Runs the registered benchmarks inside a Qt application (offscreen: windows may be made). "--help"
+// prints the usage and ends with 0, an unknown argument ends with the usage and 2, before any
+// benchmark has made anything.
 inline int run(int argc, char **argv)
 {
+    programName() = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    benchmark::Initialize(&argc, argv, &printUsage);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        std::fprintf(stderr,
+                     "usage: %s [--benchmark_filter=REGEX] [--benchmark_min_time=SECONDS] [...] (--help "
+                     "lists them)\n",
+                     programName().constData());
+        return 2;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (auto it = teardowns().rbegin(); it != teardowns().rend(); ++it)

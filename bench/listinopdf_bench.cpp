@@ -42,9 +42,9 @@ double residenteMiB()
 
 int main(int argc, char **argv)
 {
+    const listinodemo::Options options = listinobench::options(programma, argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const listinodemo::Options options = listinobench::options(programma, app.arguments().mid(1));
 
     QTemporaryDir dir;
     const QString dati = dir.filePath(QStringLiteral("dati.db"));

@@ -1,5 +1,6 @@
 // Workbook layer: reading a 10,000-row .xlsx cell by cell (goal: under 300 ms), writing one,
 // and the .xls round trip through LibreOffice.
+#include "bench/benchsupport.h"
 #include "platform/workbook/office.h"
 #include "platform/workbook/workbook.h"
 #include "tests/platform/workbook/xlsxfixture.h"
@@ -108,8 +109,5 @@ BENCHMARK(giroXls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return benchsupport::run(argc, argv);
 }
