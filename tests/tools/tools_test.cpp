@@ -63,7 +63,8 @@ Outcome run(const QString &program, const QStringList &arguments, const QString 
         p.waitForFinished();
         return {};
     }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
@@ -123,7 +124,8 @@ TEST(DemoRoot, OpensWithoutAMessageAndEveryButtonFindsWhatItNeeds)
         GTEST_SKIP() << "built without bench/";
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("demo"));
-    const Outcome demo = run(*tool, {QStringLiteral("--articoli"), QStringLiteral("300"), root}, dir.path(), dir.path());
+    const Outcome demo =
+        run(*tool, {QStringLiteral("--articoli"), QStringLiteral("300"), root}, dir.path(), dir.path());
     ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
 
     auto *messages = new ScriptedMessageService;
@@ -139,8 +141,8 @@ TEST(DemoRoot, OpensWithoutAMessageAndEveryButtonFindsWhatItNeeds)
     // The shop's terminal has readings waiting; the order list, the price list and the offers
     // have rows. "Ricezione" clears the readings, so it comes after "Acquisizione".
     const std::pair<const char *, const char *> buttons[] = {
-        {"Command2", "trxc8000"}, {"Command3", "Ord03"}, {"Command9", "art06b"},   {"Command10", "art08"},
-        {"Command4", "art16t"},   {"Command7", "TrxLis"}, {"Command6", "for01"}, {"Command1", "Ord06"},
+        {"Command2", "trxc8000"}, {"Command3", "Ord03"},  {"Command9", "art06b"}, {"Command10", "art08"},
+        {"Command4", "art16t"},   {"Command7", "TrxLis"}, {"Command6", "for01"},  {"Command1", "Ord06"},
     };
     for (const auto &[button, window] : buttons) {
         SCOPED_TRACE(button);
@@ -158,7 +160,8 @@ TEST(DemoRoot, OpensWithoutAMessageAndEveryButtonFindsWhatItNeeds)
 
     for (const net::ServerRole *role : {&servers::ordini(), &servers::aggiornamenti(), &servers::documenti(),
                                         &servers::documentiSedi(), &servers::consorzio()})
-        EXPECT_EQ(servers::settings(s).value(*role).host, QStringLiteral("127.0.0.1")) << role->name.toStdString();
+        EXPECT_EQ(servers::settings(s).value(*role).host, QStringLiteral("127.0.0.1"))
+            << role->name.toStdString();
     s.windows().show(QStringLiteral("Trxvar"));
     QApplication::processEvents();
     ASSERT_EQ(messages->texts().size(), 1);
