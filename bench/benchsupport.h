@@ -14,10 +14,38 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <vector>
 
 namespace benchsupport {
+
+// Statements of a floor over SQLite's C API, prepared once and finalized with this object.
+class CStatements
+{
+public:
+    explicit CStatements(sqlite3 *handle) : m_handle(handle) {}
+    ~CStatements()
+    {
+        for (sqlite3_stmt *st : m_kept)
+            sqlite3_finalize(st);
+    }
+    CStatements(const CStatements &) = delete;
+    CStatements &operator=(const CStatements &) = delete;
+
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_handle, sql, -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_handle));
+        m_kept.push_back(st);
+        return st;
+    }
+
+private:
+    sqlite3 *m_handle;
+    std::vector<sqlite3_stmt *> m_kept;
+};
 
 // A generated main database in a temporary folder that lives as long as this object.
 struct GeneratedDatabase

@@ -81,29 +81,24 @@ void BM_Conferma30000LinesSqlFloor(benchmark::State &state)
 {
     Ambiente &a = ambiente();
     sqlite3 *h = a.session->dati.handle();
-    std::vector<sqlite3_stmt *> kept;
-    auto prepare = [h, &kept](const char *sql) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(h));
-        kept.push_back(st);
-        return st;
-    };
+    benchsupport::CStatements statements(h);
     sqlite3_stmt *article =
-        prepare("SELECT codart, ea1art, desart, imbart, przart, przoff, ivart, desgru, codgru, "
-                "dessot, desa50, tipoff, tipart FROM articolo WHERE codart = ?");
+        statements.prepare("SELECT codart, ea1art, desart, imbart, przart, przoff, ivart, desgru, codgru, "
+                           "dessot, desa50, tipoff, tipart FROM articolo WHERE codart = ?");
     sqlite3_stmt *next =
-        prepare("SELECT COALESCE(MAX(bns), 0) + 1 FROM movimenti WHERE bannoc = ? AND bnumer = ?");
+        statements.prepare("SELECT COALESCE(MAX(bns), 0) + 1 FROM movimenti WHERE bannoc = ? AND bnumer = ?");
     sqlite3_stmt *line =
-        prepare("INSERT INTO movimenti (bannoc, bnumer, bns, bdator, articoli, eanrig, "
-                "descrizione, unitam, imballo, prezzo, quantita, colli, totrig, iva, desgru, "
-                "codgru, dessot, des50, tipoff, tipart) VALUES (?, ?, ?, '2099-01-01 00:00:00', "
-                "?, ?, ?, 'CT', ?, ?, 2, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    sqlite3_stmt *header = prepare("UPDATE testa SET impon = impon + ?, iva = iva + ?, totale = totale + ? "
-                                   "WHERE anno = ? AND numero = ?");
-    sqlite3_stmt *lines =
-        prepare("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns >= ? ORDER BY bns");
-    sqlite3_stmt *totals = prepare("SELECT impon, iva, totale FROM testa WHERE anno = ? AND numero = ?");
+        statements.prepare("INSERT INTO movimenti (bannoc, bnumer, bns, bdator, articoli, eanrig, "
+                           "descrizione, unitam, imballo, prezzo, quantita, colli, totrig, iva, desgru, "
+                           "codgru, dessot, des50, tipoff, tipart) VALUES (?, ?, ?, '2099-01-01 00:00:00', "
+                           "?, ?, ?, 'CT', ?, ?, 2, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt *header =
+        statements.prepare("UPDATE testa SET impon = impon + ?, iva = iva + ?, totale = totale + ? "
+                           "WHERE anno = ? AND numero = ?");
+    sqlite3_stmt *lines = statements.prepare(
+        "SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns >= ? ORDER BY bns");
+    sqlite3_stmt *totals =
+        statements.prepare("SELECT impon, iva, totale FROM testa WHERE anno = ? AND numero = ?");
     bool ok = true;
     int i = 0;
     for (auto _ : state) {
@@ -155,8 +150,6 @@ void BM_Conferma30000LinesSqlFloor(benchmark::State &state)
             break;
         }
     }
-    for (sqlite3_stmt *st : kept)
-        sqlite3_finalize(st);
     riporta(a);
 }
 BENCHMARK(BM_Conferma30000LinesSqlFloor)->Iterations(1000)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 // The timed import of a reading file that the import benchmarks share, and its floor.
 
+#include "bench/benchsupport.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 #include "terminals/engine/readingimport.h"
@@ -53,20 +54,16 @@ using Readings = std::vector<std::pair<QByteArray, double>>;
 inline void measureImportFloor(benchmark::State &state, Database &db, const std::function<Readings()> &read)
 {
     sqlite3 *h = db.handle();
-    auto prepare = [h](const char *sql) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(h));
-        return st;
-    };
+    benchsupport::CStatements statements(h);
     sqlite3_stmt *byBarcode =
-        prepare("SELECT codare FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1");
-    sqlite3_stmt *article = prepare(
+        statements.prepare("SELECT codare FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1");
+    sqlite3_stmt *article = statements.prepare(
         "SELECT codart, desart, umart, imbart, przart, przoff, ivart, ea1art FROM articolo WHERE codart = ?");
-    sqlite3_stmt *maxNumber = prepare("SELECT MAX(numero) FROM testa WHERE anno = ?");
-    sqlite3_stmt *header = prepare("INSERT INTO testa (anno, numero, dataor, cliente, dsccliente, codsede, "
-                                   "dscsede, codlis, fl1ts, fl3ts) VALUES (?,?,?,?,?,?,?,?,?,?)");
-    sqlite3_stmt *line = prepare(
+    sqlite3_stmt *maxNumber = statements.prepare("SELECT MAX(numero) FROM testa WHERE anno = ?");
+    sqlite3_stmt *header =
+        statements.prepare("INSERT INTO testa (anno, numero, dataor, cliente, dsccliente, codsede, "
+                           "dscsede, codlis, fl1ts, fl3ts) VALUES (?,?,?,?,?,?,?,?,?,?)");
+    sqlite3_stmt *line = statements.prepare(
         "INSERT INTO movimenti (bannoc,bnumer,bns,bdator,articoli,eanrig,descrizione,unitam,imballo,prezzo,"
         "quantita,colli,totrig,iva,desgru,codgru,dessot,des50,tipoff,tipart,desfor,note,bflag1,bflag2,"
         "bflag3,sel) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -145,7 +142,5 @@ inline void measureImportFloor(benchmark::State &state, Database &db, const std:
         db.exec(QStringLiteral("DELETE FROM testa WHERE anno = 2024 AND numero = ?"), {numero});
         state.ResumeTiming();
     }
-    for (sqlite3_stmt *st : {byBarcode, article, maxNumber, header, line})
-        sqlite3_finalize(st);
 }
 } // namespace benchsupport
