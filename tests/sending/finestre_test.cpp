@@ -1019,7 +1019,7 @@ TEST_F(FinestreTest, RetryAfterACutSendingSendsEachOrderOnce)
         {
             trxordM w(s);
             Transport t = Transport::standard();
-            t.uploader = [caricato, termina, u = t.uploader] {
+            t.uploader = [caricato = caricato, termina = termina, u = t.uploader] {
                 return std::make_unique<Interrotto>(u(), caricato, termina);
             };
             w.setTransport(t);
