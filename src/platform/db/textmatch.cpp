@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <QChar>
+#include <QList>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
