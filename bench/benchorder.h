@@ -1,13 +1,17 @@
 #pragma once
 
 // An order of many lines over random articles of the generated catalogue, for the benchmarks of
-// the editor and of its totalling.
+// the editor and of its totalling, and the opening of the order in the editor beside its floor.
 
 #include "bench/benchsupport.h"
+#include "orders/editor/ordermodel.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
+#include "orders/ordertotals.h"
 #include "platform/db/database.h"
 
+#include <benchmark/benchmark.h>
+#include <optional>
 #include <QDate>
 #include <QSqlQuery>
 #include <stdexcept>
@@ -51,6 +55,7 @@ inline qint32 ordine(Database &db, qint32 anno, int righe)
 // A generated session whose current order has many lines.
 struct Ambiente : benchsupport::GeneratedSession
 {
+    qint32 anno = 0;
     qint32 numero = 0;
 
     // The first call makes the session and the order of `righe` lines of year `anno`, which
@@ -59,11 +64,87 @@ struct Ambiente : benchsupport::GeneratedSession
     {
         if (!open())
             return false;
+        this->anno = anno;
         numero = ordine(session->dati, anno, righe);
         session->orderHandOver().makeCurrent(anno, numero, QString());
         session->codice_cliente = 1;
         return true;
     }
 };
+
+// The floor of a full totalling: one UPDATE ... FROM on the catalogue (only lines that change), the
+// sums, the header; floating-point rounding in place of the exact currency rule.
+inline std::optional<orders::OrderTotals> totaliSql(Database &db, qint32 anno, qint32 numero)
+{
+    db.exec(QStringLiteral(
+                "UPDATE movimenti AS m SET tipoff = a.tipoff, tipart = a.tipart, desgru = a.desgru, "
+                "codgru = a.codgru, dessot = a.dessot, des50 = a.desa50, articoli = a.codart, totrig = CASE "
+                "m.unitam WHEN 'CT' THEN round(m.prezzo * m.quantita * m.imballo, 2) WHEN 'PZ' THEN "
+                "round(m.prezzo * m.quantita, 2) ELSE m.totrig END FROM articolo AS a WHERE m.bnumer = ? "
+                "AND m.bannoc = ? AND a.codart = CASE WHEN m.articoli <> 0 THEN m.articoli ELSE (SELECT "
+                "codare FROM codean WHERE eanare = m.eanrig LIMIT 1) END AND (m.tipoff IS NOT a.tipoff OR "
+                "m.tipart IS NOT a.tipart OR m.desgru IS NOT a.desgru OR m.codgru IS NOT a.codgru OR "
+                "m.dessot IS NOT a.dessot OR m.des50 IS NOT a.desa50 OR m.articoli IS NOT a.codart OR "
+                "m.totrig IS NOT CASE m.unitam WHEN 'CT' THEN round(m.prezzo * m.quantita * m.imballo, 2) "
+                "WHEN 'PZ' THEN round(m.prezzo * m.quantita, 2) ELSE m.totrig END)"),
+            {numero, anno});
+    const auto sums = db.first(QStringLiteral("SELECT sum(totrig), sum(totrig * iva) / 100, sum(quantita), "
+                                              "count(*) FROM movimenti WHERE bnumer = ? AND bannoc = ?"),
+                               {numero, anno});
+    if (!sums || sums->value(3).toInt() == 0)
+        return std::nullopt;
+    orders::OrderTotals t;
+    t.imponibile = Currency::fromDouble(sums->value(0).toDouble());
+    t.iva = Currency::fromDouble(sums->value(1).toDouble());
+    t.totale = t.imponibile + t.iva;
+    t.quantita = sums->value(2).toDouble();
+    t.numeroArticoli = sums->value(3).toInt();
+    db.update(QStringLiteral("testa"),
+              {{QStringLiteral("totale"), t.totale.roundTo(2).toDouble()},
+               {QStringLiteral("impon"), t.imponibile.roundTo(2).toDouble()},
+               {QStringLiteral("iva"), t.iva.roundTo(2).toDouble()}},
+              QStringLiteral("anno = ? AND numero = ?"), {anno, numero});
+    return t;
+}
+
+using Totali = std::optional<orders::OrderTotals> (*)(Ambiente &);
+
+// The program's full totalling of the order, and its floor.
+inline std::optional<orders::OrderTotals> totaliProgramma(Ambiente &a)
+{
+    return orders::caltot(*a.session);
+}
+inline std::optional<orders::OrderTotals> totaliFloor(Ambiente &a)
+{
+    return totaliSql(a.session->dati, a.anno, a.numero);
+}
+
+// Opening the order in the editor: header, every line from the first, the full totalling, the
+// header written back. With range 1 every line's catalogue fields are cleared first (outside the
+// timing), so that the refresh writes each line, as at the first opening after an import.
+inline void apertura(benchmark::State &state, Ambiente &a, int righe, Totali totali)
+{
+    Session &s = *a.session;
+    for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            s.dati.exec(QStringLiteral("UPDATE movimenti SET tipoff = NULL, desgru = NULL WHERE bannoc = ?"),
+                        {a.anno});
+            state.ResumeTiming();
+        }
+        s.orderHandOver().makeCurrent(a.anno, a.numero, QString());
+        s.codice_cliente = 1;
+        const orders::HeaderView header = orders::caricaTestata(s);
+        auto rows = orders::readLines(s.dati, orders::LineQuery::fromLine(a.anno, a.numero, s.prima_riga));
+        const auto totals = totali(a);
+        orders::testata(s);
+        if (!totals || totals->numeroArticoli < righe || rows.size() < size_t(righe)) {
+            state.SkipWithError("the order did not load");
+            break;
+        }
+        benchmark::DoNotOptimize(header);
+        benchmark::DoNotOptimize(rows);
+    }
+}
 
 } // namespace benchorder

@@ -6,16 +6,46 @@
 #include "core/session.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <QApplication>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <vector>
 
 namespace benchsupport {
+
+// Statements of a floor over SQLite's C API, prepared once and finalized with this object.
+class CStatements
+{
+public:
+    explicit CStatements(sqlite3 *handle) : m_handle(handle) {}
+    ~CStatements()
+    {
+        for (sqlite3_stmt *st : m_kept)
+            sqlite3_finalize(st);
+    }
+    CStatements(const CStatements &) = delete;
+    CStatements &operator=(const CStatements &) = delete;
+
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_handle, sql, -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_handle));
+        m_kept.push_back(st);
+        return st;
+    }
+
+private:
+    sqlite3 *m_handle;
+    std::vector<sqlite3_stmt *> m_kept;
+};
 
 // A generated main database in a temporary folder that lives as long as this object.
 struct GeneratedDatabase
@@ -119,16 +149,37 @@ template <typename T> T &fixture()
     return *shared;
 }
 
+inline QByteArray &programName()
+{
+    static QByteArray name;
+    return name;
+}
+
+// What --help prints: the program's usage, then Google Benchmark's options.
+inline void printUsage()
+{
+    std::printf("usage: %s [--benchmark_filter=REGEX] [--benchmark_min_time=SECONDS] [...]\n",
+                programName().constData());
+    benchmark::PrintDefaultHelp();
+}
+
 // Runs the registered benchmarks inside a Qt application: offscreen, unless the run names its
-// platform (QT_QPA_PLATFORM=xcb under Xvfb paints as on a desktop).
+// platform (QT_QPA_PLATFORM=xcb under Xvfb paints as on a desktop). "--help" prints the usage and
+// ends with 0, an unknown argument ends with the usage and 2, before any benchmark has made anything.
 inline int run(int argc, char **argv)
 {
+    programName() = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    benchmark::Initialize(&argc, argv, &printUsage);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        std::fprintf(stderr,
+                     "usage: %s [--benchmark_filter=REGEX] [--benchmark_min_time=SECONDS] [...] (--help "
+                     "lists them)\n",
+                     programName().constData());
+        return 2;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (auto it = teardowns().rbegin(); it != teardowns().rend(); ++it)

@@ -1,7 +1,10 @@
 // Importing a 10,000-row order sheet (.xlsx: quantity and barcode) into a new order of the
-// 100,000-article catalogue, the workbook's reading included (goal: under 1 s).
+// 100,000-article catalogue, the workbook's reading included (goal: under 1 s); beside it the floor,
+// the sheet's cells read by the same workbook layer and the look-ups and inserts over SQLite's C API.
 #include "bench/benchsupport.h"
+#include "bench/readingbench.h"
 #include "platform/db/database.h"
+#include "platform/workbook/workbook.h"
 #include "spreadsheets/foglioordine.h"
 #include "tests/spreadsheets/foglio_support.h"
 
@@ -43,12 +46,42 @@ void BM_ImportaFoglio(benchmark::State &state)
     r.testata.dataor = QDate(2024, 3, 5);
     for (auto _ : state) {
         const fogli::Esito e = fogli::importa(f.db, *fogli::politica(QStringLiteral("lis06b")), r);
-        if (!e.scritto())
+        state.PauseTiming();
+        if (!e.scritto()) {
             state.SkipWithError(e.messaggio.toStdString().c_str());
+            break;
+        }
         state.counters["scritte"] = e.scritte;
+        // The order goes again, and with it the note that this workbook was imported: the next
+        // run imports it as the first did.
+        f.db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
+                  {e.anno, e.numero});
+        f.db.exec(QStringLiteral("DELETE FROM testa WHERE anno = ? AND numero = ?"), {e.anno, e.numero});
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ImportaFoglio)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor: the quantity and barcode cells of every row through the workbook layer, then the
+// look-ups and inserts over SQLite's C API.
+void BM_ImportaFoglioFloor(benchmark::State &state)
+{
+    Fixture &f = benchsupport::fixture<Fixture>();
+    benchsupport::measureImportFloor(state, f.db, [&f] {
+        benchsupport::Readings readings;
+        QString error;
+        const auto book = workbook::Workbook::open(f.foglio, &error);
+        if (!book)
+            throw std::runtime_error(error.toStdString());
+        const workbook::Sheet *sheet = book->sheet(0);
+        readings.reserve(righe);
+        for (int row = 2; row <= righe + 1; ++row)
+            readings.emplace_back(QByteArray::number(qint64(sheet->cell(row, 2).number)),
+                                  sheet->cell(row, 1).number);
+        return readings;
+    });
+}
+BENCHMARK(BM_ImportaFoglioFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -10,8 +10,6 @@
 #include "platform/files/textfile.h"
 #include "terminals/engine/readingimport.h"
 
-#include <sqlite3.h>
-
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QFile>
@@ -26,7 +24,7 @@ struct Fixture : benchsupport::OpenDatabase
     QTemporaryDir &dir = data.dir;
     QStringList lines;
     // The same readings as the floor gets them: barcode and quantity.
-    std::vector<std::pair<QByteArray, double>> readings;
+    benchsupport::Readings readings;
     QStringList codes; // article codes of the barcodes read
 
     Fixture() : OpenDatabase(benchsupport::withOrders(100))
@@ -67,100 +65,7 @@ BENCHMARK(BM_ImportReadings)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_ImportFloorCApi(benchmark::State &state)
 {
     Fixture &f = fixture();
-    sqlite3 *h = f.db.handle();
-    auto prepare = [h](const char *sql) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(h));
-        return st;
-    };
-    sqlite3_stmt *byBarcode =
-        prepare("SELECT codare FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1");
-    sqlite3_stmt *article = prepare(
-        "SELECT codart, desart, umart, imbart, przart, przoff, ivart, ea1art FROM articolo WHERE codart = ?");
-    sqlite3_stmt *maxNumber = prepare("SELECT MAX(numero) FROM testa WHERE anno = ?");
-    sqlite3_stmt *header = prepare("INSERT INTO testa (anno, numero, dataor, cliente, dsccliente, codsede, "
-                                   "dscsede, codlis, fl1ts, fl3ts) VALUES (?,?,?,?,?,?,?,?,?,?)");
-    sqlite3_stmt *line = prepare(
-        "INSERT INTO movimenti (bannoc,bnumer,bns,bdator,articoli,eanrig,descrizione,unitam,imballo,prezzo,"
-        "quantita,colli,totrig,iva,desgru,codgru,dessot,des50,tipoff,tipart,desfor,note,bflag1,bflag2,"
-        "bflag3,sel) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    const char *date = "2024-03-20 00:00:00";
-    for (auto _ : state) {
-        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_bind_int(maxNumber, 1, 2024);
-        sqlite3_step(maxNumber);
-        const int numero = sqlite3_column_int(maxNumber, 0) + 1;
-        sqlite3_reset(maxNumber);
-        sqlite3_bind_int(header, 1, 2024);
-        sqlite3_bind_int(header, 2, numero);
-        sqlite3_bind_text(header, 3, date, -1, SQLITE_STATIC);
-        sqlite3_bind_int(header, 4, 1);
-        sqlite3_bind_text(header, 5, "NEGOZIO", -1, SQLITE_STATIC);
-        sqlite3_bind_int(header, 6, 0);
-        sqlite3_bind_text(header, 7, "", -1, SQLITE_STATIC);
-        sqlite3_bind_text(header, 8, "01", -1, SQLITE_STATIC);
-        sqlite3_bind_null(header, 9);
-        sqlite3_bind_text(header, 10, "I", -1, SQLITE_STATIC);
-        sqlite3_step(header);
-        sqlite3_reset(header);
-        int bns = 0;
-        int missing = 0;
-        for (const auto &[code, quantity] : f.readings) {
-            sqlite3_bind_text(byBarcode, 1, code.constData(), int(code.size()), SQLITE_STATIC);
-            const bool found = sqlite3_step(byBarcode) == SQLITE_ROW;
-            const int codart = found ? sqlite3_column_int(byBarcode, 0) : 0;
-            sqlite3_reset(byBarcode);
-            if (!found) {
-                ++missing;
-                continue;
-            }
-            sqlite3_bind_int(article, 1, codart);
-            if (sqlite3_step(article) != SQLITE_ROW) {
-                sqlite3_reset(article);
-                ++missing;
-                continue;
-            }
-            const double imballo = sqlite3_column_double(article, 3);
-            const double prezzo = double(float(sqlite3_column_double(article, 4)));
-            int i = 1;
-            sqlite3_bind_int(line, i++, 2024);
-            sqlite3_bind_int(line, i++, numero);
-            sqlite3_bind_int(line, i++, ++bns);
-            sqlite3_bind_text(line, i++, date, -1, SQLITE_STATIC);
-            sqlite3_bind_int(line, i++, codart);
-            sqlite3_bind_text(line, i++, code.constData(), int(code.size()), SQLITE_STATIC);
-            sqlite3_bind_value(line, i++, sqlite3_column_value(article, 1));
-            sqlite3_bind_value(line, i++, sqlite3_column_value(article, 2));
-            sqlite3_bind_double(line, i++, imballo);
-            sqlite3_bind_double(line, i++, prezzo);
-            sqlite3_bind_double(line, i++, quantity);
-            sqlite3_bind_double(line, i++, imballo * quantity);
-            sqlite3_bind_double(line, i++, prezzo * imballo * quantity);
-            sqlite3_bind_int(line, i++, sqlite3_column_int(article, 6));
-            sqlite3_bind_null(line, i++);
-            sqlite3_bind_int(line, i++, 0);
-            for (int n = 0; n < 6; ++n)
-                sqlite3_bind_null(line, i++);
-            sqlite3_bind_double(line, i++, 0);
-            sqlite3_bind_double(line, i++, 0);
-            sqlite3_bind_int(line, i++, 0);
-            sqlite3_bind_null(line, i++);
-            if (sqlite3_step(line) != SQLITE_DONE)
-                state.SkipWithError(sqlite3_errmsg(h));
-            sqlite3_reset(line);
-            sqlite3_reset(article);
-        }
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-        state.PauseTiming();
-        if (bns + missing != letture)
-            state.SkipWithError("floor lost readings");
-        f.db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = 2024 AND bnumer = ?"), {numero});
-        f.db.exec(QStringLiteral("DELETE FROM testa WHERE anno = 2024 AND numero = ?"), {numero});
-        state.ResumeTiming();
-    }
-    for (sqlite3_stmt *st : {byBarcode, article, maxNumber, header, line})
-        sqlite3_finalize(st);
+    benchsupport::measureImportFloor(state, f.db, [&f] { return f.readings; });
 }
 BENCHMARK(BM_ImportFloorCApi)->Unit(benchmark::kMillisecond)->Iterations(10);
 

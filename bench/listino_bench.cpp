@@ -65,8 +65,8 @@ void esporta(Database &db, const QString &table, const QString &path)
 
 int main(int argc, char **argv)
 {
+    listinodemo::Options options = listinobench::options(programma, argc, argv);
     QCoreApplication app(argc, argv);
-    listinodemo::Options options = listinobench::options(programma, app.arguments().mid(1));
 
     QTemporaryDir dir;
     const QString dati = dir.filePath(QStringLiteral("dati.db"));

@@ -4,6 +4,7 @@
 // database they start from.
 
 #include "bench/listinodemo.h"
+#include "bench/toolargs.h"
 #include "database/schema.h"
 #include "platform/db/database.h"
 
@@ -20,15 +21,14 @@ namespace listinobench {
     std::exit(1);
 }
 
-// The demo list's options from the arguments: 100,000 articles, or "--articoli N".
-inline listinodemo::Options options(const char *program, const QStringList &args)
+// The demo list's options from the command line: 100,000 articles, or "--articoli N". Read
+// before anything is made (see toolargs).
+inline listinodemo::Options options(const char *program, int argc, char **argv)
 {
     listinodemo::Options options;
     options.articoli = 100000;
-    if (args.size() == 2 && args.at(0) == QLatin1String("--articoli"))
-        options.articoli = args.at(1).toInt();
-    else if (!args.isEmpty())
-        fail(program, QStringLiteral("usage: %1 [--articoli N]").arg(QString::fromLatin1(program)));
+    const QByteArray usage = QByteArray(program) + " [--articoli N]";
+    toolargs::parse(argc, argv, usage.constData(), {{"--articoli", &options.articoli, 1}}, 0);
     return options;
 }
 

@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 namespace {
@@ -42,9 +44,9 @@ double residenteMiB()
 
 int main(int argc, char **argv)
 {
+    const listinodemo::Options options = listinobench::options(programma, argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const listinodemo::Options options = listinobench::options(programma, app.arguments().mid(1));
 
     QTemporaryDir dir;
     const QString dati = dir.filePath(QStringLiteral("dati.db"));
@@ -86,5 +88,25 @@ int main(int argc, char **argv)
     std::printf("time               %.2f s (goal: under 10 s)\n", secondi);
     std::printf("resident memory    %.0f MiB before, %.0f MiB at a tenth, %.0f MiB at most\n", prima,
                 aUnDecimo, massimo);
+
+    // The floor: the list file read and each record drawn as one plain text line, into a PDF of as
+    // many pages.
+    timer.restart();
+    {
+        const QStringList records = textfile::readLines(lista);
+        QPdfWriter floor(dir.filePath(QStringLiteral("pavimento.pdf")));
+        floor.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&floor);
+        painter.setFont(QFont(QStringLiteral("Liberation Mono"), 7));
+        const int height = painter.fontMetrics().height();
+        const int perPage = std::max(1, int((records.size() + esito.pagine - 1) / std::max(1, esito.pagine)));
+        for (int i = 0; i < records.size(); ++i) {
+            if (i > 0 && i % perPage == 0)
+                floor.newPage();
+            painter.drawText(0, (i % perPage + 1) * height, records.at(i).left(110));
+        }
+    }
+    std::printf("floor              %.2f s (the list's records as plain text lines on as many pages)\n",
+                timer.elapsed() / 1000.0);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Opening an order of 500 lines in the editor on the generated catalogue of 100,000 articles:
-// the header load, the grid's lines and the full totalling with its catalogue refresh.
+// the header load, the grid's lines and the full totalling with its catalogue refresh; beside it
+// the floor, the same with the totalling in plain SQL.
 #include "bench/benchdata.h"
 #include "bench/benchorder.h"
 #include "bench/benchsupport.h"
@@ -26,24 +27,16 @@ benchorder::Ambiente &ambiente()
 
 void BM_OpenOrder500Lines(benchmark::State &state)
 {
-    benchorder::Ambiente &a = ambiente();
-    Session &s = *a.session;
-    for (auto _ : state) {
-        s.orderHandOver().makeCurrent(anno, a.numero, QString());
-        s.codice_cliente = 1;
-        const orders::HeaderView header = orders::caricaTestata(s);
-        auto rows = orders::readLines(s.dati, orders::LineQuery::fromLine(anno, a.numero, s.prima_riga));
-        const auto totals = orders::caltot(s);
-        orders::testata(s);
-        if (!totals || totals->numeroArticoli != righe || rows.size() != size_t(righe)) {
-            state.SkipWithError("the order did not load");
-            break;
-        }
-        benchmark::DoNotOptimize(header);
-        benchmark::DoNotOptimize(rows);
-    }
+    benchorder::apertura(state, ambiente(), righe, benchorder::totaliProgramma);
 }
-BENCHMARK(BM_OpenOrder500Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenOrder500Lines)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The floor: the totalling in plain SQL.
+void BM_OpenOrder500LinesSqlFloor(benchmark::State &state)
+{
+    benchorder::apertura(state, ambiente(), righe, benchorder::totaliFloor);
+}
+BENCHMARK(BM_OpenOrder500LinesSqlFloor)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

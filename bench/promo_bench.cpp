@@ -1,6 +1,7 @@
 // The offers import (elabora) of a file of 200 promotions with 100 lines each (20,000 lines)
 // into the 100,000-article catalogue: the participation filter, the catalogue look-ups and
-// updates, and the rebuilding of the promotion tables in one transaction. Goal: under 1 s.
+// updates, and the rebuilding of the promotion tables in one transaction. Goal: under 1 s. Beside it
+// the floor: the same look-ups and writes over SQLite's C API, the records already read.
 #include "bench/benchsupport.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
@@ -8,6 +9,10 @@
 #include "promotions/offerte.h"
 
 #include <benchmark/benchmark.h>
+#include <QSet>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -18,6 +23,7 @@ struct Fixture : benchsupport::OpenDatabase
 {
     QString offerte = data.dir.filePath(QStringLiteral("voriradura.txt"));
     QString adesioni = data.dir.filePath(QStringLiteral("darurazavev.txt"));
+    std::vector<promozioni::RigaOfferta> righe; // the records as the floor has them
 
     Fixture() : OpenDatabase(benchsupport::withOrders(10))
     {
@@ -65,6 +71,7 @@ struct Fixture : benchsupport::OpenDatabase
                 r.gruppo = QStringLiteral("0012");
                 r.mostra = QStringLiteral("S");
                 lines << promozioni::scriviOfferta(r);
+                righe.push_back(r);
             }
         }
         QString error;
@@ -85,6 +92,120 @@ void BM_ImportOfferte(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ImportOfferte)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor: both tables emptied, then for each record the barcode and the article looked up, the
+// article given its offer (or the barcode and article added), the promotion's header on its first
+// record and the line inserted, in one transaction; statements prepared once.
+void BM_ImportOfferteFloor(benchmark::State &state)
+{
+    Fixture &f = benchsupport::fixture<Fixture>();
+    sqlite3 *h = f.db.handle();
+    benchsupport::CStatements statements(h);
+    sqlite3_stmt *ean = statements.prepare("SELECT 1 FROM codean WHERE eanare = ? LIMIT 1");
+    sqlite3_stmt *nuovoEan =
+        statements.prepare("INSERT INTO codean (eanare, statoe, codare) VALUES (?, 'PROM', ?)");
+    sqlite3_stmt *articolo =
+        statements.prepare("SELECT imbart, umart, desgru FROM articolo WHERE codart = ?");
+    sqlite3_stmt *nuovoArticolo =
+        statements.prepare("INSERT INTO articolo (codart, stato, desart, umart, imbart, przart, "
+                           "przoff, ea1art) VALUES (?, 'PROM', ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt *offerta =
+        statements.prepare("UPDATE articolo SET przoff = ?, data1 = ?, data2 = ?, fl1art = 1, tipoff = ?, "
+                           "numoff = ? WHERE codart = ?");
+    sqlite3_stmt *testa =
+        statements.prepare("INSERT INTO locte (codutente, numero, anno, dataor, dsccliente, Data1, Data2, "
+                           "tipo) VALUES (1, ?, ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt *riga = statements.prepare(
+        "INSERT INTO locmo (bnumer, bannoc, bdator, bns, articoli, codafo, imballo, unitam, "
+        "iva, costof, przpub, eanrig, descrizione, desgru, gruppo, desa100) VALUES (?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const auto text = [](sqlite3_stmt *st, int i, const QByteArray &value) {
+        sqlite3_bind_text(st, i, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    };
+    bool ok = true;
+    for (auto _ : state) {
+        ok = ok && sqlite3_exec(h, "BEGIN; DELETE FROM locte; DELETE FROM locmo", nullptr, nullptr,
+                                nullptr) == SQLITE_OK;
+        QSet<qint64> testate;
+        int bns = 0;
+        for (const promozioni::RigaOfferta &r : f.righe) {
+            const QByteArray barcode = r.eanTesto().toLatin1();
+            const qint64 codart = r.codice.toLongLong();
+            const double costo = double(r.costo) / 1000;
+            text(ean, 1, barcode);
+            const bool eanNoto = sqlite3_step(ean) == SQLITE_ROW;
+            sqlite3_reset(ean);
+            sqlite3_bind_int64(articolo, 1, codart);
+            const bool articoloNoto = sqlite3_step(articolo) == SQLITE_ROW;
+            if (!eanNoto) {
+                text(nuovoEan, 1, barcode);
+                sqlite3_bind_int64(nuovoEan, 2, codart);
+                ok = ok && sqlite3_step(nuovoEan) == SQLITE_DONE;
+                sqlite3_reset(nuovoEan);
+                if (!articoloNoto) {
+                    sqlite3_bind_int64(nuovoArticolo, 1, codart);
+                    text(nuovoArticolo, 2, r.descrizione.toUtf8());
+                    text(nuovoArticolo, 3, r.unita.toUtf8());
+                    sqlite3_bind_int(nuovoArticolo, 4, r.imballo);
+                    sqlite3_bind_double(nuovoArticolo, 5, costo);
+                    sqlite3_bind_double(nuovoArticolo, 6, costo);
+                    text(nuovoArticolo, 7, barcode);
+                    ok = ok && sqlite3_step(nuovoArticolo) == SQLITE_DONE;
+                    sqlite3_reset(nuovoArticolo);
+                }
+            } else if (articoloNoto) {
+                sqlite3_bind_double(offerta, 1, costo);
+                text(offerta, 2, r.inizio.toUtf8());
+                text(offerta, 3, r.fine.toUtf8());
+                text(offerta, 4, r.tipo.toUtf8());
+                sqlite3_bind_int(offerta, 5, r.numero);
+                sqlite3_bind_int64(offerta, 6, codart);
+                ok = ok && sqlite3_step(offerta) == SQLITE_DONE;
+                sqlite3_reset(offerta);
+            }
+            sqlite3_reset(articolo);
+            const qint64 chiave = qint64(r.anno) * 1000000 + r.numero;
+            if (!testate.contains(chiave)) {
+                testate.insert(chiave);
+                bns = 0;
+                sqlite3_bind_int(testa, 1, r.numero);
+                sqlite3_bind_int(testa, 2, r.anno);
+                text(testa, 3, r.dataPromozione.toUtf8());
+                text(testa, 4, r.nome.toUtf8());
+                text(testa, 5, r.inizio.toUtf8());
+                text(testa, 6, r.fine.toUtf8());
+                text(testa, 7, r.tipo.toUtf8());
+                ok = ok && sqlite3_step(testa) == SQLITE_DONE;
+                sqlite3_reset(testa);
+            }
+            int i = 1;
+            sqlite3_bind_int(riga, i++, r.numero);
+            sqlite3_bind_int(riga, i++, r.anno);
+            text(riga, i++, r.dataPromozione.toUtf8());
+            sqlite3_bind_int(riga, i++, ++bns);
+            sqlite3_bind_int64(riga, i++, codart);
+            text(riga, i++, r.codice.toUtf8());
+            sqlite3_bind_int(riga, i++, r.imballo);
+            text(riga, i++, r.unita.toUtf8());
+            text(riga, i++, r.iva.toUtf8());
+            sqlite3_bind_double(riga, i++, costo);
+            sqlite3_bind_double(riga, i++, double(r.pubblico) / 1000);
+            text(riga, i++, barcode);
+            text(riga, i++, r.descrizione.toUtf8());
+            text(riga, i++, r.desgru.toUtf8());
+            text(riga, i++, r.gruppo.toUtf8());
+            text(riga, i++, r.descrizioneLunga.toUtf8());
+            ok = ok && sqlite3_step(riga) == SQLITE_DONE;
+            sqlite3_reset(riga);
+        }
+        ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) {
+            state.SkipWithError(sqlite3_errmsg(h));
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ImportOfferteFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -1,6 +1,9 @@
 // Sending on the generated catalogue: the order record file of 100 chosen orders of 50 lines (goal
 // under 50 ms), the department document of one order of 500 lines to a written PDF (goal under
-// 300 ms), and the flyer workbooks of 20 orders with five flyers (one LibreOffice run).
+// 300 ms), and the flyer workbooks of 20 orders with five flyers (one LibreOffice run). Each beside
+// its floor: the chosen lines read over SQLite's C API and written as plain records; the order's
+// lines by department drawn as plain text lines into a PDF of as many pages; the one conversion
+// alone.
 #include "bench/benchsupport.h"
 #include "core/session.h"
 #include "platform/workbook/office.h"
@@ -10,7 +13,13 @@
 #include "tests/sending/flyer_fixture.h"
 
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
@@ -95,6 +104,49 @@ void BM_FileOrdine100x50(benchmark::State &st)
 }
 BENCHMARK(BM_FileOrdine100x50)->Unit(benchmark::kMillisecond);
 
+// Reads the lines of the chosen orders over the C API, and gives each row's columns to `row`.
+bool righeScelte(sqlite3 *h, const char *sql, const std::function<void(sqlite3_stmt *)> &row)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_int(st, 1, anno);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+void BM_FileOrdine100x50Floor(benchmark::State &st)
+{
+    Session &s = *ambiente().session;
+    scegli(s, 1, 100);
+    QTemporaryDir dir;
+    for (auto _ : st) {
+        QByteArray file;
+        int righe = 0;
+        const bool ok = righeScelte(
+            s.dati.handle(),
+            "SELECT t.numero, m.bns, m.articoli, m.eanrig, m.descrizione, m.unitam, m.imballo, m.quantita, "
+            "m.prezzo, m.iva FROM testa t JOIN movimenti m ON m.bannoc = t.anno AND m.bnumer = t.numero "
+            "WHERE t.anno = ? AND t.sel = 'X' ORDER BY t.numero, m.bns",
+            [&](sqlite3_stmt *q) {
+                ++righe;
+                file += "20990101;001234;";
+                for (int c = 0; c < 10; ++c) {
+                    file += reinterpret_cast<const char *>(sqlite3_column_text(q, c));
+                    file += ';';
+                }
+                file += "0;0;0;0;;0;\r\n";
+            });
+        QFile out(dir.filePath(QStringLiteral("ORD.TXT")));
+        if (!ok || righe != 5000 || !out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+            st.SkipWithError("file non creato");
+    }
+}
+BENCHMARK(BM_FileOrdine100x50Floor)->Unit(benchmark::kMillisecond);
+
 void BM_DocumentoReparti500(benchmark::State &st)
 {
     Session &s = *ambiente().session;
@@ -112,6 +164,42 @@ void BM_DocumentoReparti500(benchmark::State &st)
     }
 }
 BENCHMARK(BM_DocumentoReparti500)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentoReparti500Floor(benchmark::State &st)
+{
+    Session &s = *ambiente().session;
+    scegli(s, 101, 101);
+    QTemporaryDir dir;
+    constexpr int pagine = 19;
+    for (auto _ : st) {
+        QPdfWriter pdf(dir.filePath(QStringLiteral("reparti.pdf")));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&pdf);
+        painter.setFont(QFont(QStringLiteral("Liberation Mono"), 8));
+        const int altezza = painter.fontMetrics().height();
+        const int perPagina = (500 + pagine - 1) / pagine;
+        int riga = 0;
+        const bool ok = righeScelte(
+            s.dati.handle(),
+            "SELECT m.desgru, m.eanrig, m.descrizione, m.unitam, m.imballo, m.quantita, m.prezzo, m.totrig "
+            "FROM testa t JOIN movimenti m ON m.bannoc = t.anno AND m.bnumer = t.numero WHERE t.anno = ? AND "
+            "t.sel = 'X' ORDER BY m.desgru, m.descrizione",
+            [&](sqlite3_stmt *q) {
+                if (riga > 0 && riga % perPagina == 0)
+                    pdf.newPage();
+                QString text;
+                for (int c = 0; c < 8; ++c)
+                    text +=
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, c))) + u' ';
+                painter.drawText(0, (riga % perPagina + 2) * altezza, text);
+                ++riga;
+            });
+        painter.end();
+        if (!ok || riga != 500)
+            st.SkipWithError("documento non scritto");
+    }
+}
+BENCHMARK(BM_DocumentoReparti500Floor)->Unit(benchmark::kMillisecond);
 
 // "Crea file Excel" of orders 1 to 20 whose lines are a third on the cash flyer and a third on the
 // four GR flyers (.xlsx, 400 rows each).
@@ -164,6 +252,27 @@ void BM_CartelleVolantini(benchmark::State &st)
     }
 }
 BENCHMARK(BM_CartelleVolantini)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Its floor: the one conversion alone, a flyer workbook of the same rows to .xls.
+void BM_CartelleVolantiniFloor(benchmark::State &st)
+{
+    QTemporaryDir dir;
+    std::map<int, QString> righe;
+    for (int i = 0; i < 400; ++i)
+        righe[i + 6] = QStringLiteral("80%1").arg(i, 11, 10, QLatin1Char('0'));
+    QString error;
+    const QString volantino = dir.filePath(QStringLiteral("volantino cash.xlsx"));
+    if (!flyer(QStringLiteral("volantino"), righe).write(volantino, &error)) {
+        st.SkipWithError("volantino non scritto");
+        return;
+    }
+    auto office = std::make_shared<Office>();
+    for (auto _ : st) {
+        if (!office->convert({volantino}, QStringLiteral("xls:MS Excel 97"), dir.path(), &error))
+            st.SkipWithError(error.toStdString().c_str());
+    }
+}
+BENCHMARK(BM_CartelleVolantiniFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // 10,000 readings of a separator layout (VESSANDI: "code,quantity") through the engine into a new
-// order of the 100,000-article catalogue: reading, look-ups, header and lines in one transaction.
+// order of the 100,000-article catalogue: reading, look-ups, header and lines in one transaction;
+// beside it the floor, the same look-ups and inserts over SQLite's C API.
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "bench/readingbench.h"
@@ -17,6 +18,7 @@ constexpr int letture = 10000;
 struct Fixture : benchsupport::OpenDatabase
 {
     QStringList lines;
+    benchsupport::Readings readings;
 
     Fixture() : OpenDatabase(benchsupport::withOrders(100))
     {
@@ -25,6 +27,7 @@ struct Fixture : benchsupport::OpenDatabase
         for (int i = 0; i < letture; ++i) {
             const QString code = benchsupport::spreadBarcode(barcodes, i);
             lines << code + QStringLiteral(",%1").arg(1 + i % 24);
+            readings.emplace_back(code.toUtf8(), double(1 + i % 24));
         }
     }
 };
@@ -36,6 +39,14 @@ void BM_ImportSeparatorLayout(benchmark::State &state)
                                        QStringLiteral("VESSANDI"), f.lines);
 }
 BENCHMARK(BM_ImportSeparatorLayout)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The floor: the readings already in memory.
+void BM_ImportSeparatorLayoutFloor(benchmark::State &state)
+{
+    Fixture &f = benchsupport::fixture<Fixture>();
+    benchsupport::measureImportFloor(state, f.db, [&f] { return f.readings; });
+}
+BENCHMARK(BM_ImportSeparatorLayoutFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -37,9 +37,9 @@ qint64 mediana(std::vector<qint64> v)
 
 int main(int argc, char **argv)
 {
+    listinodemo::Options options = listinobench::options(programma, argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    listinodemo::Options options = listinobench::options(programma, app.arguments().mid(1));
 
     QTemporaryDir root;
     QDir(root.path()).mkpath(QStringLiteral("tarvek"));

@@ -4,9 +4,9 @@
 #include "fuzzsupport.h"
 
 #include "platform/db/database.h"
-#include "platform/files/textfile.h"
 #include "terminals/engine/readingimport.h"
 #include "terminals/engine/readings.h"
+#include "terminals/engine/sources.h"
 #include "terminals/meteor/rules.h"
 #include "terminals/telxon/ordine.h"
 #include "terminals/telxon/record.h"
@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     job.target = own ? &own->target() : nullptr;
     job.localPath = path;
     job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
-    const std::size_t readings = readingsOf(layout, textfile::readReadingFile(path).lines).size();
+    // The readings of the rows the import reads (a line of both encodings is none).
+    const std::size_t readings = readingsOf(layout, sources::textFile().read(path, layout).rows).size();
     const ImportOutcome out = importReadings(db, job);
 
     FUZZ_CHECK(out.status != ImportOutcome::Status::FileMissing);

@@ -3,6 +3,14 @@
 # and runs each for a fixed time (default 5 s) from its seed corpus. New inputs found go to a
 # scratch folder, not into the repository. Usage: fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
+usage="usage: fuzz/run.sh [SECONDS] [TARGET...]"
+case "${1:-}" in
+  -h | --help) echo "$usage"; exit 0 ;;
+  -*) echo "fuzz/run.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
+case "${1:-5}" in
+  *[!0-9]*) echo "fuzz/run.sh: SECONDS is a whole number: $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVEK_FUZZ_BUILD_DIR:-$here/build-fuzz}
 seconds=${1:-5}

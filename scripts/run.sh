@@ -3,6 +3,12 @@
 # or else the demo root (demo/ beside the sources), whose catalogue is imported from a generated
 # demo price list the first time.
 set -euo pipefail
+usage="usage: scripts/run.sh [ROOT]"
+case "${1:-}" in
+  -h | --help) echo "$usage"; exit 0 ;;
+  -*) echo "scripts/run.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
+[ $# -le 1 ] || { echo "$usage" >&2; exit 2; }
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 # Only what the window needs; scripts/test.sh builds the tests and benchmarks.

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "platform/db/database.h"
+#include "platform/db/textmatch.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
 
@@ -126,7 +127,8 @@ void ali02::caricaFornitore()
 
 void ali02::ricercaDigitata(const QString &testo)
 {
-    interroga(QStringLiteral(" AND desart >= ?"), {testo}, perDescrizione);
+    // From where the description order reaches the text, whatever its case.
+    interroga(QStringLiteral(" AND desart >= ?"), {textmatch::firstSpelling(testo)}, perDescrizione);
 }
 
 void ali02::invioDescrizione()

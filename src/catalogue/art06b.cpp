@@ -445,4 +445,5 @@ void art06b::closeEvent(QCloseEvent *event)
     orders::editore::ripristina(m_s);
     m_s.windows().unload(win::aggean);
     Form::closeEvent(event);
+    guarded([this] { lasciaOrdine(); });
 }

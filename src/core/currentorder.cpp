@@ -39,3 +39,34 @@ void CurrentOrderHandOver::announceStored(int change, qint32 anno, qint32 numero
         break;
     }
 }
+
+void CurrentOrderHandOver::tieni(const void *finestra, std::optional<OrderKey> ordine)
+{
+    const std::optional<OrderKey> prima =
+        m_tenuti.contains(finestra) ? std::optional(m_tenuti.take(finestra)) : std::nullopt;
+    if (ordine && ordine->numero != 0)
+        m_tenuti.insert(finestra, *ordine);
+    if (!prima || prima == ordine || tenuto(*prima))
+        return;
+    // The last window let it go: what waited for that runs now.
+    if (std::function<void()> togli = m_daTogliere.take(*prima))
+        togli();
+}
+
+void CurrentOrderHandOver::quandoLasciato(const OrderKey &ordine, std::function<void()> togli)
+{
+    if (tenuto(ordine)) {
+        m_daTogliere.insert(ordine, std::move(togli));
+        return;
+    }
+    m_daTogliere.remove(ordine);
+    togli();
+}
+
+bool CurrentOrderHandOver::tenuto(const OrderKey &ordine) const
+{
+    for (const OrderKey &k : m_tenuti)
+        if (k == ordine)
+            return true;
+    return false;
+}

@@ -3,6 +3,9 @@
 #include "core/orderkey.h"
 #include "platform/vb/fixedtext.h"
 
+#include <functional>
+#include <optional>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -83,10 +86,21 @@ public:
     // Announces what the order store noted (an OrderChange) once its write committed.
     void announceStored(int change, qint32 anno, qint32 numero, qint32 daRiga);
 
+    // Windows hold the order they show or write into (the editor, quick entry, the lists): an order
+    // its editor leaves without lines is not removed under a window that still holds it. tieni()
+    // takes a window's hold on an order, or with none drops it.
+    void tieni(const void *finestra, std::optional<OrderKey> ordine);
+    // Drops the hold of a window that goes without closing; nothing waiting for it runs.
+    void dimentica(const void *finestra) { m_tenuti.remove(finestra); }
+    // Runs `togli` once no window holds the order: at once when none does, else when the last one
+    // lets it go.
+    void quandoLasciato(const OrderKey &ordine, std::function<void()> togli);
+
 signals:
     // Another order became current; by is the window that made it so (it need not follow).
     void currentOrderChanged(qint32 anno, qint32 numero, QObject *by);
-    // Lines of the order were written or deleted: those from daRiga on, or any when it is 0.
+    // Lines of the order were written or deleted: those from daRiga on, or any when it is 0. Year
+    // and number 0: lines of every order (all of them marked as sent).
     void linesChanged(qint32 anno, qint32 numero, qint32 daRiga);
     // An order was written whole or its header changed (marked as sent), or deleted with its lines.
     void orderWritten(qint32 anno, qint32 numero);
@@ -94,6 +108,9 @@ signals:
 
 private:
     void announce(QObject *by);
+    bool tenuto(const OrderKey &ordine) const;
 
     CurrentOrder &m_order;
+    QHash<const void *, OrderKey> m_tenuti;
+    QHash<OrderKey, std::function<void()>> m_daTogliere;
 };

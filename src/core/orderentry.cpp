@@ -1,11 +1,20 @@
 #include "core/orderentry.h"
 
+#include "core/session.h"
 #include "platform/ui/windowregistry.h"
 
-OrderEntry::OrderEntry(const CurrentOrder &corrente)
+OrderEntry::OrderEntry(Session &session) : m_handOver(&session.orderHandOver())
 {
-    if (corrente.numero_ordine != 0)
-        m_ordine = corrente.chiave();
+    if (session.numero_ordine != 0)
+        m_ordine = session.chiave();
+    m_handOver->tieni(this, m_ordine);
+}
+
+OrderEntry::~OrderEntry()
+{
+    // A window deleted without closing drops its hold; no database work in a destructor.
+    if (m_handOver)
+        m_handOver->dimentica(this);
 }
 
 void OrderEntry::affidaOrdine(std::optional<OrderKey> ordine)
@@ -13,6 +22,8 @@ void OrderEntry::affidaOrdine(std::optional<OrderKey> ordine)
     if (ordine == m_ordine)
         return;
     m_ordine = ordine;
+    if (m_handOver)
+        m_handOver->tieni(this, m_ordine);
     ordineCambiato();
 }
 
@@ -22,6 +33,12 @@ void OrderEntry::seguiOrdine(qint32 anno, qint32 numero)
     // stays, and nothing makes a new order the clerk did not ask for.
     if (m_ordine && numero != 0)
         affidaOrdine(OrderKey{anno, numero});
+}
+
+void OrderEntry::lasciaOrdine()
+{
+    if (m_handOver)
+        m_handOver->tieni(this, std::nullopt);
 }
 
 QWidget *caricaPerOrdine(WindowRegistry &windows, const QString &codeName, std::optional<OrderKey> ordine)

@@ -2,8 +2,7 @@
 
 #include "core/session.h"
 #include "platform/files/errorlog.h"
-
-#include <QSettings>
+#include "platform/files/settingsfile.h"
 
 namespace servers {
 namespace {
@@ -11,13 +10,13 @@ namespace {
 // The site folder at the top of the maker's server trees (the site's domain name).
 const QString cartellaSito = QStringLiteral("tarvek.it");
 
-// Beside the settings database, which is always \tarvek\client.db on the program's drive.
+} // namespace
+
 QString fileIni(const Session &session)
 {
+    // Beside the settings database, which is always \tarvek\client.db on the program's drive.
     return session.local(QStringLiteral("C:\\tarvek\\server.ini"));
 }
-
-} // namespace
 
 const net::ServerRole &ordini()
 {
@@ -72,8 +71,9 @@ QString chiaveRelease(const Session &session)
     // The maker's release key. Its private half is kept by whoever signs the releases, never
     // with the sources.
     const QString fornita = QStringLiteral("GD0ua43bj3ZcgGzkS+te7qe2Sqf9YZogArde1499P9g=");
-    QSettings ini(fileIni(session), QSettings::IniFormat);
-    return ini.value(aggiornamenti().name + QStringLiteral("/chiave_firma"), fornita).toString();
+    return files::SettingsFile(fileIni(session))
+        .value(aggiornamenti().name + QStringLiteral("/chiave_firma"), fornita)
+        .toString();
 }
 
 QString passwordNonConservata()
@@ -83,6 +83,18 @@ QString passwordNonConservata()
                           "nuovo la prossima volta.");
 }
 
+Giro::Giro(Session &session) : m_session(session), m_primo(session.passwordDelGiro() == nullptr)
+{
+    if (m_primo)
+        m_session.setPasswordDelGiro(&m_passwords);
+}
+
+Giro::~Giro()
+{
+    if (m_primo)
+        m_session.setPasswordDelGiro(nullptr);
+}
+
 bool collegaCon(const Session &session, const net::ServerRole &role, const Connect &connect, QString *folder,
                 QString *error)
 {
@@ -90,6 +102,12 @@ bool collegaCon(const Session &session, const net::ServerRole &role, const Conne
     net::Endpoint endpoint;
     if (!impostazioni.endpoint(role, &endpoint, folder, error))
         return false;
+    // A password typed earlier in this run goes first: the user is not asked twice for one account.
+    QHash<QString, QString> *digitate = session.passwordDelGiro();
+    const QString account =
+        role.name + u' ' + endpoint.user + u'@' + endpoint.host + u':' + QString::number(endpoint.port);
+    if (digitate && digitate->contains(account))
+        endpoint.password = digitate->value(account);
     bool chiesta = false;
     for (;;) {
         const net::Failure failure = connect(endpoint);
@@ -107,6 +125,8 @@ bool collegaCon(const Session &session, const net::ServerRole &role, const Conne
         endpoint.password = *password;
         chiesta = true;
     }
+    if (chiesta && digitate)
+        digitate->insert(account, endpoint.password);
     QString keyError;
     if (chiesta && !impostazioni.storePassword(role, endpoint.password, &keyError)) {
         appendErrorLog(session.dati.logFile(), role.name, keyError, passwordNonConservata());

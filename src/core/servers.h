@@ -3,6 +3,7 @@
 #include "platform/net/serversettings.h"
 
 #include <functional>
+#include <QHash>
 
 class Session;
 
@@ -21,6 +22,9 @@ const net::ServerRole &documentiSedi();
 // The consortium's order server, where the shop's received orders are listed.
 const net::ServerRole &consorzio();
 
+// The local path of the installation's server settings (server.ini).
+QString fileIni(const Session &session);
+
 // The installation's server settings, kept beside the program's settings database; the
 // technical side of failures goes to the error log, transfers are followed on screen.
 net::ServerSettings settings(const Session &session);
@@ -33,11 +37,29 @@ QString chiaveRelease(const Session &session);
 // for this run only.
 QString passwordNonConservata();
 
+// One sending or download, while it lives: a password the user typed after a refused login serves
+// the run's later connections to the same account first, so that the user is asked once a run,
+// also without a keyring to keep it. Kept in memory only, until the run ends; a run begun within
+// another is part of it.
+class Giro
+{
+public:
+    explicit Giro(Session &session);
+    ~Giro();
+    Giro(const Giro &) = delete;
+    Giro &operator=(const Giro &) = delete;
+
+private:
+    Session &m_session;
+    QHash<QString, QString> m_passwords;
+    bool m_primo; // this run began here, not within another
+};
+
 // Connects to the role's server by `connect` (the failure, none when connected). When the server
 // refuses the login, the user is asked for the password (typed unseen) and the login is tried
 // again; a password that works is kept in the keyring for the role (without a keyring it serves
-// this connection, and the user is told it could not be kept). False with the reason in the
-// user's words; the role's folder in folder.
+// this connection and the rest of the run, see Giro, and the user is told it could not be kept).
+// False with the reason in the user's words; the role's folder in folder.
 using Connect = std::function<net::Failure(const net::Endpoint &)>;
 bool collegaCon(const Session &session, const net::ServerRole &role, const Connect &connect, QString *folder,
                 QString *error);

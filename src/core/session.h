@@ -14,6 +14,7 @@
 #include <memory>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 
 class ProcessService;
 class QLockFile;
@@ -65,6 +66,11 @@ public:
     // lives. False only when another program holds it.
     bool holdInstanceLock(const QString &lockPath);
 
+    // The passwords typed during the sending or download under way, by account (servers::Giro
+    // keeps them for its run); null outside one.
+    QHash<QString, QString> *passwordDelGiro() const { return m_passwordDelGiro; }
+    void setPasswordDelGiro(QHash<QString, QString> *passwords) { m_passwordDelGiro = passwords; }
+
 private:
     RootMap m_root;
     std::unique_ptr<MessageService> m_messages;
@@ -76,4 +82,5 @@ private:
     std::unique_ptr<CurrentOrderHandOver> m_handOver;
     std::unique_ptr<WindowLinks> m_links;
     std::unique_ptr<QLockFile> m_instanceLock;
+    QHash<QString, QString> *m_passwordDelGiro = nullptr;
 };

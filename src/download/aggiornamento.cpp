@@ -1,5 +1,6 @@
 #include "download/aggiornamento.h"
 
+#include "core/servers.h"
 #include "core/session.h"
 
 #include <QDir>
@@ -40,6 +41,8 @@ EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta
     EsitoAggiornamento esito;
     cartella(s);
     s.codice_cliente = 1;
+    // The list and the documents may come from one account: the user is asked its password once.
+    const servers::Giro giro(s);
     bool avanti = true;
     if (s.modo_ftp == 0 && scelta.listino && passi.scaricaListino)
         avanti = passi.scaricaListino(scelta);

@@ -14,6 +14,16 @@ bool collega(const Session &s, const net::ServerRole &role, net::FtpSession &ftp
     return servers::collega(s, role, ftp, cartella, errore);
 }
 
+bool entraCartella(const Session &s, const net::ServerRole &role, net::FtpSession &ftp,
+                   const QString &cartella, QString *errore)
+{
+    if (ftp.changeFolder(cartella))
+        return true;
+    *errore = ftp.lastError() + QStringLiteral(" Cartella: \"%1\", indicata da folder nel gruppo [%2] di %3.")
+                                    .arg(cartella, role.name, QDir::toNativeSeparators(servers::fileIni(s)));
+    return false;
+}
+
 int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella,
                      const Stato &stato)
 {

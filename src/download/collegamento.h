@@ -19,6 +19,11 @@ namespace download {
 bool collega(const Session &s, const net::ServerRole &role, net::FtpSession &ftp, QString *cartella,
              QString *errore);
 
+// Enters the role's folder on the server (the installation's value). False with the reason naming
+// the folder and where it is set, so that whoever looks after the installation can mend it.
+bool entraCartella(const Session &s, const net::ServerRole &role, net::FtpSession &ftp,
+                   const QString &cartella, QString *errore);
+
 // The status label of the window, when there is one.
 using Stato = std::function<void(const QString &)>;
 void avvisa(const Stato &stato, const QString &testo);

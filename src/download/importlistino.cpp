@@ -546,7 +546,7 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
         const QString where = line > 0 ? QStringLiteral("file %1, riga %2").arg(job.shownPath).arg(line)
                                        : QStringLiteral("file %1").arg(job.shownPath);
         out.messaggio =
-            QStringLiteral("Aggiornamento del listino non riuscito (%1): %2 .Listino non aggiornato")
+            QStringLiteral("Aggiornamento del listino non riuscito (%1): %2. Listino non aggiornato.")
                 .arg(where, QString::fromUtf8(e.what()));
         return out;
     }

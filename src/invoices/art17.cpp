@@ -430,7 +430,7 @@ void art17::generaFile(int quale)
                                                : m_fattura.fileUscita);
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!files::writeWhole(path, *bytes, &errore)) {
-        s.messages().inform(QStringLiteral("Il file non è stato scritto: ") + errore, msg::Icon::Critical);
+        s.messages().inform(files::notWritten(path, errore), msg::Icon::Critical);
         return;
     }
     close();

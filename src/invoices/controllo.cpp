@@ -1,6 +1,7 @@
 #include "invoices/controllo.h"
 
 #include "platform/db/database.h"
+#include "platform/db/textmatch.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
 
@@ -55,9 +56,9 @@ void VistaControllo::cerca(Ricerca box, const QString &text)
     m_condizioni.clear();
     if (box == Ricerca::Codice)
         m_condizioni.emplace_back(QStringLiteral("codart >= ?"), vb::cLng(leggiNumero(text)));
-    else
+    else // from where the column's order reaches the text, whatever its case
         m_condizioni.emplace_back(QString::fromLatin1(campo(box)) + QStringLiteral(" >= ?"),
-                                  text.isNull() ? QStringLiteral("") : text); // a null text would bind Null
+                                  textmatch::firstSpelling(text));
     m_ordine = ordinePer(box);
 }
 

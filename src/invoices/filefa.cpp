@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <QDir>
-#include <QSettings>
 
 namespace invoices {
 
@@ -69,10 +68,10 @@ void valoriPartner(files::SettingValues &out, int quale, const Partner &values)
 
 Partner partner(const Session &s, int quale)
 {
-    QSettings ini(settingsPath(s), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("partner%1").arg(quale));
-    return {ini.value(QStringLiteral("codice_mittente")).toString(),
-            ini.value(QStringLiteral("partita_iva")).toString()};
+    const files::SettingsFile ini(settingsPath(s));
+    const QString group = QStringLiteral("partner%1/").arg(quale);
+    return {ini.value(group + QStringLiteral("codice_mittente")).toString(),
+            ini.value(group + QStringLiteral("partita_iva")).toString()};
 }
 
 QString controllaPartner(int quale, const Partner &values)
@@ -106,11 +105,6 @@ bool salvaPartner(const Session &s, const std::array<Partner, 2> &values, QStrin
     for (int quale = 1; quale <= 2; ++quale)
         valoriPartner(valori, quale, values[size_t(quale - 1)]);
     return files::storeSettings(settingsPath(s), valori, error);
-}
-
-QString filePartner(const Session &s)
-{
-    return QDir::toNativeSeparators(settingsPath(s));
 }
 
 std::optional<QByteArray> fileFA(const TestataFA &t, std::vector<RigaFA> righe, QString *errore)

@@ -31,8 +31,6 @@ QString controllaPartner(int quale, const Partner &values);
 bool salvaPartner(const Session &session, int quale, const Partner &values, QString *error = nullptr);
 // Both partners in one write: the file takes both or neither.
 bool salvaPartner(const Session &session, const std::array<Partner, 2> &values, QString *error = nullptr);
-// The settings file of the partners, as the user's system shows it.
-QString filePartner(const Session &session);
 
 struct TestataFA
 {

@@ -2,6 +2,7 @@
 
 #include "invoices/prezzi.h"
 #include "platform/db/database.h"
+#include "platform/db/textmatch.h"
 #include "platform/print/printer.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -13,7 +14,8 @@ namespace invoices {
 
 void VistaVariazioni::cerca(RicercaVariazioni box, const QString &typed)
 {
-    const QString text = typed.isNull() ? QStringLiteral("") : typed; // a null text would bind Null
+    // Where the column's order reaches the typed text, whatever its case.
+    const QString text = textmatch::firstSpelling(typed);
     params.clear();
     switch (box) {
     case RicercaVariazioni::Descrizione:
@@ -34,7 +36,7 @@ void VistaVariazioni::cerca(RicercaVariazioni box, const QString &typed)
     case RicercaVariazioni::Codice:
         where = QStringLiteral(" WHERE codart >= ?");
         ordine = QStringLiteral(" ORDER BY codart");
-        params << static_cast<qint64>(vb::roundHalfEven(leggiNumero(text)));
+        params << static_cast<qint64>(vb::roundHalfEven(leggiNumero(typed)));
         break;
     }
 }

@@ -88,10 +88,16 @@ qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero)
     return ultima;
 }
 
-// The state of the order's header (fl3ts), read at every line a window writes; nothing without
-// a header.
+} // namespace
+
+qint32 nextLine(Database &db, qint32 anno, qint32 numero)
+{
+    return ultimaRiga(db, anno, numero) + 1;
+}
+
 std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero)
 {
+    // Read at every line a window writes: prepared once.
     Statement &q = keptStatement(db, QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"));
     q.bind(0, anno);
     q.bind(1, numero);
@@ -100,29 +106,56 @@ std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero)
     return stato;
 }
 
-// Only an order still to send takes or changes lines: otherwise Refused, naming the order and
-// what was not done.
-void richiediDaInviare(const std::optional<QString> &stato, qint32 anno, qint32 numero,
-                       const QString &nonFatto)
+bool daInviare(const QString &stato)
+{
+    return stato.trimmed() == QLatin1String("I");
+}
+
+bool daInviare(Database &db, qint32 anno, qint32 numero)
+{
+    const auto stato = statoOrdine(db, anno, numero);
+    return stato && daInviare(*stato);
+}
+
+namespace {
+std::optional<QString> rifiutoPer(const std::optional<QString> &stato, qint32 anno, qint32 numero,
+                                  const QString &nonFatto)
 {
     if (!stato)
-        throw Refused(QStringLiteral("L'ordine %1/%2 non esiste più: %3.")
-                          .arg(numero)
-                          .arg(anno)
-                          .arg(nonFatto)
-                          .toStdString());
-    if (stato->trimmed() != QLatin1String("I"))
-        throw Refused(QStringLiteral("L'ordine %1/%2 è già stato inviato o annullato: %3.")
-                          .arg(numero)
-                          .arg(anno)
-                          .arg(nonFatto)
-                          .toStdString());
+        return QStringLiteral("L'ordine %1/%2 non esiste più: %3.").arg(numero).arg(anno).arg(nonFatto);
+    if (!daInviare(*stato))
+        return QStringLiteral("L'ordine %1/%2 è già stato inviato o annullato: %3.")
+            .arg(numero)
+            .arg(anno)
+            .arg(nonFatto);
+    return std::nullopt;
+}
+
+void richiedi(const std::optional<QString> &stato, qint32 anno, qint32 numero, const QString &nonFatto)
+{
+    if (const auto motivo = rifiutoPer(stato, anno, numero, nonFatto))
+        throw Refused(motivo->toStdString());
 }
 } // namespace
 
-qint16 nextLine(Database &db, qint32 anno, qint32 numero)
+std::optional<QString> rifiuto(Database &db, qint32 anno, qint32 numero, const QString &nonFatto)
 {
-    return qint16(ultimaRiga(db, anno, numero) + 1);
+    return rifiutoPer(statoOrdine(db, anno, numero), anno, numero, nonFatto);
+}
+
+void richiediDaInviare(Database &db, qint32 anno, qint32 numero, const QString &nonFatto)
+{
+    richiedi(statoOrdine(db, anno, numero), anno, numero, nonFatto);
+}
+
+void eliminaRiferimenti(Database &db, qint32 anno, qint32 dal, qint32 al)
+{
+    // The digest table exists once a workbook was imported.
+    if (!db.first(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                 "name = 'fogli_importati' COLLATE NOCASE")))
+        return;
+    db.exec(QStringLiteral("DELETE FROM fogli_importati WHERE anno = ? AND numero >= ? AND numero <= ?"),
+            {anno, dal, al});
 }
 
 Line lineFromRecord(const QSqlRecord &r)
@@ -180,6 +213,7 @@ void insertHeader(Database &db, Header &header)
     if (!header.fl2ts.isNull())
         row.insert(QStringLiteral("fl2ts"), header.fl2ts);
     db.insert(QStringLiteral("testa"), row);
+    noteChange(db, OrderChange::Written, header.anno, header.numero);
     tx.commit();
 }
 
@@ -222,10 +256,10 @@ qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> l
         scriviTestata();
         stato = statoOrdine(db, anno, numero);
     }
-    richiediDaInviare(stato, anno, numero, QStringLiteral("nessuna riga aggiunta"));
+    richiedi(stato, anno, numero, QStringLiteral("nessuna riga aggiunta"));
     // The header's totals follow by the amounts of the lines written, not by a new run.
     SommeRighe totali = somme(db, anno, numero);
-    // The last line read whole: nextLine's 16 bits would wrap past the bound.
+    // The last line, to check the bound before anything is written.
     qint32 bns = ultimaRiga(db, anno, numero);
     if (qint64(bns) + qint64(lines.size()) > righeMassime)
         throw Refused(QStringLiteral("L'ordine %1/%2 è al completo: la sua ultima riga è la %3 e un ordine "
@@ -263,8 +297,7 @@ bool rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVa
         return false;
     }
     // A sending that marked the order meanwhile is seen here, as by appendLines.
-    richiediDaInviare(statoOrdine(db, l.bannoc, l.bnumer), l.bannoc, l.bnumer,
-                      QStringLiteral("la riga %1 non è stata cambiata").arg(l.bns));
+    richiediDaInviare(db, l.bannoc, l.bnumer, QStringLiteral("la riga %1 non è stata cambiata").arg(l.bns));
     SommeRighe totali = somme(db, l.bannoc, l.bnumer);
     db.update(QStringLiteral("movimenti"), values, QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
               {l.bannoc, l.bnumer, l.bns});

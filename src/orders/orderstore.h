@@ -90,7 +90,22 @@ qint32 nextNumber(Database &db, qint32 anno);
 QString dataTestata(Database &db, qint32 anno, qint32 numero);
 
 // The order's highest line number + 1 (1 for the first line).
-qint16 nextLine(Database &db, qint32 anno, qint32 numero);
+qint32 nextLine(Database &db, qint32 anno, qint32 numero);
+
+// The order's state (fl3ts) as its header holds it; nothing without a header.
+std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero);
+// The one rule of "still to send": only an order in state "I" takes, changes or loses lines.
+bool daInviare(const QString &stato);
+bool daInviare(Database &db, qint32 anno, qint32 numero);
+// Why a write into the order is refused (the order no longer to send, or gone), naming the order
+// and what was not done (`nonFatto`: "nessuna riga aggiunta"); nothing while it is still to send.
+std::optional<QString> rifiuto(Database &db, qint32 anno, qint32 numero, const QString &nonFatto);
+// Throws Refused with that text unless the order is still to send.
+void richiediDaInviare(Database &db, qint32 anno, qint32 numero, const QString &nonFatto);
+
+// What points at orders goes with them, in the deleter's transaction: the digests of the
+// workbooks imported into the orders `dal` to `al` of the year.
+void eliminaRiferimenti(Database &db, qint32 anno, qint32 dal, qint32 al);
 
 // The line of a movimenti row read with its column names (SELECT * or any of the columns); a
 // missing or null field reads as empty or 0.
@@ -133,7 +148,8 @@ bool rewriteEntry(Database &db, const Line &line);
 // Refused, changing nothing, when the order is no longer to send.
 bool rewriteQuantity(Database &db, const Line &line);
 
-// Writes a new header as is: the number allocation of writeOrder. Throws DbError on failure.
+// Writes a new header as is: the number allocation of writeOrder; the windows are told after the
+// commit. Throws DbError on failure.
 void insertHeader(Database &db, Header &header);
 
 // Writes new lines (bannoc, bnumer, bns as given) through one prepared statement.

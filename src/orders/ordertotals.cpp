@@ -195,6 +195,7 @@ std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, T
         refresh.run();
     }
     const auto t = registraTotali(db, anno, numero, leggiSomme(db, anno, numero));
+    noteChange(db, OrderChange::Lines, anno, numero);
     tx.commit();
     return t;
 }
@@ -253,7 +254,7 @@ void testata(Session &s, const OrderKey &ordine)
     tx.commit();
 }
 
-bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns)
+bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns, Eliminazione chi)
 {
     Transaction tx(db);
     const auto riga = importiRiga(db, anno, numero, bns);
@@ -261,6 +262,9 @@ bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns)
         tx.commit();
         return false;
     }
+    // A sending that marked the order meanwhile is seen here, as by the writers of lines.
+    if (chi == Eliminazione::DaInviare)
+        richiediDaInviare(db, anno, numero, QStringLiteral("la riga %1 non è stata eliminata").arg(bns));
     SommeRighe s = somme(db, anno, numero);
     db.remove(QStringLiteral("movimenti"), QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
               {anno, numero, bns});

@@ -48,8 +48,8 @@ enum class TotalMode
 };
 
 // Refreshes the order's lines from the catalogue, sums them and stores the rounded totals in the
-// header when it exists. An order without lines gives nothing, and a header that holds totals gets
-// zeros.
+// header when it exists; the windows are told after the commit. An order without lines gives
+// nothing, and a header that holds totals gets zeros.
 std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, TotalMode mode);
 
 // The two routines on the session's current order (an order's own: totalizza).
@@ -75,9 +75,17 @@ void testata(Session &session, const OrderKey &ordine);
 // The same for the session's current order.
 void testata(Session &session);
 
-// Deletes one line of the order (the editor's Del, quick entry's "ELIMINA"); the header's totals
-// lose the line's amounts and the windows are told after the commit. False when the line is not in
-// the order.
-bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns);
+// Who deletes a line: quick entry's "ELIMINA" keeps the order's rule, the editor's grid (its Del)
+// edits a sent order too, as it does the quantities and units.
+enum class Eliminazione
+{
+    DaInviare,
+    DallaGriglia,
+};
+
+// Deletes one line of the order; the header's totals lose the line's amounts and the windows are
+// told after the commit. False when the line is not in the order; Refused, deleting nothing, when
+// `DaInviare` and the order is no longer to send.
+bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns, Eliminazione chi);
 
 } // namespace orders

@@ -133,10 +133,8 @@ Destino destino(const SelectedLine &l)
 TotaliScelti totaliCartelle(const Selection &selection)
 {
     TotaliScelti t;
-    for (const SelectedLine &l : selection.lines) {
-        t.totale += Currency::fromDouble(l.totrig);
-        t.colli += l.quantita;
-    }
+    for (const SelectedLine &l : selection.lines)
+        t.aggiungi(l.totrig, l.quantita);
     return t;
 }
 

@@ -45,13 +45,15 @@ bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &r, QString
     QJsonArray ordini;
     for (const OrderKey &o : r.inviati.orders)
         ordini.append(QJsonArray{o.anno, o.numero});
-    const QJsonObject o{{QStringLiteral("ruolo"), r.ruolo},
-                        {QStringLiteral("cartella"), r.cartella},
-                        {QStringLiteral("file"), r.file},
-                        {QStringLiteral("parte"), r.parte},
-                        {QStringLiteral("ordini"), ordini},
-                        {QStringLiteral("righe"), righe(r.inviati.carried)},
-                        {QStringLiteral("escluse"), righe(r.inviati.leftOut)}};
+    QJsonObject o{{QStringLiteral("ruolo"), r.ruolo},
+                  {QStringLiteral("cartella"), r.cartella},
+                  {QStringLiteral("file"), r.file},
+                  {QStringLiteral("parte"), r.parte},
+                  {QStringLiteral("ordini"), ordini},
+                  {QStringLiteral("righe"), righe(r.inviati.carried)},
+                  {QStringLiteral("escluse"), righe(r.inviati.leftOut)}};
+    if (r.dimensione)
+        o.insert(QStringLiteral("dimensione"), *r.dimensione);
     return files::writeWhole(localPath, QJsonDocument(o).toJson(), error);
 }
 
@@ -70,6 +72,8 @@ std::optional<InvioInCorso> leggiInvioInCorso(const QString &localPath)
                                                   : net::FtpSession::passingName(r.file);
     if (r.file.isEmpty())
         return std::nullopt;
+    if (const QJsonValue d = o.value(QStringLiteral("dimensione")); d.isDouble() && d.toInteger(-1) >= 0)
+        r.dimensione = d.toInteger();
     for (const QJsonValue &v : o.value(QStringLiteral("ordini")).toArray()) {
         const QJsonArray k = v.toArray();
         if (k.size() == 2)

@@ -18,6 +18,9 @@ struct InvioInCorso
     QString cartella; // the folder on the server
     QString file;     // the remote file name
     QString parte;    // the passing name it goes up under ("NAME.part"), empty when it goes direct
+    // The file's size: on the server under its name with this size, it arrived whole. Unset in a
+    // record of an earlier version of the program.
+    std::optional<qint64> dimensione;
     SentOrders inviati;
 };
 

@@ -5,7 +5,6 @@
 #include "platform/db/database.h"
 #include "platform/files/fileops.h"
 #include "platform/net/ftpsession.h"
-#include "sending/incorso.h"
 #include "sending/orderfile.h"
 #include "sending/postalogin.h"
 #include "sending/shopmail.h"
@@ -13,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <utility>
 
 namespace sending {
@@ -74,6 +74,42 @@ bool elencaAncora(Uploader &ftp, const QString &name)
     return !ftp.list(&names) || names.contains(name);
 }
 
+// What the server holds under the name of an upload in flight.
+enum class Arrivo
+{
+    Assente,
+    Intero,
+    Tagliato,
+    Ignoto // the server could not tell
+};
+
+// Whether an order file on the server ends with its closing line, which a file cut on the way has
+// lost; nothing when it could not be read.
+std::optional<bool> finisceIntero(Uploader &ftp, const QString &name)
+{
+    QTemporaryDir dir;
+    const QString copia = dir.filePath(QStringLiteral("copia"));
+    QFile f(copia);
+    if (!dir.isValid() || !ftp.get(name, copia) || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray fine("FINE FILE\r\n");
+    return f.size() >= fine.size() && f.seek(f.size() - fine.size()) && f.read(fine.size()) == fine;
+}
+
+// A file found under its name is whole only when its size is the size sent. Without a size (a
+// record of an earlier version, a server that does not tell it) it is whole when it ends with the
+// order file's closing line; the name alone proves nothing.
+Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi)
+{
+    if (!nomi.contains(r.file))
+        return Arrivo::Assente;
+    qint64 dimensione = -1;
+    if (r.dimensione && ftp.size(r.file, &dimensione))
+        return dimensione == *r.dimensione ? Arrivo::Intero : Arrivo::Tagliato;
+    const std::optional<bool> intero = finisceIntero(ftp, r.file);
+    return !intero ? Arrivo::Ignoto : *intero ? Arrivo::Intero : Arrivo::Tagliato;
+}
+
 net::Endpoint smtpEndpoint(const ShopMail &shop, int port)
 {
     net::Endpoint e;
@@ -118,6 +154,8 @@ QString Invio::programmaPosta()
 
 Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedizione)
 {
+    // The connections of one sending share the password the user typed.
+    const servers::Giro giro(m_s);
     const bool principale = finestra == Finestra::Principale;
     switch (modo) {
     case 0: {
@@ -349,9 +387,22 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     }
     // The name goes beside the databases before the file goes up: a sending cut before the
     // marking is found and finished by the next one, which also removes the passing file.
-    const bool diretto = servers::settings(m_s).value(role).directUpload;
-    const InvioInCorso record{role.name, remoteFolder, remoto,
-                              diretto ? QString() : net::FtpSession::passingName(remoto), spedizione.inviati};
+    // Only a plain yes sends under the file's own name; any other value is told, and the file
+    // takes the passing name, which a cut transfer never leaves under the name the other side reads.
+    const net::YesNo direttoScritto = servers::settings(m_s).directUpload(role.name);
+    const bool diretto = direttoScritto.yes;
+    if (!direttoScritto.refused.isEmpty())
+        m_status(direttoScritto.refused +
+                 QStringLiteral(": per caricare i file direttamente con il loro nome indicare true, 1, yes o "
+                                "sì. Il file va sul server con il nome di passaggio ") +
+                 net::FtpSession::passingName(remoto) + QLatin1Char('.'));
+    const QString locale = m_s.local(spedizione.nomefile);
+    const InvioInCorso record{role.name,
+                              remoteFolder,
+                              remoto,
+                              diretto ? QString() : net::FtpSession::passingName(remoto),
+                              QFileInfo(locale).size(),
+                              spedizione.inviati};
     const QString inCorso = percorsoInvioInCorso(m_s);
     if (!scriviInvioInCorso(inCorso, record, &error)) {
         blocco.reset();
@@ -363,15 +414,20 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
         return esito;
     }
     ftp->setDirectUpload(diretto);
-    if (!ftp->put(m_s.local(spedizione.nomefile), remoto)) {
+    if (!ftp->put(locale, remoto)) {
         blocco.reset();
         const QString motivo = ftp->lastError();
         // Unless the server refused the file, the record stays: the next sending asks the server
         // whether it arrived before it sends again. Refused, a passing file it may have left goes
-        // now, or else the record keeps naming it for the next sending.
-        if (nessunFileArrivato(ftp->lastFailure().problem) &&
-            (record.parte.isEmpty() || ftp->remove(record.parte) || !elencaAncora(*ftp, record.parte)))
+        // now, or else the record keeps naming it for the next sending. Up under its own name, a
+        // cut file would pass for the order: it goes at once.
+        if (diretto) {
+            ftp->disconnect();
+            togliTagliato(record, inCorso);
+        } else if (nessunFileArrivato(ftp->lastFailure().problem) &&
+                   (ftp->remove(record.parte) || !elencaAncora(*ftp, record.parte))) {
             QFile::remove(inCorso);
+        }
         ftp->disconnect();
         messages.inform(trasmissioneFallita + motivo + nellaCartella(remoteFolder), msg::Icon::Critical);
         return esito;
@@ -389,6 +445,38 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
     return esito;
 }
 
+std::unique_ptr<Uploader> Invio::cartellaInCorso(const InvioInCorso &r, QStringList *nomi, QString *motivo)
+{
+    const net::ServerRole &role =
+        r.ruolo == servers::aggiornamenti().name ? servers::aggiornamenti() : servers::ordini();
+    std::unique_ptr<Uploader> ftp = m_transport.uploader();
+    QString cartella;
+    if (!servers::collega(m_s, role, *ftp, &cartella, motivo))
+        return nullptr;
+    if (!ftp->changeFolder(r.cartella) || !ftp->list(nomi)) {
+        *motivo = ftp->lastError();
+        ftp->disconnect();
+        return nullptr;
+    }
+    return ftp;
+}
+
+void Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso)
+{
+    // A new connection: the line may have died with the upload. When the server cannot be asked or
+    // refuses the removal, the record stays and the next sending settles it; a whole file (the
+    // server's last reply lost) stays for the next sending to mark.
+    QStringList nomi;
+    QString motivo;
+    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
+    if (!ftp)
+        return;
+    const Arrivo a = arrivo(*ftp, r, nomi);
+    if (a == Arrivo::Assente || (a == Arrivo::Tagliato && ftp->remove(r.file)))
+        QFile::remove(inCorso);
+    ftp->disconnect();
+}
+
 Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
 {
     const QString inCorso = percorsoInvioInCorso(m_s);
@@ -396,28 +484,43 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
     if (!r)
         return Ripresa::Nessuna;
     MessageService &messages = m_s.messages();
-    const net::ServerRole &role =
-        r->ruolo == servers::aggiornamenti().name ? servers::aggiornamenti() : servers::ordini();
-    const std::unique_ptr<Uploader> ftp = m_transport.uploader();
-    QString cartella, error;
-    QStringList nomi;
     const auto nonVerificato = [&](const QString &motivo) {
         messages.inform(
             QStringLiteral("L'ordine NON è stato inviato: un invio precedente del file ") + r->file +
                 QStringLiteral(" si è interrotto e non è stato possibile controllare se il file è "
-                               "arrivato al server.\n") +
+                               "arrivato intero al server.\n") +
                 motivo,
             msg::Icon::Critical);
-        ftp->disconnect();
         return Ripresa::NonVerificata;
     };
-    if (!servers::collega(m_s, role, *ftp, &cartella, &error))
-        return nonVerificato(error);
-    if (!ftp->changeFolder(r->cartella) || !ftp->list(&nomi))
-        return nonVerificato(ftp->lastError());
-    if (!nomi.contains(r->file)) {
-        // It did not arrive: the passing file left by the cut transfer goes, whatever name this
-        // sending's file has, and the sending goes on.
+    QStringList nomi;
+    QString motivo;
+    const std::unique_ptr<Uploader> ftp = cartellaInCorso(*r, &nomi, &motivo);
+    if (!ftp)
+        return nonVerificato(motivo);
+    const Arrivo a = arrivo(*ftp, *r, nomi);
+    if (a == Arrivo::Ignoto) {
+        motivo = ftp->lastError();
+        ftp->disconnect();
+        return nonVerificato(motivo);
+    }
+    if (a != Arrivo::Intero) {
+        // It did not arrive whole: what the cut transfer left goes, whatever name this sending's
+        // file has, and the sending goes on. A cut file that stays is named: it must not be read.
+        if (a == Arrivo::Tagliato) {
+            if (ftp->remove(r->file))
+                m_status(
+                    QStringLiteral("Il file ") + r->file +
+                    QStringLiteral(" dell'invio interrotto era incompleto sul server: è stato cancellato"));
+            else
+                messages.inform(QStringLiteral("ATTENZIONE: il file ") + r->file +
+                                    QStringLiteral(" di un invio precedente, interrotto, è arrivato "
+                                                   "incompleto al server e non è stato possibile "
+                                                   "cancellarlo: avvisare il distributore di non "
+                                                   "leggerlo. L'ordine viene inviato di nuovo.\n") +
+                                    ftp->lastError() + nellaCartella(r->cartella),
+                                msg::Icon::Exclamation);
+        }
         if (!r->parte.isEmpty() && nomi.contains(r->parte))
             ftp->remove(r->parte);
         ftp->disconnect();

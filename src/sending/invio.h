@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sending/incorso.h"
 #include "sending/marking.h"
 #include "sending/postalogin.h"
 #include "sending/sendingstate.h"
@@ -107,8 +108,9 @@ private:
     // nothing is sent.
     // Also refuses (telling why) when an order or line of the sending is no longer to send.
     std::unique_ptr<Transaction> bloccaArchivio(const SentOrders &inviati);
-    // An upload whose marking was cut: when its file is on the server, its orders are marked
-    // (Segnata) and this sending stops; when the server cannot be asked, it stops too.
+    // An upload whose marking was cut: when its file is whole on the server, its orders are marked
+    // (Segnata) and this sending stops; when the server cannot be asked, it stops too. A cut file
+    // goes (or is named when it cannot) and the sending goes on.
     enum class Ripresa
     {
         Nessuna,
@@ -116,6 +118,11 @@ private:
         NonVerificata
     };
     Ripresa riprendiInterrotto(Esito &esito);
+    // The server of an upload in flight, in the upload's folder, with the names it holds there;
+    // null with the reason when it cannot be asked.
+    std::unique_ptr<Uploader> cartellaInCorso(const InvioInCorso &r, QStringList *nomi, QString *motivo);
+    // After a failed upload under the file's own name: a cut file there goes at once.
+    void togliTagliato(const InvioInCorso &r, const QString &inCorso);
     // Marks under the lock and commits, leaving the sending's numero_ordine on the last order marked; a
     // marking that still fails says plainly that the orders went and must not be sent again.
     Marcatura segna(std::unique_ptr<Transaction> &blocco, const std::function<Marcatura()> &marca);

@@ -90,9 +90,7 @@ std::optional<OrderKey> nonPiuDaInviare(Database &db, const SentOrders &sent)
         return std::pair(a.anno, a.numero) < std::pair(b.anno, b.numero);
     });
     for (const OrderKey &o : std::as_const(inOrdine)) {
-        const QVariant stato = db.scalar(
-            QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"), {o.anno, o.numero});
-        if (stato.toString() != QLatin1String("I"))
+        if (!orders::daInviare(db, o.anno, o.numero))
             return o;
     }
     for (const LineKey &k : sent.carried) {

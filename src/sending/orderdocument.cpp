@@ -8,6 +8,7 @@
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "sending/paths.h"
+#include "sending/trasferimento.h"
 
 #include <algorithm>
 #include <QDir>
@@ -542,12 +543,14 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
         lines << d;
     }
     state.fatto_normale = !lines.isEmpty();
-    // The cartons of the lines the document carries, not of the lines it leaves out.
-    DocumentInput stampato = in;
-    double colli = 0;
+    // The totals of the lines the document carries, amounts and cartons alike, not of the lines it
+    // leaves out.
+    TotaliScelti stampati;
     for (const DocLine &d : std::as_const(lines))
-        colli += d.quantitaValore;
-    stampato.totcolliw = vb::format(colli, QStringLiteral("###,###,##0"));
+        stampati.aggiungi(d.row->totrig, d.quantitaValore);
+    DocumentInput stampato = in;
+    stampato.totordw = stampati.totaleTesto();
+    stampato.totcolliw = stampati.colliTesto();
 
     h.distributore = s.distributore;
     h.codice_cedi = s.codice_cedi;

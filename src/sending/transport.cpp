@@ -19,6 +19,11 @@ public:
     }
     bool list(QStringList *names) override { return m_ftp.list(names); }
     bool remove(const QString &remoteName) override { return m_ftp.remove(remoteName); }
+    bool size(const QString &remoteName, qint64 *bytes) override { return m_ftp.size(remoteName, bytes); }
+    bool get(const QString &remoteName, const QString &localPath) override
+    {
+        return m_ftp.get(remoteName, localPath);
+    }
     void setDirectUpload(bool direct) override { m_ftp.setDirectUpload(direct); }
     void disconnect() override { m_ftp.disconnect(); }
     QString lastError() const override { return m_ftp.lastError(); }

@@ -23,10 +23,8 @@ TotaliScelti totaliScelti(Database &db, qint32 anno)
                                          "ON m.bannoc = t.anno AND m.bnumer = t.numero "
                                          "WHERE t.anno = ? AND t.sel = 'X'"),
                           {anno});
-    while (q.next()) {
-        t.totale += Currency::fromDouble(q.value(0).toDouble());
-        t.colli += q.value(1).toDouble();
-    }
+    while (q.next())
+        t.aggiungi(q.value(0).toDouble(), q.value(1).toDouble());
     return t;
 }
 

@@ -16,6 +16,13 @@ struct TotaliScelti
     Currency totale;  // sum of movimenti.totrig
     double colli = 0; // sum of movimenti.quantita (the cartons)
 
+    // One line more.
+    void aggiungi(double totrig, double quantita)
+    {
+        totale += Currency::fromDouble(totrig);
+        colli += quantita;
+    }
+
     QString totaleTesto() const; // "###,###,##0.00"
     QString colliTesto() const;  // "###,###,##0"
 };

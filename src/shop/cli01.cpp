@@ -241,9 +241,8 @@ const QString msgPortachiavi =
                    "che non è disponibile: la password non è stata conservata. Gli altri dati sono stati "
                    "salvati.");
 
-const QString msgPartner =
-    QStringLiteral("ATTENZIONE !!! I dati dei partner non sono stati salvati: il file %1 "
-                   "non si può scrivere ....");
+// The reason that follows names the file.
+const QString msgPartner = QStringLiteral("ATTENZIONE !!! I dati dei partner non sono stati salvati ....");
 const QString msgCliente = QStringLiteral("ATTENZIONE !!! Occorre prima selezionare un Cliente ....");
 
 } // namespace
@@ -544,8 +543,7 @@ bool cli01::salva()
     // The partners' file first: when it cannot be written the record stays as it was, and the
     // session and the database never part.
     if (QString causa; !invoices::salvaPartner(s, partner, &causa)) {
-        s.messages().inform(msgPartner.arg(invoices::filePartner(s)) + QLatin1Char('\n') + causa,
-                            msg::Icon::Critical);
+        s.messages().inform(msgPartner + QLatin1Char('\n') + causa, msg::Icon::Critical);
         return false;
     }
     shop::cliente::scrivi(s.dati, s.codice_cliente, row);

@@ -6,10 +6,12 @@
 #include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/vb/decimaltext.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "platform/workbook/workbook.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QCryptographicHash>
 #include <QFile>
@@ -176,12 +178,12 @@ bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta
     *motivo = formatoNonNumerico(sheet, r, p.quantita, QStringLiteral("quantità"));
     if (!motivo->isEmpty())
         return false;
-    const std::optional<double> quantita = numero(q);
-    if (!quantita) {
+    const std::optional<double> letta = quantita(q);
+    if (!letta && q.kind == workbook::Cell::Kind::Error) {
         *motivo = QStringLiteral("quantità non valida (%1)").arg(q.text);
         return false;
     }
-    out->quantita = *quantita;
+    out->quantita = letta.value_or(0);
     // Every row read is written or listed: the summary's counts add up.
     if (out->quantita == 0) {
         *motivo = q.isEmpty() ? QStringLiteral("quantità mancante")
@@ -411,6 +413,44 @@ std::optional<double> numero(const workbook::Cell &cell)
     }
 }
 
+std::optional<double> quantita(const workbook::Cell &cell)
+{
+    if (cell.kind != workbook::Cell::Kind::Text)
+        return numero(cell);
+    // A unit word may follow the number ("3 pezzi" is 3), as clerks write it in a cell.
+    QStringView testo = QStringView(cell.text).trimmed();
+    const qsizetype spazio = testo.indexOf(u' ');
+    if (spazio > 0) {
+        const QStringView parola = testo.mid(spazio).trimmed();
+        if (std::all_of(parola.begin(), parola.end(), [](QChar c) { return c.isLetter() || c == u'.'; }))
+            testo = testo.left(spazio);
+    }
+    const std::optional<vb::DecimalText> d = vb::DecimalText::fromItalian(testo);
+    return d ? std::optional<double>(d->toDouble()) : std::nullopt;
+}
+
+int ultimaOltre(const workbook::Sheet &sheet, int ultima)
+{
+    const int ultimaPiena = sheet.lastValueRow();
+    return ultimaPiena > ultima ? ultimaPiena : 0;
+}
+
+QString righeNonLette(int ultima, int oltre)
+{
+    if (oltre <= ultima)
+        return {};
+    return oltre == ultima + 1
+               ? QStringLiteral("Il foglio continua fino alla riga %1, oltre \"Alla riga\" %2: la riga %1 "
+                                "non è stata letta.")
+                     .arg(oltre)
+                     .arg(ultima)
+               : QStringLiteral("Il foglio continua fino alla riga %1, oltre \"Alla riga\" %2: le righe da "
+                                "%3 a %1 non sono state lette.")
+                     .arg(oltre)
+                     .arg(ultima)
+                     .arg(ultima + 1);
+}
+
 QString formatoNonNumerico(const workbook::Sheet &sheet, int row, int column, const QString &campo)
 {
     const bool data = sheet.cell(row, column).kind == workbook::Cell::Kind::Date;
@@ -473,6 +513,8 @@ QString Esito::resoconto() const
                        .arg(lette)
                        .arg(scritte)
                        .arg(scartate.size());
+    if (const QString nonLette = righeNonLette(ultima, oltre); !nonLette.isEmpty())
+        text += u'\n' + nonLette;
     for (const Scartata &s : scartate)
         text += QStringLiteral("\nRiga %1: %2").arg(s.riga).arg(s.motivo);
     return text;
@@ -533,6 +575,8 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
     std::vector<RigaLetta> righe;
     bool cliente = false;
     const int ultima = std::min(req.ultima, sheet->lastRow());
+    e.ultima = req.ultima;
+    e.oltre = ultimaOltre(*sheet, req.ultima);
     for (int r = req.prima; r <= ultima; ++r) {
         ++e.lette;
         RigaLetta riga;
@@ -560,11 +604,7 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
         e.nuovo = !req.aggiunge || ultimo.isNull();
         if (!e.nuovo) {
             e.numero = ultimo.toInt();
-            const QString stato =
-                db.scalar(QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"),
-                          {req.testata.anno, e.numero})
-                    .toString();
-            if (stato != u"I") {
+            if (!orders::daInviare(db, req.testata.anno, e.numero)) {
                 e.stato = Esito::Stato::Rifiutato;
                 e.messaggio =
                     QStringLiteral("L'ultimo ordine dell'anno (n. %1) non è da trasmettere: le righe "
@@ -695,7 +735,7 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
                 if (ordine.cambiate[i])
                     orders::rewriteQuantity(db, ordine.esistenti[i]);
             const qint32 last = orders::appendLines(db, e.anno, e.numero, std::move(nuove));
-            e.ultimaRiga = last ? last : int(orders::nextLine(db, e.anno, e.numero) - 1);
+            e.ultimaRiga = last ? last : orders::nextLine(db, e.anno, e.numero) - 1;
         }
         // The line totals stay as written; the header gets their sums.
         orders::totalizza(db, e.anno, e.numero, orders::TotalMode::GridChange);

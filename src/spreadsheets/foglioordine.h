@@ -70,10 +70,17 @@ const Politica *politica(const QString &nome);
 QStringList politiche();
 
 // Cell rules shared by the order imports and the supplier price list.
-// A quantity: a number cell's own value, a text's leading number read with the decimal comma
-// ("1,5" is 1.5, never 1); empty gives 0.
-// Nothing for an error value.
+// A number of the price list's VAT and pack: a number cell's own value, a text's leading number
+// read with the decimal comma ("1,5" is 1.5, never 1); empty gives 0. Nothing for an error value.
 std::optional<double> numero(const workbook::Cell &cell);
+// A quantity: a number cell's own value, a text read the Italian way ("1.000" is a thousand,
+// "2,5" two and a half), a unit word after it left aside ("3 pezzi" is 3); empty gives 0.
+// Nothing for an error value or a text that is no number ("1.5", "tre pezzi", "3x").
+std::optional<double> quantita(const workbook::Cell &cell);
+// The last row past `ultima` that holds a value: 0 when the sheet ends within the range.
+int ultimaOltre(const workbook::Sheet &sheet, int ultima);
+// The summary's line on the rows past "Alla riga" that were not read; empty when none.
+QString righeNonLette(int ultima, int oltre);
 // Why a quantity or price cell cannot be read as one: a date or a percentage shows a number that
 // is not the one stored (05/01/2024 holds 45296). Empty when it can.
 QString formatoNonNumerico(const workbook::Sheet &sheet, int row, int column, const QString &campo);
@@ -134,6 +141,8 @@ struct Esito
     qint32 numero = 0;
     int ultimaRiga = 0; // bns of the order's last line
     int lette = 0;      // rows of the range that the sheet holds
+    int ultima = 0;     // the range's last row
+    int oltre = 0;      // the last row past it that holds a value, never read; 0 when none
     int scritte = 0;    // rows that became or joined a line
     std::vector<Scartata> scartate;
     QStringList nonPresenti; // barcodes for the printed report

@@ -296,7 +296,8 @@ void for01::importa()
         break;
     case fogli::EsitoListino::Stato::Scritto:
         messages.inform(QStringLiteral("Listino importato.\n") + m_esito.resoconto(),
-                        m_esito.scartate.empty() ? msg::Icon::Information : msg::Icon::Exclamation);
+                        m_esito.scartate.empty() && !m_esito.oltre ? msg::Icon::Information
+                                                                   : msg::Icon::Exclamation);
         break;
     }
 }

@@ -62,30 +62,45 @@ const std::vector<Finestra> &tutteLeFinestre()
     return t;
 }
 
+// The file frame's height: the status label below the list holds a failure and a reason of a few
+// lines (a server's refusal names the setting and the file to mend).
+constexpr int altezzaFrame1 = 3255;
+constexpr int altezzaLabel3 = 1080;
+// Where the frames below the file frame begin.
+int yScelta()
+{
+    return 600 + altezzaFrame1 + 105;
+}
+
+int yDati(const Finestra &f)
+{
+    return yScelta() + (f.politiche.size() > 1 ? 840 : 0);
+}
+
 // The window's controls: the file frame, the layout choice when there is one, the data frame with
 // the rows, the kind of import and the legend of the columns (or the description box alone).
 ui::Table controlliLis06(const Finestra &f)
 {
     const bool scelta = f.politiche.size() > 1;
     const bool legenda = !f.legenda.empty();
-    const int yDati = scelta ? 4200 : 3360;
+    const int yFrame3 = yDati(f);
     const int hDati = legenda ? 3000 : 1680;
-    const int yBottoni = yDati + hDati + 180;
+    const int yBottoni = yFrame3 + hDati + 180;
     ui::Table t = {
         {"Label2", Kind::Label, 0, 0, 9000, 495, f.titolo, nullptr, ui::AlignCenter},
-        {"Frame1", Kind::Group, 120, 600, 8760, 2655, "Selezione file Excel "},
+        {"Frame1", Kind::Group, 120, 600, 8760, altezzaFrame1, "Selezione file Excel "},
         {"Label1", Kind::Label, 240, 360, 3600, 255, "File selezionato", "Frame1"},
         {"numfatw", Kind::Edit, 240, 640, 3600, 315, "", "Frame1"},
         {"Command3", Kind::Button, 240, 1140, 1455, 495, "Elimina file", "Frame1"},
         {"File1", Kind::List, 4080, 300, 4500, 1800, "", "Frame1"},
-        {"Label3", Kind::Label, 240, 2130, 8340, 480, "", "Frame1"}, // two lines: a failure and its reason
+        {"Label3", Kind::Label, 240, 2130, 8340, altezzaLabel3, "", "Frame1"}, // a failure and its reason
     };
     if (scelta) {
-        t.push_back({"Frame2", Kind::Group, 120, 3360, 8760, 735, "Tipo elaborazione"});
+        t.push_back({"Frame2", Kind::Group, 120, yScelta(), 8760, 735, "Tipo elaborazione"});
         t.push_back({"nor", Kind::Radio, 240, 330, 4200, 300, "Generico come struttura in rosso", "Frame2"});
         t.push_back({"vqn", Kind::Radio, 4680, 330, 2000, 300, "Velnor", "Frame2"});
     }
-    t.push_back({"Frame3", Kind::Group, 120, yDati, 8760, hDati, "Dati Excel"});
+    t.push_back({"Frame3", Kind::Group, 120, yFrame3, 8760, hDati, "Dati Excel"});
     t.push_back({"Label9", Kind::Label, 240, 420, 2100, 255, "Elaborazione dalla  riga", "Frame3"});
     t.push_back({"inizw", Kind::Edit, 2340, 380, 855, 315, "", "Frame3", ui::AlignRight});
     t.push_back({"artw", Kind::Edit, 3300, 380, 975, 315, "", "Frame3", ui::ReadOnly | ui::AlignRight});
@@ -120,7 +135,7 @@ ui::Table controlliLis06(const Finestra &f)
 
 int altezza(const Finestra &f)
 {
-    return (f.politiche.size() > 1 ? 4200 : 3360) + (f.legenda.empty() ? 1680 : 3000) + 180 + 495 + 180;
+    return yDati(f) + (f.legenda.empty() ? 1680 : 3000) + 180 + 495 + 180;
 }
 
 } // namespace
@@ -171,6 +186,7 @@ Lis06::Lis06(Session &session, const Finestra &f, QWidget *parent)
         nota->setStyleSheet(QStringLiteral("color: #C00000;"));
     m_label3 = c.get<QLabel>("Label3");
     m_label3->setWordWrap(true);
+    m_label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_nuovo = c.get<QRadioButton>("nuovo");
     m_nor = qobject_cast<QRadioButton *>(c.find(QStringLiteral("nor"))); // not in every form
     m_vqn = qobject_cast<QRadioButton *>(c.find(QStringLiteral("vqn"))); // not in every form
@@ -358,7 +374,8 @@ void Lis06::importa()
                             .arg(m_esito.numero)
                             .arg(m_esito.nuovo ? QStringLiteral("creato") : QStringLiteral("aggiornato")) +
                         m_esito.resoconto(),
-                    m_esito.scartate.empty() ? msg::Icon::Information : msg::Icon::Exclamation);
+                    m_esito.scartate.empty() && !m_esito.oltre ? msg::Icon::Information
+                                                               : msg::Icon::Exclamation);
     if (!m_esito.nonPresenti.isEmpty())
         stampaNonTrovati(m_esito.nonPresenti);
     if (m_finestra.chiude) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/vb/currency.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "platform/workbook/workbook.h"
@@ -35,19 +36,22 @@ struct Riportati
     std::optional<double> imballo;
 };
 
-double divisore(int decimali)
+// The places of a price that are decimals though no comma is written: 1 to 5, else none.
+int decimaliImpliciti(int decimali)
 {
-    return decimali >= 1 && decimali <= 5 ? std::pow(10.0, decimali) : 1.0;
+    return decimali >= 1 && decimali <= 5 ? decimali : 0;
 }
 
-// A number of a price cell: its own value; a text that is no number gives 0.
-double prezzoDellaCella(const workbook::Cell &c)
+// A price cell: a number's own value, a text read as an amount the Italian way ("2,50 €",
+// "1.234,50"), with the list's implied decimals. Nothing for anything else ("abc", "2.50").
+std::optional<double> prezzoDellaCella(const workbook::Cell &c, int decimali)
 {
     if (c.kind == workbook::Cell::Kind::Number)
-        return c.number;
-    if (c.kind == workbook::Cell::Kind::Text && vb::isNumeric(c.text))
-        return QString(c.text.trimmed()).replace(u',', u'.').toDouble();
-    return 0;
+        return c.number / std::pow(10.0, decimaliImpliciti(decimali));
+    if (c.kind != workbook::Cell::Kind::Text)
+        return std::nullopt;
+    const std::optional<Currency> importo = Currency::fromItalian(c.text, decimaliImpliciti(decimali));
+    return importo ? std::optional<double>(importo->toDouble()) : std::nullopt;
 }
 
 // Reads a row; false with the reason when it cannot be written (reason empty: a blank row).
@@ -90,26 +94,6 @@ bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r,
     out->iva = rip.iva;
     out->imballo = rip.imballo;
     out->gruppo = rip.gruppo;
-    for (const auto &[campo, nome] :
-         {std::pair{CampoPrezzo, "prezzo"}, std::pair{CampoPrezzoConsigliato, "prezzo consigliato"}})
-        if (cella(campo)) {
-            *motivo = formatoNonNumerico(sheet, r, *req.colonne[campo] + 1, QString::fromUtf8(nome));
-            if (!motivo->isEmpty())
-                return false;
-        }
-    if (auto c = cella(CampoPrezzo)) {
-        out->prezzo = prezzoDellaCella(*c) / divisore(req.decimali);
-        // A price written as zero or less would be sold at it: the row is refused.
-        const bool numerica = c->kind == workbook::Cell::Kind::Number || vb::isNumeric(c->text);
-        if (numerica && out->prezzo <= 0) {
-            *motivo = QStringLiteral("prezzo negativo o zero nella cella %1 (\"%2\")")
-                          .arg(workbook::cellReference(r, *req.colonne[CampoPrezzo] + 1), testo(*c));
-            return false;
-        }
-    }
-    if (auto c = cella(CampoPrezzoConsigliato))
-        out->consigliato = vb::toSingle(prezzoDellaCella(*c));
-
     const std::optional<workbook::Cell> ean = cella(CampoBarcode);
     if (!ean) {
         if (!vuota)
@@ -135,6 +119,43 @@ bool leggiRiga(const workbook::Sheet &sheet, const RichiestaListino &req, int r,
         return false;
     }
     out->codice = vb::cLng(*n);
+
+    // A price that is not read is never written as 0: the article would be sold at it.
+    for (const auto &[campo, nome] :
+         {std::pair{CampoPrezzo, "prezzo"}, std::pair{CampoPrezzoConsigliato, "prezzo consigliato"}}) {
+        if (!req.colonne[campo])
+            continue;
+        const int colonna = *req.colonne[campo] + 1;
+        const QString campoNome = QString::fromUtf8(nome);
+        const std::optional<workbook::Cell> c = cella(campo);
+        if (!c) {
+            // A list may leave the recommended price out.
+            if (campo == CampoPrezzoConsigliato)
+                continue;
+            *motivo =
+                QStringLiteral("manca il prezzo nella cella %1").arg(workbook::cellReference(r, colonna));
+            return false;
+        }
+        *motivo = formatoNonNumerico(sheet, r, colonna, campoNome);
+        if (!motivo->isEmpty())
+            return false;
+        const std::optional<double> prezzo = prezzoDellaCella(*c, campo == CampoPrezzo ? req.decimali : 0);
+        if (!prezzo) {
+            *motivo = QStringLiteral("%1 non numerico nella cella %2 (\"%3\")")
+                          .arg(campoNome, workbook::cellReference(r, colonna), testo(*c));
+            return false;
+        }
+        if (campo == CampoPrezzoConsigliato) {
+            out->consigliato = vb::toSingle(*prezzo);
+            continue;
+        }
+        out->prezzo = *prezzo;
+        if (out->prezzo <= 0) {
+            *motivo = QStringLiteral("prezzo negativo o zero nella cella %1 (\"%2\")")
+                          .arg(workbook::cellReference(r, colonna), testo(*c));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -230,6 +251,8 @@ QString EsitoListino::resoconto() const
                        .arg(articoli)
                        .arg(barcode)
                        .arg(gruppi);
+    if (const QString nonLette = righeNonLette(ultima, oltre); !nonLette.isEmpty())
+        text += u'\n' + nonLette;
     for (const Scartata &s : scartate)
         text += QStringLiteral("\nRiga %1: %2").arg(s.riga).arg(s.motivo);
     return text;
@@ -264,6 +287,8 @@ EsitoListino importaListino(Database &db, const RichiestaListino &req)
     std::vector<RigaListino> righe;
     Riportati riportati;
     const int ultima = std::min(req.ultima, sheet->lastRow());
+    e.ultima = req.ultima;
+    e.oltre = ultimaOltre(*sheet, req.ultima);
     for (int r = req.prima; r <= ultima; ++r) {
         ++e.lette;
         RigaListino riga;
@@ -280,13 +305,15 @@ EsitoListino importaListino(Database &db, const RichiestaListino &req)
             e.resoconto();
         return e;
     }
+    // The rows past the range are told before the catalogue goes: their articles will be missing.
+    const QString nonLette = righeNonLette(e.ultima, e.oltre);
     const QString domanda =
         QStringLiteral("Attenzione: l'importazione cancella TUTTI gli articoli, i codici a barre e i gruppi "
-                       "merceologici dell'archivio e li sostituisce con %1 del file %2.\n"
+                       "merceologici dell'archivio e li sostituisce con %1 del file %2.\n%3"
                        "Continuare ?")
             .arg(righe.size() == 1 ? QStringLiteral("la riga")
-                                   : QStringLiteral("le %1 righe").arg(righe.size()))
-            .arg(req.mostrato);
+                                   : QStringLiteral("le %1 righe").arg(righe.size()),
+                 req.mostrato, nonLette.isEmpty() ? QString() : nonLette + u'\n');
     if (!req.conferma || !req.conferma(domanda)) {
         e.stato = EsitoListino::Stato::Annullato;
         return e;

@@ -83,6 +83,8 @@ struct EsitoListino
     QString messaggio;
     int lette = 0;
     int scritte = 0;
+    int ultima = 0; // the range's last row
+    int oltre = 0;  // the last row past it that holds a value, never read; 0 when none
     int articoli = 0, barcode = 0, gruppi = 0;
     std::vector<Scartata> scartate;
 

@@ -32,7 +32,12 @@ bool scarico_ordine(Session &s, const std::function<void(const QString &)> &stat
         return false;
     }
     download::avvisa(stato, QStringLiteral("Server Connesso...."));
-    ftp.changeFolder(remota); // the download's result alone decides
+    // A missing folder is told as such: the download is not tried elsewhere.
+    if (!download::entraCartella(s, servers::aggiornamenti(), ftp, remota, &errore)) {
+        download::avvisa(stato, QStringLiteral("Cartella del server non trovata....\n") + errore);
+        ftp.disconnect();
+        return false;
+    }
     download::avvisa(stato, QStringLiteral("Scarico Ordine...."));
     const QString locale = s.local(cartella + nome);
     QDir().mkpath(QFileInfo(locale).absolutePath());

@@ -1,9 +1,11 @@
 #include "app/windowcatalog.h"
+#include "core/main_window.h"
 #include "core/servers.h"
 #include "core/session.h"
 #include "platform/ui/form.h"
 #include "support/core_testsession.h"
 #include "support/testservers.h"
+#include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importprofile.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +13,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 // One test over every registered window: each declared control exists under its code name, lies
 // inside its parent, takes its place in the tab order, overlaps no sibling unless declared to, and
@@ -167,4 +172,146 @@ TEST_F(WindowsTest, EveryRegisteredWindowIsDeclaredAndDrawsCleanly)
         s.windows().unload(name);
         QApplication::processEvents();
     }
+}
+
+namespace {
+
+// The sources of src/, by their path from the top of the tree.
+QMap<QString, QString> sources()
+{
+    const QDir top(QStringLiteral(TARVEK_SOURCE_DIR));
+    QMap<QString, QString> out;
+    QDirIterator it(top.filePath(QStringLiteral("src")), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            out.insert(top.relativeFilePath(f.fileName()), QString::fromUtf8(f.readAll()));
+    }
+    return out;
+}
+
+// The source of a class: the .cpp beside the header that defines it.
+QString sourceOf(const QMap<QString, QString> &files, const QString &className)
+{
+    const QRegularExpression definition(QStringLiteral("\\bclass\\s+%1\\s*(final\\s*)?[:{]")
+                                            .arg(className.section(QStringLiteral("::"), -1)));
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (!it.key().endsWith(QLatin1String(".h")) || !definition.match(it.value()).hasMatch())
+            continue;
+        const QString cpp = it.key().chopped(2) + QStringLiteral(".cpp");
+        return files.contains(cpp) ? cpp : it.key();
+    }
+    return {};
+}
+
+// Where a window that shares its class with others is told apart: the sources of the class's own
+// area that name its code name, but for the registries.
+QStringList declaring(const QMap<QString, QString> &files, const QString &codeName, const QString &own)
+{
+    QStringList out;
+    const QString quoted = u'"' + codeName + u'"';
+    const QString area = own.section(u'/', 0, 1) + u'/';
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString name = it.key().section(u'/', -1);
+        if (it.key() != own && it.key().startsWith(area) && name.endsWith(QLatin1String(".cpp")) &&
+            !name.startsWith(QLatin1String("catalog")) && it.value().contains(quoted))
+            out << it.key();
+    }
+    return out;
+}
+
+// Where the main window opens a window: its menu items and buttons.
+QMap<QString, QStringList> openedFromMain()
+{
+    QMap<QString, QStringList> out;
+    QMap<QString, QString> path; // control -> "Menu > Item"
+    const auto plain = [](const char *caption) { return QString::fromUtf8(caption).remove(u'&').trimmed(); };
+    for (const mainwindow::MenuEntry &e : mainwindow::menuEntries()) {
+        const QString here =
+            e.parent ? path.value(QLatin1String(e.parent)) + QStringLiteral(" > ") + plain(e.caption)
+                     : plain(e.caption);
+        if (*e.control)
+            path.insert(QLatin1String(e.control), here);
+        if (e.window)
+            out[QLatin1String(e.window)] << QStringLiteral("menu ") + here;
+    }
+    for (const mainwindow::ButtonEntry &b : mainwindow::buttons()) {
+        if (b.window)
+            out[QLatin1String(b.window)] << QStringLiteral("button ") + plain(b.caption);
+    }
+    // "Acquisizione" opens the import window of the shop's terminal type.
+    QMap<QString, QStringList> terminals;
+    for (const dispatcher::Row &row : dispatcher::rows()) {
+        for (const char *window : {row.window, row.otherWindow}) {
+            if (window && !terminals[QLatin1String(window)].contains(QLatin1String(row.code)))
+                terminals[QLatin1String(window)] << QLatin1String(row.code);
+        }
+    }
+    for (auto it = terminals.cbegin(); it != terminals.cend(); ++it)
+        out[it.key()]
+            << QStringLiteral("button Acquisizione (Tipo Terminalino %1)").arg(it.value().join(u'/'));
+    return out;
+}
+
+} // namespace
+
+// src/WINDOWS.md, the map from a window's code name to what the clerk sees (its caption, where the
+// main window opens it) and to its source, is the one this test makes from the registered windows.
+// TARVEK_UPDATE_WINDOWS=1 writes it anew.
+TEST_F(WindowsTest, TheMapOfTheWindowsListsEveryRegisteredWindow)
+{
+    const QMap<QString, QString> files = sources();
+    ASSERT_FALSE(files.isEmpty());
+    // As the menu item does before it opens Ord06a, whose caption it is.
+    mainwindow::preparaMemorX3(s);
+    struct Row
+    {
+        QString codeName, caption, className;
+    };
+    std::vector<Row> rows;
+    QMap<QString, int> sharing;
+    for (const QString &name : s.windows().registeredNames()) {
+        QWidget *window = s.windows().load(name);
+        ASSERT_TRUE(window) << name.toStdString();
+        rows.push_back({name, window->windowTitle().simplified(),
+                        QString::fromLatin1(window->metaObject()->className())});
+        ++sharing[rows.back().className];
+        s.windows().unload(name);
+        QApplication::processEvents();
+    }
+    const QMap<QString, QStringList> opened = openedFromMain();
+    QString map = QStringLiteral(
+        "# The program's windows\n\n"
+        "Each window by its code name: the caption it shows, where the main window opens it, and its source "
+        "(for a "
+        "window that shares its class with others, also the source that tells it apart). Captions are as the "
+        "windows show them on a test shop (\"BOTTEGA DI PROVA\", 5 March 2024); the price list, the "
+        "promotions "
+        "and the invoice check add the list, the shop or the document to theirs.\n\n"
+        "Made by the test `WindowsTest.TheMapOfTheWindowsListsEveryRegisteredWindow` "
+        "(tests/app/windows_test.cpp), "
+        "which fails when this file is out of step; `TARVEK_UPDATE_WINDOWS=1 build/tests/test_app "
+        "--gtest_filter='WindowsTest.TheMap*'` writes it anew.\n\n"
+        "| Code name | Caption | Opened from the main window | Source |\n"
+        "|---|---|---|---|\n");
+    for (const Row &r : rows) {
+        const QString own = sourceOf(files, r.className);
+        EXPECT_FALSE(own.isEmpty()) << "no source defines " << r.className.toStdString();
+        QStringList source{own};
+        if (sharing.value(r.className) > 1)
+            source += declaring(files, r.codeName, own);
+        map += QStringLiteral("| `%1` | %2 | %3 | %4 |\n")
+                   .arg(r.codeName, r.caption, opened.value(r.codeName).join(QStringLiteral("; ")),
+                        source.join(QStringLiteral(", ")));
+    }
+    QFile file(QDir(QStringLiteral(TARVEK_SOURCE_DIR)).filePath(QStringLiteral("src/WINDOWS.md")));
+    if (qEnvironmentVariableIsSet("TARVEK_UPDATE_WINDOWS")) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(map.toUtf8());
+        file.close();
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "src/WINDOWS.md is missing";
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), map)
+        << "src/WINDOWS.md is out of step with the windows: TARVEK_UPDATE_WINDOWS=1 writes it anew";
 }

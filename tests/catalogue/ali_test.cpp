@@ -9,6 +9,7 @@
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
 #include "support/controls.h"
+#include "support/ricercaitaliana.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -92,6 +93,19 @@ TEST_F(AliListsTest, SearchesByDescriptionAndBarcodeTakeTheTextLiterally)
     EXPECT_EQ(colonna(w->griglia(), 1), QStringList{"8000000000309"});
     cerca("eanw", QString());
     EXPECT_EQ(colonna(w->griglia(), 1), (QStringList{"8000000000101", "8000000000200", "8000000000309"}));
+}
+
+// Typing lists from where the text stands in description order, Enter the descriptions that
+// contain it: both whatever the case of its letters, accented or not.
+TEST_F(AliListsTest, DescriptionSearchesIgnoreTheCaseOfAccentedLettersToo)
+{
+    int ean = 0;
+    for (const QString &d : ricercaitaliana::descrizioni)
+        riga(1, QStringLiteral("80000000001%1").arg(++ean, 2, 10, QLatin1Char('0')), d);
+    ali02 *w = lista();
+    ASSERT_TRUE(w);
+    ricercaitaliana::cercaOgniInizio(*w, "ricw", *w->griglia(), 2);
+    ricercaitaliana::cercaOgniCaso(*w, "ricw", *w->griglia(), 2, true);
 }
 
 // The search boxes are light yellow until each gets the focus; then it stays yellow, also while

@@ -13,6 +13,7 @@
 #include "support/controls.h"
 #include "support/core_testsession.h"
 #include "support/fulldisk.h"
+#include "support/ricercaitaliana.h"
 #include "support/smalldisk.h"
 #include "support/testdata.h"
 
@@ -211,6 +212,16 @@ TEST_F(Art06bTest, SearchesTakeTextsLiterally)
     cerca(w, "forw", QStringLiteral("D'ORO"));
     EXPECT_EQ(codici(w->query()), QList<int>{3});
     EXPECT_TRUE(w->flex1()->isColumnHidden(ColCodice));
+}
+
+// "Ricerca alfabetica" finds what an Italian reads as the same words, whatever their case.
+TEST_F(Art06bTest, DescriptionSearchIgnoresTheCaseOfAccentedLettersToo)
+{
+    qint32 codart = 0;
+    for (const QString &d : ricercaitaliana::descrizioni)
+        articolo(++codart, {{QStringLiteral("desart"), d}});
+    art06b *w = apri();
+    ricercaitaliana::cercaOgniCaso(*w, "ricw", *w->griglia(), ColDescrizione, true);
 }
 
 TEST_F(Art06bTest, CodeAndBarcodeSearches)

@@ -435,6 +435,11 @@ TEST_F(ImportListinoTest, DatabaseFailureRollsEverythingBackAndNamesTheLine)
     EXPECT_EQ(out.failedLine, 4);
     EXPECT_TRUE(out.messaggio.contains(QStringLiteral("riga 4"))) << qPrintable(out.messaggio);
     EXPECT_TRUE(out.messaggio.contains(QStringLiteral("listarvek.txt")));
+    // The database's reason (which may end with its file in brackets) and the sentence that follows
+    // stand apart.
+    EXPECT_TRUE(out.messaggio.endsWith(QStringLiteral(". Listino non aggiornato.")) &&
+                !out.messaggio.contains(QStringLiteral(" .Listino")))
+        << qPrintable(out.messaggio);
     EXPECT_EQ(catalogo(), prima);
     EXPECT_TRUE(QFile::exists(lista())); // the local run deletes its file only after the commit
 }

@@ -12,6 +12,7 @@
 #include "printing/prt02.h"
 #include "support/controls.h"
 #include "support/filebytes.h"
+#include "support/ricercaitaliana.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,6 +85,21 @@ protected:
         controls::clickEntry(*w, "File1", nome);
         controls::click(*w, "Command1");
         return t.session().windows().find<art17>(QStringLiteral("art17"));
+    }
+
+    // A row of the check table for invoice 5: one piece at 1,00 with VAT 22, sold at 2,00.
+    void rigaControllo(int bns, const QString &ean, const QString &desart)
+    {
+        db().insert(QStringLiteral("variatil"), {{"bns", bns},
+                                                 {"numero", 5},
+                                                 {"ea1art", ean},
+                                                 {"desart", desart},
+                                                 {"quantità", 1.0},
+                                                 {"colli", 1},
+                                                 {"przart", 1.0},
+                                                 {"ivart", 22},
+                                                 {"prezpub", 2.0},
+                                                 {"prezoff", 0}});
     }
 
     NoViewer *processi = nullptr;
@@ -196,16 +212,8 @@ TEST_F(FinestreTest, CheckWindowNarrowsDeletesTheRowShownAndRecomputes)
 {
     Session &s = t.session();
     for (int i = 1; i <= 3; ++i)
-        db().insert(QStringLiteral("variatil"), {{"bns", i},
-                                                 {"numero", 5},
-                                                 {"ea1art", i == 1 ? "8001234567890" : "8000000000017"},
-                                                 {"desart", QStringLiteral("L'ARTICOLO %1").arg(i)},
-                                                 {"quantità", 1.0},
-                                                 {"colli", 1},
-                                                 {"przart", 1.0},
-                                                 {"ivart", 22},
-                                                 {"prezpub", 2.0},
-                                                 {"prezoff", 0}});
+        rigaControllo(i, QLatin1String(i == 1 ? "8001234567890" : "8000000000017"),
+                      QStringLiteral("L'ARTICOLO %1").arg(i));
     auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
     ASSERT_TRUE(w);
     controls::click(*w, "Command6"); // no search set: no marked rows, no failure
@@ -330,6 +338,27 @@ TEST_F(FinestreTest, BackOfficeFileWarnsWhenTheShopHasNoVatNumber)
     EXPECT_TRUE(QFile::exists(t.local(QStringLiteral("C:\\rode\\extra\\FA0000005.TXT"))));
 }
 
+// "Genera File" with a file where its output folder should be: the clerk reads the file that was
+// not written, by its local path, and the reason in Italian.
+TEST_F(FinestreTest, BackOfficeFileBlockedFolderIsNamed)
+{
+    Session &s = t.session();
+    salvaPartner(s, 2, {QStringLiteral("MITTENTE2"), QStringLiteral("09876543210")});
+    art17 *w = apriControllo(5, QStringLiteral("01032024"));
+    ASSERT_TRUE(w);
+    writeBytes(t.local(QStringLiteral("C:\\rode\\extra")), "un file, non una cartella");
+    t.messages().clear();
+    controls::click(*w, "Command4");
+    controls::click(*w, "Command15");
+    ASSERT_FALSE(t.shown().isEmpty());
+    const QString file = QDir::toNativeSeparators(t.local(QStringLiteral("C:\\rode\\extra")) +
+                                                  QStringLiteral("/FA0000005.TXT"));
+    EXPECT_EQ(t.shown().last(),
+              QStringLiteral("Il file ") + file +
+                  QStringLiteral(" non è stato scritto: al posto di una cartella del percorso "
+                                 "c'è un file."));
+}
+
 // "Carico" looks for the document under the user code the offers import writes; the caption shows it.
 TEST_F(FinestreTest, CaricoWarnsOfADocumentAlreadyLoaded)
 {
@@ -407,6 +436,28 @@ TEST_F(FinestreTest, CheckWindowFramesAndColumnsShowTheirContents)
                 << c;
         }
     }
+}
+
+// The check window lists from where the typed description stands, and Enter keeps those that
+// contain it; the report of new prices lists from where it stands: whatever the case of its
+// letters, accented or not.
+TEST_F(FinestreTest, DescriptionSearchesIgnoreTheCaseOfAccentedLettersToo)
+{
+    Session &s = t.session();
+    int bns = 0;
+    for (const QString &d : ricercaitaliana::descrizioni) {
+        ++bns;
+        rigaControllo(bns, QStringLiteral("8001234567890"), d);
+        db().insert(QStringLiteral("variazioni"),
+                    {{"codart", bns}, {"desart", d}, {"przart", 1.0}, {"przvec", 0.0}, {"perc", 100.0}});
+    }
+    auto *w = qobject_cast<art17 *>(s.windows().show(QStringLiteral("art17")));
+    ASSERT_TRUE(w);
+    ricercaitaliana::cercaOgniInizio(*w, "ricw", *w->model(), 2);
+    ricercaitaliana::cercaOgniCaso(*w, "ricw", *w->model(), 2, true);
+    auto *v = qobject_cast<art08 *>(s.windows().show(QStringLiteral("art08")));
+    ASSERT_TRUE(v);
+    ricercaitaliana::cercaOgniInizio(*v, "ricw", *v->model(), 1);
 }
 
 // The search boxes start light yellow, also once the window is active and a box has the focus; the

@@ -26,6 +26,9 @@ TEST_F(OrdersTest, NextLineIsHighestOfTheOrderPlusOne)
     EXPECT_EQ(nextLine(s.dati, 2024, 1), 6);
     EXPECT_EQ(nextLine(s.dati, 2024, 2), 10);
     EXPECT_EQ(nextLine(s.dati, 2023, 1), 1);
+    // A full order: the next number is past the bound, not wrapped to a negative one.
+    scrivi(riga(righeMassime, "CT", 1, 1, 1));
+    EXPECT_EQ(nextLine(s.dati, 2024, 1), righeMassime + 1);
 }
 
 TEST_F(OrdersTest, InsertHeaderAllocatesWhenZeroOrTaken)

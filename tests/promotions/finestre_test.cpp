@@ -9,6 +9,7 @@
 #include "promotions/importofferte.h"
 #include "support/controls.h"
 #include "support/filebytes.h"
+#include "support/ricercaitaliana.h"
 
 #include <QApplication>
 #include <QDir>
@@ -233,6 +234,26 @@ TEST_F(FinestreTest, LinesWindowSearchesUnitsAndQuantities)
     EXPECT_EQ(sel(bns1).toDouble(), 0);
     controls::clickCell(*r->flex1(), 0, ColQta);
     EXPECT_EQ(sel(bns0).toDouble(), 30);
+}
+
+// The description box finds the lines an Italian reads as the same words, whatever their case,
+// as the text changes and on Enter; the offers file brings them in the distributor's code page.
+TEST_F(FinestreTest, LinesWindowSearchIgnoresTheCaseOfAccentedLettersToo)
+{
+    std::vector<RigaOfferta> righeFile;
+    qint32 codice = 0;
+    for (const QString &d : ricercaitaliana::descrizioni) {
+        ++codice;
+        auto riga = offerta(2023, 45, codice, 8000000000000LL + codice);
+        riga.descrizione = d;
+        riga.descrizioneLunga = d;
+        righeFile.push_back(riga);
+    }
+    scriviOfferte(righeFile);
+    art19 *r = righe(offerte(), 0);
+    ASSERT_TRUE(r);
+    ricercaitaliana::cercaOgniCaso(*r, "ricw", *r->griglia(), ColDescArt, false);
+    ricercaitaliana::cercaOgniCaso(*r, "ricw", *r->griglia(), ColDescArt, true);
 }
 
 TEST_F(FinestreTest, CreaOrdineOpensTheEditorOnTheNewOrder)

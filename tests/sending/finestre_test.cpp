@@ -2,7 +2,9 @@
 #include "core/servers.h"
 #include "flyer_fixture.h"
 #include "orders/lists/ord03.h"
+#include "platform/files/settingsfile.h"
 #include "platform/workbook/office.h"
+#include "sending/incorso.h"
 #include "sending/shopmail.h"
 #include "sending/windows/finestrainvio.h"
 #include "sending_fixture.h"
@@ -16,11 +18,15 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +131,30 @@ protected:
         ASSERT_TRUE(QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
     }
 
+    // A second line of order 2, of an article in promotion (a row of locmo).
+    void rigaInPromozione(double totrig = 0, double quantita = 1)
+    {
+        Riga r;
+        r.numero = 2;
+        r.bns = 2;
+        r.articoli = 88;
+        r.totrig = totrig;
+        r.quantita = quantita;
+        riga(r);
+        s.dati.insert(QStringLiteral("locmo"), {{QStringLiteral("articoli"), QStringLiteral(" 88 ")}});
+    }
+
+    // The order server on the loopback account, its password left to ask (no keyring keeps one).
+    void ordiniSenzaPassword(const FtpTestServer &ftp)
+    {
+        net::ServerRole r = servers::ordini();
+        r.host = QStringLiteral("127.0.0.1");
+        r.port = ftp.port();
+        r.user = FtpTestServer::user();
+        servers::settings(s).store(r);
+        ASSERT_TRUE(QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
+    }
+
     // Mode 3 to the loopback servers: the order server, the notice on the shop's mail port.
     void perFtp(const FtpTestServer &ftp, const SmtpTestServer &smtp, bool diretto = false)
     {
@@ -139,6 +169,18 @@ protected:
     static QStringList sulServer(const FtpTestServer &ftp)
     {
         return QDir(ftp.folder() + QStringLiteral("/tarvek.it/tarvek")).entryList(QDir::Files, QDir::Name);
+    }
+
+    // Order 1 grows to 1,000 lines: its file, over 64 KB, cannot reach the server in one read
+    // before a line drops.
+    void ordineGrande()
+    {
+        s.dati.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+            "INSERT INTO movimenti (bannoc, bnumer, bns, articoli, eanrig, descrizione, unitam, imballo, "
+            "prezzo, quantita, totrig, iva, tipart, codgru, desgru, dessot, bflag3, sel) "
+            "SELECT 2024, 1, i, 100 + i, '8001234567890', 'ARTICOLO ' || i, 'CT', 6, 1, 1, 0, 10, '1', "
+            "40, 'PASTA', 'SECCA', 0, '' FROM n"));
     }
 
     QString statoFinestra(QWidget &w) { return figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText(); }
@@ -306,12 +348,7 @@ TEST_F(FinestreTest, WithoutAKeyringTheOrdersStillGo)
     SmtpTestServer smtp(mailUser, mailPassword);
     ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
     ASSERT_GT(smtp.port(), 0) << smtp.error().toStdString();
-    net::ServerRole r = servers::ordini();
-    r.host = QStringLiteral("127.0.0.1");
-    r.port = ftp.port();
-    r.user = FtpTestServer::user();
-    servers::settings(s).store(r);
-    ASSERT_TRUE(QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
+    ordiniSenzaPassword(ftp);
     postaDelNegozio();
     s.dati.update(QStringLiteral("clienti"), {{QStringLiteral("postam"), mailUser}},
                   QStringLiteral("codcliente = 1"));
@@ -336,6 +373,52 @@ TEST_F(FinestreTest, WithoutAKeyringTheOrdersStillGo)
     EXPECT_TRUE(shown.contains(QStringLiteral("L'ordine è stato  trasmesso con successo ")));
     const QString all = shown.join(u'\n') + figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText();
     EXPECT_FALSE(all.contains(QStringLiteral("dbus"), Qt::CaseInsensitive)) << all.toStdString();
+}
+
+// Without a keyring the retry of a cut sending asks the FTP password once: the check of what the cut
+// one left and the upload share what the user typed, and the user is told once that it cannot be
+// kept.
+TEST_F(FinestreTest, WithoutAKeyringARetryAsksThePasswordOnce)
+{
+    if (!inNoKeyringChild()) {
+        QTemporaryDir home;
+        QByteArray out;
+        EXPECT_TRUE(
+            runWithoutKeyring("FinestreTest.WithoutAKeyringARetryAsksThePasswordOnce", home.path(), &out))
+            << out.toStdString();
+        return;
+    }
+    FtpTestServer ftp(false, 0, true, 1);
+    SmtpTestServer smtp;
+    ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+    ASSERT_GT(smtp.port(), 0) << smtp.error().toStdString();
+    ordiniSenzaPassword(ftp);
+    postaDelNegozio();
+    s.porta_smtp = smtp.port();
+    s.modo_invio = 3;
+    const auto domande = [this] {
+        return ts.shown().filter(QStringLiteral("Password dell'utente ") + FtpTestServer::user()).size();
+    };
+    ts.messages().scriptPassword(FtpTestServer::password());
+    {
+        trxordM w(s);
+        premi(w, "Command1");
+        premi(w, "Command3");
+    }
+    EXPECT_EQ(domande(), 1) << ts.shown().join(u'\n').toStdString();
+    ASSERT_EQ(sulServer(ftp), QStringList{QStringLiteral("00123400002202403050915.TXT.part")});
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+
+    ts.messages().clear();
+    ts.messages().scriptPassword(FtpTestServer::password());
+    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    trxordM w(s);
+    premi(w, "Command1");
+    premi(w, "Command3");
+    EXPECT_EQ(domande(), 1) << ts.shown().join(u'\n').toStdString();
+    EXPECT_EQ(ts.shown().count(servers::passwordNonConservata()), 1);
+    EXPECT_EQ(sulServer(ftp), QStringList{QStringLiteral("00123400002202403050916.TXT")});
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
 }
 
 // Without a keyring a typed mail password serves one mailing: the user is told it will be asked
@@ -440,6 +523,73 @@ TEST_F(FinestreTest, PdfWindowBuildsAndMailsTheDocument)
     EXPECT_FALSE(attivo(w, "Command3"));
 }
 
+// The goods-type document prints the totals of the lines it carries: a promotion line it leaves
+// out counts in neither the amount nor the cartons, while the window's boxes total every chosen
+// line of the year.
+TEST_F(FinestreTest, PdfDocumentTotalsAreThoseOfItsPrintedLines)
+{
+    s.dati.exec(QStringLiteral("UPDATE testa SET sel = ' ' WHERE anno = 2023"));
+    rigaInPromozione(40, 5);
+    s.modo_invio = 0;
+    trxordMC w(s);
+    EXPECT_EQ(testo(w, "totordw"), QStringLiteral("52,75"));
+    EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("12"));
+    premi(w, "Command1");
+    ASSERT_TRUE(attivo(w, "Command3"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), testo(w, "nomefile"), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString pdf = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression totali(
+        QStringLiteral("TOTALE IMPONIBILE ORDINE\\(Normale\\) = €\\s+(\\S+)\\s+TOTALE COLLI =\\s+(\\S+)"));
+    const QRegularExpressionMatch m = totali.match(pdf);
+    ASSERT_TRUE(m.hasMatch()) << pdf.toStdString();
+    EXPECT_EQ(m.captured(1), QStringLiteral("12,75"));
+    EXPECT_EQ(m.captured(2), QStringLiteral("7"));
+}
+
+// Only a plain yes sends a file under its own name: "no", "off" or any other value of
+// direct_upload is named in the status box, and the file takes the passing name, which a server
+// without the rename right refuses.
+TEST_F(FinestreTest, DirectUploadTakesOnlyAPlainYes)
+{
+    const struct
+    {
+        const char *valore;
+        bool diretto;
+    } casi[] = {{"no", false}, {"off", false}, {"falso", false}, {"sì", true}, {"1", true}};
+    for (const auto &[valore, diretto] : casi) {
+        SCOPED_TRACE(valore);
+        FtpTestServer ftp(false, 0, false);
+        SmtpTestServer smtp;
+        perFtp(ftp, smtp);
+        QString error;
+        ASSERT_TRUE(files::storeSettings(
+            ts.local(QStringLiteral("C:\\tarvek\\server.ini")),
+            {{servers::ordini().name + QStringLiteral("/direct_upload"), QString::fromUtf8(valore)}}, &error))
+            << error.toStdString();
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X' WHERE anno = 2024"));
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ''"));
+        ts.messages().clear();
+        trxordM w(s);
+        premi(w, "Command1");
+        premi(w, "Command3");
+        EXPECT_EQ(sulServer(ftp).size(), diretto ? 1 : 0) << ts.shown().join('|').toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(diretto ? "T" : "I"));
+        const QString box = statoFinestra(w);
+        EXPECT_EQ(box.contains(QStringLiteral("Il valore \"") + QString::fromUtf8(valore) +
+                               QStringLiteral("\" di direct_upload nel gruppo [server_ordini]")),
+                  !diretto)
+            << box.toStdString();
+        if (!diretto) {
+            ASSERT_FALSE(ts.shown().isEmpty());
+            EXPECT_TRUE(ts.shown().last().contains(QStringLiteral("rifiutato di rinominare")))
+                << ts.shown().last().toStdString();
+        }
+    }
+}
+
 // Promotion lines are left out of the document: before the mail the user is told that they go
 // with the flyer workbooks' window; their order stays to send with them alone.
 TEST_F(FinestreTest, PromotionLinesWaitForTheFlyerWindow)
@@ -447,12 +597,7 @@ TEST_F(FinestreTest, PromotionLinesWaitForTheFlyerWindow)
     SmtpTestServer smtp;
     ASSERT_GT(smtp.port(), 0);
     postaDelNegozio();
-    Riga r;
-    r.numero = 2;
-    r.bns = 2;
-    r.articoli = 88;
-    riga(r);
-    s.dati.insert(QStringLiteral("locmo"), {{QStringLiteral("articoli"), QStringLiteral(" 88 ")}});
+    rigaInPromozione();
     s.modo_invio = 0;
     trxordMC w(s);
     w.setTransport(postaInLocale(smtp.port()));
@@ -550,6 +695,28 @@ TEST_F(FinestreTest, WorkbookWindowBuildsWithLibreOfficeAndMailsTheWorkbooks)
     w.attiva();
     EXPECT_TRUE(figlio<QWidget>(w, "Command1")->isHidden());
     EXPECT_FALSE(attivo(w, "Command1"));
+}
+
+// The workbook-only window opened with no order in hand mails under the number of the order its
+// workbook carries, never "Ordine nr. 0".
+TEST_F(FinestreTest, WorkbookWindowWithNoOrderInHandNamesTheOrderSentLibreOffice)
+{
+    SmtpTestServer smtp;
+    ASSERT_GT(smtp.port(), 0);
+    postaDelNegozio();
+    s.orderHandOver().makeCurrent(0, 0, QString());
+    s.dati.exec(QStringLiteral("UPDATE testa SET sel = ' ' WHERE NOT (anno = 2024 AND numero = 2)"));
+    s.modo_invio = 0;
+    trxordMB w(s);
+    w.setTransport(postaInLocale(smtp.port()));
+    premi(w, "Command1");
+    ASSERT_TRUE(attivo(w, "Command3"));
+    premi(w, "Command3");
+    ASSERT_EQ(smtp.mails().size(), 1) << ts.shown().join('|').toStdString();
+    const QString oggetto = smtp.mails().first().value(QStringLiteral("subject")).toString();
+    EXPECT_TRUE(oggetto.startsWith(QStringLiteral("Ordine nr. 2  SUPERMERCATO ROSSI")))
+        << oggetto.toStdString();
+    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
 }
 
 // Mode 1 keeps the window after the build and hands every workbook to the user's mail program.
@@ -852,7 +1019,7 @@ TEST_F(FinestreTest, RetryAfterACutSendingSendsEachOrderOnce)
         {
             trxordM w(s);
             Transport t = Transport::standard();
-            t.uploader = [caricato, termina, u = t.uploader] {
+            t.uploader = [caricato = caricato, termina = termina, u = t.uploader] {
                 return std::make_unique<Interrotto>(u(), caricato, termina);
             };
             w.setTransport(t);
@@ -877,6 +1044,134 @@ TEST_F(FinestreTest, RetryAfterACutSendingSendsEachOrderOnce)
         ASSERT_FALSE(ts.shown().isEmpty());
         EXPECT_EQ(ts.shown().first().contains(primoNome), caricato) << ts.shown().first().toStdString();
     }
+}
+
+namespace {
+
+// An uploader whose server refuses every removal.
+class SenzaCancellare : public UploaderInoltro
+{
+public:
+    using UploaderInoltro::UploaderInoltro;
+    bool remove(const QString &) override { return false; }
+};
+
+// The in-flight record as the program wrote it before it kept the file's size.
+void senzaDimensione(const QString &record)
+{
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    f.close();
+    ASSERT_TRUE(o.contains(QStringLiteral("dimensione")));
+    o.remove(QStringLiteral("dimensione"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QJsonDocument(o).toJson());
+}
+
+} // namespace
+
+// A server without the rename right takes the file under its own name at once (direct_upload). A
+// line cut midway leaves part of the file under that name: the part goes at once where the server
+// lets it; else the next sending finds it cut (its size, or for a record of the earlier version
+// its missing closing line), removes it and sends again. Orders are marked only once a whole file
+// is on the server; a whole file found (the program ended before the marking) marks them.
+TEST_F(FinestreTest, ADirectUploadIsTakenAsArrivedOnlyWhole)
+{
+    const struct
+    {
+        const char *nome;
+        bool taglia, cancellaSubito, senzaDimensione;
+    } casi[] = {{"taglio, parte cancellata subito", true, true, false},
+                {"taglio, parte rimasta sul server", true, false, false},
+                {"taglio, registro senza dimensione", true, false, true},
+                {"file intero, registro senza dimensione", false, false, true}};
+    ordineGrande();
+    const QString primo = QStringLiteral("00123400002202403050915.TXT");
+    const QString secondo = QStringLiteral("00123400002202403050916.TXT");
+    for (const auto &[nome, taglia, cancellaSubito, vecchioRegistro] : casi) {
+        SCOPED_TRACE(nome);
+        FtpTestServer ftp(false, 0, false, taglia ? 1 : 0);
+        SmtpTestServer smtp;
+        perFtp(ftp, smtp, true);
+        const QString cartella = ftp.folder() + QStringLiteral("/tarvek.it/tarvek/");
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X' WHERE anno = 2024"));
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ''"));
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15)); });
+        qint64 intero = 0;
+        {
+            trxordM w(s);
+            Transport t = Transport::standard();
+            if (!taglia)
+                t.uploader = [u = t.uploader] { return std::make_unique<Interrotto>(u(), true, true); };
+            else if (!cancellaSubito)
+                t.uploader = [u = t.uploader] { return std::make_unique<SenzaCancellare>(u()); };
+            w.setTransport(t);
+            premi(w, "Command1");
+            intero = QFileInfo(testo(w, "nomefile")).size();
+            ASSERT_GT(intero, 100000);
+            premi(w, "Command3");
+        }
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
+        if (cancellaSubito) {
+            EXPECT_EQ(sulServer(ftp), QStringList()) << ts.shown().join('|').toStdString();
+        } else {
+            ASSERT_EQ(sulServer(ftp), QStringList{primo}) << ts.shown().join('|').toStdString();
+            EXPECT_EQ(QFileInfo(cartella + primo).size() < intero, taglia);
+        }
+        if (vecchioRegistro)
+            senzaDimensione(percorsoInvioInCorso(s));
+        ts.messages().clear();
+
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        trxordM w(s);
+        premi(w, "Command1");
+        premi(w, "Command3");
+        const QString arrivato = taglia ? secondo : primo;
+        ASSERT_EQ(sulServer(ftp), QStringList{arrivato}) << ts.shown().join('|').toStdString();
+        EXPECT_EQ(leggiFile(cartella + arrivato).size(), intero);
+        EXPECT_TRUE(leggiFile(cartella + arrivato).endsWith("FINE FILE\r\n"));
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(righeInviate(2024, 1), 1000);
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        EXPECT_EQ(statoFinestra(w).contains(QStringLiteral("Il file ") + primo +
+                                            QStringLiteral(" dell'invio interrotto era incompleto")),
+                  taglia && !cancellaSubito)
+            << statoFinestra(w).toStdString();
+    }
+}
+
+// The server refuses to remove the cut file: the clerk reads its name, and the orders go again.
+TEST_F(FinestreTest, ACutFileThatCannotBeRemovedIsNamed)
+{
+    FtpTestServer ftp(false, 0, false, 1);
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp, true);
+    ordineGrande();
+    Transport t = Transport::standard();
+    t.uploader = [u = t.uploader] { return std::make_unique<SenzaCancellare>(u()); };
+    {
+        trxordM w(s);
+        w.setTransport(t);
+        premi(w, "Command1");
+        premi(w, "Command3");
+    }
+    ts.messages().clear();
+    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    trxordM w(s);
+    w.setTransport(t);
+    premi(w, "Command1");
+    premi(w, "Command3");
+    EXPECT_EQ(sulServer(ftp), (QStringList{QStringLiteral("00123400002202403050915.TXT"),
+                                           QStringLiteral("00123400002202403050916.TXT")}));
+    ASSERT_FALSE(ts.shown().isEmpty());
+    EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("00123400002202403050915.TXT")) &&
+                ts.shown().first().contains(QStringLiteral("incompleto")) &&
+                ts.shown().first().contains(QStringLiteral("tarvek.it/tarvek")))
+        << ts.shown().first().toStdString();
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
 }
 
 // Sent, a line added to order 2, sent again within the same minute: the file on the server is not

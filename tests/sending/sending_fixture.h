@@ -24,6 +24,9 @@ public:
     bool put(const QString &local, const QString &remote) override { return m_ftp->put(local, remote); }
     bool list(QStringList *names) override { return m_ftp->list(names); }
     bool remove(const QString &name) override { return m_ftp->remove(name); }
+    bool size(const QString &name, qint64 *bytes) override { return m_ftp->size(name, bytes); }
+    bool get(const QString &name, const QString &local) override { return m_ftp->get(name, local); }
+    void setDirectUpload(bool direct) override { m_ftp->setDirectUpload(direct); }
     void disconnect() override { m_ftp->disconnect(); }
     QString lastError() const override { return m_ftp->lastError(); }
     net::Failure lastFailure() const override { return m_ftp->lastFailure(); }

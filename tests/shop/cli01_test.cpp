@@ -419,6 +419,9 @@ TEST_F(Cli01Test, PartnerValuesAndTheirFileAreChecked)
         ASSERT_EQ(ts.shown().size(), 1) << ts.shown().join(u'|').toStdString();
         EXPECT_TRUE(ts.shown().first().contains(QDir::toNativeSeparators(ini)))
             << ts.shown().first().toStdString();
+        // Named once, by the reason.
+        EXPECT_EQ(ts.shown().first().count(QStringLiteral("partner.ini")), 1)
+            << ts.shown().first().toStdString();
     }
 
     // The file's place is taken by a folder: the write fails and says where.

@@ -1,9 +1,12 @@
 #include "app/windowcatalog.h"
 #include "core/servers.h"
 #include "core/windownames.h"
+#include "orders/editor/ord02.h"
+#include "orders/editor/orderlinesmodel.h"
 #include "orders/lists/ord03.h"
 #include "platform/db/database.h"
 #include "platform/ui/sqlgridmodel.h"
+#include "platform/vb/vb.h"
 #include "spreadsheets/fogli_fixture.h"
 #include "spreadsheets/for01.h"
 #include "spreadsheets/lis06.h"
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 
@@ -454,4 +458,203 @@ TEST_F(FinestreFogliTest, AWorkbookIsImportedOnceAlsoWhenTheRunIsRetried)
     ts.messages().clear();
     QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
     EXPECT_EQ(conta("testa"), 1) << mostrati().join(u'|').toStdString();
+}
+
+// Numbers written as text the Italian way, in a workbook saved by LibreOffice, through both
+// windows: a quantity "1.000" is a thousand, a price "2,50 €" is 2,50; text that is no such
+// number ("2.5", "abc", "2.50") and an empty price are refused and listed, never read as 1 or 0;
+// a unit word after a quantity is left aside ("3 pezzi" is 3). A sheet going on past "Alla riga" is told with
+// its last row (article 100042 on row 2401 of 2,500 is not ordered unseen); with the range covering it,
+// nothing is told.
+TEST_F(FinestreFogliTest, TextNumbersAndRowsPastTheRangeAreToldFromLibreOffice)
+{
+    articolo(100042, "CAFFE", "PZ", 1, 3.00, "8000001000422");
+    testdata::ean(s.dati, QStringLiteral("8000001000422"), 100042);
+    // A quantity, B barcode.
+    std::vector<std::vector<QString>> ordine = {
+        {"s:1.000", "8000000000017"}, {"s:1.234", "8000000000031"}, {"s:3 pezzi", "0000012345678"},
+        {"s:2.5", "0000012345678"},   {"s: 12 ", "12345678"},       {"2", "8000000000017"},
+    };
+    while (ordine.size() < 2500)
+        ordine.push_back({"1", "8000000000024"});
+    ordine[2400] = {"1", "8000001000422"};
+    // A barcode, B description, C price, D code, E recommended price.
+    const std::vector<std::vector<QString>> listino = {
+        {"8000000000017", "UNO", "s:2,50 €", "1"},
+        {"8000000000024", "DUE", "s:1.234,50", "2", "s:1,99 €"},
+        {"8000000000031", "TRE", "s:€ 3", "3"},
+        {"8000000000048", "QUATTRO", "s:abc", "4"},
+        {"8000000000055", "CINQUE", "", "5"},
+        {"8000000000062", "SEI", "s:2.50", "6"},
+        {"8000000000079", "SETTE", "4.5", "7"},
+        {""},
+        {"8000000000086", "NOVE", "s:1.000", "9"},
+        {"8000000000093", "DIECI", "1", "10", "s:x"},
+        {""},
+        {"8000000000109", "DODICI", "s:0,99", "12"},
+    };
+    salvatiDaLibreOffice({{"ordine.fods", ordine}, {"listino.fods", listino}});
+    ts.inserisciNegozio({{QStringLiteral("posiz1"), QStringLiteral("0")},
+                         {QStringLiteral("posiz2"), QStringLiteral("1")},
+                         {QStringLiteral("posiz6"), QStringLiteral("2")},
+                         {QStringLiteral("posiz7"), QStringLiteral("3")},
+                         {QStringLiteral("posiz11"), QStringLiteral("4")}});
+
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+    ASSERT_TRUE(w);
+    controls::clickEntry(*w, "File1", QStringLiteral("ordine.xlsx"));
+    controls::click(*w, "nor");
+    controls::click(*w, "Command4");
+    ASSERT_FALSE(mostrati().isEmpty());
+    EXPECT_EQ(mostrati().last(), QStringLiteral("Ordine n. 1 creato.\n"
+                                                "Righe lette: 2000\nRighe scritte: 1999\nRighe scartate: 1\n"
+                                                "Il foglio continua fino alla riga 2500, oltre \"Alla riga\" "
+                                                "2000: le righe da 2001 a 2500 non sono state lette.\n"
+                                                "Riga 4: quantità zero o non numerica (\"2.5\")"));
+    EXPECT_EQ(righe(1),
+              QStringList({"101 CT 2996 17976 35952.00 8000000000017",
+                           "102 PZ 1234 1234 2468.00 8000000000031", "103 PZ 15 15 22.50 0000012345678"}));
+
+    auto *f = qobject_cast<for01 *>(s.windows().show(QStringLiteral("for01")));
+    ASSERT_TRUE(f);
+    get<QTabWidget>(f, "SSTab1")->setCurrentIndex(1);
+    const auto importa = [&](const QString &allaRiga) {
+        ts.messages().clear();
+        ts.messages().script(msg::Answer::Yes);
+        controls::clickEntry(*f, "File1", QStringLiteral("listino.xlsx"));
+        controls::type(*f, "finew", allaRiga);
+        controls::click(*f, "Command2");
+        return mostrati();
+    };
+    const auto articoli = [&] {
+        return s.dati
+            .scalar(QStringLiteral("SELECT group_concat(codart || ':' || przart, ' ') FROM "
+                                   "(SELECT * FROM articolo ORDER BY codart)"))
+            .toString();
+    };
+    const QString nonLette = QStringLiteral("Il foglio continua fino alla riga 12, oltre \"Alla riga\" 10: "
+                                            "le righe da 11 a 12 non sono state lette.");
+    QStringList detti = importa(QStringLiteral("10"));
+    ASSERT_EQ(detti.size(), 2) << detti.join(u'|').toStdString();
+    EXPECT_TRUE(detti[0].contains(QStringLiteral("le 5 righe del file")) && detti[0].contains(nonLette))
+        << detti[0].toStdString();
+    EXPECT_EQ(detti[1],
+              QStringLiteral("Listino importato.\n"
+                             "Righe lette: 10\nRighe scritte: 5\nRighe scartate: 4\n"
+                             "Articoli: 5, codici a barre: 5, gruppi: 0\n") +
+                  nonLette +
+                  QStringLiteral("\nRiga 4: prezzo non numerico nella cella C4 (\"abc\")\n"
+                                 "Riga 5: manca il prezzo nella cella C5\n"
+                                 "Riga 6: prezzo non numerico nella cella C6 (\"2.50\")\n"
+                                 "Riga 10: prezzo consigliato non numerico nella cella E10 (\"x\")"));
+    EXPECT_EQ(articoli(), QStringLiteral("1:2.5 2:1234.5 3:3.0 7:4.5 9:1000.0"));
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT przpub FROM articolo WHERE codart = 2")).toDouble(),
+              vb::toSingle(1.99));
+
+    // The range covering the sheet: nothing past it is told.
+    detti = importa(QStringLiteral("12"));
+    ASSERT_EQ(detti.size(), 2) << detti.join(u'|').toStdString();
+    EXPECT_FALSE(detti[0].contains(QStringLiteral("continua"))) << detti[0].toStdString();
+    EXPECT_TRUE(detti[1].startsWith(QStringLiteral("Listino importato.\nRighe lette: 12\nRighe scritte: 6\n"
+                                                   "Righe scartate: 4\nArticoli: 6, codici a barre: 6, "
+                                                   "gruppi: 0\nRiga 4:")))
+        << detti[1].toStdString();
+    EXPECT_TRUE(articoli().endsWith(QStringLiteral(" 9:1000.0 12:0.99"))) << articoli().toStdString();
+}
+
+// A workbook's digest goes with its order, however the order goes: the editor's "Elimina Ordine",
+// the range deletion, or its lines deleted in the grid and the editor left. Once another workbook's
+// order has taken the number, the first workbook imports again into a new order, unasked.
+TEST_F(FinestreFogliTest, AWorkbookWhoseOrderIsGoneImportsAgainUnasked)
+{
+    workbook(QStringLiteral("ordine.xlsx"), {{"O", {{2.0, 8000000000017.0}, {1.0, 8000000000031.0}}}});
+    workbook(QStringLiteral("altro.xlsx"), {{"O", {{4.0, 8000000000031.0}}}});
+    const auto importa = [&](const QString &file) {
+        auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+        ASSERT_TRUE(w);
+        controls::clickEntry(*w, "File1", file);
+        QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
+        QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    // The editor on order 1, from the order list the import left open.
+    const auto editore = [&]() -> ord02 * {
+        auto *lista = s.windows().find<Ord03>(win::Ord03);
+        EXPECT_TRUE(lista);
+        if (!lista)
+            return nullptr;
+        for (int r = 0; r < lista->griglia()->rowCount(); ++r)
+            if (lista->griglia()->value(r, orders::lista::ColNumero).toInt() == 1)
+                controls::clickCell(*lista->flex1(), r, orders::lista::ColNumero);
+        QTest::mouseClick(get<QPushButton>(lista, "Command4"), Qt::LeftButton);
+        return s.windows().find<ord02>(win::ord02);
+    };
+    const auto testo = [&](QWidget *w, const char *box, const QString &t) {
+        auto *e = get<QLineEdit>(w, box);
+        e->selectAll();
+        QTest::keyClicks(e, t);
+    };
+
+    enum class Via
+    {
+        EliminaOrdine,
+        Intervallo,
+        RigheEUscita,
+    };
+    for (const Via via : {Via::EliminaOrdine, Via::Intervallo, Via::RigheEUscita}) {
+        SCOPED_TRACE(int(via));
+        importa(QStringLiteral("ordine.xlsx"));
+        ASSERT_EQ(conta("testa"), 1) << mostrati().join(u'|').toStdString();
+        const QStringList attese = righe(1);
+        switch (via) {
+        case Via::EliminaOrdine: {
+            ord02 *editor = editore();
+            ASSERT_TRUE(editor);
+            ts.messages().script(msg::Answer::Yes);
+            QTest::mouseClick(get<QPushButton>(editor, "Command6"), Qt::LeftButton);
+            break;
+        }
+        case Via::Intervallo: {
+            QWidget *cancella = s.windows().show(QStringLiteral("ord04"));
+            ASSERT_TRUE(cancella);
+            testo(cancella, "annow", QStringLiteral("2024"));
+            testo(cancella, "num1w", QStringLiteral("1"));
+            testo(cancella, "num2w", QStringLiteral("1"));
+            ts.messages().script(msg::Answer::Yes);
+            QTest::mouseClick(get<QPushButton>(cancella, "Command2"), Qt::LeftButton);
+            break;
+        }
+        case Via::RigheEUscita: {
+            ord02 *editor = editore();
+            ASSERT_TRUE(editor);
+            editor->show();
+            auto *grid = get<QTableView>(editor, "flex1");
+            while (editor->righe()->rowCount() > 0) {
+                controls::clickCell(*grid, 0, OrderLinesModel::Descrizione);
+                QTest::keyClick(grid, Qt::Key_Delete);
+            }
+            QTest::mouseClick(get<QPushButton>(editor, "Command2"), Qt::LeftButton);
+            break;
+        }
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(conta("testa"), 0) << mostrati().join(u'|').toStdString();
+        importa(QStringLiteral("altro.xlsx"));
+        ASSERT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(numero) FROM testa")).toString(),
+                  QStringLiteral("1"));
+
+        ts.messages().clear();
+        importa(QStringLiteral("ordine.xlsx"));
+        const QString detto = mostrati().join(u'|');
+        EXPECT_FALSE(detto.contains(QStringLiteral("già stato importato"))) << detto.toStdString();
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(numero) FROM testa")).toString(),
+                  QStringLiteral("1,2"));
+        EXPECT_EQ(righe(2), attese);
+
+        s.windows().unloadAll();
+        QApplication::processEvents();
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        s.dati.exec(QStringLiteral("DELETE FROM fogli_importati"));
+    }
 }

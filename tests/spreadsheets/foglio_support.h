@@ -122,7 +122,7 @@ inline bool scriviXlsx(const QString &path, const std::vector<Foglio> &fogli, QS
 }
 
 // A sheet as LibreOffice's own flat file (one table of the given name), its cells typed: "d:2024-01-05" a
-// date, "p:0.05" a percentage, a number, a text, or "" an empty cell.
+// date, "p:0.05" a percentage, a number, "s:1.000" a text however it reads, a text, or "" an empty cell.
 inline QByteArray flatSheet(const std::vector<std::vector<QString>> &rows,
                             const QString &sheet = QStringLiteral("Foglio1"))
 {
@@ -153,7 +153,9 @@ inline QByteArray flatSheet(const std::vector<std::vector<QString>> &rows,
             else
                 // Each blank spelled out: the flat file drops a text's leading and trailing ones.
                 out += "<table:table-cell office:value-type=\"string\"><text:p>" +
-                       QString(c).replace(u' ', QStringLiteral("<text:s/>")).toUtf8() +
+                       escape(c.startsWith(QStringLiteral("s:")) ? c.mid(2) : c)
+                           .replace(u' ', QStringLiteral("<text:s/>"))
+                           .toUtf8() +
                        "</text:p></table:table-cell>";
         }
         out += "</table:table-row>";

@@ -53,12 +53,12 @@ TEST_F(FogliTest, SupplierListReplacesTheCatalogue)
         {{"L",
           {{t("EAN"), t("DESCR"), t("UM"), t("IVA"), t("IMB"), t("PREZZO"), t("COD"), t("GRUPPO"), t("CONS")},
            {n(8000000000017), t("ACQUA NUOVA"), t("PZ  "), _, n(6), n(12345), n(501), t("BEVANDE"), n(1.99)},
-           {n(12345678), _, _, n(4), _, t("abc"), n(502), _, t("x")},
+           {n(12345678), _, _, n(4), _, t("1.234,5"), n(502), _, t("2,5 €")},
            {t("abc"), t("NIENTE"), _, _, _, _, n(600)},
            {n(8000000000031), t("PASTA"), t("Pezzi"), n(22), n(2.5), n(100)},
            {n(8000000000048), t("RISO"), _, _, _, n(250), n(503), t("ALIMENTARI")},
            {n(8000000000055), t("RISO BIS"), _, _, _, n(300), n(501)},
-           {n(8000000000062), t("LATTE"), _, _, _, _, n(504), t("bevande")}}}});
+           {n(8000000000062), t("LATTE"), _, _, _, n(100), n(504), t("bevande")}}}});
     fogli::RichiestaListino r;
     r.percorso = path;
     r.mostrato = QStringLiteral("C:\\tarvek\\listino.xlsx");
@@ -100,9 +100,9 @@ TEST_F(FogliTest, SupplierListReplacesTheCatalogue)
     }
     EXPECT_EQ(articoli, QStringList({
                             "501|8000000000017|RISO BIS|Pe|22|2.5|3|2|ALIMENTARI|0|M|0|1",
-                            "502|0000012345678|ACQUA NUOVA|PZ|4|6|0|1|BEVANDE|0|M|0|1",
+                            "502|0000012345678|ACQUA NUOVA|PZ|4|6|12.345|1|BEVANDE|2.5|M|0|1",
                             "503|8000000000048|RISO|Pe|22|2.5|2.5|2|ALIMENTARI|0|M|0|1",
-                            "504|8000000000062|LATTE|Pe|22|2.5|0|1|bevande|0|M|0|1",
+                            "504|8000000000062|LATTE|Pe|22|2.5|1|1|bevande|0|M|0|1",
                         }));
     EXPECT_EQ(
         s.dati.scalar(QStringLiteral("SELECT group_concat(codice || '=' || descrizione, ',') FROM gruppi"))
@@ -190,8 +190,8 @@ TEST_F(FogliTest, DateOrPercentageCellsOfALibreOfficeWorkbookAreRefusedByRowAndC
     EXPECT_EQ(conta("articolo"), 1);
 }
 
-// A price written as zero or less, in any spelling, is refused and listed with its cell; a row
-// with a price, or with none written, is written.
+// A price written as zero or less, in any spelling, or not written at all, is refused and listed
+// with its cell; a row with a price is written.
 TEST_F(FogliTest, SupplierListRefusesPricesOfZeroOrLess)
 {
     const QString path = workbook(QStringLiteral("p.xlsx"),
@@ -216,10 +216,11 @@ TEST_F(FogliTest, SupplierListRefusesPricesOfZeroOrLess)
     EXPECT_EQ(scartate, QStringList({"1 prezzo negativo o zero nella cella F1 (\"-4,5\")",
                                      "2 prezzo negativo o zero nella cella F2 (\"-4,5\")",
                                      "3 prezzo negativo o zero nella cella F3 (\"0\")",
-                                     "4 prezzo negativo o zero nella cella F4 (\" 0,00 \")"}))
+                                     "4 prezzo negativo o zero nella cella F4 (\" 0,00 \")",
+                                     "5 manca il prezzo nella cella F5"}))
         << scartate.join(u'|').toStdString();
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart || ':' || przart) FROM articolo"))
                   .toString()
                   .toStdString(),
-              "5:0.0,6:4.5");
+              "6:4.5");
 }

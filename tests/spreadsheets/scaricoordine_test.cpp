@@ -81,3 +81,34 @@ TEST_F(ScaricoOrdineTest, TheWindowSaysWhyTheServerFailed)
     EXPECT_FALSE(motivo.trimmed().isEmpty()) << testo.toStdString();
     EXPECT_TRUE(motivo.contains(QStringLiteral("password"), Qt::CaseInsensitive)) << testo.toStdString();
 }
+
+// A folder missing on the server is named in the window with where it is set, and the workbook is
+// not looked for elsewhere; each reason the window can show fits its label.
+TEST_F(ScaricoOrdineTest, AMissingServerFolderIsNamedAndEveryReasonFits)
+{
+    remoto(QStringLiteral("000123ordexc.xlsx"), "in cima al server"); // not the shop's folder
+    const QString ini = t.local(QStringLiteral("C:\\tarvek\\server.ini"));
+    net::ServerRole ruolo = servers::settings(t.session()).value(servers::aggiornamenti());
+    ruolo.folder = QStringLiteral("manca");
+    ASSERT_TRUE(servers::settings(t.session()).store(ruolo));
+    const auto etichetta = [this] {
+        fogli::Lis06 w(t.session(), *fogli::finestra(QStringLiteral("lis06b")));
+        const QLabel *l = w.findChild<QLabel *>(QStringLiteral("Label3"));
+        // Laid out as shown: every line of the reason within the label.
+        EXPECT_LE(l->heightForWidth(l->width()), l->height()) << l->text().toStdString();
+        return l->text();
+    };
+    const QString testo = etichetta();
+    EXPECT_TRUE(testo.contains(QStringLiteral("\"manca\"")) &&
+                testo.contains(QStringLiteral("[server_aggiornamenti]")) &&
+                testo.contains(QDir::toNativeSeparators(ini)))
+        << testo.toStdString();
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\tarvek\\000123ordexc.xlsx")));
+
+    // The server without TLS that the settings do not allow in plain: the longest reason.
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.remove(servers::aggiornamenti().name + QStringLiteral("/allow_plain"));
+    }
+    EXPECT_TRUE(etichetta().contains(QStringLiteral("allow_plain=true")));
+}

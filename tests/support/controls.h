@@ -34,6 +34,19 @@ inline void doubleClickCell(QAbstractItemView &view, int row, int column)
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
 }
 
+// Types a text key by key, as a keyboard sends it: a letter beyond ASCII ("è", "Ò") comes with
+// the key of its capital, which QTest's own typing cannot send.
+inline void keyClicks(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
+    }
+}
+
 // Replaces a box's text by typing.
 inline void type(QWidget &window, const char *name, const QString &text)
 {
@@ -42,7 +55,7 @@ inline void type(QWidget &window, const char *name, const QString &text)
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
+    keyClicks(box, text);
 }
 
 inline void clickEntry(QWidget &window, const char *list, const QString &text)

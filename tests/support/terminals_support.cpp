@@ -75,6 +75,7 @@ void expectReadings(std::initializer_list<ReadingCase> cases)
         EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.barcode)) << what;
         EXPECT_EQ(r[0].codeValid, c.codeValid) << what;
         EXPECT_EQ(r[0].quantity, c.quantity) << what;
+        EXPECT_EQ(r[0].quantityValid, c.quantityValid) << what;
     }
 }
 

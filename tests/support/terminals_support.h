@@ -54,6 +54,7 @@ struct ReadingCase
     const char *barcode;
     bool codeValid;
     double quantity;
+    bool quantityValid = true; // false: refused (no number, or a fraction), listed
 };
 void expectReadings(std::initializer_list<ReadingCase> cases);
 

@@ -143,6 +143,23 @@ protected:
         QTest::mouseClick(child<QPushButton>(lista, "Command1"), Qt::LeftButton);
         QApplication::processEvents();
     }
+    // The editor's "Listino" (the list modo_ricerca names), a quantity typed in the list, then the
+    // main window's "Gestione": the order list opens, the list stays. The list.
+    QWidget *listinoPoiGestione(ord02 *editor)
+    {
+        QTest::mouseClick(child<QPushButton>(editor, "Command1"), Qt::LeftButton);
+        QWidget *lista = s.windows().find(s.modo_ricerca == 1 ? QString(win::art07) : QString(win::art06b));
+        EXPECT_NE(lista, nullptr);
+        if (!lista)
+            return nullptr;
+        scriviQuantitaLista(lista, QStringLiteral("3"));
+        auto *main = qobject_cast<Main *>(s.windows().show(win::Main));
+        EXPECT_NE(main, nullptr);
+        if (main)
+            QTest::mouseClick(child<QPushButton>(main, "Command3"), Qt::LeftButton);
+        EXPECT_TRUE(s.windows().isOpen(win::Ord03));
+        return lista;
+    }
     void scriviQuantitaLista(QWidget *lista, const QString &colli)
     {
         ui::GridView *grid = child<ui::GridView>(lista, "flex1");
@@ -401,6 +418,116 @@ TEST_F(CurrentOrderTest, AnOpenedLineOfAnOrderSentMeanwhileIsNotChanged)
         << t.shown().join(u'|').toStdString();
 }
 
+// "ELIMINA" on the line the editor opened, its order marked as sent meanwhile: the line and the
+// totals stay, and the store says why; on an order still to send the line goes. The editor's own
+// Del in the grid edits a sent order, as its quantities and units do.
+TEST_F(CurrentOrderTest, DeletingALineOfAnOrderSentMeanwhileKeepsIt)
+{
+    const struct
+    {
+        bool inviato;
+        bool griglia; // the editor's Del, not quick entry's "ELIMINA"
+        bool eliminata;
+    } casi[] = {{true, false, false}, {false, false, true}, {true, true, true}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(
+            QStringLiteral("inviato %1, griglia %2").arg(caso.inviato).arg(caso.griglia).toStdString());
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        testdata::riga(s.dati, 2024, 1, 1,
+                       {{QStringLiteral("articoli"), 1001},
+                        {QStringLiteral("eanrig"), QStringLiteral("8001234567897")},
+                        {QStringLiteral("quantita"), 1},
+                        {QStringLiteral("unitam"), QStringLiteral("CT")}});
+        // An order left without lines goes with its editor: written again for each case.
+        s.dati.exec(QStringLiteral("DELETE FROM testa WHERE numero = 1"));
+        testdata::testa(s.dati, 2024, 1, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+        ord02 *editor = editorSu(1);
+        ASSERT_NE(editor, nullptr);
+        editor->show();
+        auto *grid = child<QTableView>(editor, "flex1");
+        QWidget *veloce = nullptr;
+        if (!caso.griglia) {
+            controls::clickCell(*grid, 0, OrderLinesModel::CodiceEan);
+            veloce = s.windows().find(win::Ord01);
+            ASSERT_NE(veloce, nullptr);
+            ASSERT_TRUE(veloce->windowTitle().contains(QStringLiteral("Modifica riga 1")));
+        }
+        const QVariant totale = s.dati.scalar(QStringLiteral("SELECT totale FROM testa WHERE numero = 1"));
+        if (caso.inviato) {
+            sending::SentOrders inviati;
+            inviati.orders = {{2024, 1}};
+            inviati.carried = {sending::LineKey{2024, 1, 1}};
+            sending::segnoTrasmessi(s.dati, inviati);
+        }
+
+        t.messages().clear();
+        if (caso.griglia) {
+            controls::clickCell(*grid, 0, OrderLinesModel::Descrizione);
+            QTest::keyClick(grid, Qt::Key_Delete);
+        } else {
+            QTest::mouseClick(child<QPushButton>(veloce, "Command3"), Qt::LeftButton);
+        }
+
+        EXPECT_EQ(righe(1), caso.eliminata ? 0 : 1);
+        EXPECT_EQ(editor->righe()->rowCount(), caso.eliminata ? 0 : 1);
+        EXPECT_EQ(detto(QStringLiteral(
+                      "L'ordine 1/2024 è già stato inviato o annullato: la riga 1 non è stata eliminata.")),
+                  !caso.eliminata)
+            << t.shown().join(u'|').toStdString();
+        if (!caso.eliminata) {
+            EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT totale FROM testa WHERE numero = 1")), totale);
+            // The boxes keep the line: nothing of it was done.
+            EXPECT_EQ(child<QLineEdit>(veloce, "codarw")->text(), QStringLiteral("8001234567897"));
+        }
+        s.windows().unloadAll();
+        QApplication::processEvents();
+    }
+}
+
+// "Nuovo", "Listino", a quantity, then the main window's "Gestione": the new order stays while the
+// list holds it (the order list shows it) and "Conferma" writes the line under its one header, by
+// either list. The list's "Uscita" instead lets the empty order go, as the editor's would.
+TEST_F(CurrentOrderTest, ANewOrderLivesWhileAListHoldsIt)
+{
+    for (const int modo : {2, 1}) {
+        for (const bool conferma : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("modo %1, conferma %2").arg(modo).arg(conferma).toStdString());
+            s.modo_ricerca = modo;
+            ord02 *editor = editorNuovo();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_EQ(child<QLineEdit>(editor, "numerw")->text(), QStringLiteral("2"));
+            QWidget *lista = listinoPoiGestione(editor);
+            ASSERT_NE(lista, nullptr);
+            auto *elenco = s.windows().find<Ord03>(win::Ord03);
+            ASSERT_NE(elenco, nullptr);
+            ASSERT_FALSE(s.windows().isOpen(win::ord02));
+            EXPECT_EQ(numeriInLista(elenco), (QList<int>{1, 2}));
+
+            t.messages().clear();
+            if (conferma) {
+                t.messages().script(msg::Answer::Yes);
+                QTest::mouseClick(child<QPushButton>(lista, "Command1"), Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_EQ(righe(2), 1);
+                EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa WHERE numero = 2")), 1);
+                EXPECT_FALSE(detto(QStringLiteral("non esiste più"))) << t.shown().join(u'|').toStdString();
+            } else {
+                QTest::mouseClick(child<QPushButton>(lista, modo == 2 ? "Cmdesc" : "Command2"),
+                                  Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa WHERE numero = 2")), 0);
+                EXPECT_EQ(numeriInLista(elenco), (QList<int>{1}));
+            }
+            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), conferma ? 2 : 1);
+            s.windows().unloadAll();
+            QApplication::processEvents();
+            s.dati.exec(QStringLiteral("DELETE FROM movimenti WHERE bnumer = 2"));
+            s.dati.exec(QStringLiteral("DELETE FROM testa WHERE numero = 2"));
+            s.dati.exec(QStringLiteral("UPDATE articolo SET colli = NULL"));
+        }
+    }
+}
+
 // "Cancellazione Ordini" over a range while the order list is open: the list drops every order
 // deleted, and none is written back.
 TEST_F(CurrentOrderTest, ARangeDeletionLeavesNoDeletedOrderOnTheOpenList)
@@ -484,15 +611,8 @@ TEST_F(CurrentOrderTest, ThePriceListKeepsTheEditorsOrderAfterGestione)
         testdata::riga(s.dati, 2024, 2, 1, {{QStringLiteral("articoli"), 1001}});
         ord02 *editor = editorSu(2);
         ASSERT_NE(editor, nullptr);
-        QTest::mouseClick(child<QPushButton>(editor, "Command1"), Qt::LeftButton);
-        QWidget *lista = s.windows().find(modo == 2 ? QString(win::art06b) : QString(win::art07));
+        QWidget *lista = listinoPoiGestione(editor);
         ASSERT_NE(lista, nullptr);
-        scriviQuantitaLista(lista, QStringLiteral("3"));
-
-        auto *main = qobject_cast<Main *>(s.windows().show(win::Main));
-        ASSERT_NE(main, nullptr);
-        QTest::mouseClick(child<QPushButton>(main, "Command3"), Qt::LeftButton);
-        ASSERT_TRUE(s.windows().isOpen(win::Ord03));
         ASSERT_EQ(s.numero_ordine, 0);
 
         t.messages().clear();

@@ -1,4 +1,5 @@
 #include "support/core_testsession.h"
+#include "support/filebytes.h"
 #include "terminals/engine/dispatcher.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,30 @@ TEST_F(DispatcherTest, Memorx3JoinDropsMarksAndPaddingAndKeepsOneEncoding)
     }
 }
 
+// A reception in UTF-16, also behind a UTF-8 mark, cannot be added: said with its reason and the
+// file's name before anything is asked, and neither file changes.
+TEST_F(DispatcherTest, Memorx3SaysWhyAUtf16ReceptionIsNotAdded)
+{
+    const QByteArray waiting = "8001234567897;1\r\n";
+    const QByteArray utf16 = utf16WithMark(QStringLiteral("8001234567897;2\r\n"));
+    const QString ricevi = QStringLiteral("C:\\prova\\ricevi.csv");
+    const QString letture = QStringLiteral("C:\\prova\\letture.csv");
+    for (const QByteArray &received : {utf16, QByteArray("\xEF\xBB\xBF") + utf16}) {
+        opened.clear();
+        t.messages().clear();
+        t.scriviFile(letture, waiting);
+        t.scriviFile(ricevi, received);
+        premi(QStringLiteral("MEMORX3"));
+        EXPECT_TRUE(opened.isEmpty());
+        ASSERT_EQ(t.messages().shown().size(), 1u) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
+        EXPECT_TRUE(t.shown().front().contains(t.local(ricevi) + QStringLiteral(" è scritto in UTF-16")))
+            << t.shown().front().toStdString();
+        EXPECT_EQ(readBytes(t.local(ricevi)), received);
+        EXPECT_EQ(readBytes(t.local(letture)), waiting);
+    }
+}
+
 TEST_F(DispatcherTest, Memorx3CopyThatFailsIsSaidAndImportsNothing)
 {
     t.scriviFile(QStringLiteral("C:\\prova\\ricevi.csv"), "nuovo;1\r\n");
@@ -329,6 +354,20 @@ TEST_F(DispatcherTest, FrimoLooksForTheShopsFileAfterTheDrive)
     t.scriviFile(QStringLiteral("C:\\frimo\\letture.txt"));
     premi(QStringLiteral("FRIMO"));
     EXPECT_EQ(opened, QStringList{QStringLiteral("trxfrimora")});
+}
+
+// Without the shop's terminal file the path would be the drive's folder: the message says where
+// to set the file instead of naming a folder.
+TEST_F(DispatcherTest, FrimoWithoutTheShopsFileSaysWhereToSetIt)
+{
+    t.session().file_terminale = QStringLiteral("  ");
+    premi(QStringLiteral("FRIMO"));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(t.shown(),
+              QStringList{QStringLiteral(
+                  "File Dati Terminalino non indicato: va scritto nei dati del punto vendita (menu "
+                  "\"Utiliy\", \"Dati Punto vendita\", riquadro \"File Terminalino\").")});
+    EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Critical);
 }
 
 TEST_F(DispatcherTest, WindowNotYetAvailableIsSaidInsteadOfOpened)

@@ -12,6 +12,7 @@
 #include <map>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace terminals;
@@ -24,17 +25,25 @@ struct Family
 {
     const char *window;
     const char *file;
-    std::function<QString(const QString &code, int quantity)> record;
+    // A reading's record, its quantity as the terminal writes it (fixed fields filled with zeros).
+    std::function<QString(const QString &code, const QString &quantity)> recordOf;
     QString notFoundFile; // where the window lists the readings not found, besides messages and print
     bool everyRecordALine = false; // a code not found still gives a line (of the missing article)
     bool listsUnknown = true;      // false: such a line is all the user sees of it
     int stampaNonTrovati = 0;      // the shop's setting: 1 prints codes not found as barcodes
     bool headings = false;         // lines of another record type are headings, passed over unseen
+    // The quantity with a fraction that the family keeps (it takes decimals); none: whole numbers.
+    const char *decimals = nullptr;
+
+    QString record(const QString &code, int quantity) const
+    {
+        return recordOf(code, QString::number(quantity));
+    }
 };
 
-QString digits(int value, int width)
+QString digits(const QString &value, int width)
 {
-    return QString::number(value).rightJustified(width, u'0');
+    return value.rightJustified(width, u'0');
 }
 
 // A record with its fields at their places (from 1).
@@ -50,95 +59,105 @@ const std::vector<Family> &families()
 {
     static const std::vector<Family> all = {
         {"trxpdt3100", "C:\\PDT3100\\dati.txt",
-         [](const QString &code, int q) { return zadoRecord(code, digits(q, 6)); }},
+         [](const QString &code, const QString &q) { return zadoRecord(code, digits(q, 6)); }},
         {"trxdenso", "C:\\mexalbp\\dati\\pers\\klevo\\klevo.001\\dati.dat",
-         [](const QString &code, int q) {
+         [](const QString &code, const QString &q) {
              return placed({{1, code}, {17, digits(q, 5)}});
          }},
         {"trxquim", "C:\\tarvek\\movim.dat",
-         [](const QString &code, int q) {
+         [](const QString &code, const QString &q) {
              return placed({{1, code}, {30, digits(q, 10)}});
          }},
         {"trxsassovend", "C:\\tuvo\\scambio\\dati.txt",
-         [](const QString &code, int q) {
+         [](const QString &code, const QString &q) {
              return placed({{1, code}, {14, digits(q, 5)}});
          }},
         {"trxpdt630", "C:\\archivio.txt",
-         [](const QString &code, int q) {
+         [](const QString &code, const QString &q) {
              return placed({{1, code}, {14, digits(q, 8)}});
          }},
         {"trxcoop", "C:\\sm\\inve001.txt",
-         [](const QString &code, int q) {
+         [](const QString &code, const QString &q) {
              return placed({{8, code}, {21, digits(q, 5)}});
          }},
         {"trxc8200", "C:\\cipherlab\\2024a.txt",
-         [](const QString &code, int q) { return code + QStringLiteral(",A,") + QString::number(q); }},
+         [](const QString &code, const QString &q) { return code + QStringLiteral(",A,") + q; }},
         {"trxdsisa", "C:\\programmi\\datalogic\\sisaterm\\dati\\invent.txt",
-         [](const QString &code, int q) {
+         [](const QString &code, const QString &q) {
              return placed({{21, code}, {35, digits(q, 6)}});
          }},
-        {"trxdl734b", "C:\\term\\dati.txt",
-         [](const QString &code, int q) {
-             return QStringLiteral("1|A|") + code + u'|' + QString::number(q);
-         }},
+        {.window = "trxdl734b",
+         .file = "C:\\term\\dati.txt",
+         .recordOf = [](const QString &code,
+                        const QString &q) { return QStringLiteral("1|A|") + code + u'|' + q; },
+         .decimals = "2.5"},
         {"trxtuodi",
          "C:\\cis\\dati.dat",
-         [](const QString &code, int q) {
+         [](const QString &code, const QString &q) {
              return placed({{1, code}, {14, digits(q, 5)}});
          },
          {},
          true},
         {"trxmete2",
          "C:\\meteor\\dati1.dat",
-         [](const QString &code, int q) {
+         [](const QString &code, const QString &q) {
              return placed({{1, QStringLiteral("000000")}, {7, digits(q, 5)}, {12, code}});
          },
          {},
          true,
          false},
         {"Trxtelex", "C:\\tarvek\\00604.DAT",
-         [](const QString &code, int q) { return code.leftJustified(13) + digits(q, 4); },
+         [](const QString &code, const QString &q) { return code.leftJustified(13) + digits(q, 4); },
          QStringLiteral("C:\\tarvek\\telxon_non_trovati.txt"), true},
         // The report forms that draw the code as bars: EAN-8 or EAN-13, EAN-13 when the shop asks
         // for barcodes, EAN-13 of records among headings.
         {.window = "trxhoney3",
          .file = "C:\\cloud\\ordini.txt",
-         .record =
-             [](const QString &code, int q) {
+         .recordOf =
+             [](const QString &code, const QString &q) {
                  return placed({{1, code}, {18, digits(q, 5)}});
              }},
         {.window = "trxfalcon",
          .file = "C:\\hvterminal\\ordini.txt",
-         .record =
-             [](const QString &code, int q) {
+         .recordOf =
+             [](const QString &code, const QString &q) {
                  return placed({{1, code}, {15, digits(q, 8)}});
              },
          .stampaNonTrovati = 1},
         {.window = "trxsluma",
          .file = "C:\\ftp_Kd\\ricevuti\\ord001.txt",
-         .record =
-             [](const QString &code, int q) {
+         .recordOf =
+             [](const QString &code, const QString &q) {
                  return placed({{1, QStringLiteral("2")}, {29, code}, {42, digits(q, 4)}});
              },
          .headings = true},
         {.window = "trxmoby2",
          .file = "C:\\opennet\\rilevaz\\mo01001.ord",
-         .record =
-             [](const QString &code, int q) {
-                 return QStringLiteral("2;1;20240320;A;") + code + QStringLiteral(";B;") + QString::number(q);
+         .recordOf =
+             [](const QString &code, const QString &q) {
+                 return QStringLiteral("2;1;20240320;A;") + code + QStringLiteral(";B;") + q;
+             },
+         .decimals = "2,5"},
+        // Text between the code and the quantity.
+        {.window = "trxhoney",
+         .file = "C:\\Documents and settings\\administrator\\documenti\\ID58841A907C my "
+                 "documents\\downloadscanning\\ordi.dat",
+         .recordOf =
+             [](const QString &code, const QString &q) {
+                 return placed({{1, code}, {15, QStringLiteral("PZ")}, {23, digits(q, 5)}});
              }},
         {.window = "trxsyp",
          .file = "C:\\tarvek\\psy001.txt",
-         .record =
-             [](const QString &code, int q) {
+         .recordOf =
+             [](const QString &code, const QString &q) {
                  return placed({{20, code}, {34, digits(q, 5)}});
              }},
         {.window = "trxvessandi",
          .file = "C:\\Documents and Settings\\CASSA\\Desktop\\DATI TERMINALINO\\prodotti.txt",
-         .record = [](const QString &code, int q) { return code + u',' + QString::number(q); }},
+         .recordOf = [](const QString &code, const QString &q) { return code + u',' + q; }},
         {.window = "trxmemorx3",
          .file = "C:\\prova\\letture.csv",
-         .record = [](const QString &code, int q) { return code + u';' + QString::number(q); }},
+         .recordOf = [](const QString &code, const QString &q) { return code + u';' + q; }},
     };
     return all;
 }
@@ -148,15 +167,13 @@ const std::vector<Family> &families()
 const char *tipoOf(const Family &f)
 {
     static const std::map<std::string, const char *> tipi = {
-        {"trxpdt3100", "PDT3100"},   {"trxdenso", "DENSO"},
-        {"trxquim", "QUIM"},         {"trxsassovend", "SASSOVEND"},
-        {"trxpdt630", "PDT630"},     {"trxcoop", "COOP"},
-        {"trxc8200", "C8200"},       {"trxdsisa", "DSISA"},
-        {"trxdl734b", "DT734B"},     {"trxtuodi", "TUODI"},
-        {"trxmete2", "ECO486"},      {"trxhoney3", "HONEY3"},
-        {"trxfalcon", "FALCON"},     {"trxsluma", "LUMA"},
-        {"trxmoby2", "MOBY2"},       {"trxsyp", "SYPO"},
-        {"trxvessandi", "VESSANDI"}, {"trxmemorx3", "MEMORX3"},
+        {"trxpdt3100", "PDT3100"},     {"trxdenso", "DENSO"},   {"trxquim", "QUIM"},
+        {"trxsassovend", "SASSOVEND"}, {"trxpdt630", "PDT630"}, {"trxcoop", "COOP"},
+        {"trxc8200", "C8200"},         {"trxdsisa", "DSISA"},   {"trxdl734b", "DT734B"},
+        {"trxtuodi", "TUODI"},         {"trxmete2", "ECO486"},  {"trxhoney3", "HONEY3"},
+        {"trxhoney", "HONEY"},         {"trxfalcon", "FALCON"}, {"trxsluma", "LUMA"},
+        {"trxmoby2", "MOBY2"},         {"trxsyp", "SYPO"},      {"trxvessandi", "VESSANDI"},
+        {"trxmemorx3", "MEMORX3"},
     };
     const auto found = tipi.find(f.window);
     return found == tipi.end() ? nullptr : found->second;
@@ -228,6 +245,29 @@ protected:
                 text += u'|' + QString::fromLatin1(list.readAll());
         }
         return text;
+    }
+
+    // After an import of three readings (article 1001 × 1, the code unknown × 2, article 1001 × 3):
+    // checks the order and what was told, and gives both with the file's fate for a comparison.
+    QString outcomeOfThreeReadings(const Family &f, const QString &unknown)
+    {
+        const QString told = reported(f);
+        EXPECT_EQ(lines(), f.everyRecordALine ? 3 : 2) << told.toStdString();
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE articoli = 1001 AND quantita "
+                                       "IN (1, 3)"))
+                      .toInt(),
+                  2)
+            << told.toStdString();
+        if (f.listsUnknown) {
+            EXPECT_TRUE(told.contains(unknown)) << told.toStdString();
+        }
+        // The report shows no character of a code page read in place of another.
+        EXPECT_FALSE(told.contains(QString::fromUtf8("Ã"))) << told.toStdString();
+        return value(QStringLiteral(
+                         "SELECT group_concat(articoli || '/' || quantita || '/' || ifnull(eanrig, ''), ' ') "
+                         "FROM (SELECT * FROM movimenti ORDER BY rowid)"))
+                   .toString() +
+               u'|' + told + u'|' + (t.esiste(QString::fromLatin1(f.file)) ? u'K' : u'D');
     }
 
     Database &db() { return t.session().dati; }
@@ -427,26 +467,7 @@ TEST_F(EveryFamily, EveryEncodingGivesTheSameOrderAndReport)
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(f.window) + " " + c.name);
             ASSERT_TRUE(import(f, c.content, true)) << t.shown().join(u'|').toStdString();
-            const QString told = reported(f);
-            EXPECT_EQ(lines(), f.everyRecordALine ? 3 : 2) << told.toStdString();
-            EXPECT_EQ(
-                value(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE articoli = 1001 AND quantita "
-                                     "IN (1, 3)"))
-                    .toInt(),
-                2)
-                << told.toStdString();
-            if (f.listsUnknown) {
-                EXPECT_TRUE(told.contains(unknown)) << told.toStdString();
-            }
-            // The report shows no character of a code page read in place of another.
-            EXPECT_FALSE(told.contains(QString::fromUtf8("Ã"))) << told.toStdString();
-            const QString outcome =
-                value(
-                    QStringLiteral(
-                        "SELECT group_concat(articoli || '/' || quantita || '/' || ifnull(eanrig, ''), ' ') "
-                        "FROM (SELECT * FROM movimenti ORDER BY rowid)"))
-                    .toString() +
-                u'|' + told + u'|' + (t.esiste(QString::fromLatin1(f.file)) ? u'K' : u'D');
+            const QString outcome = outcomeOfThreeReadings(f, unknown);
             if (firstOutcome.isEmpty())
                 firstOutcome = outcome;
             EXPECT_EQ(outcome, firstOutcome);
@@ -455,19 +476,125 @@ TEST_F(EveryFamily, EveryEncodingGivesTheSameOrderAndReport)
     }
 }
 
-// A UTF-16 file is refused whole with its reason and kept; nothing is written.
-TEST_F(EveryFamily, AUtf16FileIsRefusedWithItsReasonAndKept)
+// The same readings cut inside their last character (a transfer interrupted), or joined from a
+// file of the code page and one of UTF-8: every field of every line in place, so the same order,
+// report and messages as the readings written whole in the code page.
+TEST_F(EveryFamily, ReadingsCutOrJoinedKeepEveryFieldInPlace)
+{
+    const QString unknown = QStringLiteral("8009999999991");
+    for (const Family &f : families()) {
+        const QStringList records{accented(f.record(good, 1)), accented(f.record(unknown, 2)),
+                                  accented(f.record(good, 3))};
+        const auto cp = [&](int i) { return textfile::toCp1252(records.at(i)) + "\r\n"; };
+        const auto u8 = [&](int i) { return records.at(i).toUtf8() + "\r\n"; };
+        // The last record ends with "€", three bytes in UTF-8: the cut leaves two of them.
+        const QByteArray cut = records.at(2).toUtf8().chopped(1);
+        const QByteArray mark = "\xEF\xBB\xBF";
+        const struct
+        {
+            const char *name;
+            QByteArray content;
+        } cases[] = {
+            {"Windows-1252, whole", cp(0) + cp(1) + cp(2)},
+            {"UTF-8 cut inside its last character", u8(0) + u8(1) + cut},
+            {"UTF-8 with BOM cut inside its last character", mark + u8(0) + u8(1) + cut},
+            {"Windows-1252 joined with UTF-8", cp(0) + cp(1) + u8(2)},
+            {"UTF-8 with BOM joined with Windows-1252", mark + u8(0) + cp(1) + cp(2)},
+            {"Windows-1252 joined with UTF-8 cut", cp(0) + u8(1) + cut},
+        };
+        QString whole;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(f.window) + " " + c.name);
+            ASSERT_TRUE(import(f, c.content, true)) << t.shown().join(u'|').toStdString();
+            const QString outcome = outcomeOfThreeReadings(f, unknown);
+            if (whole.isEmpty())
+                whole = outcome;
+            EXPECT_EQ(outcome, whole);
+            QFile::remove(t.local(QString::fromLatin1(f.file)));
+        }
+    }
+}
+
+// A code-page file joined to a UTF-8 one without a line end between them: the line that holds
+// both cannot keep its fields in place either way. It is listed with the reason, never read; the
+// other lines are.
+TEST_F(EveryFamily, ALineOfBothEncodingsIsListedNeverRead)
 {
     for (const Family &f : families()) {
         SCOPED_TRACE(f.window);
-        const QString text =
-            f.record(good, 1) + QStringLiteral("\r\n") + f.record(good, 2) + QStringLiteral("\r\n");
-        ASSERT_TRUE(import(f, utf16WithMark(text), true));
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
-        EXPECT_TRUE(t.esiste(QString::fromLatin1(f.file)));
-        EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("UTF-16")))
-            << t.shown().join(u'|').toStdString();
-        QFile::remove(t.local(QString::fromLatin1(f.file)));
+        const QByteArray joint =
+            textfile::toCp1252(accented(f.record(good, 1))) + accented(f.record(good, 2)).toUtf8();
+        ASSERT_TRUE(import(f, joint + "\r\n" + accented(f.record(good, 3)).toUtf8() + "\r\n", true));
+        const QString told = reported(f);
+        EXPECT_EQ(lines(), 1) << told.toStdString();
+        EXPECT_EQ(total(), 3) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Righe del file con testo in due codifiche")))
+            << told.toStdString();
+        // Named by its line and shown as it can best be read.
+        EXPECT_TRUE(told.contains(QStringLiteral("\nRiga 1: ") + accented(f.record(good, 1)).left(8)))
+            << told.toStdString();
+    }
+}
+
+// A quantity with a fraction, as "2,5" (which the leading number would cut to 2), "2.5" or "0,5"
+// (which would be 0, or 1 where 0 counts 1): where quantities are whole numbers the reading is
+// listed with its quantity as read and gives no line; a family that takes decimals keeps them.
+TEST_F(EveryFamily, AQuantityWithAFractionIsListedWhereQuantitiesAreWhole)
+{
+    for (const Family &f : families()) {
+        const QStringList fractions =
+            f.decimals ? QStringList{QString::fromLatin1(f.decimals)} : QStringList{"2,5", "2.5", "0,5"};
+        for (const QString &fraction : fractions) {
+            const QString record = f.recordOf(good, fraction);
+            if (f.record(good, 1).contains(u',') && fraction.contains(u','))
+                continue; // the family's fields are separated by commas: no comma can be a decimal one
+            SCOPED_TRACE(std::string(f.window) + " " + fraction.toStdString());
+            ASSERT_TRUE(import(f, crlf({f.record(good, 1), record, f.record(good, 3)}), true));
+            const QString told = reported(f);
+            if (f.decimals) {
+                EXPECT_EQ(lines(), 3) << told.toStdString();
+                EXPECT_DOUBLE_EQ(total(), 6.5) << told.toStdString();
+                continue;
+            }
+            EXPECT_EQ(lines(), 2) << told.toStdString();
+            EXPECT_EQ(total(), 4) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("Letture con una quantità non intera, non acquisite")))
+                << told.toStdString();
+            // The reading named by its line, with its quantity as read.
+            const QRegularExpression listed(QStringLiteral("\nRiga 2: [^\n]* quantità 0*") +
+                                            QRegularExpression::escape(fraction) +
+                                            QStringLiteral("(\n|\\||$)"));
+            EXPECT_TRUE(told.contains(listed)) << told.toStdString();
+        }
+    }
+}
+
+// A UTF-16 file is refused whole with its reason and kept; nothing is written. So is one without
+// its mark whose letters beyond Latin-1 ("€") have no NUL beside them, and one saved once more
+// with a UTF-8 mark in front of its own.
+TEST_F(EveryFamily, AUtf16FileIsRefusedWithItsReasonAndKept)
+{
+    for (const Family &f : families()) {
+        const QString text = accented(f.record(good, 1)) + QStringLiteral("\r\n") +
+                             accented(f.record(good, 2)) + QStringLiteral("\r\n");
+        const struct
+        {
+            const char *name;
+            QByteArray content;
+        } cases[] = {
+            {"with its mark", utf16WithMark(text)},
+            {"without a mark", utf16WithMark(text).mid(2)},
+            {"after a UTF-8 mark", "\xEF\xBB\xBF" + utf16WithMark(text)},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(f.window) + " " + c.name);
+            ASSERT_TRUE(import(f, c.content, true));
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
+            EXPECT_TRUE(t.esiste(QString::fromLatin1(f.file)));
+            EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("UTF-16")))
+                << t.shown().join(u'|').toStdString();
+            QFile::remove(t.local(QString::fromLatin1(f.file)));
+        }
     }
 }
 

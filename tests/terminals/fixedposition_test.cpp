@@ -18,7 +18,10 @@ TEST(FamilyReadings, CodeAndQuantityPerMember)
         {"DENSO", at({{1, "8001234567897"}, {17, "00012"}}), "8001234567897", true, 12},
         {"DENSO", at({{1, "12345678     "}, {17, "12   "}}), "0000012345678", true, 12},
         {"DENSO", at({{1, "     12345678"}, {17, "   12"}}), "0000012345678", true, 12},
-        {"DENSO", at({{1, "12,5"}, {17, "12,5"}}), "", false, 12}, // "12,5" gives 12
+        // "12,5" read with a point would be 12: a fraction, refused.
+        {"DENSO", at({{1, "12,5"}, {17, "12,5"}}), "", false, 0, false},
+        {"DENSO", at({{1, "8001234567897"}, {17, "12.5"}}), "8001234567897", true, 0, false},
+        {"DENSO", at({{1, "8001234567897"}, {17, "12,00"}}), "8001234567897", true, 12},
         {"DENSO", at({{1, "8001 34567897"}, {17, "1"}}), "", false, 1},
         {"DENSO", at({{1, "8001234567897"}, {17, "123"}, {41, "99"}}), "8001234567897", true, 123},
         {"DENSO", at({{1, "8001234567897"}, {17, "12345"}}), "8001234567897", true, 12345}, // whole
@@ -58,10 +61,10 @@ TEST(FamilyReadings, VessandiLines)
     } cases[] = {
         {"8001234567897,5", 1, "8001234567897", true, 5, true},
         {" 12345678 , 7 ,x,y", 1, "0000012345678", true, 7, true},
-        {"8001234567897,2.5", 1, "8001234567897", true, 2.5, true}, // read with a point
-        {"01234567890123,1", 1, "1234567890123", true, 1, true},    // leading zero passed over
-        {"12345678901234,1", 1, "1234567890123", true, 1, true},    // the first 13 digits
-        {"ABC,1", 1, "", false, 1, true},                           // reported, no lookup
+        {"8001234567897,2.5", 1, "8001234567897", true, 0, false}, // a fraction: refused
+        {"01234567890123,1", 1, "1234567890123", true, 1, true},   // leading zero passed over
+        {"12345678901234,1", 1, "1234567890123", true, 1, true},   // the first 13 digits
+        {"ABC,1", 1, "", false, 1, true},                          // reported, no lookup
         {"8001234567897,0", 1, "8001234567897", true, 0, true},
         {"CODICE,QUANTITA", 0, "", true, 0, true}, // a heading: passed over
         {"  ,  ", 0, "", true, 0, true},
@@ -181,6 +184,16 @@ TEST_F(GlobusImport, AccessTableThroughTheSource)
     EXPECT_GT(out.righe, 0);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT quantita FROM movimenti WHERE bns = 1")).toDouble(), 12);
     EXPECT_EQ(out.righe + out.notFound.size() + out.skipped.size(), 2155u);
+
+    // A row without a code is told so, never by its other fields joined (the quantity as a code).
+    // nwind's employees of the UK have no region.
+    const ReadingSource noCode = sources::accessTable(
+        QStringLiteral("Employees"), {QStringLiteral("Region"), QStringLiteral("EmployeeID")});
+    job.source = &noCode;
+    const ImportOutcome employees = importReadings(db, job);
+    const QString told = employees.notFoundMessage();
+    EXPECT_TRUE(told.contains(QStringLiteral("\nRiga 5: (senza codice) quantità 5"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\nRiga 1: WA quantità 1"))) << told.toStdString();
 
     job.source = nullptr;
     const ReadingSource missing =

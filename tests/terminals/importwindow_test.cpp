@@ -352,6 +352,28 @@ TEST_F(ImportWindowTest, ConverterWritesThePdt3100FileUnderTheRoot)
     EXPECT_FALSE(t.session().windows().isOpen(QStringLiteral("crtpdt3100")));
 }
 
+// A quantity that the record would carry cut ("2,5" as 2), and a line that holds both encodings,
+// are listed with their reason; the other lines are converted.
+TEST_F(ImportWindowTest, ConverterListsACutQuantityAndALineOfBothEncodings)
+{
+    t.session().unita_disco = QStringLiteral("C:");
+    t.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), "8001234567890;2,5\r\n"
+                                                           "8001234567890;2.5;CAFF\xC8 CAFF\xC3\x88\r\n"
+                                                           "8001234567890;3;CAFF\xC3\x88\r\n");
+    auto *w = t.session().windows().show(QStringLiteral("crtpdt3100"));
+    ASSERT_NE(w, nullptr);
+    child<QPushButton>(w, "Command3")->click();
+    ASSERT_EQ(t.shown().size(), 2);
+    EXPECT_TRUE(t.shown().at(0).contains(QStringLiteral("riga 1: 8001234567890;2,5 (quantità non intera)")))
+        << t.shown().at(0).toStdString();
+    EXPECT_TRUE(t.shown().at(0).contains(QStringLiteral("riga 2: ")) &&
+                t.shown().at(0).contains(QStringLiteral("(testo in due codifiche, UTF-8 e Windows-1252)")))
+        << t.shown().at(0).toStdString();
+    QFile out(t.local(QStringLiteral("c:\\pdt3100\\dati.txt")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), QByteArray("0001001240320   08001234567890000003000\r\n"));
+}
+
 TEST_F(ImportWindowTest, ConverterWithoutReadingsSaysSoAndWritesNothing)
 {
     t.session().unita_disco = QStringLiteral("C:");

@@ -169,22 +169,24 @@ TEST_F(FamilyWindows, PdtiWithoutFileStaysOpenWithUscitaOnly)
     EXPECT_TRUE(child<QLineEdit>(w, "annow")->text().isEmpty());
 }
 
-// A heading is passed over; a line without a comma and a reading whose quantity is no number are
-// listed.
+// A heading is passed over; a line without a comma, a reading whose quantity is no number and one
+// whose quantity is no whole number are listed.
 TEST_F(FamilyWindows, VessandiReportsALineWithoutCommaAndAQuantityThatIsNoNumber)
 {
     t.scriviFile(QStringLiteral("C:\\Documents and Settings\\CASSA\\Desktop\\DATI TERMINALINO\\prodotti.txt"),
-                 crlf({QStringLiteral("CODICE,QTA"), QStringLiteral("8001234567897,2.5"),
-                       QStringLiteral("8001234567897"), QStringLiteral("8001234567897,DUE")}));
+                 crlf({QStringLiteral("CODICE,QTA"), QStringLiteral("8001234567897,2"),
+                       QStringLiteral("8001234567897"), QStringLiteral("8001234567897,DUE"),
+                       QStringLiteral("8001234567897,2.5")}));
     TerminalImportWindow *w = open("trxvessandi");
     ASSERT_NE(w, nullptr);
     t.messages().script(msg::Answer::No);
     child<QPushButton>(w, "Command1")->click();
     Database &db = t.session().dati;
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 2.5);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 2);
     EXPECT_EQ(count(db, QStringLiteral("movimenti")), 1);
     const QString told = t.shown().join(u'|');
     EXPECT_TRUE(told.contains(QStringLiteral("Riga 3"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("Riga 4"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Riga 5: 8001234567897 quantità 2.5"))) << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("Riga 1"))) << told.toStdString();
 }

@@ -139,10 +139,19 @@ TEST(Rules, QuantitiesOfAField)
         const char *field;
         std::optional<double> quantity;
     } cases[] = {
-        {quantities::leadingNumber(), "12,5", 12},      {quantities::leadingNumber(), " 1 2", 12},
-        {quantities::leadingNumber(), "2.5", 2.5},      {quantities::leadingNumber(), "ab", 0},
-        {quantities::numberOnly(), "ab", std::nullopt}, {quantities::numberOnly(), " ", std::nullopt},
+        {quantities::leadingNumber(), " 1 2", 12},
+        {quantities::leadingNumber(), "ab", 0},
+        {quantities::numberOnly(), "ab", std::nullopt},
+        {quantities::numberOnly(), " ", std::nullopt},
         {quantities::numberOnly(), " 7 ", 7},
+        // A fraction, with a point or with a comma (which would end the number read with a point),
+        // is no quantity; a whole number written with decimals is.
+        {quantities::leadingNumber(), "12,5", std::nullopt},
+        {quantities::leadingNumber(), "2.5", std::nullopt},
+        {quantities::leadingNumber(), "0,5", std::nullopt},
+        {quantities::numberOnly(), "2,5", std::nullopt},
+        {quantities::leadingNumber(), "12,00", 12},
+        {quantities::leadingNumber(), "12.0x", 12},
     };
     for (const auto &c : cases) {
         ReadingState state;

@@ -24,7 +24,10 @@ TEST(Converter, RecordsOfReadingsLines)
         {"8001234567890;12", "8001234567890000012"},
         {"80012345;3", "0000080012345000003"},
         {"8001234567890;12;7", "8001234567890000012"},
-        {"8001234567890;2,5", "8001234567890000002"},
+        // The mask rounds a fraction with a point; a comma would cut it: refused.
+        {"8001234567890;2,5", ""},
+        {"8001234567890;0,5", ""},
+        {"8001234567890;12,0", "8001234567890000012"},
         {"8001234567890;2.5", "8001234567890000003"},
         {"8001234567890;12.4", "8001234567890000012"},
         {"8001234567890;", "8001234567890000000"},
@@ -149,8 +152,9 @@ TEST(Converter, AFullDiskLeavesThePreviousReadingFile)
 }
 
 // The export and the converter read their files as the import does: the same output from the
-// code page and from UTF-8 (with or without the mark), accents before the fields included; a
-// UTF-16 file is refused with its reason.
+// code page and from UTF-8 (with or without the mark, or cut inside its last character), accents
+// before the fields included; a UTF-16 file is refused with its reason, and so is a line of both
+// encodings, which no reading keeps in place.
 TEST(ReadingFiles, EveryEncodingGivesTheSameOutputAndUtf16IsRefused)
 {
     const QString record = QString::fromUtf8("0001001230320È€à0") + QStringLiteral("8001234567890000012") +
@@ -158,7 +162,7 @@ TEST(ReadingFiles, EveryEncodingGivesTheSameOutputAndUtf16IsRefused)
     const QString reading = QString::fromUtf8("8001234567890;12;CAFFÈ €");
     const auto encodings = [](const QString &line) {
         return std::vector<QByteArray>{textfile::toCp1252(line) + "\r\n", line.toUtf8() + "\r\n",
-                                       "\xEF\xBB\xBF" + line.toUtf8() + "\r\n"};
+                                       "\xEF\xBB\xBF" + line.toUtf8() + "\r\n", line.toUtf8().chopped(1)};
     };
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("dati.txt"));
@@ -188,4 +192,9 @@ TEST(ReadingFiles, EveryEncodingGivesTheSameOutputAndUtf16IsRefused)
     const Conversion c = convertiLetture(in, out, QDate(2023, 3, 20));
     EXPECT_FALSE(c.ok);
     EXPECT_TRUE(c.error.contains(QStringLiteral("UTF-16"))) << c.error.toStdString();
+
+    ASSERT_TRUE(write(in, "8001234567890;1\r\n" + textfile::toCp1252(record) + record.toUtf8()));
+    EXPECT_FALSE(esportaLetture(in, out, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("due codifiche")) && error.endsWith(QStringLiteral("riga 2")))
+        << error.toStdString();
 }

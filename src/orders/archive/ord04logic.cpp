@@ -78,14 +78,21 @@ ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &interva
         noteChange(db, OrderChange::Deleted, intervallo.anno, numeri.value(0).toInt());
     c.righe = db.remove(QStringLiteral("movimenti"), filtroRighe, parametri(intervallo));
     c.testate = db.remove(QStringLiteral("testa"), filtroTesta, parametri(intervallo));
+    eliminaRiferimenti(db, intervallo.anno, intervallo.dal, intervallo.al);
     tx.commit();
     return c;
 }
 
 int sistemaOrdini(Database &db)
 {
+    Transaction tx(db);
     // One statement: every line is marked, or none.
-    return db.update(QStringLiteral("movimenti"), {{QStringLiteral("bflag3"), 1}}, QString());
+    const int righe = db.update(QStringLiteral("movimenti"), {{QStringLiteral("bflag3"), 1}}, QString());
+    // Told once the marking commits, once for every order: not order by order.
+    if (righe > 0)
+        noteChange(db, OrderChange::Lines, 0, 0);
+    tx.commit();
+    return righe;
 }
 
 QString domandaCancellazione(const IntervalloOrdini &intervallo, const ConteggioOrdini &conteggio)

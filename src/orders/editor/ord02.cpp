@@ -8,6 +8,7 @@
 #include "orders/editor/orderprint.h"
 #include "orders/linetotal.h"
 #include "orders/lists/ord01.h"
+#include "orders/orderstore.h"
 #include "orders/quantita.h"
 #include "platform/print/printer.h"
 #include "platform/ui/gridview.h"
@@ -93,7 +94,8 @@ QMargins cornice(const QWidget *w, const QMargins &otherwise)
 
 } // namespace
 
-ord02::ord02(Session &session, QWidget *parent) : Form(win::ord02, session.messages(), parent), m_s(session)
+ord02::ord02(Session &session, QWidget *parent)
+    : Form(win::ord02, session.messages(), parent), m_s(session), m_handOver(&session.orderHandOver())
 {
     costruisci();
     riempiElenchi();
@@ -112,8 +114,10 @@ ord02::ord02(Session &session, QWidget *parent) : Form(win::ord02, session.messa
     // Another window wrote lines of this order.
     on(&session.orderHandOver(), &CurrentOrderHandOver::linesChanged,
        [this](qint32 anno, qint32 numero, qint32 daRiga) {
-           // The editor's own deletion: its grid and boxes follow it below.
-           if (m_eliminoRiga || anno != m_ordine->anno_ordine || numero != m_ordine->numero_ordine)
+           // The editor's own writes: its grid and boxes follow them there.
+           const bool ogniOrdine = anno == 0 && numero == 0;
+           if (m_scrivo ||
+               (!ogniOrdine && (anno != m_ordine->anno_ordine || numero != m_ordine->numero_ordine)))
                return;
            aggiornaRighe(daRiga);
            // The line the panel wrote stays in sight; later entries go at the end.
@@ -122,22 +126,24 @@ ord02::ord02(Session &session, QWidget *parent) : Form(win::ord02, session.messa
                m_rigaInLavoro = 0;
            }
        });
-    // The order was marked as sent meanwhile (a sending): it takes no new lines from here.
+    // The order was marked as sent meanwhile (a sending), or reactivated: it takes new lines from
+    // here only while it is still to send.
     on(&session.orderHandOver(), &CurrentOrderHandOver::orderWritten, [this](qint32 anno, qint32 numero) {
-        if (anno != m_ordine->anno_ordine || numero != m_ordine->numero_ordine)
+        if (m_scrivo || anno != m_ordine->anno_ordine || numero != m_ordine->numero_ordine)
             return;
-        m_stato = m_s.dati
-                      .scalar(QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"),
-                              {anno, numero})
-                      .toString();
-        if (m_stato == QLatin1String("T"))
-            for (QPushButton *b : {Command1, Command5, Command6, Command7})
-                b->setEnabled(false);
+        const std::optional<QString> stato = orders::statoOrdine(m_s.dati, anno, numero);
+        m_stato = stato.value_or(QString());
+        abilitaInserimento(!stato || orders::daInviare(*stato));
         aggiornaRighe();
     });
 }
 
-ord02::~ord02() = default;
+ord02::~ord02()
+{
+    // Deleted without closing: the hold goes. The session may be gone by a deferred deletion.
+    if (m_handOver)
+        m_handOver->dimentica(this);
+}
 
 void ord02::costruisci()
 {
@@ -214,8 +220,6 @@ void ord02::carica()
 {
     DBCombo2->clear();
     m_rigaGriglia = 0;
-    for (QPushButton *b : {Command1, Command5, Command6, Command7})
-        b->setEnabled(true);
 
     QSqlQuery sedi = m_s.dati.exec(
         QStringLiteral("SELECT codsede, dscsede FROM sedi WHERE codcliente = ? ORDER BY dscsede"),
@@ -239,24 +243,32 @@ void ord02::carica()
     numerw->setText(QString::number(m_s.numero_ordine));
     dataw->setText(m_s.data_ordine);
 
-    if (m_stato == QLatin1String("T")) {
-        // A sent order: no new lines, no deletion, no PDF.
-        for (QPushButton *b : {Command1, Command5, Command6, Command7})
-            b->setEnabled(false);
+    // The store's rule: an order no longer to send (sent, cancelled) takes no lines from here.
+    abilitaInserimento(!header.exists || orders::daInviare(m_stato));
+    m_ordine.emplace(m_s);
+    m_s.orderHandOver().tieni(this, m_ordine->chiave());
+    // The panel and the list it opened write into the order it shows.
+    if (m_pannello)
+        if (auto *entry = dynamic_cast<OrderEntry *>(m_pannello.data()))
+            entry->affidaOrdine(m_ordine->chiave());
+    {
+        const QScopedValueRollback<bool> proprio(m_scrivo, true);
+        caltot();
+        orders::testata(m_s);
     }
+    vedo();
+}
+
+void ord02::abilitaInserimento(bool daInviare)
+{
+    // Otherwise no new lines, no deletion, no PDF.
+    for (QPushButton *b : {Command1, Command5, Command6, Command7})
+        b->setEnabled(daInviare);
     // A button whose window is not built yet stays disabled.
     if (!m_s.windows().isAvailable(finestraListino()))
         Command1->setEnabled(false);
     if (!m_s.windows().isAvailable(finestraVeloce()))
         Command5->setEnabled(false);
-    m_ordine.emplace(m_s);
-    // The panel and the list it opened write into the order it shows.
-    if (m_pannello)
-        if (auto *entry = dynamic_cast<OrderEntry *>(m_pannello.data()))
-            entry->affidaOrdine(m_ordine->chiave());
-    caltot();
-    orders::testata(m_s);
-    vedo();
 }
 
 void ord02::riprendi()
@@ -293,6 +305,7 @@ void ord02::mostraTotali(const std::optional<orders::OrderTotals> &totals)
 
 void ord02::caltot()
 {
+    const QScopedValueRollback<bool> proprio(m_scrivo, true);
     const auto totals =
         orders::totalizza(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine, orders::TotalMode::Full);
     rileggi();
@@ -325,12 +338,16 @@ void ord02::lasciaOrdineVuoto()
         return;
     const qint32 anno = m_ordine->anno_ordine;
     const qint32 numero = m_ordine->numero_ordine;
+    CurrentOrderHandOver &handOver = m_s.orderHandOver();
+    handOver.tieni(this, std::nullopt);
     // Only a header without lines goes.
-    orders::eliminaTestataVuota(m_s.dati, anno, numero);
+    handOver.quandoLasciato(
+        {anno, numero}, [&db = m_s.dati, anno, numero] { orders::eliminaTestataVuota(db, anno, numero); });
 }
 
 void ord02::caltot2()
 {
+    const QScopedValueRollback<bool> proprio(m_scrivo, true);
     mostraTotali(orders::totalizza(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine,
                                    orders::TotalMode::GridChange));
 }
@@ -520,6 +537,7 @@ void ord02::passoUnita(int row)
     const QString unit = orders::unitaSuccessiva(m_model->cellText(row, OrderLinesModel::UM));
     m_model->setCellValue(row, OrderLinesModel::UM, unit);
     m_s.numero_riga = m_model->bns(row);
+    const QScopedValueRollback<bool> proprio(m_scrivo, true);
     const auto totrig =
         orders::cambiaUnita(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine, m_s.numero_riga, unit);
     if (!totrig)
@@ -537,6 +555,7 @@ void ord02::quantitaCambiata(const QString &text)
     const int row = m_rigaGriglia - 1;
     m_model->setCellValue(row, OrderLinesModel::Colli, text);
     m_s.numero_riga = m_model->bns(row);
+    const QScopedValueRollback<bool> proprio(m_scrivo, true);
     const auto totrig = orders::cambiaQuantita(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine,
                                                m_s.numero_riga, text);
     if (!totrig)
@@ -555,8 +574,10 @@ void ord02::eliminaRigaCorrente()
         return;
     m_rigaGriglia = current.row() + 1;
     m_s.numero_riga = m_model->bns(current.row());
-    const QScopedValueRollback<bool> proprio(m_eliminoRiga, true);
-    if (!orders::eliminaRiga(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine, m_s.numero_riga))
+    const QScopedValueRollback<bool> proprio(m_scrivo, true);
+    // The grid's own edit: a sent order's line goes too, as its quantities and units change.
+    if (!orders::eliminaRiga(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine, m_s.numero_riga,
+                             orders::Eliminazione::DallaGriglia))
         return;
     quanw->clear();
     caltot2();
@@ -589,7 +610,10 @@ void ord02::sedeScelta(int index)
     const qint16 codsede = qint16(vb::val(DBCombo2->itemData(index).toString()));
     codsedw->setText(QString::number(codsede));
     riprendi();
-    orders::sceltaSede(m_s, codsede, DBCombo2->itemText(index));
+    {
+        const QScopedValueRollback<bool> proprio(m_scrivo, true);
+        orders::sceltaSede(m_s, m_ordine->chiave(), codsede, DBCombo2->itemText(index));
+    }
     m_ordine.emplace(m_s);
 }
 

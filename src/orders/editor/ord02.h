@@ -72,8 +72,11 @@ private:
     // Before a step that works through the session's current order: the editor's order is made
     // current again (and announced) when something left another one there.
     void riprendi();
-    // Before following another order: the header of a new order left without lines goes.
+    // Before following another order: the editor holds its order no more, and an order left
+    // without lines goes once no window holds it (a list it opened may still write into it).
     void lasciaOrdineVuoto();
+    // The entry buttons follow the order's state: only an order still to send takes lines.
+    void abilitaInserimento(bool daInviare);
 
     void clickGriglia(const QModelIndex &index);
     void passoUnita(int row);
@@ -98,6 +101,7 @@ private:
     void stampaSu(const QString &stampante, bool apri = false);
 
     Session &m_s;
+    QPointer<CurrentOrderHandOver> m_handOver;
     // The order the editor loaded, as the session held it then.
     std::optional<CurrentOrder> m_ordine;
     OrderLinesModel *m_model = nullptr;
@@ -108,7 +112,7 @@ private:
     Currency m_totaleOrdine;
     int m_rigaGriglia = 0;        // grid row last clicked, from 1; 0 = none
     QPointer<QWidget> m_pannello; // the quick-entry panel while it is open
-    bool m_eliminoRiga = false;   // while the editor deletes a line itself
+    bool m_scrivo = false;        // while the editor writes itself: its grid and boxes follow
     qint32 m_rigaInLavoro = 0;    // the line the panel opened on; 0 = the last line
     int m_accorciata = 0;         // pixels the grid gave up to the panel
 

@@ -37,8 +37,11 @@ std::optional<QSqlRecord> findLine(Database &db, qint32 anno, qint32 numero, qin
 
 void updateLine(Database &db, qint32 anno, qint32 numero, qint32 bns, const QVariantMap &values)
 {
+    Transaction tx(db);
     db.update(QStringLiteral("movimenti"), values, QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
               {anno, numero, bns});
+    noteChange(db, OrderChange::Lines, anno, numero, bns);
+    tx.commit();
 }
 
 bool hasLinesFrom(Database &db, qint32 anno, qint32 numero, qint32 from)
@@ -267,6 +270,7 @@ void eliminaOrdine(Database &db, qint32 anno, qint32 numero)
     Transaction tx(db);
     db.remove(QStringLiteral("movimenti"), QStringLiteral("bannoc = ? AND bnumer = ?"), {anno, numero});
     db.remove(QStringLiteral("testa"), QStringLiteral("anno = ? AND numero = ?"), {anno, numero});
+    eliminaRiferimenti(db, anno, numero, numero);
     noteChange(db, OrderChange::Deleted, anno, numero);
     tx.commit();
 }
@@ -278,8 +282,10 @@ bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero)
         return false;
     const bool removed =
         db.remove(QStringLiteral("testa"), QStringLiteral("anno = ? AND numero = ?"), {anno, numero}) > 0;
-    if (removed)
+    if (removed) {
+        eliminaRiferimenti(db, anno, numero, numero);
         noteChange(db, OrderChange::Deleted, anno, numero);
+    }
     tx.commit();
     return removed;
 }
@@ -312,7 +318,7 @@ qint32 paginaIndietro(Database &db, qint32 anno, qint32 numero, qint32 primaRiga
     return pagina(db, anno, numero, primaRiga, false);
 }
 
-void sceltaSede(Session &s, qint16 codsede, const QString &nomeSede)
+void sceltaSede(Session &s, const OrderKey &ordine, qint16 codsede, const QString &nomeSede)
 {
     s.codice_sede = codsede;
     s.nome_sede = nomeSede;
@@ -323,10 +329,13 @@ void sceltaSede(Session &s, qint16 codsede, const QString &nomeSede)
         s.ricarico_sede = vb::roundHalfEven(ric.toDouble());
     if (nomeSede.isEmpty())
         return;
-    s.dati.update(
-        QStringLiteral("testa"),
-        {{QStringLiteral("dscsede"), s.nome_sede.text()}, {QStringLiteral("codsede"), s.codice_sede}},
-        QStringLiteral("anno = ? AND numero = ?"), {s.anno_ordine, s.numero_ordine});
+    Transaction tx(s.dati);
+    if (s.dati.update(
+            QStringLiteral("testa"),
+            {{QStringLiteral("dscsede"), s.nome_sede.text()}, {QStringLiteral("codsede"), s.codice_sede}},
+            QStringLiteral("anno = ? AND numero = ?"), {ordine.anno, ordine.numero}) > 0)
+        noteChange(s.dati, OrderChange::Written, ordine.anno, ordine.numero);
+    tx.commit();
 }
 
 } // namespace orders

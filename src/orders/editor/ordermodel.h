@@ -106,16 +106,16 @@ HeaderView caricaTestata(Session &session);
 // The unit that a click on the unit cell gives: CT, PZ, BS, FR, PD in a ring; others stay.
 QString unitaSuccessiva(const QString &unit);
 
-// Line changes of the grid; each returns the stored line total, or nothing when the line is not
-// in the order.
+// Line changes of the grid (a sent order's too); each returns the stored line total, or nothing
+// when the line is not in the order. The windows are told after the write.
 std::optional<Currency> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint32 bns,
                                     const QString &unit);
 std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
                                        const QString &typed);
 
-// Deletes every line of the order and then its header, in one transaction.
+// Deletes every line of the order, then its header and what points at it, in one transaction.
 void eliminaOrdine(Database &db, qint32 anno, qint32 numero);
-// Deletes the header of an order without lines. True when it was deleted.
+// Deletes the header of an order without lines, and what points at it. True when it was deleted.
 bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero);
 
 // Paging by a page of lines: the first line number of the next or previous page, stepping back
@@ -123,8 +123,8 @@ bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero);
 qint32 paginaAvanti(Database &db, qint32 anno, qint32 numero, qint32 primaRiga);
 qint32 paginaIndietro(Database &db, qint32 anno, qint32 numero, qint32 primaRiga);
 
-// Site choice: sets codice_sede, nome_sede and ricarico_sede, and stores the site in the header
-// when the name is not empty and the header exists.
-void sceltaSede(Session &session, qint16 codsede, const QString &nomeSede);
+// Site choice: sets codice_sede, nome_sede and ricarico_sede, and stores the site in the header of
+// `ordine` (the order the editor shows) when the name is not empty and the header exists.
+void sceltaSede(Session &session, const OrderKey &ordine, qint16 codsede, const QString &nomeSede);
 
 } // namespace orders

@@ -190,10 +190,12 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
         });
     }
 
-    // The list writes into the editor's order and follows it.
+    // The list writes into the editor's order and follows it; the picker holds no order.
     if (lista)
         on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
            [this](qint32 anno, qint32 numero) { seguiOrdine(anno, numero); });
+    else
+        affidaOrdine(std::nullopt);
 
     // Opening.
     Session &s = m_session;
@@ -309,6 +311,7 @@ void art07::closeEvent(QCloseEvent *event)
         orders::editore::ripristina(m_session);
     m_session.windows().unload(nomeAlias);
     Form::closeEvent(event);
+    guarded([this] { lasciaOrdine(); });
 }
 
 art07b::art07b(Session &session, QWidget *parent) : art07(session, Tipo::Picker, parent) {}

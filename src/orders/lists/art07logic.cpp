@@ -2,7 +2,6 @@
 
 #include "core/session.h"
 #include "orders/linetotal.h"
-#include "orders/lists/ord01logic.h"
 #include "orders/orderstore.h"
 #include "orders/ordertotals.h"
 #include "orders/quantita.h"
@@ -179,7 +178,7 @@ Conferma conferma(Session &s, const OrderKey &ordine)
         esito.nessuno = true;
         return esito;
     }
-    if (!orders::veloce::assicuraTestata(s, ordine)) {
+    if (ordine.numero == 0) {
         esito.senzaOrdine = true;
         return esito;
     }
@@ -202,7 +201,8 @@ Conferma conferma(Session &s, const OrderKey &ordine)
         lines.push_back(std::move(line));
     }
     Transaction tx(db);
-    // Each line under the order's next free number, whoever added lines since the list opened.
+    // Each line under the order's next free number, whoever added lines since the list opened; the
+    // store refuses an order no longer to send, or gone, as it does for the price list.
     esito.ultimaRiga = appendLines(db, ordine.anno, ordine.numero, std::move(lines));
     for (const Scelta &a : scelte)
         db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE codart = ?"), {a.codart});

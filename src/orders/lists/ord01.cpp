@@ -5,6 +5,7 @@
 #include "database/catalogue.h"
 #include "orders/lists/ord01editor.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -341,6 +342,12 @@ void Ord01::elimina()
 void Ord01::doppioClickUm()
 {
     m_umw->setText(m_umw->text() == QLatin1String("CT") ? QStringLiteral("PZ") : QStringLiteral("CT"));
+}
+
+void Ord01::closeEvent(QCloseEvent *event)
+{
+    Form::closeEvent(event);
+    guarded([this] { lasciaOrdine(); });
 }
 
 bool Ord01::eventFilter(QObject *watched, QEvent *event)

@@ -7,9 +7,8 @@ namespace orders::editore {
 
 void aggiorna(Session &session, const OrderKey &ordine)
 {
-    // Stored whoever shows the order: a list shows the header's totals.
+    // Stored whoever shows the order: a list shows the header's totals. The store tells the windows.
     orders::totalizza(session.dati, ordine.anno, ordine.numero, orders::TotalMode::Full);
-    session.orderHandOver().announceLines(ordine.anno, ordine.numero);
 }
 
 void ripristina(Session &session)

@@ -9,7 +9,7 @@ class Session;
 namespace orders::editore {
 
 // After lines of the order were written: a full totalling run refreshes them and stores the
-// header's totals, and the hand-over announces it (the open editor and lists follow).
+// header's totals (the store announces it: the open editor and lists follow).
 void aggiorna(Session &session, const OrderKey &ordine);
 
 // When a list window that the editor opened closes: the editor's "Listino" button (Command1)

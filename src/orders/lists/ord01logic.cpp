@@ -281,7 +281,8 @@ bool elimina(Session &s, const OrderKey &ordine, std::optional<qint32> riga)
     if (s.numero_riga == 0)
         return false;
     const bool eliminata =
-        riga && *riga != 0 && orders::eliminaRiga(s.dati, ordine.anno, ordine.numero, *riga);
+        riga && *riga != 0 &&
+        orders::eliminaRiga(s.dati, ordine.anno, ordine.numero, *riga, orders::Eliminazione::DaInviare);
     s.prima_riga = paginaDi(s.numero_riga);
     return eliminata;
 }

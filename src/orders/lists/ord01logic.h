@@ -139,7 +139,7 @@ Esito carica(Session &session, const OrderKey &ordine, const Voce &voce, Variant
 
 // "ELIMINA": deletes the line the editor opened for change (`riga`) of `ordine`, when it still
 // exists; with no such line nothing is deleted. prima_riga follows the line number. True when a
-// line was deleted.
+// line was deleted; Refused, deleting nothing, when the order is no longer to send.
 bool elimina(Session &session, const OrderKey &ordine, std::optional<qint32> riga);
 
 // Loading: numero_riga becomes the next line number of `ordine` when it was 0 and the order has

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/windownames.h"
+#include "orders/orderstore.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
 
@@ -220,7 +221,7 @@ void Ord03::clickCella(int row, int column)
 {
     if (!rigaScelta(row))
         return;
-    const bool daTrasmettere = m_model->text(row, ColStato) == QLatin1String("I");
+    const bool daTrasmettere = orders::daInviare(m_model->text(row, ColStato));
     if (!daTrasmettere)
         m_command5->setEnabled(true);
     if (column != ColSel || !daTrasmettere)

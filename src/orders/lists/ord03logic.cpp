@@ -70,7 +70,7 @@ std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero)
 {
     const auto row = db.first(QStringLiteral("SELECT sel, fl3ts FROM testa WHERE anno = ? AND numero = ?"),
                               {anno, numero});
-    if (!row || row->value(1).toString() != QLatin1String("I"))
+    if (!row || !daInviare(row->value(1).toString()))
         return std::nullopt;
     // Removing the mark writes an empty text, as the sending windows expect.
     const QString mark =
@@ -82,8 +82,14 @@ std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero)
 
 bool riattiva(Database &db, qint32 anno, qint32 numero)
 {
-    return db.update(QStringLiteral("testa"), {{QStringLiteral("fl3ts"), QStringLiteral("I")}},
-                     QStringLiteral("anno = ? AND numero = ?"), {anno, numero}) > 0;
+    Transaction tx(db);
+    const bool riattivato =
+        db.update(QStringLiteral("testa"), {{QStringLiteral("fl3ts"), QStringLiteral("I")}},
+                  QStringLiteral("anno = ? AND numero = ?"), {anno, numero}) > 0;
+    if (riattivato)
+        noteChange(db, OrderChange::Written, anno, numero);
+    tx.commit();
+    return riattivato;
 }
 
 qint32 nuovoOrdine(Session &s, qint32 proposta, QObject *by)

@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 
 #include "platform/db/statement.h"
+#include "platform/db/textmatch.h"
 
 #include "platform/files/errorlog.h"
 #include "platform/files/fileops.h"
@@ -149,6 +150,13 @@ QStringList splitStatements(const QString &script)
     return statements;
 }
 
+// The SQLite connection under an open Qt one.
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+}
+
 } // namespace
 
 Database::Database() = default;
@@ -210,6 +218,12 @@ bool Database::openConnection(const QString &localPath, QString *error)
                 }
             }
         }
+        // Every search of the program compares text as the clerk reads it: its LIKE ignores
+        // the case of accented letters too.
+        QString notInstalled;
+        if (reason.isEmpty() && !textmatch::install(handleOf(db), &notInstalled))
+            reason = failure(QSqlError(QStringLiteral("like"), notInstalled, QSqlError::UnknownError),
+                             QStringLiteral("like"), localPath);
         if (!reason.isEmpty())
             db.close();
     }
@@ -223,10 +237,7 @@ bool Database::openConnection(const QString &localPath, QString *error)
     m_path = localPath;
     m_txDepth = 0;
     m_seekColumns.clear();
-    {
-        const QVariant handle = QSqlDatabase::database(name, false).driver()->handle();
-        m_handle = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
-    }
+    m_handle = handleOf(QSqlDatabase::database(name, false));
     return true;
 }
 

@@ -40,6 +40,8 @@ QString systemError(int code)
         return QStringLiteral("la cartella non esiste");
     case EISDIR:
         return QStringLiteral("c'è una cartella con quel nome");
+    case ENOTDIR:
+        return QStringLiteral("al posto di una cartella del percorso c'è un file");
     default:
         return QStringLiteral("errore di sistema ") + QString::number(code) + QStringLiteral(" (") +
                QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char(')');
@@ -136,8 +138,13 @@ bool WholeFile::setMode(unsigned mode)
 
 QString WholeFile::failure() const
 {
+    return notWritten(m_target, m_error);
+}
+
+QString notWritten(const QString &localPath, const QString &reason)
+{
     return QStringLiteral("Il file %1 non è stato scritto: %2.")
-        .arg(QDir::toNativeSeparators(m_target), m_error);
+        .arg(QDir::toNativeSeparators(localPath), reason);
 }
 
 bool writeWhole(const QString &localPath, const QByteArray &content, QString *error)

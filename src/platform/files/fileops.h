@@ -47,6 +47,9 @@ int settleTemporaries(const QString &target);
 // The cause of a system error number in the user's words ("disco pieno", "accesso negato").
 QString systemError(int code);
 
+// "The file was not written" with the local path as the user's system shows it and the reason.
+QString notWritten(const QString &localPath, const QString &reason);
+
 // Writes a whole file: into a temporary file of the same folder, flushed to the disk, then renamed
 // over the target in one step. A failure (a full disk) leaves the previous file as it was and
 // no half-written file. False with the reason (WholeFile::error()).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -10,9 +11,30 @@ namespace files {
 // Values for a settings file, by "group/key".
 using SettingValues = QList<std::pair<QString, QVariant>>;
 
-// Stores the values into an INI settings file, keeping every other value it holds. The file is
-// written whole or not at all (QSettings is only used to read: on a full disk it left an empty
-// file and reported no error). False with a sentence naming the file and the cause.
+// An INI settings file as QSettings writes and reads it (groups, escaped keys, quoted values,
+// lists), read from the disk each time one is made. QSettings keeps the files it read in the
+// process and reads one again only when its size or time changed: a file put back with its old
+// time was read as it had been.
+class SettingsFile
+{
+public:
+    explicit SettingsFile(const QString &localPath);
+
+    // False when the file is there but could not be read, or is no settings file.
+    bool readable() const { return m_readable; }
+    // By "group/key" ("key" for a key of no group).
+    QVariant value(const QString &key, const QVariant &fallback = {}) const;
+    const std::map<QString, QVariant> &values() const { return m_values; }
+
+private:
+    std::map<QString, QVariant> m_values;
+    bool m_readable = true;
+};
+
+// Stores the values into an INI settings file, keeping every other value it holds; a value that
+// is not valid (QVariant()) removes its key. The file is written whole or not at all (QSettings
+// left an empty file on a full disk and reported no error). False with a sentence naming the
+// file and the cause.
 bool storeSettings(const QString &localPath, const SettingValues &values, QString *error);
 
 } // namespace files

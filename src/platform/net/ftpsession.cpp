@@ -224,6 +224,25 @@ bool FtpSession::get(const QString &remoteName, const QString &localPath)
     return true;
 }
 
+bool FtpSession::size(const QString &remoteName, qint64 *bytes)
+{
+    if (!m_handle)
+        return fail(QStringLiteral("Non connesso"));
+    prepare(url(m_folder, remoteName));
+    curl_easy_setopt(m_handle->get(), CURLOPT_NOBODY, 1L);
+    // What libcurl tells of the file (its length as a header) is no output of the program.
+    curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &ignore);
+    if (!run())
+        return false;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(m_handle->get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+        length < 0)
+        return fail(QStringLiteral("Il server %1 non ha detto la dimensione del file %2.")
+                        .arg(m_endpoint.host, remoteName));
+    *bytes = length;
+    return true;
+}
+
 bool FtpSession::matching(const QString &pattern, QStringList *names)
 {
     QStringList all;

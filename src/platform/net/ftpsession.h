@@ -39,6 +39,8 @@ public:
     // Names of the entries of the current folder (see listedNames).
     bool list(QStringList *names, QStringList *skipped = nullptr);
     bool get(const QString &remoteName, const QString &localPath);
+    // The size in bytes of a file of the current folder, as the server tells it.
+    bool size(const QString &remoteName, qint64 *bytes);
     // For a server that refuses renaming: put() writes under the file's own name at once.
     void setDirectUpload(bool direct) { m_direct = direct; }
     // The file goes up under a passing name ("NAME.part", one left by a cut transfer is replaced)

@@ -4,44 +4,74 @@
 #include "platform/files/settingsfile.h"
 #include "platform/secrets/keyring.h"
 
-#include <QSettings>
+#include <QDir>
 
 namespace net {
 
 namespace {
 
-bool plainAllowed(const QString &value)
+const QString directUploadKey = QStringLiteral("direct_upload");
+
+// The key of a group's value in the file.
+QString keyOf(const QString &group, const QString &key)
 {
-    const QString word = value.toLower();
-    return word == u"true" || word == u"1" || word == u"yes" || word == u"sì";
+    return group + u'/' + key;
 }
 
 } // namespace
 
+YesNo ServerSettings::yesNo(const QString &group, const QString &key) const
+{
+    return yesNo(files::SettingsFile(m_path), group, key);
+}
+
+YesNo ServerSettings::yesNo(const files::SettingsFile &ini, const QString &group, const QString &key) const
+{
+    YesNo out;
+    const QString value = ini.value(keyOf(group, key)).toString().trimmed();
+    const QString word = value.toLower();
+    out.yes = word == u"true" || word == u"1" || word == u"yes" || word == u"sì";
+    // Only a plain yes says yes; "no", "off" or a slip of the pen is named, never taken for either.
+    if (!out.yes && !value.isEmpty())
+        out.refused = QStringLiteral("Il valore \"%1\" di %2 nel gruppo [%3] di %4 non è valido")
+                          .arg(value, key, group, QDir::toNativeSeparators(m_path));
+    return out;
+}
+
+YesNo ServerSettings::directUpload(const QString &group) const
+{
+    return yesNo(group, directUploadKey);
+}
+
 ServerRole ServerSettings::value(const ServerRole &role) const
 {
-    QSettings ini(m_path, QSettings::IniFormat);
-    ini.beginGroup(role.name);
+    // Read from the disk each time: a file put back by hand is taken as it is now.
+    const files::SettingsFile ini(m_path);
+    const auto text = [&](const char *key, const QVariant &fallback) {
+        return ini.value(keyOf(role.name, QString::fromLatin1(key)), fallback);
+    };
     ServerRole v;
     v.name = role.name;
-    v.host = ini.value(QStringLiteral("host"), role.host).toString();
-    v.port = ini.value(QStringLiteral("port"), role.port).toInt();
-    v.user = ini.value(QStringLiteral("user"), role.user).toString();
-    v.folder = ini.value(QStringLiteral("folder"), role.folder).toString();
-    v.directUpload = ini.value(QStringLiteral("direct_upload"), role.directUpload).toBool();
+    v.host = text("host", role.host).toString();
+    v.port = text("port", role.port).toInt();
+    v.user = text("user", role.user).toString();
+    v.folder = text("folder", role.folder).toString();
+    v.directUpload = yesNo(ini, role.name, directUploadKey).yes;
     return v;
 }
 
 bool ServerSettings::store(const ServerRole &values, QString *error) const
 {
     const QString group = values.name + QLatin1Char('/');
-    return files::storeSettings(m_path,
-                                {{group + QStringLiteral("host"), values.host},
-                                 {group + QStringLiteral("port"), values.port},
-                                 {group + QStringLiteral("user"), values.user},
-                                 {group + QStringLiteral("folder"), values.folder},
-                                 {group + QStringLiteral("direct_upload"), values.directUpload}},
-                                error);
+    return files::storeSettings(
+        m_path,
+        {{group + QStringLiteral("host"), values.host},
+         {group + QStringLiteral("port"), values.port},
+         {group + QStringLiteral("user"), values.user},
+         {group + QStringLiteral("folder"), values.folder},
+         // Written only as a plain yes: no is the line's absence.
+         {group + directUploadKey, values.directUpload ? QVariant(true) : QVariant()}},
+        error);
 }
 
 QString ServerSettings::keyringKey(const ServerRole &current) const
@@ -53,9 +83,8 @@ QString ServerSettings::keyringKey(const ServerRole &current) const
 
 bool ServerSettings::trust(const QString &group, Endpoint *endpoint, QString *error) const
 {
-    QSettings ini(m_path, QSettings::IniFormat);
-    ini.beginGroup(group);
-    const QString fingerprint = ini.value(QStringLiteral("fingerprint")).toString();
+    const files::SettingsFile ini(m_path);
+    const QString fingerprint = ini.value(keyOf(group, QStringLiteral("fingerprint"))).toString();
     const QString pin = pinnedKeyOf(fingerprint);
     if (!fingerprint.trimmed().isEmpty() && pin.isEmpty()) {
         if (error)
@@ -65,24 +94,21 @@ bool ServerSettings::trust(const QString &group, Endpoint *endpoint, QString *er
                     .arg(group);
         return false;
     }
-    // A plain server is allowed in plain words only: "no", "off" or a slip of the pen never let the
-    // password cross the line in clear.
-    const QString plain = ini.value(QStringLiteral("allow_plain")).toString().trimmed();
-    const bool allowPlain = plainAllowed(plain);
-    if (!plain.isEmpty() && !allowPlain) {
+    // A plain server is allowed in plain words only: any other value never lets the password cross
+    // the line in clear, and the connection is not made until the value is mended.
+    const YesNo plain = yesNo(ini, group, QStringLiteral("allow_plain"));
+    if (!plain.refused.isEmpty()) {
         if (error)
-            *error = QStringLiteral(
-                         "Il valore \"%1\" di allow_plain nel gruppo [%2] di server.ini non è valido: per "
-                         "usare il server senza protezione indicare true, 1, yes o sì; altrimenti "
-                         "togliere la riga.")
-                         .arg(plain, group);
+            *error =
+                plain.refused + QStringLiteral(": per usare il server senza protezione indicare true, 1, "
+                                               "yes o sì; altrimenti togliere la riga.");
         return false;
     }
-    endpoint->caFile = ini.value(QStringLiteral("cafile")).toString();
+    endpoint->caFile = ini.value(keyOf(group, QStringLiteral("cafile"))).toString();
     endpoint->pinnedKey = pin;
-    endpoint->allowPlain = allowPlain;
+    endpoint->allowPlain = plain.yes;
     endpoint->settingsGroup = group;
-    const int stall = ini.value(QStringLiteral("stall_seconds"), 60).toInt();
+    const int stall = ini.value(keyOf(group, QStringLiteral("stall_seconds")), 60).toInt();
     endpoint->stallTime = std::chrono::seconds(stall > 0 ? stall : 60);
     endpoint->logFile = m_logFile;
     if (m_watch)

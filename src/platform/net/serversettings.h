@@ -5,7 +5,20 @@
 #include <functional>
 #include <QString>
 
+namespace files {
+class SettingsFile;
+}
+
 namespace net {
+
+// A yes/no setting as it is written.
+struct YesNo
+{
+    bool yes = false;
+    // Why the value is neither a plain yes nor absent, naming the value, the key, the group and the
+    // file; empty otherwise.
+    QString refused;
+};
 
 // A server the program talks to, told by its role, with the values an installation starts with.
 struct ServerRole
@@ -18,17 +31,18 @@ struct ServerRole
     // The folder the program works in on that server.
     QString folder;
     // Files go up under their own name at once ("direct_upload"), for a server that refuses
-    // renaming; else under a passing name first.
+    // renaming; else under a passing name first. Only a plain yes sets it (see yesNo()).
     bool directUpload = false;
 };
 
 // The installation's values of the servers: host, port, user and folder in a settings file,
-// passwords in the system keyring only. A value never stored is the role's first value.
+// passwords in the system keyring only. A value never stored is the role's first value. The file
+// is read each time a value is wanted.
 // A role's group may also hold, for a server with its own certificate, "cafile" (the certificate
 // or its authority, a PEM file) or "fingerprint" (the SHA-256 of its public key, hex or
-// "sha256//BASE64"), "allow_plain" (true, 1, yes or sì, in any case: a server without TLS is
-// used, the password crossing the line in clear; any other value is refused) and
-// "stall_seconds", how long a silent line is waited for (60).
+// "sha256//BASE64"), "allow_plain" (a yes: a server without TLS is used, the password crossing
+// the line in clear; a value refused refuses the connection), "direct_upload" (a yes: see
+// ServerRole) and "stall_seconds", how long a silent line is waited for (60).
 class ServerSettings
 {
 public:
@@ -42,6 +56,12 @@ public:
 
     // The role's current values; the password is left empty (see endpoint()).
     ServerRole value(const ServerRole &role) const;
+    // Every yes/no key of a group is read by one rule: yes is true, 1, yes or sì (in any case);
+    // no value (or an empty one) is no; any other value ("no", "off", "falso") is not yes and is
+    // refused, by name.
+    YesNo yesNo(const QString &group, const QString &key) const;
+    // The group's "direct_upload" (see ServerRole::directUpload).
+    YesNo directUpload(const QString &group) const;
     // False with the failure naming the file when it could not be written; it then keeps every
     // value it had.
     bool store(const ServerRole &values, QString *error = nullptr) const;
@@ -56,6 +76,7 @@ public:
     bool storePassword(const ServerRole &role, const QString &password, QString *error) const;
 
 private:
+    YesNo yesNo(const files::SettingsFile &ini, const QString &group, const QString &key) const;
     QString keyringKey(const ServerRole &current) const;
 
     QString m_path;

@@ -80,6 +80,32 @@ Currency Currency::fromScaled(qint64 value, int decimals)
     return Currency(saturate(divideHalfEven(value, powerOfTen(decimals - 4))));
 }
 
+std::optional<Currency> Currency::fromItalian(QStringView text, int impliedDecimals)
+{
+    QStringView t = text.trimmed();
+    const QChar euro(0x20AC);
+    if (t.startsWith(euro))
+        t = t.mid(1);
+    else if (t.endsWith(euro))
+        t.chop(1);
+    const std::optional<vb::DecimalText> d = vb::DecimalText::fromItalian(t);
+    if (!d)
+        return std::nullopt;
+    const int scale = d->scale + qMax(0, impliedDecimals);
+    qsizetype zeros = 0;
+    while (zeros < d->digits.size() && d->digits.at(zeros) == '0')
+        ++zeros;
+    // Thirty digits and the four places stay well within 128 bits.
+    Wide digits = 0;
+    if (scale > 30 || d->digits.size() - zeros > 30 || !toWide(d->digits.mid(zeros), digits))
+        return std::nullopt;
+    const Wide units =
+        scale <= 4 ? digits * powerOfTen(4 - scale) : divideHalfEven(digits, powerOfTen(scale - 4));
+    if (units > Wide(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return Currency(qint64(d->negative ? -units : units));
+}
+
 double Currency::toDouble() const
 {
     // One correctly rounded division: the nearest double to the exact amount.

@@ -3,6 +3,7 @@
 #include "platform/vb/decimaltext.h"
 
 #include <compare>
+#include <optional>
 #include <QString>
 
 // An exact amount of money: a 64-bit count of ten-thousandths, as the runtime's Currency.
@@ -22,6 +23,11 @@ public:
     // From an integer that carries `decimals` implied decimals (prices in files: 4 or 3);
     // more than 4 decimals round half-even.
     static Currency fromScaled(qint64 value, int decimals);
+    // An amount written the Italian way (vb::DecimalText::fromItalian), the euro sign before or
+    // after it ("2,50 €", "€ 1.234,50"), its digits read exactly; `impliedDecimals` more of them
+    // are decimals ("250" with 2 is 2,50). More than 4 decimals round half-even. Nothing when
+    // the text is no such amount or the amount is beyond the range.
+    static std::optional<Currency> fromItalian(QStringView text, int impliedDecimals = 0);
 
     constexpr qint64 raw() const { return m_units; }
     double toDouble() const;

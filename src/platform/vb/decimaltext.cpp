@@ -36,6 +36,45 @@ DecimalText DecimalText::fromScaled(qint64 value, int scale)
     return d;
 }
 
+std::optional<DecimalText> DecimalText::fromItalian(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    qsizetype i = 0;
+    const auto digitsAt = [&t](qsizetype from) {
+        qsizetype end = from;
+        while (end < t.size() && t[end] >= u'0' && t[end] <= u'9')
+            ++end;
+        return end - from;
+    };
+    DecimalText d;
+    d.digits.clear();
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        d.negative = t[i++] == u'-';
+    qsizetype run = digitsAt(i);
+    d.digits += t.mid(i, run).toLatin1();
+    i += run;
+    // Thousands groups: one to three digits first, then threes only.
+    if (i < t.size() && t[i] == u'.') {
+        if (run == 0 || run > 3)
+            return std::nullopt;
+        while (i < t.size() && t[i] == u'.') {
+            if (digitsAt(i + 1) != 3)
+                return std::nullopt;
+            d.digits += t.mid(i + 1, 3).toLatin1();
+            i += 4;
+        }
+    }
+    if (i < t.size() && t[i] == u',') {
+        run = digitsAt(++i);
+        d.digits += t.mid(i, run).toLatin1();
+        d.scale = int(run);
+        i += run;
+    }
+    if (i != t.size() || d.digits.isEmpty())
+        return std::nullopt;
+    return d;
+}
+
 DecimalText DecimalText::rounded(int decimals, Halves halves) const
 {
     DecimalText r = *this;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <QByteArray>
+#include <QStringView>
 #include <QtGlobal>
 
 namespace vb {
@@ -24,6 +26,11 @@ struct DecimalText
     static DecimalText fromDouble(double value);
     // value / 10^scale exactly.
     static DecimalText fromScaled(qint64 value, int scale);
+    // A number written the Italian way, as the whole text: blanks around, a sign, the digits
+    // grouped by "." in threes ("1.234.567") or not grouped, then "," and the decimals
+    // ("1.234,50", ",5", "3,"). Nothing for any other text ("2.5", "1.2345", "3 pezzi", "abc",
+    // ""): a number is never read as another one.
+    static std::optional<DecimalText> fromItalian(QStringView text);
 
     // Rounded to exactly `decimals` digits after the point (decimals >= 0).
     DecimalText rounded(int decimals, Halves halves) const;

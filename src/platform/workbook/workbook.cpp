@@ -427,6 +427,15 @@ int Sheet::lastRow() const
     return 0;
 }
 
+int Sheet::lastValueRow() const
+{
+    for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it)
+        for (const auto &cell : it->second.cells)
+            if (!cell.second.value.isEmpty())
+                return it->first;
+    return 0;
+}
+
 Sheet::CellData &Sheet::writable(int row, int column)
 {
     m_changed = true;

@@ -53,6 +53,8 @@ public:
     bool percentage(int row, int column) const;
     // The last row that holds a cell, 0 when none.
     int lastRow() const;
+    // The last row that holds a value (a cell not empty, not only styled), 0 when none.
+    int lastValueRow() const;
 
     void setNumber(int row, int column, double value);
     void setText(int row, int column, const QString &value);

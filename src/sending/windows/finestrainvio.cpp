@@ -358,6 +358,12 @@ void FinestraInvio::creaCartelle()
                m_state.fatto_volantino ? m_cartelle.nomefileE : QString());
     m_state.numero_ordine = vb::cLng(vb::val(m_numerw->text()));
     m_state.anno_ordine = vb::cLng(vb::val(m_annow->text()));
+    // With no order in hand the mails name an order they carry, the last one, as the other windows'
+    // documents do; never "Ordine nr. 0".
+    if (m_state.numero_ordine == 0 && !m_cartelle.selection.isEmpty()) {
+        m_state.numero_ordine = m_cartelle.selection.lines.last().key.numero;
+        m_state.anno_ordine = m_cartelle.selection.lines.last().key.anno;
+    }
     if (!m_cartelle.built) {
         nonCostruito();
         return;

@@ -44,9 +44,7 @@ Tracciato barcodeLayout(const QString &name, Splitter splitter, Field code, Fiel
 QuantityRule firstTen()
 {
     return {QStringLiteral("first 10 characters"),
-            [](const QString &field, ReadingState &) -> std::optional<double> {
-                return vb::val(field.left(10));
-            }};
+            [](const QString &field, ReadingState &) { return wholeQuantity(field.left(10)); }};
 }
 
 // FRIMO: field 7 in thousandths; below one unit it counts in hundredths. The line takes the
@@ -63,6 +61,9 @@ double frimoUnits(const QString &field)
 QuantityRule thousandths()
 {
     return {QStringLiteral("thousandths"), [](const QString &field, ReadingState &) -> std::optional<double> {
+                // The whole part of the units is the rule; a comma that would cut the field is not.
+                if (fractionAfterComma(field))
+                    return std::nullopt;
                 return std::trunc(frimoUnits(field));
             }};
 }

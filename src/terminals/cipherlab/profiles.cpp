@@ -78,7 +78,9 @@ CodeRule twoForms()
                     code = rec.text.left(13);
                     r.quantityText = rec.text.mid(13, 3);
                 }
-                r.quantity = vb::val(r.quantityText) == 0 ? 1 : vb::val(r.quantityText);
+                const std::optional<double> q = wholeQuantity(r.quantityText);
+                r.quantityValid = q.has_value();
+                r.quantity = !q ? 0 : *q == 0 ? 1 : *q;
                 if (const auto padded = zeroPadded(code)) {
                     r.barcode = *padded;
                 } else {

@@ -14,8 +14,9 @@ namespace terminals::family {
 QuantityRule zeroIsOne(QuantityRule rule)
 {
     return {rule.name + QStringLiteral(", 0 is 1"), [rule](const QString &field, ReadingState &state) {
+                // A quantity refused (a fraction) stays refused.
                 const std::optional<double> q = rule.apply(field, state);
-                return std::optional<double>(q.value_or(0) == 0 ? 1 : *q);
+                return q && *q == 0 ? std::optional<double>(1) : q;
             }};
 }
 

@@ -78,17 +78,9 @@ TargetRule aggiungeAOrdine(AppendLookup lookup)
             TargetResult r;
             r.anno = in.order.anno;
             r.numero = in.order.numero;
-            const auto header = db.first(
-                QStringLiteral("SELECT fl3ts FROM testa WHERE anno = ? AND numero = ?"), {r.anno, r.numero});
-            if (!header)
-                refuse(QStringLiteral("L'ordine %1/%2 non esiste: nessuna lettura aggiunta.")
-                           .arg(r.numero)
-                           .arg(r.anno));
-            if (vb::trim(header->value(0).toString()) != QLatin1String("I"))
-                refuse(QStringLiteral(
-                           "L'ordine %1/%2 è già stato inviato o annullato: nessuna lettura aggiunta.")
-                           .arg(r.numero)
-                           .arg(r.anno));
+            if (const auto motivo =
+                    orders::rifiuto(db, r.anno, r.numero, QStringLiteral("nessuna lettura aggiunta")))
+                refuse(*motivo);
 
             // The order's lines by barcode: the one with the lower line number takes the quantities.
             std::map<QString, orders::Line> held;

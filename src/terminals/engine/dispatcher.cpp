@@ -83,6 +83,11 @@ void acquisizione(Session &session)
         if (!corrisponde(row, tipo))
             continue;
 
+        if (const QString unset = terminals::readingFileUnset(session, QLatin1String(row.path));
+            !unset.isEmpty()) {
+            session.messages().inform(unset, msg::Icon::Critical);
+            return;
+        }
         terminals::ReadingLookup lookup{afterDrive(session, row.path), QLatin1String(row.window)};
         if (row.locate && !row.locate(session, lookup))
             return;

@@ -8,6 +8,7 @@
 #include "platform/vb/vb.h"
 #include "terminals/engine/readings.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 
@@ -31,6 +32,14 @@ QString expandReadingPath(const Session &session, QString path)
     path.replace(QStringLiteral("{cartella}"), session.cartella_dati);
     path.replace(QStringLiteral("{file_terminale}"), session.file_terminale);
     return path;
+}
+
+QString readingFileUnset(const Session &session, const QString &path)
+{
+    if (!path.contains(QStringLiteral("{file_terminale}")) || !vb::trim(session.file_terminale).isEmpty())
+        return {};
+    return QStringLiteral("File Dati Terminalino non indicato: va scritto nei dati del punto vendita (menu "
+                          "\"Utiliy\", \"Dati Punto vendita\", riquadro \"File Terminalino\").");
 }
 
 namespace {
@@ -68,11 +77,13 @@ QString letturaEsportata(const QString &readingLine)
 bool esportaLetture(const QString &readingLocal, const QString &outLocal, QString *error)
 {
     const textfile::ReadingText text = textfile::readReadingFile(readingLocal);
-    if (!text.readable || text.encoding == textfile::ReadingEncoding::Utf16) {
+    if (!text.readable || text.encoding == textfile::ReadingEncoding::Utf16 || !text.bothEncodings.empty()) {
         if (error)
-            *error = text.readable
-                         ? QStringLiteral("Letture non esportate: ") + textfile::utf16Refused(readingLocal)
-                         : QStringLiteral("File Dati Terminalino non esiste ...");
+            *error = !text.readable ? QStringLiteral("File Dati Terminalino non esiste ...")
+                                    : QStringLiteral("Letture non esportate: ") +
+                                          (text.bothEncodings.empty()
+                                               ? textfile::utf16Refused(readingLocal)
+                                               : textfile::bothEncodingsRefused(text, readingLocal));
         return false;
     }
     const QStringList &lines = text.lines;
@@ -104,6 +115,10 @@ ConvertedLine convertLine(const QString &line, const QDate &date)
     // silently; an empty field stays 0 as the list gives it.
     if (!vb::trim(fields.at(1)).isEmpty() && !beginsWithNumber(fields.at(1)))
         return {{}, QStringLiteral("quantità non numerica")};
+    // The record's quantity is whole: the mask rounds a fraction with a point, but a comma would
+    // end the number and cut it ("2,5" as 2).
+    if (fractionAfterComma(fields.at(1)))
+        return {{}, QStringLiteral("quantità non intera")};
     // Halves away from zero, as the "000000" mask rounds; the record has room for six digits.
     const double value = vb::val(fields.at(1));
     if (!(value > -0.5 && value < 999999.5))
@@ -129,7 +144,11 @@ Conversion convertiLetture(const QString &listLocal, const QString &outLocal, co
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines.at(i).trimmed().isEmpty())
             continue;
-        const ConvertedLine converted = convertLine(lines.at(i), date);
+        const auto &both = text.bothEncodings;
+        const ConvertedLine converted =
+            std::find(both.begin(), both.end(), int(i + 1)) != both.end()
+                ? ConvertedLine{{}, QStringLiteral("testo in due codifiche, UTF-8 e Windows-1252")}
+                : convertLine(lines.at(i), date);
         if (converted.reason.isEmpty())
             records << converted.record;
         else

@@ -19,6 +19,9 @@ QString firstReadingFile(const RootMap &root, const QString &pattern, bool textO
 // A reading-file path with "{anno}" (the current year), "{cartella}" (the data folder) and
 // "{file_terminale}" (the shop's terminal file) put in.
 QString expandReadingPath(const Session &session, QString path);
+// Why a reading-file path names no file: it is the shop's terminal file, which is not set (the
+// path would name the drive's folder). Empty when it names one.
+QString readingFileUnset(const Session &session, const QString &path);
 
 // One line of `letture_esportate`: characters 18-30 of the reading line as they stand and the
 // value of characters 33-36 as four digits.

@@ -21,6 +21,9 @@ namespace terminals {
 
 namespace {
 
+const QString bothEncodingsReason =
+    QStringLiteral("testo in due codifiche (UTF-8 e Windows-1252) nella stessa riga");
+
 // A failure that stops the run at a line of the reading file.
 struct LineFailure
 {
@@ -74,21 +77,26 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
 {
     const NotFound *first = nullptr;
     QString why;
-    const auto consider = [&](const std::vector<NotFound> &entries, const QString &reason) {
-        for (const NotFound &entry : entries) {
-            // A blank line tells nothing of why the file could not be read.
-            const bool better = !first ||
-                                (first->raw.trimmed().isEmpty() && !entry.raw.trimmed().isEmpty()) ||
-                                (entry.line < first->line && !entry.raw.trimmed().isEmpty());
-            if (better) {
-                first = &entry;
-                why = reason;
-            }
+    const auto considerOne = [&](const NotFound &entry, const QString &reason) {
+        // A blank line tells nothing of why the file could not be read.
+        const bool better = !first || (first->raw.trimmed().isEmpty() && !entry.raw.trimmed().isEmpty()) ||
+                            (entry.line < first->line && !entry.raw.trimmed().isEmpty());
+        if (better) {
+            first = &entry;
+            why = reason;
         }
     };
+    const auto consider = [&](const std::vector<NotFound> &entries, const QString &reason) {
+        for (const NotFound &entry : entries)
+            considerOne(entry, reason);
+    };
     consider(out.notFound, QStringLiteral("codice non trovato in archivio"));
-    consider(out.skipped, QStringLiteral("quantità mancante o non valida"));
+    for (const NotFound &entry : out.skipped)
+        considerOne(entry, hasFraction(entry.quantityText)
+                               ? QStringLiteral("quantità non intera")
+                               : QStringLiteral("quantità mancante o non valida"));
     consider(out.refused, QStringLiteral("non è una lettura di questo terminalino"));
+    consider(out.bothEncodings, bothEncodingsReason);
     // A target that lists nothing wrote only lines of articles the catalogue lacks.
     const auto told = std::find_if(readings.begin(), readings.end(),
                                    [](const Reading &r) { return !r.raw.trimmed().isEmpty(); });
@@ -132,13 +140,17 @@ QString ImportOutcome::failureMessage(const QString &shownPath) const
 
 namespace {
 
-// A heading and the entries under it, at most 20 (a longer list would not fit on the screen).
-QString listed(const QString &heading, const std::vector<NotFound> &entries)
+// A heading and the entries under it, at most 20 (a longer list would not fit on the screen);
+// with quantities, each entry's quantity as read.
+QString listed(const QString &heading, const std::vector<NotFound> &entries, bool quantities = false)
 {
     constexpr size_t shown = 20;
     QString text = heading.arg(entries.size());
-    for (size_t i = 0; i < entries.size() && i < shown; ++i)
+    for (size_t i = 0; i < entries.size() && i < shown; ++i) {
         text += QStringLiteral("\nRiga %1: %2").arg(entries[i].line).arg(entries[i].code.trimmed());
+        if (quantities)
+            text += QStringLiteral(" quantità ") + vb::trim(entries[i].quantityText);
+    }
     if (entries.size() > shown)
         text += QStringLiteral("\n... e altre %1").arg(entries.size() - shown);
     return text;
@@ -148,11 +160,24 @@ QString listed(const QString &heading, const std::vector<NotFound> &entries)
 
 QString ImportOutcome::skippedMessage() const
 {
+    std::vector<NotFound> missing;
+    std::vector<NotFound> fractions;
+    for (const NotFound &entry : skipped)
+        (hasFraction(entry.quantityText) ? fractions : missing).push_back(entry);
     QStringList parts;
-    if (!skipped.empty())
-        parts << listed(QStringLiteral("Letture senza quantità non acquisite: %1"), skipped);
+    if (!missing.empty())
+        parts << listed(QStringLiteral("Letture senza quantità non acquisite: %1"), missing);
+    if (!fractions.empty())
+        parts << listed(QStringLiteral("Letture con una quantità non intera, non acquisite (una quantità va "
+                                       "scritta senza decimali): %1"),
+                        fractions, true);
     if (!refused.empty())
         parts << listed(QStringLiteral("Righe del file non lette: %1"), refused);
+    if (!bothEncodings.empty())
+        parts << listed(QStringLiteral("Righe del file con ") + bothEncodingsReason +
+                            QStringLiteral(", non lette perché i loro campi non si possono leggere al loro "
+                                           "posto: %1"),
+                        bothEncodings);
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -226,6 +251,8 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
     const std::vector<Reading> readings = readingsOf(layout, rows.rows, &refused);
     for (const Record &record : refused)
         out.refused.push_back({NotFound::Kind::Barcode, 0, record.text, record.line, record.text, {}});
+    for (const Record &record : rows.bothEncodings)
+        out.bothEncodings.push_back({NotFound::Kind::Barcode, 0, record.text, record.line, record.text, {}});
     ProgressCounter progress(layout.progress, int(rows.rows.size()), int(readings.size()));
 
     int current = 0;
@@ -286,6 +313,9 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             // all handed back, so that the user learns every one of them at once.
             const LineFailure why = nothingRead(out, readings, current);
             std::vector<NotFound> unknown = std::move(out.notFound);
+            // Nor is any line of the missing article that a target would have written for them.
+            for (NotFound &entry : unknown)
+                entry.lineWritten = false;
             out = ImportOutcome{};
             out.failedLine = current;
             out.reason = why.reason;

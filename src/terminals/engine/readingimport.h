@@ -58,6 +58,9 @@ struct SourceRows
     };
     Status status = Status::Failed;
     std::vector<Record> rows;
+    // Lines that hold UTF-8 and the code page in one text: no reading of them keeps its fields in
+    // place, so the layout never reads them (their text as it can best be shown).
+    std::vector<Record> bothEncodings;
     QString error;
 };
 
@@ -157,6 +160,8 @@ struct ImportOutcome
     std::vector<NotFound> skipped;
     // Lines of the file that the layout could not read as readings (code: the line as read).
     std::vector<NotFound> refused;
+    // Lines of the file in two encodings at once, not read (code: the line as shown).
+    std::vector<NotFound> bothEncodings;
     bool fileDeleted = false;
     // Failed: the file line and the reason; nothing was written and the file is kept. A run that
     // found no reading in the catalogue still lists them in notFound.
@@ -166,7 +171,8 @@ struct ImportOutcome
     bool done() const { return status == Status::Done; }
     // The message of a failed run, naming the file and the line.
     QString failureMessage(const QString &shownPath) const;
-    // The message listing the skipped readings and the lines not read; empty when there are none.
+    // The message listing the skipped readings (a quantity missing, or with a fraction) and the
+    // lines not read; empty when there are none.
     QString skippedMessage() const;
     // The message listing the readings not found, for a run that prints no report; empty when none.
     QString notFoundMessage() const;

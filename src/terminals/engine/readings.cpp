@@ -3,6 +3,7 @@
 #include "platform/vb/vb.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace terminals {
 
@@ -67,8 +68,21 @@ qint32 codeField(const QString &text)
     return vb::cLng(vb::val(vb::trim(text)));
 }
 
-double quantityOf(const QString &text)
+bool hasFraction(const QString &text)
 {
+    const auto whole = [](double value) { return value == std::trunc(value); };
+    return !whole(vb::val(text)) || !whole(vb::valComma(text));
+}
+
+bool fractionAfterComma(const QString &text)
+{
+    return vb::val(text) != vb::valComma(text);
+}
+
+std::optional<double> wholeQuantity(const QString &text)
+{
+    if (hasFraction(text))
+        return std::nullopt;
     return vb::val(text);
 }
 
@@ -97,13 +111,10 @@ Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &s
     r.line = record.line;
     r.raw = record.text;
     r.quantityText = fieldOf(record, layout.quantity);
-    if (layout.quantityRule) {
-        const std::optional<double> q = layout.quantityRule.apply(r.quantityText, state);
-        r.quantityValid = q.has_value();
-        r.quantity = q.value_or(0);
-    } else {
-        r.quantity = quantityOf(r.quantityText);
-    }
+    const std::optional<double> q = layout.quantityRule ? layout.quantityRule.apply(r.quantityText, state)
+                                                        : wholeQuantity(r.quantityText);
+    r.quantityValid = q.has_value();
+    r.quantity = q.value_or(0);
     const QString code = fieldOf(record, layout.barcode);
     for (const CodeRule &rule : layout.code)
         rule.apply(r, code, record, layout);
@@ -113,7 +124,8 @@ Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &s
         r.zeroCode = true;
     }
     // A reading without a code is shown as read, so that it can be found again.
-    if (r.shown.trimmed().isEmpty()) {
+    // A table row has no record to show: its text only joins its fields, the quantity among them.
+    if (r.shown.trimmed().isEmpty() && !record.table) {
         r.shown = record.text.trimmed().isEmpty() ? QStringLiteral("(riga %1 vuota)").arg(record.line)
                                                   : record.text.trimmed();
         r.shownIsRecord = true;

@@ -27,8 +27,15 @@ bool isDigitsField(const QString &text);
 // Whether the text is digits whose value is 0 ("0", "0000000000000", blanks around them).
 bool isZeroCode(const QString &text);
 
-// The quantity rule of most layouts: the numeric value of the field, carried whole.
-double quantityOf(const QString &text);
+// Whether the number that the text begins with has a fraction, read with a decimal point or with
+// a decimal comma ("2.5", "0002,5").
+bool hasFraction(const QString &text);
+// Whether a comma cuts a fraction off that number: read with a decimal point, the number ends at
+// the comma ("2,5" reads 2).
+bool fractionAfterComma(const QString &text);
+// The quantity rule of most layouts: the numeric value of the field, a whole number; nothing when
+// its number has a fraction (a quantity is a whole number of the article's unit: never cut).
+std::optional<double> wholeQuantity(const QString &text);
 
 // A line cut or blank-filled to the record length; a field of a record (empty past its end).
 QString recordOf(const QString &line, int length);

@@ -206,7 +206,7 @@ namespace quantities {
 QuantityRule leadingNumber()
 {
     return {QStringLiteral("leading number"),
-            [](const QString &field, ReadingState &) -> std::optional<double> { return vb::val(field); }};
+            [](const QString &field, ReadingState &) { return wholeQuantity(field); }};
 }
 
 QuantityRule numberOnly()
@@ -214,7 +214,7 @@ QuantityRule numberOnly()
     return {QStringLiteral("number only"), [](const QString &field, ReadingState &) -> std::optional<double> {
                 if (!vb::isNumeric(field))
                     return std::nullopt;
-                return vb::val(field);
+                return wholeQuantity(field);
             }};
 }
 

@@ -60,7 +60,8 @@ CodeRule ownArticleField();
 
 namespace quantities {
 // The numeric value of the field (leading number, blanks skipped, point as decimal separator);
-// 0 when it begins with no number. "12,5" gives 12.
+// 0 when it begins with no number. A number with a fraction, "12.5" or "12,5" (where the number
+// read with a point would end at the comma), gives nothing: the reading is reported, never cut.
 QuantityRule leadingNumber();
 // As leadingNumber, but a field that is no number gives nothing (the reading is reported).
 QuantityRule numberOnly();

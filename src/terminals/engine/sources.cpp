@@ -28,6 +28,24 @@ SourceRows failed(const QString &error)
 
 } // namespace
 
+SourceRows rowsOf(const textfile::ReadingText &text)
+{
+    SourceRows out;
+    out.status = SourceRows::Status::Read;
+    out.rows.reserve(text.lines.size());
+    auto both = text.bothEncodings.begin();
+    for (qsizetype i = 0; i < text.lines.size(); ++i) {
+        const Record row{int(i + 1), text.lines.at(i), {}};
+        if (both != text.bothEncodings.end() && *both == row.line) {
+            out.bothEncodings.push_back(row);
+            ++both;
+        } else {
+            out.rows.push_back(row);
+        }
+    }
+    return out;
+}
+
 const ReadingSource &textFile()
 {
     static const ReadingSource source{
@@ -45,13 +63,7 @@ const ReadingSource &textFile()
                 textfile::readReadingFile(localPath, layout.lineEnd == LineEnd::LoneLfInLine);
             if (!text.readable)
                 return missing();
-            const QStringList &lines = text.lines;
-            SourceRows out;
-            out.status = SourceRows::Status::Read;
-            out.rows.reserve(lines.size());
-            for (qsizetype i = 0; i < lines.size(); ++i)
-                out.rows.push_back({int(i + 1), lines.at(i), {}});
-            return out;
+            return rowsOf(text);
         }};
     return source;
 }
@@ -77,7 +89,7 @@ ReadingSource accessTable(const QString &table, const QStringList &fields)
                     QStringList row;
                     for (const QString &field : fields)
                         row << read->value(int(r), field).toString();
-                    out.rows.push_back({int(r + 1), row.join(u' '), row});
+                    out.rows.push_back({int(r + 1), row.join(u' '), row, true});
                 }
                 return out;
             }};

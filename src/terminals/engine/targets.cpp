@@ -131,6 +131,9 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
                     throw std::runtime_error(QStringLiteral("l'ordine non può avere più di %1 righe")
                                                  .arg(lines.size())
                                                  .toStdString());
+                // A quantity refused is listed by the run, never written as 0.
+                if (!r.quantityValid)
+                    continue;
                 // A code of zeros names no article, not even the missing one.
                 if (r.zeroCode) {
                     notFound.push_back(

@@ -35,6 +35,7 @@ struct Record
     int line = 0;       // line or row of the source, from 1
     QString text;       // the record that positions read
     QStringList fields; // the record's fields, when it is made of fields
+    bool table = false; // a row of a database table: its text only joins its fields
 };
 
 // What a run keeps from one reading to the next (a quantity carried over, a line waiting for its

@@ -3,8 +3,6 @@
 #include "core/session.h"
 #include "platform/files/settingsfile.h"
 
-#include <QSettings>
-
 namespace terminals::impostazioni {
 
 namespace {
@@ -21,8 +19,7 @@ const QString nivelaKey = QStringLiteral("nivela/cartella");
 
 QString valore(const Session &session, const QString &key, const QString &firstValue)
 {
-    QSettings ini(fileOf(session), QSettings::IniFormat);
-    return ini.value(key, firstValue).toString();
+    return files::SettingsFile(fileOf(session)).value(key, firstValue).toString();
 }
 
 bool setValore(const Session &session, const QString &key, const QString &value, QString *error)

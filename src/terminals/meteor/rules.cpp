@@ -73,6 +73,9 @@ QuantityRule quantitaAggiunta()
 {
     return {QStringLiteral("value as Italian text, read back with a point"),
             [](const QString &field, ReadingState &) -> std::optional<double> {
+                // Read back with a point, a fraction would be cut at its comma: it is refused.
+                if (hasFraction(field))
+                    return std::nullopt;
                 const QString text = QString::number(vb::val(field), 'g', 15).replace(u'.', u',');
                 return vb::val(text);
             }};

@@ -18,18 +18,10 @@ const QString ricevuti = QStringLiteral("\\prova\\ricevi.csv");
 
 using textfile::ReadingEncoding;
 
-// A reading file's text without its byte-order marks and end padding, in UTF-8 when asked.
-QByteArray bodyOf(const QByteArray &file, ReadingEncoding encoding, bool utf8)
-{
-    const QByteArrayView text = textfile::textBody(file);
-    if (utf8 && encoding == ReadingEncoding::Cp1252)
-        return textfile::fromCp1252(text.toByteArray()).toUtf8();
-    return text.toByteArray();
-}
-
 // Adds the lines of one file at the end of another (a line end between them when it has none).
-// A mark or an end-of-file padding would land among the readings, and two encodings in one file
-// would read one of them wrong: the joined file is all UTF-8 when either file is.
+// A mark or an end-of-file padding would land among the readings, and a character cut by the end
+// of the first would swallow the line end: the joined file is all UTF-8 when either file holds
+// any, each line converted as it reads.
 bool appendFile(const QString &from, const QString &to)
 {
     QFile in(from);
@@ -44,12 +36,24 @@ bool appendFile(const QString &from, const QString &to)
     const ReadingEncoding heldEncoding = textfile::readingEncoding(held);
     if (addedEncoding == ReadingEncoding::Utf16 || heldEncoding == ReadingEncoding::Utf16)
         return false;
-    const bool utf8 = addedEncoding == ReadingEncoding::Utf8 || heldEncoding == ReadingEncoding::Utf8;
-    QByteArray joined = bodyOf(held, heldEncoding, utf8);
+    const bool utf8 = addedEncoding != ReadingEncoding::Cp1252 || heldEncoding != ReadingEncoding::Cp1252;
+    const auto bodyOf = [utf8](const QByteArray &file) {
+        return utf8 ? textfile::readingAsUtf8(file) : textfile::textBody(file).toByteArray();
+    };
+    QByteArray joined = bodyOf(held);
     if (!joined.isEmpty() && !joined.endsWith('\n') && !joined.endsWith('\r'))
         joined += "\r\n";
-    joined += bodyOf(added, addedEncoding, utf8);
+    joined += bodyOf(added);
     return files::writeWhole(to, joined);
+}
+
+// Why a file of the reception cannot be read, or nothing.
+QString utf16Reason(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && textfile::readingEncoding(file.readAll()) == ReadingEncoding::Utf16)
+        return textfile::utf16Refused(path);
+    return {};
 }
 
 } // namespace
@@ -60,6 +64,15 @@ bool riceviMemorx(Session &session, ReadingLookup &lookup)
     if (!QFileInfo(ricevi).isFile())
         return true;
     const QString target = session.local(lookup.path);
+    // A file that cannot be read is said before anything is asked or moved: both stay as they are.
+    for (const QString &path : {ricevi, target}) {
+        if (const QString why = QFileInfo(path).isFile() ? utf16Reason(path) : QString(); !why.isEmpty()) {
+            session.messages().inform(QStringLiteral("Letture ricevute non acquisite: ") + why +
+                                          QStringLiteral(". Nessuna lettura importata."),
+                                      msg::Icon::Critical);
+            return false;
+        }
+    }
     // Readings not yet imported stay: the new ones are added after them. The same reception
     // arriving twice would double the order, so the user chooses before anything is added.
     const bool waiting = QFileInfo(target).isFile();

@@ -29,9 +29,9 @@ QString quantityText(double quantity)
 // A quantity of 0 (or none) is written as 1.
 QuantityRule zeroAsOne()
 {
-    return {QStringLiteral("0 as 1"), [](const QString &field, ReadingState &) -> std::optional<double> {
-                const double q = vb::val(field);
-                return q == 0 ? 1 : q;
+    return {QStringLiteral("0 as 1"), [](const QString &field, ReadingState &) {
+                const std::optional<double> q = wholeQuantity(field);
+                return q && *q == 0 ? std::optional<double>(1) : q;
             }};
 }
 
@@ -41,7 +41,8 @@ Selection quantityNotZero()
 {
     return {QStringLiteral("quantity not 0"), [](const Record &r, const Tracciato &layout) {
                 const QString quantity = fieldOf(r, layout.quantity);
-                return !vb::isNumeric(quantity) || vb::val(vb::trim(quantity)) != 0;
+                // "0,5" is no 0: it is read, and refused as a fraction.
+                return !vb::isNumeric(quantity) || vb::valComma(vb::trim(quantity)) != 0;
             }};
 }
 

@@ -134,9 +134,11 @@ void Trxinvent::creaInventario()
         messages.inform(fileMancante, msg::Icon::Critical);
         return;
     }
-    if (text.encoding == textfile::ReadingEncoding::Utf16) {
+    if (text.encoding == textfile::ReadingEncoding::Utf16 || !text.bothEncodings.empty()) {
+        const QString local = m_session.local(m_readingFile);
         messages.inform(QStringLiteral("Acquisizione annullata: ") +
-                            textfile::utf16Refused(m_session.local(m_readingFile)),
+                            (text.bothEncodings.empty() ? textfile::utf16Refused(local)
+                                                        : textfile::bothEncodingsRefused(text, local)),
                         msg::Icon::Critical);
         return;
     }

@@ -45,6 +45,9 @@ QuantityRule roundedHalfEven()
 {
     return {QStringLiteral("rounded half-even"),
             [](const QString &field, ReadingState &) -> std::optional<double> {
+                // The rounding is the rule; a comma that would cut the number is not.
+                if (fractionAfterComma(field))
+                    return std::nullopt;
                 return vb::roundHalfEven(vb::val(field));
             }};
 }

@@ -116,6 +116,11 @@ ReadingSource rows(SheetName sheet, int lastRow, std::vector<int> columns)
                         return failed(textfile::utf16Refused());
                     const QStringList &lines = text.lines;
                     for (int row = 1; row <= std::min<int>(lastRow, int(lines.size())); ++row) {
+                        const auto &both = text.bothEncodings;
+                        if (std::find(both.begin(), both.end(), row) != both.end()) {
+                            out.bothEncodings.push_back({row, lines.at(row - 1), {}});
+                            continue;
+                        }
                         QStringList cells;
                         for (int column : columns)
                             cells << (column == 1 ? unquoted(lines.at(row - 1)) : QString());

@@ -454,7 +454,7 @@ TEST_F(MainWindowTest, ListinoStartsANewOrderAndWaitsInYellow)
     EXPECT_EQ(s().numero_ordine, 9);
     auto *list = s().windows().find<art06b>(QStringLiteral("art06b"));
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->ordineAffidato(), OrderKey(s().anno_ordine, 9));
+    EXPECT_EQ(list->ordineAffidato(), (OrderKey{s().anno_ordine, 9}));
     EXPECT_EQ(command9->text(), QStringLiteral("Listino"));
 
     command9->click();

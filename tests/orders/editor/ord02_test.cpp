@@ -15,6 +15,7 @@
 #include "sending/windows/finestrainvio.h"
 #include "support/controls.h"
 #include "support/pathsetting.h"
+#include "support/ricercaitaliana.h"
 
 #include <functional>
 #include <QAbstractItemModelTester>
@@ -103,6 +104,17 @@ protected:
 
     double totrig(qint32 bns) { return leggiRiga(bns).value("totrig").toDouble(); }
 
+    // A click on a site in the editor's open site list.
+    void scegliSede(QComboBox *combo, const QString &sede)
+    {
+        const int i = combo->findText(sede);
+        ASSERT_GE(i, 0);
+        combo->showPopup();
+        QAbstractItemView *entries = combo->view();
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                          entries->visualRect(entries->model()->index(i, 0)).center());
+    }
+
     // The editor and the quick entry it opened, in "Nr.Riga" mode.
     std::pair<ord02 *, Ord01 *> editorEVeloce()
     {
@@ -162,21 +174,36 @@ TEST_F(Ord02Test, NewOrderLoadTotalsAndWritesHeader)
     EXPECT_EQ(m->headerData(OrderLinesModel::Colli, Qt::Horizontal).toString(), "Colli");
 }
 
+// Only an order still to send takes lines from the editor: a sent or cancelled one has its four
+// buttons greyed, its grid still editable; reactivated meanwhile, it takes lines again.
 TEST_F(Ord02Test, SentOrderLocksFourButtonsButKeepsTheGrid)
 {
+    registerListWindows(s.windows(), s);
+    s.modo_ricerca = 1; // "Listino" opens the article list
     scrivi(riga(1, "CT", 0.5, 2, 12, 12));
     testa(2024, 1);
-    s.dati.update("testa", {{"fl3ts", "T"}}, "numero = 1");
-    ord02 *w = mostra();
-    EXPECT_EQ(w->statoOrdine(), "T");
-    for (const char *b : {"Command1", "Command5", "Command6", "Command7"})
-        EXPECT_FALSE(c<QPushButton>(w, b)->isEnabled()) << b;
-    for (const char *b : {"Command4", "Command9", "Command2", "Command3", "Command8"})
-        EXPECT_TRUE(c<QPushButton>(w, b)->isEnabled()) << b;
-    clicca(w, 0, OrderLinesModel::Colli);
-    controls::type(*w, "quanw", "3");
-    EXPECT_DOUBLE_EQ(totrig(1), 18);
-    EXPECT_FLOAT_EQ(float(leggiTesta()->value("impon").toDouble()), 18.0f);
+    for (const char *stato : {"T", "A"}) {
+        SCOPED_TRACE(stato);
+        s.dati.update("testa", {{"fl3ts", stato}}, "numero = 1");
+        ord02 *w = mostra();
+        EXPECT_EQ(w->statoOrdine(), stato);
+        for (const char *b : {"Command1", "Command5", "Command6", "Command7"})
+            EXPECT_FALSE(c<QPushButton>(w, b)->isEnabled()) << b;
+        for (const char *b : {"Command4", "Command9", "Command2", "Command3", "Command8"})
+            EXPECT_TRUE(c<QPushButton>(w, b)->isEnabled()) << b;
+        clicca(w, 0, OrderLinesModel::Colli);
+        controls::type(*w, "quanw", "3");
+        EXPECT_DOUBLE_EQ(totrig(1), 18);
+        EXPECT_FLOAT_EQ(float(leggiTesta()->value("impon").toDouble()), 18.0f);
+
+        // The order list's "Riattivazione" while the editor shows the order.
+        orders::lista::riattiva(s.dati, 2024, 1);
+        EXPECT_EQ(w->statoOrdine(), "I");
+        for (const char *b : {"Command1", "Command5", "Command6", "Command7"})
+            EXPECT_TRUE(c<QPushButton>(w, b)->isEnabled()) << b;
+        s.windows().unloadAll();
+        apri();
+    }
 }
 
 TEST_F(Ord02Test, QuantityBoxShowsTypedTextAndPlainTotal)
@@ -298,6 +325,19 @@ TEST_F(Ord02Test, PagingAndSearches)
     controls::type(*w, "ricw", " RIGA 2");
     EXPECT_TRUE(m->isLaidOut());
     EXPECT_EQ(m->rowCount(), 7); // 2, 20-25
+}
+
+// The description box finds the lines an Italian reads as the same words, whatever their case.
+TEST_F(Ord02Test, DescriptionSearchIgnoresTheCaseOfAccentedLettersToo)
+{
+    qint16 bns = 0;
+    for (const QString &d : ricercaitaliana::descrizioni) {
+        orders::Line l = riga(++bns, "CT", 1, 1, 1);
+        l.descrizione = d;
+        scrivi(l);
+    }
+    ord02 *w = mostra();
+    ricercaitaliana::cercaOgniCaso(*w, "ricw", *w->righe(), OrderLinesModel::Descrizione, false);
 }
 
 TEST_F(Ord02Test, DeleteKeyRemovesTheLine)
@@ -464,16 +504,41 @@ TEST_F(Ord02Test, SiteChoiceStoresTheSite)
     s.dati.insert("sedi", {{"codcliente", 1}, {"codsede", 3}, {"dscsede", "FILIALE"}, {"ric", 3.5}});
     ord02 *w = mostra();
     auto *combo = c<QComboBox>(w, "DBCombo2");
-    const int i = combo->findText("FILIALE");
-    ASSERT_GE(i, 0);
-    combo->showPopup();
-    QAbstractItemView *entries = combo->view();
-    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
-                      entries->visualRect(entries->model()->index(i, 0)).center());
+    ASSERT_NO_FATAL_FAILURE(scegliSede(combo, "FILIALE"));
     EXPECT_EQ(combo->currentText(), "FILIALE");
     EXPECT_EQ(c(w, "codsedw")->text(), "3");
     EXPECT_EQ(s.ricarico_sede, 4);
     EXPECT_EQ(leggiTesta()->value("codsede").toInt(), 3);
+}
+
+// The order list left open beside the editor follows what the editor writes: the site chosen and
+// a quantity typed in the grid, as the store announces them.
+TEST_F(Ord02Test, AnOpenOrderListFollowsTheSiteAndTheQuantityWritten)
+{
+    registerListWindows(s.windows(), s);
+    s.dati.insert("sedi", {{"codcliente", 1}, {"codsede", 3}, {"dscsede", "FILIALE"}, {"ric", 0}});
+    scrivi(riga(1, "CT", 0.5, 2, 12, 12));
+    testa(2024, 1);
+    auto *lista = qobject_cast<Ord03 *>(s.windows().show("Ord03"));
+    ASSERT_TRUE(lista);
+    apri();
+    ord02 *w = mostra();
+    ASSERT_TRUE(s.windows().isOpen("Ord03"));
+    const auto cella = [&](int colonna) {
+        for (int r = 0; r < lista->griglia()->rowCount(); ++r)
+            if (lista->griglia()->value(r, orders::lista::ColNumero).toInt() == 1)
+                return lista->griglia()->text(r, colonna).trimmed();
+        return QString();
+    };
+    ASSERT_EQ(cella(orders::lista::ColSede), "");
+
+    auto *combo = c<QComboBox>(w, "DBCombo2");
+    ASSERT_NO_FATAL_FAILURE(scegliSede(combo, "FILIALE"));
+    EXPECT_EQ(cella(orders::lista::ColSede), "FILIALE");
+
+    clicca(w, 0, OrderLinesModel::Colli);
+    controls::type(*w, "quanw", "3");
+    EXPECT_EQ(cella(orders::lista::ColTotale), "19,80");
 }
 
 TEST_F(Ord02Test, PrintButtonsChooseThePrinter)

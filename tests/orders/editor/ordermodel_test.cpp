@@ -423,13 +423,13 @@ TEST_F(OrdersTest, DeletingTheOrderTakesEveryLine)
     testa(2024, 1);
     testa(2024, 2);
     EXPECT_FALSE(eliminaTestataVuota(s.dati, 2024, 1));
-    EXPECT_TRUE(eliminaRiga(s.dati, 2024, 1, 25));
-    EXPECT_FALSE(eliminaRiga(s.dati, 2024, 1, 25));
+    EXPECT_TRUE(eliminaRiga(s.dati, 2024, 1, 25, Eliminazione::DallaGriglia));
+    EXPECT_FALSE(eliminaRiga(s.dati, 2024, 1, 25, Eliminazione::DallaGriglia));
     eliminaOrdine(s.dati, 2024, 1);
     EXPECT_FALSE(leggiTesta(2024, 1));
     EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti WHERE bnumer = 1").toInt(), 0);
     EXPECT_TRUE(leggiTesta(2024, 2));
-    eliminaRiga(s.dati, 2024, 2, 1);
+    eliminaRiga(s.dati, 2024, 2, 1, Eliminazione::DallaGriglia);
     EXPECT_TRUE(eliminaTestataVuota(s.dati, 2024, 2));
     EXPECT_FALSE(leggiTesta(2024, 2));
 }
@@ -440,14 +440,14 @@ TEST_F(OrdersTest, SiteChoiceSetsVariablesAndHeader)
                   {{"codcliente", 1}, {"codsede", 2}, {"dscsede", "FILIALE"}, {"ric", 2.5}});
     testa(2024, 1);
     apri();
-    sceltaSede(s, 2, QStringLiteral("FILIALE"));
+    sceltaSede(s, s.chiave(), 2, QStringLiteral("FILIALE"));
     EXPECT_EQ(s.codice_sede, 2);
     EXPECT_EQ(s.nome_sede.text(), QString("FILIALE").leftJustified(35));
     EXPECT_EQ(s.ricarico_sede, 2); // halves to even
     EXPECT_EQ(leggiTesta()->value("codsede").toInt(), 2);
     EXPECT_EQ(leggiTesta()->value("dscsede").toString(), QString("FILIALE").leftJustified(35));
 
-    sceltaSede(s, 5, QString()); // empty name: variables only
+    sceltaSede(s, s.chiave(), 5, QString()); // empty name: variables only
     EXPECT_EQ(s.codice_sede, 5);
     EXPECT_EQ(leggiTesta()->value("codsede").toInt(), 2);
 }

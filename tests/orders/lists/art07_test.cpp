@@ -8,6 +8,7 @@
 #include "orders/lists/ord01.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "support/controls.h"
+#include "support/ricercaitaliana.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -220,6 +221,17 @@ TEST_F(ConfirmTest, PriceColumnShowsMoney)
     ASSERT_EQ(g->rowCount(), 2);
     EXPECT_EQ(g->text(0, ColPrezzo), QStringLiteral("16,80"));
     EXPECT_EQ(g->text(1, ColPrezzo), QStringLiteral("0,21"));
+}
+
+// The description box finds what an Italian reads as the same words, whatever their case.
+TEST_F(ConfirmTest, DescriptionSearchIgnoresTheCaseOfAccentedLettersToo)
+{
+    qint32 codart = 0;
+    for (const QString &d : ricercaitaliana::descrizioni)
+        articolo(++codart, {{QStringLiteral("desart"), d}});
+    art07 w(s);
+    w.show();
+    ricercaitaliana::cercaOgniCaso(w, "ricw", *w.griglia(), ColDescrizione, true);
 }
 
 TEST_F(ConfirmTest, WindowSearchesKeepTheTypedText)

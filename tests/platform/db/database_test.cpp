@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/db/textmatch.h"
 #include "support/files_print.h"
 #include "support/fulldisk.h"
 
@@ -344,6 +345,80 @@ TEST_F(DatabaseTest, EscapeLikeMatchesTheTypedTextLiterally)
                               .toInt();
         EXPECT_EQ(found == 1, c.matches) << c.typed << " vs " << c.stored;
     }
+}
+
+// LIKE ignores case by Unicode's folding, character by character; wildcards and ESCAPE keep
+// their meaning, accents count.
+TEST_F(DatabaseTest, LikeIgnoresTheCaseOfAccentedLettersToo)
+{
+    const struct
+    {
+        const char *pattern;
+        const char *stored;
+        bool matches;
+    } cases[] = {
+        {"%caffè%", "CAFFÈ MOKA", true},
+        {"%CAFFÈ%", "caffè moka", true},
+        {"%però%", "BISCOTTI PERÒ", true},
+        {"%œ%", "Œ", true},
+        {"%caffe%", "CAFFÈ MOKA", false},
+        {"%caffè%", "CAFFE' MOKA", false},
+        {"caff_ moka", "CAFFÈ MOKA", true},
+        {"caff_moka", "CAFFÈ MOKA", false},
+        {"caffè", "CAFFÈ MOKA", false},
+        {"caffè%", "CAFFÈ MOKA", true},
+        {"%moka", "CAFFÈ MOKA", true},
+        {"%ò%à%", "PERÒ E GIÀ", true},
+        {"%à%ò%", "PERÒ E GIÀ", false},
+        {"%50\\%%", "SCONTO 50% LATTE", true},
+        {"%50\\%%", "SCONTO 500", false},
+        {"%a\\_b%", "PASTA A_B", true},
+        {"%a\\_b%", "PASTA AXB", false},
+        {"%b\\", "PASTA A_B", false},
+        {"%kg%", "1 \u212AG", true},
+        {"%%", "", true},
+        {"_", "È", true},
+        {"__", "È", false},
+    };
+    for (const auto &c : cases) {
+        const QVariant found = db.scalar(QStringLiteral("SELECT ? LIKE ? ESCAPE '\\'"),
+                                         {QString::fromUtf8(c.stored), QString::fromUtf8(c.pattern)});
+        EXPECT_EQ(found.toInt() == 1, c.matches) << c.pattern << " vs " << c.stored;
+    }
+    // A pattern that changes from row to row is read afresh for each.
+    db.exec(QStringLiteral("INSERT INTO t (id, name) VALUES (1, '%è%'), (2, '%ò%'), (3, NULL)"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(id) FROM t WHERE ? LIKE name"),
+                        {QStringLiteral("PERÒ")})
+                  .toString(),
+              QStringLiteral("2"));
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT NULL LIKE '%'")).isNull());
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT 'a' LIKE NULL")).isNull());
+    EXPECT_THROW(db.scalar(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'ab'")), DbError);
+}
+
+// The start of a list by a NOCASE column: the first spelling of the typed text, bound as a value,
+// so the column's index still serves the search.
+TEST_F(DatabaseTest, ListsStartWhereTheTypedTextStandsWhateverItsCase)
+{
+    EXPECT_EQ(textmatch::firstSpelling(QStringLiteral("caffè però")), QStringLiteral("caffÈ perÒ"));
+    EXPECT_FALSE(textmatch::firstSpelling(QString()).isNull());
+    int id = 0;
+    for (const char *name : {"CAFFE' ARABICA", "CAFFÈ MOKA", "caffè d'orzo", "PERÒ", "ZUCCHERO"})
+        db.exec(QStringLiteral("INSERT INTO t (id, name) VALUES (?, ?)"), {++id, QString::fromUtf8(name)});
+    const QString from =
+        QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM t WHERE name >= ? ORDER BY name)");
+    EXPECT_EQ(db.scalar(from, {textmatch::firstSpelling(QStringLiteral("caffè"))}).toString(),
+              QStringLiteral("2,3,4,5"));
+    EXPECT_EQ(db.scalar(from, {textmatch::firstSpelling(QStringLiteral("però"))}).toString(),
+              QStringLiteral("4,5"));
+    QSqlQuery plan =
+        db.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM t WHERE name >= ? ORDER BY name"),
+                {textmatch::firstSpelling(QStringLiteral("caffè"))});
+    QString steps;
+    while (plan.next())
+        steps += plan.value(3).toString() + QLatin1Char('\n');
+    EXPECT_TRUE(steps.contains(QStringLiteral("SEARCH t USING COVERING INDEX t_byname (name>?)")))
+        << steps.toStdString();
 }
 
 TEST_F(DatabaseTest, BackupCopiesCommittedStateWhileOpen)

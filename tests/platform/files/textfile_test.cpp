@@ -104,8 +104,9 @@ TEST(TextFileReader, CountsLinesAndKeepsItsContentAfterTheFileIsGone)
     EXPECT_EQ(reader.lineNumber(), 3);
 }
 
-// A reading file is decoded once: UTF-8 when it is valid UTF-8 with letters beyond ASCII or a
-// mark, the code page otherwise (its accents and "€" as before); UTF-16 gives no line.
+// A reading file is decoded once: UTF-8 when it is valid UTF-8 (a character cut by its end aside)
+// with letters beyond ASCII or a mark, the code page when it holds no UTF-8 (its accents and "€"
+// as before), line by line when it is joined from both; UTF-16 gives no line.
 TEST(ReadingFile, DecidesTheEncodingOnceAndKeepsEveryPosition)
 {
     using E = textfile::ReadingEncoding;
@@ -147,9 +148,34 @@ TEST(ReadingFile, DecidesTheEncodingOnceAndKeepsEveryPosition)
          "CAFF\xC8 \x80 8001",
          E::Cp1252,
          {caffe + "8001"}},
-        // Code-page letters that happen to look like the start of a UTF-8 sequence.
-        {"code page A-grave then a symbol", "\xC3\xA9t\xE9", E::Cp1252, {QString::fromUtf8("Ã©té")}},
+        // Valid UTF-8 but for a character cut by the end (an interrupted transfer): the cut
+        // character is one, so that the fields before it stay in place.
+        {"UTF-8 cut inside its last character",
+         "CAFF\xC3\x88 8001\r\n\xC3\xA9t\xE2\x82",
+         E::Utf8,
+         {QString::fromUtf8("CAFFÈ 8001"), QStringLiteral("\u00E9t\uFFFD")}},
+        {"UTF-8 with BOM cut inside its only accent",
+         "\xEF\xBB\xBF"
+         "8001 CAFF\xC3",
+         E::Utf8,
+         {QStringLiteral("8001 CAFF\uFFFD")}},
+        // Without UTF-8 before it, a last letter of the code page stays one.
         {"code page letter as the last byte", "8001 CAFF\xC8", E::Cp1252, {"8001 CAFF\u00C8"}},
+        // A capital of the code page before a sign makes a character no shop's file holds.
+        {"code page capital before a non-breaking blank",
+         "CAFF\xC8\xA0 8001\r\n\xE0",
+         E::Cp1252,
+         {QStringLiteral("CAFF\u00C8\u00A0 8001"), QString::fromUtf8("à")}},
+        // Files of both joined: each line by its own encoding.
+        {"code page, then UTF-8",
+         "CAFF\xC8 \x80 8001\r\nCAFF\xC3\x88 \xE2\x82\xAC 8001\r\n",
+         E::Mixed,
+         {caffe + "8001", caffe + "8001"}},
+        {"UTF-8 with BOM, then the code page, cut",
+         "\xEF\xBB\xBF"
+         "CAFF\xC3\x88 \xE2\x82\xAC 8001\r\nCAFF\xC8 \x80 8001\r\n8001 CAFF\xC3\x88 \xE2",
+         E::Mixed,
+         {caffe + "8001", caffe + "8001", QStringLiteral("8001 CAFF\u00C8 \uFFFD")}},
         {"UTF-16 LE with its mark",
          "\xFF\xFE"
          "8\0"
@@ -176,6 +202,26 @@ TEST(ReadingFile, DecidesTheEncodingOnceAndKeepsEveryPosition)
                     12),
          E::Utf16,
          {}},
+        {"UTF-16 LE without a mark, a euro among the first letters",
+         QByteArray("8\0"
+                    "0\0"
+                    "\xAC "
+                    "1\0"
+                    ";\0"
+                    "2\0"
+                    "\r\0\n\0",
+                    16),
+         E::Utf16,
+         {}},
+        // A UTF-16 file saved once more with a UTF-8 mark in front.
+        {"UTF-16 after a UTF-8 mark",
+         QByteArray("\xEF\xBB\xBF\xFF\xFE"
+                    "8\0"
+                    "0\0"
+                    "1\0",
+                    11),
+         E::Utf16,
+         {}},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -189,6 +235,13 @@ TEST(ReadingFile, DecidesTheEncodingOnceAndKeepsEveryPosition)
         EXPECT_EQ(text.encoding, c.encoding);
         EXPECT_EQ(text.lines, c.lines);
     }
+    // A line holding both encodings cannot keep its fields in place in either: it is named, and
+    // shown with each part as it reads.
+    writeBytes(path, "8001\r\nCAFF\xC8 \xE2\x82\xAC 8001\r\nCAFF\xC3\x88");
+    const textfile::ReadingText both = textfile::readReadingFile(path);
+    EXPECT_EQ(both.encoding, E::Mixed);
+    EXPECT_EQ(both.lines, (QStringList{"8001", caffe + "8001", QString::fromUtf8("CAFFÈ")}));
+    EXPECT_EQ(both.bothEncodings, std::vector<int>{2});
     // The distributor's readers refuse UTF-8 and take the code page, its last byte a letter too.
     EXPECT_EQ(textfile::unicodeEncoding("CAFF\xC3\x88"), "UTF-8");
     EXPECT_EQ(textfile::unicodeEncoding("CAFF\xC8"), "");

@@ -76,7 +76,8 @@ TEST(TransferDialog, OnlyEscOrAClickGivesUp)
         e.watch = std::make_shared<TransferDialog>(e.host);
         bool typed = false;
         QTimer user;
-        QObject::connect(&user, &QTimer::timeout, [&] {
+        // The key by an init-capture: clang 14 captures no structured binding.
+        QObject::connect(&user, &QTimer::timeout, [&, key = key] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 auto *dialog = qobject_cast<QProgressDialog *>(w);
                 if (dialog && dialog->isVisible() && !typed) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -39,6 +40,61 @@ TEST(Currency, FromFileIntegersScaledBy10000Or1000)
     EXPECT_EQ(Currency::fromScaled(135, 5).raw(), 14); // 0,00135 -> 0,0014
     EXPECT_EQ(Currency::fromScaled(std::numeric_limits<qint64>::max(), 3).raw(),
               std::numeric_limits<qint64>::max());
+}
+
+// Amounts as an Italian writes them, read digit by digit; anything that could be read as another
+// number ("2.50" as 250 or 2,50) is no amount.
+TEST(Currency, FromItalianTextExactlyOrNothing)
+{
+    const struct
+    {
+        const char *text;
+        int implied;
+        std::optional<qint64> raw;
+    } cases[] = {
+        {"2,50 €", 0, 25000},
+        {"€ 2,50", 0, 25000},
+        {"€2,5", 0, 25000},
+        {"1.234,50", 0, 12345000},
+        {" 1.234.567,8912 ", 0, 12345678912},
+        {"1.000", 0, 10000000},
+        {"-4,5", 0, -45000},
+        {"+3", 0, 30000},
+        {",5", 0, 5000},
+        {"3,", 0, 30000},
+        {"0,00", 0, 0},
+        {"0,123456", 0, 1235}, // 0,12346 -> 0,1235
+        {"0,00005", 0, 0},     // a half: to the even 0,0000
+        {"12345", 2, 1234500}, // a list's 123,45 without its comma
+        {"1,5", 2, 150},       // 0,015
+        {"922.337.203.685.477,5807", 0, std::numeric_limits<qint64>::max()},
+        {"922.337.203.685.477,5808", 0, std::nullopt},
+        {"2.50", 0, std::nullopt},
+        {"1.2345", 0, std::nullopt},
+        {"12.34.567", 0, std::nullopt},
+        {"1234.567", 0, std::nullopt},
+        {".5", 0, std::nullopt},
+        {"1,234,5", 0, std::nullopt},
+        {"2,50 € €", 0, std::nullopt},
+        {"€", 0, std::nullopt},
+        {"2,50 EUR", 0, std::nullopt},
+        {"3 pezzi", 0, std::nullopt},
+        {"1 000", 0, std::nullopt},
+        {"abc", 0, std::nullopt},
+        {"", 0, std::nullopt},
+        {"-", 0, std::nullopt},
+        {"1e3", 0, std::nullopt},
+        {"\u0663", 0, std::nullopt}, // an Arabic-Indic three
+    };
+    for (const auto &c : cases) {
+        const std::optional<Currency> a = Currency::fromItalian(QString::fromUtf8(c.text), c.implied);
+        EXPECT_EQ(a ? std::optional<qint64>(a->raw()) : std::nullopt, c.raw) << c.text;
+    }
+    // The same digits as a plain number: "1.000" is a thousand, "1,000" one.
+    EXPECT_EQ(vb::DecimalText::fromItalian(u"1.000")->toDouble(), 1000.0);
+    EXPECT_EQ(vb::DecimalText::fromItalian(u"1,000")->toDouble(), 1.0);
+    EXPECT_EQ(vb::DecimalText::fromItalian(u"-12.345.678,25")->toDouble(), -12345678.25);
+    EXPECT_FALSE(vb::DecimalText::fromItalian(u"2,50 €"));
 }
 
 TEST(Currency, SumsAreExactWhereDoublesDrift)

@@ -76,6 +76,7 @@ TEST(Workbook, ReadsEveryKindOfCell)
     }
     EXPECT_EQ(sheet->cell(3, 2).date(), QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
     EXPECT_EQ(sheet->lastRow(), 3);
+    EXPECT_EQ(sheet->lastValueRow(), 3);
 
     EXPECT_EQ(book->sheetCount(), 2);
     EXPECT_EQ(sheet->name(), QStringLiteral("Ordine"));
@@ -83,6 +84,26 @@ TEST(Workbook, ReadsEveryKindOfCell)
     EXPECT_EQ(book->sheet(QStringLiteral("altro"))->cell(1, 1).text, QStringLiteral("resta così"));
     EXPECT_EQ(book->sheet(2), nullptr);
     EXPECT_EQ(book->sheet(QStringLiteral("Manca")), nullptr);
+}
+
+// Rows past the data that hold only styled empty cells, as a sheet formatted further down than it
+// is filled: the last row with a value is the data's last.
+TEST(Workbook, LastValueRowPassesOverStyledEmptyRows)
+{
+    QTemporaryDir dir;
+    QString error;
+    const QString path = dir.filePath(QStringLiteral("formattato.xlsx"));
+    ASSERT_TRUE(xlsxFixture(fixtureRows + QStringLiteral(R"(<row r="7"><c r="B7" s="1"/></row>)"
+                                                         R"(<row r="2500"><c r="A2500" s="2"/></row>)"))
+                    .write(path, &error))
+        << error.toStdString();
+    auto book = Workbook::open(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    workbook::Sheet *sheet = book->sheet(0);
+    EXPECT_EQ(sheet->lastRow(), 2500);
+    EXPECT_EQ(sheet->lastValueRow(), 3);
+    sheet->setText(12, 4, QStringLiteral("nota"));
+    EXPECT_EQ(sheet->lastValueRow(), 12);
 }
 
 // Writing changes the cells written and nothing else: other rows, sheets, styles and parts stay

@@ -92,7 +92,9 @@ TEST(BarcodeReadings, CodesAndQuantities)
         {"TPPOS", QStringLiteral("1234|0005"), "0000000001234", true, 5},
         {"TPPOS", QStringLiteral("12345678901234|00000000012"), "12345678901234", true, 1},
         {"TPPOS", QStringLiteral(" 8001234567897 |3 pezzi|x|y"), "8001234567897", true, 3},
-        {"TPPOS", QStringLiteral("8001234567897|2,5"), "8001234567897", true, 2},
+        // A fraction, which the comma would cut to 2: refused.
+        {"TPPOS", QStringLiteral("8001234567897|2,5"), "8001234567897", true, 0, false},
+        {"TPPOS", QStringLiteral("8001234567897|2.5"), "8001234567897", true, 0, false},
         {"TPPOS", QStringLiteral("8001234567897|12345"), "8001234567897", true, 12345},
         {"TPPOS", QStringLiteral("8001234567897|"), "8001234567897", true, 0},
         {"TPPOS", QStringLiteral("CODICE|QTA"), "", false, 0},
@@ -150,8 +152,9 @@ TEST_F(BarcodeOnly, PervaSecondFormAndTheFileDeleted)
     EXPECT_FALSE(t.esiste(QStringLiteral("C:\\msy\\rilevaz.txt")));
 }
 
-// TPPOS's second form shows the quantity as the number read from the field ("0005" is 5, "2.5" is
-// 2,5, eleven characters read as their first ten); the first form the code alone.
+// TPPOS's second form shows the quantity as the number read from the field ("0005" is 5, eleven
+// characters read as their first ten); the first form the code alone. A fraction ("2.5") is no
+// quantity: listed, not printed.
 TEST_F(BarcodeOnly, TpposSecondFormPrintsTheQuantityAsANumber)
 {
     t.scriviFile(QStringLiteral("C:\\tppos\\flussi\\term\\generico.dat"),
@@ -163,10 +166,11 @@ TEST_F(BarcodeOnly, TpposSecondFormPrintsTheQuantityAsANumber)
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
     const QString missing = nonTrovato + QStringLiteral("8009999999990 ");
-    EXPECT_EQ(printed(),
-              QStringList({missing + u'5', missing + QStringLiteral("2,5"), missing + QStringLiteral("12345"),
-                           missing + u'1', missing + u'3', nonTrovato + QStringLiteral("0000000001234")})
-                  .join(u'|'));
+    EXPECT_EQ(printed(), QStringList({missing + u'5', missing + QStringLiteral("12345"), missing + u'1',
+                                      missing + u'3', nonTrovato + QStringLiteral("0000000001234")})
+                             .join(u'|'));
+    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Riga 2: 8009999999990 quantità 2.5")))
+        << t.shown().join(u'|').toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita) FROM movimenti")).toString(),
               QStringLiteral("2.0"));
 }
@@ -211,8 +215,11 @@ TEST_F(BarcodeOnly, ExcelSheetNamedByTheFile)
     w = open("trxexcel");
     ASSERT_NE(w, nullptr);
     w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    // Row 500's quantity is no whole number: listed, no line.
     EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(),
-              QStringLiteral("2.0 1.5"))
+              QStringLiteral("2.0"))
+        << t.shown().join(u'|').toStdString();
+    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Riga 500: 8001234567897 quantità 1.5")))
         << t.shown().join(u'|').toStdString();
     EXPECT_TRUE(printed().contains(nonTrovato + QStringLiteral("8009999999990 3")))
         << printed().toStdString();
@@ -221,8 +228,8 @@ TEST_F(BarcodeOnly, ExcelSheetNamedByTheFile)
     EXPECT_FALSE(t.esiste(QStringLiteral("C:\\areaftp\\") + name));
 }
 
-// trxexcel2: the first sheet, code in column C, quantity in column A by its value (2.5, not 2);
-// an .xls workbook goes through the office converter.
+// trxexcel2: the first sheet, code in column C, quantity in column A by its value (2.5 is no
+// whole number: listed, never cut to 2); an .xls workbook goes through the office converter.
 TEST_F(BarcodeOnly, Excel2ReadsNumberCellsByValueInAnXlsOfLibreOffice)
 {
     QTemporaryDir dir;
@@ -243,5 +250,7 @@ TEST_F(BarcodeOnly, Excel2ReadsNumberCellsByValueInAnXlsOfLibreOffice)
     EXPECT_EQ(w->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->maximum(), 1400);
     w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
     EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(),
-              QStringLiteral("2.5 3.0"));
+              QStringLiteral("3.0"));
+    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Riga 1: 8001234567897 quantità 2.5")))
+        << t.shown().join(u'|').toStdString();
 }

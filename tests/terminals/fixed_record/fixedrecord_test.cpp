@@ -145,10 +145,10 @@ TEST_F(FixedRecord, MasterPosCodeRules)
         {eacq("1999", 34, "1"), "6 999999 1 0 0 [0000000001999]", "Articolo non trovato:  0000000001999"},
         // codean knows the barcode, articolo not the article: written, not printed.
         {eacq("8009999999990", 34, "2"), "7 999999 2 0 0 [8009999999990]", nullptr},
-        // Five digits kept; five zeros a line of 0; the point a decimal mark; past 40 ignored.
+        // Five digits kept; five zeros a line of 0; a whole number with its decimals; past 40 ignored.
         {eacq("80012345", 34, "12345"), "8 2002 12345 12345 30862.5 [0000080012345]", nullptr},
         {eacq("80012345", 34, "00000"), "9 2002 0 0 0 [0000080012345]", nullptr},
-        {eacq("80012345", 34, " 2.5 "), "10 2002 2.5 2.5 6.25 [0000080012345]", nullptr},
+        {eacq("80012345", 34, " 2.0 "), "10 2002 2 2 5 [0000080012345]", nullptr},
         {eacq("80012345", 34, "    2") + QStringLiteral("99999"), "11 2002 2 2 5 [0000080012345]", nullptr},
         // Shorter than 34 characters: quantity 0.
         {QStringLiteral("80012345"), "12 2002 0 0 0 [0000080012345]", nullptr},
@@ -188,7 +188,9 @@ TEST_F(FixedRecord, QuantitiesAndTuodiBarcodes)
     expectReadings({
         {"EACQ Meteor", eacq("8001234567897", 36, "00012"), "8001234567897", true, 12},
         {"EACQ Meteor", eacq("8001234567897", 36, "  7  "), "8001234567897", true, 7},
-        {"EACQ Meteor", eacq("8001234567897", 36, "2.5  "), "8001234567897", true, 2.5},
+        // A fraction: refused, never 1 as a 0 would be.
+        {"EACQ Meteor", eacq("8001234567897", 36, "2.5  "), "8001234567897", true, 0, false},
+        {"EACQ Meteor", eacq("8001234567897", 36, "0,5  "), "8001234567897", true, 0, false},
         {"EACQ Meteor", eacq("8001234567897", 36, "12345"), "8001234567897", true, 12345},
         {"EACQ Meteor", eacq("8001234567897", 36, "00000"), "8001234567897", true, 1},
         {"EACQ Meteor", eacq("8001234567897", 34, "12"), "8001234567897", true, 1}, // short record
@@ -198,7 +200,7 @@ TEST_F(FixedRecord, QuantitiesAndTuodiBarcodes)
         {"EACQ Meteor aggiunge", eacq("8001234567897", 36, "00003"), "8001234567897", true, 3},
         {"EACQ MasterPos", eacq("8001234567897", 34, "00000"), "8001234567897", true, 0},
         {"TuoDi", eacq("8001234567897", 14, "00012"), "8001234567897", true, 12},
-        {"TuoDi", eacq("1234567", 14, "2.5"), "0000001234567", true, 2.5},
+        {"TuoDi", eacq("1234567", 14, "2.5"), "0000001234567", true, 0, false},
         {"TuoDi", eacq("1234567890128", 14, "1"), "1234567890128", true, 1},
         {"TuoDi", eacq("80012AB", 14, "1"), "", true, 1},
         {"TuoDi", eacq("", 14, "     "), "", true, 1},

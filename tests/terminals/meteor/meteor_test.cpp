@@ -43,6 +43,7 @@ struct Lettura
     qint32 article;
     double quantity;
     bool codeValid = true;
+    bool quantityValid = true; // false: a fraction, refused
 };
 
 void expectLettura(const Lettura &c)
@@ -54,6 +55,7 @@ void expectLettura(const Lettura &c)
     EXPECT_EQ(r[0].articleCode, c.article) << what;
     EXPECT_EQ(r[0].quantity, c.quantity) << what;
     EXPECT_EQ(r[0].codeValid, c.codeValid) << what;
+    EXPECT_EQ(r[0].quantityValid, c.quantityValid) << what;
 }
 
 } // namespace
@@ -86,7 +88,9 @@ TEST(Meteor, StandardAndShop463Layouts)
         {"METEOR", standard("000123", "12345", QStringLiteral("80012348")), QStringLiteral("80012348     "),
          123, 12345},
         {"METEOR", standard("  12  ", " 1 2 ", barcodeB), barcodeB, 12, 12},
-        {"METEOR", standard("000123", "001.5", barcodeB), barcodeB, 123, 1.5},
+        // A quantity with a fraction is refused, as the append refuses it (read back with a point it
+        // would be cut to 1).
+        {"METEOR", standard("000123", "001.5", barcodeB), barcodeB, 123, 0, true, false},
         // A code with a fraction is sought and never found; the line gets it rounded.
         {"METEOR", standard("0012.5", "00001", barcodeB), barcodeB, 12, 1, false},
         {"METEOR", QString(), QString(13, u' '), 0, 0},
@@ -98,7 +102,8 @@ TEST(Meteor, StandardAndShop463Layouts)
         {"METEOR", b463, QStringLiteral("000097"), 800123, 45678},
         // The append reads the article code strictly and never the barcode field.
         {"METEOR aggiunge", standard("000123", "00005", barcodeB), QString(), 123, 5},
-        {"METEOR aggiunge", standard("000123", "001.5", barcodeB), QString(), 123, 1},
+        {"METEOR aggiunge", standard("000123", "001.5", barcodeB), QString(), 123, 0, true, false},
+        {"METEOR aggiunge", standard("000123", "002,0", barcodeB), QString(), 123, 2},
         {"METEOR aggiunge", standard("000123", "12345", barcodeB), QString(), 123, 12345},
         {"METEOR aggiunge", standard(" 123  ", "00002", barcodeB), QString(), 123, 2},
         {"METEOR aggiunge", standard("123.9 ", "00002", barcodeB), QString(), 123, 2},
@@ -322,8 +327,8 @@ TEST_F(MeteorAppend, AddsByArticleCode)
     t.scriviFile(QStringLiteral("C:\\meteor\\dati1.txt"), "kept");
     aggiungi({
         standard("001001", "00003", QStringLiteral("8000000004563")), // barcode field plays no part
-        standard("000456", "001.5", barcodeB),                        // new: line 8, quantity 1
-        standard("000456", "00002", QString()),                       // summed into line 8
+        standard("000456", "001.5", barcodeB),                        // a fraction: listed, no line
+        standard("000456", "00002", QString()),                       // new: line 8
         standard("000777", "00001", QString()),                       // barcode known, article not
         standard("000888", "00004", QString()),                       // nowhere
         standard("      ", "00006", QString()),                       // blank code: reported
@@ -336,8 +341,8 @@ TEST_F(MeteorAppend, AddsByArticleCode)
 
     EXPECT_EQ(campo("articoli", 8), QStringLiteral("456"));
     EXPECT_EQ(campo("eanrig", 8), QStringLiteral("8000000004563"));
-    EXPECT_EQ(campo("quantita", 8).toDouble(), 3);
-    EXPECT_EQ(campo("colli", 8).toDouble(), 36);
+    EXPECT_EQ(campo("quantita", 8).toDouble(), 2);
+    EXPECT_EQ(campo("colli", 8).toDouble(), 24);
 
     EXPECT_EQ(campo("articoli", 9), QStringLiteral("999999"));
     EXPECT_EQ(campo("eanrig", 9), QStringLiteral("8007770000007"));
@@ -353,9 +358,28 @@ TEST_F(MeteorAppend, AddsByArticleCode)
     EXPECT_TRUE(shown.contains(QStringLiteral("scritte come articolo 999999: 3"))) << shown.toStdString();
     // A reading without an article code is shown as read.
     EXPECT_TRUE(shown.contains(QStringLiteral("Riga 6: 00006"))) << shown.toStdString();
+    // Read back with a point the fraction would be cut to 1: listed with the quantity as read.
+    EXPECT_TRUE(shown.contains(QStringLiteral("quantità non intera")) &&
+                shown.contains(QStringLiteral("Riga 2: 000456 quantità 001.5")))
+        << shown.toStdString();
     EXPECT_FALSE(t.esiste(dati1));
     EXPECT_TRUE(t.esiste(QStringLiteral("C:\\meteor\\dati1.txt")));
     EXPECT_TRUE(t.session().windows().isOpen(QStringLiteral("ord02")));
+}
+
+// Keys that are all unknown add nothing: the order stays as it was, and no line of the missing
+// article is said to be written.
+TEST_F(MeteorAppend, UnknownKeysAddNothingAndSaySo)
+{
+    aggiungi({standard("000881", "00001", QString()), standard("000882", "00002", QString()),
+              standard("000883", "00003", QString()), standard("000884", "00004", QString())});
+    const QString shown = t.shown().join(u'|');
+    EXPECT_TRUE(shown.contains(QStringLiteral("nessun ordine scritto"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Letture non trovate in archivio, nessuna riga scritta: 4")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("999999"))) << shown.toStdString();
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("movimenti")), 7);
+    EXPECT_TRUE(t.esiste(dati1));
 }
 
 TEST_F(MeteorAppend, Shop463Columns)

@@ -51,9 +51,11 @@ TEST(RecordReadings, Pdt6100Groups)
         {head + QStringLiteral("8"), {{"8            ", -1}}},
         {head + QStringLiteral("8001234567897DUE    ") + QStringLiteral("80000000000010000000  "),
          {{"8001234567897", -1}}},
+        // A quantity with a fraction is refused.
         {head + QStringLiteral("80012345678970000012  ") + QStringLiteral("80000000000010001.25  ") +
              QStringLiteral("8001234567897000000"),
-         {{"8001234567897", 12}, {"8000000000001", 1.25}}},
+         {{"8001234567897", 12}, {"8000000000001", -1}}},
+        {head + QStringLiteral("80000000000010000,5  "), {{"8000000000001", -1}}},
         {head + QStringLiteral("800123456789700003"), {{"8001234567897", 3}}},   // cut in the quantity
         {head + QStringLiteral("ABC 12345678 0000002"), {{"ABC 12345678 ", 2}}}, // unchanged
     };
@@ -82,8 +84,11 @@ TEST(RecordReadings, CodesAndQuantities)
         // LUMA: kind "2", code 29-41, quantity 42-45; 0 is written as 1.
         {"LUMA", QStringLiteral("2") + at(28, QStringLiteral("8001234567897") + QStringLiteral("0000")),
          "8001234567897", 1},
+        // A fraction is refused, never 0 nor 1.
         {"LUMA", QStringLiteral("2") + at(28, QStringLiteral("8001234567897") + QStringLiteral("1.5 ")),
-         "8001234567897", 1.5},
+         "8001234567897", 0},
+        {"LUMA", QStringLiteral("2") + at(28, QStringLiteral("8001234567897") + QStringLiteral("0,5 ")),
+         "8001234567897", 0},
         {"LUMA", QStringLiteral("2") + at(28, QStringLiteral("12345678     ") + QStringLiteral("0012")),
          "0000012345678", 12},
         {"LUMA", QStringLiteral("2") + at(28, QStringLiteral("80012A4567897") + QStringLiteral("1")),

@@ -1,6 +1,7 @@
 #include "core/session.h"
 #include "database/schema.h"
 #include "platform/db/database.h"
+#include "platform/files/textfile.h"
 #include "support/controls.h"
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
@@ -180,8 +181,8 @@ TEST_F(TrxinventTest, AFailedImportWritesNoRow)
     EXPECT_EQ(inv.scalar(QStringLiteral("SELECT COUNT(*) FROM inventario")).toInt(), 0);
 }
 
-// The reading file in UTF-16 is refused with its reason and writes nothing; in UTF-8 with its
-// mark it is read as in the code page.
+// The reading file in UTF-16, or with a line of both encodings, is refused with its reason and
+// writes nothing; in UTF-8 with its mark it is read as in the code page.
 TEST_F(TrxinventTest, AUtf16FileIsRefusedAndUtf8IsReadAsTheCodePage)
 {
     const QString text = telxonRecord("8002002000001", "  12") + QString::fromUtf8(" CAFFÈ €\r\n");
@@ -195,6 +196,16 @@ TEST_F(TrxinventTest, AUtf16FileIsRefusedAndUtf8IsReadAsTheCodePage)
     EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("UTF-16")))
         << t.shown().join(u'|').toStdString();
     EXPECT_TRUE(t.shown().join(u'|').contains(t.local(file))) << t.shown().join(u'|').toStdString();
+    EXPECT_TRUE(rows().isEmpty());
+
+    // A line of the code page and UTF-8 at once (files joined without a line end between them):
+    // no reading of it keeps its fields in place, so the file is refused naming it.
+    t.messages().clear();
+    t.scriviFile(file, text.toUtf8() + textfile::toCp1252(text).chopped(2) + text.toUtf8());
+    controls::click(*w, "Command1");
+    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("due codifiche")) &&
+                t.shown().join(u'|').contains(QStringLiteral("riga 2")))
+        << t.shown().join(u'|').toStdString();
     EXPECT_TRUE(rows().isEmpty());
 
     t.messages().clear();

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything with clang, every source compiled alone (no unity batches), without optimisation
+# or debug information, into build-alone/ (or $TARVEK_ALONE_BUILD_DIR), every warning an error. It
+# shows a source that compiles only inside its batch (a missing #include) and code that only GCC
+# takes. ccache, when installed, serves what was compiled before. No test is run.
+set -euo pipefail
+case "${1:-}" in
+  -h | --help) echo "usage: scripts/build-alone.sh"; exit 0 ;;
+  ?*) echo "usage: scripts/build-alone.sh" >&2; exit 2 ;;
+esac
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${TARVEK_ALONE_BUILD_DIR:-$here/build-alone}
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
+  -DTARVEK_UNITY=OFF -DTARVEK_WERROR=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"

@@ -1,0 +1,172 @@
+#include "app/windowcatalog.h"
+#include "core/servers.h"
+#include "core/session.h"
+#include "core/windownames.h"
+#include "platform/ui/messages.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The programs with a command line, run as a user runs them: the program itself and the tools and
+// benchmarks of bench/ (the build lists them), and the demo root that scripts/run.sh starts on.
+
+namespace {
+
+struct Command
+{
+    QString name;
+    QString path;
+};
+
+std::vector<Command> commands()
+{
+    QFile list(QStringLiteral(TARVEK_COMMANDS_LIST));
+    std::vector<Command> out;
+    if (!list.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : list.readAll().split('\n')) {
+        const int space = line.indexOf(' ');
+        if (space > 0)
+            out.push_back({QString::fromUtf8(line.left(space)), QString::fromUtf8(line.mid(space + 1))});
+    }
+    return out;
+}
+
+struct Outcome
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program in a folder of its own, with a home of its own.
+Outcome run(const QString &program, const QStringList &arguments, const QString &folder, const QString &home)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
+    p.start(program, arguments);
+    // A program that took the option for a root or a file would go on working, or open its window.
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+// What a run left in a folder (the hidden files of the libraries' caches aside).
+QStringList left(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+bool saysUsage(const QString &text, const QString &name)
+{
+    return text.contains(QStringLiteral("usage: ") + name) || text.contains(QStringLiteral("uso: ") + name);
+}
+
+TEST(CommandLine, EveryProgramAnswersHelpAndRefusesAnUnknownOptionWritingNothing)
+{
+    const std::vector<Command> list = commands();
+    ASSERT_FALSE(list.empty()) << "no list of programs at " << TARVEK_COMMANDS_LIST;
+    for (const Command &c : list) {
+        SCOPED_TRACE(c.name.toStdString());
+        QTemporaryDir folder, home;
+        const Outcome help = run(c.path, {QStringLiteral("--help")}, folder.path(), home.path());
+        EXPECT_EQ(help.code, 0);
+        EXPECT_TRUE(saysUsage(help.out, c.name)) << help.out.toStdString();
+        const Outcome unknown = run(c.path, {QStringLiteral("--nessuna")}, folder.path(), home.path());
+        EXPECT_EQ(unknown.code, 2);
+        EXPECT_TRUE(saysUsage(unknown.err, c.name)) << unknown.err.toStdString();
+        EXPECT_TRUE(unknown.out.isEmpty()) << unknown.out.toStdString();
+        EXPECT_EQ(left(folder.path()), QStringList());
+        EXPECT_EQ(left(home.path()), QStringList());
+    }
+}
+
+std::optional<QString> demoRoot()
+{
+    for (const Command &c : commands()) {
+        if (c.name == QLatin1String("demo_root"))
+            return c.path;
+    }
+    return std::nullopt;
+}
+
+int rows(QWidget *window)
+{
+    auto *grid = window ? window->findChild<QAbstractItemView *>(QStringLiteral("flex1")) : nullptr;
+    return grid && grid->model() ? grid->model()->rowCount() : -1;
+}
+
+// The first start of scripts/run.sh: the program on a fresh demo root shows its main window with
+// no message, and the buttons a newcomer tries open their windows with something in them, without
+// a message either. The demo reaches no real server: every role is on the loopback, where nobody
+// answers, and a window that connects says so.
+TEST(DemoRoot, OpensWithoutAMessageAndEveryButtonFindsWhatItNeeds)
+{
+    const auto tool = demoRoot();
+    if (!tool)
+        GTEST_SKIP() << "built without bench/";
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("demo"));
+    const Outcome demo =
+        run(*tool, {QStringLiteral("--articoli"), QStringLiteral("300"), root}, dir.path(), dir.path());
+    ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
+
+    auto *messages = new ScriptedMessageService;
+    Session s(root, std::unique_ptr<MessageService>(messages));
+    app::registerWindows(s);
+    QWidget *main = s.windows().show(QLatin1String(win::Main));
+    ASSERT_TRUE(main);
+    QApplication::processEvents();
+    EXPECT_EQ(messages->texts(), QStringList());
+    EXPECT_EQ(main->findChild<QLineEdit *>(QStringLiteral("codazw"))->text(), QStringLiteral("000001"));
+    EXPECT_EQ(main->findChild<QLineEdit *>(QStringLiteral("desazw"))->text(), QStringLiteral("NEGOZIO DEMO"));
+
+    // The shop's terminal has readings waiting; the order list, the price list and the offers
+    // have rows. "Ricezione" clears the readings, so it comes after "Acquisizione".
+    const std::pair<const char *, const char *> buttons[] = {
+        {"Command2", "trxc8000"}, {"Command3", "Ord03"},  {"Command9", "art06b"}, {"Command10", "art08"},
+        {"Command4", "art16t"},   {"Command7", "TrxLis"}, {"Command6", "for01"},  {"Command1", "Ord06"},
+    };
+    for (const auto &[button, window] : buttons) {
+        SCOPED_TRACE(button);
+        auto *b = main->findChild<QPushButton *>(QLatin1String(button));
+        ASSERT_TRUE(b);
+        ASSERT_TRUE(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(messages->texts(), QStringList());
+        EXPECT_TRUE(s.windows().isOpen(QLatin1String(window)));
+    }
+    EXPECT_EQ(rows(s.windows().find(QStringLiteral("Ord03"))), 1);
+    EXPECT_GT(rows(s.windows().find(QStringLiteral("art06b"))), 10);
+    EXPECT_EQ(rows(s.windows().find(QStringLiteral("art16t"))), 2);
+
+    for (const net::ServerRole *role : {&servers::ordini(), &servers::aggiornamenti(), &servers::documenti(),
+                                        &servers::documentiSedi(), &servers::consorzio()})
+        EXPECT_EQ(servers::settings(s).value(*role).host, QStringLiteral("127.0.0.1"))
+            << role->name.toStdString();
+    s.windows().show(QStringLiteral("Trxvar"));
+    QApplication::processEvents();
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(messages->texts().at(0).contains(QStringLiteral("Il server 127.0.0.1 non risponde")));
+    s.windows().unloadAll();
+}
+
+} // namespace
