@@ -18,9 +18,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -636,9 +639,19 @@ TEST_F(CurrentOrderTest, ThePriceListKeepsTheEditorsOrderAfterGestione)
 
 // The order list left open behind the editor (an import shows the editor so) follows each line
 // entered: the order's row shows the amounts stored, the other rows stay, and the row the clerk
-// chose stays chosen.
+// chose stays chosen. The editor's grid and the list show on the screen what they show painted
+// whole.
 TEST_F(CurrentOrderTest, TheOpenOrderListFollowsEachQuickEntryLineKeepingTheChosenRow)
 {
+    const auto comeIntera = [](QWidget *w) {
+        QApplication::processEvents(QEventLoop::AllEvents, 1000);
+        QWidget *window = w->window();
+        const QRect r(w->mapTo(window, QPoint()), w->size());
+        const QImage mostrata =
+            window->screen()->grabWindow(window->winId(), r.x(), r.y(), r.width(), r.height()).toImage();
+        const QImage intera = w->grab().toImage();
+        return mostrata.convertToFormat(intera.format()) == intera;
+    };
     testdata::testa(s.dati, 2024, 2, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
     auto *lista = qobject_cast<Ord03 *>(s.windows().show(win::Ord03));
     ASSERT_NE(lista, nullptr);
@@ -656,8 +669,11 @@ TEST_F(CurrentOrderTest, TheOpenOrderListFollowsEachQuickEntryLineKeepingTheChos
                 return r;
         return -1;
     };
+    QWidget *griglia = child<QTableView>(s.windows().find(win::ord02), "flex1");
     for (const char *colli : {"2", "5"}) {
         leggiVeloce(veloce, QString::fromLatin1(colli));
+        EXPECT_TRUE(comeIntera(griglia));
+        EXPECT_TRUE(comeIntera(lista->flex1()));
         for (const qint32 numero : {1, 2}) {
             SCOPED_TRACE(numero);
             const auto testa = s.dati.first(

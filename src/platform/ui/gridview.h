@@ -106,6 +106,25 @@ public:
     void setRowTwips(int twips);
     // Widths of the model's columns from its WidthRole: 0 hides a column, -1 keeps the default.
     void layColumns();
+
+    void setModel(QAbstractItemModel *model) override;
+    void setRootIndex(const QModelIndex &index) override;
+    void reset() override;
+    void doItemsLayout() override;
+
+protected:
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void timerEvent(QTimerEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    // Rows appended at the end change nothing above them: they are painted with the window's
+    // next paint, while Qt would lay the view out again from a timer and paint it whole once
+    // more. Any other change of the rows, the columns, the font or the style lays it out whole.
+    bool m_appended = false;
+    bool m_layoutAll = false;
+    bool m_delayedLayout = false; // the layout runs from Qt's timer
+    QList<QMetaObject::Connection> m_watched;
 };
 
 } // namespace ui

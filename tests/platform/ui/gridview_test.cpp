@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -140,4 +143,93 @@ TEST(GridView, TheFocusPaintsOnlyTheCurrentRow)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cella).center());
     EXPECT_TRUE(grid->hasFocus());
     EXPECT_EQ(grid->currentIndex(), cella);
+}
+
+// Rows appended at the end are painted alone, in the window's next paint, and the grid on the
+// screen shows every row as a grid painted whole does; rows inserted above the end, removed or
+// read again paint the grid whole, since the rows below them move.
+TEST(GridView, RowsAppendedPaintOnlyThemselvesAndTheGridShowsEveryRow)
+{
+    enum class Cambio
+    {
+        UnaInFondo,
+        DueInFondo,
+        InGrigliaVuota,
+        InMezzo,
+        Tolta,
+        Riletta,
+    };
+    const struct
+    {
+        Cambio cambio;
+        int righe;      // before the change
+        bool soloNuove; // only the rows appended are painted
+    } casi[] = {
+        {Cambio::UnaInFondo, 3, true}, {Cambio::DueInFondo, 3, true}, {Cambio::InGrigliaVuota, 0, true},
+        {Cambio::InMezzo, 3, false},   {Cambio::Tolta, 3, false},     {Cambio::Riletta, 3, false},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(int(caso.cambio));
+        QStandardItemModel model(0, 3);
+        const auto riga = [](int n) {
+            QList<QStandardItem *> celle;
+            for (int c = 0; c < 3; ++c)
+                celle << new QStandardItem(QStringLiteral("riga %1/%2").arg(n).arg(c));
+            return celle;
+        };
+        for (int r = 0; r < caso.righe; ++r)
+            model.appendRow(riga(r));
+        QWidget window;
+        auto *grid = new ui::GridView(&window);
+        grid->setModel(&model);
+        grid->resize(300, 200);
+        auto *box = new QLineEdit(&window);
+        box->move(0, 210);
+        window.resize(300, 250);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+
+        Paints paints{grid->viewport()};
+        // As a CONFERMA: a box of the window changes with the rows.
+        box->setText(QStringLiteral("12,50"));
+        switch (caso.cambio) {
+        case Cambio::UnaInFondo:
+        case Cambio::InGrigliaVuota:
+            model.appendRow(riga(caso.righe));
+            break;
+        case Cambio::DueInFondo:
+            model.appendRow(riga(caso.righe));
+            model.appendRow(riga(caso.righe + 1));
+            break;
+        case Cambio::InMezzo:
+            model.insertRow(1, riga(9));
+            break;
+        case Cambio::Tolta:
+            model.removeRow(1);
+            break;
+        case Cambio::Riletta:
+            model.setRowCount(0);
+            for (int r = 0; r < 3; ++r)
+                model.appendRow(riga(r + 5));
+            break;
+        }
+        // Until the window is still: the grid lays its rows out from a timer.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
+
+        QRect nuove(0, grid->rowViewportPosition(caso.righe), grid->viewport()->width(), 0);
+        for (int r = caso.righe; r < model.rowCount(); ++r)
+            nuove.setHeight(nuove.height() + grid->rowHeight(r));
+        if (caso.soloNuove) {
+            EXPECT_EQ(paints.painted.boundingRect(), nuove);
+            EXPECT_EQ(paints.count, 1) << "painted once, with the box";
+        } else {
+            EXPECT_EQ(paints.painted.boundingRect(), grid->viewport()->rect());
+        }
+
+        // What the window shows is what it shows painted whole.
+        const QImage mostrata = window.screen()->grabWindow(window.winId()).toImage();
+        const QImage intera = window.grab().toImage();
+        EXPECT_EQ(mostrata.convertToFormat(intera.format()), intera);
+    }
 }
