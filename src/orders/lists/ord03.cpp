@@ -184,15 +184,17 @@ void Ord03::seguiRighe(qint32 anno, qint32 numero)
     for (int r = 0; r < m_model->rowCount() && row < 0; ++r)
         if (m_model->value(r, ColNumero).toInt() == numero && m_model->value(r, ColAnno).toInt() == anno)
             row = r;
-    const Query q = riga(anno, numero);
-    const auto letta = row < 0 ? std::nullopt : m_session.dati.first(q.sql, q.params);
+    const auto letta = row < 0 ? std::nullopt : riga(m_session.dati, anno, numero);
     if (!letta) {
         segui();
         return;
     }
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        if (letta->value(c) != m_model->value(row, c))
-            m_model->setCellValue(row, c, letta->value(c));
+    for (int c = 0; c < m_model->columnCount() && c < letta->size(); ++c) {
+        // An empty value is as empty read either way.
+        const QVariant shown = m_model->value(row, c);
+        if (letta->at(c) != shown && !(letta->at(c).isNull() && shown.isNull()))
+            m_model->setCellValue(row, c, letta->at(c));
+    }
 }
 
 void Ord03::vedo()
