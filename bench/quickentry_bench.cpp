@@ -19,7 +19,6 @@
 #include <map>
 #include <QApplication>
 #include <QDir>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -257,7 +256,8 @@ std::vector<Area> finestreIntere()
 }
 
 // What a CONFERMA repaints: the boxes quick entry empties, the editor's totals, the row of the
-// line written and the column titles of its grid, and the amounts of the order's row in the list.
+// line written (the whole grid when the line opened a new page, which the grid shows alone), and
+// the amounts of the order's row in the list. The column titles stay as they were.
 std::vector<Area> areeConferma(Banco &b, int righe)
 {
     WindowRegistry &windows = b.session->windows();
@@ -270,9 +270,12 @@ std::vector<Area> areeConferma(Banco &b, int righe)
     caselle(win::ord02, {"txtimp", "txttiva", "txttot", "totcow", "artiw"});
     auto *griglia = windows.find(win::ord02)->findChild<ui::GridView *>(QStringLiteral("flex1"));
     const int ultima = griglia->model()->rowCount() - 1;
-    aree.push_back({griglia->viewport(), QRect(0, griglia->rowViewportPosition(ultima),
-                                               griglia->viewport()->width(), griglia->rowHeight(ultima))});
-    aree.push_back({griglia->horizontalHeader()->viewport(), {}});
+    if (ultima == 0)
+        aree.push_back({griglia->viewport(), {}});
+    else
+        aree.push_back(
+            {griglia->viewport(), QRect(0, griglia->rowViewportPosition(ultima), griglia->viewport()->width(),
+                                        griglia->rowHeight(ultima))});
     auto *lista = windows.find<Ord03>(win::Ord03);
     const int riga = b.rigaInLista(righe);
     for (int c : {orders::lista::ColImpon, orders::lista::ColIva, orders::lista::ColTotale})
