@@ -163,13 +163,14 @@ inline void printUsage()
     benchmark::PrintDefaultHelp();
 }
 
-// Runs the registered benchmarks inside a Qt application (offscreen: windows may be made). "--help"
-// prints the usage and ends with 0, an unknown argument ends with the usage and 2, before any
-// benchmark has made anything.
+// Runs the registered benchmarks inside a Qt application: offscreen, unless the run names its
+// platform (QT_QPA_PLATFORM=xcb under Xvfb paints as on a desktop). "--help" prints the usage and
+// ends with 0, an unknown argument ends with the usage and 2, before any benchmark has made anything.
 inline int run(int argc, char **argv)
 {
     programName() = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv, &printUsage);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

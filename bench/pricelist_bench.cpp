@@ -1,16 +1,28 @@
 // The price-list browser on the generated catalogue of 100,000 articles (and 150,000 order
-// lines): opening it (the "Ord" column, the group tree and the first screen of the list), a
-// description search and a group filter, each to its first screen of rows. Goal: under 50 ms.
+// lines): opening it as the clerk sees it (the window shown and painted: the "Ord" column, the
+// group tree and the first screen of the list) with 0 and 300,000 unsent lines in the archive,
+// beside its floor, a bare grid window over the same query; a description search and a group
+// filter, each to its first screen of rows.
+#include "bench/benchorder.h"
 #include "bench/benchsupport.h"
 #include "catalogue/art06b.h"
+#include "catalogue/catalog_art06b.h"
+#include "core/windownames.h"
 #include "platform/ui/sqlgridmodel.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSqlQueryModel>
 #include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
 #include <QTreeView>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -36,18 +48,119 @@ void primaSchermata(benchmark::State &state, const art06b &w)
         state.SkipWithError("no rows");
 }
 
+// The archive holds exactly `righe` unsent lines (0 or 300,000): the orders of a year of their
+// own, written once in orders of 30,000 lines, are the unsent ones; every other line is sent.
+// The "Ord" column reads unsent lines; the list shows none of them.
+void nonInviate(Session &s, int righe)
+{
+    constexpr qint32 anno = 2098;
+    Database &db = s.dati;
+    db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1 WHERE bflag3 = 0"));
+    const QString righeAnno = QStringLiteral("SELECT count(*) FROM movimenti WHERE bannoc = ?");
+    for (int n = db.scalar(righeAnno, {anno}).toInt(); n < righe; n += 30000)
+        benchorder::ordine(db, anno, std::min(30000, righe - n));
+    if (righe > 0)
+        db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0 WHERE bannoc = ?"), {anno});
+}
+
+// What the clerk waits for: the events the opening posted run and the windows paint, until
+// nothing is left to do.
+void dipingi(QWidget *w)
+{
+    if (!QTest::qWaitForWindowExposed(w))
+        throw std::runtime_error("the window did not show");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
+}
+
+void chiudi(QWidget *w)
+{
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// The timed openings, apart so that an instruction count (valgrind --tool=callgrind
+// --toggle-collect='*apri*') takes them alone.
+[[gnu::noinline]] art06b *apriListino(Session &s)
+{
+    auto *w = qobject_cast<art06b *>(s.windows().show(win::art06b));
+    dipingi(w);
+    return w;
+}
+
+// The grid of the list as it is laid out (its size, row height and column widths), so that the
+// bare grid shows the same cells.
+struct Forma
+{
+    QSize grandezza;
+    int riga = 0;
+    std::vector<int> colonne; // widths; 0: hidden
+};
+
+Forma formaDi(const QTableView &griglia)
+{
+    Forma f{griglia.size(), griglia.verticalHeader()->defaultSectionSize(), {}};
+    for (int c = 0; c < griglia.model()->columnCount(); ++c)
+        f.colonne.push_back(griglia.isColumnHidden(c) ? 0 : griglia.columnWidth(c));
+    return f;
+}
+
+[[gnu::noinline]] QTableView *apriGriglia(Session &s, const QString &sql, const Forma &forma)
+{
+    auto *view = new QTableView;
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    auto *model = new QSqlQueryModel(view);
+    model->setQuery(sql, s.dati.connection());
+    view->setModel(model);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(forma.riga);
+    for (int c = 0; c < int(forma.colonne.size()); ++c) {
+        view->setColumnHidden(c, forma.colonne[size_t(c)] == 0);
+        view->setColumnWidth(c, forma.colonne[size_t(c)]);
+    }
+    view->resize(forma.grandezza);
+    view->show();
+    dipingi(view);
+    return view;
+}
+
+// The opening from the main window's "Listino": the window made, shown and painted.
 void BM_PriceListOpen(benchmark::State &state)
 {
     Session &s = *listino().session;
+    nonInviate(s, int(state.range(0)));
+    registerPriceListWindows(s.windows(), s);
     for (auto _ : state) {
-        auto w = std::make_unique<art06b>(s);
+        art06b *w = apriListino(s);
         primaSchermata(state, *w);
         state.PauseTiming(); // closing is not part of the opening
-        w.reset();
+        chiudi(w);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PriceListOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PriceListOpen)->Arg(0)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+// Its floor: a bare grid window over the same query, shown and painted, laid out as the list's
+// grid (its size, rows and columns: the same cells show).
+void BM_PriceListOpenFloor(benchmark::State &state)
+{
+    Listino &l = listino();
+    Session &s = *l.session;
+    nonInviate(s, int(state.range(0)));
+    const QString sql = l.window->query().sql();
+    const Forma forma = formaDi(*l.window->flex1());
+    for (auto _ : state) {
+        QTableView *view = apriGriglia(s, sql, forma);
+        if (view->model()->rowCount() == 0)
+            state.SkipWithError("no rows");
+        state.PauseTiming();
+        chiudi(view);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PriceListOpenFloor)->Arg(0)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 void cerca(benchmark::State &state, const QString &testo)
 {

@@ -1,20 +1,26 @@
 // Quick line entry on the generated catalogue of 100,000 articles: the look-ups by barcode
-// (codean, then the article) and by article code; and a line confirmed through the window beside
-// the editor, on orders of 1,000 and 30,000 lines, against its floor.
+// (codean, then the article) and by article code; and a CONFERMA as the clerk waits for it, from
+// the key to the painted windows (main window, order list, editor, quick entry), on orders of
+// 1,000 and 30,000 lines, beside its floors: the same windows repainting what it repaints with
+// nothing changed, the windows repainted whole, and the line's writes alone.
+#include "app/windowcatalog.h"
 #include "bench/benchdata.h"
 #include "bench/benchorder.h"
 #include "bench/benchsupport.h"
 #include "core/session.h"
-#include "orders/catalog.h"
-#include "orders/lists/catalog_lists.h"
+#include "core/windownames.h"
 #include "orders/lists/ord01logic.h"
+#include "orders/lists/ord03.h"
 #include "platform/db/database.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/sqlgridmodel.h"
 
 #include <benchmark/benchmark.h>
 #include <map>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStringList>
@@ -22,6 +28,7 @@
 #include <QTest>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -76,52 +83,116 @@ void BM_QuickEntryByCode(benchmark::State &state)
 }
 BENCHMARK(BM_QuickEntryByCode)->Unit(benchmark::kMicrosecond);
 
-// The editor and quick entry on a generated database whose year 2099 holds an order of each size.
+// The clerk's desk as the program leaves it: a root whose main database is the generated one
+// (100,000 articles), the main window, the order list ("Gestione") with an order of the year
+// chosen, the editor on that order and quick entry beside it ("Inserimento Veloce"). The windows
+// are shown on the platform the run is given (offscreen by default; QT_QPA_PLATFORM=xcb under
+// Xvfb), in the program's locale.
 struct Banco
 {
-    static constexpr qint32 anno = 2099;
-
-    benchsupport::GeneratedDatabase data;
+    QTemporaryDir root;
     ScriptedMessageService *messages = nullptr;
     std::unique_ptr<Session> session;
+    qint32 anno = 0;
     std::map<int, qint32> ordini; // lines -> order number
     QStringList barcode;          // what the scanner reads
 
     Banco()
     {
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        QDir(root.path()).mkpath(QStringLiteral("tarvek"));
+        QString error;
+        if (!benchdata::generate(root.filePath(QStringLiteral("tarvek/dati.db")), {}, &error))
+            throw std::runtime_error(error.toStdString());
         auto scripted = std::make_unique<ScriptedMessageService>();
         messages = scripted.get();
-        session = std::make_unique<Session>(data.dir.path(), std::move(scripted));
+        session = std::make_unique<Session>(root.path(), std::move(scripted));
         Session &s = *session;
-        QString error;
-        if (!s.dati.open(data.path, &error))
-            throw std::runtime_error(error.toStdString());
+        app::registerWindows(s);
+        // The main window's load is the start-up: it opens the databases.
+        if (!s.windows().show(win::Main) || !s.dati.isOpen())
+            throw std::runtime_error("the main window did not start");
+        anno = s.today().year();
         for (int righe : {1000, 30000})
             ordini[righe] = benchorder::ordine(s.dati, anno, righe);
         QSqlQuery q = s.dati.exec(QStringLiteral("SELECT eanare FROM codean ORDER BY random() LIMIT 4096"));
         while (q.next())
             barcode << q.value(0).toString();
-        registerOrd02(s.windows(), s);
-        registerListWindows(s.windows(), s);
     }
 
     ~Banco() { session->windows().unloadAll(); }
 
-    // The editor on the order of `righe` lines and its quick entry beside it ("Inserimento
-    // Veloce"); the quick-entry window.
+    static void clicca(QWidget &window, const char *name)
+    {
+        auto *button = window.findChild<QPushButton *>(QString::fromLatin1(name));
+        if (!button)
+            throw std::runtime_error(name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // The order list on the order of `righe` lines, the editor on that order and its quick
+    // entry; the quick-entry window, every window painted. The list opens the editor closing
+    // itself: the editor opens here as an import opens it, with the list left open behind.
     QWidget *apri(int righe)
     {
         Session &s = *session;
-        s.windows().unloadAll();
-        s.orderHandOver().makeCurrent(anno, ordini.at(righe), QString());
+        s.windows().unload(win::ord02);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!s.windows().isOpen(win::Ord03))
+            clicca(*s.windows().find(win::Main), "Command3"); // "Gestione"
+        auto *lista = s.windows().find<Ord03>(win::Ord03);
+        if (!lista)
+            return nullptr;
+        const int riga = rigaInLista(righe);
+        if (riga < 0)
+            return nullptr;
+        const QModelIndex cella = lista->griglia()->index(riga, orders::lista::ColNumero);
+        lista->flex1()->scrollTo(cella);
+        QTest::mouseClick(lista->flex1()->viewport(), Qt::LeftButton, {},
+                          lista->flex1()->visualRect(cella).center());
         s.codice_cliente = 1;
-        s.codice_listino = QStringLiteral("01");
         s.inserimento_automatico = 0;
-        QWidget *editor = s.windows().show(QStringLiteral("ord02"));
+        QWidget *editor = s.windows().show(win::ord02);
         if (!editor)
             return nullptr;
-        QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("Command5")), Qt::LeftButton);
-        return s.windows().find(QStringLiteral("Ord01"));
+        clicca(*editor, "Command5"); // "Inserimento Veloce"
+        QWidget *quick = s.windows().find(win::Ord01);
+        if (quick)
+            for (QWidget *w : finestre())
+                if (!QTest::qWaitForWindowExposed(w))
+                    return nullptr;
+        dipingi();
+        return quick;
+    }
+
+    // The row of the order of `righe` lines in the order list.
+    int rigaInLista(int righe) const
+    {
+        ui::SqlGridModel *elenco = session->windows().find<Ord03>(win::Ord03)->griglia();
+        elenco->fetchAll();
+        for (int r = 0; r < elenco->rowCount(); ++r)
+            if (elenco->value(r, orders::lista::ColNumero).toInt() == ordini.at(righe))
+                return r;
+        return -1;
+    }
+
+    // The windows on screen.
+    static QList<QWidget *> finestre()
+    {
+        QList<QWidget *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                out << w;
+        return out;
+    }
+
+    // What the clerk waits for after a key: the events it posted run, the windows paint what
+    // changed and hand it to the screen, until nothing is left to do (a grid lays its rows out
+    // from a timer, then asks to be painted again).
+    static void dipingi()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
     }
 
     int righe(int ordine)
@@ -138,49 +209,201 @@ Banco &banco()
     return benchsupport::fixture<Banco>();
 }
 
-// One line through the window as the clerk scans it: the barcode and Enter in the code box (the
-// article shows, quantity 1), then the CONFERMA, which is timed: Enter in the quantity box.
+// 300 lines a run; fewer under an instruction count (TARVEK_BENCH_ITERATIONS).
+int iterazioni()
+{
+    const int n = qEnvironmentVariableIntValue("TARVEK_BENCH_ITERATIONS");
+    return n > 0 ? n : 300;
+}
+
+// The timed steps, apart so that an instruction count (valgrind --tool=callgrind
+// --toggle-collect='*confermaRiga*') takes them alone.
+[[gnu::noinline]] void confermaRiga(QLineEdit *colliw)
+{
+    QTest::keyClick(colliw, Qt::Key_Return);
+    Banco::dipingi();
+}
+
+// A place to repaint: a widget, or a rectangle of it.
+struct Area
+{
+    QWidget *widget;
+    QRect rect; // null: the whole widget
+};
+
+[[gnu::noinline]] void ridipingi(const std::vector<Area> &aree)
+{
+    for (const Area &a : aree) {
+        if (a.rect.isNull())
+            a.widget->update();
+        else
+            a.widget->update(a.rect);
+    }
+    Banco::dipingi();
+}
+
+// Every widget of the windows on screen, each on its own: a window's update() alone leaves its
+// grids and their headers as they were painted.
+std::vector<Area> finestreIntere()
+{
+    std::vector<Area> aree;
+    for (QWidget *w : Banco::finestre()) {
+        aree.push_back({w, {}});
+        for (QWidget *figlio : w->findChildren<QWidget *>())
+            aree.push_back({figlio, {}});
+    }
+    return aree;
+}
+
+// What a CONFERMA repaints: the boxes quick entry empties, the editor's totals, the row of the
+// line written (the whole grid when the line opened a new page, which the grid shows alone), and
+// the amounts of the order's row in the list. The column titles stay as they were.
+std::vector<Area> areeConferma(Banco &b, int righe)
+{
+    WindowRegistry &windows = b.session->windows();
+    std::vector<Area> aree;
+    const auto caselle = [&](const QString &finestra, std::initializer_list<const char *> nomi) {
+        for (const char *nome : nomi)
+            aree.push_back({windows.find(finestra)->findChild<QLineEdit *>(QLatin1String(nome)), {}});
+    };
+    caselle(win::Ord01, {"codarw", "colliw", "descrw", "umw"});
+    caselle(win::ord02, {"txtimp", "txttiva", "txttot", "totcow", "artiw"});
+    auto *griglia = windows.find(win::ord02)->findChild<ui::GridView *>(QStringLiteral("flex1"));
+    const int ultima = griglia->model()->rowCount() - 1;
+    if (ultima == 0)
+        aree.push_back({griglia->viewport(), {}});
+    else
+        aree.push_back(
+            {griglia->viewport(), QRect(0, griglia->rowViewportPosition(ultima), griglia->viewport()->width(),
+                                        griglia->rowHeight(ultima))});
+    auto *lista = windows.find<Ord03>(win::Ord03);
+    const int riga = b.rigaInLista(righe);
+    for (int c : {orders::lista::ColImpon, orders::lista::ColIva, orders::lista::ColTotale})
+        aree.push_back(
+            {lista->flex1()->viewport(), lista->flex1()->visualRect(lista->griglia()->index(riga, c))});
+    return aree;
+}
+
+// The clerk at quick entry on the order of `righe` lines: one scan is the barcode and Enter in
+// the code box (the article shows, quantity 1), the CONFERMA is Enter in the quantity box.
+class Cassa
+{
+public:
+    Cassa(Banco &b, int righe) : m_banco(b), m_righe(righe)
+    {
+        QWidget *quick = b.apri(righe);
+        if (!quick)
+            return;
+        m_codarw = quick->findChild<QLineEdit *>(QStringLiteral("codarw"));
+        m_colliw = quick->findChild<QLineEdit *>(QStringLiteral("colliw"));
+        // One line first: what the editor's opening left behind is not measured (nor counted).
+        leggi();
+        QTest::keyClick(m_colliw, Qt::Key_Return);
+        Banco::dipingi();
+        m_prima = b.righe(righe);
+        b.messages->clear();
+    }
+
+    bool aperta() const { return m_colliw; }
+    void leggi()
+    {
+        QTest::keyClicks(m_codarw, m_banco.barcode.at(m_letti++ % m_banco.barcode.size()));
+        QTest::keyClick(m_codarw, Qt::Key_Return);
+        Banco::dipingi();
+    }
+    void conferma() { confermaRiga(m_colliw); }
+    // Every CONFERMA wrote its line, showed no message and put the cursor back in the empty
+    // barcode box.
+    bool riuscita(benchmark::IterationCount conferme) const
+    {
+        return m_banco.righe(m_righe) - m_prima == int(conferme) && m_banco.messages->shown().empty() &&
+               m_codarw->hasFocus() && m_codarw->text().isEmpty();
+    }
+
+private:
+    Banco &m_banco;
+    int m_righe;
+    QLineEdit *m_codarw = nullptr;
+    QLineEdit *m_colliw = nullptr;
+    qsizetype m_letti = 0;
+    int m_prima = 0;
+};
+
+// One line through the window as the clerk scans it; the CONFERMA is timed to the painted
+// windows.
 void BM_QuickEntryConfirm(benchmark::State &state)
 {
-    Banco &b = banco();
-    const int righe = int(state.range(0));
-    QWidget *quick = b.apri(righe);
-    if (!quick) {
+    Cassa cassa(banco(), int(state.range(0)));
+    if (!cassa.aperta()) {
         state.SkipWithError("quick entry did not open");
         return;
     }
-    auto *codarw = quick->findChild<QLineEdit *>(QStringLiteral("codarw"));
-    auto *colliw = quick->findChild<QLineEdit *>(QStringLiteral("colliw"));
-    qsizetype i = 0;
-    const auto leggi = [&] {
-        codarw->clear();
-        QTest::keyClicks(codarw, b.barcode.at(i++ % b.barcode.size()));
-        QTest::keyClick(codarw, Qt::Key_Return);
-    };
-    // One line before the timing: what the editor's opening left behind is not measured.
-    leggi();
-    QTest::keyClick(colliw, Qt::Key_Return);
-    const int prima = b.righe(righe);
-    b.messages->clear();
     for (auto _ : state) {
         state.PauseTiming();
-        leggi();
+        cassa.leggi();
         state.ResumeTiming();
-        QTest::keyClick(colliw, Qt::Key_Return);
+        cassa.conferma();
     }
-    if (b.righe(righe) - prima != int(state.iterations()) || !b.messages->shown().empty())
+    if (!cassa.riuscita(state.iterations()))
         state.SkipWithError("a line was not written");
-    b.session->windows().unloadAll();
 }
-BENCHMARK(BM_QuickEntryConfirm)->Arg(1000)->Arg(30000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuickEntryConfirm)
+    ->Arg(1000)
+    ->Arg(30000)
+    ->Iterations(iterazioni())
+    ->Unit(benchmark::kMicrosecond);
 
-// The floor on the same orders: the line's INSERT and the header's UPDATE through SQLite's C API,
-// statements prepared once, in one transaction.
-void BM_QuickEntryConfirmFloor(benchmark::State &state)
+// Its floor: the same windows in the same states, repainting what a CONFERMA repaints with
+// nothing changed (each line is scanned and confirmed outside the timing).
+void BM_QuickEntryRepaintFloor(benchmark::State &state)
+{
+    const int righe = int(state.range(0));
+    Cassa cassa(banco(), righe);
+    if (!cassa.aperta()) {
+        state.SkipWithError("quick entry did not open");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        cassa.leggi();
+        cassa.conferma();
+        const std::vector<Area> aree = areeConferma(banco(), righe);
+        state.ResumeTiming();
+        ridipingi(aree);
+    }
+}
+BENCHMARK(BM_QuickEntryRepaintFloor)
+    ->Arg(1000)
+    ->Arg(30000)
+    ->Iterations(iterazioni())
+    ->Unit(benchmark::kMicrosecond);
+
+// The same windows repainted whole, every widget, with nothing changed.
+void BM_QuickEntryRepaintWindows(benchmark::State &state)
+{
+    if (!banco().apri(int(state.range(0)))) {
+        state.SkipWithError("quick entry did not open");
+        return;
+    }
+    const std::vector<Area> aree = finestreIntere();
+    for (auto _ : state)
+        ridipingi(aree);
+    state.counters["windows"] = double(Banco::finestre().size());
+}
+BENCHMARK(BM_QuickEntryRepaintWindows)
+    ->Arg(1000)
+    ->Arg(30000)
+    ->Iterations(iterazioni())
+    ->Unit(benchmark::kMicrosecond);
+
+// The writes alone on the same orders: the line's INSERT and the header's UPDATE through SQLite's
+// C API, statements prepared once, in one transaction.
+void BM_QuickEntryWriteFloor(benchmark::State &state)
 {
     Banco &b = banco();
     const int righe = int(state.range(0));
     const qint32 numero = b.ordini.at(righe);
+    const qint32 anno = b.anno;
     sqlite3 *h = b.session->dati.handle();
     auto prepare = [h](const char *sql) {
         sqlite3_stmt *st = nullptr;
@@ -194,12 +417,12 @@ void BM_QuickEntryConfirmFloor(benchmark::State &state)
         "bflag3,sel) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     sqlite3_stmt *header =
         prepare("UPDATE testa SET totale = ?, impon = ?, iva = ? WHERE anno = ? AND numero = ?");
-    int bns = int(orders::nextLine(b.session->dati, Banco::anno, numero));
+    int bns = int(orders::nextLine(b.session->dati, anno, numero));
     bool ok = true;
     for (auto _ : state) {
         ok = ok && sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         int c = 1;
-        sqlite3_bind_int(line, c++, Banco::anno);
+        sqlite3_bind_int(line, c++, anno);
         sqlite3_bind_int(line, c++, numero);
         sqlite3_bind_int(line, c++, bns++);
         sqlite3_bind_text(line, c++, "2099-01-01 00:00:00", -1, SQLITE_STATIC);
@@ -220,7 +443,7 @@ void BM_QuickEntryConfirmFloor(benchmark::State &state)
         sqlite3_bind_double(header, 1, 1234.5);
         sqlite3_bind_double(header, 2, 1122.27);
         sqlite3_bind_double(header, 3, 112.23);
-        sqlite3_bind_int(header, 4, Banco::anno);
+        sqlite3_bind_int(header, 4, anno);
         sqlite3_bind_int(header, 5, numero);
         ok = ok && sqlite3_step(header) == SQLITE_DONE;
         sqlite3_reset(header);
@@ -231,7 +454,11 @@ void BM_QuickEntryConfirmFloor(benchmark::State &state)
     if (!ok)
         state.SkipWithError(sqlite3_errmsg(h));
 }
-BENCHMARK(BM_QuickEntryConfirmFloor)->Arg(1000)->Arg(30000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuickEntryWriteFloor)
+    ->Arg(1000)
+    ->Arg(30000)
+    ->Iterations(iterazioni())
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -276,8 +276,8 @@ CREATE TABLE movimenti (
     sel TEXT(1) COLLATE NOCASE,
     PRIMARY KEY (bannoc, bnumer, bns)
 );
--- the lines not yet sent, which the price list's "Ord" column reads at every opening
-CREATE INDEX movimenti_nonInviate ON movimenti (bannoc, bnumer, bns) WHERE bflag3 = 0;
+-- the newest unsent line of an article, which the price list's "Ord" column shows for each row
+CREATE INDEX movimenti_ord ON movimenti (articoli, bannoc, bnumer, bns) WHERE bflag3 = 0;
 
 CREATE TABLE ordine (
     tipord TEXT(1) COLLATE NOCASE

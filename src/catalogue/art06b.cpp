@@ -34,7 +34,7 @@ protected:
     ui::CellStyle cellStyle(int row, int c) const override
     {
         const bool ord = value(row, ColOrd).toDouble() != 0;
-        const QString off = text(row, ColOff);
+        const QString off = value(row, ColOff).toString();
         QColor offerta;
         if (off == QLatin1String("L"))
             offerta = QColor(0, 0, 255);
@@ -176,7 +176,6 @@ art06b::art06b(Session &session, QWidget *parent)
 
     // Load.
     Session &s = m_s;
-    ricostruisciOrd(s.dati);
     vedoAlbero();
     refill(Query::apertura(), Vista::Lista);
     setWindowTitle(titolo(s.dati, s.codice_listino.text(), s.tipo_gestione.text()));

@@ -10,7 +10,6 @@
 #include "platform/vb/vb.h"
 
 #include <cmath>
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -33,10 +32,16 @@ const QString msgNessunaQuantita =
 
 namespace {
 
+// "Ord" is read for each row as the grid fetches it: the quantity of the article's newest unsent
+// line, found through the index of unsent lines by article, so that opening the list costs the
+// rows it shows, not the lines of the archive. An article on no unsent line shows 0 (empty when it
+// never had a value).
 const QString select = QStringLiteral(
     "SELECT codart AS Codice, desart AS Descrizione, ea1art AS Ean, desgru AS Gruppo, dessot AS Sottogruppo, "
     "umart AS UM, imbart AS Imb, przart AS Prezzo, ivart AS Iva, desfor AS Fornitore, colli AS Colli, "
-    "quantiuo AS Ord, tipoff AS off, przoff FROM articolo");
+    "COALESCE((SELECT IFNULL(m.quantita, 0) FROM movimenti m WHERE m.articoli = articolo.codart "
+    "AND m.bflag3 = 0 ORDER BY m.bannoc DESC, m.bnumer DESC, m.bns DESC LIMIT 1), 0 * quantiuo) AS Ord, "
+    "tipoff AS off, przoff FROM articolo");
 
 const QString perDescrizione = QStringLiteral(" ORDER BY desart");
 const QString perGruppo = QStringLiteral(" ORDER BY desgru, desart");
@@ -210,44 +215,6 @@ std::vector<Gruppo> albero(Database &db, const QString &tipges)
         g = primo(dopo);
     }
     return gruppi;
-}
-
-void ricostruisciOrd(Database &db)
-{
-    // What "Ord" must show: the last unsent line of each article decides.
-    QHash<qint32, double> voluto;
-    {
-        Statement q(db, QStringLiteral("SELECT articoli, quantita FROM movimenti "
-                                       "WHERE bflag3 = 0 AND articoli IS NOT NULL "
-                                       "ORDER BY bannoc, bnumer, bns"));
-        while (q.step())
-            voluto.insert(qint32(q.integer(0)), q.number(1).value_or(0));
-    }
-    // What it shows now; only the differences are written, so that an opening with nothing new
-    // writes nothing.
-    std::vector<std::pair<qint32, double>> modifiche;
-    {
-        Statement q(db, QStringLiteral("SELECT codart, quantiuo FROM articolo WHERE quantiuo <> 0"));
-        while (q.step()) {
-            const qint32 codart = qint32(q.integer(0));
-            if (!voluto.contains(codart))
-                modifiche.emplace_back(codart, 0);
-            else if (voluto.value(codart) == q.number(1).value_or(0))
-                voluto.remove(codart);
-        }
-    }
-    for (auto i = voluto.cbegin(); i != voluto.cend(); ++i)
-        modifiche.emplace_back(i.key(), i.value());
-    if (modifiche.empty())
-        return;
-    Transaction tx(db);
-    Statement aggiorna(db, QStringLiteral("UPDATE articolo SET quantiuo = ? WHERE codart = ?"));
-    for (const auto &[codart, valore] : modifiche) {
-        aggiorna.bind(0, valore);
-        aggiorna.bind(1, qint64(codart));
-        aggiorna.run();
-    }
-    tx.commit();
 }
 
 QString titolo(Database &db, const QString &codiceListino, const QString &tipoGestione)

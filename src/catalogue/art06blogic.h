@@ -89,10 +89,6 @@ struct Gruppo
 };
 std::vector<Gruppo> albero(Database &db, const QString &tipges);
 
-// "Ord": quantiuo of every article cleared, then set from the unsent lines of every order, read
-// in key order (the newest line of an article decides; values are assigned, not summed).
-void ricostruisciOrd(Database &db);
-
 // The window title from the price list's row and the list kind.
 QString titolo(Database &db, const QString &codiceListino, const QString &tipoGestione);
 

@@ -279,11 +279,14 @@ QStringList indiciListino(Database &db)
         {"articolo_albero", "articolo", {"tipges", "desgru", "dessot"}, "articolo (tipges, desgru, dessot)"},
         {"articolo_ord", "articolo", {"codart", "quantiuo"}, "articolo (codart) WHERE quantiuo <> 0"},
         {"articolo_quantita", "articolo", {"codart", "colli"}, "articolo (codart) WHERE colli > 0"},
-        {"movimenti_nonInviate",
+        {"movimenti_ord",
          "movimenti",
-         {"bannoc", "bnumer", "bns", "bflag3"},
-         "movimenti (bannoc, bnumer, bns) WHERE bflag3 = 0"},
+         {"articoli", "bannoc", "bnumer", "bns", "bflag3"},
+         "movimenti (articoli, bannoc, bnumer, bns) WHERE bflag3 = 0"},
     };
+    // Read by no statement any more ("Ord" no longer reads every unsent line): each line written
+    // would still keep it.
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS movimenti_nonInviate"));
     QStringList creati;
     for (const Indice &i : indici) {
         const QString nome = QString::fromLatin1(i.nome);

@@ -142,13 +142,12 @@ TEST_F(Art06bTest, OpeningShowsEveryArticleTheTreeAndTheLastUnsentQuantity)
     EXPECT_EQ(w->windowTitle(),
               QStringLiteral("Consultazione ListinoBASE Magazzino  valido  dal 01/03/2024 al "));
     EXPECT_EQ(codici(w->query()), (QList<int>{2, 3, 1, 4, 5}));
-    // The newest unsent line decides; sent lines and stale values count for nothing.
-    const auto ord = [&](qint32 c) {
-        return campo(QStringLiteral("SELECT quantiuo FROM articolo WHERE codart = ?"), {c});
-    };
-    EXPECT_EQ(ord(1).toInt(), 0);
-    EXPECT_EQ(ord(2).toInt(), 5);
-    EXPECT_EQ(ord(4).toInt(), 0);
+    // The newest unsent line decides; sent lines and stale values count for nothing (an article
+    // that never had a value stays empty).
+    const auto ord = [&](qint32 c) { return w->griglia()->text(rigaDi(w, c), ColOrd); };
+    EXPECT_EQ(ord(1), QStringLiteral("0"));
+    EXPECT_EQ(ord(2), QStringLiteral("5"));
+    EXPECT_EQ(ord(4), QString());
     EXPECT_EQ(colli(3).toInt(), 4); // typed earlier, still there
     EXPECT_EQ(w->griglia()->text(rigaDi(w, 2), ColPrezzo), QStringLiteral("1,50"));
 

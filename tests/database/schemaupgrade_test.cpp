@@ -237,12 +237,18 @@ TEST_F(SchemaUpgradeTest, PriceListIndexesAreAddedToAnOlderDatabase)
 {
     openBase();
     const QStringList tutti{"articolo_desart", "articolo_gruppo",   "articolo_albero",
-                            "articolo_ord",    "articolo_quantita", "movimenti_nonInviate"};
+                            "articolo_ord",    "articolo_quantita", "movimenti_ord"};
     for (const QString &nome : tutti)
         db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(nome));
+    // The unsent lines' index of an older database, which no statement reads any more, goes.
+    db.exec(QStringLiteral(
+        "CREATE INDEX movimenti_nonInviate ON movimenti (bannoc, bnumer, bns) WHERE bflag3 = 0"));
     EXPECT_EQ(schemaupgrade::indiciListino(db), tutti);
     EXPECT_EQ(db.indexColumns(QStringLiteral("articolo"), QStringLiteral("gruppo")),
               (QStringList{"desgru", "desart"}));
+    EXPECT_EQ(db.indexColumns(QStringLiteral("movimenti"), QStringLiteral("ord")),
+              (QStringList{"articoli", "bannoc", "bnumer", "bns"}));
+    EXPECT_FALSE(db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'movimenti_nonInviate'")));
     EXPECT_TRUE(schemaupgrade::indiciListino(db).isEmpty());
 }
 

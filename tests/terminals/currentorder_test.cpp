@@ -18,9 +18,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -632,6 +635,61 @@ TEST_F(CurrentOrderTest, ThePriceListKeepsTheEditorsOrderAfterGestione)
         s.dati.exec(QStringLiteral("DELETE FROM movimenti WHERE bnumer = 2"));
         s.dati.exec(QStringLiteral("DELETE FROM testa WHERE numero = 2"));
     }
+}
+
+// The order list left open behind the editor (an import shows the editor so) follows each line
+// entered: the order's row shows the amounts stored, the other rows stay, and the row the clerk
+// chose stays chosen. The editor's grid and the list show on the screen what they show painted
+// whole.
+TEST_F(CurrentOrderTest, TheOpenOrderListFollowsEachQuickEntryLineKeepingTheChosenRow)
+{
+    const auto comeIntera = [](QWidget *w) {
+        QApplication::processEvents(QEventLoop::AllEvents, 1000);
+        QWidget *window = w->window();
+        const QRect r(w->mapTo(window, QPoint()), w->size());
+        const QImage mostrata =
+            window->screen()->grabWindow(window->winId(), r.x(), r.y(), r.width(), r.height()).toImage();
+        const QImage intera = w->grab().toImage();
+        return mostrata.convertToFormat(intera.format()) == intera;
+    };
+    testdata::testa(s.dati, 2024, 2, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+    auto *lista = qobject_cast<Ord03 *>(s.windows().show(win::Ord03));
+    ASSERT_NE(lista, nullptr);
+    clickRiga(lista, 1);
+    const QModelIndex scelta = lista->flex1()->currentIndex();
+    ASSERT_TRUE(scelta.isValid());
+    ASSERT_NE(s.windows().show(win::ord02), nullptr);
+    QTest::mouseClick(child<QPushButton>(s.windows().find(win::ord02), "Command5"), Qt::LeftButton);
+    QWidget *veloce = s.windows().find(win::Ord01);
+    ASSERT_NE(veloce, nullptr);
+
+    const auto riga = [&](qint32 numero) {
+        for (int r = 0; r < lista->griglia()->rowCount(); ++r)
+            if (lista->griglia()->value(r, orders::lista::ColNumero).toInt() == numero)
+                return r;
+        return -1;
+    };
+    QWidget *griglia = child<QTableView>(s.windows().find(win::ord02), "flex1");
+    for (const char *colli : {"2", "5"}) {
+        leggiVeloce(veloce, QString::fromLatin1(colli));
+        EXPECT_TRUE(comeIntera(griglia));
+        EXPECT_TRUE(comeIntera(lista->flex1()));
+        for (const qint32 numero : {1, 2}) {
+            SCOPED_TRACE(numero);
+            const auto testa = s.dati.first(
+                QStringLiteral("SELECT impon, iva, totale FROM testa WHERE anno = 2024 AND numero = ?"),
+                {numero});
+            ASSERT_TRUE(testa);
+            const int r = riga(numero);
+            ASSERT_GE(r, 0);
+            EXPECT_EQ(lista->griglia()->value(r, orders::lista::ColImpon), testa->value(0));
+            EXPECT_EQ(lista->griglia()->value(r, orders::lista::ColIva), testa->value(1));
+            EXPECT_EQ(lista->griglia()->value(r, orders::lista::ColTotale), testa->value(2));
+        }
+    }
+    EXPECT_EQ(righe(1), 3);
+    EXPECT_NE(lista->griglia()->value(riga(1), orders::lista::ColTotale).toDouble(), 0);
+    EXPECT_EQ(lista->flex1()->currentIndex(), scelta);
 }
 
 // Line numbers are 16-bit: the order's last line 32,767 is the last it takes, refused aloud with

@@ -134,7 +134,8 @@ Ord03::Ord03(Session &session, QWidget *parent)
     });
     // Orders written or deleted behind the list (an import, the editor's deletion, new lines and
     // their totals): the list and "Ultimo Numero" follow.
-    on(&handOver, &CurrentOrderHandOver::linesChanged, [this] { segui(); });
+    on(&handOver, &CurrentOrderHandOver::linesChanged,
+       [this](qint32 anno, qint32 numero) { seguiRighe(anno, numero); });
     on(&handOver, &CurrentOrderHandOver::orderWritten, [this] { segui(); });
     on(&handOver, &CurrentOrderHandOver::orderDeleted, [this] { segui(); });
 
@@ -171,6 +172,29 @@ void Ord03::segui()
 {
     m_text4->setText(QString::number(orders::lista::ultimoNumero(m_session.dati, m_session.anno_ordine)));
     elenca();
+}
+
+void Ord03::seguiRighe(qint32 anno, qint32 numero)
+{
+    // Lines change only their order's amounts: its row is read again alone, so that a line
+    // entered in the editor costs the list the same whatever the orders of the year. An order the
+    // list does not show (a header written with its first line) or no longer has makes it read
+    // itself again.
+    int row = -1;
+    for (int r = 0; r < m_model->rowCount() && row < 0; ++r)
+        if (m_model->value(r, ColNumero).toInt() == numero && m_model->value(r, ColAnno).toInt() == anno)
+            row = r;
+    const auto letta = row < 0 ? std::nullopt : riga(m_session.dati, anno, numero);
+    if (!letta) {
+        segui();
+        return;
+    }
+    for (int c = 0; c < m_model->columnCount() && c < letta->size(); ++c) {
+        // An empty value is as empty read either way.
+        const QVariant shown = m_model->value(row, c);
+        if (letta->at(c) != shown && !(letta->at(c).isNull() && shown.isNull()))
+            m_model->setCellValue(row, c, letta->at(c));
+    }
 }
 
 void Ord03::vedo()

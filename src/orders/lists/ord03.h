@@ -38,6 +38,8 @@ private:
     void elenca();
     // Another window moved the current order or wrote orders: the list and its last number follow.
     void segui();
+    // Lines of an order were written or deleted: its row follows.
+    void seguiRighe(qint32 anno, qint32 numero);
     void vedo();
     void mostraEditore();
     bool rigaScelta(int row);

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "platform/vb/vb.h"
 
 #include <QSqlRecord>
@@ -54,6 +55,21 @@ Query ordini(qint32 anno, const QList<qint32> &numeri)
     }
     q.sql += QStringLiteral(") ORDER BY numero");
     return q;
+}
+
+std::optional<QVariantList> riga(Database &db, qint32 anno, qint32 numero)
+{
+    Statement &q = keptStatement(db, selectElenco + QStringLiteral("WHERE anno = ? AND numero = ?"));
+    q.bind(0, anno);
+    q.bind(1, numero);
+    std::optional<QVariantList> letta;
+    if (q.step()) {
+        letta.emplace();
+        for (int c = 0; c <= ColTotale; ++c)
+            letta->append(q.value(c));
+    }
+    q.reset();
+    return letta;
 }
 
 qint32 ultimoNumero(Database &db, qint32 anno)

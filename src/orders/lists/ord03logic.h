@@ -50,6 +50,10 @@ Query marcati(qint32 anno);
 // These orders of the year, whatever their state now (the list behind a sending).
 Query ordini(qint32 anno, const QList<qint32> &numeri);
 
+// One order's row as the list shows it, its columns as the list query gives them; nothing when the
+// order is gone. Read at every line written into an order: prepared once.
+std::optional<QVariantList> riga(Database &db, qint32 anno, qint32 numero);
+
 // "Ultimo Numero": the year's highest order number, any state; 0 when the year has none.
 qint32 ultimoNumero(Database &db, qint32 anno);
 

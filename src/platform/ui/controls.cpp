@@ -68,7 +68,7 @@ QWidget *make(const Control &c, QWidget *parent)
         return b;
     }
     case Kind::List:
-        return new QListWidget(parent);
+        return new SteadyView<QListWidget>(parent);
     case Kind::Grid:
         return new GridView(parent);
     case Kind::Progress:
@@ -81,7 +81,7 @@ QWidget *make(const Control &c, QWidget *parent)
     case Kind::Picture:
         return new QLabel(parent);
     case Kind::Tree:
-        return new QTreeView(parent);
+        return new SteadyView<QTreeView>(parent);
     }
     return nullptr;
 }

@@ -4,10 +4,14 @@
 #include "platform/vb/dates.h"
 #include "platform/vb/format.h"
 
+#include <algorithm>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyleOptionHeader>
+#include <QTimerEvent>
+#include <utility>
 
 namespace ui {
 
@@ -15,10 +19,10 @@ namespace {
 
 // The fixed first column: a band of header cells without text, whatever the model numbers its
 // rows with.
-class FixedColumn : public QHeaderView
+class FixedColumn : public SteadyView<QHeaderView>
 {
 public:
-    explicit FixedColumn(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    explicit FixedColumn(QWidget *parent) : SteadyView(Qt::Vertical, parent)
     {
         // As the view's own row header: a click selects the row.
         setSectionsClickable(true);
@@ -41,10 +45,10 @@ protected:
 
 // The column titles. Their height follows the titles, not the rows: a refill of the rows keeps
 // it instead of measuring every title again.
-class ColumnTitles : public QHeaderView
+class ColumnTitles : public SteadyView<QHeaderView>
 {
 public:
-    explicit ColumnTitles(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    explicit ColumnTitles(QWidget *parent) : SteadyView(Qt::Horizontal, parent)
     {
         // As the view's own column header.
         setSectionsClickable(true);
@@ -163,7 +167,7 @@ QVariant columnHeader(const Columns &columns, int section, Qt::Orientation orien
     }
 }
 
-GridView::GridView(QWidget *parent) : QTableView(parent)
+GridView::GridView(QWidget *parent) : SteadyView(parent)
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -201,6 +205,82 @@ void GridView::layColumns()
         if (twips > 0)
             setColumnWidth(c, Form::twips(twips));
     }
+}
+
+void GridView::setModel(QAbstractItemModel *model)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_watched))
+        disconnect(c);
+    m_watched.clear();
+    m_layoutAll = true;
+    SteadyView::setModel(model);
+    if (!model)
+        return;
+    const auto all = [this] { m_layoutAll = true; };
+    m_watched = {connect(model, &QAbstractItemModel::layoutChanged, this, all),
+                 connect(model, &QAbstractItemModel::rowsRemoved, this, all),
+                 connect(model, &QAbstractItemModel::rowsMoved, this, all),
+                 connect(model, &QAbstractItemModel::columnsInserted, this, all),
+                 connect(model, &QAbstractItemModel::columnsRemoved, this, all),
+                 connect(model, &QAbstractItemModel::columnsMoved, this, all)};
+}
+
+void GridView::setRootIndex(const QModelIndex &index)
+{
+    m_layoutAll = true;
+    SteadyView::setRootIndex(index);
+}
+
+void GridView::reset()
+{
+    m_layoutAll = true;
+    SteadyView::reset();
+}
+
+void GridView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    SteadyView::rowsInserted(parent, start, end);
+    if (parent.isValid() || !model() || end != model()->rowCount() - 1) {
+        m_layoutAll = true;
+        return;
+    }
+    m_appended = true;
+    if (m_layoutAll)
+        return;
+    // Below the row before them, which stays where it was, on what was empty and stays so under
+    // them; new rows take the default height (a header that sizes rows itself repaints them).
+    const int top = start == 0 ? 0 : rowViewportPosition(start - 1) + rowHeight(start - 1);
+    const int height = (end - start + 1) * verticalHeader()->defaultSectionSize();
+    if (top < 0)
+        viewport()->update();
+    else if (top < viewport()->height())
+        viewport()->update(QRect(0, top, viewport()->width(), std::min(height, viewport()->height() - top)));
+}
+
+bool GridView::event(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::LayoutDirectionChange)
+        m_layoutAll = true;
+    return SteadyView::event(event);
+}
+
+void GridView::timerEvent(QTimerEvent *event)
+{
+    // Qt's timers of the view: the layout it runs from one has stopped it.
+    const QScopedValueRollback<bool> delayed(m_delayedLayout, true);
+    SteadyView::timerEvent(event);
+}
+
+void GridView::doItemsLayout()
+{
+    const bool appended = std::exchange(m_appended, false);
+    const bool all = std::exchange(m_layoutAll, false);
+    // Called directly, the layout also stops Qt's pending one, which only Qt's own does.
+    if (all || !appended || !m_delayedLayout)
+        SteadyView::doItemsLayout();
+    else
+        updateGeometries();
 }
 
 } // namespace ui

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QEvent>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
+#include <QPalette>
 #include <QTableView>
 #include <QVariant>
 #include <vector>
@@ -38,7 +42,59 @@ constexpr int WidthRole = Qt::UserRole + 100;
 // Answers headerData for declared columns: the title, the width and the alignment.
 QVariant columnHeader(const Columns &columns, int section, Qt::Orientation orientation, int role);
 
-class GridView : public QTableView
+// An item view painted again only where a change of focus shows: Qt paints every item view of a
+// window whole when the window gains or loses the focus, and a view whole when it does, while
+// only the colours of the two window states (when they differ) and the current row show them.
+// A window opened or clicked paints its grids and trees once.
+template <class View> class SteadyView : public View
+{
+public:
+    using View::View;
+
+protected:
+    bool viewportEvent(QEvent *event) override
+    {
+        const bool activation =
+            event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
+        if (activation && this->palette().isEqual(QPalette::Active, QPalette::Inactive))
+            return QAbstractScrollArea::viewportEvent(event);
+        return View::viewportEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QAbstractScrollArea::focusInEvent(event);
+        // As Qt does: the keyboard's focus lands on the first item, which is not scrolled to.
+        QItemSelectionModel *selection = this->selectionModel();
+        if (selection && !this->currentIndex().isValid() && event->reason() != Qt::MouseFocusReason) {
+            const bool scroll = this->hasAutoScroll();
+            this->setAutoScroll(false);
+            const QModelIndex first = this->moveCursor(QAbstractItemView::MoveNext, Qt::NoModifier);
+            if (first.isValid() && first.flags().testFlag(Qt::ItemIsEnabled))
+                selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+            this->setAutoScroll(scroll);
+        }
+        this->setAttribute(Qt::WA_InputMethodEnabled,
+                           this->currentIndex().flags().testFlag(Qt::ItemIsEditable));
+        paintCurrentRow();
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QAbstractScrollArea::focusOutEvent(event);
+        paintCurrentRow();
+    }
+
+private:
+    void paintCurrentRow()
+    {
+        const QRect current = this->visualRect(this->currentIndex());
+        if (current.isValid())
+            this->viewport()->update(QRect(0, current.top(), this->viewport()->width(), current.height()));
+    }
+};
+
+class GridView : public SteadyView<QTableView>
 {
     Q_OBJECT
 public:
@@ -50,6 +106,25 @@ public:
     void setRowTwips(int twips);
     // Widths of the model's columns from its WidthRole: 0 hides a column, -1 keeps the default.
     void layColumns();
+
+    void setModel(QAbstractItemModel *model) override;
+    void setRootIndex(const QModelIndex &index) override;
+    void reset() override;
+    void doItemsLayout() override;
+
+protected:
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void timerEvent(QTimerEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    // Rows appended at the end change nothing above them: they are painted with the window's
+    // next paint, while Qt would lay the view out again from a timer and paint it whole once
+    // more. Any other change of the rows, the columns, the font or the style lays it out whole.
+    bool m_appended = false;
+    bool m_layoutAll = false;
+    bool m_delayedLayout = false; // the layout runs from Qt's timer
+    QList<QMetaObject::Connection> m_watched;
 };
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 
+#include <optional>
 #include <QFont>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -58,21 +59,47 @@ void SqlGridModel::fetchAll()
         fetchMore();
 }
 
+namespace {
+
+bool isStyleRole(int role)
+{
+    return role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::FontRole;
+}
+
+} // namespace
+
+QVariant SqlGridModel::styleData(const CellStyle &style, int role)
+{
+    const QColor &colour = role == Qt::ForegroundRole ? style.foreground : style.background;
+    if (role != Qt::FontRole)
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    if (!style.bold)
+        return {};
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+}
+
+void SqlGridModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
+{
+    std::optional<CellStyle> style;
+    for (QModelRoleData &d : roleDataSpan) {
+        if (!index.isValid() || !isStyleRole(d.role())) {
+            d.setData(data(index, d.role()));
+            continue;
+        }
+        if (!style)
+            style = cellStyle(index.row(), index.column());
+        d.setData(styleData(*style, d.role()));
+    }
+}
+
 QVariant SqlGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    if (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::FontRole) {
-        const CellStyle style = cellStyle(index.row(), index.column());
-        const QColor &colour = role == Qt::ForegroundRole ? style.foreground : style.background;
-        if (role != Qt::FontRole)
-            return colour.isValid() ? QVariant(colour) : QVariant();
-        if (!style.bold)
-            return {};
-        QFont bold;
-        bold.setBold(true);
-        return bold;
-    }
+    if (isStyleRole(role))
+        return styleData(cellStyle(index.row(), index.column()), role);
     if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)
         return QSqlQueryModel::data(index, role);
     // Columns past the declared ones show as numbers or texts.

@@ -45,6 +45,8 @@ public:
     void fetchAll();
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The view asks for every role of a cell at once: its style is worked out once for them.
+    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
@@ -52,6 +54,8 @@ protected:
     virtual CellStyle cellStyle(int row, int column) const;
 
 private:
+    static QVariant styleData(const CellStyle &style, int role);
+
     Columns m_columns;
     QHash<QPoint, QVariant> m_cells;
 };
