@@ -1,7 +1,9 @@
 // The price-list browser on the generated catalogue of 100,000 articles (and 150,000 order
 // lines): opening it as the clerk sees it (the window shown and painted: the "Ord" column, the
 // group tree and the first screen of the list) with 0 and 300,000 unsent lines in the archive,
-// beside its floor, a bare grid window over the same query; a description search and a group
+// beside its floor, a bare grid window over the same query, and the same bare grid where the list
+// has it in a window as large as the list's (a new window's every pixel costs its first write, and
+// the list's window holds its tree and boxes beside the grid); a description search and a group
 // filter, each to its first screen of rows.
 #include "bench/benchorder.h"
 #include "bench/benchsupport.h"
@@ -89,27 +91,31 @@ void chiudi(QWidget *w)
     return w;
 }
 
-// The grid of the list as it is laid out (its size, row height and column widths), so that the
-// bare grid shows the same cells.
+// The grid of the list as it is laid out (its place and size, row height and column widths), so
+// that the bare grid shows the same cells; with the list's window size, it stands in a plain
+// window that large.
 struct Forma
 {
-    QSize grandezza;
+    QRect posto;
     int riga = 0;
     std::vector<int> colonne; // widths; 0: hidden
+    QSize finestra;           // empty: the grid is the window
 };
 
 Forma formaDi(const QTableView &griglia)
 {
-    Forma f{griglia.size(), griglia.verticalHeader()->defaultSectionSize(), {}};
+    Forma f{griglia.geometry(), griglia.verticalHeader()->defaultSectionSize(), {}, {}};
     for (int c = 0; c < griglia.model()->columnCount(); ++c)
         f.colonne.push_back(griglia.isColumnHidden(c) ? 0 : griglia.columnWidth(c));
     return f;
 }
 
-[[gnu::noinline]] QTableView *apriGriglia(Session &s, const QString &sql, const Forma &forma)
+[[gnu::noinline]] QWidget *apriGriglia(Session &s, const QString &sql, const Forma &forma)
 {
-    auto *view = new QTableView;
-    view->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget *window = forma.finestra.isEmpty() ? nullptr : new QWidget;
+    auto *view = new QTableView(window);
+    QWidget *shown = window ? window : view;
+    shown->setAttribute(Qt::WA_DeleteOnClose);
     auto *model = new QSqlQueryModel(view);
     model->setQuery(sql, s.dati.connection());
     view->setModel(model);
@@ -120,10 +126,15 @@ Forma formaDi(const QTableView &griglia)
         view->setColumnHidden(c, forma.colonne[size_t(c)] == 0);
         view->setColumnWidth(c, forma.colonne[size_t(c)]);
     }
-    view->resize(forma.grandezza);
-    view->show();
-    dipingi(view);
-    return view;
+    if (window) {
+        view->setGeometry(forma.posto);
+        window->resize(forma.finestra);
+    } else {
+        view->resize(forma.posto.size());
+    }
+    shown->show();
+    dipingi(shown);
+    return shown;
 }
 
 // The opening from the main window's "Listino": the window made, shown and painted.
@@ -142,25 +153,40 @@ void BM_PriceListOpen(benchmark::State &state)
 }
 BENCHMARK(BM_PriceListOpen)->Arg(0)->Arg(300000)->Unit(benchmark::kMillisecond);
 
-// Its floor: a bare grid window over the same query, shown and painted, laid out as the list's
-// grid (its size, rows and columns: the same cells show).
-void BM_PriceListOpenFloor(benchmark::State &state)
+void apriGriglie(benchmark::State &state, bool grandeComeListino)
 {
     Listino &l = listino();
     Session &s = *l.session;
     nonInviate(s, int(state.range(0)));
     const QString sql = l.window->query().sql();
-    const Forma forma = formaDi(*l.window->flex1());
+    Forma forma = formaDi(*l.window->flex1());
+    if (grandeComeListino)
+        forma.finestra = l.window->size();
     for (auto _ : state) {
-        QTableView *view = apriGriglia(s, sql, forma);
-        if (view->model()->rowCount() == 0)
+        QWidget *window = apriGriglia(s, sql, forma);
+        if (window->findChild<QSqlQueryModel *>()->rowCount() == 0)
             state.SkipWithError("no rows");
         state.PauseTiming();
-        chiudi(view);
+        chiudi(window);
         state.ResumeTiming();
     }
 }
+
+// Its floor: a bare grid window over the same query, shown and painted, laid out as the list's
+// grid (its size, rows and columns: the same cells show).
+void BM_PriceListOpenFloor(benchmark::State &state)
+{
+    apriGriglie(state, false);
+}
 BENCHMARK(BM_PriceListOpenFloor)->Arg(0)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+// The same bare grid, where the list has it, in a plain window of the list's size: what the
+// window's area costs beside the grid's own cells.
+void BM_PriceListOpenFloorSameArea(benchmark::State &state)
+{
+    apriGriglie(state, true);
+}
+BENCHMARK(BM_PriceListOpenFloorSameArea)->Arg(0)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 void cerca(benchmark::State &state, const QString &testo)
 {

@@ -33,6 +33,9 @@ public:
 protected:
     ui::CellStyle cellStyle(int row, int c) const override
     {
+        // The other columns never stand out: their cells read nothing more of the row.
+        if (c != ColCodice && c != ColDescrizione && c != ColPrezzo && c != ColOrd)
+            return {};
         const bool ord = value(row, ColOrd).toDouble() != 0;
         const QString off = value(row, ColOff).toString();
         QColor offerta;
@@ -115,6 +118,8 @@ art06b::art06b(Session &session, QWidget *parent)
     m_albero = new QStandardItemModel(this);
     m_tree->setModel(m_albero);
     m_tree->setHeaderHidden(true);
+    // Every node is one line of the same font: the tree measures one row, not each of them.
+    m_tree->setUniformRowHeights(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     on(m_tree, &QTreeView::clicked, [this](const QModelIndex &i) { clickAlbero(i); });
 
