@@ -3,12 +3,15 @@
 #include "core/session.h"
 #include "platform/ui/guard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <string>
 
 namespace {
 
@@ -22,6 +25,41 @@ int rifiuta(const char *argomento)
     return 2;
 }
 
+// The first option that neither this program nor Qt's application takes (Qt reads "-x" and "--x"
+// alike, a value after its option or after "="); null when there is none. Asked before the
+// application is made, so that a wrong option is told even where no screen can be opened.
+const char *opzioneIgnota(int argc, char **argv)
+{
+    static const char *const conValore[] = {
+        "platform",     "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+        "qwindowicon",  "qwindowtitle",       "session",       "style",  "stylesheet",
+        "display",      "geometry",           "name",          "title",  "visual",
+        "qmljsdebugger"};
+    static const char *const senzaValore[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    const auto tra = [](const auto &nomi, const std::string &nome) {
+        return std::find(std::begin(nomi), std::end(nomi), nome) != std::end(nomi);
+    };
+    for (int i = 1; i < argc; ++i) {
+        const char *a = argv[i];
+        if (a[0] != '-' || a[1] == '\0')
+            continue;
+        std::string nome(a + (a[1] == '-' ? 2 : 1));
+        const std::size_t uguale = nome.find('=');
+        if (uguale != std::string::npos) {
+            nome.resize(uguale);
+            if (tra(conValore, nome))
+                continue;
+        } else if (tra(conValore, nome)) {
+            ++i;
+            continue;
+        } else if (tra(senzaValore, nome)) {
+            continue;
+        }
+        return a;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -33,6 +71,8 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+    if (const char *ignota = opzioneIgnota(argc, argv))
+        return rifiuta(ignota);
     // The last net under every handler: what a window's own guard missed is shown, not fatal.
     GuardedApplication app(argc, argv);
     app::setIdentity();

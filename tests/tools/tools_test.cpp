@@ -47,13 +47,26 @@ struct Outcome
     QString err;
 };
 
+// Where a program is typed: with a screen, or in a terminal with none at all.
+enum class Screen
+{
+    Offscreen,
+    None
+};
+
 // Runs the program in a folder of its own, with a home of its own.
-Outcome run(const QString &program, const QStringList &arguments, const QString &folder, const QString &home)
+Outcome run(const QString &program, const QStringList &arguments, const QString &folder, const QString &home,
+            Screen screen = Screen::Offscreen)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (screen == Screen::Offscreen) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QLatin1String(name));
+    }
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     p.start(program, arguments);
@@ -89,10 +102,14 @@ TEST(CommandLine, EveryProgramAnswersHelpAndRefusesAnUnknownOptionWritingNothing
         const Outcome help = run(c.path, {QStringLiteral("--help")}, folder.path(), home.path());
         EXPECT_EQ(help.code, 0);
         EXPECT_TRUE(saysUsage(help.out, c.name)) << help.out.toStdString();
-        const Outcome unknown = run(c.path, {QStringLiteral("--nessuna")}, folder.path(), home.path());
-        EXPECT_EQ(unknown.code, 2);
-        EXPECT_TRUE(saysUsage(unknown.err, c.name)) << unknown.err.toStdString();
-        EXPECT_TRUE(unknown.out.isEmpty()) << unknown.out.toStdString();
+        for (const Screen screen : {Screen::Offscreen, Screen::None}) {
+            SCOPED_TRACE(screen == Screen::None ? "no screen" : "offscreen");
+            const Outcome unknown =
+                run(c.path, {QStringLiteral("--nessuna")}, folder.path(), home.path(), screen);
+            EXPECT_EQ(unknown.code, 2);
+            EXPECT_TRUE(saysUsage(unknown.err, c.name)) << unknown.err.toStdString();
+            EXPECT_TRUE(unknown.out.isEmpty()) << unknown.out.toStdString();
+        }
         EXPECT_EQ(left(folder.path()), QStringList());
         EXPECT_EQ(left(home.path()), QStringList());
     }
