@@ -1085,7 +1085,8 @@ TEST_F(FinestreTest, ADirectUploadIsTakenAsArrivedOnlyWhole)
     } casi[] = {{"taglio, parte cancellata subito", true, true, false},
                 {"taglio, parte rimasta sul server", true, false, false},
                 {"taglio, registro senza dimensione", true, false, true},
-                {"file intero, registro senza dimensione", false, false, true}};
+                {"file intero, registro senza dimensione", false, false, true},
+                {"file intero, registro con la dimensione", false, false, false}};
     ordineGrande();
     const QString primo = QStringLiteral("00123400002202403050915.TXT");
     const QString secondo = QStringLiteral("00123400002202403050916.TXT");
