@@ -185,12 +185,18 @@ struct Piece
     qsizetype cutFrom = -1; // UTF-8 cut by the end of the file: one replacement character
 };
 
-Piece pieceOf(QByteArrayView bytes, textfile::ReadingEncoding encoding, bool marked)
+// `last`: the text ends the file, so that only there a sequence can be cut by a transfer.
+Piece pieceOf(QByteArrayView bytes, textfile::ReadingEncoding encoding, bool marked, bool last)
 {
     using textfile::ReadingEncoding;
     if (encoding == ReadingEncoding::Cp1252 || encoding == ReadingEncoding::Utf16)
         return {};
-    const Utf8Scan s = scanUtf8(bytes);
+    Utf8Scan s = scanUtf8(bytes);
+    // Before a line end a lead byte is a letter of the code page ("CAFFÈ" at the end of a line).
+    if (s.cutFrom >= 0 && !last) {
+        s.cutFrom = -1;
+        s.invalid = true;
+    }
     if (encoding == ReadingEncoding::Utf8)
         return {PieceKind::Utf8, s.cutFrom};
     if (s.plausible && s.invalid)
@@ -342,7 +348,7 @@ QByteArray readingAsUtf8(const QByteArray &file)
     const bool marked = file.startsWith(utf8Mark);
     QByteArray out;
     forEachPiece(textBody(file), [&](QByteArrayView bytes, char end) {
-        const Piece piece = pieceOf(bytes, encoding, marked);
+        const Piece piece = pieceOf(bytes, encoding, marked, end == '\0');
         if (piece.kind == PieceKind::Cp1252)
             out += fromCp1252(bytes.toByteArray()).toUtf8();
         else if (piece.cutFrom >= 0)
@@ -450,7 +456,8 @@ bool TextFileReader::readLine(QString &line)
     line.clear();
     m_both = false;
     forEachPiece(QByteArrayView(m_buffer).sliced(m_pos, end - m_pos), [&](QByteArrayView bytes, char lf) {
-        line += decodePiece(bytes, pieceOf(bytes, m_encoding, m_marked), &m_both);
+        const bool last = bytes.data() + bytes.size() == m_buffer.constData() + m_buffer.size();
+        line += decodePiece(bytes, pieceOf(bytes, m_encoding, m_marked, last), &m_both);
         if (lf != '\0')
             line += QChar(u'\n');
     });

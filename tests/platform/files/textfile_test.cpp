@@ -176,6 +176,12 @@ TEST(ReadingFile, DecidesTheEncodingOnceAndKeepsEveryPosition)
          "CAFF\xC3\x88 \xE2\x82\xAC 8001\r\nCAFF\xC8 \x80 8001\r\n8001 CAFF\xC3\x88 \xE2",
          E::Mixed,
          {caffe + "8001", caffe + "8001", QStringLiteral("8001 CAFF\u00C8 \uFFFD")}},
+        // Before a line end a lead byte is the code page's letter, not UTF-8 cut by a transfer.
+        {"UTF-8 with BOM, then a code-page line ending in an accent",
+         "\xEF\xBB\xBF"
+         "CAFF\xC3\x88 \xE2\x82\xAC 8001\r\nCAFF\xC8 \x80 8001\r\n8001 CAFF\xC8\r\n",
+         E::Mixed,
+         {caffe + "8001", caffe + "8001", QString::fromUtf8("8001 CAFFÈ")}},
         {"UTF-16 LE with its mark",
          "\xFF\xFE"
          "8\0"
