@@ -6,6 +6,7 @@
 #include "orders/editor/orderlinesmodel.h"
 #include "orders/lists/art07.h"
 #include "orders/lists/ord03.h"
+#include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
@@ -690,6 +691,48 @@ TEST_F(CurrentOrderTest, TheOpenOrderListFollowsEachQuickEntryLineKeepingTheChos
     EXPECT_EQ(righe(1), 3);
     EXPECT_NE(lista->griglia()->value(riga(1), orders::lista::ColTotale).toDouble(), 0);
     EXPECT_EQ(lista->flex1()->currentIndex(), scelta);
+}
+
+// The list keeps the row of the order it follows between lines; an order written meanwhile moves
+// the rows, and the next line still changes its own order's row, not the one now in its place.
+TEST_F(CurrentOrderTest, TheOpenOrderListFollowsTheOrdersRowWhenAnotherOrderMovesIt)
+{
+    testdata::testa(s.dati, 2024, 2, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+    auto *lista = qobject_cast<Ord03 *>(s.windows().show(win::Ord03));
+    ASSERT_NE(lista, nullptr);
+    clickRiga(lista, 1);
+    ASSERT_NE(s.windows().show(win::ord02), nullptr);
+    QTest::mouseClick(child<QPushButton>(s.windows().find(win::ord02), "Command5"), Qt::LeftButton);
+    QWidget *veloce = s.windows().find(win::Ord01);
+    ASSERT_NE(veloce, nullptr);
+    const auto importi = [&](qint32 numero) {
+        QVariantList mostrati;
+        for (int r = 0; r < lista->griglia()->rowCount(); ++r)
+            if (lista->griglia()->value(r, orders::lista::ColNumero).toInt() == numero)
+                for (int c : {orders::lista::ColImpon, orders::lista::ColIva, orders::lista::ColTotale})
+                    mostrati << lista->griglia()->value(r, c);
+        return mostrati;
+    };
+    const auto registrati = [&](qint32 numero) {
+        const auto testa = s.dati.first(
+            QStringLiteral("SELECT impon, iva, totale FROM testa WHERE anno = 2024 AND numero = ?"),
+            {numero});
+        return testa ? QVariantList{testa->value(0), testa->value(1), testa->value(2)} : QVariantList{};
+    };
+    leggiVeloce(veloce, QStringLiteral("2"));
+    EXPECT_EQ(importi(1), registrati(1));
+    // An order of a higher number, written as an import writes one: it heads the list.
+    orders::Header nuovo;
+    nuovo.anno = 2024;
+    nuovo.numero = 3;
+    orders::insertHeader(s.dati, nuovo);
+    ASSERT_EQ(lista->griglia()->value(0, orders::lista::ColNumero).toInt(), 3);
+    leggiVeloce(veloce, QStringLiteral("5"));
+    EXPECT_EQ(righe(1), 3);
+    for (const qint32 numero : {1, 2, 3}) {
+        SCOPED_TRACE(numero);
+        EXPECT_EQ(importi(numero), registrati(numero));
+    }
 }
 
 // Line numbers are 16-bit: the order's last line 32,767 is the last it takes, refused aloud with

@@ -180,10 +180,16 @@ void Ord03::seguiRighe(qint32 anno, qint32 numero)
     // entered in the editor costs the list the same whatever the orders of the year. An order the
     // list does not show (a header written with its first line) or no longer has makes it read
     // itself again.
-    int row = -1;
+    const auto mostra = [&](int r) {
+        return r >= 0 && r < m_model->rowCount() && m_model->value(r, ColNumero).toInt() == numero &&
+               m_model->value(r, ColAnno).toInt() == anno;
+    };
+    // Every line entered into the same order: its row is found once, not at each line.
+    int row = mostra(m_rigaSeguita) ? m_rigaSeguita : -1;
     for (int r = 0; r < m_model->rowCount() && row < 0; ++r)
-        if (m_model->value(r, ColNumero).toInt() == numero && m_model->value(r, ColAnno).toInt() == anno)
+        if (mostra(r))
             row = r;
+    m_rigaSeguita = row;
     const auto letta = row < 0 ? std::nullopt : riga(m_session.dati, anno, numero);
     if (!letta) {
         segui();

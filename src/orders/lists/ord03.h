@@ -52,6 +52,8 @@ private:
     // The orders handed to the sending window: shown, as they stand, until a filter is chosen.
     std::optional<orders::lista::Query> m_inInvio;
     ui::SqlGridModel *m_model = nullptr;
+    // The row of the order whose lines were last followed: tried first, as lines come in runs.
+    int m_rigaSeguita = -1;
     ui::GridView *m_flex1 = nullptr;
     QLineEdit *m_text4 = nullptr;
     QRadioButton *m_option3 = nullptr;
