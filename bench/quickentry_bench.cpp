@@ -2,7 +2,8 @@
 // (codean, then the article) and by article code; and a CONFERMA as the clerk waits for it, from
 // the key to the painted windows (main window, order list, editor, quick entry), on orders of
 // 1,000 and 30,000 lines, beside its floors: the same windows repainting what it repaints with
-// nothing changed, the windows repainted whole, and the line's writes alone.
+// nothing changed (alone, and after each CONFERMA in the same run), the windows repainted whole, and
+// the line's writes alone.
 #include "app/windowcatalog.h"
 #include "bench/benchdata.h"
 #include "bench/benchorder.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -373,6 +375,52 @@ void BM_QuickEntryRepaintFloor(benchmark::State &state)
     }
 }
 BENCHMARK(BM_QuickEntryRepaintFloor)
+    ->Arg(1000)
+    ->Arg(30000)
+    ->Iterations(iterazioni())
+    ->Unit(benchmark::kMicrosecond);
+
+// The two side by side: each CONFERMA, then at once its floor on the windows it left, so that
+// what the machine does meanwhile weighs on both alike. The time is the CONFERMA's; the counters
+// give the CPU of each and their ratio over the run.
+void BM_QuickEntryConfirmBesideFloor(benchmark::State &state)
+{
+    const int righe = int(state.range(0));
+    Cassa cassa(banco(), righe);
+    if (!cassa.aperta()) {
+        state.SkipWithError("quick entry did not open");
+        return;
+    }
+    const auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    };
+    double conferme = 0;
+    double pavimento = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cassa.leggi();
+        state.ResumeTiming();
+        const double t0 = cpu();
+        cassa.conferma();
+        const double t1 = cpu();
+        state.PauseTiming();
+        const std::vector<Area> aree = areeConferma(banco(), righe);
+        const double t2 = cpu();
+        ridipingi(aree);
+        pavimento += cpu() - t2;
+        conferme += t1 - t0;
+        state.ResumeTiming();
+    }
+    if (!cassa.riuscita(state.iterations()))
+        state.SkipWithError("a line was not written");
+    const double n = double(state.iterations());
+    state.counters["cpu_us"] = conferme / n;
+    state.counters["floor_cpu_us"] = pavimento / n;
+    state.counters["ratio"] = pavimento > 0 ? conferme / pavimento : 0;
+}
+BENCHMARK(BM_QuickEntryConfirmBesideFloor)
     ->Arg(1000)
     ->Arg(30000)
     ->Iterations(iterazioni())
