@@ -153,10 +153,10 @@ art06b::art06b(Session &session, QWidget *parent)
     on(m_quanw, &QLineEdit::textChanged, [this](const QString &t) { quantitaDigitata(t); });
 
     auto *conferma = c.get<QPushButton>("Command1");
-    conferma->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    conferma->setIcon(standardIcon(QStyle::SP_DialogApplyButton));
     on(conferma, &QPushButton::clicked, [this] { this->conferma(); });
     auto *uscita = c.get<QPushButton>("Cmdesc");
-    uscita->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    uscita->setIcon(standardIcon(QStyle::SP_DialogCloseButton));
     on(uscita, &QPushButton::clicked, [this] { close(); });
 
     m_model = new ListinoModel(colonneArt06b(), this);
