@@ -5,6 +5,7 @@
 #include "orders/lists/ord01editor.h"
 #include "orders/quantita.h"
 #include "platform/ui/sqlgridmodel.h"
+#include "platform/ui/textcelldelegate.h"
 #include "platform/vb/vb.h"
 
 #include <QCloseEvent>
@@ -162,6 +163,8 @@ art06b::art06b(Session &session, QWidget *parent)
     m_model = new ListinoModel(colonneArt06b(), this);
     m_flex1 = c.get<ui::GridView>("flex1");
     m_flex1->setModel(m_model);
+    // Thousands of cells a screen: each text laid out once.
+    m_flex1->setItemDelegate(new ui::TextCellDelegate(m_flex1));
     m_flex1->setFixedColumnTwips(0);
     m_flex1->setRowTwips(240);
     on(m_flex1, &QTableView::pressed, [this](const QModelIndex &i) { clickCella(i.row(), i.column()); });
