@@ -122,6 +122,8 @@ art06b::art06b(Session &session, QWidget *parent)
     // Every node is one line of the same font: the tree measures one row, not each of them.
     m_tree->setUniformRowHeights(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Each name laid out once, as in the grid.
+    m_tree->setItemDelegate(new ui::TextCellDelegate(m_tree));
     on(m_tree, &QTreeView::clicked, [this](const QModelIndex &i) { clickAlbero(i); });
 
     m_deslisw = c.get<QLineEdit>("deslisw");
@@ -163,7 +165,7 @@ art06b::art06b(Session &session, QWidget *parent)
     m_model = new ListinoModel(colonneArt06b(), this);
     m_flex1 = c.get<ui::GridView>("flex1");
     m_flex1->setModel(m_model);
-    // Thousands of cells a screen: each text laid out once.
+    // Hundreds of cells a screen: each text laid out once.
     m_flex1->setItemDelegate(new ui::TextCellDelegate(m_flex1));
     m_flex1->setFixedColumnTwips(0);
     m_flex1->setRowTwips(240);

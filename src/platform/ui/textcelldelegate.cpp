@@ -40,7 +40,8 @@ QTextLine layOutLine(QTextLayout &layout, const QTextOption &option, int width)
 
 } // namespace
 
-void TextCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void TextCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -55,11 +56,12 @@ void TextCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setClipRect(opt.rect);
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
     if (!opt.text.isEmpty()) {
-        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        QPalette::ColorGroup group =
+            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
             group = QPalette::Inactive;
-        painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                     : QPalette::Text));
+        painter->setPen(opt.palette.color(
+            group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
 
         // The text's place as the common style gives it: the whole cell inside its margins, the
         // line aligned in it and centred or not in height as a block.
@@ -72,14 +74,15 @@ void TextCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         QTextLayout layout(opt.text, opt.font);
         const QTextLine line = layOutLine(layout, textOption, box.width());
         const int height = int(std::ceil(line.height()));
-        const QPointF at(
-            box.x(),
-            QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment, QSize(box.width(), height), box).top());
+        const QPointF at(box.x(), QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                                      QSize(box.width(), height), box)
+                                      .top());
         if (line.naturalTextWidth() <= box.width()) {
             layout.draw(painter, at);
         } else {
             // A text wider than its place is cut as the default delegate cuts it.
-            QTextLayout elided(opt.fontMetrics.elidedText(opt.text, opt.textElideMode, box.width()), opt.font);
+            QTextLayout elided(opt.fontMetrics.elidedText(opt.text, opt.textElideMode, box.width()),
+                               opt.font);
             layOutLine(elided, textOption, box.width());
             elided.draw(painter, at);
         }

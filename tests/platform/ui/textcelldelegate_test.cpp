@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -28,15 +29,29 @@ const QList<Cella> &celle()
         {"testo", QStringLiteral("PASTA DI SEMOLA")},
         {"accenti", QStringLiteral("CAFFÈ MACINATO € 2,50 àèéìòù")},
         {"numero", QStringLiteral("1.250,75"), Qt::AlignRight | Qt::AlignVCenter},
-        {"numero rosso grassetto", QStringLiteral("12"), Qt::AlignRight | Qt::AlignVCenter, Qt::red, Qt::yellow, true},
-        {"testo rosso grassetto", QStringLiteral("OLIO EXTRAVERGINE"), Qt::AlignLeft | Qt::AlignVCenter, Qt::red,
-         {}, true},
+        {"numero rosso grassetto", QStringLiteral("12"), Qt::AlignRight | Qt::AlignVCenter, Qt::red,
+         Qt::yellow, true},
+        {"testo rosso grassetto",
+         QStringLiteral("OLIO EXTRAVERGINE"),
+         Qt::AlignLeft | Qt::AlignVCenter,
+         Qt::red,
+         {},
+         true},
         {"offerta blu", QStringLiteral("0,99"), Qt::AlignRight | Qt::AlignVCenter, QColor(0, 0, 255)},
-        {"offerta verde", QStringLiteral("BISCOTTI"), Qt::AlignLeft | Qt::AlignVCenter, QColor(0, 168, 0), {}, true},
+        {"offerta verde",
+         QStringLiteral("BISCOTTI"),
+         Qt::AlignLeft | Qt::AlignVCenter,
+         QColor(0, 168, 0),
+         {},
+         true},
         {"testo lungo", QStringLiteral("DESCRIZIONE MOLTO LUNGA DI UN ARTICOLO CHE NON ENTRA NELLA COLONNA")},
         {"numero lungo", QStringLiteral("123.456.789.012,3456"), Qt::AlignRight | Qt::AlignVCenter},
-        {"grassetto lungo", QStringLiteral("DESCRIZIONE LUNGA IN GRASSETTO CHE NON ENTRA"),
-         Qt::AlignLeft | Qt::AlignVCenter, Qt::red, {}, true},
+        {"grassetto lungo",
+         QStringLiteral("DESCRIZIONE LUNGA IN GRASSETTO CHE NON ENTRA"),
+         Qt::AlignLeft | Qt::AlignVCenter,
+         Qt::red,
+         {},
+         true},
         {"centrato", QStringLiteral("PZ"), Qt::AlignCenter},
         {"in alto", QStringLiteral("CT"), Qt::AlignLeft | Qt::AlignTop},
         {"vuota", QString()},
@@ -124,6 +139,43 @@ TEST(TextCellDelegate, PaintsEveryCellAsTheDefaultDelegate)
                         << (attiva ? ", finestra attiva" : "");
                 }
             }
+}
+
+// A tree of groups painted by the given delegate (none: Qt's default), a group open and one
+// current.
+QImage albero(QAbstractItemDelegate *delegate, bool attiva)
+{
+    QTreeView tree;
+    QStandardItemModel m;
+    for (int g = 1; g <= 12; ++g) {
+        auto *gruppo = new QStandardItem(QStringLiteral("GRUPPO %1").arg(g));
+        for (const QString &sotto : {QStringLiteral("SOTTOGRUPPO"), QStringLiteral("CAFFÈ E TÈ")})
+            gruppo->appendRow(new QStandardItem(sotto));
+        m.appendRow(gruppo);
+    }
+    tree.setModel(&m);
+    tree.setHeaderHidden(true);
+    tree.setUniformRowHeights(true);
+    if (delegate) {
+        delegate->setParent(&tree);
+        tree.setItemDelegate(delegate);
+    }
+    tree.resize(200, 300);
+    tree.expand(m.index(1, 0));
+    tree.setCurrentIndex(m.index(3, 0));
+    if (attiva) {
+        tree.show();
+        QApplication::setActiveWindow(&tree);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&tree));
+    }
+    return tree.viewport()->grab().toImage();
+}
+
+// The group tree's names too, with the focus and without.
+TEST(TextCellDelegate, PaintsATreeAsTheDefaultDelegate)
+{
+    for (const bool attiva : {false, true})
+        EXPECT_EQ(albero(new ui::TextCellDelegate, attiva), albero(nullptr, attiva)) << attiva;
 }
 
 } // namespace
