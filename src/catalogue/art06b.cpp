@@ -5,6 +5,7 @@
 #include "orders/lists/ord01editor.h"
 #include "orders/quantita.h"
 #include "platform/ui/sqlgridmodel.h"
+#include "platform/ui/textcelldelegate.h"
 #include "platform/vb/vb.h"
 
 #include <QCloseEvent>
@@ -121,6 +122,8 @@ art06b::art06b(Session &session, QWidget *parent)
     // Every node is one line of the same font: the tree measures one row, not each of them.
     m_tree->setUniformRowHeights(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Each name laid out once, as in the grid.
+    m_tree->setItemDelegate(new ui::TextCellDelegate(m_tree));
     on(m_tree, &QTreeView::clicked, [this](const QModelIndex &i) { clickAlbero(i); });
 
     m_deslisw = c.get<QLineEdit>("deslisw");
@@ -153,15 +156,17 @@ art06b::art06b(Session &session, QWidget *parent)
     on(m_quanw, &QLineEdit::textChanged, [this](const QString &t) { quantitaDigitata(t); });
 
     auto *conferma = c.get<QPushButton>("Command1");
-    conferma->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    conferma->setIcon(standardIcon(QStyle::SP_DialogApplyButton));
     on(conferma, &QPushButton::clicked, [this] { this->conferma(); });
     auto *uscita = c.get<QPushButton>("Cmdesc");
-    uscita->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    uscita->setIcon(standardIcon(QStyle::SP_DialogCloseButton));
     on(uscita, &QPushButton::clicked, [this] { close(); });
 
     m_model = new ListinoModel(colonneArt06b(), this);
     m_flex1 = c.get<ui::GridView>("flex1");
     m_flex1->setModel(m_model);
+    // Hundreds of cells a screen: each text laid out once.
+    m_flex1->setItemDelegate(new ui::TextCellDelegate(m_flex1));
     m_flex1->setFixedColumnTwips(0);
     m_flex1->setRowTwips(240);
     on(m_flex1, &QTableView::pressed, [this](const QModelIndex &i) { clickCella(i.row(), i.column()); });

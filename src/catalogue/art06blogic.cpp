@@ -183,14 +183,17 @@ std::vector<Gruppo> albero(Database &db, const QString &tipges)
     // few hundred nodes, the list kind up to 100,000 articles. Each group gets one child per
     // sub-group of its articles, as the row-by-row pass gives. After a NULL value the next one
     // is the first text (every text is >= '').
+    // The statements are prepared once per connection: the list opens many times a day.
     const QString da = QStringLiteral("SELECT desgru FROM articolo WHERE tipges = ? ");
-    Statement primoGruppo(db, da + QStringLiteral("ORDER BY desgru LIMIT 1"));
-    Statement gruppoDopo(db, da + QStringLiteral("AND desgru > ? ORDER BY desgru LIMIT 1"));
-    Statement gruppoDopoNull(db, da + QStringLiteral("AND desgru >= '' ORDER BY desgru LIMIT 1"));
+    Statement &primoGruppo = keptStatement(db, da + QStringLiteral("ORDER BY desgru LIMIT 1"));
+    Statement &gruppoDopo = keptStatement(db, da + QStringLiteral("AND desgru > ? ORDER BY desgru LIMIT 1"));
+    Statement &gruppoDopoNull =
+        keptStatement(db, da + QStringLiteral("AND desgru >= '' ORDER BY desgru LIMIT 1"));
     const QString ds = QStringLiteral("SELECT dessot FROM articolo WHERE tipges = ? AND desgru IS ? ");
-    Statement primoSotto(db, ds + QStringLiteral("ORDER BY dessot LIMIT 1"));
-    Statement sottoDopo(db, ds + QStringLiteral("AND dessot > ? ORDER BY dessot LIMIT 1"));
-    Statement sottoDopoNull(db, ds + QStringLiteral("AND dessot >= '' ORDER BY dessot LIMIT 1"));
+    Statement &primoSotto = keptStatement(db, ds + QStringLiteral("ORDER BY dessot LIMIT 1"));
+    Statement &sottoDopo = keptStatement(db, ds + QStringLiteral("AND dessot > ? ORDER BY dessot LIMIT 1"));
+    Statement &sottoDopoNull =
+        keptStatement(db, ds + QStringLiteral("AND dessot >= '' ORDER BY dessot LIMIT 1"));
 
     std::vector<Gruppo> gruppi;
     primoGruppo.bind(0, tipges);

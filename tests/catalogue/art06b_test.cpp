@@ -5,6 +5,8 @@
 #include "catalogue/art06blogic.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "download/importlistino.h"
+#include "download/listino_support.h"
 #include "orders/editor/ord02.h"
 #include "orders/quantita.h"
 #include "platform/ui/sqlgridmodel.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -174,6 +177,96 @@ TEST_F(Art06bTest, OpeningShowsEveryArticleTheTreeAndTheLastUnsentQuantity)
     EXPECT_EQ(codici(w->query()), (QList<int>{3, 4}));
     EXPECT_EQ(box(w, "deslisw")->text(), QStringLiteral("B").leftJustified(20));
     EXPECT_TRUE(box(w, "Deslisw2")->text().isEmpty());
+}
+
+// The tree reads the catalogue at every opening: an import between two openings shows.
+TEST_F(Art06bTest, TheTreeShowsTheGroupsOfTheLastImport)
+{
+    articolo(1, {{QStringLiteral("desgru"), QStringLiteral("A")},
+                 {QStringLiteral("dessot"), QStringLiteral("X")}});
+    const auto nodi = [&] {
+        art06b *w = apri();
+        QStringList out;
+        QStandardItemModel *albero = w->albero();
+        for (int g = 0; g < albero->rowCount(); ++g)
+            for (int r = 0; r < albero->item(g)->rowCount(); ++r)
+                out << albero->item(g)->text().trimmed() + u'/' + albero->item(g)->child(r)->text().trimmed();
+        EXPECT_TRUE(s.windows().unload(win::art06b));
+        return out;
+    };
+    EXPECT_EQ(nodi(), QStringList{QStringLiteral("A/X")});
+
+    // The list sweeps article 1 and brings two of groups the archive did not have.
+    listinotest::Articolo pane =
+        listinotest::articolo(7, QStringLiteral("0001000"), QStringLiteral("8001234567895"));
+    pane.gruppo = QStringLiteral("PANE");
+    listinotest::Articolo olio =
+        listinotest::articolo(8, QStringLiteral("0002000"), QStringLiteral("8001234567888"));
+    olio.gruppo = QStringLiteral("CONDIMENTI");
+    const QString file = ts.root() + QStringLiteral("/listarvek.txt");
+    ASSERT_TRUE(textfile::writeLines(file, {listinotest::riga(pane), listinotest::riga(olio)}));
+    download::ImportListinoJob job;
+    job.corsa = download::Corsa::Locale;
+    job.localPath = file;
+    job.shownPath = QStringLiteral("C:\\tarvek\\listarvek.txt");
+    job.codiceListino = QStringLiteral("01");
+    const auto esito = download::importaListino(s.dati, job);
+    ASSERT_TRUE(esito.done()) << esito.messaggio.toStdString();
+
+    // A list read from this machine stores no sub-group.
+    EXPECT_EQ(nodi(), (QStringList{QStringLiteral("CONDIMENTI/"), QStringLiteral("PANE/")}));
+}
+
+// A style whose "Conferma" icon is a red square.
+class IconaRossa : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (icon != SP_DialogApplyButton)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        QPixmap rosso(16, 16);
+        rosso.fill(Qt::red);
+        return QIcon(rosso);
+    }
+};
+
+bool haRosso(const QImage &immagine)
+{
+    for (int y = 0; y < immagine.height(); ++y)
+        for (int x = 0; x < immagine.width(); ++x)
+            if (immagine.pixel(x, y) == qRgb(255, 0, 0))
+                return true;
+    return false;
+}
+
+// The buttons show the icons of the style the list opens under: the icons the window keeps from
+// one opening to the next show the same, and follow a change of style, both ways.
+TEST_F(Art06bTest, ButtonsShowTheIconsOfTheStyleTheListOpensUnder)
+{
+    const QString stile = QApplication::style()->name();
+    // The two buttons as the clerk sees them.
+    const auto pulsanti = [&] {
+        art06b *w = apri();
+        QList<QImage> out;
+        for (const char *nome : {"Command1", "Cmdesc"})
+            out << w->controls().get<QPushButton>(QLatin1String(nome))->grab().toImage();
+        EXPECT_TRUE(s.windows().unload(win::art06b));
+        return out;
+    };
+    const QList<QImage> prima = pulsanti();
+    ASSERT_FALSE(prima[0].isNull());
+    EXPECT_FALSE(haRosso(prima[0]));
+    EXPECT_EQ(pulsanti(), prima);
+
+    QApplication::setStyle(new IconaRossa(stile));
+    const QList<QImage> rossa = pulsanti();
+    EXPECT_TRUE(haRosso(rossa[0]));
+    EXPECT_FALSE(haRosso(rossa[1]));
+
+    QApplication::setStyle(stile);
+    EXPECT_EQ(pulsanti(), prima);
 }
 
 // Typed and stored texts are values, never SQL: wildcards and apostrophes match themselves.

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
@@ -9,6 +10,9 @@
 namespace {
 const char *const hookedProperty = "tarvekFocusColour";
 const char *const ownColoursProperty = "tarvekOwnColours";
+// The standard icons a style has given, kept on the style itself: another style has its own.
+const char *const iconsProperty = "tarvekStandardIcons";
+using Icons = QHash<int, QIcon>;
 
 bool ownColours(const QObject *edit)
 {
@@ -120,6 +124,23 @@ void Form::centreWindow(QWidget *window)
     const QRect area = s->availableGeometry();
     const QSize size = window->frameGeometry().size().expandedTo(window->size());
     window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+QIcon Form::standardIcon(QStyle::StandardPixmap icon) const
+{
+    QStyle *s = style();
+    Icons icons = s->property(iconsProperty).value<Icons>();
+    const auto known = icons.constFind(icon);
+    if (known != icons.constEnd())
+        return *known;
+    const QIcon made = s->standardIcon(icon);
+    // Every image read now: an icon whose images are read as asked picks another image once they
+    // are, and would not show the same from one opening to the next.
+    for (const QSize &size : made.availableSizes())
+        made.pixmap(size);
+    icons.insert(icon, made);
+    s->setProperty(iconsProperty, QVariant::fromValue(icons));
+    return made;
 }
 
 void Form::showFocusColour(QLineEdit *edit)

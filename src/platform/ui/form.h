@@ -4,7 +4,9 @@
 #include "platform/ui/guard.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QRect>
+#include <QStyle>
 #include <QWidget>
 
 class MessageService;
@@ -44,6 +46,10 @@ public:
     bool guarded(const std::function<void()> &handler);
 
     const QString &codeName() const { return m_codeName; }
+
+    // The style's standard icon, read from its image files once per style rather than at every
+    // window opened.
+    QIcon standardIcon(QStyle::StandardPixmap icon) const;
 
     // The background of the box being typed in.
     static QColor focusColour() { return QColor(0xFF, 0xFF, 0x00); }
