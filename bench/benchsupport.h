@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <string>
+#include <time.h>
 #include <vector>
 
 namespace benchsupport {
@@ -127,6 +129,26 @@ struct GeneratedSession
         return true;
     }
 };
+
+// The CPU this thread has used, in microseconds: for a benchmark that times two paths side by side
+// in one loop.
+inline double threadCpuMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// The two paths' CPU per iteration and their ratio, as counters of the run.
+inline void sideBySide(benchmark::State &state, double cpu, double floorCpu, const char *unit, double scale)
+{
+    const double n = double(state.iterations());
+    if (n <= 0)
+        return;
+    state.counters[std::string("cpu_") + unit] = cpu / n / scale;
+    state.counters[std::string("floor_cpu_") + unit] = floorCpu / n / scale;
+    state.counters["ratio"] = floorCpu > 0 ? cpu / floorCpu : 0;
+}
 
 // What the benchmarks set up once; destroyed before the application, whose objects (databases,
 // windows) they hold.

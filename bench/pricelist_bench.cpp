@@ -4,7 +4,8 @@
 // beside its floor, a bare grid window over the same query, and the same bare grid where the list
 // has it in a window as large as the list's (a new window's every pixel costs its first write, and
 // the list's window holds its tree and boxes beside the grid); a description search and a group
-// filter, each to its first screen of rows.
+// filter, each to its first screen of rows. The list and its bare grid also open in turn in one run,
+// each beside the other.
 #include "bench/benchorder.h"
 #include "bench/benchsupport.h"
 #include "catalogue/art06b.h"
@@ -187,6 +188,37 @@ void BM_PriceListOpenFloorSameArea(benchmark::State &state)
     apriGriglie(state, true);
 }
 BENCHMARK(BM_PriceListOpenFloorSameArea)->Arg(0)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+// The two side by side: each opening of the list, then at once its bare grid floor, so that what
+// the machine does meanwhile weighs on both alike. The time is the list's; the counters give the
+// CPU of each and their ratio over the run.
+void BM_PriceListOpenBesideFloor(benchmark::State &state)
+{
+    Listino &l = listino();
+    Session &s = *l.session;
+    nonInviate(s, int(state.range(0)));
+    registerPriceListWindows(s.windows(), s);
+    const QString sql = l.window->query().sql();
+    const Forma forma = formaDi(*l.window->flex1());
+    double listino = 0;
+    double pavimento = 0;
+    for (auto _ : state) {
+        const double t0 = benchsupport::threadCpuMicros();
+        art06b *w = apriListino(s);
+        const double t1 = benchsupport::threadCpuMicros();
+        state.PauseTiming();
+        primaSchermata(state, *w);
+        chiudi(w);
+        const double t2 = benchsupport::threadCpuMicros();
+        QWidget *griglia = apriGriglia(s, sql, forma);
+        pavimento += benchsupport::threadCpuMicros() - t2;
+        listino += t1 - t0;
+        chiudi(griglia);
+        state.ResumeTiming();
+    }
+    benchsupport::sideBySide(state, listino, pavimento, "ms", 1000);
+}
+BENCHMARK(BM_PriceListOpenBesideFloor)->Arg(0)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 void cerca(benchmark::State &state, const QString &testo)
 {

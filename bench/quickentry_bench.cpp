@@ -29,7 +29,6 @@
 #include <QTest>
 #include <sqlite3.h>
 #include <stdexcept>
-#include <time.h>
 #include <vector>
 
 namespace {
@@ -140,6 +139,10 @@ struct Banco
         Session &s = *session;
         s.windows().unload(win::ord02);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Each run starts on an order of its size: the runs before it grew the last one, and an
+        // order takes no more lines than its numbers hold.
+        if (this->righe(righe) != righe)
+            ordini[righe] = benchorder::ordine(s.dati, anno, righe);
         if (!s.windows().isOpen(win::Ord03))
             clicca(*s.windows().find(win::Main), "Command3"); // "Gestione"
         auto *lista = s.windows().find<Ord03>(win::Ord03);
@@ -391,34 +394,26 @@ void BM_QuickEntryConfirmBesideFloor(benchmark::State &state)
         state.SkipWithError("quick entry did not open");
         return;
     }
-    const auto cpu = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-    };
     double conferme = 0;
     double pavimento = 0;
     for (auto _ : state) {
         state.PauseTiming();
         cassa.leggi();
         state.ResumeTiming();
-        const double t0 = cpu();
+        const double t0 = benchsupport::threadCpuMicros();
         cassa.conferma();
-        const double t1 = cpu();
+        const double t1 = benchsupport::threadCpuMicros();
         state.PauseTiming();
         const std::vector<Area> aree = areeConferma(banco(), righe);
-        const double t2 = cpu();
+        const double t2 = benchsupport::threadCpuMicros();
         ridipingi(aree);
-        pavimento += cpu() - t2;
+        pavimento += benchsupport::threadCpuMicros() - t2;
         conferme += t1 - t0;
         state.ResumeTiming();
     }
     if (!cassa.riuscita(state.iterations()))
         state.SkipWithError("a line was not written");
-    const double n = double(state.iterations());
-    state.counters["cpu_us"] = conferme / n;
-    state.counters["floor_cpu_us"] = pavimento / n;
-    state.counters["ratio"] = pavimento > 0 ? conferme / pavimento : 0;
+    benchsupport::sideBySide(state, conferme, pavimento, "us", 1);
 }
 BENCHMARK(BM_QuickEntryConfirmBesideFloor)
     ->Arg(1000)
