@@ -116,12 +116,16 @@ TEST(KillImport, EveryKillLeavesTheWholeOrderOrNoneAndTheReadingsWaiting)
                          QByteArray::number(std::uniform_int_distribution<int>(0, readingCount)(random)));
     points.push_back("none");
 
+    const QString childTemp = root + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkpath(childTemp));
     int imported = 0;
     for (const QByteArray &point : points) {
         SCOPED_TRACE(point.toStdString());
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(rootVariable), root);
+        // A killed child leaves its temporary folders: they go with the test's root.
+        env.insert(QStringLiteral("TMPDIR"), childTemp);
         env.insert(QString::fromLatin1(stopVariable),
                    QString::fromLatin1(point.startsWith("run") ? "" : point));
         child.setProcessEnvironment(env);
