@@ -5,6 +5,7 @@
 #include "platform/vb/format.h"
 
 #include <algorithm>
+#include <functional>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
@@ -16,6 +17,18 @@
 namespace ui {
 
 namespace {
+
+// Ties `changed` to the model's signals, dropping the ties to the model watched before.
+template <typename... Signals>
+void watch(QList<QMetaObject::Connection> &watched, const QAbstractItemModel *model, QObject *receiver,
+           const std::function<void()> &changed, Signals... changes)
+{
+    for (const QMetaObject::Connection &c : std::as_const(watched))
+        QObject::disconnect(c);
+    watched.clear();
+    if (model)
+        watched = {QObject::connect(model, changes, receiver, changed)...};
+}
 
 // The fixed first column: a band of header cells without text, whatever the model numbers its
 // rows with.
@@ -71,20 +84,12 @@ public:
 
     void setModel(QAbstractItemModel *model) override
     {
-        for (const QMetaObject::Connection &c : std::as_const(m_watched))
-            disconnect(c);
-        m_watched.clear();
         m_hint = QSize();
         QHeaderView::setModel(model);
-        if (!model)
-            return;
-        const auto forget = [this] { m_hint = QSize(); };
-        m_watched = {connect(model, &QAbstractItemModel::headerDataChanged, this, forget),
-                     connect(model, &QAbstractItemModel::modelReset, this, forget),
-                     connect(model, &QAbstractItemModel::layoutChanged, this, forget),
-                     connect(model, &QAbstractItemModel::columnsInserted, this, forget),
-                     connect(model, &QAbstractItemModel::columnsRemoved, this, forget),
-                     connect(model, &QAbstractItemModel::columnsMoved, this, forget)};
+        using M = QAbstractItemModel;
+        watch(
+            m_watched, model, this, [this] { m_hint = QSize(); }, &M::headerDataChanged, &M::modelReset,
+            &M::layoutChanged, &M::columnsInserted, &M::columnsRemoved, &M::columnsMoved);
     }
 
 protected:
@@ -209,20 +214,12 @@ void GridView::layColumns()
 
 void GridView::setModel(QAbstractItemModel *model)
 {
-    for (const QMetaObject::Connection &c : std::as_const(m_watched))
-        disconnect(c);
-    m_watched.clear();
     m_layoutAll = true;
     SteadyView::setModel(model);
-    if (!model)
-        return;
-    const auto all = [this] { m_layoutAll = true; };
-    m_watched = {connect(model, &QAbstractItemModel::layoutChanged, this, all),
-                 connect(model, &QAbstractItemModel::rowsRemoved, this, all),
-                 connect(model, &QAbstractItemModel::rowsMoved, this, all),
-                 connect(model, &QAbstractItemModel::columnsInserted, this, all),
-                 connect(model, &QAbstractItemModel::columnsRemoved, this, all),
-                 connect(model, &QAbstractItemModel::columnsMoved, this, all)};
+    using M = QAbstractItemModel;
+    watch(
+        m_watched, model, this, [this] { m_layoutAll = true; }, &M::layoutChanged, &M::rowsRemoved,
+        &M::rowsMoved, &M::columnsInserted, &M::columnsRemoved, &M::columnsMoved);
 }
 
 void GridView::setRootIndex(const QModelIndex &index)
