@@ -115,13 +115,39 @@ TEST(CommandLine, EveryProgramAnswersHelpAndRefusesAnUnknownOptionWritingNothing
     }
 }
 
-std::optional<QString> demoRoot()
+std::optional<QString> command(const char *name)
 {
     for (const Command &c : commands()) {
-        if (c.name == QLatin1String("demo_root"))
+        if (c.name == QLatin1String(name))
             return c.path;
     }
     return std::nullopt;
+}
+
+// Qt's own options still reach the application (with their value after them or after "="), so the
+// program names the first option that is neither Qt's nor its own, not the one before it.
+TEST(CommandLine, TheProgramPassesQtsOwnOptionsAndNamesTheUnknownOne)
+{
+    const auto tarvek = command("tarvek");
+    ASSERT_TRUE(tarvek) << "tarvek is not in the list of programs";
+    const struct
+    {
+        QStringList arguments;
+        const char *named;
+    } casi[] = {
+        {{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--nessuna")}, "--nessuna"},
+        {{QStringLiteral("--platform=offscreen"), QStringLiteral("-reverse"), QStringLiteral("-x")}, "-x"},
+        {{QStringLiteral("--stile"), QStringLiteral("fusion")}, "--stile"},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.arguments.join(QLatin1Char(' ')).toStdString());
+        QTemporaryDir folder, home;
+        const Outcome out = run(*tarvek, caso.arguments, folder.path(), home.path(), Screen::None);
+        EXPECT_EQ(out.code, 2);
+        EXPECT_TRUE(out.err.contains(QStringLiteral("argomento non previsto: ") + QLatin1String(caso.named)))
+            << out.err.toStdString();
+        EXPECT_EQ(left(folder.path()), QStringList());
+    }
 }
 
 int rows(QWidget *window)
@@ -136,7 +162,7 @@ int rows(QWidget *window)
 // answers, and a window that connects says so.
 TEST(DemoRoot, OpensWithoutAMessageAndEveryButtonFindsWhatItNeeds)
 {
-    const auto tool = demoRoot();
+    const auto tool = command("demo_root");
     if (!tool)
         GTEST_SKIP() << "built without bench/";
     QTemporaryDir dir;
