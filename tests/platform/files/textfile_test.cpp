@@ -240,6 +240,12 @@ TEST(ReadingFile, DecidesTheEncodingOnceAndKeepsEveryPosition)
         EXPECT_TRUE(text.readable);
         EXPECT_EQ(text.encoding, c.encoding);
         EXPECT_EQ(text.lines, c.lines);
+        // A file converted whole to UTF-8 (as a reception is joined to the readings waiting)
+        // reads as the same lines.
+        if (c.encoding != E::Utf16) {
+            writeBytes(path, textfile::readingAsUtf8(c.bytes));
+            EXPECT_EQ(textfile::readReadingFile(path).lines, c.lines);
+        }
     }
     // A line holding both encodings cannot keep its fields in place in either: it is named, and
     // shown with each part as it reads.
