@@ -169,8 +169,15 @@ struct RigaLetta
     qint32 mostrato = 0;
 };
 
-// Reads the row; false with the reason when it cannot be used. Empty rows and rows whose quantity
-// is 0 give a quantity of 0.
+// A row with nothing in its quantity cell orders nothing: a template's empty or styled rows, the
+// articles of a list the customer did not order.
+bool rigaSenzaQuantita(const workbook::Sheet &sheet, const Politica &p, int r)
+{
+    const workbook::Cell q = sheet.cell(r, p.quantita);
+    return q.isEmpty() || (q.kind == workbook::Cell::Kind::Text && q.text.trimmed().isEmpty());
+}
+
+// Reads a row that holds a quantity; false with the reason when it cannot be used.
 bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta *out, QString *motivo)
 {
     out->riga = r;
@@ -184,10 +191,9 @@ bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta
         return false;
     }
     out->quantita = letta.value_or(0);
-    // Every row read is written or listed: the summary's counts add up.
+    // Every row that holds a quantity is written or listed: the summary's counts add up.
     if (out->quantita == 0) {
-        *motivo = q.isEmpty() ? QStringLiteral("quantità mancante")
-                              : QStringLiteral("quantità zero o non numerica (\"%1\")").arg(testo(q));
+        *motivo = QStringLiteral("quantità zero o non numerica (\"%1\")").arg(testo(q));
         return false;
     }
     if (out->quantita < 0) {
@@ -513,6 +519,9 @@ QString Esito::resoconto() const
                        .arg(lette)
                        .arg(scritte)
                        .arg(scartate.size());
+    // One line for them all, however many: the refusals follow at once.
+    if (senzaQuantita > 0)
+        text += QStringLiteral("\nRighe senza quantità: %1").arg(senzaQuantita);
     if (const QString nonLette = righeNonLette(ultima, oltre); !nonLette.isEmpty())
         text += u'\n' + nonLette;
     for (const Scartata &s : scartate)
@@ -574,11 +583,16 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
     // Every row is read and checked before anything is written.
     std::vector<RigaLetta> righe;
     bool cliente = false;
-    const int ultima = std::min(req.ultima, sheet->lastRow());
+    // Down to the last row holding a value: rows only styled past it are no part of the sheet.
+    const int ultima = std::min(req.ultima, sheet->lastValueRow());
     e.ultima = req.ultima;
     e.oltre = ultimaOltre(*sheet, req.ultima);
     for (int r = req.prima; r <= ultima; ++r) {
         ++e.lette;
+        if (rigaSenzaQuantita(*sheet, p, r)) {
+            ++e.senzaQuantita;
+            continue;
+        }
         RigaLetta riga;
         QString motivo;
         if (leggiRiga(*sheet, p, r, &riga, &motivo)) {
