@@ -217,6 +217,33 @@ TEST_F(FinestreFogliTest, EmptyRowsOfAStyledTemplateAreCountedOnOneLine)
     EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(ok));
 }
 
+// A flyer workbook named after its promotion, with no extension, saved by LibreOffice as .xls: the
+// window lists it and reads it by its content.
+TEST_F(FinestreFogliTest, AFlyerWorkbookWithNoExtensionIsReadByItsContentFromLibreOffice)
+{
+    QTemporaryDir dir;
+    QFile flat(dir.filePath(QStringLiteral("volantino.fods")));
+    ASSERT_TRUE(flat.open(QIODevice::WriteOnly));
+    flat.write(foglitest::flatSheet({{"s:000000101", "2", ""}, {"8000000000031", "3", "PEZZO"}}));
+    flat.close();
+    QString error;
+    ASSERT_TRUE(Office().convert({flat.fileName()}, QStringLiteral("xls:MS Excel 97"), dir.path(), &error))
+        << error.toStdString();
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("volantino.xls")),
+                            ts.local(QStringLiteral("C:\\tarvek\\VOLANTINO CASSA MARZO"))));
+    ts.scriviFile(QStringLiteral("C:\\tarvek\\note"));
+
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06f")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->elencoFile(), QStringList({"VOLANTINO CASSA MARZO"}));
+    controls::clickEntry(*w, "File1", QStringLiteral("VOLANTINO CASSA MARZO"));
+    QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+    ASSERT_FALSE(mostrati().isEmpty());
+    EXPECT_EQ(mostrati().last().section(u'\n', 0, 0), QStringLiteral("Ordine n. 1 creato."))
+        << mostrati().join(u'|').toStdString();
+    EXPECT_EQ(righe(1), QStringList({"101 CT 2 12 24.00 8000000000017", "102 PZ 3 3 6.00 8000000000031"}));
+}
+
 // "Importa" checks the last row, then the file; "Elimina file" deletes only a workbook of the list.
 TEST_F(FinestreFogliTest, ChecksAndDeletion)
 {
