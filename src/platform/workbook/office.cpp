@@ -15,9 +15,11 @@
 
 namespace {
 
+// Named .xls or holding one, whatever its name: LibreOffice reads it through the Excel filter.
 bool isXls(const QString &path)
 {
-    return workbookKind(path) == WorkbookKind::Xls;
+    return QFileInfo(path).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0 ||
+           workbookKind(path) == WorkbookKind::Xls;
 }
 
 QByteArray contentOf(const QString &path, bool *read)
