@@ -1,5 +1,7 @@
 #include "spreadsheets/foglioordine.h"
 
+#include "spreadsheets/foglioordinepassi.h"
+
 #include "database/catalogue.h"
 #include "orders/linetotal.h"
 #include "orders/ordertotals.h"
@@ -20,6 +22,9 @@
 #include <QSqlRecord>
 
 namespace fogli {
+
+using passi::RigaLetta;
+using passi::Righe;
 
 namespace {
 
@@ -158,19 +163,15 @@ private:
     Statement m_articolo;
 };
 
-// A row as read from the sheet, before the look-ups.
-struct RigaLetta
+// A row with nothing in its quantity cell orders nothing: a template's empty or styled rows, the
+// articles of a list the customer did not order.
+bool rigaSenzaQuantita(const workbook::Sheet &sheet, const Politica &p, int r)
 {
-    int riga = 0;
-    double quantita = 0;
-    QString barcode;              // 13 characters
-    std::optional<qint32> codice; // the article code the row names itself
-    QString parola;
-    qint32 mostrato = 0;
-};
+    const workbook::Cell q = sheet.cell(r, p.quantita);
+    return q.isEmpty() || (q.kind == workbook::Cell::Kind::Text && q.text.trimmed().isEmpty());
+}
 
-// Reads the row; false with the reason when it cannot be used. Empty rows and rows whose quantity
-// is 0 give a quantity of 0.
+// Reads a row that holds a quantity; false with the reason when it cannot be used.
 bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta *out, QString *motivo)
 {
     out->riga = r;
@@ -184,10 +185,9 @@ bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta
         return false;
     }
     out->quantita = letta.value_or(0);
-    // Every row read is written or listed: the summary's counts add up.
+    // Every row that holds a quantity is written or listed: the summary's counts add up.
     if (out->quantita == 0) {
-        *motivo = q.isEmpty() ? QStringLiteral("quantità mancante")
-                              : QStringLiteral("quantità zero o non numerica (\"%1\")").arg(testo(q));
+        *motivo = QStringLiteral("quantità zero o non numerica (\"%1\")").arg(testo(q));
         return false;
     }
     if (out->quantita < 0) {
@@ -235,75 +235,6 @@ bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta
     out->barcode = *ean;
     return true;
 }
-
-// The order's lines by article, as the run builds them.
-struct Righe
-{
-    std::vector<orders::Line> nuove;
-    std::vector<bool> nuoveScartate;
-    std::vector<orders::Line> esistenti; // lines of the last order, bns set
-    std::vector<orders::Line> originali; // as the last order holds them
-    std::vector<bool> cambiate;
-    QHash<qint32, std::pair<bool, size_t>> perArticolo; // article -> (existing, index)
-
-    void carica(Database &db, qint32 anno, qint32 numero)
-    {
-        QSqlQuery q =
-            db.exec(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
-                    {anno, numero});
-        while (q.next()) {
-            orders::Line l = orders::lineFromRecord(q.record());
-            if (!perArticolo.contains(l.articoli))
-                perArticolo.insert(l.articoli, {true, esistenti.size()});
-            originali.push_back(l);
-            esistenti.push_back(std::move(l));
-            cambiate.push_back(false);
-        }
-    }
-    orders::Line *trova(qint32 articolo)
-    {
-        auto it = perArticolo.constFind(articolo);
-        if (it == perArticolo.cend())
-            return nullptr;
-        return it->first ? &esistenti[it->second] : &nuove[it->second];
-    }
-    // The article's line takes the new quantity.
-    void cambia(qint32 articolo, orders::Line line)
-    {
-        const auto [esistente, i] = perArticolo.value(articolo);
-        if (esistente) {
-            cambiate[i] = true;
-            esistenti[i] = std::move(line);
-        } else {
-            nuove[i] = std::move(line);
-        }
-    }
-    void aggiungi(orders::Line line)
-    {
-        perArticolo.insert(line.articoli, {false, nuove.size()});
-        nuove.push_back(std::move(line));
-        nuoveScartate.push_back(false);
-    }
-    // The article's line goes back to what the order held before the run.
-    void ripristina(qint32 articolo)
-    {
-        const auto [esistente, i] = perArticolo.value(articolo);
-        if (esistente) {
-            esistenti[i] = originali[i];
-            cambiate[i] = false;
-        } else {
-            nuoveScartate[i] = true;
-        }
-    }
-    std::vector<orders::Line> daScrivere()
-    {
-        std::vector<orders::Line> out;
-        for (size_t i = 0; i < nuove.size(); ++i)
-            if (!nuoveScartate[i])
-                out.push_back(std::move(nuove[i]));
-        return out;
-    }
-};
 
 // Adds the row's quantity to a line of the same article, by the same unit rule as a new line.
 void unisci(orders::Line &l, const Politica &p, double quantita)
@@ -372,7 +303,7 @@ std::optional<QByteArray> impronta(const QString &path)
     return hash.result().toHex();
 }
 
-Esito errore(Esito e, const QString &messaggio)
+Esito &errore(Esito &e, const QString &messaggio)
 {
     e.stato = Esito::Stato::Errore;
     e.messaggio = messaggio;
@@ -513,6 +444,9 @@ QString Esito::resoconto() const
                        .arg(lette)
                        .arg(scritte)
                        .arg(scartate.size());
+    // One line for them all, however many: the refusals follow at once.
+    if (senzaQuantita > 0)
+        text += QStringLiteral("\nRighe senza quantità: %1").arg(senzaQuantita);
     if (const QString nonLette = righeNonLette(ultima, oltre); !nonLette.isEmpty())
         text += u'\n' + nonLette;
     for (const Scartata &s : scartate)
@@ -520,229 +454,354 @@ QString Esito::resoconto() const
     return text;
 }
 
-Esito importa(Database &db, const Politica &p, const Richiesta &req)
+void Righe::carica(Database &db, qint32 anno, qint32 numero)
 {
-    Esito e;
-    e.anno = req.testata.anno;
-    if (req.prima < 1)
-        return errore(e, QStringLiteral("La riga iniziale deve essere almeno 1."));
-    QString error;
-    const std::unique_ptr<workbook::Workbook> book =
-        workbook::Workbook::open(req.percorso, &error, req.office);
-    if (!book)
-        return errore(e, QStringLiteral("Il file %1 non si può leggere: %2").arg(req.mostrato, error));
-    const std::optional<QByteArray> firma = impronta(req.percorso);
-    if (!firma)
-        return errore(e, QStringLiteral("Il file %1 non si può leggere.").arg(req.mostrato));
-    try {
-        preparaImportati(db);
-        const std::optional<QSqlRecord> gia =
-            db.first(QStringLiteral("SELECT f.anno, f.numero, f.quando FROM fogli_importati f JOIN testa t "
-                                    "ON t.anno = f.anno AND t.numero = f.numero WHERE f.impronta = ? "
-                                    "ORDER BY f.rowid DESC LIMIT 1"),
-                     {QString::fromLatin1(*firma)});
-        if (gia) {
-            const QString domanda =
-                QStringLiteral("Il file %1 è già stato importato nell'ordine n. %2/%3 (%4).\n"
-                               "Importarlo di nuovo ?")
-                    .arg(req.mostrato)
-                    .arg(gia->value(1).toInt())
-                    .arg(gia->value(0).toInt())
-                    .arg(gia->value(2).toString());
-            if (!req.ancora || !req.ancora(domanda)) {
-                e.stato = Esito::Stato::Annullato;
-                e.messaggio = QStringLiteral("Il file %1 è già stato importato nell'ordine n. %2/%3: "
-                                             "non è stato importato di nuovo.")
-                                  .arg(req.mostrato)
-                                  .arg(gia->value(1).toInt())
-                                  .arg(gia->value(0).toInt());
-                return e;
-            }
-        }
-    } catch (const std::exception &ex) {
-        return errore(e,
-                      QStringLiteral("L'ordine non è stato scritto: %1").arg(QString::fromUtf8(ex.what())));
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
+                {anno, numero});
+    while (q.next()) {
+        orders::Line l = orders::lineFromRecord(q.record());
+        if (!perArticolo.contains(l.articoli))
+            perArticolo.insert(l.articoli, {true, esistenti.size()});
+        originali.push_back(l);
+        esistenti.push_back(std::move(l));
+        cambiate.push_back(false);
     }
+}
 
-    workbook::Sheet *sheet = p.nomeFoglio.isEmpty() ? book->sheet(p.foglio) : book->sheet(p.nomeFoglio);
+orders::Line *Righe::trova(qint32 articolo)
+{
+    auto it = perArticolo.constFind(articolo);
+    if (it == perArticolo.cend())
+        return nullptr;
+    return it->first ? &esistenti[it->second] : &nuove[it->second];
+}
+
+void Righe::cambia(qint32 articolo, orders::Line line)
+{
+    const auto [esistente, i] = perArticolo.value(articolo);
+    if (esistente) {
+        cambiate[i] = true;
+        esistenti[i] = std::move(line);
+    } else {
+        nuove[i] = std::move(line);
+    }
+}
+
+void Righe::aggiungi(orders::Line line)
+{
+    perArticolo.insert(line.articoli, {false, nuove.size()});
+    nuove.push_back(std::move(line));
+    nuoveScartate.push_back(false);
+}
+
+void Righe::ripristina(qint32 articolo)
+{
+    const auto [esistente, i] = perArticolo.value(articolo);
+    if (esistente) {
+        esistenti[i] = originali[i];
+        cambiate[i] = false;
+    } else {
+        nuoveScartate[i] = true;
+    }
+}
+
+bool Righe::cambiataQualcuna() const
+{
+    return std::find(cambiate.begin(), cambiate.end(), true) != cambiate.end();
+}
+
+std::vector<orders::Line> Righe::daScrivere()
+{
+    std::vector<orders::Line> out;
+    for (size_t i = 0; i < nuove.size(); ++i)
+        if (!nuoveScartate[i])
+            out.push_back(std::move(nuove[i]));
+    return out;
+}
+
+namespace passi {
+
+std::optional<Libro> apri(const Richiesta &req, Esito &e)
+{
+    if (req.prima < 1) {
+        errore(e, QStringLiteral("La riga iniziale deve essere almeno 1."));
+        return std::nullopt;
+    }
+    Libro libro;
+    QString error;
+    libro.book = workbook::Workbook::open(req.percorso, &error, req.office);
+    if (!libro.book) {
+        errore(e, QStringLiteral("Il file %1 non si può leggere: %2").arg(req.mostrato, error));
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> firma = impronta(req.percorso);
+    if (!firma) {
+        errore(e, QStringLiteral("Il file %1 non si può leggere.").arg(req.mostrato));
+        return std::nullopt;
+    }
+    libro.impronta = *firma;
+    return libro;
+}
+
+bool giaImportato(Database &db, const Richiesta &req, const QByteArray &firma, Esito &e)
+{
+    preparaImportati(db);
+    const std::optional<QSqlRecord> gia =
+        db.first(QStringLiteral("SELECT f.anno, f.numero, f.quando FROM fogli_importati f JOIN testa t "
+                                "ON t.anno = f.anno AND t.numero = f.numero WHERE f.impronta = ? "
+                                "ORDER BY f.rowid DESC LIMIT 1"),
+                 {QString::fromLatin1(firma)});
+    if (!gia)
+        return false;
+    const QString domanda = QStringLiteral("Il file %1 è già stato importato nell'ordine n. %2/%3 (%4).\n"
+                                           "Importarlo di nuovo ?")
+                                .arg(req.mostrato)
+                                .arg(gia->value(1).toInt())
+                                .arg(gia->value(0).toInt())
+                                .arg(gia->value(2).toString());
+    if (req.ancora && req.ancora(domanda))
+        return false;
+    e.stato = Esito::Stato::Annullato;
+    e.messaggio = QStringLiteral("Il file %1 è già stato importato nell'ordine n. %2/%3: "
+                                 "non è stato importato di nuovo.")
+                      .arg(req.mostrato)
+                      .arg(gia->value(1).toInt())
+                      .arg(gia->value(0).toInt());
+    return true;
+}
+
+workbook::Sheet *foglio(workbook::Workbook &book, const Politica &p, const Richiesta &req, Esito &e)
+{
+    workbook::Sheet *sheet = p.nomeFoglio.isEmpty() ? book.sheet(p.foglio) : book.sheet(p.nomeFoglio);
     if (!sheet)
-        return errore(
-            e, p.nomeFoglio.isEmpty()
+        errore(e,
+               p.nomeFoglio.isEmpty()
                    ? QStringLiteral("Il file %1 non ha fogli.").arg(req.mostrato)
                    : QStringLiteral("Il file %1 non ha il foglio \"%2\".").arg(req.mostrato, p.nomeFoglio));
+    return sheet;
+}
 
-    // Every row is read and checked before anything is written.
+std::vector<RigaLetta> leggiRighe(const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,
+                                  Esito &e)
+{
     std::vector<RigaLetta> righe;
     bool cliente = false;
-    const int ultima = std::min(req.ultima, sheet->lastRow());
+    // Down to the last row holding a value: rows only styled past it are no part of the sheet.
+    const int ultima = std::min(req.ultima, sheet.lastValueRow());
     e.ultima = req.ultima;
-    e.oltre = ultimaOltre(*sheet, req.ultima);
+    e.oltre = ultimaOltre(sheet, req.ultima);
     for (int r = req.prima; r <= ultima; ++r) {
         ++e.lette;
+        if (rigaSenzaQuantita(sheet, p, r)) {
+            ++e.senzaQuantita;
+            continue;
+        }
         RigaLetta riga;
         QString motivo;
-        if (leggiRiga(*sheet, p, r, &riga, &motivo)) {
+        if (leggiRiga(sheet, p, r, &riga, &motivo)) {
             if (!cliente && (p.nome_cliente || p.indirizzo)) {
                 cliente = true;
-                e.cliente = vb::left(testo(sheet->cell(r, p.nome_cliente)), 45);
-                e.indirizzo = vb::left(testo(sheet->cell(r, p.indirizzo)), 10);
+                e.cliente = vb::left(testo(sheet.cell(r, p.nome_cliente)), 45);
+                e.indirizzo = vb::left(testo(sheet.cell(r, p.indirizzo)), 10);
             }
             righe.push_back(std::move(riga));
         } else if (!motivo.isEmpty()) {
             e.scartate.push_back({r, motivo});
         }
     }
+    return righe;
+}
 
-    try {
-        // From the choice of the order to the write, one transaction: another instance of the program
-        // cannot send the last order, or add one, in between.
-        Transaction tx(db);
-        Anagrafica anagrafica(db);
-        const QVariant ultimo =
-            db.scalar(QStringLiteral("SELECT MAX(numero) FROM testa WHERE anno = ?"), {req.testata.anno});
-        Righe ordine;
-        e.nuovo = !req.aggiunge || ultimo.isNull();
-        if (!e.nuovo) {
-            e.numero = ultimo.toInt();
-            if (!orders::daInviare(db, req.testata.anno, e.numero)) {
-                e.stato = Esito::Stato::Rifiutato;
-                e.messaggio =
-                    QStringLiteral("L'ultimo ordine dell'anno (n. %1) non è da trasmettere: le righe "
-                                   "non si aggiungono a un ordine inviato o annullato.")
-                        .arg(e.numero);
-                return e;
-            }
-            ordine.carica(db, e.anno, e.numero);
-        }
+bool scegliOrdine(Database &db, const Richiesta &req, Righe &ordine, Esito &e)
+{
+    const QVariant ultimo =
+        db.scalar(QStringLiteral("SELECT MAX(numero) FROM testa WHERE anno = ?"), {req.testata.anno});
+    e.nuovo = !req.aggiunge || ultimo.isNull();
+    if (e.nuovo)
+        return true;
+    e.numero = ultimo.toInt();
+    if (!orders::daInviare(db, req.testata.anno, e.numero)) {
+        e.stato = Esito::Stato::Rifiutato;
+        e.messaggio = QStringLiteral("L'ultimo ordine dell'anno (n. %1) non è da trasmettere: le righe "
+                                     "non si aggiungono a un ordine inviato o annullato.")
+                          .arg(e.numero);
+        return false;
+    }
+    ordine.carica(db, e.anno, e.numero);
+    return true;
+}
 
-        RigaMostrata mostra;
-        // The rows each article's line took in this run, in the order of the articles' first row.
-        QHash<qint32, std::vector<int>> righeDi;
-        std::vector<qint32> toccati;
-        for (const RigaLetta &r : righe) {
-            mostra.conteggio = r.riga - req.prima + 1;
-            mostra.quantita = r.quantita;
-            mostra.barcode = r.barcode;
-            mostra.descrizione.clear();
-            QString ean = r.barcode;
-            std::optional<qint32> codice = r.codice;
-            if (codice && p.chiave == Chiave::CodiceOBarcode)
-                ean = anagrafica.barcodeDi(*codice).value_or(r.barcode);
+Toccati componiRighe(Database &db, const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,
+                     const std::vector<RigaLetta> &righe, Righe &ordine, Esito &e)
+{
+    Anagrafica anagrafica(db);
+    Toccati toccati;
+    RigaMostrata mostra;
+    for (const RigaLetta &r : righe) {
+        mostra.conteggio = r.riga - req.prima + 1;
+        mostra.quantita = r.quantita;
+        mostra.barcode = r.barcode;
+        mostra.descrizione.clear();
+        QString ean = r.barcode;
+        std::optional<qint32> codice = r.codice;
+        if (codice && p.chiave == Chiave::CodiceOBarcode)
+            ean = anagrafica.barcodeDi(*codice).value_or(r.barcode);
+        if (!codice) {
+            codice = anagrafica.delBarcode(r.barcode);
             if (!codice) {
-                codice = anagrafica.delBarcode(r.barcode);
-                if (!codice) {
-                    if (p.stampaNonTrovati)
-                        e.nonPresenti << r.barcode;
-                    e.scartate.push_back(
-                        {r.riga, QStringLiteral("codice a barre %1 non presente").arg(r.barcode)});
-                    mostra.codice = 0;
-                    if (req.mostra)
-                        req.mostra(mostra);
-                    continue;
-                }
-            }
-            mostra.codice = p.mostrato ? r.mostrato : *codice;
-            const std::optional<Articolo> a = anagrafica.articolo(*codice);
-            if (!a) {
-                e.scartate.push_back({r.riga, QStringLiteral("articolo %1 non in anagrafica").arg(*codice)});
+                if (p.stampaNonTrovati)
+                    e.nonPresenti << r.barcode;
+                e.scartate.push_back(
+                    {r.riga, QStringLiteral("codice a barre %1 non presente").arg(r.barcode)});
+                mostra.codice = 0;
                 if (req.mostra)
                     req.mostra(mostra);
                 continue;
             }
-            mostra.descrizione = a->desart;
+        }
+        mostra.codice = p.mostrato ? r.mostrato : *codice;
+        const std::optional<Articolo> a = anagrafica.articolo(*codice);
+        if (!a) {
+            e.scartate.push_back({r.riga, QStringLiteral("articolo %1 non in anagrafica").arg(*codice)});
             if (req.mostra)
                 req.mostra(mostra);
-            const orders::Line *esistente = ordine.trova(a->codart);
-            orders::Line line = esistente ? *esistente : nuovaRiga(p, *a, r, ean, req.testata.dataor);
-            if (esistente)
-                unisci(line, p, r.quantita);
-            // The order record holds five whole digits of quantity; a row added to the article's
-            // line names the sum it would make.
-            if (line.quantita > orders::quantitaMassima) {
-                const QString cella = testo(sheet->cell(r.riga, p.quantita));
-                const QString quanto =
-                    esistente ? QStringLiteral("%1 (in tutto %2)").arg(cella, somma(line.quantita)) : cella;
-                e.scartate.push_back({r.riga, QStringLiteral("quantità %1 oltre il massimo di una riga (%2)")
-                                                  .arg(quanto)
-                                                  .arg(orders::quantitaMassima)});
-                continue;
-            }
-            ++e.scritte;
-            if (!righeDi.contains(a->codart))
-                toccati.push_back(a->codart);
-            righeDi[a->codart].push_back(r.riga);
-            if (esistente)
-                ordine.cambia(a->codart, std::move(line));
-            else
-                ordine.aggiungi(std::move(line));
+            continue;
         }
-
-        // A line is judged on its sum: pieces make whole cartons only together, and the order
-        // record sends the quantity as a whole number. A line that is not whole keeps what it had
-        // and its rows are listed.
-        for (const qint32 articolo : toccati) {
-            const orders::Line &l = *ordine.trova(articolo);
-            if (intero(l.quantita) && l.quantita > 0)
-                continue;
-            const QString motivo =
-                p.unita == Unita::Pezzi
-                    ? (l.imballo > 0 ? QStringLiteral("quantità non intera: %1 pezzi dell'articolo %2 non "
-                                                      "fanno cartoni interi (imballo %3)")
-                                           .arg(vb::numberText(l.colli))
-                                           .arg(articolo)
-                                           .arg(vb::numberText(l.imballo))
-                                     : QStringLiteral("quantità non intera: l'articolo %1 non ha imballo, "
-                                                      "i pezzi non fanno cartoni")
-                                           .arg(articolo))
-                    : QStringLiteral("quantità non intera: la riga dell'articolo %1 farebbe %2")
-                          .arg(articolo)
-                          .arg(vb::numberText(l.quantita));
-            for (const int riga : righeDi.value(articolo))
-                e.scartate.push_back({riga, motivo});
-            e.scritte -= int(righeDi.value(articolo).size());
-            ordine.ripristina(articolo);
+        mostra.descrizione = a->desart;
+        if (req.mostra)
+            req.mostra(mostra);
+        const orders::Line *esistente = ordine.trova(a->codart);
+        orders::Line line = esistente ? *esistente : nuovaRiga(p, *a, r, ean, req.testata.dataor);
+        if (esistente)
+            unisci(line, p, r.quantita);
+        // The order record holds five whole digits of quantity; a row added to the article's
+        // line names the sum it would make.
+        if (line.quantita > orders::quantitaMassima) {
+            const QString cella = testo(sheet.cell(r.riga, p.quantita));
+            const QString quanto =
+                esistente ? QStringLiteral("%1 (in tutto %2)").arg(cella, somma(line.quantita)) : cella;
+            e.scartate.push_back({r.riga, QStringLiteral("quantità %1 oltre il massimo di una riga (%2)")
+                                              .arg(quanto)
+                                              .arg(orders::quantitaMassima)});
+            continue;
         }
+        ++e.scritte;
+        if (!toccati.righeDi.contains(a->codart))
+            toccati.articoli.push_back(a->codart);
+        toccati.righeDi[a->codart].push_back(r.riga);
+        if (esistente)
+            ordine.cambia(a->codart, std::move(line));
+        else
+            ordine.aggiungi(std::move(line));
+    }
+    return toccati;
+}
 
-        std::stable_sort(e.scartate.begin(), e.scartate.end(),
-                         [](const Scartata &a, const Scartata &b) { return a.riga < b.riga; });
-        const bool cambiate =
-            std::find(ordine.cambiate.begin(), ordine.cambiate.end(), true) != ordine.cambiate.end();
-        std::vector<orders::Line> nuove = ordine.daScrivere();
-        if (nuove.empty() && !cambiate) {
-            e.stato = Esito::Stato::Niente;
+void scartaNonIntere(const Politica &p, const Toccati &toccati, Righe &ordine, Esito &e)
+{
+    for (const qint32 articolo : toccati.articoli) {
+        const orders::Line &l = *ordine.trova(articolo);
+        if (intero(l.quantita) && l.quantita > 0)
+            continue;
+        const QString motivo =
+            p.unita == Unita::Pezzi
+                ? (l.imballo > 0 ? QStringLiteral("quantità non intera: %1 pezzi dell'articolo %2 non "
+                                                  "fanno cartoni interi (imballo %3)")
+                                       .arg(vb::numberText(l.colli))
+                                       .arg(articolo)
+                                       .arg(vb::numberText(l.imballo))
+                                 : QStringLiteral("quantità non intera: l'articolo %1 non ha imballo, "
+                                                  "i pezzi non fanno cartoni")
+                                       .arg(articolo))
+                : QStringLiteral("quantità non intera: la riga dell'articolo %1 farebbe %2")
+                      .arg(articolo)
+                      .arg(vb::numberText(l.quantita));
+        const std::vector<int> righe = toccati.righeDi.value(articolo);
+        for (const int riga : righe)
+            e.scartate.push_back({riga, motivo});
+        e.scritte -= int(righe.size());
+        ordine.ripristina(articolo);
+    }
+    std::stable_sort(e.scartate.begin(), e.scartate.end(),
+                     [](const Scartata &a, const Scartata &b) { return a.riga < b.riga; });
+}
+
+bool scrivi(Database &db, const Politica &p, const Richiesta &req, const QByteArray &firma, Righe &ordine,
+            Esito &e)
+{
+    const bool cambiate = ordine.cambiataQualcuna();
+    std::vector<orders::Line> nuove = ordine.daScrivere();
+    if (nuove.empty() && !cambiate) {
+        e.stato = Esito::Stato::Niente;
+        return false;
+    }
+    // Told before anything is written, with the quantities changed above.
+    if (qint64(ordine.esistenti.size() + nuove.size()) > orders::righeMassime) {
+        errore(e, QStringLiteral("Un ordine non può avere più di %1 righe.").arg(orders::righeMassime));
+        return false;
+    }
+    if (e.nuovo) {
+        orders::OrderDraft draft;
+        draft.header = req.testata;
+        draft.header.numero = 0;
+        if (p.nome_cliente && !e.cliente.isEmpty()) {
+            // The client layout's order carries its customer, never the shop record.
+            draft.header.dsccliente = vb::left(e.cliente, 35);
+            draft.header.dscsede = e.indirizzo;
+        }
+        draft.lines = std::move(nuove);
+        e.numero = orders::writeOrder(db, draft);
+        e.ultimaRiga = int(draft.lines.size());
+    } else {
+        for (size_t i = 0; i < ordine.esistenti.size(); ++i)
+            if (ordine.cambiate[i])
+                orders::rewriteQuantity(db, ordine.esistenti[i]);
+        const qint32 last = orders::appendLines(db, e.anno, e.numero, std::move(nuove));
+        e.ultimaRiga = last ? last : orders::nextLine(db, e.anno, e.numero) - 1;
+    }
+    // The line totals stay as written; the header gets their sums.
+    orders::totalizza(db, e.anno, e.numero, orders::TotalMode::GridChange);
+    db.exec(QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero, file, quando) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {QString::fromLatin1(firma), e.anno, e.numero, req.mostrato,
+             QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))});
+    return true;
+}
+
+} // namespace passi
+
+Esito importa(Database &db, const Politica &p, const Richiesta &req)
+{
+    Esito e;
+    e.anno = req.testata.anno;
+    const std::optional<passi::Libro> libro = passi::apri(req, e);
+    if (!libro)
+        return e;
+    try {
+        if (passi::giaImportato(db, req, libro->impronta, e))
             return e;
-        }
-        // Told before anything is written, with the quantities changed above.
-        if (qint64(ordine.esistenti.size() + nuove.size()) > orders::righeMassime)
-            return errore(
-                e, QStringLiteral("Un ordine non può avere più di %1 righe.").arg(orders::righeMassime));
-
-        // The order and the totals of its header commit together: a list shows them at once.
-        if (e.nuovo) {
-            orders::OrderDraft draft;
-            draft.header = req.testata;
-            draft.header.numero = 0;
-            if (p.nome_cliente && !e.cliente.isEmpty()) {
-                // The client layout's order carries its customer, never the shop record.
-                draft.header.dsccliente = vb::left(e.cliente, 35);
-                draft.header.dscsede = e.indirizzo;
-            }
-            draft.lines = std::move(nuove);
-            e.numero = orders::writeOrder(db, draft);
-            e.ultimaRiga = int(draft.lines.size());
-        } else {
-            for (size_t i = 0; i < ordine.esistenti.size(); ++i)
-                if (ordine.cambiate[i])
-                    orders::rewriteQuantity(db, ordine.esistenti[i]);
-            const qint32 last = orders::appendLines(db, e.anno, e.numero, std::move(nuove));
-            e.ultimaRiga = last ? last : orders::nextLine(db, e.anno, e.numero) - 1;
-        }
-        // The line totals stay as written; the header gets their sums.
-        orders::totalizza(db, e.anno, e.numero, orders::TotalMode::GridChange);
-        db.exec(QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero, file, quando) "
-                               "VALUES (?, ?, ?, ?, ?)"),
-                {QString::fromLatin1(*firma), e.anno, e.numero, req.mostrato,
-                 QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))});
+    } catch (const std::exception &ex) {
+        return errore(e,
+                      QStringLiteral("L'ordine non è stato scritto: %1").arg(QString::fromUtf8(ex.what())));
+    }
+    const workbook::Sheet *sheet = passi::foglio(*libro->book, p, req, e);
+    if (!sheet)
+        return e;
+    // Every row is read and checked before anything is written.
+    const std::vector<RigaLetta> righe = passi::leggiRighe(*sheet, p, req, e);
+    try {
+        // The order, the totals of its header and the workbook's record commit together: a list
+        // shows them at once, and a run cut short leaves none of them.
+        Transaction tx(db);
+        Righe ordine;
+        if (!passi::scegliOrdine(db, req, ordine, e))
+            return e;
+        const passi::Toccati toccati = passi::componiRighe(db, *sheet, p, req, righe, ordine, e);
+        // A line is judged on its sum: pieces make whole cartons only together.
+        passi::scartaNonIntere(p, toccati, ordine, e);
+        if (!passi::scrivi(db, p, req, libro->impronta, ordine, e))
+            return e;
         tx.commit();
         e.stato = Esito::Stato::Scritto;
         return e;

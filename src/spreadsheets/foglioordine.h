@@ -139,18 +139,20 @@ struct Esito
     bool nuovo = false;
     qint32 anno = 0;
     qint32 numero = 0;
-    int ultimaRiga = 0; // bns of the order's last line
-    int lette = 0;      // rows of the range that the sheet holds
-    int ultima = 0;     // the range's last row
-    int oltre = 0;      // the last row past it that holds a value, never read; 0 when none
-    int scritte = 0;    // rows that became or joined a line
+    int ultimaRiga = 0;    // bns of the order's last line
+    int lette = 0;         // rows of the range down to the sheet's last value
+    int senzaQuantita = 0; // rows read with an empty quantity cell, passed over
+    int ultima = 0;        // the range's last row
+    int oltre = 0;         // the last row past it that holds a value, never read; 0 when none
+    int scritte = 0;       // rows that became or joined a line; lette = scritte + scartate + senzaQuantita
     std::vector<Scartata> scartate;
     QStringList nonPresenti; // barcodes for the printed report
     // The customer's name and address of the client layout (first row with a quantity).
     QString cliente, indirizzo;
 
     bool scritto() const { return stato == Stato::Scritto; }
-    // "Righe lette ..., scritte ..., scartate ..." and the rows skipped, one a line.
+    // "Righe lette ..., scritte ..., scartate ...", the rows without a quantity on one line, and
+    // the rows refused, one a line.
     QString resoconto() const;
 };
 

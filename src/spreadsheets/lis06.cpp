@@ -223,11 +223,16 @@ QString Lis06::cartella() const
 
 void Lis06::aggiornaElenco()
 {
-    // The pattern "*.xls" lists the .xlsx workbooks too, as on the original platform.
+    // The pattern "*.xls" lists the .xlsx workbooks too, as on the original platform; a workbook
+    // is also known by its content, whatever its name ends with ("VOLANTINO CASSA MARZO").
     QStringList nomi;
-    for (const QString &pattern : {QStringLiteral("*.xls"), QStringLiteral("*.xlsx")})
-        for (const QString &path : m_session.rootMap().matches(cartella() + pattern))
-            nomi << QFileInfo(path).fileName();
+    for (const QString &path : m_session.rootMap().matches(cartella() + QStringLiteral("*"))) {
+        const QString nome = QFileInfo(path).fileName();
+        if (RootMap::wildcardMatch(QStringLiteral("*.xls"), nome) ||
+            RootMap::wildcardMatch(QStringLiteral("*.xlsx"), nome) ||
+            workbookKind(path) != WorkbookKind::Other)
+            nomi << nome;
+    }
     std::sort(nomi.begin(), nomi.end(), RootMap::nameLess);
     m_file1->clear();
     m_file1->addItems(nomi);

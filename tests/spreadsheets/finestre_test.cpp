@@ -5,6 +5,7 @@
 #include "orders/editor/orderlinesmodel.h"
 #include "orders/lists/ord03.h"
 #include "platform/db/database.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
 #include "spreadsheets/fogli_fixture.h"
@@ -26,7 +27,9 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -100,8 +103,8 @@ TEST_F(FinestreFogliTest, ImportHandsTheOrderToTheList)
 }
 
 // A row the order cannot carry is refused and listed like a quantity in words: a negative
-// quantity, one beyond the order record's five digits; an empty quantity is listed too, so that
-// every row read is written or refused.
+// quantity, one beyond the order record's five digits; a row with no quantity orders nothing and
+// is counted, so that every row read is written, refused or counted.
 TEST_F(FinestreFogliTest, RowsTheOrderCannotCarryAreListedAndCountedFromALibreOfficeWorkbook)
 {
     salvatiDaLibreOffice({{"ordine.fods",
@@ -119,16 +122,19 @@ TEST_F(FinestreFogliTest, RowsTheOrderCannotCarryAreListedAndCountedFromALibreOf
     ASSERT_FALSE(mostrati().isEmpty());
     const QString resoconto = mostrati().last();
     for (const char *riga :
-         {"Riga 2: quantità negativa", "Riga 3: quantità mancante",
-          "Riga 4: quantità 1000000000000000 oltre il massimo", "Riga 5: quantità zero o non numerica"})
+         {"Riga 2: quantità negativa", "Riga 4: quantità 1000000000000000 oltre il massimo",
+          "Riga 5: quantità zero o non numerica"})
         EXPECT_TRUE(resoconto.contains(QString::fromUtf8(riga))) << riga << "\n" << resoconto.toStdString();
     const QRegularExpressionMatch conti =
         QRegularExpression(
-            QStringLiteral("Righe lette: (\\d+)\nRighe scritte: (\\d+)\nRighe scartate: (\\d+)"))
+            QStringLiteral("Righe lette: (\\d+)\nRighe scritte: (\\d+)\nRighe scartate: (\\d+)\n"
+                           "Righe senza quantità: (\\d+)\n"))
             .match(resoconto);
     ASSERT_TRUE(conti.hasMatch()) << resoconto.toStdString();
     EXPECT_EQ(conti.captured(1).toInt(), 6);
-    EXPECT_EQ(conti.captured(1).toInt(), conti.captured(2).toInt() + conti.captured(3).toInt());
+    EXPECT_EQ(conti.captured(4).toInt(), 1);
+    EXPECT_EQ(conti.captured(1).toInt(),
+              conti.captured(2).toInt() + conti.captured(3).toInt() + conti.captured(4).toInt());
     EXPECT_EQ(conti.captured(2).toInt(), conta("movimenti"));
     EXPECT_EQ(
         s.dati
@@ -160,6 +166,82 @@ TEST_F(FinestreFogliTest, PasswordProtectedBooksAreRefusedByNameAlsoByLibreOffic
     }
     EXPECT_EQ(conta("testa"), 0);
     EXPECT_EQ(conta("movimenti"), 0);
+}
+
+// A template formatted down to row 300 with two real refusals far down: its empty rows are passed
+// over and counted on one line, so that the refusals come in the first lines of a box that fits
+// the smallest screen.
+TEST_F(FinestreFogliTest, EmptyRowsOfAStyledTemplateAreCountedOnOneLine)
+{
+    using foglitest::n;
+    using foglitest::stile;
+    using foglitest::t;
+    std::vector<foglitest::Riga> modello(300, foglitest::Riga{stile, stile, stile});
+    modello[0] = {n(2), n(8000000000017), t("ACQUA")};
+    modello[1] = {n(3), n(8000000000031), stile};
+    modello[249] = {n(1), n(8000000000055), stile};
+    modello[259] = {t("2,5"), n(8000000000031), stile};
+    workbook(QStringLiteral("modello.xlsx"), {{QStringLiteral("Ordine"), modello}});
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+    ASSERT_TRUE(w);
+    QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
+    controls::clickEntry(*w, "File1", QStringLiteral("modello.xlsx"));
+    QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+    // The barcode not found goes to the printed list, which follows the summary.
+    const QStringList detti = mostrati().filter(QStringLiteral("Ordine n. 1 creato."));
+    ASSERT_EQ(detti.size(), 1) << mostrati().join(u'|').toStdString();
+    const QString resoconto = detti.front();
+    EXPECT_EQ(resoconto, QStringLiteral("Ordine n. 1 creato.\n"
+                                        "Righe lette: 260\nRighe scritte: 2\nRighe scartate: 2\n"
+                                        "Righe senza quantità: 256\n"
+                                        "Riga 250: codice a barre 8000000000055 non presente\n"
+                                        "Riga 260: quantità non intera nella cella A260 (\"2,5\")"));
+    EXPECT_EQ(righe(1), QStringList({"101 CT 2 12 24.00 8000000000017", "102 PZ 3 3 6.00 8000000000031"}));
+
+    // The same text in a real box: on the screen whole, its button too.
+    QRect box, ok;
+    QTimer::singleShot(0, [&] {
+        QWidget *shown = QApplication::activeModalWidget();
+        ASSERT_TRUE(shown);
+        box = shown->frameGeometry();
+        auto *button = shown->findChild<QPushButton *>();
+        ASSERT_TRUE(button);
+        ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        const QString dir = QDir::tempPath() + QStringLiteral("/tarvek-finestre");
+        QDir().mkpath(dir);
+        shown->grab().save(dir + QStringLiteral("/lis06b-resoconto.png"));
+        QTest::keyClick(shown, Qt::Key_Return);
+    });
+    WidgetMessageService().show({resoconto, msg::Icon::Exclamation});
+    EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(box));
+    EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(ok));
+}
+
+// A flyer workbook named after its promotion, with no extension, saved by LibreOffice as .xls: the
+// window lists it and reads it by its content.
+TEST_F(FinestreFogliTest, AFlyerWorkbookWithNoExtensionIsReadByItsContentFromLibreOffice)
+{
+    QTemporaryDir dir;
+    QFile flat(dir.filePath(QStringLiteral("volantino.fods")));
+    ASSERT_TRUE(flat.open(QIODevice::WriteOnly));
+    flat.write(foglitest::flatSheet({{"s:000000101", "2", ""}, {"8000000000031", "3", "PEZZO"}}));
+    flat.close();
+    QString error;
+    ASSERT_TRUE(Office().convert({flat.fileName()}, QStringLiteral("xls:MS Excel 97"), dir.path(), &error))
+        << error.toStdString();
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("volantino.xls")),
+                            ts.local(QStringLiteral("C:\\tarvek\\VOLANTINO CASSA MARZO"))));
+    ts.scriviFile(QStringLiteral("C:\\tarvek\\note"));
+
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06f")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->elencoFile(), QStringList({"VOLANTINO CASSA MARZO"}));
+    controls::clickEntry(*w, "File1", QStringLiteral("VOLANTINO CASSA MARZO"));
+    QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+    ASSERT_FALSE(mostrati().isEmpty());
+    EXPECT_EQ(mostrati().last().section(u'\n', 0, 0), QStringLiteral("Ordine n. 1 creato."))
+        << mostrati().join(u'|').toStdString();
+    EXPECT_EQ(righe(1), QStringList({"101 CT 2 12 24.00 8000000000017", "102 PZ 3 3 6.00 8000000000031"}));
 }
 
 // "Importa" checks the last row, then the file; "Elimina file" deletes only a workbook of the list.

@@ -12,7 +12,8 @@
 
 namespace foglitest {
 
-// A cell: a double is a number cell, a QString a text cell ("#N/A" an error value), nothing empty.
+// A cell: a double is a number cell, a QString a text cell ("#N/A" an error value), a bool an
+// empty cell that carries a style (a template's formatted row), nothing empty.
 using Riga = std::vector<QVariant>;
 struct Foglio
 {
@@ -30,6 +31,7 @@ inline QVariant t(const char *v)
     return QString::fromUtf8(v);
 }
 inline const QVariant _;
+inline const QVariant stile = false;
 
 inline QString escape(QString t)
 {
@@ -48,7 +50,9 @@ inline QByteArray sheetXml(const Foglio &f)
             const QString ref = workbook::cellReference(int(r) + 1, int(c) + 1);
             if (!v.isValid())
                 continue;
-            if (v.typeId() == QMetaType::QString && v.toString() == u"#N/A")
+            if (v.typeId() == QMetaType::Bool)
+                cells += QStringLiteral("<c r=\"%1\" s=\"1\"/>").arg(ref);
+            else if (v.typeId() == QMetaType::QString && v.toString() == u"#N/A")
                 cells += QStringLiteral("<c r=\"%1\" t=\"e\"><v>#N/A</v></c>").arg(ref);
             else if (v.typeId() == QMetaType::QString)
                 cells += QStringLiteral(

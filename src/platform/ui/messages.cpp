@@ -2,10 +2,16 @@
 
 #include "platform/ui/transferdialog.h"
 
+#include <algorithm>
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 
 namespace {
 
@@ -67,6 +73,35 @@ QMessageBox::Icon toIcon(msg::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A text taller than the screen leaves room for scrolls inside the box, from its first line, and
+// the box keeps its buttons on the screen: a summary of thousands of rows stays answerable.
+void fitTextToScreen(QMessageBox &box)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    const QScreen *screen = box.screen();
+    if (!label || !grid || !screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    // The title bar, the buttons and the margins keep what the text leaves.
+    const int room = free.height() - 240;
+    const int width =
+        std::min(label->fontMetrics().boundingRect(free, Qt::TextExpandTabs, label->text()).width(),
+                 free.width() / 2) +
+        box.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    label->setWordWrap(true);
+    if (label->heightForWidth(width) <= room)
+        return;
+    auto *area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("testo_scorrevole"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMinimumSize(width, room);
+    delete grid->replaceWidget(label, area);
+    area->setWidget(label);
+}
+
 } // namespace
 
 void MessageService::inform(const QString &text, msg::Icon icon, const QString &title)
@@ -121,6 +156,7 @@ msg::Answer WidgetMessageService::show(const Message &message, QWidget *parent)
         box.setEscapeButton(QMessageBox::Cancel);
     else if (answers.contains(msg::Answer::No))
         box.setEscapeButton(QMessageBox::No);
+    fitTextToScreen(box);
 
     const int pressed = box.exec();
     for (msg::Answer a : answers) {

@@ -15,9 +15,11 @@
 
 namespace {
 
+// Named .xls or holding one, whatever its name: LibreOffice reads it through the Excel filter.
 bool isXls(const QString &path)
 {
-    return QFileInfo(path).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0;
+    return QFileInfo(path).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0 ||
+           workbookKind(path) == WorkbookKind::Xls;
 }
 
 QByteArray contentOf(const QString &path, bool *read)
@@ -37,6 +39,19 @@ QByteArray contentKey(const QByteArray &bytes)
 QString unreadableWorkbook(const QString &path)
 {
     return path + QStringLiteral(": non è una cartella di lavoro leggibile");
+}
+
+WorkbookKind workbookKind(const QString &path)
+{
+    static const QByteArray compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    static const QByteArray zip("PK\x03\x04", 4);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return WorkbookKind::Other;
+    const QByteArray head = file.read(compound.size());
+    if (head == compound)
+        return WorkbookKind::Xls;
+    return head.startsWith(zip) ? WorkbookKind::Xlsx : WorkbookKind::Other;
 }
 
 Office::Office(std::chrono::seconds timeLimit) : m_timeLimit(timeLimit) {}

@@ -11,6 +11,16 @@
 // The refusal of a file that no spreadsheet program can read as a workbook.
 QString unreadableWorkbook(const QString &path);
 
+// What a file's first bytes make it, whatever its name ends with: an .xls workbook (an OLE2
+// compound file), an .xlsx one (a zip package), or neither (also when it cannot be read).
+enum class WorkbookKind
+{
+    Xls,
+    Xlsx,
+    Other
+};
+WorkbookKind workbookKind(const QString &path);
+
 // LibreOffice Calc, headless, as the converter of spreadsheet formats (.xls <-> .xlsx, and any
 // format to .csv for checks). It runs in a private user profile of its own, never the user's,
 // and within a time limit (the windows go on painting meanwhile, and the user may give up); several files go

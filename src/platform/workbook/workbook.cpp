@@ -590,14 +590,16 @@ Sheet *Workbook::sheet(const QString &name)
     return nullptr;
 }
 
-namespace {
-
-bool isXls(const QString &path)
+bool Workbook::writesXls(const QString &path) const
 {
-    return QFileInfo(path).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0;
+    // A new file takes the format its name says; a name that says none keeps the book's own.
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (suffix.compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0)
+        return false;
+    return m_readAsXls;
 }
-
-} // namespace
 
 std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error, std::shared_ptr<Office> office)
 {
@@ -612,8 +614,10 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error, st
         *error = unreadableWorkbook(path);
         return nullptr;
     }
+    // Known by its content, whatever its name ends with ("VOLANTINO CASSA MARZO").
     QString packagePath = path;
-    if (isXls(path)) {
+    book->m_readAsXls = workbookKind(path) == WorkbookKind::Xls;
+    if (book->m_readAsXls) {
         packagePath = book->m_office->xlsxCopy(path, error);
         if (packagePath.isEmpty())
             return nullptr;
@@ -714,7 +718,7 @@ bool Workbook::write(const std::vector<std::pair<Workbook *, QString>> &targets,
     std::vector<std::pair<Workbook *, QString>> xls;
     for (const auto &[book, path] : targets) {
         book->commitChanges();
-        if (isXls(path)) {
+        if (book->writesXls(path)) {
             if (!book->fitsXls(path, error))
                 return false;
             xls.emplace_back(book, path);

@@ -146,6 +146,8 @@ private:
     void commitChanges();
     // Whether the rows fit an .xls.
     bool fitsXls(const QString &path, QString *error) const;
+    // Whether the book goes to the path as an .xls.
+    bool writesXls(const QString &path) const;
     void written(const QString &path);
     static bool write(const std::vector<std::pair<Workbook *, QString>> &targets, QString *error);
     QString formatCode(int style) const;
@@ -159,6 +161,7 @@ private:
     std::vector<Style> m_styles;
     std::map<int, QString> m_formats;
     bool m_date1904 = false;
+    bool m_readAsXls = false; // an OLE2 compound file, converted on reading
     // The copy of the template a new book was opened from.
     std::unique_ptr<QTemporaryDir> m_template;
 };

@@ -181,13 +181,13 @@ void registerProfiles(Profiles &p)
         QStringLiteral("Operazione completata. Cliccare su OK per visualizzare l'ordine");
     WindowProfile excelWindow = window(QStringLiteral("trxexcel"), excelCaption, excelTitle,
                                        QStringLiteral("EXCEL"), QStringLiteral("\\areaftp\\dati_*.*"));
-    excelWindow.source = sheets::rows(&excelSheetName, 500, {1});
+    excelWindow.source = sheets::rows(&excelSheetName, {1});
     excelWindow.messages.completed = completed;
     excelWindow.changes = {{.name = "ProgressBar1", .place = std::array{120, 4680, 6615, 375}}};
     p.add(std::move(excelWindow));
     WindowProfile excel2 = window(QStringLiteral("trxexcel2"), excelCaption, excelTitle,
                                   QStringLiteral("EXCEL2"), QStringLiteral("\\tarvek\\ordine_del*.*"));
-    excel2.source = sheets::rows({}, 500, {1, 3});
+    excel2.source = sheets::rows({}, {1, 3});
     excel2.messages.completed = completed;
     excel2.changes = {{.name = "ProgressBar1", .place = std::array{120, 4680, 6855, 375}}};
     excel2.progressMaximum = 1400;

@@ -127,7 +127,7 @@ void registerProfiles(Profiles &p)
                               .gate = ReportGate::Always};
     dl734Window.options = {{"tes", QStringLiteral("Testo"), QStringLiteral("DL734")},
                            {"csv", QStringLiteral("CSV"), QStringLiteral("DL734 CSV"), true,
-                            sheets::rows([](const QString &) { return QStringLiteral("dati"); }, 700, {1}),
+                            sheets::rows([](const QString &) { return QStringLiteral("dati"); }, {1}),
                             mergedByArticle(), DeletionRule::Keep}};
     p.add(std::move(dl734Window));
 

@@ -78,10 +78,9 @@ QString unquoted(const QString &line)
 
 } // namespace
 
-ReadingSource rows(SheetName sheet, int lastRow, std::vector<int> columns)
+ReadingSource rows(SheetName sheet, std::vector<int> columns)
 {
-    return {QStringLiteral("worksheet rows"),
-            [sheet, lastRow, columns](const QString &localPath, const Tracciato &) {
+    return {QStringLiteral("worksheet rows"), [sheet, columns](const QString &localPath, const Tracciato &) {
                 if (!QFileInfo(localPath).isFile()) {
                     SourceRows out;
                     out.status = SourceRows::Status::Missing;
@@ -115,7 +114,7 @@ ReadingSource rows(SheetName sheet, int lastRow, std::vector<int> columns)
                     if (text.encoding == textfile::ReadingEncoding::Utf16)
                         return failed(textfile::utf16Refused());
                     const QStringList &lines = text.lines;
-                    for (int row = 1; row <= std::min<int>(lastRow, int(lines.size())); ++row) {
+                    for (int row = 1; row <= int(lines.size()); ++row) {
                         const auto &both = text.bothEncodings;
                         if (std::find(both.begin(), both.end(), row) != both.end()) {
                             out.bothEncodings.push_back({row, lines.at(row - 1), {}});
@@ -137,7 +136,7 @@ ReadingSource rows(SheetName sheet, int lastRow, std::vector<int> columns)
                 if (!found)
                     return failed(
                         missingSheet(wanted.isEmpty() ? QStringLiteral("1") : wanted, info.fileName()));
-                for (int row = 1; row <= std::min(lastRow, found->lastRow()); ++row) {
+                for (int row = 1; row <= found->lastValueRow(); ++row) {
                     QStringList cells;
                     for (int column : columns) {
                         const workbook::Cell cell = found->cell(row, column);

@@ -1,9 +1,13 @@
 #include "platform/ui/messages.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -89,5 +93,60 @@ TEST(WidgetMessages, PasswordIsTypedUnseen)
         EXPECT_EQ(mode, QLineEdit::Password);
         EXPECT_EQ(question, QStringLiteral("Password del server:"));
         EXPECT_EQ(password, accept ? std::optional<QString>(QStringLiteral("k7pq 2mzw")) : std::nullopt);
+    }
+}
+
+// However long the text, the box fits the smallest screen with its button on it, and its text
+// begins at the first line; a text taller than the screen scrolls, a short one shows as it is.
+TEST(WidgetMessages, ALongTextScrollsInABoxThatFitsTheScreen)
+{
+    QStringList lunghe;
+    for (int riga = 1; riga <= 2000; ++riga)
+        lunghe << QStringLiteral("Riga %1: codice a barre 8000000000055 non presente").arg(riga);
+    struct Case
+    {
+        const char *name;
+        QString text;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"short", QStringLiteral("Ordine n. 1 creato.\nRighe lette: 3"), false},
+        {"many lines", QStringLiteral("Ordine n. 1 creato.\n") + lunghe.join(u'\n'), true},
+        {"one long line", lunghe.join(u' '), true},
+    };
+    WidgetMessageService messages;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QRect box, button;
+        bool scrolls = false;
+        int firstShown = -1;
+        QTimer::singleShot(0, [&] {
+            QWidget *shown = QApplication::activeModalWidget();
+            ASSERT_NE(shown, nullptr);
+            box = shown->frameGeometry();
+            auto *ok = shown->findChild<QAbstractButton *>();
+            ASSERT_NE(ok, nullptr);
+            button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            if (auto *area = shown->findChild<QScrollArea *>()) {
+                scrolls = area->verticalScrollBar()->maximum() > 0;
+                firstShown = area->verticalScrollBar()->value();
+            }
+            // Looked at by eye when the box changes.
+            const QString dir = QDir::tempPath() + QStringLiteral("/tarvek-finestre");
+            QDir().mkpath(dir);
+            shown->grab().save(
+                dir +
+                QStringLiteral("/messaggio-%1.png").arg(QString::fromLatin1(c.name).replace(u' ', u'-')));
+            QTest::keyClick(shown, Qt::Key_Return);
+        });
+        EXPECT_EQ(messages.show({c.text, msg::Icon::Exclamation}), msg::Answer::Ok);
+        const QRect screen(0, 0, 1024, 768);
+        EXPECT_TRUE(screen.contains(box))
+            << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        EXPECT_TRUE(screen.contains(button));
+        EXPECT_EQ(scrolls, c.scrolls);
+        if (c.scrolls) {
+            EXPECT_EQ(firstShown, 0);
+        }
     }
 }

@@ -27,6 +27,12 @@ QString readText(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
 }
 
+// The first bytes of an .xls: what is looked at before the converter is started.
+QByteArray compoundFile()
+{
+    return QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0');
+}
+
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -155,7 +161,7 @@ TEST(Office, MissingOrStuckLibreOfficeIsAnError)
 {
     QTemporaryDir dir;
     const QString xls = dir.filePath(QStringLiteral("ordine.xls"));
-    writeBytes(xls, "x");
+    writeBytes(xls, compoundFile());
     QString error;
     {
         PathSetting path(dir.filePath(QStringLiteral("vuota")));
@@ -180,7 +186,7 @@ TEST(Office, TheUserMayGiveUpWaiting)
 {
     QTemporaryDir dir;
     const QString xls = dir.filePath(QStringLiteral("ordine.xls"));
-    writeBytes(xls, "x");
+    writeBytes(xls, compoundFile());
     const QString binPid = stuckOffice(dir);
     PathSetting path(dir.path() + QStringLiteral(":/usr/bin:/bin"));
     QString shown;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using workbook::Cell;
@@ -450,4 +451,52 @@ TEST(Workbook, EmptiedCellLeavesTheNextInPlace)
     EXPECT_EQ(sheet->cell(1, 2).number, 2);
     EXPECT_TRUE(sheet->cell(1, 4).isEmpty());
     EXPECT_FALSE(readPackage(path).entry(QStringLiteral("xl/worksheets/sheet1.xml")).contains("D1"));
+}
+
+// A workbook is known by its first bytes, whatever its name ends with: a package named ".xls" or
+// named with no extension opens as it is (no converter is started); with no extension it saves
+// back in its own format.
+TEST(Workbook, KnownByItsContentNotItsName)
+{
+    QTemporaryDir dir;
+    QString error;
+    QByteArray package;
+    {
+        QFile f(writeFixture(dir));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        package = f.readAll();
+    }
+    const QByteArray compound = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0');
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        WorkbookKind kind;
+    } cases[] = {
+        {"ordine.xls", package, WorkbookKind::Xlsx},
+        {"VOLANTINO CASSA MARZO", package, WorkbookKind::Xlsx},
+        {"VOLANTINO CASH", compound, WorkbookKind::Xls},
+        {"vecchio.xlsx", compound, WorkbookKind::Xls},
+        {"testo.xls", "Codice;Quantita\n8001234567890;12\n", WorkbookKind::Other},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(workbookKind(path), c.kind);
+        if (c.kind != WorkbookKind::Xlsx)
+            continue;
+        auto book = Workbook::open(path, &error);
+        ASSERT_TRUE(book) << error.toStdString();
+        if (!QFileInfo(path).suffix().isEmpty())
+            continue; // a name that says .xls is written as one
+        book->sheet(0)->setNumber(1, 2, 7);
+        ASSERT_TRUE(book->save(&error)) << error.toStdString();
+        EXPECT_EQ(workbookKind(path), WorkbookKind::Xlsx);
+        EXPECT_EQ(Workbook::open(path, &error)->sheet(0)->cell(1, 2).number, 7);
+    }
+    EXPECT_EQ(workbookKind(dir.filePath(QStringLiteral("manca"))), WorkbookKind::Other);
 }

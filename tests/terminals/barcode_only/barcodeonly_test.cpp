@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
 #include "platform/workbook/office.h"
+#include "spreadsheets/foglio_support.h"
 #include "support/terminals_support.h"
 #include "terminals/barcode_only/profiles.h"
 #include "terminals/engine/importwindow.h"
@@ -192,8 +193,8 @@ TEST_F(BarcodeOnly, FrimoFileStaysBelowTheDrive)
     EXPECT_FALSE(t.esiste(QStringLiteral("C:\\ordini.txt")));
 }
 
-// trxexcel: the sheet named by the file, rows 1 to 500, empty rows passed over; a missing sheet is
-// named and nothing is written; the file is deleted after the order.
+// trxexcel: the sheet named by the file, every row down to the last holding a value, empty rows
+// passed over; a missing sheet is named and nothing is written; the file is deleted after the order.
 TEST_F(BarcodeOnly, ExcelSheetNamedByTheFile)
 {
     const QString name = QStringLiteral("dati_negozio.xlsx");
@@ -215,9 +216,9 @@ TEST_F(BarcodeOnly, ExcelSheetNamedByTheFile)
     w = open("trxexcel");
     ASSERT_NE(w, nullptr);
     w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-    // Row 500's quantity is no whole number: listed, no line.
+    // Row 500's quantity is no whole number: listed, no line; row 501 is read like any other.
     EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(),
-              QStringLiteral("2.0"))
+              QStringLiteral("2.0 9.0"))
         << t.shown().join(u'|').toStdString();
     EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Riga 500: 8001234567897 quantità 1.5")))
         << t.shown().join(u'|').toStdString();
@@ -226,6 +227,36 @@ TEST_F(BarcodeOnly, ExcelSheetNamedByTheFile)
     EXPECT_EQ(t.shown().last(),
               QStringLiteral("Operazione completata. Cliccare su OK per visualizzare l'ordine"));
     EXPECT_FALSE(t.esiste(QStringLiteral("C:\\areaftp\\") + name));
+}
+
+// trxexcel2 on a workbook that LibreOffice saved with 510 readings: every reading gives its line
+// (none left behind past a row count) before the file goes.
+TEST_F(BarcodeOnly, Excel2ReadsEveryRowOfALibreOfficeWorkbookBeforeDeletingIt)
+{
+    QTemporaryDir dir;
+    std::vector<std::vector<QString>> rows;
+    for (int row = 1; row <= 510; ++row)
+        rows.push_back({QString::number(row), QString(), QStringLiteral("8001234567897")});
+    QFile flat(dir.filePath(QStringLiteral("ordine_del510.fods")));
+    ASSERT_TRUE(flat.open(QIODevice::WriteOnly));
+    flat.write(foglitest::flatSheet(rows));
+    flat.close();
+    const QString folder = t.local(QStringLiteral("C:\\tarvek"));
+    QDir().mkpath(folder);
+    QString error;
+    ASSERT_TRUE(Office().convert({flat.fileName()}, QStringLiteral("xlsx"), folder, &error))
+        << error.toStdString();
+    const QString file = QStringLiteral("C:\\tarvek\\ordine_del510.xlsx");
+    ASSERT_TRUE(t.esiste(file));
+
+    TerminalImportWindow *w = open("trxexcel2");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("movimenti")), 510)
+        << t.shown().join(u'|').toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT SUM(quantita) || '/' || MAX(quantita) FROM movimenti")).toString(),
+              QStringLiteral("130305.0/510.0"));
+    EXPECT_FALSE(t.esiste(file));
 }
 
 // trxexcel2: the first sheet, code in column C, quantity in column A by its value (2.5 is no

@@ -83,12 +83,29 @@ TEST_F(TextCsv, Dl734CsvMergesByArticle)
     EXPECT_TRUE(printers->documents().front().texts().join(u'|').contains(
         QStringLiteral("Codice non presente :0000000009999")));
 
-    const ReadingSource source =
-        sheets::rows([](const QString &) { return QStringLiteral("dati"); }, 700, {1});
+    const ReadingSource source = sheets::rows([](const QString &) { return QStringLiteral("dati"); }, {1});
     t.scriviFile(QStringLiteral("C:\\e-shop\\altro.csv"), crlf({QStringLiteral("8001234567897;3")}));
     const SourceRows rows = source.read(t.local(QStringLiteral("C:\\e-shop\\altro.csv")), Tracciato{});
     EXPECT_EQ(rows.status, SourceRows::Status::Failed);
     EXPECT_TRUE(rows.error.contains(QStringLiteral("dati"))) << rows.error.toStdString();
+}
+
+// A dati.csv of 705 readings: the rows past 700 are read like the others, and the file stays.
+TEST_F(TextCsv, Dl734CsvReadsEveryRow)
+{
+    testdata::ean(t.session().dati, QStringLiteral("8001234567880"), 1001);
+    QStringList lines;
+    for (int row = 1; row <= 705; ++row)
+        lines << (row <= 700 ? QStringLiteral("8001234567897;1")
+                             : QStringLiteral("8001234567880;%1").arg(row));
+    t.scriviFile(QStringLiteral("C:\\e-shop\\dwnldf734\\dati.csv"), crlf(lines));
+    TerminalImportWindow *w = open("trxdl734");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    // One article, its line the sum of every reading: 700 ones and 701 to 705.
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(),
+              QStringLiteral("4215.0"));
+    EXPECT_TRUE(t.esiste(QStringLiteral("C:\\e-shop\\dwnldf734\\dati.csv")));
 }
 
 // The order of importo_csv merges readings of one article whatever their barcode.
@@ -126,7 +143,7 @@ TEST_F(TextCsv, Dl734CsvQuotedCells)
 // refused with its reason.
 TEST_F(TextCsv, ACsvSheetInEveryEncoding)
 {
-    const ReadingSource source = sheets::rows({}, 700, {1});
+    const ReadingSource source = sheets::rows({}, {1});
     const QString path = QStringLiteral("C:\\e-shop\\dati.csv");
     const QString line = QString::fromUtf8("8001234567897;3;\"CAFFÈ €\"");
     for (const QByteArray &bytes : {textfile::toCp1252(line), "\xEF\xBB\xBF" + line.toUtf8()}) {

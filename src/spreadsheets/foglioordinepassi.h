@@ -1,0 +1,97 @@
+#pragma once
+
+#include "orders/orderstore.h"
+#include "spreadsheets/foglioordine.h"
+
+#include <memory>
+#include <optional>
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <utility>
+#include <vector>
+
+class Database;
+
+namespace workbook {
+class Sheet;
+class Workbook;
+} // namespace workbook
+
+// The steps of the workbook order import, in the order `importa` runs them. A step that ends the
+// run says so (nothing, or false) and leaves the reason in the outcome.
+namespace fogli::passi {
+
+// A row as read from the sheet, before the look-ups.
+struct RigaLetta
+{
+    int riga = 0;
+    double quantita = 0;
+    QString barcode;              // 13 characters
+    std::optional<qint32> codice; // the article code the row names itself
+    QString parola;
+    qint32 mostrato = 0;
+};
+
+// The order's lines by article, as the run builds them.
+struct Righe
+{
+    std::vector<orders::Line> nuove;
+    std::vector<bool> nuoveScartate;
+    std::vector<orders::Line> esistenti; // lines of the last order, bns set
+    std::vector<orders::Line> originali; // as the last order holds them
+    std::vector<bool> cambiate;
+    QHash<qint32, std::pair<bool, size_t>> perArticolo; // article -> (existing, index)
+
+    void carica(Database &db, qint32 anno, qint32 numero);
+    orders::Line *trova(qint32 articolo);
+    // The article's line takes the new quantity.
+    void cambia(qint32 articolo, orders::Line line);
+    void aggiungi(orders::Line line);
+    // The article's line goes back to what the order held before the run.
+    void ripristina(qint32 articolo);
+    bool cambiataQualcuna() const;
+    // The new lines not set back.
+    std::vector<orders::Line> daScrivere();
+};
+
+// The articles whose line the run made or joined, in the order of their first row, with their rows.
+struct Toccati
+{
+    std::vector<qint32> articoli;
+    QHash<qint32, std::vector<int>> righeDi;
+};
+
+// The workbook and the fingerprint of its content.
+struct Libro
+{
+    std::unique_ptr<workbook::Workbook> book;
+    QByteArray impronta;
+};
+
+// 1. Opens the workbook of the request.
+std::optional<Libro> apri(const Richiesta &req, Esito &e);
+// 2. True when the same content made an order that is still there and the user does not want it
+// again (the outcome is Annullato).
+bool giaImportato(Database &db, const Richiesta &req, const QByteArray &impronta, Esito &e);
+// 3. The layout's sheet.
+workbook::Sheet *foglio(workbook::Workbook &book, const Politica &p, const Richiesta &req, Esito &e);
+// 4. Reads and checks every row of the range, down to the sheet's last value: rows without a
+// quantity are counted, rows that cannot be used are listed.
+std::vector<RigaLetta> leggiRighe(const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,
+                                  Esito &e);
+// 5. A new order, or the year's last one when it is still to send (its lines loaded); false when
+// it is not (the outcome is Rifiutato).
+bool scegliOrdine(Database &db, const Richiesta &req, Righe &ordine, Esito &e);
+// 6. Looks up each row's article and makes its line or adds to the article's line.
+Toccati componiRighe(Database &db, const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,
+                     const std::vector<RigaLetta> &righe, Righe &ordine, Esito &e);
+// 7. A line is judged on its sum: one that is no whole positive quantity keeps what it had and
+// its rows are listed; the list goes in row order.
+void scartaNonIntere(const Politica &p, const Toccati &toccati, Righe &ordine, Esito &e);
+// 8. Writes the order, its header's totals and the workbook's record, in the caller's transaction;
+// false when there is nothing to write (Niente) or the order would hold too many lines.
+bool scrivi(Database &db, const Politica &p, const Richiesta &req, const QByteArray &impronta, Righe &ordine,
+            Esito &e);
+
+} // namespace fogli::passi
