@@ -347,7 +347,8 @@ TEST_F(GroupWindows, NivelaNamesThePatternOrTheFile)
     impostazioni::setCartellaNivela(s, QStringLiteral("\\skorpio"));
     auto *w = qobject_cast<TerminalImportWindow *>(s.windows().show(QStringLiteral("nivela")));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(t.shown(), QStringList{fileMancante + t.local(QStringLiteral("\\skorpio\\*.txt"))});
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File Dati Terminalino non esiste ...") +
+                                     t.local(QStringLiteral("\\skorpio\\*.txt"))});
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
     EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Annulla"))->isVisible());
@@ -369,7 +370,7 @@ TEST_F(GroupWindows, MobyWithAnUnknownReferenceFindsNoFile)
     s.riferimento = QStringLiteral("5873");
     s.windows().show(QStringLiteral("trxmoby"));
     EXPECT_FALSE(s.windows().isOpen(QStringLiteral("trxmoby")));
-    EXPECT_EQ(t.shown(), QStringList{fileMancante});
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File Dati Terminalino non esiste ...")});
 }
 
 // A code not found prints the arrow and the 13 digits right after it, no quantity, in the
