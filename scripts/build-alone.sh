@@ -4,9 +4,10 @@
 # shows a source that compiles only inside its batch (a missing #include) and code that only GCC
 # takes. ccache, when installed, serves what was compiled before. No test is run.
 set -euo pipefail
+usage="usage: scripts/build-alone.sh"
 case "${1:-}" in
-  -h | --help) echo "usage: scripts/build-alone.sh"; exit 0 ;;
-  ?*) echo "usage: scripts/build-alone.sh" >&2; exit 2 ;;
+  -h | --help) echo "$usage"; exit 0 ;;
+  ?*) echo "scripts/build-alone.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
 esac
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVEK_ALONE_BUILD_DIR:-$here/build-alone}

@@ -2,6 +2,11 @@
 # Installs every Debian package that the build, the program and the tests need.
 # Idempotent: packages already present are left as they are.
 set -euo pipefail
+usage="usage: scripts/setup.sh"
+case "${1:-}" in
+  -h | --help) echo "$usage"; exit 0 ;;
+  ?*) echo "scripts/setup.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 
 packages=(
   # build

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test (headless, in parallel).
 set -euo pipefail
+usage="usage: scripts/test.sh"
+case "${1:-}" in
+  -h | --help) echo "$usage"; exit 0 ;;
+  ?*) echo "scripts/test.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 "$here/scripts/build.sh"

@@ -2,8 +2,16 @@
 # Runs a command inside its own D-Bus session with an unlocked gnome-keyring, so that the tests
 # exercise the real keyring path. The keyring lives in a temporary folder, never the user's.
 set -euo pipefail
+# Options are read before the command only: what follows the command is the command's own.
+usage="usage: scripts/with-keyring.sh [--] COMMAND [ARGUMENT...]"
+case "${1:-}" in
+  -h | --help) echo "$usage"; exit 0 ;;
+  --) shift ;;
+  -*) echo "scripts/with-keyring.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
+[ $# -ge 1 ] || { echo "$usage" >&2; exit 2; }
 if [ -z "${TARVEK_KEYRING_SESSION:-}" ]; then
-  exec dbus-run-session -- env TARVEK_KEYRING_SESSION=1 "$0" "$@"
+  exec dbus-run-session -- env TARVEK_KEYRING_SESSION=1 "$0" -- "$@"
 fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -105,8 +105,8 @@ bool ArchivioEstratto::posa(const QString &cartella, const QString &copie, QStri
     QDir().mkpath(cartella);
     if (!copie.isEmpty())
         QDir().mkpath(copie);
-    // What was done, to undo it when a later file fails: the target and its copy (empty: it was new).
-    std::vector<std::pair<QString, QString>> fatti;
+    // What was done, to undo it when a later file fails.
+    std::vector<FilePosato> fatti;
     QTemporaryDir riserva(QDir(cartella).filePath(QStringLiteral(".riserva-XXXXXX")));
     bool riuscito = true;
     for (const File &f : m_file) {
@@ -127,7 +127,7 @@ bool ArchivioEstratto::posa(const QString &cartella, const QString &copie, QStri
             *errore = QStringLiteral("Impossibile scrivere ") + destinazione;
             break;
         }
-        fatti.emplace_back(destinazione, vecchio);
+        fatti.push_back({destinazione, vecchio});
         if (f.modo >= 0 && ::chmod(QFile::encodeName(destinazione).constData(), mode_t(f.modo)) != 0) {
             *errore = QStringLiteral("Impossibile impostare i permessi di ") + destinazione;
             riuscito = false;
@@ -136,17 +136,34 @@ bool ArchivioEstratto::posa(const QString &cartella, const QString &copie, QStri
     }
     if (riuscito && fatti.size() == m_file.size()) {
         if (posati)
-            for (const auto &f : fatti)
-                posati->append(f.first);
+            for (const FilePosato &f : fatti)
+                posati->append(f.destinazione);
         return true;
     }
-    for (auto f = fatti.rbegin(); f != fatti.rend(); ++f) {
-        if (f->second.isEmpty())
-            QFile::remove(f->first);
-        else
-            files::copyReplace(f->second, f->first);
+    const QStringList rimasti = annullaPosa(fatti);
+    if (!rimasti.isEmpty()) {
+        // The copies of what the files held stay where the message says.
+        riserva.setAutoRemove(false);
+        *errore += QStringLiteral("\n") + rimasti.join(u'\n');
     }
     return false;
+}
+
+QStringList annullaPosa(const std::vector<FilePosato> &fatti)
+{
+    QStringList rimasti;
+    for (auto f = fatti.rbegin(); f != fatti.rend(); ++f) {
+        if (f->copia.isEmpty()) {
+            if (!QFile::remove(f->destinazione) && QFileInfo::exists(f->destinazione))
+                rimasti << QStringLiteral("Impossibile togliere il nuovo file ") +
+                               QDir::toNativeSeparators(f->destinazione);
+        } else if (!files::copyReplace(f->copia, f->destinazione)) {
+            rimasti << QStringLiteral("Impossibile rimettere com'era ") +
+                           QDir::toNativeSeparators(f->destinazione) +
+                           QStringLiteral(": il file precedente è in ") + QDir::toNativeSeparators(f->copia);
+        }
+    }
+    return rimasti;
 }
 
 } // namespace download

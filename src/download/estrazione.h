@@ -42,7 +42,8 @@ public:
 
     // Puts every file into the folder, replacing a file of the same name whatever its letter case.
     // With `copie`, each replaced file is first copied there. When a file cannot be put in place,
-    // those already replaced are put back and the new ones removed.
+    // those already replaced are put back and the new ones removed; a file that cannot be put back
+    // is named in the error, and the copy of what it was is kept.
     bool posa(const QString &cartella, const QString &copie, QStringList *posati, QString *errore) const;
 
 private:
@@ -59,5 +60,17 @@ private:
 // The path of a file of that name in the folder: the existing one whatever its letter case, else
 // the name as given.
 QString fileInCartella(const QString &cartella, const QString &nome);
+
+// A file put in place, and the copy of the file it replaced (empty: there was none).
+struct FilePosato
+{
+    QString destinazione;
+    QString copia;
+};
+
+// Undoes a placing, last file first: a new file removed, a replaced one put back from its copy.
+// One sentence for each file that could not be put back as it was, naming it (and, for a replaced
+// one, the copy that still holds what it was).
+QStringList annullaPosa(const std::vector<FilePosato> &fatti);
 
 } // namespace download

@@ -254,11 +254,31 @@ QMap<QString, QStringList> openedFromMain()
     return out;
 }
 
+// The cells of the map's rows by code name, as the file holds them now.
+QMap<QString, QStringList> mapRows(const QString &map)
+{
+    QMap<QString, QStringList> out;
+    for (const QString &line : map.split(u'\n')) {
+        if (!line.startsWith(QLatin1String("| `")) || !line.endsWith(QLatin1String(" |")))
+            continue;
+        const QStringList cells = line.mid(2, line.size() - 4).split(QStringLiteral(" | "));
+        out.insert(cells.first().mid(1).chopped(1), cells);
+    }
+    return out;
+}
+
+QString readText(const QString &relativePath)
+{
+    QFile file(QDir(QStringLiteral(TARVEK_SOURCE_DIR)).filePath(relativePath));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 } // namespace
 
 // src/WINDOWS.md, the map from a window's code name to what the clerk sees (its caption, where the
-// main window opens it) and to its source, is the one this test makes from the registered windows.
-// TARVEK_UPDATE_WINDOWS=1 writes it anew.
+// main window opens it), what it does and its source, is the one this test makes from the
+// registered windows; what each does is written by hand in the file and kept. TARVEK_UPDATE_WINDOWS=1
+// writes it anew.
 TEST_F(WindowsTest, TheMapOfTheWindowsListsEveryRegisteredWindow)
 {
     const QMap<QString, QString> files = sources();
@@ -281,28 +301,33 @@ TEST_F(WindowsTest, TheMapOfTheWindowsListsEveryRegisteredWindow)
         QApplication::processEvents();
     }
     const QMap<QString, QStringList> opened = openedFromMain();
+    const QMap<QString, QStringList> written = mapRows(readText(QStringLiteral("src/WINDOWS.md")));
     QString map = QStringLiteral(
         "# The program's windows\n\n"
-        "Each window by its code name: the caption it shows, where the main window opens it, and its source "
-        "(for a "
-        "window that shares its class with others, also the source that tells it apart). Captions are as the "
-        "windows show them on a test shop (\"BOTTEGA DI PROVA\", 5 March 2024); the price list, the "
-        "promotions "
-        "and the invoice check add the list, the shop or the document to theirs.\n\n"
+        "Each window by its code name: the caption it shows, what it does, where the main window opens it, "
+        "and its source (for a window that shares its class with others, also the source that tells it "
+        "apart). Captions are as the windows show them on a test shop (\"BOTTEGA DI PROVA\", 5 March "
+        "2024); the price list, the promotions and the invoice check add the list, the shop or the "
+        "document to theirs. The routines that are no window (prints, imports, the schema, the engines) "
+        "are in [ROUTINES.md](ROUTINES.md).\n\n"
         "Made by the test `WindowsTest.TheMapOfTheWindowsListsEveryRegisteredWindow` "
-        "(tests/app/windows_test.cpp), "
-        "which fails when this file is out of step; `TARVEK_UPDATE_WINDOWS=1 build/tests/test_app "
-        "--gtest_filter='WindowsTest.TheMap*'` writes it anew.\n\n"
-        "| Code name | Caption | Opened from the main window | Source |\n"
-        "|---|---|---|---|\n");
+        "(tests/app/windows_test.cpp), which fails when this file is out of step; "
+        "`TARVEK_UPDATE_WINDOWS=1 build/tests/test_app --gtest_filter='WindowsTest.TheMap*'` writes it "
+        "anew, keeping what each window does; a new window's is to be written in the file.\n\n"
+        "| Code name | Caption | What it does | Opened from the main window | Source |\n"
+        "|---|---|---|---|---|\n");
     for (const Row &r : rows) {
         const QString own = sourceOf(files, r.className);
         EXPECT_FALSE(own.isEmpty()) << "no source defines " << r.className.toStdString();
         QStringList source{own};
         if (sharing.value(r.className) > 1)
             source += declaring(files, r.codeName, own);
-        map += QStringLiteral("| `%1` | %2 | %3 | %4 |\n")
-                   .arg(r.codeName, r.caption, opened.value(r.codeName).join(QStringLiteral("; ")),
+        const QStringList cells = written.value(r.codeName);
+        const QString does = cells.size() == 5 ? cells.at(2) : QString();
+        EXPECT_FALSE(does.trimmed().isEmpty())
+            << "src/WINDOWS.md does not say what " << r.codeName.toStdString() << " does";
+        map += QStringLiteral("| `%1` | %2 | %3 | %4 | %5 |\n")
+                   .arg(r.codeName, r.caption, does, opened.value(r.codeName).join(QStringLiteral("; ")),
                         source.join(QStringLiteral(", ")));
     }
     QFile file(QDir(QStringLiteral(TARVEK_SOURCE_DIR)).filePath(QStringLiteral("src/WINDOWS.md")));
@@ -314,4 +339,31 @@ TEST_F(WindowsTest, TheMapOfTheWindowsListsEveryRegisteredWindow)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "src/WINDOWS.md is missing";
     EXPECT_EQ(QString::fromUtf8(file.readAll()), map)
         << "src/WINDOWS.md is out of step with the windows: TARVEK_UPDATE_WINDOWS=1 writes it anew";
+}
+
+// src/ROUTINES.md, the map of what is no window, is written by hand: each source it names is
+// there and holds the routine it names, so that a routine moved or renamed is not looked for in
+// vain.
+TEST(RoutinesMap, EveryRoutineIsInTheSourceItNames)
+{
+    const QString map = readText(QStringLiteral("src/ROUTINES.md"));
+    ASSERT_FALSE(map.isEmpty()) << "src/ROUTINES.md is missing";
+    const QRegularExpression row(QStringLiteral("^\\| `([^`]+)` \\| ([^|]+) \\| ([^|]+) \\|$"),
+                                 QRegularExpression::MultilineOption);
+    int routines = 0;
+    for (auto it = row.globalMatch(map); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ++routines;
+        const QString name = m.captured(1).section(QStringLiteral("::"), -1);
+        const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)));
+        bool named = false;
+        for (const QString &source : m.captured(3).split(QStringLiteral(", "))) {
+            const QString text = readText(source.trimmed());
+            EXPECT_FALSE(text.isEmpty())
+                << source.toStdString() << " (for " << name.toStdString() << ") is not in the sources";
+            named = named || word.match(text).hasMatch();
+        }
+        EXPECT_TRUE(named) << name.toStdString() << " is in none of " << m.captured(3).toStdString();
+    }
+    EXPECT_GT(routines, 20);
 }

@@ -35,6 +35,15 @@ using namespace catalogue::listino;
 
 namespace {
 
+// The price list's messages, word for word as the clerk reads them.
+namespace art06bDice {
+const QString eanNonEsiste = QStringLiteral("ATTENZIONE !!! Codice Ean non esiste !!!");
+const QString quantitaIntera =
+    QStringLiteral("ATTENZIONE !!! La quantità è un numero intero da 0 a 99999, senza decimali ...");
+const QString nessunaQuantita = QStringLiteral("ATTENZIONE !!! Non è stata inserita  nessuna quantità !!!");
+const QString titoloConferma = QStringLiteral("Conferma articoli ");
+} // namespace art06bDice
+
 // The lists' fixture (a shop, a catalogue writer, orders) with a sub-group and a supplier on
 // every article.
 class Art06bTest : public ListsTest
@@ -334,7 +343,7 @@ TEST_F(Art06bTest, CodeAndBarcodeSearches)
     cerca(w, "gruw", QStringLiteral("80012345"));
     EXPECT_EQ(codici(w->query()), QList<int>{77});
     cerca(w, "gruw", QStringLiteral("80012346"));
-    EXPECT_EQ(ts.shown(), QStringList{msgEanNonEsiste});
+    EXPECT_EQ(ts.shown(), QStringList{art06bDice::eanNonEsiste});
     EXPECT_EQ(codici(w->query()), QList<int>{77}); // unchanged
 }
 
@@ -415,7 +424,7 @@ TEST_F(Art06bTest, TypedQuantitiesAreStoredAsShownAndOnlyOnTheirRow)
 
     clickColli(0);
     QTest::keyClicks(quanw, QStringLiteral("1,"));
-    EXPECT_EQ(ts.shown(), QStringList{orders::msgQuantitaIntera}) << "a fraction is refused aloud";
+    EXPECT_EQ(ts.shown(), QStringList{art06bDice::quantitaIntera}) << "a fraction is refused aloud";
     EXPECT_DOUBLE_EQ(colli(1).toDouble(), 1);
     EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("1"));
     quanw->clear();
@@ -465,7 +474,7 @@ TEST_F(Art06bTest, TypedQuantityReachesTheOrderRecordAsTheBoxShowsIt)
         }
         const bool intero = QString::fromLatin1(digitato).size() <= orders::cifreQuantita &&
                             !QString::fromLatin1(digitato).contains(u',');
-        EXPECT_EQ(ts.shown(), intero ? QStringList() : QStringList{orders::msgQuantitaIntera});
+        EXPECT_EQ(ts.shown(), intero ? QStringList() : QStringList{art06bDice::quantitaIntera});
         const QString mostrato = quanw->text();
         EXPECT_EQ(w->griglia()->text(0, ColColli), mostrato);
 
@@ -476,7 +485,7 @@ TEST_F(Art06bTest, TypedQuantityReachesTheOrderRecordAsTheBoxShowsIt)
         const sending::Selection scelte = sending::chosenOrders(s.dati, sending::LineOrder::TypeGroup);
         if (mostrato.toInt() == 0) {
             EXPECT_TRUE(scelte.isEmpty()) << "no line of no cartons";
-            EXPECT_EQ(ts.shown().last(), msgNessunaQuantita);
+            EXPECT_EQ(ts.shown().last(), art06bDice::nessunaQuantita);
         } else {
             ASSERT_EQ(scelte.lines.size(), 1);
             for (const auto kind : {sending::OrderFileKind::Ord, sending::OrderFileKind::Xxx}) {
@@ -619,7 +628,7 @@ TEST_F(ConfermaTest, NoOrNothingToOrderChangesNothing)
     s.dati.exec(QStringLiteral("UPDATE articolo SET colli = 0 WHERE colli > 0"));
     ts.messages().script(msg::Answer::Yes);
     conferma(w);
-    EXPECT_EQ(ts.shown().last(), msgNessunaQuantita);
+    EXPECT_EQ(ts.shown().last(), art06bDice::nessunaQuantita);
     EXPECT_TRUE(s.windows().isOpen(win::art06b));
 }
 
@@ -633,7 +642,7 @@ TEST_F(ConfermaTest, NewOrderFromTheQuantities)
     ts.messages().script(msg::Answer::Yes);
     conferma(w);
     QApplication::processEvents();
-    EXPECT_EQ(ts.messages().shown().at(0).title, titoloConferma);
+    EXPECT_EQ(ts.messages().shown().at(0).title, art06bDice::titoloConferma);
     EXPECT_EQ(s.anno_ordine, 2024);
     EXPECT_EQ(s.numero_ordine, 5);
     EXPECT_EQ(s.numero_riga, 2);

@@ -7,6 +7,18 @@ using namespace conversione;
 
 namespace {
 
+// The conversion card's messages, word for word as the clerk reads them.
+namespace conversioneDice {
+const QString eanMancante = QStringLiteral(" Attenzione !!!! Codice ean non inserito ...");
+const QString eanErrato = QStringLiteral(" Attenzione !!!! Codice EAN errato o inesistente ...");
+const QString fattore = QStringLiteral(" Attenzione !!!! Fattore conversione errato  ...");
+const QString fattoreIntero =
+    QStringLiteral(" Attenzione !!!! Il fattore di conversione deve essere un numero intero ...");
+const QString sostitutivo = QStringLiteral(" Attenzione codice Ean sostitutivo non corretto");
+const QString domandaElimina = QStringLiteral("Sei sicuro di voler cancellare questo Articolo ...");
+const QString eliminato = QStringLiteral("Eliminazione eseguita con successo");
+} // namespace conversioneDice
+
 class ConversionCardTest : public CatalogueTest
 {
 protected:
@@ -113,7 +125,7 @@ TEST_F(ConversionCardTest, NewRowFromTheCatalogueIsSavedWithItsAlternatives)
     Scheda c = scheda();
     EXPECT_TRUE(c.b.eanw.isEmpty());
     c.invioEan();
-    EXPECT_EQ(ts.shown(), QStringList{msgEanErrato});
+    EXPECT_EQ(ts.shown(), QStringList{conversioneDice::eanErrato});
     ts.messages().clear();
 
     c.b.eanw = QStringLiteral("101");
@@ -165,12 +177,12 @@ TEST_F(ConversionCardTest, RefusedSavesWriteNothing)
         const char *eanw, *fattore, *sostituto;
         QString messaggio;
     } casi[] = {
-        {"", "1", "", msgEanMancante},
-        {"8000000000101", "2x", "", msgFattore},
-        {"8000000000101", "2,5", "", msgFattoreIntero}, // once read as 2 and stored as 2
-        {"8000000000101", "2.5", "", msgFattoreIntero}, // once stored as a rounded 2
-        {"8000000000101", "1", "80A", msgSostitutivo},
-        {"8000000000999", "1", "", msgEanErrato}, // neither in the table nor in the catalogue
+        {"", "1", "", conversioneDice::eanMancante},
+        {"8000000000101", "2x", "", conversioneDice::fattore},
+        {"8000000000101", "2,5", "", conversioneDice::fattoreIntero}, // once read as 2 and stored as 2
+        {"8000000000101", "2.5", "", conversioneDice::fattoreIntero}, // once stored as a rounded 2
+        {"8000000000101", "1", "80A", conversioneDice::sostitutivo},
+        {"8000000000999", "1", "", conversioneDice::eanErrato}, // neither in the table nor in the catalogue
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.fattore);
@@ -226,9 +238,9 @@ TEST_F(ConversionCardTest, DeleteRemovesTheRowShownAndNamesIt)
     ts.messages().script(msg::Answer::Yes);
     EXPECT_TRUE(d.elimina());
     ASSERT_EQ(ts.shown().size(), 2);
-    EXPECT_TRUE(ts.shown()[0].startsWith(domandaElimina));
+    EXPECT_TRUE(ts.shown()[0].startsWith(conversioneDice::domandaElimina));
     EXPECT_TRUE(ts.shown()[0].contains(QStringLiteral("8000000000101")));
-    EXPECT_EQ(ts.shown()[1], msgEliminato);
+    EXPECT_EQ(ts.shown()[1], conversioneDice::eliminato);
     EXPECT_EQ(campo(QStringLiteral("SELECT trim(ean) FROM eanconv")).toString(),
               QStringLiteral("8000000000200"));
 

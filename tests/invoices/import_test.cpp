@@ -215,7 +215,7 @@ TEST_F(InvoicesTest, FirstSupplierImportLooksEachLineUpAfresh)
     // A cost of 0 stays 0 and the line is marked; the barcode's article is gone.
     EXPECT_EQ(r[3][0].toInt(), 999);
     EXPECT_DOUBLE_EQ(r[3][1].toDouble(), 0);
-    EXPECT_EQ(r[3][7].toString(), notaCostoZero);
+    EXPECT_EQ(r[3][7].toString(), QStringLiteral("COSTO 0"));
     EXPECT_EQ(e.costiZero, QList<int>{5});
     EXPECT_EQ(r[3][12].toInt(), 4);
     EXPECT_EQ(r[3][13].toInt(), 12345);

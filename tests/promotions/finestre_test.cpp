@@ -168,7 +168,9 @@ TEST_F(FinestreTest, MissingOffersFileLeavesTheGridHidden)
 {
     QFile::remove(fileOfferte());
     art16t *w = offerte();
-    EXPECT_EQ(ts.messages().texts(), QStringList{QString::fromUtf8(msgOfferteMancanti)});
+    EXPECT_EQ(ts.messages().texts(),
+              QStringList{QStringLiteral("ATTENZIONE !!! Le offerte non sono state scaricate.Occorre prima "
+                                         "scaricare le offerte dal sito")});
     EXPECT_EQ(w->griglia()->rowCount(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/workbook/office.h"
 #include "platform/workbook/workbook.h"
 #include "sending/cartelle.h"
+#include "sending/costruzionecartelle.h"
 #include "sending_fixture.h"
 
 #include <chrono>
@@ -395,4 +396,49 @@ TEST_F(CartelleTest, GrBarcodeOnALockedRowThenAnUnlockedOneFillsTheUnlockedOneWi
     ASSERT_TRUE(foglio);
     EXPECT_EQ(valore(foglio, 13, 2), QStringLiteral("4"));
     EXPECT_EQ(valore(foglio, 15, 2), QString());
+}
+
+// The steps up to the lines' places, with no workbook written: two cash lines of one barcode in
+// different units cannot share its row (the second is listed), and a Gran Risparmio workbook
+// without its sheet is named and its line listed as unreadable; the normal line waits for the
+// order workbook.
+TEST_F(CartelleTest, StepsPlaceEachLineOrSayWhyNotBeforeAnythingIsWritten)
+{
+    testa(2024, 1);
+    linea(1, 1, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 3);
+    linea(1, 2, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 2, QStringLiteral("FR"));
+    linea(1, 3, 30, eanOlio, QStringLiteral("V"), QStringLiteral("1"), 4);
+    linea(1, 4, 10, eanPasta, QVariant());
+    scrivi(QStringLiteral("volantino cash 3.xlsx"), flyer(QStringLiteral("volantino"), {{7, eanRiso}}));
+    scrivi(QStringLiteral("gr1.xlsx"), flyer(QStringLiteral("Foglio1"), {{8, eanOlio}}));
+    gr(QStringLiteral("gr1.xlsx"));
+    const QByteArray cash = leggiFile(dati() + QStringLiteral("/volantino cash 3.xlsx"));
+
+    CostruzioneCartelle c(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(), office);
+    c.cancellaOrdiniVecchi();
+    ASSERT_TRUE(c.scegliOrdini());
+    c.preparaPromozioni();
+    c.trovaVolantini();
+    ASSERT_TRUE(c.leggiVolantini());
+    c.assegnaRighe();
+
+    const CartelleResult &r = c.risultato();
+    EXPECT_EQ(r.nowhere,
+              (std::map<QString, QString>{
+                  {QStringLiteral("2024/1/2"),
+                   QStringLiteral("unità diversa sulla stessa riga del volantino volantino cash 3.xlsx")},
+                  {QStringLiteral("2024/1/3"), QStringLiteral("volantino gr1.xlsx non leggibile")}}));
+    EXPECT_TRUE(stato.contains(QStringLiteral(" Attenzione ... File ") +
+                               QDir::toNativeSeparators(dati() + QStringLiteral("/gr1.xlsx")) +
+                               QStringLiteral(" senza il foglio PRODOTTI GR")))
+        << stato.join(u'\n').toStdString();
+    ASSERT_EQ(c.volantini().size(), 2u);
+    const auto riga = c.volantini().front().scritte.find(7);
+    ASSERT_NE(riga, c.volantini().front().scritte.end());
+    EXPECT_EQ(riga->second.colli, 3);
+    EXPECT_EQ(riga->second.um, QStringLiteral("CT"));
+    ASSERT_EQ(c.normali().size(), 1);
+    EXPECT_EQ(c.normali().front()->key, (LineKey{2024, 1, 4}));
+    EXPECT_EQ(leggiFile(dati() + QStringLiteral("/volantino cash 3.xlsx")), cash);
+    EXPECT_FALSE(QFileInfo::exists(dati() + QStringLiteral("/ordine.xls")));
 }

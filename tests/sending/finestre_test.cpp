@@ -40,6 +40,11 @@ using namespace sending;
 
 namespace {
 
+// Said once for each connection whose typed password the keyring cannot keep, word for word.
+const QString invioPasswordNonConservata = QStringLiteral(
+    "La password scritta vale solo per questo invio o scaricamento: il portachiavi del sistema "
+    "non è disponibile e non può conservarla, quindi sarà chiesta di nuovo la prossima volta.");
+
 template <class W> W *figlio(QWidget &w, const char *name)
 {
     W *c = w.findChild<W *>(QString::fromLatin1(name));
@@ -369,7 +374,7 @@ TEST_F(FinestreTest, WithoutAKeyringTheOrdersStillGo)
     ASSERT_EQ(smtp.mails().size(), 1);
     EXPECT_TRUE(smtp.mails().first().value(QStringLiteral("login")).toBool());
     const QStringList shown = ts.shown();
-    EXPECT_EQ(shown.count(servers::passwordNonConservata()), 2) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown.count(invioPasswordNonConservata), 2) << shown.join(u'\n').toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("L'ordine è stato  trasmesso con successo ")));
     const QString all = shown.join(u'\n') + figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText();
     EXPECT_FALSE(all.contains(QStringLiteral("dbus"), Qt::CaseInsensitive)) << all.toStdString();
@@ -416,7 +421,7 @@ TEST_F(FinestreTest, WithoutAKeyringARetryAsksThePasswordOnce)
     premi(w, "Command1");
     premi(w, "Command3");
     EXPECT_EQ(domande(), 1) << ts.shown().join(u'\n').toStdString();
-    EXPECT_EQ(ts.shown().count(servers::passwordNonConservata()), 1);
+    EXPECT_EQ(ts.shown().count(invioPasswordNonConservata), 1);
     EXPECT_EQ(sulServer(ftp), QStringList{QStringLiteral("00123400002202403050916.TXT")});
     EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
 }
@@ -468,7 +473,7 @@ TEST_F(FinestreTest, WithoutAKeyringEachMailingAsksThePasswordAgain)
         ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
         EXPECT_TRUE(shown.first().contains(QStringLiteral("Password dell'utente negozio@example.com")))
             << shown.first().toStdString();
-        EXPECT_EQ(shown.last(), servers::passwordNonConservata());
+        EXPECT_EQ(shown.last(), invioPasswordNonConservata);
         EXPECT_TRUE(shown.last().contains(QStringLiteral("sarà chiesta di nuovo")));
     }
     EXPECT_EQ(leggiTesta(2024, 3).value(0).toString(), QStringLiteral("T"));

@@ -87,7 +87,10 @@ TEST_F(SediTest, DeletionRefusesTheShopAndSitesInUse)
     ASSERT_TRUE(lista);
     ts.messages().script(msg::Answer::Yes);
     controls::click(*lista, "Command2");
-    EXPECT_EQ(ts.shown(), (QStringList{msgConfermaEliminazione, msgNegozio}));
+    EXPECT_EQ(ts.shown(),
+              (QStringList{QStringLiteral("Sei sicuro di voler cancellare questa Sede ..."),
+                           QStringLiteral("ATTENZIONE !!! La Sede 0 è il Punto vendita stesso e non può "
+                                          "essere eliminata ...")}));
     EXPECT_EQ(sedi(), 2);
 }
 
@@ -100,7 +103,7 @@ TEST_F(SediTest, ListChoosesAndOpensCards)
     ASSERT_EQ(lista->griglia()->rowCount(), 2);
     EXPECT_EQ(lista->griglia()->text(0, 1), QStringLiteral("ALFA")); // by name
     controls::click(*lista, "Command3");
-    EXPECT_EQ(ts.shown(), QStringList{msgSelezionare});
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("ATTENZIONE ! ! ! . Selezionare prima una Sede !!!")});
     EXPECT_TRUE(s.windows().isOpen(win::sed02));
     // A double click on site 0 opens the card of a new site.
     auto *grid = lista->findChild<ui::GridView *>(QStringLiteral("flex1"));
@@ -143,7 +146,7 @@ TEST_F(SediTest, CardKeepsWhatWasTypedWhenTheCheckFails)
     controls::type(*card, "codsedw", QStringLiteral("77")); // ignored
     card->controls().get<QPushButton>(QStringLiteral("Command4"))->click();
     QApplication::processEvents();
-    EXPECT_EQ(ts.shown(), QStringList{msgSede});
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("Il campo Sede deve essere inserito !!!")});
     ASSERT_TRUE(s.windows().isOpen(win::sed01));
     EXPECT_EQ(box(card, "indirw")->text(), QStringLiteral("VIA ROMA 1"));
     EXPECT_EQ(sedi(), 0);

@@ -27,7 +27,7 @@ TEST(SettingsFiles, ANearlyFullDiskKeepsEveryGroup)
          }},
         {"terminali.ini",
          [](const Session &s, const QString &value, QString *error) {
-             return terminals::impostazioni::setCartellaNivela(s, value, error);
+             return terminals::impostazioni::setValore(s, QStringLiteral("nivela/cartella"), value, error);
          }},
         {"server.ini",
          [](const Session &s, const QString &value, QString *error) {

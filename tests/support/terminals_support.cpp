@@ -5,6 +5,7 @@
 #include "platform/print/recordingprinter.h"
 #include "support/core_testsession.h"
 #include "terminals/engine/dispatcher.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/readings.h"
 #include "terminals/engine/tracciato.h"
@@ -85,6 +86,14 @@ const terminals::Tracciato &layoutNamed(const char *name)
     if (!t)
         throw std::runtime_error(std::string("no layout ") + name);
     return *t;
+}
+
+const terminals::WindowProfile &windowNamed(const char *codeName)
+{
+    for (const terminals::WindowProfile &w : terminals::importWindowProfiles())
+        if (w.codeName == QLatin1String(codeName))
+            return w;
+    throw std::runtime_error(std::string("no import window ") + codeName);
 }
 
 int count(Database &db, const QString &table)

@@ -17,6 +17,7 @@ class RecordingPrinterFactory;
 
 namespace terminals {
 struct Tracciato;
+struct WindowProfile;
 class TerminalImportWindow;
 } // namespace terminals
 
@@ -35,8 +36,8 @@ QByteArray crlf(const QStringList &lines);
 bool preparaNegozio(CoreTestSession &t);
 
 // The terminal families' checks: a dispatcher case (terminal type, reading file written, window
-// expected, its caption or none to leave it unchecked), and the layout of a name (a test failure
-// when there is none).
+// expected, its caption or none to leave it unchecked), and the layout or import window of a name
+// (a test failure when there is none).
 struct DispatchCase
 {
     const char *tipo, *file, *window, *caption;
@@ -45,6 +46,7 @@ struct DispatchCase
 // test root), which is closed again and the file removed.
 void expectDispatcherOpens(CoreTestSession &t, std::initializer_list<DispatchCase> cases);
 const terminals::Tracciato &layoutNamed(const char *name);
+const terminals::WindowProfile &windowNamed(const char *codeName);
 
 // A line read by a layout: the one reading it gives, its barcode and quantity.
 struct ReadingCase

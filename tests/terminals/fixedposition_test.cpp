@@ -108,13 +108,12 @@ protected:
 
     ImportOutcome run(std::vector<Record> rows)
     {
-        const WindowProfile *w = importWindowProfile(QStringLiteral("trxglobus"));
-        EXPECT_NE(w, nullptr);
+        const WindowProfile &w = windowNamed("trxglobus");
         const ReadingSource source = sources::fixedRows(std::move(rows));
         ImportJob job;
         job.layout = tracciato(QStringLiteral("GLOBUS"));
         job.source = &source;
-        job.deletion = w->deletion;
+        job.deletion = w.deletion;
         job.localPath = t.local(QStringLiteral("C:\\Programmi\\Globus Term\\Globus Term.mdb"));
         job.order = {2024, 0, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
         return importReadings(t.session().dati, job);

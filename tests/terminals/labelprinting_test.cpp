@@ -22,7 +22,7 @@ using namespace terminalstest;
 TEST(LabelForms, FormsAAndB)
 {
     const ReportForm &labels = *tracciato(QStringLiteral("OPTICON"))->report;
-    const QString head = nonTrovato + QStringLiteral("  ");
+    const QString head = QStringLiteral("Articolo non Trovato !!!!!!!  ->>  ");
     const NotFound formA{NotFound::Kind::Barcode, 12, QStringLiteral("8001234567890"), 1};
     const NotFound formB{NotFound::Kind::Article, 3, QStringLiteral("0000012345678"), 2};
     const NotFound invalid{NotFound::Kind::Barcode, 0, QStringLiteral("12-4"), 3};
@@ -88,7 +88,7 @@ TEST_F(FamilyWindows, TheDispatcherOpensEveryWindowOfTheGroups)
     s.tipo_terminale = QStringLiteral("TORVE2");
     t.scriviFile(QStringLiteral("C:\\symbol\\inventario.txt"));
     dispatcher::acquisizione(s);
-    EXPECT_EQ(t.shown(), QStringList{fileMancante});
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File Dati Terminalino non esiste ...")});
     EXPECT_FALSE(s.windows().isOpen(QStringLiteral("trxtorvel2")));
 }
 

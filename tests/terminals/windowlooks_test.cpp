@@ -49,7 +49,7 @@ class WindowLooks : public TerminalWindowsTest
 // family's, and the colour of "Crea nuovo Ordine", window by window. Each window is grabbed.
 TEST_F(WindowLooks, HeadingsButtonsAndPlaces)
 {
-    impostazioni::setCartellaNivela(t.session(), QStringLiteral("\\skorpio\\"));
+    impostazioni::setValore(t.session(), QStringLiteral("nivela/cartella"), QStringLiteral("\\skorpio\\"));
     const QColor lightBlue(0xC0, 0xC0, 0xFF);
     const Look looks[] = {
         {"trxdenso", "C:\\mexalbp\\dati\\pers\\klevo\\klevo.001\\dati.dat", "MS Sans Serif", false,

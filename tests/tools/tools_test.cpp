@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -15,8 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The programs with a command line, run as a user runs them: the program itself and the tools and
-// benchmarks of bench/ (the build lists them), and the demo root that scripts/run.sh starts on.
+// The programs with a command line, run as a user runs them: the program itself, the tools and
+// benchmarks of bench/ and the scripts (the build lists them), and the demo root that scripts/run.sh
+// starts on.
 
 namespace {
 
@@ -54,13 +56,16 @@ enum class Screen
     None
 };
 
-// Runs the program in a folder of its own, with a home of its own.
+// Runs the program in a folder of its own, with a home of its own; a script that builds would build
+// into that folder.
 Outcome run(const QString &program, const QStringList &arguments, const QString &folder, const QString &home,
             Screen screen = Screen::Offscreen)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
+    for (const char *name : {"TARVEK_BUILD_DIR", "TARVEK_ALONE_BUILD_DIR", "TARVEK_FUZZ_BUILD_DIR"})
+        env.insert(QLatin1String(name), QDir(folder).filePath(QLatin1String(name)));
     if (screen == Screen::Offscreen) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {
@@ -87,6 +92,12 @@ QStringList left(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 }
 
+// The scripts are listed by their path in the sources, the programs by their bare name.
+bool isScript(const Command &c)
+{
+    return c.name.contains(QLatin1Char('/'));
+}
+
 bool saysUsage(const QString &text, const QString &name)
 {
     return text.contains(QStringLiteral("usage: ") + name) || text.contains(QStringLiteral("uso: ") + name);
@@ -99,7 +110,13 @@ TEST(CommandLine, EveryProgramAnswersHelpAndRefusesAnUnknownOptionWritingNothing
     for (const Command &c : list) {
         SCOPED_TRACE(c.name.toStdString());
         QTemporaryDir folder, home;
+        QElapsedTimer clock;
+        clock.start();
         const Outcome help = run(c.path, {QStringLiteral("--help")}, folder.path(), home.path());
+        // A script that went on to set up or build would take minutes, not a second.
+        if (isScript(c)) {
+            EXPECT_LT(clock.elapsed(), 1000);
+        }
         EXPECT_EQ(help.code, 0);
         EXPECT_TRUE(saysUsage(help.out, c.name)) << help.out.toStdString();
         for (const Screen screen : {Screen::Offscreen, Screen::None}) {

@@ -81,27 +81,6 @@ QString leftParity(int firstDigit)
     return QString::fromLatin1(parity[firstDigit]);
 }
 
-Pattern fromDigits(const QString &digits)
-{
-    if ((digits.size() != 13 && digits.size() != 8) || !std::all_of(digits.begin(), digits.end(), isDigit))
-        return {};
-    auto d = [&digits](int i) { return digits.at(i).unicode() - u'0'; };
-    QList<Symbol> left, right;
-    if (digits.size() == 13) {
-        const QString sets = leftParity(d(0));
-        for (int i = 1; i <= 6; ++i)
-            left.append({d(i), sets.at(i - 1)});
-        for (int i = 7; i <= 12; ++i)
-            right.append({d(i), u'C'});
-    } else {
-        for (int i = 0; i < 4; ++i)
-            left.append({d(i), u'A'});
-        for (int i = 4; i < 8; ++i)
-            right.append({d(i), u'C'});
-    }
-    return build(digits, left, right);
-}
-
 Pattern fromFontText(const QString &text)
 {
     // EAN-13: first digit, six of set A/B, '*', six of set C, '+'. EAN-8: ':', four of set A/B,

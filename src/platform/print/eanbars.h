@@ -24,10 +24,6 @@ struct Pattern
     bool isEan8() const { return digits.size() == 8; }
 };
 
-// The pattern of 13 or 8 digits (the last one the check digit, taken as given); invalid
-// for anything else.
-Pattern fromDigits(const QString &digits);
-
 // The pattern that a "Code EAN13" font string draws (as ean13/ean8 build it); invalid when
 // the text is not such a string. Each character draws its own set, as the font would.
 Pattern fromFontText(const QString &text);

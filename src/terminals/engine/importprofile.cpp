@@ -32,15 +32,6 @@ const std::deque<WindowProfile> &importWindowProfiles()
     return profiles().windows();
 }
 
-const WindowProfile *importWindowProfile(const QString &codeName)
-{
-    for (const WindowProfile &row : profiles().windows()) {
-        if (row.codeName == codeName)
-            return &row;
-    }
-    return nullptr;
-}
-
 void Profiles::completeReadingFiles()
 {
     for (WindowProfile &window : m_windows) {

@@ -216,7 +216,6 @@ private:
 const Profiles &profiles();
 
 const std::deque<WindowProfile> &importWindowProfiles();
-const WindowProfile *importWindowProfile(const QString &codeName);
 
 // The profiles of the engine's own terminals (PDT3100, MOTOC, Top Sistemi).
 void registerEngineProfiles(Profiles &profiles);

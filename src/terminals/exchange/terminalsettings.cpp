@@ -35,9 +35,4 @@ QString cartellaNivela(const Session &session)
     return folder;
 }
 
-bool setCartellaNivela(const Session &session, const QString &folder, QString *error)
-{
-    return setValore(session, nivelaKey, folder, error);
-}
-
 } // namespace terminals::impostazioni

@@ -11,7 +11,6 @@ namespace terminals::impostazioni {
 // The folder shared by the Skorpio terminal's PC, as a program path ending with "\" (a mounted
 // folder under the root).
 QString cartellaNivela(const Session &session);
-bool setCartellaNivela(const Session &session, const QString &folder, QString *error = nullptr);
 
 // A stored value of the settings file; the first value when none was stored.
 QString valore(const Session &session, const QString &key, const QString &firstValue);

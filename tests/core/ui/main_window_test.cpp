@@ -287,7 +287,7 @@ TEST_F(MainWindowTest, ShowsWhatTheStartUpLeft)
 
     EXPECT_EQ(child<QLineEdit>(main, "codazw")->text(), QStringLiteral("123456"));
     EXPECT_EQ(child<QLineEdit>(main, "desazw")->text().trimmed(), QStringLiteral("Bottega di prova"));
-    EXPECT_EQ(child<QLineEdit>(main, "indirw")->text(), startup::releaseText);
+    EXPECT_EQ(child<QLineEdit>(main, "indirw")->text(), QStringLiteral("R.  5.0.2 del 16/11/2020"));
     // The database where it lies on this machine, not the "C:\..." form.
     EXPECT_EQ(child<QLabel>(main, "percorso")->text(), t.datiPath());
     EXPECT_FALSE(child<QWidget>(main, "tessal")->isHidden());

@@ -44,6 +44,10 @@
 
 namespace {
 
+// The editor's messages, word for word as the clerk reads them.
+const QString ord02QuantitaIntera =
+    QStringLiteral("ATTENZIONE !!! La quantità è un numero intero da 0 a 99999, senza decimali ...");
+
 // Opens no viewer: keeps the files it was asked to open.
 class FakeProcesses : public ProcessService
 {
@@ -218,7 +222,7 @@ TEST_F(Ord02Test, QuantityBoxShowsTypedTextAndPlainTotal)
     EXPECT_EQ(c(w, "txtimp")->text(), "18,00");
     // A letter is refused aloud: the box, the cell and the line keep the quantity.
     QTest::keyClicks(c(w, "quanw"), "x");
-    EXPECT_EQ(ts.shown(), QStringList{orders::msgQuantitaIntera});
+    EXPECT_EQ(ts.shown(), QStringList{ord02QuantitaIntera});
     EXPECT_EQ(c(w, "quanw")->text(), "3");
     EXPECT_EQ(m->cellText(0, OrderLinesModel::Colli), "3");
     EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 3);
@@ -241,7 +245,7 @@ TEST_F(Ord02Test, TypedFractionIsRefusedAloudNotCut)
                       grid->visualRect(cella(w, 1, OrderLinesModel::Colli)).center());
     QLineEdit *quanw = c(w, "quanw");
     QTest::keyClicks(quanw, "2,");
-    EXPECT_EQ(ts.shown(), QStringList{orders::msgQuantitaIntera});
+    EXPECT_EQ(ts.shown(), QStringList{ord02QuantitaIntera});
     const QString mostrato = quanw->text();
     EXPECT_EQ(w->righe()->cellText(1, OrderLinesModel::Colli), mostrato);
     EXPECT_EQ(leggiRiga(2).value("quantita").toString(), mostrato);
@@ -252,7 +256,7 @@ TEST_F(Ord02Test, TypedFractionIsRefusedAloudNotCut)
     quanw->clear();
     ts.messages().clear();
     QTest::keyClicks(quanw, "123456");
-    EXPECT_EQ(ts.shown(), QStringList{orders::msgQuantitaIntera});
+    EXPECT_EQ(ts.shown(), QStringList{ord02QuantitaIntera});
     EXPECT_EQ(leggiRiga(2).value("quantita").toString(), quanw->text());
     EXPECT_EQ(quanw->text().size(), orders::cifreQuantita);
 }

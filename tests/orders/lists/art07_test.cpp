@@ -247,7 +247,7 @@ TEST_F(ConfirmTest, WindowSearchesKeepTheTypedText)
     EXPECT_EQ(w.griglia()->rowCount(), 1);
 
     QTest::keyClick(w.findChild<QLineEdit *>(QStringLiteral("codw")), Qt::Key_Return); // empty barcode box
-    EXPECT_EQ(ts.shown(), QStringList{msgEanNonEsiste});
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("Codice Ean non esiste")});
 }
 
 TEST_F(ConfirmTest, ConfirmWithoutQuantitiesWritesNothing)
@@ -256,7 +256,8 @@ TEST_F(ConfirmTest, ConfirmWithoutQuantitiesWritesNothing)
     art07 w(s);
     w.show();
     controls::click(w, "Command1");
-    EXPECT_EQ(ts.shown(), QStringList{msgNessunProdotto});
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral("Attenzione !!!   Non è stato selezionato alcun prodotto.")});
     EXPECT_EQ(righe(), 0);
 }
 

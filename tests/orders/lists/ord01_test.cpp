@@ -16,6 +16,14 @@ namespace {
 
 using Tipo = Codice::Tipo;
 
+// The quick entry's messages, word for word as the clerk reads them.
+namespace ord01Dice {
+const QString quantitaErrata = QStringLiteral("ATTENZIONE !!!! quantita errata ...");
+const QString unitaNonValida = QStringLiteral("ATTENZIONE !!!! Unità di misura non valida ...");
+const QString articoloInesistente = QStringLiteral("ATTENZIONE !!!! Articolo inesistente ...");
+const QString colliZero = QStringLiteral("ATTENZIONE !!!! Il Numero Colli è zero ...");
+} // namespace ord01Dice
+
 TEST(QuickEntryCodes, EnterDecidesByTheValue)
 {
     const struct
@@ -176,13 +184,13 @@ TEST_F(QuickEntryTest, RefusedEntriesWriteNothing)
         Esito::Stato stato;
         QString messaggio;
     } casi[] = {
-        {"100", "1001", "CT", Esito::Stato::QuantitaErrata, msgQuantitaErrata},
+        {"100", "1001", "CT", Esito::Stato::QuantitaErrata, ord01Dice::quantitaErrata},
         {"", "1", "CT", Esito::Stato::CodiceVuoto, {}},
-        {"100", "1", "", Esito::Stato::UnitaNonValida, msgUnitaNonValida},
-        {"8009999999999", "1", "CT", Esito::Stato::BarcodeInesistente, msgArticoloInesistente},
-        {"100", "0", "CT", Esito::Stato::ColliZero, msgColliZero},
-        {"100", "0.4", "CT", Esito::Stato::QuantitaErrata, msgQuantitaErrata},
-        {"555", "1", "CT", Esito::Stato::ArticoloInesistente, msgArticoloInesistente},
+        {"100", "1", "", Esito::Stato::UnitaNonValida, ord01Dice::unitaNonValida},
+        {"8009999999999", "1", "CT", Esito::Stato::BarcodeInesistente, ord01Dice::articoloInesistente},
+        {"100", "0", "CT", Esito::Stato::ColliZero, ord01Dice::colliZero},
+        {"100", "0.4", "CT", Esito::Stato::QuantitaErrata, ord01Dice::quantitaErrata},
+        {"555", "1", "CT", Esito::Stato::ArticoloInesistente, ord01Dice::articoloInesistente},
     };
     for (const auto &c : casi) {
         const Esito e = scrivi(QString::fromLatin1(c.codice), QString::fromLatin1(c.quantita),
@@ -332,7 +340,7 @@ TEST_F(QuickEntryTest, WindowKeypadAndAutomaticEntry)
     controls::type(w, "codarw", QStringLiteral("8009999999999"));
     QTest::keyClick(codarw, Qt::Key_Return);
     EXPECT_TRUE(codarw->text().isEmpty());
-    EXPECT_EQ(ts.shown(), QStringList{msgArticoloInesistente});
+    EXPECT_EQ(ts.shown(), QStringList{ord01Dice::articoloInesistente});
 
     s.inserimento_automatico = 1;
     controls::type(w, "codarw", QStringLiteral("8000000000100"));
@@ -391,12 +399,12 @@ TEST_F(QuickEntryTest, ACodeThatIsNoNumberIsNoArticle)
     auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
     controls::type(w, "codarw", QStringLiteral("ABC"));
     QTest::keyClick(codarw, Qt::Key_Return);
-    EXPECT_EQ(ts.shown(), QStringList{msgArticoloInesistente});
+    EXPECT_EQ(ts.shown(), QStringList{ord01Dice::articoloInesistente});
     ts.messages().clear();
     controls::type(w, "codarw", QStringLiteral("ABC"));
     controls::type(w, "colliw", QStringLiteral("2"));
     controls::click(w, "Option1"); // "CT", confirming
-    EXPECT_EQ(ts.shown(), QStringList{msgArticoloInesistente});
+    EXPECT_EQ(ts.shown(), QStringList{ord01Dice::articoloInesistente});
     EXPECT_EQ(righe(), 0);
 }
 

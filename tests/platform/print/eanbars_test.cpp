@@ -1,3 +1,4 @@
+#include "platform/print/ean.h"
 #include "platform/print/eanbars.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,7 @@
 namespace {
 
 // Module patterns written out from the published EAN tables (L, G and R codes).
-const QString ean13Modules8001234567893 = QStringLiteral("101"
+const QString ean13Modules8001234567897 = QStringLiteral("101"
                                                          "0001101" // 0 L
                                                          "0100111" // 0 G
                                                          "0011001" // 1 L
@@ -18,7 +19,7 @@ const QString ean13Modules8001234567893 = QStringLiteral("101"
                                                          "1000100" // 7 R
                                                          "1001000" // 8 R
                                                          "1110100" // 9 R
-                                                         "1000010" // 3 R
+                                                         "1000100" // 7 R
                                                          "101");
 
 const QString ean8Modules96385074 = QStringLiteral("101"
@@ -33,12 +34,21 @@ const QString ean8Modules96385074 = QStringLiteral("101"
                                                    "1011100" // 4 R
                                                    "101");
 
+// The bars printed for 12 (EAN-13) or 7 (EAN-8) digits: the font string the program writes for
+// them, with its check digit, read back as the printer reads it.
+eanbars::Pattern drawn(const char *digits)
+{
+    QString chaine = QString::fromLatin1(digits);
+    return eanbars::fromFontText(chaine.size() == 7 ? ean8(chaine) : ean13(chaine));
+}
+
 TEST(EanBars, Ean13PatternTakesLeftParityFromFirstDigit)
 {
-    const eanbars::Pattern p = eanbars::fromDigits(QStringLiteral("8001234567893"));
+    const eanbars::Pattern p = drawn("800123456789");
     ASSERT_TRUE(p.isValid());
+    EXPECT_EQ(p.digits, QStringLiteral("8001234567897"));
     EXPECT_EQ(p.modules.size(), 95);
-    EXPECT_EQ(p.modules, ean13Modules8001234567893);
+    EXPECT_EQ(p.modules, ean13Modules8001234567897);
     EXPECT_EQ(p.guard.size(), 95);
     EXPECT_EQ(p.guard.count(true), 11); // 3 + 5 + 3
     EXPECT_TRUE(p.guard.at(45) && p.guard.at(49) && !p.guard.at(44) && !p.guard.at(50));
@@ -54,15 +64,18 @@ TEST(EanBars, Ean13PatternTakesLeftParityFromFirstDigit)
 
 TEST(EanBars, Ean8PatternHas67Modules)
 {
-    const eanbars::Pattern p = eanbars::fromDigits(QStringLiteral("96385074"));
+    const eanbars::Pattern p = drawn("9638507");
     ASSERT_TRUE(p.isValid());
     EXPECT_TRUE(p.isEan8());
+    EXPECT_EQ(p.digits, QStringLiteral("96385074"));
     EXPECT_EQ(p.modules.size(), 67);
     EXPECT_EQ(p.modules, ean8Modules96385074);
     EXPECT_EQ(eanbars::bars(p).size(), 22);
 }
 
-TEST(EanBars, FontTextDrawsTheSameBarsAsItsDigits)
+// A font string reads back as the digits it was written for, and is the one the program writes
+// for them.
+TEST(EanBars, FontTextReadsBackAsTheDigitsItWasWrittenFor)
 {
     const struct
     {
@@ -77,11 +90,10 @@ TEST(EanBars, FontTextDrawsTheSameBarsAsItsDigits)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fontText);
         const eanbars::Pattern fromFont = eanbars::fromFontText(QString::fromLatin1(c.fontText));
-        const eanbars::Pattern fromDigits = eanbars::fromDigits(QString::fromLatin1(c.digits));
         ASSERT_TRUE(fromFont.isValid());
         EXPECT_EQ(fromFont.digits, QString::fromLatin1(c.digits));
-        EXPECT_EQ(fromFont.modules, fromDigits.modules);
-        EXPECT_EQ(fromFont.guard, fromDigits.guard);
+        QString chaine = QString::fromLatin1(c.digits).chopped(1);
+        EXPECT_EQ(chaine.size() == 7 ? ean8(chaine) : ean13(chaine), QString::fromLatin1(c.fontText));
     }
 }
 
@@ -102,13 +114,13 @@ TEST(EanBars, RejectsWhatIsNoBarcodeString)
         SCOPED_TRACE(t);
         EXPECT_FALSE(eanbars::fromFontText(QString::fromLatin1(t)).isValid());
     }
-    EXPECT_FALSE(eanbars::fromDigits(QStringLiteral("800123456789")).isValid());
-    EXPECT_FALSE(eanbars::fromDigits(QStringLiteral("800123456789A")).isValid());
+    EXPECT_FALSE(drawn("80012345678").isValid());
+    EXPECT_FALSE(drawn("80012345678A").isValid());
 }
 
 TEST(EanBars, LayoutPlacesBarsAfterQuietZoneWithLongerGuardsAndDigitsBelow)
 {
-    const eanbars::Pattern p = eanbars::fromDigits(QStringLiteral("8001234567893"));
+    const eanbars::Pattern p = drawn("800123456789");
     const eanbars::Layout l = eanbars::layout(p, 10, 400);
     EXPECT_EQ(l.size, QSizeF(1020, 400));
     ASSERT_EQ(l.bars.size(), 30);
@@ -120,12 +132,12 @@ TEST(EanBars, LayoutPlacesBarsAfterQuietZoneWithLongerGuardsAndDigitsBelow)
     for (const QRectF &bar : l.bars)
         dark += bar.width();
     EXPECT_DOUBLE_EQ(dark, 10.0 * p.modules.count(u'1'));
-    EXPECT_EQ(l.digitTexts, QStringLiteral("8001234567893"));
+    EXPECT_EQ(l.digitTexts, QStringLiteral("8001234567897"));
     EXPECT_DOUBLE_EQ(l.digitBoxes.at(0).left(), 0);   // first digit in the quiet zone
     EXPECT_DOUBLE_EQ(l.digitBoxes.at(1).left(), 100); // under the first left-half digit
     EXPECT_DOUBLE_EQ(l.digitBoxes.at(7).left(), 570); // under the first right-half digit
 
-    const eanbars::Layout l8 = eanbars::layout(eanbars::fromDigits(QStringLiteral("96385074")), 10, 400);
+    const eanbars::Layout l8 = eanbars::layout(drawn("9638507"), 10, 400);
     EXPECT_EQ(l8.size.width(), 740);
     EXPECT_EQ(l8.digitTexts, QStringLiteral("96385074"));
 }

@@ -148,7 +148,7 @@ TEST_F(BarcodeOnly, PervaSecondFormAndTheFileDeleted)
     w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
     EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita) FROM movimenti")).toString(),
               QStringLiteral("12.0"));
-    EXPECT_TRUE(printed().contains(nonTrovato + QStringLiteral("8009999999990 012")))
+    EXPECT_TRUE(printed().contains(QStringLiteral("Articolo non Trovato !!!!!!!  ->>8009999999990 012")))
         << printed().toStdString();
     EXPECT_FALSE(t.esiste(QStringLiteral("C:\\msy\\rilevaz.txt")));
 }
@@ -166,10 +166,11 @@ TEST_F(BarcodeOnly, TpposSecondFormPrintsTheQuantityAsANumber)
     TerminalImportWindow *w = open("trxtppos");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
-    const QString missing = nonTrovato + QStringLiteral("8009999999990 ");
-    EXPECT_EQ(printed(), QStringList({missing + u'5', missing + QStringLiteral("12345"), missing + u'1',
-                                      missing + u'3', nonTrovato + QStringLiteral("0000000001234")})
-                             .join(u'|'));
+    const QString missing = QStringLiteral("Articolo non Trovato !!!!!!!  ->>8009999999990 ");
+    EXPECT_EQ(printed(),
+              QStringList({missing + u'5', missing + QStringLiteral("12345"), missing + u'1', missing + u'3',
+                           QStringLiteral("Articolo non Trovato !!!!!!!  ->>0000000001234")})
+                  .join(u'|'));
     EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Riga 2: 8009999999990 quantità 2.5")))
         << t.shown().join(u'|').toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita) FROM movimenti")).toString(),
@@ -183,7 +184,7 @@ TEST_F(BarcodeOnly, FrimoFileStaysBelowTheDrive)
     s.file_terminale = QStringLiteral("\\frimo\\..\\..\\ordini.txt");
     t.scriviFile(QStringLiteral("C:\\ordini.txt"), "a|RIG|c|d|8001234567897|f|2000\r\n");
     EXPECT_EQ(open("trxfrimora"), nullptr);
-    EXPECT_EQ(t.shown().last(), fileMancante);
+    EXPECT_EQ(t.shown().last(), QStringLiteral("File Dati Terminalino non esiste ..."));
     EXPECT_TRUE(t.esiste(QStringLiteral("C:\\ordini.txt")));
     s.file_terminale = QStringLiteral("\\ordini.txt");
     TerminalImportWindow *w = open("trxfrimora");
@@ -222,7 +223,7 @@ TEST_F(BarcodeOnly, ExcelSheetNamedByTheFile)
         << t.shown().join(u'|').toStdString();
     EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Riga 500: 8001234567897 quantità 1.5")))
         << t.shown().join(u'|').toStdString();
-    EXPECT_TRUE(printed().contains(nonTrovato + QStringLiteral("8009999999990 3")))
+    EXPECT_TRUE(printed().contains(QStringLiteral("Articolo non Trovato !!!!!!!  ->>8009999999990 3")))
         << printed().toStdString();
     EXPECT_EQ(t.shown().last(),
               QStringLiteral("Operazione completata. Cliccare su OK per visualizzare l'ordine"));

@@ -115,8 +115,8 @@ TEST_F(Family20, C8000CodesAndForms)
     described[0].kind = NotFound::Kind::Barcode;
     described[0].description = QStringLiteral("BISCOTTI");
     const auto lines = reportLines(*tracciato(QStringLiteral("C8000"))->report, described, false);
-    EXPECT_EQ(lines[0][0].text, nonTrovato + QStringLiteral("0000012345678 BISCOTTI"));
-    EXPECT_EQ(lines[1][0].text, nonTrovato + QStringLiteral("ABC00000999Z9"));
+    EXPECT_EQ(lines[0][0].text, QStringLiteral("Articolo non Trovato !!!!!!!  ->>0000012345678 BISCOTTI"));
+    EXPECT_EQ(lines[1][0].text, QStringLiteral("Articolo non Trovato !!!!!!!  ->>ABC00000999Z9"));
 }
 
 // C8200: field 1 as 13 digits, quantity in field 3, lines of fewer fields reported; C8002 units.
@@ -130,7 +130,7 @@ TEST_F(Family20, C8200LinesAndC8002Units)
     EXPECT_EQ(codes(out.notFound),
               (QStringList{QStringLiteral("1:0000000001234"), QStringLiteral("1:8001234567897,5")}));
     const auto lines = reportLines(*tracciato(QStringLiteral("C8200"))->report, {out.notFound[0]}, false);
-    EXPECT_EQ(lines[0][0].text, nonTrovato + QStringLiteral("0000000001234  7"));
+    EXPECT_EQ(lines[0][0].text, QStringLiteral("Articolo non Trovato !!!!!!!  ->>0000000001234  7"));
 
     t.session().dati.exec(QStringLiteral("DELETE FROM movimenti"));
     t.session().dati.exec(QStringLiteral("DELETE FROM testa"));
@@ -193,8 +193,8 @@ TEST_F(Family20, DolcTwoForms)
                                    {{NotFound::Kind::Barcode, 5, QStringLiteral("ABC")},
                                     {NotFound::Kind::Article, 5, QStringLiteral("8009999999990")}},
                                    false);
-    EXPECT_EQ(lines[0][0].text, nonTrovato + QStringLiteral("ABC "));
-    EXPECT_EQ(lines[1][0].text, nonTrovato + QStringLiteral("8009999999990"));
+    EXPECT_EQ(lines[0][0].text, QStringLiteral("Articolo non Trovato !!!!!!!  ->>ABC "));
+    EXPECT_EQ(lines[1][0].text, QStringLiteral("Articolo non Trovato !!!!!!!  ->>8009999999990"));
 }
 
 // "Aggiunge a Ordine" of the BHT window: the window's own reader, equal barcodes merged into the
@@ -240,7 +240,7 @@ TEST_F(Family20, DispatcherAndUnsetWindows)
     for (const char *window : {"trxdolcavia", "trxcosval", "trxc8001"}) {
         auto *w = qobject_cast<TerminalImportWindow *>(s.windows().show(QString::fromLatin1(window)));
         ASSERT_NE(w, nullptr) << window;
-        EXPECT_EQ(t.shown().last(), fileMancante);
+        EXPECT_EQ(t.shown().last(), QStringLiteral("File Dati Terminalino non esiste ..."));
         EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Command1"))->isHidden());
         EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Command2"))->isHidden());
         EXPECT_FALSE(w->findChild<QPushButton *>(QStringLiteral("Annulla"))->isHidden());
@@ -264,7 +264,8 @@ TEST_F(Family20, C8200ReportIsAPdfOfItsOwn)
     EXPECT_EQ(doc.deviceName, QStringLiteral("PDFCreator"));
     EXPECT_TRUE(doc.pdfFile.startsWith(t.root())) << doc.pdfFile.toStdString();
     EXPECT_TRUE(doc.pdfFile.contains(QStringLiteral("2024_1"))) << doc.pdfFile.toStdString();
-    EXPECT_TRUE(doc.texts().join(u'|').contains(nonTrovato + QStringLiteral("0000000001234  7")));
+    EXPECT_TRUE(
+        doc.texts().join(u'|').contains(QStringLiteral("Articolo non Trovato !!!!!!!  ->>0000000001234  7")));
     EXPECT_EQ(s.printers().defaultName(), before);
     EXPECT_TRUE(t.shown().join(u'|').contains(QFileInfo(doc.pdfFile).fileName()))
         << t.shown().join(u'|').toStdString();

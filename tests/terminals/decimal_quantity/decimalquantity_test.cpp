@@ -206,12 +206,11 @@ TEST(DecimalQuantity, NivelaFolderSetting)
 {
     CoreTestSession t;
     EXPECT_EQ(impostazioni::cartellaNivela(t.session()), QStringLiteral("\\\\PC\\04\\"));
-    impostazioni::setCartellaNivela(t.session(), QStringLiteral("\\skorpio"));
+    impostazioni::setValore(t.session(), QStringLiteral("nivela/cartella"), QStringLiteral("\\skorpio"));
     EXPECT_EQ(impostazioni::cartellaNivela(t.session()), QStringLiteral("\\skorpio\\"));
-    const WindowProfile *w = importWindowProfile(QStringLiteral("nivela"));
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(w->readingPath);
-    EXPECT_EQ(w->readingPath(t.session()), QStringLiteral("\\skorpio\\*.txt"));
+    const WindowProfile &w = windowNamed("nivela");
+    ASSERT_TRUE(w.readingPath);
+    EXPECT_EQ(w.readingPath(t.session()), QStringLiteral("\\skorpio\\*.txt"));
 }
 
 namespace {
@@ -324,7 +323,7 @@ TEST_F(GroupWindows, TheDispatcherOpensEveryWindowOfTheGroup)
 {
     Session &s = t.session();
     s.riferimento = QStringLiteral(" 5873/02 ");
-    impostazioni::setCartellaNivela(s, QStringLiteral("\\skorpio\\"));
+    impostazioni::setValore(s, QStringLiteral("nivela/cartella"), QStringLiteral("\\skorpio\\"));
     expectDispatcherOpens(
         t, {
                {"DT734B", "C:\\term\\dati.txt", "trxdl734b", "Trasferimento Dati Datalogic 764"},
@@ -344,10 +343,11 @@ TEST_F(GroupWindows, TheDispatcherOpensEveryWindowOfTheGroup)
 TEST_F(GroupWindows, NivelaNamesThePatternOrTheFile)
 {
     Session &s = t.session();
-    impostazioni::setCartellaNivela(s, QStringLiteral("\\skorpio"));
+    impostazioni::setValore(s, QStringLiteral("nivela/cartella"), QStringLiteral("\\skorpio"));
     auto *w = qobject_cast<TerminalImportWindow *>(s.windows().show(QStringLiteral("nivela")));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(t.shown(), QStringList{fileMancante + t.local(QStringLiteral("\\skorpio\\*.txt"))});
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File Dati Terminalino non esiste ...") +
+                                     t.local(QStringLiteral("\\skorpio\\*.txt"))});
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
     EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Annulla"))->isVisible());
@@ -369,7 +369,7 @@ TEST_F(GroupWindows, MobyWithAnUnknownReferenceFindsNoFile)
     s.riferimento = QStringLiteral("5873");
     s.windows().show(QStringLiteral("trxmoby"));
     EXPECT_FALSE(s.windows().isOpen(QStringLiteral("trxmoby")));
-    EXPECT_EQ(t.shown(), QStringList{fileMancante});
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File Dati Terminalino non esiste ...")});
 }
 
 // A code not found prints the arrow and the 13 digits right after it, no quantity, in the

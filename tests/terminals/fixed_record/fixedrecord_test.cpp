@@ -217,7 +217,7 @@ TEST_F(FixedRecord, MeteorDeletesOnlyTheFileRead)
     auto *w =
         openOn("trxmetex", meteor, crOnly({eacq("8001234567897", 36, "00000"), eacq("1001", 36, "    3")}));
     ASSERT_NE(w, nullptr) << t.shown().join(u'|').toStdString();
-    EXPECT_EQ(w->windowTitle(), fixed_record::trasferimentoMeteor);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Trasferimento Dati da METEOR "));
     press(w, "Command1");
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("1 1001 1 6 2.1 [8001234567897]"),
                                     QStringLiteral("2 1001 3 18 6.3 [8001234567897]")}));
@@ -386,7 +386,7 @@ TEST_F(FixedRecord, TuodiFileMissingAtLoad)
 {
     auto *w = open("trxtuodi");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(t.shown(), QStringList{fileMancante});
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File Dati Terminalino non esiste ...")});
     for (const char *hidden : {"Command1", "Command2"})
         EXPECT_TRUE(child<QPushButton>(w, hidden)->isHidden()) << hidden;
     EXPECT_FALSE(child<QPushButton>(w, "Annulla")->isHidden());

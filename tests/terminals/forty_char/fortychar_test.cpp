@@ -109,7 +109,7 @@ TEST(FortyCharReports, Barcodes)
         reportLines(layoutNamed("HONEY3").report ? *layoutNamed("HONEY3").report : ReportForm::Plain,
                     {{K::Barcode, 12, full, 1}}, false)[0];
     ASSERT_EQ(line.size(), 3u);
-    EXPECT_EQ(line.front().text, nonTrovato + QStringLiteral("  000012"));
+    EXPECT_EQ(line.front().text, QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000012"));
     EXPECT_EQ(line.at(1).size, 24);
     EXPECT_EQ(line.back().text, QStringLiteral("  ") + full);
 }

@@ -269,7 +269,7 @@ TEST_F(MeteorWindow, MissingFileLeavesAnnullaOnly)
 {
     auto *w = open("trxmete2");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(t.shown(), QStringList{fileMancante});
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File Dati Terminalino non esiste ...")});
     for (const char *name : {"Command1", "Command2", "Check1", "Check2", "numulw", "numerow"})
         EXPECT_TRUE(child<QWidget>(w, name)->isHidden()) << name;
     EXPECT_FALSE(child<QPushButton>(w, "Annulla")->isHidden());

@@ -182,7 +182,7 @@ TEST(RecordReadings, XxxxxLine)
     const auto line =
         reportLines(*layoutNamed("XXXXX").report,
                     {{NotFound::Kind::Barcode, 12, readings[0].shown, 1, readings[0].raw}}, false)[0];
-    EXPECT_EQ(line.front().text, nonTrovato + QStringLiteral("  000012DESCRIZIONE "));
+    EXPECT_EQ(line.front().text, QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000012DESCRIZIONE "));
     ASSERT_EQ(line.size(), 3u);
     EXPECT_EQ(line.at(1).text, ean13(twelve));
     EXPECT_EQ(line.back().text, QStringLiteral("  8001234567890"));
@@ -362,8 +362,8 @@ TEST_F(RecordWindows, NoMatchingFileLeavesUscitaOnly)
         EXPECT_TRUE(child<QPushButton>(w, "Annulla")->isVisible()) << name;
         w->close();
     }
-    EXPECT_EQ(t.shown(),
-              (QStringList{fileMancante, QStringLiteral(" Attenzione !! File terminalino non esiste ")}));
+    EXPECT_EQ(t.shown(), (QStringList{QStringLiteral("File Dati Terminalino non esiste ..."),
+                                      QStringLiteral(" Attenzione !! File terminalino non esiste ")}));
 }
 
 // The split of XXXXX: none, type 3 only, both; each order is numbered when it is written, so a
