@@ -114,15 +114,22 @@ TEST_F(AggiornamentoTest, BatchFtpModeImportsTheFileAlreadyThereWithoutDownloadi
     EXPECT_TRUE(esito.importazione.done());
 }
 
-TEST_F(AggiornamentoTest, LocalRunOnlyWhenTheListIsChosen)
+// The local run too ends with the conversion: the price and the alternative barcode of the OK run.
+TEST_F(AggiornamentoTest, LocalRunOnlyWhenTheListIsChosenAndThenConverted)
 {
     scarica(true);
     EXPECT_FALSE(importaListinoLocale(t.session(), false));
     EXPECT_EQ(articoli(), QStringList({"9|1"}));
     const auto esito = importaListinoLocale(t.session(), true);
     ASSERT_TRUE(esito);
-    EXPECT_TRUE(esito->done()) << qPrintable(esito->messaggio);
-    EXPECT_EQ(articoli(), QStringList({"1|1.25"})); // no conversion after the local run
+    EXPECT_TRUE(esito->importazione.done()) << qPrintable(esito->importazione.messaggio);
+    EXPECT_TRUE(esito->conversione.done);
+    EXPECT_EQ(articoli(), QStringList({"1|7.5"}));
+    EXPECT_EQ(t.session()
+                  .dati.scalar(QStringLiteral("SELECT codare FROM codean WHERE eanare = '0000000000123'"))
+                  .toInt(),
+              1);
+    EXPECT_FALSE(esito->offerte); // the local run leaves the offers alone
     EXPECT_FALSE(t.esiste(QStringLiteral("C:\\tarvek\\listarvek.txt")));
 }
 
