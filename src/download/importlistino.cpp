@@ -351,6 +351,7 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
     QSet<QString> eanVisti;
     eanVisti.reserve(int(file.righe.size()));
     QSet<QString> eanTrattenuti = ripulisciBarcode(file.trattenuti);
+    QStringList spostati; // barcodes taken from kept articles
 
     stato(QStringLiteral("AGGIORNAMENTO ARTIICOLI IN CORSO..."));
     stato(QStringLiteral("Aggiornamento Listino in corso ... Attendere prego"));
@@ -386,8 +387,10 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
         if (!eanVisti.contains(chiave)) {
             eanVisti.insert(chiave);
             // A barcode a kept article held goes to the article the list names for it.
-            if (eanTrattenuti.remove(chiave))
+            if (eanTrattenuti.remove(chiave)) {
                 togliEan.esegui({r.ean});
+                spostati << r.ean;
+            }
             ean.lega(0, r.ean);
             ean.lega(1, r.codart);
             ean.esegui();
@@ -429,6 +432,19 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
         scrivi.esegui();
     }
     out.failedLine = 0;
+
+    // A kept article whose main barcode went to another shows one it still has, or none: its lines
+    // must not carry another article's barcode.
+    if (!spostati.isEmpty()) {
+        Preparata principale(
+            db, QStringLiteral("UPDATE articolo SET ea1art = COALESCE((SELECT c.eanare FROM codean c WHERE "
+                               "c.codare = articolo.codart ORDER BY c.rowid LIMIT 1), '0000000000000') "
+                               "WHERE codart = ? AND ea1art = ?"));
+        for (const qint32 codice : file.trattenuti)
+            if (!ultimo.contains(codice))
+                for (const QString &barcode : std::as_const(spostati))
+                    principale.esegui({codice, barcode});
+    }
 
     // Validity of the shop's list, from the last article record.
     const RigaLetta &ultima = file.righe.back();

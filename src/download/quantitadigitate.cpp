@@ -29,6 +29,16 @@ QString prezzo(double valore)
     return vb::format(valore, QStringLiteral("#,##0.00##"));
 }
 
+// A list of articles as the message shows it: the first twenty and how many more.
+QString elenco(const QStringList &voci)
+{
+    constexpr int mostrate = 20;
+    QString testo = voci.mid(0, mostrate).join(u'\n');
+    if (voci.size() > mostrate)
+        testo += QStringLiteral("\ne altri %1").arg(voci.size() - mostrate);
+    return testo;
+}
+
 } // namespace
 
 std::vector<QuantitaDigitata> quantitaDigitate(Database &db)
@@ -71,10 +81,10 @@ QString EffettoSulleQuantita::messaggio() const
         return {};
     QString m = QStringLiteral("Il listino è cambiato sotto le quantità digitate e non ancora confermate.");
     if (!tolte.isEmpty())
-        m += QStringLiteral("\n\nTolte, l'articolo non è più nel listino:\n") + tolte.join(u'\n');
+        m += QStringLiteral("\n\nTolte, l'articolo non è più nel listino:\n") + elenco(tolte);
     if (!cambiate.isEmpty())
         m += QStringLiteral("\n\nCambiate, la quantità resta e va nell'ordine ai valori nuovi:\n") +
-             cambiate.join(u'\n');
+             elenco(cambiate);
     return m;
 }
 

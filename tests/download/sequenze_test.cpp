@@ -205,6 +205,10 @@ TEST_F(SequenzeTest, AListImportedUnderTheOpenListsKeepsWhatTheClerkSees)
                   QStringLiteral("2,00"));
         EXPECT_EQ(g->text(r, prezzi ? int(ColColli) : int(orders::articoli::ColColli)), QStringLiteral("2"));
     }
+    if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty()) {
+        listino->grab().save(grabs + QStringLiteral("/art06b-dopo-aggiornamento.png"));
+        articoli->grab().save(grabs + QStringLiteral("/art07-dopo-aggiornamento.png"));
+    }
     // A key typed for the removed article after the import lands nowhere.
     controls::type(*articoli, "quanw", QStringLiteral("4"));
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo WHERE colli = 4")).toInt(), 0);
