@@ -7,6 +7,7 @@
 #include "orders/lists/art07logic.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "promotions/offerte.h"
+#include "promotions/promo_fixture.h"
 #include "sending/windows/finestrainvio.h"
 #include "support/controls.h"
 #include "support/testdata.h"
@@ -25,6 +26,12 @@ using namespace ftptest;
 using namespace listinotest;
 
 namespace {
+
+// The offers records of the promotions' tests.
+struct Offerte : PromoTest
+{
+    using PromoTest::offerta;
+};
 
 class SequenzeTest : public FtpDownloadTest
 {
@@ -254,30 +261,8 @@ TEST_F(SequenzeTest, ADownloadWithOffersKeepsThemForTheNextSending)
                         {QStringLiteral("tiposcarico"), QStringLiteral("R")},
                         {QStringLiteral("arro"), 1}});
     const auto offerta = [](qint32 codice, qint64 ean) {
-        promozioni::RigaOfferta r;
-        r.anno = 2024;
-        r.numero = 31;
-        r.dataPromozione = QStringLiteral("01/03/24");
-        r.codice = QString::number(codice).rightJustified(9, u'0');
-        r.ean = ean;
-        r.descrizione = QStringLiteral("OFFERTA %1").arg(codice);
-        r.imballo = 6;
-        r.unita = QStringLiteral("CT");
-        r.iva = QStringLiteral("10");
-        r.costo = 900;
-        r.inizio = QStringLiteral("04/03/24");
-        r.fine = QStringLiteral("17/03/24");
-        r.tipo = QStringLiteral("L");
-        r.pubblico = 1500;
-        r.nome = QStringLiteral("VOLANTINO MARZO");
-        r.stato = QStringLiteral("NORMALE");
-        r.descrizioneLunga = QStringLiteral("OFFERTA LUNGA %1").arg(codice);
-        r.inizioSellIn = QStringLiteral("  01/03/24");
-        r.fineSellIn = QStringLiteral("  10/03/24");
-        r.desgru = QStringLiteral("ALIMENTARI");
-        r.gruppo = QStringLiteral("0012");
-        r.mostra = QStringLiteral("S");
-        return textfile::toCp1252(promozioni::scriviOfferta(r) + QStringLiteral("\r\n"));
+        return textfile::toCp1252(promozioni::scriviOfferta(Offerte::offerta(2024, 31, codice, ean, 900)) +
+                                  QStringLiteral("\r\n"));
     };
     remoto(QStringLiteral("tarvek.it/listarvek.rar"),
            archivio({{QStringLiteral("listarvek.txt"), listino({art(1, "0012500", "8000000000013")})}}));
@@ -293,7 +278,7 @@ TEST_F(SequenzeTest, ADownloadWithOffersKeepsThemForTheNextSending)
     scansiona(QStringLiteral("8000000000013"));
     scansiona(QStringLiteral("8000000000778"));
     ASSERT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
-    EXPECT_EQ(righe(), QStringList({"1|2|0.9|6", "77|2|0.9|6"}));
+    EXPECT_EQ(righe(), QStringList({"1|2|0.9|6", "77|2|0.9|12"}));
 
     s.dati.exec(QStringLiteral("UPDATE testa SET sel = 'X' WHERE anno = 2024 AND numero = 1"));
     s.modo_invio = 3;
@@ -310,7 +295,7 @@ TEST_F(SequenzeTest, ADownloadWithOffersKeepsThemForTheNextSending)
         SCOPED_TRACE(i);
         const QStringList campi = record.at(i).split(u';');
         ASSERT_GE(campi.size(), 14) << qPrintable(record.at(i));
-        EXPECT_EQ(campi.mid(11, 3), QStringList({"04/03/2024", "17/03/2024", "L"}))
+        EXPECT_EQ(campi.mid(11, 3), QStringList({"20/03/2023", "02/04/2023", "L"}))
             << qPrintable(record.at(i));
     }
 }
