@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
+#include <utility>
 #include <vector>
 
 namespace download {
@@ -351,12 +352,13 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
     QSet<QString> eanVisti;
     eanVisti.reserve(int(file.righe.size()));
     QSet<QString> eanTrattenuti = ripulisciBarcode(file.trattenuti);
-    QStringList spostati; // barcodes taken from kept articles
+    std::vector<std::pair<qint32, QString>> spostati; // kept articles and the barcodes taken from them
 
     stato(QStringLiteral("AGGIORNAMENTO ARTIICOLI IN CORSO..."));
     stato(QStringLiteral("Aggiornamento Listino in corso ... Attendere prego"));
 
     Preparata ean(db, QStringLiteral("INSERT INTO codean (eanare, statoe, codare) VALUES (?, '', ?)"));
+    Preparata padroni(db, QStringLiteral("SELECT codare FROM codean WHERE eanare = ?"));
     Preparata togliEan(db, QStringLiteral("DELETE FROM codean WHERE eanare = ?"));
     Preparata variazione(
         db, QStringLiteral("INSERT INTO variazioni (codart, stato, colli, desart, umart, imbart, ivart, "
@@ -388,8 +390,10 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
             eanVisti.insert(chiave);
             // A barcode a kept article held goes to the article the list names for it.
             if (eanTrattenuti.remove(chiave)) {
+                padroni.esegui({r.ean});
+                while (padroni.query().next())
+                    spostati.push_back({padroni.query().value(0).toInt(), r.ean});
                 togliEan.esegui({r.ean});
-                spostati << r.ean;
             }
             ean.lega(0, r.ean);
             ean.lega(1, r.codart);
@@ -435,15 +439,14 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
 
     // A kept article whose main barcode went to another shows one it still has, or none: its lines
     // must not carry another article's barcode.
-    if (!spostati.isEmpty()) {
+    if (!spostati.empty()) {
         Preparata principale(
             db, QStringLiteral("UPDATE articolo SET ea1art = COALESCE((SELECT c.eanare FROM codean c WHERE "
                                "c.codare = articolo.codart ORDER BY c.rowid LIMIT 1), '0000000000000') "
                                "WHERE codart = ? AND ea1art = ?"));
-        for (const qint32 codice : file.trattenuti)
-            if (!ultimo.contains(codice))
-                for (const QString &barcode : std::as_const(spostati))
-                    principale.esegui({codice, barcode});
+        for (const auto &[codice, barcode] : spostati)
+            if (!ultimo.contains(codice)) // an article the list rewrote has the list's barcode
+                principale.esegui({codice, barcode});
     }
 
     // Validity of the shop's list, from the last article record.
