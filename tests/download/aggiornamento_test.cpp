@@ -85,6 +85,30 @@ TEST_F(AggiornamentoTest, DownloadDocumentsImportThenConversionAndTheShopRecordK
     EXPECT_EQ(t.session().cartella_dati, QStringLiteral("\\tarvek\\"));
 }
 
+// The import clears the offers; without an offers file to import them again the clerk is told,
+// unless there was no offer to lose.
+TEST_F(AggiornamentoTest, OffersClearedWithoutTheirFileAreNamed)
+{
+    for (const bool offerta : {true, false}) {
+        SCOPED_TRACE(offerta ? "an offer there" : "no offer");
+        t.session().dati.exec(QStringLiteral("DELETE FROM articolo"));
+        t.session().dati.exec(QStringLiteral("INSERT INTO articolo (codart, przart, przori, fl1art, przoff) "
+                                             "VALUES (1, 1, 1, ?, ?)"),
+                              {offerta ? 1 : 0, offerta ? 0.9 : 0.0});
+        const EsitoAggiornamento esito = aggiornaListino(
+            t.session(), {}, {[this](const SceltaAggiornamento &) { return scarica(true); }, {}});
+        ASSERT_TRUE(esito.importazione.done()) << qPrintable(esito.importazione.messaggio);
+        ASSERT_TRUE(esito.offerte);
+        EXPECT_FALSE(esito.offerte->applicate);
+        EXPECT_EQ(esito.avvisi(),
+                  offerta
+                      ? QStringList{QStringLiteral(
+                            "ATTENZIONE !!! Le offerte non sono state scaricate.Occorre prima scaricare le "
+                            "offerte dal sito\nLe offerte sono state tolte dall'aggiornamento del listino.")}
+                      : QStringList{});
+    }
+}
+
 TEST_F(AggiornamentoTest, AFailedDownloadImportsNothingButTheConversionStillRuns)
 {
     SceltaAggiornamento scelta;
