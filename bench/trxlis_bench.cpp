@@ -76,8 +76,8 @@ int main(int argc, char **argv)
         timer.start();
         const auto esito = download::importaListinoLocale(s, true);
         nuda.push_back(timer.elapsed());
-        if (!esito || !esito->done())
-            fail(QStringLiteral("bare import: ") + (esito ? esito->messaggio : QString()));
+        if (!esito || !esito->importazione.done())
+            fail(QStringLiteral("bare import: ") + (esito ? esito->importazione.messaggio : QString()));
 
         prepara();
         timer.start();

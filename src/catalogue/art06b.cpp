@@ -183,6 +183,7 @@ art06b::art06b(Session &session, QWidget *parent)
 
     on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
        [this](qint32 anno, qint32 numero) { seguiOrdine(anno, numero); });
+    on(&session.links(), &WindowLinks::catalogoCambiato, [this] { rileggiCatalogo(); });
 
     // Load.
     Session &s = m_s;
@@ -211,8 +212,19 @@ void art06b::refill(const Query &query, Vista vista)
     vedoArticoli(vista);
 }
 
+void art06b::rileggiCatalogo()
+{
+    m_riga = -1;
+    m_quanw->clear();
+    vedoAlbero();
+    m_model->run(m_s.dati, m_query.sql(), m_query.params);
+    vedoArticoli(m_vista);
+    setWindowTitle(titolo(m_s.dati, m_s.codice_listino.text(), m_s.tipo_gestione.text()));
+}
+
 void art06b::vedoArticoli(Vista vista)
 {
+    m_vista = vista;
     m_flex1->layColumns();
     if (vista == Vista::Fornitore) {
         const int standard = m_flex1->horizontalHeader()->defaultSectionSize();

@@ -58,6 +58,9 @@ private:
     void quantitaDigitata(const QString &testo);
     void rigaSuccessiva(); // Down in quanw
     void conferma();
+    // After a catalogue import: the tree, the title and the rows read again, the same search
+    // kept; the quantity box lets its row go (the rows may have moved).
+    void rileggiCatalogo();
 
     void refill(const catalogue::listino::Query &query, Vista vista);
     void vedoArticoli(Vista vista);
@@ -84,6 +87,7 @@ private:
     // with doubled apostrophes).
     QString m_gruppo;
     QString m_sottogruppo;
-    int m_riga = -1;    // the quantity's target row; -1: none
-    int m_colonna = -1; // its column: only "Colli" takes quantities
+    Vista m_vista = Vista::Lista; // the layout of the rows shown
+    int m_riga = -1;              // the quantity's target row; -1: none
+    int m_colonna = -1;           // its column: only "Colli" takes quantities
 };

@@ -19,6 +19,9 @@ signals:
     void schedaBarcodeScritta();
     // The article picker chose an article for the barcode card.
     void articoloScelto(qint32 codice, const QString &ean);
+    // The catalogue was imported (articles, prices, barcodes, offers): the windows that show it
+    // read it again.
+    void catalogoCambiato();
     // An inventory import opens its print on the period it read.
     void periodoInventario(const QString &anno, const QString &mese);
 };

@@ -2,6 +2,8 @@
 
 #include "core/servers.h"
 #include "core/session.h"
+#include "promotions/importofferte.h"
+#include "promotions/offerte.h"
 
 #include <QDir>
 
@@ -16,7 +18,59 @@ QString cartella(Session &s)
     return s.unita_disco + s.cartella_dati;
 }
 
+bool ciSonoOfferte(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM articolo WHERE fl1art = 1 OR przoff > 0)"))
+        .toBool();
+}
+
+// The offers import on the promotion files the download left in the data folder. Without them the
+// clerk hears of it only when the import cleared offers that were there.
+EsitoOfferte riapplicaOfferte(Session &s, bool cerano)
+{
+    EsitoOfferte out;
+    const QString dati = s.unita_disco + s.cartella_dati;
+    const QString offerte = s.local(dati + QString::fromLatin1(promozioni::fileOfferte));
+    const QString adesioni = s.local(dati + QString::fromLatin1(promozioni::fileAdesioni));
+    // The site's markup stays as the session has it: the article list prices lines with it.
+    double ricarico = s.ricarico_sede;
+    try {
+        const promozioni::EsitoImport e = promozioni::elabora(s.dati, offerte, adesioni, ricarico);
+        if (e.fileMancante) {
+            if (cerano)
+                out.messaggio =
+                    QString::fromUtf8(promozioni::msgOfferteMancanti) +
+                    QStringLiteral("\nLe offerte sono state tolte dall'aggiornamento del listino.");
+            return out;
+        }
+        if (!e.illeggibile.isEmpty()) {
+            out.messaggio = e.illeggibile;
+            return out;
+        }
+        out.applicate = true;
+        out.righe = e.importate;
+        if (!e.scartate.empty())
+            out.messaggio = e.messaggioScarti(QDir::toNativeSeparators(offerte));
+    } catch (const std::exception &e) {
+        out.messaggio = QStringLiteral("Offerte non aggiornate: ") + QString::fromUtf8(e.what()) +
+                        QStringLiteral("\nAprire \"Offerte\" per importarle.");
+    }
+    return out;
+}
+
 } // namespace
+
+QStringList EsitoAggiornamento::avvisi() const
+{
+    QStringList out;
+    if (offerte && !offerte->messaggio.isEmpty())
+        out << offerte->messaggio;
+    if (!conversione.done)
+        out << QStringLiteral("Tabella di conversione dei codici Ean non applicata: ") + conversione.error;
+    if (!quantita.vuoto())
+        out << quantita.messaggio();
+    return out;
+}
 
 ImportListinoJob lavoroListino(const Session &s, Corsa corsa, const Avvisi &avvisi)
 {
@@ -40,6 +94,8 @@ EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta
 {
     EsitoAggiornamento esito;
     cartella(s);
+    const std::vector<QuantitaDigitata> digitate = quantitaDigitate(s.dati);
+    const bool offerte = ciSonoOfferte(s.dati);
     s.codice_cliente = 1;
     // The list and the documents may come from one account: the user is asked its password once.
     const servers::Giro giro(s);
@@ -55,20 +111,33 @@ EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta
         if (scelta.listino) {
             esito.importazione = importaListino(s.dati, lavoroListino(s, Corsa::Scarico, avvisi));
             esito.importato = true;
+            // The import cleared every offer and swept the articles only the promotions bring.
+            if (esito.importazione.done())
+                esito.offerte = riapplicaOfferte(s, offerte);
         }
     }
     // Last, whatever happened before.
     s.codice_fornitore = 1;
     esito.conversione = tabella_conversione(s.dati, s.applica_tabella);
+    esito.quantita = confrontaQuantita(s.dati, digitate);
     return esito;
 }
 
-std::optional<ImportListinoOutcome> importaListinoLocale(Session &s, bool listino, const Avvisi &avvisi)
+std::optional<EsitoAggiornamento> importaListinoLocale(Session &s, bool listino, const Avvisi &avvisi)
 {
     if (!listino)
         return std::nullopt;
     cartella(s);
-    return importaListino(s.dati, lavoroListino(s, Corsa::Locale, avvisi));
+    EsitoAggiornamento esito;
+    const std::vector<QuantitaDigitata> digitate = quantitaDigitate(s.dati);
+    esito.importazione = importaListino(s.dati, lavoroListino(s, Corsa::Locale, avvisi));
+    esito.importato = true;
+    // The import wrote list prices and dropped the alternative barcodes: the conversion table
+    // applies again, as after a download.
+    s.codice_fornitore = 1;
+    esito.conversione = tabella_conversione(s.dati, s.applica_tabella);
+    esito.quantita = confrontaQuantita(s.dati, digitate);
+    return esito;
 }
 
 } // namespace download

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "download/importlistino.h"
+#include "download/quantitadigitate.h"
 #include "download/tabellaconversione.h"
 
 #include <functional>
+#include <optional>
 
 class Session;
 
@@ -28,13 +30,27 @@ struct PassiEsterni
     std::function<void()> scaricaDocumenti;
 };
 
+// The offers set again after a download run's import cleared them.
+struct EsitoOfferte
+{
+    bool applicate = false;
+    int righe = 0;     // promotion lines imported
+    QString messaggio; // what the clerk must know (missing file, lines refused, a failure)
+};
+
 struct EsitoAggiornamento
 {
     bool scaricoFallito = false;
     bool documenti = false; // the documents step ran
     bool importato = false; // the import ran (see `importazione` for its outcome)
     ImportListinoOutcome importazione;
+    std::optional<EsitoOfferte> offerte; // only after an import that cleared them
     ConversioneOutcome conversione;
+    // What the run did to the quantities typed in the lists and not confirmed.
+    EffettoSulleQuantita quantita;
+
+    // The messages of the steps after the import, in order (the import's own are its outcome's).
+    QStringList avvisi() const;
 };
 
 struct Avvisi
@@ -47,12 +63,15 @@ struct Avvisi
 // the download run, the participation file and the customer code.
 ImportListinoJob lavoroListino(const Session &s, Corsa corsa, const Avvisi &avvisi = {});
 
-// The OK run. The shop record is never written: its mail settings are the shop's own.
+// The OK run. The shop record is never written: its mail settings are the shop's own. An import
+// clears the offers: the promotion files in the data folder are imported again before the
+// conversion, so no order goes out with its offer lines stripped of their offer.
 EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta, const PassiEsterni &passi,
                                    const Avvisi &avvisi = {});
 
-// The "Manuale" run: imports the list file already in the data folder when the list is chosen;
-// no download, no documents, no EAN conversion.
-std::optional<ImportListinoOutcome> importaListinoLocale(Session &s, bool listino, const Avvisi &avvisi = {});
+// The "Manuale" run: imports the list file already in the data folder when the list is chosen,
+// then applies the EAN conversion as the OK run does; no download, no documents. It keeps the
+// offers, so it does not import them.
+std::optional<EsitoAggiornamento> importaListinoLocale(Session &s, bool listino, const Avvisi &avvisi = {});
 
 } // namespace download

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
+#include <utility>
 #include <vector>
 
 namespace download {
@@ -208,8 +209,7 @@ ColonneArticolo colonneArticolo(Corsa corsa)
                 QStringLiteral("ivart"),  QStringLiteral("przart"), QStringLiteral("przori"),
                 QStringLiteral("ea1art"), QStringLiteral("desgru"), QStringLiteral("dessot"),
                 QStringLiteral("tipart")};
-    c.fisse = {{QStringLiteral("colli"), QStringLiteral("NULL")},
-               {QStringLiteral("fl3art"), QStringLiteral("'Si'")},
+    c.fisse = {{QStringLiteral("fl3art"), QStringLiteral("'Si'")},
                {QStringLiteral("desfor"), QLatin1Char('\'') + QString(35, u' ') + QLatin1Char('\'')},
                {QStringLiteral("tipges"), QStringLiteral("'M'")},
                {QStringLiteral("stato"), QStringLiteral("''")},
@@ -230,8 +230,10 @@ QString sqlNuovoArticolo(Corsa corsa)
     QStringList valori(c.legate.size(), QStringLiteral("?"));
     for (const auto &[nome, valore] : c.fisse)
         nomi << nome, valori << valore;
-    nomi << QStringLiteral("codart");
-    valori << QStringLiteral("?");
+    // A new article has no quantity typed yet; one already there keeps the quantity typed in the
+    // price lists and not confirmed.
+    nomi << QStringLiteral("colli") << QStringLiteral("codart");
+    valori << QStringLiteral("NULL") << QStringLiteral("?");
     return QStringLiteral("INSERT INTO articolo (%1) VALUES (%2)").arg(nomi.join(u','), valori.join(u','));
 }
 
@@ -275,16 +277,18 @@ struct Esecuzione
     }
 
     void importa(const FileListino &file, const std::function<void()> &registra);
-    void ripulisciBarcode(const QSet<qint32> &trattenuti, QSet<QString> &eanVisti);
+    QSet<QString> ripulisciBarcode(const QSet<qint32> &trattenuti);
 };
 
-// The barcodes are rebuilt from the list, but an article kept because its record was refused
-// keeps its own, and they come first.
-void Esecuzione::ripulisciBarcode(const QSet<qint32> &trattenuti, QSet<QString> &eanVisti)
+// The barcodes are rebuilt from the list. An article kept because its record was refused keeps
+// its own, but only until the list gives one of them to another article: a barcode leads to one
+// article, the one the list names for it. Returns the barcodes the kept articles still hold.
+QSet<QString> Esecuzione::ripulisciBarcode(const QSet<qint32> &trattenuti)
 {
+    QSet<QString> restano;
     if (trattenuti.isEmpty()) {
         db.exec(QStringLiteral("DELETE FROM codean"));
-        return;
+        return restano;
     }
     db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS trattenuti (codart INTEGER PRIMARY KEY)"));
     db.exec(QStringLiteral("DELETE FROM temp.trattenuti"));
@@ -297,8 +301,9 @@ void Esecuzione::ripulisciBarcode(const QSet<qint32> &trattenuti, QSet<QString> 
     if (!q.exec(QStringLiteral("SELECT eanare FROM codean")))
         throw DbError(q.lastError().text().toStdString());
     while (q.next())
-        eanVisti.insert(q.value(0).toString().toCaseFolded());
+        restano.insert(q.value(0).toString().toCaseFolded());
     db.exec(QStringLiteral("DELETE FROM temp.trattenuti"));
+    return restano;
 }
 
 void Esecuzione::importa(const FileListino &file, const std::function<void()> &registra)
@@ -346,12 +351,15 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
     db.exec(QStringLiteral("DELETE FROM variazioni"));
     QSet<QString> eanVisti;
     eanVisti.reserve(int(file.righe.size()));
-    ripulisciBarcode(file.trattenuti, eanVisti);
+    QSet<QString> eanTrattenuti = ripulisciBarcode(file.trattenuti);
+    std::vector<std::pair<qint32, QString>> spostati; // kept articles and the barcodes taken from them
 
     stato(QStringLiteral("AGGIORNAMENTO ARTIICOLI IN CORSO..."));
     stato(QStringLiteral("Aggiornamento Listino in corso ... Attendere prego"));
 
     Preparata ean(db, QStringLiteral("INSERT INTO codean (eanare, statoe, codare) VALUES (?, '', ?)"));
+    Preparata padroni(db, QStringLiteral("SELECT codare FROM codean WHERE eanare = ?"));
+    Preparata togliEan(db, QStringLiteral("DELETE FROM codean WHERE eanare = ?"));
     Preparata variazione(
         db, QStringLiteral("INSERT INTO variazioni (codart, stato, colli, desart, umart, imbart, ivart, "
                            "przart, przori, przvec, perc, ea1art, fl3art, desgru, dessot, desfor, tipges, "
@@ -380,6 +388,13 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
         const QString chiave = r.ean.toCaseFolded();
         if (!eanVisti.contains(chiave)) {
             eanVisti.insert(chiave);
+            // A barcode a kept article held goes to the article the list names for it.
+            if (eanTrattenuti.remove(chiave)) {
+                padroni.esegui({r.ean});
+                while (padroni.query().next())
+                    spostati.push_back({padroni.query().value(0).toInt(), r.ean});
+                togliEan.esegui({r.ean});
+            }
             ean.lega(0, r.ean);
             ean.lega(1, r.codart);
             ean.esegui();
@@ -421,6 +436,18 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
         scrivi.esegui();
     }
     out.failedLine = 0;
+
+    // A kept article whose main barcode went to another shows one it still has, or none: its lines
+    // must not carry another article's barcode.
+    if (!spostati.empty()) {
+        Preparata principale(
+            db, QStringLiteral("UPDATE articolo SET ea1art = COALESCE((SELECT c.eanare FROM codean c WHERE "
+                               "c.codare = articolo.codart ORDER BY c.rowid LIMIT 1), '0000000000000') "
+                               "WHERE codart = ? AND ea1art = ?"));
+        for (const auto &[codice, barcode] : spostati)
+            if (!ultimo.contains(codice)) // an article the list rewrote has the list's barcode
+                principale.esegui({codice, barcode});
+    }
 
     // Validity of the shop's list, from the last article record.
     const RigaLetta &ultima = file.righe.back();

@@ -11,7 +11,8 @@ class Database;
 // The price-list import: makes `articolo`, `codean`, `variazioni` and the shop's `listini` row
 // agree with a price-list file. Every check comes first; the marking, the rewrite and the sweep
 // of the articles missing from the list then run in one transaction, so a refused or failed run
-// changes nothing. A download step only has to put the file at `localPath` and call it.
+// changes nothing. A quantity typed in the price lists and not confirmed (`colli`) stays on an
+// article the list keeps. A download step only has to put the file at `localPath` and call it.
 namespace download {
 
 struct ImportListinoJob
@@ -49,7 +50,8 @@ struct ImportListinoOutcome
     int failedLine = 0;
     bool fileDeleted = false;
     // Lines refused as records ("riga N (reason)"), and the summary the run ends with; an article
-    // whose record was refused stays as it was.
+    // whose record was refused stays as it was, but for a barcode the list gives to another
+    // article: that one follows the list.
     QStringList ignorate;
     QString riepilogo;
 

@@ -147,24 +147,34 @@ void TrxLis::avvia()
 {
     m_cmdRic->setEnabled(false);
     m_command1->setEnabled(false);
-    // The offers windows show what the import rewrites.
+    // The offers windows and the article card show what the import rewrites (the lists read the
+    // catalogue again when the run ends).
     m_session.windows().unload(win::art16t);
     m_session.windows().unload(win::art19);
+    m_session.windows().unload(win::art03);
 }
 
-void TrxLis::fine(const download::ImportListinoOutcome *importazione)
+void TrxLis::fine(const download::EsitoAggiornamento *esito)
 {
     // The run is over before its messages are read: no bar left half way.
     m_bar->hide();
-    if (importazione) {
+    // The lists show the catalogue as it is now before the clerk reads what changed under them
+    // (also after a run that broke: part of it may have been written).
+    emit m_session.links().catalogoCambiato();
+    if (esito) {
         using S = download::ImportListinoOutcome::Status;
-        if (!importazione->messaggio.isEmpty())
-            m_session.messages().inform(importazione->messaggio, msg::Icon::Critical);
-        if (!importazione->riepilogo.isEmpty())
-            m_session.messages().inform(importazione->riepilogo, msg::Icon::Exclamation);
-        // Past its checks the import hides the OK button.
-        if (importazione->status == S::Done || importazione->status == S::Failed || importazione->record > 0)
-            m_cmdRic->hide();
+        const download::ImportListinoOutcome &importazione = esito->importazione;
+        if (esito->importato) {
+            if (!importazione.messaggio.isEmpty())
+                m_session.messages().inform(importazione.messaggio, msg::Icon::Critical);
+            if (!importazione.riepilogo.isEmpty())
+                m_session.messages().inform(importazione.riepilogo, msg::Icon::Exclamation);
+            // Past its checks the import hides the OK button.
+            if (importazione.status == S::Done || importazione.status == S::Failed || importazione.record > 0)
+                m_cmdRic->hide();
+        }
+        for (const QString &avviso : esito->avvisi())
+            m_session.messages().inform(avviso, msg::Icon::Exclamation);
     }
     m_command1->setEnabled(true);
 }
@@ -180,18 +190,17 @@ void TrxLis::cmdRicClick()
         esito = download::aggiornaListino(m_session, scelta(), m_passi, avvisi());
     } catch (...) {
         // The guard tells what broke; the import rolled back, so the run can be tried again.
-        esito.scaricoFallito = true;
-        fineAggiornamento(esito);
+        fineAggiornamento(nullptr, true);
         throw;
     }
-    fineAggiornamento(esito);
+    fineAggiornamento(&esito, esito.scaricoFallito);
 }
 
-void TrxLis::fineAggiornamento(const download::EsitoAggiornamento &esito)
+void TrxLis::fineAggiornamento(const download::EsitoAggiornamento *esito, bool fallito)
 {
-    fine(esito.importato ? &esito.importazione : nullptr);
+    fine(esito);
     // A failed download changed nothing: it can be tried again, or the list on disk read by hand.
-    if (esito.scaricoFallito) {
+    if (fallito) {
         m_cmdRic->setEnabled(true);
         m_command2->setEnabled(true);
     }
@@ -202,7 +211,7 @@ void TrxLis::command2Click()
     avvia();
     m_label4->hide();
     BusyScope busy;
-    std::optional<download::ImportListinoOutcome> esito;
+    std::optional<download::EsitoAggiornamento> esito;
     try {
         esito = download::importaListinoLocale(m_session, m_lis->isChecked(), avvisi());
     } catch (...) {

@@ -10,8 +10,9 @@ class QPushButton;
 class Session;
 
 // TrxLis "Aggiornamento Listini": the price-list update. OK downloads the list and the promotion
-// files, the supplier documents, imports the list and applies the EAN conversion; "Manuale"
-// imports the list file already in the data folder. One OK run per opening of the window.
+// files, the supplier documents, imports the list and the offers and applies the EAN conversion;
+// "Manuale" imports the list file already in the data folder and applies the conversion. One OK
+// run per opening of the window. After a run the open windows that show the catalogue read it again.
 class TrxLis : public Form
 {
     Q_OBJECT
@@ -32,8 +33,8 @@ private:
     void progresso(int valore);
     void avvia();
     // The end of both runs: the import's message, the buttons as the run leaves them.
-    void fine(const download::ImportListinoOutcome *importazione);
-    void fineAggiornamento(const download::EsitoAggiornamento &esito);
+    void fine(const download::EsitoAggiornamento *esito);
+    void fineAggiornamento(const download::EsitoAggiornamento *esito, bool fallito);
 
     Session &m_session;
     download::PassiEsterni m_passi;

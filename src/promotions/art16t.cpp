@@ -179,6 +179,8 @@ void art16t::elabora()
         s.messages().inform(esito.illeggibile, msg::Icon::Critical);
         return;
     }
+    // Offer prices and promoted articles changed: the lists read them again.
+    emit s.links().catalogoCambiato();
     m_codcliw->setText(QString::number(esito.negozio));
     if (esito.ultima)
         m_promozione = *esito.ultima;

@@ -85,6 +85,30 @@ TEST_F(AggiornamentoTest, DownloadDocumentsImportThenConversionAndTheShopRecordK
     EXPECT_EQ(t.session().cartella_dati, QStringLiteral("\\tarvek\\"));
 }
 
+// The import clears the offers; without an offers file to import them again the clerk is told,
+// unless there was no offer to lose.
+TEST_F(AggiornamentoTest, OffersClearedWithoutTheirFileAreNamed)
+{
+    for (const bool offerta : {true, false}) {
+        SCOPED_TRACE(offerta ? "an offer there" : "no offer");
+        t.session().dati.exec(QStringLiteral("DELETE FROM articolo"));
+        t.session().dati.exec(QStringLiteral("INSERT INTO articolo (codart, przart, przori, fl1art, przoff) "
+                                             "VALUES (1, 1, 1, ?, ?)"),
+                              {offerta ? 1 : 0, offerta ? 0.9 : 0.0});
+        const EsitoAggiornamento esito = aggiornaListino(
+            t.session(), {}, {[this](const SceltaAggiornamento &) { return scarica(true); }, {}});
+        ASSERT_TRUE(esito.importazione.done()) << qPrintable(esito.importazione.messaggio);
+        ASSERT_TRUE(esito.offerte);
+        EXPECT_FALSE(esito.offerte->applicate);
+        EXPECT_EQ(esito.avvisi(),
+                  offerta
+                      ? QStringList{QStringLiteral(
+                            "ATTENZIONE !!! Le offerte non sono state scaricate.Occorre prima scaricare le "
+                            "offerte dal sito\nLe offerte sono state tolte dall'aggiornamento del listino.")}
+                      : QStringList{});
+    }
+}
+
 TEST_F(AggiornamentoTest, AFailedDownloadImportsNothingButTheConversionStillRuns)
 {
     SceltaAggiornamento scelta;
@@ -114,15 +138,22 @@ TEST_F(AggiornamentoTest, BatchFtpModeImportsTheFileAlreadyThereWithoutDownloadi
     EXPECT_TRUE(esito.importazione.done());
 }
 
-TEST_F(AggiornamentoTest, LocalRunOnlyWhenTheListIsChosen)
+// The local run too ends with the conversion: the price and the alternative barcode of the OK run.
+TEST_F(AggiornamentoTest, LocalRunOnlyWhenTheListIsChosenAndThenConverted)
 {
     scarica(true);
     EXPECT_FALSE(importaListinoLocale(t.session(), false));
     EXPECT_EQ(articoli(), QStringList({"9|1"}));
     const auto esito = importaListinoLocale(t.session(), true);
     ASSERT_TRUE(esito);
-    EXPECT_TRUE(esito->done()) << qPrintable(esito->messaggio);
-    EXPECT_EQ(articoli(), QStringList({"1|1.25"})); // no conversion after the local run
+    EXPECT_TRUE(esito->importazione.done()) << qPrintable(esito->importazione.messaggio);
+    EXPECT_TRUE(esito->conversione.done);
+    EXPECT_EQ(articoli(), QStringList({"1|7.5"}));
+    EXPECT_EQ(t.session()
+                  .dati.scalar(QStringLiteral("SELECT codare FROM codean WHERE eanare = '0000000000123'"))
+                  .toInt(),
+              1);
+    EXPECT_FALSE(esito->offerte); // the local run leaves the offers alone
     EXPECT_FALSE(t.esiste(QStringLiteral("C:\\tarvek\\listarvek.txt")));
 }
 

@@ -492,6 +492,31 @@ TEST_F(ImportListinoTest, HeldArticlesKeepTheirBarcodesAndOffers)
         QStringList{"0|NULL|NULL|NULL|NULL"});
 }
 
+// A barcode the list gives to another article leaves the kept article that held it: the kept one
+// keeps its other barcodes, shows one of them (or none) as its own, and every barcode leads to one
+// article.
+TEST_F(ImportListinoTest, ABarcodeTheListMovesLeavesAHeldArticle)
+{
+    articoloVecchio(200, 2.0, {{QStringLiteral("ea1art"), QStringLiteral("8000000000200")}});
+    articoloVecchio(400, 3.0, {{QStringLiteral("ea1art"), QStringLiteral("8000000000400")}});
+    ean(QStringLiteral("8000000000200"), 200);
+    ean(QStringLiteral("8000000000201"), 200);
+    ean(QStringLiteral("8000000000400"), 400);
+    Articolo rotto200 = articolo(200, QStringLiteral("0020000"), QStringLiteral("8000000000200"));
+    rotto200.imballo = QStringLiteral("x1z");
+    Articolo rotto400 = articolo(400, QStringLiteral("0030000"), QStringLiteral("8000000000400"));
+    rotto400.iva = QStringLiteral("?!");
+    scriviLista({rotto200, rotto400, articolo(5, QStringLiteral("0050000"), QStringLiteral("8000000000200")),
+                 articolo(6, QStringLiteral("0060000"), QStringLiteral("8000000000400"))});
+    const ImportListinoOutcome out = importa(Corsa::Locale);
+    ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
+    EXPECT_EQ(out.ignorate, QStringList({"riga 1 (imballo non numerico)", "riga 2 (IVA non numerico)"}));
+    EXPECT_EQ(colonna(QStringLiteral("SELECT eanare, codare FROM codean ORDER BY eanare")),
+              QStringList({"8000000000200|5", "8000000000201|200", "8000000000400|6"}));
+    EXPECT_EQ(colonna(QStringLiteral("SELECT codart, ea1art FROM articolo ORDER BY codart")),
+              QStringList({"5|8000000000200", "6|8000000000400", "200|8000000000201", "400|0000000000000"}));
+}
+
 // A code is a whole number: "000001.50" is refused and listed like a code with letters, and no
 // article is created or overwritten for it.
 TEST_F(ImportListinoTest, ACodeWithADecimalPointIsRefused)

@@ -196,6 +196,7 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
            [this](qint32 anno, qint32 numero) { seguiOrdine(anno, numero); });
     else
         affidaOrdine(std::nullopt);
+    on(&session.links(), &WindowLinks::catalogoCambiato, [this] { rileggiCatalogo(); });
 
     // Opening.
     Session &s = m_session;
@@ -274,8 +275,19 @@ void art07::quantitaDigitata(const QString &testo)
 {
     if (testo.isEmpty() || m_rigaGriglia < 0)
         return;
-    m_model->setCellValue(m_rigaGriglia, ColColli, testo);
-    scriviQuantita(m_session.dati, m_articolo, testo);
+    // The cell shows only what is stored: nothing for an article no longer there.
+    if (scriviQuantita(m_session.dati, m_articolo, testo))
+        m_model->setCellValue(m_rigaGriglia, ColColli, testo);
+}
+
+void art07::rileggiCatalogo()
+{
+    m_rigaGriglia = -1;
+    m_articolo = 0;
+    if (m_quanw)
+        m_quanw->clear();
+    elenca(m_lista);
+    vedo();
 }
 
 void art07::conferma()

@@ -34,6 +34,9 @@ protected:
     void quantitaDigitata(const QString &testo); // each change of quanw
     void conferma();                             // "Confermi "
     void uscita();                               // "Uscita"
+    // After a catalogue import: the rows read again with the same search; the quantity box lets
+    // its article go.
+    void rileggiCatalogo();
 
     enum class Tipo
     {

@@ -1,0 +1,301 @@
+#include "app/windowcatalog.h"
+#include "catalogue/art06b.h"
+#include "catalogue/art06blogic.h"
+#include "ftp_support.h"
+#include "listino_support.h"
+#include "orders/lists/art07.h"
+#include "orders/lists/art07logic.h"
+#include "platform/ui/sqlgridmodel.h"
+#include "promotions/offerte.h"
+#include "promotions/promo_fixture.h"
+#include "sending/windows/finestrainvio.h"
+#include "support/controls.h"
+#include "support/testdata.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+// The catalogue changing under the windows and the orders, run as a shop runs it: lists imported
+// from the update window the main window opens (by download from the loopback server and by hand),
+// quantities typed in the open lists, barcodes scanned in quick entry, an order file built.
+
+using namespace ftptest;
+using namespace listinotest;
+
+namespace {
+
+// The offers records of the promotions' tests.
+struct Offerte : PromoTest
+{
+    using PromoTest::offerta;
+};
+
+class SequenzeTest : public FtpDownloadTest
+{
+protected:
+    void SetUp() override
+    {
+        FtpDownloadTest::SetUp();
+        Session &s = t.session();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
+        // The shop as the main window reads it: list "01", customer code 123, the article list
+        // as the editor's list, and the conversion table applied to prices.
+        t.inserisciNegozio({{QStringLiteral("listino"), QStringLiteral("01")},
+                            {QStringLiteral("codfat"), QStringLiteral("123")},
+                            {QStringLiteral("dsccliente"), QStringLiteral("BOTTEGA DI PROVA")},
+                            {QStringLiteral("arro"), 1},
+                            {QStringLiteral("applicatabella"), 1}});
+        app::registerWindows(s);
+        main = s.windows().show(QStringLiteral("Main"));
+        ASSERT_NE(main, nullptr);
+        s.applica_tabella = 1;
+        s.modo_ricerca = 1;
+        s.ricarico_sede = 0;
+        testdata::testa(s.dati, 2024, 1,
+                        {{QStringLiteral("dataor"), QStringLiteral("2024-03-05 00:00:00")},
+                         {QStringLiteral("fl3ts"), QStringLiteral("I")},
+                         {QStringLiteral("codlis"), QStringLiteral("01")}});
+        s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("05/03/2024"));
+        t.messages().clear(); // the main window's notice of the shop fields left empty
+    }
+    void TearDown() override { t.session().windows().unloadAll(); }
+
+    // The list file of a download or of a hand import: one record a line, CR/LF.
+    static QByteArray listino(const QList<Articolo> &articoli)
+    {
+        QString testo;
+        for (const Articolo &a : articoli)
+            testo += riga(a) + QStringLiteral("\r\n");
+        return textfile::toCp1252(testo);
+    }
+    static Articolo art(int codice, const char *prezzo, const char *ean, const char *imballo = "006")
+    {
+        Articolo a = articolo(codice, QString::fromLatin1(prezzo), QString::fromLatin1(ean));
+        a.imballo = QString::fromLatin1(imballo);
+        return a;
+    }
+
+    // "Agg.Listino Via Internet" on the main window, then a button of the update window; the
+    // window is closed again (one OK run per opening).
+    void aggiorna(const char *bottone)
+    {
+        controls::click(*main, "Command7");
+        QWidget *w = t.session().windows().find<QWidget>(QStringLiteral("TrxLis"));
+        ASSERT_NE(w, nullptr);
+        controls::click(*w, bottone);
+        t.session().windows().unload(QStringLiteral("TrxLis"));
+    }
+    void manuale(const QList<Articolo> &articoli)
+    {
+        t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), listino(articoli));
+        aggiorna("Command2");
+    }
+
+    // Quick entry from the editor: a barcode, Enter, and a quantity on the keypad.
+    void scansiona(const QString &ean, const char *tasto = "tasto2")
+    {
+        Session &s = t.session();
+        QWidget *editor = s.windows().show(QStringLiteral("ord02"));
+        ASSERT_NE(editor, nullptr);
+        controls::click(*editor, "Command5");
+        QWidget *veloce = s.windows().find<QWidget>(QStringLiteral("Ord01"));
+        ASSERT_NE(veloce, nullptr);
+        controls::click(*veloce, "zado");
+        controls::type(*veloce, "codarw", ean);
+        QTest::keyClick(veloce->findChild<QLineEdit *>(QStringLiteral("codarw")), Qt::Key_Return);
+        if (t.messages().shown().empty())
+            controls::click(*veloce, tasto);
+        s.windows().unload(QStringLiteral("Ord01"));
+    }
+
+    // The order's lines: "article|quantity|price|pack".
+    QStringList righe(qint32 numero = 1)
+    {
+        QStringList out;
+        QSqlQuery q = t.session().dati.exec(
+            QStringLiteral("SELECT articoli, quantita, prezzo, imballo FROM movimenti WHERE bannoc = 2024 "
+                           "AND bnumer = ? ORDER BY bns"),
+            {numero});
+        while (q.next())
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toDouble())
+                       .arg(q.value(2).toDouble())
+                       .arg(q.value(3).toDouble());
+        return out;
+    }
+
+    // The row of an article in a grid, or -1.
+    static int rigaDi(ui::SqlGridModel *g, int colonnaCodice, qint32 codice)
+    {
+        g->fetchAll();
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->value(r, colonnaCodice).toInt() == codice)
+                return r;
+        return -1;
+    }
+
+    QWidget *main = nullptr;
+};
+
+} // namespace
+
+// B's record is refused (its pack is no number) while the list gives B's barcode to D: the barcode
+// goes to D, B keeps its other barcode, and a scan of each finds its own article.
+TEST_F(SequenzeTest, ABarcodeMovedAwayFromARefusedRecordFollowsTheList)
+{
+    Session &s = t.session();
+    manuale({art(2, "0030000", "8000000000044"), art(4, "0050000", "8000000000051")});
+    // A barcode the shop hooked to B by hand.
+    testdata::ean(s.dati, QStringLiteral("8000000000099"), 2);
+
+    Articolo rotto = art(2, "0030000", "8000000000020", "x1z");
+    manuale({rotto, art(4, "0050000", "8000000000044")});
+    ASSERT_EQ(t.shown(), QStringList{QStringLiteral("1 righe ignorate: riga 1 (imballo non numerico)")});
+    t.messages().clear();
+
+    scansiona(QStringLiteral("8000000000044"));
+    scansiona(QStringLiteral("8000000000099"));
+    EXPECT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+    EXPECT_EQ(righe(), QStringList({"4|2|5|6", "2|2|3|6"}));
+}
+
+// "Manuale" from the main window while the price list (main window) and the article list (editor)
+// are open with quantities typed: both lists show the new catalogue, the quantity on the re-priced
+// article stays, the one on the removed article is named, and the order gets what the list showed.
+TEST_F(SequenzeTest, AListImportedUnderTheOpenListsKeepsWhatTheClerkSees)
+{
+    Session &s = t.session();
+    manuale({art(1, "0075000", "8000000000013"), art(3, "0010000", "8000000000037")});
+
+    controls::click(*main, "Command9");
+    auto *listino = s.windows().find<art06b>(QStringLiteral("art06b"));
+    ASSERT_NE(listino, nullptr);
+    QWidget *editor = s.windows().show(QStringLiteral("ord02"));
+    controls::click(*editor, "Command1");
+    auto *articoli = s.windows().find<art07>(QStringLiteral("art07"));
+    ASSERT_NE(articoli, nullptr);
+
+    using catalogue::listino::ColCodice;
+    using catalogue::listino::ColColli;
+    using catalogue::listino::ColPrezzo;
+    // 5 of the article the list will remove, in the price list; 2 of A at 7,50 in the article list.
+    controls::clickCell(*listino->flex1(), rigaDi(listino->griglia(), ColCodice, 3), ColColli);
+    controls::type(*listino, "quanw", QStringLiteral("5"));
+    const int a = rigaDi(articoli->griglia(), orders::articoli::ColCodice, 1);
+    EXPECT_EQ(articoli->griglia()->text(a, orders::articoli::ColPrezzo), QStringLiteral("7,50"));
+    controls::clickCell(*articoli->flex1(), a, orders::articoli::ColColli);
+    controls::type(*articoli, "quanw", QStringLiteral("2"));
+    // The clerk then points at the removed article in the article list.
+    controls::clickCell(*articoli->flex1(), rigaDi(articoli->griglia(), orders::articoli::ColCodice, 3),
+                        orders::articoli::ColColli);
+
+    manuale({art(1, "0020000", "8000000000013", "012")});
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral(
+                             "Il listino è cambiato sotto le quantità digitate e non ancora confermate.\n\n"
+                             "Tolte, l'articolo non è più nel listino:\n"
+                             "ARTICOLO 3 (cod. 3): quantità 5\n\n"
+                             "Cambiate, la quantità resta e va nell'ordine ai valori nuovi:\n"
+                             "ARTICOLO 1 (cod. 1): prezzo da 7,50 a 2,00, imballo da 6 a 12")});
+
+    // Both lists show the catalogue as it is: A at 2,00 with its quantity, no article 3.
+    for (ui::SqlGridModel *g : {listino->griglia(), articoli->griglia()}) {
+        const bool prezzi = g == listino->griglia();
+        const int colCodice = prezzi ? int(ColCodice) : int(orders::articoli::ColCodice);
+        EXPECT_EQ(rigaDi(g, colCodice, 3), -1);
+        const int r = rigaDi(g, colCodice, 1);
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(g->text(r, prezzi ? int(ColPrezzo) : int(orders::articoli::ColPrezzo)),
+                  QStringLiteral("2,00"));
+        EXPECT_EQ(g->text(r, prezzi ? int(ColColli) : int(orders::articoli::ColColli)), QStringLiteral("2"));
+    }
+    if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty()) {
+        listino->grab().save(grabs + QStringLiteral("/art06b-dopo-aggiornamento.png"));
+        articoli->grab().save(grabs + QStringLiteral("/art07-dopo-aggiornamento.png"));
+    }
+    // A key typed for the removed article after the import lands nowhere.
+    controls::type(*articoli, "quanw", QStringLiteral("4"));
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo WHERE colli = 4")).toInt(), 0);
+
+    // A's quantity becomes 3, seen at 2,00 in a pack of 12, and is confirmed.
+    const int r = rigaDi(articoli->griglia(), orders::articoli::ColCodice, 1);
+    controls::clickCell(*articoli->flex1(), r, orders::articoli::ColColli);
+    controls::type(*articoli, "quanw", QStringLiteral("3"));
+    controls::click(*articoli, "Command1");
+    EXPECT_EQ(righe(), QStringList{"1|3|2|12"});
+}
+
+// The conversion table (A's barcode, six pieces a carton) applies after a download and again after
+// "Manuale": the same article keeps one price and its alternative barcode is found.
+TEST_F(SequenzeTest, TheConversionTableHoldsAfterADownloadAndAHandImport)
+{
+    Session &s = t.session();
+    s.dati.exec(QStringLiteral("INSERT INTO eanconv (codfor, ean, azione, fatconv, eanalternativo) "
+                               "VALUES (1, '8000000000013', 'M', 6, '123')"));
+    remoto(QStringLiteral("tarvek.it/listarvek.txt"), listino({art(1, "0012500", "8000000000013")}));
+    t.scriviFile(QStringLiteral("C:\\tarvek\\darurazavev.txt"), "202400031000123S\r\n");
+    aggiorna("Cmd_ric");
+    ASSERT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+    scansiona(QStringLiteral("8000000000013"));
+
+    aggiorna("Command2"); // the list the download left in the data folder
+    ASSERT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+    scansiona(QStringLiteral("8000000000013"));
+    scansiona(QStringLiteral("0000000000123"));
+    EXPECT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+    EXPECT_EQ(righe(), QStringList({"1|2|7.5|6", "1|2|7.5|6", "1|2|7.5|6"}));
+}
+
+// A download with offers (archives on the loopback server), then the order file built before
+// "Offerte" is ever opened: the promotion line carries its offer's dates and type, and the
+// article only the promotion brings is still there to order.
+TEST_F(SequenzeTest, ADownloadWithOffersKeepsThemForTheNextSending)
+{
+    Session &s = t.session();
+    s.tipo_scarico = QStringLiteral("R");
+    t.inserisciNegozio({{QStringLiteral("listino"), QStringLiteral("01")},
+                        {QStringLiteral("codfat"), QStringLiteral("123")},
+                        {QStringLiteral("tiposcarico"), QStringLiteral("R")},
+                        {QStringLiteral("arro"), 1}});
+    const auto offerta = [](qint32 codice, qint64 ean) {
+        return textfile::toCp1252(promozioni::scriviOfferta(Offerte::offerta(2024, 31, codice, ean, 900)) +
+                                  QStringLiteral("\r\n"));
+    };
+    remoto(QStringLiteral("tarvek.it/listarvek.rar"),
+           archivio({{QStringLiteral("listarvek.txt"), listino({art(1, "0012500", "8000000000013")})}}));
+    remoto(QStringLiteral("tarvek.it/darurazavev.rar"),
+           archivio({{QStringLiteral("darurazavev.txt"), "202400031000123S\r\n"}}));
+    remoto(QStringLiteral("tarvek.it/voriradura.rar"),
+           archivio(
+               {{QStringLiteral("voriradura.txt"), offerta(1, 8000000000013) + offerta(77, 8000000000778)}}));
+    aggiorna("Cmd_ric");
+    ASSERT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+
+    // Both offer articles are ordered by their barcodes, at their offer price.
+    scansiona(QStringLiteral("8000000000013"));
+    scansiona(QStringLiteral("8000000000778"));
+    ASSERT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+    EXPECT_EQ(righe(), QStringList({"1|2|0.9|6", "77|2|0.9|12"}));
+
+    s.dati.exec(QStringLiteral("UPDATE testa SET sel = 'X' WHERE anno = 2024 AND numero = 1"));
+    s.modo_invio = 3;
+    trxordM invio(s);
+    invio.show();
+    invio.findChild<QLineEdit *>(QStringLiteral("datcow"))->setText(QStringLiteral("12-03-2024"));
+    controls::click(invio, "Command1");
+    const QString file = invio.findChild<QLineEdit *>(QStringLiteral("nomefile"))->text();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(file);
+    const QStringList record = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(record.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QStringList campi = record.at(i).split(u';');
+        ASSERT_GE(campi.size(), 14) << qPrintable(record.at(i));
+        EXPECT_EQ(campi.mid(11, 3), QStringList({"20/03/2023", "02/04/2023", "L"}))
+            << qPrintable(record.at(i));
+    }
+}
