@@ -270,3 +270,15 @@ TEST_F(ReadingImport, SkippedReadingsAreListedNotDropped)
     EXPECT_TRUE(text.contains(QStringLiteral("Riga 2: 8001234567890"))) << text.toStdString();
     EXPECT_TRUE(ImportOutcome{}.skippedMessage().isEmpty());
 }
+
+// A file that is no reading file, one line of thousands of characters: the message quotes the
+// line cut, so that it stays one the clerk can read.
+TEST_F(ReadingImport, ARefusedLineIsQuotedCutInTheMessage)
+{
+    const ImportOutcome out = run("VELDA", {u'1' + QString(5000, u'x')});
+    ASSERT_FALSE(out.done());
+    EXPECT_TRUE(out.reason.startsWith(QStringLiteral("Nessuna lettura si può acquisire dal file")))
+        << out.reason.toStdString();
+    EXPECT_TRUE(out.reason.endsWith(QStringLiteral(":\n1") + QString(199, u'x') + QChar(0x2026)))
+        << out.reason.toStdString();
+}

@@ -75,11 +75,11 @@ QByteArray toCp1252(const QString &text)
 
 QString fromCp1252(const QByteArray &bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
     for (const char byte : bytes) {
         const auto value = static_cast<unsigned char>(byte);
-        text.append(value >= 0x80 && value <= 0x9F ? QChar(kHighControls[value - 0x80]) : QChar(value));
+        *out++ = value >= 0x80 && value <= 0x9F ? QChar(kHighControls[value - 0x80]) : QChar(value);
     }
     return text;
 }

@@ -21,6 +21,15 @@ namespace terminals {
 
 namespace {
 
+// A record as a message shows it: a line past any reading (a file that is no reading file) is cut,
+// so that the message stays one the clerk can read.
+QString shownRecord(const QString &text)
+{
+    constexpr qsizetype longest = 200;
+    const QString shown = text.trimmed();
+    return shown.size() > longest ? shown.left(longest) + QChar(0x2026) : shown;
+}
+
 // A failure that stops the run at a line of the reading file.
 struct LineFailure
 {
@@ -116,7 +125,7 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
     }
     line = first->line;
     return {QStringLiteral("Nessuna lettura si può acquisire dal file; la prima riga rifiutata (%1) è:\n%2")
-                .arg(why, first->raw.trimmed())};
+                .arg(why, shownRecord(first->raw))};
 }
 
 // The readings of the source's rows; the lines that give none go to the outcome's lists. A last
@@ -169,7 +178,7 @@ QString listed(const QString &heading, const std::vector<NotFound> &entries, boo
     constexpr size_t shown = 20;
     QString text = heading.arg(entries.size());
     for (size_t i = 0; i < entries.size() && i < shown; ++i) {
-        text += QStringLiteral("\nRiga %1: %2").arg(entries[i].line).arg(entries[i].code.trimmed());
+        text += QStringLiteral("\nRiga %1: %2").arg(entries[i].line).arg(shownRecord(entries[i].code));
         if (quantities)
             text += QStringLiteral(" quantità ") + vb::trim(entries[i].quantityText);
     }
@@ -204,7 +213,7 @@ QString ImportOutcome::skippedMessage() const
         parts << QStringLiteral("Riga %1: %2 (lettura incompleta, non acquisita: il file può essere stato "
                                 "interrotto)")
                      .arg(entry.line)
-                     .arg(entry.raw.trimmed());
+                     .arg(shownRecord(entry.raw));
     if (unendedLine > 0)
         parts << QStringLiteral(
                      "Riga %1: l'ultima lettura non finisce con un a capo: il file può essere stato "
@@ -229,7 +238,7 @@ QString ImportOutcome::notFoundMessage() const
         text += QStringLiteral("\nRiga %1: %2 quantità %3")
                     .arg(notFound[i].line)
                     .arg(notFound[i].code.trimmed().isEmpty() ? QStringLiteral("(senza codice)")
-                                                              : notFound[i].code.trimmed())
+                                                              : shownRecord(notFound[i].code))
                     .arg(vb::trim(notFound[i].quantityText).isEmpty() ? QString::number(notFound[i].quantity)
                                                                       : vb::trim(notFound[i].quantityText));
     if (notFound.size() > shown)
