@@ -92,6 +92,17 @@ qsizetype textSize(const QByteArray &bytes)
     return size;
 }
 
+qsizetype afterLineEnd(QByteArrayView text, qsizetype at)
+{
+    if (at >= text.size())
+        return at;
+    const bool cr = text.at(at) == '\r';
+    ++at;
+    if (cr && at < text.size() && text.at(at) == '\n')
+        ++at;
+    return at;
+}
+
 QByteArrayView textBody(const QByteArray &bytes)
 {
     QByteArrayView text = QByteArrayView(bytes).first(textSize(bytes));
@@ -162,13 +173,7 @@ bool TextFileReader::readLine(QString &line)
     while (end < m_buffer.size() && m_buffer.at(end) != '\r' && m_buffer.at(end) != '\n')
         ++end;
     line = textfile::fromCp1252(m_buffer.sliced(m_pos, end - m_pos));
-    m_pos = end;
-    if (m_pos < m_buffer.size()) {
-        const bool cr = m_buffer.at(m_pos) == '\r';
-        ++m_pos;
-        if (cr && m_pos < m_buffer.size() && m_buffer.at(m_pos) == '\n')
-            ++m_pos;
-    }
+    m_pos = textfile::afterLineEnd(m_buffer, end);
     ++m_line;
     return true;
 }

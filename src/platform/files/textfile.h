@@ -47,6 +47,8 @@ qsizetype textSize(const QByteArray &bytes);
 // The text of a file: without that padding and without the UTF-8 byte-order marks in front (Notepad
 // writes one; a file saved twice may carry two).
 QByteArrayView textBody(const QByteArray &bytes);
+// The place after the line end at `at` (CR LF, CR or LF; nothing at the end of the text).
+qsizetype afterLineEnd(QByteArrayView text, qsizetype at);
 // Characters that Windows-1252 cannot hold become '?'.
 QByteArray toCp1252(const QString &text);
 QString fromCp1252(const QByteArray &bytes);

@@ -257,13 +257,7 @@ public:
             if (lf != '\0')
                 line += QChar(u'\n');
         });
-        m_pos = end;
-        if (m_pos < m_body.size()) {
-            const bool cr = m_body.at(m_pos) == '\r';
-            ++m_pos;
-            if (cr && m_pos < m_body.size() && m_body.at(m_pos) == '\n')
-                ++m_pos;
-        }
+        m_pos = textfile::afterLineEnd(m_body, end);
         return true;
     }
 
