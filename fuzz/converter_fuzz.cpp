@@ -7,6 +7,7 @@
 #include "terminals/engine/readingfiles.h"
 #include "terminals/engine/readingimport.h"
 #include "terminals/engine/readings.h"
+#include "terminals/engine/readingtext.h"
 
 #include <QFile>
 
@@ -21,13 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString folder = fuzz::scratch() + QStringLiteral("/PDT3100");
     const QString out = folder + QStringLiteral("/dati.txt");
     fuzz::writeFile(list, bytes);
-    const textfile::ReadingText text = textfile::readReadingFile(list);
+    const ReadingText text = readReadingFile(list);
     const QStringList &lines = text.lines;
 
     QFile::remove(out);
     const Conversion c = convertiLetture(list, out, QDate(2024, 3, 20));
     // A UTF-16 list is refused whole, with its reason, and nothing is written.
-    if (text.encoding == textfile::ReadingEncoding::Utf16) {
+    if (text.encoding == ReadingEncoding::Utf16) {
         FUZZ_CHECK(!c.ok && !c.error.isEmpty() && !QFile::exists(out));
         return 0;
     }

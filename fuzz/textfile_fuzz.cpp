@@ -4,6 +4,7 @@
 
 #include "platform/files/fixedrecord.h"
 #include "platform/files/textfile.h"
+#include "terminals/engine/readingtext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Read as a reading file, in its own encoding: no line holds a CR, whether a lone LF ends a
     // line or stays in it.
     for (const bool loneLfInLine : {false, true}) {
-        const textfile::ReadingText reading = textfile::readReadingFile(path, loneLfInLine);
+        const terminals::ReadingText reading = terminals::readReadingFile(path, loneLfInLine);
         for (const QString &line : reading.lines)
             FUZZ_CHECK(!line.contains(u'\r'));
     }

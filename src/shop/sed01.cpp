@@ -152,6 +152,17 @@ bool sed01::creo()
     }
     zeroSeVuoto(box("codclicliw"));
     zeroSeVuoto(box("ricw"));
+    // A number box that holds no number is refused: stored, it would become its leading number.
+    const std::pair<const char *, QString> numeri[] = {
+        {"ricw", ricaricoNonValido(box("ricw")->text())},
+        {"codclicliw", codiceCediNonValido(box("codclicliw")->text())}};
+    for (const auto &[nome, motivo] : numeri) {
+        if (!motivo.isEmpty()) {
+            m_s.messages().inform(motivo, msg::Icon::Critical);
+            box(nome)->setFocus();
+            return false;
+        }
+    }
     Sede sede;
     for (const auto &[nome, campo] : campi)
         sede.*campo = box(nome)->text();

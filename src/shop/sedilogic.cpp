@@ -59,6 +59,22 @@ qint16 ricarico(const QString &ric)
     return vb::cInt(vb::valComma(ric));
 }
 
+QString ricaricoNonValido(const QString &ric)
+{
+    if (vb::isNumeric(ric))
+        return {};
+    return QStringLiteral("Il campo % Lis +/- deve essere un numero (come 2,5 o -1): \"%1\" non lo è !!!")
+        .arg(ric);
+}
+
+QString codiceCediNonValido(const QString &codfat)
+{
+    if (vb::soloCifre(vb::trim(codfat)))
+        return {};
+    return QStringLiteral("Il campo Codice Cedi deve essere un numero intero: \"%1\" non lo è !!!")
+        .arg(codfat);
+}
+
 void scrivi(Database &db, qint32 cliente, qint16 codsede, const Sede &sede)
 {
     auto numero = [](const QString &testo) { return vb::valComma(testo); };

@@ -30,6 +30,11 @@ std::optional<Sede> leggi(Database &db, qint32 cliente, qint16 codsede);
 // The markup as the order entry uses it: the nearest whole number, halves to the even one.
 qint16 ricarico(const QString &ric);
 
+// Why a markup or a site's customer code as typed cannot be stored (it would be stored as its
+// leading number, or 0): the message, naming the box and the text; empty when it can.
+QString ricaricoNonValido(const QString &ric);
+QString codiceCediNonValido(const QString &codfat);
+
 // Writes the site under its number (adding the row when it is missing): texts as typed, an
 // empty markup or customer code as 0, codpagamento 1.
 void scrivi(Database &db, qint32 cliente, qint16 codsede, const Sede &sede);

@@ -192,6 +192,52 @@ TEST_F(SediTest, SaveChangesTheRowOfTheCardsNumber)
     EXPECT_EQ(sedi(), 1);
 }
 
+// A number box holding no number ("12ab" would be stored as 12) is refused with its reason: the card
+// stays open with what was typed and nothing is stored.
+TEST_F(SediTest, CardRefusesANumberBoxThatHoldsNoNumber)
+{
+    const struct
+    {
+        const char *box;
+        const char *testo;
+        const char *messaggio;
+    } casi[] = {
+        {"codclicliw", "12ab", "Il campo Codice Cedi deve essere un numero intero: \"12ab\" non lo è !!!"},
+        {"codclicliw", "12,5", "Il campo Codice Cedi deve essere un numero intero: \"12,5\" non lo è !!!"},
+        {"codclicliw", "-12", "Il campo Codice Cedi deve essere un numero intero: \"-12\" non lo è !!!"},
+        {"ricw", "12ab", "Il campo % Lis +/- deve essere un numero (come 2,5 o -1): \"12ab\" non lo è !!!"},
+        {"ricw", "2,,5", "Il campo % Lis +/- deve essere un numero (come 2,5 o -1): \"2,,5\" non lo è !!!"},
+    };
+    sed01 *card = scheda(0);
+    controls::type(*card, "desedew", QStringLiteral("SEDE NORD"));
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.testo);
+        ts.messages().clear();
+        box(card, "codclicliw")->clear();
+        box(card, "ricw")->clear();
+        QTest::keyClicks(box(card, c.box), QString::fromUtf8(c.testo));
+        QTest::mouseClick(card->controls().get<QPushButton>(QStringLiteral("Command4")), Qt::LeftButton);
+        EXPECT_EQ(ts.shown(), QStringList{QString::fromUtf8(c.messaggio)});
+        ASSERT_TRUE(s.windows().isOpen(win::sed01));
+        EXPECT_EQ(box(card, c.box)->text(), QString::fromUtf8(c.testo));
+        EXPECT_EQ(sedi(), 0);
+    }
+    // Corrected, the card is stored and closes.
+    ts.messages().clear();
+    box(card, "codclicliw")->clear();
+    QTest::keyClicks(box(card, "codclicliw"), QStringLiteral(" 12 "));
+    box(card, "ricw")->clear();
+    QTest::keyClicks(box(card, "ricw"), QStringLiteral("-1,5"));
+    QTest::mouseClick(card->controls().get<QPushButton>(QStringLiteral("Command4")), Qt::LeftButton);
+    EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(u'|').toStdString();
+    EXPECT_FALSE(s.windows().isOpen(win::sed01));
+    const auto row =
+        s.dati.first(QStringLiteral("SELECT codfat, ric FROM sedi WHERE codcliente = 1 AND codsede = 1"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value(QStringLiteral("codfat")).toInt(), 12);
+    EXPECT_DOUBLE_EQ(row->value(QStringLiteral("ric")).toDouble(), -1.5);
+}
+
 // Every box of the card goes to its own column and comes back into the same box.
 TEST_F(SediTest, EveryBoxKeepsItsOwnField)
 {

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace terminals;
@@ -179,6 +180,13 @@ const char *tipoOf(const Family &f)
     return found == tipi.end() ? nullptr : found->second;
 }
 
+// Whether the family's fields are separated (by commas, semicolons or bars), not at fixed places.
+bool separated(const Family &f)
+{
+    const QString record = f.record(QStringLiteral("8001234567897"), 1);
+    return record.contains(u',') || record.contains(u';') || record.contains(u'|');
+}
+
 const QString good = QStringLiteral("8001234567897"); // article 1001 of the test shop
 const QString zeros = QStringLiteral("0000000000000");
 
@@ -268,6 +276,18 @@ protected:
                          "FROM (SELECT * FROM movimenti ORDER BY rowid)"))
                    .toString() +
                u'|' + told + u'|' + (t.esiste(QString::fromLatin1(f.file)) ? u'K' : u'D');
+    }
+
+    // What the window tells of a separated family's last reading read without its line end, and
+    // of the file it leaves in place.
+    QString unendedNotice(const Family &f, int line)
+    {
+        return QStringLiteral(
+                   "Riga %1: l'ultima lettura non finisce con un a capo: il file può essere stato "
+                   "interrotto\n\nIl file %2 resta al suo posto: le sue letture acquisite sono già "
+                   "nell'ordine 1, va tolto prima della prossima acquisizione.")
+            .arg(line)
+            .arg(t.local(QString::fromLatin1(f.file)));
     }
 
     Database &db() { return t.session().dati; }
@@ -494,23 +514,103 @@ TEST_F(EveryFamily, ReadingsCutOrJoinedKeepEveryFieldInPlace)
         {
             const char *name;
             QByteArray content;
+            bool cut = false;
         } cases[] = {
             {"Windows-1252, whole", cp(0) + cp(1) + cp(2)},
-            {"UTF-8 cut inside its last character", u8(0) + u8(1) + cut},
-            {"UTF-8 with BOM cut inside its last character", mark + u8(0) + u8(1) + cut},
+            {"UTF-8 cut inside its last character", u8(0) + u8(1) + cut, true},
+            {"UTF-8 with BOM cut inside its last character", mark + u8(0) + u8(1) + cut, true},
             {"Windows-1252 joined with UTF-8", cp(0) + cp(1) + u8(2)},
             {"UTF-8 with BOM joined with Windows-1252", mark + u8(0) + cp(1) + cp(2)},
-            {"Windows-1252 joined with UTF-8 cut", cp(0) + u8(1) + cut},
+            {"Windows-1252 joined with UTF-8 cut", cp(0) + u8(1) + cut, true},
         };
         QString whole;
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(f.window) + " " + c.name);
             ASSERT_TRUE(import(f, c.content, true)) << t.shown().join(u'|').toStdString();
-            const QString outcome = outcomeOfThreeReadings(f, unknown);
+            QString outcome = outcomeOfThreeReadings(f, unknown);
+            // Without its line end, a separated family's last reading (its fields whole) is read
+            // and told, and the file kept; a fixed one whose fields are whole reads as ever.
+            if (c.cut && separated(f)) {
+                const QString notice = unendedNotice(f, 3) + u'|';
+                EXPECT_TRUE(outcome.contains(notice)) << outcome.toStdString();
+                outcome.remove(notice);
+                EXPECT_TRUE(outcome.endsWith(u'K')) << outcome.toStdString();
+                outcome.back() = u'D';
+            }
             if (whole.isEmpty())
                 whole = outcome;
             EXPECT_EQ(outcome, whole);
             QFile::remove(t.local(QString::fromLatin1(f.file)));
+        }
+    }
+}
+
+// The places (from 0) where two records differ: where the field that tells them apart lies.
+std::vector<qsizetype> differing(const QString &a, const QString &b)
+{
+    std::vector<qsizetype> places;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        if ((i < a.size() ? a.at(i) : QChar()) != (i < b.size() ? b.at(i) : QChar()))
+            places.push_back(i);
+    }
+    return places;
+}
+
+// The last reading cut by a transfer, by 1, 2 or half its characters. Without its line end, a
+// record at fixed places that ends inside a field it reads is listed as cut and never read; a
+// separated one is read and told; either way the file stays in place. With its line end, or
+// whole up to its last field, the record reads as its characters show. No line ever has a
+// quantity other than the one the file shows.
+TEST_F(EveryFamily, ALastReadingCutByATransferIsNeverReadAsAnotherQuantity)
+{
+    for (const Family &f : families()) {
+        const QString last = f.record(good, 12);
+        // The places of the quantity's digits, and the end of the fields read.
+        const std::vector<qsizetype> quantity = differing(last, f.record(good, 99));
+        const std::vector<qsizetype> code = differing(last, f.record(QStringLiteral("8009999999991"), 12));
+        ASSERT_FALSE(quantity.empty() || code.empty());
+        const qsizetype fieldsEnd = std::max(quantity.back(), code.back()) + 1;
+        for (const qsizetype cutBy : {qsizetype(1), qsizetype(2), last.size() / 2}) {
+            const QString cut = last.chopped(cutBy);
+            QString digits; // the quantity as the cut record shows it
+            for (const qsizetype place : quantity)
+                digits += place < cut.size() ? QString(cut.at(place)) : QString();
+            for (const bool lineEnd : {false, true}) {
+                SCOPED_TRACE(std::string(f.window) + " cut by " + std::to_string(cutBy) +
+                             (lineEnd ? " with" : " without") + " its line end");
+                ASSERT_TRUE(import(f, crlf({f.record(good, 3)}) + cut.toLatin1() + (lineEnd ? "\r\n" : "")));
+                const QString told = reported(f);
+                QList<double> written;
+                QSqlQuery q = db().exec(
+                    QStringLiteral("SELECT quantita FROM movimenti WHERE articoli = 1001 ORDER BY rowid"));
+                while (q.next())
+                    written << q.value(0).toDouble();
+                ASSERT_FALSE(written.isEmpty()) << told.toStdString();
+                EXPECT_EQ(written.front(), 3) << told.toStdString();
+                // (A family where a quantity of 0 counts 1 writes 1 for it.)
+                for (qsizetype i = 1; i < written.size(); ++i)
+                    EXPECT_TRUE(written.at(i) == digits.toDouble() ||
+                                (digits.toDouble() == 0 && written.at(i) == 1))
+                        << written.at(i) << " " << told.toStdString();
+                const bool kept = t.esiste(QString::fromLatin1(f.file));
+                if (!lineEnd && separated(f)) {
+                    EXPECT_TRUE(told.contains(unendedNotice(f, 2))) << told.toStdString();
+                    EXPECT_TRUE(kept);
+                } else if (!lineEnd && cut.size() < fieldsEnd) {
+                    // Not read: no line of it, of the article or of a code not found.
+                    EXPECT_EQ(lines(), 1) << told.toStdString();
+                    EXPECT_TRUE(
+                        told.contains(QStringLiteral("Riga 2: ") + cut.trimmed() +
+                                      QStringLiteral(" (lettura incompleta, non acquisita: il file può "
+                                                     "essere stato interrotto)")))
+                        << told.toStdString();
+                    EXPECT_TRUE(kept);
+                } else {
+                    EXPECT_FALSE(told.contains(QStringLiteral("lettura incompleta"))) << told.toStdString();
+                    EXPECT_FALSE(told.contains(QStringLiteral("a capo"))) << told.toStdString();
+                }
+                QFile::remove(t.local(QString::fromLatin1(f.file)));
+            }
         }
     }
 }
@@ -610,6 +710,7 @@ TEST_F(EveryFamily, Memorx3JoinsFilesWithMarksAndEncodingsKeepingEveryReading)
     {
         const char *name;
         QByteArray waiting, received;
+        bool unended = false; // the last reading has no line end: read, told, the file kept
     } cases[] = {
         {"both UTF-8 with BOM", "\xEF\xBB\xBF" + (good + QStringLiteral(";1") + caffe).toUtf8() + "\r\n\x1A",
          "\xEF\xBB\xBF" + (good + QStringLiteral(";2") + caffe).toUtf8() + "\r\n" +
@@ -617,7 +718,8 @@ TEST_F(EveryFamily, Memorx3JoinsFilesWithMarksAndEncodingsKeepingEveryReading)
         {"code page, then UTF-8 with BOM and no last line end",
          textfile::toCp1252(good + QStringLiteral(";1") + caffe) + "\x1A",
          "\xEF\xBB\xBF" + (good + QStringLiteral(";2") + caffe).toUtf8() + "\r\n" +
-             (good + QStringLiteral(";3")).toUtf8()},
+             (good + QStringLiteral(";3")).toUtf8(),
+         true},
         {"UTF-8, then the code page with BOM", (good + QStringLiteral(";1") + caffe).toUtf8() + "\r\n",
          "\xEF\xBB\xBF" +
              textfile::toCp1252(good + QStringLiteral(";2") + caffe + QStringLiteral("\r\n") + good +
@@ -642,8 +744,14 @@ TEST_F(EveryFamily, Memorx3JoinsFilesWithMarksAndEncodingsKeepingEveryReading)
         w->close();
         EXPECT_EQ(lines(), 3) << reported(*memorx).toStdString();
         EXPECT_EQ(total(), 6);
-        EXPECT_FALSE(reported(*memorx).contains(QStringLiteral("Riga"))) << reported(*memorx).toStdString();
-        EXPECT_FALSE(t.esiste(QString::fromLatin1(memorx->file)));
+        if (c.unended) {
+            EXPECT_TRUE(t.shown().contains(unendedNotice(*memorx, 3))) << reported(*memorx).toStdString();
+        } else {
+            EXPECT_FALSE(reported(*memorx).contains(QStringLiteral("Riga")))
+                << reported(*memorx).toStdString();
+        }
+        EXPECT_EQ(t.esiste(QString::fromLatin1(memorx->file)), c.unended);
+        QFile::remove(t.local(QString::fromLatin1(memorx->file)));
     }
 }
 

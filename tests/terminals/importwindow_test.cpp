@@ -367,7 +367,8 @@ TEST_F(ImportWindowTest, ConverterListsACutQuantityAndALineOfBothEncodings)
     EXPECT_TRUE(t.shown().at(0).contains(QStringLiteral("riga 1: 8001234567890;2,5 (quantità non intera)")))
         << t.shown().at(0).toStdString();
     EXPECT_TRUE(t.shown().at(0).contains(QStringLiteral("riga 2: ")) &&
-                t.shown().at(0).contains(QStringLiteral("(testo in due codifiche, UTF-8 e Windows-1252)")))
+                t.shown().at(0).contains(
+                    QStringLiteral("(testo in due codifiche, UTF-8 e Windows-1252, nella stessa riga)")))
         << t.shown().at(0).toStdString();
     QFile out(t.local(QStringLiteral("c:\\pdt3100\\dati.txt")));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));

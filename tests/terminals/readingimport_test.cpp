@@ -270,3 +270,40 @@ TEST_F(ReadingImport, SkippedReadingsAreListedNotDropped)
     EXPECT_TRUE(text.contains(QStringLiteral("Riga 2: 8001234567890"))) << text.toStdString();
     EXPECT_TRUE(ImportOutcome{}.skippedMessage().isEmpty());
 }
+
+// A file that is no reading file, one line of thousands of characters: the message quotes the
+// line cut, so that it stays one the clerk can read.
+TEST_F(ReadingImport, ARefusedLineIsQuotedCutInTheMessage)
+{
+    const ImportOutcome out = run("VELDA", {u'1' + QString(5000, u'x')});
+    ASSERT_FALSE(out.done());
+    EXPECT_TRUE(out.reason.startsWith(QStringLiteral("Nessuna lettura si può acquisire dal file")))
+        << out.reason.toStdString();
+    EXPECT_TRUE(out.reason.endsWith(QStringLiteral(":\n1") + QString(199, u'x') + QChar(0x2026)))
+        << out.reason.toStdString();
+}
+
+// A file larger than any terminal writes is refused by its size before it is read, named by the
+// import's message, and stays where it was.
+TEST_F(ReadingImport, AFileLargerThanATerminalWritesIsRefusedAndKept)
+{
+    t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"), QByteArray());
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(200'000'000)); // its blocks unwritten
+    }
+    ImportJob job;
+    job.layout = tracciato(QStringLiteral("Tipo Zado"));
+    job.localPath = path();
+    job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+    const ImportOutcome out = importReadings(db(), job);
+    ASSERT_FALSE(out.done());
+    EXPECT_EQ(
+        out.failureMessage(QStringLiteral("C:\\PDT3100\\dati.txt")),
+        QStringLiteral("Importazione annullata: nessun ordine scritto.\nFile: C:\\PDT3100\\dati.txt\n"
+                       "il file è di 200.000.000 byte: nessun terminalino scrive un file di letture così "
+                       "grande (al massimo 33.554.432 byte)"));
+    EXPECT_EQ(QFileInfo(path()).size(), 200'000'000);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
+}

@@ -10,6 +10,7 @@
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
 
+#include <cmath>
 #include <limits>
 #include <QSqlRecord>
 
@@ -57,6 +58,7 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
     LetturaPuntoVendita esito;
     OrdinePuntoVendita ordine;
     int testate = 0;
+    QStringList nonIntere; // the lines whose quantity has a fraction: all are listed
     for (int i = 0; i < lines.size(); ++i) {
         const int riga = i + 1;
         if (lines.at(i).trimmed().isEmpty())
@@ -94,6 +96,13 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
             esito.errore = errore(nomeFile, riga, QStringLiteral("la quantità non è un numero."));
             return esito;
         }
+        // A quantity is a whole number of the article's unit: a fraction is never cut.
+        if (*q != std::trunc(*q)) {
+            nonIntere << QStringLiteral("riga %1: %2 quantità %3")
+                             .arg(riga)
+                             .arg(vb::mid(record, 2, 13).trimmed(), vb::mid(record, 15, 5).trimmed());
+            continue;
+        }
         // Line numbers are 16-bit: one line more could not be numbered.
         if (ordine.righe.size() == std::size_t(std::numeric_limits<qint16>::max())) {
             esito.errore = errore(nomeFile, riga,
@@ -102,6 +111,13 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
             return esito;
         }
         ordine.righe.push_back(RigaPuntoVendita{riga, tipo, vb::mid(record, 2, 13), *q});
+    }
+    if (!nonIntere.isEmpty()) {
+        esito.errore =
+            QStringLiteral("Ordine non acquisito: il file %1 ha righe con una quantità non intera (una "
+                           "quantità va scritta senza decimali):\n%2")
+                .arg(nomeFile, nonIntere.join(u'\n'));
+        return esito;
     }
     // Lines are never written without their header, nor a header without lines.
     if (testate == 0) {

@@ -44,8 +44,8 @@ struct LetturaPuntoVendita
 
 // Reads the lines of a file; the order date takes the given year. Refuses an empty file, a file
 // without line records, a missing or second "A" record, an "A" record whose date, customer or site
-// do not read, a line whose quantity is not a number, and more lines than an order can number. Blank lines
-// carry nothing and are skipped.
+// do not read, a line whose quantity is not a number, lines whose quantity has a fraction (every one
+// listed), and more lines than an order can number. Blank lines carry nothing and are skipped.
 LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 anno, const QString &nomeFile);
 
 // The order line of a record, with the article looked up in the catalogue (article 999999,

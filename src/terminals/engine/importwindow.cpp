@@ -461,14 +461,20 @@ void TerminalImportWindow::run(bool append)
     for (const qint32 other : outcome.others)
         m_session.orderHandOver().announceWritten(outcome.anno, other);
     setShown(m_command5, false);
-    if (job.deletion.takesFile && !outcome.fileDeleted)
+    if (job.deletion.takesFile && !outcome.fileDeleted && !outcome.fileKept)
         messages.inform(
             QStringLiteral("Ordine %1 creato, ma il file %2 non si può cancellare: toglierlo prima "
                            "della prossima acquisizione.")
                 .arg(outcome.numero)
                 .arg(readingLocal()),
             msg::Icon::Critical);
-    if (const QString skipped = outcome.skippedMessage(); !skipped.isEmpty())
+    QString skipped = outcome.skippedMessage();
+    if (outcome.fileKept)
+        skipped += QStringLiteral("\n\nIl file %1 resta al suo posto: le sue letture acquisite sono già "
+                                  "nell'ordine %2, va tolto prima della prossima acquisizione.")
+                       .arg(readingLocal())
+                       .arg(outcome.numero);
+    if (!skipped.isEmpty())
         messages.inform(skipped, msg::Icon::Exclamation);
     if (m_profile.ordersMessage && !appending) {
         // Told after the commit, with the numbers the orders were written under.

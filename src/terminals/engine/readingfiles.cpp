@@ -7,6 +7,7 @@
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "terminals/engine/readings.h"
+#include "terminals/engine/readingtext.h"
 
 #include <algorithm>
 #include <QDir>
@@ -76,14 +77,14 @@ QString letturaEsportata(const QString &readingLine)
 
 bool esportaLetture(const QString &readingLocal, const QString &outLocal, QString *error)
 {
-    const textfile::ReadingText text = textfile::readReadingFile(readingLocal);
-    if (!text.readable || text.encoding == textfile::ReadingEncoding::Utf16 || !text.bothEncodings.empty()) {
+    const ReadingText text = readReadingFile(readingLocal);
+    if (!text.readable || text.refusal != ReadingText::Refusal::None || !text.bothEncodings.empty()) {
         if (error)
-            *error = !text.readable ? QStringLiteral("File Dati Terminalino non esiste ...")
-                                    : QStringLiteral("Letture non esportate: ") +
-                                          (text.bothEncodings.empty()
-                                               ? textfile::utf16Refused(readingLocal)
-                                               : textfile::bothEncodingsRefused(text, readingLocal));
+            *error = !text.readable
+                         ? QStringLiteral("File Dati Terminalino non esiste ...")
+                         : QStringLiteral("Letture non esportate: ") +
+                               (text.bothEncodings.empty() ? readingRefused(text, readingLocal)
+                                                           : bothEncodingsRefused(text, readingLocal));
         return false;
     }
     const QStringList &lines = text.lines;
@@ -129,13 +130,13 @@ ConvertedLine convertLine(const QString &line, const QDate &date)
 Conversion convertiLetture(const QString &listLocal, const QString &outLocal, const QDate &date)
 {
     Conversion c;
-    const textfile::ReadingText text = textfile::readReadingFile(listLocal);
+    const ReadingText text = readReadingFile(listLocal);
     if (!text.readable) {
         c.error = QStringLiteral("File Dati Terminalino non esiste ...");
         return c;
     }
-    if (text.encoding == textfile::ReadingEncoding::Utf16) {
-        c.error = QStringLiteral("Letture non convertite: ") + textfile::utf16Refused(listLocal);
+    if (text.refusal != ReadingText::Refusal::None) {
+        c.error = QStringLiteral("Letture non convertite: ") + readingRefused(text, listLocal);
         return c;
     }
     const QStringList &lines = text.lines;
@@ -145,10 +146,9 @@ Conversion convertiLetture(const QString &listLocal, const QString &outLocal, co
         if (lines.at(i).trimmed().isEmpty())
             continue;
         const auto &both = text.bothEncodings;
-        const ConvertedLine converted =
-            std::find(both.begin(), both.end(), int(i + 1)) != both.end()
-                ? ConvertedLine{{}, QStringLiteral("testo in due codifiche, UTF-8 e Windows-1252")}
-                : convertLine(lines.at(i), date);
+        const ConvertedLine converted = std::find(both.begin(), both.end(), int(i + 1)) != both.end()
+                                            ? ConvertedLine{{}, bothEncodingsReason()}
+                                            : convertLine(lines.at(i), date);
         if (converted.reason.isEmpty())
             records << converted.record;
         else

@@ -6,9 +6,9 @@
 #include "platform/db/database.h"
 #include "platform/files/errorlog.h"
 #include "platform/files/takeninput.h"
-#include "platform/files/textfile.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
+#include "terminals/engine/readingtext.h"
 #include "terminals/engine/sources.h"
 #include "terminals/engine/targets.h"
 
@@ -21,8 +21,14 @@ namespace terminals {
 
 namespace {
 
-const QString bothEncodingsReason =
-    QStringLiteral("testo in due codifiche (UTF-8 e Windows-1252) nella stessa riga");
+// A record as a message shows it: a line past any reading (a file that is no reading file) is cut,
+// so that the message stays one the clerk can read.
+QString shownRecord(const QString &text)
+{
+    constexpr qsizetype longest = 200;
+    const QString shown = text.trimmed();
+    return shown.size() > longest ? shown.left(longest) + QChar(0x2026) : shown;
+}
 
 // A failure that stops the run at a line of the reading file.
 struct LineFailure
@@ -96,7 +102,8 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
                                ? QStringLiteral("quantità non intera")
                                : QStringLiteral("quantità mancante o non valida"));
     consider(out.refused, QStringLiteral("non è una lettura di questo terminalino"));
-    consider(out.bothEncodings, bothEncodingsReason);
+    consider(out.bothEncodings, bothEncodingsReason());
+    consider(out.cut, QStringLiteral("lettura incompleta"));
     // A target that lists nothing wrote only lines of articles the catalogue lacks.
     const auto told = std::find_if(readings.begin(), readings.end(),
                                    [](const Reading &r) { return !r.raw.trimmed().isEmpty(); });
@@ -118,7 +125,31 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
     }
     line = first->line;
     return {QStringLiteral("Nessuna lettura si può acquisire dal file; la prima riga rifiutata (%1) è:\n%2")
-                .arg(why, first->raw.trimmed())};
+                .arg(why, shownRecord(first->raw))};
+}
+
+// The readings of the source's rows; the lines that give none go to the outcome's lists. A last
+// line without its end may be cut by the transfer: a fixed record that ends inside a field is not
+// read; a separated one is read and told. Either way the file stays for the clerk to see.
+std::vector<Reading> readingsOfRows(const Tracciato &layout, const SourceRows &rows, ImportOutcome &out)
+{
+    std::vector<Record> refused;
+    std::vector<Record> cut;
+    const bool separated = separatedFields(layout);
+    std::vector<Reading> readings =
+        readingsOf(layout, rows.rows, &refused, rows.lastRowUnended && !separated ? &cut : nullptr);
+    const auto listed = [](const Record &record) {
+        return NotFound{NotFound::Kind::Barcode, 0, record.text, record.line, record.text, {}};
+    };
+    for (const Record &record : refused)
+        out.refused.push_back(listed(record));
+    for (const Record &record : rows.bothEncodings)
+        out.bothEncodings.push_back(listed(record));
+    for (const Record &record : cut)
+        out.cut.push_back(listed(record));
+    if (rows.lastRowUnended && separated && !rows.rows.back().text.trimmed().isEmpty())
+        out.unendedLine = rows.rows.back().line;
+    return readings;
 }
 
 } // namespace
@@ -147,7 +178,7 @@ QString listed(const QString &heading, const std::vector<NotFound> &entries, boo
     constexpr size_t shown = 20;
     QString text = heading.arg(entries.size());
     for (size_t i = 0; i < entries.size() && i < shown; ++i) {
-        text += QStringLiteral("\nRiga %1: %2").arg(entries[i].line).arg(entries[i].code.trimmed());
+        text += QStringLiteral("\nRiga %1: %2").arg(entries[i].line).arg(shownRecord(entries[i].code));
         if (quantities)
             text += QStringLiteral(" quantità ") + vb::trim(entries[i].quantityText);
     }
@@ -174,10 +205,20 @@ QString ImportOutcome::skippedMessage() const
     if (!refused.empty())
         parts << listed(QStringLiteral("Righe del file non lette: %1"), refused);
     if (!bothEncodings.empty())
-        parts << listed(QStringLiteral("Righe del file con ") + bothEncodingsReason +
+        parts << listed(QStringLiteral("Righe del file con ") + bothEncodingsReason() +
                             QStringLiteral(", non lette perché i loro campi non si possono leggere al loro "
                                            "posto: %1"),
                         bothEncodings);
+    for (const NotFound &entry : cut)
+        parts << QStringLiteral("Riga %1: %2 (lettura incompleta, non acquisita: il file può essere stato "
+                                "interrotto)")
+                     .arg(entry.line)
+                     .arg(shownRecord(entry.raw));
+    if (unendedLine > 0)
+        parts << QStringLiteral(
+                     "Riga %1: l'ultima lettura non finisce con un a capo: il file può essere stato "
+                     "interrotto")
+                     .arg(unendedLine);
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -197,7 +238,7 @@ QString ImportOutcome::notFoundMessage() const
         text += QStringLiteral("\nRiga %1: %2 quantità %3")
                     .arg(notFound[i].line)
                     .arg(notFound[i].code.trimmed().isEmpty() ? QStringLiteral("(senza codice)")
-                                                              : notFound[i].code.trimmed())
+                                                              : shownRecord(notFound[i].code))
                     .arg(vb::trim(notFound[i].quantityText).isEmpty() ? QString::number(notFound[i].quantity)
                                                                       : vb::trim(notFound[i].quantityText));
     if (notFound.size() > shown)
@@ -247,12 +288,8 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         out.reason = rows.error;
         return out;
     }
-    std::vector<Record> refused;
-    const std::vector<Reading> readings = readingsOf(layout, rows.rows, &refused);
-    for (const Record &record : refused)
-        out.refused.push_back({NotFound::Kind::Barcode, 0, record.text, record.line, record.text, {}});
-    for (const Record &record : rows.bothEncodings)
-        out.bothEncodings.push_back({NotFound::Kind::Barcode, 0, record.text, record.line, record.text, {}});
+    const std::vector<Reading> readings = readingsOfRows(layout, rows, out);
+    const bool keepFile = !out.cut.empty() || out.unendedLine > 0;
     ProgressCounter progress(layout.progress, int(rows.rows.size()), int(readings.size()));
 
     int current = 0;
@@ -323,7 +360,9 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             return out;
         }
         current = 0;
-        if (input)
+        // A file kept is not noted as imported: were the run cut after the commit, the next one
+        // puts it back in its place as well.
+        if (input && !keepFile)
             input->record();
         tx.commit();
         out.anno = written.anno;
@@ -349,8 +388,12 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
     out.status = ImportOutcome::Status::Done;
     if (job.stage)
         job.stage(ImportStage::Committed);
-    if (input)
+    if (input && keepFile) {
+        input->giveBack();
+        out.fileKept = true;
+    } else if (input) {
         out.fileDeleted = input->finish();
+    }
     return out;
 }
 

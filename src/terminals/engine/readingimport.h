@@ -61,6 +61,9 @@ struct SourceRows
     // Lines that hold UTF-8 and the code page in one text: no reading of them keeps its fields in
     // place, so the layout never reads them (their text as it can best be shown).
     std::vector<Record> bothEncodings;
+    // The last row is a text line without its line end (nor a Ctrl-Z after it): a transfer may
+    // have cut it.
+    bool lastRowUnended = false;
     QString error;
 };
 
@@ -162,7 +165,14 @@ struct ImportOutcome
     std::vector<NotFound> refused;
     // Lines of the file in two encodings at once, not read (code: the line as shown).
     std::vector<NotFound> bothEncodings;
+    // Records of the last line, without its line end, that end inside a field of a fixed-column
+    // layout: cut by a transfer, not read (code: the record as read).
+    std::vector<NotFound> cut;
+    // The line of a separated layout's last reading, read though it has no line end (0: none).
+    int unendedLine = 0;
     bool fileDeleted = false;
+    // The file was put back in its place after the commit, for a cut or unended last reading.
+    bool fileKept = false;
     // Failed: the file line and the reason; nothing was written and the file is kept. A run that
     // found no reading in the catalogue still lists them in notFound.
     int failedLine = 0;
@@ -171,8 +181,8 @@ struct ImportOutcome
     bool done() const { return status == Status::Done; }
     // The message of a failed run, naming the file and the line.
     QString failureMessage(const QString &shownPath) const;
-    // The message listing the skipped readings (a quantity missing, or with a fraction) and the
-    // lines not read; empty when there are none.
+    // The message listing the skipped readings (a quantity missing, or with a fraction), the
+    // lines not read and a last reading that may be cut; empty when there are none.
     QString skippedMessage() const;
     // The message listing the readings not found, for a run that prints no report; empty when none.
     QString notFoundMessage() const;

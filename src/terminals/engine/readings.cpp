@@ -133,30 +133,74 @@ Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &s
     return r;
 }
 
+bool separatedFields(const Tracciato &layout)
+{
+    return layout.barcode.column > 0 || layout.quantity.column > 0;
+}
+
+namespace {
+
+bool sameReading(const Reading &a, const Reading &b)
+{
+    return a.barcode == b.barcode && a.articleCode == b.articleCode && a.codeValid == b.codeValid &&
+           a.quantityText == b.quantityText && a.quantity == b.quantity &&
+           a.quantityValid == b.quantityValid && a.unit == b.unit;
+}
+
+// Which records of a row end inside a field: the row is split again with characters after its
+// end, and a record whose reading they change did not reach the end of its fields.
+std::vector<bool> endInsideAField(const Tracciato &layout, const Record &row, const ReadingState &before,
+                                  const ReadingState &after, const std::vector<Record> &records)
+{
+    Record longer = row;
+    longer.text += QString(256, QChar(QChar::ReplacementCharacter));
+    ReadingState probe = before;
+    std::vector<Record> probed;
+    layout.splitter.split(longer, probe, probed);
+    std::vector<bool> cut(records.size(), false);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ReadingState a = after;
+        ReadingState b = after;
+        cut[i] = i >= probed.size() ||
+                 !sameReading(readingOf(layout, records[i], a), readingOf(layout, probed[i], b));
+    }
+    return cut;
+}
+
+} // namespace
+
 std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Record> &rows,
-                                std::vector<Record> *refused)
+                                std::vector<Record> *refused, std::vector<Record> *cut)
 {
     std::vector<Reading> readings;
     readings.reserve(rows.size());
     ReadingState state;
     std::vector<Record> records;
+    std::vector<bool> cutRecords;
     const auto passes = [&layout](const std::vector<Selection> &rules, const Record &record) {
         return std::all_of(rules.begin(), rules.end(),
                            [&](const Selection &s) { return s.apply(record, layout); });
     };
     const auto take = [&] {
-        for (const Record &record : records) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const Record &record = records[i];
             if (!passes(layout.records, record))
                 continue;
-            if (passes(layout.selection, record))
+            if (i < cutRecords.size() && cutRecords[i])
+                cut->push_back(record);
+            else if (passes(layout.selection, record))
                 readings.push_back(readingOf(layout, record, state));
             else if (refused && !record.text.trimmed().isEmpty())
                 refused->push_back(record);
         }
         records.clear();
+        cutRecords.clear();
     };
-    for (const Record &row : rows) {
-        layout.splitter.split(row, state, records);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const ReadingState before = cut && r + 1 == rows.size() ? state : ReadingState{};
+        layout.splitter.split(rows[r], state, records);
+        if (cut && r + 1 == rows.size())
+            cutRecords = endInsideAField(layout, rows[r], before, state, records);
         take();
     }
     if (layout.splitter.finish) {

@@ -45,9 +45,13 @@ QString fieldOf(const Record &record, Field field);
 // One reading of a record.
 Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &state);
 // Every reading of the source's rows (text lines: Record{line, text}), in order. The records of
-// text that the layout's selection refused go to refused, when given.
+// text that the layout's selection refused go to refused, when given. With cut given, the last row
+// has no line end: a record of it that ends inside a field (a transfer cut it there) is no reading
+// and goes to cut.
 std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Record> &rows,
-                                std::vector<Record> *refused = nullptr);
+                                std::vector<Record> *refused = nullptr, std::vector<Record> *cut = nullptr);
+// Whether the layout's fields are separated (taken by column), not at fixed places.
+bool separatedFields(const Tracciato &layout);
 // Every reading of a file's lines, in order.
 std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &lines);
 

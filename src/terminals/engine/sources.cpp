@@ -1,11 +1,9 @@
 #include "terminals/engine/sources.h"
 
 #include "platform/db/accessreader.h"
-#include "platform/files/textfile.h"
 #include "platform/workbook/workbook.h"
+#include "terminals/engine/readingtext.h"
 
-#include <algorithm>
-#include <QFile>
 #include <QFileInfo>
 
 namespace terminals::sources {
@@ -28,7 +26,7 @@ SourceRows failed(const QString &error)
 
 } // namespace
 
-SourceRows rowsOf(const textfile::ReadingText &text)
+SourceRows rowsOf(const ReadingText &text)
 {
     SourceRows out;
     out.status = SourceRows::Status::Read;
@@ -43,6 +41,8 @@ SourceRows rowsOf(const textfile::ReadingText &text)
             out.rows.push_back(row);
         }
     }
+    out.lastRowUnended =
+        text.lastLineUnended && !out.rows.empty() && out.rows.back().line == text.lines.size();
     return out;
 }
 
@@ -50,19 +50,15 @@ const ReadingSource &textFile()
 {
     static const ReadingSource source{
         QStringLiteral("text file"), [](const QString &localPath, const Tracciato &layout) {
-            // A file that is not text (a PDF, a workbook matched by a pattern) is refused, and
-            // so kept, never read as readings. NUL padding after the last line ends the text.
-            if (QFile file(localPath); file.open(QIODevice::ReadOnly)) {
-                const QByteArray bytes = file.readAll();
-                if (textfile::readingEncoding(bytes) == textfile::ReadingEncoding::Utf16)
-                    return failed(textfile::utf16Refused());
-                if (bytes.left(std::min<qsizetype>(textfile::textSize(bytes), 64 * 1024)).contains('\0'))
-                    return failed(QStringLiteral("il file non è un file di testo"));
-            }
-            const textfile::ReadingText text =
-                textfile::readReadingFile(localPath, layout.lineEnd == LineEnd::LoneLfInLine);
+            const ReadingText text = readReadingFile(localPath, layout.lineEnd == LineEnd::LoneLfInLine);
             if (!text.readable)
                 return missing();
+            if (text.refusal != ReadingText::Refusal::None)
+                return failed(readingRefused(text));
+            // A file that is not text (a PDF, a workbook matched by a pattern) is refused, and
+            // so kept, never read as readings. NUL padding after the last line ends the text.
+            if (text.nulInText)
+                return failed(QStringLiteral("il file non è un file di testo"));
             return rowsOf(text);
         }};
     return source;

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace textfile {
+namespace terminals {
 struct ReadingText;
 }
 
@@ -15,7 +15,7 @@ namespace terminals::sources {
 // The lines of a text file, ended as the layout's line-end rule says.
 const ReadingSource &textFile();
 // The rows of a reading file's lines; a line of both encodings is set apart, unread.
-SourceRows rowsOf(const textfile::ReadingText &text);
+SourceRows rowsOf(const ReadingText &text);
 
 // The rows of a table of an Access database, the fields taken by name (names may hold blanks) in
 // the order given: field 1 of a record is the first name.

@@ -4,6 +4,7 @@
 #include "platform/files/fileops.h"
 #include "platform/files/textfile.h"
 #include "terminals/engine/importprofile.h"
+#include "terminals/engine/readingtext.h"
 
 #include <algorithm>
 
@@ -16,29 +17,23 @@ namespace {
 
 const QString ricevuti = QStringLiteral("\\prova\\ricevi.csv");
 
-using textfile::ReadingEncoding;
-
 // Adds the lines of one file at the end of another (a line end between them when it has none).
 // A mark or an end-of-file padding would land among the readings, and a character cut by the end
 // of the first would swallow the line end: the joined file is all UTF-8 when either file holds
 // any, each line converted as it reads.
 bool appendFile(const QString &from, const QString &to)
 {
-    QFile in(from);
-    QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::ReadOnly))
+    QByteArray added;
+    QByteArray held;
+    if (!readReadingBytes(from, added) || !readReadingBytes(to, held))
         return false;
-    const QByteArray added = in.readAll();
-    const QByteArray held = out.readAll();
-    if (in.error() != QFileDevice::NoError || out.error() != QFileDevice::NoError)
-        return false;
-    const ReadingEncoding addedEncoding = textfile::readingEncoding(added);
-    const ReadingEncoding heldEncoding = textfile::readingEncoding(held);
+    const ReadingEncoding addedEncoding = readingEncoding(added);
+    const ReadingEncoding heldEncoding = readingEncoding(held);
     if (addedEncoding == ReadingEncoding::Utf16 || heldEncoding == ReadingEncoding::Utf16)
         return false;
     const bool utf8 = addedEncoding != ReadingEncoding::Cp1252 || heldEncoding != ReadingEncoding::Cp1252;
     const auto bodyOf = [utf8](const QByteArray &file) {
-        return utf8 ? textfile::readingAsUtf8(file) : textfile::textBody(file).toByteArray();
+        return utf8 ? readingAsUtf8(file) : textfile::textBody(file).toByteArray();
     };
     QByteArray joined = bodyOf(held);
     if (!joined.isEmpty() && !joined.endsWith('\n') && !joined.endsWith('\r'))
@@ -48,12 +43,9 @@ bool appendFile(const QString &from, const QString &to)
 }
 
 // Why a file of the reception cannot be read, or nothing.
-QString utf16Reason(const QString &path)
+QString refusedReason(const QString &path)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && textfile::readingEncoding(file.readAll()) == ReadingEncoding::Utf16)
-        return textfile::utf16Refused(path);
-    return {};
+    return readingRefused(readReadingFile(path), path);
 }
 
 } // namespace
@@ -66,7 +58,7 @@ bool riceviMemorx(Session &session, ReadingLookup &lookup)
     const QString target = session.local(lookup.path);
     // A file that cannot be read is said before anything is asked or moved: both stay as they are.
     for (const QString &path : {ricevi, target}) {
-        if (const QString why = QFileInfo(path).isFile() ? utf16Reason(path) : QString(); !why.isEmpty()) {
+        if (const QString why = QFileInfo(path).isFile() ? refusedReason(path) : QString(); !why.isEmpty()) {
             session.messages().inform(QStringLiteral("Letture ricevute non acquisite: ") + why +
                                           QStringLiteral(". Nessuna lettura importata."),
                                       msg::Icon::Critical);
@@ -78,7 +70,7 @@ bool riceviMemorx(Session &session, ReadingLookup &lookup)
     const bool waiting = QFileInfo(target).isFile();
     if (waiting) {
         const auto readings = [](const QString &path) {
-            const QStringList lines = textfile::readReadingFile(path).lines;
+            const QStringList lines = readReadingFile(path).lines;
             return std::count_if(lines.begin(), lines.end(),
                                  [](const QString &line) { return !line.trimmed().isEmpty(); });
         };

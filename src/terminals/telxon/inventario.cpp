@@ -66,6 +66,11 @@ EsitoInventario importaInventario(Database &inventario, Database &dati, const QS
                                         "VALUES (?, ?, 0, ?, 1, ?, ?, ?, ?, ?, ?, ?)"));
         for (const Reading &r : readingsOf(*layout, lines)) {
             current = r.line;
+            if (!r.quantityValid) {
+                esito.nonIntere.push_back(
+                    {NotFound::Kind::Barcode, 0, r.barcode, r.line, r.raw, r.quantityText});
+                continue;
+            }
             const RigaInventario riga = rigaInventario(catalogue, r);
             insert.reset();
             insert.bind(0, periodo.anno);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "terminals/engine/readingimport.h"
 #include "terminals/engine/tracciato.h"
 
 #include <optional>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class Database;
 
@@ -47,12 +49,15 @@ struct EsitoInventario
     bool ok = false;
     int righe = 0;
     int nonTrovati = 0;
+    // Readings whose quantity has a fraction: no row, listed (code: the code as read).
+    std::vector<NotFound> nonIntere;
     int failedLine = 0; // the file line a failure stopped at (0: none)
     QString reason;
 };
 
-// Adds a row per line to `inventario` in one transaction (nothing on failure); the catalogue is
-// read from the main database.
+// Adds a row per line to `inventario` in one transaction (nothing on failure), but for a quantity
+// with a fraction, which the row would carry as 0: that reading is listed. The catalogue is read
+// from the main database.
 EsitoInventario importaInventario(Database &inventario, Database &dati, const QStringList &lines,
                                   PeriodoInventario periodo);
 

@@ -2,9 +2,9 @@
 
 #include "core/session.h"
 #include "platform/db/database.h"
-#include "platform/files/textfile.h"
 #include "printing/inventario.h"
 #include "terminals/engine/importprofile.h"
+#include "terminals/engine/readingtext.h"
 #include "terminals/telxon/inventario.h"
 #include "terminals/telxon/record.h"
 
@@ -129,16 +129,16 @@ void Trxinvent::creaInventario()
             msg::Icon::Exclamation);
         return;
     }
-    const textfile::ReadingText text = textfile::readReadingFile(m_session.local(m_readingFile));
+    const ReadingText text = readReadingFile(m_session.local(m_readingFile));
     if (!text.readable) {
         messages.inform(fileMancante, msg::Icon::Critical);
         return;
     }
-    if (text.encoding == textfile::ReadingEncoding::Utf16 || !text.bothEncodings.empty()) {
+    if (text.refusal != ReadingText::Refusal::None || !text.bothEncodings.empty()) {
         const QString local = m_session.local(m_readingFile);
         messages.inform(QStringLiteral("Acquisizione annullata: ") +
-                            (text.bothEncodings.empty() ? textfile::utf16Refused(local)
-                                                        : textfile::bothEncodingsRefused(text, local)),
+                            (text.bothEncodings.empty() ? readingRefused(text, local)
+                                                        : bothEncodingsRefused(text, local)),
                         msg::Icon::Critical);
         return;
     }
@@ -164,6 +164,10 @@ void Trxinvent::creaInventario()
     // Once per opening: the file is not read again until the window opens again.
     m_command1->hide();
     m_command4->show();
+    ImportOutcome scartate;
+    scartate.skipped = esito.nonIntere;
+    if (const QString text = scartate.skippedMessage(); !text.isEmpty())
+        messages.inform(text, msg::Icon::Exclamation);
 }
 
 void Trxinvent::stampaInventario()

@@ -1,7 +1,7 @@
 #include "terminals/text_csv/sheetsource.h"
 
-#include "platform/files/textfile.h"
 #include "platform/workbook/workbook.h"
+#include "terminals/engine/readingtext.h"
 
 #include <algorithm>
 #include <QFile>
@@ -108,11 +108,11 @@ ReadingSource rows(SheetName sheet, std::vector<int> columns)
                                        (wanted.size() >= 24 && base.startsWith(wanted, Qt::CaseInsensitive));
                     if (!named)
                         return failed(missingSheet(wanted, info.fileName()));
-                    const textfile::ReadingText text = textfile::readReadingFile(localFile);
+                    const ReadingText text = readReadingFile(localFile);
                     if (!text.readable)
                         return failed(QStringLiteral("Il file %1 non si può leggere").arg(info.fileName()));
-                    if (text.encoding == textfile::ReadingEncoding::Utf16)
-                        return failed(textfile::utf16Refused());
+                    if (text.refusal != ReadingText::Refusal::None)
+                        return failed(readingRefused(text));
                     const QStringList &lines = text.lines;
                     for (int row = 1; row <= int(lines.size()); ++row) {
                         const auto &both = text.bothEncodings;

@@ -99,7 +99,7 @@ TEST(Arc04Lettura, RecordFieldsByPosition)
 {
     const orders::LetturaPuntoVendita l = orders::leggiOrdinePuntoVendita(
         {record(QStringLiteral("C"), QStringLiteral("        00501"),
-                QStringLiteral("12,5 ") + QStringLiteral("999")),
+                QStringLiteral("12,0 ") + QStringLiteral("999")),
          testata(QStringLiteral("01/12/"), QStringLiteral("   77"), QStringLiteral(" 4"))},
         2025, QStringLiteral("ordY"));
     ASSERT_TRUE(l.ordine.has_value()) << l.errore.toStdString();
@@ -109,7 +109,7 @@ TEST(Arc04Lettura, RecordFieldsByPosition)
     ASSERT_EQ(l.ordine->righe.size(), 1u);
     EXPECT_EQ(l.ordine->righe[0].tipo, QStringLiteral("C"));
     EXPECT_EQ(l.ordine->righe[0].codice, QStringLiteral("        00501"));
-    EXPECT_DOUBLE_EQ(l.ordine->righe[0].quantita, 12.5);
+    EXPECT_DOUBLE_EQ(l.ordine->righe[0].quantita, 12);
     EXPECT_EQ(l.ordine->righe[0].rigaFile, 1);
 }
 
@@ -376,6 +376,37 @@ TEST_F(Arc04Test, Arc04WindowImportsTheChosenFileAndOpensTheEditor)
     EXPECT_TRUE(editorAperto);
     EXPECT_TRUE(s.windows().isOpen(QStringLiteral("ord02")));
     s.windows().unloadAll();
+}
+
+// A quantity with a fraction, with a comma or a point, is never stored cut or rounded: the window
+// refuses the file listing every such line, writes nothing and leaves the file to be corrected.
+TEST_F(Arc04Test, Arc04WindowRefusesAQuantityWithAFractionAndKeepsTheFile)
+{
+    for (const char *quantita : {"002,5", "002.5"}) {
+        SCOPED_TRACE(quantita);
+        ts.messages().clear();
+        file(QStringLiteral("ordPV.txt"),
+             {testata(), record(QStringLiteral("B"), eanPasta, QStringLiteral("00004")),
+              record(QStringLiteral("C"), QStringLiteral("0000000000501"), QString::fromLatin1(quantita)),
+              record(QStringLiteral("B"), eanPasta, QStringLiteral(" 0,5 "))});
+        auto *w = new arc04(s);
+        s.windows().adopt(QStringLiteral("arc04"), w);
+        w->show();
+        controls::clickEntry(*w, "File1", QStringLiteral("ordPV.txt"));
+        controls::click(*w, "Command1");
+        EXPECT_EQ(ts.shown(),
+                  QStringList{QStringLiteral("Ordine non acquisito: il file ordPV.txt ha righe con una "
+                                             "quantità non intera (una quantità va scritta senza "
+                                             "decimali):\nriga 3: 0000000000501 quantità %1\n"
+                                             "riga 4: 8001234567890 quantità 0,5")
+                                  .arg(QString::fromLatin1(quantita))});
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), 0);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti")), 0);
+        EXPECT_TRUE(esiste(QStringLiteral("ordPV.txt")));
+        // The import can be tried again once the file is corrected.
+        EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Command1"))->isVisible());
+        s.windows().unloadAll();
+    }
 }
 
 TEST_F(Arc04Test, Arc04WindowShowsTheNextNumberOfTheYear)

@@ -216,3 +216,25 @@ TEST_F(TrxinventTest, AUtf16FileIsRefusedAndUtf8IsReadAsTheCodePage)
     EXPECT_TRUE(rows().at(0).startsWith(QStringLiteral("2024|3|0|8002002000001|1|1.5|12|")))
         << rows().at(0).toStdString();
 }
+
+// A quantity with a fraction, with a comma or a point, would be stored as 0: the reading is listed
+// with its quantity as read and writes no row; the other readings are written.
+TEST_F(TrxinventTest, AQuantityWithAFractionIsListedAndWritesNoRow)
+{
+    t.scriviFile(file, crlf({telxonRecord("8002002000001", "  12"), telxonRecord("8002002000001", " 2,5"),
+                             telxonRecord("8009999999999", " 2.5"), telxonRecord("8003003000001", "   2")}));
+    auto *w = apri();
+    ASSERT_NE(w, nullptr) << t.shown().join(u'|').toStdString();
+    controls::click(*w, "Command1");
+    EXPECT_EQ(t.shown(),
+              QStringList{QStringLiteral(
+                  "Letture con una quantità non intera, non acquisite (una quantità va scritta senza "
+                  "decimali): 2\nRiga 2: 8002002000001 quantità 2,5\nRiga 3: 8009999999999 quantità 2.5")});
+    const QStringList written = rows();
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_TRUE(written.at(0).startsWith(QStringLiteral("2024|3|0|8002002000001|1|1.5|12|12|")))
+        << written.at(0).toStdString();
+    EXPECT_TRUE(written.at(1).startsWith(QStringLiteral("2024|3|0|8003003000001|1|0|2|0|")))
+        << written.at(1).toStdString();
+    EXPECT_TRUE(t.esiste(file));
+}

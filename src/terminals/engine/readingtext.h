@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <vector>
+
+// The text of the terminals' reading files: how it is decoded, how far it is read, and the words
+// that refuse it. Reading files come from many terminals and PC programs: one that is valid UTF-8
+// is read as UTF-8 (a character cut by its end too), one without UTF-8 as Windows-1252, one joined
+// from both line by line; UTF-16 cannot be read as lines.
+namespace terminals {
+
+enum class ReadingEncoding
+{
+    Cp1252,
+    Utf8,
+    Mixed,
+    Utf16
+};
+
+// What a terminal can hold: the lines of one order, and a size no terminal writes (a thousand
+// characters a line). A file past either is refused before it is decoded.
+constexpr int maxReadingLines = 32768;
+constexpr qint64 maxReadingBytes = qint64(maxReadingLines) * 1024;
+
+// The encoding of a reading file: UTF-8 when it is valid UTF-8 past its byte-order marks, but for
+// a character cut by its end, and either begins with one or holds bytes above 127; UTF-16 by its
+// mark (also after a UTF-8 one) or its NUL bytes beside the letters; Mixed when it holds UTF-8
+// among bytes that are no UTF-8 (files of both joined): each text between line ends is then
+// decided by itself; Windows-1252 otherwise, so that the code page's accents and "€" still read.
+ReadingEncoding readingEncoding(const QByteArray &file);
+// The text of a reading file (without marks and end padding) in UTF-8: each text between line
+// ends as it reads, a text of both encodings as it stands.
+QByteArray readingAsUtf8(const QByteArray &file);
+
+// A reading file as lines, decoded once by its encoding (no line for UTF-16, nor for a file
+// refused whole).
+struct ReadingText
+{
+    enum class Refusal
+    {
+        None,
+        Utf16,
+        TooLarge,    // more bytes than maxReadingBytes
+        TooManyLines // more lines than maxReadingLines
+    };
+    bool readable = false;
+    ReadingEncoding encoding = ReadingEncoding::Cp1252;
+    Refusal refusal = Refusal::None;
+    qint64 size = 0; // the file's bytes, for the refusal of a file too large
+    QStringList lines;
+    std::vector<int> bothEncodings; // lines (from 1) of both encodings in one text
+    // The last line has no line end and no Ctrl-Z follows it: a transfer may have cut it.
+    bool lastLineUnended = false;
+    // A NUL byte among the text (within its first 64 KB): no text file.
+    bool nulInText = false;
+};
+// Reads at most maxReadingBytes and decodes at most maxReadingLines (memory stays bounded by
+// them whatever the file); some layouts keep a lone LF inside a line (only CR LF and CR end one).
+ReadingText readReadingFile(const QString &localPath, bool loneLfInLine = false);
+// The bytes of a reading file, refused as a file too large is; false when it cannot be read or
+// is refused (why, naming the file, in *refused).
+bool readReadingBytes(const QString &localPath, QByteArray &bytes, QString *refused = nullptr);
+
+// The reason of a line that holds both encodings, as the clerk reads it.
+QString bothEncodingsReason();
+// The reason a reading file is refused whole (UTF-16, too large, too many lines), naming the file
+// when given; empty when it is not.
+QString readingRefused(const ReadingText &text, const QString &localPath = {});
+// The reason a reading file with lines of both encodings is refused whole, naming the file and
+// those lines.
+QString bothEncodingsRefused(const ReadingText &text, const QString &localPath);
+
+} // namespace terminals
