@@ -98,9 +98,8 @@ QString orderRecord(OrderFileKind kind, const RecordContext &c, const SelectedLi
     field(zeros(l.imballo, 3));
     field(ord ? fixedBytes(vb::trim(text(l.unitam)), 2) : fieldText(vb::trim(text(l.unitam))));
     field(fixedBytes(text(l.iva), 2));
-    // The ORD file takes the whole quantity as the runtime converts it (halves to even); the
-    // copy formats it directly (halves away from zero).
-    field(ord ? zeros(vb::cLng(l.quantita), 5) : zeros(l.quantita, 5));
+    // Whole units only: a line with a fraction is refused by the selection, never rounded here.
+    field(zeros(l.quantita, 5));
     if (ord) {
         field(offerDate(l, l.data1));
         field(offerDate(l, l.data2));

@@ -198,16 +198,17 @@ protected:
     }
 };
 
-// Load and activation: totals of the year's chosen orders, today and tomorrow, the build offered,
-// "Invia Ordine" disabled, "Crea Aggiunta" only in mode 3; the boxes' frame hidden and disabled.
+// Load and activation: totals of what the build will carry (the older chosen order too), today and tomorrow,
+// the build offered, "Invia Ordine" disabled, "Crea Aggiunta" only in mode 3; the boxes' frame hidden and
+// disabled.
 TEST_F(FinestreTest, MainWindowLoadsTheTotalsAndOffersTheBuild)
 {
     for (qint16 modo : {qint16(0), qint16(3)}) {
         s.modo_invio = modo;
         trxordM w(s);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Trasferimento ordine "));
-        EXPECT_EQ(testo(w, "totordw"), QStringLiteral("12,75"));
-        EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("7"));
+        EXPECT_EQ(testo(w, "totordw"), QStringLiteral("112,75"));
+        EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("11"));
         EXPECT_EQ(testo(w, "annow"), QStringLiteral("2024"));
         EXPECT_EQ(testo(w, "numerw"), QStringLiteral("1"));
         EXPECT_EQ(testo(w, "dataw"), QStringLiteral("05/03/2024"));
@@ -524,8 +525,8 @@ TEST_F(FinestreTest, PdfWindowBuildsAndMailsTheDocument)
 }
 
 // The goods-type document prints the totals of the lines it carries: a promotion line it leaves
-// out counts in neither the amount nor the cartons, while the window's boxes total every chosen
-// line of the year.
+// out counts in neither the amount nor the cartons. The window's boxes total every line the build
+// takes, and once built what the document carries.
 TEST_F(FinestreTest, PdfDocumentTotalsAreThoseOfItsPrintedLines)
 {
     s.dati.exec(QStringLiteral("UPDATE testa SET sel = ' ' WHERE anno = 2023"));
@@ -547,6 +548,9 @@ TEST_F(FinestreTest, PdfDocumentTotalsAreThoseOfItsPrintedLines)
     ASSERT_TRUE(m.hasMatch()) << pdf.toStdString();
     EXPECT_EQ(m.captured(1), QStringLiteral("12,75"));
     EXPECT_EQ(m.captured(2), QStringLiteral("7"));
+    // Built, the boxes total what the document carries.
+    EXPECT_EQ(testo(w, "totordw"), QStringLiteral("12,75"));
+    EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("7"));
 }
 
 // Only a plain yes sends a file under its own name: "no", "off" or any other value of
@@ -922,12 +926,16 @@ TEST_F(FinestreTest, OrderListBehindTheSendingFollowsTheMarking)
     auto *w = qobject_cast<trxordM *>(s.windows().find(QStringLiteral("trxordM")));
     ASSERT_NE(w, nullptr) << ts.shown().join('|').toStdString();
     EXPECT_EQ(intestazioni(), prima);
-    EXPECT_EQ(stati(), (QStringList{"I", "I"}));
+    // The order of the year before goes too, and shows.
+    EXPECT_EQ(stati(), (QStringList{"I", "I", "I"}));
+    EXPECT_EQ(modello->index(0, orders::lista::ColAnno).data().toString(), QStringLiteral("2023"));
+    // The window the clerk clicks in is the active one.
+    QCoreApplication::processEvents();
     premi(*w, "Command1");
     premi(*w, "Command3");
     ASSERT_EQ(sulServer(ftp).size(), 1) << ts.shown().join('|').toStdString();
     EXPECT_EQ(intestazioni(), prima);
-    EXPECT_EQ(stati(), (QStringList{"T", "T"}));
+    EXPECT_EQ(stati(), (QStringList{"T", "T", "T"}));
 }
 
 // Two programs on one root: what the file carries is read again under the lock, so the file
