@@ -1,9 +1,9 @@
 // Sending on the generated catalogue: the order record file of 100 chosen orders of 50 lines (goal
-// under 50 ms), the department document of one order of 500 lines to a written PDF (goal under
-// 300 ms), and the flyer workbooks of 20 orders with five flyers (one LibreOffice run). Each beside
-// its floor: the chosen lines read over SQLite's C API and written as plain records; the order's
-// lines by department drawn as plain text lines into a PDF of as many pages; the one conversion
-// alone.
+// under 50 ms) and of one order of 30,000 lines (goal within 1.5x its floor), the department
+// document of one order of 500 lines to a written PDF (goal under 300 ms), and the flyer workbooks
+// of 20 orders with five flyers (one LibreOffice run). Each beside its floor: the chosen lines read
+// over SQLite's C API and written as plain records; the order's lines by department drawn as plain
+// text lines into a PDF of as many pages; the one conversion alone.
 #include "bench/benchsupport.h"
 #include "core/session.h"
 #include "platform/workbook/office.h"
@@ -28,7 +28,7 @@ constexpr qint32 anno = 2099;
 
 using Ambiente = benchsupport::GeneratedSession;
 
-// Order numbers 1-100 hold 50 lines each, order 101 holds 500.
+// Order numbers 1-100 hold 50 lines each, order 101 holds 500, order 102 30,000.
 Ambiente &ambiente()
 {
     Ambiente &a = benchsupport::fixture<Ambiente>();
@@ -79,6 +79,7 @@ Ambiente &ambiente()
     for (qint32 n = 1; n <= 100; ++n)
         ordine(n, 50);
     ordine(101, 500);
+    ordine(102, 30000);
     tx.commit();
     return a;
 }
@@ -90,19 +91,31 @@ void scegli(Session &s, qint32 da, qint32 a)
                 {anno, da, a});
 }
 
-void BM_FileOrdine100x50(benchmark::State &st)
+// "Crea file" of the orders da to a, which hold righe lines together.
+void fileOrdine(benchmark::State &st, qint32 da, qint32 a, qsizetype righe)
 {
     Session &s = *ambiente().session;
-    scegli(s, 1, 100);
+    scegli(s, da, a);
     sending::SendingState state;
-    const sending::OrdBuildInput input{QStringLiteral("01/01/2099"), QString::number(anno), true};
+    const sending::OrdBuildInput input{QStringLiteral("01/01/2099"), QString::number(anno), true, {}};
     for (auto _ : st) {
         const auto r = sending::buildOrdFile(s, state, input, [](const QString &) {});
-        if (r.outcome != sending::OrdBuildResult::Outcome::Built || r.selection.lines.size() != 5000)
+        if (r.outcome != sending::OrdBuildResult::Outcome::Built || r.selection.lines.size() != righe)
             st.SkipWithError("file non creato");
     }
 }
+
+void BM_FileOrdine100x50(benchmark::State &st)
+{
+    fileOrdine(st, 1, 100, 5000);
+}
 BENCHMARK(BM_FileOrdine100x50)->Unit(benchmark::kMillisecond);
+
+void BM_FileOrdine30000(benchmark::State &st)
+{
+    fileOrdine(st, 102, 102, 30000);
+}
+BENCHMARK(BM_FileOrdine30000)->Unit(benchmark::kMillisecond);
 
 // Reads the lines of the chosen orders over the C API, and gives each row's columns to `row`.
 bool righeScelte(sqlite3 *h, const char *sql, const std::function<void(sqlite3_stmt *)> &row)
@@ -118,10 +131,11 @@ bool righeScelte(sqlite3 *h, const char *sql, const std::function<void(sqlite3_s
     return rc == SQLITE_DONE;
 }
 
-void BM_FileOrdine100x50Floor(benchmark::State &st)
+// The floor of fileOrdine: the same lines read over the C API and written as plain records.
+void fileOrdineFloor(benchmark::State &st, qint32 da, qint32 a, int righeAttese)
 {
     Session &s = *ambiente().session;
-    scegli(s, 1, 100);
+    scegli(s, da, a);
     QTemporaryDir dir;
     for (auto _ : st) {
         QByteArray file;
@@ -141,11 +155,22 @@ void BM_FileOrdine100x50Floor(benchmark::State &st)
                 file += "0;0;0;0;;0;\r\n";
             });
         QFile out(dir.filePath(QStringLiteral("ORD.TXT")));
-        if (!ok || righe != 5000 || !out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+        if (!ok || righe != righeAttese || !out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
             st.SkipWithError("file non creato");
     }
 }
+
+void BM_FileOrdine100x50Floor(benchmark::State &st)
+{
+    fileOrdineFloor(st, 1, 100, 5000);
+}
 BENCHMARK(BM_FileOrdine100x50Floor)->Unit(benchmark::kMillisecond);
+
+void BM_FileOrdine30000Floor(benchmark::State &st)
+{
+    fileOrdineFloor(st, 102, 102, 30000);
+}
+BENCHMARK(BM_FileOrdine30000Floor)->Unit(benchmark::kMillisecond);
 
 void BM_DocumentoReparti500(benchmark::State &st)
 {

@@ -9,9 +9,9 @@ namespace orders {
 QString righeDaInviare(const QString &join)
 {
     // trim() as daInviare reads the state; a line never flagged (null) waits.
-    return QStringLiteral(" FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND m.bnumer = t.numero ") +
-           join +
-           QStringLiteral(" WHERE t.sel = 'X' AND trim(t.fl3ts) = 'I' AND coalesce(m.bflag3, 0) = 0 ");
+    return QStringLiteral(
+               " FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND m.bnumer = t.numero ") +
+           join + QStringLiteral(" WHERE t.sel = 'X' AND trim(t.fl3ts) = 'I' AND coalesce(m.bflag3, 0) = 0 ");
 }
 
 QList<OrderKey> ordiniDaInviare(Database &db)

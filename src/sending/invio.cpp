@@ -531,17 +531,22 @@ QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso)
     QStringList nomi;
     QString motivo;
     const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
-    if (!ftp)
+    const auto nonControllato = [&r](const QString &perche) {
         return QStringLiteral(
                    "ATTENZIONE: non è stato possibile controllare se sul server è rimasto il file ") +
-               r.file + QStringLiteral(" incompleto: avvisare il distributore di non leggerlo se c'è.\n") +
-               motivo + nellaCartella(r.cartella);
+               r.file + QStringLiteral(" incompleto: se c'è, avvisare il distributore di non leggerlo.\n") +
+               perche + nellaCartella(r.cartella);
+    };
+    if (!ftp)
+        return nonControllato(motivo);
     QString rimasto;
     const Arrivo a = arrivo(*ftp, r, nomi);
     if (a == Arrivo::Assente || (a == Arrivo::Tagliato && ftp->remove(r.file)))
         togliRegistro(inCorso);
     else if (a == Arrivo::Tagliato)
         rimasto = tagliatoRimasto(r.file, ftp->lastError(), r.cartella);
+    else if (a == Arrivo::Ignoto)
+        rimasto = nonControllato(ftp->lastError());
     ftp->disconnect();
     return rimasto;
 }
