@@ -12,7 +12,9 @@
 #include "sending/ordfilebuild.h"
 #include "tests/sending/flyer_fixture.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <functional>
 #include <QFile>
 #include <QPainter>
@@ -166,9 +168,45 @@ void BM_FileOrdine100x50Floor(benchmark::State &st)
 }
 BENCHMARK(BM_FileOrdine100x50Floor)->Unit(benchmark::kMillisecond);
 
+// The same records as the order file's, in its order, its article fields read with its join: the
+// chosen lines over the C API, each record put together with snprintf.
 void BM_FileOrdine30000Floor(benchmark::State &st)
 {
-    fileOrdineFloor(st, 102, 102, 30000);
+    Session &s = *ambiente().session;
+    scegli(s, 102, 102);
+    QTemporaryDir dir;
+    const auto testo = [](sqlite3_stmt *q, int c) {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(q, c));
+        return t ? t : "";
+    };
+    for (auto _ : st) {
+        QByteArray file;
+        int righe = 0;
+        char record[512];
+        const bool ok = righeScelte(
+            s.dati.handle(),
+            "SELECT m.articoli, m.eanrig, coalesce(a.desa50, m.descrizione), m.imballo, m.unitam, m.iva, "
+            "m.quantita, a.data1, a.data2, a.tipoff, m.prezzo, a.tipart FROM testa t CROSS JOIN movimenti m "
+            "ON m.bannoc = t.anno AND m.bnumer = t.numero LEFT JOIN articolo a ON a.codart = m.articoli "
+            "WHERE t.anno = ? AND t.sel = 'X' AND trim(t.fl3ts) = 'I' AND coalesce(m.bflag3, 0) = 0 "
+            "ORDER BY m.tipart, m.codgru, m.bannoc, m.bnumer, m.bns",
+            [&](sqlite3_stmt *q) {
+                ++righe;
+                const int n = std::snprintf(
+                    record, sizeof record,
+                    "2099;001234;00102;01/01/"
+                    "2099;%09lld;%-13.13s;%-50.50s;%03.0f;%-2.2s;%-2.2s;%05.0f;%-10.10s;"
+                    "%-10.10s;%-1.1s;%09lld;%-1.1s; ;     ;\r\n",
+                    sqlite3_column_int64(q, 0), testo(q, 1), testo(q, 2), sqlite3_column_double(q, 3),
+                    testo(q, 4), testo(q, 5), sqlite3_column_double(q, 6), testo(q, 7), testo(q, 8),
+                    testo(q, 9), static_cast<long long>(sqlite3_column_double(q, 10) * 10000), testo(q, 11));
+                file.append(record, std::min<int>(n, int(sizeof record) - 1));
+            });
+        file += "01/01/2099\r\nFINE FILE\r\n";
+        QFile out(dir.filePath(QStringLiteral("ORD.TXT")));
+        if (!ok || righe != 30000 || !out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+            st.SkipWithError("file non creato");
+    }
 }
 BENCHMARK(BM_FileOrdine30000Floor)->Unit(benchmark::kMillisecond);
 

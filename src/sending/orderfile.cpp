@@ -8,6 +8,7 @@
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QRegularExpression>
 #include <QSet>
@@ -22,8 +23,17 @@ QString zeros(double value, int width)
 {
     if (value < 0)
         return u'-' + zeros(-value, width - 1);
-    if (value < 1e15 && std::floor(value) == value)
-        return QString::number(static_cast<qint64>(value)).rightJustified(width, u'0');
+    if (value < 1e15 && std::floor(value) == value) {
+        // Thousands of records a file: the digits put in place without a number-to-text pass.
+        auto n = static_cast<qint64>(value);
+        QString digits(std::max(width, 16), u'0');
+        qsizetype at = digits.size();
+        do {
+            digits[--at] = QChar(u'0' + int(n % 10));
+            n /= 10;
+        } while (n > 0);
+        return digits.sliced(std::min<qsizetype>(at, digits.size() - width));
+    }
     return vb::format(value, QString(width, u'0'));
 }
 
@@ -44,6 +54,12 @@ QString fieldText(QString s)
 // written as one '?', whatever its length here.
 QString fixedBytes(const QString &value, int width)
 {
+    // Most texts are plain printable ASCII, their own bytes: the round trip only for the others.
+    const bool semplice = std::all_of(value.cbegin(), value.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u';';
+    });
+    if (semplice)
+        return vb::fixed(value, width);
     return vb::fixed(textfile::fromCp1252(textfile::toCp1252(fieldText(value))), width);
 }
 
@@ -177,14 +193,17 @@ bool writeRecordFile(const QString &localPath, const QStringList &lines, QString
     qsizetype size = 0;
     for (const QString &line : lines)
         size += line.size() + 2;
-    QString content;
+    QByteArray content;
     content.reserve(size);
     for (const QString &line : lines) {
-        content += line;
-        content += QLatin1String("\r\n");
+        // A line in ASCII (most) is its own code page, converted at once.
+        const bool ascii =
+            std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        content += ascii ? line.toLatin1() : textfile::toCp1252(line);
+        content += "\r\n";
     }
     files::WholeFile file;
-    if (file.open(localPath) && file.write(textfile::toCp1252(content)) && file.commit())
+    if (file.open(localPath) && file.write(content) && file.commit())
         return true;
     if (error)
         *error = file.error();

@@ -112,7 +112,9 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
         if (in.avanzamento)
             in.avanzamento(percento);
     };
-    r.selection = chosenOrders(s.dati, LineOrder::TypeGroup, [&avanza](int p) { avanza(p * 8 / 10); });
+    r.selection =
+        chosenOrders(s.dati, LineOrder::TypeGroup,
+                     in.avanzamento ? Avanzamento([&avanza](int p) { avanza(p * 8 / 10); }) : Avanzamento());
     avvisaNonIntere(s.messages(), r.selection);
     state.codice_cedi_sede = 0;
     for (const SelectedLine &l : std::as_const(r.selection.lines)) {

@@ -37,6 +37,7 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
     Selection s;
     const int totale =
         avanzamento ? db.scalar(QStringLiteral("SELECT count(*)") + orders::righeDaInviare()).toInt() : 0;
+    s.lines.reserve(totale);
     // One prepared statement read column by column; the few chosen headers lead the join and the
     // lines are found through their key, so the cost follows the lines read.
     Statement q(
@@ -46,9 +47,9 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
                            "a.desa50, a.tipoff, a.tipart, a.data1, a.data2") +
                 orders::righeDaInviare(QStringLiteral("LEFT JOIN articolo a ON a.codart = m.articoli")) +
                 QStringLiteral("ORDER BY ") + orderBy(order) + QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
-    // Whole numbers and numbers as the generic query layer converts them.
-    const auto whole = [&q](int c) { return q.isNull(c) ? 0 : q.value(c).toInt(); };
-    const auto number = [&q](int c) { return q.isNull(c) ? 0.0 : q.value(c).toDouble(); };
+    // Whole numbers and numbers, null as 0.
+    const auto whole = [&q](int c) { return static_cast<qint32>(q.integer(c)); };
+    const auto number = [&q](int c) { return q.number(c).value_or(0.0); };
     QSet<OrderKey> presi, nonInteri;
     int lette = 0;
     while (q.step()) {
@@ -81,7 +82,7 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
             s.nonIntere.append({l.key, l.articoli, text(l.descrizione).trimmed(), l.quantita});
             nonInteri.insert(l.order());
         }
-        s.lines.append(l);
+        s.lines.append(std::move(l));
         if (avanzamento && totale > 0 && ++lette % 256 == 0)
             avanzamento(int(qint64(lette) * 100 / totale));
     }
