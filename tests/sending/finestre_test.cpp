@@ -191,6 +191,31 @@ protected:
 
     QString statoFinestra(QWidget &w) { return figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText(); }
 
+    // Every order to send again, as at 09:15, no message shown.
+    void daCapo()
+    {
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ''"));
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15)); });
+        ts.messages().clear();
+    }
+
+    // The PDF-only window mailing to the loopback SMTP server, or the main window uploading to the
+    // loopback order server.
+    std::unique_ptr<FinestraInvio> finestra(bool posta, const FtpTestServer &ftp, const SmtpTestServer &smtp,
+                                            bool diretto = false)
+    {
+        if (!posta) {
+            perFtp(ftp, smtp, diretto);
+            return std::make_unique<trxordM>(s);
+        }
+        EXPECT_GT(smtp.port(), 0);
+        postaDelNegozio();
+        s.porta_smtp = smtp.port();
+        s.modo_invio = 0;
+        return std::make_unique<trxordMC>(s);
+    }
+
     // Presses a button as the user does.
     static void premi(QWidget &w, const char *name) { figlio<QPushButton>(w, name)->click(); }
 
@@ -1414,22 +1439,9 @@ TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGo)
         SCOPED_TRACE(nome);
         FtpTestServer ftp;
         SmtpTestServer smtp;
-        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
-        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ''"));
+        daCapo();
         s.dati.exec(QStringLiteral("UPDATE movimenti SET quantita = 3 WHERE bannoc = 2024 AND bnumer = 1"));
-        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15)); });
-        ts.messages().clear();
-        std::unique_ptr<FinestraInvio> w;
-        if (posta) {
-            ASSERT_GT(smtp.port(), 0);
-            postaDelNegozio();
-            s.porta_smtp = smtp.port();
-            s.modo_invio = 0;
-            w = std::make_unique<trxordMC>(s);
-        } else {
-            perFtp(ftp, smtp, diretto);
-            w = std::make_unique<trxordM>(s);
-        }
+        const std::unique_ptr<FinestraInvio> w = finestra(posta, ftp, smtp, diretto);
         premi(*w, "Command1");
         ASSERT_TRUE(attivo(*w, "Command3"));
         QString primoFile;
@@ -1499,10 +1511,7 @@ TEST_F(FinestreTest, ALineWithAFractionKeepsItsOrderOutUntilCorrected)
         SmtpTestServer smtp;
         s.dati.exec(QStringLiteral("DELETE FROM movimenti WHERE bnumer = 10"));
         s.dati.exec(QStringLiteral("DELETE FROM testa WHERE numero = 10"));
-        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
-        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ''"));
-        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15)); });
-        ts.messages().clear();
+        daCapo();
         // The terminal's reading makes order 10; the outside writer puts 1,5 in order 9 of 2023.
         ts.scriviFile(QStringLiteral("C:\\term\\dati.txt"), lettura);
         terminals::ImportJob job;
@@ -1513,17 +1522,7 @@ TEST_F(FinestreTest, ALineWithAFractionKeepsItsOrderOutUntilCorrected)
         ASSERT_EQ(orders::lista::cambiaSelezione(s.dati, 2024, 10), QStringLiteral("X"));
         s.dati.exec(QStringLiteral("UPDATE movimenti SET quantita = 1.5 WHERE bannoc = 2023 AND bnumer = 9"));
 
-        std::unique_ptr<FinestraInvio> w;
-        if (posta) {
-            ASSERT_GT(smtp.port(), 0);
-            postaDelNegozio();
-            s.porta_smtp = smtp.port();
-            s.modo_invio = 0;
-            w = std::make_unique<trxordMC>(s);
-        } else {
-            perFtp(ftp, smtp);
-            w = std::make_unique<trxordM>(s);
-        }
+        const std::unique_ptr<FinestraInvio> w = finestra(posta, ftp, smtp);
         premi(*w, "Command1");
         ASSERT_FALSE(ts.shown().isEmpty());
         EXPECT_EQ(
