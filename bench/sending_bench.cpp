@@ -117,7 +117,7 @@ void BM_FileOrdine30000(benchmark::State &st)
 {
     fileOrdine(st, 102, 102, 30000);
 }
-BENCHMARK(BM_FileOrdine30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileOrdine30000)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Reads the lines of the chosen orders over the C API, and gives each row's columns to `row`.
 bool righeScelte(sqlite3 *h, const char *sql, const std::function<void(sqlite3_stmt *)> &row)
@@ -208,7 +208,7 @@ void BM_FileOrdine30000Floor(benchmark::State &st)
             st.SkipWithError("file non creato");
     }
 }
-BENCHMARK(BM_FileOrdine30000Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileOrdine30000Floor)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_DocumentoReparti500(benchmark::State &st)
 {
