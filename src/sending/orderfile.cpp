@@ -219,8 +219,10 @@ bool writeRecordFile(const QString &localPath, const QStringList &lines, QString
     for (const QString &line : lines) {
         // A line in ASCII (most) is its own code page, byte for character.
         if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
-            for (const QChar c : line)
-                content += char(c.unicode());
+            const qsizetype at = content.size();
+            content.resize(at + line.size());
+            std::transform(line.cbegin(), line.cend(), content.begin() + at,
+                           [](QChar c) { return char(c.unicode()); });
         } else {
             content += textfile::toCp1252(line);
         }
