@@ -1,9 +1,9 @@
 // Sending on the generated catalogue: the order record file of 100 chosen orders of 50 lines (goal
-// under 50 ms), the department document of one order of 500 lines to a written PDF (goal under
-// 300 ms), and the flyer workbooks of 20 orders with five flyers (one LibreOffice run). Each beside
-// its floor: the chosen lines read over SQLite's C API and written as plain records; the order's
-// lines by department drawn as plain text lines into a PDF of as many pages; the one conversion
-// alone.
+// under 50 ms) and of one order of 30,000 lines (goal within 1.5x its floor), the department
+// document of one order of 500 lines to a written PDF (goal under 300 ms), and the flyer workbooks
+// of 20 orders with five flyers (one LibreOffice run). Each beside its floor: the chosen lines read
+// over SQLite's C API and written as plain records; the order's lines by department drawn as plain
+// text lines into a PDF of as many pages; the one conversion alone.
 #include "bench/benchsupport.h"
 #include "core/session.h"
 #include "platform/workbook/office.h"
@@ -12,7 +12,9 @@
 #include "sending/ordfilebuild.h"
 #include "tests/sending/flyer_fixture.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <functional>
 #include <QFile>
 #include <QPainter>
@@ -28,7 +30,7 @@ constexpr qint32 anno = 2099;
 
 using Ambiente = benchsupport::GeneratedSession;
 
-// Order numbers 1-100 hold 50 lines each, order 101 holds 500.
+// Order numbers 1-100 hold 50 lines each, order 101 holds 500, order 102 30,000.
 Ambiente &ambiente()
 {
     Ambiente &a = benchsupport::fixture<Ambiente>();
@@ -79,6 +81,7 @@ Ambiente &ambiente()
     for (qint32 n = 1; n <= 100; ++n)
         ordine(n, 50);
     ordine(101, 500);
+    ordine(102, 30000);
     tx.commit();
     return a;
 }
@@ -90,19 +93,31 @@ void scegli(Session &s, qint32 da, qint32 a)
                 {anno, da, a});
 }
 
-void BM_FileOrdine100x50(benchmark::State &st)
+// "Crea file" of the orders da to a, which hold righe lines together.
+void fileOrdine(benchmark::State &st, qint32 da, qint32 a, qsizetype righe)
 {
     Session &s = *ambiente().session;
-    scegli(s, 1, 100);
+    scegli(s, da, a);
     sending::SendingState state;
-    const sending::OrdBuildInput input{QStringLiteral("01/01/2099"), QString::number(anno), true};
+    const sending::OrdBuildInput input{QStringLiteral("01/01/2099"), QString::number(anno), true, {}};
     for (auto _ : st) {
         const auto r = sending::buildOrdFile(s, state, input, [](const QString &) {});
-        if (r.outcome != sending::OrdBuildResult::Outcome::Built || r.selection.lines.size() != 5000)
+        if (r.outcome != sending::OrdBuildResult::Outcome::Built || r.selection.lines.size() != righe)
             st.SkipWithError("file non creato");
     }
 }
+
+void BM_FileOrdine100x50(benchmark::State &st)
+{
+    fileOrdine(st, 1, 100, 5000);
+}
 BENCHMARK(BM_FileOrdine100x50)->Unit(benchmark::kMillisecond);
+
+void BM_FileOrdine30000(benchmark::State &st)
+{
+    fileOrdine(st, 102, 102, 30000);
+}
+BENCHMARK(BM_FileOrdine30000)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Reads the lines of the chosen orders over the C API, and gives each row's columns to `row`.
 bool righeScelte(sqlite3 *h, const char *sql, const std::function<void(sqlite3_stmt *)> &row)
@@ -118,10 +133,11 @@ bool righeScelte(sqlite3 *h, const char *sql, const std::function<void(sqlite3_s
     return rc == SQLITE_DONE;
 }
 
-void BM_FileOrdine100x50Floor(benchmark::State &st)
+// The floor of fileOrdine: the same lines read over the C API and written as plain records.
+void fileOrdineFloor(benchmark::State &st, qint32 da, qint32 a, int righeAttese)
 {
     Session &s = *ambiente().session;
-    scegli(s, 1, 100);
+    scegli(s, da, a);
     QTemporaryDir dir;
     for (auto _ : st) {
         QByteArray file;
@@ -141,11 +157,58 @@ void BM_FileOrdine100x50Floor(benchmark::State &st)
                 file += "0;0;0;0;;0;\r\n";
             });
         QFile out(dir.filePath(QStringLiteral("ORD.TXT")));
-        if (!ok || righe != 5000 || !out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+        if (!ok || righe != righeAttese || !out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
             st.SkipWithError("file non creato");
     }
 }
+
+void BM_FileOrdine100x50Floor(benchmark::State &st)
+{
+    fileOrdineFloor(st, 1, 100, 5000);
+}
 BENCHMARK(BM_FileOrdine100x50Floor)->Unit(benchmark::kMillisecond);
+
+// The same records as the order file's, in its order, its article fields read with its join: the
+// chosen lines over the C API, each record put together with snprintf.
+void BM_FileOrdine30000Floor(benchmark::State &st)
+{
+    Session &s = *ambiente().session;
+    scegli(s, 102, 102);
+    QTemporaryDir dir;
+    const auto testo = [](sqlite3_stmt *q, int c) {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(q, c));
+        return t ? t : "";
+    };
+    for (auto _ : st) {
+        QByteArray file;
+        int righe = 0;
+        char record[512];
+        const bool ok = righeScelte(
+            s.dati.handle(),
+            "SELECT m.articoli, m.eanrig, coalesce(a.desa50, m.descrizione), m.imballo, m.unitam, m.iva, "
+            "m.quantita, a.data1, a.data2, a.tipoff, m.prezzo, a.tipart FROM testa t CROSS JOIN movimenti m "
+            "ON m.bannoc = t.anno AND m.bnumer = t.numero LEFT JOIN articolo a ON a.codart = m.articoli "
+            "WHERE t.anno = ? AND t.sel = 'X' AND trim(t.fl3ts) = 'I' AND coalesce(m.bflag3, 0) = 0 "
+            "ORDER BY m.tipart, m.codgru, m.bannoc, m.bnumer, m.bns",
+            [&](sqlite3_stmt *q) {
+                ++righe;
+                const int n = std::snprintf(
+                    record, sizeof record,
+                    "2099;001234;00102;01/01/"
+                    "2099;%09lld;%-13.13s;%-50.50s;%03.0f;%-2.2s;%-2.2s;%05.0f;%-10.10s;"
+                    "%-10.10s;%-1.1s;%09lld;%-1.1s; ;     ;\r\n",
+                    sqlite3_column_int64(q, 0), testo(q, 1), testo(q, 2), sqlite3_column_double(q, 3),
+                    testo(q, 4), testo(q, 5), sqlite3_column_double(q, 6), testo(q, 7), testo(q, 8),
+                    testo(q, 9), static_cast<long long>(sqlite3_column_double(q, 10) * 10000), testo(q, 11));
+                file.append(record, std::min<int>(n, int(sizeof record) - 1));
+            });
+        file += "01/01/2099\r\nFINE FILE\r\n";
+        QFile out(dir.filePath(QStringLiteral("ORD.TXT")));
+        if (!ok || righe != 30000 || !out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+            st.SkipWithError("file non creato");
+    }
+}
+BENCHMARK(BM_FileOrdine30000Floor)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_DocumentoReparti500(benchmark::State &st)
 {

@@ -90,14 +90,6 @@ Destino destino(const SelectedLine &l)
     return Destino::Normale;
 }
 
-TotaliScelti totaliCartelle(const Selection &selection)
-{
-    TotaliScelti t;
-    for (const SelectedLine &l : selection.lines)
-        t.aggiungi(l.totrig, l.quantita);
-    return t;
-}
-
 SentOrders ordiniDaMarcare(const CartelleResult &r, const QStringList &mailed)
 {
     SentOrders sent;
@@ -112,6 +104,7 @@ SentOrders ordiniDaMarcare(const CartelleResult &r, const QStringList &mailed)
     for (const SelectedLine &l : r.selection.lines)
         if (!sent.carried.contains(l.key))
             sent.leftOut.insert(l.key);
+    sent.annota(r.selection);
     return sent;
 }
 
@@ -179,6 +172,7 @@ bool CostruzioneCartelle::scegliOrdini()
     if (const auto shop = s.dati.first(QStringLiteral("SELECT distri FROM clienti WHERE codcliente = 1")))
         s.distributore = text(shop->value(0));
     m_r.selection = chosenOrders(s.dati, LineOrder::TypeGroup);
+    avvisaNonIntere(s.messages(), m_r.selection);
     if (!m_r.selection.isEmpty())
         m_state.codice_sede = m_r.selection.lines.first().codsede;
     // The site's own customer code serves this build only; the shop's code stays as it is.

@@ -30,9 +30,6 @@ enum class Destino
 };
 Destino destino(const SelectedLine &line);
 
-// The totals the window shows: the lines of the same selection the workbooks are built from.
-TotaliScelti totaliCartelle(const Selection &selection);
-
 struct CartelleInput
 {
     QString datcow;             // delivery date, ends the title

@@ -96,18 +96,27 @@ std::optional<bool> finisceIntero(Uploader &ftp, const QString &name)
     return f.size() >= fine.size() && f.seek(f.size() - fine.size()) && f.read(fine.size()) == fine;
 }
 
-// A file found under its name is whole only when its size is the size sent. Without a size (a
-// record of an earlier version, a server that does not tell it) it is whole when it ends with the
-// order file's closing line; the name alone proves nothing.
+// A file found under its name is whole only when its size is the size sent (where the record and
+// the server know it) and it ends with the order file's closing line: a size alone may match a
+// file whose end was lost and padded, and the name alone proves nothing.
 Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi)
 {
     if (!nomi.contains(r.file))
         return Arrivo::Assente;
     qint64 dimensione = -1;
-    if (r.dimensione && ftp.size(r.file, &dimensione))
-        return dimensione == *r.dimensione ? Arrivo::Intero : Arrivo::Tagliato;
+    if (r.dimensione && ftp.size(r.file, &dimensione) && dimensione != *r.dimensione)
+        return Arrivo::Tagliato;
     const std::optional<bool> intero = finisceIntero(ftp, r.file);
     return !intero ? Arrivo::Ignoto : *intero ? Arrivo::Intero : Arrivo::Tagliato;
+}
+
+// What the clerk must do about a cut file the server keeps under the name the distributor reads.
+QString tagliatoRimasto(const QString &file, const QString &motivo, const QString &cartella)
+{
+    return QStringLiteral("ATTENZIONE: il file ") + file +
+           QStringLiteral(" è arrivato incompleto al server e non è stato possibile cancellarlo: avvisare il "
+                          "distributore di non leggerlo.\n") +
+           motivo + nellaCartella(cartella);
 }
 
 net::Endpoint smtpEndpoint(const ShopMail &shop, int port)
@@ -157,22 +166,24 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
     // The connections of one sending share the password the user typed.
     const servers::Giro giro(m_s);
     const bool principale = finestra == Finestra::Principale;
+    m_esclusi.clear();
     switch (modo) {
     case 0: {
         m_motivoPosta.clear();
-        const Esito esito = sendmail2(finestra, spedizione);
+        Esito esito = sendmail2(finestra, spedizione);
         avvisaPosta(esito);
+        avvisaEsclusi(esito);
         return esito;
     }
     case 1:
         return tramiteOut(spedizione);
     case 3:
-        if (principale)
-            return viaFtp(spedizione);
-        break;
     case 4:
-        if (principale)
-            return viaFtpA(spedizione);
+        if (principale) {
+            Esito esito = modo == 3 ? viaFtp(spedizione) : viaFtpA(spedizione);
+            avvisaEsclusi(esito);
+            return esito;
+        }
         break;
     default:
         break;
@@ -182,33 +193,81 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
     return nulla;
 }
 
-std::unique_ptr<Transaction> Invio::bloccaArchivio(const SentOrders &inviati)
+std::unique_ptr<Transaction> Invio::prendiArchivio()
 {
-    std::unique_ptr<Transaction> blocco;
     try {
-        blocco = std::make_unique<Transaction>(m_s.dati);
+        return std::make_unique<Transaction>(m_s.dati);
     } catch (const DbError &e) {
         m_s.messages().inform(QStringLiteral("Operazione non eseguita: ") + QString::fromUtf8(e.what()) +
                                   QStringLiteral(".\nL'ordine NON è stato inviato: riprovare più tardi."),
                               msg::Icon::Critical);
         return nullptr;
     }
-    // What the file carries was chosen at its build: another program on these databases may have
-    // sent it since.
-    if (const std::optional<OrderKey> o = nonPiuDaInviare(m_s.dati, inviati)) {
+}
+
+namespace {
+
+QString perche(const Rifiuto &r)
+{
+    const QString ordine = QStringLiteral("l'ordine %1/%2 ").arg(r.ordine.numero).arg(r.ordine.anno);
+    if (r.motivo == Rifiuto::Motivo::NonDaInviare)
+        return ordine + QStringLiteral("è già stato inviato o annullato");
+    return ordine + QStringLiteral("è cambiato dopo la creazione del file (riga %1)").arg(r.riga.bns);
+}
+
+} // namespace
+
+std::unique_ptr<Transaction> Invio::bloccaArchivio(Spedizione &spedizione)
+{
+    std::unique_ptr<Transaction> blocco = prendiArchivio();
+    if (!blocco)
+        return nullptr;
+    // What the file carries was chosen and written at its build: an order may have been sent or
+    // changed since, from this program or another.
+    const QList<Rifiuto> rifiuti = nonPiuDaInviare(m_s.dati, spedizione.inviati);
+    if (rifiuti.isEmpty())
+        return blocco;
+    QSet<OrderKey> esclusi;
+    QStringList motivi;
+    for (const Rifiuto &r : rifiuti) {
+        esclusi.insert(r.ordine);
+        motivi << perche(r);
+    }
+    // The others go, in a file rewritten without the refused ones.
+    std::optional<SentOrders> resto;
+    if (spedizione.senza && !spedizione.inviati.senza(esclusi).carried.isEmpty())
+        resto = spedizione.senza(esclusi);
+    if (!resto || resto->carried.isEmpty()) {
         // The lock goes before the message: a box left open must not hold the archive.
         blocco.reset();
         m_status(nonInviato);
         m_s.messages().inform(
-            QStringLiteral("L'ordine NON è stato inviato: l'ordine %1/%2 che il file contiene è già stato "
-                           "inviato o è cambiato dopo la creazione del file.\nCreare di nuovo il file per "
-                           "inviare ciò che resta da inviare.")
-                .arg(o->numero)
-                .arg(o->anno),
+            QStringLiteral("L'ordine NON è stato inviato: ") + motivi.join(QStringLiteral("; ")) +
+                QStringLiteral(".\nCreare di nuovo il file per inviare ciò che resta da inviare."),
             msg::Icon::Critical);
         return nullptr;
     }
+    spedizione.inviati = *resto;
+    for (const QString &motivo : std::as_const(motivi)) {
+        m_status(QStringLiteral("NON INVIATO: ") + motivo);
+        m_esclusi << motivo;
+    }
     return blocco;
+}
+
+void Invio::avvisaEsclusi(Esito &esito)
+{
+    if (m_esclusi.isEmpty())
+        return;
+    esito.daRifare = true;
+    QString testo = QStringLiteral("Questi ordini NON sono stati inviati:");
+    for (const QString &motivo : std::as_const(m_esclusi))
+        testo += QStringLiteral("\n- ") + motivo;
+    if (esito.marcati)
+        testo += QStringLiteral("\nGli altri ordini del file sono stati inviati.");
+    testo += QStringLiteral("\nCreare di nuovo il file per inviare ciò che resta da inviare.");
+    m_esclusi.clear();
+    m_s.messages().inform(testo, msg::Icon::Exclamation);
 }
 
 Marcatura Invio::segna(std::unique_ptr<Transaction> &blocco, const std::function<Marcatura()> &marca)
@@ -317,17 +376,17 @@ void Invio::altriDestinatari(MailSender &mailer, const ShopMail &shop, const QSt
     }
 }
 
-Esito Invio::viaFtp(const Spedizione &spedizione)
+Esito Invio::viaFtp(Spedizione spedizione)
 {
     return caricaFtp(false, spedizione);
 }
 
-Esito Invio::viaFtpA(const Spedizione &spedizione)
+Esito Invio::viaFtpA(Spedizione spedizione)
 {
     return caricaFtp(true, spedizione);
 }
 
-Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
+Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
 {
     Esito esito;
     esito.eseguito = true;
@@ -380,7 +439,7 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
             QStringLiteral("Il file ") + proprio +
             QStringLiteral(" è già sul server: questo invio va con il nome del minuto successivo libero"));
     m_status(QStringLiteral("File remoto  ") + remoto);
-    std::unique_ptr<Transaction> blocco = bloccaArchivio(spedizione.inviati);
+    std::unique_ptr<Transaction> blocco = bloccaArchivio(spedizione);
     if (!blocco) {
         ftp->disconnect();
         return esito;
@@ -421,22 +480,25 @@ Esito Invio::caricaFtp(bool agente, const Spedizione &spedizione)
         // whether it arrived before it sends again. Refused, a passing file it may have left goes
         // now, or else the record keeps naming it for the next sending. Up under its own name, a
         // cut file would pass for the order: it goes at once.
+        QString rimasto;
         if (diretto) {
             ftp->disconnect();
-            togliTagliato(record, inCorso);
+            rimasto = togliTagliato(record, inCorso);
         } else if (nessunFileArrivato(ftp->lastFailure().problem) &&
                    (ftp->remove(record.parte) || !elencaAncora(*ftp, record.parte))) {
-            QFile::remove(inCorso);
+            togliRegistro(inCorso);
         }
         ftp->disconnect();
-        messages.inform(trasmissioneFallita + motivo + nellaCartella(remoteFolder), msg::Icon::Critical);
+        messages.inform(trasmissioneFallita + motivo + nellaCartella(remoteFolder) +
+                            (rimasto.isEmpty() ? QString() : QStringLiteral("\n\n") + rimasto),
+                        msg::Icon::Critical);
         return esito;
     }
     ftp->disconnect();
 
     const Marcatura m = segna(blocco, [&] { return segnoTrasmessi(m_s.dati, spedizione.inviati); });
     if (!m.nonSegnato)
-        QFile::remove(inCorso);
+        togliRegistro(inCorso);
     esito.marcati = !m.nulla();
     if (!m.inAttesa.isEmpty())
         esitoMarcatura(m, false);
@@ -461,7 +523,7 @@ std::unique_ptr<Uploader> Invio::cartellaInCorso(const InvioInCorso &r, QStringL
     return ftp;
 }
 
-void Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso)
+QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso)
 {
     // A new connection: the line may have died with the upload. When the server cannot be asked or
     // refuses the removal, the record stays and the next sending settles it; a whole file (the
@@ -469,12 +531,37 @@ void Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso)
     QStringList nomi;
     QString motivo;
     const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
+    const auto nonControllato = [&r](const QString &perche) {
+        return QStringLiteral(
+                   "ATTENZIONE: non è stato possibile controllare se sul server è rimasto il file ") +
+               r.file + QStringLiteral(" incompleto: se c'è, avvisare il distributore di non leggerlo.\n") +
+               perche + nellaCartella(r.cartella);
+    };
     if (!ftp)
-        return;
+        return nonControllato(motivo);
+    QString rimasto;
     const Arrivo a = arrivo(*ftp, r, nomi);
     if (a == Arrivo::Assente || (a == Arrivo::Tagliato && ftp->remove(r.file)))
-        QFile::remove(inCorso);
+        togliRegistro(inCorso);
+    else if (a == Arrivo::Tagliato)
+        rimasto = tagliatoRimasto(r.file, ftp->lastError(), r.cartella);
+    else if (a == Arrivo::Ignoto)
+        rimasto = nonControllato(ftp->lastError());
     ftp->disconnect();
+    return rimasto;
+}
+
+void Invio::togliRegistro(const QString &inCorso)
+{
+    QFile registro(inCorso);
+    if (registro.remove() || !registro.exists())
+        return;
+    m_s.messages().inform(
+        QStringLiteral("ATTENZIONE: impossibile cancellare il file ") + QDir::toNativeSeparators(inCorso) +
+            QStringLiteral(" (") + registro.errorString() +
+            QStringLiteral(").\nCancellarlo a mano: finché resta, ogni invio lo prende per un "
+                           "invio interrotto e non parte."),
+        msg::Icon::Critical);
 }
 
 Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
@@ -524,17 +611,17 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
         if (!r->parte.isEmpty() && nomi.contains(r->parte))
             ftp->remove(r->parte);
         ftp->disconnect();
-        QFile::remove(inCorso);
+        togliRegistro(inCorso);
         return Ripresa::Nessuna;
     }
     ftp->disconnect();
-    std::unique_ptr<Transaction> blocco = bloccaArchivio({});
+    std::unique_ptr<Transaction> blocco = prendiArchivio();
     if (!blocco)
         return Ripresa::NonVerificata;
     const Marcatura m = segna(blocco, [&] { return segnoTrasmessi(m_s.dati, r->inviati); });
     if (m.nonSegnato)
         return Ripresa::NonVerificata;
-    QFile::remove(inCorso);
+    togliRegistro(inCorso);
     esito.marcati = !m.nulla();
     m_status(QStringLiteral("Il file ") + r->file + QStringLiteral(" dell'invio interrotto è sul server"));
     messages.inform(
@@ -566,10 +653,10 @@ bool Invio::caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer, Fuo
     return true;
 }
 
-FuoriDalBlocco Invio::fuoriDalBlocco(Posta *posta, const SentOrders &inviati)
+FuoriDalBlocco Invio::fuoriDalBlocco(Posta *posta, Spedizione &spedizione)
 {
     FuoriDalBlocco fuori;
-    fuori.domanda = [this, posta, &inviati](const std::function<void()> &domanda) {
+    fuori.domanda = [this, posta, &spedizione](const std::function<void()> &domanda) {
         if (!posta->blocco) {
             domanda();
             return true;
@@ -579,7 +666,7 @@ FuoriDalBlocco Invio::fuoriDalBlocco(Posta *posta, const SentOrders &inviati)
             return false;
         posta->blocco.reset();
         domanda();
-        posta->blocco = bloccaArchivio(inviati);
+        posta->blocco = bloccaArchivio(spedizione);
         m_bloccoPerso = !posta->blocco;
         return !m_bloccoPerso;
     };
@@ -592,7 +679,7 @@ FuoriDalBlocco Invio::fuoriDalBlocco(Posta *posta, const SentOrders &inviati)
     return fuori;
 }
 
-Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
+Esito Invio::sendmail2(Finestra finestra, Spedizione spedizione)
 {
     m_partite = 0;
     m_bloccoPerso = false;
@@ -603,7 +690,7 @@ Esito Invio::sendmail2(Finestra finestra, const Spedizione &spedizione)
     return esito;
 }
 
-Esito Invio::postaDocumenti(Finestra finestra, const Spedizione &spedizione)
+Esito Invio::postaDocumenti(Finestra finestra, Spedizione &spedizione)
 {
     const Profilo p = profilo(finestra);
     Esito esito;
@@ -626,12 +713,12 @@ Esito Invio::postaDocumenti(Finestra finestra, const Spedizione &spedizione)
     return esito;
 }
 
-bool Invio::impostaPosta(const Profilo &p, const Spedizione &spedizione, Posta *posta)
+bool Invio::impostaPosta(const Profilo &p, Spedizione &spedizione, Posta *posta)
 {
-    if (!caricaPosta(&posta->shop, &posta->mailer, fuoriDalBlocco(posta, spedizione.inviati)))
+    if (!caricaPosta(&posta->shop, &posta->mailer, fuoriDalBlocco(posta, spedizione)))
         return false;
     avvisaRigheEscluse(spedizione.inviati);
-    posta->blocco = bloccaArchivio(spedizione.inviati);
+    posta->blocco = bloccaArchivio(spedizione);
     if (!posta->blocco)
         return false;
     if (p.copiaXxx && posta->shop.codfat)

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QDateTime>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct Spedizione
     std::function<SentOrders(const QStringList &mailed)> daMarcare;
     // Further files for the user's mail program (the flyer workbooks).
     QStringList allegati;
+    // Rewrites the built file or document without these orders (refused at the sending): what it
+    // carries then, or nothing when it cannot. Unset, one refused order keeps the whole sending.
+    std::function<std::optional<SentOrders>(const QSet<OrderKey> &esclusi)> senza;
 };
 
 struct Esito
@@ -52,6 +56,7 @@ struct Esito
     bool marcati = false;       // orders were marked as sent
     bool svuotaCaselle = false; // "Normale", "Promo Cash" and "Gran Risp." are to be cleared
     QString nomefile;           // the window's path box afterwards (the XXX copy once written)
+    bool daRifare = false;      // orders were refused: the file is to be built again for them
 };
 
 class Invio
@@ -62,9 +67,9 @@ public:
     // "Invia Ordine": the routine of the sending mode for this window.
     Esito inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedizione);
 
-    Esito viaFtp(const Spedizione &spedizione);  // mode 3: the distributor's order server
-    Esito viaFtpA(const Spedizione &spedizione); // mode 4: the agent's folder
-    Esito sendmail2(Finestra finestra, const Spedizione &spedizione);
+    Esito viaFtp(Spedizione spedizione);  // mode 3: the distributor's order server
+    Esito viaFtpA(Spedizione spedizione); // mode 4: the agent's folder
+    Esito sendmail2(Finestra finestra, Spedizione spedizione);
     Esito sendmail3(const Spedizione &spedizione);
     Esito tramiteOut(const Spedizione &spedizione);
 
@@ -92,8 +97,8 @@ private:
     };
     // The steps of sendmail2, the archive's lock ending with them. Settings: the shop's mail, the
     // notice of lines left out, the lock.
-    Esito postaDocumenti(Finestra finestra, const Spedizione &spedizione);
-    bool impostaPosta(const Profilo &p, const Spedizione &spedizione, Posta *posta);
+    Esito postaDocumenti(Finestra finestra, Spedizione &spedizione);
+    bool impostaPosta(const Profilo &p, Spedizione &spedizione, Posta *posta);
     Testo componi() const;
     // Sends the built documents to the shop's recipients: the program paths that went out.
     QStringList spedisciDocumenti(const Profilo &p, const Spedizione &spedizione, Posta &posta,
@@ -106,8 +111,14 @@ private:
     // The order archive's write lock, taken before a transfer so that nothing can keep the
     // marking out once the transfer went. Null when the archive is busy: the user is told and
     // nothing is sent.
-    // Also refuses (telling why) when an order or line of the sending is no longer to send.
-    std::unique_ptr<Transaction> bloccaArchivio(const SentOrders &inviati);
+    std::unique_ptr<Transaction> prendiArchivio();
+    // The lock, and the sending checked under it against what is stored: an order no longer to
+    // send, or changed since the build, is left out (the file rewritten without it) and named
+    // once the lock ends; the others go. Null, telling why, when nothing is left to send or the
+    // file cannot do without it.
+    std::unique_ptr<Transaction> bloccaArchivio(Spedizione &spedizione);
+    // The orders left out of this sending, told once the archive is free again.
+    void avvisaEsclusi(Esito &esito);
     // An upload whose marking was cut: when its file is whole on the server, its orders are marked
     // (Segnata) and this sending stops; when the server cannot be asked, it stops too. A cut file
     // goes (or is named when it cannot) and the sending goes on.
@@ -121,8 +132,11 @@ private:
     // The server of an upload in flight, in the upload's folder, with the names it holds there;
     // null with the reason when it cannot be asked.
     std::unique_ptr<Uploader> cartellaInCorso(const InvioInCorso &r, QStringList *nomi, QString *motivo);
-    // After a failed upload under the file's own name: a cut file there goes at once.
-    void togliTagliato(const InvioInCorso &r, const QString &inCorso);
+    // After a failed upload under the file's own name: a cut file there goes at once. What the
+    // clerk must know when it stays (the server keeps it, or could not be asked); empty when none.
+    QString togliTagliato(const InvioInCorso &r, const QString &inCorso);
+    // The in-flight record goes once its sending is settled; a record that stays is told.
+    void togliRegistro(const QString &inCorso);
     // Marks under the lock and commits, leaving the sending's numero_ordine on the last order marked; a
     // marking that still fails says plainly that the orders went and must not be sent again.
     Marcatura segna(std::unique_ptr<Transaction> &blocco, const std::function<Marcatura()> &marca);
@@ -130,13 +144,13 @@ private:
     void avvisaRigheEscluse(const SentOrders &inviati);
     // The closing status lines of a marking.
     void esitoMarcatura(const Marcatura &m, bool fallite);
-    Esito caricaFtp(bool agente, const Spedizione &spedizione);
+    Esito caricaFtp(bool agente, Spedizione &spedizione);
     // Reads the shop record afresh and makes the mail sender of this sending.
     bool caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer, FuoriDalBlocco fuori = {});
     // The mail sender's steps while the mailing holds the archive: the password question lets the
     // archive go and takes it back, checked again, as long as no mail went under it; the keeping
     // of a typed password waits for the lock's end.
-    FuoriDalBlocco fuoriDalBlocco(Posta *posta, const SentOrders &inviati);
+    FuoriDalBlocco fuoriDalBlocco(Posta *posta, Spedizione &spedizione);
     bool spedisci(MailSender &mailer, const QString &to, const QString &subject, const QString &body,
                   const QString &programPath);
     void uploadCopia(Esito &esito);
@@ -159,6 +173,7 @@ private:
     int m_partite = 0;          // mails that went in this mailing
     bool m_bloccoPerso = false; // the archive was not taken back after a question: already told
     std::vector<std::function<void()>> m_dopoIlBlocco; // steps held until the lock ends
+    QStringList m_esclusi;                             // why each order left out of this sending did not go
 };
 
 } // namespace sending

@@ -11,11 +11,41 @@ namespace sending {
 
 SentOrders SentOrders::from(const Selection &selection, const QSet<LineKey> &leftOut)
 {
-    SentOrders sent{selection.orders, {}, leftOut, {}};
+    SentOrders sent{selection.orders, {}, leftOut, {}, {}};
     for (const SelectedLine &l : selection.lines)
         if (!leftOut.contains(l.key))
             sent.carried.insert(l.key);
+    sent.annota(selection);
     return sent;
+}
+
+void SentOrders::annota(const Selection &selection)
+{
+    for (const SelectedLine &l : selection.lines)
+        if (carried.contains(l.key))
+            contenuto.insert(l.key, {l.articoli, l.quantita, l.prezzo});
+}
+
+SentOrders SentOrders::senza(const QSet<OrderKey> &esclusi) const
+{
+    SentOrders resto;
+    const auto tiene = [&esclusi](const LineKey &k) { return !esclusi.contains({k.anno, k.numero}); };
+    for (const OrderKey &o : orders)
+        if (!esclusi.contains(o))
+            resto.orders << o;
+    for (const LineKey &k : carried)
+        if (tiene(k)) {
+            resto.carried.insert(k);
+            if (contenuto.contains(k))
+                resto.contenuto.insert(k, contenuto.value(k));
+        }
+    for (const LineKey &k : leftOut)
+        if (tiene(k))
+            resto.leftOut.insert(k);
+    for (const LineKey &k : perVolantini)
+        if (tiene(k))
+            resto.perVolantini.insert(k);
+    return resto;
 }
 
 namespace {
@@ -80,27 +110,46 @@ Marcatura segnoTrasmessi(Database &db, const SentOrders &sent)
     return m;
 }
 
-std::optional<OrderKey> nonPiuDaInviare(Database &db, const SentOrders &sent)
+QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent)
 {
-    QSet<OrderKey> ordini(sent.orders.begin(), sent.orders.end());
+    QHash<OrderKey, QList<LineKey>> perOrdine;
+    for (const OrderKey &o : sent.orders)
+        perOrdine[o];
     for (const LineKey &k : sent.carried)
-        ordini.insert({k.anno, k.numero});
-    QList<OrderKey> inOrdine(ordini.begin(), ordini.end());
+        perOrdine[{k.anno, k.numero}] << k;
+    QList<OrderKey> inOrdine = perOrdine.keys();
     std::sort(inOrdine.begin(), inOrdine.end(), [](const OrderKey &a, const OrderKey &b) {
         return std::pair(a.anno, a.numero) < std::pair(b.anno, b.numero);
     });
+    QList<Rifiuto> rifiuti;
     for (const OrderKey &o : std::as_const(inOrdine)) {
-        if (!orders::daInviare(db, o.anno, o.numero))
-            return o;
+        if (!orders::daInviare(db, o.anno, o.numero)) {
+            rifiuti.append({o, Rifiuto::Motivo::NonDaInviare, {}});
+            continue;
+        }
+        // The order's lines as stored now, against what the file holds of each.
+        QHash<qint32, std::pair<bool, Contenuto>> ora;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT bns, coalesce(bflag3, 0), articoli, quantita, prezzo "
+                                             "FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
+                              {o.anno, o.numero});
+        while (q.next())
+            ora.insert(q.value(0).toInt(),
+                       {q.value(1).toInt() == 0,
+                        {q.value(2).toInt(), q.value(3).toDouble(), q.value(4).toDouble()}});
+        QList<LineKey> righe = perOrdine.value(o);
+        std::sort(righe.begin(), righe.end(),
+                  [](const LineKey &a, const LineKey &b) { return a.bns < b.bns; });
+        for (const LineKey &k : std::as_const(righe)) {
+            const auto riga = ora.constFind(k.bns);
+            const auto file = sent.contenuto.constFind(k);
+            if (riga == ora.cend() || !riga->first ||
+                (file != sent.contenuto.cend() && riga->second != *file)) {
+                rifiuti.append({o, Rifiuto::Motivo::Cambiato, k});
+                break;
+            }
+        }
     }
-    for (const LineKey &k : sent.carried) {
-        const QVariant flag = db.scalar(QStringLiteral("SELECT coalesce(bflag3, 0) FROM movimenti "
-                                                       "WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
-                                        {k.anno, k.numero, k.bns});
-        if (!flag.isValid() || flag.isNull() || flag.toInt() != 0)
-            return OrderKey{k.anno, k.numero};
-    }
-    return std::nullopt;
+    return rifiuti;
 }
 
 Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy)

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -15,6 +16,15 @@ class Database;
 // lines that wait are marked apart and the order stays to send with them alone.
 namespace sending {
 
+// What the file holds of a carried line, compared with the stored line before the file goes.
+struct Contenuto
+{
+    qint32 articoli = 0;
+    double quantita = 0;
+    double prezzo = 0;
+    bool operator==(const Contenuto &) const = default;
+};
+
 struct SentOrders
 {
     QList<OrderKey> orders;
@@ -24,9 +34,15 @@ struct SentOrders
     QSet<LineKey> leftOut;
     // Of those, the promotion lines: they go out with the flyer workbooks.
     QSet<LineKey> perVolantini;
+    // Of the carried lines, what the file holds, as the selection read it.
+    QHash<LineKey, Contenuto> contenuto;
 
     // Every line of the selection but those left out went.
     static SentOrders from(const Selection &selection, const QSet<LineKey> &leftOut = {});
+    // Notes what the file holds of each carried line of the selection.
+    void annota(const Selection &selection);
+    // The same sending without these orders.
+    SentOrders senza(const QSet<OrderKey> &esclusi) const;
 };
 
 struct Marcatura
@@ -42,10 +58,23 @@ struct Marcatura
 // The common form.
 Marcatura segnoTrasmessi(Database &db, const SentOrders &sent);
 
-// Read again under the archive's lock before anything goes out: the first order that is no longer
-// to send (sent meanwhile, from another program or another window, or its carried lines sent,
-// changed away or deleted); nothing when every order and line is still to send.
-std::optional<OrderKey> nonPiuDaInviare(Database &db, const SentOrders &sent);
+// An order of the sending that must not go as the file holds it.
+struct Rifiuto
+{
+    enum class Motivo
+    {
+        NonDaInviare, // sent, cancelled or deleted meanwhile, from this or another program
+        Cambiato      // a carried line changed (article, quantity, price), sent or deleted since the build
+    };
+    OrderKey ordine;
+    Motivo motivo = Motivo::Cambiato;
+    LineKey riga; // the first line that changed
+};
+
+// Read again under the archive's lock before anything goes out: each order of the sending that is
+// no longer to send, or whose carried lines are no longer what the file holds, by year and number.
+// Lines added since the build are not in the file: they wait, and do not stop their order.
+QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent);
 
 // The mail variant: marks as the common form and also writes the XXX copy of the order record
 // file at localPath with every line flagged for it ("X" in movimenti.sel), then clears the flags.

@@ -1,6 +1,7 @@
 #include "sending/orderdocument.h"
 
 #include "core/session.h"
+#include "orders/linetotal.h"
 #include "platform/files/fileops.h"
 #include "platform/print/fittext.h"
 #include "platform/print/printer.h"
@@ -429,6 +430,9 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
         s.distributore = text(shop->value(4));
     }
     r.selection = chosenOrders(s.dati, department ? LineOrder::Group : LineOrder::TypeGroupName);
+    if (in.soltanto)
+        soltanto(r.selection, *in.soltanto);
+    avvisaNonIntere(s.messages(), r.selection);
     if (!r.selection.isEmpty())
         state.codice_sede = r.selection.lines.first().codsede;
     state.codice_cedi_sede = 0;
@@ -531,8 +535,7 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
             d.prezzoIvato = rset((prezzo + prezzo * rate).format(QStringLiteral("###,##0.000")), 9);
             d.iva = rset(text(l->iva), 3);
             d.imballo = rset(vb::format(l->imballo, QString()), 3);
-            const double pezzi =
-                vb::trim(unitCode) == QStringLiteral("CT") ? l->quantita * l->imballo : l->quantita;
+            const double pezzi = orders::pezziCartoni(vb::trim(unitCode), l->quantita, l->imballo);
             d.pezzi = rset(vb::format(pezzi, QStringLiteral("###,###,###")), 9);
             const Currency lineVat = totale * rate;
             d.importo = (totale + lineVat).format(QStringLiteral("###,###.00"));

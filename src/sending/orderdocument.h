@@ -5,6 +5,7 @@
 #include "sending/sendingstate.h"
 #include "sending/status.h"
 
+#include <optional>
 #include <QSet>
 
 class Session;
@@ -21,6 +22,8 @@ struct DocumentInput
     QString dataw, datcow, annow, numerw;
     QString rigaw, riga2w;      // the two note lines
     QString totordw, totcolliw; // the totals of the chosen orders
+    // Only these of the orders a sending takes: a sending that left others out builds again.
+    std::optional<QSet<OrderKey>> soltanto;
 };
 
 struct DocumentResult

@@ -8,6 +8,7 @@
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QRegularExpression>
 #include <QSet>
@@ -22,8 +23,17 @@ QString zeros(double value, int width)
 {
     if (value < 0)
         return u'-' + zeros(-value, width - 1);
-    if (value < 1e15 && std::floor(value) == value)
-        return QString::number(static_cast<qint64>(value)).rightJustified(width, u'0');
+    if (value < 1e15 && std::floor(value) == value) {
+        // Thousands of records a file: the digits put in place without a number-to-text pass.
+        auto n = static_cast<qint64>(value);
+        int cifre = 1;
+        for (qint64 resto = n / 10; resto > 0; resto /= 10)
+            ++cifre;
+        QString digits(std::max(width, cifre), u'0');
+        for (qsizetype at = digits.size(); n > 0; n /= 10)
+            digits[--at] = QChar(u'0' + int(n % 10));
+        return digits;
+    }
     return vb::format(value, QString(width, u'0'));
 }
 
@@ -31,6 +41,10 @@ QString zeros(double value, int width)
 // other control character (a price-list cell can hold them) would split or spoil the record.
 QString fieldText(QString s)
 {
+    // Most texts need nothing: left shared.
+    if (std::none_of(s.cbegin(), s.cend(),
+                     [](QChar c) { return c == u';' || c.category() == QChar::Other_Control; }))
+        return s;
     for (QChar &c : s) {
         if (c == u';')
             c = u',';
@@ -44,6 +58,12 @@ QString fieldText(QString s)
 // written as one '?', whatever its length here.
 QString fixedBytes(const QString &value, int width)
 {
+    // Most texts are plain printable ASCII, their own bytes: the round trip only for the others.
+    const bool semplice = std::all_of(value.cbegin(), value.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u';';
+    });
+    if (semplice)
+        return vb::fixed(value, width);
     return vb::fixed(textfile::fromCp1252(textfile::toCp1252(fieldText(value))), width);
 }
 
@@ -59,8 +79,10 @@ QString offerDate(const SelectedLine &l, const QVariant &value)
         return QString(10, u' ');
     // The stored form "YYYY-MM-DD ..." turned around without a full date parse.
     const QString t = value.toString();
-    if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-')
-        return t.mid(8, 2) + u'/' + t.mid(5, 2) + u'/' + t.left(4);
+    if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-') {
+        const QChar giorno[] = {t[8], t[9], u'/', t[5], t[6], u'/', t[0], t[1], t[2], t[3]};
+        return QString(giorno, 10);
+    }
     const auto d = vb::fromDbText(t);
     return d ? shortDate(d->date()) : QString(10, u' ');
 }
@@ -73,7 +95,17 @@ QString catalogueChar(const SelectedLine &l, const QVariant &value)
 
 } // namespace
 
-QString orderRecord(OrderFileKind kind, const RecordContext &c, const SelectedLine &l)
+namespace {
+
+// The first four fields, the same in every record of a file.
+QString prefisso(const RecordContext &c)
+{
+    return QString::number(c.oggi.year()).rightJustified(4, u'0') + u';' +
+           zeros(static_cast<double>(c.codiceFile), 6) + u';' +
+           zeros(static_cast<double>(c.numeroOrdine), 5) + u';' + shortDate(c.oggi) + u';';
+}
+
+QString record(const QString &prefisso, OrderFileKind kind, const RecordContext &c, const SelectedLine &l)
 {
     const bool ord = kind == OrderFileKind::Ord;
     QString descrizione = text(l.descrizione);
@@ -88,19 +120,15 @@ QString orderRecord(OrderFileKind kind, const RecordContext &c, const SelectedLi
         r += value;
         r += u';';
     };
-    field(QString::number(c.oggi.year()).rightJustified(4, u'0'));
-    field(zeros(static_cast<double>(c.codiceFile), 6));
-    field(zeros(static_cast<double>(c.numeroOrdine), 5));
-    field(shortDate(c.oggi));
+    r += prefisso;
     field(zeros(l.articoli, 9));
     field(fixedBytes(text(l.eanrig), 13));
     field(ord ? fixedBytes(descrizione, 50) : descrizione);
     field(zeros(l.imballo, 3));
     field(ord ? fixedBytes(vb::trim(text(l.unitam)), 2) : fieldText(vb::trim(text(l.unitam))));
     field(fixedBytes(text(l.iva), 2));
-    // The ORD file takes the whole quantity as the runtime converts it (halves to even); the
-    // copy formats it directly (halves away from zero).
-    field(ord ? zeros(vb::cLng(l.quantita), 5) : zeros(l.quantita, 5));
+    // Whole units only: a line with a fraction is refused by the selection, never rounded here.
+    field(zeros(l.quantita, 5));
     if (ord) {
         field(offerDate(l, l.data1));
         field(offerDate(l, l.data2));
@@ -117,6 +145,13 @@ QString orderRecord(OrderFileKind kind, const RecordContext &c, const SelectedLi
         r += QLatin1String(";;;");
     }
     return r;
+}
+
+} // namespace
+
+QString orderRecord(OrderFileKind kind, const RecordContext &c, const SelectedLine &l)
+{
+    return record(prefisso(c), kind, c, l);
 }
 
 QString orderFileName(OrderFileKind kind, qint64 codiceFile, qint64 numeroOrdine, const QDateTime &when)
@@ -167,8 +202,9 @@ QStringList ordFileLines(const RecordContext &context, const QList<SelectedLine>
 {
     QStringList out;
     out.reserve(lines.size() + 2);
+    const QString primi = prefisso(context);
     for (const SelectedLine &l : lines)
-        out << orderRecord(OrderFileKind::Ord, context, l);
+        out << record(primi, OrderFileKind::Ord, context, l);
     out << dataConsegna << QStringLiteral("FINE FILE");
     return out;
 }
@@ -178,14 +214,22 @@ bool writeRecordFile(const QString &localPath, const QStringList &lines, QString
     qsizetype size = 0;
     for (const QString &line : lines)
         size += line.size() + 2;
-    QString content;
+    QByteArray content;
     content.reserve(size);
     for (const QString &line : lines) {
-        content += line;
-        content += QLatin1String("\r\n");
+        // A line in ASCII (most) is its own code page, byte for character.
+        if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+            const qsizetype at = content.size();
+            content.resize(at + line.size());
+            std::transform(line.cbegin(), line.cend(), content.begin() + at,
+                           [](QChar c) { return char(c.unicode()); });
+        } else {
+            content += textfile::toCp1252(line);
+        }
+        content += "\r\n";
     }
     files::WholeFile file;
-    if (file.open(localPath) && file.write(textfile::toCp1252(content)) && file.commit())
+    if (file.open(localPath) && file.write(content) && file.commit())
         return true;
     if (error)
         *error = file.error();

@@ -3,11 +3,13 @@
 #include "core/session.h"
 #include "platform/files/errorlog.h"
 #include "platform/files/fileops.h"
+#include "platform/files/textfile.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
 #include "sending/orderfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -47,6 +49,41 @@ int removeOwnOrderFiles(Session &session, qint64 codiceFile)
     return files::removeFiles(ownOrderFiles(session, codiceFile));
 }
 
+std::optional<SentOrders> senzaOrdini(Session &s, const QString &localFile, const Selection &selection,
+                                      const QSet<OrderKey> &esclusi)
+{
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        appendErrorLog(s.dati.logFile(), QStringLiteral("file d'ordine"), file.errorString(), localFile);
+        return std::nullopt;
+    }
+    QStringList righe = textfile::fromCp1252(file.readAll()).split(QStringLiteral("\r\n"));
+    file.close();
+    // The records, the delivery date, "FINE FILE" and the empty text after the last line end.
+    if (righe.size() != selection.lines.size() + 3 || !righe.last().isEmpty())
+        return std::nullopt;
+    righe.removeLast();
+    QStringList tenute;
+    qint32 surgelati = 0;
+    for (qsizetype i = 0; i < selection.lines.size(); ++i) {
+        const SelectedLine &l = selection.lines.at(i);
+        if (esclusi.contains(l.order()))
+            continue;
+        tenute << righe.at(i);
+        if (text(l.tipart) == QStringLiteral("0"))
+            surgelati = vb::cLng(surgelati + l.quantita);
+    }
+    if (surgelati != 0 && surgelati < minimoSurgelati)
+        return std::nullopt;
+    tenute << righe.mid(selection.lines.size());
+    QString error;
+    if (!writeRecordFile(localFile, tenute, &error)) {
+        appendErrorLog(s.dati.logFile(), QStringLiteral("file d'ordine"), error, localFile);
+        return std::nullopt;
+    }
+    return SentOrders::from(selection).senza(esclusi);
+}
+
 OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput &in,
                             const StatusSink &status)
 {
@@ -70,7 +107,15 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
         state.codice_file = wholeNumber(shop->value(1));
     }
     const qint32 anno = vb::cLng(vb::val(in.annow));
-    r.selection = chosenOrders(s.dati, LineOrder::TypeGroup);
+    // Reading the lines is most of the build; writing them the rest.
+    const auto avanza = [&in](int percento) {
+        if (in.avanzamento)
+            in.avanzamento(percento);
+    };
+    r.selection =
+        chosenOrders(s.dati, LineOrder::TypeGroup,
+                     in.avanzamento ? Avanzamento([&avanza](int p) { avanza(p * 8 / 10); }) : Avanzamento());
+    avvisaNonIntere(s.messages(), r.selection);
     state.codice_cedi_sede = 0;
     for (const SelectedLine &l : std::as_const(r.selection.lines)) {
         if (l.key.anno == anno) {
@@ -148,6 +193,7 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
         r.outcome = OrdBuildResult::Outcome::WriteFailed;
         return r;
     }
+    avanza(100);
     status(QStringLiteral("Elaborazione terminata ..."));
     if (!in.aggiunta)
         s.dati.update(QStringLiteral("clienti"), {{QStringLiteral("ultimoordine"), state.numero_ordine}},

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "sending/marking.h"
 #include "sending/selection.h"
 #include "sending/sendingstate.h"
 #include "sending/status.h"
+
+#include <optional>
 
 class Session;
 
@@ -11,9 +14,10 @@ namespace sending {
 
 struct OrdBuildInput
 {
-    QString datcow;        // the delivery-date box as typed
-    QString annow;         // the order-year box
-    bool aggiunta = false; // the file is an addition to the last normal order
+    QString datcow;          // the delivery-date box as typed
+    QString annow;           // the order-year box
+    bool aggiunta = false;   // the file is an addition to the last normal order
+    Avanzamento avanzamento; // the build's progress, in percent
 };
 
 struct OrdBuildResult
@@ -41,6 +45,12 @@ inline constexpr qint32 minimoSurgelati = 15;
 // site in the state, and distributore in the session, for the sending.
 OrdBuildResult buildOrdFile(Session &session, SendingState &state, const OrdBuildInput &input,
                             const StatusSink &status);
+
+// The built file (localFile, holding the records of `selection` in its order) rewritten without
+// the records of these orders: what it carries then. Nothing when it cannot be read or written
+// (the reason goes to errori.log), or when its frozen goods would fall under the minimum.
+std::optional<SentOrders> senzaOrdini(Session &session, const QString &localFile, const Selection &selection,
+                                      const QSet<OrderKey> &esclusi);
 
 // The earlier ORD files of this shop in the data folder, as local paths.
 QStringList ownOrderFiles(Session &session, qint64 codiceFile);

@@ -1,9 +1,14 @@
 #include "sending/selection.h"
 
+#include "orders/dainviare.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/ui/messages.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QSqlQuery>
+#include <tuple>
 
 namespace sending {
 
@@ -27,32 +32,26 @@ QString orderBy(LineOrder order)
 
 } // namespace
 
-Selection chosenOrders(Database &db, LineOrder order)
+Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzamento)
 {
     Selection s;
-    QSqlQuery h = db.exec(QStringLiteral("SELECT anno, numero FROM testa WHERE fl3ts = 'I' AND sel = 'X' "
-                                         "ORDER BY anno, numero"));
-    while (h.next())
-        s.orders.append({h.value(0).toInt(), h.value(1).toInt()});
-
-    // An order whose other lines wait after a sending brings only the lines not sent yet.
-    // The few chosen headers lead the join; the lines are found through their key. One prepared
-    // statement read column by column: the file of thousands of lines is built in a blink.
+    const int totale =
+        avanzamento ? db.scalar(QStringLiteral("SELECT count(*)") + orders::righeDaInviare()).toInt() : 0;
+    s.lines.reserve(totale);
+    // One prepared statement read column by column; the few chosen headers lead the join and the
+    // lines are found through their key, so the cost follows the lines read.
     Statement q(
-        db, QStringLiteral("SELECT t.anno, t.numero, m.bns, t.codsede, m.articoli, m.eanrig, m.descrizione, "
-                           "m.unitam, m.imballo, m.prezzo, m.quantita, m.totrig, m.iva, m.tipoff, m.tipart, "
-                           "m.codgru, m.desgru, m.dessot, m.note, a.codart, a.desa50, a.tipoff, a.tipart, "
-                           "a.data1, a.data2 "
-                           "FROM testa t CROSS JOIN movimenti m ON t.anno = m.bannoc AND t.numero = m.bnumer "
-                           "LEFT JOIN articolo a ON a.codart = m.articoli "
-                           "WHERE t.fl3ts = 'I' AND t.sel = 'X' AND NOT (coalesce(m.bflag3, 0) = 1 AND "
-                           "EXISTS (SELECT 1 FROM movimenti w WHERE w.bannoc = m.bannoc AND "
-                           "w.bnumer = m.bnumer AND w.sel = '") +
-                QString(rigaInAttesa) + QStringLiteral("' AND coalesce(w.bflag3, 0) = 0)) ORDER BY ") +
-                orderBy(order) + QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
-    // Whole numbers and numbers as the generic query layer converts them.
-    const auto whole = [&q](int c) { return q.isNull(c) ? 0 : q.value(c).toInt(); };
-    const auto number = [&q](int c) { return q.isNull(c) ? 0.0 : q.value(c).toDouble(); };
+        db, QStringLiteral("SELECT t.anno, t.numero, m.bns, t.codsede, m.articoli, m.eanrig, "
+                           "m.descrizione, m.unitam, m.imballo, m.prezzo, m.quantita, m.totrig, m.iva, "
+                           "m.tipoff, m.tipart, m.codgru, m.desgru, m.dessot, m.note, a.codart, "
+                           "a.desa50, a.tipoff, a.tipart, a.data1, a.data2") +
+                orders::righeDaInviare(QStringLiteral("LEFT JOIN articolo a ON a.codart = m.articoli")) +
+                QStringLiteral("ORDER BY ") + orderBy(order) + QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
+    // Whole numbers and numbers, null as 0.
+    const auto whole = [&q](int c) { return static_cast<qint32>(q.integer(c)); };
+    const auto number = [&q](int c) { return q.number(c).value_or(0.0); };
+    QSet<OrderKey> presi, nonInteri;
+    int lette = 0;
     while (q.step()) {
         SelectedLine l;
         l.key = {whole(0), whole(1), whole(2)};
@@ -78,9 +77,67 @@ Selection chosenOrders(Database &db, LineOrder order)
         l.tipartArticolo = q.value(22);
         l.data1 = q.value(23);
         l.data2 = q.value(24);
-        s.lines.append(l);
+        presi.insert(l.order());
+        if (std::nearbyint(l.quantita) != l.quantita) {
+            s.nonIntere.append({l.key, l.articoli, text(l.descrizione).trimmed(), l.quantita});
+            nonInteri.insert(l.order());
+        }
+        s.lines.append(std::move(l));
+        if (avanzamento && totale > 0 && ++lette % 256 == 0)
+            avanzamento(int(qint64(lette) * 100 / totale));
     }
+    if (!nonInteri.isEmpty())
+        s.lines.removeIf([&nonInteri](const SelectedLine &l) { return nonInteri.contains(l.order()); });
+    for (const OrderKey &o : std::as_const(presi))
+        if (!nonInteri.contains(o))
+            s.orders.append(o);
+    std::sort(s.orders.begin(), s.orders.end(), [](const OrderKey &a, const OrderKey &b) {
+        return std::pair(a.anno, a.numero) < std::pair(b.anno, b.numero);
+    });
+    std::sort(s.nonIntere.begin(), s.nonIntere.end(), [](const RigaNonIntera &a, const RigaNonIntera &b) {
+        return std::tuple(a.key.anno, a.key.numero, a.key.bns) <
+               std::tuple(b.key.anno, b.key.numero, b.key.bns);
+    });
+    if (avanzamento)
+        avanzamento(100);
     return s;
+}
+
+void soltanto(Selection &selection, const QSet<OrderKey> &ordini)
+{
+    selection.orders.removeIf([&ordini](const OrderKey &o) { return !ordini.contains(o); });
+    selection.lines.removeIf([&ordini](const SelectedLine &l) { return !ordini.contains(l.order()); });
+    selection.nonIntere.removeIf([&ordini](const RigaNonIntera &r) {
+        return !ordini.contains({r.key.anno, r.key.numero});
+    });
+}
+
+QString messaggioNonIntere(const Selection &selection)
+{
+    if (selection.nonIntere.isEmpty())
+        return {};
+    constexpr qsizetype mostrate = 20;
+    QString testo =
+        QStringLiteral("Queste righe hanno una quantità che non è un numero intero: il loro ordine "
+                       "NON viene inviato finché la riga non è corretta.");
+    for (qsizetype i = 0; i < selection.nonIntere.size() && i < mostrate; ++i) {
+        const RigaNonIntera &r = selection.nonIntere.at(i);
+        testo += QStringLiteral("\nOrdine %1/%2, riga %3, articolo %4 %5: quantità %6")
+                     .arg(r.key.numero)
+                     .arg(r.key.anno)
+                     .arg(r.key.bns)
+                     .arg(r.articoli)
+                     .arg(r.descrizione, QString::number(r.quantita, 'g', 15).replace(u'.', u','));
+    }
+    if (selection.nonIntere.size() > mostrate)
+        testo += QStringLiteral("\n... e altre %1 righe.").arg(selection.nonIntere.size() - mostrate);
+    return testo;
+}
+void avvisaNonIntere(MessageService &messages, const Selection &selection)
+{
+    const QString testo = messaggioNonIntere(selection);
+    if (!testo.isEmpty())
+        messages.inform(testo, msg::Icon::Critical);
 }
 
 } // namespace sending

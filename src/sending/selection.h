@@ -2,6 +2,7 @@
 
 #include "core/orderkey.h"
 
+#include <functional>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -9,10 +10,11 @@
 #include <QVariant>
 
 class Database;
+class MessageService;
 
-// The orders chosen for sending (header state "I", marked "X" in the order list) and their lines.
-// One selection serves the order file or document and the marking that follows it, so that only
-// what went out is marked as sent.
+// The orders a sending takes (orders/dainviare.h) and their lines still to send. One selection
+// serves the order file or document and the marking that follows it, so that only what went out
+// is marked as sent.
 namespace sending {
 
 using OrderKey = ::OrderKey;
@@ -58,16 +60,40 @@ enum class LineOrder
 // movimenti.sel of a line that waits while the other lines of its order went.
 inline constexpr char16_t rigaInAttesa = u'P';
 
+// A line whose quantity is not a whole number: the order file carries whole units only, so its
+// order goes nowhere until the line is corrected.
+struct RigaNonIntera
+{
+    LineKey key;
+    qint32 articoli = 0;
+    QString descrizione;
+    double quantita = 0;
+};
+
 struct Selection
 {
-    QList<OrderKey> orders; // every chosen header in state "I", with or without lines
+    QList<OrderKey> orders; // the orders taken, by year and number
     QList<SelectedLine> lines;
+    // Lines with a fraction; their orders are left out whole, in orders and lines alike.
+    QList<RigaNonIntera> nonIntere;
 
     bool isEmpty() const { return lines.isEmpty(); }
 };
 
-// The chosen orders in state "I" of every year and their lines in the given order.
-Selection chosenOrders(Database &db, LineOrder order);
+// Told as the selection is read: the share of the lines read so far, in percent.
+using Avanzamento = std::function<void(int percento)>;
+
+// The orders a sending takes, of every year, and their lines still to send in the given order.
+Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzamento = {});
+
+// Keeps only these orders in the selection.
+void soltanto(Selection &selection, const QSet<OrderKey> &ordini);
+
+// What the clerk reads about the lines with a fraction: each order, line, article and quantity,
+// and that the order is not sent until the line is corrected; empty when there are none.
+QString messaggioNonIntere(const Selection &selection);
+// Shows that message, when there is one.
+void avvisaNonIntere(MessageService &messages, const Selection &selection);
 
 // A text field's value: empty for null.
 inline QString text(const QVariant &v)

@@ -1,6 +1,5 @@
 #include "sending/trasferimento.h"
 
-#include "platform/db/database.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/format.h"
 
@@ -16,16 +15,17 @@ QString TotaliScelti::colliTesto() const
     return vb::format(colli, QStringLiteral("###,###,##0"));
 }
 
-TotaliScelti totaliScelti(Database &db, qint32 anno)
+TotaliScelti totaliScelti(const Selection &selection)
 {
     TotaliScelti t;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT m.totrig, m.quantita FROM testa t JOIN movimenti m "
-                                         "ON m.bannoc = t.anno AND m.bnumer = t.numero "
-                                         "WHERE t.anno = ? AND t.sel = 'X'"),
-                          {anno});
-    while (q.next())
-        t.aggiungi(q.value(0).toDouble(), q.value(1).toDouble());
+    for (const SelectedLine &l : selection.lines)
+        t.aggiungi(l.totrig, l.quantita);
     return t;
+}
+
+TotaliScelti totaliScelti(Database &db)
+{
+    return totaliScelti(chosenOrders(db, LineOrder::TypeGroup));
 }
 
 QString etichettaTipoOrdine(const QString &tipoMerce)

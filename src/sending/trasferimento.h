@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/vb/currency.h"
+#include "sending/selection.h"
 
 #include <QDate>
 #include <QString>
@@ -27,8 +28,10 @@ struct TotaliScelti
     QString colliTesto() const;  // "###,###,##0"
 };
 
-// The lines of the orders of that year chosen in the order list ("X"), whatever their state.
-TotaliScelti totaliScelti(Database &db, qint32 anno);
+// The lines a selection carries.
+TotaliScelti totaliScelti(const Selection &selection);
+// The lines a sending takes now: those its file or document is built from.
+TotaliScelti totaliScelti(Database &db);
 
 // "GENERICO", "ORTOFRUTTA" for goods type "O", "VOLANTINO" for "V".
 QString etichettaTipoOrdine(const QString &tipoMerce);

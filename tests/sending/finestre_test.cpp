@@ -2,6 +2,8 @@
 #include "core/servers.h"
 #include "flyer_fixture.h"
 #include "orders/lists/ord03.h"
+#include "orders/lists/ord03logic.h"
+#include "orders/orderstore.h"
 #include "platform/files/settingsfile.h"
 #include "platform/workbook/office.h"
 #include "sending/incorso.h"
@@ -10,7 +12,10 @@
 #include "sending_fixture.h"
 #include "support/nokeyring.h"
 #include "support/testservers.h"
+#include "terminals/engine/readingimport.h"
+#include "terminals/engine/tracciato.h"
 
+#include <algorithm>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -190,6 +196,31 @@ protected:
 
     QString statoFinestra(QWidget &w) { return figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText(); }
 
+    // Every order to send again, as at 09:15, no message shown.
+    void daCapo()
+    {
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ''"));
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15)); });
+        ts.messages().clear();
+    }
+
+    // The PDF-only window mailing to the loopback SMTP server, or the main window uploading to the
+    // loopback order server.
+    std::unique_ptr<FinestraInvio> finestra(bool posta, const FtpTestServer &ftp, const SmtpTestServer &smtp,
+                                            bool diretto = false)
+    {
+        if (!posta) {
+            perFtp(ftp, smtp, diretto);
+            return std::make_unique<trxordM>(s);
+        }
+        EXPECT_GT(smtp.port(), 0);
+        postaDelNegozio();
+        s.porta_smtp = smtp.port();
+        s.modo_invio = 0;
+        return std::make_unique<trxordMC>(s);
+    }
+
     // Presses a button as the user does.
     static void premi(QWidget &w, const char *name) { figlio<QPushButton>(w, name)->click(); }
 
@@ -203,16 +234,17 @@ protected:
     }
 };
 
-// Load and activation: totals of the year's chosen orders, today and tomorrow, the build offered,
-// "Invia Ordine" disabled, "Crea Aggiunta" only in mode 3; the boxes' frame hidden and disabled.
+// Load and activation: totals of what the build will carry (the older chosen order too), today and tomorrow,
+// the build offered, "Invia Ordine" disabled, "Crea Aggiunta" only in mode 3; the boxes' frame hidden and
+// disabled.
 TEST_F(FinestreTest, MainWindowLoadsTheTotalsAndOffersTheBuild)
 {
     for (qint16 modo : {qint16(0), qint16(3)}) {
         s.modo_invio = modo;
         trxordM w(s);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Trasferimento ordine "));
-        EXPECT_EQ(testo(w, "totordw"), QStringLiteral("12,75"));
-        EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("7"));
+        EXPECT_EQ(testo(w, "totordw"), QStringLiteral("112,75"));
+        EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("11"));
         EXPECT_EQ(testo(w, "annow"), QStringLiteral("2024"));
         EXPECT_EQ(testo(w, "numerw"), QStringLiteral("1"));
         EXPECT_EQ(testo(w, "dataw"), QStringLiteral("05/03/2024"));
@@ -529,8 +561,8 @@ TEST_F(FinestreTest, PdfWindowBuildsAndMailsTheDocument)
 }
 
 // The goods-type document prints the totals of the lines it carries: a promotion line it leaves
-// out counts in neither the amount nor the cartons, while the window's boxes total every chosen
-// line of the year.
+// out counts in neither the amount nor the cartons. The window's boxes total every line the build
+// takes, and once built what the document carries.
 TEST_F(FinestreTest, PdfDocumentTotalsAreThoseOfItsPrintedLines)
 {
     s.dati.exec(QStringLiteral("UPDATE testa SET sel = ' ' WHERE anno = 2023"));
@@ -552,6 +584,9 @@ TEST_F(FinestreTest, PdfDocumentTotalsAreThoseOfItsPrintedLines)
     ASSERT_TRUE(m.hasMatch()) << pdf.toStdString();
     EXPECT_EQ(m.captured(1), QStringLiteral("12,75"));
     EXPECT_EQ(m.captured(2), QStringLiteral("7"));
+    // Built, the boxes total what the document carries.
+    EXPECT_EQ(testo(w, "totordw"), QStringLiteral("12,75"));
+    EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("7"));
 }
 
 // Only a plain yes sends a file under its own name: "no", "off" or any other value of
@@ -646,7 +681,7 @@ TEST_F(FinestreTest, WorkbookWindowBuildsWithLibreOfficeAndMailsTheWorkbooks)
     ASSERT_GT(smtp.port(), 0);
     postaDelNegozio();
     testa(2024, 3, 0, QStringLiteral("T"));
-    testa(2024, 4); // chosen, without lines
+    testa(2024, 4); // chosen, without lines: nothing to send
     Riga r;
     r.numero = 3;
     r.totrig = 50;
@@ -690,9 +725,10 @@ TEST_F(FinestreTest, WorkbookWindowBuildsWithLibreOfficeAndMailsTheWorkbooks)
     EXPECT_TRUE(figlio<QPlainTextEdit>(w, "txtStatus")
                     ->toPlainText()
                     .contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")));
-    for (const auto &[anno, numero] :
-         {std::pair{2024, 1}, std::pair{2024, 2}, std::pair{2023, 9}, std::pair{2024, 4}})
+    for (const auto &[anno, numero] : {std::pair{2024, 1}, std::pair{2024, 2}, std::pair{2023, 9}})
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << anno << "/" << numero;
+    // With nothing to send, the chosen order without lines was not taken.
+    EXPECT_EQ(leggiTesta(2024, 4).value(0).toString(), QStringLiteral("I"));
     EXPECT_EQ(righeInviate(2024, 3), 0);
     EXPECT_FALSE(attivo(w, "Command3"));
     EXPECT_TRUE(attivo(w, "Command2"));
@@ -927,12 +963,16 @@ TEST_F(FinestreTest, OrderListBehindTheSendingFollowsTheMarking)
     auto *w = qobject_cast<trxordM *>(s.windows().find(QStringLiteral("trxordM")));
     ASSERT_NE(w, nullptr) << ts.shown().join('|').toStdString();
     EXPECT_EQ(intestazioni(), prima);
-    EXPECT_EQ(stati(), (QStringList{"I", "I"}));
+    // The order of the year before goes too, and shows.
+    EXPECT_EQ(stati(), (QStringList{"I", "I", "I"}));
+    EXPECT_EQ(modello->index(0, orders::lista::ColAnno).data().toString(), QStringLiteral("2023"));
+    // The window the clerk clicks in is the active one.
+    QCoreApplication::processEvents();
     premi(*w, "Command1");
     premi(*w, "Command3");
     ASSERT_EQ(sulServer(ftp).size(), 1) << ts.shown().join('|').toStdString();
     EXPECT_EQ(intestazioni(), prima);
-    EXPECT_EQ(stati(), (QStringList{"T", "T"}));
+    EXPECT_EQ(stati(), (QStringList{"T", "T", "T"}));
 }
 
 // Two programs on one root: what the file carries is read again under the lock, so the file
@@ -1149,7 +1189,8 @@ TEST_F(FinestreTest, ADirectUploadIsTakenAsArrivedOnlyWhole)
     }
 }
 
-// The server refuses to remove the cut file: the clerk reads its name, and the orders go again.
+// The server refuses to remove the cut file: the clerk reads its name in the failure's own message
+// and again at the next sending, and the orders go again.
 TEST_F(FinestreTest, ACutFileThatCannotBeRemovedIsNamed)
 {
     FtpTestServer ftp(false, 0, false, 1);
@@ -1164,6 +1205,13 @@ TEST_F(FinestreTest, ACutFileThatCannotBeRemovedIsNamed)
         premi(w, "Command1");
         premi(w, "Command3");
     }
+    ASSERT_EQ(ts.shown().size(), 1);
+    EXPECT_TRUE(ts.shown().first().startsWith(QStringLiteral("Trasmissione non riuscita,riprovare .... ")))
+        << ts.shown().first().toStdString();
+    EXPECT_TRUE(ts.shown().first().contains(QStringLiteral(
+        "ATTENZIONE: il file 00123400002202403050915.TXT è arrivato incompleto al server e non "
+        "è stato possibile cancellarlo: avvisare il distributore di non leggerlo.")))
+        << ts.shown().first().toStdString();
     ts.messages().clear();
     s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
     trxordM w(s);
@@ -1339,4 +1387,303 @@ TEST_F(FinestreTest, WriteFailureNamesTheLocalPathInItalian)
                                       QDir::toNativeSeparators(file) +
                                       QStringLiteral(": al suo posto c'è una cartella."));
     EXPECT_FALSE(statoFinestra(w).contains(QStringLiteral("C:\\"))) << statoFinestra(w).toStdString();
+}
+
+// The totals box is what the sending carries and marks: the older chosen order counts, a partly
+// sent order counts only its waiting lines, an order whose lines all went is not carried and stops
+// nothing.
+TEST_F(FinestreTest, TheTotalsBoxIsWhatTheSendingMarks)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp);
+    Riga r;
+    r.numero = 2;
+    r.bns = 2;
+    r.totrig = 1;
+    riga(r);
+    testa(2024, 3);
+    r.numero = 3;
+    r.bns = 1;
+    riga(r);
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1 WHERE bannoc = 2024 AND "
+                               "((bnumer = 2 AND bns = 2) OR bnumer = 3)"));
+
+    trxordM w(s);
+    EXPECT_EQ(testo(w, "totordw"), QStringLiteral("112,75"));
+    EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("11"));
+    premi(w, "Command1");
+    premi(w, "Command3");
+    ASSERT_EQ(sulServer(ftp).size(), 1) << ts.shown().join('|').toStdString();
+    const auto marcate = s.dati.first(
+        QStringLiteral("SELECT sum(totrig), sum(quantita) FROM movimenti WHERE bflag3 = 1 AND NOT "
+                       "(bannoc = 2024 AND (bnumer = 3 OR (bnumer = 2 AND bns = 2)))"));
+    ASSERT_TRUE(marcate);
+    EXPECT_DOUBLE_EQ(marcate->value(0).toDouble(), 112.75);
+    EXPECT_DOUBLE_EQ(marcate->value(1).toDouble(), 11);
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << anno << '/' << numero;
+    // Nothing of order 3 went, and it stopped nothing.
+    EXPECT_EQ(leggiTesta(2024, 3).value(0).toString(), QStringLiteral("I"));
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
+}
+
+// Built, a quantity of order 1 changed, sent: order 1 does not go with its old quantity and is not
+// marked; the clerk reads why, the other orders go. Built again, order 1 goes with the quantity
+// stored. By FTP under the passing name and directly, by mail from the PDF-only window.
+TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGo)
+{
+    const struct
+    {
+        const char *nome;
+        bool posta, diretto;
+    } casi[] = {{"FTP, nome di passaggio", false, false},
+                {"FTP diretto", false, true},
+                {"posta, solo PDF", true, false}};
+    for (const auto &[nome, posta, diretto] : casi) {
+        SCOPED_TRACE(nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        daCapo();
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET quantita = 3 WHERE bannoc = 2024 AND bnumer = 1"));
+        const std::unique_ptr<FinestraInvio> w = finestra(posta, ftp, smtp, diretto);
+        premi(*w, "Command1");
+        ASSERT_TRUE(attivo(*w, "Command3"));
+        QString primoFile;
+        orders::Line nuova;
+        nuova.bannoc = 2024;
+        nuova.bnumer = 1;
+        nuova.bns = 1;
+        nuova.quantita = 7;
+        nuova.colli = 42;
+        nuova.totrig = Currency::fromDouble(24.5);
+        ASSERT_TRUE(orders::rewriteQuantity(s.dati, nuova));
+
+        premi(*w, "Command3");
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+        EXPECT_EQ(righeInviate(2024, 1), 0);
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(leggiTesta(2023, 9).value(0).toString(), QStringLiteral("T"));
+        ASSERT_FALSE(ts.shown().isEmpty());
+        EXPECT_EQ(ts.shown().last(),
+                  QStringLiteral("Questi ordini NON sono stati inviati:\n"
+                                 "- l'ordine 1/2024 è cambiato dopo la creazione del file (riga 1)\n"
+                                 "Gli altri ordini del file sono stati inviati.\n"
+                                 "Creare di nuovo il file per inviare ciò che resta da inviare."));
+        if (posta) {
+            EXPECT_EQ(smtp.mails().size(), 1);
+        } else {
+            ASSERT_EQ(sulServer(ftp).size(), 1);
+            primoFile = sulServer(ftp).first();
+            const QByteArray primo =
+                leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + primoFile);
+            // Orders 9/2023 and 2/2024 of four cartons; the 3 of order 1 never goes.
+            EXPECT_EQ(primo.count(";00004;"), 2) << primo.toStdString();
+            EXPECT_EQ(primo.count("\r\n"), 4) << primo.toStdString();
+            EXPECT_TRUE(primo.endsWith("FINE FILE\r\n"));
+        }
+
+        // The build is offered again; now order 1 goes as stored.
+        ASSERT_TRUE(attivo(*w, "Command1"));
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        premi(*w, "Command1");
+        premi(*w, "Command3");
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(righeInviate(2024, 1), 1);
+        if (!posta) {
+            QStringList nomi = sulServer(ftp);
+            ASSERT_EQ(nomi.size(), 2);
+            nomi.removeOne(primoFile);
+            const QByteArray secondo =
+                leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + nomi.first());
+            EXPECT_EQ(secondo.count(";00007;"), 1) << secondo.toStdString();
+            EXPECT_EQ(secondo.count("\r\n"), 3) << secondo.toStdString();
+        }
+    }
+}
+
+// A line of 2,5 cartons, from a terminal that keeps decimals and from an outside writer of the
+// database: "Crea file" names each line and leaves its order out of the file or document; the
+// sending neither sends nor marks it. Corrected, the order goes.
+TEST_F(FinestreTest, ALineWithAFractionKeepsItsOrderOutUntilCorrected)
+{
+    const char *const lettura = "A|B|8001234|2.5\r\n";
+    testdata::articolo(s.dati, {1001, QStringLiteral("ACQUA"), QStringLiteral("CT"), 6, 0.5, 22});
+    testdata::ean(s.dati, QStringLiteral("0000008001234"), 1001);
+    for (const bool posta : {false, true}) {
+        SCOPED_TRACE(posta ? "posta, solo PDF" : "FTP");
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti WHERE bnumer = 10"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa WHERE numero = 10"));
+        daCapo();
+        // The terminal's reading makes order 10; the outside writer puts 1,5 in order 9 of 2023.
+        ts.scriviFile(QStringLiteral("C:\\term\\dati.txt"), lettura);
+        terminals::ImportJob job;
+        job.layout = terminals::tracciato(QStringLiteral("DT734B"));
+        job.localPath = ts.local(QStringLiteral("C:\\term\\dati.txt"));
+        job.order = {2024, 10, QDate(2024, 3, 5), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+        ASSERT_TRUE(terminals::importReadings(s.dati, job).done());
+        ASSERT_EQ(orders::lista::cambiaSelezione(s.dati, 2024, 10), QStringLiteral("X"));
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET quantita = 1.5 WHERE bannoc = 2023 AND bnumer = 9"));
+
+        const std::unique_ptr<FinestraInvio> w = finestra(posta, ftp, smtp);
+        premi(*w, "Command1");
+        ASSERT_FALSE(ts.shown().isEmpty());
+        EXPECT_EQ(
+            ts.shown().first(),
+            QStringLiteral("Queste righe hanno una quantità che non è un numero intero: il loro ordine NON "
+                           "viene inviato finché la riga non è corretta.\n"
+                           "Ordine 9/2023, riga 1, articolo 100 RISO: quantità 1,5\n"
+                           "Ordine 10/2024, riga 1, articolo 1001 ACQUA: quantità 2,5"))
+            << ts.shown().first().toStdString();
+        ASSERT_TRUE(attivo(*w, "Command3"));
+        premi(*w, "Command3");
+        for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 10}}) {
+            EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("I")) << numero;
+            EXPECT_EQ(righeInviate(anno, numero), 0) << numero;
+        }
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+        if (!posta) {
+            ASSERT_EQ(sulServer(ftp).size(), 1);
+            const QByteArray file =
+                leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + sulServer(ftp).first());
+            EXPECT_FALSE(file.contains("ACQUA")) << file.toStdString();
+            EXPECT_EQ(file.count("\r\n"), 4) << file.toStdString();
+        }
+
+        // Corrected, both go.
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET quantita = 2 WHERE bnumer IN (9, 10)"));
+        ts.messages().clear();
+        w->attiva();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        premi(*w, "Command1");
+        premi(*w, "Command3");
+        for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 10}})
+            EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+        if (!posta) {
+            ASSERT_EQ(sulServer(ftp).size(), 2);
+            const QByteArray file =
+                leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + sulServer(ftp).last());
+            EXPECT_EQ(file.count(";00002;"), 2) << file.toStdString();
+        }
+    }
+}
+
+// "Crea file" of a large order moves the bar to its end and takes no click meanwhile: one on the
+// greyed "Invia Ordine" queued during the build is dropped, not run once the build lit it.
+TEST_F(FinestreTest, CreaFileShowsItsProgressAndDropsAClickOnInvia)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp);
+    ordineGrande();
+    trxordM w(s);
+    w.show();
+    QCoreApplication::processEvents();
+    auto *barra = figlio<QProgressBar>(w, "ProgressBar1");
+    std::vector<int> posizioni;
+    QObject::connect(barra, &QProgressBar::valueChanged, [&posizioni](int v) { posizioni.push_back(v); });
+    // The click waits in the queue as a click the window system holds during the build.
+    QTimer::singleShot(0, &w,
+                       [&w] { QTest::mouseClick(figlio<QPushButton>(w, "Command3"), Qt::LeftButton); });
+    premi(w, "Command1");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(attivo(w, "Command3"));
+    EXPECT_TRUE(sulServer(ftp).isEmpty()) << ts.shown().join('|').toStdString();
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+    ASSERT_FALSE(posizioni.empty());
+    EXPECT_EQ(posizioni.back(), 100);
+    EXPECT_TRUE(std::is_sorted(posizioni.begin(), posizioni.end()));
+    guarda(w, QStringLiteral("trxordM-costruito"));
+}
+
+namespace {
+
+// An uploader after whose upload the in-flight record cannot go: a folder takes its name.
+class RegistroBloccato : public UploaderInoltro
+{
+public:
+    RegistroBloccato(std::unique_ptr<Uploader> ftp, QString registro)
+        : UploaderInoltro(std::move(ftp)), m_registro(std::move(registro))
+    {}
+    bool put(const QString &local, const QString &remote) override
+    {
+        const bool ok = m_ftp->put(local, remote);
+        QFile::remove(m_registro);
+        QDir().mkpath(m_registro + QStringLiteral("/dentro"));
+        return ok;
+    }
+
+private:
+    QString m_registro;
+};
+
+} // namespace
+
+// The in-flight record that cannot be removed after the marking is told, naming it: while it
+// stays, every sending takes it for a cut one.
+TEST_F(FinestreTest, AnInFlightRecordThatCannotGoIsNamed)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp);
+    const QString registro = percorsoInvioInCorso(s);
+    Transport t = Transport::standard();
+    t.uploader = [u = t.uploader, registro] { return std::make_unique<RegistroBloccato>(u(), registro); };
+    trxordM w(s);
+    w.setTransport(t);
+    premi(w, "Command1");
+    premi(w, "Command3");
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+    ASSERT_FALSE(ts.shown().isEmpty());
+    EXPECT_TRUE(ts.shown().first().startsWith(QStringLiteral("ATTENZIONE: impossibile cancellare il file ") +
+                                              QDir::toNativeSeparators(registro) + QStringLiteral(" (")))
+        << ts.shown().first().toStdString();
+    EXPECT_TRUE(ts.shown().first().endsWith(QStringLiteral(
+        ").\nCancellarlo a mano: finché resta, ogni invio lo prende per un invio interrotto e non parte.")))
+        << ts.shown().first().toStdString();
+}
+
+// A file found on the server after a cut sending is whole only when it has the size sent and ends
+// with its closing line: one of the right size whose end is not "FINE FILE" is cut, goes, and the
+// orders are sent again.
+TEST_F(FinestreTest, AFileOfTheSizeSentWithoutItsClosingLineIsCut)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp, true);
+    const QString primo = QStringLiteral("00123400002202403050915.TXT");
+    const QString cartella = ftp.folder() + QStringLiteral("/tarvek.it/tarvek/");
+    {
+        trxordM w(s);
+        Transport t = Transport::standard();
+        t.uploader = [u = t.uploader] { return std::make_unique<Interrotto>(u(), true, true); };
+        w.setTransport(t);
+        premi(w, "Command1");
+        premi(w, "Command3");
+    }
+    ASSERT_EQ(sulServer(ftp), QStringList{primo});
+    QByteArray contenuto = leggiFile(cartella + primo);
+    ASSERT_TRUE(contenuto.endsWith("FINE FILE\r\n"));
+    contenuto.replace(contenuto.size() - 11, 9, "FINE FILX");
+    {
+        QFile f(cartella + primo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenuto);
+    }
+    ts.messages().clear();
+
+    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    trxordM w(s);
+    premi(w, "Command1");
+    premi(w, "Command3");
+    EXPECT_EQ(sulServer(ftp), QStringList{QStringLiteral("00123400002202403050916.TXT")})
+        << ts.shown().join('|').toStdString();
+    EXPECT_TRUE(
+        statoFinestra(w).contains(QStringLiteral("Il file ") + primo +
+                                  QStringLiteral(" dell'invio interrotto era incompleto sul server: è "
+                                                 "stato cancellato")))
+        << statoFinestra(w).toStdString();
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
 }

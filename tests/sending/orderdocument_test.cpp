@@ -475,7 +475,7 @@ TEST_F(OrderPdfTest, RenderedPageMatchesTheFixture)
     SendingState state;
     DocumentInput in = ingresso();
     // As the window fills it at load.
-    in.totcolliw = totaliScelti(s.dati, 2024).colliTesto();
+    in.totcolliw = totaliScelti(s.dati).colliTesto();
     const DocumentResult res = unico(s, state, DocumentKind::Department, in, [](const QString &) {});
     ASSERT_TRUE(res.written);
 

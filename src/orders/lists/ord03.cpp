@@ -290,7 +290,7 @@ void Ord03::riattivazione()
 void Ord03::trasmetti()
 {
     Session &s = m_session;
-    const auto sede = sedeMarcati(s.dati, s.anno_ordine);
+    const auto sede = sedeMarcati(s.dati);
     if (!sede) {
         s.messages().inform(msgScegliOrdine);
         elenca();
@@ -302,12 +302,12 @@ void Ord03::trasmetti()
         return;
     // The list stays open behind the sending window, showing the marked orders; it follows their
     // marking as sent.
-    const Query q = marcati(s.anno_ordine);
+    const Query q = marcati();
     m_model->run(s.dati, q.sql, q.params);
-    QList<qint32> numeri;
+    QList<OrderKey> chiavi;
     for (int row = 0; row < m_model->rowCount(); ++row)
-        numeri << m_model->value(row, ColNumero).toInt();
-    m_inInvio = ordini(s.anno_ordine, numeri);
+        chiavi.append({m_model->value(row, ColAnno).toInt(), m_model->value(row, ColNumero).toInt()});
+    m_inInvio = ordini(chiavi);
     vedo();
     s.windows().show(finestra);
 }

@@ -1,6 +1,7 @@
 #include "orders/lists/ord03logic.h"
 
 #include "core/session.h"
+#include "orders/dainviare.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
@@ -41,19 +42,21 @@ Query elenco(qint32 anno, Filtro filtro)
     return q;
 }
 
-Query marcati(qint32 anno)
+Query marcati()
 {
-    return {selectElenco + QStringLiteral("WHERE anno = ? AND sel = 'X' ORDER BY numero"), {anno}};
+    return {selectElenco + QStringLiteral("WHERE (anno, numero) IN (SELECT t.anno, t.numero") +
+                righeDaInviare() + QStringLiteral(") ORDER BY anno, numero"),
+            {}};
 }
 
-Query ordini(qint32 anno, const QList<qint32> &numeri)
+Query ordini(const QList<OrderKey> &chiavi)
 {
-    Query q{selectElenco + QStringLiteral("WHERE anno = ? AND numero IN ("), {anno}};
-    for (qsizetype i = 0; i < numeri.size(); ++i) {
-        q.sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-        q.params << numeri.at(i);
+    Query q{selectElenco + QStringLiteral("WHERE (anno, numero) IN (VALUES (0, 0)"), {}};
+    for (const OrderKey &k : chiavi) {
+        q.sql += QStringLiteral(", (?, ?)");
+        q.params << k.anno << k.numero;
     }
-    q.sql += QStringLiteral(") ORDER BY numero");
+    q.sql += QStringLiteral(") ORDER BY anno, numero");
     return q;
 }
 
@@ -135,10 +138,10 @@ QString finestraInvio(const QString &formatoOrdine)
     return QStringLiteral("trxordM");
 }
 
-std::optional<qint16> sedeMarcati(Database &db, qint32 anno)
+std::optional<qint16> sedeMarcati(Database &db)
 {
-    const auto row = db.first(
-        QStringLiteral("SELECT codsede FROM testa WHERE anno = ? AND sel = 'X' ORDER BY numero"), {anno});
+    const auto row = db.first(QStringLiteral("SELECT t.codsede AS codsede") + righeDaInviare() +
+                              QStringLiteral("ORDER BY t.anno, t.numero LIMIT 1"));
     if (!row)
         return std::nullopt;
     return qint16(row->value(QStringLiteral("codsede")).toInt());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/orderkey.h"
+
 #include <optional>
 #include <QString>
 #include <QVariantList>
@@ -45,10 +47,10 @@ struct Query
 };
 Query elenco(qint32 anno, Filtro filtro);
 
-// Every marked order of the year, whatever its state ("Trasmetti Ordine").
-Query marcati(qint32 anno);
-// These orders of the year, whatever their state now (the list behind a sending).
-Query ordini(qint32 anno, const QList<qint32> &numeri);
+// The orders a sending takes ("Trasmetti Ordine"), of every year.
+Query marcati();
+// These orders, whatever their state now (the list behind a sending).
+Query ordini(const QList<OrderKey> &chiavi);
 
 // One order's row as the list shows it, its columns as the list query gives them; nothing when the
 // order is gone. Read at every line written into an order: prepared once.
@@ -72,7 +74,7 @@ qint32 nuovoOrdine(Session &session, qint32 proposta, QObject *by = nullptr);
 // The sending window that the shop's output choice names: "P" trxordMC, "S" trxordMB, else trxordM.
 QString finestraInvio(const QString &formatoOrdine);
 
-// "Trasmetti Ordine": codsede of the first marked order of the year, nothing when none is marked.
-std::optional<qint16> sedeMarcati(Database &db, qint32 anno);
+// "Trasmetti Ordine": codsede of the first order a sending takes, nothing when it takes none.
+std::optional<qint16> sedeMarcati(Database &db);
 
 } // namespace orders::lista

@@ -2,6 +2,8 @@
 
 #include "core/session.h"
 #include "core/windownames.h"
+#include "platform/ui/busy.h"
+#include "platform/ui/progress.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
 #include "sending/cartelle.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -99,6 +102,8 @@ ui::Table tabella(Finestra f)
         {"nor", Kind::Check, 120, 330, 1815, 285, "Normale", "Frame9"},
         {"cas", Kind::Check, 2040, 330, 1815, 285, "Promo Cash", "Frame9"},
         {"gr", Kind::Check, 3960, 330, 1815, 285, "Gran Risp.", "Frame9"},
+        // Below the status box: how far "Crea file" has gone.
+        {"ProgressBar1", Kind::Progress, 120, 9135, 9495, 255},
     };
     t.insert(t.end(), resto.begin(), resto.end());
     // The workbook window has its heading above the rest; the heading takes the name of the
@@ -138,7 +143,7 @@ FinestraInvio::FinestraInvio(Session &session, Finestra finestra, QWidget *paren
                                                    : QStringLiteral("Trasferimento ordine "));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     const int alto = finestra == Finestra::SoloExcel ? intestazione : 0;
-    setClientTwips(9735, 9180 + alto);
+    setClientTwips(9735, 9510 + alto);
 
     const ui::Controls &c = declare(tabella(finestra));
     auto edit = [&c](const char *name) { return c.get<QLineEdit>(QString::fromLatin1(name)); };
@@ -169,6 +174,7 @@ FinestraInvio::FinestraInvio(Session &session, Finestra finestra, QWidget *paren
     c.get<QRadioButton>(QStringLiteral("uni"))->setChecked(true);
 
     // The status box: several read-only lines, the newest at the bottom.
+    m_progresso = c.get<QProgressBar>(QStringLiteral("ProgressBar1"));
     m_txtStatus = new QPlainTextEdit(this);
     m_txtStatus->setObjectName(QStringLiteral("txtStatus"));
     m_txtStatus->setReadOnly(true);
@@ -198,10 +204,8 @@ void FinestraInvio::carica()
         s.dati.scalar(QStringLiteral("SELECT fl1ts FROM testa WHERE anno = ? AND numero = ?"),
                       {s.anno_ordine, s.numero_ordine});
     m_label9->setText(etichettaTipoOrdine(tipo.toString().left(1)));
-    // The workbooks' totals are those of the lines they carry: the same selection.
-    const TotaliScelti totali = m_finestra == Finestra::SoloExcel
-                                    ? totaliCartelle(chosenOrders(s.dati, LineOrder::TypeGroup))
-                                    : totaliScelti(s.dati, s.anno_ordine);
+    // The lines the build will carry, of every year.
+    const TotaliScelti totali = totaliScelti(s.dati);
     m_totordw->setText(totali.totaleTesto());
     m_totcolliw->setText(totali.colliTesto());
     m_aggiunta = false;
@@ -278,6 +282,16 @@ void FinestraInvio::mostraFile(const QString &nomefile, const std::optional<QStr
     }
 }
 
+void FinestraInvio::mostraTotali(const Selection &selection, const SentOrders &inviati)
+{
+    TotaliScelti totali;
+    for (const SelectedLine &l : selection.lines)
+        if (inviati.carried.contains(l.key))
+            totali.aggiungi(l.totrig, l.quantita);
+    m_totordw->setText(totali.totaleTesto());
+    m_totcolliw->setText(totali.colliTesto());
+}
+
 void FinestraInvio::costruito(const QString &nomefile, bool normale, bool cash, bool gran)
 {
     mostraFile(nomefile);
@@ -302,6 +316,16 @@ void FinestraInvio::nonCostruito()
 }
 
 void FinestraInvio::creaFile()
+{
+    // While the build runs the window takes no click: one on the greyed "Invia Ordine" must not
+    // run once the build has lit it.
+    BusyScope occupato;
+    ui::showProgress(m_progresso, 0);
+    m_senza = {};
+    creaFileOccupato();
+}
+
+void FinestraInvio::creaFileOccupato()
 {
     Session &s = m_session;
     const auto stato = [this](const QString &line) { aggiungiStato(line); };
@@ -333,17 +357,35 @@ void FinestraInvio::creaFile()
         m_command4->setVisible(false);
     const DocumentInput in{m_dataw->text(), m_datcow->text(), m_annow->text(),   m_numerw->text(),
                            m_rigaw->text(), m_riga2w->text(), m_totordw->text(), m_totcolliw->text()};
-    const DocumentResult r = unico(
-        s, m_state, m_finestra == Finestra::Principale ? DocumentKind::Department : DocumentKind::GoodsType,
-        in, stato);
-    mostraFile(r.nomefile);
-    if (!r.written) {
+    const DocumentKind kind =
+        m_finestra == Finestra::Principale ? DocumentKind::Department : DocumentKind::GoodsType;
+    // The document as its lines go: the same build serves a sending that leaves orders out.
+    const auto documento = [this, kind, stato](const DocumentInput &input) -> std::optional<SentOrders> {
+        const DocumentResult r = unico(m_session, m_state, kind, input, stato);
+        mostraFile(r.nomefile);
+        if (!r.written)
+            return std::nullopt;
+        SentOrders inviati = SentOrders::from(r.selection, r.leftOut);
+        inviati.perVolantini = r.inPromozione;
+        mostraTotali(r.selection, inviati);
+        return inviati;
+    };
+    const std::optional<SentOrders> inviati = documento(in);
+    ui::showProgress(m_progresso, 100);
+    if (!inviati) {
         nonCostruito();
         return;
     }
-    m_inviati = SentOrders::from(r.selection, r.leftOut);
-    m_inviati.perVolantini = r.inPromozione;
-    costruito(r.nomefile, m_state.fatto_normale, m_state.fatto_volantino, m_state.fatto_gr.at(0));
+    m_inviati = *inviati;
+    m_senza = [documento, in, ordini = inviati->orders](const QSet<OrderKey> &esclusi) {
+        DocumentInput senza = in;
+        senza.soltanto.emplace();
+        for (const OrderKey &o : ordini)
+            if (!esclusi.contains(o))
+                senza.soltanto->insert(o);
+        return documento(senza);
+    };
+    costruito(m_percorso, m_state.fatto_normale, m_state.fatto_volantino, m_state.fatto_gr.at(0));
 }
 
 void FinestraInvio::creaCartelle()
@@ -353,6 +395,7 @@ void FinestraInvio::creaCartelle()
     const CartelleInput in{m_datcow->text(), m_totordw->text(), m_totcolliw->text()};
     m_cartelle = sending::creaCartelle(
         s, m_state, in, [this](const QString &line) { aggiungiStato(line); }, m_office);
+    ui::showProgress(m_progresso, 100);
     // A box names only a workbook this build wrote.
     mostraFile(m_cartelle.built ? m_cartelle.nomefile : QString(),
                m_state.fatto_volantino ? m_cartelle.nomefileE : QString());
@@ -377,19 +420,30 @@ void FinestraInvio::creaCartelle()
 void FinestraInvio::creaAggiunta()
 {
     m_aggiunta = true;
-    if (m_session.modo_invio == 3)
-        unicoFtp(true);
+    if (m_session.modo_invio != 3)
+        return;
+    BusyScope occupato;
+    ui::showProgress(m_progresso, 0);
+    m_senza = {};
+    unicoFtp(true);
 }
 
 void FinestraInvio::unicoFtp(bool aggiunta)
 {
     const auto stato = [this](const QString &line) { aggiungiStato(line); };
-    const OrdBuildResult r =
-        buildOrdFile(m_session, m_state, {m_datcow->text(), m_annow->text(), aggiunta}, stato);
+    const OrdBuildResult r = buildOrdFile(
+        m_session, m_state,
+        {m_datcow->text(), m_annow->text(), aggiunta, [this](int p) { ui::showProgress(m_progresso, p); }},
+        stato);
     m_datcow->setText(r.datcow);
     switch (r.outcome) {
     case OrdBuildResult::Outcome::Built:
         m_inviati = SentOrders::from(r.selection);
+        mostraTotali(r.selection, m_inviati);
+        // A sending that leaves orders out sends the same file without their records.
+        m_senza = [this, selection = r.selection, file = r.localFile](const QSet<OrderKey> &esclusi) {
+            return senzaOrdini(m_session, file, selection, esclusi);
+        };
         costruito(r.nomefile, true, true, true);
         m_command1->setVisible(false);
         break;
@@ -421,6 +475,7 @@ void FinestraInvio::invia()
     sp.cas = m_cas->isChecked();
     sp.gr = m_gr->isChecked();
     sp.inviati = m_inviati;
+    sp.senza = m_senza;
     if (m_finestra == Finestra::SoloExcel) {
         const CartelleResult cartelle = m_cartelle;
         sp.daMarcare = [cartelle](const QStringList &mailed) { return ordiniDaMarcare(cartelle, mailed); };
@@ -435,6 +490,7 @@ void FinestraInvio::invia()
         const SentOrders portate = ordiniDaMarcare(m_cartelle, tutte);
         sp.inviati.orders = portate.orders;
         sp.inviati.carried = portate.carried;
+        sp.inviati.contenuto = portate.contenuto;
     }
     Invio invio(
         m_session, m_state, [this](const QString &line) { aggiungiStato(line); }, m_transport);
@@ -448,6 +504,12 @@ void FinestraInvio::invia()
     // What was sent is not sent twice.
     if (esito.marcati)
         m_inviati = {};
+    // Orders left out wait for a new build, offered at once.
+    if (esito.daRifare) {
+        m_inviati = {};
+        m_senza = {};
+        nonCostruito();
+    }
 }
 
 void FinestraInvio::uscita()

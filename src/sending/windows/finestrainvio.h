@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class Session;
 
@@ -48,8 +49,11 @@ protected:
 
 private:
     void carica();
+    void creaFileOccupato();
     // Shows the built files' local paths in the path boxes (the second one when given).
     void mostraFile(const QString &nomefile, const std::optional<QString> &nomefileE = std::nullopt);
+    // The boxes total what the built file or document carries.
+    void mostraTotali(const sending::Selection &selection, const sending::SentOrders &inviati);
     void costruito(const QString &nomefile, bool normale, bool cash, bool gran);
     void nonCostruito();
     bool dataConsegnaValida();
@@ -61,6 +65,8 @@ private:
     sending::SendingState m_state;
     sending::Transport m_transport;
     sending::SentOrders m_inviati;
+    // The built file or document without some of its orders (Spedizione::senza).
+    std::function<std::optional<sending::SentOrders>(const QSet<OrderKey> &)> m_senza;
     bool m_aggiunta = false;
     std::shared_ptr<Office> m_office;
     sending::CartelleResult m_cartelle;
@@ -77,6 +83,7 @@ private:
     QGroupBox *m_trasmetto;
     QCheckBox *m_nor, *m_cas, *m_gr;
     QPlainTextEdit *m_txtStatus;
+    QProgressBar *m_progresso;
 };
 
 // "Trasferimento ordine ": the department document (mode 0) or the order record file (modes 3, 4).

@@ -143,13 +143,36 @@ TEST_F(Ord03Test, SendingWindowFollowsTheOutputChoice)
             << c.formato;
 }
 
-TEST_F(Ord03Test, SendingTakesMarkedOrdersOfTheYearWhateverTheirState)
+// "Trasmetti Ordine" and the list behind the sending take the orders marked and still to send of
+// every year, each with a line still to send: not a sent or unmarked one, not one whose lines all
+// went, not an empty one.
+TEST_F(Ord03Test, SendingTakesMarkedOrdersStillToSendOfEveryYear)
 {
-    EXPECT_FALSE(sedeMarcati(s.dati, 2024).has_value());
-    testa(2023, 1, QStringLiteral("I"), QStringLiteral("X"), 7);
-    EXPECT_FALSE(sedeMarcati(s.dati, 2024).has_value());
+    EXPECT_FALSE(sedeMarcati(s.dati).has_value());
     testa(2024, 5, QStringLiteral("T"), QStringLiteral("X"), 3);
-    EXPECT_EQ(sedeMarcati(s.dati, 2024), qint16(3));
+    riga(1, 100, 1, false, 2024, 5);
+    testa(2024, 6, QStringLiteral("I"), QString(), 4);
+    riga(1, 100, 1, false, 2024, 6);
+    testa(2024, 7, QStringLiteral("I"), QStringLiteral("X"), 5);
+    riga(1, 100, 1, true, 2024, 7);
+    testa(2024, 8, QStringLiteral("I"), QStringLiteral("X"), 6);
+    EXPECT_FALSE(sedeMarcati(s.dati).has_value());
+    EXPECT_TRUE(numeri(marcati()).isEmpty());
+
+    testa(2024, 2, QStringLiteral("I"), QStringLiteral("X"), 2);
+    riga(1, 100, 1, true, 2024, 2);
+    riga(2, 101, 1, false, 2024, 2);
+    testa(2023, 9, QStringLiteral("I"), QStringLiteral("X"), 7);
+    riga(1, 100, 1, false, 2023, 9);
+    EXPECT_EQ(sedeMarcati(s.dati), qint16(7));
+    const Query q = marcati();
+    QSqlQuery r = s.dati.exec(q.sql, q.params);
+    QList<OrderKey> presi;
+    while (r.next())
+        presi.append({r.value(QStringLiteral("Anno")).toInt(), r.value(QStringLiteral("Numero")).toInt()});
+    EXPECT_EQ(presi, (QList<OrderKey>{{2023, 9}, {2024, 2}}));
+    // The list behind the sending keeps them by year and number.
+    EXPECT_EQ(numeri(ordini({{2023, 9}, {2024, 5}})), (QList<int>{9, 5}));
 }
 
 TEST_F(Ord03Test, WindowOpensOnOrdersToSendAndMarksByClick)
@@ -205,6 +228,7 @@ TEST_F(Ord03Test, WindowRefusesUntilAnOrderIsChosen)
 TEST_F(Ord03Test, WindowSendsOnlyWhenMarkedAndTellsAMissingSendingWindow)
 {
     testa(2024, 1);
+    riga(1, 100);
     // The button is there while the sending window of the format the list opened with is built.
     s.windows().registerFactory(QStringLiteral("trxordM"), [] { return new QWidget; });
     Ord03 w(s);
