@@ -30,9 +30,14 @@ void registerWindows(Session &session)
 {
     WindowRegistry &windows = session.windows();
     windows.registerFactory(win::Main, [&session] {
-        // An empty order left by a program that was stopped goes at start, when no window holds it.
-        return new Main(session, {&dispatcher::disponibile, &dispatcher::acquisizione},
-                        [](Session &s) { orders::eliminaOrdiniVuoti(s.dati); });
+        // An empty order left by a program that was stopped goes at start: no other window is open
+        // yet, so none holds an order.
+        return new Main(session, {&dispatcher::disponibile, &dispatcher::acquisizione}, [](Session &s) {
+            QStringList aperte = s.windows().openNames();
+            aperte.removeAll(win::Main);
+            if (aperte.isEmpty())
+                orders::eliminaOrdiniVuoti(s.dati);
+        });
     });
     windows.registerFactory(win::back01, [&session] { return new back01(session); });
     registerOrd02(windows, session);

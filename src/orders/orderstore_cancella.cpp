@@ -18,9 +18,10 @@ const QString righeDellIntervallo = QStringLiteral("bannoc = ? AND bnumer >= ? A
 ConteggioOrdini cancella(Database &db, const IntervalloOrdini &i)
 {
     const QVariantList intervallo{i.anno, i.dal, i.al};
-    QSqlQuery numeri = db.exec(QStringLiteral("SELECT numero FROM testa WHERE ") + testeDellIntervallo +
-                                   QStringLiteral(" UNION SELECT bnumer FROM movimenti WHERE ") + righeDellIntervallo,
-                               intervallo + intervallo);
+    QSqlQuery numeri =
+        db.exec(QStringLiteral("SELECT numero FROM testa WHERE ") + testeDellIntervallo +
+                    QStringLiteral(" UNION SELECT bnumer FROM movimenti WHERE ") + righeDellIntervallo,
+                intervallo + intervallo);
     QList<qint32> cancellati;
     while (numeri.next())
         cancellati << numeri.value(0).toInt();
@@ -36,7 +37,8 @@ ConteggioOrdini cancella(Database &db, const IntervalloOrdini &i)
 bool haRighe(Database &db, qint32 anno, qint32 numero)
 {
     return db
-        .first(QStringLiteral("SELECT 1 FROM movimenti WHERE bannoc = ? AND bnumer = ? LIMIT 1"), {anno, numero})
+        .first(QStringLiteral("SELECT 1 FROM movimenti WHERE bannoc = ? AND bnumer = ? LIMIT 1"),
+               {anno, numero})
         .has_value();
 }
 

@@ -14,9 +14,10 @@ const QString suRiga = QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?");
 bool scriviSede(Database &db, qint32 anno, qint32 numero, qint16 codsede, const QString &dscsede)
 {
     Transaction tx(db);
-    const bool scritta = db.update(QStringLiteral("testa"),
-                                   {{QStringLiteral("dscsede"), dscsede}, {QStringLiteral("codsede"), codsede}},
-                                   suOrdine, {anno, numero}) > 0;
+    const bool scritta =
+        db.update(QStringLiteral("testa"),
+                  {{QStringLiteral("dscsede"), dscsede}, {QStringLiteral("codsede"), codsede}}, suOrdine,
+                  {anno, numero}) > 0;
     if (scritta)
         noteChange(db, OrderChange::Written, anno, numero);
     tx.commit();
@@ -26,8 +27,8 @@ bool scriviSede(Database &db, qint32 anno, qint32 numero, qint16 codsede, const 
 std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero)
 {
     Transaction tx(db);
-    const auto row =
-        db.first(QStringLiteral("SELECT sel, fl3ts FROM testa WHERE anno = ? AND numero = ?"), {anno, numero});
+    const auto row = db.first(QStringLiteral("SELECT sel, fl3ts FROM testa WHERE anno = ? AND numero = ?"),
+                              {anno, numero});
     if (!row || !daInviare(row->value(1).toString()))
         return std::nullopt;
     // Removing the mark writes an empty text, as the sending windows expect.
@@ -77,15 +78,17 @@ void rimettiInAttesa(Database &db, qint32 anno, qint32 numero, const QList<qint3
 
 void chiudiInviato(Database &db, qint32 anno, qint32 numero)
 {
-    db.update(QStringLiteral("testa"), {{QStringLiteral("fl3ts"), QStringLiteral("T")}, {QStringLiteral("sel"), QStringLiteral(" ")}},
+    db.update(QStringLiteral("testa"),
+              {{QStringLiteral("fl3ts"), QStringLiteral("T")}, {QStringLiteral("sel"), QStringLiteral(" ")}},
               suOrdine, {anno, numero});
     noteChange(db, OrderChange::Written, anno, numero);
 }
 
 void segnaCopiata(Database &db, qint32 anno, qint32 numero, qint32 bns)
 {
-    db.update(QStringLiteral("movimenti"), {{QStringLiteral("bflag3"), 1}, {QStringLiteral("sel"), QString(QLatin1String(""))}},
-              suRiga, {anno, numero, bns});
+    db.update(QStringLiteral("movimenti"),
+              {{QStringLiteral("bflag3"), 1}, {QStringLiteral("sel"), QString(QLatin1String(""))}}, suRiga,
+              {anno, numero, bns});
 }
 
 int sistemaOrdini(Database &db)

@@ -164,9 +164,19 @@ void Ord03::elenca()
     const qint32 ultimo = orders::lista::ultimoNumero(m_session.dati, anno);
     m_proposta = {anno, ultimo + 1};
     m_text4->setText(QString::number(ultimo));
+    // The row chosen stays chosen when the list reads itself again behind another window's write.
+    const QModelIndex prima = m_flex1->currentIndex();
+    const std::optional<OrderKey> scelta =
+        prima.isValid() ? std::optional(OrderKey{m_model->value(prima.row(), ColAnno).toInt(),
+                                                 m_model->value(prima.row(), ColNumero).toInt()})
+                        : std::nullopt;
     const Query q = m_inInvio ? *m_inInvio : elenco(anno, m_filtro);
     m_model->run(m_session.dati, q.sql, q.params);
     vedo();
+    for (int r = 0; scelta && r < m_model->rowCount(); ++r)
+        if (m_model->value(r, ColAnno).toInt() == scelta->anno &&
+            m_model->value(r, ColNumero).toInt() == scelta->numero)
+            m_flex1->setCurrentIndex(m_model->index(r, prima.column()));
 }
 
 void Ord03::segui()
