@@ -166,17 +166,19 @@ void Ord03::elenca()
     m_text4->setText(QString::number(ultimo));
     // The row chosen stays chosen when the list reads itself again behind another window's write.
     const QModelIndex prima = m_flex1->currentIndex();
-    const std::optional<OrderKey> scelta =
-        prima.isValid() ? std::optional(OrderKey{m_model->value(prima.row(), ColAnno).toInt(),
-                                                 m_model->value(prima.row(), ColNumero).toInt()})
-                        : std::nullopt;
+    const bool scelto = prima.isValid();
+    const int colonna = prima.column();
+    OrderKey scelta;
+    if (scelto)
+        scelta = {m_model->value(prima.row(), ColAnno).toInt(),
+                  m_model->value(prima.row(), ColNumero).toInt()};
     const Query q = m_inInvio ? *m_inInvio : elenco(anno, m_filtro);
     m_model->run(m_session.dati, q.sql, q.params);
     vedo();
-    for (int r = 0; scelta && r < m_model->rowCount(); ++r)
-        if (m_model->value(r, ColAnno).toInt() == scelta->anno &&
-            m_model->value(r, ColNumero).toInt() == scelta->numero)
-            m_flex1->setCurrentIndex(m_model->index(r, prima.column()));
+    for (int r = 0; scelto && r < m_model->rowCount(); ++r)
+        if (m_model->value(r, ColAnno).toInt() == scelta.anno &&
+            m_model->value(r, ColNumero).toInt() == scelta.numero)
+            m_flex1->setCurrentIndex(m_model->index(r, colonna));
 }
 
 void Ord03::segui()
