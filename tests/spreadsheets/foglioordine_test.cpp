@@ -186,6 +186,24 @@ TEST_F(FogliTest, ClientLayoutKeepsTheCustomerOnTheOrder)
     EXPECT_EQ(negozio->value(1).toString(), QStringLiteral("PIAZZA 1"));
 }
 
+namespace {
+
+// Line 3 of order 7: one carton of six of article 101 at 2,00, waiting or already sent.
+QVariantMap rigaDel101(bool inviata = false)
+{
+    return {{QStringLiteral("articoli"), 101},
+            {QStringLiteral("unitam"), QStringLiteral("CT")},
+            {QStringLiteral("quantita"), 1},
+            {QStringLiteral("colli"), 6},
+            {QStringLiteral("imballo"), 6},
+            {QStringLiteral("prezzo"), 2.0},
+            {QStringLiteral("totrig"), 12.0},
+            {QStringLiteral("eanrig"), QStringLiteral("8000000000017")},
+            {QStringLiteral("bflag3"), inviata ? 1 : 0}};
+}
+
+} // namespace
+
 // "Crea nuovo" takes the year's next number; "Aggiunge a ultimo" merges into and continues the
 // year's last order, creates order 1 in an empty year, and refuses an order that is not open.
 TEST_F(FogliTest, OrderNumberAndLastOrder)
@@ -201,15 +219,7 @@ TEST_F(FogliTest, OrderNumberAndLastOrder)
 
     for (int numero : {2, 7})
         testdata::testa(s.dati, 2024, numero, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
-    testdata::riga(s.dati, 2024, 7, 3,
-                   {{QStringLiteral("articoli"), 101},
-                    {QStringLiteral("unitam"), QStringLiteral("CT")},
-                    {QStringLiteral("quantita"), 1},
-                    {QStringLiteral("colli"), 6},
-                    {QStringLiteral("imballo"), 6},
-                    {QStringLiteral("prezzo"), 2.0},
-                    {QStringLiteral("totrig"), 12.0},
-                    {QStringLiteral("eanrig"), QStringLiteral("8000000000017")}});
+    testdata::riga(s.dati, 2024, 7, 3, rigaDel101());
     e = fogli::importa(s.dati, p, richiesta(path));
     EXPECT_EQ(e.numero, 8);
 
@@ -238,16 +248,7 @@ TEST_F(FogliTest, PiecesAddedToALineAlreadySentGoAsANewLine)
 {
     const QString path = workbook(QStringLiteral("o.xlsx"), {{"O", {{n(2), n(8000000000017)}}}});
     testdata::testa(s.dati, 2024, 7, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
-    testdata::riga(s.dati, 2024, 7, 3,
-                   {{QStringLiteral("articoli"), 101},
-                    {QStringLiteral("unitam"), QStringLiteral("CT")},
-                    {QStringLiteral("quantita"), 1},
-                    {QStringLiteral("colli"), 6},
-                    {QStringLiteral("imballo"), 6},
-                    {QStringLiteral("prezzo"), 2.0},
-                    {QStringLiteral("totrig"), 12.0},
-                    {QStringLiteral("eanrig"), QStringLiteral("8000000000017")},
-                    {QStringLiteral("bflag3"), 1}});
+    testdata::riga(s.dati, 2024, 7, 3, rigaDel101(true));
     const fogli::Esito e =
         fogli::importa(s.dati, *fogli::politica(QStringLiteral("lis06b")), richiesta(path, true));
     ASSERT_TRUE(e.scritto()) << e.messaggio.toStdString();
