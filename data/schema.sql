@@ -343,6 +343,16 @@ CREATE TABLE testa (
     PRIMARY KEY (anno, numero)
 );
 
+-- The workbooks imported, by their content, with the order each made: a file imported once is
+-- not imported again unasked. A row goes with its order.
+CREATE TABLE fogli_importati (
+    impronta TEXT NOT NULL,
+    anno INTEGER,
+    numero INTEGER,
+    file TEXT,
+    quando TEXT
+);
+
 CREATE TABLE testaof (
     codutente REAL,
     numfa REAL,

@@ -12,6 +12,7 @@
 #include "orders/archive/catalog_archive.h"
 #include "orders/catalog.h"
 #include "orders/lists/catalog_lists.h"
+#include "orders/orderstore.h"
 #include "promotions/catalog_promotions.h"
 #include "sending/windows/catalog_sending.h"
 #include "spreadsheets/catalog_spreadsheets.h"
@@ -29,7 +30,14 @@ void registerWindows(Session &session)
 {
     WindowRegistry &windows = session.windows();
     windows.registerFactory(win::Main, [&session] {
-        return new Main(session, {&dispatcher::disponibile, &dispatcher::acquisizione});
+        // An empty order left by a program that was stopped goes at start: no other window is open
+        // yet, so none holds an order.
+        return new Main(session, {&dispatcher::disponibile, &dispatcher::acquisizione}, [](Session &s) {
+            QStringList aperte = s.windows().openNames();
+            aperte.removeAll(win::Main);
+            if (aperte.isEmpty())
+                orders::eliminaOrdiniVuoti(s.dati);
+        });
     });
     windows.registerFactory(win::back01, [&session] { return new back01(session); });
     registerOrd02(windows, session);

@@ -299,7 +299,8 @@ Ordine creoOff(Session &s, const std::optional<OrderKey> &ordine)
         esito.dataOrdine = orders::dataTestata(db, esito.anno, esito.numero);
     } else {
         esito.nuovo = true;
-        esito.anno = !ordine && s.anno_ordine != 0 ? s.anno_ordine : oggi.year();
+        // A new order belongs to the day it is written, whatever year a list read before midnight.
+        esito.anno = oggi.year();
         esito.dataOrdine = oggi.toString(QStringLiteral("dd/MM/yyyy"));
         orders::OrderDraft draft;
         draft.header.anno = esito.anno;

@@ -36,6 +36,8 @@ void CurrentOrderHandOver::announceStored(int change, qint32 anno, qint32 numero
         break;
     case OrderChange::Deleted:
         emit orderDeleted(anno, numero);
+        if (m_order.anno_ordine == anno && m_order.numero_ordine == numero)
+            makeCurrent(anno, 0, QString());
         break;
     }
 }

@@ -65,8 +65,8 @@ private:
 
 // The one hand-over of the current order. A window that makes an order current (a list, an
 // import, "Nuovo") calls makeCurrent(); every open window that shows an order follows the signal.
-// Whoever writes or deletes an order says so here, so that open lists follow. Windows never write
-// into each other's boxes.
+// What the order store writes or deletes is announced here, so that open windows follow. Windows
+// never write into each other's boxes.
 class CurrentOrderHandOver : public QObject
 {
     Q_OBJECT
@@ -78,12 +78,9 @@ public:
     // Makes an order current again as a window kept it (customer, site and lines included) and
     // announces it.
     void restore(const CurrentOrder &order, QObject *by = nullptr);
-    // Announces that a window wrote or deleted lines of an order.
-    void announceLines(qint32 anno, qint32 numero) { emit linesChanged(anno, numero, 0); }
-    // Announces that an order was written whole (an import) or deleted.
-    void announceWritten(qint32 anno, qint32 numero) { emit orderWritten(anno, numero); }
-    void announceDeleted(qint32 anno, qint32 numero) { emit orderDeleted(anno, numero); }
-    // Announces what the order store noted (an OrderChange) once its write committed.
+    // Announces what the order store noted (an OrderChange) once its write committed. The current
+    // order deleted is current no more: after orderDeleted, the hand-over makes order 0 of its year
+    // current (by nobody), so that nothing writes it back.
     void announceStored(int change, qint32 anno, qint32 numero, qint32 daRiga);
 
     // Windows hold the order they show or write into (the editor, quick entry, the lists): an order

@@ -202,8 +202,10 @@ QPixmap neutralPicture(const QSize &size)
 
 } // namespace
 
-Main::Main(Session &session, mainwindow::Acquisizione acquisizione, QWidget *parent)
-    : Form(win::Main, session.messages(), parent), m_session(session), m_acquisizione(acquisizione)
+Main::Main(Session &session, mainwindow::Acquisizione acquisizione, mainwindow::DopoAvvio dopoAvvio,
+           QWidget *parent)
+    : Form(win::Main, session.messages(), parent), m_session(session), m_acquisizione(acquisizione),
+      m_dopoAvvio(dopoAvvio)
 {
     setWindowTitle(QStringLiteral("Gestione Ordini "));
     // No maximise and no minimise button.
@@ -317,6 +319,8 @@ void Main::load()
     bool started = false;
     try {
         started = startup::run(m_session, state);
+        if (started && m_dopoAvvio)
+            m_dopoAvvio(m_session);
     } catch (const std::exception &e) {
         // The window still opens, showing what the sequence got to.
         m_session.messages().inform(QStringLiteral("Errore all'avvio: ") + QString::fromUtf8(e.what()),

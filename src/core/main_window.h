@@ -86,6 +86,10 @@ struct Acquisizione
     void (*premi)(Session &) = nullptr;       // a press
 };
 
+// What the work areas do once the start-up sequence opened the databases (no window holds an
+// order yet), given by whoever makes the window.
+using DopoAvvio = void (*)(Session &);
+
 } // namespace mainwindow
 
 // Main "Gestione Ordini ": the main window, the hub that opens every work window. Its load is the
@@ -94,7 +98,8 @@ class Main : public Form
 {
     Q_OBJECT
 public:
-    explicit Main(Session &session, mainwindow::Acquisizione acquisizione = {}, QWidget *parent = nullptr);
+    explicit Main(Session &session, mainwindow::Acquisizione acquisizione = {},
+                  mainwindow::DopoAvvio dopoAvvio = nullptr, QWidget *parent = nullptr);
 
 public slots:
     // The exit: unloads this window and the windows that depend on it.
@@ -117,6 +122,7 @@ private:
 
     Session &m_session;
     const mainwindow::Acquisizione m_acquisizione;
+    const mainwindow::DopoAvvio m_dopoAvvio;
     QWidget *m_shape1 = nullptr;
     QWidget *m_tessal = nullptr;
     QLineEdit *m_codazw = nullptr;

@@ -225,6 +225,7 @@ bool run(Session &session, MainWindowState &state)
         schemaupgrade::inserisco_nuovi_campi(s.dati);
         schemaupgrade::chiaveEanconv(s.dati);
         schemaupgrade::indiciListino(s.dati);
+        schemaupgrade::tabelleProprie(s.dati);
         // A new shop starts from a complete record, to be filled in its own window.
         if (nuovo)
             s.dati.insert(QStringLiteral("clienti"), settings::negozioNuovo());

@@ -264,6 +264,12 @@ bool chiaveEanconv(Database &db)
     return true;
 }
 
+void tabelleProprie(Database &db)
+{
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS fogli_importati (impronta TEXT NOT NULL, "
+                           "anno INTEGER, numero INTEGER, file TEXT, quando TEXT)"));
+}
+
 QStringList indiciListino(Database &db)
 {
     struct Indice

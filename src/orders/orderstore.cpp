@@ -75,8 +75,7 @@ QString dataTestata(Database &db, qint32 anno, qint32 numero)
         .toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-namespace {
-// The order's last line number, 0 without lines; read at every line a window writes.
+// Read at every line a window writes: prepared once.
 qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero)
 {
     Statement &q =
@@ -87,8 +86,6 @@ qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero)
     q.reset();
     return ultima;
 }
-
-} // namespace
 
 qint32 nextLine(Database &db, qint32 anno, qint32 numero)
 {
@@ -115,6 +112,26 @@ bool daInviare(Database &db, qint32 anno, qint32 numero)
 {
     const auto stato = statoOrdine(db, anno, numero);
     return stato && daInviare(*stato);
+}
+
+QString descrizioneStato(Database &db, qint32 anno, qint32 numero)
+{
+    const auto stato = statoOrdine(db, anno, numero);
+    if (!stato)
+        return {};
+    const QString s = stato->trimmed();
+    if (s == QLatin1String("T"))
+        return QStringLiteral("Trasmesso");
+    if (s == QLatin1String("A"))
+        return QStringLiteral("Annullato");
+    if (s != QLatin1String("I"))
+        return s;
+    const bool inParte =
+        db.first(QStringLiteral(
+                     "SELECT 1 FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bflag3 = 1 LIMIT 1"),
+                 {anno, numero})
+            .has_value();
+    return inParte ? QStringLiteral("Trasmesso in parte") : QStringLiteral("Da trasmettere");
 }
 
 namespace {
@@ -146,16 +163,6 @@ std::optional<QString> rifiuto(Database &db, qint32 anno, qint32 numero, const Q
 void richiediDaInviare(Database &db, qint32 anno, qint32 numero, const QString &nonFatto)
 {
     richiedi(statoOrdine(db, anno, numero), anno, numero, nonFatto);
-}
-
-void eliminaRiferimenti(Database &db, qint32 anno, qint32 dal, qint32 al)
-{
-    // The digest table exists once a workbook was imported.
-    if (!db.first(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                                 "name = 'fogli_importati' COLLATE NOCASE")))
-        return;
-    db.exec(QStringLiteral("DELETE FROM fogli_importati WHERE anno = ? AND numero >= ? AND numero <= ?"),
-            {anno, dal, al});
 }
 
 Line lineFromRecord(const QSqlRecord &r)
@@ -210,8 +217,12 @@ void insertHeader(Database &db, Header &header)
         {QStringLiteral("fl1ts"), header.fl1ts},
         {QStringLiteral("fl3ts"), header.fl3ts},
     };
-    if (!header.fl2ts.isNull())
-        row.insert(QStringLiteral("fl2ts"), header.fl2ts);
+    for (const auto &[name, value] : {std::pair(QStringLiteral("fl2ts"), &header.fl2ts),
+                                      std::pair(QStringLiteral("ordine_tipo"), &header.ordine_tipo),
+                                      std::pair(QStringLiteral("data1"), &header.data1),
+                                      std::pair(QStringLiteral("data2"), &header.data2)})
+        if (!value->isNull())
+            row.insert(name, *value);
     db.insert(QStringLiteral("testa"), row);
     noteChange(db, OrderChange::Written, header.anno, header.numero);
     tx.commit();
@@ -284,11 +295,64 @@ qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> l
     return bns;
 }
 
+std::optional<QString> rigaInviata(Database &db, qint32 anno, qint32 numero, qint32 bns,
+                                   const QString &nonFatto)
+{
+    // Flagged by the sending, or in an order sent whole.
+    const QVariant flag = db.scalar(
+        QStringLiteral(
+            "SELECT coalesce(m.bflag3, 0) <> 0 OR trim(coalesce(t.fl3ts, '')) = 'T' FROM movimenti m "
+            "LEFT JOIN testa t ON t.anno = m.bannoc AND t.numero = m.bnumer "
+            "WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = ?"),
+        {anno, numero, bns});
+    if (!flag.isValid() || flag.toInt() == 0)
+        return std::nullopt;
+    return QStringLiteral("La riga %1 dell'ordine %2/%3 è già stata inviata: %4.")
+        .arg(bns)
+        .arg(numero)
+        .arg(anno)
+        .arg(nonFatto);
+}
+
 namespace {
+
+std::optional<Line> rigaIntera(Database &db, qint32 anno, qint32 numero, qint32 bns)
+{
+    const auto r =
+        db.first(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
+                 {anno, numero, bns});
+    return r ? std::optional(lineFromRecord(*r)) : std::nullopt;
+}
+
+// A line already sent stays as it went: a quantity added to it goes as a new line of the pieces
+// added (the two lines total what the one would), and a quantity taken away is refused.
+void aggiuntaInNuovaRiga(Database &db, const Line &nuova)
+{
+    Line aggiunta = *rigaIntera(db, nuova.bannoc, nuova.bnumer, nuova.bns);
+    const double piu = nuova.quantita - aggiunta.quantita;
+    if (piu == 0 && nuova.colli == aggiunta.colli)
+        return;
+    if (piu <= 0)
+        throw Refused(rigaInviata(db, nuova.bannoc, nuova.bnumer, nuova.bns,
+                                  QStringLiteral("la sua quantità non è stata cambiata"))
+                          ->toStdString());
+    aggiunta.quantita = piu;
+    aggiunta.colli = nuova.colli - aggiunta.colli;
+    aggiunta.totrig = nuova.totrig - aggiunta.totrig;
+    aggiunta.bflag3 = false;
+    aggiunta.sel = QString();
+    appendLines(db, nuova.bannoc, nuova.bnumer, {aggiunta});
+}
+
+enum class Riscrittura
+{
+    Riga,     // the line replaced: refused on a line already sent
+    Quantita, // a quantity merged into the line: on a line already sent, a new line
+};
 
 // Rewrites fields of a stored line; the header's totals trade its old amounts (VAT rate, total,
 // quantity) for those it has after the rewrite. False when the line is not there.
-bool rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVat)
+bool rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVat, Riscrittura come)
 {
     Transaction tx(db);
     const auto before = importiRiga(db, l.bannoc, l.bnumer, l.bns);
@@ -297,7 +361,16 @@ bool rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVa
         return false;
     }
     // A sending that marked the order meanwhile is seen here, as by appendLines.
-    richiediDaInviare(db, l.bannoc, l.bnumer, QStringLiteral("la riga %1 non è stata cambiata").arg(l.bns));
+    const QString nonCambiata = QStringLiteral("la riga %1 non è stata cambiata").arg(l.bns);
+    richiediDaInviare(db, l.bannoc, l.bnumer, nonCambiata);
+    if (const auto inviata =
+            rigaInviata(db, l.bannoc, l.bnumer, l.bns, QStringLiteral("non è stata cambiata"))) {
+        if (come == Riscrittura::Riga)
+            throw Refused(inviata->toStdString());
+        aggiuntaInNuovaRiga(db, l);
+        tx.commit();
+        return true;
+    }
     SommeRighe totali = somme(db, l.bannoc, l.bnumer);
     db.update(QStringLiteral("movimenti"), values, QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
               {l.bannoc, l.bnumer, l.bns});
@@ -339,7 +412,7 @@ bool rewriteEntry(Database &db, const Line &l)
                        {QStringLiteral("dessot"), l.dessot},
                        {QStringLiteral("des50"), l.des50},
                    },
-                   true);
+                   true, Riscrittura::Riga);
 }
 
 bool rewriteQuantity(Database &db, const Line &l)
@@ -350,7 +423,7 @@ bool rewriteQuantity(Database &db, const Line &l)
                        {QStringLiteral("colli"), l.colli},
                        {QStringLiteral("totrig"), l.totrig.toDouble()},
                    },
-                   false);
+                   false, Riscrittura::Quantita);
 }
 
 LineWriter::LineWriter(Database &db)

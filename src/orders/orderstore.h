@@ -5,7 +5,9 @@
 #include "platform/vb/currency.h"
 
 #include <functional>
+#include <optional>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <stdexcept>
 #include <vector>
@@ -13,9 +15,10 @@
 class Database;
 class QSqlRecord;
 
-// Order headers (testa) and lines (movimenti) as every creator of orders writes them: a creator
-// builds an OrderDraft (or the lines to add to an order) and hands it to writeOrder / appendLines,
-// which number it and write it in one transaction.
+// The order store: every write of an order's header (testa) and lines (movimenti) lives here (this
+// header, ordertotals.h and the orderstore*.cpp beside them), and each is told to the windows after
+// its commit. A creator builds an OrderDraft (or the lines to add to an order) and hands it to
+// writeOrder / appendLines, which number it and write it in one transaction.
 namespace orders {
 
 struct Header
@@ -31,6 +34,10 @@ struct Header
     QString fl1ts = QStringLiteral("1");
     QString fl2ts; // null: not written
     QString fl3ts = QStringLiteral("I");
+    // A promotion's order: its kind and the promotion's days (null: not written).
+    QString ordine_tipo;
+    QString data1;
+    QString data2;
 };
 
 // One order line (a movimenti row). A null text is stored as NULL.
@@ -89,6 +96,8 @@ qint32 nextNumber(Database &db, qint32 anno);
 // The date of the order's header as the windows show it (dd/mm/yyyy); empty without a header.
 QString dataTestata(Database &db, qint32 anno, qint32 numero);
 
+// The order's last line number, 0 without lines: the one "last line" of every window.
+qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero);
 // The order's highest line number + 1 (1 for the first line).
 qint32 nextLine(Database &db, qint32 anno, qint32 numero);
 
@@ -97,15 +106,14 @@ std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero);
 // The one rule of "still to send": only an order in state "I" takes, changes or loses lines.
 bool daInviare(const QString &stato);
 bool daInviare(Database &db, qint32 anno, qint32 numero);
+// The order's state in words: "Da trasmettere", "Trasmesso in parte" (still to send, some of its
+// lines already sent), "Trasmesso", "Annullato"; empty without a header.
+QString descrizioneStato(Database &db, qint32 anno, qint32 numero);
 // Why a write into the order is refused (the order no longer to send, or gone), naming the order
 // and what was not done (`nonFatto`: "nessuna riga aggiunta"); nothing while it is still to send.
 std::optional<QString> rifiuto(Database &db, qint32 anno, qint32 numero, const QString &nonFatto);
 // Throws Refused with that text unless the order is still to send.
 void richiediDaInviare(Database &db, qint32 anno, qint32 numero, const QString &nonFatto);
-
-// What points at orders goes with them, in the deleter's transaction: the digests of the
-// workbooks imported into the orders `dal` to `al` of the year.
-void eliminaRiferimenti(Database &db, qint32 anno, qint32 dal, qint32 al);
 
 // The line of a movimenti row read with its column names (SELECT * or any of the columns); a
 // missing or null field reads as empty or 0.
@@ -140,12 +148,13 @@ std::optional<Line> importiRiga(Database &db, qint32 anno, qint32 numero, qint32
 // quantity, pieces, total, description, VAT, barcode, note, the catalogue's fields tipoff,
 // tipart, desgru, codgru, dessot, des50); the rest of the line stays, and the
 // header's totals trade the line's old amounts for its new ones. False when the line is not there;
-// Refused, changing nothing, when the order is no longer to send.
+// Refused, changing nothing, when the order is no longer to send or the line was already sent.
 bool rewriteEntry(Database &db, const Line &line);
 
 // Rewrites the quantity, pieces and total of an existing line (a reading or row merged into it);
-// the rest of the line stays, the header's totals follow. False when the line is not there;
-// Refused, changing nothing, when the order is no longer to send.
+// the rest of the line stays, the header's totals follow. A line already sent stays as it went:
+// the quantity added goes as a new line (a smaller one is refused). False when the line is not
+// there; Refused, changing nothing, when the order is no longer to send.
 bool rewriteQuantity(Database &db, const Line &line);
 
 // Writes a new header as is: the number allocation of writeOrder; the windows are told after the
@@ -175,5 +184,69 @@ private:
 
 // Writes one line as is (fixtures of stored orders). Throws DbError on failure.
 void insertLine(Database &db, const Line &line);
+
+// A line already sent (flagged by a sending, or of an order sent whole): why it is not changed, naming the
+// line and what was not done; nothing when it waits to be sent, or is not there.
+std::optional<QString> rigaInviata(Database &db, qint32 anno, qint32 numero, qint32 bns,
+                                   const QString &nonFatto);
+
+// Line changes of the editor's grid; each returns the stored line total, or nothing when the line
+// is not in the order. A line already sent is not changed: Refused, with the reason.
+std::optional<Currency> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint32 bns,
+                                    const QString &unit);
+std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
+                                       const QString &typed);
+
+// Orders of one year, from `dal` to `al` (one order: the same number twice).
+struct IntervalloOrdini
+{
+    qint32 anno = 0;
+    qint32 dal = 0;
+    qint32 al = 0;
+};
+
+// Headers and lines of a range.
+struct ConteggioOrdini
+{
+    int testate = 0;
+    int righe = 0;
+    bool vuoto() const { return testate == 0 && righe == 0; }
+};
+
+// The deletions: each takes, in one transaction, the lines, the headers, what points at them (a
+// workbook's digest) and tells the windows after the commit.
+// "Elimina Ordine": the whole order, refused (Refused, nothing deleted) when it was sent or
+// cancelled meanwhile.
+void eliminaOrdine(Database &db, qint32 anno, qint32 numero);
+// An order left without lines: its header, only while it has no line. True when it was deleted.
+bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero);
+// Every order of the range, whatever its state. Throws DbError (nothing deleted) on failure.
+ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &intervallo);
+// At start, when no window holds an order: every order still to send that has no line. The
+// number of orders deleted.
+int eliminaOrdiniVuoti(Database &db);
+
+// The site of an existing order (the editor's choice). False when the order has no header.
+bool scriviSede(Database &db, qint32 anno, qint32 numero, qint16 codsede, const QString &dscsede);
+
+// The sending mark of an order still to send, toggled and saved ("X" or an empty text). The new
+// mark, or nothing when the order is not to send or does not exist.
+std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero);
+
+// "Riattivazione": the order and every line of it back to send; its mark and totals stay. False
+// when it does not exist.
+bool riattiva(Database &db, qint32 anno, qint32 numero);
+
+// The marking of a sending, in the sending's transaction: the lines it carried (with `perCopia`
+// also flagged for the mail's copy), the lines that wait (marked `sel`), the order whose lines
+// all went (sent, not chosen any more), a line written to the mail's copy.
+void segnaRigheInviate(Database &db, qint32 anno, qint32 numero, const QList<qint32> &righe, bool perCopia);
+void rimettiInAttesa(Database &db, qint32 anno, qint32 numero, const QList<qint32> &righe,
+                     const QString &sel);
+void chiudiInviato(Database &db, qint32 anno, qint32 numero);
+void segnaCopiata(Database &db, qint32 anno, qint32 numero, qint32 bns);
+
+// "Sistema Ordini": every line of every order counts as sent. The number of lines.
+int sistemaOrdini(Database &db);
 
 } // namespace orders

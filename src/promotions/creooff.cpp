@@ -60,13 +60,11 @@ std::optional<OrdineCreato> creo_off(Database &db, const Promozione &p, const Cl
     const QString tipo =
         db.scalar(QStringLiteral("SELECT tipo FROM locte WHERE numero = ? AND anno = ?"), {p.numero, p.anno})
             .toString();
+    h.ordine_tipo = vb::left(tipoOrdine(tipo), 15);
+    h.data1 = dataBreve(p.inizio);
+    h.data2 = dataBreve(p.fine);
     Transaction tx(db);
     const qint32 numero = orders::writeOrder(db, draft);
-    db.update(QStringLiteral("testa"),
-              {{QStringLiteral("ordine_tipo"), vb::left(tipoOrdine(tipo), 15)},
-               {QStringLiteral("data1"), dataBreve(p.inizio)},
-               {QStringLiteral("data2"), dataBreve(p.fine)}},
-              QStringLiteral("anno = ? AND numero = ?"), {h.anno, numero});
     db.exec(QStringLiteral("UPDATE locmo SET sel = NULL WHERE bnumer = ? AND bannoc = ? AND sel > 0"),
             {p.numero, p.anno});
     tx.commit();

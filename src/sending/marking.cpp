@@ -54,9 +54,6 @@ namespace {
 Marcatura mark(Database &db, const SentOrders &sent, bool flagLines)
 {
     Marcatura m;
-    const QString set = flagLines ? QStringLiteral("UPDATE movimenti SET bflag3 = 1, sel = 'X' ")
-                                  : QStringLiteral("UPDATE movimenti SET bflag3 = 1 ");
-    const QString where = QStringLiteral("WHERE bannoc = ? AND bnumer = ? AND bns = ?");
     for (const OrderKey &o : sent.orders) {
         QList<qint32> andate, attesa;
         QSqlQuery q = db.exec(
@@ -80,21 +77,17 @@ Marcatura mark(Database &db, const SentOrders &sent, bool flagLines)
             }
             continue;
         }
-        for (qint32 bns : std::as_const(andate))
-            db.exec(set + where, {o.anno, o.numero, bns});
+        orders::segnaRigheInviate(db, o.anno, o.numero, andate, flagLines);
         m.ultimo = o.numero;
         // Told once the marking commits: an editor on the order reloads it as sent.
         orders::noteChange(db, OrderChange::Written, o.anno, o.numero);
         if (!attesa.isEmpty()) {
-            for (qint32 bns : std::as_const(attesa))
-                db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ? ") + where,
-                        {QString(rigaInAttesa), o.anno, o.numero, bns});
+            orders::rimettiInAttesa(db, o.anno, o.numero, attesa, QString(rigaInAttesa));
             m.inAttesa << o;
             m.righeInAttesa += int(attesa.size());
             continue;
         }
-        db.exec(QStringLiteral("UPDATE testa SET fl3ts = 'T', sel = ' ' WHERE anno = ? AND numero = ?"),
-                {o.anno, o.numero});
+        orders::chiudiInviato(db, o.anno, o.numero);
         ++m.completi;
     }
     return m;
@@ -192,9 +185,7 @@ Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &cop
     copy.written = writeRecordFile(copy.localPath, records, &copy.error);
     if (copy.written) {
         for (const LineKey &k : std::as_const(written))
-            db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1, sel = '' "
-                                   "WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
-                    {k.anno, k.numero, k.bns});
+            orders::segnaCopiata(db, k.anno, k.numero, k.bns);
     }
     tx.commit();
     return m;

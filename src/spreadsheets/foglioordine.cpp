@@ -286,14 +286,6 @@ orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r,
     return l;
 }
 
-// The workbooks imported, by their content, with the order each made: a file imported once is
-// not imported again unasked, also when a run ended after its commit and is retried.
-void preparaImportati(Database &db)
-{
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS fogli_importati (impronta TEXT NOT NULL, "
-                           "anno INTEGER, numero INTEGER, file TEXT, quando TEXT)"));
-}
-
 std::optional<QByteArray> impronta(const QString &path)
 {
     QFile f(path);
@@ -546,7 +538,6 @@ std::optional<Libro> apri(const Richiesta &req, Esito &e)
 
 bool giaImportato(Database &db, const Richiesta &req, const QByteArray &firma, Esito &e)
 {
-    preparaImportati(db);
     const std::optional<QSqlRecord> gia =
         db.first(QStringLiteral("SELECT f.anno, f.numero, f.quando FROM fogli_importati f JOIN testa t "
                                 "ON t.anno = f.anno AND t.numero = f.numero WHERE f.impronta = ? "
@@ -758,7 +749,7 @@ bool scrivi(Database &db, const Politica &p, const Richiesta &req, const QByteAr
             if (ordine.cambiate[i])
                 orders::rewriteQuantity(db, ordine.esistenti[i]);
         const qint32 last = orders::appendLines(db, e.anno, e.numero, std::move(nuove));
-        e.ultimaRiga = last ? last : orders::nextLine(db, e.anno, e.numero) - 1;
+        e.ultimaRiga = last ? last : orders::ultimaRiga(db, e.anno, e.numero);
     }
     // The line totals stay as written; the header gets their sums.
     orders::totalizza(db, e.anno, e.numero, orders::TotalMode::GridChange);

@@ -374,7 +374,6 @@ void Lis06::importa()
                                           orders::dataTestata(m_session.dati, m_esito.anno, m_esito.numero),
                                           this);
     m_session.numero_riga = m_esito.ultimaRiga;
-    m_session.orderHandOver().announceWritten(m_esito.anno, m_esito.numero);
     messages.inform(QStringLiteral("Ordine n. %1 %2.\n")
                             .arg(m_esito.numero)
                             .arg(m_esito.nuovo ? QStringLiteral("creato") : QStringLiteral("aggiornato")) +

@@ -679,11 +679,30 @@ TEST_F(ConfermaTest, NewOrderFromTheQuantities)
     EXPECT_TRUE(editor->isEnabled());
 }
 
+// A list opened on New Year's Eve and confirmed after midnight: the new order is the new year's
+// first, dated the day it is written, whatever year the list read when it opened.
+TEST_F(ConfermaTest, ANewOrderAfterMidnightIsTheNewYearsFirst)
+{
+    testdata::testa(s.dati, 2024, 4);
+    s.setClock([] { return QDateTime(QDate(2024, 12, 31), QTime(23, 59)); });
+    s.orderHandOver().makeCurrent(2024, 0, QString());
+    art06b *w = apri();
+    s.setClock([] { return QDateTime(QDate(2025, 1, 1), QTime(0, 1)); });
+    ts.messages().script(msg::Answer::Yes);
+    conferma(w);
+    EXPECT_EQ(s.anno_ordine, 2025);
+    EXPECT_EQ(s.numero_ordine, 1);
+    EXPECT_EQ(campo(QStringLiteral("SELECT dataor FROM testa WHERE anno = 2025 AND numero = 1")).toString(),
+              QStringLiteral("2025-01-01 00:00:00"));
+}
+
 // The main window's "Listino" hands the list no order: its lines make a new order even while the
 // current one is still to transmit, and that one gets none of them.
 TEST_F(ConfermaTest, MainWindowsListinoWritesANewOrderBesideTheCurrentOne)
 {
+    // An order with a line: an empty one would go as the main window starts.
     testdata::testa(s.dati, 2024, 4);
+    testdata::riga(s.dati, 2024, 4, 1, {});
     s.orderHandOver().makeCurrent(2024, 4, QStringLiteral("01/03/2024"));
     QWidget *main = s.windows().show(win::Main);
     ASSERT_TRUE(main);
@@ -693,7 +712,7 @@ TEST_F(ConfermaTest, MainWindowsListinoWritesANewOrderBesideTheCurrentOne)
     ts.messages().script(msg::Answer::Yes);
     conferma(w);
     QApplication::processEvents();
-    EXPECT_EQ(righe(2024, 4), 0);
+    EXPECT_EQ(righe(2024, 4), 1);
     EXPECT_EQ(righe(2024, 5), 2);
     EXPECT_EQ(s.numero_ordine, 5);
     EXPECT_EQ(s.data_ordine, QStringLiteral("05/03/2024"));

@@ -267,6 +267,12 @@ const TableField listedFields[] = {
     {schema::Kind::Main, "testa", "ordine_tipo"},
     {schema::Kind::Main, "testa", "data1"},
     {schema::Kind::Main, "testa", "data2"},
+    // The program's own: the imported workbooks' digests, each with the order it made.
+    {schema::Kind::Main, "fogli_importati", "impronta"},
+    {schema::Kind::Main, "fogli_importati", "anno"},
+    {schema::Kind::Main, "fogli_importati", "numero"},
+    {schema::Kind::Main, "fogli_importati", "file"},
+    {schema::Kind::Main, "fogli_importati", "quando"},
     {schema::Kind::Main, "testaof", "codutente"},
     {schema::Kind::Main, "testaof", "numfa"},
     {schema::Kind::Main, "testaof", "annofa"},
@@ -403,7 +409,7 @@ TEST_F(SchemaTest, EveryListedTableAndFieldExistsInItsDatabase)
 TEST_F(SchemaTest, TableCountsPerDatabase)
 {
     const std::pair<schema::Kind, int> counts[] = {
-        {schema::Kind::Main, 21}, {schema::Kind::Settings, 2}, {schema::Kind::Inventory, 1}};
+        {schema::Kind::Main, 22}, {schema::Kind::Settings, 2}, {schema::Kind::Inventory, 1}};
     for (const auto &[kind, count] : counts) {
         Database db;
         openNew(db, kind);

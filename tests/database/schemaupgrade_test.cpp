@@ -252,6 +252,19 @@ TEST_F(SchemaUpgradeTest, PriceListIndexesAreAddedToAnOlderDatabase)
     EXPECT_TRUE(schemaupgrade::indiciListino(db).isEmpty());
 }
 
+// A database made before the workbooks' digest table gets it as a new one has it; its rows stay at
+// the next start.
+TEST_F(SchemaUpgradeTest, TheDigestTableIsAddedToAnOlderDatabase)
+{
+    openWith(QString());
+    schemaupgrade::tabelleProprie(db);
+    EXPECT_EQ(db.fields(QStringLiteral("fogli_importati")),
+              (QStringList{"impronta", "anno", "numero", "file", "quando"}));
+    db.exec(QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero) VALUES ('a', 2024, 1)"));
+    schemaupgrade::tabelleProprie(db);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM fogli_importati")).toInt(), 1);
+}
+
 TEST_F(SchemaUpgradeTest, PriceListIndexesSkipTablesWithoutTheirColumns)
 {
     openWith(QStringLiteral("CREATE TABLE articolo (codart INTEGER, desart TEXT);"));

@@ -1,6 +1,7 @@
 #include "orders/orders_fixture.h"
 
 #include "orders/orderstore.h"
+#include "orders/ordertotals.h"
 
 using namespace orders;
 
@@ -230,6 +231,84 @@ TEST_F(OrdersTest, RewritesTouchOnlyAnOrderStillToSend)
     s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I'"));
     EXPECT_TRUE(rewriteQuantity(s.dati, nuova));
     EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 5);
+}
+
+// A line already sent stays as it went, whichever door brings a change: the pieces merged into it
+// go as a new line of the pieces added (the two total what the one would), fewer pieces and a
+// replaced line are refused with the reason, the header's totals count what the lines hold.
+TEST_F(OrdersTest, ALineAlreadySentIsNeverChanged)
+{
+    testa(2024, 1);
+    Line inviata = riga(1, "PZ", 2, 3, 1, 6);
+    inviata.bflag3 = true;
+    inviata.colli = 3;
+    scrivi(inviata);
+    const struct
+    {
+        const char *caso;
+        double quantita;
+        double totale;
+        bool sostituita;             // rewriteEntry rather than rewriteQuantity
+        std::optional<double> nuova; // the new line's quantity; nothing: refused
+    } casi[] = {
+        {"più pezzi", 5, 10, false, 2},
+        {"gli stessi", 3, 6, false, std::nullopt},
+        {"meno pezzi", 1, 2, false, std::nullopt},
+        {"riga sostituita", 5, 10, true, std::nullopt},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti WHERE bns > 1"));
+        totalizza(s.dati, 2024, 1, TotalMode::GridChange);
+        Line nuova = inviata;
+        nuova.bflag3 = false;
+        nuova.quantita = c.quantita;
+        nuova.colli = c.quantita;
+        nuova.totrig = Currency::fromDouble(c.totale);
+        const bool rifiuto = !c.nuova && c.quantita != 3;
+        if (rifiuto) {
+            try {
+                c.sostituita ? rewriteEntry(s.dati, nuova) : rewriteQuantity(s.dati, nuova);
+                ADD_FAILURE() << "not refused";
+            } catch (const Refused &e) {
+                EXPECT_STREQ(e.what(), c.sostituita
+                                           ? "La riga 1 dell'ordine 1/2024 è già stata inviata: non è "
+                                             "stata cambiata."
+                                           : "La riga 1 dell'ordine 1/2024 è già stata inviata: la sua "
+                                             "quantità non è stata cambiata.");
+            }
+        } else {
+            EXPECT_TRUE(rewriteQuantity(s.dati, nuova));
+        }
+        EXPECT_DOUBLE_EQ(leggiRiga(1).value("quantita").toDouble(), 3);
+        EXPECT_EQ(leggiRiga(1).value("bflag3").toInt(), 1);
+        const auto aggiunta = s.dati.first(QStringLiteral("SELECT * FROM movimenti WHERE bns = 2"));
+        ASSERT_EQ(aggiunta.has_value(), c.nuova.has_value());
+        if (aggiunta) {
+            EXPECT_DOUBLE_EQ(aggiunta->value("quantita").toDouble(), *c.nuova);
+            EXPECT_DOUBLE_EQ(aggiunta->value("colli").toDouble(), *c.nuova);
+            EXPECT_DOUBLE_EQ(aggiunta->value("totrig").toDouble(), 4);
+            EXPECT_EQ(aggiunta->value("bflag3").toInt(), 0);
+        }
+        EXPECT_DOUBLE_EQ(leggiTesta()->value("impon").toDouble(), c.nuova ? 10 : 6);
+    }
+}
+
+// At start no window holds an order: every order still to send without a line goes, with its
+// digest; a sent one, or one with lines, stays.
+TEST_F(OrdersTest, EmptyOrdersToSendGoAtStart)
+{
+    testa(2024, 1);
+    testa(2024, 2);
+    testa(2024, 3);
+    s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'T' WHERE numero = 3"));
+    scrivi(riga(1, "PZ", 2, 3, 1, 6));
+    s.dati.exec(QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero) VALUES ('a', 2024, 2)"));
+    EXPECT_EQ(eliminaOrdiniVuoti(s.dati), 1);
+    EXPECT_TRUE(leggiTesta(2024, 1));
+    EXPECT_FALSE(leggiTesta(2024, 2));
+    EXPECT_TRUE(leggiTesta(2024, 3));
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT COUNT(*) FROM fogli_importati")).toInt(), 0);
 }
 
 TEST_F(OrdersTest, LineReadBackAsWritten)

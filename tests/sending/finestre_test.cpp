@@ -1,21 +1,26 @@
 #include "app/windowcatalog.h"
 #include "core/servers.h"
 #include "flyer_fixture.h"
+#include "orders/editor/orderlinesmodel.h"
 #include "orders/lists/ord03.h"
 #include "orders/lists/ord03logic.h"
 #include "orders/orderstore.h"
 #include "platform/files/settingsfile.h"
+#include "platform/ui/gridview.h"
+#include "platform/ui/sqlgridmodel.h"
 #include "platform/workbook/office.h"
 #include "sending/incorso.h"
 #include "sending/shopmail.h"
 #include "sending/windows/finestrainvio.h"
 #include "sending_fixture.h"
+#include "support/controls.h"
 #include "support/nokeyring.h"
 #include "support/testservers.h"
 #include "terminals/engine/readingimport.h"
 #include "terminals/engine/tracciato.h"
 
 #include <algorithm>
+#include <functional>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +30,7 @@
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -1686,4 +1692,134 @@ TEST_F(FinestreTest, AFileOfTheSizeSentWithoutItsClosingLineIsCut)
                                                  "stato cancellato")))
         << statoFinestra(w).toStdString();
     EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+}
+
+namespace {
+
+// The row of an order in the order list; -1 when the list does not show it.
+int rigaDellOrdine(Ord03 &lista, qint32 anno, qint32 numero)
+{
+    ui::SqlGridModel *g = lista.griglia();
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->value(r, orders::lista::ColAnno).toInt() == anno &&
+            g->value(r, orders::lista::ColNumero).toInt() == numero)
+            return r;
+    return -1;
+}
+
+// An order's life through the windows, sent with the loopback servers.
+class VitaOrdineTest : public FinestreTest
+{
+protected:
+    void SetUp() override
+    {
+        FinestreTest::SetUp();
+        perFtp(ftp, smtp);
+        app::registerWindows(s);
+    }
+
+    // "Crea file", then anything `prima` does, then "Invia".
+    void invia(const std::function<void()> &prima = {})
+    {
+        trxordM w(s);
+        premi(w, "Command1");
+        if (prima)
+            prima();
+        premi(w, "Command3");
+    }
+
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+};
+
+} // namespace
+
+// Sent, put back to send from the order list, marked and sent again: the whole order goes the second
+// time (its lines are to send again with it) and is marked as sent.
+TEST_F(VitaOrdineTest, AReactivatedOrderGoesWholeAgainAndIsMarked)
+{
+    s.formato_ordine = QStringLiteral("N");
+    invia();
+    const QStringList primo = sulServer(ftp);
+    ASSERT_EQ(primo.size(), 1) << ts.shown().join('|').toStdString();
+    ASSERT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+
+    auto *lista = qobject_cast<Ord03 *>(s.windows().show(QStringLiteral("Ord03")));
+    ASSERT_NE(lista, nullptr);
+    controls::click(*lista, "Option4"); // "Trasmessi"
+    const int trasmesso = rigaDellOrdine(*lista, 2024, 1);
+    ASSERT_GE(trasmesso, 0);
+    controls::clickCell(*lista->flex1(), trasmesso, orders::lista::ColNumero);
+    ts.messages().clear();
+    controls::click(*lista, "Command5"); // "Riattivazione": the list closes
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato riattivato ...")});
+    EXPECT_EQ(righeInviate(2024, 1), 0);
+
+    lista = qobject_cast<Ord03 *>(s.windows().show(QStringLiteral("Ord03")));
+    ASSERT_NE(lista, nullptr);
+    const int daInviare = rigaDellOrdine(*lista, 2024, 1);
+    ASSERT_GE(daInviare, 0);
+    controls::clickCell(*lista->flex1(), daInviare, orders::lista::ColSel);
+    ASSERT_EQ(leggiTesta(2024, 1).value(1).toString(), QStringLiteral("X"));
+    s.windows().unloadAll();
+
+    ts.messages().clear();
+    invia();
+    QStringList secondo = sulServer(ftp);
+    for (const QString &f : primo)
+        secondo.removeAll(f);
+    ASSERT_EQ(secondo.size(), 1) << ts.shown().join('|').toStdString();
+    const QByteArray caricato =
+        leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + secondo.first());
+    EXPECT_EQ(caricato.count("ARTICOLO"), 1) << caricato.toStdString();
+    EXPECT_EQ(caricato.count("RISO"), 0) << caricato.toStdString();
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+    EXPECT_EQ(righeInviate(2024, 1), 1);
+}
+
+// A line added after "Crea file" waits while the rest of its order goes; the waiting line deleted in
+// the editor leaves only sent lines: the order is closed, never left to send with nothing to send,
+// and the next sending takes the other orders. A sent line refuses the grid's change.
+TEST_F(VitaOrdineTest, DeletingTheWaitingLineClosesAPartlySentOrder)
+{
+    invia([&] {
+        Riga aggiunta;
+        aggiunta.numero = 2;
+        aggiunta.bns = 2;
+        aggiunta.descrizione = QStringLiteral("AGGIUNTA");
+        riga(aggiunta);
+    });
+    ASSERT_EQ(sulServer(ftp).size(), 1) << ts.shown().join('|').toStdString();
+    ASSERT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
+    ASSERT_EQ(righeInviate(2024, 2), 1);
+
+    s.orderHandOver().makeCurrent(2024, 2, QStringLiteral("05/03/2024"));
+    QWidget *editor = s.windows().show(QStringLiteral("ord02"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(testo(*editor, "statow"), QStringLiteral("Trasmesso in parte"));
+    auto *griglia = figlio<ui::GridView>(*editor, "flex1");
+    ASSERT_EQ(griglia->model()->rowCount(), 2);
+    ts.messages().clear();
+    controls::clickCell(*griglia, 0, OrderLinesModel::Colli);
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral(
+                              "La riga 1 dell'ordine 2/2024 è già stata inviata: non si cambia.")});
+
+    griglia->setCurrentIndex(griglia->model()->index(1, OrderLinesModel::Descrizione));
+    QKeyEvent canc(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(griglia, &canc);
+    EXPECT_EQ(griglia->model()->rowCount(), 1);
+    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+    EXPECT_EQ(testo(*editor, "statow"), QStringLiteral("Trasmesso"));
+    s.windows().unloadAll();
+
+    // Nothing is stuck: another order chosen goes with the next sending.
+    testa(2024, 3);
+    Riga altra;
+    altra.numero = 3;
+    altra.descrizione = QStringLiteral("FARINA");
+    riga(altra);
+    ts.messages().clear();
+    invia();
+    EXPECT_EQ(sulServer(ftp).size(), 2) << ts.shown().join('|').toStdString();
+    EXPECT_EQ(leggiTesta(2024, 3).value(0).toString(), QStringLiteral("T"));
 }

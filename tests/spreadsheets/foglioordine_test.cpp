@@ -186,6 +186,24 @@ TEST_F(FogliTest, ClientLayoutKeepsTheCustomerOnTheOrder)
     EXPECT_EQ(negozio->value(1).toString(), QStringLiteral("PIAZZA 1"));
 }
 
+namespace {
+
+// Line 3 of order 7: one carton of six of article 101 at 2,00, waiting or already sent.
+QVariantMap rigaDel101(bool inviata = false)
+{
+    return {{QStringLiteral("articoli"), 101},
+            {QStringLiteral("unitam"), QStringLiteral("CT")},
+            {QStringLiteral("quantita"), 1},
+            {QStringLiteral("colli"), 6},
+            {QStringLiteral("imballo"), 6},
+            {QStringLiteral("prezzo"), 2.0},
+            {QStringLiteral("totrig"), 12.0},
+            {QStringLiteral("eanrig"), QStringLiteral("8000000000017")},
+            {QStringLiteral("bflag3"), inviata ? 1 : 0}};
+}
+
+} // namespace
+
 // "Crea nuovo" takes the year's next number; "Aggiunge a ultimo" merges into and continues the
 // year's last order, creates order 1 in an empty year, and refuses an order that is not open.
 TEST_F(FogliTest, OrderNumberAndLastOrder)
@@ -201,15 +219,7 @@ TEST_F(FogliTest, OrderNumberAndLastOrder)
 
     for (int numero : {2, 7})
         testdata::testa(s.dati, 2024, numero, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
-    testdata::riga(s.dati, 2024, 7, 3,
-                   {{QStringLiteral("articoli"), 101},
-                    {QStringLiteral("unitam"), QStringLiteral("CT")},
-                    {QStringLiteral("quantita"), 1},
-                    {QStringLiteral("colli"), 6},
-                    {QStringLiteral("imballo"), 6},
-                    {QStringLiteral("prezzo"), 2.0},
-                    {QStringLiteral("totrig"), 12.0},
-                    {QStringLiteral("eanrig"), QStringLiteral("8000000000017")}});
+    testdata::riga(s.dati, 2024, 7, 3, rigaDel101());
     e = fogli::importa(s.dati, p, richiesta(path));
     EXPECT_EQ(e.numero, 8);
 
@@ -230,6 +240,24 @@ TEST_F(FogliTest, OrderNumberAndLastOrder)
         EXPECT_FALSE(e.messaggio.isEmpty());
         EXPECT_EQ(righe(7).size(), 2) << "nothing added to a sent or cancelled order";
     }
+}
+
+// "Aggiunge a ultimo" on an order whose line of the article went already: that line stays as it
+// went, and the workbook's pieces go as a new line of their own, which the next sending carries.
+TEST_F(FogliTest, PiecesAddedToALineAlreadySentGoAsANewLine)
+{
+    const QString path = workbook(QStringLiteral("o.xlsx"), {{"O", {{n(2), n(8000000000017)}}}});
+    testdata::testa(s.dati, 2024, 7, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+    testdata::riga(s.dati, 2024, 7, 3, rigaDel101(true));
+    const fogli::Esito e =
+        fogli::importa(s.dati, *fogli::politica(QStringLiteral("lis06b")), richiesta(path, true));
+    ASSERT_TRUE(e.scritto()) << e.messaggio.toStdString();
+    EXPECT_EQ(e.numero, 7);
+    EXPECT_EQ(e.ultimaRiga, 4);
+    EXPECT_EQ(righe(7), QStringList({"101 CT 1 6 12.00 8000000000017", "101 CT 2 12 24.00 8000000000017"}));
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(bflag3) FROM movimenti WHERE bnumer = 7"))
+                  .toString(),
+              QStringLiteral("1,0"));
 }
 
 // A row that would take its article's line beyond the order record's five digits is refused and

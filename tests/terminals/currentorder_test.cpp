@@ -424,7 +424,7 @@ TEST_F(CurrentOrderTest, AnOpenedLineOfAnOrderSentMeanwhileIsNotChanged)
 
 // "ELIMINA" on the line the editor opened, its order marked as sent meanwhile: the line and the
 // totals stay, and the store says why; on an order still to send the line goes. The editor's own
-// Del in the grid edits a sent order, as its quantities and units do.
+// Del in the grid keeps a line that went too, saying so.
 TEST_F(CurrentOrderTest, DeletingALineOfAnOrderSentMeanwhileKeepsIt)
 {
     const struct
@@ -432,7 +432,13 @@ TEST_F(CurrentOrderTest, DeletingALineOfAnOrderSentMeanwhileKeepsIt)
         bool inviato;
         bool griglia; // the editor's Del, not quick entry's "ELIMINA"
         bool eliminata;
-    } casi[] = {{true, false, false}, {false, false, true}, {true, true, true}};
+        const char *detto;
+    } casi[] = {
+        {true, false, false,
+         "L'ordine 1/2024 è già stato inviato o annullato: la riga 1 non è stata eliminata."},
+        {false, false, true, nullptr},
+        {true, true, false, "La riga 1 dell'ordine 1/2024 è già stata inviata: non è stata eliminata."},
+    };
     for (const auto &caso : casi) {
         SCOPED_TRACE(
             QStringLiteral("inviato %1, griglia %2").arg(caso.inviato).arg(caso.griglia).toStdString());
@@ -474,12 +480,15 @@ TEST_F(CurrentOrderTest, DeletingALineOfAnOrderSentMeanwhileKeepsIt)
 
         EXPECT_EQ(righe(1), caso.eliminata ? 0 : 1);
         EXPECT_EQ(editor->righe()->rowCount(), caso.eliminata ? 0 : 1);
-        EXPECT_EQ(detto(QStringLiteral(
-                      "L'ordine 1/2024 è già stato inviato o annullato: la riga 1 non è stata eliminata.")),
-                  !caso.eliminata)
-            << t.shown().join(u'|').toStdString();
+        if (caso.detto)
+            EXPECT_TRUE(detto(QString::fromUtf8(caso.detto))) << t.shown().join(u'|').toStdString();
+        else
+            EXPECT_FALSE(detto(QStringLiteral("non è stata eliminata")))
+                << t.shown().join(u'|').toStdString();
         if (!caso.eliminata) {
             EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT totale FROM testa WHERE numero = 1")), totale);
+        }
+        if (!caso.eliminata && veloce) {
             // The boxes keep the line: nothing of it was done.
             EXPECT_EQ(child<QLineEdit>(veloce, "codarw")->text(), QStringLiteral("8001234567897"));
         }

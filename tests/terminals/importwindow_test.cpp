@@ -190,6 +190,26 @@ TEST_F(ImportWindowTest, ImportOpensTheEditorOnTheNewOrderAndPrintsTheReport)
               QStringList{QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000003 9999999999999")});
 }
 
+// A window opened on New Year's Eve and run after midnight: the order is the new year's first,
+// not the number the window proposed for the year gone.
+TEST_F(ImportWindowTest, AnImportAfterMidnightWritesTheNewYearsFirstOrder)
+{
+    Session &s = t.session();
+    s.dati.exec(QStringLiteral("INSERT INTO testa (anno, numero, fl3ts) VALUES (2024, 57, 'I')"));
+    s.setClock([] { return QDateTime(QDate(2024, 12, 31), QTime(23, 59)); });
+    t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000002"))}));
+    TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(child<QLineEdit>(w, "numerow")->text(), QStringLiteral("58"));
+    s.setClock([] { return QDateTime(QDate(2025, 1, 1), QTime(0, 1)); });
+    child<QPushButton>(w, "Command1")->click();
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT anno || '/' || numero FROM testa WHERE numero <> 57"))
+                  .toString(),
+              QStringLiteral("2025/1"));
+    EXPECT_EQ(s.anno_ordine, 2025);
+    EXPECT_EQ(editorOrder, 1);
+}
+
 // A reading whose barcode leads to an article the catalogue lacks is printed with its code, so
 // that it can be found again, in both record types.
 TEST_F(ImportWindowTest, AReadingWhoseArticleIsMissingIsPrintedWithItsCode)

@@ -99,14 +99,6 @@ void ord04::command2Click()
                                     msg::Icon::Critical);
         return;
     }
-    // The current order deleted is current no more: the editor and the windows it opened to write
-    // into it follow, and nothing brings the order back. (The store told open lists of every order
-    // deleted.)
-    const OrderKey corrente = m_session.chiave();
-    if (corrente.anno == intervallo.anno && corrente.numero >= intervallo.dal &&
-        corrente.numero <= intervallo.al)
-        m_session.orderHandOver().makeCurrent(intervallo.anno, 0, QString(), this);
-
     // One deletion per opening.
     for (QWidget *w :
          {static_cast<QWidget *>(m_annow), static_cast<QWidget *>(m_num1w), static_cast<QWidget *>(m_num2w),

@@ -62,39 +62,6 @@ ConteggioOrdini contaIntervallo(Database &db, const IntervalloOrdini &intervallo
     return c;
 }
 
-ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &intervallo)
-{
-    // Lines before headers, all or nothing: an interruption never leaves lines without header.
-    Transaction tx(db);
-    ConteggioOrdini c;
-    // Every order deleted is told once the deletion commits: open lists drop it, an editor on it
-    // lets it go.
-    QVariantList params = parametri(intervallo);
-    params += parametri(intervallo);
-    QSqlQuery numeri = db.exec(QStringLiteral("SELECT numero FROM testa WHERE ") + filtroTesta +
-                                   QStringLiteral(" UNION SELECT bnumer FROM movimenti WHERE ") + filtroRighe,
-                               params);
-    while (numeri.next())
-        noteChange(db, OrderChange::Deleted, intervallo.anno, numeri.value(0).toInt());
-    c.righe = db.remove(QStringLiteral("movimenti"), filtroRighe, parametri(intervallo));
-    c.testate = db.remove(QStringLiteral("testa"), filtroTesta, parametri(intervallo));
-    eliminaRiferimenti(db, intervallo.anno, intervallo.dal, intervallo.al);
-    tx.commit();
-    return c;
-}
-
-int sistemaOrdini(Database &db)
-{
-    Transaction tx(db);
-    // One statement: every line is marked, or none.
-    const int righe = db.update(QStringLiteral("movimenti"), {{QStringLiteral("bflag3"), 1}}, QString());
-    // Told once the marking commits, once for every order: not order by order.
-    if (righe > 0)
-        noteChange(db, OrderChange::Lines, 0, 0);
-    tx.commit();
-    return righe;
-}
-
 QString domandaCancellazione(const IntervalloOrdini &intervallo, const ConteggioOrdini &conteggio)
 {
     return QStringLiteral("Sei sicuro di voler cancellare %1 ordini (%2 righe) dell'anno %3, dal numero %4 "

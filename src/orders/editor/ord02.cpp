@@ -40,6 +40,8 @@ const ui::Table &controlliOrd02()
         {"numerw", Kind::Edit, 840, 120, 1000, 315, "", nullptr, ui::ReadOnly},
         {"Label2", Kind::Label, 1980, 150, 500, 255, "Data"},
         {"dataw", Kind::Edit, 2520, 120, 1300, 315, "", nullptr, ui::ReadOnly},
+        {"Label12", Kind::Label, 120, 570, 700, 255, "Stato"},
+        {"statow", Kind::Edit, 840, 540, 2980, 315, "", nullptr, ui::ReadOnly},
         {"Label3", Kind::Label, 3900, 150, 1350, 255, "Cliente/Socio"},
         {"DBCombo1", Kind::Combo, 5250, 120, 4500, 315, "", nullptr, ui::Editable},
         {"codcliw", Kind::Edit, 9840, 120, 900, 315, "", nullptr, ui::ReadOnly},
@@ -104,7 +106,8 @@ ord02::ord02(Session &session, QWidget *parent)
     // showed without lines goes, as when the editor closes on it.
     on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
        [this](qint32, qint32, QObject *by) {
-           if (by == this)
+           // Its own writes aside: the order it deletes goes current no more, and it closes.
+           if (by == this || m_scrivo)
                return;
            lasciaOrdineVuoto();
            carica();
@@ -131,10 +134,19 @@ ord02::ord02(Session &session, QWidget *parent)
     on(&session.orderHandOver(), &CurrentOrderHandOver::orderWritten, [this](qint32 anno, qint32 numero) {
         if (m_scrivo || anno != m_ordine->anno_ordine || numero != m_ordine->numero_ordine)
             return;
-        const std::optional<QString> stato = orders::statoOrdine(m_s.dati, anno, numero);
-        m_stato = stato.value_or(QString());
-        abilitaInserimento(!stato || orders::daInviare(*stato));
+        mostraStato();
         aggiornaRighe();
+    });
+    // The order was deleted elsewhere (a range deletion): the editor says so and closes, never
+    // left on an order that is gone.
+    on(&session.orderHandOver(), &CurrentOrderHandOver::orderDeleted, [this](qint32 anno, qint32 numero) {
+        if (m_scrivo || anno != m_ordine->anno_ordine || numero != m_ordine->numero_ordine)
+            return;
+        Session &s = m_s;
+        s.windows().unload(win::ord02);
+        s.messages().inform(
+            QStringLiteral("L'ordine %1/%2 è stato eliminato: la finestra si chiude.").arg(numero).arg(anno),
+            msg::Icon::Information);
     });
 }
 
@@ -154,6 +166,7 @@ void ord02::costruisci()
 
     const ui::Controls &c = declare(controlliOrd02());
     numerw = c.get<QLineEdit>("numerw");
+    statow = c.get<QLineEdit>("statow");
     dataw = c.get<QLineEdit>("dataw");
     DBCombo1 = c.get<QComboBox>("DBCombo1");
     codcliw = c.get<QLineEdit>("codcliw");
@@ -229,7 +242,6 @@ void ord02::carica()
 
     const orders::HeaderView header = orders::caricaTestata(m_s);
     m_tipoMerce = header.tipoMerce;
-    m_stato = header.stato;
     DBCombo1->setEditText(header.cliente);
     codcliw->setText(header.codcliw);
     codsedw->setText(header.codsedw);
@@ -243,9 +255,8 @@ void ord02::carica()
     numerw->setText(QString::number(m_s.numero_ordine));
     dataw->setText(m_s.data_ordine);
 
-    // The store's rule: an order no longer to send (sent, cancelled) takes no lines from here.
-    abilitaInserimento(!header.exists || orders::daInviare(m_stato));
     m_ordine.emplace(m_s);
+    mostraStato();
     m_s.orderHandOver().tieni(this, m_ordine->chiave());
     // The panel and the list it opened write into the order it shows.
     if (m_pannello)
@@ -257,6 +268,29 @@ void ord02::carica()
         orders::testata(m_s);
     }
     vedo();
+}
+
+void ord02::mostraStato()
+{
+    const qint32 anno = m_ordine->anno_ordine;
+    const qint32 numero = m_ordine->numero_ordine;
+    const std::optional<QString> stato = orders::statoOrdine(m_s.dati, anno, numero);
+    statow->setText(orders::descrizioneStato(m_s.dati, anno, numero));
+    // The store's rule: an order no longer to send (sent, cancelled) takes no lines from here.
+    abilitaInserimento(!stato || orders::daInviare(*stato));
+}
+
+bool ord02::accettata(const std::function<void()> &cambia)
+{
+    try {
+        cambia();
+        return true;
+    } catch (const orders::Refused &refused) {
+        quanw->clear();
+        rileggi();
+        m_s.messages().inform(QString::fromUtf8(refused.what()), msg::Icon::Exclamation);
+        return false;
+    }
 }
 
 void ord02::abilitaInserimento(bool daInviare)
@@ -339,6 +373,8 @@ void ord02::lasciaOrdineVuoto()
     const qint32 anno = m_ordine->anno_ordine;
     const qint32 numero = m_ordine->numero_ordine;
     CurrentOrderHandOver &handOver = m_s.orderHandOver();
+    // The editor's own letting go: the order it leaves empty goes without telling it so.
+    const QScopedValueRollback<bool> proprio(m_scrivo, true);
     handOver.tieni(this, std::nullopt);
     // Only a header without lines goes.
     handOver.quandoLasciato(
@@ -499,6 +535,13 @@ void ord02::clickGriglia(const QModelIndex &index)
     case OrderLinesModel::Colli:
         m_s.numero_riga = m_model->bns(row);
         quanw->clear();
+        // A line already sent is not changed: said at once, not at each figure typed.
+        if (const auto motivo = orders::rigaInviata(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine,
+                                                    m_s.numero_riga, QStringLiteral("non si cambia"))) {
+            m_rigaGriglia = 0;
+            m_s.messages().inform(*motivo, msg::Icon::Exclamation);
+            break;
+        }
         quanw->setFocus();
         break;
     case OrderLinesModel::CodiceEan: {
@@ -538,9 +581,12 @@ void ord02::passoUnita(int row)
     m_model->setCellValue(row, OrderLinesModel::UM, unit);
     m_s.numero_riga = m_model->bns(row);
     const QScopedValueRollback<bool> proprio(m_scrivo, true);
-    const auto totrig =
-        orders::cambiaUnita(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine, m_s.numero_riga, unit);
-    if (!totrig)
+    std::optional<Currency> totrig;
+    if (!accettata([&] {
+            totrig = orders::cambiaUnita(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine,
+                                         m_s.numero_riga, unit);
+        }) ||
+        !totrig)
         return;
     // The total cell shows the new total only where one was computed: a line with a pack.
     if (unit != QLatin1String("  ") && m_model->rows()[size_t(row)].imb.toDouble() > 0)
@@ -556,9 +602,12 @@ void ord02::quantitaCambiata(const QString &text)
     m_model->setCellValue(row, OrderLinesModel::Colli, text);
     m_s.numero_riga = m_model->bns(row);
     const QScopedValueRollback<bool> proprio(m_scrivo, true);
-    const auto totrig = orders::cambiaQuantita(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine,
-                                               m_s.numero_riga, text);
-    if (!totrig)
+    std::optional<Currency> totrig;
+    if (!accettata([&] {
+            totrig = orders::cambiaQuantita(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine,
+                                            m_s.numero_riga, text);
+        }) ||
+        !totrig)
         return;
     m_model->setCellValue(row, OrderLinesModel::Totale, totrig->toDouble());
     if (const auto quantita = orders::quantitaIntera(text); quantita && *quantita != 0)
@@ -575,13 +624,19 @@ void ord02::eliminaRigaCorrente()
     m_rigaGriglia = current.row() + 1;
     m_s.numero_riga = m_model->bns(current.row());
     const QScopedValueRollback<bool> proprio(m_scrivo, true);
-    // The grid's own edit: a sent order's line goes too, as its quantities and units change.
-    if (!orders::eliminaRiga(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine, m_s.numero_riga,
-                             orders::Eliminazione::DallaGriglia))
+    // The grid's own edit: a cancelled order's line goes too; a line already sent stays.
+    bool eliminata = false;
+    if (!accettata([&] {
+            eliminata = orders::eliminaRiga(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine,
+                                            m_s.numero_riga, orders::Eliminazione::DallaGriglia);
+        }) ||
+        !eliminata)
         return;
     quanw->clear();
     caltot2();
     m_model->removeLine(current.row());
+    // The last waiting line gone, an order whose other lines went is closed.
+    mostraStato();
 }
 
 void ord02::scorri(bool avanti)
@@ -674,12 +729,13 @@ void ord02::eliminaOrdine()
     question.defaultButton = msg::Answer::No;
     if (m_s.messages().show(question, this) != msg::Answer::Yes)
         return;
-    const qint32 anno = m_ordine->anno_ordine;
-    const qint32 numero = m_ordine->numero_ordine;
-    orders::eliminaOrdine(m_s.dati, anno, numero);
+    {
+        // Refused when a sending marked the order meanwhile. The hand-over lets the order deleted
+        // go current no more; open lists drop it.
+        const QScopedValueRollback<bool> proprio(m_scrivo, true);
+        orders::eliminaOrdine(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine);
+    }
     Session &s = m_s;
-    // The order deleted is current no more (the store told open lists to drop it).
-    s.orderHandOver().makeCurrent(anno, 0, QString(), this);
     s.windows().unload(win::ord02);
     if (s.windows().isAvailable(win::Ord03))
         s.windows().show(win::Ord03);

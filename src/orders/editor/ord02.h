@@ -5,6 +5,7 @@
 #include "platform/ui/form.h"
 #include "platform/vb/currency.h"
 
+#include <functional>
 #include <memory>
 #include <QPointer>
 
@@ -32,7 +33,6 @@ public:
 
     // Window state that other windows read.
     const QString &tipoMerce() const { return m_tipoMerce; }
-    const QString &statoOrdine() const { return m_stato; }
     const QString &stampanteScelta() const { return m_stampanteScelta; }
     Currency totaleOrdine() const { return m_totaleOrdine; }
     const orders::LineQuery &rigaQuery() const { return m_query; }
@@ -77,6 +77,11 @@ private:
     void lasciaOrdineVuoto();
     // The entry buttons follow the order's state: only an order still to send takes lines.
     void abilitaInserimento(bool daInviare);
+    // The order's state as the editor shows it, and the entry buttons that follow it.
+    void mostraStato();
+    // Runs a line change of the grid. One the store refuses (a line already sent) is told, the grid
+    // showing the lines as stored: false.
+    bool accettata(const std::function<void()> &cambia);
 
     void clickGriglia(const QModelIndex &index);
     void passoUnita(int row);
@@ -107,7 +112,6 @@ private:
     OrderLinesModel *m_model = nullptr;
     orders::LineQuery m_query;
     QString m_tipoMerce;
-    QString m_stato;
     QString m_stampanteScelta;
     Currency m_totaleOrdine;
     int m_rigaGriglia = 0;        // grid row last clicked, from 1; 0 = none
@@ -118,6 +122,7 @@ private:
 
     // Controls under their code names (also their object names).
     QLineEdit *numerw = nullptr;
+    QLineEdit *statow = nullptr;
     QLineEdit *dataw = nullptr;
     QComboBox *DBCombo1 = nullptr;
     QLineEdit *codcliw = nullptr;

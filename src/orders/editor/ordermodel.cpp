@@ -1,15 +1,12 @@
 #include "orders/editor/ordermodel.h"
 
 #include "core/session.h"
-#include "orders/linetotal.h"
 #include "orders/orderstore.h"
-#include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
-#include <limits>
 #include <QSqlRecord>
 
 namespace orders {
@@ -27,21 +24,6 @@ const QString ordineRiga = QStringLiteral(" ORDER BY bannoc, bnumer, bns");
 QString textOf(const QSqlRecord &r, const char *field)
 {
     return r.value(QLatin1String(field)).toString();
-}
-
-std::optional<QSqlRecord> findLine(Database &db, qint32 anno, qint32 numero, qint32 bns)
-{
-    return db.first(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
-                    {anno, numero, bns});
-}
-
-void updateLine(Database &db, qint32 anno, qint32 numero, qint32 bns, const QVariantMap &values)
-{
-    Transaction tx(db);
-    db.update(QStringLiteral("movimenti"), values, QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
-              {anno, numero, bns});
-    noteChange(db, OrderChange::Lines, anno, numero, bns);
-    tx.commit();
 }
 
 bool hasLinesFrom(Database &db, qint32 anno, qint32 numero, qint32 from)
@@ -226,70 +208,6 @@ QString unitaSuccessiva(const QString &unit)
     return i < 0 ? unit : ring.at((i + 1) % ring.size());
 }
 
-std::optional<Currency> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint32 bns, const QString &unit)
-{
-    const auto record = findLine(db, anno, numero, bns);
-    if (!record)
-        return std::nullopt;
-    const Line line = lineFromRecord(*record);
-    Currency totrig = line.totrig;
-    if (unit != QLatin1String("  ")) {
-        QVariantMap values{{QStringLiteral("unitam"), unit}};
-        if (line.imballo > 0) {
-            totrig = totale::cambioUnita(unit, line.quantita, line.imballo, line.prezzo);
-            values.insert(QStringLiteral("totrig"), totrig.toDouble());
-        }
-        updateLine(db, anno, numero, bns, values);
-    }
-    return totrig;
-}
-
-std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
-                                       const QString &typed)
-{
-    const auto record = findLine(db, anno, numero, bns);
-    if (!record)
-        return std::nullopt;
-    const Line line = lineFromRecord(*record);
-    Currency totrig = line.totrig;
-    // Only a whole quantity the order record can carry is stored.
-    const double quantita = quantitaIntera(typed).value_or(0);
-    if (quantita != 0) {
-        // Not rounded to cents here: the next full totalling rounds "CT" and "PZ" lines.
-        totrig = totale::veloce(line.unitam, quantita, line.imballo, line.prezzo);
-        updateLine(db, anno, numero, bns,
-                   {{QStringLiteral("quantita"), quantita},
-                    {QStringLiteral("colli"), pezziRiga(quantita, line.imballo)},
-                    {QStringLiteral("totrig"), totrig.toDouble()}});
-    }
-    return totrig;
-}
-
-void eliminaOrdine(Database &db, qint32 anno, qint32 numero)
-{
-    Transaction tx(db);
-    db.remove(QStringLiteral("movimenti"), QStringLiteral("bannoc = ? AND bnumer = ?"), {anno, numero});
-    db.remove(QStringLiteral("testa"), QStringLiteral("anno = ? AND numero = ?"), {anno, numero});
-    eliminaRiferimenti(db, anno, numero, numero);
-    noteChange(db, OrderChange::Deleted, anno, numero);
-    tx.commit();
-}
-
-bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero)
-{
-    Transaction tx(db);
-    if (hasLinesFrom(db, anno, numero, std::numeric_limits<qint32>::min()))
-        return false;
-    const bool removed =
-        db.remove(QStringLiteral("testa"), QStringLiteral("anno = ? AND numero = ?"), {anno, numero}) > 0;
-    if (removed) {
-        eliminaRiferimenti(db, anno, numero, numero);
-        noteChange(db, OrderChange::Deleted, anno, numero);
-    }
-    tx.commit();
-    return removed;
-}
-
 namespace {
 
 // One step of paging: move, and when no line is there step back a page.
@@ -327,15 +245,8 @@ void sceltaSede(Session &s, const OrderKey &ordine, qint16 codsede, const QStrin
                       {s.codice_cliente, s.codice_sede});
     if (ric.isValid())
         s.ricarico_sede = vb::roundHalfEven(ric.toDouble());
-    if (nomeSede.isEmpty())
-        return;
-    Transaction tx(s.dati);
-    if (s.dati.update(
-            QStringLiteral("testa"),
-            {{QStringLiteral("dscsede"), s.nome_sede.text()}, {QStringLiteral("codsede"), s.codice_sede}},
-            QStringLiteral("anno = ? AND numero = ?"), {ordine.anno, ordine.numero}) > 0)
-        noteChange(s.dati, OrderChange::Written, ordine.anno, ordine.numero);
-    tx.commit();
+    if (!nomeSede.isEmpty())
+        scriviSede(s.dati, ordine.anno, ordine.numero, s.codice_sede, s.nome_sede.text());
 }
 
 } // namespace orders

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/orderstore.h"
 #include "orders/ordertotals.h"
 #include "platform/vb/currency.h"
 
@@ -105,18 +106,6 @@ HeaderView caricaTestata(Session &session);
 
 // The unit that a click on the unit cell gives: CT, PZ, BS, FR, PD in a ring; others stay.
 QString unitaSuccessiva(const QString &unit);
-
-// Line changes of the grid (a sent order's too); each returns the stored line total, or nothing
-// when the line is not in the order. The windows are told after the write.
-std::optional<Currency> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint32 bns,
-                                    const QString &unit);
-std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
-                                       const QString &typed);
-
-// Deletes every line of the order, then its header and what points at it, in one transaction.
-void eliminaOrdine(Database &db, qint32 anno, qint32 numero);
-// Deletes the header of an order without lines, and what points at it. True when it was deleted.
-bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero);
 
 // Paging by a page of lines: the first line number of the next or previous page, stepping back
 // when no line is there.

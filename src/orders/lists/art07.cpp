@@ -4,6 +4,7 @@
 #include "core/windownames.h"
 #include "orders/lists/ord01editor.h"
 #include "orders/lists/ord01logic.h"
+#include "orders/orderstore.h"
 #include "orders/quantita.h"
 #include "platform/ui/sqlgridmodel.h"
 
@@ -204,7 +205,7 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
         ricostruisciOrd(s.dati, s.anno_ordine);
     s.tipo_gestione = QStringLiteral("M");
     if (lista)
-        s.numero_riga = ultimaRiga(s.dati, ordine().anno, ordine().numero);
+        s.numero_riga = orders::ultimaRiga(s.dati, ordine().anno, ordine().numero);
     elenca(Lista::apertura(s.tipo_gestione));
     vedo();
     if (const auto listino =

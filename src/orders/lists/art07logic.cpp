@@ -119,11 +119,6 @@ void ricostruisciOrd(Database &db, qint32 anno)
     tx.commit();
 }
 
-qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero)
-{
-    return nextLine(db, anno, numero) - 1;
-}
-
 bool scriviQuantita(Database &db, qint32 codart, const QString &testo)
 {
     const auto quantita = quantitaIntera(testo);

@@ -67,9 +67,6 @@ qint32 cercaBarcode(Database &db, const QString &testo);
 // last line read decides; values are assigned, not summed).
 void ricostruisciOrd(Database &db, qint32 anno);
 
-// The last line number of the order, 0 without lines.
-qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero);
-
 // A key typed in the quantity cell: a number replaces the article's colli, any other text leaves it;
 // an empty text changes nothing. True when colli was written.
 bool scriviQuantita(Database &db, qint32 codart, const QString &testo);

@@ -48,17 +48,18 @@ const ui::Table &controlliOrd03()
     return table;
 }
 
-// Twips of the list's columns (Anno and codlis hidden): all of them fit the grid.
+// Twips of the list's columns (codlis hidden): all of them fit the grid. The year shows, as orders
+// of an earlier year still to send are listed too.
 ui::Columns colonneOrd03()
 {
     using ui::Cell;
     return {{"Sel", 500},
             {"DataOrdine", 1200, Cell::Date},
             {"Numero", 800, Cell::Number},
-            {"Cliente", 3300},
-            {"Sede", 2750},
+            {"Cliente", 3000},
+            {"Sede", 2450},
             {"Stato", 650},
-            {"Anno", 0},
+            {"Anno", 600, Cell::Number},
             {"codlis", 0},
             {"Impon", 1200, Cell::Amount, "#,##0.00"},
             {"Iva", 1200, Cell::Amount, "#,##0.00"},
@@ -146,7 +147,6 @@ Ord03::Ord03(Session &session, QWidget *parent)
     s.anno_stampa = 0;
     s.numero_stampa = 0;
     s.data_stampa = QString(10, QLatin1Char(' '));
-    m_text4->setText(QString::number(orders::lista::ultimoNumero(s.dati, s.anno_ordine)));
     m_option3->setChecked(true);
     sceltaFiltro(Filtro::DaTrasmettere);
 }
@@ -156,21 +156,33 @@ QString Ord03::ultimoNumero() const
     return m_text4->text();
 }
 
-bool Ord03::riattivazioneAbilitata() const
-{
-    return m_command5->isEnabled();
-}
-
 void Ord03::elenca()
 {
-    const Query q = m_inInvio ? *m_inInvio : elenco(m_session.anno_ordine, m_filtro);
+    // The day's year as the list reads: a list left open over midnight shows the new year, with
+    // what the old one left to send. "Ultimo Numero" is that year's.
+    const qint32 anno = m_session.today().year();
+    const qint32 ultimo = orders::lista::ultimoNumero(m_session.dati, anno);
+    m_proposta = {anno, ultimo + 1};
+    m_text4->setText(QString::number(ultimo));
+    // The row chosen stays chosen when the list reads itself again behind another window's write.
+    const QModelIndex prima = m_flex1->currentIndex();
+    const bool scelto = prima.isValid();
+    const int colonna = prima.column();
+    OrderKey scelta;
+    if (scelto)
+        scelta = {m_model->value(prima.row(), ColAnno).toInt(),
+                  m_model->value(prima.row(), ColNumero).toInt()};
+    const Query q = m_inInvio ? *m_inInvio : elenco(anno, m_filtro);
     m_model->run(m_session.dati, q.sql, q.params);
     vedo();
+    for (int r = 0; scelto && r < m_model->rowCount(); ++r)
+        if (m_model->value(r, ColAnno).toInt() == scelta.anno &&
+            m_model->value(r, ColNumero).toInt() == scelta.numero)
+            m_flex1->setCurrentIndex(m_model->index(r, colonna));
 }
 
 void Ord03::segui()
 {
-    m_text4->setText(QString::number(orders::lista::ultimoNumero(m_session.dati, m_session.anno_ordine)));
     elenca();
 }
 
@@ -234,7 +246,7 @@ void Ord03::clickCella(int row, int column)
         m_command5->setEnabled(true);
     if (column != ColSel || !daTrasmettere)
         return;
-    if (const auto mark = cambiaSelezione(m_session.dati, m_scelto->anno, m_scelto->numero))
+    if (const auto mark = orders::cambiaSelezione(m_session.dati, m_scelto->anno, m_scelto->numero))
         m_model->setCellValue(row, ColSel, *mark);
 }
 
@@ -271,7 +283,7 @@ void Ord03::visualizza()
 
 void Ord03::nuovo()
 {
-    nuovoOrdine(m_session, m_text4->text().toInt() + 1, this);
+    nuovoOrdine(m_session, m_proposta, this);
     mostraEditore();
 }
 
@@ -282,7 +294,7 @@ void Ord03::riattivazione()
         s.messages().inform(msgScegliOrdine, msg::Icon::Critical);
         return;
     }
-    if (riattiva(s.dati, m_scelto->anno, m_scelto->numero))
+    if (orders::riattiva(s.dati, m_scelto->anno, m_scelto->numero))
         s.messages().inform(msgRiattivato, msg::Icon::Information);
     close();
 }

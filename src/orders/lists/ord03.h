@@ -24,7 +24,6 @@ public:
     ui::SqlGridModel *griglia() const { return m_model; }
     ui::GridView *flex1() const { return m_flex1; }
     QString ultimoNumero() const;
-    bool riattivazioneAbilitata() const;
 
 private:
     // Handlers, by the model's row and column.
@@ -49,6 +48,8 @@ private:
     // The order of the row last chosen: the list's buttons act on it, whatever another window
     // made current since.
     std::optional<OrderKey> m_scelto;
+    // "Nuovo"'s proposal: the year the list last read and its "Ultimo Numero" + 1.
+    OrderKey m_proposta;
     // The orders handed to the sending window: shown, as they stand, until a filter is chosen.
     std::optional<orders::lista::Query> m_inInvio;
     ui::SqlGridModel *m_model = nullptr;

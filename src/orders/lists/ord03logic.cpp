@@ -21,7 +21,7 @@ const QString selectElenco = QStringLiteral(
 
 Query elenco(qint32 anno, Filtro filtro)
 {
-    Query q{selectElenco + QStringLiteral(" WHERE anno = ?"), {anno}};
+    Query q{selectElenco + QStringLiteral(" WHERE (anno = ?"), {anno}};
     switch (filtro) {
     case Filtro::DaTrasmettere:
         q.sql += QStringLiteral(" AND fl3ts = ?");
@@ -38,7 +38,10 @@ Query elenco(qint32 anno, Filtro filtro)
     case Filtro::Tutti:
         break;
     }
-    q.sql += QStringLiteral(" ORDER BY anno, numero DESC");
+    // An order of an earlier year still to send stays in reach under every filter: New Year never
+    // hides an order that was not sent.
+    q.sql += QStringLiteral(") OR (anno < ? AND fl3ts = ?) ORDER BY anno, numero DESC");
+    q.params << anno << QStringLiteral("I");
     return q;
 }
 
@@ -80,39 +83,14 @@ qint32 ultimoNumero(Database &db, qint32 anno)
     return nextNumber(db, anno) - 1;
 }
 
-std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero)
-{
-    const auto row = db.first(QStringLiteral("SELECT sel, fl3ts FROM testa WHERE anno = ? AND numero = ?"),
-                              {anno, numero});
-    if (!row || !daInviare(row->value(1).toString()))
-        return std::nullopt;
-    // Removing the mark writes an empty text, as the sending windows expect.
-    const QString mark =
-        row->value(0).toString() == QLatin1String("X") ? QString(QLatin1String("")) : QStringLiteral("X");
-    db.update(QStringLiteral("testa"), {{QStringLiteral("sel"), mark}},
-              QStringLiteral("anno = ? AND numero = ?"), {anno, numero});
-    return mark;
-}
-
-bool riattiva(Database &db, qint32 anno, qint32 numero)
-{
-    Transaction tx(db);
-    const bool riattivato =
-        db.update(QStringLiteral("testa"), {{QStringLiteral("fl3ts"), QStringLiteral("I")}},
-                  QStringLiteral("anno = ? AND numero = ?"), {anno, numero}) > 0;
-    if (riattivato)
-        noteChange(db, OrderChange::Written, anno, numero);
-    tx.commit();
-    return riattivato;
-}
-
-qint32 nuovoOrdine(Session &s, qint32 proposta, QObject *by)
+qint32 nuovoOrdine(Session &s, const OrderKey &proposta, QObject *by)
 {
     // The header is written now, under the number actually free, so the editor can never take
-    // over an order that another window created after this list was opened.
+    // over an order that another window created after this list was opened. It takes the year of
+    // the day it is written: a proposal of a year gone by (a list opened before midnight) is none.
     orders::Header h;
     h.anno = s.today().year();
-    h.numero = proposta;
+    h.numero = proposta.anno == h.anno ? proposta.numero : 0;
     h.dataor = s.today();
     h.cliente = 1;
     h.dsccliente = vb::left(s.nome_cliente, 35);

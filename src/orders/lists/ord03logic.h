@@ -39,7 +39,8 @@ enum Colonna
     ColTotale,
 };
 
-// The list query of a year and filter, highest number first.
+// The list query of a year and filter, highest number first, after the orders of earlier years
+// still to send (under every filter).
 struct Query
 {
     QString sql;
@@ -59,17 +60,11 @@ std::optional<QVariantList> riga(Database &db, qint32 anno, qint32 numero);
 // "Ultimo Numero": the year's highest order number, any state; 0 when the year has none.
 qint32 ultimoNumero(Database &db, qint32 anno);
 
-// A click in the Sel cell: toggles the mark of an order in state "I" and saves it ("X" or an
-// empty text). The new mark, or nothing when the order is not to send or does not exist.
-std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero);
-
-// Puts the order back to state "I"; its mark, lines and totals stay. False when it does not exist.
-bool riattiva(Database &db, qint32 anno, qint32 numero);
-
-// "Nuovo": writes the header of a new order of the current year for the shop and hands it over.
-// The proposal is "Ultimo Numero" + 1 as read at opening; when another window took that number in
-// the meantime the next free one is used. Returns the number written.
-qint32 nuovoOrdine(Session &session, qint32 proposta, QObject *by = nullptr);
+// "Nuovo": writes the header of a new order of the day's year for the shop and hands it over.
+// The proposal is "Ultimo Numero" + 1 of its year as the list read it; when another window took
+// that number in the meantime, or the year turned since, the next free one of the day's year is
+// used. Returns the number written.
+qint32 nuovoOrdine(Session &session, const OrderKey &proposta, QObject *by = nullptr);
 
 // The sending window that the shop's output choice names: "P" trxordMC, "S" trxordMB, else trxordM.
 QString finestraInvio(const QString &formatoOrdine);

@@ -83,6 +83,7 @@ TargetRule aggiungeAOrdine(AppendLookup lookup)
                 refuse(*motivo);
 
             // The order's lines by barcode: the one with the lower line number takes the quantities.
+            // A line already sent stays as it went: the pieces read for it go as a new line.
             std::map<QString, orders::Line> held;
             QSqlQuery q = db.exec(
                 QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
@@ -90,7 +91,7 @@ TargetRule aggiungeAOrdine(AppendLookup lookup)
             while (q.next()) {
                 orders::Line line = orders::lineFromRecord(q.record());
                 r.righe = line.bns;
-                if (!line.eanrig.trimmed().isEmpty())
+                if (!line.eanrig.trimmed().isEmpty() && !line.bflag3)
                     held.try_emplace(line.eanrig.trimmed(), line);
             }
 

@@ -413,10 +413,14 @@ void TerminalImportWindow::run(bool append)
     job.deletion = option.deletion ? *option.deletion : m_profile.deletion;
     if (m_profile.keepsReadingFile && m_profile.keepsReadingFile(m_session))
         job.deletion = DeletionRule::Keep;
-    job.order.anno = m_anno;
+    // A new order belongs to the day it is written: a year turned since the window opened takes the
+    // day's year and its next free number, not the proposal of the year gone.
+    const qint32 annoOggi = m_session.today().year();
+    const bool annoPassato = !appending && annoOggi != m_anno;
+    job.order.anno = annoPassato ? annoOggi : m_anno;
     // Appending: the order "Ultimo ordine" shows, whatever another window made current since.
     const QString &target = appending && m_numulw ? m_numulw->text() : number;
-    job.order.numero = vb::cLng(vb::val(target));
+    job.order.numero = annoPassato ? 0 : vb::cLng(vb::val(target));
     job.order.data = *date;
     job.order.oggi = m_session.today();
     job.order.cliente = m_session.codice_cliente;
@@ -457,9 +461,6 @@ void TerminalImportWindow::run(bool append)
                                          : date->toString(QStringLiteral("dd/MM/yyyy"));
     m_session.orderHandOver().makeCurrent(outcome.anno, outcome.numero, dataOrdine, this);
     m_session.numero_riga = outcome.righe;
-    m_session.orderHandOver().announceWritten(outcome.anno, outcome.numero);
-    for (const qint32 other : outcome.others)
-        m_session.orderHandOver().announceWritten(outcome.anno, other);
     setShown(m_command5, false);
     if (job.deletion.takesFile && !outcome.fileDeleted && !outcome.fileKept)
         messages.inform(

@@ -4,6 +4,7 @@
 #include "core/startup.h"
 #include "platform/process/processservice.h"
 #include "support/core_testsession.h"
+#include "support/testdata.h"
 #include "terminals/engine/dispatcher.h"
 
 #include <algorithm>
@@ -233,6 +234,21 @@ TEST_F(MainWindowTest, AcquisizioneIsEnabledOnlyWhenTheTerminalsWindowIsBuilt)
     runDeferredDeletes();
     // With every window registered, as the program starts.
     EXPECT_TRUE(child<QPushButton>(apri(), "Command2")->isEnabled()) << code.toStdString();
+}
+
+// A program stopped while a window held an empty order left it behind: the next start removes it,
+// no window holding it yet; an order with lines stays.
+TEST_F(MainWindowTest, AnEmptyOrderLeftByAStoppedProgramGoesAtStart)
+{
+    ASSERT_TRUE(t.creaDatabase());
+    t.inserisciNegozio({});
+    testdata::testa(s().dati, 2024, 1);
+    testdata::testa(s().dati, 2024, 2);
+    testdata::riga(s().dati, 2024, 2, 1, {});
+    ASSERT_NE(apri(), nullptr);
+    EXPECT_EQ(s().dati.scalar(QStringLiteral("SELECT group_concat(numero) FROM testa")).toString(),
+              QStringLiteral("2"));
+    s().windows().unloadAll();
 }
 
 // Contrast ratio of two colours as the web accessibility guidelines define it.

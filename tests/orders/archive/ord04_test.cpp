@@ -231,8 +231,8 @@ TEST_F(Ord04Test, SistemaOrdiniButtonHidesItself)
     EXPECT_TRUE(ts.messages().shown().empty());
 }
 
-// The range deleted holds the order the editor and its quick entry are open on: what is typed next
-// goes into no deleted order, nor brings its header back.
+// The range deleted holds the order the editor and its quick entry are open on: the editor says so
+// and closes with its quick entry, so nothing typed goes into a deleted order or brings it back.
 TEST_F(Ord04Test, DeletingTheOrderTheEditorShowsLeavesNothingToWriteInto)
 {
     articolo(100, QStringLiteral("PASTA"), QStringLiteral("CT"), 6, 1.5, 10);
@@ -255,12 +255,12 @@ TEST_F(Ord04Test, DeletingTheOrderTheEditorShowsLeavesNothingToWriteInto)
     controls::click(w, "Command2");
     ASSERT_EQ(numeri(2024), (QList<int>{1, 2, 3, 4, 7, 8, 9, 10, 11, 12}));
 
-    ts.messages().clear();
-    controls::type(*quick, "codarw", QStringLiteral("8000000000100"));
-    controls::type(*quick, "colliw", QStringLiteral("2"));
-    controls::click(*quick, "Option1"); // "CT", confirming
+    // The editor is told and closes, and its quick entry with it: nothing is left to type into.
+    EXPECT_EQ(ts.shown().back(), QStringLiteral("L'ordine 5/2024 è stato eliminato: la finestra si chiude."));
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("ord02")));
+    EXPECT_FALSE(quick->isVisible());
+    EXPECT_EQ(s.numero_ordine, 0);
     EXPECT_EQ(numeri(2024), (QList<int>{1, 2, 3, 4, 7, 8, 9, 10, 11, 12}));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = 5")), 0);
-    EXPECT_EQ(editor->findChild<QLineEdit *>(QStringLiteral("numerw"))->text(), QStringLiteral("0"));
     s.windows().unloadAll();
 }

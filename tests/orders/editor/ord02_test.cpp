@@ -1,5 +1,6 @@
 #include "orders/orders_fixture.h"
 
+#include "orders/archive/ord04.h"
 #include "orders/catalog.h"
 #include "orders/editor/ord02.h"
 #include "orders/editor/orderlinesmodel.h"
@@ -179,30 +180,43 @@ TEST_F(Ord02Test, NewOrderLoadTotalsAndWritesHeader)
 }
 
 // Only an order still to send takes lines from the editor: a sent or cancelled one has its four
-// buttons greyed, its grid still editable; reactivated meanwhile, it takes lines again.
-TEST_F(Ord02Test, SentOrderLocksFourButtonsButKeepsTheGrid)
+// buttons greyed and shows its state; a sent line refuses the grid's change, a cancelled order's
+// grid still edits; reactivated meanwhile, the order takes lines again.
+TEST_F(Ord02Test, SentOrderLocksFourButtonsAndItsSentLines)
 {
     registerListWindows(s.windows(), s);
     s.modo_ricerca = 1; // "Listino" opens the article list
     scrivi(riga(1, "CT", 0.5, 2, 12, 12));
     testa(2024, 1);
-    for (const char *stato : {"T", "A"}) {
-        SCOPED_TRACE(stato);
-        s.dati.update("testa", {{"fl3ts", stato}}, "numero = 1");
+    const struct
+    {
+        const char *stato;
+        const char *mostrato;
+        double totaleDopo; // the line's total after "3" typed in its quantity
+        QStringList detto;
+    } casi[] = {
+        {"T", "Trasmesso", 12, {"La riga 1 dell'ordine 1/2024 è già stata inviata: non si cambia."}},
+        {"A", "Annullato", 18, {}},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.stato);
+        s.dati.update("testa", {{"fl3ts", caso.stato}}, "numero = 1");
         ord02 *w = mostra();
-        EXPECT_EQ(w->statoOrdine(), stato);
+        EXPECT_EQ(c(w, "statow")->text(), caso.mostrato);
         for (const char *b : {"Command1", "Command5", "Command6", "Command7"})
             EXPECT_FALSE(c<QPushButton>(w, b)->isEnabled()) << b;
         for (const char *b : {"Command4", "Command9", "Command2", "Command3", "Command8"})
             EXPECT_TRUE(c<QPushButton>(w, b)->isEnabled()) << b;
+        ts.messages().clear();
         clicca(w, 0, OrderLinesModel::Colli);
         controls::type(*w, "quanw", "3");
-        EXPECT_DOUBLE_EQ(totrig(1), 18);
-        EXPECT_FLOAT_EQ(float(leggiTesta()->value("impon").toDouble()), 18.0f);
+        EXPECT_EQ(ts.shown(), caso.detto);
+        EXPECT_DOUBLE_EQ(totrig(1), caso.totaleDopo);
+        EXPECT_EQ(w->righe()->cellText(0, OrderLinesModel::Colli), caso.totaleDopo == 12 ? "2" : "3");
 
         // The order list's "Riattivazione" while the editor shows the order.
-        orders::lista::riattiva(s.dati, 2024, 1);
-        EXPECT_EQ(w->statoOrdine(), "I");
+        orders::riattiva(s.dati, 2024, 1);
+        EXPECT_EQ(c(w, "statow")->text(), "Da trasmettere");
         for (const char *b : {"Command1", "Command5", "Command6", "Command7"})
             EXPECT_TRUE(c<QPushButton>(w, b)->isEnabled()) << b;
         s.windows().unloadAll();
@@ -394,6 +408,24 @@ TEST_F(Ord02Test, DeleteOrderAnsweredNoKeepsIt)
     EXPECT_TRUE(s.windows().isOpen("ord02"));
 }
 
+// "Elimina Ordine" on an order another program sent meanwhile (no window was told): the store reads
+// its state in the deletion's transaction and refuses, naming the order; nothing is deleted.
+TEST_F(Ord02Test, DeleteOrderRefusesAnOrderSentMeanwhile)
+{
+    scrivi(riga(1, "CT", 1, 1, 1, 1));
+    ord02 *w = mostra();
+    s.dati.exec("UPDATE testa SET fl3ts = 'T' WHERE anno = 2024 AND numero = 1");
+    ts.messages().clear();
+    ts.messages().script(msg::Answer::Yes);
+    c<QPushButton>(w, "Command6")->click();
+    EXPECT_EQ(ts.shown(), (QStringList{"Attenzione  !!  Sei sicuro di voler Eliminare questo Ordine ?",
+                                       "Operazione non eseguita: L'ordine 1/2024 è già stato inviato o "
+                                       "annullato: non è stato eliminato."}));
+    EXPECT_TRUE(leggiTesta());
+    EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 1);
+    EXPECT_TRUE(s.windows().isOpen("ord02"));
+}
+
 // The close box acts as "Uscita": an empty header goes either way.
 TEST_F(Ord02Test, ExitAndTheCloseBoxRemoveAnEmptyHeader)
 {
@@ -412,6 +444,74 @@ TEST_F(Ord02Test, ExitAndTheCloseBoxRemoveAnEmptyHeader)
     c<QPushButton>(w, "Command2")->click();
     EXPECT_FALSE(leggiTesta());
     EXPECT_FALSE(s.windows().isOpen("ord02"));
+}
+
+// The three deletions take the same steps: the order's lines, its header and the digest of the
+// workbook imported into it go; an open list drops it; an editor on it is told and closes, never
+// left on "Numero 0"; the order is current no more. The other order stays whole.
+TEST_F(Ord02Test, EveryDeletionTakesLinesHeaderDigestAndTellsTheOpenWindows)
+{
+    registerListWindows(s.windows(), s);
+    const struct
+    {
+        const char *nome;
+        bool conRighe;
+        std::function<void(ord02 *)> elimina;
+        QStringList detto;
+    } casi[] = {
+        {"Elimina Ordine",
+         true,
+         [&](ord02 *w) {
+             ts.messages().script(msg::Answer::Yes);
+             controls::click(*w, "Command6");
+         },
+         {"Attenzione  !!  Sei sicuro di voler Eliminare questo Ordine ?"}},
+        {"Uscita da un ordine vuoto", false, [&](ord02 *w) { controls::click(*w, "Command2"); }, {}},
+        {"Cancella Ordini",
+         true,
+         [&](ord02 *) {
+             ord04 intervallo(s);
+             intervallo.show();
+             controls::type(intervallo, "num1w", "1");
+             controls::type(intervallo, "num2w", "1");
+             ts.messages().script(msg::Answer::Yes);
+             controls::click(intervallo, "Command2");
+         },
+         {"Sei sicuro di voler cancellare 1 ordini (1 righe) dell'anno 2024, dal numero 1 al numero 1 ?",
+          "L'ordine 1/2024 è stato eliminato: la finestra si chiude."}},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        for (const char *tabella : {"testa", "movimenti", "fogli_importati"})
+            s.dati.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
+        testa(2024, 1);
+        testa(2024, 2);
+        if (caso.conRighe)
+            scrivi(riga(1, "CT", 1, 1, 1, 1));
+        auto altra = riga(1, "CT", 1, 1, 1, 1);
+        altra.bnumer = 2;
+        scrivi(altra);
+        s.dati.exec(
+            "INSERT INTO fogli_importati (impronta, anno, numero) VALUES ('a', 2024, 1), ('b', 2024, 2)");
+        auto *lista = qobject_cast<Ord03 *>(s.windows().show("Ord03"));
+        ASSERT_TRUE(lista);
+        apri();
+        ord02 *w = mostra();
+        ASSERT_EQ(lista->griglia()->rowCount(), 2);
+        ts.messages().clear();
+
+        caso.elimina(w);
+        EXPECT_EQ(ts.shown(), caso.detto);
+        EXPECT_FALSE(leggiTesta(2024, 1));
+        EXPECT_TRUE(leggiTesta(2024, 2));
+        EXPECT_EQ(s.dati.scalar("SELECT group_concat(bnumer) FROM movimenti").toString(), "2");
+        EXPECT_EQ(s.dati.scalar("SELECT group_concat(numero) FROM fogli_importati").toString(), "2");
+        ASSERT_EQ(lista->griglia()->rowCount(), 1);
+        EXPECT_EQ(lista->griglia()->value(0, orders::lista::ColNumero).toInt(), 2);
+        EXPECT_FALSE(s.windows().isOpen("ord02"));
+        EXPECT_EQ(s.numero_ordine, 0);
+        s.windows().unloadAll();
+    }
 }
 
 TEST_F(Ord02Test, QuickEntryByTerminalType)
@@ -865,13 +965,13 @@ TEST_F(Ord02Test, RefreshAfterAnotherWindowWroteLines)
 {
     for (qint16 b = 1; b <= 20; ++b)
         scrivi(riga(b, "CT", 1, 1, 1, 1));
+    testa(2024, 2);
     ord02 *w = mostra();
-    // Another window writes line 21 and announces it, with the page that holds it.
-    scrivi(riga(21, "CT", 2, 1, 1, 2));
+    // Another window writes line 21 through the store, with the page that holds it.
     s.prima_riga = 19;
-    s.orderHandOver().announceLines(2024, 2);
+    orders::appendLines(s.dati, 2024, 2, {riga(1, "CT", 2, 1, 1, 2)});
     EXPECT_EQ(w->righe()->rowCount(), 20) << "lines of another order";
-    s.orderHandOver().announceLines(2024, 1);
+    orders::appendLines(s.dati, 2024, 1, {riga(21, "CT", 2, 1, 1, 2)});
     EXPECT_EQ(w->righe()->rowCount(), 3);
     EXPECT_EQ(w->righe()->bns(0), 19);
     EXPECT_TRUE(w->righe()->isLaidOut());

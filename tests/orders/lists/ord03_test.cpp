@@ -1,11 +1,15 @@
 #include "orders/lists/lists_fixture.h"
 
+#include "orders/lists/catalog_lists.h"
+
 #include "orders/lists/ord03.h"
 #include "orders/lists/ord03logic.h"
+#include "orders/orderstore.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
 #include "support/controls.h"
 
+#include <functional>
 #include <QPushButton>
 #include <QTableView>
 
@@ -16,7 +20,8 @@ namespace {
 class Ord03Test : public ListsTest
 {
 protected:
-    // Orders of 2024 in every state, one of 2023 that must never show.
+    // Orders of 2024 in every state; of 2023 one still to send, which every filter shows, and one
+    // sent, which none does.
     void archivio()
     {
         testa(2024, 1, QStringLiteral("I"));
@@ -24,6 +29,7 @@ protected:
         testa(2024, 3, QStringLiteral("I"), QStringLiteral("X"));
         testa(2024, 4, QStringLiteral("A"));
         testa(2023, 9, QStringLiteral("I"));
+        testa(2023, 8, QStringLiteral("T"));
     }
 
     QList<int> numeri(const Query &q)
@@ -35,6 +41,11 @@ protected:
         return out;
     }
 
+    static QPushButton *riattivazione(Ord03 &w)
+    {
+        return w.findChild<QPushButton *>(QStringLiteral("Command5"));
+    }
+
     QString sel(qint32 numero) { return leggiTesta(2024, numero)->value(QStringLiteral("sel")).toString(); }
     QString stato(qint32 numero)
     {
@@ -42,17 +53,17 @@ protected:
     }
 };
 
-TEST_F(Ord03Test, FilterListsTheYearsOrdersOfTheStateHighestFirst)
+TEST_F(Ord03Test, FilterListsTheYearsOrdersOfTheStateAfterEarlierOnesToSend)
 {
     archivio();
     const struct
     {
         Filtro filtro;
         QList<int> attesi;
-    } casi[] = {{Filtro::DaTrasmettere, {3, 1}},
-                {Filtro::Trasmessi, {2}},
-                {Filtro::Annullati, {4}},
-                {Filtro::Tutti, {4, 3, 2, 1}}};
+    } casi[] = {{Filtro::DaTrasmettere, {9, 3, 1}},
+                {Filtro::Trasmessi, {9, 2}},
+                {Filtro::Annullati, {9, 4}},
+                {Filtro::Tutti, {9, 4, 3, 2, 1}}};
     for (const auto &c : casi)
         EXPECT_EQ(numeri(elenco(2024, c.filtro)), c.attesi) << int(c.filtro);
 }
@@ -79,28 +90,32 @@ TEST_F(Ord03Test, OnlyOrdersToSendCanBeMarkedAndUnmarked)
                 {4, std::nullopt, QString()},
                 {99, std::nullopt, QString()}};
     for (const auto &c : casi) {
-        EXPECT_EQ(cambiaSelezione(s.dati, 2024, c.numero), c.nuovo) << c.numero;
+        EXPECT_EQ(orders::cambiaSelezione(s.dati, 2024, c.numero), c.nuovo) << c.numero;
         if (c.numero != 99) {
             EXPECT_EQ(sel(c.numero), c.salvato) << c.numero;
         }
     }
     // A second click on the same order to send takes the mark away again, as an empty text.
-    cambiaSelezione(s.dati, 2024, 1);
+    orders::cambiaSelezione(s.dati, 2024, 1);
     const QVariant vuoto = campo(QStringLiteral("SELECT sel FROM testa WHERE anno = 2024 AND numero = 1"));
     EXPECT_FALSE(vuoto.isNull());
     EXPECT_EQ(vuoto.toString(), QString());
 }
 
-TEST_F(Ord03Test, ReactivationPutsTheOrderBackToSendAndKeepsTheRest)
+TEST_F(Ord03Test, ReactivationPutsTheOrderAndItsLinesBackToSend)
 {
     testa(2024, 2, QStringLiteral("T"), QStringLiteral(" "));
     riga(1, 10, 1, true, 2024, 2);
-    EXPECT_TRUE(riattiva(s.dati, 2024, 2));
+    riga(2, 11, 1, true, 2024, 2);
+    riga(1, 10, 1, true, 2024, 3); // another order's line stays sent
+    EXPECT_TRUE(orders::riattiva(s.dati, 2024, 2));
     EXPECT_EQ(stato(2), QStringLiteral("I"));
     EXPECT_EQ(sel(2), QStringLiteral(" "));
-    EXPECT_EQ(leggiRiga(1, 2024, 2)->value(QStringLiteral("bflag3")).toInt(), 1);
+    EXPECT_EQ(leggiRiga(1, 2024, 2)->value(QStringLiteral("bflag3")).toInt(), 0);
+    EXPECT_EQ(leggiRiga(2, 2024, 2)->value(QStringLiteral("bflag3")).toInt(), 0);
+    EXPECT_EQ(leggiRiga(1, 2024, 3)->value(QStringLiteral("bflag3")).toInt(), 1);
     EXPECT_EQ(numeri(elenco(2024, Filtro::DaTrasmettere)), QList<int>{2});
-    EXPECT_FALSE(riattiva(s.dati, 2024, 77));
+    EXPECT_FALSE(orders::riattiva(s.dati, 2024, 77));
 }
 
 TEST_F(Ord03Test, NewOrderTakesTheNextFreeNumberWhenTheShownOneWasTaken)
@@ -115,7 +130,7 @@ TEST_F(Ord03Test, NewOrderTakesTheNextFreeNumberWhenTheShownOneWasTaken)
         s.dati.exec(QStringLiteral("DELETE FROM testa"));
         for (int n : c.esistenti)
             testa(2024, n);
-        EXPECT_EQ(nuovoOrdine(s, c.proposta), c.atteso);
+        EXPECT_EQ(nuovoOrdine(s, {2024, c.proposta}), c.atteso);
         EXPECT_EQ(s.numero_ordine, c.atteso);
         EXPECT_EQ(s.anno_ordine, 2024);
         EXPECT_EQ(s.codice_cliente, 1);
@@ -183,30 +198,33 @@ TEST_F(Ord03Test, WindowOpensOnOrdersToSendAndMarksByClick)
     EXPECT_EQ(w.ultimoNumero(), QStringLiteral("4"));
     EXPECT_EQ(s.numero_ordine, 0);
     ui::SqlGridModel *g = w.griglia();
-    ASSERT_EQ(g->rowCount(), 2);
-    EXPECT_EQ(g->text(0, ColNumero), QStringLiteral("3"));
-    EXPECT_EQ(g->text(0, ColDataOrdine), QStringLiteral("02/01/2024"));
-    EXPECT_TRUE(w.flex1()->isColumnHidden(ColAnno));
+    ASSERT_EQ(g->rowCount(), 3);
+    // Last year's order still to send comes first, its year shown.
+    EXPECT_EQ(g->text(0, ColNumero), QStringLiteral("9"));
+    EXPECT_EQ(g->text(0, ColAnno), QStringLiteral("2023"));
+    EXPECT_FALSE(w.flex1()->isColumnHidden(ColAnno));
+    EXPECT_EQ(g->text(1, ColNumero), QStringLiteral("3"));
+    EXPECT_EQ(g->text(1, ColDataOrdine), QStringLiteral("02/01/2024"));
 
     // A click on another column chooses the order without touching its mark.
-    controls::clickCell(*w.flex1(), 1, ColCliente);
+    controls::clickCell(*w.flex1(), 2, ColCliente);
     EXPECT_EQ(s.numero_ordine, 1);
     EXPECT_EQ(s.data_stampa, QStringLiteral("02/01/2024"));
     EXPECT_EQ(sel(1), QString());
 
-    controls::clickCell(*w.flex1(), 1, ColSel);
-    EXPECT_EQ(g->text(1, ColSel), QStringLiteral("X"));
+    controls::clickCell(*w.flex1(), 2, ColSel);
+    EXPECT_EQ(g->text(2, ColSel), QStringLiteral("X"));
     EXPECT_EQ(sel(1), QStringLiteral("X"));
-    controls::clickCell(*w.flex1(), 0, ColSel);
-    EXPECT_EQ(g->text(0, ColSel), QString());
+    controls::clickCell(*w.flex1(), 1, ColSel);
+    EXPECT_EQ(g->text(1, ColSel), QString());
     EXPECT_EQ(sel(3), QString());
-    EXPECT_FALSE(w.riattivazioneAbilitata());
+    EXPECT_FALSE(riattivazione(w)->isEnabled());
 
     // A sent order: no mark, but re-activation becomes possible.
     controls::click(w, "Option4");
-    controls::clickCell(*w.flex1(), 0, ColSel);
+    controls::clickCell(*w.flex1(), 1, ColSel);
     EXPECT_EQ(sel(2), QString());
-    EXPECT_TRUE(w.riattivazioneAbilitata());
+    EXPECT_TRUE(riattivazione(w)->isEnabled());
 }
 
 TEST_F(Ord03Test, WindowRefusesUntilAnOrderIsChosen)
@@ -221,7 +239,7 @@ TEST_F(Ord03Test, WindowRefusesUntilAnOrderIsChosen)
     EXPECT_EQ(ts.messages().shown()[0].icon, msg::Icon::None);
     // Re-activation waits for a chosen order that is no longer to be sent.
     controls::click(w, "Command5");
-    EXPECT_FALSE(w.riattivazioneAbilitata());
+    EXPECT_FALSE(riattivazione(w)->isEnabled());
     EXPECT_EQ(ts.messages().shown().size(), 1u);
 }
 
@@ -305,19 +323,46 @@ TEST_F(Ord03Test, ReactivationActsOnTheChosenOrderWhateverBecameCurrentSince)
 
 } // namespace
 
+// Amounts stored with more decimals show two; a large order's are the sums of its lines to the cent
+// (a total kept in single precision would show 135.802,45).
 TEST_F(Ord03Test, AmountsShowTwoDecimalsInTheItalianFormat)
 {
-    testa(2024, 1);
-    s.dati.exec(
-        QStringLiteral("UPDATE testa SET impon = 2681.50901, iva = 268.1509, totale = 2949.65991210"));
-    Ord03 w(s);
-    w.show();
-    ui::SqlGridModel *g = w.griglia();
-    ASSERT_EQ(g->rowCount(), 1);
-    const auto shown = [&](int column) { return g->data(g->index(0, column)).toString(); };
-    EXPECT_EQ(shown(ColTotale), QStringLiteral("2.949,66"));
-    EXPECT_EQ(shown(ColImpon), QStringLiteral("2.681,51"));
-    EXPECT_EQ(shown(orders::lista::ColIva), QStringLiteral("268,15"));
+    const struct
+    {
+        const char *caso;
+        std::function<void()> scrivi;
+        QStringList attesi; // Impon, Iva, Totale
+    } casi[] = {
+        {"importi memorizzati",
+         [&] {
+             s.dati.exec(QStringLiteral(
+                 "UPDATE testa SET impon = 2681.50901, iva = 268.1509, totale = 2949.65991210"));
+         },
+         {"2.681,51", "268,15", "2.949,66"}},
+        {"ordine grande",
+         [&] {
+             orders::Line l;
+             l.quantita = 1;
+             l.iva = 10;
+             l.totrig = Currency::fromDouble(123456.78);
+             orders::appendLines(s.dati, 2024, 1, {l});
+         },
+         {"123.456,78", "12.345,68", "135.802,46"}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        testa(2024, 1);
+        c.scrivi();
+        Ord03 w(s);
+        w.show();
+        ui::SqlGridModel *g = w.griglia();
+        ASSERT_EQ(g->rowCount(), 1);
+        QStringList mostrati;
+        for (const int colonna : {int(ColImpon), int(orders::lista::ColIva), int(ColTotale)})
+            mostrati << g->data(g->index(0, colonna)).toString();
+        EXPECT_EQ(mostrati, c.attesi);
+    }
 }
 
 TEST_F(Ord03Test, NewOrderTakesTheShopsSiteAndThePrintDate)
@@ -338,5 +383,55 @@ TEST_F(Ord03Test, NewOrderTakesTheShopsSiteAndThePrintDate)
     EXPECT_EQ(s.nome_sede.text().trimmed(), QStringLiteral("NEGOZIO"));
     EXPECT_EQ(s.data_stampa, QStringLiteral("05/03/2024"));
     EXPECT_EQ(s.numero_stampa, 1);
+    s.windows().unloadAll();
+}
+
+// New Year with the list open: "Nuovo" pressed after midnight makes order 1 of the new year, dated
+// that day; last year's orders still to send stay listed under every filter, with their year, and
+// can be marked for the sending.
+TEST_F(Ord03Test, NewYearNumbersFromOneAndKeepsLastYearsOrdersToSendInReach)
+{
+    testa(2024, 5);
+    testa(2024, 6, QStringLiteral("T"));
+    testa(2024, 7);
+    s.setClock([] { return QDateTime(QDate(2024, 12, 31), QTime(23, 58)); });
+    registerListWindows(s.windows(), s);
+    s.windows().registerFactory(QStringLiteral("ord02"), [] { return new QWidget; });
+    auto *w = qobject_cast<Ord03 *>(s.windows().show(QStringLiteral("Ord03")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ultimoNumero(), QStringLiteral("7"));
+    s.setClock([] { return QDateTime(QDate(2025, 1, 1), QTime(0, 2)); });
+    controls::click(*w, "Command2");
+    EXPECT_EQ(s.anno_ordine, 2025);
+    EXPECT_EQ(s.numero_ordine, 1);
+    const auto nuovo = leggiTesta(2025, 1);
+    ASSERT_TRUE(nuovo);
+    EXPECT_EQ(nuovo->value(QStringLiteral("dataor")).toString().left(10), QStringLiteral("2025-01-01"));
+    s.windows().unloadAll();
+
+    w = qobject_cast<Ord03 *>(s.windows().show(QStringLiteral("Ord03")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ultimoNumero(), QStringLiteral("1"));
+    const auto elencati = [&] {
+        QStringList out;
+        for (int r = 0; r < w->griglia()->rowCount(); ++r)
+            out << w->griglia()->text(r, ColNumero) + u'/' + w->griglia()->text(r, ColAnno);
+        return out;
+    };
+    const struct
+    {
+        const char *opzione;
+        QStringList attesi;
+    } filtri[] = {{"Option3", {"7/2024", "5/2024", "1/2025"}},
+                  {"Option4", {"7/2024", "5/2024"}},
+                  {"Option1", {"7/2024", "5/2024"}},
+                  {"Option5", {"7/2024", "5/2024", "1/2025"}}};
+    for (const auto &f : filtri) {
+        controls::click(*w, f.opzione);
+        EXPECT_EQ(elencati(), f.attesi) << f.opzione;
+    }
+    controls::click(*w, "Option3");
+    controls::clickCell(*w->flex1(), 1, ColSel);
+    EXPECT_EQ(leggiTesta(2024, 5)->value(QStringLiteral("sel")).toString(), QStringLiteral("X"));
     s.windows().unloadAll();
 }

@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/print/ean.h"
 #include "platform/print/recordingprinter.h"
+#include "sending/selection.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/aggiunge.h"
 #include "terminals/engine/dispatcher.h"
@@ -12,6 +13,7 @@
 #include "terminals/engine/readings.h"
 #include "terminals/engine/sources.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QFile>
@@ -519,6 +521,48 @@ TEST_F(RecordWindows, AddingSeeksTheCodeLiterally)
     ASSERT_TRUE(out.done()) << out.reason.toStdString();
     EXPECT_EQ(out.notFound.size(), 2u);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE articoli = 999999")).toInt(), 2);
+}
+
+// "Aggiunge a Ordine" on a partly sent order: the line already sent stays as it went and the pieces
+// read for it go as a new line, which the next sending carries; the waiting line takes its own.
+TEST_F(RecordWindows, LumaAddsToALineAlreadySentAsANewLine)
+{
+    Database &db = t.session().dati;
+    testdata::testa(db, 2024, 7, {{QStringLiteral("sel"), QStringLiteral("X")}});
+    testdata::riga(db, 2024, 7, 1,
+                   {{QStringLiteral("articoli"), 1001},
+                    {QStringLiteral("eanrig"), QStringLiteral("8001234567897")},
+                    {QStringLiteral("quantita"), 2},
+                    {QStringLiteral("imballo"), 6},
+                    {QStringLiteral("colli"), 12},
+                    {QStringLiteral("bflag3"), 1}});
+    testdata::riga(db, 2024, 7, 2,
+                   {{QStringLiteral("articoli"), 1002},
+                    {QStringLiteral("eanrig"), QStringLiteral("8002222222222")},
+                    {QStringLiteral("quantita"), 1},
+                    {QStringLiteral("sel"), QStringLiteral("P")}});
+    t.scriviFile(QStringLiteral("C:\\ftp_Kd\\ricevuti\\ord1.txt"),
+                 crlf({luma("8001234567897", "0003"), luma("8002222222222", "0002")}));
+    TerminalImportWindow *w = open("trxsluma");
+    ASSERT_NE(w, nullptr);
+    child<QCheckBox>(w, "Check1")->click();
+    child<QPushButton>(w, "Command2")->click();
+
+    const auto quantita = [&db](int bns) {
+        return db.scalar(QStringLiteral("SELECT quantita FROM movimenti WHERE bnumer = 7 AND bns = ?"), {bns})
+            .toDouble();
+    };
+    EXPECT_EQ(quantita(1), 2);
+    EXPECT_EQ(quantita(2), 3);
+    EXPECT_EQ(quantita(3), 3);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT articoli FROM movimenti WHERE bnumer = 7 AND bns = 3")).toInt(),
+        1001);
+    QList<qint32> vanno;
+    for (const sending::SelectedLine &l : sending::chosenOrders(db, sending::LineOrder::Group).lines)
+        vanno << l.key.bns;
+    std::sort(vanno.begin(), vanno.end());
+    EXPECT_EQ(vanno, (QList<qint32>{2, 3}));
 }
 
 // VELDA: the program's own ORDINE.PDF and order sheet beside the reading file are not readings; a

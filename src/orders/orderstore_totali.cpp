@@ -159,12 +159,13 @@ std::optional<OrderTotals> registraTotali(Database &db, qint32 anno, qint32 nume
         return std::nullopt;
     }
     const OrderTotals t = somme.totali();
-    // Sums are rounded once, when stored.
+    // Sums are rounded once, when stored, and stored exact: the list shows to the cent what the
+    // lines make, however large.
     Statement &totali = keptStatement(
         db, QStringLiteral("UPDATE testa SET totale = ?, impon = ?, iva = ? WHERE anno = ? AND numero = ?"));
-    totali.bind(0, vb::toSingle(t.totale.roundTo(2).toDouble()));
-    totali.bind(1, vb::toSingle(t.imponibile.roundTo(2).toDouble()));
-    totali.bind(2, vb::toSingle(t.iva.roundTo(2).toDouble()));
+    totali.bind(0, t.totale.roundTo(2).toDouble());
+    totali.bind(1, t.imponibile.roundTo(2).toDouble());
+    totali.bind(2, t.iva.roundTo(2).toDouble());
     totali.bind(3, anno);
     totali.bind(4, numero);
     totali.run();
@@ -234,8 +235,17 @@ void testata(Session &s, const OrderKey &ordine)
         {QStringLiteral("codsede"), s.codice_sede},
     };
     if (exists) {
-        db.update(QStringLiteral("testa"), values, QStringLiteral("anno = ? AND numero = ?"),
-                  {ordine.anno, ordine.numero});
+        // Written only when something differs; an open list then shows the customer and site.
+        QString diversi;
+        QVariantList params{ordine.anno, ordine.numero};
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            diversi += (diversi.isEmpty() ? QString() : QStringLiteral(" OR ")) + it.key() +
+                       QStringLiteral(" IS NOT ? COLLATE BINARY");
+            params << it.value();
+        }
+        if (db.update(QStringLiteral("testa"), values,
+                      QStringLiteral("anno = ? AND numero = ? AND (%1)").arg(diversi), params) > 0)
+            noteChange(db, OrderChange::Written, ordine.anno, ordine.numero);
     } else {
         // Free by the check above, so the writer keeps the number the editor shows.
         Header h;
@@ -252,27 +262,6 @@ void testata(Session &s, const OrderKey &ordine)
     if (sommeIntatte && exists)
         ricorda(db, ordine.anno, ordine.numero, *sommeIntatte);
     tx.commit();
-}
-
-bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns, Eliminazione chi)
-{
-    Transaction tx(db);
-    const auto riga = importiRiga(db, anno, numero, bns);
-    if (!riga) {
-        tx.commit();
-        return false;
-    }
-    // A sending that marked the order meanwhile is seen here, as by the writers of lines.
-    if (chi == Eliminazione::DaInviare)
-        richiediDaInviare(db, anno, numero, QStringLiteral("la riga %1 non è stata eliminata").arg(bns));
-    SommeRighe s = somme(db, anno, numero);
-    db.remove(QStringLiteral("movimenti"), QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
-              {anno, numero, bns});
-    s.togli(*riga);
-    registraTotali(db, anno, numero, s);
-    noteChange(db, OrderChange::Lines, anno, numero, bns);
-    tx.commit();
-    return true;
 }
 
 } // namespace orders

@@ -1,0 +1,130 @@
+#include "orders/orderstore.h"
+#include "orders/ordertotals.h"
+#include "platform/db/database.h"
+
+#include <QSqlQuery>
+
+// The deletions of orders and of lines.
+namespace orders {
+
+namespace {
+
+const QString testeDellIntervallo = QStringLiteral("anno = ? AND numero >= ? AND numero <= ?");
+const QString righeDellIntervallo = QStringLiteral("bannoc = ? AND bnumer >= ? AND bnumer <= ?");
+
+// The one deletion of orders, in the caller's transaction: the lines, then the headers, then what
+// points at them (the digests of the workbooks imported into them), then the note that tells the
+// windows once the deletion commits (open lists drop the orders, an editor on one lets it go).
+ConteggioOrdini cancella(Database &db, const IntervalloOrdini &i)
+{
+    const QVariantList intervallo{i.anno, i.dal, i.al};
+    QSqlQuery numeri =
+        db.exec(QStringLiteral("SELECT numero FROM testa WHERE ") + testeDellIntervallo +
+                    QStringLiteral(" UNION SELECT bnumer FROM movimenti WHERE ") + righeDellIntervallo,
+                intervallo + intervallo);
+    QList<qint32> cancellati;
+    while (numeri.next())
+        cancellati << numeri.value(0).toInt();
+    ConteggioOrdini c;
+    c.righe = db.remove(QStringLiteral("movimenti"), righeDellIntervallo, intervallo);
+    c.testate = db.remove(QStringLiteral("testa"), testeDellIntervallo, intervallo);
+    db.remove(QStringLiteral("fogli_importati"), testeDellIntervallo, intervallo);
+    for (const qint32 numero : std::as_const(cancellati))
+        noteChange(db, OrderChange::Deleted, i.anno, numero);
+    return c;
+}
+
+bool haRighe(Database &db, qint32 anno, qint32 numero)
+{
+    return db
+        .first(QStringLiteral("SELECT 1 FROM movimenti WHERE bannoc = ? AND bnumer = ? LIMIT 1"),
+               {anno, numero})
+        .has_value();
+}
+
+// An order still to send whose lines were all sent has nothing left to send: it is closed as a
+// sending closes it, never left waiting for lines that will not come.
+void chiudiSeInviato(Database &db, qint32 anno, qint32 numero)
+{
+    if (!daInviare(db, anno, numero) || !haRighe(db, anno, numero))
+        return;
+    if (db.first(QStringLiteral("SELECT 1 FROM movimenti WHERE bannoc = ? AND bnumer = ? AND "
+                                "coalesce(bflag3, 0) = 0 LIMIT 1"),
+                 {anno, numero}))
+        return;
+    chiudiInviato(db, anno, numero);
+}
+
+} // namespace
+
+void eliminaOrdine(Database &db, qint32 anno, qint32 numero)
+{
+    Transaction tx(db);
+    // Read in the deletion's transaction: an order a sending marked meanwhile stays.
+    if (const auto stato = statoOrdine(db, anno, numero); stato && !daInviare(*stato))
+        richiediDaInviare(db, anno, numero, QStringLiteral("non è stato eliminato"));
+    cancella(db, {anno, numero, numero});
+    tx.commit();
+}
+
+bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero)
+{
+    Transaction tx(db);
+    if (haRighe(db, anno, numero))
+        return false;
+    const bool eliminata = cancella(db, {anno, numero, numero}).testate > 0;
+    tx.commit();
+    return eliminata;
+}
+
+ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &intervallo)
+{
+    // All or nothing: an interruption never leaves lines without header.
+    Transaction tx(db);
+    const ConteggioOrdini c = cancella(db, intervallo);
+    tx.commit();
+    return c;
+}
+
+int eliminaOrdiniVuoti(Database &db)
+{
+    Transaction tx(db);
+    QSqlQuery vuoti = db.exec(QStringLiteral(
+        "SELECT anno, numero FROM testa t WHERE trim(coalesce(fl3ts, '')) = 'I' AND NOT EXISTS "
+        "(SELECT 1 FROM movimenti m WHERE m.bannoc = t.anno AND m.bnumer = t.numero) ORDER BY anno, numero"));
+    QList<OrderKey> ordini;
+    while (vuoti.next())
+        ordini.append({vuoti.value(0).toInt(), vuoti.value(1).toInt()});
+    for (const OrderKey &o : std::as_const(ordini))
+        cancella(db, {o.anno, o.numero, o.numero});
+    tx.commit();
+    return int(ordini.size());
+}
+
+bool eliminaRiga(Database &db, qint32 anno, qint32 numero, qint32 bns, Eliminazione chi)
+{
+    Transaction tx(db);
+    const auto riga = importiRiga(db, anno, numero, bns);
+    if (!riga) {
+        tx.commit();
+        return false;
+    }
+    const QString nonEliminata = QStringLiteral("la riga %1 non è stata eliminata").arg(bns);
+    // A sending that marked the order meanwhile is seen here, as by the writers of lines.
+    if (chi == Eliminazione::DaInviare)
+        richiediDaInviare(db, anno, numero, nonEliminata);
+    // A line that went stays as the distributor has it.
+    if (const auto motivo = rigaInviata(db, anno, numero, bns, QStringLiteral("non è stata eliminata")))
+        throw Refused(motivo->toStdString());
+    SommeRighe s = somme(db, anno, numero);
+    db.remove(QStringLiteral("movimenti"), QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
+              {anno, numero, bns});
+    s.togli(*riga);
+    registraTotali(db, anno, numero, s);
+    chiudiSeInviato(db, anno, numero);
+    noteChange(db, OrderChange::Lines, anno, numero, bns);
+    tx.commit();
+    return true;
+}
+
+} // namespace orders
