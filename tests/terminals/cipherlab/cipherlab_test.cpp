@@ -334,7 +334,7 @@ TEST_F(Family20, ContainmentLaddersOnALongFile)
     testdata::ean(db, QStringLiteral("29000000000019"), 2001);
     testdata::ean(db, QStringLiteral("2900000000001"), 2002); // held by the one before
     testdata::ean(db, QStringLiteral("promoàbc12345x"), 2003);
-    testdata::ean(db, QStringLiteral("\u212A000000000001x"), 2004);
+    testdata::ean(db, QStringLiteral("\u212Aab004567897zz"), 2004);
     // Fillers that a scan for each reading would read through; every fifth article exists.
     QStringList fillers;
     for (int i = 0; i < 300; ++i) {
@@ -350,7 +350,7 @@ TEST_F(Family20, ContainmentLaddersOnALongFile)
         {QStringLiteral("2900000000001"), 2002, QStringLiteral("2900000000001")},
         {QStringLiteral("promoàbc12345x"), 2003, QStringLiteral("promoàbc12345")},
         {QStringLiteral("PROMOÀBC12345X"), 0, QStringLiteral("1:PROMOÀBC12345X")},
-        {QStringLiteral("K000000000001X"), 0, QStringLiteral("1:K000000000001X")},
+        {QStringLiteral("KAB004567897ZZ"), 0, QStringLiteral("1:KAB004567897ZZ")},
         {QStringLiteral("1234567897"), 0, QStringLiteral("1:1234567897")}, // in 8001234567897
         {QStringLiteral("12340"), 0, QStringLiteral("1:12340")},           // in 0000000012340
         {QStringLiteral("9000000000001"), 0, QStringLiteral("1:9000000000001")},
@@ -365,7 +365,7 @@ TEST_F(Family20, ContainmentLaddersOnALongFile)
     const std::vector<LadderCase> wce = {
         {QStringLiteral("290000000000"), 2001, QStringLiteral("29000000000019")},
         // Only the Kelvin one holds it; its article is missing.
-        {QStringLiteral("000000000001"), 0, QStringLiteral("2:\u212A000000000001x")},
+        {QStringLiteral("AB004567897Z"), 0, QStringLiteral("2:\u212Aab004567897zz")},
         {QStringLiteral("PROMOÀB"), 2003, QStringLiteral("promoàbc12345x")},
         {QStringLiteral("1234567"), 1001, QStringLiteral("8001234567897")},
         {QStringLiteral("5554567"), 0, QStringLiteral("1:5554567")},
@@ -422,13 +422,13 @@ TEST_F(Family20, ContainmentLaddersOnALongFile)
                             .arg(q.value(2).toDouble());
         EXPECT_EQ(gotLines.size(), wantLines.size());
         for (qsizetype i = 0; i < std::min(gotLines.size(), wantLines.size()); ++i)
-            ASSERT_EQ(gotLines.at(i), wantLines.at(i)) << "line " << i;
+            ASSERT_EQ(gotLines.at(i).toStdString(), wantLines.at(i).toStdString()) << "line " << i;
         QStringList gotMissing = codes(out.notFound);
         for (QString &m : gotMissing)
             m = m.trimmed();
         EXPECT_EQ(gotMissing.size(), wantMissing.size());
         for (qsizetype i = 0; i < std::min(gotMissing.size(), wantMissing.size()); ++i)
-            ASSERT_EQ(gotMissing.at(i), wantMissing.at(i)) << "entry " << i;
+            ASSERT_EQ(gotMissing.at(i).toStdString(), wantMissing.at(i).toStdString()) << "entry " << i;
     };
     expectSame("C8000", c8000, true);
     expectSame("DLWCE", wce, false);
