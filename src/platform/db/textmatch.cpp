@@ -280,6 +280,13 @@ bool install(sqlite3 *db, QString *error)
     return true;
 }
 
+std::u32string folded(std::string_view utf8)
+{
+    std::u32string out;
+    foldText(reinterpret_cast<const unsigned char *>(utf8.data()), utf8.size(), out);
+    return out;
+}
+
 QString firstSpelling(const QString &text)
 {
     // A NOCASE column compares ASCII letters without case and every other character by its code.

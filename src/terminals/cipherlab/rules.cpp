@@ -1,5 +1,7 @@
 #include "terminals/cipherlab/rules.h"
 
+#include "terminals/cipherlab/barcodeholders.h"
+
 #include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/vb/format.h"
@@ -94,10 +96,8 @@ LookupStep barcodeContaining(int length)
                 const QString part = length > 0 ? r.barcode.left(length) : r.barcode;
                 if (m.lineBarcodeSet || part.isEmpty())
                     return;
-                const auto row = firstBarcode(catalogue, QStringLiteral("eanare LIKE ? ESCAPE '\\'"),
-                                              QStringLiteral("%") + escapeLike(part) + QStringLiteral("%"));
-                if (row) {
-                    m.lineBarcode = row->value(0).toString();
+                if (auto barcode = firstBarcodeHolding(dbOf(catalogue), part)) {
+                    m.lineBarcode = std::move(*barcode);
                     m.lineBarcodeSet = true;
                 }
             }};
@@ -172,9 +172,8 @@ LookupStep barcodeOfTwelveDigits()
             [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
                 if (m.lineBarcodeSet || r.barcode.isEmpty())
                     return;
-                if (const auto row =
-                        firstBarcode(catalogue, QStringLiteral("substr(eanare, 1, 12) = ?"), r.barcode)) {
-                    m.lineBarcode = row->value(0).toString();
+                if (auto barcode = firstBarcodeOfTwelve(dbOf(catalogue), r.barcode)) {
+                    m.lineBarcode = std::move(*barcode);
                     m.lineBarcodeSet = true;
                 }
             }};

@@ -1,0 +1,230 @@
+#include "terminals/cipherlab/barcodeholders.h"
+
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/db/textmatch.h"
+
+#include <algorithm>
+#include <QByteArray>
+#include <QHash>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace terminals::family {
+
+namespace {
+
+// Between two barcodes of the folded list: beyond every folded character.
+constexpr char32_t between = 0x110200;
+
+quint64 hashOf(const char32_t *text, size_t length)
+{
+    quint64 h = 1469598103934665603ULL;
+    for (size_t i = 0; i < length; ++i)
+        h = (h ^ quint64(text[i])) * 1099511628211ULL;
+    return h;
+}
+
+bool ascii(const QByteArray &utf8)
+{
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+std::u32string foldedOf(const QByteArray &utf8)
+{
+    return textmatch::folded(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+// What the barcodes of codean are, read once while nothing is written: the length of the
+// longest (in characters as LIKE reads them) and those with characters beyond ASCII, which the
+// index, comparing case in ASCII letters only, may not find as equal; the whole folded list,
+// and the pieces of one length with the first barcode holding each, once a shorter code asks.
+class Holders
+{
+public:
+    std::optional<qint64> first(Database &db, const QString &code)
+    {
+        refresh(db);
+        const QByteArray utf8 = code.toUtf8();
+        const std::u32string wanted = foldedOf(utf8);
+        if (wanted.empty() || wanted.size() > m_longest)
+            return std::nullopt;
+        if (wanted.size() == m_longest && ascii(utf8))
+            return equal(db, code, wanted);
+        const auto known = m_answered.constFind(code);
+        if (known != m_answered.cend())
+            return *known;
+        const std::optional<qint64> found = held(db, wanted);
+        m_answered.insert(code, found);
+        return found;
+    }
+
+private:
+    void refresh(Database &db)
+    {
+        const Database::ChangeStamp stamp = db.changeStamp();
+        if (stamp == m_stamp)
+            return;
+        *this = Holders();
+        Statement longest(db, QStringLiteral("SELECT MAX(LENGTH(eanare)) FROM codean"));
+        if (longest.step())
+            m_longest = size_t(std::max<qint64>(0, longest.integer(0)));
+        // A text of invalid UTF-8 may be longer for LIKE than for LENGTH: its folded length counts.
+        Statement beyond(db, QStringLiteral("SELECT rowid, CAST(eanare AS BLOB) FROM codean "
+                                            "WHERE eanare GLOB '*[^ -~]*' ORDER BY rowid"));
+        while (beyond.step()) {
+            const QByteArray bytes = beyond.value(1).toByteArray();
+            if (ascii(bytes))
+                continue;
+            m_beyondAscii.push_back({beyond.integer(0), foldedOf(bytes)});
+            m_longest = std::max(m_longest, m_beyondAscii.back().second.size());
+        }
+        m_stamp = stamp;
+    }
+
+    // A code as long as the longest barcode: the barcodes equal to it. An ASCII code is equal,
+    // by the index's comparison, to every ASCII barcode that LIKE finds equal to it.
+    std::optional<qint64> equal(Database &db, const QString &code, const std::u32string &wanted)
+    {
+        Statement &s = keptStatement(
+            db, QStringLiteral("SELECT rowid FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1"));
+        s.bind(0, code);
+        std::optional<qint64> found;
+        if (s.step())
+            found = s.integer(0);
+        s.reset();
+        for (const auto &[rowid, text] : m_beyondAscii) {
+            if (found && rowid > *found)
+                break;
+            if (text == wanted)
+                return rowid;
+        }
+        return found;
+    }
+
+    // A shorter code: the first barcode with a piece of its length equal to it.
+    std::optional<qint64> held(Database &db, const std::u32string &wanted)
+    {
+        readAll(db);
+        const Pieces &pieces = piecesOf(wanted.size());
+        const quint64 hash = hashOf(wanted.data(), wanted.size());
+        const auto it = std::lower_bound(pieces.begin(), pieces.end(), std::pair<quint64, quint32>(hash, 0));
+        if (it == pieces.end() || it->first != hash)
+            return std::nullopt;
+        const size_t from = m_starts[it->second];
+        const size_t to = m_starts[it->second + 1];
+        if (std::u32string_view(m_all).substr(from, to - from).find(wanted) != std::u32string_view::npos)
+            return m_rowids[it->second];
+        // Two pieces with one hash: the list read in its order.
+        const size_t at = m_all.find(wanted);
+        if (at == std::u32string::npos)
+            return std::nullopt;
+        const auto next = std::upper_bound(m_starts.begin(), m_starts.end(), at);
+        return m_rowids[size_t(next - m_starts.begin()) - 1];
+    }
+
+    void readAll(Database &db)
+    {
+        if (!m_starts.empty())
+            return;
+        Statement rows(db, QStringLiteral("SELECT rowid, CAST(eanare AS BLOB) FROM codean "
+                                          "WHERE eanare IS NOT NULL ORDER BY rowid"));
+        while (rows.step()) {
+            m_rowids.push_back(rows.integer(0));
+            m_starts.push_back(m_all.size());
+            m_all += foldedOf(rows.value(1).toByteArray());
+            m_all += between;
+        }
+        m_starts.push_back(m_all.size());
+    }
+
+    // Each piece's hash with the first barcode holding it, in order of the hashes.
+    using Pieces = std::vector<std::pair<quint64, quint32>>;
+    const Pieces &piecesOf(size_t length)
+    {
+        auto [slot, made] = m_pieces.try_emplace(length);
+        Pieces &pieces = slot->second;
+        if (!made)
+            return pieces;
+        for (size_t b = 0; b + 1 < m_starts.size(); ++b) {
+            const size_t end = m_starts[b + 1] - 1; // before the mark between
+            for (size_t at = m_starts[b]; at + length <= end; ++at)
+                pieces.emplace_back(hashOf(m_all.data() + at, length), quint32(b));
+        }
+        std::sort(pieces.begin(), pieces.end());
+        pieces.erase(std::unique(pieces.begin(), pieces.end(),
+                                 [](const auto &a, const auto &b) { return a.first == b.first; }),
+                     pieces.end());
+        return pieces;
+    }
+
+    Database::ChangeStamp m_stamp;
+    size_t m_longest = 0;
+    std::vector<std::pair<qint64, std::u32string>> m_beyondAscii;
+    std::u32string m_all;
+    std::vector<size_t> m_starts; // where each barcode begins in m_all, then its end
+    std::vector<qint64> m_rowids;
+    std::unordered_map<size_t, Pieces> m_pieces;
+    QHash<QString, std::optional<qint64>> m_answered;
+};
+
+std::optional<QString> barcodeOfRow(Database &db, std::optional<qint64> rowid)
+{
+    if (!rowid)
+        return std::nullopt;
+    Statement &s = keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE rowid = ?"));
+    s.bind(0, *rowid);
+    std::optional<QString> text;
+    if (s.step())
+        text = s.text(0);
+    s.reset();
+    return text;
+}
+
+} // namespace
+
+std::optional<QString> firstBarcodeHolding(Database &db, const QString &code)
+{
+    return barcodeOfRow(db, db.kept<Holders>().first(db, code));
+}
+
+std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
+{
+    const qsizetype length = code.toUcs4().size();
+    if (code.isEmpty() || length > 12)
+        return std::nullopt;
+    if (length < 12) {
+        // substr() of a shorter barcode is all of it.
+        Statement &s = keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE eanare = ?1 AND "
+                                                        "substr(eanare, 1, 12) = ?1 ORDER BY eanare, rowid LIMIT 1"));
+        s.bind(0, code);
+        std::optional<QString> text;
+        if (s.step())
+            text = s.text(0);
+        s.reset();
+        return text;
+    }
+    // The barcodes beginning with the code lie, by the index's comparison, from the code in
+    // lower case to the same with its last character one higher.
+    QByteArray low = code.toUtf8().toLower();
+    const bool ranged = ascii(low) && uchar(low.back()) < 0x7f;
+    Statement &s =
+        ranged ? keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE eanare >= ?2 AND eanare < ?3 "
+                                                  "AND substr(eanare, 1, 12) = ?1 ORDER BY rowid LIMIT 1"))
+               : keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE substr(eanare, 1, 12) = ?1 "
+                                                  "ORDER BY rowid LIMIT 1"));
+    s.bind(0, code);
+    if (ranged) {
+        s.bind(1, QString::fromLatin1(low));
+        low.back() = char(low.back() + 1);
+        s.bind(2, QString::fromLatin1(low));
+    }
+    std::optional<QString> text;
+    if (s.step())
+        text = s.text(0);
+    s.reset();
+    return text;
+}
+
+} // namespace terminals::family
