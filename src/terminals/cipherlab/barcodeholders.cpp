@@ -26,87 +26,131 @@ quint64 hashOf(const char32_t *text, size_t length)
     return h;
 }
 
-bool ascii(const QByteArray &utf8)
+std::string_view viewOf(const QByteArray &utf8)
+{
+    return {utf8.constData(), size_t(utf8.size())};
+}
+
+bool ascii(std::string_view utf8)
 {
     return std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-std::u32string foldedOf(const QByteArray &utf8)
+std::optional<QString> barcodeOfRow(Database &db, std::optional<qint64> rowid)
 {
-    return textmatch::folded(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (!rowid)
+        return std::nullopt;
+    Statement &s = keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE rowid = ?"));
+    s.bind(0, *rowid);
+    std::optional<QString> text;
+    if (s.step())
+        text = s.text(0);
+    s.reset();
+    return text;
 }
 
-// What the barcodes of codean are, read once while nothing is written: the length of the
-// longest (in characters as LIKE reads them) and those with characters beyond ASCII, which the
-// index, comparing case in ASCII letters only, may not find as equal; the whole folded list,
-// and the pieces of one length with the first barcode holding each, once a shorter code asks.
+// The barcodes of codean as LIKE compares them, read once while nothing is written: the length of
+// the longest (in characters as LIKE reads them), those with characters beyond ASCII (which the
+// index, comparing case in ASCII letters only, may not find equal to a code), and for each length
+// a shorter code asks, the pieces of that length with the first barcode holding each.
 class Holders
 {
 public:
-    std::optional<qint64> first(Database &db, const QString &code)
+    std::optional<QString> first(Database &db, const QString &code)
     {
         refresh(db);
         const QByteArray utf8 = code.toUtf8();
-        const std::u32string wanted = foldedOf(utf8);
+        const std::u32string wanted = textmatch::folded(viewOf(utf8));
         if (wanted.empty() || wanted.size() > m_longest)
             return std::nullopt;
-        if (wanted.size() == m_longest && ascii(utf8))
+        if (wanted.size() == m_longest && ascii(viewOf(utf8)))
             return equal(db, code, wanted);
         const auto known = m_answered.constFind(code);
         if (known != m_answered.cend())
             return *known;
-        const std::optional<qint64> found = held(db, wanted);
+        const std::optional<QString> found = held(wanted);
         m_answered.insert(code, found);
         return found;
     }
 
 private:
+    // Reads every barcode once, in the order the rows were added.
     void refresh(Database &db)
     {
         const Database::ChangeStamp stamp = db.changeStamp();
         if (stamp == m_stamp)
             return;
-        *this = Holders();
-        Statement longest(db, QStringLiteral("SELECT MAX(LENGTH(eanare)) FROM codean"));
-        if (longest.step())
-            m_longest = size_t(std::max<qint64>(0, longest.integer(0)));
-        // A text of invalid UTF-8 may be longer for LIKE than for LENGTH: its folded length counts.
-        Statement beyond(db, QStringLiteral("SELECT rowid, CAST(eanare AS BLOB) FROM codean "
-                                            "WHERE eanare GLOB '*[^ -~]*' ORDER BY rowid"));
-        while (beyond.step()) {
-            const QByteArray bytes = beyond.value(1).toByteArray();
-            if (ascii(bytes))
+        // The lists keep their memory for the next reading: a file read after an import costs
+        // no fresh pages.
+        m_longest = 0;
+        m_beyondAscii.clear();
+        m_all.clear();
+        m_starts.clear();
+        m_texts.clear();
+        m_textStarts.clear();
+        for (auto &[length, pieces] : m_pieces)
+            pieces.clear();
+        m_answered.clear();
+        Statement rows(db, QStringLiteral("SELECT rowid, eanare FROM codean ORDER BY rowid"));
+        std::u32string text;
+        while (rows.step()) {
+            if (rows.isNull(1))
                 continue;
-            m_beyondAscii.push_back({beyond.integer(0), foldedOf(bytes)});
-            m_longest = std::max(m_longest, m_beyondAscii.back().second.size());
+            const std::string_view bytes = rows.bytes(1);
+            const size_t from = m_all.size();
+            const qint64 rowid = rows.integer(0);
+            m_starts.push_back(from);
+            m_textStarts.push_back(m_texts.size());
+            m_texts += bytes;
+            if (ascii(bytes)) {
+                for (const char c : bytes)
+                    m_all.push_back(char32_t(c >= 'A' && c <= 'Z' ? c + 32 : c));
+            } else {
+                text = textmatch::folded(bytes);
+                m_all += text;
+                m_beyondAscii.emplace_back(rowid, text);
+            }
+            m_longest = std::max(m_longest, m_all.size() - from);
+            m_all.push_back(between);
         }
+        m_starts.push_back(m_all.size());
+        m_textStarts.push_back(m_texts.size());
         m_stamp = stamp;
     }
 
     // A code as long as the longest barcode: the barcodes equal to it. An ASCII code is equal,
     // by the index's comparison, to every ASCII barcode that LIKE finds equal to it.
-    std::optional<qint64> equal(Database &db, const QString &code, const std::u32string &wanted)
+    std::optional<QString> equal(Database &db, const QString &code, const std::u32string &wanted)
     {
         Statement &s = keptStatement(
-            db, QStringLiteral("SELECT rowid FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1"));
+            db, QStringLiteral(
+                    "SELECT rowid, eanare FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1"));
         s.bind(0, code);
         std::optional<qint64> found;
-        if (s.step())
+        std::optional<QString> text;
+        if (s.step()) {
             found = s.integer(0);
+            text = s.text(1);
+        }
         s.reset();
-        for (const auto &[rowid, text] : m_beyondAscii) {
+        for (const auto &[rowid, folded] : m_beyondAscii) {
             if (found && rowid > *found)
                 break;
-            if (text == wanted)
-                return rowid;
+            if (folded == wanted)
+                return barcodeOfRow(db, rowid);
         }
-        return found;
+        return text;
+    }
+
+    QString textOf(size_t barcode) const
+    {
+        return QString::fromUtf8(m_texts.data() + m_textStarts[barcode],
+                                 qsizetype(m_textStarts[barcode + 1] - m_textStarts[barcode]));
     }
 
     // A shorter code: the first barcode with a piece of its length equal to it.
-    std::optional<qint64> held(Database &db, const std::u32string &wanted)
+    std::optional<QString> held(const std::u32string &wanted)
     {
-        readAll(db);
         const Pieces &pieces = piecesOf(wanted.size());
         const quint64 hash = hashOf(wanted.data(), wanted.size());
         const auto it = std::lower_bound(pieces.begin(), pieces.end(), std::pair<quint64, quint32>(hash, 0));
@@ -115,37 +159,21 @@ private:
         const size_t from = m_starts[it->second];
         const size_t to = m_starts[it->second + 1];
         if (std::u32string_view(m_all).substr(from, to - from).find(wanted) != std::u32string_view::npos)
-            return m_rowids[it->second];
+            return textOf(it->second);
         // Two pieces with one hash: the list read in its order.
         const size_t at = m_all.find(wanted);
         if (at == std::u32string::npos)
             return std::nullopt;
         const auto next = std::upper_bound(m_starts.begin(), m_starts.end(), at);
-        return m_rowids[size_t(next - m_starts.begin()) - 1];
-    }
-
-    void readAll(Database &db)
-    {
-        if (!m_starts.empty())
-            return;
-        Statement rows(db, QStringLiteral("SELECT rowid, CAST(eanare AS BLOB) FROM codean "
-                                          "WHERE eanare IS NOT NULL ORDER BY rowid"));
-        while (rows.step()) {
-            m_rowids.push_back(rows.integer(0));
-            m_starts.push_back(m_all.size());
-            m_all += foldedOf(rows.value(1).toByteArray());
-            m_all += between;
-        }
-        m_starts.push_back(m_all.size());
+        return textOf(size_t(next - m_starts.begin()) - 1);
     }
 
     // Each piece's hash with the first barcode holding it, in order of the hashes.
     using Pieces = std::vector<std::pair<quint64, quint32>>;
     const Pieces &piecesOf(size_t length)
     {
-        auto [slot, made] = m_pieces.try_emplace(length);
-        Pieces &pieces = slot->second;
-        if (!made)
+        Pieces &pieces = m_pieces[length];
+        if (!pieces.empty())
             return pieces;
         for (size_t b = 0; b + 1 < m_starts.size(); ++b) {
             const size_t end = m_starts[b + 1] - 1; // before the mark between
@@ -164,29 +192,17 @@ private:
     std::vector<std::pair<qint64, std::u32string>> m_beyondAscii;
     std::u32string m_all;
     std::vector<size_t> m_starts; // where each barcode begins in m_all, then its end
-    std::vector<qint64> m_rowids;
+    std::string m_texts;          // the barcodes as stored, one after the other
+    std::vector<size_t> m_textStarts;
     std::unordered_map<size_t, Pieces> m_pieces;
-    QHash<QString, std::optional<qint64>> m_answered;
+    QHash<QString, std::optional<QString>> m_answered;
 };
-
-std::optional<QString> barcodeOfRow(Database &db, std::optional<qint64> rowid)
-{
-    if (!rowid)
-        return std::nullopt;
-    Statement &s = keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE rowid = ?"));
-    s.bind(0, *rowid);
-    std::optional<QString> text;
-    if (s.step())
-        text = s.text(0);
-    s.reset();
-    return text;
-}
 
 } // namespace
 
 std::optional<QString> firstBarcodeHolding(Database &db, const QString &code)
 {
-    return barcodeOfRow(db, db.kept<Holders>().first(db, code));
+    return db.kept<Holders>().first(db, code);
 }
 
 std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
@@ -196,8 +212,9 @@ std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
         return std::nullopt;
     if (length < 12) {
         // substr() of a shorter barcode is all of it.
-        Statement &s = keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE eanare = ?1 AND "
-                                                        "substr(eanare, 1, 12) = ?1 ORDER BY eanare, rowid LIMIT 1"));
+        Statement &s =
+            keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE eanare = ?1 AND "
+                                             "substr(eanare, 1, 12) = ?1 ORDER BY eanare, rowid LIMIT 1"));
         s.bind(0, code);
         std::optional<QString> text;
         if (s.step())
@@ -208,12 +225,13 @@ std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
     // The barcodes beginning with the code lie, by the index's comparison, from the code in
     // lower case to the same with its last character one higher.
     QByteArray low = code.toUtf8().toLower();
-    const bool ranged = ascii(low) && uchar(low.back()) < 0x7f;
+    const bool ranged = ascii(viewOf(low)) && uchar(low.back()) < 0x7f;
     Statement &s =
-        ranged ? keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE eanare >= ?2 AND eanare < ?3 "
-                                                  "AND substr(eanare, 1, 12) = ?1 ORDER BY rowid LIMIT 1"))
-               : keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE substr(eanare, 1, 12) = ?1 "
-                                                  "ORDER BY rowid LIMIT 1"));
+        ranged
+            ? keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE eanare >= ?2 AND eanare < ?3 "
+                                               "AND substr(eanare, 1, 12) = ?1 ORDER BY rowid LIMIT 1"))
+            : keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE substr(eanare, 1, 12) = ?1 "
+                                               "ORDER BY rowid LIMIT 1"));
     s.bind(0, code);
     if (ranged) {
         s.bind(1, QString::fromLatin1(low));
