@@ -119,8 +119,8 @@ QStringList fedLayouts()
 int main(int argc, char **argv)
 {
     for (const QString &name : fedLayouts())
-        benchmark::RegisterBenchmark(("BM_LayoutBesideFloor/" + name.toStdString()).c_str(), BM_LayoutBesideFloor,
-                                     name)
+        benchmark::RegisterBenchmark(("BM_LayoutBesideFloor/" + name.toStdString()).c_str(),
+                                     BM_LayoutBesideFloor, name)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     return benchsupport::run(argc, argv);

@@ -29,11 +29,12 @@ Ricerca &ricerca()
     Ricerca &r = benchsupport::fixture<Ricerca>();
     if (!r.open())
         return r;
-    // One article in seven of each kind of description; the code keeps each one distinct.
+    // One article in nine of each kind of description; the code keeps each one distinct.
     r.session->dati.exec(QStringLiteral(
-        "UPDATE articolo SET desart = CASE codart % 7 WHEN 0 THEN 'CAFFÈ MOKA ' WHEN 1 THEN 'BISCOTTI PERÒ ' "
+        "UPDATE articolo SET desart = CASE codart % 9 WHEN 0 THEN 'CAFFÈ MOKA ' WHEN 1 THEN 'BISCOTTI PERÒ ' "
         "WHEN 2 THEN 'TÈ VERDE ' WHEN 3 THEN 'PURÈ DI PATATE ' WHEN 4 THEN 'CAFFE'' ARABICA ' "
-        "WHEN 5 THEN 'PASTA DI SEMOLA ' ELSE 'OLIO EXTRAVERGINE ' END || codart"));
+        "WHEN 5 THEN 'PASTA DI SEMOLA ' WHEN 6 THEN 'SPAGHETTI N.5 ' WHEN 7 THEN 'SUCCO DI MELA ' "
+        "ELSE 'OLIO EXTRAVERGINE ' END || codart"));
     r.session->codice_listino = QStringLiteral("01");
     r.session->tipo_gestione = QStringLiteral("M");
     r.window = std::make_unique<art06b>(*r.session);
@@ -75,7 +76,11 @@ void pavimento(benchmark::State &state, const QString &testo)
 // description is read before the result is complete. Each typed in lower case and in the
 // distributor's capitals; the floor gets the capitals, which its LIKE finds.
 const QString comune = QStringLiteral("caffè");
-const QString rara = QStringLiteral("caffè moka 199997");
+const QString rara = QStringLiteral("caffè moka 199998");
+// A plain word, whose rows stand after most others in the description index, and a word
+// beginning with "s", a letter that other characters ("ſ") fold to.
+const QString semplice = QStringLiteral("spaghetti");
+const QString conS = QStringLiteral("succo");
 
 void BM_SearchWindowCommon(benchmark::State &state)
 {
@@ -112,6 +117,42 @@ void BM_SearchFloorRare(benchmark::State &state)
     pavimento(state, rara.toUpper());
 }
 BENCHMARK(BM_SearchFloorRare)->Unit(benchmark::kMillisecond);
+
+void BM_SearchWindowPlain(benchmark::State &state)
+{
+    finestra(state, semplice);
+}
+BENCHMARK(BM_SearchWindowPlain)->Unit(benchmark::kMillisecond);
+
+void BM_SearchWindowPlainCapitals(benchmark::State &state)
+{
+    finestra(state, semplice.toUpper());
+}
+BENCHMARK(BM_SearchWindowPlainCapitals)->Unit(benchmark::kMillisecond);
+
+void BM_SearchFloorPlain(benchmark::State &state)
+{
+    pavimento(state, semplice.toUpper());
+}
+BENCHMARK(BM_SearchFloorPlain)->Unit(benchmark::kMillisecond);
+
+void BM_SearchWindowS(benchmark::State &state)
+{
+    finestra(state, conS);
+}
+BENCHMARK(BM_SearchWindowS)->Unit(benchmark::kMillisecond);
+
+void BM_SearchWindowSCapitals(benchmark::State &state)
+{
+    finestra(state, conS.toUpper());
+}
+BENCHMARK(BM_SearchWindowSCapitals)->Unit(benchmark::kMillisecond);
+
+void BM_SearchFloorS(benchmark::State &state)
+{
+    pavimento(state, conS.toUpper());
+}
+BENCHMARK(BM_SearchFloorS)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
