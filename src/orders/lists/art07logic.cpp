@@ -28,14 +28,19 @@ namespace {
 // "Ord" is read for each row as the grid fetches it: the quantity of the article's newest unsent
 // line of the year (the first value bound), through the index of unsent lines by article, so that
 // opening the list costs the rows it shows, not the lines of the year. An article on no such line
-// shows 0 (empty when it never had a value).
+// shows 0 (empty when it never had a value). Only the article codes are filtered and sorted, in a
+// subquery that the LIMIT keeps apart and the CROSS JOIN keeps first: a sort of the whole list
+// carries neither "Ord" nor the other columns.
 const QString listinoSelect =
     QStringLiteral("SELECT colli AS Colli, COALESCE((SELECT IFNULL(m.quantita, 0) FROM movimenti m "
                    "WHERE m.articoli = articolo.codart AND m.bflag3 = 0 AND m.bannoc = ? "
                    "ORDER BY m.bannoc DESC, m.bnumer DESC, m.bns DESC LIMIT 1), 0 * quantiuo) AS Ord, "
                    "codart AS Codice, desart AS Descrizione, umart AS UnitaM, "
                    "imbart AS Imballo, przart AS Prezzo, ivart AS Iva, desgru AS Gruppo, ea1art AS Ean, "
-                   "desfor AS Fornitore, marchio, fl1art AS Off, przoff FROM articolo");
+                   "desfor AS Fornitore, marchio, fl1art AS Off, przoff "
+                   "FROM (SELECT codart AS scelto FROM articolo");
+const QString listinoFine =
+    QStringLiteral(" LIMIT -1) AS scelti CROSS JOIN articolo ON articolo.codart = scelti.scelto");
 
 // verso_ordinamento holds the direction of the last price sort: "DESC" or "ASC ".
 constexpr qint32 versoDesc = 1;
@@ -50,7 +55,7 @@ QString contiene(const QString &testo)
 
 QString Lista::sql() const
 {
-    return listinoSelect + where + ordine;
+    return listinoSelect + where + ordine + listinoFine;
 }
 
 QVariantList Lista::valori(qint32 anno) const
