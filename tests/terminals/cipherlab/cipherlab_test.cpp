@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -432,4 +433,32 @@ TEST_F(Family20, ContainmentLaddersOnALongFile)
     };
     expectSame("C8000", c8000, true);
     expectSame("DLWCE", wce, false);
+}
+
+// A click on the import button that reaches the window while the import runs (as the window
+// system delivers it), the button hidden, does nothing then nor once the import has returned and
+// shows the button again: the import runs once.
+TEST_F(Family20, AClickDuringTheImportIsNotRun)
+{
+    QStringList lines;
+    for (int i = 0; i < 50; ++i)
+        lines << QStringLiteral("5555555555555,1"); // no article: nothing written, the button back
+    t.scriviFile(QStringLiteral("C:\\cipherlab\\dati.txt"), crlf(lines));
+    auto *w = open("trxc8000");
+    ASSERT_NE(w, nullptr);
+    auto *command1 = w->findChild<QPushButton *>(QStringLiteral("Command1"));
+    auto *bar = w->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    int clicks = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, command1, [command1, &clicks] {
+        // While the import runs (the bar set to 0 before it is not yet the run).
+        if (!command1->isVisible() && clicks++ < 3)
+            QTest::mouseClick(command1, Qt::LeftButton);
+    });
+    const qsizetype before = t.shown().size();
+    QTest::mouseClick(command1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_GT(clicks, 0);
+    EXPECT_TRUE(command1->isVisible());
+    // The report of the codes not found, then why nothing was written: once.
+    EXPECT_EQ(t.shown().size() - before, 2) << t.shown().join(u'|').toStdString();
 }
