@@ -3,7 +3,7 @@
 // 100,000-article catalogue, beside the floor: the same barcodes looked up through the index and
 // the lines inserted over SQLite's C API. Each run is followed at once by its floor, so the ratio
 // holds on a busy machine. The readings are spread over the catalogue, one in a hundred unknown,
-// one in twenty an 8-digit code held inside a longer barcode (the ladders that look for a code
+// one in twenty a 12-digit code held inside a 13-digit barcode (the ladders that look for a code
 // inside the barcodes answer it), cut to the layout's code width where it is narrower.
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
@@ -64,8 +64,8 @@ struct Fixture : benchsupport::OpenDatabase
         const QStringList all = barcodes();
         for (int i = 0; i < letture; ++i) {
             spread << benchsupport::spreadBarcode(all, i);
-            // Characters 3 to 10 of a barcode: held inside it.
-            codes << (i % 20 == 7 ? spread.last().mid(2, 8) : spread.last());
+            // The last 12 digits of a barcode, as a 12-digit code (UPC-A) is read: held inside it.
+            codes << (i % 20 == 7 ? spread.last().mid(1) : spread.last());
         }
     }
 };

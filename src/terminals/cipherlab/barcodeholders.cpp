@@ -1,5 +1,6 @@
 #include "terminals/cipherlab/barcodeholders.h"
 
+#include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/db/textmatch.h"
@@ -73,6 +74,15 @@ public:
         return found;
     }
 
+    // The article of the first row equal to the code in the index's order: the code's own row
+    // that its look-up inside the barcodes has just read, or the index.
+    std::optional<qint32> articleOf(Database &db, const QString &code)
+    {
+        if (db.changeStamp() == m_stamp && m_lastEqual.first == code && !code.isNull())
+            return m_lastEqual.second;
+        return catalogo::articoloDelBarcode(db, code);
+    }
+
 private:
     // Reads every barcode once, in the order the rows were added.
     void refresh(Database &db)
@@ -91,6 +101,7 @@ private:
         for (auto &[length, pieces] : m_pieces)
             pieces.clear();
         m_answered.clear();
+        m_lastEqual = {};
         Statement rows(db, QStringLiteral("SELECT rowid, eanare FROM codean ORDER BY rowid"));
         std::u32string text;
         while (rows.step()) {
@@ -122,15 +133,17 @@ private:
     // by the index's comparison, to every ASCII barcode that LIKE finds equal to it.
     std::optional<QString> equal(Database &db, const QString &code, const std::u32string &wanted)
     {
-        Statement &s = keptStatement(
-            db, QStringLiteral(
-                    "SELECT rowid, eanare FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1"));
+        Statement &s =
+            keptStatement(db, QStringLiteral("SELECT rowid, eanare, codare FROM codean WHERE eanare = ? "
+                                             "ORDER BY eanare, rowid LIMIT 1"));
         s.bind(0, code);
         std::optional<qint64> found;
         std::optional<QString> text;
+        m_lastEqual = {code, std::nullopt};
         if (s.step()) {
             found = s.integer(0);
             text = s.text(1);
+            m_lastEqual.second = qint32(s.integer(2));
         }
         s.reset();
         for (const auto &[rowid, folded] : m_beyondAscii) {
@@ -151,15 +164,14 @@ private:
     // A shorter code: the first barcode with a piece of its length equal to it.
     std::optional<QString> held(const std::u32string &wanted)
     {
-        const Pieces &pieces = piecesOf(wanted.size());
-        const quint64 hash = hashOf(wanted.data(), wanted.size());
-        const auto it = std::lower_bound(pieces.begin(), pieces.end(), std::pair<quint64, quint32>(hash, 0));
-        if (it == pieces.end() || it->first != hash)
+        const std::optional<quint32> first =
+            piecesOf(wanted.size()).find(hashOf(wanted.data(), wanted.size()));
+        if (!first)
             return std::nullopt;
-        const size_t from = m_starts[it->second];
-        const size_t to = m_starts[it->second + 1];
+        const size_t from = m_starts[*first];
+        const size_t to = m_starts[*first + 1];
         if (std::u32string_view(m_all).substr(from, to - from).find(wanted) != std::u32string_view::npos)
-            return textOf(it->second);
+            return textOf(*first);
         // Two pieces with one hash: the list read in its order.
         const size_t at = m_all.find(wanted);
         if (at == std::u32string::npos)
@@ -168,22 +180,71 @@ private:
         return textOf(size_t(next - m_starts.begin()) - 1);
     }
 
-    // Each piece's hash with the first barcode holding it, in order of the hashes.
-    using Pieces = std::vector<std::pair<quint64, quint32>>;
+    // The pieces of one length: each one's hash with the first barcode holding it, in a table of
+    // open addressing (an empty slot holds 0; hashes are kept odd).
+    struct Pieces
+    {
+        std::vector<quint64> hashes;
+        std::vector<quint32> barcodes;
+        int shift = 64;
+
+        void clear()
+        {
+            hashes.clear();
+            barcodes.clear();
+        }
+        void reserve(size_t count)
+        {
+            int bits = 4;
+            while ((size_t(1) << bits) < count * 2)
+                ++bits;
+            shift = 64 - bits;
+            hashes.assign(size_t(1) << bits, 0);
+            barcodes.assign(size_t(1) << bits, 0);
+        }
+        size_t slot(quint64 hash) const { return size_t((hash * 0x9e3779b97f4a7c15ULL) >> shift); }
+        // The first barcode added keeps the piece.
+        void add(quint64 hash, quint32 barcode)
+        {
+            hash |= 1;
+            const size_t mask = hashes.size() - 1;
+            for (size_t i = slot(hash);; i = (i + 1) & mask) {
+                if (hashes[i] == hash)
+                    return;
+                if (hashes[i] == 0) {
+                    hashes[i] = hash;
+                    barcodes[i] = barcode;
+                    return;
+                }
+            }
+        }
+        std::optional<quint32> find(quint64 hash) const
+        {
+            hash |= 1;
+            const size_t mask = hashes.size() - 1;
+            for (size_t i = slot(hash); hashes[i] != 0; i = (i + 1) & mask)
+                if (hashes[i] == hash)
+                    return barcodes[i];
+            return std::nullopt;
+        }
+    };
+
     const Pieces &piecesOf(size_t length)
     {
         Pieces &pieces = m_pieces[length];
-        if (!pieces.empty())
+        if (!pieces.hashes.empty())
             return pieces;
+        size_t count = 0;
+        for (size_t b = 0; b + 1 < m_starts.size(); ++b) {
+            const size_t size = m_starts[b + 1] - 1 - m_starts[b];
+            count += size >= length ? size - length + 1 : 0;
+        }
+        pieces.reserve(count);
         for (size_t b = 0; b + 1 < m_starts.size(); ++b) {
             const size_t end = m_starts[b + 1] - 1; // before the mark between
             for (size_t at = m_starts[b]; at + length <= end; ++at)
-                pieces.emplace_back(hashOf(m_all.data() + at, length), quint32(b));
+                pieces.add(hashOf(m_all.data() + at, length), quint32(b));
         }
-        std::sort(pieces.begin(), pieces.end());
-        pieces.erase(std::unique(pieces.begin(), pieces.end(),
-                                 [](const auto &a, const auto &b) { return a.first == b.first; }),
-                     pieces.end());
         return pieces;
     }
 
@@ -196,6 +257,7 @@ private:
     std::vector<size_t> m_textStarts;
     std::unordered_map<size_t, Pieces> m_pieces;
     QHash<QString, std::optional<QString>> m_answered;
+    std::pair<QString, std::optional<qint32>> m_lastEqual;
 };
 
 } // namespace
@@ -203,6 +265,11 @@ private:
 std::optional<QString> firstBarcodeHolding(Database &db, const QString &code)
 {
     return db.kept<Holders>().first(db, code);
+}
+
+std::optional<qint32> articleOfBarcode(Database &db, const QString &code)
+{
+    return db.kept<Holders>().articleOf(db, code);
 }
 
 std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)

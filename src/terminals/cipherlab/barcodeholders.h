@@ -14,6 +14,10 @@ namespace terminals::family {
 // none does or the code is empty.
 std::optional<QString> firstBarcodeHolding(Database &db, const QString &code);
 
+// The article of a barcode as the catalogue gives it (its first row in the index's order), read
+// again only when the look-up of that code inside the barcodes did not just read it.
+std::optional<qint32> articleOfBarcode(Database &db, const QString &code);
+
 // The first barcode of codean whose first 12 characters are the code, as they stand (case
 // counts): a code of fewer characters is a whole barcode, one of more is none.
 std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code);
