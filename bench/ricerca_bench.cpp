@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <string>
 
 namespace {
 
@@ -72,91 +73,38 @@ void pavimento(benchmark::State &state, const QString &testo)
     state.counters["righe"] = r.floorModel->rowCount();
 }
 
-// Common: the first screen fills from the start of the description index. Rare: every
-// description is read before the result is complete. Each typed in lower case and in the
-// distributor's capitals; the floor gets the capitals, which its LIKE finds.
-const QString comune = QStringLiteral("caffè");
-const QString rara = QStringLiteral("caffè moka 199998");
-// A plain word, whose rows stand after most others in the description index, and a word
-// beginning with "s", a letter that other characters ("ſ") fold to.
-const QString semplice = QStringLiteral("spaghetti");
-const QString conS = QStringLiteral("succo");
-
-void BM_SearchWindowCommon(benchmark::State &state)
+// Each text typed in lower case and in the distributor's capitals; the floor gets the capitals,
+// which its LIKE finds. Common: the first screen fills from the start of the description index.
+// Rare: every description is read before the result is complete. Plain: a word whose rows stand
+// after most others in the description index. S: a word beginning with "s", a letter that other
+// characters ("ſ") fold to.
+const struct
 {
-    finestra(state, comune);
-}
-BENCHMARK(BM_SearchWindowCommon)->Unit(benchmark::kMillisecond);
-
-void BM_SearchWindowCommonCapitals(benchmark::State &state)
-{
-    finestra(state, comune.toUpper());
-}
-BENCHMARK(BM_SearchWindowCommonCapitals)->Unit(benchmark::kMillisecond);
-
-void BM_SearchFloorCommon(benchmark::State &state)
-{
-    pavimento(state, comune.toUpper());
-}
-BENCHMARK(BM_SearchFloorCommon)->Unit(benchmark::kMillisecond);
-
-void BM_SearchWindowRare(benchmark::State &state)
-{
-    finestra(state, rara);
-}
-BENCHMARK(BM_SearchWindowRare)->Unit(benchmark::kMillisecond);
-
-void BM_SearchWindowRareCapitals(benchmark::State &state)
-{
-    finestra(state, rara.toUpper());
-}
-BENCHMARK(BM_SearchWindowRareCapitals)->Unit(benchmark::kMillisecond);
-
-void BM_SearchFloorRare(benchmark::State &state)
-{
-    pavimento(state, rara.toUpper());
-}
-BENCHMARK(BM_SearchFloorRare)->Unit(benchmark::kMillisecond);
-
-void BM_SearchWindowPlain(benchmark::State &state)
-{
-    finestra(state, semplice);
-}
-BENCHMARK(BM_SearchWindowPlain)->Unit(benchmark::kMillisecond);
-
-void BM_SearchWindowPlainCapitals(benchmark::State &state)
-{
-    finestra(state, semplice.toUpper());
-}
-BENCHMARK(BM_SearchWindowPlainCapitals)->Unit(benchmark::kMillisecond);
-
-void BM_SearchFloorPlain(benchmark::State &state)
-{
-    pavimento(state, semplice.toUpper());
-}
-BENCHMARK(BM_SearchFloorPlain)->Unit(benchmark::kMillisecond);
-
-void BM_SearchWindowS(benchmark::State &state)
-{
-    finestra(state, conS);
-}
-BENCHMARK(BM_SearchWindowS)->Unit(benchmark::kMillisecond);
-
-void BM_SearchWindowSCapitals(benchmark::State &state)
-{
-    finestra(state, conS.toUpper());
-}
-BENCHMARK(BM_SearchWindowSCapitals)->Unit(benchmark::kMillisecond);
-
-void BM_SearchFloorS(benchmark::State &state)
-{
-    pavimento(state, conS.toUpper());
-}
-BENCHMARK(BM_SearchFloorS)->Unit(benchmark::kMillisecond);
+    const char *nome;
+    QString testo;
+} testi[] = {
+    {"Common", QStringLiteral("caffè")},
+    {"Rare", QStringLiteral("caffè moka 199998")},
+    {"Plain", QStringLiteral("spaghetti")},
+    {"S", QStringLiteral("succo")},
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    for (const auto &t : testi) {
+        const std::string nome = t.nome;
+        const QString testo = t.testo;
+        benchmark::RegisterBenchmark(("BM_SearchWindow" + nome).c_str(), [testo](benchmark::State &state) {
+            finestra(state, testo);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_SearchWindow" + nome + "Capitals").c_str(),
+                                     [testo](benchmark::State &state) { finestra(state, testo.toUpper()); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_SearchFloor" + nome).c_str(), [testo](benchmark::State &state) {
+            pavimento(state, testo.toUpper());
+        })->Unit(benchmark::kMillisecond);
+    }
     return benchsupport::run(argc, argv);
 }
