@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
 #include "support/terminals_support.h"
+#include "terminals/cipherlab/barcodeholders.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/notfoundreport.h"
@@ -461,4 +462,31 @@ TEST_F(Family20, AClickDuringTheImportIsNotRun)
     EXPECT_TRUE(command1->isVisible());
     // The report of the codes not found, then why nothing was written: once.
     EXPECT_EQ(t.shown().size() - before, 2) << t.shown().join(u'|').toStdString();
+}
+
+// The first barcode whose first 12 characters are the code as it stands (case counts): a shorter
+// code is a whole barcode, a longer one none; among several, the first added.
+TEST_F(Family20, FirstBarcodeOfTwelveCharacters)
+{
+    Database &db = t.session().dati;
+    for (const char *barcode :
+         {"ABC123456789X", "abc123456789Y", "8001234567891", "12345", "ABC123456789", "8001234567892"})
+        testdata::ean(db, QString::fromLatin1(barcode), 1001);
+    const struct
+    {
+        const char *code;
+        const char *found; // nullptr: none
+    } cases[] = {
+        {"abc123456789", "abc123456789Y"},
+        {"ABC123456789", "ABC123456789X"},
+        {"800123456789", "8001234567897"}, // the first added
+        {"12345", "12345"},
+        {"1234", nullptr},
+        {"8001234567891", nullptr},
+        {"ABC12345678Z", nullptr},
+    };
+    for (const auto &c : cases) {
+        const auto found = family::firstBarcodeOfTwelve(db, QString::fromLatin1(c.code));
+        EXPECT_EQ(found.value_or(QStringLiteral("-")).toStdString(), c.found ? c.found : "-") << c.code;
+    }
 }
