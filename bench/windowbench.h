@@ -107,8 +107,8 @@ inline Forma formaDi(const QTableView &griglia)
 // on both alike: the time is the window's; the counters give the CPU of each and their ratio over
 // the run. `guarda` checks the window opened before it closes.
 template <typename W>
-void besideFloor(benchmark::State &state, const std::function<W *()> &apri, const std::function<void(W &)> &guarda,
-                 const std::function<QWidget *()> &apriPavimento)
+void besideFloor(benchmark::State &state, const std::function<W *()> &apri,
+                 const std::function<void(W &)> &guarda, const std::function<QWidget *()> &apriPavimento)
 {
     double finestra = 0;
     double pavimento = 0;
