@@ -94,11 +94,14 @@ void BM_LayoutBesideFloor(benchmark::State &state, const QString &name)
     benchsupport::sideBySide(state, cpu, floorCpu, "ms", 1000);
 }
 
-// Every layout a plain line feeds: its first 200 lines must give readings of a code.
+// Every layout a plain line feeds: its first 200 lines must give readings of a code. A layout
+// without a ladder leaves the look-ups to its window's own order writer.
 QStringList fedLayouts()
 {
     QStringList names;
     for (const terminals::Tracciato &layout : terminals::tracciato_lettura()) {
+        if (layout.ladder.empty())
+            continue;
         QStringList sample;
         for (int i = 0; i < 200; ++i)
             sample << lineOf(layout, QStringLiteral("8001234567897"), 1 + i % 24);
