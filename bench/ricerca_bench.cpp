@@ -3,7 +3,8 @@
 // "Ricerca alfabetica", Enter, the first screen of rows), typed in lower case as the clerk types
 // it and in capitals, beside its floor: the same statement on SQLite's own LIKE, which folds
 // ASCII letters only and so is given the capitals, read to the same first screen.
-// Goal: the window within 1.2 times the floor.
+// Goal: the window within 1.2 times the floor. BM_SearchBesideFloor* follows each search at once
+// by its floor and gives the CPU of both and their ratio.
 #include "bench/benchsupport.h"
 #include "catalogue/art06b.h"
 #include "catalogue/art06blogic.h"
@@ -48,29 +49,57 @@ Ricerca &ricerca()
 }
 
 // Through the window: typed, Enter, the grid refilled and laid out.
-void finestra(benchmark::State &state, const QString &testo)
+void cercaNellaFinestra(const QString &testo)
 {
     art06b &w = *ricerca().window;
     auto *ricw = w.controls().get<QLineEdit>(QStringLiteral("ricw"));
-    for (auto _ : state) {
-        ricw->setText(testo);
-        QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(ricw, &invio);
-    }
-    state.counters["righe"] = w.griglia()->rowCount();
+    ricw->setText(testo);
+    QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(ricw, &invio);
 }
 
 // The window's statement on SQLite's own LIKE, to the same first screen.
+void cercaNelPavimento(benchmark::State &state, const catalogue::listino::Query &q)
+{
+    QString error;
+    if (!ricerca().floorModel->run(ricerca().asciiLike, q.sql(), q.params, &error))
+        state.SkipWithError(error.toStdString().c_str());
+}
+
+void finestra(benchmark::State &state, const QString &testo)
+{
+    for (auto _ : state)
+        cercaNellaFinestra(testo);
+    state.counters["righe"] = ricerca().window->griglia()->rowCount();
+}
+
 void pavimento(benchmark::State &state, const QString &testo)
 {
-    Ricerca &r = ricerca();
     const catalogue::listino::Query q = catalogue::listino::Query::descrizione(testo, QString());
+    for (auto _ : state)
+        cercaNelPavimento(state, q);
+    state.counters["righe"] = ricerca().floorModel->rowCount();
+}
+
+// Each search in the window (typed in lower case) followed at once by its floor: the CPU of both
+// and their ratio, steady on a busy machine.
+void besideFloor(benchmark::State &state, const QString &testo)
+{
+    const catalogue::listino::Query q = catalogue::listino::Query::descrizione(testo.toUpper(), QString());
+    // The catalogue made and each search run once, untimed.
+    cercaNellaFinestra(testo);
+    cercaNelPavimento(state, q);
+    double cpu = 0;
+    double floorCpu = 0;
     for (auto _ : state) {
-        QString error;
-        if (!r.floorModel->run(r.asciiLike, q.sql(), q.params, &error))
-            state.SkipWithError(error.toStdString().c_str());
+        const double t0 = benchsupport::threadCpuMicros();
+        cercaNellaFinestra(testo);
+        const double t1 = benchsupport::threadCpuMicros();
+        cercaNelPavimento(state, q);
+        floorCpu += benchsupport::threadCpuMicros() - t1;
+        cpu += t1 - t0;
     }
-    state.counters["righe"] = r.floorModel->rowCount();
+    benchsupport::sideBySide(state, cpu, floorCpu, "ms", 1000);
 }
 
 // Each text typed in lower case and in the distributor's capitals; the floor gets the capitals,
@@ -104,6 +133,10 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_SearchFloor" + nome).c_str(), [testo](benchmark::State &state) {
             pavimento(state, testo.toUpper());
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_SearchBesideFloor" + nome).c_str(), [testo](
+                                                                                  benchmark::State &state) {
+            besideFloor(state, testo);
         })->Unit(benchmark::kMillisecond);
     }
     return benchsupport::run(argc, argv);
