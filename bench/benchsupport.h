@@ -185,14 +185,40 @@ inline void printUsage()
     benchmark::PrintDefaultHelp();
 }
 
-// Runs the registered benchmarks inside a Qt application: offscreen, unless the run names its
-// platform (QT_QPA_PLATFORM=xcb under Xvfb paints as on a desktop). "--help" prints the usage and
-// ends with 0, an unknown argument ends with the usage and 2, before any benchmark has made anything.
-inline int run(int argc, char **argv)
+// The platform a benchmark's figure holds on: any (windows paint offscreen unless the run names
+// its platform), or xcb, a desktop's, under Xvfb where there is no display.
+enum class Platform
+{
+    Any,
+    Xcb
+};
+
+// Runs the registered benchmarks inside a Qt application and says on which platform they paint.
+// Offscreen unless the run names its platform (QT_QPA_PLATFORM); a benchmark whose figure holds on
+// xcb paints there, and without a display it asks for Xvfb and ends with 2. "--help" prints the
+// usage and ends with 0, an unknown argument ends with the usage and 2, before any benchmark has
+// made anything.
+inline int run(int argc, char **argv, Platform figure = Platform::Any)
 {
     programName() = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool help = false;
+    for (int i = 1; i < argc; ++i)
+        help = help || std::string(argv[i]) == "--help";
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (figure == Platform::Any || help) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        } else if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::fprintf(
+                stderr,
+                "%s: its figure holds on xcb, as a desktop paints; without a display run it under "
+                "Xvfb:\n  xvfb-run -a env QT_QPA_PLATFORM=xcb %s [...]\n(QT_QPA_PLATFORM=offscreen runs "
+                "it offscreen, where its figure does not hold)\n",
+                programName().constData(), argv[0]);
+            return 2;
+        } else {
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        }
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv, &printUsage);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
@@ -202,6 +228,9 @@ inline int run(int argc, char **argv)
                      programName().constData());
         return 2;
     }
+    const std::string platform = QGuiApplication::platformName().toStdString();
+    const bool figureHolds = figure == Platform::Any || platform == "xcb";
+    benchmark::AddCustomContext("platform", figureHolds ? platform : platform + " (the figure holds on xcb)");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (auto it = teardowns().rbegin(); it != teardowns().rend(); ++it)

@@ -8,6 +8,7 @@
 // each beside the other.
 #include "bench/benchorder.h"
 #include "bench/benchsupport.h"
+#include "bench/windowbench.h"
 #include "catalogue/art06b.h"
 #include "catalogue/catalog_art06b.h"
 #include "core/windownames.h"
@@ -51,36 +52,16 @@ void primaSchermata(benchmark::State &state, const art06b &w)
         state.SkipWithError("no rows");
 }
 
-// The archive holds exactly `righe` unsent lines (0 or 300,000): the orders of a year of their
-// own, written once in orders of 30,000 lines, are the unsent ones; every other line is sent.
-// The "Ord" column reads unsent lines; the list shows none of them.
+using windowbench::chiudi;
+using windowbench::dipingi;
+using windowbench::Forma;
+using windowbench::formaDi;
+
+// The archive holds exactly `righe` unsent lines (0 or 300,000), of a year of their own; the
+// "Ord" column reads unsent lines; the list shows none of them.
 void nonInviate(Session &s, int righe)
 {
-    constexpr qint32 anno = 2098;
-    Database &db = s.dati;
-    db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1 WHERE bflag3 = 0"));
-    const QString righeAnno = QStringLiteral("SELECT count(*) FROM movimenti WHERE bannoc = ?");
-    for (int n = db.scalar(righeAnno, {anno}).toInt(); n < righe; n += 30000)
-        benchorder::ordine(db, anno, std::min(30000, righe - n));
-    if (righe > 0)
-        db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0 WHERE bannoc = ?"), {anno});
-}
-
-// What the clerk waits for: the events the opening posted run and the windows paint, until
-// nothing is left to do.
-void dipingi(QWidget *w)
-{
-    if (!QTest::qWaitForWindowExposed(w))
-        throw std::runtime_error("the window did not show");
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
-}
-
-void chiudi(QWidget *w)
-{
-    w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    windowbench::nonInviate(s, righe, 2098);
 }
 
 // The timed openings, apart so that an instruction count (valgrind --tool=callgrind
@@ -92,50 +73,9 @@ void chiudi(QWidget *w)
     return w;
 }
 
-// The grid of the list as it is laid out (its place and size, row height and column widths), so
-// that the bare grid shows the same cells; with the list's window size, it stands in a plain
-// window that large.
-struct Forma
+QWidget *apriGriglia(Session &s, const QString &sql, const Forma &forma)
 {
-    QRect posto;
-    int riga = 0;
-    std::vector<int> colonne; // widths; 0: hidden
-    QSize finestra;           // empty: the grid is the window
-};
-
-Forma formaDi(const QTableView &griglia)
-{
-    Forma f{griglia.geometry(), griglia.verticalHeader()->defaultSectionSize(), {}, {}};
-    for (int c = 0; c < griglia.model()->columnCount(); ++c)
-        f.colonne.push_back(griglia.isColumnHidden(c) ? 0 : griglia.columnWidth(c));
-    return f;
-}
-
-[[gnu::noinline]] QWidget *apriGriglia(Session &s, const QString &sql, const Forma &forma)
-{
-    QWidget *window = forma.finestra.isEmpty() ? nullptr : new QWidget;
-    auto *view = new QTableView(window);
-    QWidget *shown = window ? window : view;
-    shown->setAttribute(Qt::WA_DeleteOnClose);
-    auto *model = new QSqlQueryModel(view);
-    model->setQuery(sql, s.dati.connection());
-    view->setModel(model);
-    view->setWordWrap(false);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(forma.riga);
-    for (int c = 0; c < int(forma.colonne.size()); ++c) {
-        view->setColumnHidden(c, forma.colonne[size_t(c)] == 0);
-        view->setColumnWidth(c, forma.colonne[size_t(c)]);
-    }
-    if (window) {
-        view->setGeometry(forma.posto);
-        window->resize(forma.finestra);
-    } else {
-        view->resize(forma.posto.size());
-    }
-    shown->show();
-    dipingi(shown);
-    return shown;
+    return windowbench::apriGriglia([&](QSqlQueryModel &m) { m.setQuery(sql, s.dati.connection()); }, forma);
 }
 
 // The opening from the main window's "Listino": the window made, shown and painted.
@@ -200,23 +140,9 @@ void BM_PriceListOpenBesideFloor(benchmark::State &state)
     registerPriceListWindows(s.windows(), s);
     const QString sql = l.window->query().sql();
     const Forma forma = formaDi(*l.window->flex1());
-    double listino = 0;
-    double pavimento = 0;
-    for (auto _ : state) {
-        const double t0 = benchsupport::threadCpuMicros();
-        art06b *w = apriListino(s);
-        const double t1 = benchsupport::threadCpuMicros();
-        state.PauseTiming();
-        primaSchermata(state, *w);
-        chiudi(w);
-        const double t2 = benchsupport::threadCpuMicros();
-        QWidget *griglia = apriGriglia(s, sql, forma);
-        pavimento += benchsupport::threadCpuMicros() - t2;
-        listino += t1 - t0;
-        chiudi(griglia);
-        state.ResumeTiming();
-    }
-    benchsupport::sideBySide(state, listino, pavimento, "ms", 1000);
+    windowbench::besideFloor<art06b>(
+        state, [&s] { return apriListino(s); }, [&state](art06b &w) { primaSchermata(state, w); },
+        [&] { return apriGriglia(s, sql, forma); });
 }
 BENCHMARK(BM_PriceListOpenBesideFloor)->Arg(0)->Arg(300000)->Unit(benchmark::kMillisecond);
 

@@ -507,5 +507,6 @@ BENCHMARK(BM_QuickEntryWriteFloor)
 
 int main(int argc, char **argv)
 {
-    return benchsupport::run(argc, argv);
+    // The CONFERMA's goal (1.5 times the narrow floor) holds as a desktop paints.
+    return benchsupport::run(argc, argv, benchsupport::Platform::Xcb);
 }

@@ -3,6 +3,7 @@
 #include "core/pdfoutput.h"
 #include "core/session.h"
 #include "platform/print/printer.h"
+#include "platform/ui/busy.h"
 #include "printing/listino.h"
 #include "printing/listinoworkbook.h"
 #include "printing/paths.h"
@@ -107,13 +108,17 @@ void prt02::creaPdf()
     m_cntw->clear();
     aggiungiStato(QStringLiteral("Inizio creazione pdf ..."));
     std::unique_ptr<Printer> printer = s.printing().create(Printer::pdfDeviceName, pdf);
-    const printing::EsitoListino esito =
-        printing::stampaListino(*printer, s.dati, s.local(printing::suC(s, QStringLiteral("lisdrave.txt"))),
-                                printing::codiceTipo(scelta), [this](int n) {
-                                    m_cntw->setText(QString::number(n));
-                                    if (n % 500 == 0)
-                                        m_cntw->repaint();
-                                });
+    // A click queued while the list prints goes nowhere.
+    const printing::EsitoListino esito = [&] {
+        BusyScope busy;
+        return printing::stampaListino(*printer, s.dati,
+                                       s.local(printing::suC(s, QStringLiteral("lisdrave.txt"))),
+                                       printing::codiceTipo(scelta), [this](int n) {
+                                           m_cntw->setText(QString::number(n));
+                                           if (n % 500 == 0)
+                                               m_cntw->repaint();
+                                       });
+    }();
     if (!esito.ok) {
         printer->killDoc();
         aggiungiStato(esito.errore);

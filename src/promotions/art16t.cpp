@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/dates.h"
@@ -162,6 +163,7 @@ void art16t::elabora()
     m_progress->show();
     EsitoImport esito;
     try {
+        BusyScope busy;
         esito = promozioni::elabora(s.dati, offerte, adesioni, s.ricarico_sede,
                                     [this](int n) { ui::showProgress(m_progress, n % 20001); });
     } catch (const DbError &e) {

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "platform/files/rootmap.h"
+#include "platform/ui/busy.h"
 #include "platform/vb/vb.h"
 #include "platform/workbook/office.h"
 
@@ -284,7 +285,10 @@ void for01::importa()
         if (conteggio % 100 == 1)
             m_artw->repaint();
     };
-    m_esito = fogli::importaListino(m_session.dati, r);
+    {
+        BusyScope busy;
+        m_esito = fogli::importaListino(m_session.dati, r);
+    }
     // Every row of the range was read, the blank and refused ones too.
     m_artw->setText(QString::number(m_esito.lette));
     m_artw->repaint();

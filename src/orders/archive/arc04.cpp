@@ -7,6 +7,7 @@
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/files/takeninput.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/progress.h"
 #include "platform/vb/vb.h"
 
@@ -114,9 +115,12 @@ void arc04::command1Click()
     m_progressBar1->show();
     m_command1->hide();
 
-    const orders::AcquisizionePuntoVendita esito = orders::acquisisciOrdinePuntoVendita(
-        m_session, m_nomeScelto, qint32(vb::val(m_numerow->text())),
-        [this](int valore) { ui::showProgress(m_progressBar1, valore); });
+    const orders::AcquisizionePuntoVendita esito = [this] {
+        BusyScope busy;
+        return orders::acquisisciOrdinePuntoVendita(
+            m_session, m_nomeScelto, qint32(vb::val(m_numerow->text())),
+            [this](int valore) { ui::showProgress(m_progressBar1, valore); });
+    }();
 
     if (!esito.scritto) {
         // Nothing was written: the file stays, and another try is possible.

@@ -201,8 +201,6 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
 
     // Opening.
     Session &s = m_session;
-    if (lista)
-        ricostruisciOrd(s.dati, s.anno_ordine);
     s.tipo_gestione = QStringLiteral("M");
     if (lista)
         s.numero_riga = orders::ultimaRiga(s.dati, ordine().anno, ordine().numero);
@@ -216,7 +214,7 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
 void art07::elenca(const Lista &lista)
 {
     m_lista = lista;
-    m_model->run(m_session.dati, lista.sql(), lista.params);
+    m_model->run(m_session.dati, lista.sql(), lista.valori(m_session.anno_ordine));
 }
 
 void art07::vedo()

@@ -8,7 +8,6 @@
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
 
-#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <vector>
@@ -26,10 +25,22 @@ QString msgNonOrdinabile(const QString &descrizione)
 
 namespace {
 
-const QString listinoSelect = QStringLiteral(
-    "SELECT colli AS Colli, quantiuo AS Ord, codart AS Codice, desart AS Descrizione, umart AS UnitaM, "
-    "imbart AS Imballo, przart AS Prezzo, ivart AS Iva, desgru AS Gruppo, ea1art AS Ean, "
-    "desfor AS Fornitore, marchio, fl1art AS Off, przoff FROM articolo");
+// "Ord" is read for each row as the grid fetches it: the quantity of the article's newest unsent
+// line of the year (the first value bound), through the index of unsent lines by article, so that
+// opening the list costs the rows it shows, not the lines of the year. An article on no such line
+// shows 0 (empty when it never had a value). Only the article codes are filtered and sorted, in a
+// subquery that the LIMIT keeps apart and the CROSS JOIN keeps first: a sort of the whole list
+// carries neither "Ord" nor the other columns.
+const QString listinoSelect =
+    QStringLiteral("SELECT colli AS Colli, COALESCE((SELECT IFNULL(m.quantita, 0) FROM movimenti m "
+                   "WHERE m.articoli = articolo.codart AND m.bflag3 = 0 AND m.bannoc = ? "
+                   "ORDER BY m.bannoc DESC, m.bnumer DESC, m.bns DESC LIMIT 1), 0 * quantiuo) AS Ord, "
+                   "codart AS Codice, desart AS Descrizione, umart AS UnitaM, "
+                   "imbart AS Imballo, przart AS Prezzo, ivart AS Iva, desgru AS Gruppo, ea1art AS Ean, "
+                   "desfor AS Fornitore, marchio, fl1art AS Off, przoff "
+                   "FROM (SELECT codart AS scelto FROM articolo");
+const QString listinoFine =
+    QStringLiteral(" LIMIT -1) AS scelti CROSS JOIN articolo ON articolo.codart = scelti.scelto");
 
 // verso_ordinamento holds the direction of the last price sort: "DESC" or "ASC ".
 constexpr qint32 versoDesc = 1;
@@ -44,7 +55,12 @@ QString contiene(const QString &testo)
 
 QString Lista::sql() const
 {
-    return listinoSelect + where + ordine;
+    return listinoSelect + where + ordine + listinoFine;
+}
+
+QVariantList Lista::valori(qint32 anno) const
+{
+    return QVariantList{anno} + params;
 }
 
 Lista Lista::apertura(const QString &tipoGestione)
@@ -93,32 +109,6 @@ qint32 cercaBarcode(Database &db, const QString &testo)
         .toInt();
 }
 
-void ricostruisciOrd(Database &db, qint32 anno)
-{
-    // Read first, in the database's order: the last line of an article decides.
-    QHash<qint32, QVariant> quantita;
-    std::vector<qint32> ordine;
-    {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT articoli, quantita FROM movimenti "
-                                             "WHERE (bflag3 = 0 OR bflag3 IS NULL) AND bannoc = ?"),
-                              {anno});
-        while (q.next()) {
-            const qint32 codart = q.value(0).toInt();
-            if (codart == 0)
-                continue;
-            if (!quantita.contains(codart))
-                ordine.push_back(codart);
-            quantita.insert(codart, q.value(1));
-        }
-    }
-    Transaction tx(db);
-    db.exec(QStringLiteral("UPDATE articolo SET quantiuo = 0 WHERE quantiuo <> 0"));
-    for (qint32 codart : ordine)
-        db.exec(QStringLiteral("UPDATE articolo SET quantiuo = ? WHERE codart = ?"),
-                {quantita.value(codart), codart});
-    tx.commit();
-}
-
 bool scriviQuantita(Database &db, qint32 codart, const QString &testo)
 {
     const auto quantita = quantitaIntera(testo);
@@ -159,7 +149,7 @@ Conferma conferma(Session &s, const OrderKey &ordine)
     std::vector<Scelta> scelte;
     {
         const Lista l = Lista::selezionati();
-        QSqlQuery q = db.exec(l.sql(), l.params);
+        QSqlQuery q = db.exec(l.sql(), l.valori(s.anno_ordine));
         while (q.next()) {
             const QSqlRecord r = q.record();
             auto v = [&r](const char *nome) { return r.value(QLatin1String(nome)); };

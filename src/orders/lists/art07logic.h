@@ -43,6 +43,8 @@ struct Lista
     QString ordine;
 
     QString sql() const;
+    // The values to bind: the year whose unsent lines "Ord" shows, then the filter's.
+    QVariantList valori(qint32 anno) const;
 
     // Opening: the articles of a list kind, those being ordered first, then by description.
     static Lista apertura(const QString &tipoGestione);
@@ -62,10 +64,6 @@ Lista ordinaPrezzo(Session &session, const Lista &lista);
 // The article of the first barcode that contains the typed text (taken literally); 0 when the
 // text is empty or no barcode contains it.
 qint32 cercaBarcode(Database &db, const QString &testo);
-
-// "Ord": every article's quantiuo is cleared, then set from the unsent lines of the year (the
-// last line read decides; values are assigned, not summed).
-void ricostruisciOrd(Database &db, qint32 anno);
 
 // A key typed in the quantity cell: a number replaces the article's colli, any other text leaves it;
 // an empty text changes nothing. True when colli was written.

@@ -133,6 +133,12 @@ QString Statement::text(int column) const
     return size == 0 ? QString(QLatin1String("")) : QString::fromUtf8(data, size);
 }
 
+std::string_view Statement::bytes(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return data ? std::string_view(data, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
+}
+
 QVariant Statement::value(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {

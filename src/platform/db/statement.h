@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <QVariant>
+#include <string_view>
 
 class Database;
 struct sqlite3_stmt;
@@ -40,6 +41,8 @@ public:
     bool isNull(int column) const;
     qint64 integer(int column) const; // 0 when null
     QString text(int column) const;   // a null text when null
+    // The column's text as stored (UTF-8), without a copy: valid until the next step or reset.
+    std::string_view bytes(int column) const;
     // The column as the generic query layer gives it: a null QVariant for NULL, else qint64,
     // double, QString or QByteArray after the stored value's type.
     QVariant value(int column) const;

@@ -1,7 +1,6 @@
 #include "platform/db/textmatch.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,6 +9,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace textmatch {
 namespace {
@@ -71,19 +71,39 @@ void foldText(const unsigned char *s, size_t n, std::u32string &out)
     }
 }
 
-// Whether a character beyond ASCII folds to this ASCII one (the Kelvin sign to "k").
-bool reachedFromBeyondAscii(char32_t ascii)
+// The first byte of a character's UTF-8.
+char leadByte(char32_t c)
 {
-    static const std::bitset<128> reached = [] {
-        std::bitset<128> set;
-        for (char32_t c = 0x80; c <= 0xffff; ++c) {
+    if (c < 0x80)
+        return char(c);
+    if (c < 0x800)
+        return char(0xc0 | (c >> 6));
+    if (c < 0x10000)
+        return char(0xe0 | (c >> 12));
+    return char(0xf0 | (c >> 18));
+}
+
+// For each folded character, the first bytes of the other characters beyond ASCII that fold to it
+// ("ſ" and the Kelvin sign to "s" and "k", "È" to "è"): where a text may hold it.
+const std::string &otherLeadBytes(char32_t foldedChar)
+{
+    static const auto table = [] {
+        std::unordered_map<char32_t, std::string> map;
+        for (char32_t c = 0x80; c <= 0x10ffff; ++c) {
+            if (c >= 0xd800 && c <= 0xdfff)
+                continue;
             const char32_t f = QChar::toCaseFolded(c);
-            if (f < 0x80)
-                set.set(f);
+            if (f == c)
+                continue;
+            std::string &bytes = map[f];
+            if (bytes.find(leadByte(c)) == std::string::npos)
+                bytes += leadByte(c);
         }
-        return set;
+        return map;
     }();
-    return reached.test(ascii);
+    static const std::string none;
+    const auto it = table.find(foldedChar);
+    return it == table.end() ? none : it->second;
 }
 
 // A LIKE pattern read once per statement: characters folded, wildcards marked, escapes resolved.
@@ -127,15 +147,21 @@ struct Pattern
             std::none_of(inner.begin(), inner.end(), [](char32_t c) { return c == anyRun || c == anyOne; });
         if (!contains || inner.empty())
             return;
+        // Only the bytes that can begin the first character: a short set keeps the C library's
+        // fast scan. A character's first byte is never inside another character.
         const char32_t first = inner.front();
-        if (first < 0x80) {
-            stops += char(first);
-            if (first >= 'a' && first <= 'z')
-                stops += char(first - 32);
-        }
-        if (first >= 0x80 || reachedFromBeyondAscii(first))
+        if (first >= rawByte) {
+            // A byte that begins no character may stand anywhere.
             for (int b = 0x80; b <= 0xff; ++b)
                 stops += char(b);
+        } else if (first != 0) {
+            stops += leadByte(first);
+            if (first >= 'a' && first <= 'z')
+                stops += char(first - 32);
+            for (const char b : otherLeadBytes(first))
+                if (stops.find(b) == std::string::npos)
+                    stops += b;
+        }
     }
 
     bool sameAs(std::string_view pattern, std::string_view escapeText) const
@@ -278,6 +304,13 @@ bool install(sqlite3 *db, QString *error)
         }
     }
     return true;
+}
+
+std::u32string folded(std::string_view utf8)
+{
+    std::u32string out;
+    foldText(reinterpret_cast<const unsigned char *>(utf8.data()), utf8.size(), out);
+    return out;
 }
 
 QString firstSpelling(const QString &text)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <string>
+#include <string_view>
 
 struct sqlite3;
 
@@ -14,6 +16,11 @@ namespace textmatch {
 // folds ASCII letters only. Wildcards and ESCAPE keep SQLite's meaning. False, with SQLite's
 // reason, when it cannot be defined.
 bool install(sqlite3 *db, QString *error = nullptr);
+
+// A stored text (UTF-8) as LIKE compares it: each character folded, a byte that begins no
+// character standing for itself. A LIKE pattern of literal characters holds a text when its
+// folded form stands anywhere in the text's.
+std::u32string folded(std::string_view utf8);
 
 // Of the spellings of a text that differ from it only in case, the one that sorts first in a
 // NOCASE column: "desart >= ?" bound to it lists from "CAFFÈ" on for "caffè" as for "CAFFÈ",

@@ -1,13 +1,15 @@
 #include "terminals/cipherlab/rules.h"
 
+#include "terminals/cipherlab/barcodeholders.h"
+
 #include "database/catalogue.h"
 #include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "terminals/engine/readings.h"
 
 #include <limits>
-#include <QSqlRecord>
 
 namespace terminals::family {
 
@@ -60,12 +62,23 @@ Database &dbOf(catalogo::Catalogo &catalogue)
     return catalogue.database();
 }
 
-std::optional<QSqlRecord> firstBarcode(catalogo::Catalogo &catalogue, const QString &where,
-                                       const QVariant &value)
+// The first barcode of the article, in the order the rows were added, and its article code.
+struct Barcode
 {
-    return dbOf(catalogue).first(
-        QStringLiteral("SELECT eanare, codare FROM codean WHERE %1 ORDER BY rowid LIMIT 1").arg(where),
-        {value});
+    QString eanare;
+    qint32 codare = 0;
+};
+std::optional<Barcode> firstBarcodeOfArticle(catalogo::Catalogo &catalogue, qint32 codare)
+{
+    Statement &s = keptStatement(
+        dbOf(catalogue),
+        QStringLiteral("SELECT eanare, codare FROM codean WHERE codare = ? ORDER BY rowid LIMIT 1"));
+    s.bind(0, codare);
+    std::optional<Barcode> found;
+    if (s.step())
+        found = Barcode{s.text(0), qint32(s.integer(1))};
+    s.reset();
+    return found;
 }
 
 // A text of digits only (no blanks, no sign) as a whole number; leading zeros do not count
@@ -94,10 +107,8 @@ LookupStep barcodeContaining(int length)
                 const QString part = length > 0 ? r.barcode.left(length) : r.barcode;
                 if (m.lineBarcodeSet || part.isEmpty())
                     return;
-                const auto row = firstBarcode(catalogue, QStringLiteral("eanare LIKE ? ESCAPE '\\'"),
-                                              QStringLiteral("%") + escapeLike(part) + QStringLiteral("%"));
-                if (row) {
-                    m.lineBarcode = row->value(0).toString();
+                if (auto barcode = firstBarcodeHolding(dbOf(catalogue), part)) {
+                    m.lineBarcode = std::move(*barcode);
                     m.lineBarcodeSet = true;
                 }
             }};
@@ -112,10 +123,10 @@ LookupStep articleOfFirstTwelve()
                 const auto code = wholeNumber(r.barcode.left(12));
                 if (!code)
                     return;
-                if (const auto row = firstBarcode(catalogue, QStringLiteral("codare = ?"), *code)) {
-                    m.lineBarcode = row->value(0).toString();
+                if (const auto row = firstBarcodeOfArticle(catalogue, *code)) {
+                    m.lineBarcode = row->eanare;
                     m.lineBarcodeSet = true;
-                    m.article = row->value(1).toInt();
+                    m.article = row->codare;
                 }
             }};
 }
@@ -135,8 +146,8 @@ LookupStep articleOfCharacters4To12()
                 m.article = *code;
                 if (m.article == 0)
                     return;
-                if (const auto row = firstBarcode(catalogue, QStringLiteral("codare = ?"), m.article)) {
-                    m.lineBarcode = row->value(0).toString();
+                if (const auto row = firstBarcodeOfArticle(catalogue, m.article)) {
+                    m.lineBarcode = row->eanare;
                     m.lineBarcodeSet = true;
                 }
             }};
@@ -158,7 +169,7 @@ LookupStep articleOfCodeItself()
             [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
                 if (m.article != 0 || r.barcode.isEmpty())
                     return;
-                if (const qint32 code = catalogue.articoloDelBarcode(r.barcode).value_or(0); code != 0) {
+                if (const qint32 code = articleOfBarcode(dbOf(catalogue), r.barcode).value_or(0); code != 0) {
                     m.article = code;
                     m.lineBarcode = vb::fixed(r.barcode, 13);
                     m.lineBarcodeSet = true;
@@ -172,9 +183,8 @@ LookupStep barcodeOfTwelveDigits()
             [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
                 if (m.lineBarcodeSet || r.barcode.isEmpty())
                     return;
-                if (const auto row =
-                        firstBarcode(catalogue, QStringLiteral("substr(eanare, 1, 12) = ?"), r.barcode)) {
-                    m.lineBarcode = row->value(0).toString();
+                if (auto barcode = firstBarcodeOfTwelve(dbOf(catalogue), r.barcode)) {
+                    m.lineBarcode = std::move(*barcode);
                     m.lineBarcodeSet = true;
                 }
             }};

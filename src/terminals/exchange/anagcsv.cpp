@@ -4,9 +4,11 @@
 #include "platform/db/database.h"
 #include "platform/files/fileops.h"
 #include "platform/files/textfile.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/progress.h"
 #include "platform/vb/vb.h"
 
+#include <optional>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -99,6 +101,7 @@ void Ord06aWindow::elabora()
     m_progress->show();
     m_nrArticoli->show();
     int value = 0;
+    std::optional<BusyScope> busy(std::in_place);
     const AnagCsv csv = anagCsv(m_session.dati, [&](int row, int rows) {
         m_count->setText(QString::number(row));
         m_count->repaint();
@@ -107,6 +110,7 @@ void Ord06aWindow::elabora()
         value = int(vb::roundHalfEven(value + vb::roundHalfEven(30000.0 / rows, 4)));
         ui::showProgress(m_progress, value);
     });
+    busy.reset();
     QString error;
     if (!files::writeWhole(m_session.local(outputFile()), csv.bytes, &error)) {
         m_session.messages().inform(QStringLiteral("Impossibile scrivere ") + m_session.local(outputFile()) +

@@ -24,7 +24,7 @@ protected:
     QList<int> codici(const Lista &l)
     {
         QList<int> out;
-        QSqlQuery q = s.dati.exec(l.sql(), l.params);
+        QSqlQuery q = s.dati.exec(l.sql(), l.valori(2024));
         while (q.next())
             out << q.value(QStringLiteral("Codice")).toInt();
         return out;
@@ -71,21 +71,35 @@ TEST_F(ArticleListTest, BarcodeSearchFindsTheArticleOfAnyKind)
     EXPECT_EQ(codici(Lista::codice(1)), QList<int>{1});
 }
 
+// "Ord" of each row: the newest unsent line of the year decides; no line, 0 (empty when the article
+// never had a value). Listing it writes nothing.
 TEST_F(ArticleListTest, OrdColumnShowsTheLastUnsentLineOfTheYear)
 {
     articolo(1, {{QStringLiteral("quantiuo"), 9}});
     articolo(2, {{QStringLiteral("quantiuo"), 4}});
-    articolo(3);
+    articolo(3); // never had a value
     testa(2024, 1);
     testa(2024, 2);
     riga(1, 1, 3);
-    riga(1, 1, 5, false, 2024, 2); // read last: decides
+    riga(1, 1, 5, false, 2024, 2); // the newest: decides
     riga(2, 3, 7, true);           // sent: does not count
     riga(3, 3, 2, false, 2023, 1); // another year
-    ricostruisciOrd(s.dati, 2024);
-    EXPECT_EQ(articoloCampo(1, "quantiuo").toDouble(), 5);
-    EXPECT_EQ(articoloCampo(2, "quantiuo").toDouble(), 0);
-    EXPECT_EQ(articoloCampo(3, "quantiuo").toDouble(), 0);
+    const auto ord = [this](qint32 anno) {
+        QStringList out;
+        const Lista l = Lista::descrizione(QString(), QStringLiteral("M"));
+        QSqlQuery q = s.dati.exec(l.sql(), l.valori(anno));
+        while (q.next())
+            out << QStringLiteral("%1:%2")
+                       .arg(q.value(QStringLiteral("Codice")).toInt())
+                       .arg(q.value(QStringLiteral("Ord")).isNull()
+                                ? QStringLiteral("-")
+                                : q.value(QStringLiteral("Ord")).toString());
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(ord(2024).join(u' ').toStdString(), "1:5 2:0 3:-");
+    EXPECT_EQ(ord(2023).join(u' ').toStdString(), "1:0 2:0 3:2");
+    EXPECT_EQ(articoloCampo(1, "quantiuo").toDouble(), 9);
 }
 
 TEST_F(ArticleListTest, TypedQuantityReplacesOnlyForNumbers)

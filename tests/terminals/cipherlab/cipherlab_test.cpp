@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
 #include "support/terminals_support.h"
+#include "terminals/cipherlab/barcodeholders.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/notfoundreport.h"
@@ -9,9 +10,12 @@
 #include "terminals/engine/readings.h"
 #include "terminals/engine/sources.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace terminals;
@@ -305,4 +309,185 @@ TEST_F(Family20, C8000AppendKeepsAZeroQuantity)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) || '/' || TOTAL(quantita) FROM movimenti")).toString(),
               QStringLiteral("1/2.0"));
     EXPECT_FALSE(t.esiste(file)) << t.shown().join(u'|').toStdString();
+}
+
+namespace {
+
+// What one reading of the long file gives: a line (article, line barcode), or a not-found entry
+// (article 0) of that kind ("1": code, "2": article) and code.
+struct LadderCase
+{
+    QString code;
+    qint32 article;
+    QString eanrig; // a line's barcode, or a not-found entry's kind and code
+};
+
+} // namespace
+
+// The ladders that look for the first barcode holding the code, on 30,000 readings of a file as
+// the terminal writes it (Windows-1252, CR LF): a code as long as the longest barcode, shorter
+// ones held in longer barcodes, codes that no barcode holds, a barcode held by an earlier and
+// longer one, letters of other case and accent case (the Kelvin sign is a K).
+TEST_F(Family20, ContainmentLaddersOnALongFile)
+{
+    Database &db = t.session().dati;
+    for (const qint32 code : {2001, 2002, 2003, 4567897})
+        testdata::articolo(db, {code, QStringLiteral("ART %1").arg(code), QStringLiteral("PZ"), 1, 1, 4});
+    // In the order they are added: the 14-character barcodes are the longest.
+    testdata::ean(db, QStringLiteral("29000000000019"), 2001);
+    testdata::ean(db, QStringLiteral("2900000000001"), 2002); // held by the one before
+    testdata::ean(db, QStringLiteral("promoàbc12345x"), 2003);
+    testdata::ean(db, QStringLiteral("\u212Aab004567897zz"), 2004);
+    // Fillers that a scan for each reading would read through; every fifth article exists.
+    QStringList fillers;
+    for (int i = 0; i < 300; ++i) {
+        fillers << QStringLiteral("77%1").arg((qint64(i) * 7919 + 13) % 100000000000LL, 11, 10,
+                                              QLatin1Char('0'));
+        testdata::ean(db, fillers.last(), 3000 + i);
+        if (i % 5 == 0)
+            testdata::articolo(db, {3000 + i, QStringLiteral("F"), QStringLiteral("PZ"), 1, 1, 4});
+    }
+
+    const std::vector<LadderCase> c8000 = {
+        {QStringLiteral("29000000000019"), 2001, QStringLiteral("2900000000001")}, // longest, cut to 13
+        {QStringLiteral("2900000000001"), 2002, QStringLiteral("2900000000001")},
+        {QStringLiteral("promoàbc12345x"), 2003, QStringLiteral("promoàbc12345")},
+        {QStringLiteral("PROMOÀBC12345X"), 0, QStringLiteral("1:PROMOÀBC12345X")},
+        {QStringLiteral("KAB004567897ZZ"), 0, QStringLiteral("1:KAB004567897ZZ")},
+        {QStringLiteral("1234567897"), 0, QStringLiteral("1:1234567897")}, // in 8001234567897
+        {QStringLiteral("12340"), 0, QStringLiteral("1:12340")},           // in 0000000012340
+        {QStringLiteral("9000000000001"), 0, QStringLiteral("1:9000000000001")},
+        // No barcode holds them: the article of characters 4 to 12.
+        {QStringLiteral("5554567897"), 4567897, QStringLiteral("")},
+        {QStringLiteral("12345678"), 0, QStringLiteral("2:0000012345678")},
+        {QStringLiteral("%1234"), 0, QStringLiteral("2:%1234")},
+        {QStringLiteral("ABCDEFGHIJKLMN"), 0, QStringLiteral("2:ABCDEFGHIJKLMN")},
+        {QStringLiteral("8001234567897"), 1001, QStringLiteral("8001234567897")},
+    };
+    // DLWCE takes the article of the barcode found: 7 or 12 characters.
+    const std::vector<LadderCase> wce = {
+        {QStringLiteral("290000000000"), 2001, QStringLiteral("29000000000019")},
+        // Only the Kelvin one holds it; its article is missing.
+        {QStringLiteral("AB004567897Z"), 0, QStringLiteral("2:\u212Aab004567897zz")},
+        {QStringLiteral("PROMOÀB"), 2003, QStringLiteral("promoàbc12345x")},
+        {QStringLiteral("1234567"), 1001, QStringLiteral("8001234567897")},
+        {QStringLiteral("5554567"), 0, QStringLiteral("1:5554567")},
+    };
+
+    const auto expectSame = [&](const char *layout, const std::vector<LadderCase> &cases, bool commas) {
+        SCOPED_TRACE(layout);
+        db.exec(QStringLiteral("DELETE FROM movimenti"));
+        db.exec(QStringLiteral("DELETE FROM testa"));
+        QStringList lines;
+        QStringList wantLines;
+        QStringList wantMissing;
+        for (int i = 0; i < 30000; ++i) {
+            LadderCase c;
+            const QString &filler = fillers.at((i * 37) % fillers.size());
+            if (i % 3 != 2) {
+                c = cases.at(size_t(i) % cases.size());
+            } else if (commas) {
+                // A filler whole (the article when it exists) or its middle, held by it.
+                c = i % 2 ? LadderCase{filler, (i * 37) % 300 % 5 ? 0 : 3000 + (i * 37) % 300, filler}
+                          : LadderCase{filler.mid(2, 9), 0, QStringLiteral("1:") + filler.mid(2, 9)};
+                if (i % 2 && !c.article)
+                    c.eanrig = QStringLiteral("2:") + filler;
+            } else {
+                c = {filler.left(12), (i * 37) % 300 % 5 ? 0 : 3000 + (i * 37) % 300, filler};
+                if (!c.article)
+                    c.eanrig = QStringLiteral("2:") + filler;
+            }
+            const int quantity = 1 + i % 9;
+            lines << (commas ? c.code + QStringLiteral(",%1").arg(quantity)
+                             : c.code.leftJustified(20) +
+                                   QStringLiteral("%1").arg(quantity, 6, 10, QLatin1Char('0')));
+            if (c.article)
+                wantLines << QStringLiteral("%1 %2 %3").arg(c.article).arg(c.eanrig).arg(quantity);
+            else
+                wantMissing << c.eanrig;
+        }
+        t.scriviFile(QStringLiteral("C:\\letture.txt"), crlf(lines));
+        ImportJob job;
+        job.layout = tracciato(QString::fromLatin1(layout));
+        job.localPath = t.local(QStringLiteral("C:\\letture.txt"));
+        job.shownPath = job.localPath;
+        job.deletion = DeletionRule::Keep;
+        job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("ROSSI"), QStringLiteral("01")};
+        const ImportOutcome out = importReadings(db, job);
+        ASSERT_TRUE(out.done()) << out.reason.toStdString();
+        QStringList gotLines;
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT articoli, TRIM(eanrig), quantita FROM movimenti ORDER BY bns"));
+        while (q.next())
+            gotLines << QStringLiteral("%1 %2 %3")
+                            .arg(q.value(0).toInt())
+                            .arg(q.value(1).toString())
+                            .arg(q.value(2).toDouble());
+        EXPECT_EQ(gotLines.size(), wantLines.size());
+        for (qsizetype i = 0; i < std::min(gotLines.size(), wantLines.size()); ++i)
+            ASSERT_EQ(gotLines.at(i).toStdString(), wantLines.at(i).toStdString()) << "line " << i;
+        QStringList gotMissing = codes(out.notFound);
+        for (QString &m : gotMissing)
+            m = m.trimmed();
+        EXPECT_EQ(gotMissing.size(), wantMissing.size());
+        for (qsizetype i = 0; i < std::min(gotMissing.size(), wantMissing.size()); ++i)
+            ASSERT_EQ(gotMissing.at(i).toStdString(), wantMissing.at(i).toStdString()) << "entry " << i;
+    };
+    expectSame("C8000", c8000, true);
+    expectSame("DLWCE", wce, false);
+}
+
+// A click on the import button that reaches the window while the import runs (as the window
+// system delivers it), the button hidden, does nothing then nor once the import has returned and
+// shows the button again: the import runs once.
+TEST_F(Family20, AClickDuringTheImportIsNotRun)
+{
+    QStringList lines;
+    for (int i = 0; i < 50; ++i)
+        lines << QStringLiteral("5555555555555,1"); // no article: nothing written, the button back
+    t.scriviFile(QStringLiteral("C:\\cipherlab\\dati.txt"), crlf(lines));
+    auto *w = open("trxc8000");
+    ASSERT_NE(w, nullptr);
+    auto *command1 = w->findChild<QPushButton *>(QStringLiteral("Command1"));
+    auto *bar = w->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    int clicks = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, command1, [command1, &clicks] {
+        // While the import runs (the bar set to 0 before it is not yet the run).
+        if (!command1->isVisible() && clicks++ < 3)
+            QTest::mouseClick(command1, Qt::LeftButton);
+    });
+    const qsizetype before = t.shown().size();
+    QTest::mouseClick(command1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_GT(clicks, 0);
+    EXPECT_TRUE(command1->isVisible());
+    // The report of the codes not found, then why nothing was written: once.
+    EXPECT_EQ(t.shown().size() - before, 2) << t.shown().join(u'|').toStdString();
+}
+
+// The first barcode whose first 12 characters are the code as it stands (case counts): a shorter
+// code is a whole barcode, a longer one none; among several, the first added.
+TEST_F(Family20, FirstBarcodeOfTwelveCharacters)
+{
+    Database &db = t.session().dati;
+    for (const char *barcode :
+         {"ABC123456789X", "abc123456789Y", "8001234567891", "12345", "ABC123456789", "8001234567892"})
+        testdata::ean(db, QString::fromLatin1(barcode), 1001);
+    const struct
+    {
+        const char *code;
+        const char *found; // nullptr: none
+    } cases[] = {
+        {"abc123456789", "abc123456789Y"},
+        {"ABC123456789", "ABC123456789X"},
+        {"800123456789", "8001234567897"}, // the first added
+        {"12345", "12345"},
+        {"1234", nullptr},
+        {"8001234567891", nullptr},
+        {"ABC12345678Z", nullptr},
+    };
+    for (const auto &c : cases) {
+        const auto found = family::firstBarcodeOfTwelve(db, QString::fromLatin1(c.code));
+        EXPECT_EQ(found.value_or(QStringLiteral("-")).toStdString(), c.found ? c.found : "-") << c.code;
+    }
 }

@@ -1,0 +1,130 @@
+// 10,000 readings of each terminal layout that a plain line can feed (fixed positions or separated
+// fields; a few need their record's mark in front) through the engine into a new order of the
+// 100,000-article catalogue, beside the floor: the same barcodes looked up through the index and
+// the lines inserted over SQLite's C API. Each run is followed at once by its floor, so the ratio
+// holds on a busy machine. The readings are spread over the catalogue, one in a hundred unknown,
+// one in twenty a 12-digit code held inside a 13-digit barcode (the ladders that look for a code
+// inside the barcodes answer it), cut to the layout's code width where it is narrower.
+#include "bench/benchdata.h"
+#include "bench/benchsupport.h"
+#include "bench/readingbench.h"
+#include "platform/db/database.h"
+#include "terminals/engine/readings.h"
+#include "terminals/engine/tracciato.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int letture = 10000;
+
+// The mark a layout's records begin with, for those that pass over every other record.
+const std::map<QString, QString> &marks()
+{
+    static const std::map<QString, QString> m = {{QStringLiteral("C8001"), QStringLiteral("R")}};
+    return m;
+}
+
+// A line of the layout holding the code and the quantity, or nothing when its fields are not
+// plain positions or columns.
+QString lineOf(const terminals::Tracciato &layout, const QString &code, int quantity)
+{
+    const terminals::Field &b = layout.barcode;
+    const terminals::Field &q = layout.quantity;
+    if (b.column > 0 && q.column > 0) {
+        const QString name = layout.splitter.name;
+        if (!name.startsWith(QStringLiteral("separated by ")))
+            return {};
+        const QChar separator = name.back();
+        QStringList fields(std::max({b.column, q.column, 3}));
+        fields[b.column - 1] = code;
+        fields[q.column - 1] = QString::number(quantity);
+        return fields.join(separator);
+    }
+    if (b.column > 0 || q.column > 0 || b.width <= 0 || q.width <= 0)
+        return {};
+    QString text(std::max({40, b.start + b.width, q.start + q.width}) - 1, u' ');
+    const QString mark = marks().count(layout.name) ? marks().at(layout.name) : QString();
+    text.replace(0, mark.size(), mark);
+    text.replace(b.start - 1, b.width, code.left(b.width).leftJustified(b.width));
+    text.replace(q.start - 1, q.width, QStringLiteral("%1").arg(quantity, q.width, 10, QLatin1Char('0')));
+    return text;
+}
+
+struct Fixture : benchsupport::OpenDatabase
+{
+    QStringList spread; // the barcode each reading stands for
+    QStringList codes;
+
+    Fixture() : OpenDatabase(benchsupport::withOrders(100))
+    {
+        const QStringList all = barcodes();
+        for (int i = 0; i < letture; ++i) {
+            spread << benchsupport::spreadBarcode(all, i);
+            // The last 12 digits of a barcode, as a 12-digit code (UPC-A) is read: held inside it.
+            codes << (i % 20 == 7 ? spread.last().mid(1) : spread.last());
+        }
+    }
+};
+
+// The layout's import, then its floor, each run; their CPU and ratio.
+void BM_LayoutBesideFloor(benchmark::State &state, const QString &name)
+{
+    Fixture &f = benchsupport::fixture<Fixture>();
+    const terminals::Tracciato &layout = *terminals::tracciato(name);
+    QStringList lines;
+    benchsupport::Readings readings;
+    for (int i = 0; i < letture; ++i) {
+        lines << lineOf(layout, f.codes.at(i), 1 + i % 24);
+        // The floor looks up the barcode the reading stands for, as the layout's ladder finds it.
+        readings.emplace_back(f.spread.at(i).toUtf8(), double(1 + i % 24));
+    }
+    const QString reading = f.data.dir.path() + QStringLiteral("/letture.txt");
+    benchsupport::ImportFloor floor(f.db);
+    double cpu = 0;
+    double floorCpu = 0;
+    for (auto _ : state) {
+        cpu += benchsupport::importOnce(state, f.db, reading, name, lines);
+        floorCpu += floor.once(state, [&readings] { return readings; });
+        floor.drop();
+    }
+    benchsupport::sideBySide(state, cpu, floorCpu, "ms", 1000);
+}
+
+// Every layout a plain line feeds: its first 200 lines must give readings of a code. A layout
+// without a ladder leaves the look-ups to its window's own order writer.
+QStringList fedLayouts()
+{
+    QStringList names;
+    for (const terminals::Tracciato &layout : terminals::tracciato_lettura()) {
+        if (layout.ladder.empty())
+            continue;
+        QStringList sample;
+        for (int i = 0; i < 200; ++i)
+            sample << lineOf(layout, QStringLiteral("8001234567897"), 1 + i % 24);
+        if (sample.front().isEmpty())
+            continue;
+        const auto readings = terminals::readingsOf(layout, sample);
+        const auto read = std::count_if(readings.begin(), readings.end(), [](const terminals::Reading &r) {
+            return r.codeValid && r.quantityValid && r.quantity > 0;
+        });
+        if (read == 200)
+            names << layout.name;
+    }
+    return names;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    for (const QString &name : fedLayouts())
+        benchmark::RegisterBenchmark(("BM_LayoutBesideFloor/" + name.toStdString()).c_str(),
+                                     BM_LayoutBesideFloor, name)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    return benchsupport::run(argc, argv);
+}

@@ -1,0 +1,315 @@
+#include "terminals/cipherlab/barcodeholders.h"
+
+#include "database/catalogue.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/db/textmatch.h"
+
+#include <algorithm>
+#include <QByteArray>
+#include <QHash>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace terminals::family {
+
+namespace {
+
+// Between two barcodes of the folded list: beyond every folded character.
+constexpr char32_t between = 0x110200;
+
+quint64 hashOf(const char32_t *text, size_t length)
+{
+    quint64 h = 1469598103934665603ULL;
+    for (size_t i = 0; i < length; ++i)
+        h = (h ^ quint64(text[i])) * 1099511628211ULL;
+    return h;
+}
+
+std::string_view viewOf(const QByteArray &utf8)
+{
+    return {utf8.constData(), size_t(utf8.size())};
+}
+
+bool ascii(std::string_view utf8)
+{
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+std::optional<QString> barcodeOfRow(Database &db, std::optional<qint64> rowid)
+{
+    if (!rowid)
+        return std::nullopt;
+    Statement &s = keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE rowid = ?"));
+    s.bind(0, *rowid);
+    std::optional<QString> text;
+    if (s.step())
+        text = s.text(0);
+    s.reset();
+    return text;
+}
+
+// The barcodes of codean as LIKE compares them, read once while nothing is written: the length of
+// the longest (in characters as LIKE reads them), those with characters beyond ASCII (which the
+// index, comparing case in ASCII letters only, may not find equal to a code), and for each length
+// a shorter code asks, the pieces of that length with the first barcode holding each.
+class Holders
+{
+public:
+    std::optional<QString> first(Database &db, const QString &code)
+    {
+        refresh(db);
+        const QByteArray utf8 = code.toUtf8();
+        const std::u32string wanted = textmatch::folded(viewOf(utf8));
+        if (wanted.empty() || wanted.size() > m_longest)
+            return std::nullopt;
+        if (wanted.size() == m_longest && ascii(viewOf(utf8)))
+            return equal(db, code, wanted);
+        const auto known = m_answered.constFind(code);
+        if (known != m_answered.cend())
+            return *known;
+        const std::optional<QString> found = held(wanted);
+        m_answered.insert(code, found);
+        return found;
+    }
+
+    // The article of the first row equal to the code in the index's order: the code's own row
+    // that its look-up inside the barcodes has just read, or the index.
+    std::optional<qint32> articleOf(Database &db, const QString &code)
+    {
+        if (db.changeStamp() == m_stamp && m_lastEqual.first == code && !code.isNull())
+            return m_lastEqual.second;
+        return catalogo::articoloDelBarcode(db, code);
+    }
+
+private:
+    // Reads every barcode once, in the order the rows were added.
+    void refresh(Database &db)
+    {
+        const Database::ChangeStamp stamp = db.changeStamp();
+        if (stamp == m_stamp)
+            return;
+        // The lists keep their memory for the next reading: a file read after an import costs
+        // no fresh pages.
+        m_longest = 0;
+        m_beyondAscii.clear();
+        m_all.clear();
+        m_starts.clear();
+        m_texts.clear();
+        m_textStarts.clear();
+        for (auto &[length, pieces] : m_pieces)
+            pieces.clear();
+        m_answered.clear();
+        m_lastEqual = {};
+        Statement rows(db, QStringLiteral("SELECT rowid, eanare FROM codean ORDER BY rowid"));
+        std::u32string text;
+        while (rows.step()) {
+            if (rows.isNull(1))
+                continue;
+            const std::string_view bytes = rows.bytes(1);
+            const size_t from = m_all.size();
+            const qint64 rowid = rows.integer(0);
+            m_starts.push_back(from);
+            m_textStarts.push_back(m_texts.size());
+            m_texts += bytes;
+            if (ascii(bytes)) {
+                for (const char c : bytes)
+                    m_all.push_back(char32_t(c >= 'A' && c <= 'Z' ? c + 32 : c));
+            } else {
+                text = textmatch::folded(bytes);
+                m_all += text;
+                m_beyondAscii.emplace_back(rowid, text);
+            }
+            m_longest = std::max(m_longest, m_all.size() - from);
+            m_all.push_back(between);
+        }
+        m_starts.push_back(m_all.size());
+        m_textStarts.push_back(m_texts.size());
+        m_stamp = stamp;
+    }
+
+    // A code as long as the longest barcode: the barcodes equal to it. An ASCII code is equal,
+    // by the index's comparison, to every ASCII barcode that LIKE finds equal to it.
+    std::optional<QString> equal(Database &db, const QString &code, const std::u32string &wanted)
+    {
+        Statement &s =
+            keptStatement(db, QStringLiteral("SELECT rowid, eanare, codare FROM codean WHERE eanare = ? "
+                                             "ORDER BY eanare, rowid LIMIT 1"));
+        s.bind(0, code);
+        std::optional<qint64> found;
+        std::optional<QString> text;
+        m_lastEqual = {code, std::nullopt};
+        if (s.step()) {
+            found = s.integer(0);
+            text = s.text(1);
+            m_lastEqual.second = qint32(s.integer(2));
+        }
+        s.reset();
+        for (const auto &[rowid, folded] : m_beyondAscii) {
+            if (found && rowid > *found)
+                break;
+            if (folded == wanted)
+                return barcodeOfRow(db, rowid);
+        }
+        return text;
+    }
+
+    QString textOf(size_t barcode) const
+    {
+        return QString::fromUtf8(m_texts.data() + m_textStarts[barcode],
+                                 qsizetype(m_textStarts[barcode + 1] - m_textStarts[barcode]));
+    }
+
+    // A shorter code: the first barcode with a piece of its length equal to it.
+    std::optional<QString> held(const std::u32string &wanted)
+    {
+        const std::optional<quint32> first =
+            piecesOf(wanted.size()).find(hashOf(wanted.data(), wanted.size()));
+        if (!first)
+            return std::nullopt;
+        const size_t from = m_starts[*first];
+        const size_t to = m_starts[*first + 1];
+        if (std::u32string_view(m_all).substr(from, to - from).find(wanted) != std::u32string_view::npos)
+            return textOf(*first);
+        // Two pieces with one hash: the list read in its order.
+        const size_t at = m_all.find(wanted);
+        if (at == std::u32string::npos)
+            return std::nullopt;
+        const auto next = std::upper_bound(m_starts.begin(), m_starts.end(), at);
+        return textOf(size_t(next - m_starts.begin()) - 1);
+    }
+
+    // The pieces of one length: each one's hash with the first barcode holding it, in a table of
+    // open addressing (an empty slot holds 0; hashes are kept odd).
+    struct Pieces
+    {
+        std::vector<quint64> hashes;
+        std::vector<quint32> barcodes;
+        int shift = 64;
+
+        void clear()
+        {
+            hashes.clear();
+            barcodes.clear();
+        }
+        void reserve(size_t count)
+        {
+            int bits = 4;
+            while ((size_t(1) << bits) < count * 2)
+                ++bits;
+            shift = 64 - bits;
+            hashes.assign(size_t(1) << bits, 0);
+            barcodes.assign(size_t(1) << bits, 0);
+        }
+        size_t slot(quint64 hash) const { return size_t((hash * 0x9e3779b97f4a7c15ULL) >> shift); }
+        // The first barcode added keeps the piece.
+        void add(quint64 hash, quint32 barcode)
+        {
+            hash |= 1;
+            const size_t mask = hashes.size() - 1;
+            for (size_t i = slot(hash);; i = (i + 1) & mask) {
+                if (hashes[i] == hash)
+                    return;
+                if (hashes[i] == 0) {
+                    hashes[i] = hash;
+                    barcodes[i] = barcode;
+                    return;
+                }
+            }
+        }
+        std::optional<quint32> find(quint64 hash) const
+        {
+            hash |= 1;
+            const size_t mask = hashes.size() - 1;
+            for (size_t i = slot(hash); hashes[i] != 0; i = (i + 1) & mask)
+                if (hashes[i] == hash)
+                    return barcodes[i];
+            return std::nullopt;
+        }
+    };
+
+    const Pieces &piecesOf(size_t length)
+    {
+        Pieces &pieces = m_pieces[length];
+        if (!pieces.hashes.empty())
+            return pieces;
+        size_t count = 0;
+        for (size_t b = 0; b + 1 < m_starts.size(); ++b) {
+            const size_t size = m_starts[b + 1] - 1 - m_starts[b];
+            count += size >= length ? size - length + 1 : 0;
+        }
+        pieces.reserve(count);
+        for (size_t b = 0; b + 1 < m_starts.size(); ++b) {
+            const size_t end = m_starts[b + 1] - 1; // before the mark between
+            for (size_t at = m_starts[b]; at + length <= end; ++at)
+                pieces.add(hashOf(m_all.data() + at, length), quint32(b));
+        }
+        return pieces;
+    }
+
+    Database::ChangeStamp m_stamp;
+    size_t m_longest = 0;
+    std::vector<std::pair<qint64, std::u32string>> m_beyondAscii;
+    std::u32string m_all;
+    std::vector<size_t> m_starts; // where each barcode begins in m_all, then its end
+    std::string m_texts;          // the barcodes as stored, one after the other
+    std::vector<size_t> m_textStarts;
+    std::unordered_map<size_t, Pieces> m_pieces;
+    QHash<QString, std::optional<QString>> m_answered;
+    std::pair<QString, std::optional<qint32>> m_lastEqual;
+};
+
+} // namespace
+
+std::optional<QString> firstBarcodeHolding(Database &db, const QString &code)
+{
+    return db.kept<Holders>().first(db, code);
+}
+
+std::optional<qint32> articleOfBarcode(Database &db, const QString &code)
+{
+    return db.kept<Holders>().articleOf(db, code);
+}
+
+std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
+{
+    const qsizetype length = code.toUcs4().size();
+    if (code.isEmpty() || length > 12)
+        return std::nullopt;
+    if (length < 12) {
+        // substr() of a shorter barcode is all of it.
+        Statement &s =
+            keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE eanare = ?1 AND "
+                                             "substr(eanare, 1, 12) = ?1 ORDER BY eanare, rowid LIMIT 1"));
+        s.bind(0, code);
+        std::optional<QString> text;
+        if (s.step())
+            text = s.text(0);
+        s.reset();
+        return text;
+    }
+    // The barcodes beginning with the code lie, by the index's comparison, from the code in
+    // lower case to the same with its last character one higher.
+    QByteArray low = code.toUtf8().toLower();
+    const bool ranged = ascii(viewOf(low)) && uchar(low.back()) < 0x7f;
+    Statement &s =
+        ranged
+            ? keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE eanare >= ?2 AND eanare < ?3 "
+                                               "AND substr(eanare, 1, 12) = ?1 ORDER BY rowid LIMIT 1"))
+            : keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE substr(eanare, 1, 12) = ?1 "
+                                               "ORDER BY rowid LIMIT 1"));
+    s.bind(0, code);
+    if (ranged) {
+        s.bind(1, QString::fromLatin1(low));
+        low.back() = char(low.back() + 1);
+        s.bind(2, QString::fromLatin1(low));
+    }
+    std::optional<QString> text;
+    if (s.step())
+        text = s.text(0);
+    s.reset();
+    return text;
+}
+
+} // namespace terminals::family
