@@ -1530,7 +1530,7 @@ TEST_F(FinestreTest, ALineWithAFractionKeepsItsOrderOutUntilCorrected)
         job.localPath = ts.local(QStringLiteral("C:\\term\\dati.txt"));
         job.order = {2024, 10, QDate(2024, 3, 5), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
         ASSERT_TRUE(terminals::importReadings(s.dati, job).done());
-        ASSERT_EQ(orders::lista::cambiaSelezione(s.dati, 2024, 10), QStringLiteral("X"));
+        ASSERT_EQ(orders::cambiaSelezione(s.dati, 2024, 10), QStringLiteral("X"));
         s.dati.exec(QStringLiteral("UPDATE movimenti SET quantita = 1.5 WHERE bannoc = 2023 AND bnumer = 9"));
 
         const std::unique_ptr<FinestraInvio> w = finestra(posta, ftp, smtp);
