@@ -2,7 +2,9 @@
 
 #include "core/servers.h"
 #include "core/session.h"
+#include "platform/files/rootmap.h"
 
+#include <optional>
 #include <QDir>
 
 namespace download {
@@ -14,6 +16,22 @@ QString cartella(Session &s)
     if (s.cartella_dati.isEmpty())
         s.cartella_dati = QStringLiteral("\\tarvek\\");
     return s.unita_disco + s.cartella_dati;
+}
+
+// A file whose name answers more than one file is not read: which one the shop meant is unknown.
+std::optional<ImportListinoOutcome> nomeAmbiguo(const Session &s, const QStringList &programPaths)
+{
+    for (const QString &path : programPaths) {
+        const RootMap::Found found = s.rootMap().find(path);
+        if (found.isAmbiguous()) {
+            ImportListinoOutcome out;
+            out.status = ImportListinoOutcome::Status::Refused;
+            out.messaggio =
+                QStringLiteral("Listino non aggiornato.\n") + RootMap::ambiguousText(found.ambiguous);
+            return out;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -53,7 +71,11 @@ EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta
             esito.documenti = true;
         }
         if (scelta.listino) {
-            esito.importazione = importaListino(s.dati, lavoroListino(s, Corsa::Scarico, avvisi));
+            const QString dati = s.unita_disco + s.cartella_dati;
+            const auto ambiguo = nomeAmbiguo(
+                s, {dati + fileListino(s.codice_listino), dati + QStringLiteral("darurazavev.txt")});
+            esito.importazione =
+                ambiguo ? *ambiguo : importaListino(s.dati, lavoroListino(s, Corsa::Scarico, avvisi));
             esito.importato = true;
         }
     }
@@ -67,7 +89,8 @@ std::optional<ImportListinoOutcome> importaListinoLocale(Session &s, bool listin
 {
     if (!listino)
         return std::nullopt;
-    cartella(s);
+    if (auto ambiguo = nomeAmbiguo(s, {cartella(s) + fileListino(s.codice_listino)}))
+        return ambiguo;
     return importaListino(s.dati, lavoroListino(s, Corsa::Locale, avvisi));
 }
 

@@ -449,6 +449,11 @@ TEST_F(FinestreFogliTest, AWorkbookIsImportedOnceAlsoWhenTheRunIsRetried)
     ASSERT_FALSE(mostrati().isEmpty());
     EXPECT_TRUE(mostrati().first().contains(QStringLiteral("già stato importato nell'ordine n. 1/2024")))
         << mostrati().join(u'|').toStdString();
+    // The question names the workbook where it is on this machine.
+    EXPECT_TRUE(mostrati().first().startsWith(QStringLiteral("Il file ") +
+                                              ts.local(QStringLiteral("C:\\tarvek\\ordine.xlsx")) +
+                                              QStringLiteral(" è già")))
+        << mostrati().first().toStdString();
     EXPECT_EQ(conta("testa"), 1);
     EXPECT_EQ(conta("movimenti"), 2);
 
