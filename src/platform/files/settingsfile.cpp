@@ -80,7 +80,8 @@ bool nextEntry(QByteArrayView data, qsizetype &pos, IniEntry &entry)
 bool isUtf8(QByteArrayView bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(bytes);
+    // The decoding runs when its result is taken as a text.
+    static_cast<void>(QString(utf8.decode(bytes)));
     return !utf8.hasError();
 }
 
