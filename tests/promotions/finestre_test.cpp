@@ -501,10 +501,10 @@ TEST_F(FinestreTest, OfferDatesAreReadInTheNearestCenturyAndInIsoForm)
                    fineSellIn(offertaDel(2029, 13, QStringLiteral("15/01/30")), QStringLiteral("31/13/30"))});
     ts.messages().clear();
     ASSERT_TRUE(offerte());
-    EXPECT_EQ(ts.messages().shown().size(), 1u);
-    EXPECT_EQ(ts.messages().shown().value(0).text,
-              QStringLiteral("Righe del file ") + QDir::toNativeSeparators(fileOfferte()) +
-                  QStringLiteral(" non importate:\nriga 3: data di fine sell-in \"31/13/30\" non leggibile"));
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral("Righe del file ") + QDir::toNativeSeparators(fileOfferte()) +
+                          QStringLiteral(
+                              " non importate:\nriga 3: data di fine sell-in \"31/13/30\" non leggibile")});
     EXPECT_EQ(fine(11), QStringLiteral("2030-01-31 00:00:00"));
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT data2 FROM articolo WHERE codart = 11")).toString(),
               QStringLiteral("2030-01-15 00:00:00"));
@@ -524,7 +524,7 @@ TEST_F(FinestreTest, OfferDatesAreReadInTheNearestCenturyAndInIsoForm)
         {}, {fineSellIn(offertaDel(2025, 11, QStringLiteral("15/04/25")), QStringLiteral("2025-03-31"))});
     ts.messages().clear();
     ASSERT_TRUE(offerte());
-    EXPECT_TRUE(ts.messages().shown().empty()) << ts.messages().shown().value(0).text.toStdString();
+    EXPECT_EQ(ts.shown(), QStringList());
     s.windows().unloadAll();
     EXPECT_EQ(avvio(QDate(2025, 3, 31)), 0);
     EXPECT_EQ(fine(11), QStringLiteral("2025-03-31 00:00:00"));
@@ -535,13 +535,14 @@ TEST_F(FinestreTest, OfferDatesAreReadInTheNearestCenturyAndInIsoForm)
 // leaves both as they are.
 TEST_F(FinestreTest, OffersWindowReadsNoneOfTwoFilesWhoseNamesDifferInCase)
 {
-    const QString altro = QFileInfo(fileOfferte()).dir().filePath(QStringLiteral("VORIRADURA.TXT"));
+    const QString nostro = fileOfferte(); // mapped before its twin is there
+    const QString altro = QFileInfo(nostro).dir().filePath(QStringLiteral("VORIRADURA.TXT"));
     const QByteArray righe =
         textfile::toCp1252(scriviOfferta(offerta(2023, 47, 9, 0)) + QStringLiteral("\r\n"));
     writeBytes(altro, righe);
-    const QByteArray nostre = readBytes(fileOfferte());
+    const QByteArray nostre = readBytes(nostro);
     const QDateTime quando(QDate(2024, 3, 4), QTime(18, 5));
-    for (const QString &path : {altro, fileOfferte()}) {
+    for (const QString &path : {altro, nostro}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
@@ -552,12 +553,12 @@ TEST_F(FinestreTest, OffersWindowReadsNoneOfTwoFilesWhoseNamesDifferInCase)
     EXPECT_EQ(ts.shown(),
               QStringList{QStringLiteral("Questi file hanno lo stesso nome, diverso solo per maiuscole e "
                                          "minuscole:\n") +
-                          QDir::toNativeSeparators(altro) + detto + QDir::toNativeSeparators(fileOfferte()) +
-                          detto +
+                          QDir::toNativeSeparators(altro) + detto + QDir::toNativeSeparators(nostro) + detto +
                           QStringLiteral("Nessuno è stato letto: togliere dalla cartella quelli da non "
-                                         "leggere, lasciandone uno solo, e riprovare.")});
+                                         "leggere, lasciandone uno solo, e riprovare.")})
+        << ts.shown().join(u'|').toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM locte")), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM locmo")), 0);
     EXPECT_EQ(readBytes(altro), righe);
-    EXPECT_EQ(readBytes(fileOfferte()), nostre);
+    EXPECT_EQ(readBytes(nostro), nostre);
 }
