@@ -153,10 +153,9 @@ TEST_F(FinestreFogliTest, PasswordProtectedBooksAreRefusedByNameAlsoByLibreOffic
         numfatw->clear();
         QTest::keyClicks(numfatw, nome);
         QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
-        EXPECT_EQ(mostrati(),
-                  QStringList(QStringLiteral("Il file C:\\tarvek\\%1 non si può leggere: %2: non è "
-                                             "una cartella di lavoro leggibile")
-                                  .arg(nome, file)));
+        EXPECT_EQ(mostrati(), QStringList(QStringLiteral("Il file %1 non si può leggere: %2: non è "
+                                                         "una cartella di lavoro leggibile")
+                                              .arg(QDir::toNativeSeparators(file), file)));
     }
     EXPECT_EQ(conta("testa"), 0);
     EXPECT_EQ(conta("movimenti"), 0);
