@@ -10,6 +10,7 @@
 #include "platform/files/textfile.h"
 #include "promotions/importofferte.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 
@@ -52,7 +53,8 @@ void offerte(const QByteArray &bytes, unsigned)
     fuzz::writeFile(offerte, split < 0 ? bytes : bytes.left(split));
     fuzz::writeFile(adesioni, split < 0 ? QByteArray() : bytes.mid(split + 1));
     double ricarico = 0;
-    const promozioni::EsitoImport esito = promozioni::elabora(db, offerte, adesioni, ricarico);
+    const promozioni::EsitoImport esito =
+        promozioni::elabora(db, offerte, adesioni, ricarico, QDate(2026, 6, 1));
     FUZZ_CHECK(!esito.fileMancante);
     if (!esito.illeggibile.isEmpty()) {
         // A file that is no text of the distributor's code page changes nothing.

@@ -2,9 +2,11 @@
 
 #include "core/servers.h"
 #include "core/session.h"
+#include "platform/files/rootmap.h"
 #include "promotions/importofferte.h"
 #include "promotions/offerte.h"
 
+#include <optional>
 #include <QDir>
 
 namespace download {
@@ -35,7 +37,7 @@ EsitoOfferte riapplicaOfferte(Session &s, bool cerano)
     // The site's markup stays as the session has it: the article list prices lines with it.
     double ricarico = s.ricarico_sede;
     try {
-        const promozioni::EsitoImport e = promozioni::elabora(s.dati, offerte, adesioni, ricarico);
+        const promozioni::EsitoImport e = promozioni::elabora(s.dati, offerte, adesioni, ricarico, s.today());
         if (e.fileMancante) {
             if (cerano)
                 out.messaggio =
@@ -56,6 +58,22 @@ EsitoOfferte riapplicaOfferte(Session &s, bool cerano)
                         QStringLiteral("\nAprire \"Offerte\" per importarle.");
     }
     return out;
+}
+
+// A file whose name answers more than one file is not read: which one the shop meant is unknown.
+std::optional<ImportListinoOutcome> nomeAmbiguo(const Session &s, const QStringList &programPaths)
+{
+    for (const QString &path : programPaths) {
+        const RootMap::Found found = s.rootMap().find(path);
+        if (found.isAmbiguous()) {
+            ImportListinoOutcome out;
+            out.status = ImportListinoOutcome::Status::Refused;
+            out.messaggio =
+                QStringLiteral("Listino non aggiornato.\n") + RootMap::ambiguousText(found.ambiguous);
+            return out;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -109,7 +127,11 @@ EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta
             esito.documenti = true;
         }
         if (scelta.listino) {
-            esito.importazione = importaListino(s.dati, lavoroListino(s, Corsa::Scarico, avvisi));
+            const QString dati = s.unita_disco + s.cartella_dati;
+            const auto ambiguo = nomeAmbiguo(
+                s, {dati + fileListino(s.codice_listino), dati + QStringLiteral("darurazavev.txt")});
+            esito.importazione =
+                ambiguo ? *ambiguo : importaListino(s.dati, lavoroListino(s, Corsa::Scarico, avvisi));
             esito.importato = true;
             // The import cleared every offer and swept the articles only the promotions bring.
             if (esito.importazione.done())
@@ -127,8 +149,12 @@ std::optional<EsitoAggiornamento> importaListinoLocale(Session &s, bool listino,
 {
     if (!listino)
         return std::nullopt;
-    cartella(s);
     EsitoAggiornamento esito;
+    if (auto ambiguo = nomeAmbiguo(s, {cartella(s) + fileListino(s.codice_listino)})) {
+        esito.importazione = *ambiguo;
+        esito.importato = true;
+        return esito;
+    }
     const std::vector<QuantitaDigitata> digitate = quantitaDigitate(s.dati);
     esito.importazione = importaListino(s.dati, lavoroListino(s, Corsa::Locale, avvisi));
     esito.importato = true;

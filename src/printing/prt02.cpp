@@ -109,7 +109,7 @@ void prt02::creaPdf()
     std::unique_ptr<Printer> printer = s.printing().create(Printer::pdfDeviceName, pdf);
     const printing::EsitoListino esito =
         printing::stampaListino(*printer, s.dati, s.local(printing::suC(s, QStringLiteral("lisdrave.txt"))),
-                                printing::codiceTipo(scelta), [this](int n) {
+                                printing::codiceTipo(scelta), s.today(), [this](int n) {
                                     m_cntw->setText(QString::number(n));
                                     if (n % 500 == 0)
                                         m_cntw->repaint();

@@ -8,11 +8,16 @@
 #include "support/filebytes.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <tuple>
 
 // The windows of the downloads: their state after load, after a run, and their picture.
 
@@ -171,7 +176,7 @@ TEST_F(FinestreTest, TrxLisTellsWhatIsMissingAndWhatWasRefused)
     EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo")).toInt(), 1);
     ASSERT_EQ(t.messages().shown().size(), 1u);
     EXPECT_EQ(t.messages().shown().front().text,
-              QStringLiteral("1 righe ignorate: riga 2 (prezzo non numerico)"));
+              QStringLiteral("1 riga ignorata: riga 2 (prezzo non numerico)"));
     EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Exclamation);
 }
 
@@ -209,6 +214,54 @@ TEST_F(FinestreTest, UpdateWindowsAndTheMainWindow)
     EXPECT_FALSE(t.session().windows().isOpen(QStringLiteral("Main")));
 }
 
+// A list left by a download as "LISTARVEK.TXT" with a newer "listarvek.txt" put beside it: "Manuale"
+// reads neither, names both with their times and leaves both; with the one to drop removed, the
+// other is read.
+TEST_F(FinestreTest, ManualRunReadsNoneOfTwoListsWhoseNamesDifferInCase)
+{
+    Session &s = t.session();
+    using namespace listinotest;
+    const QString nuova = t.local(QStringLiteral("C:\\tarvek\\listarvek.txt"));
+    const QString vecchia = QFileInfo(nuova).dir().filePath(QStringLiteral("LISTARVEK.TXT"));
+    const QByteArray righeVecchie =
+        textfile::toCp1252(riga(articolo(1, QStringLiteral("0012500"), QStringLiteral("8000000000010"))) +
+                           QStringLiteral("\r\n"));
+    const QByteArray righeNuove =
+        textfile::toCp1252(riga(articolo(2, QStringLiteral("0013500"), QStringLiteral("8000000000027"))) +
+                           QStringLiteral("\r\n"));
+    const QDateTime ieri(QDate(2026, 12, 14), QTime(8, 0));
+    const QDateTime oggi(QDate(2026, 12, 15), QTime(9, 30));
+    for (const auto &[path, bytes, quando] :
+         {std::tuple{vecchia, righeVecchie, ieri}, std::tuple{nuova, righeNuove, oggi}}) {
+        writeBytes(path, bytes);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+    }
+
+    TrxLis w(s);
+    QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(
+        t.shown(),
+        QStringList{QStringLiteral("Listino non aggiornato.\nQuesti file hanno lo stesso nome, diverso solo "
+                                   "per maiuscole e minuscole:\n") +
+                    QDir::toNativeSeparators(vecchia) + QStringLiteral(" (del 14/12/2026 08:00)\n") +
+                    QDir::toNativeSeparators(nuova) +
+                    QStringLiteral(" (del 15/12/2026 09:30)\nNessuno è stato letto: togliere dalla cartella "
+                                   "quelli da non leggere, lasciandone uno solo, e riprovare.")});
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo")).toInt(), 0);
+    EXPECT_EQ(readBytes(vecchia), righeVecchie);
+    EXPECT_EQ(readBytes(nuova), righeNuove);
+
+    ASSERT_TRUE(QFile::remove(vecchia));
+    t.messages().clear();
+    QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart) FROM articolo")).toString(),
+              QStringLiteral("2"))
+        << t.shown().join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(nuova));
+}
+
 // The list read by hand in the distributor's code page, with a line it refuses: the kept article
 // is still found by its barcodes. A list in UTF-8 is refused naming the file where the user finds it.
 TEST_F(FinestreTest, ManualRunKeepsHeldBarcodesAndNamesTheLocalFile)
@@ -243,7 +296,7 @@ TEST_F(FinestreTest, ManualRunKeepsHeldBarcodesAndNamesTheLocalFile)
     writeBytes(lista, bytes);
     TrxLis w(t.session());
     QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("1 righe ignorate: riga 2 (prezzo non numerico)")});
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("1 riga ignorata: riga 2 (prezzo non numerico)")});
     EXPECT_EQ(
         s.dati.scalar(QStringLiteral("SELECT desart FROM articolo WHERE codart = 1")).toString().trimmed(),
         QStringLiteral("CAFF\u00c8 MOKA \u20ac"));

@@ -162,7 +162,8 @@ TEST_F(FinestreTest, InvoiceToCheckToBackOfficeFile)
 }
 
 // The distributor's files are in its code page: the same invoice saved as UTF-8 is refused whole,
-// saying so, while the code page's "CAFFÈ" is read.
+// saying so, also when the transfer cut it inside its last character or it was joined with lines
+// of the code page, while the code page's "CAFFÈ" is read.
 TEST_F(FinestreTest, AnInvoiceInUtf8IsRefusedForItsEncoding)
 {
     Session &s = t.session();
@@ -170,12 +171,25 @@ TEST_F(FinestreTest, AnInvoiceInUtf8IsRefusedForItsEncoding)
         drave(QStringLiteral("15032023"), QStringLiteral("8001234567890"), QStringLiteral("000001200"),
               QStringLiteral("00000123450"), QStringLiteral("10"))
             .replace(QStringLiteral("ARTICOLO"), QStringLiteral("CAFFÈ   "));
-    for (const bool utf8 : {true, false}) {
-        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1252");
+    const QByteArray utf8 = riga.toUtf8() + "\r\n";
+    const QByteArray cp1252 = riga.toLatin1() + "\r\n";
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool refused;
+    } cases[] = {
+        {"UTF-8", utf8, true},
+        {"UTF-8 cut inside its last character", utf8 + utf8.left(utf8.indexOf("\xc3") + 1), true},
+        {"Windows-1252 joined with UTF-8", cp1252 + utf8, true},
+        {"Windows-1252", cp1252, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         const QString file = scrivi(Fornitore::Dravonelli, QStringLiteral("0012345.txt"), {});
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((utf8 ? riga.toUtf8() : riga.toLatin1()) + "\r\n");
+        f.write(c.bytes);
         f.close();
         t.messages().clear();
         s.windows().unload(QStringLiteral("lis09"));
@@ -187,11 +201,14 @@ TEST_F(FinestreTest, AnInvoiceInUtf8IsRefusedForItsEncoding)
         QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {},
                           elenco->visualItemRect(elenco->item(0)).center());
         QTest::mouseClick(w->controls().get<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
-        if (utf8) {
+        if (c.refused) {
             const QStringList detti = t.shown().filter(QStringLiteral("UTF-8"));
             ASSERT_FALSE(detti.isEmpty()) << t.shown().join(u'|').toStdString();
-            EXPECT_TRUE(detti.first().contains(QDir::toNativeSeparators(file)))
-                << detti.first().toStdString();
+            EXPECT_EQ(detti.first(), QStringLiteral("Attenzione ... il file ") +
+                                         QDir::toNativeSeparators(file) +
+                                         QStringLiteral(" è scritto in UTF-8, non nella codifica del "
+                                                        "distributore (Windows-1252): la fattura non è stata "
+                                                        "importata."));
             for (const QString &m : t.shown())
                 EXPECT_FALSE(m.contains(QStringLiteral("non numerica"))) << m.toStdString();
             EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM variatil")).toInt(), 0);
