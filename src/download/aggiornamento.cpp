@@ -149,14 +149,12 @@ std::optional<EsitoAggiornamento> importaListinoLocale(Session &s, bool listino,
 {
     if (!listino)
         return std::nullopt;
+    const QString dati = cartella(s);
     EsitoAggiornamento esito;
-    if (auto ambiguo = nomeAmbiguo(s, {cartella(s) + fileListino(s.codice_listino)})) {
-        esito.importazione = *ambiguo;
-        esito.importato = true;
-        return esito;
-    }
     const std::vector<QuantitaDigitata> digitate = quantitaDigitate(s.dati);
-    esito.importazione = importaListino(s.dati, lavoroListino(s, Corsa::Locale, avvisi));
+    // A list refused for its name ends as any refused list: the steps after the import still run.
+    const auto ambiguo = nomeAmbiguo(s, {dati + fileListino(s.codice_listino)});
+    esito.importazione = ambiguo ? *ambiguo : importaListino(s.dati, lavoroListino(s, Corsa::Locale, avvisi));
     esito.importato = true;
     // The import wrote list prices and dropped the alternative barcodes: the conversion table
     // applies again, as after a download.
