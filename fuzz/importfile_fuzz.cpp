@@ -79,7 +79,8 @@ void fattura(const QByteArray &bytes, unsigned variant)
     const QString nome = QStringLiteral("0000123.txt");
     const QString path = folder + u'/' + nome;
     fuzz::writeFile(path, bytes);
-    const invoices::EsitoScansione scansione = invoices::scansiona(db, fornitore, path, nome);
+    const invoices::EsitoScansione scansione =
+        invoices::scansiona(db, fornitore, path, nome, QDate(2026, 6, 1));
     FUZZ_CHECK(fuzz::count(db, "fatsorv") == int(scansione.fatture.size()));
     if (scansione.fatture.empty())
         return;
@@ -90,7 +91,7 @@ void fattura(const QByteArray &bytes, unsigned variant)
     inMano.anno = 2024;
     inMano.numero = scansione.fatture.front().numero;
     inMano.data = scansione.fatture.front().data;
-    const invoices::EsitoImport esito = invoices::importa(db, path, inMano);
+    const invoices::EsitoImport esito = invoices::importa(db, path, inMano, QDate(2026, 6, 1));
     if (!esito.ok) {
         FUZZ_CHECK(!esito.errore.isEmpty());
         FUZZ_CHECK(fuzz::dump(db, tables) == before);

@@ -161,6 +161,33 @@ TEST_F(FinestreTest, InvoiceToCheckToBackOfficeFile)
     EXPECT_EQ(records[3].left(8), QByteArray("C0012345"));
 }
 
+// A two-digit year is read in the century nearest today: an invoice of 1 January "30" is of 2030
+// on the last day of 2029 as in 2030, for both suppliers' layouts.
+TEST_F(FinestreTest, AnInvoiceYearOfTwoDigitsIsTheOneNearestToday)
+{
+    Session &s = t.session();
+    scrivi(Fornitore::Dravonelli, QStringLiteral("0012345.txt"),
+           {drave(QStringLiteral("01012030"), QStringLiteral("8001234567890"), QStringLiteral("000001200"),
+                  QStringLiteral("00000123450"), QStringLiteral("10"))});
+    scrivi(Fornitore::Vermot, QStringLiteral("v.txt"),
+           {vermot(QStringLiteral("00007"), QStringLiteral("300101"), QStringLiteral("C1"),
+                   QStringLiteral("1"))});
+    for (const QDate oggi : {QDate(2029, 12, 31), QDate(2030, 1, 2)}) {
+        s.setClock([oggi] { return QDateTime(oggi, QTime(10, 30)); });
+        for (const auto &[fornitore, nome] :
+             {std::pair{"drv", QStringLiteral("0012345.txt")}, std::pair{"vmt", QStringLiteral("v.txt")}}) {
+            SCOPED_TRACE(oggi.toString(Qt::ISODate).toStdString() + " " + fornitore);
+            auto *w = qobject_cast<lis09 *>(s.windows().show(QStringLiteral("lis09")));
+            ASSERT_TRUE(w);
+            controls::click(*w, fornitore);
+            controls::clickEntry(*w, "File1", nome);
+            EXPECT_EQ(w->fattura().data, QDate(2030, 1, 1));
+            EXPECT_EQ(w->fattura().anno, 2030);
+            s.windows().unload(QStringLiteral("lis09"));
+        }
+    }
+}
+
 // The distributor's files are in its code page: the same invoice saved as UTF-8 is refused whole,
 // saying so, also when the transfer cut it inside its last character or it was joined with lines
 // of the code page, while the code page's "CAFFÈ" is read.
