@@ -2,6 +2,7 @@
 
 #include "core/pdfoutput.h"
 #include "core/session.h"
+#include "platform/files/rootmap.h"
 #include "platform/print/printer.h"
 #include "printing/listino.h"
 #include "printing/listinoworkbook.h"
@@ -100,6 +101,14 @@ void prt02::creaPdf()
     for (int i = 0; i < 5; ++i)
         if (m_tipi[i]->isChecked())
             scelta = i;
+    // A name that answers two files (differing only in case) prints neither.
+    const RootMap::Found listino = s.rootMap().find(printing::suC(s, QStringLiteral("lisdrave.txt")));
+    if (listino.isAmbiguous()) {
+        const QString text = RootMap::ambiguousText(listino.ambiguous);
+        aggiungiStato(text);
+        s.messages().inform(text, msg::Icon::Critical);
+        return;
+    }
     QElapsedTimer timer;
     timer.start();
     const QString pdf = pdfoutput::nuovoFile(s, QStringLiteral("listino"));
@@ -107,13 +116,12 @@ void prt02::creaPdf()
     m_cntw->clear();
     aggiungiStato(QStringLiteral("Inizio creazione pdf ..."));
     std::unique_ptr<Printer> printer = s.printing().create(Printer::pdfDeviceName, pdf);
-    const printing::EsitoListino esito =
-        printing::stampaListino(*printer, s.dati, s.local(printing::suC(s, QStringLiteral("lisdrave.txt"))),
-                                printing::codiceTipo(scelta), s.today(), [this](int n) {
-                                    m_cntw->setText(QString::number(n));
-                                    if (n % 500 == 0)
-                                        m_cntw->repaint();
-                                });
+    const printing::EsitoListino esito = printing::stampaListino(
+        *printer, s.dati, listino.path, printing::codiceTipo(scelta), s.today(), [this](int n) {
+            m_cntw->setText(QString::number(n));
+            if (n % 500 == 0)
+                m_cntw->repaint();
+        });
     if (!esito.ok) {
         printer->killDoc();
         aggiungiStato(esito.errore);

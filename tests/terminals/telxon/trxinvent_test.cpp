@@ -10,6 +10,10 @@
 #include "terminals/telxon/trxinvent.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -162,6 +166,36 @@ TEST_F(TrxinventTest, AMissingFileClosesTheWindow)
     EXPECT_EQ(apri(), nullptr);
     EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File Dati Terminalino non esiste ...")});
     EXPECT_FALSE(t.session().windows().isOpen(QStringLiteral("Trxinvent")));
+}
+
+// A reading file put beside the terminal's own under a name differing only in case: the window
+// reads neither, names both with their times and leaves both where they are.
+TEST_F(TrxinventTest, TwoFilesWhoseNamesDifferInCaseAreBothNamedAndNeitherRead)
+{
+    t.scriviFile(file, crlf({telxonRecord("8002002000001", "  12")}));
+    const QString maiuscolo = t.local(file);
+    const QString minuscolo = QFileInfo(maiuscolo).dir().filePath(QStringLiteral("00123.dat"));
+    writeBytes(minuscolo, crlf({telxonRecord("8002002000001", "   3")}));
+    const QByteArray primo = readBytes(maiuscolo), secondo = readBytes(minuscolo);
+    for (const auto &[path, quando] : {std::pair{maiuscolo, QDateTime(QDate(2024, 3, 4), QTime(18, 5))},
+                                       std::pair{minuscolo, QDateTime(QDate(2024, 3, 5), QTime(9, 0))}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+    }
+
+    EXPECT_EQ(apri(), nullptr);
+    EXPECT_EQ(
+        t.shown(),
+        QStringList{QStringLiteral("Questi file hanno lo stesso nome, diverso solo per maiuscole e "
+                                   "minuscole:\n") +
+                    QDir::toNativeSeparators(maiuscolo) + QStringLiteral(" (del 04/03/2024 18:05)\n") +
+                    QDir::toNativeSeparators(minuscolo) +
+                    QStringLiteral(" (del 05/03/2024 09:00)\nNessuno è stato letto: togliere dalla "
+                                   "cartella quelli da non leggere, lasciandone uno solo, e riprovare.")});
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(readBytes(maiuscolo), primo);
+    EXPECT_EQ(readBytes(minuscolo), secondo);
 }
 
 // A failure writes nothing: the whole month or none of it.
