@@ -7,35 +7,17 @@
 #include "platform/vb/vb.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace invoices {
 
 namespace {
 
-// The Unicode encoding of the file, by the whole file or else by any of its lines: a UTF-8 file
-// cut inside its last character, or joined with lines of the code page, is UTF-8 all the same.
-QString codificaDelFile(const QString &fileLocale)
-{
-    QFile file(fileLocale);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    if (QString codifica = textfile::unicodeEncoding(bytes); !codifica.isEmpty())
-        return codifica;
-    for (const QByteArray &line : bytes.split('\n')) {
-        if (QString codifica = textfile::unicodeEncoding(line); codifica == u"UTF-8")
-            return codifica;
-    }
-    return {};
-}
-
 // The distributor writes its files in its single-byte code page: a file in another encoding is
 // refused whole before a line is read.
 QString codificaRifiutata(const QString &fileLocale)
 {
-    const QString codifica = codificaDelFile(fileLocale);
+    const QString codifica = textfile::codificaUnicode(fileLocale);
     if (codifica.isEmpty())
         return {};
     return QStringLiteral("Attenzione ... il file %1 è scritto in %2, non nella codifica del distributore "

@@ -263,7 +263,9 @@ TEST_F(FinestreTest, ManualRunReadsNoneOfTwoListsWhoseNamesDifferInCase)
 }
 
 // The list read by hand in the distributor's code page, with a line it refuses: the kept article
-// is still found by its barcodes. A list in UTF-8 is refused naming the file where the user finds it.
+// is still found by its barcodes. A list in UTF-8 is refused naming the file where the user finds it,
+// also when it is cut inside its last character or joined with lines of the code page; the articles
+// and the file stay as they were.
 TEST_F(FinestreTest, ManualRunKeepsHeldBarcodesAndNamesTheLocalFile)
 {
     Session &s = t.session();
@@ -280,16 +282,29 @@ TEST_F(FinestreTest, ManualRunKeepsHeldBarcodesAndNamesTheLocalFile)
     bytes.replace('?', '\x80');
     const QString lista = t.local(QStringLiteral("C:\\tarvek\\listarvek.txt"));
 
-    writeBytes(lista, righe.toUtf8());
+    const QByteArray utf8 = righe.toUtf8();
+    const struct
     {
+        const char *name;
+        QByteArray bytes;
+    } inUtf8[] = {
+        {"whole", utf8},
+        {"cut inside its last character", utf8 + utf8.left(utf8.indexOf("\xc3") + 1)},
+        {"joined with the code page", bytes + utf8},
+    };
+    for (const auto &c : inUtf8) {
+        SCOPED_TRACE(c.name);
+        t.messages().clear();
+        writeBytes(lista, c.bytes);
         TrxLis w(t.session());
         QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
-        ASSERT_EQ(t.shown().size(), 1);
-        EXPECT_TRUE(t.shown().first().startsWith(QStringLiteral("Il file ") +
-                                                 QDir::toNativeSeparators(lista) +
-                                                 QStringLiteral(" è scritto in UTF-8")))
-            << qPrintable(t.shown().first());
-        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM articolo")).toInt(), 1);
+        EXPECT_EQ(t.shown(), QStringList{QStringLiteral("Il file ") + QDir::toNativeSeparators(lista) +
+                                         QStringLiteral(" è scritto in UTF-8: il listino deve essere in "
+                                                        "Windows-1252 .Listino non aggiornato")});
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart || ':' || desart) FROM articolo"))
+                      .toString(),
+                  QStringLiteral("200:TENUTO"));
+        EXPECT_EQ(readBytes(lista), c.bytes);
     }
 
     t.messages().clear();
