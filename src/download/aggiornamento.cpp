@@ -32,8 +32,19 @@ EsitoOfferte riapplicaOfferte(Session &s, bool cerano)
 {
     EsitoOfferte out;
     const QString dati = s.unita_disco + s.cartella_dati;
-    const QString offerte = s.local(dati + QString::fromLatin1(promozioni::fileOfferte));
-    const QString adesioni = s.local(dati + QString::fromLatin1(promozioni::fileAdesioni));
+    const RootMap::Found trovate = s.rootMap().find(dati + QString::fromLatin1(promozioni::fileOfferte));
+    const RootMap::Found trovateAdesioni =
+        s.rootMap().find(dati + QString::fromLatin1(promozioni::fileAdesioni));
+    // Of two files whose names differ only in case neither is read, as in the offers window.
+    for (const RootMap::Found *found : {&trovate, &trovateAdesioni}) {
+        if (found->isAmbiguous()) {
+            out.messaggio = QStringLiteral("Le offerte sono state tolte dall'aggiornamento del listino.\n") +
+                            RootMap::ambiguousText(found->ambiguous);
+            return out;
+        }
+    }
+    const QString &offerte = trovate.path;
+    const QString &adesioni = trovateAdesioni.path;
     // The site's markup stays as the session has it: the article list prices lines with it.
     double ricarico = s.ricarico_sede;
     try {
