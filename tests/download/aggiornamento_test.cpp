@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace download;
@@ -120,26 +119,17 @@ TEST_F(AggiornamentoTest, OffersOfTwoFilesWhoseNamesDifferInCaseAreNotReapplied)
     t.session().dati.exec(QStringLiteral("UPDATE articolo SET fl1art = 1, przoff = 0.9"));
     const QString offerte = t.local(QStringLiteral("C:\\tarvek\\voriradura.txt"));
     const QString gemello = QFileInfo(offerte).dir().filePath(QStringLiteral("VORIRADURA.TXT"));
-    for (const auto &[path, quando] : {std::pair{offerte, QDateTime(QDate(2026, 12, 14), QTime(8, 0))},
-                                       std::pair{gemello, QDateTime(QDate(2026, 12, 15), QTime(9, 30))}}) {
-        writeBytes(path, QFileInfo(path).fileName().toLatin1());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
-    }
+    writeBytes(offerte, "voriradura.txt", QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+    writeBytes(gemello, "VORIRADURA.TXT", QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
     const EsitoAggiornamento esito =
         aggiornaListino(t.session(), {}, {[this](const SceltaAggiornamento &) { return scarica(true); }, {}});
     ASSERT_TRUE(esito.importazione.done()) << qPrintable(esito.importazione.messaggio);
     ASSERT_TRUE(esito.offerte);
     EXPECT_FALSE(esito.offerte->applicate);
-    EXPECT_EQ(
-        esito.avvisi(),
-        QStringList{QStringLiteral("Le offerte sono state tolte dall'aggiornamento del listino.\nQuesti "
-                                   "file hanno lo stesso nome, diverso solo per maiuscole e minuscole:\n") +
-                    QDir::toNativeSeparators(gemello) + QStringLiteral(" (del 15/12/2026 09:30)\n") +
-                    QDir::toNativeSeparators(offerte) +
-                    QStringLiteral(" (del 14/12/2026 08:00)\nNessuno è stato letto: togliere dalla "
-                                   "cartella quelli da non leggere, lasciandone uno solo, e riprovare.")});
+    EXPECT_EQ(esito.avvisi(),
+              QStringList{QStringLiteral("Le offerte sono state tolte dall'aggiornamento del listino.\n") +
+                          sameNameText({gemello, QStringLiteral("15/12/2026 09:30"), offerte,
+                                        QStringLiteral("14/12/2026 08:00")})});
     EXPECT_EQ(readBytes(offerte), QByteArray("voriradura.txt"));
     EXPECT_EQ(readBytes(gemello), QByteArray("VORIRADURA.TXT"));
 }

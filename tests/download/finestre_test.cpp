@@ -17,7 +17,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <tuple>
 
 // The windows of the downloads: their state after load, after a run, and their picture.
 
@@ -231,24 +230,14 @@ TEST_F(FinestreTest, ManualRunReadsNoneOfTwoListsWhoseNamesDifferInCase)
                            QStringLiteral("\r\n"));
     const QDateTime ieri(QDate(2026, 12, 14), QTime(8, 0));
     const QDateTime oggi(QDate(2026, 12, 15), QTime(9, 30));
-    for (const auto &[path, bytes, quando] :
-         {std::tuple{vecchia, righeVecchie, ieri}, std::tuple{nuova, righeNuove, oggi}}) {
-        writeBytes(path, bytes);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
-    }
+    writeBytes(vecchia, righeVecchie, ieri);
+    writeBytes(nuova, righeNuove, oggi);
 
     TrxLis w(s);
     QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(
-        t.shown(),
-        QStringList{QStringLiteral("Listino non aggiornato.\nQuesti file hanno lo stesso nome, diverso solo "
-                                   "per maiuscole e minuscole:\n") +
-                    QDir::toNativeSeparators(vecchia) + QStringLiteral(" (del 14/12/2026 08:00)\n") +
-                    QDir::toNativeSeparators(nuova) +
-                    QStringLiteral(" (del 15/12/2026 09:30)\nNessuno è stato letto: togliere dalla cartella "
-                                   "quelli da non leggere, lasciandone uno solo, e riprovare.")});
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("Listino non aggiornato.\n") +
+                                     sameNameText({vecchia, QStringLiteral("14/12/2026 08:00"), nuova,
+                                                   QStringLiteral("15/12/2026 09:30")})});
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo")).toInt(), 0);
     EXPECT_EQ(readBytes(vecchia), righeVecchie);
     EXPECT_EQ(readBytes(nuova), righeNuove);

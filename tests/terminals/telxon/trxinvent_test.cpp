@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -172,27 +171,16 @@ TEST_F(TrxinventTest, AMissingFileClosesTheWindow)
 // reads neither, names both with their times and leaves both where they are.
 TEST_F(TrxinventTest, TwoFilesWhoseNamesDifferInCaseAreBothNamedAndNeitherRead)
 {
-    t.scriviFile(file, crlf({telxonRecord("8002002000001", "  12")}));
     const QString maiuscolo = t.local(file);
     const QString minuscolo = QFileInfo(maiuscolo).dir().filePath(QStringLiteral("00123.dat"));
-    writeBytes(minuscolo, crlf({telxonRecord("8002002000001", "   3")}));
-    const QByteArray primo = readBytes(maiuscolo), secondo = readBytes(minuscolo);
-    for (const auto &[path, quando] : {std::pair{maiuscolo, QDateTime(QDate(2024, 3, 4), QTime(18, 5))},
-                                       std::pair{minuscolo, QDateTime(QDate(2024, 3, 5), QTime(9, 0))}}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
-    }
+    const QByteArray primo = crlf({telxonRecord("8002002000001", "  12")});
+    const QByteArray secondo = crlf({telxonRecord("8002002000001", "   3")});
+    writeBytes(maiuscolo, primo, QDateTime(QDate(2024, 3, 4), QTime(18, 5)));
+    writeBytes(minuscolo, secondo, QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
 
     EXPECT_EQ(apri(), nullptr);
-    EXPECT_EQ(
-        t.shown(),
-        QStringList{QStringLiteral("Questi file hanno lo stesso nome, diverso solo per maiuscole e "
-                                   "minuscole:\n") +
-                    QDir::toNativeSeparators(maiuscolo) + QStringLiteral(" (del 04/03/2024 18:05)\n") +
-                    QDir::toNativeSeparators(minuscolo) +
-                    QStringLiteral(" (del 05/03/2024 09:00)\nNessuno è stato letto: togliere dalla "
-                                   "cartella quelli da non leggere, lasciandone uno solo, e riprovare.")});
+    EXPECT_EQ(t.shown(), QStringList{sameNameText({maiuscolo, QStringLiteral("04/03/2024 18:05"), minuscolo,
+                                                   QStringLiteral("05/03/2024 09:00")})});
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(readBytes(maiuscolo), primo);
     EXPECT_EQ(readBytes(minuscolo), secondo);
