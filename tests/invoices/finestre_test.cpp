@@ -15,7 +15,9 @@
 #include "support/ricercaitaliana.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -317,6 +319,19 @@ TEST_F(FinestreTest, PriceListWindowPrintsToItsOwnPdf)
         QDir::toNativeSeparators(t.local(QStringLiteral("C:\\tarvek\\origine.xls"))) +
         QStringLiteral(" non esiste")))
         << qPrintable(t.shown().last());
+
+    // A second list beside it under a name differing only in case: neither is printed, both named.
+    const QString lista = t.local(QStringLiteral("C:\\tarvek\\lisdrave.txt"));
+    const QString gemella = QFileInfo(lista).dir().filePath(QStringLiteral("LISDRAVE.TXT"));
+    writeBytes(lista, line.toLatin1() + "\r\n", QDateTime(QDate(2024, 3, 4), QTime(18, 5)));
+    writeBytes(gemella, line.toLatin1() + "\r\n", QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    controls::click(*w, "Command1");
+    const QString detto = sameNameText(
+        {gemella, QStringLiteral("05/03/2024 09:00"), lista, QStringLiteral("04/03/2024 18:05")});
+    EXPECT_EQ(t.shown().last(), detto);
+    EXPECT_TRUE(w->stato().contains(detto));
+    EXPECT_EQ(rec->documents().size(), 1);
+    grab(w, QStringLiteral("prt02-omonimi"));
 }
 
 // The back-office file is named after the invoice chosen in the grid, not the first one listed.
