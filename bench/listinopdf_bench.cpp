@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -69,14 +70,15 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     auto printer = Printer::open(Printer::pdfDeviceName, pdf);
-    const printing::EsitoListino esito = printing::stampaListino(*printer, db, lista, QString(), [&](int n) {
-        if (n % 1000 == 0) {
-            const double r = residenteMiB();
-            massimo = std::max(massimo, r);
-            if (n == decimo)
-                aUnDecimo = r;
-        }
-    });
+    const printing::EsitoListino esito =
+        printing::stampaListino(*printer, db, lista, QString(), QDate::currentDate(), [&](int n) {
+            if (n % 1000 == 0) {
+                const double r = residenteMiB();
+                massimo = std::max(massimo, r);
+                if (n == decimo)
+                    aUnDecimo = r;
+            }
+        });
     if (!esito.ok)
         fail(esito.errore);
     if (!printer->endDoc())

@@ -9,6 +9,7 @@
 #include "promotions/offerte.h"
 
 #include <benchmark/benchmark.h>
+#include <QDate>
 #include <QSet>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -86,7 +87,8 @@ void BM_ImportOfferte(benchmark::State &state)
     Fixture &f = benchsupport::fixture<Fixture>();
     for (auto _ : state) {
         double ricarico = 0;
-        const promozioni::EsitoImport e = promozioni::elabora(f.db, f.offerte, f.adesioni, ricarico);
+        const promozioni::EsitoImport e =
+            promozioni::elabora(f.db, f.offerte, f.adesioni, ricarico, QDate::currentDate());
         if (e.importate != numeroPromozioni * righePerPromozione || e.promozioni != numeroPromozioni)
             state.SkipWithError("import incomplete");
     }

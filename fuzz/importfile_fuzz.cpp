@@ -10,6 +10,7 @@
 #include "platform/files/textfile.h"
 #include "promotions/importofferte.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 
@@ -52,7 +53,8 @@ void offerte(const QByteArray &bytes, unsigned)
     fuzz::writeFile(offerte, split < 0 ? bytes : bytes.left(split));
     fuzz::writeFile(adesioni, split < 0 ? QByteArray() : bytes.mid(split + 1));
     double ricarico = 0;
-    const promozioni::EsitoImport esito = promozioni::elabora(db, offerte, adesioni, ricarico);
+    const promozioni::EsitoImport esito =
+        promozioni::elabora(db, offerte, adesioni, ricarico, QDate(2026, 6, 1));
     FUZZ_CHECK(!esito.fileMancante);
     if (!esito.illeggibile.isEmpty()) {
         // A file that is no text of the distributor's code page changes nothing.
@@ -77,7 +79,8 @@ void fattura(const QByteArray &bytes, unsigned variant)
     const QString nome = QStringLiteral("0000123.txt");
     const QString path = folder + u'/' + nome;
     fuzz::writeFile(path, bytes);
-    const invoices::EsitoScansione scansione = invoices::scansiona(db, fornitore, path, nome);
+    const invoices::EsitoScansione scansione =
+        invoices::scansiona(db, fornitore, path, nome, QDate(2026, 6, 1));
     FUZZ_CHECK(fuzz::count(db, "fatsorv") == int(scansione.fatture.size()));
     if (scansione.fatture.empty())
         return;
@@ -88,7 +91,7 @@ void fattura(const QByteArray &bytes, unsigned variant)
     inMano.anno = 2024;
     inMano.numero = scansione.fatture.front().numero;
     inMano.data = scansione.fatture.front().data;
-    const invoices::EsitoImport esito = invoices::importa(db, path, inMano);
+    const invoices::EsitoImport esito = invoices::importa(db, path, inMano, QDate(2026, 6, 1));
     if (!esito.ok) {
         FUZZ_CHECK(!esito.errore.isEmpty());
         FUZZ_CHECK(fuzz::dump(db, tables) == before);

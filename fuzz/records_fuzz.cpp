@@ -11,6 +11,7 @@
 #include "terminals/telxon/record.h"
 
 #include <cstring>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
@@ -42,22 +43,30 @@ void fattura(const invoices::LetturaRiga &letta)
         FUZZ_CHECK(letta.riga->ean.size() <= 13);
 }
 
+// A two-digit year lies within 49 years before and 50 after today.
+const QDate oggi(2029, 12, 31);
+
+bool annoVicino(const QDate &data)
+{
+    return data.isValid() && data.year() >= oggi.year() - 49 && data.year() <= oggi.year() + 50;
+}
+
 void fatturaDrave(const QString &text)
 {
     invoices::numeroDaNomeFile(text);
-    if (const auto data = invoices::dataDrave(text))
-        FUZZ_CHECK(data->isValid());
+    if (const auto data = invoices::dataDrave(text, oggi))
+        FUZZ_CHECK(annoVicino(*data));
     fattura(invoices::leggiRigaDrave(text));
 }
 
 void fatturaVermot(const QString &text)
 {
     QString errore;
-    const auto testata = invoices::testataVermot(text, &errore);
+    const auto testata = invoices::testataVermot(text, oggi, &errore);
     FUZZ_CHECK(testata.has_value() == errore.isEmpty());
     if (testata)
-        FUZZ_CHECK(testata->data.isValid());
-    fattura(invoices::leggiRigaVermot(text));
+        FUZZ_CHECK(annoVicino(testata->data));
+    fattura(invoices::leggiRigaVermot(text, oggi));
 }
 
 void elencoFtp(const QString &text)

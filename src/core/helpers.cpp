@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "platform/process/processservice.h"
+#include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
 
 #include <QDate>
@@ -14,8 +15,8 @@ namespace {
 const QString dataErrata = QStringLiteral("La data inserita non è corretta !!!");
 
 // A day/month/year text with one- or two-digit day and month and a two- or four-digit year
-// (two digits: 00-29 in this century, 30-99 in the last, as the system reads them).
-bool dataValida(const QString &text)
+// (two digits: the year nearest today, as every date of the program is read).
+bool dataValida(const QString &text, const QDate &today)
 {
     const QStringList parts = text.trimmed().split(u'/');
     if (parts.size() != 3)
@@ -29,7 +30,7 @@ bool dataValida(const QString &text)
         return false;
     int year = anno.toInt();
     if (anno.size() == 2)
-        year += year < 30 ? 2000 : 1900;
+        year = vb::nearestYear(year, today);
     return QDate::isValid(year, mese.toInt(), giorno.toInt());
 }
 
@@ -64,7 +65,7 @@ bool controllo_data(Session &session)
     }
 
     // A text with slashes is checked too and, once valid, kept as typed.
-    if (!dataValida(digitata)) {
+    if (!dataValida(digitata, session.today())) {
         session.messages().inform(dataErrata, msg::Icon::Information);
         return false;
     }

@@ -2,9 +2,11 @@
 
 #include "core/servers.h"
 #include "core/session.h"
+#include "platform/files/rootmap.h"
 #include "promotions/importofferte.h"
 #include "promotions/offerte.h"
 
+#include <optional>
 #include <QDir>
 
 namespace download {
@@ -30,12 +32,23 @@ EsitoOfferte riapplicaOfferte(Session &s, bool cerano)
 {
     EsitoOfferte out;
     const QString dati = s.unita_disco + s.cartella_dati;
-    const QString offerte = s.local(dati + QString::fromLatin1(promozioni::fileOfferte));
-    const QString adesioni = s.local(dati + QString::fromLatin1(promozioni::fileAdesioni));
+    const RootMap::Found trovate = s.rootMap().find(dati + QString::fromLatin1(promozioni::fileOfferte));
+    const RootMap::Found trovateAdesioni =
+        s.rootMap().find(dati + QString::fromLatin1(promozioni::fileAdesioni));
+    // Of two files whose names differ only in case neither is read, as in the offers window.
+    for (const RootMap::Found *found : {&trovate, &trovateAdesioni}) {
+        if (found->isAmbiguous()) {
+            out.messaggio = QStringLiteral("Le offerte sono state tolte dall'aggiornamento del listino.\n") +
+                            RootMap::ambiguousText(found->ambiguous);
+            return out;
+        }
+    }
+    const QString &offerte = trovate.path;
+    const QString &adesioni = trovateAdesioni.path;
     // The site's markup stays as the session has it: the article list prices lines with it.
     double ricarico = s.ricarico_sede;
     try {
-        const promozioni::EsitoImport e = promozioni::elabora(s.dati, offerte, adesioni, ricarico);
+        const promozioni::EsitoImport e = promozioni::elabora(s.dati, offerte, adesioni, ricarico, s.today());
         if (e.fileMancante) {
             if (cerano)
                 out.messaggio =
@@ -56,6 +69,22 @@ EsitoOfferte riapplicaOfferte(Session &s, bool cerano)
                         QStringLiteral("\nAprire \"Offerte\" per importarle.");
     }
     return out;
+}
+
+// A file whose name answers more than one file is not read: which one the shop meant is unknown.
+std::optional<ImportListinoOutcome> nomeAmbiguo(const Session &s, const QStringList &programPaths)
+{
+    for (const QString &path : programPaths) {
+        const RootMap::Found found = s.rootMap().find(path);
+        if (found.isAmbiguous()) {
+            ImportListinoOutcome out;
+            out.status = ImportListinoOutcome::Status::Refused;
+            out.messaggio =
+                QStringLiteral("Listino non aggiornato.\n") + RootMap::ambiguousText(found.ambiguous);
+            return out;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -109,7 +138,11 @@ EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta
             esito.documenti = true;
         }
         if (scelta.listino) {
-            esito.importazione = importaListino(s.dati, lavoroListino(s, Corsa::Scarico, avvisi));
+            const QString dati = s.unita_disco + s.cartella_dati;
+            const auto ambiguo = nomeAmbiguo(
+                s, {dati + fileListino(s.codice_listino), dati + QStringLiteral("darurazavev.txt")});
+            esito.importazione =
+                ambiguo ? *ambiguo : importaListino(s.dati, lavoroListino(s, Corsa::Scarico, avvisi));
             esito.importato = true;
             // The import cleared every offer and swept the articles only the promotions bring.
             if (esito.importazione.done())
@@ -127,10 +160,12 @@ std::optional<EsitoAggiornamento> importaListinoLocale(Session &s, bool listino,
 {
     if (!listino)
         return std::nullopt;
-    cartella(s);
+    const QString dati = cartella(s);
     EsitoAggiornamento esito;
     const std::vector<QuantitaDigitata> digitate = quantitaDigitate(s.dati);
-    esito.importazione = importaListino(s.dati, lavoroListino(s, Corsa::Locale, avvisi));
+    // A list refused for its name ends as any refused list: the steps after the import still run.
+    const auto ambiguo = nomeAmbiguo(s, {dati + fileListino(s.codice_listino)});
+    esito.importazione = ambiguo ? *ambiguo : importaListino(s.dati, lavoroListino(s, Corsa::Locale, avvisi));
     esito.importato = true;
     // The import wrote list prices and dropped the alternative barcodes: the conversion table
     // applies again, as after a download.

@@ -559,7 +559,9 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
         if (!file.ignorate.isEmpty()) {
             constexpr int mostrate = 20;
             out.ignorate = file.ignorate;
-            out.riepilogo = QStringLiteral("%1 righe ignorate: ").arg(file.ignorate.size()) +
+            out.riepilogo = (file.ignorate.size() == 1
+                                 ? QStringLiteral("1 riga ignorata: ")
+                                 : QStringLiteral("%1 righe ignorate: ").arg(file.ignorate.size())) +
                             file.ignorate.mid(0, mostrate).join(QStringLiteral(", "));
             if (file.ignorate.size() > mostrate)
                 out.riepilogo += QStringLiteral(" e altre %1").arg(file.ignorate.size() - mostrate);

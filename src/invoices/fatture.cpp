@@ -1,5 +1,6 @@
 #include "invoices/fatture.h"
 
+#include "platform/vb/dates.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
@@ -9,11 +10,6 @@
 namespace invoices {
 
 namespace {
-
-int anno2(int yy)
-{
-    return yy < 30 ? 2000 + yy : 1900 + yy;
-}
 
 // A VAT or pack field: digits, or blank for 0 as every number the files give.
 bool numeroOVuoto(const QString &field)
@@ -54,19 +50,19 @@ std::optional<qint32> numeroDaNomeFile(const QString &fileName)
     return n.toInt();
 }
 
-std::optional<QDate> dataDrave(const QString &line)
+std::optional<QDate> dataDrave(const QString &line, const QDate &today)
 {
     const QString g = vb::mid(line, 2, 2), m = vb::mid(line, 4, 2), a = vb::mid(line, 8, 2);
     if (!vb::soloCifre(g) || !vb::soloCifre(m) || !vb::soloCifre(a) || g.size() < 2 || m.size() < 2 ||
         a.size() < 2)
         return std::nullopt;
-    const QDate d(anno2(a.toInt()), m.toInt(), g.toInt());
+    const QDate d(vb::nearestYear(a.toInt(), today), m.toInt(), g.toInt());
     if (!d.isValid())
         return std::nullopt;
     return d;
 }
 
-std::optional<Testata> testataVermot(const QString &line, QString *errore)
+std::optional<Testata> testataVermot(const QString &line, const QDate &today, QString *errore)
 {
     const QString n = vb::trim(vb::mid(line, 8, 5));
     if (!vb::soloCifre(n)) {
@@ -74,9 +70,9 @@ std::optional<Testata> testataVermot(const QString &line, QString *errore)
         return std::nullopt;
     }
     const QString d = vb::mid(line, 16, 6);
-    const QDate data = d.size() == 6 && vb::soloCifre(d)
-                           ? QDate(anno2(d.left(2).toInt()), d.mid(2, 2).toInt(), d.mid(4, 2).toInt())
-                           : QDate();
+    const QDate data = d.size() == 6 && vb::soloCifre(d) ? QDate(vb::nearestYear(d.left(2).toInt(), today),
+                                                                 d.mid(2, 2).toInt(), d.mid(4, 2).toInt())
+                                                         : QDate();
     if (!data.isValid()) {
         *errore = QStringLiteral("data");
         return std::nullopt;
@@ -114,7 +110,7 @@ LetturaRiga leggiRigaDrave(const QString &line)
     return l;
 }
 
-LetturaRiga leggiRigaVermot(const QString &line150)
+LetturaRiga leggiRigaVermot(const QString &line150, const QDate &today)
 {
     LetturaRiga l;
     const QString line = line150.left(150);
@@ -137,7 +133,7 @@ LetturaRiga leggiRigaVermot(const QString &line150)
     RigaFattura r;
     // A line whose invoice cannot be told is refused, never left out unseen.
     QString errore;
-    const auto t = testataVermot(line, &errore);
+    const auto t = testataVermot(line, today, &errore);
     if (!t) {
         l.errore = errore == QLatin1String("numero")
                        ? QStringLiteral("numero fattura \"%1\" non leggibile").arg(vb::mid(line, 8, 5))

@@ -34,10 +34,11 @@ struct Testata
 // First supplier: the invoice number is the first 7 characters of the file name, all digits.
 std::optional<qint32> numeroDaNomeFile(const QString &fileName);
 // First supplier: the date at positions 2-3 (day), 4-5 (month), 8-9 (year's last two digits).
-std::optional<QDate> dataDrave(const QString &line);
+// A two-digit year is read in the century nearest today, as every date the program reads.
+std::optional<QDate> dataDrave(const QString &line, const QDate &today);
 // Second supplier: the number at 8-12 and the date YYMMDD at 16-21; what fails is told in errore
 // ("numero" or "data").
-std::optional<Testata> testataVermot(const QString &line, QString *errore);
+std::optional<Testata> testataVermot(const QString &line, const QDate &today, QString *errore);
 
 // One article line of an invoice.
 struct RigaFattura
@@ -60,6 +61,6 @@ struct LetturaRiga
 };
 
 LetturaRiga leggiRigaDrave(const QString &line);
-LetturaRiga leggiRigaVermot(const QString &line);
+LetturaRiga leggiRigaVermot(const QString &line, const QDate &today);
 
 } // namespace invoices

@@ -28,7 +28,7 @@ QString codificaRifiutata(const QString &fileLocale)
 } // namespace
 
 EsitoScansione scansiona(Database &db, Fornitore fornitore, const QString &fileLocale,
-                         const QString &nomeFile)
+                         const QString &nomeFile, const QDate &today)
 {
     EsitoScansione esito;
     Transaction tx(db);
@@ -62,7 +62,7 @@ EsitoScansione scansiona(Database &db, Fornitore fornitore, const QString &fileL
                 db.exec(QStringLiteral("DELETE FROM fatsorv"));
                 break;
             }
-            const auto d = dataDrave(line);
+            const auto d = dataDrave(line, today);
             if (!d) {
                 esito.errore = QStringLiteral("Attenzione !!! Data fattura non corretta ...");
                 break;
@@ -70,7 +70,7 @@ EsitoScansione scansiona(Database &db, Fornitore fornitore, const QString &fileL
             t = {*n, *d};
         } else {
             QString what;
-            const auto v = testataVermot(line, &what);
+            const auto v = testataVermot(line, today, &what);
             if (!v) {
                 esito.errore = what == QLatin1String("numero")
                                    ? QStringLiteral("Attenzione .... File non corretto")
@@ -115,7 +115,7 @@ QString testo(const QVariant &v)
 
 } // namespace
 
-EsitoImport importa(Database &db, const QString &fileLocale, const FatturaInMano &fattura)
+EsitoImport importa(Database &db, const QString &fileLocale, const FatturaInMano &fattura, const QDate &today)
 {
     EsitoImport esito;
     if (fattura.numero == 0) {
@@ -137,7 +137,7 @@ EsitoImport importa(Database &db, const QString &fileLocale, const FatturaInMano
     QString line;
     int bns = 0;
     while (in.readLine(line)) {
-        const LetturaRiga l = vermot ? leggiRigaVermot(line) : leggiRigaDrave(line);
+        const LetturaRiga l = vermot ? leggiRigaVermot(line, today) : leggiRigaDrave(line);
         if (!l.errore.isEmpty()) {
             esito.errore = QStringLiteral("Attenzione ... riga %1 del file non corretta: %2 ")
                                .arg(in.lineNumber())

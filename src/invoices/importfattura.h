@@ -31,9 +31,10 @@ struct EsitoScansione
     QString errore;               // the message that stopped the scan
 };
 
-// Empties fatsorv and lists the invoices of the file in it. nomeFile is the file's own name.
+// Empties fatsorv and lists the invoices of the file in it. nomeFile is the file's own name; today
+// places the two-digit years.
 EsitoScansione scansiona(Database &dati, Fornitore fornitore, const QString &fileLocale,
-                         const QString &nomeFile);
+                         const QString &nomeFile, const QDate &today);
 
 struct EsitoImport
 {
@@ -45,7 +46,8 @@ struct EsitoImport
 
 // Empties variatil and fills it with the lines of the invoice in hand, looked up in the catalogue.
 // A line that cannot be read refuses the whole import, naming it; the table is then left as it was.
-EsitoImport importa(Database &dati, const QString &fileLocale, const FatturaInMano &fattura);
+EsitoImport importa(Database &dati, const QString &fileLocale, const FatturaInMano &fattura,
+                    const QDate &today);
 
 // The note of a line whose cost is 0.
 inline const QString notaCostoZero = QStringLiteral("COSTO 0");

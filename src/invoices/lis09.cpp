@@ -131,8 +131,8 @@ void lis09::leggiGriglia()
 void lis09::scegliFile(const QString &name)
 {
     m_numfatw->setText(name);
-    const invoices::EsitoScansione esito =
-        invoices::scansiona(m_session.dati, m_fattura.fornitore, m_session.local(cartella() + name), name);
+    const invoices::EsitoScansione esito = invoices::scansiona(
+        m_session.dati, m_fattura.fornitore, m_session.local(cartella() + name), name, m_session.today());
     m_fattura.numero = 0;
     m_fattura.anno = 0;
     m_fattura.data = {};
@@ -179,7 +179,7 @@ void lis09::elabora()
     m_progress->show();
     m_progress->setRange(0, 0);
     const invoices::EsitoImport esito =
-        invoices::importa(s.dati, s.local(cartella() + m_numfatw->text()), m_fattura);
+        invoices::importa(s.dati, s.local(cartella() + m_numfatw->text()), m_fattura, s.today());
     m_progress->setRange(0, 1);
     m_progress->setValue(1);
     if (!esito.ok) {

@@ -37,7 +37,7 @@ int numero(const QString &column)
 }
 
 // A validity date: the usual dd/mm/yyyy read directly, any other form as CDate reads it.
-std::optional<QDate> data(const QString &column)
+std::optional<QDate> data(const QString &column, const QDate &oggi)
 {
     const QString text = vb::trim(column);
     const QStringView t(text);
@@ -49,7 +49,7 @@ std::optional<QDate> data(const QString &column)
             return std::nullopt;
         return d;
     }
-    return vb::cDate(text);
+    return vb::cDate(text, oggi);
 }
 
 bool rigaVuota(const QString &line)
@@ -276,7 +276,7 @@ QString codiceTipo(int scelta)
     }
 }
 
-std::optional<RigaListino> leggiRigaListino(const QString &line, QString *errore)
+std::optional<RigaListino> leggiRigaListino(const QString &line, const QDate &oggi, QString *errore)
 {
     RigaListino r;
     r.codice = col(line, 1, 9);
@@ -299,7 +299,7 @@ std::optional<RigaListino> leggiRigaListino(const QString &line, QString *errore
     r.validoDal = col(line, 154, 10);
     r.validoAl = col(line, 164, 10);
     for (const QString &d : {r.validoDal, r.validoAl})
-        if (!data(d)) {
+        if (!data(d, oggi)) {
             if (errore)
                 *errore = QStringLiteral("data di validità \"%1\" non corretta").arg(d);
             return std::nullopt;
@@ -310,7 +310,8 @@ std::optional<RigaListino> leggiRigaListino(const QString &line, QString *errore
 }
 
 EsitoListino stampaListino(Printer &printer, Database &dati, const QString &fileLocale,
-                           const QString &filtroTipo, const std::function<void(int)> &contatore)
+                           const QString &filtroTipo, const QDate &oggi,
+                           const std::function<void(int)> &contatore)
 {
     EsitoListino esito;
     TextFileReader in;
@@ -326,7 +327,7 @@ EsitoListino stampaListino(Printer &printer, Database &dati, const QString &file
         if (rigaVuota(line))
             continue;
         QString perche;
-        const auto r = leggiRigaListino(line, &perche);
+        const auto r = leggiRigaListino(line, oggi, &perche);
         if (!r) {
             esito.errore = QStringLiteral("Attenzione ... riga %1 del listino non corretta: %2")
                                .arg(in.lineNumber())
@@ -338,8 +339,8 @@ EsitoListino stampaListino(Printer &printer, Database &dati, const QString &file
     }
     in.close();
     if (!dal.isEmpty()) {
-        esito.dal = *data(dal);
-        esito.al = *data(al);
+        esito.dal = *data(dal, oggi);
+        esito.al = *data(al, oggi);
     }
 
     Transaction tx(dati);
@@ -356,7 +357,7 @@ EsitoListino stampaListino(Printer &printer, Database &dati, const QString &file
     while (in.readLine(line)) {
         if (rigaVuota(line))
             continue;
-        const auto r = leggiRigaListino(line);
+        const auto r = leggiRigaListino(line, oggi);
         if (!r)
             continue; // checked in the first pass; a file changed since is not printed half-read
         const bool stampabile =

@@ -26,8 +26,10 @@ struct RigaListino
     bool offerta = false;
 };
 
-// Reads a line; nothing (with the reason) when its price or its dates are unusable.
-std::optional<RigaListino> leggiRigaListino(const QString &line, QString *errore = nullptr);
+// Reads a line; nothing (with the reason) when its price or its dates are unusable. A two-digit
+// year of a date is the one nearest oggi.
+std::optional<RigaListino> leggiRigaListino(const QString &line, const QDate &oggi,
+                                            QString *errore = nullptr);
 
 // The goods-type choices: the code a line must carry in column 182; empty prints every line.
 QString codiceTipo(int scelta); // 0 Surgelati, 1 Food Secchi, 2 Food freschi, 3 Non Food, 4 Tutti
@@ -45,7 +47,8 @@ struct EsitoListino
 // A missing file or an unusable line refuses the run before anything is printed. contatore is
 // told the count of the articles printed.
 EsitoListino stampaListino(Printer &printer, Database &dati, const QString &fileLocale,
-                           const QString &filtroTipo, const std::function<void(int)> &contatore = {});
+                           const QString &filtroTipo, const QDate &oggi,
+                           const std::function<void(int)> &contatore = {});
 
 // A number as the print shows it: a blank in place of the sign before the digits, a blank after.
 QString numeroStampa(qint64 n);

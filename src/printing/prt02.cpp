@@ -2,6 +2,7 @@
 
 #include "core/pdfoutput.h"
 #include "core/session.h"
+#include "platform/files/rootmap.h"
 #include "platform/print/printer.h"
 #include "platform/ui/busy.h"
 #include "printing/listino.h"
@@ -101,6 +102,14 @@ void prt02::creaPdf()
     for (int i = 0; i < 5; ++i)
         if (m_tipi[i]->isChecked())
             scelta = i;
+    // A name that answers two files (differing only in case) prints neither.
+    const RootMap::Found listino = s.rootMap().find(printing::suC(s, QStringLiteral("lisdrave.txt")));
+    if (listino.isAmbiguous()) {
+        const QString text = RootMap::ambiguousText(listino.ambiguous);
+        aggiungiStato(text);
+        s.messages().inform(text, msg::Icon::Critical);
+        return;
+    }
     QElapsedTimer timer;
     timer.start();
     const QString pdf = pdfoutput::nuovoFile(s, QStringLiteral("listino"));
@@ -111,9 +120,8 @@ void prt02::creaPdf()
     // A click queued while the list prints goes nowhere.
     const printing::EsitoListino esito = [&] {
         BusyScope busy;
-        return printing::stampaListino(*printer, s.dati,
-                                       s.local(printing::suC(s, QStringLiteral("lisdrave.txt"))),
-                                       printing::codiceTipo(scelta), [this](int n) {
+        return printing::stampaListino(*printer, s.dati, listino.path, printing::codiceTipo(scelta),
+                                       s.today(), [this](int n) {
                                            m_cntw->setText(QString::number(n));
                                            if (n % 500 == 0)
                                                m_cntw->repaint();

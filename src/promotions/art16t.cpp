@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "platform/files/rootmap.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/sqlgridmodel.h"
@@ -157,14 +158,22 @@ art16t::art16t(Session &session, std::shared_ptr<qint32> pagine, QWidget *parent
 void art16t::elabora()
 {
     Session &s = m_session;
-    const QString offerte = s.local(s.unita_disco + s.cartella_dati + QString::fromLatin1(fileOfferte));
-    const QString adesioni = s.local(s.unita_disco + s.cartella_dati + QString::fromLatin1(fileAdesioni));
+    const RootMap::Found offerte =
+        s.rootMap().find(s.unita_disco + s.cartella_dati + QString::fromLatin1(fileOfferte));
+    const RootMap::Found adesioni =
+        s.rootMap().find(s.unita_disco + s.cartella_dati + QString::fromLatin1(fileAdesioni));
+    for (const RootMap::Found *found : {&offerte, &adesioni}) {
+        if (found->isAmbiguous()) {
+            s.messages().inform(RootMap::ambiguousText(found->ambiguous), msg::Icon::Critical);
+            return;
+        }
+    }
     m_progress->setValue(0);
     m_progress->show();
     EsitoImport esito;
     try {
         BusyScope busy;
-        esito = promozioni::elabora(s.dati, offerte, adesioni, s.ricarico_sede,
+        esito = promozioni::elabora(s.dati, offerte.path, adesioni.path, s.ricarico_sede, s.today(),
                                     [this](int n) { ui::showProgress(m_progress, n % 20001); });
     } catch (const DbError &e) {
         // Runs in the window's load: the failure is shown here, the tables stay as they were.
@@ -191,7 +200,8 @@ void art16t::elabora()
     m_flex1->show();
     m_flex1->layColumns();
     if (!esito.scartate.empty())
-        s.messages().inform(esito.messaggioScarti(QDir::toNativeSeparators(offerte)), msg::Icon::Exclamation);
+        s.messages().inform(esito.messaggioScarti(QDir::toNativeSeparators(offerte.path)),
+                            msg::Icon::Exclamation);
 }
 
 void art16t::clickRiga(int row)
@@ -228,7 +238,7 @@ void art16t::invioData(QLineEdit *box)
 
 bool art16t::giornoDelBox(QLineEdit *box, const QString &errore, qint32 *giorno)
 {
-    const auto d = vb::cDate(box->text().trimmed());
+    const auto d = vb::cDate(box->text().trimmed(), m_session.today());
     if (!d) {
         m_session.messages().inform(errore, msg::Icon::Information);
         return false;
@@ -263,21 +273,26 @@ void art16t::visualizza()
 
 void art16t::confermaOfferte()
 {
-    const auto inizio = vb::cDate(m_data1w->text().trimmed());
+    const auto inizio = vb::cDate(m_data1w->text().trimmed(), m_session.today());
     if (!inizio) {
         m_session.messages().inform(QStringLiteral("ATTENZIONE... Devi prima selezionare una offerta"),
                                     msg::Icon::Critical);
         return;
     }
-    const auto fine = vb::cDate(m_data2w->text().trimmed());
+    const auto fine = vb::cDate(m_data2w->text().trimmed(), m_session.today());
     if (!fine) {
         m_session.messages().inform(QStringLiteral("La data finale inserita non è corretta !!!"),
                                     msg::Icon::Critical);
         return;
     }
     Session &s = m_session;
-    const QString file = s.local(s.unita_disco + s.cartella_dati + QString::fromLatin1(fileOfferte));
-    const EsitoEsporta esito = esportaOfferte(s.dati, file, m_promozione, *inizio, *fine, s.today());
+    const RootMap::Found file =
+        s.rootMap().find(s.unita_disco + s.cartella_dati + QString::fromLatin1(fileOfferte));
+    if (file.isAmbiguous()) {
+        s.messages().inform(RootMap::ambiguousText(file.ambiguous), msg::Icon::Critical);
+        return;
+    }
+    const EsitoEsporta esito = esportaOfferte(s.dati, file.path, m_promozione, *inizio, *fine, s.today());
     if (!esito.ok) {
         s.messages().inform(esito.errore, msg::Icon::Critical);
         return;

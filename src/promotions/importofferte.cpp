@@ -23,13 +23,15 @@ namespace {
 class Date
 {
 public:
-    // A date text of the file as a day number, 0 when it is no date.
+    explicit Date(const QDate &oggi) : m_oggi(oggi) {}
+    // A date text of the file as a day number, 0 when it is blank or no date (a line with such a
+    // date was set aside before).
     qint32 giorno(const QString &text)
     {
         auto it = m_giorni.constFind(text);
         if (it == m_giorni.cend()) {
-            const auto d = vb::cDate(text.trimmed());
-            it = m_giorni.insert(text, d ? numeroGiorno(*d) : 0);
+            const auto d = dataOfferta(text, m_oggi);
+            it = m_giorni.insert(text, d && d->isValid() ? numeroGiorno(*d) : 0);
         }
         return *it;
     }
@@ -44,9 +46,28 @@ public:
     const QString &campo(const QString &text) { return campo(giorno(text)); }
 
 private:
+    QDate m_oggi;
     QHash<QString, qint32> m_giorni;
     QHash<qint32, QString> m_campi;
 };
+
+// The first date field of a record that is neither blank nor a date, told as the clerk reads it;
+// empty when every one is read. Taken as no date, such a field would end its offer unseen.
+QString dataIlleggibile(const RigaOfferta &r, const QDate &oggi)
+{
+    const std::pair<const QString *, const char *> campi[] = {
+        {&r.dataPromozione, "data della promozione"},
+        {&r.inizio, "data di inizio"},
+        {&r.fine, "data di fine"},
+        {&r.inizioSellIn, "data di inizio sell-in"},
+        {&r.fineSellIn, "data di fine sell-in"},
+    };
+    for (const auto &[testo, nome] : campi) {
+        if (!dataOfferta(*testo, oggi))
+            return QStringLiteral("%1 \"%2\" non leggibile").arg(QString::fromLatin1(nome), testo->trimmed());
+    }
+    return {};
+}
 
 } // namespace
 
@@ -70,7 +91,7 @@ QString EsitoImport::messaggioScarti(const QString &file) const
 }
 
 EsitoImport elabora(Database &db, const QString &offerte, const QString &adesioni, double &ricarico,
-                    const std::function<void(int)> &avanzamento)
+                    const QDate &oggi, const std::function<void(int)> &avanzamento)
 {
     EsitoImport esito;
     if (!QFileInfo::exists(offerte) || !QFileInfo::exists(adesioni)) {
@@ -108,7 +129,9 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
     for (int i = 0; i < righe.size(); ++i) {
         QString why;
         std::optional<RigaOfferta> r = leggiOfferta(righe[i], &why);
-        if (!r) {
+        if (r)
+            why = dataIlleggibile(*r, oggi);
+        if (!r || !why.isEmpty()) {
             esito.scartate.push_back({i + 1, why});
             continue;
         }
@@ -155,7 +178,7 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
     QSet<qint64> testate;
     QHash<qint64, int> contatori; // per promotion: its own line numbers
     int fatte = 0;
-    Date date;
+    Date date(oggi);
     for (const RigaOfferta &r : accettate) {
         const qint64 chiave = qint64(r.anno) * 1000000 + r.numero;
         const QString ean = r.eanTesto();

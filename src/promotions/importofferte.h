@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <QDate>
 #include <QString>
 #include <vector>
 
@@ -46,10 +47,11 @@ inline constexpr char msgOfferteMancanti[] =
 // catalogue in one transaction; a malformed line is skipped and listed, it does not stop the
 // import. Each promotion numbers its lines from 1, whatever lines of others stand between them.
 // A missing or unreadable file changes nothing. ricarico (the site's markup) becomes 25 when it is 0 and is
-// written into every line. avanzamento gets the count of lines handled now and then.
+// written into every line. avanzamento gets the count of lines handled now and then. A two-digit
+// year is the one nearest oggi; a line with a date that cannot be read is skipped and listed.
 // Throws DbError (nothing changed) when the database fails.
 EsitoImport elabora(Database &db, const QString &offerte, const QString &adesioni, double &ricarico,
-                    const std::function<void(int)> &avanzamento = {});
+                    const QDate &oggi, const std::function<void(int)> &avanzamento = {});
 
 // The margin of a line in percent, two decimals half to even; nothing when the price is 0.
 std::optional<double> margine(double costo, double pubblico, double iva);

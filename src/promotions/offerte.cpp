@@ -4,6 +4,7 @@
 #include "platform/vb/vb.h"
 
 #include <cmath>
+#include <QRegularExpression>
 
 namespace promozioni {
 
@@ -37,10 +38,12 @@ QString zeri(qint64 value, int width)
 }
 
 // A sell-in date in any form the import accepts, written "  dd/mm/yy"; blanks when it is none.
+// Only the year's last two digits are written, so any day of this century reads them the same.
 QString sellIn(const QString &text)
 {
-    const auto d = vb::cDate(text.trimmed());
-    return d ? QStringLiteral("  ") + d->toString(QStringLiteral("dd/MM/yy")) : QString(10, u' ');
+    const auto d = dataOfferta(text, QDate(2000, 1, 1));
+    return d && d->isValid() ? QStringLiteral("  ") + d->toString(QStringLiteral("dd/MM/yy"))
+                             : QString(10, u' ');
 }
 
 // Shop (6 digits), year and number (5 digits) in one number.
@@ -50,6 +53,19 @@ qint64 chiave(qint64 negozio, qint32 anno, qint32 numero)
 }
 
 } // namespace
+
+std::optional<QDate> dataOfferta(const QString &text, const QDate &oggi)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDate();
+    static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})$)"));
+    if (const QRegularExpressionMatch m = iso.match(t); m.hasMatch()) {
+        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    }
+    return vb::cDate(t, oggi);
+}
 
 int RigaOfferta::reparto() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <QDate>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,10 @@ struct RigaOfferta
     QString eanTesto() const;
     bool operator==(const RigaOfferta &) const = default;
 };
+
+// A date field of the file: "dd/mm/yy" (the year nearest oggi), "dd/mm/yyyy" or "yyyy-mm-dd".
+// A blank field is no date (an invalid QDate); a field that is no date gives nothing.
+std::optional<QDate> dataOfferta(const QString &text, const QDate &oggi);
 
 // Reads a record. A malformed record (fewer than 25 fields, fields 1 and 2 not 4 and 5 wide, so
 // that the fixed positions move, a year, number, code, barcode, cost or price that is no number)

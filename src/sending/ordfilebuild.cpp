@@ -91,7 +91,7 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     state.fatto_normale = false;
     r.datcow = in.datcow;
     r.datcow.replace(u'-', u'/');
-    if (!vb::isDate(r.datcow)) {
+    if (!vb::isDate(r.datcow, s.today())) {
         s.messages().inform(QStringLiteral("La data inserita non è corretta !!!"), msg::Icon::Information);
         r.outcome = OrdBuildResult::Outcome::InvalidDate;
         return r;

@@ -39,7 +39,7 @@ QString etichettaTipoOrdine(const QString &tipoMerce)
 
 DataConsegna controllaDataConsegna(const QString &datcow, const QDate &oggi)
 {
-    const std::optional<QDate> data = vb::cDate(datcow);
+    const std::optional<QDate> data = vb::cDate(datcow, oggi);
     if (!data)
         return DataConsegna::NonValida;
     return *data < oggi ? DataConsegna::Passata : DataConsegna::Valida;

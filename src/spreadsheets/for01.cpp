@@ -262,8 +262,13 @@ void for01::importa()
     MessageService &messages = m_session.messages();
     fogli::RichiestaListino r;
     const QString nome = m_numfatw->text();
-    // Messages name the file where it is on this machine.
-    r.mostrato = m_session.local(cartella + nome);
+    // Messages name the file where it is on this machine; a name that answers two files reads neither.
+    const RootMap::Found found = m_session.rootMap().find(cartella + nome);
+    if (found.isAmbiguous()) {
+        messages.inform(RootMap::ambiguousText(found.ambiguous), msg::Icon::Critical);
+        return;
+    }
+    r.mostrato = found.path;
     r.percorso = !nome.isEmpty() && RootMap::isPlainName(nome) ? r.mostrato : QString();
     r.prima = vb::cLng(vb::val(m_inizw->text()));
     r.ultima = vb::cLng(vb::val(m_finew->text()));

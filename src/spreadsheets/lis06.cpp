@@ -12,6 +12,7 @@
 #include "spreadsheets/scaricoordine.h"
 #include "terminals/engine/notfoundreport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -258,7 +259,8 @@ void Lis06::eliminaFile()
     // Only a workbook of the list, inside the window's folder, is deleted; never a typed path.
     const QString nome = m_numfatw->text();
     const bool elencato = !nome.isEmpty() && RootMap::isPlainName(nome) && elencoFile().contains(nome);
-    const QString path = elencato ? m_session.local(cartella() + nome) : QString();
+    // The listed name as it is: of two names differing only in case, the one chosen goes.
+    const QString path = elencato ? QDir(m_session.local(cartella())).filePath(nome) : QString();
     // The question names the file that goes.
     if (messages.show({QStringLiteral("Attenzione  !!  Sei sicuro di voler Eliminare il file selezionato ?") +
                            (elencato ? QStringLiteral("\n") + path : QString()),
@@ -321,10 +323,16 @@ void Lis06::importa()
     const Politica &p = *politica(nomePolitica);
 
     const QString nome = m_numfatw->text();
+    // A typed name stays a name of the window's folder; messages name it where the clerk finds it.
+    const RootMap::Found found =
+        RootMap::isPlainName(nome) ? m_session.rootMap().find(cartella() + nome) : RootMap::Found{};
+    if (found.isAmbiguous()) {
+        messages.inform(RootMap::ambiguousText(found.ambiguous), msg::Icon::Critical);
+        return;
+    }
     Richiesta r;
-    r.mostrato = cartella() + nome;
-    // A typed name stays a name of the window's folder.
-    r.percorso = RootMap::isPlainName(nome) ? m_session.local(r.mostrato) : QString();
+    r.percorso = found.path;
+    r.mostrato = r.percorso.isEmpty() ? cartella() + nome : QDir::toNativeSeparators(r.percorso);
     r.prima = vb::cLng(vb::val(m_inizw->text()));
     r.ultima = vb::cLng(vb::val(m_finew->text()));
     r.aggiunge = !m_nuovo->isChecked();

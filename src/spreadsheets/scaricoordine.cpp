@@ -6,6 +6,7 @@
 #include "download/documenti.h"
 #include "platform/files/rootmap.h"
 #include "platform/net/ftpsession.h"
+#include "platform/ui/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,14 @@ bool scarico_ordine(Session &s, const std::function<void(const QString &)> &stat
 {
     const QString cartella = s.unita_disco + s.cartella_dati;
     const QString nome = nomeOrdinePendente(s.codice_cedi);
+    // Of two workbooks whose names differ only in case, the download would replace one and remove
+    // the other: neither is touched.
+    const RootMap::Found found = s.rootMap().find(cartella + nome);
+    if (found.isAmbiguous()) {
+        download::avvisa(stato, QStringLiteral("Ordine non scaricato: due file hanno lo stesso nome."));
+        s.messages().inform(RootMap::ambiguousText(found.ambiguous), msg::Icon::Critical);
+        return false;
+    }
     download::avvisa(stato, QStringLiteral("Mi sto connettendo al server per l'ordine ...."));
     net::FtpSession ftp;
     QString remota, errore;
@@ -39,7 +48,7 @@ bool scarico_ordine(Session &s, const std::function<void(const QString &)> &stat
         return false;
     }
     download::avvisa(stato, QStringLiteral("Scarico Ordine...."));
-    const QString locale = s.local(cartella + nome);
+    const QString locale = found.path;
     QDir().mkpath(QFileInfo(locale).absolutePath());
     if (!ftp.get(nome, locale)) {
         download::avvisa(stato, QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi...."));

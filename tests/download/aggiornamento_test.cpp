@@ -1,8 +1,12 @@
 #include "download/aggiornamento.h"
 #include "listino_support.h"
 #include "support/core_testsession.h"
+#include "support/filebytes.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 using namespace download;
 using namespace listinotest;
@@ -107,6 +111,27 @@ TEST_F(AggiornamentoTest, OffersClearedWithoutTheirFileAreNamed)
                             "offerte dal sito\nLe offerte sono state tolte dall'aggiornamento del listino.")}
                       : QStringList{});
     }
+}
+
+// Two offers files whose names differ only in case: neither is read, both are named and kept.
+TEST_F(AggiornamentoTest, OffersOfTwoFilesWhoseNamesDifferInCaseAreNotReapplied)
+{
+    t.session().dati.exec(QStringLiteral("UPDATE articolo SET fl1art = 1, przoff = 0.9"));
+    const QString offerte = t.local(QStringLiteral("C:\\tarvek\\voriradura.txt"));
+    const QString gemello = QFileInfo(offerte).dir().filePath(QStringLiteral("VORIRADURA.TXT"));
+    writeBytes(offerte, "voriradura.txt", QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+    writeBytes(gemello, "VORIRADURA.TXT", QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
+    const EsitoAggiornamento esito =
+        aggiornaListino(t.session(), {}, {[this](const SceltaAggiornamento &) { return scarica(true); }, {}});
+    ASSERT_TRUE(esito.importazione.done()) << qPrintable(esito.importazione.messaggio);
+    ASSERT_TRUE(esito.offerte);
+    EXPECT_FALSE(esito.offerte->applicate);
+    EXPECT_EQ(esito.avvisi(),
+              QStringList{QStringLiteral("Le offerte sono state tolte dall'aggiornamento del listino.\n") +
+                          sameNameText({gemello, QStringLiteral("15/12/2026 09:30"), offerte,
+                                        QStringLiteral("14/12/2026 08:00")})});
+    EXPECT_EQ(readBytes(offerte), QByteArray("voriradura.txt"));
+    EXPECT_EQ(readBytes(gemello), QByteArray("VORIRADURA.TXT"));
 }
 
 TEST_F(AggiornamentoTest, AFailedDownloadImportsNothingButTheConversionStillRuns)

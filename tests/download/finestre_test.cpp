@@ -8,6 +8,10 @@
 #include "support/filebytes.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -171,7 +175,7 @@ TEST_F(FinestreTest, TrxLisTellsWhatIsMissingAndWhatWasRefused)
     EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo")).toInt(), 1);
     ASSERT_EQ(t.messages().shown().size(), 1u);
     EXPECT_EQ(t.messages().shown().front().text,
-              QStringLiteral("1 righe ignorate: riga 2 (prezzo non numerico)"));
+              QStringLiteral("1 riga ignorata: riga 2 (prezzo non numerico)"));
     EXPECT_EQ(t.messages().shown().front().icon, msg::Icon::Exclamation);
 }
 
@@ -209,8 +213,48 @@ TEST_F(FinestreTest, UpdateWindowsAndTheMainWindow)
     EXPECT_FALSE(t.session().windows().isOpen(QStringLiteral("Main")));
 }
 
+// A list left by a download as "LISTARVEK.TXT" with a newer "listarvek.txt" put beside it: "Manuale"
+// reads neither, names both with their times and leaves both; with the one to drop removed, the
+// other is read.
+TEST_F(FinestreTest, ManualRunReadsNoneOfTwoListsWhoseNamesDifferInCase)
+{
+    Session &s = t.session();
+    using namespace listinotest;
+    const QString nuova = t.local(QStringLiteral("C:\\tarvek\\listarvek.txt"));
+    const QString vecchia = QFileInfo(nuova).dir().filePath(QStringLiteral("LISTARVEK.TXT"));
+    const QByteArray righeVecchie =
+        textfile::toCp1252(riga(articolo(1, QStringLiteral("0012500"), QStringLiteral("8000000000010"))) +
+                           QStringLiteral("\r\n"));
+    const QByteArray righeNuove =
+        textfile::toCp1252(riga(articolo(2, QStringLiteral("0013500"), QStringLiteral("8000000000027"))) +
+                           QStringLiteral("\r\n"));
+    const QDateTime ieri(QDate(2026, 12, 14), QTime(8, 0));
+    const QDateTime oggi(QDate(2026, 12, 15), QTime(9, 30));
+    writeBytes(vecchia, righeVecchie, ieri);
+    writeBytes(nuova, righeNuove, oggi);
+
+    TrxLis w(s);
+    QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("Listino non aggiornato.\n") +
+                                     sameNameText({vecchia, QStringLiteral("14/12/2026 08:00"), nuova,
+                                                   QStringLiteral("15/12/2026 09:30")})});
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo")).toInt(), 0);
+    EXPECT_EQ(readBytes(vecchia), righeVecchie);
+    EXPECT_EQ(readBytes(nuova), righeNuove);
+
+    ASSERT_TRUE(QFile::remove(vecchia));
+    t.messages().clear();
+    QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart) FROM articolo")).toString(),
+              QStringLiteral("2"))
+        << t.shown().join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(nuova));
+}
+
 // The list read by hand in the distributor's code page, with a line it refuses: the kept article
-// is still found by its barcodes. A list in UTF-8 is refused naming the file where the user finds it.
+// is still found by its barcodes. A list in UTF-8 is refused naming the file where the user finds it,
+// also when it is cut inside its last character or joined with lines of the code page; the articles
+// and the file stay as they were.
 TEST_F(FinestreTest, ManualRunKeepsHeldBarcodesAndNamesTheLocalFile)
 {
     Session &s = t.session();
@@ -227,23 +271,36 @@ TEST_F(FinestreTest, ManualRunKeepsHeldBarcodesAndNamesTheLocalFile)
     bytes.replace('?', '\x80');
     const QString lista = t.local(QStringLiteral("C:\\tarvek\\listarvek.txt"));
 
-    writeBytes(lista, righe.toUtf8());
+    const QByteArray utf8 = righe.toUtf8();
+    const struct
     {
+        const char *name;
+        QByteArray bytes;
+    } inUtf8[] = {
+        {"whole", utf8},
+        {"cut inside its last character", utf8 + utf8.left(utf8.indexOf("\xc3") + 1)},
+        {"joined with the code page", bytes + utf8},
+    };
+    for (const auto &c : inUtf8) {
+        SCOPED_TRACE(c.name);
+        t.messages().clear();
+        writeBytes(lista, c.bytes);
         TrxLis w(t.session());
         QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
-        ASSERT_EQ(t.shown().size(), 1);
-        EXPECT_TRUE(t.shown().first().startsWith(QStringLiteral("Il file ") +
-                                                 QDir::toNativeSeparators(lista) +
-                                                 QStringLiteral(" è scritto in UTF-8")))
-            << qPrintable(t.shown().first());
-        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM articolo")).toInt(), 1);
+        EXPECT_EQ(t.shown(), QStringList{QStringLiteral("Il file ") + QDir::toNativeSeparators(lista) +
+                                         QStringLiteral(" è scritto in UTF-8: il listino deve essere in "
+                                                        "Windows-1252 .Listino non aggiornato")});
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart || ':' || desart) FROM articolo"))
+                      .toString(),
+                  QStringLiteral("200:TENUTO"));
+        EXPECT_EQ(readBytes(lista), c.bytes);
     }
 
     t.messages().clear();
     writeBytes(lista, bytes);
     TrxLis w(t.session());
     QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("1 righe ignorate: riga 2 (prezzo non numerico)")});
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral("1 riga ignorata: riga 2 (prezzo non numerico)")});
     EXPECT_EQ(
         s.dati.scalar(QStringLiteral("SELECT desart FROM articolo WHERE codart = 1")).toString().trimmed(),
         QStringLiteral("CAFF\u00c8 MOKA \u20ac"));

@@ -6,6 +6,7 @@
 #include "promotions/importofferte.h"
 
 #include <gtest/gtest.h>
+#include <QDate>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -99,7 +100,7 @@ TEST_F(ListinoDemoTest, TheDemoOffersAreAllImported)
     double ricarico = 0;
     const promozioni::EsitoImport esito =
         promozioni::elabora(db, dir.filePath(QStringLiteral("voriradura.txt")),
-                            dir.filePath(QStringLiteral("darurazavev.txt")), ricarico);
+                            dir.filePath(QStringLiteral("darurazavev.txt")), ricarico, QDate::currentDate());
     EXPECT_TRUE(esito.illeggibile.isEmpty()) << esito.illeggibile.toStdString();
     EXPECT_TRUE(esito.scartate.empty())
         << esito.messaggioScarti(QStringLiteral("voriradura.txt")).toStdString();

@@ -154,7 +154,7 @@ TEST_F(SequenzeTest, ABarcodeMovedAwayFromARefusedRecordFollowsTheList)
 
     Articolo rotto = art(2, "0030000", "8000000000020", "x1z");
     manuale({rotto, art(4, "0050000", "8000000000044")});
-    ASSERT_EQ(t.shown(), QStringList{QStringLiteral("1 righe ignorate: riga 1 (imballo non numerico)")});
+    ASSERT_EQ(t.shown(), QStringList{QStringLiteral("1 riga ignorata: riga 1 (imballo non numerico)")});
     t.messages().clear();
 
     scansiona(QStringLiteral("8000000000044"));

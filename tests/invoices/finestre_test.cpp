@@ -15,7 +15,9 @@
 #include "support/ricercaitaliana.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -161,8 +163,36 @@ TEST_F(FinestreTest, InvoiceToCheckToBackOfficeFile)
     EXPECT_EQ(records[3].left(8), QByteArray("C0012345"));
 }
 
+// A two-digit year is read in the century nearest today: an invoice of 1 January "30" is of 2030
+// on the last day of 2029 as in 2030, for both suppliers' layouts.
+TEST_F(FinestreTest, AnInvoiceYearOfTwoDigitsIsTheOneNearestToday)
+{
+    Session &s = t.session();
+    scrivi(Fornitore::Dravonelli, QStringLiteral("0012345.txt"),
+           {drave(QStringLiteral("01012030"), QStringLiteral("8001234567890"), QStringLiteral("000001200"),
+                  QStringLiteral("00000123450"), QStringLiteral("10"))});
+    scrivi(Fornitore::Vermot, QStringLiteral("v.txt"),
+           {vermot(QStringLiteral("00007"), QStringLiteral("300101"), QStringLiteral("C1"),
+                   QStringLiteral("1"))});
+    for (const QDate oggi : {QDate(2029, 12, 31), QDate(2030, 1, 2)}) {
+        s.setClock([oggi] { return QDateTime(oggi, QTime(10, 30)); });
+        for (const auto &[fornitore, nome] :
+             {std::pair{"drv", QStringLiteral("0012345.txt")}, std::pair{"vmt", QStringLiteral("v.txt")}}) {
+            SCOPED_TRACE(oggi.toString(Qt::ISODate).toStdString() + " " + fornitore);
+            auto *w = qobject_cast<lis09 *>(s.windows().show(QStringLiteral("lis09")));
+            ASSERT_TRUE(w);
+            controls::click(*w, fornitore);
+            controls::clickEntry(*w, "File1", nome);
+            EXPECT_EQ(w->fattura().data, QDate(2030, 1, 1));
+            EXPECT_EQ(w->fattura().anno, 2030);
+            s.windows().unload(QStringLiteral("lis09"));
+        }
+    }
+}
+
 // The distributor's files are in its code page: the same invoice saved as UTF-8 is refused whole,
-// saying so, while the code page's "CAFFÈ" is read.
+// saying so, also when the transfer cut it inside its last character or it was joined with lines
+// of the code page, while the code page's "CAFFÈ" is read.
 TEST_F(FinestreTest, AnInvoiceInUtf8IsRefusedForItsEncoding)
 {
     Session &s = t.session();
@@ -170,12 +200,25 @@ TEST_F(FinestreTest, AnInvoiceInUtf8IsRefusedForItsEncoding)
         drave(QStringLiteral("15032023"), QStringLiteral("8001234567890"), QStringLiteral("000001200"),
               QStringLiteral("00000123450"), QStringLiteral("10"))
             .replace(QStringLiteral("ARTICOLO"), QStringLiteral("CAFFÈ   "));
-    for (const bool utf8 : {true, false}) {
-        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1252");
+    const QByteArray utf8 = riga.toUtf8() + "\r\n";
+    const QByteArray cp1252 = riga.toLatin1() + "\r\n";
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool refused;
+    } cases[] = {
+        {"UTF-8", utf8, true},
+        {"UTF-8 cut inside its last character", utf8 + utf8.left(utf8.indexOf("\xc3") + 1), true},
+        {"Windows-1252 joined with UTF-8", cp1252 + utf8, true},
+        {"Windows-1252", cp1252, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         const QString file = scrivi(Fornitore::Dravonelli, QStringLiteral("0012345.txt"), {});
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((utf8 ? riga.toUtf8() : riga.toLatin1()) + "\r\n");
+        f.write(c.bytes);
         f.close();
         t.messages().clear();
         s.windows().unload(QStringLiteral("lis09"));
@@ -187,11 +230,14 @@ TEST_F(FinestreTest, AnInvoiceInUtf8IsRefusedForItsEncoding)
         QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {},
                           elenco->visualItemRect(elenco->item(0)).center());
         QTest::mouseClick(w->controls().get<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
-        if (utf8) {
+        if (c.refused) {
             const QStringList detti = t.shown().filter(QStringLiteral("UTF-8"));
             ASSERT_FALSE(detti.isEmpty()) << t.shown().join(u'|').toStdString();
-            EXPECT_TRUE(detti.first().contains(QDir::toNativeSeparators(file)))
-                << detti.first().toStdString();
+            EXPECT_EQ(detti.first(), QStringLiteral("Attenzione ... il file ") +
+                                         QDir::toNativeSeparators(file) +
+                                         QStringLiteral(" è scritto in UTF-8, non nella codifica del "
+                                                        "distributore (Windows-1252): la fattura non è stata "
+                                                        "importata."));
             for (const QString &m : t.shown())
                 EXPECT_FALSE(m.contains(QStringLiteral("non numerica"))) << m.toStdString();
             EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM variatil")).toInt(), 0);
@@ -273,6 +319,19 @@ TEST_F(FinestreTest, PriceListWindowPrintsToItsOwnPdf)
         QDir::toNativeSeparators(t.local(QStringLiteral("C:\\tarvek\\origine.xls"))) +
         QStringLiteral(" non esiste")))
         << qPrintable(t.shown().last());
+
+    // A second list beside it under a name differing only in case: neither is printed, both named.
+    const QString lista = t.local(QStringLiteral("C:\\tarvek\\lisdrave.txt"));
+    const QString gemella = QFileInfo(lista).dir().filePath(QStringLiteral("LISDRAVE.TXT"));
+    writeBytes(lista, line.toLatin1() + "\r\n", QDateTime(QDate(2024, 3, 4), QTime(18, 5)));
+    writeBytes(gemella, line.toLatin1() + "\r\n", QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    controls::click(*w, "Command1");
+    const QString detto = sameNameText(
+        {gemella, QStringLiteral("05/03/2024 09:00"), lista, QStringLiteral("04/03/2024 18:05")});
+    EXPECT_EQ(t.shown().last(), detto);
+    EXPECT_TRUE(w->stato().contains(detto));
+    EXPECT_EQ(rec->documents().size(), 1);
+    grab(w, QStringLiteral("prt02-omonimi"));
 }
 
 // The back-office file is named after the invoice chosen in the grid, not the first one listed.

@@ -3,6 +3,11 @@
 
 using namespace invoices;
 
+namespace {
+// The session's today: it places the files' two-digit years.
+const QDate oggi(2024, 3, 5);
+} // namespace
+
 TEST(Prezzi, SalePriceChangeAndRecompute)
 {
     struct Case
@@ -75,8 +80,8 @@ TEST(FattureParser, BothLayouts)
                                                     QStringLiteral("0000x1200"),
                                                     QStringLiteral("00000123450"), QStringLiteral("10")))
                      .errore.isEmpty());
-    EXPECT_EQ(*dataDrave(QStringLiteral(" 15032023")), QDate(2023, 3, 15));
-    EXPECT_FALSE(dataDrave(QStringLiteral("         x")));
+    EXPECT_EQ(*dataDrave(QStringLiteral(" 15032023"), oggi), QDate(2023, 3, 15));
+    EXPECT_FALSE(dataDrave(QStringLiteral("         x"), oggi));
     EXPECT_EQ(numeroDaNomeFile(QStringLiteral("0012345.txt")), 12345);
     EXPECT_FALSE(numeroDaNomeFile(QStringLiteral("ABC1234.txt")));
 
@@ -88,17 +93,19 @@ TEST(FattureParser, BothLayouts)
                          Ean{"C1", "12345", "0000000012345"}})
         EXPECT_EQ(
             leggiRigaVermot(InvoicesTest::vermot(QStringLiteral("12345"), QStringLiteral("230315"),
-                                                 QString::fromLatin1(e.codice), QString::fromLatin1(e.ean)))
+                                                 QString::fromLatin1(e.codice), QString::fromLatin1(e.ean)),
+                            oggi)
                 .riga->ean,
             QString::fromLatin1(e.atteso))
             << e.ean;
-    const LetturaRiga v = leggiRigaVermot(
-        InvoicesTest::vermot(QStringLiteral("12345"), QStringLiteral("230315"), QStringLiteral("C1"),
-                             QStringLiteral("1"), QStringLiteral("000350")));
+    const LetturaRiga v = leggiRigaVermot(InvoicesTest::vermot(QStringLiteral("12345"),
+                                                               QStringLiteral("230315"), QStringLiteral("C1"),
+                                                               QStringLiteral("1"), QStringLiteral("000350")),
+                                          oggi);
     EXPECT_DOUBLE_EQ(v.riga->quantita, 3.5);
     EXPECT_EQ(v.riga->numero, 12345);
     EXPECT_EQ(v.riga->imballo, 6);
-    EXPECT_FALSE(leggiRigaVermot(QStringLiteral("FT0001;12345;XX230315;C1;E")).errore.isEmpty());
+    EXPECT_FALSE(leggiRigaVermot(QStringLiteral("FT0001;12345;XX230315;C1;E"), oggi).errore.isEmpty());
     // A blank VAT or pack reads 0; a blank quantity or cost is still refused.
     const LetturaRiga senzaIva = leggiRigaDrave(
         InvoicesTest::drave(QStringLiteral("15032023"), QStringLiteral("1"), QStringLiteral("000001200"),
@@ -109,17 +116,18 @@ TEST(FattureParser, BothLayouts)
                                          QStringLiteral("C1"), QStringLiteral("1"), QStringLiteral("000350"),
                                          QStringLiteral("00012345"), QString());
     vuoti.replace(QStringLiteral(";6;"), QStringLiteral("; ;"));
-    const LetturaRiga v0 = leggiRigaVermot(vuoti);
+    const LetturaRiga v0 = leggiRigaVermot(vuoti, oggi);
     ASSERT_TRUE(v0.riga) << v0.errore.toStdString();
     EXPECT_EQ(v0.riga->iva, 0);
     EXPECT_EQ(v0.riga->imballo, 0);
     EXPECT_FALSE(leggiRigaVermot(InvoicesTest::vermot(QStringLiteral("12345"), QStringLiteral("230315"),
-                                                      QStringLiteral("C1"), QStringLiteral("1"), QString()))
+                                                      QStringLiteral("C1"), QStringLiteral("1"), QString()),
+                                 oggi)
                      .errore.isEmpty());
     QString why;
     EXPECT_FALSE(testataVermot(InvoicesTest::vermot(QStringLiteral("12345"), QStringLiteral("230231"),
                                                     QStringLiteral("C"), QStringLiteral("E")),
-                               &why));
+                               oggi, &why));
     EXPECT_EQ(why, QStringLiteral("data"));
     EXPECT_EQ(fileUscita(Fornitore::Dravonelli, 12345), QStringLiteral("C:\\rode\\extra\\FA0012345.TXT"));
     EXPECT_EQ(fileUscita(Fornitore::Vermot, 7), QStringLiteral("C:\\vermot\\fatture\\FA0000007.TXT"));
@@ -134,7 +142,8 @@ TEST_F(InvoicesTest, ScansListEachInvoiceOnceAndStartAfresh)
               QStringLiteral("00000012345"), QStringLiteral("22"))};
     const QString path = scrivi(Fornitore::Dravonelli, QStringLiteral("0012345.txt"), lines);
     for (int run = 0; run < 2; ++run) { // choosing the same file again lists it again
-        const EsitoScansione e = scansiona(db(), Fornitore::Dravonelli, path, QStringLiteral("0012345.txt"));
+        const EsitoScansione e =
+            scansiona(db(), Fornitore::Dravonelli, path, QStringLiteral("0012345.txt"), oggi);
         EXPECT_TRUE(e.errore.isEmpty());
         ASSERT_EQ(e.fatture.size(), 1u);
         const auto row = db().first(QStringLiteral("SELECT anno, numero, dataor, tipo FROM fatsorv"));
@@ -145,12 +154,13 @@ TEST_F(InvoicesTest, ScansListEachInvoiceOnceAndStartAfresh)
         EXPECT_EQ(row->value(3).toString(), QStringLiteral("F"));
     }
     const QString letters = scrivi(Fornitore::Dravonelli, QStringLiteral("ABCDEFG.txt"), lines);
-    EXPECT_EQ(scansiona(db(), Fornitore::Dravonelli, letters, QStringLiteral("ABCDEFG.txt")).errore,
+    EXPECT_EQ(scansiona(db(), Fornitore::Dravonelli, letters, QStringLiteral("ABCDEFG.txt"), oggi).errore,
               QStringLiteral("Attenzione .... File non corretto"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM fatsorv")).toInt(), 0);
     const QString blankDate = scrivi(Fornitore::Dravonelli, QStringLiteral("0000001.txt"),
                                      {lines[0], QStringLiteral("          x")});
-    const EsitoScansione e = scansiona(db(), Fornitore::Dravonelli, blankDate, QStringLiteral("0000001.txt"));
+    const EsitoScansione e =
+        scansiona(db(), Fornitore::Dravonelli, blankDate, QStringLiteral("0000001.txt"), oggi);
     EXPECT_EQ(e.errore, QStringLiteral("Attenzione !!! Data fattura non corretta ..."));
     EXPECT_EQ(e.fatture.size(), 1u); // the rows before stay
 
@@ -160,11 +170,11 @@ TEST_F(InvoicesTest, ScansListEachInvoiceOnceAndStartAfresh)
          vermot(QStringLiteral("00002"), QStringLiteral("230316"), QStringLiteral("C"), QStringLiteral("E")),
          vermot(QStringLiteral("00001"), QStringLiteral("230315"), QStringLiteral("C"),
                 QStringLiteral("E"))});
-    EXPECT_EQ(scansiona(db(), Fornitore::Vermot, v, QStringLiteral("v.txt")).fatture.size(), 2u);
+    EXPECT_EQ(scansiona(db(), Fornitore::Vermot, v, QStringLiteral("v.txt"), oggi).fatture.size(), 2u);
     const QString bad = scrivi(Fornitore::Vermot, QStringLiteral("b.txt"),
                                {vermot(QStringLiteral("00001"), QStringLiteral("230231"), QStringLiteral("C"),
                                        QStringLiteral("E"))});
-    EXPECT_EQ(scansiona(db(), Fornitore::Vermot, bad, QStringLiteral("b.txt")).errore,
+    EXPECT_EQ(scansiona(db(), Fornitore::Vermot, bad, QStringLiteral("b.txt"), oggi).errore,
               QStringLiteral("Attenzione !!! Data fattura non corretta ..."));
 }
 
@@ -183,7 +193,7 @@ TEST_F(InvoicesTest, FirstSupplierImportLooksEachLineUpAfresh)
                       QStringLiteral("000000100"), QStringLiteral("00000000000"), QStringLiteral("04"))});
     FatturaInMano f;
     f.numero = 12345;
-    const EsitoImport e = importa(db(), path, f);
+    const EsitoImport e = importa(db(), path, f, oggi);
     ASSERT_TRUE(e.ok) << e.errore.toStdString();
     EXPECT_EQ(e.righe, 4);
     const auto r = righe(
@@ -244,7 +254,7 @@ TEST_F(InvoicesTest, SecondSupplierImportTakesOnlyTheChosenInvoiceInOneTransacti
     f.fornitore = Fornitore::Vermot;
     f.descrizioneFornitore = QStringLiteral("VERMOT");
     f.numero = 1;
-    const EsitoImport e = importa(db(), path, f);
+    const EsitoImport e = importa(db(), path, f, oggi);
     ASSERT_TRUE(e.ok);
     const auto r = righe(QStringLiteral("codart, ea1art, przart, imbart, codafo, bns, ea2art, offerta"));
     ASSERT_EQ(r.size(), 2); // invoice 2's line is not part of invoice 1
@@ -265,7 +275,7 @@ TEST_F(InvoicesTest, SecondSupplierImportTakesOnlyTheChosenInvoiceInOneTransacti
         {vermot(QStringLiteral("00001"), QStringLiteral("230315"), QStringLiteral("C1"), QStringLiteral("1")),
          vermot(QStringLiteral("00001"), QStringLiteral("230315"), QStringLiteral("C1"), QStringLiteral("1"),
                 QStringLiteral("00x250"))});
-    const EsitoImport refused = importa(db(), bad, f);
+    const EsitoImport refused = importa(db(), bad, f, oggi);
     EXPECT_FALSE(refused.ok);
     EXPECT_TRUE(refused.errore.contains(QStringLiteral("riga 2"))) << refused.errore.toStdString();
     EXPECT_EQ(righe(QStringLiteral("codafo")).size(), 2);
@@ -277,15 +287,15 @@ TEST_F(InvoicesTest, SecondSupplierImportTakesOnlyTheChosenInvoiceInOneTransacti
                                            {vermot(QStringLiteral("00001"), QStringLiteral("230315"),
                                                    QStringLiteral("C1"), QStringLiteral("1")),
                                             vermot(numero, data, QStringLiteral("C4"), QStringLiteral("1"))});
-        const EsitoImport e2 = importa(db(), illeggibile, f);
+        const EsitoImport e2 = importa(db(), illeggibile, f, oggi);
         EXPECT_FALSE(e2.ok) << numero.toStdString();
         EXPECT_TRUE(e2.errore.contains(QStringLiteral("riga 2"))) << e2.errore.toStdString();
         EXPECT_EQ(righe(QStringLiteral("codafo")).size(), 2);
     }
 
     f.numero = 0;
-    EXPECT_EQ(importa(db(), path, f).errore,
+    EXPECT_EQ(importa(db(), path, f, oggi).errore,
               QStringLiteral("ATTENZIONE !!!. Selezionare il Numero Fattura Fornitore..."));
     f.numero = 1;
-    EXPECT_FALSE(importa(db(), t.local(QStringLiteral("C:\\vermot\\fatture\\")), f).ok); // an empty box
+    EXPECT_FALSE(importa(db(), t.local(QStringLiteral("C:\\vermot\\fatture\\")), f, oggi).ok); // an empty box
 }

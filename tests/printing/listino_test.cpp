@@ -68,7 +68,7 @@ protected:
     EsitoListino stampa(const QString &filtro = {})
     {
         auto printer = factory.create(Printer::pdfDeviceName, dir.filePath(QStringLiteral("x.pdf")));
-        EsitoListino e = stampaListino(*printer, t.session().dati, file, filtro);
+        EsitoListino e = stampaListino(*printer, t.session().dati, file, filtro, t.session().today());
         if (e.ok)
             printer->endDoc();
         return e;
@@ -105,9 +105,10 @@ protected:
 
 TEST(ListinoRiga, ColumnsPriceAndChecks)
 {
+    const QDate oggi(2026, 3, 1);
     Art a;
     a.prezzo = QStringLiteral("0010000");
-    auto r = leggiRigaListino(riga(a));
+    auto r = leggiRigaListino(riga(a), oggi);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->prezzo, Currency::fromScaled(10000, 4));
     EXPECT_EQ(r->gruppo, 101);
@@ -115,16 +116,16 @@ TEST(ListinoRiga, ColumnsPriceAndChecks)
     EXPECT_EQ(r->barcode, QStringLiteral("8001234567890"));
     EXPECT_EQ(r->tipo, QLatin1Char('1'));
     a.prezzo = QStringLiteral("0000001");
-    EXPECT_EQ(leggiRigaListino(riga(a))->prezzo.format(QStringLiteral("#,##0.0000")),
+    EXPECT_EQ(leggiRigaListino(riga(a), oggi)->prezzo.format(QStringLiteral("#,##0.0000")),
               QStringLiteral("0,0001"));
 
     QString why;
     a.prezzo = QStringLiteral("12,50");
-    EXPECT_FALSE(leggiRigaListino(riga(a), &why));
+    EXPECT_FALSE(leggiRigaListino(riga(a), oggi, &why));
     EXPECT_TRUE(why.contains(QStringLiteral("prezzo")));
     a.prezzo = QStringLiteral("0000100");
     a.dal = QStringLiteral("31/02/2024");
-    EXPECT_FALSE(leggiRigaListino(riga(a), &why));
+    EXPECT_FALSE(leggiRigaListino(riga(a), oggi, &why));
     EXPECT_TRUE(why.contains(QStringLiteral("data")));
 }
 
@@ -223,7 +224,8 @@ TEST_F(ListinoTest, NoBorderCrossesAText)
     const QString pdf = QDir(grabs.isEmpty() ? dir.path() : grabs).filePath(QStringLiteral("listino.pdf"));
     {
         auto printer = Printer::open(Printer::pdfDeviceName, pdf);
-        ASSERT_TRUE(stampaListino(*printer, t.session().dati, file, QStringLiteral("1")).ok);
+        ASSERT_TRUE(
+            stampaListino(*printer, t.session().dati, file, QStringLiteral("1"), t.session().today()).ok);
         ASSERT_TRUE(printer->endDoc());
     }
     QProcess pdftotext;
@@ -280,7 +282,9 @@ TEST_F(ListinoTest, TheHeadingStaysInItsBoxOnThePdf)
         const QString pdf = dir.filePath(QStringLiteral("titolo.pdf"));
         {
             auto printer = Printer::open(Printer::pdfDeviceName, pdf);
-            ASSERT_TRUE(stampaListino(*printer, t.session().dati, file, QString(QLatin1Char(tipo))).ok);
+            ASSERT_TRUE(stampaListino(*printer, t.session().dati, file, QString(QLatin1Char(tipo)),
+                                      t.session().today())
+                            .ok);
             ASSERT_TRUE(printer->endDoc());
         }
         QProcess pdftotext;
@@ -369,7 +373,7 @@ TEST_F(ListinoTest, RealPdfReadsBack)
     scrivi({a, b});
     const QString pdf = dir.filePath(QStringLiteral("listino.pdf"));
     auto printer = Printer::open(Printer::pdfDeviceName, pdf);
-    ASSERT_TRUE(stampaListino(*printer, t.session().dati, file, QStringLiteral("1")).ok);
+    ASSERT_TRUE(stampaListino(*printer, t.session().dati, file, QStringLiteral("1"), t.session().today()).ok);
     ASSERT_TRUE(printer->endDoc());
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

@@ -22,7 +22,7 @@ protected:
         scriviOfferte({r1, r2, r3, offerta(2023, 46, 1, 8000000000011LL)});
         scriviAdesioni({});
         double ricarico = 0;
-        elabora(s.dati, fileOfferte(), fileAdesioni(), ricarico);
+        elabora(s.dati, fileOfferte(), fileAdesioni(), ricarico, s.today());
     }
 
     void scegli(qint32 numero, int bns, double sel)

@@ -1,4 +1,5 @@
 #include "core/windownames.h"
+#include "database/offers.h"
 #include "orders/catalog.h"
 #include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
@@ -12,7 +13,10 @@
 #include "support/ricercaitaliana.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -450,4 +454,113 @@ TEST_F(FinestreTest, ATabBeforeTheYearIsListed)
     EXPECT_TRUE(testi[0].contains(QStringLiteral("riga 2: anno non numerico"))) << testi[0].toStdString();
     EXPECT_TRUE(testi[0].contains(QDir::toNativeSeparators(fileOfferte()))) << testi[0].toStdString();
     EXPECT_EQ(conta("SELECT count(*) FROM locmo"), 1);
+}
+
+// The offers file's dates as the program writes them ("dd/mm/yy") and as other programs do
+// ("yyyy-mm-dd"), read in the century nearest the session's today: an offer imported on the
+// last day of 2029 with its sell-in ending "31/01/30" lasts into 2030, and one ending "2025-03-31"
+// lasts to that day. A date that is no date is listed with its line, and its article keeps the
+// offer it had.
+TEST_F(FinestreTest, OfferDatesAreReadInTheNearestCenturyAndInIsoForm)
+{
+    const auto alle = [this](const QDate &giorno) {
+        s.setClock([giorno] { return QDateTime(giorno, QTime(8, 0)); });
+    };
+    // Field 22, the sell-in end, written as another program writes it.
+    const auto fineSellIn = [](const RigaOfferta &r, const QString &testo) {
+        QStringList campi = scriviOfferta(r).split(u';');
+        campi[21] = testo;
+        return campi.join(u';');
+    };
+    const auto offertaDel = [](qint32 anno, qint32 codice, const QString &fine) {
+        RigaOfferta r = offerta(anno, 45, codice, 8000000000000LL + codice);
+        r.dataPromozione = QStringLiteral("15/12/29");
+        r.inizio = QStringLiteral("20/12/29");
+        r.fine = fine;
+        r.inizioSellIn = QStringLiteral("  15/12/29");
+        r.fineSellIn = QStringLiteral("  31/01/30");
+        return r;
+    };
+    for (const qint32 codice : {11, 12, 13}) {
+        testdata::articolo(
+            s.dati, codice,
+            {{"numoff", 7}, {"przoff", 0.5}, {"data2I", QStringLiteral("2030-06-30 00:00:00")}});
+        testdata::ean(s.dati, QString::number(8000000000000LL + codice), codice);
+    }
+    const auto fine = [this](qint32 codice) {
+        return s.dati.scalar(QStringLiteral("SELECT data2I FROM articolo WHERE codart = ?"), {codice})
+            .toString();
+    };
+    const auto avvio = [this, &alle](const QDate &giorno) {
+        alle(giorno);
+        return offers::controllo_art(s.dati, s.today());
+    };
+
+    alle(QDate(2029, 12, 31));
+    scriviOfferte({},
+                  {scriviOfferta(offertaDel(2029, 11, QStringLiteral("15/01/30"))),
+                   fineSellIn(offertaDel(2029, 12, QStringLiteral("15/01/30")), QStringLiteral("2030-03-31")),
+                   fineSellIn(offertaDel(2029, 13, QStringLiteral("15/01/30")), QStringLiteral("31/13/30"))});
+    ts.messages().clear();
+    ASSERT_TRUE(offerte());
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral("Righe del file ") + QDir::toNativeSeparators(fileOfferte()) +
+                          QStringLiteral(
+                              " non importate:\nriga 3: data di fine sell-in \"31/13/30\" non leggibile")});
+    EXPECT_EQ(fine(11), QStringLiteral("2030-01-31 00:00:00"));
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT data2 FROM articolo WHERE codart = 11")).toString(),
+              QStringLiteral("2030-01-15 00:00:00"));
+    EXPECT_EQ(fine(12), QStringLiteral("2030-03-31 00:00:00"));
+    EXPECT_EQ(fine(13), QStringLiteral("2030-06-30 00:00:00"));
+    s.windows().unloadAll();
+
+    // The next starts: every offer lasts to its day.
+    EXPECT_EQ(avvio(QDate(2030, 1, 31)), 0);
+    EXPECT_EQ(avvio(QDate(2030, 2, 1)), 1);
+    EXPECT_EQ(fine(11), QString());
+    EXPECT_EQ(fine(12), QStringLiteral("2030-03-31 00:00:00"));
+
+    // An end written in ISO form, eleven days ahead.
+    alle(QDate(2025, 3, 20));
+    scriviOfferte(
+        {}, {fineSellIn(offertaDel(2025, 11, QStringLiteral("15/04/25")), QStringLiteral("2025-03-31"))});
+    ts.messages().clear();
+    ASSERT_TRUE(offerte());
+    EXPECT_EQ(ts.shown(), QStringList());
+    s.windows().unloadAll();
+    EXPECT_EQ(avvio(QDate(2025, 3, 31)), 0);
+    EXPECT_EQ(fine(11), QStringLiteral("2025-03-31 00:00:00"));
+    EXPECT_EQ(avvio(QDate(2025, 4, 1)), 1);
+}
+
+// Two offers files whose names differ only in case: the window reads neither, names both and
+// leaves both as they are.
+TEST_F(FinestreTest, OffersWindowReadsNoneOfTwoFilesWhoseNamesDifferInCase)
+{
+    const QString nostro = fileOfferte(); // mapped before its twin is there
+    const QString altro = QFileInfo(nostro).dir().filePath(QStringLiteral("VORIRADURA.TXT"));
+    const QByteArray righe =
+        textfile::toCp1252(scriviOfferta(offerta(2023, 47, 9, 0)) + QStringLiteral("\r\n"));
+    writeBytes(altro, righe);
+    const QByteArray nostre = readBytes(nostro);
+    const QDateTime quando(QDate(2024, 3, 4), QTime(18, 5));
+    for (const QString &path : {altro, nostro}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+    }
+    ts.messages().clear();
+    ASSERT_TRUE(offerte());
+    const QString detto = QStringLiteral(" (del 04/03/2024 18:05)\n");
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral("Questi file hanno lo stesso nome, diverso solo per maiuscole e "
+                                         "minuscole:\n") +
+                          QDir::toNativeSeparators(altro) + detto + QDir::toNativeSeparators(nostro) + detto +
+                          QStringLiteral("Nessuno è stato letto: togliere dalla cartella quelli da non "
+                                         "leggere, lasciandone uno solo, e riprovare.")})
+        << ts.shown().join(u'|').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM locte")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM locmo")), 0);
+    EXPECT_EQ(readBytes(altro), righe);
+    EXPECT_EQ(readBytes(nostro), nostre);
 }

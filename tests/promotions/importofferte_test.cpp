@@ -12,7 +12,7 @@ namespace {
 class ImportTest : public PromoTest
 {
 protected:
-    EsitoImport importa() { return elabora(s.dati, fileOfferte(), fileAdesioni(), ricarico); }
+    EsitoImport importa() { return elabora(s.dati, fileOfferte(), fileAdesioni(), ricarico, s.today()); }
     QVariant campo(const QString &sql, const QVariantList &params = {}) { return s.dati.scalar(sql, params); }
 
     double ricarico = 0;

@@ -267,22 +267,28 @@ TEST_F(FinestreTest, MainWindowLoadsTheTotalsAndOffersTheBuild)
 }
 
 // "Crea file Ordine Normale" refuses what is not a date and a date before today; today passes.
+// A two-digit year is read in the century nearest the session's today ("30" is 2030 in 2029).
 TEST_F(FinestreTest, DeliveryDateChecks)
 {
     s.modo_invio = 2; // builds nothing: an accepted date shows no message
     trxordM w(s);
+    const char *passata = " Attenzione Data non valida minore della data attuale. Inserire una data corretta";
     const struct
     {
         const char *data;
         const char *messaggio;
+        QDate oggi = QDate(2024, 3, 5);
     } casi[] = {
         {"", " Attenzione Data consegna non valida o non presente. Inserire una data corretta"},
         {"31/02/2023", " Attenzione Data consegna non valida o non presente. Inserire una data corretta"},
-        {"04/03/2024", " Attenzione Data non valida minore della data attuale. Inserire una data corretta"},
+        {"04/03/2024", passata},
         {"05/03/2024", nullptr},
+        {"1/1/30", nullptr, QDate(2029, 12, 31)},
+        {"31/12/29", passata, QDate(2030, 1, 1)},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.data);
+        s.setClock([oggi = c.oggi] { return QDateTime(oggi, QTime(9, 15)); });
         ts.messages().clear();
         figlio<QLineEdit>(w, "datcow")->setText(QString::fromLatin1(c.data));
         premi(w, "Command1");

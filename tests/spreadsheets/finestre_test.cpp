@@ -159,10 +159,9 @@ TEST_F(FinestreFogliTest, PasswordProtectedBooksAreRefusedByNameAlsoByLibreOffic
         numfatw->clear();
         QTest::keyClicks(numfatw, nome);
         QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
-        EXPECT_EQ(mostrati(),
-                  QStringList(QStringLiteral("Il file C:\\tarvek\\%1 non si può leggere: %2: non è "
-                                             "una cartella di lavoro leggibile")
-                                  .arg(nome, file)));
+        EXPECT_EQ(mostrati(), QStringList(QStringLiteral("Il file %1 non si può leggere: %2: non è "
+                                                         "una cartella di lavoro leggibile")
+                                              .arg(QDir::toNativeSeparators(file), file)));
     }
     EXPECT_EQ(conta("testa"), 0);
     EXPECT_EQ(conta("movimenti"), 0);
@@ -531,6 +530,11 @@ TEST_F(FinestreFogliTest, AWorkbookIsImportedOnceAlsoWhenTheRunIsRetried)
     ASSERT_FALSE(mostrati().isEmpty());
     EXPECT_TRUE(mostrati().first().contains(QStringLiteral("già stato importato nell'ordine n. 1/2024")))
         << mostrati().join(u'|').toStdString();
+    // The question names the workbook where it is on this machine.
+    EXPECT_TRUE(mostrati().first().startsWith(QStringLiteral("Il file ") +
+                                              ts.local(QStringLiteral("C:\\tarvek\\ordine.xlsx")) +
+                                              QStringLiteral(" è già")))
+        << mostrati().first().toStdString();
     EXPECT_EQ(conta("testa"), 1);
     EXPECT_EQ(conta("movimenti"), 2);
 

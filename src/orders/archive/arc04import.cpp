@@ -71,7 +71,7 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
                 return esito;
             }
             const std::optional<QDate> data =
-                vb::cDate(vb::mid(record, 2, 6).trimmed() + QString::number(anno));
+                vb::cDate(vb::mid(record, 2, 6).trimmed() + QString::number(anno), QDate(anno, 1, 1));
             if (!data) {
                 esito.errore = errore(nomeFile, riga, QStringLiteral("la data dell'ordine non è valida."));
                 return esito;

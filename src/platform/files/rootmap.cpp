@@ -1,5 +1,6 @@
 #include "platform/files/rootmap.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -58,19 +59,25 @@ QStringList programComponents(const QString &programPath)
     return result;
 }
 
-// The spelling of an existing entry of a folder that equals name without regard to case, the first
-// in name order; the name as given when there is none.
+// The spellings of the existing entries of a folder that equal name without regard to case, in
+// name order.
+QStringList spellings(const QString &folder, const QString &name)
+{
+    QStringList found =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    found.erase(
+        std::remove_if(found.begin(), found.end(),
+                       [&](const QString &entry) { return entry.compare(name, Qt::CaseInsensitive) != 0; }),
+        found.end());
+    std::sort(found.begin(), found.end(), &RootMap::nameLess);
+    return found;
+}
+
+// The first of them; the name as given when there is none.
 QString existingSpelling(const QString &folder, const QString &name)
 {
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    QString best;
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0 &&
-            (best.isEmpty() || RootMap::nameLess(entry, best)))
-            best = entry;
-    }
-    return best.isEmpty() ? name : best;
+    const QStringList found = spellings(folder, name);
+    return found.isEmpty() ? name : found.first();
 }
 
 } // namespace
@@ -158,6 +165,56 @@ QString RootMap::local(const QString &programPath) const
     if (isLocalInside(programPath))
         return QDir::cleanPath(programPath);
     return resolve(programComponents(programPath));
+}
+
+RootMap::Found RootMap::find(const QString &programPath) const
+{
+    Found f;
+    if (isLocalInside(programPath)) {
+        f.path = QDir::cleanPath(programPath);
+        if (const QStringList same = sameName(f.path); same.size() > 1)
+            f.ambiguous = same;
+        return f;
+    }
+    QString current = m_root;
+    bool folderExists = QFileInfo(current).isDir();
+    for (const QString &component : programComponents(programPath)) {
+        const QStringList found = folderExists ? spellings(current, component) : QStringList();
+        if (found.size() > 1) {
+            for (const QString &spelling : found)
+                f.ambiguous << join(current, spelling);
+            f.path = f.ambiguous.first();
+            return f;
+        }
+        current = join(current, found.isEmpty() ? component : found.first());
+        folderExists = folderExists && QFileInfo(current).isDir();
+    }
+    f.path = current;
+    return f;
+}
+
+QStringList RootMap::sameName(const QString &localPath)
+{
+    const QFileInfo info(localPath);
+    const QString folder = info.path();
+    QStringList result;
+    for (const QString &spelling : spellings(folder, info.fileName()))
+        result << (folder.endsWith(u'/') ? folder + spelling : folder + u'/' + spelling);
+    return result;
+}
+
+QString RootMap::ambiguousText(const QStringList &localPaths)
+{
+    QString text =
+        QStringLiteral("Questi file hanno lo stesso nome, diverso solo per maiuscole e minuscole:");
+    for (const QString &path : localPaths) {
+        const QDateTime when = QFileInfo(path).lastModified();
+        text += QStringLiteral("\n") + QDir::toNativeSeparators(path);
+        if (when.isValid())
+            text += QStringLiteral(" (del ") + when.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + u')';
+    }
+    return text + QStringLiteral("\nNessuno è stato letto: togliere dalla cartella quelli da non leggere, "
+                                 "lasciandone uno solo, e riprovare.");
 }
 
 bool RootMap::exists(const QString &programPath) const

@@ -8,9 +8,21 @@
 // case, so an existing "Tarvek/ORDINE.XLS" is found; components that do not exist yet keep the
 // spelling given. Wildcards ('*', '?') in the last component are resolved in name order.
 // A network path "\\PC\share\x" maps to ROOT/PC/share/x.
+// Where two entries of a folder differ only in case ("LISTARVEK.TXT" and "listarvek.txt"), a name
+// answers both: what reads or removes a file looks it up with find (or sameName for a listed
+// match) and takes neither, telling the clerk with ambiguousText.
 class RootMap
 {
 public:
+    // What a program path names: its local path, or every entry that one of its components
+    // answers when more than one does.
+    struct Found
+    {
+        QString path;
+        QStringList ambiguous; // local paths, in name order; empty when the name is plain
+        bool isAmbiguous() const { return !ambiguous.isEmpty(); }
+    };
+
     // An empty root means the user's home folder.
     explicit RootMap(QString root = {});
 
@@ -19,6 +31,16 @@ public:
     // The local path of a program path. ".." components never leave the root. A local absolute
     // path that already lies inside the root is returned unchanged.
     QString local(const QString &programPath) const;
+
+    // The local path of a program path without wildcards, or the entries that answer it.
+    Found find(const QString &programPath) const;
+
+    // Every entry of a local path's folder named as it is without regard to case (itself
+    // included, when it exists), in name order.
+    static QStringList sameName(const QString &localPath);
+
+    // The message naming files that answer one name: none of them was taken.
+    static QString ambiguousText(const QStringList &localPaths);
 
     // True when the program path names an existing file; with wildcards, when any file matches.
     bool exists(const QString &programPath) const;

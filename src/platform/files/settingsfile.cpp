@@ -1,11 +1,13 @@
 #include "platform/files/settingsfile.h"
 
 #include "platform/files/fileops.h"
+#include "platform/files/textfile.h"
 
 #include <map>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace files {
 
@@ -73,6 +75,32 @@ bool nextEntry(QByteArrayView data, qsizetype &pos, IniEntry &entry)
     entry.begin = start;
     entry.length = i - start;
     return entry.length > 0;
+}
+
+bool isUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoding runs when its result is taken as a text.
+    static_cast<void>(QString(utf8.decode(bytes)));
+    return !utf8.hasError();
+}
+
+// The file as UTF-8. The shop's editor may save it in the Windows code page: a file that is no
+// UTF-8 has each line that is none read in the code page (a line added by the program stays UTF-8).
+QByteArray asUtf8(QByteArrayView data)
+{
+    if (isUtf8(data))
+        return data.toByteArray();
+    QByteArray out;
+    out.reserve(data.size() + data.size() / 8);
+    for (qsizetype start = 0; start < data.size();) {
+        qsizetype end = data.indexOf('\n', start);
+        end = end < 0 ? data.size() : end + 1;
+        const QByteArrayView line = data.sliced(start, end - start);
+        out += isUtf8(line) ? line.toByteArray() : textfile::fromCp1252(line.toByteArray()).toUtf8();
+        start = end;
+    }
+    return out;
 }
 
 // "a\b" is "a/b"; "%XX" and "%UXXXX" are the character of that code.
@@ -350,9 +378,11 @@ SettingsFile::SettingsFile(const QString &localPath)
         m_readable = false;
         return;
     }
-    QByteArrayView data(bytes);
-    if (data.startsWith("\xef\xbb\xbf"))
-        data = data.sliced(3);
+    QByteArrayView body(bytes);
+    if (body.startsWith("\xef\xbb\xbf"))
+        body = body.sliced(3);
+    const QByteArray text = asUtf8(body);
+    const QByteArrayView data(text);
     QString section; // "" or "group/"
     qsizetype pos = 0;
     IniEntry e;

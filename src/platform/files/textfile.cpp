@@ -121,7 +121,20 @@ QString unicodeEncoding(const QByteArray &file)
     if (allBelow128(bytes))
         return {};
     // Accented letters of the code page are single bytes that seldom form valid UTF-8.
-    return validUtf8(bytes) ? QStringLiteral("UTF-8") : QString();
+    if (validUtf8(bytes))
+        return QStringLiteral("UTF-8");
+    // A UTF-8 file cut inside its last character, or joined with lines of the code page, is not
+    // valid as a whole: one line that is UTF-8 beyond ASCII tells it all the same.
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArrayView line = bytes.sliced(start, end - start);
+        if (!allBelow128(line) && validUtf8(line))
+            return QStringLiteral("UTF-8");
+        start = end + 1;
+    }
+    return {};
 }
 
 QStringList readLines(const QString &localPath, bool *ok)

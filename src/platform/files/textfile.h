@@ -53,7 +53,8 @@ qsizetype afterLineEnd(QByteArrayView text, qsizetype at);
 QByteArray toCp1252(const QString &text);
 QString fromCp1252(const QByteArray &bytes);
 // The Unicode encoding a file meant to be Windows-1252 is written in ("UTF-8", "UTF-16"); empty for
-// single-byte text. Such a file would be read with its columns shifted.
+// single-byte text. Such a file would be read with its columns shifted. A file that is UTF-8 in any
+// of its lines (one cut inside its last character, or joined with lines of the code page) is UTF-8.
 QString unicodeEncoding(const QByteArray &file);
 // The same for a file by its local path (empty for a file that cannot be read).
 QString codificaUnicode(const QString &localPath);

@@ -49,7 +49,16 @@ std::optional<QDateTime> fromDbText(const QString &text)
     return QDateTime(date, time);
 }
 
-std::optional<QDate> cDate(const QString &text)
+int nearestYear(int twoDigits, const QDate &today)
+{
+    const int current = today.year();
+    // The year ending in those digits within [current - 49, current + 50].
+    const int first = current - 49;
+    const int offset = ((twoDigits - first) % 100 + 100) % 100;
+    return first + offset;
+}
+
+std::optional<QDate> cDate(const QString &text, const QDate &today)
 {
     static const QRegularExpression pattern(
         QStringLiteral(R"(^(\d{1,2})([/.\-])(\d{1,2})\2(\d{1,2}|\d{4})$)"));
@@ -59,7 +68,7 @@ std::optional<QDate> cDate(const QString &text)
     const QString yearText = m.captured(4);
     int year = yearText.toInt();
     if (yearText.size() <= 2)
-        year += year < 30 ? 2000 : 1900;
+        year = nearestYear(year, today);
     else if (year < 100)
         return std::nullopt;
     const QDate date(year, m.captured(3).toInt(), m.captured(1).toInt());
@@ -68,9 +77,9 @@ std::optional<QDate> cDate(const QString &text)
     return date;
 }
 
-bool isDate(const QString &text)
+bool isDate(const QString &text, const QDate &today)
 {
-    return cDate(text).has_value();
+    return cDate(text, today).has_value();
 }
 
 } // namespace vb

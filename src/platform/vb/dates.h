@@ -24,11 +24,16 @@ QString toDbText(const QDate &date);
 std::optional<QDateTime> fromDbText(const QString &text);
 
 // A typed date read day first: "dd/mm/yyyy", "d/m/yyyy", "dd/mm/yy", also with "-" or "." between
-// the parts (the same separator twice). Two-digit years 00-29 are 20xx, 30-99 are 19xx; four-digit
-// years from 100. Impossible dates (31/02/2023) give nothing; day and month are never swapped.
-std::optional<QDate> cDate(const QString &text);
+// the parts (the same separator twice). A two-digit year is the one nearest today's year: from 49
+// years before it to 50 years after it (in 2026, "77" is 1977 and "76" is 2076: the tie at 50
+// years goes to the future, where delivery and offer dates lie). Four-digit years from 100.
+// Impossible dates (31/02/2023) give nothing; day and month are never swapped.
+std::optional<QDate> cDate(const QString &text, const QDate &today);
 
 // True when cDate reads the text.
-bool isDate(const QString &text);
+bool isDate(const QString &text, const QDate &today);
+
+// A two-digit year (0-99) in the century that puts it nearest today, as cDate reads it.
+int nearestYear(int twoDigits, const QDate &today);
 
 } // namespace vb

@@ -331,7 +331,7 @@ void FinestraInvio::creaFileOccupato()
     const auto stato = [this](const QString &line) { aggiungiStato(line); };
     if (m_finestra != Finestra::Principale) {
         m_command1->setEnabled(false);
-        if (!vb::isDate(m_datcow->text())) {
+        if (!vb::isDate(m_datcow->text(), s.today())) {
             s.messages().inform(QStringLiteral("La data inserita non è corretta !!!"),
                                 msg::Icon::Information);
             m_command2->setEnabled(true);

@@ -285,6 +285,9 @@ bool TerminalImportWindow::load()
         // The program path of the match for messages: its folder as given, its name as found.
         path = path.left(path.lastIndexOf(u'\\') + 1) + QFileInfo(local).fileName();
     }
+    // A name that answers two files (differing only in case) takes neither.
+    if (const RootMap::Found found = m_session.rootMap().find(path); found.isAmbiguous())
+        return missing(RootMap::ambiguousText(found.ambiguous));
     m_readingFile = path;
     m_readingLocal = local;
     if (m_fileLabel)
@@ -385,7 +388,7 @@ void TerminalImportWindow::run(bool append)
     }
     MessageService &messages = m_session.messages();
     const bool report = reportWanted();
-    const auto date = vb::cDate(m_datorw->text());
+    const auto date = vb::cDate(m_datorw->text(), m_session.today());
     if (!date) {
         messages.inform(m_profile.messages.missingDate);
         return;

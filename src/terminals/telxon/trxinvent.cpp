@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "platform/db/database.h"
+#include "platform/files/rootmap.h"
 #include "printing/inventario.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingtext.h"
@@ -108,6 +109,11 @@ bool Trxinvent::load()
             : m_session.file_azienda;
     const QString codice = printing::leggiAzienda(m_session.local(azienda)).codice;
     m_readingFile = m_session.unita_disco.text() + m_session.cartella_dati + nomeFileTelxon(codice);
+    // A name that answers two files (differing only in case) takes neither.
+    if (const RootMap::Found found = m_session.rootMap().find(m_readingFile); found.isAmbiguous()) {
+        m_session.messages().inform(RootMap::ambiguousText(found.ambiguous), msg::Icon::Critical);
+        return false;
+    }
     if (!QFile::exists(m_session.local(m_readingFile))) {
         m_session.messages().inform(fileMancante, msg::Icon::Critical);
         return false;

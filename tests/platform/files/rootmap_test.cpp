@@ -94,6 +94,42 @@ TEST_F(RootMapTest, SpellingsThatDifferOnlyByCaseGiveTheFirstInNameOrder)
     EXPECT_EQ(map.local("\\dup2\\sub\\x"), under("Dup2/SUB/x"));
 }
 
+// find names every entry that answers a name when more than one does, at the file or at a folder
+// on the way; a name that answers one entry, or none yet, is found as local maps it.
+TEST_F(RootMapTest, FindNamesEveryEntryThatAnswersOneName)
+{
+    touch("dup/dati.txt");
+    touch("dup/Dati.txt");
+    touch("dup/DATI.TXT");
+    touch("dup/altro.txt");
+    touch("Dup2/SUB/x");
+    touch("dup2/sub/x");
+    const RootMap map(root());
+    const struct
+    {
+        const char *program;
+        QStringList ambiguous; // relative to the root
+        const char *path;      // when not ambiguous
+    } cases[] = {
+        {"C:\\dup\\dati.txt", {"dup/DATI.TXT", "dup/Dati.txt", "dup/dati.txt"}, nullptr},
+        {"\\DUP\\ALTRO.TXT", {}, "dup/altro.txt"},
+        {"\\dup\\nuovo.txt", {}, "dup/nuovo.txt"},
+        {"\\dup2\\sub\\x", {"Dup2", "dup2"}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program);
+        const RootMap::Found found = map.find(QString::fromUtf8(c.program));
+        EXPECT_EQ(names(found.ambiguous), c.ambiguous);
+        if (c.path) {
+            EXPECT_EQ(found.path, under(QString::fromUtf8(c.path)));
+        }
+    }
+    // A local path inside the root, as a listing gave it.
+    EXPECT_EQ(names(map.find(under("dup/Dati.txt")).ambiguous),
+              (QStringList{"dup/DATI.TXT", "dup/Dati.txt", "dup/dati.txt"}));
+    EXPECT_FALSE(map.find(under("dup/altro.txt")).isAmbiguous());
+}
+
 TEST_F(RootMapTest, LocalPathsInsideTheRootStayAsTheyAre)
 {
     touch("Tarvek/dati.db");

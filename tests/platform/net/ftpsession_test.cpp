@@ -1,3 +1,4 @@
+#include "platform/files/textfile.h"
 #include "platform/net/ftpsession.h"
 #include "platform/net/serversettings.h"
 #include "platform/net/smtpsender.h"
@@ -490,7 +491,8 @@ TEST(FtpSession, PasswordsNeverCrossTheLineInClear)
 
 // A plain server is allowed only by true, 1, yes or sì (in any case); any other value of
 // allow_plain ("no", "off", "falso", "0") is refused naming the value and the group, and the
-// password never reaches the server.
+// password never reaches the server. A file saved in the Windows code page reads the same, and a
+// value refused from it is named as the clerk typed it.
 TEST(FtpSession, AllowPlainTakesOnlyPlainYes)
 {
     FtpTestServer plain;
@@ -501,25 +503,29 @@ TEST(FtpSession, AllowPlainTakesOnlyPlainYes)
     {
         const char *value; // null: no line
         bool allowed, valid;
-    } cases[] = {{"true", true, true},    {"1", true, true},     {"YES", true, true},
-                 {"sì", true, true},      {"Sì", true, true},    {" yes ", true, true},
-                 {"no", false, false},    {"off", false, false}, {"falso", false, false},
-                 {"false", false, false}, {"0", false, false},   {"sí", false, false},
-                 {"", false, true},       {nullptr, false, true}};
+        bool codePage = false; // the whole file in Windows-1252
+    } cases[] = {{"true", true, true},         {"1", true, true},        {"YES", true, true},
+                 {"sì", true, true},           {"Sì", true, true},       {" yes ", true, true},
+                 {"sì", true, true, true},     {"SÌ", true, true, true}, {"no", false, false},
+                 {"off", false, false},        {"falso", false, false},  {"false", false, false},
+                 {"0", false, false},          {"sí", false, false},     {"sí", false, false, true},
+                 {"però", false, false, true}, {"", false, true},        {nullptr, false, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(no line)");
+        SCOPED_TRACE(c.codePage ? "Windows-1252" : "UTF-8");
         // A folder per case: QSettings keeps a file it read and takes it as unchanged while its
         // size and time are, and two cases can be written within one second at one size.
         const QString ini = dir.filePath(QString::number(++n) + QStringLiteral("/server.ini"));
         QDir().mkpath(QFileInfo(ini).absolutePath());
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[server_ordini]\nhost=127.0.0.1\nport=%1\nuser=%2\n")
-                    .arg(plain.port())
-                    .arg(FtpTestServer::user())
-                    .toUtf8());
+        QString text = QStringLiteral("[server_ordini]\r\nhost=127.0.0.1\r\nport=%1\r\nuser=%2\r\n"
+                                      "; cartella dell'ufficio contabilità\r\n")
+                           .arg(plain.port())
+                           .arg(FtpTestServer::user());
         if (c.value)
-            f.write(QByteArray("allow_plain=") + c.value + '\n');
+            text += QStringLiteral("allow_plain=") + QString::fromUtf8(c.value) + QStringLiteral("\r\n");
+        f.write(c.codePage ? textfile::toCp1252(text) : text.toUtf8());
         f.close();
         const net::ServerRole role{QStringLiteral("server_ordini"), QString(), 0, QString(),
                                    FtpTestServer::password(),       QString()};

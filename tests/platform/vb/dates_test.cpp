@@ -56,10 +56,13 @@ TEST(Dates, CDateReadsDayFirst)
         {"7/4/2023", QDate(2023, 4, 7)},
         {"07/04/23", QDate(2023, 4, 7)},
         {"1/1/29", QDate(2029, 1, 1)},
-        {"1/1/30", QDate(1930, 1, 1)},
+        {"1/1/30", QDate(2030, 1, 1)},
         {"31/12/99", QDate(1999, 12, 31)},
         {"1/1/00", QDate(2000, 1, 1)},
+        {"29/02/00", QDate(2000, 2, 29)},
         {"1/1/5", QDate(2005, 1, 1)},
+        {"1/1/76", QDate(2076, 1, 1)}, // 50 years either way: the later
+        {"1/1/77", QDate(1977, 1, 1)},
         {"07-04-2023", QDate(2023, 4, 7)},
         {"07.04.2023", QDate(2023, 4, 7)},
         {" 29/02/2024 ", QDate(2024, 2, 29)},
@@ -77,14 +80,38 @@ TEST(Dates, CDateReadsDayFirst)
         {"070423", QDate()},
         {"07/04/2023 10:00", QDate()},
     };
+    const QDate today(2026, 12, 15);
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);
-        const auto read = vb::cDate(text);
+        const auto read = vb::cDate(text, today);
         EXPECT_EQ(read.has_value(), c.expected.isValid()) << c.text;
-        EXPECT_EQ(vb::isDate(text), c.expected.isValid()) << c.text;
+        EXPECT_EQ(vb::isDate(text, today), c.expected.isValid()) << c.text;
         if (read && c.expected.isValid()) {
             EXPECT_EQ(*read, c.expected) << c.text;
         }
+    }
+}
+
+// A two-digit year is the one nearest today's year, 49 years back to 50 ahead, whatever the
+// century of today.
+TEST(Dates, TwoDigitYearsAreNearestToday)
+{
+    const struct
+    {
+        QDate today;
+        const char *text;
+        int year;
+    } cases[] = {
+        {QDate(2029, 12, 31), "1/1/30", 2030}, {QDate(2030, 1, 1), "31/12/29", 2029},
+        {QDate(2030, 6, 1), "1/1/80", 2080},   {QDate(2030, 6, 1), "1/1/81", 1981},
+        {QDate(2099, 1, 1), "1/1/00", 2100},   {QDate(2099, 1, 1), "1/1/50", 2050},
+        {QDate(1999, 1, 1), "1/1/00", 2000},   {QDate(1999, 1, 1), "1/1/49", 2049},
+        {QDate(1999, 1, 1), "1/1/50", 1950},
+    };
+    for (const auto &c : cases) {
+        const auto read = vb::cDate(QString::fromLatin1(c.text), c.today);
+        ASSERT_TRUE(read) << c.text;
+        EXPECT_EQ(read->year(), c.year) << c.text << " on " << c.today.toString(Qt::ISODate).toStdString();
     }
 }
 

@@ -10,6 +10,9 @@
 #include "terminals/telxon/trxinvent.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -162,6 +165,25 @@ TEST_F(TrxinventTest, AMissingFileClosesTheWindow)
     EXPECT_EQ(apri(), nullptr);
     EXPECT_EQ(t.shown(), QStringList{QStringLiteral("File Dati Terminalino non esiste ...")});
     EXPECT_FALSE(t.session().windows().isOpen(QStringLiteral("Trxinvent")));
+}
+
+// A reading file put beside the terminal's own under a name differing only in case: the window
+// reads neither, names both with their times and leaves both where they are.
+TEST_F(TrxinventTest, TwoFilesWhoseNamesDifferInCaseAreBothNamedAndNeitherRead)
+{
+    const QString maiuscolo = t.local(file);
+    const QString minuscolo = QFileInfo(maiuscolo).dir().filePath(QStringLiteral("00123.dat"));
+    const QByteArray primo = crlf({telxonRecord("8002002000001", "  12")});
+    const QByteArray secondo = crlf({telxonRecord("8002002000001", "   3")});
+    writeBytes(maiuscolo, primo, QDateTime(QDate(2024, 3, 4), QTime(18, 5)));
+    writeBytes(minuscolo, secondo, QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+
+    EXPECT_EQ(apri(), nullptr);
+    EXPECT_EQ(t.shown(), QStringList{sameNameText({maiuscolo, QStringLiteral("04/03/2024 18:05"), minuscolo,
+                                                   QStringLiteral("05/03/2024 09:00")})});
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(readBytes(maiuscolo), primo);
+    EXPECT_EQ(readBytes(minuscolo), secondo);
 }
 
 // A failure writes nothing: the whole month or none of it.
