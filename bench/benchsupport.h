@@ -201,11 +201,12 @@ enum class Platform
 inline int run(int argc, char **argv, Platform figure = Platform::Any)
 {
     programName() = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit();
-    bool help = false;
+    // --help and an option it does not know are answered before any display is looked for.
+    bool answerOnly = false;
     for (int i = 1; i < argc; ++i)
-        help = help || std::string(argv[i]) == "--help";
+        answerOnly = answerOnly || std::string(argv[i]).rfind("--benchmark_", 0) != 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (figure == Platform::Any || help) {
+        if (figure == Platform::Any || answerOnly) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         } else if (qEnvironmentVariableIsEmpty("DISPLAY")) {
             std::fprintf(
