@@ -3,13 +3,16 @@
 #include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/db/tablestamp.h"
 #include "platform/db/textmatch.h"
 
 #include <algorithm>
 #include <QByteArray>
 #include <QHash>
+#include <sqlite3.h>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace terminals::family {
@@ -75,19 +78,28 @@ public:
     }
 
     // The article of the first row equal to the code in the index's order: the code's own row
-    // that its look-up inside the barcodes has just read, or the index.
+    // that the reading's look-up inside the barcodes has just read, or the index.
     std::optional<qint32> articleOf(Database &db, const QString &code)
     {
-        if (db.changeStamp() == m_stamp && m_lastEqual.first == code && !code.isNull())
-            return m_lastEqual.second;
+        Equal last = std::exchange(m_lastEqual, {});
+        if (last.barcode == code && !code.isNull() && last.writes == sqlite3_total_changes64(db.handle()))
+            return last.article;
         return catalogo::articoloDelBarcode(db, code);
+    }
+
+    // A barcode's article as the index gives it, read along with the barcode; it answers the
+    // next look-up of the reading's article, while nothing is written.
+    void remember(Database &db, const QString &barcode, std::optional<qint32> article)
+    {
+        m_lastEqual = {barcode, article, sqlite3_total_changes64(db.handle())};
     }
 
 private:
     // Reads every barcode once, in the order the rows were added.
     void refresh(Database &db)
     {
-        const Database::ChangeStamp stamp = db.changeStamp();
+        // Only a write to the barcodes makes them read again: an import's lines leave them.
+        const TableStamp stamp = tableStamp(db, "codean");
         if (stamp == m_stamp)
             return;
         // The lists keep their memory for the next reading: a file read after an import costs
@@ -101,7 +113,6 @@ private:
         for (auto &[length, pieces] : m_pieces)
             pieces.clear();
         m_answered.clear();
-        m_lastEqual = {};
         Statement rows(db, QStringLiteral("SELECT rowid, eanare FROM codean ORDER BY rowid"));
         std::u32string text;
         while (rows.step()) {
@@ -139,13 +150,14 @@ private:
         s.bind(0, code);
         std::optional<qint64> found;
         std::optional<QString> text;
-        m_lastEqual = {code, std::nullopt};
+        std::optional<qint32> article;
         if (s.step()) {
             found = s.integer(0);
             text = s.text(1);
-            m_lastEqual.second = qint32(s.integer(2));
+            article = qint32(s.integer(2));
         }
         s.reset();
+        remember(db, code, article);
         for (const auto &[rowid, folded] : m_beyondAscii) {
             if (found && rowid > *found)
                 break;
@@ -248,7 +260,14 @@ private:
         return pieces;
     }
 
-    Database::ChangeStamp m_stamp;
+    struct Equal
+    {
+        QString barcode;
+        std::optional<qint32> article;
+        qint64 writes = -1;
+    };
+
+    TableStamp m_stamp;
     size_t m_longest = 0;
     std::vector<std::pair<qint64, std::u32string>> m_beyondAscii;
     std::u32string m_all;
@@ -257,7 +276,7 @@ private:
     std::vector<size_t> m_textStarts;
     std::unordered_map<size_t, Pieces> m_pieces;
     QHash<QString, std::optional<QString>> m_answered;
-    std::pair<QString, std::optional<qint32>> m_lastEqual;
+    Equal m_lastEqual;
 };
 
 } // namespace
@@ -294,11 +313,12 @@ std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
     QByteArray low = code.toUtf8().toLower();
     const bool ranged = ascii(viewOf(low)) && uchar(low.back()) < 0x7f;
     Statement &s =
-        ranged
-            ? keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE eanare >= ?2 AND eanare < ?3 "
-                                               "AND substr(eanare, 1, 12) = ?1 ORDER BY rowid LIMIT 1"))
-            : keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE substr(eanare, 1, 12) = ?1 "
-                                               "ORDER BY rowid LIMIT 1"));
+        ranged ? keptStatement(
+                     db, QStringLiteral("SELECT eanare, codare FROM codean WHERE eanare >= ?2 AND "
+                                        "eanare < ?3 AND substr(eanare, 1, 12) = ?1 ORDER BY rowid LIMIT 1"))
+               : keptStatement(db,
+                               QStringLiteral("SELECT eanare, codare FROM codean WHERE substr(eanare, 1, 12) "
+                                              "= ?1 ORDER BY rowid LIMIT 1"));
     s.bind(0, code);
     if (ranged) {
         s.bind(1, QString::fromLatin1(low));
@@ -306,8 +326,18 @@ std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
         s.bind(2, QString::fromLatin1(low));
     }
     std::optional<QString> text;
-    if (s.step())
+    if (s.step()) {
         text = s.text(0);
+        // Without letters, the rows equal to the barcode by the index's comparison are those
+        // holding these very characters, all beginning with the code: the first added, found
+        // here, is the first the index gives.
+        const std::string_view found = s.bytes(0);
+        if (std::none_of(found.begin(), found.end(), [](char c) {
+                const uchar lower = uchar(c | 0x20);
+                return lower >= 'a' && lower <= 'z';
+            }))
+            db.kept<Holders>().remember(db, *text, qint32(s.integer(1)));
+    }
     s.reset();
     return text;
 }
