@@ -311,34 +311,48 @@ std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
     // The barcodes beginning with the code lie, by the index's comparison, from the code in
     // lower case to the same with its last character one higher.
     QByteArray low = code.toUtf8().toLower();
-    const bool ranged = ascii(viewOf(low)) && uchar(low.back()) < 0x7f;
-    Statement &s =
-        ranged ? keptStatement(
-                     db, QStringLiteral("SELECT eanare, codare FROM codean WHERE eanare >= ?2 AND "
-                                        "eanare < ?3 AND substr(eanare, 1, 12) = ?1 ORDER BY rowid LIMIT 1"))
-               : keptStatement(db,
-                               QStringLiteral("SELECT eanare, codare FROM codean WHERE substr(eanare, 1, 12) "
-                                              "= ?1 ORDER BY rowid LIMIT 1"));
-    s.bind(0, code);
-    if (ranged) {
-        s.bind(1, QString::fromLatin1(low));
-        low.back() = char(low.back() + 1);
-        s.bind(2, QString::fromLatin1(low));
+    if (!ascii(viewOf(low)) || uchar(low.back()) >= 0x7f) {
+        Statement &s =
+            keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE substr(eanare, 1, 12) "
+                                             "= ?1 ORDER BY rowid LIMIT 1"));
+        s.bind(0, code);
+        std::optional<QString> text;
+        if (s.step())
+            text = s.text(0);
+        s.reset();
+        return text;
     }
+    // The range's few rows come in the index's order: the first added whose first 12 characters
+    // are the code as it stands (an ASCII code: its 12 bytes) is kept, without a sort.
+    Statement &s = keptStatement(
+        db, QStringLiteral("SELECT rowid, eanare, codare FROM codean WHERE eanare >= ?1 AND eanare < ?2"));
+    const QByteArray wanted = code.toUtf8();
+    s.bind(0, QString::fromLatin1(low));
+    low.back() = char(low.back() + 1);
+    s.bind(1, QString::fromLatin1(low));
+    std::optional<qint64> first;
     std::optional<QString> text;
-    if (s.step()) {
-        text = s.text(0);
-        // Without letters, the rows equal to the barcode by the index's comparison are those
-        // holding these very characters, all beginning with the code: the first added, found
-        // here, is the first the index gives.
-        const std::string_view found = s.bytes(0);
-        if (std::none_of(found.begin(), found.end(), [](char c) {
-                const uchar lower = uchar(c | 0x20);
-                return lower >= 'a' && lower <= 'z';
-            }))
-            db.kept<Holders>().remember(db, *text, qint32(s.integer(1)));
+    qint32 article = 0;
+    bool letters = false;
+    while (s.step()) {
+        const std::string_view bytes = s.bytes(1);
+        const qint64 rowid = s.integer(0);
+        if (bytes.substr(0, 12) != viewOf(wanted) || (first && rowid > *first))
+            continue;
+        first = rowid;
+        text = s.text(1);
+        article = qint32(s.integer(2));
+        letters = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+            const uchar lower = uchar(c | 0x20);
+            return lower >= 'a' && lower <= 'z';
+        });
     }
     s.reset();
+    // Without letters, the rows equal to the barcode by the index's comparison are those holding
+    // these very characters, all beginning with the code: the first added, found here, is the
+    // first the index gives.
+    if (text && !letters)
+        db.kept<Holders>().remember(db, *text, article);
     return text;
 }
 
