@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <QByteArray>
-#include <QHash>
 #include <sqlite3.h>
 #include <string>
 #include <unordered_map>
@@ -63,18 +62,23 @@ public:
     std::optional<QString> first(Database &db, const QString &code)
     {
         refresh(db);
-        const QByteArray utf8 = code.toUtf8();
-        const std::u32string wanted = textmatch::folded(viewOf(utf8));
+        // An ASCII code is folded as the barcodes are, without going through UTF-8.
+        const bool plain = std::all_of(code.begin(), code.end(), [](QChar c) { return c.unicode() < 0x80; });
+        std::u32string wanted;
+        if (plain) {
+            wanted.resize(size_t(code.size()));
+            std::transform(code.begin(), code.end(), wanted.begin(), [](QChar c) {
+                const char16_t u = c.unicode();
+                return char32_t(u >= 'A' && u <= 'Z' ? u + 32 : u);
+            });
+        } else {
+            wanted = textmatch::folded(viewOf(code.toUtf8()));
+        }
         if (wanted.empty() || wanted.size() > m_longest)
             return std::nullopt;
-        if (wanted.size() == m_longest && ascii(viewOf(utf8)))
+        if (wanted.size() == m_longest && plain)
             return equal(db, code, wanted);
-        const auto known = m_answered.constFind(code);
-        if (known != m_answered.cend())
-            return *known;
-        const std::optional<QString> found = held(wanted);
-        m_answered.insert(code, found);
-        return found;
+        return held(wanted);
     }
 
     // The article of the first row equal to the code in the index's order: the code's own row
@@ -112,7 +116,6 @@ private:
         m_textStarts.clear();
         for (auto &[length, pieces] : m_pieces)
             pieces.clear();
-        m_answered.clear();
         Statement rows(db, QStringLiteral("SELECT rowid, eanare FROM codean ORDER BY rowid"));
         std::u32string text;
         while (rows.step()) {
@@ -125,8 +128,9 @@ private:
             m_textStarts.push_back(m_texts.size());
             m_texts += bytes;
             if (ascii(bytes)) {
-                for (const char c : bytes)
-                    m_all.push_back(char32_t(c >= 'A' && c <= 'Z' ? c + 32 : c));
+                m_all.resize(from + bytes.size());
+                std::transform(bytes.begin(), bytes.end(), m_all.data() + from,
+                               [](char c) { return char32_t(c >= 'A' && c <= 'Z' ? c + 32 : c); });
             } else {
                 text = textmatch::folded(bytes);
                 m_all += text;
@@ -196,36 +200,37 @@ private:
     // open addressing (an empty slot holds 0; hashes are kept odd).
     struct Pieces
     {
-        std::vector<quint64> hashes;
-        std::vector<quint32> barcodes;
+        // A hash beside its barcode: one memory line per probe.
+        struct Slot
+        {
+            quint64 hash = 0;
+            quint32 barcode = 0;
+        };
+        std::vector<Slot> table;
         int shift = 64;
 
-        void clear()
-        {
-            hashes.clear();
-            barcodes.clear();
-        }
+        bool empty() const { return table.empty(); }
+        void clear() { table.clear(); }
+        // Filled to at most two thirds: short probes in the least memory to clear and fill.
         void reserve(size_t count)
         {
             int bits = 4;
-            while ((size_t(1) << bits) < count * 2)
+            while ((size_t(1) << bits) < count + count / 2)
                 ++bits;
             shift = 64 - bits;
-            hashes.assign(size_t(1) << bits, 0);
-            barcodes.assign(size_t(1) << bits, 0);
+            table.assign(size_t(1) << bits, Slot{});
         }
         size_t slot(quint64 hash) const { return size_t((hash * 0x9e3779b97f4a7c15ULL) >> shift); }
         // The first barcode added keeps the piece.
         void add(quint64 hash, quint32 barcode)
         {
             hash |= 1;
-            const size_t mask = hashes.size() - 1;
+            const size_t mask = table.size() - 1;
             for (size_t i = slot(hash);; i = (i + 1) & mask) {
-                if (hashes[i] == hash)
+                if (table[i].hash == hash)
                     return;
-                if (hashes[i] == 0) {
-                    hashes[i] = hash;
-                    barcodes[i] = barcode;
+                if (table[i].hash == 0) {
+                    table[i] = {hash, barcode};
                     return;
                 }
             }
@@ -233,10 +238,10 @@ private:
         std::optional<quint32> find(quint64 hash) const
         {
             hash |= 1;
-            const size_t mask = hashes.size() - 1;
-            for (size_t i = slot(hash); hashes[i] != 0; i = (i + 1) & mask)
-                if (hashes[i] == hash)
-                    return barcodes[i];
+            const size_t mask = table.size() - 1;
+            for (size_t i = slot(hash); table[i].hash != 0; i = (i + 1) & mask)
+                if (table[i].hash == hash)
+                    return table[i].barcode;
             return std::nullopt;
         }
     };
@@ -244,7 +249,7 @@ private:
     const Pieces &piecesOf(size_t length)
     {
         Pieces &pieces = m_pieces[length];
-        if (!pieces.hashes.empty())
+        if (!pieces.empty())
             return pieces;
         size_t count = 0;
         for (size_t b = 0; b + 1 < m_starts.size(); ++b) {
@@ -252,10 +257,20 @@ private:
             count += size >= length ? size - length + 1 : 0;
         }
         pieces.reserve(count);
+        // Hashed first, then added in the same order with the slots a few pieces ahead asked
+        // of memory already: the table is far larger than the caches.
+        m_hashed.clear();
+        m_hashed.reserve(count);
         for (size_t b = 0; b + 1 < m_starts.size(); ++b) {
             const size_t end = m_starts[b + 1] - 1; // before the mark between
             for (size_t at = m_starts[b]; at + length <= end; ++at)
-                pieces.add(hashOf(m_all.data() + at, length), quint32(b));
+                m_hashed.emplace_back(hashOf(m_all.data() + at, length) | 1, quint32(b));
+        }
+        constexpr size_t ahead = 16;
+        for (size_t i = 0; i < m_hashed.size(); ++i) {
+            if (i + ahead < m_hashed.size())
+                __builtin_prefetch(pieces.table.data() + pieces.slot(m_hashed[i + ahead].first), 1);
+            pieces.add(m_hashed[i].first, m_hashed[i].second);
         }
         return pieces;
     }
@@ -275,7 +290,7 @@ private:
     std::string m_texts;          // the barcodes as stored, one after the other
     std::vector<size_t> m_textStarts;
     std::unordered_map<size_t, Pieces> m_pieces;
-    QHash<QString, std::optional<QString>> m_answered;
+    std::vector<std::pair<quint64, quint32>> m_hashed; // the pieces of a table being built
     Equal m_lastEqual;
 };
 
