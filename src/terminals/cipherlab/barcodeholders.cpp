@@ -306,6 +306,22 @@ std::optional<qint32> articleOfBarcode(Database &db, const QString &code)
     return db.kept<Holders>().articleOf(db, code);
 }
 
+namespace {
+
+// The first row's text of a kept look-up of the code.
+std::optional<QString> firstText(Database &db, const QString &sql, const QString &code)
+{
+    Statement &s = keptStatement(db, sql);
+    s.bind(0, code);
+    std::optional<QString> text;
+    if (s.step())
+        text = s.text(0);
+    s.reset();
+    return text;
+}
+
+} // namespace
+
 std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
 {
     const qsizetype length = code.toUcs4().size();
@@ -313,30 +329,20 @@ std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
         return std::nullopt;
     if (length < 12) {
         // substr() of a shorter barcode is all of it.
-        Statement &s =
-            keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE eanare = ?1 AND "
-                                             "substr(eanare, 1, 12) = ?1 ORDER BY eanare, rowid LIMIT 1"));
-        s.bind(0, code);
-        std::optional<QString> text;
-        if (s.step())
-            text = s.text(0);
-        s.reset();
-        return text;
+        return firstText(db,
+                         QStringLiteral("SELECT eanare FROM codean WHERE eanare = ?1 AND "
+                                        "substr(eanare, 1, 12) = ?1 ORDER BY eanare, rowid LIMIT 1"),
+                         code);
     }
     // The barcodes beginning with the code lie, by the index's comparison, from the code in
     // lower case to the same with its last character one higher.
     QByteArray low = code.toUtf8().toLower();
-    if (!ascii(viewOf(low)) || uchar(low.back()) >= 0x7f) {
-        Statement &s =
-            keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE substr(eanare, 1, 12) "
-                                             "= ?1 ORDER BY rowid LIMIT 1"));
-        s.bind(0, code);
-        std::optional<QString> text;
-        if (s.step())
-            text = s.text(0);
-        s.reset();
-        return text;
-    }
+    if (!ascii(viewOf(low)) || uchar(low.back()) >= 0x7f)
+        return firstText(
+            db,
+            QStringLiteral(
+                "SELECT eanare FROM codean WHERE substr(eanare, 1, 12) = ?1 ORDER BY rowid LIMIT 1"),
+            code);
     // The range's few rows come in the index's order: the first added whose first 12 characters
     // are the code as it stands (an ASCII code: its 12 bytes) is kept, without a sort.
     Statement &s = keptStatement(
