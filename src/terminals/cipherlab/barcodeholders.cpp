@@ -116,6 +116,16 @@ private:
         m_textStarts.clear();
         for (auto &[length, pieces] : m_pieces)
             pieces.clear();
+        // Room for the rows the highest rowid tells of (a barcode of about 14 characters), taken
+        // at once rather than by doubling while they are read.
+        {
+            Statement last(db, QStringLiteral("SELECT max(rowid) FROM codean"));
+            const size_t rows = last.step() ? size_t(std::clamp<qint64>(last.integer(0), 0, 1'000'000)) : 0;
+            m_starts.reserve(rows + 1);
+            m_textStarts.reserve(rows + 1);
+            m_all.reserve(rows * 15);
+            m_texts.reserve(rows * 14);
+        }
         Statement rows(db, QStringLiteral("SELECT rowid, eanare FROM codean ORDER BY rowid"));
         std::u32string text;
         while (rows.step()) {
