@@ -81,6 +81,24 @@ QString fileUri(const QString &localPath, const char *mode)
            QLatin1String(mode);
 }
 
+// The versions of the schema and of the temporary one (whose tables hide those of the same name),
+// added up: each only grows, bumped by every change of a table or index; -1 when unread.
+qint64 schemaVersion(sqlite3 *handle)
+{
+    qint64 sum = 0;
+    for (const char *sql : {"PRAGMA main.schema_version", "PRAGMA temp.schema_version"}) {
+        sqlite3_stmt *s = nullptr;
+        const bool read = handle && sqlite3_prepare_v2(handle, sql, -1, &s, nullptr) == SQLITE_OK &&
+                          sqlite3_step(s) == SQLITE_ROW;
+        if (read)
+            sum += sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        if (!read)
+            return -1;
+    }
+    return sum;
+}
+
 // CREATE, DROP and ALTER may change the indexes that seek remembers.
 bool changesSchema(const QString &sql)
 {
@@ -277,16 +295,20 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
     if (!isOpen())
         throw DbError(QStringLiteral("il database non è aperto").toStdString());
-    if (changesSchema(sql)) {
+    const bool schema = changesSchema(sql);
+    if (schema)
         m_seekColumns.clear();
-        ++m_undone;
-    }
+    // A "CREATE ... IF NOT EXISTS" of what is there changes nothing: what callers computed holds.
+    const qint64 before = schema ? schemaVersion(m_handle) : 0;
     QSqlQuery query(connection());
-    if (!query.prepare(sql))
-        throw DbError(failure(query.lastError(), sql, m_path).toStdString());
-    for (const QVariant &value : params)
-        query.addBindValue(value);
-    if (!query.exec())
+    const bool done = query.prepare(sql) && [&] {
+        for (const QVariant &value : params)
+            query.addBindValue(value);
+        return query.exec();
+    }();
+    if (schema && (before < 0 || schemaVersion(m_handle) != before))
+        ++m_undone;
+    if (!done)
         throw DbError(failure(query.lastError(), sql, m_path).toStdString());
     return query;
 }

@@ -3,13 +3,15 @@
 #include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/db/tablestamp.h"
 #include "platform/db/textmatch.h"
 
 #include <algorithm>
 #include <QByteArray>
-#include <QHash>
+#include <sqlite3.h>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace terminals::family {
@@ -60,34 +62,48 @@ public:
     std::optional<QString> first(Database &db, const QString &code)
     {
         refresh(db);
-        const QByteArray utf8 = code.toUtf8();
-        const std::u32string wanted = textmatch::folded(viewOf(utf8));
+        // An ASCII code is folded as the barcodes are, without going through UTF-8.
+        const bool plain = std::all_of(code.begin(), code.end(), [](QChar c) { return c.unicode() < 0x80; });
+        std::u32string wanted;
+        if (plain) {
+            wanted.resize(size_t(code.size()));
+            std::transform(code.begin(), code.end(), wanted.begin(), [](QChar c) {
+                const char16_t u = c.unicode();
+                return char32_t(u >= 'A' && u <= 'Z' ? u + 32 : u);
+            });
+        } else {
+            wanted = textmatch::folded(viewOf(code.toUtf8()));
+        }
         if (wanted.empty() || wanted.size() > m_longest)
             return std::nullopt;
-        if (wanted.size() == m_longest && ascii(viewOf(utf8)))
+        if (wanted.size() == m_longest && plain)
             return equal(db, code, wanted);
-        const auto known = m_answered.constFind(code);
-        if (known != m_answered.cend())
-            return *known;
-        const std::optional<QString> found = held(wanted);
-        m_answered.insert(code, found);
-        return found;
+        return held(wanted);
     }
 
     // The article of the first row equal to the code in the index's order: the code's own row
-    // that its look-up inside the barcodes has just read, or the index.
+    // that the reading's look-up inside the barcodes has just read, or the index.
     std::optional<qint32> articleOf(Database &db, const QString &code)
     {
-        if (db.changeStamp() == m_stamp && m_lastEqual.first == code && !code.isNull())
-            return m_lastEqual.second;
+        Equal last = std::exchange(m_lastEqual, {});
+        if (last.barcode == code && !code.isNull() && last.writes == sqlite3_total_changes64(db.handle()))
+            return last.article;
         return catalogo::articoloDelBarcode(db, code);
+    }
+
+    // A barcode's article as the index gives it, read along with the barcode; it answers the
+    // next look-up of the reading's article, while nothing is written.
+    void remember(Database &db, const QString &barcode, std::optional<qint32> article)
+    {
+        m_lastEqual = {barcode, article, sqlite3_total_changes64(db.handle())};
     }
 
 private:
     // Reads every barcode once, in the order the rows were added.
     void refresh(Database &db)
     {
-        const Database::ChangeStamp stamp = db.changeStamp();
+        // Only a write to the barcodes makes them read again: an import's lines leave them.
+        const TableStamp stamp = tableStamp(db, "codean");
         if (stamp == m_stamp)
             return;
         // The lists keep their memory for the next reading: a file read after an import costs
@@ -100,8 +116,16 @@ private:
         m_textStarts.clear();
         for (auto &[length, pieces] : m_pieces)
             pieces.clear();
-        m_answered.clear();
-        m_lastEqual = {};
+        // Room for the rows the highest rowid tells of (a barcode of about 14 characters), taken
+        // at once rather than by doubling while they are read.
+        {
+            Statement last(db, QStringLiteral("SELECT max(rowid) FROM codean"));
+            const size_t rows = last.step() ? size_t(std::clamp<qint64>(last.integer(0), 0, 1'000'000)) : 0;
+            m_starts.reserve(rows + 1);
+            m_textStarts.reserve(rows + 1);
+            m_all.reserve(rows * 15);
+            m_texts.reserve(rows * 14);
+        }
         Statement rows(db, QStringLiteral("SELECT rowid, eanare FROM codean ORDER BY rowid"));
         std::u32string text;
         while (rows.step()) {
@@ -114,8 +138,9 @@ private:
             m_textStarts.push_back(m_texts.size());
             m_texts += bytes;
             if (ascii(bytes)) {
-                for (const char c : bytes)
-                    m_all.push_back(char32_t(c >= 'A' && c <= 'Z' ? c + 32 : c));
+                m_all.resize(from + bytes.size());
+                std::transform(bytes.begin(), bytes.end(), m_all.data() + from,
+                               [](char c) { return char32_t(c >= 'A' && c <= 'Z' ? c + 32 : c); });
             } else {
                 text = textmatch::folded(bytes);
                 m_all += text;
@@ -139,13 +164,14 @@ private:
         s.bind(0, code);
         std::optional<qint64> found;
         std::optional<QString> text;
-        m_lastEqual = {code, std::nullopt};
+        std::optional<qint32> article;
         if (s.step()) {
             found = s.integer(0);
             text = s.text(1);
-            m_lastEqual.second = qint32(s.integer(2));
+            article = qint32(s.integer(2));
         }
         s.reset();
+        remember(db, code, article);
         for (const auto &[rowid, folded] : m_beyondAscii) {
             if (found && rowid > *found)
                 break;
@@ -184,36 +210,37 @@ private:
     // open addressing (an empty slot holds 0; hashes are kept odd).
     struct Pieces
     {
-        std::vector<quint64> hashes;
-        std::vector<quint32> barcodes;
+        // A hash beside its barcode: one memory line per probe.
+        struct Slot
+        {
+            quint64 hash = 0;
+            quint32 barcode = 0;
+        };
+        std::vector<Slot> table;
         int shift = 64;
 
-        void clear()
-        {
-            hashes.clear();
-            barcodes.clear();
-        }
+        bool empty() const { return table.empty(); }
+        void clear() { table.clear(); }
+        // Filled to at most two thirds: short probes in the least memory to clear and fill.
         void reserve(size_t count)
         {
             int bits = 4;
-            while ((size_t(1) << bits) < count * 2)
+            while ((size_t(1) << bits) < count + count / 2)
                 ++bits;
             shift = 64 - bits;
-            hashes.assign(size_t(1) << bits, 0);
-            barcodes.assign(size_t(1) << bits, 0);
+            table.assign(size_t(1) << bits, Slot{});
         }
         size_t slot(quint64 hash) const { return size_t((hash * 0x9e3779b97f4a7c15ULL) >> shift); }
         // The first barcode added keeps the piece.
         void add(quint64 hash, quint32 barcode)
         {
             hash |= 1;
-            const size_t mask = hashes.size() - 1;
+            const size_t mask = table.size() - 1;
             for (size_t i = slot(hash);; i = (i + 1) & mask) {
-                if (hashes[i] == hash)
+                if (table[i].hash == hash)
                     return;
-                if (hashes[i] == 0) {
-                    hashes[i] = hash;
-                    barcodes[i] = barcode;
+                if (table[i].hash == 0) {
+                    table[i] = {hash, barcode};
                     return;
                 }
             }
@@ -221,10 +248,10 @@ private:
         std::optional<quint32> find(quint64 hash) const
         {
             hash |= 1;
-            const size_t mask = hashes.size() - 1;
-            for (size_t i = slot(hash); hashes[i] != 0; i = (i + 1) & mask)
-                if (hashes[i] == hash)
-                    return barcodes[i];
+            const size_t mask = table.size() - 1;
+            for (size_t i = slot(hash); table[i].hash != 0; i = (i + 1) & mask)
+                if (table[i].hash == hash)
+                    return table[i].barcode;
             return std::nullopt;
         }
     };
@@ -232,7 +259,7 @@ private:
     const Pieces &piecesOf(size_t length)
     {
         Pieces &pieces = m_pieces[length];
-        if (!pieces.hashes.empty())
+        if (!pieces.empty())
             return pieces;
         size_t count = 0;
         for (size_t b = 0; b + 1 < m_starts.size(); ++b) {
@@ -240,15 +267,32 @@ private:
             count += size >= length ? size - length + 1 : 0;
         }
         pieces.reserve(count);
+        // Hashed first, then added in the same order with the slots a few pieces ahead asked
+        // of memory already: the table is far larger than the caches.
+        m_hashed.clear();
+        m_hashed.reserve(count);
         for (size_t b = 0; b + 1 < m_starts.size(); ++b) {
             const size_t end = m_starts[b + 1] - 1; // before the mark between
             for (size_t at = m_starts[b]; at + length <= end; ++at)
-                pieces.add(hashOf(m_all.data() + at, length), quint32(b));
+                m_hashed.emplace_back(hashOf(m_all.data() + at, length) | 1, quint32(b));
+        }
+        constexpr size_t ahead = 16;
+        for (size_t i = 0; i < m_hashed.size(); ++i) {
+            if (i + ahead < m_hashed.size())
+                __builtin_prefetch(pieces.table.data() + pieces.slot(m_hashed[i + ahead].first), 1);
+            pieces.add(m_hashed[i].first, m_hashed[i].second);
         }
         return pieces;
     }
 
-    Database::ChangeStamp m_stamp;
+    struct Equal
+    {
+        QString barcode;
+        std::optional<qint32> article;
+        qint64 writes = -1;
+    };
+
+    TableStamp m_stamp;
     size_t m_longest = 0;
     std::vector<std::pair<qint64, std::u32string>> m_beyondAscii;
     std::u32string m_all;
@@ -256,8 +300,8 @@ private:
     std::string m_texts;          // the barcodes as stored, one after the other
     std::vector<size_t> m_textStarts;
     std::unordered_map<size_t, Pieces> m_pieces;
-    QHash<QString, std::optional<QString>> m_answered;
-    std::pair<QString, std::optional<qint32>> m_lastEqual;
+    std::vector<std::pair<quint64, quint32>> m_hashed; // the pieces of a table being built
+    Equal m_lastEqual;
 };
 
 } // namespace
@@ -272,6 +316,22 @@ std::optional<qint32> articleOfBarcode(Database &db, const QString &code)
     return db.kept<Holders>().articleOf(db, code);
 }
 
+namespace {
+
+// The first row's text of a kept look-up of the code.
+std::optional<QString> firstText(Database &db, const QString &sql, const QString &code)
+{
+    Statement &s = keptStatement(db, sql);
+    s.bind(0, code);
+    std::optional<QString> text;
+    if (s.step())
+        text = s.text(0);
+    s.reset();
+    return text;
+}
+
+} // namespace
+
 std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
 {
     const qsizetype length = code.toUcs4().size();
@@ -279,36 +339,51 @@ std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
         return std::nullopt;
     if (length < 12) {
         // substr() of a shorter barcode is all of it.
-        Statement &s =
-            keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE eanare = ?1 AND "
-                                             "substr(eanare, 1, 12) = ?1 ORDER BY eanare, rowid LIMIT 1"));
-        s.bind(0, code);
-        std::optional<QString> text;
-        if (s.step())
-            text = s.text(0);
-        s.reset();
-        return text;
+        return firstText(db,
+                         QStringLiteral("SELECT eanare FROM codean WHERE eanare = ?1 AND "
+                                        "substr(eanare, 1, 12) = ?1 ORDER BY eanare, rowid LIMIT 1"),
+                         code);
     }
     // The barcodes beginning with the code lie, by the index's comparison, from the code in
     // lower case to the same with its last character one higher.
     QByteArray low = code.toUtf8().toLower();
-    const bool ranged = ascii(viewOf(low)) && uchar(low.back()) < 0x7f;
-    Statement &s =
-        ranged
-            ? keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE eanare >= ?2 AND eanare < ?3 "
-                                               "AND substr(eanare, 1, 12) = ?1 ORDER BY rowid LIMIT 1"))
-            : keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE substr(eanare, 1, 12) = ?1 "
-                                               "ORDER BY rowid LIMIT 1"));
-    s.bind(0, code);
-    if (ranged) {
-        s.bind(1, QString::fromLatin1(low));
-        low.back() = char(low.back() + 1);
-        s.bind(2, QString::fromLatin1(low));
-    }
+    if (!ascii(viewOf(low)) || uchar(low.back()) >= 0x7f)
+        return firstText(
+            db,
+            QStringLiteral(
+                "SELECT eanare FROM codean WHERE substr(eanare, 1, 12) = ?1 ORDER BY rowid LIMIT 1"),
+            code);
+    // The range's few rows come in the index's order: the first added whose first 12 characters
+    // are the code as it stands (an ASCII code: its 12 bytes) is kept, without a sort.
+    Statement &s = keptStatement(
+        db, QStringLiteral("SELECT rowid, eanare, codare FROM codean WHERE eanare >= ?1 AND eanare < ?2"));
+    const QByteArray wanted = code.toUtf8();
+    s.bind(0, QString::fromLatin1(low));
+    low.back() = char(low.back() + 1);
+    s.bind(1, QString::fromLatin1(low));
+    std::optional<qint64> first;
     std::optional<QString> text;
-    if (s.step())
-        text = s.text(0);
+    qint32 article = 0;
+    bool letters = false;
+    while (s.step()) {
+        const std::string_view bytes = s.bytes(1);
+        const qint64 rowid = s.integer(0);
+        if (bytes.substr(0, 12) != viewOf(wanted) || (first && rowid > *first))
+            continue;
+        first = rowid;
+        text = s.text(1);
+        article = qint32(s.integer(2));
+        letters = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+            const uchar lower = uchar(c | 0x20);
+            return lower >= 'a' && lower <= 'z';
+        });
+    }
     s.reset();
+    // Without letters, the rows equal to the barcode by the index's comparison are those holding
+    // these very characters, all beginning with the code: the first added, found here, is the
+    // first the index gives.
+    if (text && !letters)
+        db.kept<Holders>().remember(db, *text, article);
     return text;
 }
 

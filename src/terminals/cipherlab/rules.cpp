@@ -159,7 +159,7 @@ LookupStep articleOfLineBarcode()
             [](Match &m, const Reading &, catalogo::Catalogo &catalogue) {
                 if (m.article != 0 || !m.lineBarcodeSet)
                     return;
-                m.article = catalogue.articoloDelBarcode(m.lineBarcode).value_or(0);
+                m.article = articleOfBarcode(dbOf(catalogue), m.lineBarcode).value_or(0);
             }};
 }
 

@@ -1,14 +1,17 @@
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/db/tablestamp.h"
 #include "platform/db/textmatch.h"
 #include "support/files_print.h"
 #include "support/fulldisk.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace {
 
@@ -293,6 +296,48 @@ TEST_F(DatabaseTest, KeptStatementsComeBackReadyAndGoWithTheirConnection)
     reopened.bind(0, 2);
     ASSERT_TRUE(reopened.step());
     EXPECT_EQ(reopened.text(0), QStringLiteral("due"));
+}
+
+// What a caller computed from one table holds while its stamp stays: each step, in turn, either
+// leaves the stamp of t or changes it.
+TEST_F(DatabaseTest, TableStampMovesOnlyWithWhatItsTableMayHold)
+{
+    db.execScript(QStringLiteral("CREATE TABLE other (x INTEGER);"
+                                 "INSERT INTO t (id, name) VALUES (1, 'uno'), (2, 'due');"));
+    Database second;
+    ASSERT_TRUE(second.open(path));
+    const auto run = [](Database &on, const char *sql) {
+        return [&on, sql] { on.exec(QString::fromLatin1(sql)); };
+    };
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        bool moves;
+    };
+    const std::vector<Step> steps = {
+        {"a row of another table", run(db, "INSERT INTO other VALUES (1)"), false},
+        {"a row of another table deleted", run(db, "DELETE FROM other WHERE x = 1"), false},
+        {"a CREATE of what is there", run(db, "CREATE TABLE IF NOT EXISTS other (x INTEGER)"), false},
+        {"a row added", run(db, "INSERT INTO t (id) VALUES (3)"), true},
+        {"a row changed", run(db, "UPDATE t SET name = 'tre' WHERE id = 3"), true},
+        {"an update of no row", run(db, "UPDATE t SET name = 'x' WHERE id = 99"), false},
+        {"the table emptied at once", run(db, "DELETE FROM t"), true},
+        {"a row through another connection", run(second, "INSERT INTO t (id) VALUES (4)"), true},
+        {"a row added and rolled back",
+         [this] {
+             Transaction tx(db);
+             db.exec(QStringLiteral("INSERT INTO t (id) VALUES (5)"));
+         },
+         true},
+        {"a table created", run(db, "CREATE TABLE third (y INTEGER)"), true},
+        {"a temporary table hiding it", run(db, "CREATE TEMP TABLE t (id INTEGER)"), true},
+    };
+    for (const Step &step : steps) {
+        const TableStamp before = tableStamp(db, "t");
+        step.act();
+        EXPECT_EQ(tableStamp(db, "t") != before, step.moves) << step.what;
+    }
 }
 
 TEST_F(DatabaseTest, NestedTransactionRollsBackOnlyItsOwnWrites)

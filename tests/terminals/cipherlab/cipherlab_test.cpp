@@ -491,3 +491,40 @@ TEST_F(Family20, FirstBarcodeOfTwelveCharacters)
         EXPECT_EQ(found.value_or(QStringLiteral("-")).toStdString(), c.found ? c.found : "-") << c.code;
     }
 }
+
+// What the look-ups read of the barcodes holds only until a barcode is written: each write in
+// turn, then the answers the look-ups give after it.
+TEST_F(Family20, LookUpsFollowTheBarcodesWritten)
+{
+    Database &db = t.session().dati;
+    const auto holding = [&db](const char *code) {
+        return family::firstBarcodeHolding(db, QString::fromLatin1(code)).value_or(QStringLiteral("-"));
+    };
+    const auto article = [&db](const char *code) {
+        return family::articleOfBarcode(db, QString::fromLatin1(code)).value_or(0);
+    };
+    // Read once before any write: the barcodes are taken in, the code's article remembered.
+    EXPECT_EQ(holding("99912"), QStringLiteral("-"));
+    EXPECT_EQ(holding("0000000012340"), QStringLiteral("0000000012340"));
+    EXPECT_EQ(family::firstBarcodeOfTwelve(db, QStringLiteral("800123456789")),
+              QStringLiteral("8001234567897"));
+
+    testdata::ean(db, QStringLiteral("5559991234"), 1234);
+    EXPECT_EQ(holding("99912"), QStringLiteral("5559991234"));
+    db.exec(QStringLiteral("UPDATE codean SET eanare = '5550001234' WHERE eanare = '5559991234'"));
+    EXPECT_EQ(holding("99912"), QStringLiteral("-"));
+    EXPECT_EQ(holding("50001"), QStringLiteral("5550001234"));
+
+    // An article read along with its barcode is not given once the row has changed.
+    EXPECT_EQ(holding("0000000012340"), QStringLiteral("0000000012340"));
+    db.exec(QStringLiteral("UPDATE codean SET codare = 77 WHERE eanare = '0000000012340'"));
+    EXPECT_EQ(article("0000000012340"), 77);
+    EXPECT_EQ(family::firstBarcodeOfTwelve(db, QStringLiteral("800123456789")),
+              QStringLiteral("8001234567897"));
+    db.exec(QStringLiteral("UPDATE codean SET codare = 78 WHERE eanare = '8001234567897'"));
+    EXPECT_EQ(article("8001234567897"), 78);
+
+    db.exec(QStringLiteral("DELETE FROM codean"));
+    EXPECT_EQ(holding("50001"), QStringLiteral("-"));
+    EXPECT_EQ(holding("0000000012340"), QStringLiteral("-"));
+}
