@@ -314,8 +314,6 @@ std::optional<QString> rigaInviata(Database &db, qint32 anno, qint32 numero, qin
         .arg(nonFatto);
 }
 
-namespace {
-
 std::optional<Line> rigaIntera(Database &db, qint32 anno, qint32 numero, qint32 bns)
 {
     const auto r =
@@ -323,6 +321,8 @@ std::optional<Line> rigaIntera(Database &db, qint32 anno, qint32 numero, qint32 
                  {anno, numero, bns});
     return r ? std::optional(lineFromRecord(*r)) : std::nullopt;
 }
+
+namespace {
 
 // A line already sent stays as it went: a quantity added to it goes as a new line of the pieces
 // added (the two lines total what the one would), and a quantity taken away is refused.

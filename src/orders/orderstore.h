@@ -118,6 +118,8 @@ void richiediDaInviare(Database &db, qint32 anno, qint32 numero, const QString &
 // The line of a movimenti row read with its column names (SELECT * or any of the columns); a
 // missing or null field reads as empty or 0.
 Line lineFromRecord(const QSqlRecord &record);
+// The stored line with every field; nothing when it is not there.
+std::optional<Line> rigaIntera(Database &db, qint32 anno, qint32 numero, qint32 bns);
 
 // A new order as its creator built it: the header and its lines in order.
 struct OrderDraft

@@ -3,8 +3,6 @@
 #include "orders/quantita.h"
 #include "platform/db/database.h"
 
-#include <QSqlRecord>
-
 // The editor grid's own changes of a line: its unit and its quantity. The grid's totalling run
 // (caltot2) brings the header's totals after them.
 namespace orders {
@@ -15,14 +13,12 @@ namespace {
 // (The grid also edits a cancelled order's lines.)
 std::optional<Line> rigaDaCambiare(Database &db, qint32 anno, qint32 numero, qint32 bns)
 {
-    const auto record =
-        db.first(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
-                 {anno, numero, bns});
-    if (!record)
+    auto line = rigaIntera(db, anno, numero, bns);
+    if (!line)
         return std::nullopt;
     if (const auto motivo = rigaInviata(db, anno, numero, bns, QStringLiteral("non è stata cambiata")))
         throw Refused(motivo->toStdString());
-    return lineFromRecord(*record);
+    return line;
 }
 
 void updateLine(Database &db, qint32 anno, qint32 numero, qint32 bns, const QVariantMap &values)
