@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace files {
 
@@ -77,19 +76,11 @@ bool nextEntry(QByteArrayView data, qsizetype &pos, IniEntry &entry)
     return entry.length > 0;
 }
 
-bool isUtf8(QByteArrayView bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    // The decoding runs when its result is taken as a text.
-    static_cast<void>(QString(utf8.decode(bytes)));
-    return !utf8.hasError();
-}
-
 // The file as UTF-8. The shop's editor may save it in the Windows code page: a file that is no
 // UTF-8 has each line that is none read in the code page (a line added by the program stays UTF-8).
 QByteArray asUtf8(QByteArrayView data)
 {
-    if (isUtf8(data))
+    if (textfile::isUtf8(data))
         return data.toByteArray();
     QByteArray out;
     out.reserve(data.size() + data.size() / 8);
@@ -97,7 +88,8 @@ QByteArray asUtf8(QByteArrayView data)
         qsizetype end = data.indexOf('\n', start);
         end = end < 0 ? data.size() : end + 1;
         const QByteArrayView line = data.sliced(start, end - start);
-        out += isUtf8(line) ? line.toByteArray() : textfile::fromCp1252(line.toByteArray()).toUtf8();
+        out +=
+            textfile::isUtf8(line) ? line.toByteArray() : textfile::fromCp1252(line.toByteArray()).toUtf8();
         start = end;
     }
     return out;

@@ -29,15 +29,6 @@ char encode(char32_t code)
 
 const QByteArrayView utf8Mark("\xEF\xBB\xBF");
 
-bool validUtf8(QByteArrayView bytes)
-{
-    // The decoder works when its result is taken: only then does it tell an error. Stateless, a
-    // sequence cut by the end of the file is an error too (a code-page letter as the last byte).
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return !utf8.hasError();
-}
-
 bool allBelow128(QByteArrayView bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
@@ -55,6 +46,14 @@ QStringList remainingLines(TextFileReader &reader)
 } // namespace
 
 namespace textfile {
+bool isUtf8(QByteArrayView bytes)
+{
+    // The decoder works when its result is taken: only then does it tell an error. Stateless, a
+    // sequence cut by the end of the file is an error too (a code-page letter as the last byte).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
 
 QByteArray toCp1252(const QString &text)
 {
@@ -121,7 +120,7 @@ QString unicodeEncoding(const QByteArray &file)
     if (allBelow128(bytes))
         return {};
     // Accented letters of the code page are single bytes that seldom form valid UTF-8.
-    if (validUtf8(bytes))
+    if (isUtf8(bytes))
         return QStringLiteral("UTF-8");
     // A UTF-8 file cut inside its last character, or joined with lines of the code page, is not
     // valid as a whole: one line that is UTF-8 beyond ASCII tells it all the same.
@@ -130,7 +129,7 @@ QString unicodeEncoding(const QByteArray &file)
         if (end < 0)
             end = bytes.size();
         const QByteArrayView line = bytes.sliced(start, end - start);
-        if (!allBelow128(line) && validUtf8(line))
+        if (!allBelow128(line) && isUtf8(line))
             return QStringLiteral("UTF-8");
         start = end + 1;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,8 @@ qsizetype afterLineEnd(QByteArrayView text, qsizetype at);
 // Characters that Windows-1252 cannot hold become '?'.
 QByteArray toCp1252(const QString &text);
 QString fromCp1252(const QByteArray &bytes);
+// Whether the bytes are whole, valid UTF-8 (a sequence cut by the end is not).
+bool isUtf8(QByteArrayView bytes);
 // The Unicode encoding a file meant to be Windows-1252 is written in ("UTF-8", "UTF-16"); empty for
 // single-byte text. Such a file would be read with its columns shifted. A file that is UTF-8 in any
 // of its lines (one cut inside its last character, or joined with lines of the code page) is UTF-8.
