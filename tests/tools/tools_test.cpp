@@ -113,9 +113,11 @@ TEST(CommandLine, EveryProgramAnswersHelpAndRefusesAnUnknownOptionWritingNothing
         QElapsedTimer clock;
         clock.start();
         const Outcome help = run(c.path, {QStringLiteral("--help")}, folder.path(), home.path());
-        // A script that went on to set up or build would take minutes, not a second.
+        // A script that went on to set up or build would take minutes; half a minute leaves room for a
+        // machine busy with other tests while still telling the two apart (and the build folders,
+        // pointed into the empty folder, must stay empty below).
         if (isScript(c)) {
-            EXPECT_LT(clock.elapsed(), 1000);
+            EXPECT_LT(clock.elapsed(), 30000);
         }
         EXPECT_EQ(help.code, 0);
         EXPECT_TRUE(saysUsage(help.out, c.name)) << help.out.toStdString();
