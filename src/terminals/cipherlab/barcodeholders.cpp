@@ -7,6 +7,7 @@
 #include "platform/db/textmatch.h"
 
 #include <algorithm>
+#include <array>
 #include <QByteArray>
 #include <sqlite3.h>
 #include <string>
@@ -18,15 +19,38 @@ namespace terminals::family {
 
 namespace {
 
-// Between two barcodes of the folded list: beyond every folded character.
-constexpr char32_t between = 0x110200;
+// The pieces of a code are hashed as LIKE folds them, one character (a code point) at a time,
+// the same from the bytes of an ASCII barcode as from the folded text of any other: a piece's
+// hash rolls along a barcode a character at a step.
+constexpr quint64 base = 0x100000001b3ULL;
 
-quint64 hashOf(const char32_t *text, size_t length)
+char32_t foldedAscii(char c)
 {
-    quint64 h = 1469598103934665603ULL;
+    return char32_t(c >= 'A' && c <= 'Z' ? c + 32 : uchar(c));
+}
+
+// A piece's hash spread over all its bits: the table's slot from the high ones, its mark from the
+// low ones.
+quint64 mixed(quint64 h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    return h ^ (h >> 33);
+}
+
+template <typename Char, typename Fold> quint64 hashOf(const Char *text, size_t length, Fold fold)
+{
+    quint64 h = 0;
     for (size_t i = 0; i < length; ++i)
-        h = (h ^ quint64(text[i])) * 1099511628211ULL;
+        h = h * base + quint64(fold(text[i]));
     return h;
+}
+
+quint64 hashOf(const std::u32string &text)
+{
+    return mixed(hashOf(text.data(), text.size(), [](char32_t c) { return c; }));
 }
 
 std::string_view viewOf(const QByteArray &utf8)
@@ -39,23 +63,11 @@ bool ascii(std::string_view utf8)
     return std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-std::optional<QString> barcodeOfRow(Database &db, std::optional<qint64> rowid)
-{
-    if (!rowid)
-        return std::nullopt;
-    Statement &s = keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE rowid = ?"));
-    s.bind(0, *rowid);
-    std::optional<QString> text;
-    if (s.step())
-        text = s.text(0);
-    s.reset();
-    return text;
-}
-
 // The barcodes of codean as LIKE compares them, read once while nothing is written: the length of
-// the longest (in characters as LIKE reads them), those with characters beyond ASCII (which the
-// index, comparing case in ASCII letters only, may not find equal to a code), and for each length
-// a shorter code asks, the pieces of that length with the first barcode holding each.
+// the longest (in characters as LIKE reads them), those with characters beyond ASCII (folded
+// apart; the index, comparing case in ASCII letters only, may not find them equal to a code), and
+// for each length a shorter code asks, the pieces of that length with the first barcode holding
+// each. An ASCII barcode is kept as its bytes only: folded as it is compared.
 class Holders
 {
 public:
@@ -64,21 +76,18 @@ public:
         refresh(db);
         // An ASCII code is folded as the barcodes are, without going through UTF-8.
         const bool plain = std::all_of(code.begin(), code.end(), [](QChar c) { return c.unicode() < 0x80; });
-        std::u32string wanted;
         if (plain) {
-            wanted.resize(size_t(code.size()));
-            std::transform(code.begin(), code.end(), wanted.begin(), [](QChar c) {
-                const char16_t u = c.unicode();
-                return char32_t(u >= 'A' && u <= 'Z' ? u + 32 : u);
-            });
+            m_wanted.resize(size_t(code.size()));
+            std::transform(code.begin(), code.end(), m_wanted.begin(),
+                           [](QChar c) { return foldedAscii(char(c.unicode())); });
         } else {
-            wanted = textmatch::folded(viewOf(code.toUtf8()));
+            m_wanted = textmatch::folded(viewOf(code.toUtf8()));
         }
-        if (wanted.empty() || wanted.size() > m_longest)
+        if (m_wanted.empty() || m_wanted.size() > m_longest)
             return std::nullopt;
-        if (wanted.size() == m_longest && plain)
-            return equal(db, code, wanted);
-        return held(wanted);
+        if (m_wanted.size() == m_longest && plain)
+            return equal(db, code);
+        return held(db);
     }
 
     // The article of the first row equal to the code in the index's order: the code's own row
@@ -99,6 +108,14 @@ public:
     }
 
 private:
+    // A barcode beyond ASCII: its row and its text folded.
+    struct Beyond
+    {
+        quint32 barcode = 0;
+        qint64 rowid = 0;
+        std::u32string folded;
+    };
+
     // Reads every barcode once, in the order the rows were added.
     void refresh(Database &db)
     {
@@ -109,11 +126,10 @@ private:
         // The lists keep their memory for the next reading: a file read after an import costs
         // no fresh pages.
         m_longest = 0;
-        m_beyondAscii.clear();
-        m_all.clear();
-        m_starts.clear();
+        m_beyond.clear();
         m_texts.clear();
-        m_textStarts.clear();
+        m_starts.clear();
+        m_articles.clear();
         for (auto &[length, pieces] : m_pieces)
             pieces.clear();
         // Room for the rows the highest rowid tells of (a barcode of about 14 characters), taken
@@ -122,41 +138,67 @@ private:
             Statement last(db, QStringLiteral("SELECT max(rowid) FROM codean"));
             const size_t rows = last.step() ? size_t(std::clamp<qint64>(last.integer(0), 0, 1'000'000)) : 0;
             m_starts.reserve(rows + 1);
-            m_textStarts.reserve(rows + 1);
-            m_all.reserve(rows * 15);
+            m_articles.reserve(rows);
             m_texts.reserve(rows * 14);
         }
-        Statement rows(db, QStringLiteral("SELECT rowid, eanare FROM codean ORDER BY rowid"));
-        std::u32string text;
+        Statement rows(db, QStringLiteral("SELECT rowid, eanare, codare FROM codean ORDER BY rowid"));
         while (rows.step()) {
             if (rows.isNull(1))
                 continue;
             const std::string_view bytes = rows.bytes(1);
-            const size_t from = m_all.size();
-            const qint64 rowid = rows.integer(0);
-            m_starts.push_back(from);
-            m_textStarts.push_back(m_texts.size());
+            const auto barcode = quint32(m_starts.size());
+            m_starts.push_back(quint32(m_texts.size()));
             m_texts += bytes;
-            if (ascii(bytes)) {
-                m_all.resize(from + bytes.size());
-                std::transform(bytes.begin(), bytes.end(), m_all.data() + from,
-                               [](char c) { return char32_t(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-            } else {
-                text = textmatch::folded(bytes);
-                m_all += text;
-                m_beyondAscii.emplace_back(rowid, text);
+            m_articles.push_back(qint32(rows.integer(2)));
+            size_t length = bytes.size();
+            if (!ascii(bytes)) {
+                m_beyond.push_back({barcode, rows.integer(0), textmatch::folded(bytes)});
+                length = m_beyond.back().folded.size();
             }
-            m_longest = std::max(m_longest, m_all.size() - from);
-            m_all.push_back(between);
+            m_longest = std::max(m_longest, length);
         }
-        m_starts.push_back(m_all.size());
-        m_textStarts.push_back(m_texts.size());
+        m_starts.push_back(quint32(m_texts.size()));
         m_stamp = stamp;
+    }
+
+    size_t barcodes() const { return m_starts.size() - 1; }
+
+    std::string_view bytesOf(quint32 barcode) const
+    {
+        return std::string_view(m_texts).substr(m_starts[barcode], m_starts[barcode + 1] - m_starts[barcode]);
+    }
+
+    QString textOf(quint32 barcode) const
+    {
+        const std::string_view bytes = bytesOf(barcode);
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    }
+
+    const Beyond *beyondOf(quint32 barcode) const
+    {
+        const auto at = std::lower_bound(m_beyond.begin(), m_beyond.end(), barcode,
+                                         [](const Beyond &b, quint32 wanted) { return b.barcode < wanted; });
+        return at != m_beyond.end() && at->barcode == barcode ? &*at : nullptr;
+    }
+
+    // Whether the barcode, folded, holds the code folded.
+    bool holds(quint32 barcode, const std::u32string &wanted) const
+    {
+        if (const Beyond *b = beyondOf(barcode))
+            return b->folded.find(wanted) != std::u32string::npos;
+        const std::string_view bytes = bytesOf(barcode);
+        if (bytes.size() < wanted.size())
+            return false;
+        for (size_t at = 0; at + wanted.size() <= bytes.size(); ++at)
+            if (std::equal(wanted.begin(), wanted.end(), bytes.begin() + at,
+                           [](char32_t w, char c) { return w == foldedAscii(c); }))
+                return true;
+        return false;
     }
 
     // A code as long as the longest barcode: the barcodes equal to it. An ASCII code is equal,
     // by the index's comparison, to every ASCII barcode that LIKE finds equal to it.
-    std::optional<QString> equal(Database &db, const QString &code, const std::u32string &wanted)
+    std::optional<QString> equal(Database &db, const QString &code)
     {
         Statement &s =
             keptStatement(db, QStringLiteral("SELECT rowid, eanare, codare FROM codean WHERE eanare = ? "
@@ -172,48 +214,47 @@ private:
         }
         s.reset();
         remember(db, code, article);
-        for (const auto &[rowid, folded] : m_beyondAscii) {
-            if (found && rowid > *found)
+        for (const Beyond &b : m_beyond) {
+            if (found && b.rowid > *found)
                 break;
-            if (folded == wanted)
-                return barcodeOfRow(db, rowid);
+            if (b.folded == m_wanted)
+                return textOf(b.barcode);
         }
         return text;
     }
 
-    QString textOf(size_t barcode) const
-    {
-        return QString::fromUtf8(m_texts.data() + m_textStarts[barcode],
-                                 qsizetype(m_textStarts[barcode + 1] - m_textStarts[barcode]));
-    }
-
     // A shorter code: the first barcode with a piece of its length equal to it.
-    std::optional<QString> held(const std::u32string &wanted)
+    std::optional<QString> held(Database &db)
     {
-        const std::optional<quint32> first =
-            piecesOf(wanted.size()).find(hashOf(wanted.data(), wanted.size()));
+        std::optional<quint32> first = piecesOf(m_wanted.size()).find(hashOf(m_wanted));
         if (!first)
             return std::nullopt;
-        const size_t from = m_starts[*first];
-        const size_t to = m_starts[*first + 1];
-        if (std::u32string_view(m_all).substr(from, to - from).find(wanted) != std::u32string_view::npos)
-            return textOf(*first);
-        // Two pieces with one hash: the list read in its order.
-        const size_t at = m_all.find(wanted);
-        if (at == std::u32string::npos)
-            return std::nullopt;
-        const auto next = std::upper_bound(m_starts.begin(), m_starts.end(), at);
-        return textOf(size_t(next - m_starts.begin()) - 1);
+        if (!holds(*first, m_wanted)) {
+            // Two pieces with one mark: the list read in its order.
+            first.reset();
+            for (quint32 b = 0; b < barcodes() && !first; ++b)
+                if (holds(b, m_wanted))
+                    first = b;
+            if (!first)
+                return std::nullopt;
+        }
+        QString text = textOf(*first);
+        // Every row equal to this barcode by the index's comparison (case aside, in ASCII
+        // letters) holds the code too, so none was added before it: its article is the one the
+        // index gives first. A text beyond ASCII is left to the index, which reads it as bound.
+        if (!beyondOf(*first))
+            remember(db, text, m_articles[*first]);
+        return text;
     }
 
-    // The pieces of one length: each one's hash with the first barcode holding it, in a table of
-    // open addressing (an empty slot holds 0; hashes are kept odd).
+    // The pieces of one length: each one's mark with the first barcode holding it, in a table of
+    // open addressing (an empty slot's mark is 0; marks are kept odd).
     struct Pieces
     {
-        // A hash beside its barcode: one memory line per probe.
+        // A mark beside its barcode: one memory line per probe.
         struct Slot
         {
-            quint64 hash = 0;
+            quint32 mark = 0;
             quint32 barcode = 0;
         };
         std::vector<Slot> table;
@@ -230,31 +271,46 @@ private:
             shift = 64 - bits;
             table.assign(size_t(1) << bits, Slot{});
         }
-        size_t slot(quint64 hash) const { return size_t((hash * 0x9e3779b97f4a7c15ULL) >> shift); }
+        size_t slot(quint64 hash) const { return size_t(hash >> shift); }
+        static quint32 markOf(quint64 hash) { return quint32(hash) | 1; }
         // The first barcode added keeps the piece.
         void add(quint64 hash, quint32 barcode)
         {
-            hash |= 1;
+            const quint32 mark = markOf(hash);
             const size_t mask = table.size() - 1;
             for (size_t i = slot(hash);; i = (i + 1) & mask) {
-                if (table[i].hash == hash)
+                if (table[i].mark == mark)
                     return;
-                if (table[i].hash == 0) {
-                    table[i] = {hash, barcode};
+                if (table[i].mark == 0) {
+                    table[i] = {mark, barcode};
                     return;
                 }
             }
         }
         std::optional<quint32> find(quint64 hash) const
         {
-            hash |= 1;
+            const quint32 mark = markOf(hash);
             const size_t mask = table.size() - 1;
-            for (size_t i = slot(hash); table[i].hash != 0; i = (i + 1) & mask)
-                if (table[i].hash == hash)
+            for (size_t i = slot(hash); table[i].mark != 0; i = (i + 1) & mask)
+                if (table[i].mark == mark)
                     return table[i].barcode;
             return std::nullopt;
         }
     };
+
+    // Hashes each piece of the given length of a text as it rolls along it.
+    template <typename Char, typename Fold, typename Add>
+    static void eachPiece(const Char *text, size_t size, size_t length, quint64 outgoing, Fold fold, Add add)
+    {
+        if (size < length)
+            return;
+        quint64 h = hashOf(text, length, fold);
+        add(mixed(h));
+        for (size_t at = length; at < size; ++at) {
+            h = (h - quint64(fold(text[at - length])) * outgoing) * base + quint64(fold(text[at]));
+            add(mixed(h));
+        }
+    }
 
     const Pieces &piecesOf(size_t length)
     {
@@ -262,26 +318,46 @@ private:
         if (!pieces.empty())
             return pieces;
         size_t count = 0;
-        for (size_t b = 0; b + 1 < m_starts.size(); ++b) {
-            const size_t size = m_starts[b + 1] - 1 - m_starts[b];
+        for (quint32 b = 0; b < barcodes(); ++b) {
+            const size_t size = m_starts[b + 1] - m_starts[b];
+            count += size >= length ? size - length + 1 : 0;
+        }
+        for (const Beyond &b : m_beyond) {
+            const size_t size = b.folded.size();
             count += size >= length ? size - length + 1 : 0;
         }
         pieces.reserve(count);
-        // Hashed first, then added in the same order with the slots a few pieces ahead asked
-        // of memory already: the table is far larger than the caches.
-        m_hashed.clear();
-        m_hashed.reserve(count);
-        for (size_t b = 0; b + 1 < m_starts.size(); ++b) {
-            const size_t end = m_starts[b + 1] - 1; // before the mark between
-            for (size_t at = m_starts[b]; at + length <= end; ++at)
-                m_hashed.emplace_back(hashOf(m_all.data() + at, length) | 1, quint32(b));
-        }
+        // The weight of a piece's first character in its hash, taken off as the piece moves on.
+        quint64 outgoing = 1;
+        for (size_t i = 1; i < length; ++i)
+            outgoing *= base;
+        // Each piece added a few pieces after its slot was asked of memory: the table is far
+        // larger than the caches. Added in the order they come, the first barcode keeps a piece.
         constexpr size_t ahead = 16;
-        for (size_t i = 0; i < m_hashed.size(); ++i) {
-            if (i + ahead < m_hashed.size())
-                __builtin_prefetch(pieces.table.data() + pieces.slot(m_hashed[i + ahead].first), 1);
-            pieces.add(m_hashed[i].first, m_hashed[i].second);
+        std::array<std::pair<quint64, quint32>, ahead> waiting;
+        size_t hashed = 0;
+        quint32 barcode = 0;
+        const auto add = [&](quint64 hash) {
+            __builtin_prefetch(pieces.table.data() + pieces.slot(hash), 1);
+            auto &next = waiting[hashed++ % ahead];
+            if (hashed > ahead)
+                pieces.add(next.first, next.second);
+            next = {hash, barcode};
+        };
+        auto beyond = m_beyond.begin();
+        for (; barcode < barcodes(); ++barcode) {
+            if (beyond != m_beyond.end() && beyond->barcode == barcode) {
+                eachPiece(
+                    beyond->folded.data(), beyond->folded.size(), length, outgoing,
+                    [](char32_t c) { return c; }, add);
+                ++beyond;
+                continue;
+            }
+            const std::string_view bytes = bytesOf(barcode);
+            eachPiece(bytes.data(), bytes.size(), length, outgoing, foldedAscii, add);
         }
+        for (size_t i = hashed > ahead ? hashed - ahead : 0; i < hashed; ++i)
+            pieces.add(waiting[i % ahead].first, waiting[i % ahead].second);
         return pieces;
     }
 
@@ -294,13 +370,12 @@ private:
 
     TableStamp m_stamp;
     size_t m_longest = 0;
-    std::vector<std::pair<qint64, std::u32string>> m_beyondAscii;
-    std::u32string m_all;
-    std::vector<size_t> m_starts; // where each barcode begins in m_all, then its end
-    std::string m_texts;          // the barcodes as stored, one after the other
-    std::vector<size_t> m_textStarts;
+    std::vector<Beyond> m_beyond;   // in the order of the barcodes
+    std::string m_texts;            // the barcodes as stored, one after the other
+    std::vector<quint32> m_starts;  // where each barcode begins in m_texts, then the end
+    std::vector<qint32> m_articles; // each barcode's article
     std::unordered_map<size_t, Pieces> m_pieces;
-    std::vector<std::pair<quint64, quint32>> m_hashed; // the pieces of a table being built
+    std::u32string m_wanted; // the code looked up, folded
     Equal m_lastEqual;
 };
 

@@ -4,15 +4,26 @@
 #include "terminals/engine/readings.h"
 
 #include <cmath>
-#include <QRegularExpression>
 
 namespace terminals::decimal_quantity {
 
 std::optional<double> italianNumber(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d[\d.]*)?(,\d*)?$)"));
+    // A sign, digits with dots between them (thousands), a comma and the decimals; some digit.
     const QString t = text.trimmed();
-    if (t.isEmpty() || !number.match(t).hasMatch() || !t.contains(QRegularExpression(QStringLiteral("\\d"))))
+    const auto digit = [&t](qsizetype i) { return i < t.size() && t[i] >= u'0' && t[i] <= u'9'; };
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    bool digits = false;
+    if (digit(i)) {
+        for (; digit(i) || (i < t.size() && t[i] == u'.'); ++i)
+            digits = digits || digit(i);
+    }
+    if (i < t.size() && t[i] == u',')
+        for (++i; digit(i); ++i)
+            digits = true;
+    if (i != t.size() || !digits)
         return std::nullopt;
     QString plain = t;
     plain.remove(u'.');

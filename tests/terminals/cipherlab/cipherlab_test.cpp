@@ -524,6 +524,17 @@ TEST_F(Family20, LookUpsFollowTheBarcodesWritten)
     db.exec(QStringLiteral("UPDATE codean SET codare = 78 WHERE eanare = '8001234567897'"));
     EXPECT_EQ(article("8001234567897"), 78);
 
+    // The article of a barcode found holding a code: that of the first row equal to it, case
+    // aside, as the index gives it; read again once a row is written.
+    testdata::ean(db, QStringLiteral("XYZ77712Q"), 41);
+    testdata::ean(db, QStringLiteral("xyz77712q"), 42);
+    testdata::ean(db, QStringLiteral("XYZ77712Q"), 43);
+    EXPECT_EQ(holding("z7771"), QStringLiteral("XYZ77712Q"));
+    EXPECT_EQ(article("XYZ77712Q"), 41);
+    EXPECT_EQ(holding("Z77712q"), QStringLiteral("XYZ77712Q"));
+    db.exec(QStringLiteral("UPDATE codean SET codare = 44 WHERE codare = 41"));
+    EXPECT_EQ(article("xyz77712q"), 44);
+
     db.exec(QStringLiteral("DELETE FROM codean"));
     EXPECT_EQ(holding("50001"), QStringLiteral("-"));
     EXPECT_EQ(holding("0000000012340"), QStringLiteral("-"));

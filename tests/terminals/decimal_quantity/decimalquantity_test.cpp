@@ -199,6 +199,12 @@ TEST(DecimalQuantity, ItalianNumbers)
     EXPECT_FALSE(italianNumber(QStringLiteral("3a")));
     EXPECT_FALSE(italianNumber(QString()));
     EXPECT_FALSE(italianNumber(QStringLiteral("1 2")));
+    // The edges of the form: a sign, no whole part, a comma with nothing after it.
+    EXPECT_EQ(italianNumber(QStringLiteral(",5")), 0.5);
+    EXPECT_EQ(italianNumber(QStringLiteral("-3")), -3);
+    EXPECT_EQ(italianNumber(QStringLiteral("+1.2,")), 12);
+    for (const char *none : {".", "+", ",", "-,", ".5", "1,2,3", "1,2.3", "\u0663"})
+        EXPECT_FALSE(italianNumber(QString::fromUtf8(none))) << none;
 }
 
 // The Skorpio folder is a setting whose first value is the shop PC's share.
