@@ -3,6 +3,7 @@
 #include "platform/print/printer.h"
 #include "platform/process/processservice.h"
 
+#include <ctime>
 #include <QLockFile>
 
 Session::Session(const QString &root, std::unique_ptr<MessageService> messages,
@@ -52,4 +53,17 @@ void Session::setProcessService(std::unique_ptr<ProcessService> processes)
 {
     if (processes)
         m_processes = std::move(processes);
+}
+
+QDate Session::today() const
+{
+    if (m_clock)
+        return m_clock().date();
+    // The local date alone: a local date and time reads the zone's file again at every call,
+    // and a line entered asks for the day.
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&t, &local))
+        return QDateTime::currentDateTime().date();
+    return QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }

@@ -50,7 +50,7 @@ public:
 
     // The clock; tests may fix it.
     QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
-    QDate today() const { return now().date(); }
+    QDate today() const;
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     // Databases: the main one (percorso_database) and the settings one (percorso_client).

@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <limits>
-#include <QRegularExpression>
 
 namespace orders::veloce {
 
@@ -169,8 +168,15 @@ QString eanRiga(Database &db, const Articolo &a)
 std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante)
 {
     // A fraction is refused, never rounded away: the order record carries whole quantities.
-    static const QRegularExpression frazione(QStringLiteral("^\\s*[-+]?\\d*[.,]\\d"));
-    if (frazione.match(testo).hasMatch())
+    // Blanks, a sign, digits, then a point or comma with a digit after it.
+    qsizetype i = 0;
+    while (i < testo.size() && testo.at(i).isSpace())
+        ++i;
+    if (i < testo.size() && (testo.at(i) == u'-' || testo.at(i) == u'+'))
+        ++i;
+    while (i < testo.size() && testo.at(i).isDigit())
+        ++i;
+    if (i + 1 < testo.size() && (testo.at(i) == u'.' || testo.at(i) == u',') && testo.at(i + 1).isDigit())
         return std::nullopt;
     if (variante == Variante::Ord01b) {
         const double v = vb::val(testo);

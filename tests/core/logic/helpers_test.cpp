@@ -114,3 +114,16 @@ TEST(ChiudoProcesso, EndsOnlyOwnChildrenWithExactlyThatName)
 }
 
 } // namespace
+
+// Without a clock set, the session's day is the local date of the system.
+TEST(SessionClock, TodayIsTheLocalDate)
+{
+    CoreTestSession t;
+    const QDate before = QDate::currentDate();
+    const QDate today = t.session().today();
+    const QDate after = QDate::currentDate();
+    EXPECT_TRUE(today == before || today == after) << today.toString(Qt::ISODate).toStdString();
+    // A clock set is the day asked.
+    t.session().setClock([] { return QDateTime(QDate(2031, 12, 31), QTime(23, 59)); });
+    EXPECT_EQ(t.session().today(), QDate(2031, 12, 31));
+}

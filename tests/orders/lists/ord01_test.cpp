@@ -101,6 +101,11 @@ TEST(QuickEntryCodes, QuantityRulesOfBothWindows)
         {"2,5", Variante::Ord01b, std::nullopt},
         {"99999", Variante::Ord01b, 99999},
         {"123456", Variante::Ord01b, std::nullopt},
+        // A fraction anywhere it can begin: blanks, a sign, no whole part.
+        {" -1.5", Variante::Ord01b, std::nullopt},
+        {"+,5", Variante::Ord01b, std::nullopt},
+        {"7,x", Variante::Ord01b, 7},
+        {"7.", Variante::Ord01, 7},
     };
     for (const auto &c : casi)
         EXPECT_EQ(quantitaAccettata(QString::fromLatin1(c.testo), c.variante), c.attesa) << c.testo;
