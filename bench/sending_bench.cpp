@@ -3,7 +3,8 @@
 // document of one order of 500 lines to a written PDF (goal under 300 ms), and the flyer workbooks
 // of 20 orders with five flyers (one LibreOffice run). Each beside its floor: the chosen lines read
 // over SQLite's C API and written as plain records; the order's lines by department drawn as plain
-// text lines into a PDF of as many pages; the one conversion alone.
+// text lines into a PDF of as many pages; the one conversion alone. The order of 30,000 lines is
+// also timed with its floor run after each file, their ratio holding on a busy machine.
 #include "bench/benchsupport.h"
 #include "core/session.h"
 #include "platform/workbook/office.h"
@@ -169,46 +170,76 @@ void BM_FileOrdine100x50Floor(benchmark::State &st)
 BENCHMARK(BM_FileOrdine100x50Floor)->Unit(benchmark::kMillisecond);
 
 // The same records as the order file's, in its order, its article fields read with its join: the
-// chosen lines over the C API, each record put together with snprintf.
+// chosen lines over the C API, each record put together with snprintf. Whether all 30,000 went.
+bool fileOrdine30000Floor(Session &s, const QTemporaryDir &dir)
+{
+    const auto testo = [](sqlite3_stmt *q, int c) {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(q, c));
+        return t ? t : "";
+    };
+    QByteArray file;
+    int righe = 0;
+    char record[512];
+    const bool ok = righeScelte(
+        s.dati.handle(),
+        "SELECT m.articoli, m.eanrig, coalesce(a.desa50, m.descrizione), m.imballo, m.unitam, m.iva, "
+        "m.quantita, a.data1, a.data2, a.tipoff, m.prezzo, a.tipart FROM testa t CROSS JOIN movimenti m "
+        "ON m.bannoc = t.anno AND m.bnumer = t.numero LEFT JOIN articolo a ON a.codart = m.articoli "
+        "WHERE t.anno = ? AND t.sel = 'X' AND trim(t.fl3ts) = 'I' AND coalesce(m.bflag3, 0) = 0 "
+        "ORDER BY m.tipart, m.codgru, m.bannoc, m.bnumer, m.bns",
+        [&](sqlite3_stmt *q) {
+            ++righe;
+            const int n = std::snprintf(
+                record, sizeof record,
+                "2099;001234;00102;01/01/"
+                "2099;%09lld;%-13.13s;%-50.50s;%03.0f;%-2.2s;%-2.2s;%05.0f;%-10.10s;"
+                "%-10.10s;%-1.1s;%09lld;%-1.1s; ;     ;\r\n",
+                sqlite3_column_int64(q, 0), testo(q, 1), testo(q, 2), sqlite3_column_double(q, 3),
+                testo(q, 4), testo(q, 5), sqlite3_column_double(q, 6), testo(q, 7), testo(q, 8), testo(q, 9),
+                static_cast<long long>(sqlite3_column_double(q, 10) * 10000), testo(q, 11));
+            file.append(record, std::min<int>(n, int(sizeof record) - 1));
+        });
+    file += "01/01/2099\r\nFINE FILE\r\n";
+    QFile out(dir.filePath(QStringLiteral("ORD.TXT")));
+    return ok && righe == 30000 && out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
+}
+
 void BM_FileOrdine30000Floor(benchmark::State &st)
 {
     Session &s = *ambiente().session;
     scegli(s, 102, 102);
     QTemporaryDir dir;
-    const auto testo = [](sqlite3_stmt *q, int c) {
-        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(q, c));
-        return t ? t : "";
-    };
-    for (auto _ : st) {
-        QByteArray file;
-        int righe = 0;
-        char record[512];
-        const bool ok = righeScelte(
-            s.dati.handle(),
-            "SELECT m.articoli, m.eanrig, coalesce(a.desa50, m.descrizione), m.imballo, m.unitam, m.iva, "
-            "m.quantita, a.data1, a.data2, a.tipoff, m.prezzo, a.tipart FROM testa t CROSS JOIN movimenti m "
-            "ON m.bannoc = t.anno AND m.bnumer = t.numero LEFT JOIN articolo a ON a.codart = m.articoli "
-            "WHERE t.anno = ? AND t.sel = 'X' AND trim(t.fl3ts) = 'I' AND coalesce(m.bflag3, 0) = 0 "
-            "ORDER BY m.tipart, m.codgru, m.bannoc, m.bnumer, m.bns",
-            [&](sqlite3_stmt *q) {
-                ++righe;
-                const int n = std::snprintf(
-                    record, sizeof record,
-                    "2099;001234;00102;01/01/"
-                    "2099;%09lld;%-13.13s;%-50.50s;%03.0f;%-2.2s;%-2.2s;%05.0f;%-10.10s;"
-                    "%-10.10s;%-1.1s;%09lld;%-1.1s; ;     ;\r\n",
-                    sqlite3_column_int64(q, 0), testo(q, 1), testo(q, 2), sqlite3_column_double(q, 3),
-                    testo(q, 4), testo(q, 5), sqlite3_column_double(q, 6), testo(q, 7), testo(q, 8),
-                    testo(q, 9), static_cast<long long>(sqlite3_column_double(q, 10) * 10000), testo(q, 11));
-                file.append(record, std::min<int>(n, int(sizeof record) - 1));
-            });
-        file += "01/01/2099\r\nFINE FILE\r\n";
-        QFile out(dir.filePath(QStringLiteral("ORD.TXT")));
-        if (!ok || righe != 30000 || !out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+    for (auto _ : st)
+        if (!fileOrdine30000Floor(s, dir))
             st.SkipWithError("file non creato");
-    }
 }
 BENCHMARK(BM_FileOrdine30000Floor)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The two side by side: each "Crea file", then at once its floor, so that what the machine does
+// meanwhile weighs on both alike; the counters give the CPU of each and their ratio.
+void BM_FileOrdine30000BesideFloor(benchmark::State &st)
+{
+    Session &s = *ambiente().session;
+    scegli(s, 102, 102);
+    sending::SendingState state;
+    const sending::OrdBuildInput input{QStringLiteral("01/01/2099"), QString::number(anno), true, {}};
+    QTemporaryDir dir;
+    double cpu = 0;
+    double floorCpu = 0;
+    for (auto _ : st) {
+        const double t0 = benchsupport::threadCpuMicros();
+        const auto r = sending::buildOrdFile(s, state, input, [](const QString &) {});
+        const double t1 = benchsupport::threadCpuMicros();
+        const bool floorOk = fileOrdine30000Floor(s, dir);
+        floorCpu += benchsupport::threadCpuMicros() - t1;
+        cpu += t1 - t0;
+        if (r.outcome != sending::OrdBuildResult::Outcome::Built || r.selection.lines.size() != 30000 ||
+            !floorOk)
+            st.SkipWithError("file non creato");
+    }
+    benchsupport::sideBySide(st, cpu, floorCpu, "ms", 1000);
+}
+BENCHMARK(BM_FileOrdine30000BesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_DocumentoReparti500(benchmark::State &st)
 {

@@ -102,3 +102,6 @@ inline QString text(const QVariant &v)
 }
 
 } // namespace sending
+
+// Numbers and implicitly shared values only: a list of 30,000 lines grows by moving its memory.
+Q_DECLARE_TYPEINFO(sending::SelectedLine, Q_RELOCATABLE_TYPE);
