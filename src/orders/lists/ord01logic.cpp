@@ -168,15 +168,21 @@ QString eanRiga(Database &db, const Articolo &a)
 std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante)
 {
     // A fraction is refused, never rounded away: the order record carries whole quantities.
-    // Blanks, a sign, digits, then a point or comma with a digit after it.
+    // Blanks, a sign, digits, then a point or comma with a digit after it (ASCII blanks and digits).
+    const auto blank = [&testo](qsizetype i) {
+        return i < testo.size() && (testo.at(i) == u' ' || (testo.at(i) >= u'\t' && testo.at(i) <= u'\r'));
+    };
+    const auto digit = [&testo](qsizetype i) {
+        return i < testo.size() && testo.at(i) >= u'0' && testo.at(i) <= u'9';
+    };
     qsizetype i = 0;
-    while (i < testo.size() && testo.at(i).isSpace())
+    while (blank(i))
         ++i;
     if (i < testo.size() && (testo.at(i) == u'-' || testo.at(i) == u'+'))
         ++i;
-    while (i < testo.size() && testo.at(i).isDigit())
+    while (digit(i))
         ++i;
-    if (i + 1 < testo.size() && (testo.at(i) == u'.' || testo.at(i) == u',') && testo.at(i + 1).isDigit())
+    if (i < testo.size() && (testo.at(i) == u'.' || testo.at(i) == u',') && digit(i + 1))
         return std::nullopt;
     if (variante == Variante::Ord01b) {
         const double v = vb::val(testo);
