@@ -48,6 +48,13 @@ struct SelectedLine
     OrderKey order() const { return {key.anno, key.numero}; }
 };
 
+} // namespace sending
+
+// Numbers and implicitly shared values only: a list of 30,000 lines grows by moving its memory.
+Q_DECLARE_TYPEINFO(sending::SelectedLine, Q_RELOCATABLE_TYPE);
+
+namespace sending {
+
 // How the lines follow each other.
 enum class LineOrder
 {
@@ -102,6 +109,3 @@ inline QString text(const QVariant &v)
 }
 
 } // namespace sending
-
-// Numbers and implicitly shared values only: a list of 30,000 lines grows by moving its memory.
-Q_DECLARE_TYPEINFO(sending::SelectedLine, Q_RELOCATABLE_TYPE);
