@@ -1595,7 +1595,12 @@ TEST_F(FinestreTest, CreaFileShowsItsProgressAndDropsAClickOnInvia)
     QCoreApplication::processEvents();
     auto *barra = figlio<QProgressBar>(w, "ProgressBar1");
     std::vector<int> posizioni;
-    QObject::connect(barra, &QProgressBar::valueChanged, [&posizioni](int v) { posizioni.push_back(v); });
+    // The window half way through the build, as the clerk sees it.
+    QObject::connect(barra, &QProgressBar::valueChanged, [&, this](int v) {
+        if (v >= 50 && std::none_of(posizioni.begin(), posizioni.end(), [](int p) { return p >= 50; }))
+            guarda(w, QStringLiteral("trxordM-in-costruzione"));
+        posizioni.push_back(v);
+    });
     // The click waits in the queue as a click the window system holds during the build.
     QTimer::singleShot(0, &w,
                        [&w] { QTest::mouseClick(figlio<QPushButton>(w, "Command3"), Qt::LeftButton); });

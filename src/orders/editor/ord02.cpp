@@ -293,6 +293,18 @@ bool ord02::accettata(const std::function<void()> &cambia)
     }
 }
 
+std::optional<Currency> ord02::cambiaCella(int row, int column, const QString &value, CambioRiga cambia)
+{
+    m_model->setCellValue(row, column, value);
+    m_s.numero_riga = m_model->bns(row);
+    std::optional<Currency> totrig;
+    if (!accettata([&] {
+            totrig = cambia(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine, m_s.numero_riga, value);
+        }))
+        return std::nullopt;
+    return totrig;
+}
+
 void ord02::abilitaInserimento(bool daInviare)
 {
     // Otherwise no new lines, no deletion, no PDF.
@@ -578,15 +590,9 @@ void ord02::clickGriglia(const QModelIndex &index)
 void ord02::passoUnita(int row)
 {
     const QString unit = orders::unitaSuccessiva(m_model->cellText(row, OrderLinesModel::UM));
-    m_model->setCellValue(row, OrderLinesModel::UM, unit);
-    m_s.numero_riga = m_model->bns(row);
     const QScopedValueRollback<bool> proprio(m_scrivo, true);
-    std::optional<Currency> totrig;
-    if (!accettata([&] {
-            totrig = orders::cambiaUnita(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine,
-                                         m_s.numero_riga, unit);
-        }) ||
-        !totrig)
+    const std::optional<Currency> totrig = cambiaCella(row, OrderLinesModel::UM, unit, &orders::cambiaUnita);
+    if (!totrig)
         return;
     // The total cell shows the new total only where one was computed: a line with a pack.
     if (unit != QLatin1String("  ") && m_model->rows()[size_t(row)].imb.toDouble() > 0)
@@ -599,15 +605,10 @@ void ord02::quantitaCambiata(const QString &text)
     if (text.isEmpty() || m_rigaGriglia <= 0 || m_rigaGriglia > m_model->rowCount())
         return;
     const int row = m_rigaGriglia - 1;
-    m_model->setCellValue(row, OrderLinesModel::Colli, text);
-    m_s.numero_riga = m_model->bns(row);
     const QScopedValueRollback<bool> proprio(m_scrivo, true);
-    std::optional<Currency> totrig;
-    if (!accettata([&] {
-            totrig = orders::cambiaQuantita(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine,
-                                            m_s.numero_riga, text);
-        }) ||
-        !totrig)
+    const std::optional<Currency> totrig =
+        cambiaCella(row, OrderLinesModel::Colli, text, &orders::cambiaQuantita);
+    if (!totrig)
         return;
     m_model->setCellValue(row, OrderLinesModel::Totale, totrig->toDouble());
     if (const auto quantita = orders::quantitaIntera(text); quantita && *quantita != 0)

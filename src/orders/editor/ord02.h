@@ -82,6 +82,10 @@ private:
     // Runs a line change of the grid. One the store refuses (a line already sent) is told, the grid
     // showing the lines as stored: false.
     bool accettata(const std::function<void()> &cambia);
+    // A cell of the grid's row changed by the clerk: the cell shows the value, the store writes it
+    // to the line. The line's new total; nothing when the store refused it or has no such line.
+    using CambioRiga = std::optional<Currency> (*)(Database &, qint32, qint32, qint32, const QString &);
+    std::optional<Currency> cambiaCella(int row, int column, const QString &value, CambioRiga cambia);
 
     void clickGriglia(const QModelIndex &index);
     void passoUnita(int row);
