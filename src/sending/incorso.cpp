@@ -1,8 +1,12 @@
 #include "sending/incorso.h"
 
+#include "core/servers.h"
 #include "core/session.h"
+#include "platform/db/database.h"
 #include "platform/files/fileops.h"
 #include "platform/net/ftpsession.h"
+#include "sending/arrivo.h"
+#include "sending/invio.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +86,88 @@ std::optional<InvioInCorso> leggiInvioInCorso(const QString &localPath)
     r.inviati.carried = righe(o.value(QStringLiteral("righe")));
     r.inviati.leftOut = righe(o.value(QStringLiteral("escluse")));
     return r;
+}
+
+void Invio::togliRegistro(const QString &inCorso)
+{
+    QFile registro(inCorso);
+    if (registro.remove() || !registro.exists())
+        return;
+    m_s.messages().inform(
+        QStringLiteral("ATTENZIONE: impossibile cancellare il file ") + QDir::toNativeSeparators(inCorso) +
+            QStringLiteral(" (") + registro.errorString() +
+            QStringLiteral(").\nCancellarlo a mano: finché resta, ogni invio lo prende per un "
+                           "invio interrotto e non parte."),
+        msg::Icon::Critical);
+}
+
+Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
+{
+    const QString inCorso = percorsoInvioInCorso(m_s);
+    const std::optional<InvioInCorso> r = leggiInvioInCorso(inCorso);
+    if (!r)
+        return Ripresa::Nessuna;
+    MessageService &messages = m_s.messages();
+    const auto nonVerificato = [&](const QString &motivo) {
+        messages.inform(
+            QStringLiteral("L'ordine NON è stato inviato: un invio precedente del file ") + r->file +
+                QStringLiteral(" si è interrotto e non è stato possibile controllare se il file è "
+                               "arrivato intero al server.\n") +
+                motivo,
+            msg::Icon::Critical);
+        return Ripresa::NonVerificata;
+    };
+    QStringList nomi;
+    QString motivo;
+    const std::unique_ptr<Uploader> ftp = cartellaInCorso(*r, &nomi, &motivo);
+    if (!ftp)
+        return nonVerificato(motivo);
+    const Arrivo a = arrivo(*ftp, *r, nomi);
+    if (a == Arrivo::Ignoto) {
+        motivo = ftp->lastError();
+        ftp->disconnect();
+        return nonVerificato(motivo);
+    }
+    if (a != Arrivo::Intero) {
+        // It did not arrive whole: what the cut transfer left goes, whatever name this sending's
+        // file has, and the sending goes on. A cut file that stays is named: it must not be read.
+        if (a == Arrivo::Tagliato) {
+            if (ftp->remove(r->file))
+                m_status(
+                    QStringLiteral("Il file ") + r->file +
+                    QStringLiteral(" dell'invio interrotto era incompleto sul server: è stato cancellato"));
+            else
+                messages.inform(QStringLiteral("ATTENZIONE: il file ") + r->file +
+                                    QStringLiteral(" di un invio precedente, interrotto, è arrivato "
+                                                   "incompleto al server e non è stato possibile "
+                                                   "cancellarlo: avvisare il distributore di non "
+                                                   "leggerlo. L'ordine viene inviato di nuovo.\n") +
+                                    ftp->lastError() + nellaCartella(r->cartella),
+                                msg::Icon::Exclamation);
+        }
+        if (!r->parte.isEmpty() && nomi.contains(r->parte))
+            ftp->remove(r->parte);
+        ftp->disconnect();
+        togliRegistro(inCorso);
+        return Ripresa::Nessuna;
+    }
+    ftp->disconnect();
+    std::unique_ptr<Transaction> blocco = prendiArchivio();
+    if (!blocco)
+        return Ripresa::NonVerificata;
+    const Marcatura m = segna(blocco, [&] { return segnoTrasmessi(m_s.dati, r->inviati); });
+    if (m.nonSegnato)
+        return Ripresa::NonVerificata;
+    togliRegistro(inCorso);
+    esito.marcati = !m.nulla();
+    m_status(QStringLiteral("Il file ") + r->file + QStringLiteral(" dell'invio interrotto è sul server"));
+    messages.inform(
+        QStringLiteral("Il file ") + r->file +
+            QStringLiteral(" di un invio precedente, interrotto, è arrivato al server: gli ordini "
+                           "che contiene sono ora segnati come inviati.\nIl nuovo file NON è "
+                           "stato inviato; se restano ordini da inviare, crearlo di nuovo."),
+        msg::Icon::Exclamation);
+    return Ripresa::Segnata;
 }
 
 } // namespace sending

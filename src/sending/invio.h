@@ -19,9 +19,9 @@ class Session;
 class Transaction;
 
 // The sending routines of the order-transfer windows: the order record file by FTP (via_ftp,
-// via_ftpA), the documents by e-mail (sendmail2, the notice sendmail3) and the hand-over to the
-// user's mail program (tramite_out). Orders are marked as sent only after their file was
-// uploaded or mailed, and only the orders that file carried.
+// via_ftpA; invioftp.cpp), the documents by e-mail (sendmail2, the notice sendmail3) and the
+// hand-over to the user's mail program (tramite_out; invioposta.cpp). Orders are marked as sent
+// only after their file was uploaded or mailed, and only the orders that file carried.
 namespace sending {
 
 enum class Finestra

@@ -1,0 +1,198 @@
+#include "sending/invio.h"
+
+#include "core/servers.h"
+#include "core/session.h"
+#include "platform/db/database.h"
+#include "platform/net/ftpsession.h"
+#include "sending/arrivo.h"
+#include "sending/orderfile.h"
+#include "sending/testiinvio.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+// The FTP road of a sending: the order file up to the distributor's server (mode 3) or the agent's
+// folder (mode 4), under the record of a sending in flight, then marked and noticed by mail.
+namespace sending {
+namespace {
+
+const QString collegamentoFallito = QStringLiteral("Collegamento non riuscito,riprovare .... ");
+
+} // namespace
+
+Esito Invio::viaFtp(Spedizione spedizione)
+{
+    return caricaFtp(false, spedizione);
+}
+
+Esito Invio::viaFtpA(Spedizione spedizione)
+{
+    return caricaFtp(true, spedizione);
+}
+
+Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
+{
+    Esito esito;
+    esito.eseguito = true;
+    esito.nomefile = spedizione.nomefile;
+    MessageService &messages = m_s.messages();
+    // An agent name of blanks is no name; one with trailing blanks is used as stored.
+    if (agente && m_s.distributore.trimmed().isEmpty()) {
+        messages.inform(QStringLiteral("ATTENZIONE!!! NOME AGENTE NON IMPOSTATO AREA CLIENTE  ..."),
+                        msg::Icon::Critical, testi::fendo);
+        return esito;
+    }
+    // A sending cut before its marking is finished first.
+    if (riprendiInterrotto(esito) != Ripresa::Nessuna)
+        return esito;
+    QString cartella, error;
+    const net::ServerRole &role = agente ? servers::aggiornamenti() : servers::ordini();
+    const std::unique_ptr<Uploader> ftp = m_transport.uploader();
+    if (!servers::collega(m_s, role, *ftp, &cartella, &error)) {
+        messages.inform(collegamentoFallito + QLatin1Char('\n') + error, msg::Icon::Critical);
+        return esito;
+    }
+    m_status(QStringLiteral("Server pronto per la trasmissione  "));
+    // Every step is checked: a file put in the wrong folder never reaches the distributor.
+    const QString remoteFolder = agente ? cartella + QStringLiteral("/AGENTI/") + m_s.distributore
+                                        : cartella + QStringLiteral("/tarvek");
+    if (!ftp->changeFolder(remoteFolder)) {
+        ftp->disconnect();
+        if (agente)
+            messages.inform(QStringLiteral("ATTENZIONE!!! CARTELLA AGENTE NON PRESENTE SU INTERNET  ..."),
+                            msg::Icon::Critical, testi::fendo);
+        else
+            messages.inform(testi::trasmissioneFallita + ftp->lastError() + nellaCartella(remoteFolder),
+                            msg::Icon::Critical);
+        return esito;
+    }
+    // A file the server already holds is never replaced: a second sending within the minute goes
+    // under the next free name.
+    const QString proprio = remoteOrderName(fileName(spedizione.nomefile));
+    const QString remoto = nomeSulServer(*ftp, proprio, &error);
+    if (remoto.isEmpty()) {
+        ftp->disconnect();
+        messages.inform(QStringLiteral("L'ordine NON è stato inviato: ") + error +
+                            nellaCartella(remoteFolder),
+                        msg::Icon::Critical);
+        return esito;
+    }
+    m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(spedizione.nomefile)));
+    if (remoto != proprio)
+        m_status(
+            QStringLiteral("Il file ") + proprio +
+            QStringLiteral(" è già sul server: questo invio va con il nome del minuto successivo libero"));
+    m_status(QStringLiteral("File remoto  ") + remoto);
+    std::unique_ptr<Transaction> blocco = bloccaArchivio(spedizione);
+    if (!blocco) {
+        ftp->disconnect();
+        return esito;
+    }
+    // The name goes beside the databases before the file goes up: a sending cut before the
+    // marking is found and finished by the next one, which also removes the passing file.
+    // Only a plain yes sends under the file's own name; any other value is told, and the file
+    // takes the passing name, which a cut transfer never leaves under the name the other side reads.
+    const net::YesNo direttoScritto = servers::settings(m_s).directUpload(role.name);
+    const bool diretto = direttoScritto.yes;
+    if (!direttoScritto.refused.isEmpty())
+        m_status(direttoScritto.refused +
+                 QStringLiteral(": per caricare i file direttamente con il loro nome indicare true, 1, yes o "
+                                "sì. Il file va sul server con il nome di passaggio ") +
+                 net::FtpSession::passingName(remoto) + QLatin1Char('.'));
+    const QString locale = m_s.local(spedizione.nomefile);
+    const InvioInCorso record{role.name,
+                              remoteFolder,
+                              remoto,
+                              diretto ? QString() : net::FtpSession::passingName(remoto),
+                              QFileInfo(locale).size(),
+                              spedizione.inviati};
+    const QString inCorso = percorsoInvioInCorso(m_s);
+    if (!scriviInvioInCorso(inCorso, record, &error)) {
+        blocco.reset();
+        ftp->disconnect();
+        messages.inform(QStringLiteral("L'ordine NON è stato inviato: impossibile scrivere ") +
+                            QDir::toNativeSeparators(inCorso) + QStringLiteral(" (") + error +
+                            QStringLiteral(")."),
+                        msg::Icon::Critical);
+        return esito;
+    }
+    ftp->setDirectUpload(diretto);
+    if (!ftp->put(locale, remoto)) {
+        blocco.reset();
+        const QString motivo = ftp->lastError();
+        // Unless the server refused the file, the record stays: the next sending asks the server
+        // whether it arrived before it sends again. Refused, a passing file it may have left goes
+        // now, or else the record keeps naming it for the next sending. Up under its own name, a
+        // cut file would pass for the order: it goes at once.
+        QString rimasto;
+        if (diretto) {
+            ftp->disconnect();
+            rimasto = togliTagliato(record, inCorso);
+        } else if (nessunFileArrivato(ftp->lastFailure().problem) &&
+                   (ftp->remove(record.parte) || !elencaAncora(*ftp, record.parte))) {
+            togliRegistro(inCorso);
+        }
+        ftp->disconnect();
+        messages.inform(testi::trasmissioneFallita + motivo + nellaCartella(remoteFolder) +
+                            (rimasto.isEmpty() ? QString() : QStringLiteral("\n\n") + rimasto),
+                        msg::Icon::Critical);
+        return esito;
+    }
+    ftp->disconnect();
+
+    const Marcatura m = segna(blocco, [&] { return segnoTrasmessi(m_s.dati, spedizione.inviati); });
+    if (!m.nonSegnato)
+        togliRegistro(inCorso);
+    esito.marcati = !m.nulla();
+    if (!m.inAttesa.isEmpty())
+        esitoMarcatura(m, false);
+    esito.svuotaCaselle = sendmail3(spedizione).svuotaCaselle;
+    messages.inform(QStringLiteral("L'ordine è stato  trasmesso con successo "));
+    return esito;
+}
+
+std::unique_ptr<Uploader> Invio::cartellaInCorso(const InvioInCorso &r, QStringList *nomi, QString *motivo)
+{
+    const net::ServerRole &role =
+        r.ruolo == servers::aggiornamenti().name ? servers::aggiornamenti() : servers::ordini();
+    std::unique_ptr<Uploader> ftp = m_transport.uploader();
+    QString cartella;
+    if (!servers::collega(m_s, role, *ftp, &cartella, motivo))
+        return nullptr;
+    if (!ftp->changeFolder(r.cartella) || !ftp->list(nomi)) {
+        *motivo = ftp->lastError();
+        ftp->disconnect();
+        return nullptr;
+    }
+    return ftp;
+}
+
+QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso)
+{
+    // A new connection: the line may have died with the upload. When the server cannot be asked or
+    // refuses the removal, the record stays and the next sending settles it; a whole file (the
+    // server's last reply lost) stays for the next sending to mark.
+    QStringList nomi;
+    QString motivo;
+    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
+    const auto nonControllato = [&r](const QString &perche) {
+        return QStringLiteral(
+                   "ATTENZIONE: non è stato possibile controllare se sul server è rimasto il file ") +
+               r.file + QStringLiteral(" incompleto: se c'è, avvisare il distributore di non leggerlo.\n") +
+               perche + nellaCartella(r.cartella);
+    };
+    if (!ftp)
+        return nonControllato(motivo);
+    QString rimasto;
+    const Arrivo a = arrivo(*ftp, r, nomi);
+    if (a == Arrivo::Assente || (a == Arrivo::Tagliato && ftp->remove(r.file)))
+        togliRegistro(inCorso);
+    else if (a == Arrivo::Tagliato)
+        rimasto = tagliatoRimasto(r.file, ftp->lastError(), r.cartella);
+    else if (a == Arrivo::Ignoto)
+        rimasto = nonControllato(ftp->lastError());
+    ftp->disconnect();
+    return rimasto;
+}
+
+} // namespace sending

@@ -1,0 +1,424 @@
+#include "sending/invio.h"
+
+#include "core/servers.h"
+#include "core/session.h"
+#include "platform/db/database.h"
+#include "platform/files/fileops.h"
+#include "sending/arrivo.h"
+#include "sending/orderfile.h"
+#include "sending/postalogin.h"
+#include "sending/shopmail.h"
+#include "sending/testiinvio.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <utility>
+
+// The mail roads of a sending: the documents mailed (sendmail2) with the XXX copy uploaded after
+// them, the notice of an upload (sendmail3) and the hand-over to the user's mail program.
+namespace sending {
+namespace {
+
+const QString pdfNonInviato = QStringLiteral("L'ordine PDF NON E STATO INVIATO A ");
+
+
+net::Endpoint smtpEndpoint(const ShopMail &shop, int port)
+{
+    net::Endpoint e;
+    e.host = shop.server;
+    e.port = port;
+    e.user = shop.mittente;
+    e.password = shop.password;
+    return e;
+}
+
+} // namespace
+
+// What differs between the three windows' mail senders.
+struct Invio::Profilo
+{
+    bool volantini; // the flyer workbooks go to the first recipient
+    bool copiaXxx;  // the XXX copy is written and uploaded, the marking is the mail variant
+    const char *okNormale;
+};
+
+Invio::Profilo Invio::profilo(Finestra f)
+{
+    switch (f) {
+    case Finestra::Principale:
+        return {true, true, "L'ordine NORMALE è  stato inviato al seguente indirizzo "};
+    case Finestra::SoloExcel:
+        return {true, false, "L'ordine NORMALE è  stato inviato al seguente indirizzo "};
+    case Finestra::SoloPdf:
+        break;
+    }
+    return {false, false, "L'ordine in PDF è  stato inviato al seguente indirizzo "};
+}
+
+QString Invio::programmaPosta()
+{
+    return QStringLiteral("xdg-email");
+}
+
+bool Invio::spedisci(MailSender &mailer, const QString &to, const QString &subject, const QString &body,
+                     const QString &programPath)
+{
+    net::Mail mail;
+    mail.from = m_mittente;
+    mail.to = {to};
+    mail.subject = subject;
+    mail.body = body;
+    mail.attachments = {m_s.local(programPath)};
+    if (mailer.send(mail)) {
+        ++m_partite;
+        return true;
+    }
+    if (m_motivoPosta.isEmpty())
+        m_motivoPosta = mailer.lastError();
+    return false;
+}
+
+void Invio::avvisaPosta(const Esito &esito)
+{
+    if (m_motivoPosta.isEmpty() || m_bloccoPerso)
+        return;
+    const QString testo =
+        esito.conteggio == 0
+            ? QStringLiteral("L'ordine non è stato inviato per posta.\n%1\nGli ordini restano da inviare.")
+            : QStringLiteral("Non tutti i messaggi di posta sono stati inviati.\n%1");
+    m_s.messages().inform(testo.arg(m_motivoPosta), msg::Icon::Critical);
+}
+
+void Invio::altriDestinatari(MailSender &mailer, const ShopMail &shop, const QString &oggetto,
+                             const QString &corpo, const QString &allegato,
+                             const std::array<QString, 2> &riuscito)
+{
+    const QString *destinatari[] = {&shop.secondo, &shop.terzo};
+    for (int i = 0; i < 2; ++i) {
+        const QString &a = *destinatari[i];
+        if (a.isEmpty())
+            continue;
+        if (spedisci(mailer, a, oggetto, corpo, allegato)) {
+            m_status(riuscito.at(i) + a);
+        } else {
+            // The sender's reason, then the failure line (the third's with a trailing blank).
+            m_status(mailer.lastError());
+            m_status(i == 0 ? testi::nonInviato : testi::nonInviato + QLatin1Char(' '));
+        }
+    }
+}
+bool Invio::caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer, FuoriDalBlocco fuori)
+{
+    QString error;
+    if (!loadShopMail(m_s.dati, shop, &error)) {
+        m_status(QStringLiteral("Password di posta non disponibile: ") + error);
+        return false;
+    }
+    if (!shop->dsccliente.isEmpty())
+        m_s.nome_cliente = shop->dsccliente;
+    m_mittente = shop->mittente;
+    // The shop's port in every window: a provider on 587 or 465 is reached from each.
+    const int porta = m_s.porta_smtp != 0 ? m_s.porta_smtp : 25;
+    *mailer = postaConLogin(m_s, m_transport, smtpEndpoint(*shop, porta), &error, std::move(fuori));
+    if (!*mailer) {
+        m_status(error);
+        return false;
+    }
+    return true;
+}
+
+FuoriDalBlocco Invio::fuoriDalBlocco(Posta *posta, Spedizione &spedizione)
+{
+    FuoriDalBlocco fuori;
+    fuori.domanda = [this, posta, &spedizione](const std::function<void()> &domanda) {
+        if (!posta->blocco) {
+            domanda();
+            return true;
+        }
+        // A mail that went keeps the archive until its marking: the next one fails instead.
+        if (m_partite > 0)
+            return false;
+        posta->blocco.reset();
+        domanda();
+        posta->blocco = bloccaArchivio(spedizione);
+        m_bloccoPerso = !posta->blocco;
+        return !m_bloccoPerso;
+    };
+    fuori.dopo = [this, posta](std::function<void()> passo) {
+        if (posta->blocco)
+            m_dopoIlBlocco.push_back(std::move(passo));
+        else
+            passo();
+    };
+    return fuori;
+}
+
+Esito Invio::sendmail2(Finestra finestra, Spedizione spedizione)
+{
+    m_partite = 0;
+    m_bloccoPerso = false;
+    m_dopoIlBlocco.clear();
+    const Esito esito = postaDocumenti(finestra, spedizione);
+    for (const std::function<void()> &passo : std::exchange(m_dopoIlBlocco, {}))
+        passo();
+    return esito;
+}
+
+Esito Invio::postaDocumenti(Finestra finestra, Spedizione &spedizione)
+{
+    const Profilo p = profilo(finestra);
+    Esito esito;
+    esito.eseguito = true;
+    esito.nomefile = spedizione.nomefile;
+    // The workbook-only and PDF-only windows clear their boxes whatever happens.
+    esito.svuotaCaselle = !p.copiaXxx;
+    Posta posta;
+    if (!impostaPosta(p, spedizione, &posta))
+        return esito;
+    const Testo testo = componi();
+    bool fallite = false;
+    const QStringList spediti = spedisciDocumenti(p, spedizione, posta, testo, esito, &fallite);
+    if (esito.conteggio == 0)
+        return esito;
+    if (!p.copiaXxx)
+        segnaSpediti(posta, spedizione, spediti, fallite, esito);
+    else
+        copiaECarica(posta, spedizione, testo.adesso, esito);
+    return esito;
+}
+
+bool Invio::impostaPosta(const Profilo &p, Spedizione &spedizione, Posta *posta)
+{
+    if (!caricaPosta(&posta->shop, &posta->mailer, fuoriDalBlocco(posta, spedizione)))
+        return false;
+    avvisaRigheEscluse(spedizione.inviati);
+    posta->blocco = bloccaArchivio(spedizione);
+    if (!posta->blocco)
+        return false;
+    if (p.copiaXxx && posta->shop.codfat)
+        m_state.codice_file = *posta->shop.codfat;
+    return true;
+}
+
+Invio::Testo Invio::componi() const
+{
+    Testo t;
+    t.nome = m_s.nome_cliente.text();
+    t.adesso = m_s.now();
+    t.oggetto = QStringLiteral("Ordine nr. ") + QString::number(m_state.numero_ordine) +
+                QStringLiteral("  ") + t.nome;
+    t.corpo = QStringLiteral("Questo ordine è stato inviato dal cliente ") + t.nome +
+              QStringLiteral(" In data ") + t.adesso.toString(QStringLiteral("dd/MM/yyyy")) +
+              QStringLiteral("  alle ore ") + t.adesso.toString(QStringLiteral("HH:mm:ss"));
+    return t;
+}
+
+QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizione, Posta &posta,
+                                     const Testo &testo, Esito &esito, bool *fallite)
+{
+    MailSender &mailer = *posta.mailer;
+    const QString &nome = testo.nome;
+    const QString &oggetto = testo.oggetto;
+    const QString &corpo = testo.corpo;
+    const QString &dest = posta.shop.destinatario;
+    // A failed mail: the sender's reason, then the failure line.
+    auto fallita = [&](const QString &riga) {
+        m_status(mailer.lastError());
+        m_status(riga);
+    };
+
+    // Every mail has its own result; the orders are marked by what actually went out.
+    QStringList spediti;
+    if (!dest.isEmpty()) {
+        if (spedizione.nor) {
+            // Only a document that this run built and that went out counts as sent.
+            if (m_state.fatto_normale && spedisci(mailer, dest, oggetto, corpo, spedizione.nomefile)) {
+                m_status(QString::fromUtf8(p.okNormale) + dest);
+                esito.conteggio = 1;
+                spediti << spedizione.nomefile;
+            } else {
+                m_status(pdfNonInviato + dest);
+                *fallite = true;
+            }
+        }
+        if (p.volantini && spedizione.cas && m_state.fatto_volantino) {
+            if (spedisci(mailer, dest, QStringLiteral("Ordine VOLANTINO CASH  di ") + nome, corpo,
+                         spedizione.nomefileE)) {
+                m_status(
+                    QStringLiteral("L'ordine del VOLANTINO CASH è  stato inviato al seguente indirizzo ") +
+                    dest);
+                ++esito.conteggio;
+                spediti << spedizione.nomefileE;
+            } else {
+                fallita(testi::nonInviato);
+                *fallite = true;
+            }
+        }
+        if (p.volantini && spedizione.gr) {
+            for (int i = 0; i < 3; ++i) {
+                const QString &nomeGr = m_state.nomi_gr.at(i);
+                if (!m_state.fatto_gr.at(i) || nomeGr.trimmed().isEmpty())
+                    continue;
+                // The name comes from downloaded offers: it is looked up in the data folder only.
+                const QString percorso = QStringLiteral("C:") + m_s.cartella_dati + nomeGr.trimmed();
+                m_status(QStringLiteral("L'ordine del VOLANTINO GR sta per essere inviato a ") + dest);
+                if (spedisci(mailer, dest,
+                             QStringLiteral("Ordine ") + nomeGr + QStringLiteral("  di ") + nome, corpo,
+                             percorso)) {
+                    m_status(
+                        QStringLiteral("L'ordine del VOLANTINO GR è  stato inviato al seguente indirizzo ") +
+                        dest);
+                    ++esito.conteggio;
+                    spediti << percorso;
+                } else {
+                    fallita(testi::nonInviato);
+                    *fallite = true;
+                }
+            }
+        }
+    }
+    if (spedizione.nor)
+        altriDestinatari(mailer, posta.shop, oggetto, corpo, spedizione.nomefile,
+                         {QStringLiteral("L'ordine  è  stato inviato al seguente indirizzo "),
+                          QStringLiteral("L'ORDINE  E  STATO INVIATO AL SEGUENTE INDIRIZZO ")});
+    return spediti;
+}
+
+void Invio::segnaSpediti(Posta &posta, const Spedizione &spedizione, const QStringList &spediti, bool fallite,
+                         Esito &esito)
+{
+    const SentOrders daMarcare = spedizione.daMarcare ? spedizione.daMarcare(spediti) : spedizione.inviati;
+    const Marcatura m = segna(posta.blocco, [&] { return segnoTrasmessi(m_s.dati, daMarcare); });
+    if (m.nonSegnato)
+        return;
+    esitoMarcatura(m, fallite);
+    esito.marcati = !m.nulla();
+}
+
+void Invio::copiaECarica(Posta &posta, const Spedizione &spedizione, const QDateTime &adesso, Esito &esito)
+{
+    // The main window: the XXX copy of what was mailed, then its upload.
+    if (m_state.codice_cedi_sede != 0)
+        m_state.codice_file = m_state.codice_cedi_sede;
+    XxxCopy copia;
+    copia.oggi = adesso.date();
+    copia.codiceFile = m_state.codice_file;
+    const QString percorso =
+        m_s.unita_disco.text() + QStringLiteral("\\tarvek\\") +
+        orderFileName(OrderFileKind::Xxx, m_state.codice_file, m_state.numero_ordine, adesso);
+    copia.localPath = m_s.local(percorso);
+    esito.nomefile = percorso;
+    const Marcatura m =
+        segna(posta.blocco, [&] { return segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia); });
+    if (m.nonSegnato)
+        return;
+    esitoMarcatura(m, false);
+    esito.marcati = !m.nulla();
+    if (!copia.written) {
+        m_status(QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(copia.localPath) +
+                 QStringLiteral(": ") + files::cannotWriteReason(copia.localPath));
+        return;
+    }
+    uploadCopia(esito);
+}
+
+void Invio::uploadCopia(Esito &esito)
+{
+    MessageService &messages = m_s.messages();
+    QString cartella, error;
+    const std::unique_ptr<Uploader> ftp = m_transport.uploader();
+    if (!servers::collega(m_s, servers::documenti(), *ftp, &cartella, &error)) {
+        messages.inform(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....\n") + error,
+                        msg::Icon::Critical, testi::fendo);
+        return;
+    }
+    const QString remoteFolder = cartella + QStringLiteral("/clienti/ordini/");
+    if (!ftp->changeFolder(remoteFolder)) {
+        ftp->disconnect();
+        messages.inform(QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON TROVATA ..."),
+                        msg::Icon::Critical, testi::fendo);
+        return;
+    }
+    // As the order file: a copy already there is never replaced.
+    const QString remoto = nomeSulServer(*ftp, fileName(esito.nomefile), &error);
+    m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(esito.nomefile)));
+    if (!remoto.isEmpty())
+        m_status(QStringLiteral("File remoto  ") + remoto);
+    if (remoto.isEmpty() || !ftp->put(m_s.local(esito.nomefile), remoto)) {
+        if (!remoto.isEmpty())
+            error = ftp->lastError();
+        ftp->disconnect();
+        messages.inform(testi::trasmissioneFallita + error + nellaCartella(remoteFolder), msg::Icon::Critical);
+        return;
+    }
+    messages.inform(QStringLiteral("Ordine Trasmesso con successo "), msg::Icon::Information);
+    ftp->disconnect();
+    esito.svuotaCaselle = true;
+}
+
+Esito Invio::sendmail3(const Spedizione &spedizione)
+{
+    Esito esito;
+    esito.eseguito = true;
+    esito.nomefile = spedizione.nomefile;
+    esito.svuotaCaselle = true;
+    ShopMail shop;
+    std::unique_ptr<MailSender> mailer;
+    if (!caricaPosta(&shop, &mailer))
+        return esito;
+    const QDateTime adesso = m_s.now();
+    const QString oggetto = QStringLiteral("Ordine inviato da ") + m_s.nome_cliente.text();
+    const QString corpo = QStringLiteral("Un ordine è stato inviato a tarvek dal cliente ") +
+                          shop.dsccliente + QLatin1Char('-') + shop.indirizzo + QStringLiteral(" In data ") +
+                          adesso.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  alle ore ") +
+                          adesso.toString(QStringLiteral("HH:mm:ss"));
+    bool primo = false;
+    if (!shop.destinatario.isEmpty()) {
+        primo = spedisci(*mailer, shop.destinatario, oggetto, corpo, spedizione.nomefile);
+        m_status(primo ? QStringLiteral("Una comunicazione di invio d'ordine è  stato inviata a ") +
+                             shop.destinatario
+                       : pdfNonInviato + shop.destinatario);
+        esito.conteggio = primo ? 1 : 0;
+    }
+    altriDestinatari(*mailer, shop, oggetto, corpo, spedizione.nomefile,
+                     {QStringLiteral("Una comunicazione di invio d'ordine  è  stato inviata "),
+                      QStringLiteral("Una comunicazione di invio d'ordine è stata inviata a ")});
+    // The upload before this notice has marked the orders it carried; nothing is left to mark.
+    if (primo && !m_nonSegnato && !m_restano) {
+        m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
+        m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
+    }
+    return esito;
+}
+
+Esito Invio::tramiteOut(const Spedizione &spedizione)
+{
+    Esito esito;
+    esito.eseguito = true;
+    esito.nomefile = spedizione.nomefile;
+    const QString programma = programmaPosta();
+    const QString trovato = m_transport.find(programma);
+    if (trovato.isEmpty()) {
+        m_status(QStringLiteral("Il file ") + programma + QStringLiteral(" non esiste !!!"));
+        return esito;
+    }
+    const QString locale = m_s.local(spedizione.nomefile);
+    const QString comando = programma + QStringLiteral(" --attach ") + QDir::toNativeSeparators(locale);
+    if (!QFileInfo(locale).isFile()) {
+        m_status(QStringLiteral("Il file ") + comando + QStringLiteral(" non esiste !!!"));
+        return esito;
+    }
+    // The file is handed over as one argument, blanks and all; no command line is ever built.
+    QString error;
+    QStringList argomenti{QStringLiteral("--attach"), QFileInfo(locale).absoluteFilePath()};
+    for (const QString &altro : spedizione.allegati) {
+        const QString file = m_s.local(altro);
+        if (QFileInfo(file).isFile())
+            argomenti << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
+    }
+    if (!m_transport.start(trovato, argomenti, &error))
+        m_status(error);
+    return esito;
+}
+
+} // namespace sending

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The status lines and message parts that more than one road of the sending shares.
+namespace sending::testi {
+
+inline const QString nonInviato = QStringLiteral("ATTENZIONE.... L'ORDINE NON E' STATO INVIATO");
+inline const QString fendo = QStringLiteral("Fendo");
+inline const QString trasmissioneFallita = QStringLiteral("Trasmissione non riuscita,riprovare .... ");
+
+} // namespace sending::testi
