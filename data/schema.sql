@@ -353,6 +353,15 @@ CREATE TABLE fogli_importati (
     quando TEXT
 );
 
+-- The order files that reached the distributor's server, by the customer code, year and number
+-- their records carry: no later file takes a number one of them had.
+CREATE TABLE file_inviati (
+    codice INTEGER,
+    anno INTEGER,
+    numero INTEGER,
+    file TEXT
+);
+
 CREATE TABLE testaof (
     codutente REAL,
     numfa REAL,

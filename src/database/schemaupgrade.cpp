@@ -268,6 +268,8 @@ void tabelleProprie(Database &db)
 {
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS fogli_importati (impronta TEXT NOT NULL, "
                            "anno INTEGER, numero INTEGER, file TEXT, quando TEXT)"));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS file_inviati (codice INTEGER, anno INTEGER, "
+                           "numero INTEGER, file TEXT)"));
 }
 
 QStringList indiciListino(Database &db)

@@ -30,8 +30,8 @@ QStringList inserisco_nuovi_campi(Database &db);
 // True when the key is there afterwards.
 bool chiaveEanconv(Database &db);
 
-// The program's own tables a database made before them lacks (the imported workbooks' digests),
-// as a new database has them.
+// The program's own tables a database made before them lacks (the imported workbooks' digests,
+// the numbers of the order files sent), as a new database has them.
 void tabelleProprie(Database &db);
 
 // The indexes that keep the price list fast, added to a database made before them when its

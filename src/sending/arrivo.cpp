@@ -3,23 +3,33 @@
 #include "sending/orderfile.h"
 
 #include <optional>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace sending {
 namespace {
 
-// Whether an order file on the server ends with its closing line, which a file cut on the way has
-// lost; nothing when it could not be read.
-std::optional<bool> finisceIntero(Uploader &ftp, const QString &name)
+// The file under that name, read back; nothing when the server does not hand it over. A file much
+// larger than any order file is not read into memory: it is not the file sent.
+std::optional<QByteArray> rilettura(Uploader &ftp, const QString &name)
 {
+    constexpr qint64 massimo = qint64(1) << 28;
     QTemporaryDir dir;
     const QString copia = dir.filePath(QStringLiteral("copia"));
     QFile f(copia);
     if (!dir.isValid() || !ftp.get(name, copia) || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray fine("FINE FILE\r\n");
-    return f.size() >= fine.size() && f.seek(f.size() - fine.size()) && f.read(fine.size()) == fine;
+    return f.size() > massimo ? QByteArray() : f.readAll();
+}
+
+bool fileInviato(const QByteArray &file, const InvioInCorso &r)
+{
+    if (!file.endsWith("FINE FILE\r\n"))
+        return false;
+    if (!r.impronta.isEmpty())
+        return QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex() == r.impronta;
+    return !r.dimensione || file.size() == *r.dimensione;
 }
 
 } // namespace
@@ -67,15 +77,29 @@ bool elencaAncora(Uploader &ftp, const QString &name)
     return !ftp.list(&names) || names.contains(name);
 }
 
-Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi)
+Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QByteArray *copia)
 {
     if (!nomi.contains(r.file))
         return Arrivo::Assente;
-    qint64 dimensione = -1;
-    if (r.dimensione && ftp.size(r.file, &dimensione) && dimensione != *r.dimensione)
-        return Arrivo::Tagliato;
-    const std::optional<bool> intero = finisceIntero(ftp, r.file);
-    return !intero ? Arrivo::Ignoto : *intero ? Arrivo::Intero : Arrivo::Tagliato;
+    const std::optional<QByteArray> letto = rilettura(ftp, r.file);
+    if (!letto)
+        return Arrivo::Ignoto;
+    if (copia)
+        *copia = *letto;
+    return fileInviato(*letto, r) ? Arrivo::Intero : Arrivo::Tagliato;
+}
+
+QString motivoIgnoto(const Uploader &ftp)
+{
+    switch (ftp.lastFailure().problem) {
+    case net::Problem::NotFound:
+    case net::Problem::Refused:
+    case net::Problem::Folder:
+        return QStringLiteral("il file è sul server, ma il server non permette di rileggerlo (un accesso "
+                              "che può solo caricare i file).");
+    default:
+        return ftp.lastError();
+    }
 }
 
 QString tagliatoRimasto(const QString &file, const QString &motivo, const QString &cartella)

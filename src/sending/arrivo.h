@@ -37,10 +37,16 @@ enum class Arrivo
     Ignoto // the server could not tell
 };
 
-// A file found under its name is whole only when it ends with the order file's closing line and its
-// length is the size sent (where the record knows it): a size alone may match a file whose end
-// was lost and padded, and the name alone proves nothing.
-Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi);
+// A file found under its name has arrived when it is the file sent: it ends with the order file's
+// closing line and holds what was built (its SHA-256 where the record keeps it, else its length
+// where the record knows the size), whatever the server's SIZE answer says. The name alone proves
+// nothing, and a file that cannot be read back is not taken as whole. `copia`, when given, takes
+// the file read.
+Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QByteArray *copia = nullptr);
+
+// Why the server could not tell (Arrivo::Ignoto), in the clerk's words: a server that refuses to
+// hand a file back is named as such, not as a missing file.
+QString motivoIgnoto(const Uploader &ftp);
 
 // What the clerk must do about a cut file the server keeps under the name the distributor reads.
 QString tagliatoRimasto(const QString &file, const QString &motivo, const QString &cartella);

@@ -21,32 +21,32 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
 {
     // The connections of one sending share the password the user typed.
     const servers::Giro giro(m_s);
-    const bool principale = finestra == Finestra::Principale;
     m_esclusi.clear();
-    switch (modo) {
-    case 0: {
-        m_motivoPosta.clear();
-        Esito esito = sendmail2(finestra, spedizione);
-        avvisaPosta(esito);
-        avvisaEsclusi(esito);
+    const bool ftp = (modo == 3 || modo == 4) && finestra == Finestra::Principale;
+    Esito esito;
+    esito.nomefile = spedizione.nomefile;
+    if (modo != 0 && modo != 1 && !ftp)
+        return esito;
+    // Whatever its road, a sending first settles one that was cut before its marking: the orders
+    // of a file that arrived are not sent again by mail, nor by FTP.
+    if (riprendiInterrotto(esito) != Ripresa::Nessuna) {
+        esito.eseguito = true;
         return esito;
     }
+    switch (modo) {
+    case 0:
+        m_motivoPosta.clear();
+        esito = sendmail2(finestra, spedizione);
+        avvisaPosta(esito);
+        break;
     case 1:
         return tramiteOut(spedizione);
-    case 3:
-    case 4:
-        if (principale) {
-            Esito esito = modo == 3 ? viaFtp(spedizione) : viaFtpA(spedizione);
-            avvisaEsclusi(esito);
-            return esito;
-        }
-        break;
     default:
+        esito = modo == 3 ? viaFtp(spedizione) : viaFtpA(spedizione);
         break;
     }
-    Esito nulla;
-    nulla.nomefile = spedizione.nomefile;
-    return nulla;
+    avvisaEsclusi(esito);
+    return esito;
 }
 
 std::unique_ptr<Transaction> Invio::prendiArchivio()
@@ -60,18 +60,6 @@ std::unique_ptr<Transaction> Invio::prendiArchivio()
         return nullptr;
     }
 }
-
-namespace {
-
-QString perche(const Rifiuto &r)
-{
-    const QString ordine = QStringLiteral("l'ordine %1/%2 ").arg(r.ordine.numero).arg(r.ordine.anno);
-    if (r.motivo == Rifiuto::Motivo::NonDaInviare)
-        return ordine + QStringLiteral("è già stato inviato o annullato");
-    return ordine + QStringLiteral("è cambiato dopo la creazione del file (riga %1)").arg(r.riga.bns);
-}
-
-} // namespace
 
 std::unique_ptr<Transaction> Invio::bloccaArchivio(Spedizione &spedizione)
 {
@@ -90,10 +78,10 @@ std::unique_ptr<Transaction> Invio::bloccaArchivio(Spedizione &spedizione)
         motivi << perche(r);
     }
     // The others go, in a file rewritten without the refused ones.
-    std::optional<SentOrders> resto;
+    std::optional<Rifatto> resto;
     if (spedizione.senza && !spedizione.inviati.senza(esclusi).carried.isEmpty())
         resto = spedizione.senza(esclusi);
-    if (!resto || resto->carried.isEmpty()) {
+    if (!resto || resto->inviati.carried.isEmpty()) {
         // The lock goes before the message: a box left open must not hold the archive.
         blocco.reset();
         m_status(testi::nonInviato);
@@ -103,7 +91,8 @@ std::unique_ptr<Transaction> Invio::bloccaArchivio(Spedizione &spedizione)
             msg::Icon::Critical);
         return nullptr;
     }
-    spedizione.inviati = *resto;
+    spedizione.inviati = resto->inviati;
+    spedizione.nomefile = resto->nomefile;
     for (const QString &motivo : std::as_const(motivi)) {
         m_status(QStringLiteral("NON INVIATO: ") + motivo);
         m_esclusi << motivo;
@@ -176,7 +165,7 @@ void Invio::esitoMarcatura(const Marcatura &m, bool fallite)
         m_status(QStringLiteral("ATTENZIONE.... ") + QString::number(m.righeInAttesa) +
                  QStringLiteral(" RIGHE NON INVIATE: ") + QString::number(m.inAttesa.size()) +
                  QStringLiteral(" ORDINI RESTANO DA INVIARE"));
-    } else if (fallite) {
+    } else if (fallite || !m_esclusi.isEmpty()) {
         m_status(QStringLiteral("ATTENZIONE.... NON TUTTI GLI ORDINI SONO STATI INVIATI"));
     } else {
         m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));

@@ -31,6 +31,13 @@ enum class Finestra
     SoloPdf     // trxordMC
 };
 
+// A file or document rewritten without some orders: what it carries then, and its program path.
+struct Rifatto
+{
+    SentOrders inviati;
+    QString nomefile;
+};
+
 // What the window holds when "Invia Ordine" is pressed.
 struct Spedizione
 {
@@ -45,8 +52,9 @@ struct Spedizione
     // Further files for the user's mail program (the flyer workbooks).
     QStringList allegati;
     // Rewrites the built file or document without these orders (refused at the sending): what it
-    // carries then, or nothing when it cannot. Unset, one refused order keeps the whole sending.
-    std::function<std::optional<SentOrders>(const QSet<OrderKey> &esclusi)> senza;
+    // carries then and where, or nothing when it cannot. Unset, one refused order keeps the whole
+    // sending.
+    std::function<std::optional<Rifatto>(const QSet<OrderKey> &esclusi)> senza;
 };
 
 struct Esito
@@ -119,9 +127,11 @@ private:
     std::unique_ptr<Transaction> bloccaArchivio(Spedizione &spedizione);
     // The orders left out of this sending, told once the archive is free again.
     void avvisaEsclusi(Esito &esito);
-    // An upload whose marking was cut: when its file is whole on the server, its orders are marked
-    // (Segnata) and this sending stops; when the server cannot be asked, it stops too. A cut file
-    // goes (or is named when it cannot) and the sending goes on.
+    // What every road does first: an upload whose marking was cut is settled. When its file is whole
+    // on the server, its orders are marked (Segnata) but for those changed, moved or deleted since
+    // the file was built, which are named, and this sending stops. When the server cannot tell, the
+    // clerk chooses: send again, mark as arrived, or stop (NonVerificata). A cut file goes (or is
+    // named when it cannot) and the sending goes on.
     enum class Ripresa
     {
         Nessuna,
@@ -129,6 +139,13 @@ private:
         NonVerificata
     };
     Ripresa riprendiInterrotto(Esito &esito);
+    // The server could not tell whether the file of the cut sending arrived (`causa`): the clerk's
+    // answer. `ftp`, connected in the upload's folder, is null when the server was not reached.
+    Ripresa chiediInterrotto(const InvioInCorso &r, Uploader *ftp, const QStringList &nomi,
+                             const QString &causa, Esito &esito);
+    // The file of the cut sending arrived (`copia`: read back, when it was): its orders are marked
+    // as Invia would send them, the others named.
+    Ripresa segnaArrivato(const InvioInCorso &r, const QByteArray *copia, Esito &esito);
     // The server of an upload in flight, in the upload's folder, with the names it holds there;
     // null with the reason when it cannot be asked.
     std::unique_ptr<Uploader> cartellaInCorso(const InvioInCorso &r, QStringList *nomi, QString *motivo);

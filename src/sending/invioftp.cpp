@@ -8,7 +8,9 @@
 #include "sending/orderfile.h"
 #include "sending/testiinvio.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 // The FTP road of a sending: the order file up to the distributor's server (mode 3) or the agent's
@@ -17,6 +19,14 @@ namespace sending {
 namespace {
 
 const QString collegamentoFallito = QStringLiteral("Collegamento non riuscito,riprovare .... ");
+
+// The SHA-256 of the file about to go up, in hex; empty when it cannot be read.
+QByteArray impronta(const QString &localPath)
+{
+    QFile f(localPath);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result().toHex() : QByteArray();
+}
 
 } // namespace
 
@@ -42,9 +52,6 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
                         msg::Icon::Critical, testi::fendo);
         return esito;
     }
-    // A sending cut before its marking is finished first.
-    if (riprendiInterrotto(esito) != Ripresa::Nessuna)
-        return esito;
     QString cartella, error;
     const net::ServerRole &role = agente ? servers::aggiornamenti() : servers::ordini();
     const std::unique_ptr<Uploader> ftp = m_transport.uploader();
@@ -66,11 +73,20 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
                             msg::Icon::Critical);
         return esito;
     }
+    // Checked under the lock against what is stored, the file may be rebuilt without some orders,
+    // under another name.
+    std::unique_ptr<Transaction> blocco = bloccaArchivio(spedizione);
+    if (!blocco) {
+        ftp->disconnect();
+        return esito;
+    }
+    esito.nomefile = spedizione.nomefile;
     // A file the server already holds is never replaced: a second sending within the minute goes
     // under the next free name.
     const QString proprio = remoteOrderName(fileName(spedizione.nomefile));
     const QString remoto = nomeSulServer(*ftp, proprio, &error);
     if (remoto.isEmpty()) {
+        blocco.reset();
         ftp->disconnect();
         messages.inform(QStringLiteral("L'ordine NON è stato inviato: ") + error +
                             nellaCartella(remoteFolder),
@@ -83,11 +99,6 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
             QStringLiteral("Il file ") + proprio +
             QStringLiteral(" è già sul server: questo invio va con il nome del minuto successivo libero"));
     m_status(QStringLiteral("File remoto  ") + remoto);
-    std::unique_ptr<Transaction> blocco = bloccaArchivio(spedizione);
-    if (!blocco) {
-        ftp->disconnect();
-        return esito;
-    }
     // The name goes beside the databases before the file goes up: a sending cut before the
     // marking is found and finished by the next one, which also removes the passing file.
     // Only a plain yes sends under the file's own name; any other value is told, and the file
@@ -100,12 +111,15 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
                                 "sì. Il file va sul server con il nome di passaggio ") +
                  net::FtpSession::passingName(remoto) + QLatin1Char('.'));
     const QString locale = m_s.local(spedizione.nomefile);
-    const InvioInCorso record{role.name,
-                              remoteFolder,
-                              remoto,
-                              diretto ? QString() : net::FtpSession::passingName(remoto),
-                              QFileInfo(locale).size(),
-                              spedizione.inviati};
+    InvioInCorso record{role.name,
+                        remoteFolder,
+                        remoto,
+                        diretto ? QString() : net::FtpSession::passingName(remoto),
+                        QFileInfo(locale).size(),
+                        {},
+                        spedizione.inviati};
+    record.impronta = impronta(locale);
+    record.numero = numeroNelFile(locale);
     const QString inCorso = percorsoInvioInCorso(m_s);
     if (!scriviInvioInCorso(inCorso, record, &error)) {
         blocco.reset();
@@ -140,14 +154,21 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     }
     ftp->disconnect();
 
-    const Marcatura m = segna(blocco, [&] { return segnoTrasmessi(m_s.dati, spedizione.inviati); });
+    const Marcatura m = segna(blocco, [&] {
+        const Marcatura marcatura = segnoTrasmessi(m_s.dati, spedizione.inviati);
+        if (record.numero)
+            registraNumero(m_s.dati, *record.numero, remoto);
+        return marcatura;
+    });
     if (!m.nonSegnato)
         togliRegistro(inCorso);
     esito.marcati = !m.nulla();
-    if (!m.inAttesa.isEmpty())
+    if (!m.inAttesa.isEmpty() || !m_esclusi.isEmpty())
         esitoMarcatura(m, false);
     esito.svuotaCaselle = sendmail3(spedizione).svuotaCaselle;
-    messages.inform(QStringLiteral("L'ordine è stato  trasmesso con successo "));
+    // With orders left out, the box that names them says that the others went.
+    if (m_esclusi.isEmpty())
+        messages.inform(QStringLiteral("L'ordine è stato  trasmesso con successo "));
     return esito;
 }
 
@@ -175,11 +196,11 @@ QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso)
     QStringList nomi;
     QString motivo;
     const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
-    const auto nonControllato = [&r](const QString &perche) {
+    const auto nonControllato = [&r](const QString &causa) {
         return QStringLiteral(
                    "ATTENZIONE: non è stato possibile controllare se sul server è rimasto il file ") +
                r.file + QStringLiteral(" incompleto: se c'è, avvisare il distributore di non leggerlo.\n") +
-               perche + nellaCartella(r.cartella);
+               causa + nellaCartella(r.cartella);
     };
     if (!ftp)
         return nonControllato(motivo);
@@ -190,7 +211,7 @@ QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso)
     else if (a == Arrivo::Tagliato)
         rimasto = tagliatoRimasto(r.file, ftp->lastError(), r.cartella);
     else if (a == Arrivo::Ignoto)
-        rimasto = nonControllato(ftp->lastError());
+        rimasto = nonControllato(motivoIgnoto(*ftp));
     ftp->disconnect();
     return rimasto;
 }

@@ -21,7 +21,6 @@ namespace {
 
 const QString pdfNonInviato = QStringLiteral("L'ordine PDF NON E STATO INVIATO A ");
 
-
 net::Endpoint smtpEndpoint(const ShopMail &shop, int port)
 {
     net::Endpoint e;
@@ -348,10 +347,13 @@ void Invio::uploadCopia(Esito &esito)
         if (!remoto.isEmpty())
             error = ftp->lastError();
         ftp->disconnect();
-        messages.inform(testi::trasmissioneFallita + error + nellaCartella(remoteFolder), msg::Icon::Critical);
+        messages.inform(testi::trasmissioneFallita + error + nellaCartella(remoteFolder),
+                        msg::Icon::Critical);
         return;
     }
-    messages.inform(QStringLiteral("Ordine Trasmesso con successo "), msg::Icon::Information);
+    // With orders left out, the box that names them says that the others went.
+    if (m_esclusi.isEmpty())
+        messages.inform(QStringLiteral("Ordine Trasmesso con successo "), msg::Icon::Information);
     ftp->disconnect();
     esito.svuotaCaselle = true;
 }
@@ -384,7 +386,7 @@ Esito Invio::sendmail3(const Spedizione &spedizione)
                      {QStringLiteral("Una comunicazione di invio d'ordine  è  stato inviata "),
                       QStringLiteral("Una comunicazione di invio d'ordine è stata inviata a ")});
     // The upload before this notice has marked the orders it carried; nothing is left to mark.
-    if (primo && !m_nonSegnato && !m_restano) {
+    if (primo && !m_nonSegnato && !m_restano && m_esclusi.isEmpty()) {
         m_status(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."));
         m_status(QStringLiteral("SONO ARCHIVIATI NELLA CARTELLA TRASMESSI "));
     }

@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace sending {
 
 SentOrders SentOrders::from(const Selection &selection, const QSet<LineKey> &leftOut)
 {
-    SentOrders sent{selection.orders, {}, leftOut, {}, {}};
+    SentOrders sent{selection.orders, {}, leftOut, {}, {}, {}};
     for (const SelectedLine &l : selection.lines)
         if (!leftOut.contains(l.key))
             sent.carried.insert(l.key);
@@ -21,9 +22,11 @@ SentOrders SentOrders::from(const Selection &selection, const QSet<LineKey> &lef
 
 void SentOrders::annota(const Selection &selection)
 {
-    for (const SelectedLine &l : selection.lines)
+    for (const SelectedLine &l : selection.lines) {
         if (carried.contains(l.key))
             contenuto.insert(l.key, {l.articoli, l.quantita, l.prezzo});
+        sede.insert(l.order(), l.codsede);
+    }
 }
 
 SentOrders SentOrders::senza(const QSet<OrderKey> &esclusi) const
@@ -33,6 +36,9 @@ SentOrders SentOrders::senza(const QSet<OrderKey> &esclusi) const
     for (const OrderKey &o : orders)
         if (!esclusi.contains(o))
             resto.orders << o;
+    for (auto s = sede.cbegin(); s != sede.cend(); ++s)
+        if (!esclusi.contains(s.key()))
+            resto.sede.insert(s.key(), s.value());
     for (const LineKey &k : carried)
         if (tiene(k)) {
             resto.carried.insert(k);
@@ -116,8 +122,22 @@ QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent)
     });
     QList<Rifiuto> rifiuti;
     for (const OrderKey &o : std::as_const(inOrdine)) {
-        if (!orders::daInviare(db, o.anno, o.numero)) {
+        const auto testa =
+            db.first(QStringLiteral("SELECT fl3ts, codsede FROM testa WHERE anno = ? AND numero = ?"),
+                     {o.anno, o.numero});
+        if (!testa) {
+            rifiuti.append({o, Rifiuto::Motivo::Cancellato, {}});
+            continue;
+        }
+        if (!orders::daInviare(testa->value(0).toString())) {
             rifiuti.append({o, Rifiuto::Motivo::NonDaInviare, {}});
+            continue;
+        }
+        // The site the file or document went under, against the order's site now.
+        const auto sedeFile = sent.sede.constFind(o);
+        const auto sedeOra = static_cast<qint16>(testa->value(1).toInt());
+        if (sedeFile != sent.sede.cend() && *sedeFile != sedeOra) {
+            rifiuti.append({o, Rifiuto::Motivo::Sede, {}, *sedeFile, sedeOra});
             continue;
         }
         // The order's lines as stored now, against what the file holds of each.
@@ -143,6 +163,24 @@ QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent)
         }
     }
     return rifiuti;
+}
+
+QString perche(const Rifiuto &r)
+{
+    const QString ordine = QStringLiteral("l'ordine %1/%2 ").arg(r.ordine.numero).arg(r.ordine.anno);
+    switch (r.motivo) {
+    case Rifiuto::Motivo::NonDaInviare:
+        return ordine + QStringLiteral("è già stato inviato o annullato");
+    case Rifiuto::Motivo::Cancellato:
+        return ordine + QStringLiteral("è stato cancellato dopo la creazione del file");
+    case Rifiuto::Motivo::Sede:
+        return ordine + QStringLiteral("ha cambiato sede dopo la creazione del file (da %1 a %2)")
+                            .arg(r.sedeFile)
+                            .arg(r.sedeOra);
+    case Rifiuto::Motivo::Cambiato:
+        break;
+    }
+    return ordine + QStringLiteral("è cambiato dopo la creazione del file (riga %1)").arg(r.riga.bns);
 }
 
 Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy)

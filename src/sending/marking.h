@@ -36,6 +36,9 @@ struct SentOrders
     QSet<LineKey> perVolantini;
     // Of the carried lines, what the file holds, as the selection read it.
     QHash<LineKey, Contenuto> contenuto;
+    // Of each order, the header field the file or document carries: its delivery site, as the
+    // selection read it.
+    QHash<OrderKey, qint16> sede;
 
     // Every line of the selection but those left out went.
     static SentOrders from(const Selection &selection, const QSet<LineKey> &leftOut = {});
@@ -63,18 +66,25 @@ struct Rifiuto
 {
     enum class Motivo
     {
-        NonDaInviare, // sent, cancelled or deleted meanwhile, from this or another program
+        NonDaInviare, // sent or cancelled meanwhile, from this or another program
+        Cancellato,   // deleted meanwhile
+        Sede,         // its delivery site changed since the build
         Cambiato      // a carried line changed (article, quantity, price), sent or deleted since the build
     };
     OrderKey ordine;
     Motivo motivo = Motivo::Cambiato;
-    LineKey riga; // the first line that changed
+    LineKey riga;        // the first line that changed
+    qint16 sedeFile = 0; // the site the file carries, and the order's site now
+    qint16 sedeOra = 0;
 };
 
 // Read again under the archive's lock before anything goes out: each order of the sending that is
-// no longer to send, or whose carried lines are no longer what the file holds, by year and number.
-// Lines added since the build are not in the file: they wait, and do not stop their order.
+// no longer to send, or gone, or whose site or carried lines are no longer what the file holds, by
+// year and number. Lines added since the build are not in the file: they wait, and do not stop
+// their order. A line or order whose content the sending does not know is not compared.
 QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent);
+// Why the order does not go, in the clerk's words ("l'ordine 2/2024 è cambiato ...").
+QString perche(const Rifiuto &rifiuto);
 
 // The mail variant: marks as the common form and also writes the XXX copy of the order record
 // file at localPath with every line flagged for it ("X" in movimenti.sel), then clears the flags.

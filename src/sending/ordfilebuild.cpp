@@ -6,6 +6,8 @@
 #include "platform/files/textfile.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
+#include "sending/arrivo.h"
+#include "sending/numerofile.h"
 #include "sending/orderfile.h"
 
 #include <QDir>
@@ -49,9 +51,10 @@ int removeOwnOrderFiles(Session &session, qint64 codiceFile)
     return files::removeFiles(ownOrderFiles(session, codiceFile));
 }
 
-std::optional<SentOrders> senzaOrdini(Session &s, const QString &localFile, const Selection &selection,
+std::optional<SentOrders> senzaOrdini(Session &s, QString *nomefile, const Selection &selection,
                                       const QSet<OrderKey> &esclusi)
 {
+    const QString localFile = s.local(*nomefile);
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly)) {
         appendErrorLog(s.dati.logFile(), QStringLiteral("file d'ordine"), file.errorString(), localFile);
@@ -63,23 +66,50 @@ std::optional<SentOrders> senzaOrdini(Session &s, const QString &localFile, cons
     if (righe.size() != selection.lines.size() + 3 || !righe.last().isEmpty())
         return std::nullopt;
     righe.removeLast();
+    const std::optional<NumeroFile> numero = numeroNelRecord(righe.first().toLatin1());
+    if (!numero)
+        return std::nullopt;
     QStringList tenute;
+    QList<SelectedLine> linee;
     qint32 surgelati = 0;
     for (qsizetype i = 0; i < selection.lines.size(); ++i) {
         const SelectedLine &l = selection.lines.at(i);
         if (esclusi.contains(l.order()))
             continue;
         tenute << righe.at(i);
+        linee << l;
         if (text(l.tipart) == QStringLiteral("0"))
             surgelati = vb::cLng(surgelati + l.quantita);
     }
     if (surgelati != 0 && surgelati < minimoSurgelati)
         return std::nullopt;
+    // The number of what the file carries now: an order left out keeps its own for its own file.
+    const qint64 nuovo = numeroDelFile(s.dati, numero->codice, numero->anno, linee);
+    QString percorso = localFile;
+    QString nome = *nomefile;
+    if (nuovo != numero->numero) {
+        const QString campo = QString::number(nuovo).rightJustified(5, u'0');
+        for (QString &r : tenute)
+            r = r.section(u';', 0, 1) + u';' + campo + u';' + r.section(u';', 3);
+        // "ORD", the code, the number and the minute of the build.
+        const QString vecchio = fileName(*nomefile);
+        nome = nomefile->chopped(vecchio.size()) + QStringLiteral("ORD") +
+               QString::number(numero->codice).rightJustified(6, u'0') + campo + vecchio.right(16);
+        percorso = s.local(nome);
+    }
     tenute << righe.mid(selection.lines.size());
     QString error;
-    if (!writeRecordFile(localFile, tenute, &error)) {
-        appendErrorLog(s.dati.logFile(), QStringLiteral("file d'ordine"), error, localFile);
+    if (!writeRecordFile(percorso, tenute, &error)) {
+        appendErrorLog(s.dati.logFile(), QStringLiteral("file d'ordine"), error, percorso);
         return std::nullopt;
+    }
+    if (percorso != localFile) {
+        QFile::remove(localFile);
+        *nomefile = nome;
+        // An addition carries "A" in field 17; a normal file is the one later additions follow.
+        if (tenute.first().section(u';', 16, 16) != QStringLiteral("A"))
+            s.dati.update(QStringLiteral("clienti"), {{QStringLiteral("ultimoordine"), nuovo}},
+                          QStringLiteral("codcliente = 1"));
     }
     return SentOrders::from(selection).senza(esclusi);
 }
@@ -177,6 +207,7 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     }
 
     state.codice_file = codiceFile;
+    state.numero_ordine = numeroDelFile(s.dati, codiceFile, s.today().year(), r.selection.lines);
     context.oggi = s.today();
     context.codiceFile = codiceFile;
     context.numeroOrdine = state.numero_ordine;

@@ -46,10 +46,12 @@ inline constexpr qint32 minimoSurgelati = 15;
 OrdBuildResult buildOrdFile(Session &session, SendingState &state, const OrdBuildInput &input,
                             const StatusSink &status);
 
-// The built file (localFile, holding the records of `selection` in its order) rewritten without
-// the records of these orders: what it carries then. Nothing when it cannot be read or written
+// The built file (at the program path `nomefile`, holding the records of `selection` in its order)
+// rewritten without the records of these orders: what it carries then. Its number follows what it
+// carries: when that changes, the file takes the name of its new number, in `nomefile`, and a
+// normal file's number becomes clienti.ultimoordine. Nothing when it cannot be read or written
 // (the reason goes to errori.log), or when its frozen goods would fall under the minimum.
-std::optional<SentOrders> senzaOrdini(Session &session, const QString &localFile, const Selection &selection,
+std::optional<SentOrders> senzaOrdini(Session &session, QString *nomefile, const Selection &selection,
                                       const QSet<OrderKey> &esclusi);
 
 // The earlier ORD files of this shop in the data folder, as local paths.

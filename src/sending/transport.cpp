@@ -22,7 +22,7 @@ public:
     bool size(const QString &remoteName, qint64 *bytes) override { return m_ftp.size(remoteName, bytes); }
     bool get(const QString &remoteName, const QString &localPath) override
     {
-        return m_ftp.get(remoteName, localPath);
+        return m_ftp.readBack(remoteName, localPath);
     }
     void setDirectUpload(bool direct) override { m_ftp.setDirectUpload(direct); }
     void disconnect() override { m_ftp.disconnect(); }

@@ -29,8 +29,8 @@ public:
         return false;
     }
     virtual bool remove(const QString &) { return false; }
-    // The size of a file in the current folder, and a copy of it; an uploader that cannot tell
-    // fails.
+    // The size of a file in the current folder, and a copy of it as the server hands it over
+    // (whatever its SIZE answer says); an uploader that cannot tell fails.
     virtual bool size(const QString &, qint64 *) { return false; }
     virtual bool get(const QString &, const QString &) { return false; }
     // Up under the file's own name at once (a server that refuses renaming).

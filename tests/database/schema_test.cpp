@@ -273,6 +273,11 @@ const TableField listedFields[] = {
     {schema::Kind::Main, "fogli_importati", "numero"},
     {schema::Kind::Main, "fogli_importati", "file"},
     {schema::Kind::Main, "fogli_importati", "quando"},
+    // The numbers of the order files that reached the distributor.
+    {schema::Kind::Main, "file_inviati", "codice"},
+    {schema::Kind::Main, "file_inviati", "anno"},
+    {schema::Kind::Main, "file_inviati", "numero"},
+    {schema::Kind::Main, "file_inviati", "file"},
     {schema::Kind::Main, "testaof", "codutente"},
     {schema::Kind::Main, "testaof", "numfa"},
     {schema::Kind::Main, "testaof", "annofa"},
@@ -409,7 +414,7 @@ TEST_F(SchemaTest, EveryListedTableAndFieldExistsInItsDatabase)
 TEST_F(SchemaTest, TableCountsPerDatabase)
 {
     const std::pair<schema::Kind, int> counts[] = {
-        {schema::Kind::Main, 22}, {schema::Kind::Settings, 2}, {schema::Kind::Inventory, 1}};
+        {schema::Kind::Main, 23}, {schema::Kind::Settings, 2}, {schema::Kind::Inventory, 1}};
     for (const auto &[kind, count] : counts) {
         Database db;
         openNew(db, kind);

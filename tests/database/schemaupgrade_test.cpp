@@ -252,17 +252,35 @@ TEST_F(SchemaUpgradeTest, PriceListIndexesAreAddedToAnOlderDatabase)
     EXPECT_TRUE(schemaupgrade::indiciListino(db).isEmpty());
 }
 
-// A database made before the workbooks' digest table gets it as a new one has it; its rows stay at
-// the next start.
-TEST_F(SchemaUpgradeTest, TheDigestTableIsAddedToAnOlderDatabase)
+// A database made before the program's own tables (the workbooks' digests, the numbers of the
+// order files sent) gets them as a new one has them; their rows stay at the next start.
+TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
 {
     openWith(QString());
     schemaupgrade::tabelleProprie(db);
-    EXPECT_EQ(db.fields(QStringLiteral("fogli_importati")),
-              (QStringList{"impronta", "anno", "numero", "file", "quando"}));
-    db.exec(QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero) VALUES ('a', 2024, 1)"));
+    const struct
+    {
+        const char *tabella;
+        QStringList campi;
+        const char *riga;
+    } tabelle[] = {
+        {"fogli_importati",
+         {"impronta", "anno", "numero", "file", "quando"},
+         "INSERT INTO fogli_importati (impronta, anno, numero) VALUES ('a', 2024, 1)"},
+        {"file_inviati",
+         {"codice", "anno", "numero", "file"},
+         "INSERT INTO file_inviati (codice, anno, numero) VALUES (1234, 2024, 1)"},
+    };
+    for (const auto &t : tabelle) {
+        SCOPED_TRACE(t.tabella);
+        EXPECT_EQ(db.fields(QString::fromLatin1(t.tabella)), t.campi);
+        db.exec(QString::fromLatin1(t.riga));
+    }
     schemaupgrade::tabelleProprie(db);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM fogli_importati")).toInt(), 1);
+    for (const auto &t : tabelle)
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t.tabella)).toInt(),
+                  1)
+            << t.tabella;
 }
 
 TEST_F(SchemaUpgradeTest, PriceListIndexesSkipTablesWithoutTheirColumns)

@@ -40,7 +40,7 @@ LoopbackServer::~LoopbackServer()
     m_process.waitForFinished(2000);
 }
 
-FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int dropAfter)
+FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int dropAfter, int limits)
 {
     QStringList args{QStringLiteral("--root"),     m_root.path(), QStringLiteral("--user"), user(),
                      QStringLiteral("--password"), password()};
@@ -53,6 +53,12 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int drop
         args << QStringLiteral("--no-rename");
     if (dropAfter > 0)
         args << QStringLiteral("--drop-after") << QString::number(dropAfter);
+    if (limits & SenzaLettura)
+        args << QStringLiteral("--no-read");
+    if (limits & SenzaCancellazione)
+        args << QStringLiteral("--no-delete");
+    if (limits & DimensioneSbagliata)
+        args << QStringLiteral("--size-off") << QStringLiteral("1");
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
 }
 

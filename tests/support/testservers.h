@@ -28,11 +28,18 @@ private:
 // An FTP account on a temporary folder. With tls the server requires FTPS and its certificate
 // is in certificate(); with a rate, files move at most that many bytes a second; without rename
 // the account may store but not rename; with dropAfter, the first upload resets the line (both channels)
-// once that many bytes arrived.
+// once that many bytes arrived; limits take away more rights (Limite).
 class FtpTestServer
 {
 public:
-    explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true, int dropAfter = 0);
+    enum Limite
+    {
+        SenzaLettura = 1,       // files are stored, never handed back (RETR refused)
+        SenzaCancellazione = 2, // DELE refused
+        DimensioneSbagliata = 4 // SIZE answers one byte more than the file has
+    };
+    explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true, int dropAfter = 0,
+                           int limits = 0);
     QString folder() const { return m_root.path(); }
     QString certificate() const { return m_cert.path() + QStringLiteral("/ftp.pem"); }
     int port() const { return m_server->port(); }

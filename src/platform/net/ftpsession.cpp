@@ -204,6 +204,16 @@ bool FtpSession::list(QStringList *names, QStringList *skipped)
 
 bool FtpSession::get(const QString &remoteName, const QString &localPath)
 {
+    return fetch(remoteName, localPath, true);
+}
+
+bool FtpSession::readBack(const QString &remoteName, const QString &localPath)
+{
+    return fetch(remoteName, localPath, false);
+}
+
+bool FtpSession::fetch(const QString &remoteName, const QString &localPath, bool sizeAsTold)
+{
     if (!m_handle)
         return fail(QStringLiteral("Non connesso"));
     // Written beside the target and put in place only when whole on the disk.
@@ -211,6 +221,9 @@ bool FtpSession::get(const QString &remoteName, const QString &localPath)
     if (!file.open(localPath))
         return fail(file.failure());
     prepare(url(m_folder, remoteName));
+    // Without it, libcurl asks SIZE first and fails a copy whose length differs from the answer.
+    if (!sizeAsTold)
+        curl_easy_setopt(m_handle->get(), CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &toFile);
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &file);
     if (!run()) {

@@ -39,6 +39,10 @@ public:
     // Names of the entries of the current folder (see listedNames).
     bool list(QStringList *names, QStringList *skipped = nullptr);
     bool get(const QString &remoteName, const QString &localPath);
+    // A copy of a file as the server hands it over, to check what an upload left there: its
+    // length is not taken from the server's SIZE answer, which some servers give wrongly; a
+    // transfer the server does not close as complete still fails.
+    bool readBack(const QString &remoteName, const QString &localPath);
     // The size in bytes of a file of the current folder, as the server tells it.
     bool size(const QString &remoteName, qint64 *bytes);
     // For a server that refuses renaming: put() writes under the file's own name at once.
@@ -60,6 +64,7 @@ private:
     QString url(const QStringList &folder, const QString &name = {}) const;
     void prepare(const QString &url);
     bool run();
+    bool fetch(const QString &remoteName, const QString &localPath, bool sizeAsTold);
     bool fail(const QString &text);
     bool command(const QList<QByteArray> &commands);
     bool matching(const QString &pattern, QStringList *names);

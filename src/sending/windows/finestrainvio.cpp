@@ -377,13 +377,14 @@ void FinestraInvio::creaFileOccupato()
         return;
     }
     m_inviati = *inviati;
-    m_senza = [documento, in, ordini = inviati->orders](const QSet<OrderKey> &esclusi) {
+    m_senza = [this, documento, in, ordini = inviati->orders](const QSet<OrderKey> &esclusi) {
         DocumentInput senza = in;
         senza.soltanto.emplace();
         for (const OrderKey &o : ordini)
             if (!esclusi.contains(o))
                 senza.soltanto->insert(o);
-        return documento(senza);
+        const std::optional<SentOrders> resto = documento(senza);
+        return resto ? std::optional(Rifatto{*resto, m_percorso}) : std::nullopt;
     };
     costruito(m_percorso, m_state.fatto_normale, m_state.fatto_volantino, m_state.fatto_gr.at(0));
 }
@@ -440,9 +441,16 @@ void FinestraInvio::unicoFtp(bool aggiunta)
     case OrdBuildResult::Outcome::Built:
         m_inviati = SentOrders::from(r.selection);
         mostraTotali(r.selection, m_inviati);
-        // A sending that leaves orders out sends the same file without their records.
-        m_senza = [this, selection = r.selection, file = r.localFile](const QSet<OrderKey> &esclusi) {
-            return senzaOrdini(m_session, file, selection, esclusi);
+        // A sending that leaves orders out sends the same file without their records; the boxes
+        // total what goes.
+        m_senza = [this, selection = r.selection](const QSet<OrderKey> &esclusi) -> std::optional<Rifatto> {
+            QString nomefile = m_percorso;
+            const std::optional<SentOrders> resto = senzaOrdini(m_session, &nomefile, selection, esclusi);
+            if (!resto)
+                return std::nullopt;
+            mostraFile(nomefile);
+            mostraTotali(selection, *resto);
+            return Rifatto{*resto, nomefile};
         };
         costruito(r.nomefile, true, true, true);
         m_command1->setVisible(false);

@@ -66,7 +66,7 @@ private:
     sending::Transport m_transport;
     sending::SentOrders m_inviati;
     // The built file or document without some of its orders (Spedizione::senza).
-    std::function<std::optional<sending::SentOrders>(const QSet<OrderKey> &)> m_senza;
+    std::function<std::optional<sending::Rifatto>(const QSet<OrderKey> &)> m_senza;
     bool m_aggiunta = false;
     std::shared_ptr<Office> m_office;
     sending::CartelleResult m_cartelle;

@@ -100,6 +100,25 @@ TEST(FtpSession, FoldersTransfersAndPatterns)
     EXPECT_FALSE(ftp.list(&names));
 }
 
+// A server whose SIZE answer is one byte more than the file: a download trusts the answer and
+// fails; the read-back of an upload takes the file as the server hands it over, whole.
+TEST(FtpSession, AReadBackTakesTheFileWhateverSizeSays)
+{
+    FtpTestServer server(false, 0, true, 0, FtpTestServer::DimensioneSbagliata);
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    write(server.folder() + QStringLiteral("/ordine.txt"), "uno\r\nFINE FILE\r\n");
+    QTemporaryDir local;
+    net::FtpSession ftp;
+    ASSERT_TRUE(ftp.connect(account(server))) << ftp.lastError().toStdString();
+    qint64 bytes = 0;
+    ASSERT_TRUE(ftp.size(QStringLiteral("ordine.txt"), &bytes));
+    EXPECT_EQ(bytes, 17);
+    EXPECT_FALSE(ftp.get(QStringLiteral("ordine.txt"), local.filePath("scaricato.txt")));
+    ASSERT_TRUE(ftp.readBack(QStringLiteral("ordine.txt"), local.filePath("riletto.txt")))
+        << ftp.lastError().toStdString();
+    EXPECT_EQ(readAll(local.filePath("riletto.txt")), "uno\r\nFINE FILE\r\n");
+}
+
 // Only plain file names are taken from a listing; the rest is set apart, as listed.
 TEST(FtpSession, ListingTakesPlainFileNames)
 {

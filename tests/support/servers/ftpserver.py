@@ -6,6 +6,9 @@ With --rate N the data channel moves at most N bytes a second both ways (a slow 
 With --logins FILE every password received is counted there (one line each, not the password).
 With --no-rename the account may store files but not rename them.
 With --drop-after N the first upload cuts the line (both channels reset) once N bytes arrived.
+With --no-read the account may store files but not read them back (RETR refused).
+With --no-delete the account may not delete files (DELE refused).
+With --size-off N the answer to SIZE is the file's size plus N.
 """
 import argparse
 import os
@@ -27,6 +30,9 @@ def main():
     ap.add_argument("--logins")
     ap.add_argument("--no-rename", action="store_true")
     ap.add_argument("--drop-after", type=int, default=0)
+    ap.add_argument("--no-read", action="store_true")
+    ap.add_argument("--no-delete", action="store_true")
+    ap.add_argument("--size-off", type=int, default=0)
     args = ap.parse_args()
 
     class CountingAuthorizer(DummyAuthorizer):
@@ -37,7 +43,10 @@ def main():
             return super().validate_authentication(username, password, handler)
 
     authorizer = CountingAuthorizer()
-    perm = "elradfmwMT".replace("f", "") if args.no_rename else "elradfmwMT"
+    perm = "elradfmwMT"
+    for flag, right in ((args.no_rename, "f"), (args.no_read, "r"), (args.no_delete, "d")):
+        if flag:
+            perm = perm.replace(right, "")
     authorizer.add_user(args.user, args.password, args.root, perm=perm)
     handler = FTPHandler
     if args.tls:
@@ -94,6 +103,17 @@ def main():
             handle_read_event = handle_read
 
         handler.dtp_handler = DroppingDTPHandler
+    if args.size_off:
+        class WrongSizeHandler(handler):
+            def ftp_SIZE(self, path):
+                try:
+                    size = self.run_as_current_user(self.fs.getsize, path)
+                except OSError as err:
+                    self.respond("550 %s." % err.strerror)
+                    return
+                self.respond("213 %d" % (size + args.size_off))
+
+        handler = WrongSizeHandler
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0
     handler.banner = "tarvek test server ready"

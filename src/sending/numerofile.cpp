@@ -1,0 +1,58 @@
+#include "sending/numerofile.h"
+
+#include "platform/db/database.h"
+
+#include <QFile>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace sending {
+
+namespace {
+
+// The last number a file name's five digits hold.
+constexpr qint64 numeroMassimo = 99999;
+
+} // namespace
+
+qint64 numeroDelFile(Database &db, qint64 codice, qint32 anno, const QList<SelectedLine> &lines)
+{
+    QSet<qint64> usati;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT numero FROM file_inviati WHERE codice = ? AND anno = ?"),
+                          {codice, anno});
+    while (q.next())
+        usati.insert(q.value(0).toLongLong());
+    for (auto l = lines.crbegin(); l != lines.crend(); ++l)
+        if (!usati.contains(l->key.numero))
+            return l->key.numero;
+    qint64 numero = numeroMassimo;
+    while (usati.contains(numero))
+        --numero;
+    return numero;
+}
+
+std::optional<NumeroFile> numeroNelRecord(const QByteArray &primoRecord)
+{
+    const QList<QByteArray> campi = primoRecord.split(';');
+    if (campi.size() < 4)
+        return std::nullopt;
+    bool ok[3] = {};
+    const NumeroFile n{campi.at(1).toLongLong(&ok[1]), campi.at(0).toInt(&ok[0]), campi.at(2).toLongLong(&ok[2])};
+    return ok[0] && ok[1] && ok[2] ? std::optional(n) : std::nullopt;
+}
+
+std::optional<NumeroFile> numeroNelFile(const QString &localPath)
+{
+    QFile f(localPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return numeroNelRecord(f.readLine(4096));
+}
+
+void registraNumero(Database &db, const NumeroFile &n, const QString &file)
+{
+    db.exec(QStringLiteral("INSERT INTO file_inviati (codice, anno, numero, file) VALUES (?, ?, ?, ?)"),
+            {n.codice, n.anno, n.numero, file});
+}
+
+} // namespace sending

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "sending/selection.h"
+
+#include <optional>
+#include <QByteArray>
+#include <QString>
+
+class Database;
+
+// The number of an order file, in field 3 of its records and in its name: a number no file that
+// reached the distributor's server had, so that the distributor never takes one file for another.
+// It is the number of the order of the file's last line, as the distributor reads it; when a file
+// sent earlier had that number (a file of the order's earlier lines, or of the order sent again),
+// the number of the order before it in the file; when every order of the file lent its number, the
+// highest number under 100000 no file had. Numbers go by the customer code and the year of the
+// records.
+namespace sending {
+
+struct NumeroFile
+{
+    qint64 codice = 0;
+    qint32 anno = 0;
+    qint64 numero = 0;
+    bool operator==(const NumeroFile &) const = default;
+};
+
+// The number for a file of these lines, in their order.
+qint64 numeroDelFile(Database &db, qint64 codice, qint32 anno, const QList<SelectedLine> &lines);
+
+// The year, code and number the first record of an order file carries (fields 1 to 3); nothing
+// when the line is no record.
+std::optional<NumeroFile> numeroNelRecord(const QByteArray &primoRecord);
+// The same of the order file at the local path.
+std::optional<NumeroFile> numeroNelFile(const QString &localPath);
+
+// Notes, in the caller's transaction, that the file (its name on the server) reached the server.
+void registraNumero(Database &db, const NumeroFile &numero, const QString &file);
+
+} // namespace sending

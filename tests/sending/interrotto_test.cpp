@@ -1,0 +1,535 @@
+#include "finestre_fixture.h"
+
+#include <QComboBox>
+#include <QDirIterator>
+
+// A sending cut after its file reached the server, and what the next one does by every road: it
+// settles the cut one first, comparing its file with what is stored as "Invia" does; a server that
+// cannot hand the file back is asked about in plain words; every file has a number of its own.
+
+namespace {
+
+// The roads a sending takes from the windows.
+struct Strada
+{
+    const char *nome;
+    qint16 modo;
+    bool soloPdf;        // the PDF-only window, else the main one
+    bool diretto;        // the order server takes files under their own name at once
+    const char *crea;    // the button that builds
+    bool marca = true;   // the road marks what it sent (the user's mail program does not)
+};
+
+const Strada strade[] = {
+    {"FTP, nome di passaggio", 3, false, false, "Command1"},
+    {"FTP diretto", 3, false, true, "Command1"},
+    {"Crea Aggiunta", 3, false, false, "Command4"},
+    {"FTP, cartella dell'agente", 4, false, false, "Command1"},
+    {"posta, finestra principale", 0, false, false, "Command1"},
+    {"posta, solo PDF", 0, true, false, "Command1"},
+    {"programma di posta, solo PDF", 1, true, false, "Command1", false},
+};
+
+const QString primoNome = QStringLiteral("00123400002202403050915.TXT");
+
+// A line of the window's status box, whole, after its time of day.
+bool rigaDiStato(const QString &box, const QString &riga)
+{
+    const QStringList righe = box.split(u'\n');
+    return std::any_of(righe.cbegin(), righe.cend(),
+                       [&riga](const QString &r) { return r.trimmed().mid(10) == riga; });
+}
+
+} // namespace
+
+class InterruzioneTest : public FinestreTest
+{
+protected:
+    // Every server role on the loopback account: the order server, the agents' folder and the
+    // documents server; the shop's mail on the loopback mail server.
+    void serverInLocale(const FtpTestServer &ftp, const SmtpTestServer &smtp, bool diretto)
+    {
+        perFtp(ftp, smtp, diretto);
+        for (const net::ServerRole *role : {&servers::aggiornamenti(), &servers::documenti()}) {
+            net::ServerRole r = *role;
+            r.host = QStringLiteral("127.0.0.1");
+            r.port = ftp.port();
+            r.user = FtpTestServer::user();
+            servers::settings(s).store(r);
+            QString error;
+            ASSERT_TRUE(servers::settings(s).storePassword(r, FtpTestServer::password(), &error))
+                << error.toStdString();
+        }
+        for (const char *folder : {"tarvek.it/AGENTI/AGENTE1", "tarvek.it/clienti/ordini"})
+            ASSERT_TRUE(QDir(ftp.folder()).mkpath(QString::fromLatin1(folder)));
+    }
+
+    // The orders of the fixture as it starts, whatever a case before changed or deleted.
+    void ordiniDaCapo()
+    {
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        ordiniIniziali();
+    }
+
+    // The fixture's orders on the loopback servers; "Crea file", then "Invia" cut by the program's
+    // end once the whole file went up (the reply or the marking never came): the orders stay to
+    // send, the record of the sending stays.
+    void invioTagliato(const FtpTestServer &ftp, const SmtpTestServer &smtp, bool diretto)
+    {
+        ordiniDaCapo();
+        daCapo();
+        serverInLocale(ftp, smtp, diretto);
+        s.modo_invio = 3;
+        {
+            trxordM w(s);
+            w.setTransport(taglioDopoIlCaricamento());
+            premi(w, "Command1");
+            premi(w, "Command3");
+        }
+        ASSERT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
+        ASSERT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+        ts.messages().clear();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    }
+
+    // The window of the road, its transport counting what the user's mail program was handed.
+    std::unique_ptr<FinestraInvio> finestraDi(const Strada &strada)
+    {
+        s.modo_invio = strada.modo;
+        std::unique_ptr<FinestraInvio> w;
+        if (strada.soloPdf)
+            w = std::make_unique<trxordMC>(s);
+        else
+            w = std::make_unique<trxordM>(s);
+        Transport t = Transport::standard();
+        t.find = [](const QString &programma) { return QStringLiteral("/usr/bin/") + programma; };
+        t.start = [this](const QString &, const QStringList &, QString *) {
+            ++avviati;
+            return true;
+        };
+        w->setTransport(t);
+        return w;
+    }
+
+    // The fixture's orders to send, on the loopback servers, and the road's file or document built.
+    std::unique_ptr<FinestraInvio> costruito(const Strada &strada, const FtpTestServer &ftp,
+                                             const SmtpTestServer &smtp)
+    {
+        ordiniDaCapo();
+        daCapo();
+        serverInLocale(ftp, smtp, strada.diretto);
+        std::unique_ptr<FinestraInvio> w = finestraDi(strada);
+        premi(*w, strada.crea);
+        return w;
+    }
+
+    // Every file on the loopback account, by its path there.
+    static QStringList tuttiSulServer(const FtpTestServer &ftp)
+    {
+        QStringList files;
+        QDirIterator it(ftp.folder(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(ftp.folder()).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+
+    // The file the order server holds under that name.
+    QByteArray sulServerIl(const FtpTestServer &ftp, const QString &nome)
+    {
+        return leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + nome);
+    }
+
+    int avviati = 0;
+};
+
+// A sending cut after its file reached the server; then order 1 changed, or order 2 deleted; then
+// the next sending, by each road: it settles the cut one first. The file arrived: its orders are
+// marked but the one changed or deleted since, which is named (the file on the server carries it as
+// it was) and not marked; nothing goes by this road's sending. Built again, the changed order goes
+// once, as stored now.
+TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
+{
+    const struct
+    {
+        const Strada &strada;
+        bool cancella; // order 2 deleted, else order 1's quantity changed
+    } casi[] = {{strade[0], false}, {strade[0], true}, {strade[1], false}, {strade[2], true},
+                {strade[3], false}, {strade[4], false}, {strade[5], false}, {strade[5], true},
+                {strade[6], false}};
+    for (const auto &[strada, cancella] : casi) {
+        SCOPED_TRACE(std::string(strada.nome) + (cancella ? ", ordine cancellato" : ", quantità cambiata"));
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, strada.diretto));
+        avviati = 0;
+        QString motivo;
+        const OrderKey cambiato = cancella ? OrderKey{2024, 2} : OrderKey{2024, 1};
+        if (cancella) {
+            orders::eliminaOrdine(s.dati, 2024, 2);
+            motivo = QStringLiteral("l'ordine 2/2024 è stato cancellato dopo la creazione del file");
+        } else {
+            ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
+            motivo = QStringLiteral("l'ordine 1/2024 è cambiato dopo la creazione del file (riga 1)");
+        }
+
+        const std::unique_ptr<FinestraInvio> w = finestraDi(strada);
+        premi(*w, strada.crea);
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        premi(*w, "Command3");
+        const QString detto = ts.shown().join(u'|');
+        EXPECT_TRUE(detto.contains(QStringLiteral("Il file ") + primoNome +
+                                   QStringLiteral(" di un invio precedente, interrotto, è arrivato al server")))
+            << detto.toStdString();
+        EXPECT_TRUE(detto.contains(QStringLiteral("\n- ") + motivo)) << detto.toStdString();
+        EXPECT_TRUE(statoFinestra(*w).contains(QStringLiteral("NON SEGNATO: ") + motivo))
+            << statoFinestra(*w).toStdString();
+        // Nothing went twice: the cut file is the only one, no mail, nothing handed over.
+        EXPECT_EQ(tuttiSulServer(ftp), QStringList{QStringLiteral("tarvek.it/tarvek/") + primoNome});
+        EXPECT_EQ(smtp.mails().size(), 0);
+        EXPECT_EQ(avviati, 0);
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        for (const OrderKey &o : {OrderKey{2023, 9}, OrderKey{2024, 1}, OrderKey{2024, 2}}) {
+            if (o == cambiato)
+                continue;
+            EXPECT_EQ(leggiTesta(o.anno, o.numero).value(0).toString(), QStringLiteral("T")) << o.numero;
+        }
+        EXPECT_EQ(leggiTesta(cambiato.anno, cambiato.numero).isEmpty(), cancella);
+        EXPECT_EQ(righeInviate(cambiato.anno, cambiato.numero), 0);
+        if (cancella)
+            continue;
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+
+        // The build is offered again: the changed order goes, once, as it is now.
+        ASSERT_TRUE(attivo(*w, "Command1"));
+        ts.messages().clear();
+        premi(*w, "Command1");
+        premi(*w, "Command3");
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(strada.marca ? "T" : "I"));
+        EXPECT_EQ(smtp.mails().size(), strada.marca ? 1 : 0) << ts.shown().join('|').toStdString();
+        EXPECT_EQ(avviati, strada.marca ? 0 : 1);
+        // The order file, or the main window's copy of what it mailed.
+        QStringList nuovi = tuttiSulServer(ftp);
+        nuovi.removeOne(QStringLiteral("tarvek.it/tarvek/") + primoNome);
+        const bool carica = strada.modo >= 3 || (strada.modo == 0 && !strada.soloPdf);
+        ASSERT_EQ(nuovi.size(), carica ? 1 : 0) << nuovi.join(u' ').toStdString();
+        if (strada.modo >= 3) {
+            const QByteArray secondo = leggiFile(ftp.folder() + u'/' + nuovi.first());
+            EXPECT_EQ(secondo.count("\r\n"), 3) << secondo.toStdString();
+            EXPECT_EQ(secondo.count(";00007;"), 1) << secondo.toStdString();
+        }
+    }
+}
+
+// The workbook-only window settles a cut sending before its mails, as every road does.
+TEST_F(InterruzioneTest, TheWorkbookRoadSettlesACutSendingFirstLibreOffice)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
+    s.modo_invio = 0;
+    trxordMB w(s);
+    premi(w, "Command1");
+    ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+    premi(w, "Command3");
+    EXPECT_EQ(smtp.mails().size(), 0);
+    ASSERT_FALSE(ts.shown().isEmpty());
+    EXPECT_TRUE(ts.shown().first().startsWith(QStringLiteral("Il file ") + primoNome)) << ts.shown().first().toStdString();
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+}
+
+// An account that may store files but not read them back (the kind the direct upload is for),
+// after a cut sending: the next sending is not blocked. The clerk reads in plain words that the
+// server does not hand the file back (never that it is missing) and what each answer does. Yes:
+// the cut file goes where the server allows (or is named to be ignored) and the orders go again;
+// No: the distributor has it, its orders are marked and nothing goes; Cancel: nothing, and the
+// next sending asks again. By FTP and by mail alike.
+TEST_F(InterruzioneTest, AServerThatCannotHandTheFileBackAsksTheClerk)
+{
+    using A = msg::Answer;
+    const QString secondoNome = QStringLiteral("00123400002202403050916.TXT");
+    const struct
+    {
+        const char *nome;
+        const Strada &strada;
+        int limiti;
+        std::vector<msg::Answer> risposte; // one sending after the cut for each
+        QStringList restano;              // on the orders folder at the end
+        int posta;                        // mails that went
+        bool avvisoRimasto;               // the clerk is told the cut file stays on the server
+    } casi[] = {
+        {"sì", strade[1], FtpTestServer::SenzaLettura, {A::Yes}, {secondoNome}, 1, false},
+        {"sì, senza cancellare",
+         strade[1],
+         FtpTestServer::SenzaLettura | FtpTestServer::SenzaCancellazione,
+         {A::Yes},
+         {primoNome, secondoNome},
+         1,
+         true},
+        {"no", strade[1], FtpTestServer::SenzaLettura, {A::No}, {primoNome}, 0, false},
+        {"annulla, poi sì", strade[1], FtpTestServer::SenzaLettura, {A::Cancel, A::Yes}, {secondoNome}, 1, false},
+        {"sì, per posta", strade[5], FtpTestServer::SenzaLettura, {A::Yes}, {}, 1, false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FtpTestServer ftp(false, 0, false, 0, c.limiti);
+        SmtpTestServer smtp;
+        ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, true));
+        QStringList detti;
+        for (std::size_t i = 0; i < c.risposte.size(); ++i) {
+            ts.messages().clear();
+            ts.messages().script(c.risposte[i]);
+            const std::unique_ptr<FinestraInvio> w = finestraDi(c.strada);
+            premi(*w, "Command1");
+            premi(*w, "Command3");
+            ASSERT_FALSE(ts.shown().isEmpty());
+            const QString domanda = ts.shown().first();
+            EXPECT_TRUE(domanda.startsWith(QStringLiteral("Un invio precedente del file ") + primoNome))
+                << domanda.toStdString();
+            EXPECT_TRUE(domanda.contains(QStringLiteral("il server non permette di rileggerlo")))
+                << domanda.toStdString();
+            EXPECT_FALSE(domanda.contains(QStringLiteral("non esiste"))) << domanda.toStdString();
+            EXPECT_EQ(ts.messages().shown().front().buttons, msg::Buttons::YesNoCancel);
+            EXPECT_EQ(ts.messages().shown().front().defaultButton, A::Cancel);
+            if (c.risposte[i] == A::Cancel) {
+                EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+                EXPECT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
+                EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+                EXPECT_EQ(smtp.mails().size(), 0);
+            }
+            detti << ts.shown();
+        }
+        EXPECT_EQ(sulServer(ftp), c.restano) << detti.join('|').toStdString();
+        EXPECT_EQ(smtp.mails().size(), c.posta) << detti.join('|').toStdString();
+        for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+            EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+        EXPECT_EQ(detti.join('|').contains(QStringLiteral(" dell'invio interrotto resta sul server e non è stato "
+                                                           "possibile cancellarlo: avvisare il distributore")),
+                  c.avvisoRimasto)
+            << detti.join('|').toStdString();
+        EXPECT_EQ(detti.join('|').contains(QStringLiteral("è arrivato al server")), c.risposte.back() == A::No);
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+    }
+}
+
+// The file found on the server after a cut sending is the one sent when it holds what was built,
+// whatever the server's SIZE answer says: a whole file that SIZE calls one byte longer, on a server
+// that refuses deletions, is taken as arrived and nothing goes twice. A file of the same size that
+// ends as an order file but holds other records is not the one sent: it goes, and the orders go
+// again.
+TEST_F(InterruzioneTest, AFileIsArrivedWhenItHoldsWhatWasBuilt)
+{
+    const struct
+    {
+        const char *nome;
+        int limiti;
+        bool altera;
+        bool arrivato;
+    } casi[] = {
+        {"intero, SIZE sbagliata, DELE rifiutato",
+         FtpTestServer::DimensioneSbagliata | FtpTestServer::SenzaCancellazione, false, true},
+        {"stessa dimensione, altri record", 0, true, false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FtpTestServer ftp(false, 0, false, 0, c.limiti);
+        SmtpTestServer smtp;
+        ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, true));
+        const QString percorso = ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + primoNome;
+        if (c.altera) {
+            QByteArray contenuto = leggiFile(percorso);
+            const qsizetype at = contenuto.indexOf(";00003;");
+            ASSERT_GE(at, 0);
+            contenuto.replace(at, 7, ";00009;");
+            QFile f(percorso);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(contenuto);
+        }
+
+        trxordM w(s);
+        premi(w, "Command1");
+        premi(w, "Command3");
+        const QString detto = ts.shown().join('|');
+        EXPECT_EQ(sulServer(ftp), c.arrivato ? QStringList{primoNome}
+                                             : QStringList{QStringLiteral("00123400002202403050916.TXT")})
+            << detto.toStdString();
+        EXPECT_EQ(detto.contains(QStringLiteral("è arrivato al server")), c.arrivato) << detto.toStdString();
+        EXPECT_FALSE(detto.contains(QStringLiteral("incompleto"))) << detto.toStdString();
+        EXPECT_EQ(smtp.mails().size(), c.arrivato ? 0 : 1);
+        for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+            EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+    }
+}
+
+// A record of the program's earlier version keeps the line keys only. Its file found whole on the
+// server is read back: when it holds what the lines hold now, the orders are marked; when a line
+// changed since, the file cannot say which order, and none is marked: each is named.
+TEST_F(InterruzioneTest, ARecordWithKeysOnlyIsComparedThroughTheFileOnTheServer)
+{
+    for (const bool cambiato : {false, true}) {
+        SCOPED_TRACE(cambiato ? "una riga cambiata" : "niente cambiato");
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, true));
+        // The record as the earlier version wrote it: keys, the size, nothing more.
+        const QString registro = percorsoInvioInCorso(s);
+        QFile f(registro);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+        f.close();
+        for (const char *chiave : {"impronta", "numero"}) {
+            ASSERT_TRUE(o.contains(QLatin1String(chiave))) << chiave;
+            o.remove(QLatin1String(chiave));
+        }
+        QJsonArray soloChiavi;
+        for (const QJsonValue &r : o.value(QStringLiteral("righe")).toArray())
+            soloChiavi.append(QJsonArray{r.toArray().at(0), r.toArray().at(1), r.toArray().at(2)});
+        o.insert(QStringLiteral("righe"), soloChiavi);
+        QJsonArray ordini;
+        for (const QJsonValue &r : o.value(QStringLiteral("ordini")).toArray())
+            ordini.append(QJsonArray{r.toArray().at(0), r.toArray().at(1)});
+        o.insert(QStringLiteral("ordini"), ordini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(o).toJson());
+        f.close();
+        if (cambiato)
+            s.dati.exec(QStringLiteral("UPDATE movimenti SET prezzo = 2 WHERE bannoc = 2024 AND bnumer = 2"));
+
+        trxordM w(s);
+        premi(w, "Command1");
+        premi(w, "Command3");
+        const QString detto = ts.shown().join('|');
+        EXPECT_EQ(sulServer(ftp), QStringList{primoNome}) << detto.toStdString();
+        for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}}) {
+            EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QLatin1String(cambiato ? "I" : "T")) << numero;
+            EXPECT_EQ(detto.contains(QStringLiteral("- l'ordine %1/%2 non corrisponde più al file").arg(numero).arg(anno)),
+                      cambiato)
+                << detto.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(registro));
+    }
+}
+
+// The site of order 1 changed in the editor between "Crea file" and "Invia": the order does not go
+// under the site the file carries; it is named and stays to send, the others go. Built again, it
+// goes under its new site's code. By FTP and by mail.
+TEST_F(InterruzioneTest, ASiteChangedAfterTheBuildKeepsTheOrderOut)
+{
+    app::registerWindows(s);
+    s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},
+                                           {QStringLiteral("codsede"), 5},
+                                           {QStringLiteral("dscsede"), QStringLiteral("FILIALE")},
+                                           {QStringLiteral("codfat"), 5555}});
+    for (const Strada &strada : {strade[0], strade[5]}) {
+        SCOPED_TRACE(strada.nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+        ASSERT_TRUE(attivo(*w, "Command3"));
+
+        s.codice_cliente = 1;
+        s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("04/03/2024"));
+        QWidget *editor = s.windows().show(QStringLiteral("ord02"));
+        ASSERT_NE(editor, nullptr);
+        auto *sedi = figlio<QComboBox>(*editor, "DBCombo2");
+        const int filiale = sedi->findText(QStringLiteral("FILIALE"));
+        ASSERT_GE(filiale, 0);
+        sedi->showPopup();
+        QAbstractItemView *voci = sedi->view();
+        QTest::mouseClick(voci->viewport(), Qt::LeftButton, {},
+                          voci->visualRect(voci->model()->index(filiale, 0)).center());
+        s.windows().unloadAll();
+        ASSERT_EQ(s.dati.scalar(QStringLiteral("SELECT codsede FROM testa WHERE anno = 2024 AND numero = 1")).toInt(),
+                  5);
+
+        ts.messages().clear();
+        premi(*w, "Command3");
+        ASSERT_FALSE(ts.shown().isEmpty());
+        EXPECT_EQ(ts.shown().last(),
+                  QStringLiteral("Questi ordini NON sono stati inviati:\n"
+                                 "- l'ordine 1/2024 ha cambiato sede dopo la creazione del file (da 0 a 5)\n"
+                                 "Gli altri ordini del file sono stati inviati.\n"
+                                 "Creare di nuovo il file per inviare ciò che resta da inviare."));
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+        EXPECT_EQ(righeInviate(2024, 1), 0);
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(leggiTesta(2023, 9).value(0).toString(), QStringLiteral("T"));
+        if (strada.modo == 3) {
+            ASSERT_EQ(sulServer(ftp).size(), 1);
+            const QByteArray primo = sulServerIl(ftp, sulServer(ftp).first());
+            EXPECT_EQ(primo.count(";00003;"), 0) << primo.toStdString();
+            EXPECT_EQ(primo.count("\r\n"), 4) << primo.toStdString();
+        }
+
+        ts.messages().clear();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        premi(*w, "Command1");
+        premi(*w, "Command3");
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << ts.shown().join('|').toStdString();
+        if (strada.modo == 3) {
+            QStringList nomi = sulServer(ftp);
+            ASSERT_EQ(nomi.size(), 2);
+            const QByteArray secondo = sulServerIl(ftp, nomi.last());
+            EXPECT_TRUE(secondo.startsWith("2024;005555;00001;")) << secondo.toStdString();
+            EXPECT_EQ(secondo.count("\r\n"), 3) << secondo.toStdString();
+        }
+    }
+}
+
+// Order 2 changed between "Crea file" and "Invia": the file goes without it and no longer under
+// order 2's number (field 3 and name), which order 2's own file takes later; the two files on the
+// server have two numbers. The totals box shows what went, the status does not say that every
+// order went, and no plain success box comes before the one naming the order that did not go.
+// Over FTP under the passing name and directly; by mail from the main window, boxes and status.
+TEST_F(InterruzioneTest, AnOrderLeftOutAtInviaLendsNoNumber)
+{
+    for (const Strada &strada : {strade[0], strade[1], strade[4]}) {
+        SCOPED_TRACE(strada.nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+        ASSERT_TRUE(attivo(*w, "Command3"));
+        EXPECT_EQ(testo(*w, "totordw"), QStringLiteral("112,75"));
+        EXPECT_EQ(testo(*w, "totcolliw"), QStringLiteral("11"));
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET prezzo = 2 WHERE bannoc = 2024 AND bnumer = 2"));
+
+        premi(*w, "Command3");
+        EXPECT_EQ(ts.shown(),
+                  QStringList{QStringLiteral("Questi ordini NON sono stati inviati:\n"
+                                             "- l'ordine 2/2024 è cambiato dopo la creazione del file (riga 1)\n"
+                                             "Gli altri ordini del file sono stati inviati.\n"
+                                             "Creare di nuovo il file per inviare ciò che resta da inviare.")});
+        EXPECT_EQ(testo(*w, "totordw"), QStringLiteral("110,50"));
+        EXPECT_EQ(testo(*w, "totcolliw"), QStringLiteral("7"));
+        const QString box = statoFinestra(*w);
+        EXPECT_FALSE(rigaDiStato(box, QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."))) << box.toStdString();
+        EXPECT_TRUE(rigaDiStato(box, QStringLiteral("ATTENZIONE.... NON TUTTI GLI ORDINI SONO STATI INVIATI")))
+            << box.toStdString();
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+        if (strada.modo != 3)
+            continue;
+        const QString primo = QStringLiteral("00123400001202403050915.TXT");
+        ASSERT_EQ(sulServer(ftp), QStringList{primo});
+        EXPECT_EQ(testo(*w, "nomefile"),
+                  QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\ORD") + primo)));
+        EXPECT_EQ(sulServerIl(ftp, primo).count("2024;001234;00001;"), 2);
+        EXPECT_EQ(sulServerIl(ftp, primo).count(";00002;"), 0);
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT ultimoordine FROM clienti WHERE codcliente = 1")).toInt(), 1);
+
+        // Order 2, sent later, has its own number: no other file had it.
+        ts.messages().clear();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        premi(*w, "Command1");
+        premi(*w, "Command3");
+        const QString secondo = QStringLiteral("00123400002202403050916.TXT");
+        EXPECT_EQ(sulServer(ftp), (QStringList{primo, secondo})) << ts.shown().join('|').toStdString();
+        EXPECT_TRUE(sulServerIl(ftp, secondo).startsWith("2024;001234;00002;"));
+        EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
+        EXPECT_TRUE(rigaDiStato(statoFinestra(*w), QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")))
+            << statoFinestra(*w).toStdString();
+    }
+}
