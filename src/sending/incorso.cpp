@@ -279,9 +279,12 @@ Invio::Ripresa Invio::chiediInterrotto(const InvioInCorso &r, Uploader *ftp, con
                             ftp->lastError() + nellaCartella(r.cartella),
                         msg::Icon::Exclamation);
     else if (!ftp)
-        m_status(
+        messages.inform(
             QStringLiteral("ATTENZIONE: se il file ") + r.file +
-            QStringLiteral(" dell'invio interrotto è sul server, avvisare il distributore di non leggerlo"));
+                QStringLiteral(" dell'invio interrotto è sul server, avvisare il distributore di "
+                               "non leggerlo: gli ordini che contiene vengono inviati di nuovo.") +
+                nellaCartella(r.cartella),
+            msg::Icon::Exclamation);
     if (ftp) {
         if (!r.parte.isEmpty() && nomi.contains(r.parte))
             ftp->remove(r.parte);

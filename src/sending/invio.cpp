@@ -27,12 +27,6 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
     esito.nomefile = spedizione.nomefile;
     if (modo != 0 && modo != 1 && !ftp)
         return esito;
-    // Whatever its road, a sending first settles one that was cut before its marking: the orders
-    // of a file that arrived are not sent again by mail, nor by FTP.
-    if (riprendiInterrotto(esito) != Ripresa::Nessuna) {
-        esito.eseguito = true;
-        return esito;
-    }
     switch (modo) {
     case 0:
         m_motivoPosta.clear();
@@ -47,6 +41,16 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
     }
     avvisaEsclusi(esito);
     return esito;
+}
+
+bool Invio::sistemato(Esito &esito)
+{
+    // Whatever its road, a sending first settles one that was cut before its marking: the orders
+    // of a file that arrived are not sent again by mail, nor by FTP.
+    if (riprendiInterrotto(esito) == Ripresa::Nessuna)
+        return true;
+    esito.eseguito = true;
+    return false;
 }
 
 std::unique_ptr<Transaction> Invio::prendiArchivio()

@@ -72,7 +72,8 @@ class Invio
 public:
     Invio(Session &session, SendingState &state, StatusSink status, Transport transport);
 
-    // "Invia Ordine": the routine of the sending mode for this window.
+    // "Invia Ordine": the routine of the sending mode for this window. Each road that sends first
+    // settles a sending cut before its marking (riprendiInterrotto).
     Esito inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedizione);
 
     Esito viaFtp(Spedizione spedizione);  // mode 3: the distributor's order server
@@ -139,6 +140,9 @@ private:
         NonVerificata
     };
     Ripresa riprendiInterrotto(Esito &esito);
+    // The first step of every road that sends (sendmail2, viaFtp, viaFtpA, tramiteOut): false when
+    // the cut sending's settling stopped this one.
+    bool sistemato(Esito &esito);
     // The server could not tell whether the file of the cut sending arrived (`causa`): the clerk's
     // answer. `ftp`, connected in the upload's folder, is null when the server was not reached.
     Ripresa chiediInterrotto(const InvioInCorso &r, Uploader *ftp, const QStringList &nomi,

@@ -52,6 +52,8 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
                         msg::Icon::Critical, testi::fendo);
         return esito;
     }
+    if (!sistemato(esito))
+        return esito;
     QString cartella, error;
     const net::ServerRole &role = agente ? servers::aggiornamenti() : servers::ordini();
     const std::unique_ptr<Uploader> ftp = m_transport.uploader();

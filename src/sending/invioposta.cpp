@@ -154,6 +154,10 @@ FuoriDalBlocco Invio::fuoriDalBlocco(Posta *posta, Spedizione &spedizione)
 
 Esito Invio::sendmail2(Finestra finestra, Spedizione spedizione)
 {
+    Esito fermato;
+    fermato.nomefile = spedizione.nomefile;
+    if (!sistemato(fermato))
+        return fermato;
     m_partite = 0;
     m_bloccoPerso = false;
     m_dopoIlBlocco.clear();
@@ -398,6 +402,8 @@ Esito Invio::tramiteOut(const Spedizione &spedizione)
     Esito esito;
     esito.eseguito = true;
     esito.nomefile = spedizione.nomefile;
+    if (!sistemato(esito))
+        return esito;
     const QString programma = programmaPosta();
     const QString trovato = m_transport.find(programma);
     if (trovato.isEmpty()) {

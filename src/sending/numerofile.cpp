@@ -37,7 +37,8 @@ std::optional<NumeroFile> numeroNelRecord(const QByteArray &primoRecord)
     if (campi.size() < 4)
         return std::nullopt;
     bool ok[3] = {};
-    const NumeroFile n{campi.at(1).toLongLong(&ok[1]), campi.at(0).toInt(&ok[0]), campi.at(2).toLongLong(&ok[2])};
+    const NumeroFile n{campi.at(1).toLongLong(&ok[1]), campi.at(0).toInt(&ok[0]),
+                       campi.at(2).toLongLong(&ok[2])};
     return ok[0] && ok[1] && ok[2] ? std::optional(n) : std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "finestre_fixture.h"
 
+#include <optional>
 #include <QComboBox>
 #include <QDirIterator>
 
@@ -14,10 +15,10 @@ struct Strada
 {
     const char *nome;
     qint16 modo;
-    bool soloPdf;        // the PDF-only window, else the main one
-    bool diretto;        // the order server takes files under their own name at once
-    const char *crea;    // the button that builds
-    bool marca = true;   // the road marks what it sent (the user's mail program does not)
+    bool soloPdf;      // the PDF-only window, else the main one
+    bool diretto;      // the order server takes files under their own name at once
+    const char *crea;  // the button that builds
+    bool marca = true; // the road marks what it sent (the user's mail program does not)
 };
 
 const Strada strade[] = {
@@ -155,9 +156,9 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
     {
         const Strada &strada;
         bool cancella; // order 2 deleted, else order 1's quantity changed
-    } casi[] = {{strade[0], false}, {strade[0], true}, {strade[1], false}, {strade[2], true},
-                {strade[3], false}, {strade[4], false}, {strade[5], false}, {strade[5], true},
-                {strade[6], false}};
+    } casi[] = {{strade[0], false}, {strade[0], true},  {strade[1], false},
+                {strade[2], true},  {strade[3], false}, {strade[4], false},
+                {strade[5], false}, {strade[5], true},  {strade[6], false}};
     for (const auto &[strada, cancella] : casi) {
         SCOPED_TRACE(std::string(strada.nome) + (cancella ? ", ordine cancellato" : ", quantità cambiata"));
         FtpTestServer ftp;
@@ -179,8 +180,9 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
         ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
         premi(*w, "Command3");
         const QString detto = ts.shown().join(u'|');
-        EXPECT_TRUE(detto.contains(QStringLiteral("Il file ") + primoNome +
-                                   QStringLiteral(" di un invio precedente, interrotto, è arrivato al server")))
+        EXPECT_TRUE(
+            detto.contains(QStringLiteral("Il file ") + primoNome +
+                           QStringLiteral(" di un invio precedente, interrotto, è arrivato al server")))
             << detto.toStdString();
         EXPECT_TRUE(detto.contains(QStringLiteral("\n- ") + motivo)) << detto.toStdString();
         EXPECT_TRUE(statoFinestra(*w).contains(QStringLiteral("NON SEGNATO: ") + motivo))
@@ -235,52 +237,84 @@ TEST_F(InterruzioneTest, TheWorkbookRoadSettlesACutSendingFirstLibreOffice)
     premi(w, "Command3");
     EXPECT_EQ(smtp.mails().size(), 0);
     ASSERT_FALSE(ts.shown().isEmpty());
-    EXPECT_TRUE(ts.shown().first().startsWith(QStringLiteral("Il file ") + primoNome)) << ts.shown().first().toStdString();
+    EXPECT_TRUE(ts.shown().first().startsWith(QStringLiteral("Il file ") + primoNome))
+        << ts.shown().first().toStdString();
     for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
 }
 
 // An account that may store files but not read them back (the kind the direct upload is for),
-// after a cut sending: the next sending is not blocked. The clerk reads in plain words that the
-// server does not hand the file back (never that it is missing) and what each answer does. Yes:
-// the cut file goes where the server allows (or is named to be ignored) and the orders go again;
-// No: the distributor has it, its orders are marked and nothing goes; Cancel: nothing, and the
-// next sending asks again. By FTP and by mail alike.
+// or a server gone, after a cut sending: the next sending is not blocked. The clerk reads in plain
+// words why the file cannot be checked (never that it is missing) and what each answer does. Yes:
+// the cut file goes where the server allows (or the clerk is told to have it ignored) and the
+// orders go again; No: the distributor has it, its orders are marked and nothing goes; Cancel:
+// nothing, and the next sending asks again. By FTP and by mail alike.
 TEST_F(InterruzioneTest, AServerThatCannotHandTheFileBackAsksTheClerk)
 {
     using A = msg::Answer;
     const QString secondoNome = QStringLiteral("00123400002202403050916.TXT");
+    const QString nonRilegge = QStringLiteral("il server non permette di rileggerlo");
+    const QString resta = QStringLiteral(" dell'invio interrotto resta sul server e non è stato possibile "
+                                         "cancellarlo: avvisare il distributore di non leggerlo.");
+    const QString forse =
+        QStringLiteral(" dell'invio interrotto è sul server, avvisare il distributore di non "
+                       "leggerlo: gli ordini che contiene vengono inviati di nuovo.");
     const struct
     {
         const char *nome;
         const Strada &strada;
         int limiti;
+        bool spento;                       // the server is gone after the cut
         std::vector<msg::Answer> risposte; // one sending after the cut for each
-        QStringList restano;              // on the orders folder at the end
-        int posta;                        // mails that went
-        bool avvisoRimasto;               // the clerk is told the cut file stays on the server
+        QString causa;                     // in the question
+        QStringList restano;               // on the orders folder at the end
+        int posta;                         // mails that went
+        QString avviso;                    // what the clerk is told of the cut file, after a yes
     } casi[] = {
-        {"sì", strade[1], FtpTestServer::SenzaLettura, {A::Yes}, {secondoNome}, 1, false},
+        {"sì", strade[1], FtpTestServer::SenzaLettura, false, {A::Yes}, nonRilegge, {secondoNome}, 1, {}},
         {"sì, senza cancellare",
          strade[1],
          FtpTestServer::SenzaLettura | FtpTestServer::SenzaCancellazione,
+         false,
          {A::Yes},
+         nonRilegge,
          {primoNome, secondoNome},
          1,
-         true},
-        {"no", strade[1], FtpTestServer::SenzaLettura, {A::No}, {primoNome}, 0, false},
-        {"annulla, poi sì", strade[1], FtpTestServer::SenzaLettura, {A::Cancel, A::Yes}, {secondoNome}, 1, false},
-        {"sì, per posta", strade[5], FtpTestServer::SenzaLettura, {A::Yes}, {}, 1, false},
+         resta},
+        {"no", strade[1], FtpTestServer::SenzaLettura, false, {A::No}, nonRilegge, {primoNome}, 0, {}},
+        {"annulla, poi sì",
+         strade[1],
+         FtpTestServer::SenzaLettura,
+         false,
+         {A::Cancel, A::Yes},
+         nonRilegge,
+         {secondoNome},
+         1,
+         {}},
+        {"sì, per posta", strade[5], FtpTestServer::SenzaLettura, false, {A::Yes}, nonRilegge, {}, 1, {}},
+        {"server spento, sì, per posta",
+         strade[5],
+         0,
+         true,
+         {A::Yes},
+         QStringLiteral("non è stato possibile collegarsi al server"),
+         {},
+         1,
+         forse},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
-        FtpTestServer ftp(false, 0, false, 0, c.limiti);
+        std::optional<FtpTestServer> ftp(std::in_place, false, 0, false, 0, c.limiti);
         SmtpTestServer smtp;
-        ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, true));
+        ASSERT_NO_FATAL_FAILURE(invioTagliato(*ftp, smtp, true));
+        const QString ordini = ftp->folder() + QStringLiteral("/tarvek.it/tarvek");
+        if (c.spento)
+            ftp.reset();
+        const auto sulServerOra = [&ordini] { return QDir(ordini).entryList(QDir::Files, QDir::Name); };
         QStringList detti;
-        for (std::size_t i = 0; i < c.risposte.size(); ++i) {
+        for (const msg::Answer risposta : c.risposte) {
             ts.messages().clear();
-            ts.messages().script(c.risposte[i]);
+            ts.messages().script(risposta);
             const std::unique_ptr<FinestraInvio> w = finestraDi(c.strada);
             premi(*w, "Command1");
             premi(*w, "Command3");
@@ -288,28 +322,31 @@ TEST_F(InterruzioneTest, AServerThatCannotHandTheFileBackAsksTheClerk)
             const QString domanda = ts.shown().first();
             EXPECT_TRUE(domanda.startsWith(QStringLiteral("Un invio precedente del file ") + primoNome))
                 << domanda.toStdString();
-            EXPECT_TRUE(domanda.contains(QStringLiteral("il server non permette di rileggerlo")))
-                << domanda.toStdString();
+            EXPECT_TRUE(domanda.contains(c.causa)) << domanda.toStdString();
             EXPECT_FALSE(domanda.contains(QStringLiteral("non esiste"))) << domanda.toStdString();
             EXPECT_EQ(ts.messages().shown().front().buttons, msg::Buttons::YesNoCancel);
             EXPECT_EQ(ts.messages().shown().front().defaultButton, A::Cancel);
-            if (c.risposte[i] == A::Cancel) {
+            if (risposta == A::Cancel) {
                 EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
                 EXPECT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
-                EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+                EXPECT_EQ(sulServerOra(), QStringList{primoNome});
                 EXPECT_EQ(smtp.mails().size(), 0);
             }
             detti << ts.shown();
         }
-        EXPECT_EQ(sulServer(ftp), c.restano) << detti.join('|').toStdString();
-        EXPECT_EQ(smtp.mails().size(), c.posta) << detti.join('|').toStdString();
+        const QString tutti = detti.join('|');
+        EXPECT_EQ(sulServerOra(), c.restano) << tutti.toStdString();
+        EXPECT_EQ(smtp.mails().size(), c.posta) << tutti.toStdString();
         for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
             EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
-        EXPECT_EQ(detti.join('|').contains(QStringLiteral(" dell'invio interrotto resta sul server e non è stato "
-                                                           "possibile cancellarlo: avvisare il distributore")),
-                  c.avvisoRimasto)
-            << detti.join('|').toStdString();
-        EXPECT_EQ(detti.join('|').contains(QStringLiteral("è arrivato al server")), c.risposte.back() == A::No);
+        for (const QString &avviso : {resta, forse})
+            EXPECT_EQ(tutti.contains(
+                          QStringLiteral("ATTENZIONE: ") +
+                          (avviso == forse ? QStringLiteral("se il file ") : QStringLiteral("il file ")) +
+                          primoNome + avviso),
+                      avviso == c.avviso)
+                << tutti.toStdString();
+        EXPECT_EQ(tutti.contains(QStringLiteral("è arrivato al server")), c.risposte.back() == A::No);
         EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
     }
 }
@@ -404,9 +441,12 @@ TEST_F(InterruzioneTest, ARecordWithKeysOnlyIsComparedThroughTheFileOnTheServer)
         const QString detto = ts.shown().join('|');
         EXPECT_EQ(sulServer(ftp), QStringList{primoNome}) << detto.toStdString();
         for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}}) {
-            EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QLatin1String(cambiato ? "I" : "T")) << numero;
-            EXPECT_EQ(detto.contains(QStringLiteral("- l'ordine %1/%2 non corrisponde più al file").arg(numero).arg(anno)),
-                      cambiato)
+            EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QLatin1String(cambiato ? "I" : "T"))
+                << numero;
+            EXPECT_EQ(
+                detto.contains(
+                    QStringLiteral("- l'ordine %1/%2 non corrisponde più al file").arg(numero).arg(anno)),
+                cambiato)
                 << detto.toStdString();
         }
         EXPECT_FALSE(QFile::exists(registro));
@@ -442,7 +482,8 @@ TEST_F(InterruzioneTest, ASiteChangedAfterTheBuildKeepsTheOrderOut)
         QTest::mouseClick(voci->viewport(), Qt::LeftButton, {},
                           voci->visualRect(voci->model()->index(filiale, 0)).center());
         s.windows().unloadAll();
-        ASSERT_EQ(s.dati.scalar(QStringLiteral("SELECT codsede FROM testa WHERE anno = 2024 AND numero = 1")).toInt(),
+        ASSERT_EQ(s.dati.scalar(QStringLiteral("SELECT codsede FROM testa WHERE anno = 2024 AND numero = 1"))
+                      .toInt(),
                   5);
 
         ts.messages().clear();
@@ -468,7 +509,8 @@ TEST_F(InterruzioneTest, ASiteChangedAfterTheBuildKeepsTheOrderOut)
         s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
         premi(*w, "Command1");
         premi(*w, "Command3");
-        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << ts.shown().join('|').toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"))
+            << ts.shown().join('|').toStdString();
         if (strada.modo == 3) {
             QStringList nomi = sulServer(ftp);
             ASSERT_EQ(nomi.size(), 2);
@@ -486,7 +528,8 @@ TEST_F(InterruzioneTest, ASiteChangedAfterTheBuildKeepsTheOrderOut)
 // Over FTP under the passing name and directly; by mail from the main window, boxes and status.
 TEST_F(InterruzioneTest, AnOrderLeftOutAtInviaLendsNoNumber)
 {
-    for (const Strada &strada : {strade[0], strade[1], strade[4]}) {
+    for (const int i : {0, 1, 4}) {
+        const Strada &strada = strade[i];
         SCOPED_TRACE(strada.nome);
         FtpTestServer ftp;
         SmtpTestServer smtp;
@@ -497,16 +540,19 @@ TEST_F(InterruzioneTest, AnOrderLeftOutAtInviaLendsNoNumber)
         s.dati.exec(QStringLiteral("UPDATE movimenti SET prezzo = 2 WHERE bannoc = 2024 AND bnumer = 2"));
 
         premi(*w, "Command3");
-        EXPECT_EQ(ts.shown(),
-                  QStringList{QStringLiteral("Questi ordini NON sono stati inviati:\n"
-                                             "- l'ordine 2/2024 è cambiato dopo la creazione del file (riga 1)\n"
-                                             "Gli altri ordini del file sono stati inviati.\n"
-                                             "Creare di nuovo il file per inviare ciò che resta da inviare.")});
+        EXPECT_EQ(ts.shown(), QStringList{QStringLiteral(
+                                  "Questi ordini NON sono stati inviati:\n"
+                                  "- l'ordine 2/2024 è cambiato dopo la creazione del file (riga 1)\n"
+                                  "Gli altri ordini del file sono stati inviati.\n"
+                                  "Creare di nuovo il file per inviare ciò che resta da inviare.")});
         EXPECT_EQ(testo(*w, "totordw"), QStringLiteral("110,50"));
         EXPECT_EQ(testo(*w, "totcolliw"), QStringLiteral("7"));
+        guarda(*w, QStringLiteral("trxordM-ordine-escluso-") + QString::number(i));
         const QString box = statoFinestra(*w);
-        EXPECT_FALSE(rigaDiStato(box, QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI."))) << box.toStdString();
-        EXPECT_TRUE(rigaDiStato(box, QStringLiteral("ATTENZIONE.... NON TUTTI GLI ORDINI SONO STATI INVIATI")))
+        EXPECT_FALSE(rigaDiStato(box, QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")))
+            << box.toStdString();
+        EXPECT_TRUE(
+            rigaDiStato(box, QStringLiteral("ATTENZIONE.... NON TUTTI GLI ORDINI SONO STATI INVIATI")))
             << box.toStdString();
         EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));
         EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
@@ -518,7 +564,9 @@ TEST_F(InterruzioneTest, AnOrderLeftOutAtInviaLendsNoNumber)
                   QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\ORD") + primo)));
         EXPECT_EQ(sulServerIl(ftp, primo).count("2024;001234;00001;"), 2);
         EXPECT_EQ(sulServerIl(ftp, primo).count(";00002;"), 0);
-        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT ultimoordine FROM clienti WHERE codcliente = 1")).toInt(), 1);
+        EXPECT_EQ(
+            s.dati.scalar(QStringLiteral("SELECT ultimoordine FROM clienti WHERE codcliente = 1")).toInt(),
+            1);
 
         // Order 2, sent later, has its own number: no other file had it.
         ts.messages().clear();

@@ -499,6 +499,7 @@ void FinestraInvio::invia()
         sp.inviati.orders = portate.orders;
         sp.inviati.carried = portate.carried;
         sp.inviati.contenuto = portate.contenuto;
+        sp.inviati.sede = portate.sede;
     }
     Invio invio(
         m_session, m_state, [this](const QString &line) { aggiungiStato(line); }, m_transport);
