@@ -1,5 +1,6 @@
 #include "database/schemaupgrade.h"
 
+#include "database/ordinisql.h"
 #include "platform/db/database.h"
 
 #include <algorithm>
@@ -309,6 +310,38 @@ QStringList indiciListino(Database &db)
         creati << nome;
     }
     return creati;
+}
+
+namespace {
+// The version of the mark: the data as this program reads it.
+constexpr int versioneDati = 1;
+} // namespace
+
+bool primaApertura(Database &db)
+{
+    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt() < versioneDati;
+}
+
+void segnaAperto(Database &db)
+{
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(versioneDati));
+}
+
+int ordiniRiattivatiVecchi(Database &db)
+{
+    if (!db.hasTable(QStringLiteral("testa")) || !db.hasTable(QStringLiteral("movimenti")))
+        return 0;
+    const QString vecchi =
+        QStringLiteral("SELECT t.anno, t.numero FROM testa t WHERE %1 AND EXISTS (SELECT 1 FROM movimenti m "
+                       "WHERE m.bannoc = t.anno AND m.bnumer = t.numero) AND NOT EXISTS (SELECT 1 FROM "
+                       "movimenti m WHERE m.bannoc = t.anno AND m.bnumer = t.numero AND %2)")
+            .arg(ordinisql::ordineDaInviare(QStringLiteral("t")),
+                 ordinisql::rigaDaInviare(QStringLiteral("m")));
+    const int ordini = db.scalar(QStringLiteral("SELECT count(*) FROM (") + vecchi + u')').toInt();
+    if (ordini > 0)
+        db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0 WHERE (bannoc, bnumer) IN (") + vecchi +
+                u')');
+    return ordini;
 }
 
 } // namespace schemaupgrade

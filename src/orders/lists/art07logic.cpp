@@ -134,6 +134,17 @@ QStringList avvisiConferma(Database &db)
     return avvisi;
 }
 
+QString domandaOrdineCambiato(const OrderKey &aperto, const OrderKey &ora)
+{
+    return QStringLiteral(
+               "La lista è stata aperta per l'ordine %1/%2, ma Gestione Ordini mostra ora l'ordine "
+               "%3/%4.\nScrivere le quantità nell'ordine %3/%4 ?\n(No: nessuna riga scritta.)")
+        .arg(aperto.numero)
+        .arg(aperto.anno)
+        .arg(ora.numero)
+        .arg(ora.anno);
+}
+
 Conferma conferma(Session &s, const OrderKey &ordine)
 {
     Conferma esito;

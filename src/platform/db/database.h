@@ -56,6 +56,8 @@ public:
     // cut, never half done. Changed only outside a transaction.
     void setDurableCommits(bool on);
     bool durableCommits() const;
+    // True inside a Transaction: what a writer that joins its caller's transaction checks.
+    bool inTransaction() const { return m_txDepth > 0; }
 
     // Runs a statement with positional ('?') parameters; throws DbError on failure.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});

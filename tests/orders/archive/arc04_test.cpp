@@ -208,7 +208,7 @@ TEST_F(Arc04Test, ImportWritesOneOrderAndDeletesOnlyItsFile)
     QList<int> progresso;
     const qint32 corrente = s.numero_ordine;
     const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(
-        s, QStringLiteral("ORD001.TXT"), 3, [&](int v) { progresso << v; });
+        s, QStringLiteral("ORD001.TXT"), {2024, 3}, [&](int v) { progresso << v; });
     EXPECT_TRUE(e.scritto);
     EXPECT_TRUE(e.fileCancellato);
     EXPECT_TRUE(e.messaggio.isEmpty()) << e.messaggio.toStdString();
@@ -272,7 +272,7 @@ TEST_F(Arc04Test, RefusedOrFailedImportWritesNothingAndKeepsTheFile)
         if (c.blocca)
             s.dati.exec(QStringLiteral("CREATE TRIGGER blocca BEFORE INSERT ON movimenti WHEN NEW.bns = 2 "
                                        "BEGIN SELECT RAISE(ABORT, 'bloccato'); END"));
-        const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(s, c.file, 1);
+        const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(s, c.file, {2024, 1});
         EXPECT_FALSE(e.scritto);
         EXPECT_FALSE(e.fileCancellato);
         EXPECT_TRUE(e.messaggio.contains(QString::fromUtf8(c.messaggio))) << e.messaggio.toStdString();
@@ -304,7 +304,7 @@ TEST_F(Arc04Test, OnlyOrderFilesOfTheDataFolderAreTouched)
 
     // A name from outside the list is never imported.
     const orders::AcquisizionePuntoVendita e =
-        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("altro.txt"), 1);
+        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("altro.txt"), {2024, 1});
     EXPECT_FALSE(e.scritto);
     EXPECT_TRUE(esiste(QStringLiteral("altro.txt")));
 }
@@ -433,7 +433,7 @@ TEST_F(Arc04Test, ListingNamesAreNeverMappedAgainAsPaths)
                 record(QStringLiteral("B"), eanPasta, QStringLiteral("00001")).toLatin1());
     }
     EXPECT_FALSE(orders::elencoFileOrdini(s.rootMap(), s.unita_disco).contains(trap));
-    const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(s, trap, 1);
+    const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(s, trap, {2024, 1});
     EXPECT_FALSE(e.scritto);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), 0);
     EXPECT_TRUE(ts.esiste(QStringLiteral("C:\\shop\\keep.txt")));
@@ -447,7 +447,7 @@ TEST_F(Arc04Test, AFileWrittenUnderTheNameDuringTheImportWaitsForTheNext)
     file(QStringLiteral("ord1.txt"), {testata(), b, b});
     bool scritto = false;
     const orders::AcquisizionePuntoVendita e =
-        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ord1.txt"), 1, [&](int) {
+        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ord1.txt"), {2024, 1}, [&](int) {
             if (!scritto)
                 file(QStringLiteral("ord1.txt"), {testata(QStringLiteral("16/03/")), b});
             scritto = true;
@@ -458,7 +458,7 @@ TEST_F(Arc04Test, AFileWrittenUnderTheNameDuringTheImportWaitsForTheNext)
     // The new file is there, whole, and the next take-over imports it (once).
     EXPECT_EQ(orders::elencoFileOrdini(s.rootMap(), s.unita_disco), QStringList{QStringLiteral("ord1.txt")});
     const orders::AcquisizionePuntoVendita next =
-        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ord1.txt"), 2);
+        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ord1.txt"), {2024, 2});
     ASSERT_TRUE(next.scritto) << next.messaggio.toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti")), 3);
     EXPECT_TRUE(orders::elencoFileOrdini(s.rootMap(), s.unita_disco).isEmpty());
@@ -471,7 +471,7 @@ TEST_F(Arc04Test, MoreLinesThanAnOrderCanNumberAreRefusedCleanly)
     righe.prepend(testata());
     file(QStringLiteral("ordGrande.txt"), righe);
     const orders::AcquisizionePuntoVendita e =
-        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ordGrande.txt"), 1);
+        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ordGrande.txt"), {2024, 1});
     EXPECT_FALSE(e.scritto);
     EXPECT_TRUE(e.messaggio.contains(QStringLiteral("riga 32769"))) << e.messaggio.toStdString();
     EXPECT_TRUE(e.messaggio.contains(QStringLiteral("32767 righe"))) << e.messaggio.toStdString();
@@ -482,7 +482,7 @@ TEST_F(Arc04Test, MoreLinesThanAnOrderCanNumberAreRefusedCleanly)
     // One line fewer is an order.
     righe.removeLast();
     file(QStringLiteral("ordGrande.txt"), righe);
-    EXPECT_TRUE(orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ordGrande.txt"), 1).scritto);
+    EXPECT_TRUE(orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ordGrande.txt"), {2024, 1}).scritto);
     EXPECT_EQ(conta(QStringLiteral("SELECT MIN(bns) FROM movimenti")), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT MAX(bns) FROM movimenti")), 32767);
 }
