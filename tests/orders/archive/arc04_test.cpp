@@ -421,6 +421,60 @@ TEST_F(Arc04Test, Arc04WindowShowsTheNextNumberOfTheYear)
     EXPECT_EQ(s.chiave(), corrente);
 }
 
+// The window opened on 31 December shows last year's next number; run after midnight, the import
+// writes order 1 of the new year, never the old proposal under the new year. Run the same day, the
+// proposal stands.
+TEST_F(Arc04Test, Arc04WindowRunAfterMidnightOfNewYearsEveWritesTheNewYearsFirstOrder)
+{
+    const struct
+    {
+        const char *caso;
+        QDateTime aperta, eseguita;
+        OrderKey scritto;
+    } casi[] = {
+        {"dopo mezzanotte",
+         {QDate(2025, 12, 31), QTime(23, 58)},
+         {QDate(2026, 1, 1), QTime(0, 2)},
+         {2026, 1}},
+        {"stesso giorno",
+         {QDate(2025, 12, 31), QTime(23, 58)},
+         {QDate(2025, 12, 31), QTime(23, 59)},
+         {2025, 3}},
+    };
+    s.windows().registerFactory(QStringLiteral("ord02"), [] { return new QWidget; });
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        s.dati.remove(QStringLiteral("testa"), QString());
+        s.dati.remove(QStringLiteral("movimenti"), QString());
+        testa(2025, 1);
+        testa(2025, 2);
+        file(QStringLiteral("ordPV.txt"),
+             {testata(), record(QStringLiteral("B"), eanPasta, QStringLiteral("00004"))});
+        QDateTime adesso = c.aperta;
+        s.setClock([&adesso] { return adesso; });
+        auto *w = new arc04(s);
+        s.windows().adopt(QStringLiteral("arc04"), w);
+        w->show();
+        EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("annow"))->text(), QStringLiteral("2025"));
+        EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("numerow"))->text(), QStringLiteral("3"));
+        adesso = c.eseguita;
+        controls::clickEntry(*w, "File1", QStringLiteral("ordPV.txt"));
+        controls::click(*w, "Command1");
+        EXPECT_EQ(s.chiave(), c.scritto) << ts.shown().join('|').toStdString();
+        EXPECT_EQ(numeri(c.scritto.anno).size(), c.scritto.anno == 2025 ? 3 : 1);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
+                        {c.scritto.anno, c.scritto.numero}),
+                  1);
+        // The order's date is of the year it went into.
+        EXPECT_TRUE(s.dati
+                        .scalar(QStringLiteral("SELECT dataor FROM testa WHERE anno = ? AND numero = ?"),
+                                {c.scritto.anno, c.scritto.numero})
+                        .toString()
+                        .startsWith(QString::number(c.scritto.anno)));
+        s.windows().unloadAll();
+    }
+}
+
 TEST_F(Arc04Test, ListingNamesAreNeverMappedAgainAsPaths)
 {
     // On this file system "\\" and ".." are plain characters of a name.
