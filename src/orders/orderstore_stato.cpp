@@ -2,8 +2,6 @@
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 
-#include <stdexcept>
-
 // The header's site, the sending mark, an order's state and its lines' sent flags: a flagged line
 // went to the distributor, whoever writes the flag.
 namespace orders {
@@ -12,13 +10,6 @@ namespace {
 
 const QString suOrdine = QStringLiteral("anno = ? AND numero = ?");
 const QString righeOrdine = QStringLiteral("bannoc = ? AND bnumer = ?");
-
-// A writer that joins its caller's transaction: outside one its writes would stand apart.
-void richiediTransazione(Database &db, const char *chi)
-{
-    if (!db.inTransaction())
-        throw std::logic_error(std::string(chi) + " scrive solo dentro la transazione di chi lo chiama");
-}
 
 int righeInAttesa(Database &db, qint32 anno, qint32 numero)
 {
@@ -100,7 +91,7 @@ bool riattiva(Database &db, qint32 anno, qint32 numero)
 EsitoInvio registraInvio(Database &db, qint32 anno, qint32 numero, const QList<qint32> &andate, bool perCopia,
                          const QString &segnoAttesa)
 {
-    richiediTransazione(db, "registraInvio");
+    db.requireTransaction("registraInvio");
     EsitoInvio esito;
     if (!andate.isEmpty()) {
         QVariantMap valori{{QStringLiteral("bflag3"), 1}};
@@ -125,7 +116,7 @@ EsitoInvio registraInvio(Database &db, qint32 anno, qint32 numero, const QList<q
 
 bool chiudiSeInviato(Database &db, qint32 anno, qint32 numero)
 {
-    richiediTransazione(db, "chiudiSeInviato");
+    db.requireTransaction("chiudiSeInviato");
     if (!daInviare(db, anno, numero))
         return false;
     const auto righe =
@@ -145,7 +136,7 @@ bool chiudiSeInviato(Database &db, qint32 anno, qint32 numero)
 
 void segnaCopiata(Database &db, qint32 anno, qint32 numero, qint32 bns)
 {
-    richiediTransazione(db, "segnaCopiata");
+    db.requireTransaction("segnaCopiata");
     // The line went with its sending, flagged then; the copy takes only its mark away.
     db.update(QStringLiteral("movimenti"), {{QStringLiteral("sel"), QString(QLatin1String(""))}},
               QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"), {anno, numero, bns});

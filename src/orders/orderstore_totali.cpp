@@ -146,6 +146,7 @@ SommeRighe somme(Database &db, qint32 anno, qint32 numero)
 
 std::optional<OrderTotals> registraTotali(Database &db, qint32 anno, qint32 numero, const SommeRighe &somme)
 {
+    db.requireTransaction("registraTotali");
     if (somme.righe == 0) {
         // The last line gone: the order totals zero, not what its lines once made.
         Statement &azzera =

@@ -59,7 +59,7 @@ SommeRighe somme(Database &db, qint32 anno, qint32 numero);
 
 // Stores the sums' totals in the order's header, each rounded to the cent, as a totalling run
 // does (zeros for no line), and remembers the sums for the next writer. The totals; nothing when
-// there is no line.
+// there is no line. In the caller's transaction.
 std::optional<OrderTotals> registraTotali(Database &db, qint32 anno, qint32 numero, const SommeRighe &somme);
 
 // The order's totals as its header holds them (exact): remembered from the last write, or summed

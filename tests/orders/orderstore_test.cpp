@@ -460,6 +460,7 @@ TEST_F(StatoOrdiniTest, WritersOfASendingRefuseToWriteOutsideATransaction)
         {"registraInvio", [](Database &db) { registraInvio(db, 2024, 1, {1}, true, QStringLiteral("P")); }},
         {"chiudiSeInviato", [](Database &db) { chiudiSeInviato(db, 2024, 1); }},
         {"segnaCopiata", [](Database &db) { segnaCopiata(db, 2024, 1, 1); }},
+        {"registraTotali", [](Database &db) { registraTotali(db, 2024, 1, SommeRighe{}); }},
     };
     for (const auto &[nome, scrivi] : scrittori) {
         SCOPED_TRACE(nome);

@@ -68,9 +68,9 @@ protected:
         ts.messages().clear();
         const QStringList nuovi = invia();
         EXPECT_EQ(nuovi.size(), 1) << ts.shown().join('|').toStdString();
-        const QByteArray file = nuovi.size() == 1 ? leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") +
-                                                              nuovi.first())
-                                                  : QByteArray();
+        const QByteArray file =
+            nuovi.size() == 1 ? leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + nuovi.first())
+                              : QByteArray();
         QList<int> volte;
         for (const QByteArray &d : descrizioni)
             volte << int(file.count(d));
@@ -136,10 +136,10 @@ TEST_F(StatoOrdineTest, APartlySentOrderIsNotReactivatedAndNoLineGoesTwice)
     ASSERT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Command5"))->isEnabled());
     ts.messages().clear();
     controls::click(*w, "Command5");
-    EXPECT_EQ(ts.shown(),
-              QStringList{QStringLiteral("L'ordine 2/2024 è trasmesso in parte: non è stato riattivato. Le righe "
-                                         "già inviate non partono di nuovo, le altre partono con il prossimo "
-                                         "invio.")});
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral(
+                              "L'ordine 2/2024 è trasmesso in parte: non è stato riattivato. Le righe "
+                              "già inviate non partono di nuovo, le altre partono con il prossimo "
+                              "invio.")});
     EXPECT_EQ(stato(2024, 2), QStringLiteral("I"));
     EXPECT_EQ(righeInviate(2024, 2), 1);
     s.windows().unloadAll();
@@ -180,11 +180,11 @@ TEST_F(StatoOrdineTest, SistemaOrdiniLeavesTheOrdersToSendWholeForTheNextSending
     ASSERT_NE(w, nullptr);
     ts.messages().clear();
     controls::click(*w, "Command1");
-    EXPECT_EQ(ts.shown(),
-              QStringList{QStringLiteral("Sistema Ordini: 1 righe degli ordini già trasmessi o annullati segnate "
-                                         "come trasmesse. 2 ordini da trasmettere (2 righe) restano da "
-                                         "trasmettere: le loro righe partono con il prossimo invio e contano "
-                                         "ancora come ordinate.")});
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral(
+                              "Sistema Ordini: 1 righe degli ordini già trasmessi o annullati segnate "
+                              "come trasmesse. 2 ordini da trasmettere (2 righe) restano da "
+                              "trasmettere: le loro righe partono con il prossimo invio e contano "
+                              "ancora come ordinate.")});
     EXPECT_EQ(righeInviate(2024, 3), 1);
     EXPECT_EQ(righeInviate(2024, 1), 0);
     EXPECT_EQ(righeInviate(2024, 2), 0);
@@ -212,15 +212,17 @@ TEST_F(StatoOrdineTest, DeletingAPartlySentOrderIsRefusedAndTheEditorShowsItsSta
     ts.messages().clear();
     ts.messages().script(msg::Answer::Yes);
     controls::click(*editor, "Command6");
-    EXPECT_EQ(ts.shown(), (QStringList{QStringLiteral("Attenzione  !!  Sei sicuro di voler Eliminare questo Ordine ?"),
-                                       QStringLiteral("Operazione non eseguita: L'ordine 2/2024 è già stato inviato "
-                                                      "in parte: non è stato eliminato. Le righe non ancora inviate "
-                                                      "si eliminano una per una.")}));
+    EXPECT_EQ(ts.shown(),
+              (QStringList{QStringLiteral("Attenzione  !!  Sei sicuro di voler Eliminare questo Ordine ?"),
+                           QStringLiteral("Operazione non eseguita: L'ordine 2/2024 è già stato inviato "
+                                          "in parte: non è stato eliminato. Le righe non ancora inviate "
+                                          "si eliminano una per una.")}));
     EXPECT_EQ(stato(2024, 2), QStringLiteral("I"));
     EXPECT_EQ(righeInviate(2024, 2), 1);
-    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = 2"))
-                  .toInt(),
-              2);
+    EXPECT_EQ(
+        s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = 2"))
+            .toInt(),
+        2);
     ASSERT_TRUE(s.windows().isOpen(QStringLiteral("ord02")));
     EXPECT_EQ(statow->text(), QStringLiteral("Trasmesso in parte"));
     auto *griglia = editor->findChild<ui::GridView *>(QStringLiteral("flex1"));
