@@ -286,14 +286,16 @@ QStringList indiciListino(Database &db)
         {"articolo_albero", "articolo", {"tipges", "desgru", "dessot"}, "articolo (tipges, desgru, dessot)"},
         {"articolo_ord", "articolo", {"codart", "quantiuo"}, "articolo (codart) WHERE quantiuo <> 0"},
         {"articolo_quantita", "articolo", {"codart", "colli"}, "articolo (codart) WHERE colli > 0"},
-        {"movimenti_ord",
+        {"movimenti_daInviare",
          "movimenti",
          {"articoli", "bannoc", "bnumer", "bns", "bflag3"},
-         "movimenti (articoli, bannoc, bnumer, bns) WHERE bflag3 = 0"},
+         "movimenti (articoli, bannoc, bnumer, bns) WHERE coalesce(bflag3, 0) = 0"},
     };
     // Read by no statement any more ("Ord" no longer reads every unsent line): each line written
     // would still keep it.
     db.exec(QStringLiteral("DROP INDEX IF EXISTS movimenti_nonInviate"));
+    // Spelled otherwise than the statements that read unsent lines now (a null flag waits too).
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS movimenti_ord"));
     QStringList creati;
     for (const Indice &i : indici) {
         const QString nome = QString::fromLatin1(i.nome);
