@@ -118,7 +118,7 @@ bool inviatoInParte(Database &db, qint32 anno, qint32 numero);
 std::optional<QString> rifiuto(Database &db, qint32 anno, qint32 numero, const QString &nonFatto);
 // Throws Refused with that text unless the order is still to send.
 void richiediDaInviare(Database &db, qint32 anno, qint32 numero, const QString &nonFatto);
-// (Their one spelling in SQL: database/ordinisql.h.)
+// The same rules spelled in SQL: database/ordinisql.h.
 
 // Why the order's header (customer, site, price list) is not changed: it went to the distributor
 // with the order, whole or in part (or the order is cancelled). Nothing while the header may change

@@ -1,5 +1,6 @@
-#include "database/ordinisql.h"
 #include "orders/orderstore.h"
+
+#include "database/ordinisql.h"
 #include "orders/ordertotals.h"
 #include "platform/db/database.h"
 

@@ -1,5 +1,6 @@
-#include "database/ordinisql.h"
 #include "orders/orderstore.h"
+
+#include "database/ordinisql.h"
 #include "platform/db/database.h"
 
 // The header's site, the sending mark, an order's state and its lines' sent flags: a flagged line
