@@ -5,6 +5,7 @@
 
 #include "bench/benchsupport.h"
 #include "orders/editor/ordermodel.h"
+#include "orders/intestazione.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "orders/ordertotals.h"
@@ -112,7 +113,7 @@ using Totali = std::optional<orders::OrderTotals> (*)(Ambiente &);
 // The program's full totalling of the order, and its floor.
 inline std::optional<orders::OrderTotals> totaliProgramma(Ambiente &a)
 {
-    return orders::caltot(*a.session);
+    return orders::totalizza(a.session->dati, a.anno, a.numero, orders::TotalMode::Full);
 }
 inline std::optional<orders::OrderTotals> totaliFloor(Ambiente &a)
 {
@@ -137,7 +138,7 @@ inline void apertura(benchmark::State &state, Ambiente &a, int righe, Totali tot
         const orders::HeaderView header = orders::caricaTestata(s);
         auto rows = orders::readLines(s.dati, orders::LineQuery::fromLine(a.anno, a.numero, s.prima_riga));
         const auto totals = totali(a);
-        orders::testata(s);
+        orders::testata(s.dati, s.chiave(), orders::intestazione(s));
         if (!totals || totals->numeroArticoli < righe || rows.size() < size_t(righe)) {
             state.SkipWithError("the order did not load");
             break;

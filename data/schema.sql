@@ -277,7 +277,7 @@ CREATE TABLE movimenti (
     PRIMARY KEY (bannoc, bnumer, bns)
 );
 -- the newest unsent line of an article, which the price list's "Ord" column shows for each row
-CREATE INDEX movimenti_ord ON movimenti (articoli, bannoc, bnumer, bns) WHERE bflag3 = 0;
+CREATE INDEX movimenti_daInviare ON movimenti (articoli, bannoc, bnumer, bns) WHERE coalesce(bflag3, 0) = 0;
 
 CREATE TABLE ordine (
     tipord TEXT(1) COLLATE NOCASE

@@ -1,6 +1,7 @@
 #include "catalogue/art06blogic.h"
 
 #include "core/session.h"
+#include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/lists/art07logic.h"
 #include "orders/orderstore.h"
@@ -36,12 +37,14 @@ namespace {
 // line, found through the index of unsent lines by article, so that opening the list costs the
 // rows it shows, not the lines of the archive. An article on no unsent line shows 0 (empty when it
 // never had a value).
-const QString select = QStringLiteral(
-    "SELECT codart AS Codice, desart AS Descrizione, ea1art AS Ean, desgru AS Gruppo, dessot AS Sottogruppo, "
-    "umart AS UM, imbart AS Imb, przart AS Prezzo, ivart AS Iva, desfor AS Fornitore, colli AS Colli, "
-    "COALESCE((SELECT IFNULL(m.quantita, 0) FROM movimenti m WHERE m.articoli = articolo.codart "
-    "AND m.bflag3 = 0 ORDER BY m.bannoc DESC, m.bnumer DESC, m.bns DESC LIMIT 1), 0 * quantiuo) AS Ord, "
-    "tipoff AS off, przoff FROM articolo");
+const QString select =
+    QStringLiteral("SELECT codart AS Codice, desart AS Descrizione, ea1art AS Ean, desgru AS Gruppo, "
+                   "dessot AS Sottogruppo, umart AS UM, imbart AS Imb, przart AS Prezzo, ivart AS Iva, "
+                   "desfor AS Fornitore, colli AS Colli, COALESCE((SELECT IFNULL(m.quantita, 0) FROM "
+                   "movimenti m WHERE m.articoli = articolo.codart AND ") +
+    ordinisql::rigaDaInviare(QStringLiteral("m")) +
+    QStringLiteral(" ORDER BY m.bannoc DESC, m.bnumer DESC, m.bns DESC LIMIT 1), 0 * quantiuo) AS Ord, "
+                   "tipoff AS off, przoff FROM articolo");
 
 const QString perDescrizione = QStringLiteral(" ORDER BY desart");
 const QString perGruppo = QStringLiteral(" ORDER BY desgru, desart");

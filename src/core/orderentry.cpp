@@ -6,7 +6,7 @@
 OrderEntry::OrderEntry(Session &session) : m_handOver(&session.orderHandOver())
 {
     if (session.numero_ordine != 0)
-        m_ordine = session.chiave();
+        m_ordine = m_aperto = session.chiave();
     m_handOver->tieni(this, m_ordine);
 }
 
@@ -18,6 +18,12 @@ OrderEntry::~OrderEntry()
 }
 
 void OrderEntry::affidaOrdine(std::optional<OrderKey> ordine)
+{
+    m_aperto = ordine;
+    cambia(ordine);
+}
+
+void OrderEntry::cambia(std::optional<OrderKey> ordine)
 {
     if (ordine == m_ordine)
         return;
@@ -32,7 +38,7 @@ void OrderEntry::seguiOrdine(qint32 anno, qint32 numero)
     // A current order cleared (the order list opening) is no order to write into: the one handed
     // stays, and nothing makes a new order the clerk did not ask for.
     if (m_ordine && numero != 0)
-        affidaOrdine(OrderKey{anno, numero});
+        cambia(OrderKey{anno, numero});
 }
 
 void OrderEntry::lasciaOrdine()

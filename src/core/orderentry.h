@@ -23,6 +23,8 @@ public:
     const std::optional<OrderKey> &ordineAffidato() const { return m_ordine; }
     // The order handed, or an order without number (nothing can be written into it).
     OrderKey ordine() const { return m_ordine.value_or(OrderKey{}); }
+    // The order the window was opened for (handed by its opener), whatever it followed since.
+    const std::optional<OrderKey> &ordineAperto() const { return m_aperto; }
 
 protected:
     // Until an opener hands one: the session's current order, none when it has no number.
@@ -35,7 +37,10 @@ protected:
     void lasciaOrdine();
 
 private:
+    void cambia(std::optional<OrderKey> ordine);
+
     std::optional<OrderKey> m_ordine;
+    std::optional<OrderKey> m_aperto;
     QPointer<CurrentOrderHandOver> m_handOver;
 };
 

@@ -71,6 +71,36 @@ bool daAccess(Session &session, const QString &programPath, schema::Kind kind)
     return true;
 }
 
+// The first start on a main database settles, once, what the old program left that this one reads
+// otherwise: its orders still to send whose lines it had all flagged. The number of those orders.
+int assestaPrimaApertura(Session &s)
+{
+    if (!schemaupgrade::primaApertura(s.dati))
+        return 0;
+    Transaction tx(s.dati);
+    const int riaperti = schemaupgrade::ordiniRiattivatiVecchi(s.dati);
+    schemaupgrade::segnaAperto(s.dati);
+    tx.commit();
+    return riaperti;
+}
+
+QString riapertiText(const QString &file, int ordini)
+{
+    const QString quanti =
+        ordini == 1
+            ? QStringLiteral("1 ordine da trasmettere aveva tutte le righe segnate come già inviate (così "
+                             "il programma precedente riattivava un ordine). Le sue righe sono di nuovo "
+                             "da inviare: l'ordine parte intero")
+            : QStringLiteral("%1 ordini da trasmettere avevano tutte le righe segnate come già inviate "
+                             "(così il programma precedente riattivava un ordine). Le loro righe sono di "
+                             "nuovo da inviare: gli ordini partono interi")
+                  .arg(ordini);
+    return QStringLiteral(
+               "Il database %1 è aperto per la prima volta da questo programma: %2 con il prossimo "
+               "invio.")
+        .arg(file, quanti);
+}
+
 // Opens a settings or main database. A missing file is made from the base layout only where
 // the program keeps its own files (makeWhenMissing); a file named elsewhere must exist.
 bool openDatabase(Session &session, Database &db, const QString &programPath, schema::Kind kind,
@@ -226,6 +256,7 @@ bool run(Session &session, MainWindowState &state)
         schemaupgrade::chiaveEanconv(s.dati);
         schemaupgrade::indiciListino(s.dati);
         schemaupgrade::tabelleProprie(s.dati);
+        const int riaperti = assestaPrimaApertura(s);
         // A new shop starts from a complete record, to be filled in its own window.
         if (nuovo)
             s.dati.insert(QStringLiteral("clienti"), settings::negozioNuovo());
@@ -257,6 +288,8 @@ bool run(Session &session, MainWindowState &state)
         // Expired offers.
         offers::controllo_art(s.dati, s.today());
 
+        if (riaperti > 0)
+            s.messages().inform(riapertiText(s.local(s.percorso_database), riaperti), msg::Icon::Information);
         if (!nulli.isEmpty())
             s.messages().inform(nullText(nulli), msg::Icon::Exclamation);
     } catch (const DbError &e) {

@@ -1,5 +1,6 @@
 #include "database/schemaupgrade.h"
 
+#include "database/ordinisql.h"
 #include "platform/db/database.h"
 
 #include <algorithm>
@@ -287,14 +288,16 @@ QStringList indiciListino(Database &db)
         {"articolo_albero", "articolo", {"tipges", "desgru", "dessot"}, "articolo (tipges, desgru, dessot)"},
         {"articolo_ord", "articolo", {"codart", "quantiuo"}, "articolo (codart) WHERE quantiuo <> 0"},
         {"articolo_quantita", "articolo", {"codart", "colli"}, "articolo (codart) WHERE colli > 0"},
-        {"movimenti_ord",
+        {"movimenti_daInviare",
          "movimenti",
          {"articoli", "bannoc", "bnumer", "bns", "bflag3"},
-         "movimenti (articoli, bannoc, bnumer, bns) WHERE bflag3 = 0"},
+         "movimenti (articoli, bannoc, bnumer, bns) WHERE coalesce(bflag3, 0) = 0"},
     };
     // Read by no statement any more ("Ord" no longer reads every unsent line): each line written
     // would still keep it.
     db.exec(QStringLiteral("DROP INDEX IF EXISTS movimenti_nonInviate"));
+    // Spelled otherwise than the statements that read unsent lines now (a null flag waits too).
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS movimenti_ord"));
     QStringList creati;
     for (const Indice &i : indici) {
         const QString nome = QString::fromLatin1(i.nome);
@@ -311,6 +314,38 @@ QStringList indiciListino(Database &db)
         creati << nome;
     }
     return creati;
+}
+
+namespace {
+// The version of the mark: the data as this program reads it.
+constexpr int versioneDati = 1;
+} // namespace
+
+bool primaApertura(Database &db)
+{
+    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt() < versioneDati;
+}
+
+void segnaAperto(Database &db)
+{
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(versioneDati));
+}
+
+int ordiniRiattivatiVecchi(Database &db)
+{
+    if (!db.hasTable(QStringLiteral("testa")) || !db.hasTable(QStringLiteral("movimenti")))
+        return 0;
+    const QString vecchi =
+        QStringLiteral("SELECT t.anno, t.numero FROM testa t WHERE %1 AND EXISTS (SELECT 1 FROM movimenti m "
+                       "WHERE m.bannoc = t.anno AND m.bnumer = t.numero) AND NOT EXISTS (SELECT 1 FROM "
+                       "movimenti m WHERE m.bannoc = t.anno AND m.bnumer = t.numero AND %2)")
+            .arg(ordinisql::ordineDaInviare(QStringLiteral("t")),
+                 ordinisql::rigaDaInviare(QStringLiteral("m")));
+    const int ordini = db.scalar(QStringLiteral("SELECT count(*) FROM (") + vecchi + u')').toInt();
+    if (ordini > 0)
+        db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0 WHERE (bannoc, bnumer) IN (") + vecchi +
+                u')');
+    return ordini;
 }
 
 } // namespace schemaupgrade

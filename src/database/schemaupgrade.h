@@ -38,4 +38,16 @@ void tabelleProprie(Database &db);
 // tables have the columns. Returns the names of the indexes it created.
 QStringList indiciListino(Database &db);
 
+// The mark a start of this program leaves in a main database once it has settled it (SQLite's
+// user_version): without it the database was never opened by this program (the old program's, or
+// a copy of it), and what this program reads differently from the old one is settled once.
+bool primaApertura(Database &db);
+void segnaAperto(Database &db);
+
+// The old program's sending flagged every line and its "Riattivazione" rewrote the header only: an
+// order still to send there all of whose lines are flagged was put back to send whole. Its lines
+// wait again (a flagged line went to the distributor), so that it goes whole. Run once, at the
+// first opening, in the caller's transaction. The number of such orders.
+int ordiniRiattivatiVecchi(Database &db);
+
 } // namespace schemaupgrade

@@ -1,5 +1,7 @@
 #include "orders/dainviare.h"
 
+#include "database/ordinisql.h"
+#include "orders/orderstore.h"
 #include "platform/db/database.h"
 
 #include <QSqlQuery>
@@ -8,10 +10,13 @@ namespace orders {
 
 QString righeDaInviare(const QString &join)
 {
-    // trim() as daInviare reads the state; a line never flagged (null) waits.
+    // The store's own spelling of an order and a line still to send.
     return QStringLiteral(
                " FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND m.bnumer = t.numero ") +
-           join + QStringLiteral(" WHERE t.sel = 'X' AND trim(t.fl3ts) = 'I' AND coalesce(m.bflag3, 0) = 0 ");
+           join +
+           QStringLiteral(" WHERE t.sel = 'X' AND %1 AND %2 ")
+               .arg(ordinisql::ordineDaInviare(QStringLiteral("t")),
+                    ordinisql::rigaDaInviare(QStringLiteral("m")));
 }
 
 QList<OrderKey> ordiniDaInviare(Database &db)

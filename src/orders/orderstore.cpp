@@ -1,5 +1,6 @@
 #include "orders/orderstore.h"
 
+#include "database/ordinisql.h"
 #include "orders/ordertotals.h"
 #include "platform/db/database.h"
 #include "platform/vb/dates.h"
@@ -126,12 +127,32 @@ QString descrizioneStato(Database &db, qint32 anno, qint32 numero)
         return QStringLiteral("Annullato");
     if (s != QLatin1String("I"))
         return s;
-    const bool inParte =
-        db.first(QStringLiteral(
-                     "SELECT 1 FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bflag3 = 1 LIMIT 1"),
-                 {anno, numero})
-            .has_value();
-    return inParte ? QStringLiteral("Trasmesso in parte") : QStringLiteral("Da trasmettere");
+    return inviatoInParte(db, anno, numero) ? QStringLiteral("Trasmesso in parte")
+                                            : QStringLiteral("Da trasmettere");
+}
+
+bool inviatoInParte(Database &db, qint32 anno, qint32 numero)
+{
+    return db
+        .first(QStringLiteral("SELECT 1 FROM movimenti WHERE bannoc = ? AND bnumer = ? AND ") +
+                   ordinisql::rigaInviata() + QStringLiteral(" LIMIT 1"),
+               {anno, numero})
+        .has_value();
+}
+
+std::optional<QString> testataBloccata(Database &db, qint32 anno, qint32 numero, const QString &nonFatto)
+{
+    const auto stato = statoOrdine(db, anno, numero);
+    if (!stato)
+        return std::nullopt;
+    if (!daInviare(*stato))
+        return rifiuto(db, anno, numero, nonFatto);
+    if (inviatoInParte(db, anno, numero))
+        return QStringLiteral("L'ordine %1/%2 è già stato inviato in parte: %3.")
+            .arg(numero)
+            .arg(anno)
+            .arg(nonFatto);
+    return std::nullopt;
 }
 
 namespace {
@@ -245,6 +266,7 @@ qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &
         line.bannoc = draft.header.anno;
         line.bnumer = draft.header.numero;
         line.bns = ++bns;
+        line.bflag3 = false; // a new line has not gone anywhere
         writer.write(line);
         if (perLine)
             perLine();
@@ -286,6 +308,7 @@ qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> l
         line.bannoc = anno;
         line.bnumer = numero;
         line.bns = qint16(++bns);
+        line.bflag3 = false;
         writer.write(line);
         totali.aggiungi(line);
     }
@@ -300,10 +323,9 @@ std::optional<QString> rigaInviata(Database &db, qint32 anno, qint32 numero, qin
 {
     // Flagged by the sending, or in an order sent whole.
     const QVariant flag = db.scalar(
-        QStringLiteral(
-            "SELECT coalesce(m.bflag3, 0) <> 0 OR trim(coalesce(t.fl3ts, '')) = 'T' FROM movimenti m "
-            "LEFT JOIN testa t ON t.anno = m.bannoc AND t.numero = m.bnumer "
-            "WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = ?"),
+        QStringLiteral("SELECT %1 OR %2 = 'T' FROM movimenti m LEFT JOIN testa t ON t.anno = m.bannoc AND "
+                       "t.numero = m.bnumer WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = ?")
+            .arg(ordinisql::rigaInviata(QStringLiteral("m")), ordinisql::stato(QStringLiteral("t"))),
         {anno, numero, bns});
     if (!flag.isValid() || flag.toInt() == 0)
         return std::nullopt;

@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <optional>
+#include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <stdexcept>
@@ -109,11 +111,19 @@ bool daInviare(Database &db, qint32 anno, qint32 numero);
 // The order's state in words: "Da trasmettere", "Trasmesso in parte" (still to send, some of its
 // lines already sent), "Trasmesso", "Annullato"; empty without a header.
 QString descrizioneStato(Database &db, qint32 anno, qint32 numero);
+// A line of the order went to the distributor (whatever the order's state).
+bool inviatoInParte(Database &db, qint32 anno, qint32 numero);
 // Why a write into the order is refused (the order no longer to send, or gone), naming the order
 // and what was not done (`nonFatto`: "nessuna riga aggiunta"); nothing while it is still to send.
 std::optional<QString> rifiuto(Database &db, qint32 anno, qint32 numero, const QString &nonFatto);
 // Throws Refused with that text unless the order is still to send.
 void richiediDaInviare(Database &db, qint32 anno, qint32 numero, const QString &nonFatto);
+// The same rules spelled in SQL: database/ordinisql.h.
+
+// Why the order's header (customer, site, price list) is not changed: it went to the distributor
+// with the order, whole or in part (or the order is cancelled). Nothing while the header may change
+// or when there is none.
+std::optional<QString> testataBloccata(Database &db, qint32 anno, qint32 numero, const QString &nonFatto);
 
 // The line of a movimenti row read with its column names (SELECT * or any of the columns); a
 // missing or null field reads as empty or 0.
@@ -218,7 +228,7 @@ struct ConteggioOrdini
 // The deletions: each takes, in one transaction, the lines, the headers, what points at them (a
 // workbook's digest) and tells the windows after the commit.
 // "Elimina Ordine": the whole order, refused (Refused, nothing deleted) when it was sent or
-// cancelled meanwhile.
+// cancelled meanwhile, or when a line of it went (its other lines are deleted one by one).
 void eliminaOrdine(Database &db, qint32 anno, qint32 numero);
 // An order left without lines: its header, only while it has no line. True when it was deleted.
 bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero);
@@ -228,27 +238,63 @@ ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &interva
 // number of orders deleted.
 int eliminaOrdiniVuoti(Database &db);
 
-// The site of an existing order (the editor's choice). False when the order has no header.
+// The site of an existing order (the editor's choice). False when the order has no header;
+// Refused, changing nothing, when its header went to the distributor (testataBloccata).
 bool scriviSede(Database &db, qint32 anno, qint32 numero, qint16 codsede, const QString &dscsede);
 
 // The sending mark of an order still to send, toggled and saved ("X" or an empty text). The new
 // mark, or nothing when the order is not to send or does not exist.
 std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero);
 
-// "Riattivazione": the order and every line of it back to send; its mark and totals stay. False
-// when it does not exist.
+// "Riattivazione": an order sent or cancelled back to send, in one transaction, with every line of
+// it: it goes whole again; its mark and totals stay. False when it does not exist. Any other order
+// (still to send, partly sent) changes nothing: Refused says why.
 bool riattiva(Database &db, qint32 anno, qint32 numero);
 
-// The marking of a sending, in the sending's transaction: the lines it carried (with `perCopia`
-// also flagged for the mail's copy), the lines that wait (marked `sel`), the order whose lines
-// all went (sent, not chosen any more), a line written to the mail's copy.
-void segnaRigheInviate(Database &db, qint32 anno, qint32 numero, const QList<qint32> &righe, bool perCopia);
-void rimettiInAttesa(Database &db, qint32 anno, qint32 numero, const QList<qint32> &righe,
-                     const QString &sel);
-void chiudiInviato(Database &db, qint32 anno, qint32 numero);
+// What a sending did to one order, as the store records it: the lines that went, the lines of the
+// order that wait, and whether the order is now sent.
+struct EsitoInvio
+{
+    int andate = 0;
+    int inAttesa = 0;
+    bool inviato = false;
+};
+
+// Records in the sending's transaction (std::logic_error outside one) what a sending did to one
+// order: the lines it carried (`andate`) went and are flagged (with `perCopia` also marked "X" for
+// the mail's copy); when any went, the order's lines that still wait are marked `segnoAttesa`. An
+// order none of whose lines waits any more is closed as sent (chiudiSeInviato).
+EsitoInvio registraInvio(Database &db, qint32 anno, qint32 numero, const QList<qint32> &andate, bool perCopia,
+                         const QString &segnoAttesa);
+// The one closing of an order, wherever its last waiting line goes (a sending, a deletion): an
+// order still to send that has lines, none of which waits, is sent ("T", not chosen any more). True
+// when it closed. In the caller's transaction.
+bool chiudiSeInviato(Database &db, qint32 anno, qint32 numero);
+// A line written to the mail's copy: its copy mark goes. In the caller's transaction.
 void segnaCopiata(Database &db, qint32 anno, qint32 numero, qint32 bns);
 
-// "Sistema Ordini": every line of every order counts as sent. The number of lines.
-int sistemaOrdini(Database &db);
+// "Sistema Ordini": the lines of every order no longer to send count as sent, so that no line of
+// theirs counts as on order; an order still to send keeps its lines waiting (it would never go).
+struct SistemaOrdini
+{
+    int righeSegnate = 0;
+    int ordiniLasciati = 0; // orders still to send, their lines left waiting
+    int righeLasciate = 0;
+};
+SistemaOrdini sistemaOrdini(Database &db);
+
+// A workbook imported into an order, known by its content: what the digest row keeps.
+struct FoglioImportato
+{
+    qint32 anno = 0;
+    qint32 numero = 0;
+    QString quando; // dd/mm/yyyy hh:mm
+};
+// The last order that still exists into which the workbook with this digest was imported.
+std::optional<FoglioImportato> foglioImportato(Database &db, const QByteArray &impronta);
+// Notes the workbook imported into the order (in the import's transaction, with its lines); the
+// digest goes with the order.
+void registraFoglio(Database &db, const QByteArray &impronta, qint32 anno, qint32 numero, const QString &file,
+                    const QDateTime &quando);
 
 } // namespace orders

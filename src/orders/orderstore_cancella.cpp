@@ -1,4 +1,6 @@
 #include "orders/orderstore.h"
+
+#include "database/ordinisql.h"
 #include "orders/ordertotals.h"
 #include "platform/db/database.h"
 
@@ -42,19 +44,6 @@ bool haRighe(Database &db, qint32 anno, qint32 numero)
         .has_value();
 }
 
-// An order still to send whose lines were all sent has nothing left to send: it is closed as a
-// sending closes it, never left waiting for lines that will not come.
-void chiudiSeInviato(Database &db, qint32 anno, qint32 numero)
-{
-    if (!daInviare(db, anno, numero) || !haRighe(db, anno, numero))
-        return;
-    if (db.first(QStringLiteral("SELECT 1 FROM movimenti WHERE bannoc = ? AND bnumer = ? AND "
-                                "coalesce(bflag3, 0) = 0 LIMIT 1"),
-                 {anno, numero}))
-        return;
-    chiudiInviato(db, anno, numero);
-}
-
 } // namespace
 
 void eliminaOrdine(Database &db, qint32 anno, qint32 numero)
@@ -63,6 +52,13 @@ void eliminaOrdine(Database &db, qint32 anno, qint32 numero)
     // Read in the deletion's transaction: an order a sending marked meanwhile stays.
     if (const auto stato = statoOrdine(db, anno, numero); stato && !daInviare(*stato))
         richiediDaInviare(db, anno, numero, QStringLiteral("non è stato eliminato"));
+    // A line the distributor has stays with its order.
+    if (inviatoInParte(db, anno, numero))
+        throw Refused(QStringLiteral("L'ordine %1/%2 è già stato inviato in parte: non è stato eliminato. Le "
+                                     "righe non ancora inviate si eliminano una per una.")
+                          .arg(numero)
+                          .arg(anno)
+                          .toStdString());
     cancella(db, {anno, numero, numero});
     tx.commit();
 }
@@ -77,6 +73,28 @@ bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero)
     return eliminata;
 }
 
+std::optional<FoglioImportato> foglioImportato(Database &db, const QByteArray &impronta)
+{
+    // An order deleted without its digest (an older program's) does not count.
+    const auto gia =
+        db.first(QStringLiteral("SELECT f.anno, f.numero, f.quando FROM fogli_importati f JOIN testa t "
+                                "ON t.anno = f.anno AND t.numero = f.numero WHERE f.impronta = ? "
+                                "ORDER BY f.rowid DESC LIMIT 1"),
+                 {QString::fromLatin1(impronta)});
+    if (!gia)
+        return std::nullopt;
+    return FoglioImportato{gia->value(0).toInt(), gia->value(1).toInt(), gia->value(2).toString()};
+}
+
+void registraFoglio(Database &db, const QByteArray &impronta, qint32 anno, qint32 numero, const QString &file,
+                    const QDateTime &quando)
+{
+    db.exec(QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero, file, quando) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {QString::fromLatin1(impronta), anno, numero, file,
+             quando.toString(QStringLiteral("dd/MM/yyyy hh:mm"))});
+}
+
 ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &intervallo)
 {
     // All or nothing: an interruption never leaves lines without header.
@@ -89,9 +107,10 @@ ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &interva
 int eliminaOrdiniVuoti(Database &db)
 {
     Transaction tx(db);
-    QSqlQuery vuoti = db.exec(QStringLiteral(
-        "SELECT anno, numero FROM testa t WHERE trim(coalesce(fl3ts, '')) = 'I' AND NOT EXISTS "
-        "(SELECT 1 FROM movimenti m WHERE m.bannoc = t.anno AND m.bnumer = t.numero) ORDER BY anno, numero"));
+    QSqlQuery vuoti = db.exec(QStringLiteral("SELECT anno, numero FROM testa t WHERE %1 AND NOT EXISTS "
+                                             "(SELECT 1 FROM movimenti m WHERE m.bannoc = t.anno AND "
+                                             "m.bnumer = t.numero) ORDER BY anno, numero")
+                                  .arg(ordinisql::ordineDaInviare(QStringLiteral("t"))));
     QList<OrderKey> ordini;
     while (vuoti.next())
         ordini.append({vuoti.value(0).toInt(), vuoti.value(1).toInt()});

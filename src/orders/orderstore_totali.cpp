@@ -1,6 +1,5 @@
 #include "orders/ordertotals.h"
 
-#include "core/session.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
@@ -147,6 +146,7 @@ SommeRighe somme(Database &db, qint32 anno, qint32 numero)
 
 std::optional<OrderTotals> registraTotali(Database &db, qint32 anno, qint32 numero, const SommeRighe &somme)
 {
+    db.requireTransaction("registraTotali");
     if (somme.righe == 0) {
         // The last line gone: the order totals zero, not what its lines once made.
         Statement &azzera =
@@ -201,40 +201,24 @@ std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, T
     return t;
 }
 
-std::optional<OrderTotals> caltot(Session &session)
+void testata(Database &db, const OrderKey &ordine, const Intestazione &i)
 {
-    return totalizza(session.dati, session.anno_ordine, session.numero_ordine, TotalMode::Full);
-}
-
-std::optional<OrderTotals> caltot2(Session &session)
-{
-    return totalizza(session.dati, session.anno_ordine, session.numero_ordine, TotalMode::GridChange);
-}
-
-void testata(Session &s)
-{
-    testata(s, s.chiave());
-}
-
-void testata(Session &s, const OrderKey &ordine)
-{
-    if (s.codice_cliente == 0 || ordine.numero == 0)
+    if (i.cliente == 0 || ordine.numero == 0)
         return;
-    Database &db = s.dati;
     // The header's customer and site are no part of its totals: the sums stay remembered.
     const auto sommeIntatte = ricordate(db, ordine.anno, ordine.numero);
     Transaction tx(db);
     const bool exists = db.first(QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"),
                                  {ordine.anno, ordine.numero})
                             .has_value();
+    const QString dsccliente = vb::left(i.dsccliente, 35);
     const QVariantMap values{
-        {QStringLiteral("dsccliente"), vb::left(s.nome_cliente, 35)},
-        {QStringLiteral("cliente"), s.codice_cliente},
-        {QStringLiteral("codlis"), s.codice_listino.text()},
-        {QStringLiteral("dscsede"), s.nome_sede.text()},
-        {QStringLiteral("codsede"), s.codice_sede},
+        {QStringLiteral("dsccliente"), dsccliente}, {QStringLiteral("cliente"), i.cliente},
+        {QStringLiteral("codlis"), i.codlis},       {QStringLiteral("dscsede"), i.dscsede},
+        {QStringLiteral("codsede"), i.codsede},
     };
-    if (exists) {
+    // A header that went stays as the distributor has it.
+    if (exists && !testataBloccata(db, ordine.anno, ordine.numero, QString())) {
         // Written only when something differs; an open list then shows the customer and site.
         QString diversi;
         QVariantList params{ordine.anno, ordine.numero};
@@ -246,17 +230,17 @@ void testata(Session &s, const OrderKey &ordine)
         if (db.update(QStringLiteral("testa"), values,
                       QStringLiteral("anno = ? AND numero = ? AND (%1)").arg(diversi), params) > 0)
             noteChange(db, OrderChange::Written, ordine.anno, ordine.numero);
-    } else {
-        // Free by the check above, so the writer keeps the number the editor shows.
+    } else if (!exists) {
+        // Free by the check above, so the writer keeps the number the window shows.
         Header h;
         h.anno = ordine.anno;
         h.numero = ordine.numero;
-        h.dataor = s.today();
-        h.cliente = s.codice_cliente;
-        h.dsccliente = vb::left(s.nome_cliente, 35);
-        h.codsede = s.codice_sede;
-        h.dscsede = s.nome_sede.text();
-        h.codlis = s.codice_listino.text();
+        h.dataor = i.oggi;
+        h.cliente = i.cliente;
+        h.dsccliente = dsccliente;
+        h.codsede = i.codsede;
+        h.dscsede = i.dscsede;
+        h.codlis = i.codlis;
         insertHeader(db, h);
     }
     if (sommeIntatte && exists)

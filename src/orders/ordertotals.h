@@ -4,9 +4,10 @@
 #include "platform/vb/currency.h"
 
 #include <optional>
+#include <QDate>
+#include <QString>
 
 class Database;
-class Session;
 
 // What every writer of order lines uses of an order besides its lines: the header and the totals
 // stored in it.
@@ -52,28 +53,34 @@ enum class TotalMode
 // nothing, and a header that holds totals gets zeros.
 std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, TotalMode mode);
 
-// The two routines on the session's current order (an order's own: totalizza).
-std::optional<OrderTotals> caltot(Session &session);
-std::optional<OrderTotals> caltot2(Session &session);
-
 // The sums the order's header totals were last stored from, while nothing was written since;
 // otherwise read from the order's lines. What the writers of lines start from.
 SommeRighe somme(Database &db, qint32 anno, qint32 numero);
 
 // Stores the sums' totals in the order's header, each rounded to the cent, as a totalling run
 // does (zeros for no line), and remembers the sums for the next writer. The totals; nothing when
-// there is no line.
+// there is no line. In the caller's transaction.
 std::optional<OrderTotals> registraTotali(Database &db, qint32 anno, qint32 numero, const SommeRighe &somme);
 
 // The order's totals as its header holds them (exact): remembered from the last write, or summed
 // from its lines and stored when something else wrote since. Nothing when it has no line.
 std::optional<OrderTotals> totaliOrdine(Database &db, qint32 anno, qint32 numero);
 
-// Writes or creates the header of the order from the session's customer, site and price list;
-// nothing when codice_cliente or the order's number is 0.
-void testata(Session &session, const OrderKey &ordine);
-// The same for the session's current order.
-void testata(Session &session);
+// What a window writes into an order's header: the customer, the site and the price list, and a
+// new header's date.
+struct Intestazione
+{
+    qint32 cliente = 0;
+    QString dsccliente; // cut to 35 characters
+    QString codlis;
+    qint16 codsede = 0;
+    QString dscsede;
+    QDate oggi;
+};
+
+// Writes or creates the header of the order with those values; nothing when the customer or the
+// order's number is 0. A header that went to the distributor (testataBloccata) stays as it went.
+void testata(Database &db, const OrderKey &ordine, const Intestazione &valori);
 
 // Who deletes a line: quick entry's "ELIMINA" keeps the order's rule, the editor's grid (its Del)
 // edits a sent order too, as it does the quantities and units.

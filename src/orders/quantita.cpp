@@ -2,6 +2,7 @@
 
 #include "platform/ui/messages.h"
 
+#include <cmath>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -21,6 +22,22 @@ std::optional<qint32> quantitaIntera(const QString &testo)
         if (c < u'0' || c > u'9')
             return std::nullopt;
     return t.toInt();
+}
+
+bool conFrazione(double quantita)
+{
+    return std::nearbyint(quantita) != quantita;
+}
+
+QString rigaConFrazione(qint32 anno, qint32 numero, qint32 bns, qint32 articoli, const QString &descrizione,
+                        double quantita)
+{
+    return QStringLiteral("Ordine %1/%2, riga %3, articolo %4 %5: quantità %6")
+        .arg(numero)
+        .arg(anno)
+        .arg(bns)
+        .arg(articoli)
+        .arg(descrizione, QString::number(quantita, 'g', 15).replace(u'.', u','));
 }
 
 void casellaQuantita(QLineEdit *box, MessageService &messages)

@@ -20,6 +20,13 @@ extern const QString msgQuantitaIntera;
 // letter or a number above quantitaMassima.
 std::optional<qint32> quantitaIntera(const QString &testo);
 
+// A stored quantity with a fraction (a decimal terminal keeps one): no exit that carries the order
+// out (the order file, the exported workbook) takes it until the line is corrected.
+bool conFrazione(double quantita);
+// Such a line as the clerk reads it: order, line, article and quantity ("2,5").
+QString rigaConFrazione(qint32 anno, qint32 numero, qint32 bns, qint32 articoli, const QString &descrizione,
+                        double quantita);
+
 // The box takes only such quantities; a key that would make its text something else is refused
 // and says why ("1,5" never becomes 15, nor 1, unseen).
 void casellaQuantita(QLineEdit *box, MessageService &messages);

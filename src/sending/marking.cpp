@@ -57,44 +57,29 @@ SentOrders SentOrders::senza(const QSet<OrderKey> &esclusi) const
 namespace {
 
 // Marks inside the caller's transaction; flagLines also puts "X" in the lines' sel for the copy.
+// The store records what went of each order and closes the order whose lines all went.
 Marcatura mark(Database &db, const SentOrders &sent, bool flagLines)
 {
     Marcatura m;
     for (const OrderKey &o : sent.orders) {
-        QList<qint32> andate, attesa;
-        QSqlQuery q = db.exec(
-            QStringLiteral("SELECT bns, bflag3 FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
-            {o.anno, o.numero});
-        int total = 0;
-        while (q.next()) {
-            ++total;
-            const LineKey key{o.anno, o.numero, q.value(0).toInt()};
-            if (sent.carried.contains(key))
-                andate << key.bns;
+        QList<qint32> andate;
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT bns FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
+                    {o.anno, o.numero});
+        while (q.next())
+            if (sent.carried.contains({o.anno, o.numero, q.value(0).toInt()}))
+                andate << q.value(0).toInt();
+        const orders::EsitoInvio esito =
+            orders::registraInvio(db, o.anno, o.numero, andate, flagLines, QString(rigaInAttesa));
+        if (esito.andate > 0)
+            m.ultimo = o.numero;
+        if (esito.inAttesa > 0) {
             // Left out, or added after the build; a line sent earlier was not taken again.
-            else if (sent.leftOut.contains(key) || q.value(1).toInt() == 0)
-                attesa << key.bns;
-        }
-        // An order none of whose lines went stays as it was; its lines still wait.
-        if (andate.isEmpty() && total > 0) {
-            if (!attesa.isEmpty()) {
-                m.inAttesa << o;
-                m.righeInAttesa += int(attesa.size());
-            }
-            continue;
-        }
-        orders::segnaRigheInviate(db, o.anno, o.numero, andate, flagLines);
-        m.ultimo = o.numero;
-        // Told once the marking commits: an editor on the order reloads it as sent.
-        orders::noteChange(db, OrderChange::Written, o.anno, o.numero);
-        if (!attesa.isEmpty()) {
-            orders::rimettiInAttesa(db, o.anno, o.numero, attesa, QString(rigaInAttesa));
             m.inAttesa << o;
-            m.righeInAttesa += int(attesa.size());
-            continue;
+            m.righeInAttesa += esito.inAttesa;
+        } else if (esito.inviato && esito.andate > 0) {
+            ++m.completi;
         }
-        orders::chiudiInviato(db, o.anno, o.numero);
-        ++m.completi;
     }
     return m;
 }

@@ -1,12 +1,12 @@
 #include "sending/selection.h"
 
 #include "orders/dainviare.h"
+#include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/ui/messages.h"
 
 #include <algorithm>
-#include <cmath>
 #include <QSqlQuery>
 #include <tuple>
 
@@ -78,7 +78,7 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
         l.data1 = q.value(23);
         l.data2 = q.value(24);
         presi.insert(l.order());
-        if (std::nearbyint(l.quantita) != l.quantita) {
+        if (orders::conFrazione(l.quantita)) {
             s.nonIntere.append({l.key, l.articoli, text(l.descrizione).trimmed(), l.quantita});
             nonInteri.insert(l.order());
         }
@@ -122,12 +122,8 @@ QString messaggioNonIntere(const Selection &selection)
                        "NON viene inviato finché la riga non è corretta.");
     for (qsizetype i = 0; i < selection.nonIntere.size() && i < mostrate; ++i) {
         const RigaNonIntera &r = selection.nonIntere.at(i);
-        testo += QStringLiteral("\nOrdine %1/%2, riga %3, articolo %4 %5: quantità %6")
-                     .arg(r.key.numero)
-                     .arg(r.key.anno)
-                     .arg(r.key.bns)
-                     .arg(r.articoli)
-                     .arg(r.descrizione, QString::number(r.quantita, 'g', 15).replace(u'.', u','));
+        testo += QLatin1Char('\n') + orders::rigaConFrazione(r.key.anno, r.key.numero, r.key.bns, r.articoli,
+                                                             r.descrizione, r.quantita);
     }
     if (selection.nonIntere.size() > mostrate)
         testo += QStringLiteral("\n... e altre %1 righe.").arg(selection.nonIntere.size() - mostrate);

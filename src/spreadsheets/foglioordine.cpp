@@ -538,27 +538,23 @@ std::optional<Libro> apri(const Richiesta &req, Esito &e)
 
 bool giaImportato(Database &db, const Richiesta &req, const QByteArray &firma, Esito &e)
 {
-    const std::optional<QSqlRecord> gia =
-        db.first(QStringLiteral("SELECT f.anno, f.numero, f.quando FROM fogli_importati f JOIN testa t "
-                                "ON t.anno = f.anno AND t.numero = f.numero WHERE f.impronta = ? "
-                                "ORDER BY f.rowid DESC LIMIT 1"),
-                 {QString::fromLatin1(firma)});
+    const std::optional<orders::FoglioImportato> gia = orders::foglioImportato(db, firma);
     if (!gia)
         return false;
     const QString domanda = QStringLiteral("Il file %1 è già stato importato nell'ordine n. %2/%3 (%4).\n"
                                            "Importarlo di nuovo ?")
                                 .arg(req.mostrato)
-                                .arg(gia->value(1).toInt())
-                                .arg(gia->value(0).toInt())
-                                .arg(gia->value(2).toString());
+                                .arg(gia->numero)
+                                .arg(gia->anno)
+                                .arg(gia->quando);
     if (req.ancora && req.ancora(domanda))
         return false;
     e.stato = Esito::Stato::Annullato;
     e.messaggio = QStringLiteral("Il file %1 è già stato importato nell'ordine n. %2/%3: "
                                  "non è stato importato di nuovo.")
                       .arg(req.mostrato)
-                      .arg(gia->value(1).toInt())
-                      .arg(gia->value(0).toInt());
+                      .arg(gia->numero)
+                      .arg(gia->anno);
     return true;
 }
 
@@ -753,10 +749,7 @@ bool scrivi(Database &db, const Politica &p, const Richiesta &req, const QByteAr
     }
     // The line totals stay as written; the header gets their sums.
     orders::totalizza(db, e.anno, e.numero, orders::TotalMode::GridChange);
-    db.exec(QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero, file, quando) "
-                           "VALUES (?, ?, ?, ?, ?)"),
-            {QString::fromLatin1(firma), e.anno, e.numero, req.mostrato,
-             QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))});
+    orders::registraFoglio(db, firma, e.anno, e.numero, req.mostrato, QDateTime::currentDateTime());
     return true;
 }
 

@@ -237,7 +237,7 @@ TEST_F(SchemaUpgradeTest, PriceListIndexesAreAddedToAnOlderDatabase)
 {
     openBase();
     const QStringList tutti{"articolo_desart", "articolo_gruppo",   "articolo_albero",
-                            "articolo_ord",    "articolo_quantita", "movimenti_ord"};
+                            "articolo_ord",    "articolo_quantita", "movimenti_daInviare"};
     for (const QString &nome : tutti)
         db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(nome));
     // The unsent lines' index of an older database, which no statement reads any more, goes.
@@ -246,7 +246,7 @@ TEST_F(SchemaUpgradeTest, PriceListIndexesAreAddedToAnOlderDatabase)
     EXPECT_EQ(schemaupgrade::indiciListino(db), tutti);
     EXPECT_EQ(db.indexColumns(QStringLiteral("articolo"), QStringLiteral("gruppo")),
               (QStringList{"desgru", "desart"}));
-    EXPECT_EQ(db.indexColumns(QStringLiteral("movimenti"), QStringLiteral("ord")),
+    EXPECT_EQ(db.indexColumns(QStringLiteral("movimenti"), QStringLiteral("daInviare")),
               (QStringList{"articoli", "bannoc", "bnumer", "bns"}));
     EXPECT_FALSE(db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'movimenti_nonInviate'")));
     EXPECT_TRUE(schemaupgrade::indiciListino(db).isEmpty());

@@ -3,6 +3,10 @@
 #include "orders/orderstore.h"
 #include "orders/ordertotals.h"
 
+#include <functional>
+#include <QSqlQuery>
+#include <stdexcept>
+
 using namespace orders;
 
 TEST_F(OrdersTest, NextNumberIsHighestOfTheYearPlusOne)
@@ -338,4 +342,165 @@ TEST_F(OrdersTest, LineReadBackAsWritten)
     EXPECT_TRUE(back.bflag3);
     EXPECT_TRUE(back.sel.isNull()); // a null text stays NULL
     EXPECT_TRUE(leggiRiga(3).value("sel").isNull());
+}
+
+// Order 2024/1 in a given state, its lines flagged as given (1: went).
+class StatoOrdiniTest : public OrdersTest
+{
+protected:
+    void ordine(const QString &stato, const QList<int> &flags)
+    {
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        testa(2024, 1);
+        s.dati.update(QStringLiteral("testa"),
+                      {{QStringLiteral("fl3ts"), stato}, {QStringLiteral("sel"), "X"}},
+                      QStringLiteral("numero = 1"));
+        for (int b = 0; b < flags.size(); ++b) {
+            Line l = riga(qint16(b + 1), "CT", 1, 1, 1, 1);
+            l.bflag3 = flags.at(b) != 0;
+            scrivi(l);
+        }
+    }
+    QList<int> flags()
+    {
+        QList<int> f;
+        for (QSqlQuery q = s.dati.exec(QStringLiteral(
+                 "SELECT bflag3 FROM movimenti WHERE bannoc = 2024 AND bnumer = 1 ORDER BY bns"));
+             q.next();)
+            f << q.value(0).toInt();
+        return f;
+    }
+    QString stato()
+    {
+        return s.dati.scalar(QStringLiteral("SELECT fl3ts FROM testa WHERE numero = 1")).toString();
+    }
+};
+
+// "Riattivazione" changes an order sent or cancelled only, putting every line of it back to send;
+// on any other it changes nothing and says why.
+TEST_F(StatoOrdiniTest, ReactivationTakesOnlyASentOrCancelledOrderWhole)
+{
+    const struct
+    {
+        const char *stato;
+        QList<int> flags;
+        const char *rifiuto; // nullptr: reactivated
+    } casi[] = {
+        {"T", {1, 1}, nullptr},
+        {"A", {0, 1}, nullptr},
+        {"I",
+         {1, 0},
+         "L'ordine 1/2024 è trasmesso in parte: non è stato riattivato. Le righe già inviate non "
+         "partono di nuovo, le altre partono con il prossimo invio."},
+        {"I", {0, 0}, "L'ordine 1/2024 è già da trasmettere: non è stato riattivato."},
+        {"X", {1}, "L'ordine 1/2024 non è né trasmesso né annullato: non è stato riattivato."},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.stato) + " " + std::to_string(c.flags.size()));
+        ordine(QString::fromLatin1(c.stato), c.flags);
+        if (c.rifiuto) {
+            try {
+                riattiva(s.dati, 2024, 1);
+                ADD_FAILURE() << "not refused";
+            } catch (const Refused &e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.rifiuto));
+            }
+            EXPECT_EQ(stato(), QString::fromLatin1(c.stato));
+            EXPECT_EQ(flags(), c.flags);
+        } else {
+            EXPECT_TRUE(riattiva(s.dati, 2024, 1));
+            EXPECT_EQ(stato(), QStringLiteral("I"));
+            EXPECT_EQ(flags(), QList<int>(c.flags.size(), 0));
+        }
+    }
+    EXPECT_FALSE(riattiva(s.dati, 2024, 77));
+}
+
+// What a sending did, as the store records it: the lines that went are flagged, the others wait
+// marked; the order closes only when none of its lines waits, also when nothing went this time.
+TEST_F(StatoOrdiniTest, ASendingIsRecordedByOneVerbThatClosesTheOrderWhenNothingWaits)
+{
+    const struct
+    {
+        const char *caso;
+        QList<int> prima;
+        QList<qint32> andate;
+        QList<int> dopo;
+        EsitoInvio esito;
+        const char *stato;
+    } casi[] = {
+        {"tutte", {0, 0}, {1, 2}, {1, 1}, {2, 0, true}, "T"},
+        {"una resta", {0, 0}, {1}, {1, 0}, {1, 1, false}, "I"},
+        {"nessuna", {0, 0}, {}, {0, 0}, {0, 2, false}, "I"},
+        {"l'ultima", {1, 0}, {2}, {1, 1}, {1, 0, true}, "T"},
+        {"già andate", {1, 1}, {}, {1, 1}, {0, 0, true}, "T"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        ordine(QStringLiteral("I"), c.prima);
+        Transaction tx(s.dati);
+        const EsitoInvio e = registraInvio(s.dati, 2024, 1, c.andate, false, QStringLiteral("P"));
+        tx.commit();
+        EXPECT_EQ(e.andate, c.esito.andate);
+        EXPECT_EQ(e.inAttesa, c.esito.inAttesa);
+        EXPECT_EQ(e.inviato, c.esito.inviato);
+        EXPECT_EQ(flags(), c.dopo);
+        EXPECT_EQ(stato(), QString::fromLatin1(c.stato));
+        // The lines left behind by a sending that took others are told apart.
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'P'")).toInt(),
+                  c.andate.isEmpty() ? 0 : c.esito.inAttesa);
+    }
+}
+
+// The writers that join their caller's transaction refuse to write outside one.
+TEST_F(StatoOrdiniTest, WritersOfASendingRefuseToWriteOutsideATransaction)
+{
+    const std::pair<const char *, std::function<void(Database &)>> scrittori[] = {
+        {"registraInvio", [](Database &db) { registraInvio(db, 2024, 1, {1}, true, QStringLiteral("P")); }},
+        {"chiudiSeInviato", [](Database &db) { chiudiSeInviato(db, 2024, 1); }},
+        {"segnaCopiata", [](Database &db) { segnaCopiata(db, 2024, 1, 1); }},
+        {"registraTotali", [](Database &db) { registraTotali(db, 2024, 1, SommeRighe{}); }},
+    };
+    for (const auto &[nome, scrivi] : scrittori) {
+        SCOPED_TRACE(nome);
+        ordine(QStringLiteral("I"), {1});
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET sel = 'X', bflag3 = 0"));
+        EXPECT_THROW(scrivi(s.dati), std::logic_error);
+        EXPECT_EQ(flags(), QList<int>{0});
+        EXPECT_EQ(stato(), QStringLiteral("I"));
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT sel FROM movimenti")).toString(), QStringLiteral("X"));
+    }
+}
+
+// A new line never went anywhere, whatever its creator's draft says; "Elimina Ordine" refuses an
+// order one of whose lines went, and deletes one none of whose lines did.
+TEST_F(StatoOrdiniTest, NewLinesAreUnsentAndAnOrderWithASentLineIsNotDeletedWhole)
+{
+    OrderDraft draft;
+    draft.header.anno = 2024;
+    Line inviata = riga(1, "CT", 1, 1, 1, 1);
+    inviata.bflag3 = true;
+    draft.lines = {inviata};
+    const qint32 numero = writeOrder(s.dati, draft);
+    appendLines(s.dati, 2024, numero, {inviata});
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE bflag3 <> 0")).toInt(), 0);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti")).toInt(), 2);
+
+    const struct
+    {
+        const char *stato;
+        QList<int> flags;
+        bool eliminato;
+    } casi[] = {{"I", {0, 0}, true}, {"I", {1, 0}, false}, {"T", {1, 1}, false}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.stato) + (c.eliminato ? " eliminato" : " rifiutato"));
+        ordine(QString::fromLatin1(c.stato), c.flags);
+        if (c.eliminato)
+            eliminaOrdine(s.dati, 2024, 1);
+        else
+            EXPECT_THROW(eliminaOrdine(s.dati, 2024, 1), Refused);
+        EXPECT_EQ(leggiTesta().has_value(), !c.eliminato);
+        EXPECT_EQ(flags(), c.eliminato ? QList<int>{} : c.flags);
+    }
 }

@@ -113,15 +113,6 @@ protected:
         riga(r);
     }
 
-    // The shop's mail address and server: the loopback SMTP server.
-    void postaDelNegozio()
-    {
-        s.dati.update(QStringLiteral("clienti"),
-                      {{QStringLiteral("postad"), QStringLiteral("ufficio@example.com")},
-                       {QStringLiteral("server"), QStringLiteral("127.0.0.1")}},
-                      QStringLiteral("codcliente = 1"));
-    }
-
     // The standard transport, its mail going to the loopback SMTP server on porta.
     static Transport postaInLocale(int porta)
     {
@@ -132,22 +123,6 @@ protected:
             return mailer(loopback);
         };
         return t;
-    }
-
-    // The distributor's order server: the loopback FTP account, its orders folder made.
-    void serverOrdini(const FtpTestServer &ftp, bool diretto = false)
-    {
-        ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
-        net::ServerRole r = servers::ordini();
-        r.host = QStringLiteral("127.0.0.1");
-        r.port = ftp.port();
-        r.user = FtpTestServer::user();
-        r.directUpload = diretto;
-        servers::settings(s).store(r);
-        QString error;
-        ASSERT_TRUE(servers::settings(s).storePassword(r, FtpTestServer::password(), &error))
-            << error.toStdString();
-        ASSERT_TRUE(QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
     }
 
     // A second line of order 2, of an article in promotion (a row of locmo).
@@ -172,16 +147,6 @@ protected:
         r.user = FtpTestServer::user();
         servers::settings(s).store(r);
         ASSERT_TRUE(QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
-    }
-
-    // Mode 3 to the loopback servers: the order server, the notice on the shop's mail port.
-    void perFtp(const FtpTestServer &ftp, const SmtpTestServer &smtp, bool diretto = false)
-    {
-        ASSERT_GT(smtp.port(), 0) << smtp.error().toStdString();
-        serverOrdini(ftp, diretto);
-        postaDelNegozio();
-        s.porta_smtp = smtp.port();
-        s.modo_invio = 3;
     }
 
     // The files in the server's orders folder.

@@ -9,7 +9,6 @@
 #include "platform/files/takeninput.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/progress.h"
-#include "platform/vb/vb.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -74,6 +73,7 @@ arc04::arc04(Session &session, QWidget *parent)
     } catch (const std::exception &) {
         // An unreadable order table shows the first number; the import reports the failure.
     }
+    m_proposta = {anno, primoLibero};
     m_numerow->setText(QString::number(primoLibero));
     m_numulw->setText(QString::number(primoLibero - 1));
     centre();
@@ -117,9 +117,9 @@ void arc04::command1Click()
 
     const orders::AcquisizionePuntoVendita esito = [this] {
         BusyScope busy;
-        return orders::acquisisciOrdinePuntoVendita(
-            m_session, m_nomeScelto, qint32(vb::val(m_numerow->text())),
-            [this](int valore) { ui::showProgress(m_progressBar1, valore); });
+        return orders::acquisisciOrdinePuntoVendita(m_session, m_nomeScelto, m_proposta, [this](int valore) {
+            ui::showProgress(m_progressBar1, valore);
+        });
     }();
 
     if (!esito.scritto) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/orderkey.h"
 #include "platform/ui/form.h"
 
 class QLabel;
@@ -35,5 +36,6 @@ private:
     QPushButton *m_command1 = nullptr;
     QProgressBar *m_progressBar1 = nullptr;
     QString m_nomeScelto;
+    OrderKey m_proposta; // the year and first free number shown at opening
     QString m_fileIngresso;
 };

@@ -199,7 +199,7 @@ qint32 scriviOrdinePuntoVendita(Database &db, const OrdinePuntoVendita &ordine, 
 }
 
 AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QString &nomeFile,
-                                                      qint32 numeroProposto,
+                                                      const OrderKey &proposta,
                                                       const std::function<void(int)> &avanzamento)
 {
     AcquisizionePuntoVendita esito;
@@ -230,7 +230,9 @@ AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QS
         return esito;
     }
 
+    // The year of the moment it writes: a window opened before New Year proposed last year's number.
     const qint32 anno = session.today().year();
+    const qint32 numeroProposto = proposta.anno == anno ? proposta.numero : 0;
     const LetturaPuntoVendita lettura = leggiOrdinePuntoVendita(lines, anno, nomeFile);
     if (!lettura.ordine) {
         esito.messaggio = lettura.errore;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/orderkey.h"
 #include "database/catalogue.h"
 #include "orders/orderstore.h"
 
@@ -76,10 +77,12 @@ struct AcquisizionePuntoVendita
     QString messaggio; // why it stopped, empty on full success
 };
 
-// Writes the order of the file under the first number free from numeroProposto; the caller hands
-// the order written over. avanzamento gets the progress value after each line.
+// Writes the order of the file into the year of the moment it writes, under the first number free
+// from the number the window proposed for that year (a proposal of another year, made before New
+// Year, gives the new year's next free number); the caller hands the order written over.
+// avanzamento gets the progress value after each line.
 AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QString &nomeFile,
-                                                      qint32 numeroProposto,
+                                                      const OrderKey &proposta,
                                                       const std::function<void(int)> &avanzamento = {});
 
 } // namespace orders

@@ -112,7 +112,9 @@ void ord04::command2Click()
 void ord04::command1Click()
 {
     try {
-        orders::sistemaOrdini(m_session.dati);
+        const orders::SistemaOrdini esito = orders::sistemaOrdini(m_session.dati);
+        if (esito.ordiniLasciati > 0)
+            m_session.messages().inform(orders::esitoSistemaOrdini(esito), msg::Icon::Information);
     } catch (const std::exception &e) {
         m_session.messages().inform(QStringLiteral("Sistema Ordini non eseguito: ") +
                                         QString::fromUtf8(e.what()),

@@ -78,4 +78,14 @@ QString esitoCancellazione(const ConteggioOrdini &conteggio)
     return QStringLiteral("Cancellati %1 ordini e %2 righe").arg(conteggio.testate).arg(conteggio.righe);
 }
 
+QString esitoSistemaOrdini(const SistemaOrdini &esito)
+{
+    return QStringLiteral("Sistema Ordini: %1 righe degli ordini già trasmessi o annullati segnate come "
+                          "trasmesse. %2 ordini da trasmettere (%3 righe) restano da trasmettere: le loro "
+                          "righe partono con il prossimo invio e contano ancora come ordinate.")
+        .arg(esito.righeSegnate)
+        .arg(esito.ordiniLasciati)
+        .arg(esito.righeLasciate);
+}
+
 } // namespace orders

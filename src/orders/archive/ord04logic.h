@@ -26,5 +26,7 @@ ConteggioOrdini contaIntervallo(Database &db, const IntervalloOrdini &intervallo
 // Question and report texts of the deletion.
 QString domandaCancellazione(const IntervalloOrdini &intervallo, const ConteggioOrdini &conteggio);
 QString esitoCancellazione(const ConteggioOrdini &conteggio);
+// What "Sistema Ordini" left: the orders still to send, whose lines still count as on order.
+QString esitoSistemaOrdini(const SistemaOrdini &esito);
 
 } // namespace orders

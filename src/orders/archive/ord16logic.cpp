@@ -1,5 +1,6 @@
 #include "orders/archive/ord16logic.h"
 
+#include "database/ordinisql.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 
@@ -44,11 +45,12 @@ QVariantList parametriRighe(qint32 anno, qint32 numero, const QList<qint32> &rig
 
 QSqlQuery queryOrdiniInviati(Database &db)
 {
-    return prepara(db,
-                   QStringLiteral("SELECT dataor AS Data, numero AS Num, dsccliente AS RagioneSociale, "
-                                  "dscsede AS Sede, cliente, codsede, codlis, fl1ts, fl2ts, anno FROM testa "
-                                  "WHERE fl3ts = 'T' ORDER BY anno DESC, numero DESC"),
-                   {});
+    return prepara(
+        db,
+        QStringLiteral("SELECT dataor AS Data, numero AS Num, dsccliente AS RagioneSociale, "
+                       "dscsede AS Sede, cliente, codsede, codlis, fl1ts, fl2ts, anno FROM testa WHERE ") +
+            ordinisql::stato() + QStringLiteral(" = 'T' ORDER BY anno DESC, numero DESC"),
+        {});
 }
 
 QList<qint32> righeMancanti(Database &db, qint32 anno, qint32 numero)

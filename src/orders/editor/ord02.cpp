@@ -6,6 +6,7 @@
 #include "orders/editor/orderexport.h"
 #include "orders/editor/orderlinesmodel.h"
 #include "orders/editor/orderprint.h"
+#include "orders/intestazione.h"
 #include "orders/linetotal.h"
 #include "orders/lists/ord01.h"
 #include "orders/orderstore.h"
@@ -265,7 +266,7 @@ void ord02::carica()
     {
         const QScopedValueRollback<bool> proprio(m_scrivo, true);
         caltot();
-        orders::testata(m_s);
+        orders::testata(m_s.dati, m_s.chiave(), orders::intestazione(m_s));
     }
     vedo();
 }
@@ -278,6 +279,8 @@ void ord02::mostraStato()
     statow->setText(orders::descrizioneStato(m_s.dati, anno, numero));
     // The store's rule: an order no longer to send (sent, cancelled) takes no lines from here.
     abilitaInserimento(!stato || orders::daInviare(*stato));
+    // A header that went to the distributor keeps its site.
+    DBCombo2->setEnabled(!orders::testataBloccata(m_s.dati, anno, numero, QString()));
 }
 
 bool ord02::accettata(const std::function<void()> &cambia)
@@ -664,12 +667,18 @@ void ord02::cercaDescrizione(const QString &text)
 void ord02::sedeScelta(int index)
 {
     const qint16 codsede = qint16(vb::val(DBCombo2->itemData(index).toString()));
-    codsedw->setText(QString::number(codsede));
     riprendi();
-    {
+    try {
         const QScopedValueRollback<bool> proprio(m_scrivo, true);
         orders::sceltaSede(m_s, m_ordine->chiave(), codsede, DBCombo2->itemText(index));
+    } catch (const orders::Refused &rifiuto) {
+        // The box shows the site the order keeps, and no longer takes another.
+        DBCombo2->setCurrentIndex(DBCombo2->findData(int(m_s.codice_sede)));
+        mostraStato();
+        m_s.messages().inform(QString::fromUtf8(rifiuto.what()), msg::Icon::Exclamation);
+        return;
     }
+    codsedw->setText(QString::number(codsede));
     m_ordine.emplace(m_s);
 }
 
@@ -730,11 +739,16 @@ void ord02::eliminaOrdine()
     question.defaultButton = msg::Answer::No;
     if (m_s.messages().show(question, this) != msg::Answer::Yes)
         return;
-    {
-        // Refused when a sending marked the order meanwhile. The hand-over lets the order deleted
-        // go current no more; open lists drop it.
+    try {
+        // Refused when a sending marked the order meanwhile, or when a line of it went. The
+        // hand-over lets the order deleted go current no more; open lists drop it.
         const QScopedValueRollback<bool> proprio(m_scrivo, true);
         orders::eliminaOrdine(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine);
+    } catch (const orders::Refused &) {
+        // The order stays: the editor shows it as it is now, its buttons as its state allows.
+        mostraStato();
+        aggiornaRighe();
+        throw;
     }
     Session &s = m_s;
     s.windows().unload(win::ord02);

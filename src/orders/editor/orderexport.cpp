@@ -2,6 +2,7 @@
 
 #include "core/servers.h"
 #include "core/session.h"
+#include "orders/quantita.h"
 #include "platform/net/ftpsession.h"
 #include "platform/workbook/office.h"
 #include "platform/workbook/workbook.h"
@@ -86,6 +87,19 @@ bool creaFoglioOrdine(Session &s, std::shared_ptr<Office> office)
     // No spreadsheet program is ended here: the workbook is written without one.
     // The whole order, not the page or the search the grid shows.
     const std::vector<LineRow> righe = readLines(s.dati, LineQuery::all(s.anno_ordine, s.numero_ordine));
+    // The workbook reaches the distributor as the order file does: whole quantities only.
+    QStringList conFrazione;
+    for (const LineRow &l : righe)
+        if (orders::conFrazione(l.colli.toDouble()))
+            conFrazione << rigaConFrazione(l.anno, l.numero, l.bns, l.articoli.toInt(),
+                                           l.descrizione.trimmed(), l.colli.toDouble());
+    if (!conFrazione.isEmpty()) {
+        critico(s,
+                QStringLiteral("Queste righe hanno una quantità che non è un numero intero: il foglio "
+                               "dell'ordine NON viene creato né inviato finché la riga non è corretta.\n") +
+                    conFrazione.join(QLatin1Char('\n')));
+        return false;
+    }
 
     const QString modello = percorsoModello(s);
     const QString foglio = percorsoFoglioOrdine(s);

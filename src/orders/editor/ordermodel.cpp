@@ -238,6 +238,9 @@ qint32 paginaIndietro(Database &db, qint32 anno, qint32 numero, qint32 primaRiga
 
 void sceltaSede(Session &s, const OrderKey &ordine, qint16 codsede, const QString &nomeSede)
 {
+    // Stored first: a header that went to the distributor refuses, and the session keeps its site.
+    if (!nomeSede.isEmpty())
+        scriviSede(s.dati, ordine.anno, ordine.numero, codsede, decltype(s.nome_sede)(nomeSede).text());
     s.codice_sede = codsede;
     s.nome_sede = nomeSede;
     const QVariant ric =
@@ -245,8 +248,6 @@ void sceltaSede(Session &s, const OrderKey &ordine, qint16 codsede, const QStrin
                       {s.codice_cliente, s.codice_sede});
     if (ric.isValid())
         s.ricarico_sede = vb::roundHalfEven(ric.toDouble());
-    if (!nomeSede.isEmpty())
-        scriviSede(s.dati, ordine.anno, ordine.numero, s.codice_sede, s.nome_sede.text());
 }
 
 } // namespace orders

@@ -112,8 +112,9 @@ QString unitaSuccessiva(const QString &unit);
 qint32 paginaAvanti(Database &db, qint32 anno, qint32 numero, qint32 primaRiga);
 qint32 paginaIndietro(Database &db, qint32 anno, qint32 numero, qint32 primaRiga);
 
-// Site choice: sets codice_sede, nome_sede and ricarico_sede, and stores the site in the header of
-// `ordine` (the order the editor shows) when the name is not empty and the header exists.
+// Site choice: stores the site in the header of `ordine` (the order the editor shows) when the name
+// is not empty and the header exists, then sets codice_sede, nome_sede and ricarico_sede. Refused,
+// changing nothing, when the header went to the distributor.
 void sceltaSede(Session &session, const OrderKey &ordine, qint16 codsede, const QString &nomeSede);
 
 } // namespace orders

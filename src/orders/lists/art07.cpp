@@ -303,6 +303,13 @@ void art07::conferma()
     for (const QString &a : avvisi)
         s.messages().inform(a);
     const OrderKey k = ordine();
+    // The editor moved to another order since the list was opened for one: its quantities go there
+    // only on the clerk's word.
+    if (const auto aperto = ordineAperto(); aperto && aperto->numero != 0 && k.numero != 0 && *aperto != k) {
+        if (!s.messages().askYesNo(orders::articoli::domandaOrdineCambiato(*aperto, k)))
+            return;
+        affidaOrdine(k);
+    }
     const Conferma esito = orders::articoli::conferma(s, k);
     if (esito.senzaOrdine)
         s.messages().inform(orders::veloce::msgNessunCliente, msg::Icon::Critical);

@@ -1,6 +1,7 @@
 #include "orders/lists/art07logic.h"
 
 #include "core/session.h"
+#include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "orders/ordertotals.h"
@@ -33,7 +34,9 @@ namespace {
 // carries neither "Ord" nor the other columns.
 const QString listinoSelect =
     QStringLiteral("SELECT colli AS Colli, COALESCE((SELECT IFNULL(m.quantita, 0) FROM movimenti m "
-                   "WHERE m.articoli = articolo.codart AND m.bflag3 = 0 AND m.bannoc = ? "
+                   "WHERE m.articoli = articolo.codart AND ") +
+    ordinisql::rigaDaInviare(QStringLiteral("m")) +
+    QStringLiteral(" AND m.bannoc = ? "
                    "ORDER BY m.bannoc DESC, m.bnumer DESC, m.bns DESC LIMIT 1), 0 * quantiuo) AS Ord, "
                    "codart AS Codice, desart AS Descrizione, umart AS UnitaM, "
                    "imbart AS Imballo, przart AS Prezzo, ivart AS Iva, desgru AS Gruppo, ea1art AS Ean, "
@@ -132,6 +135,17 @@ QStringList avvisiConferma(Database &db)
     while (q.next())
         avvisi << msgNonOrdinabile(q.value(0).toString());
     return avvisi;
+}
+
+QString domandaOrdineCambiato(const OrderKey &aperto, const OrderKey &ora)
+{
+    return QStringLiteral(
+               "La lista è stata aperta per l'ordine %1/%2, ma Gestione Ordini mostra ora l'ordine "
+               "%3/%4.\nScrivere le quantità nell'ordine %3/%4 ?\n(No: nessuna riga scritta.)")
+        .arg(aperto.numero)
+        .arg(aperto.anno)
+        .arg(ora.numero)
+        .arg(ora.anno);
 }
 
 Conferma conferma(Session &s, const OrderKey &ordine)

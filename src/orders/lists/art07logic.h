@@ -86,6 +86,9 @@ struct Conferma
     int righe = 0;
     qint32 ultimaRiga = 0;
 };
+// The editor shows another order than the one the list was opened for: whether the quantities go
+// into the one it shows now (nothing is written otherwise).
+QString domandaOrdineCambiato(const OrderKey &aperto, const OrderKey &ora);
 // The warnings come first so the window can show them before anything is written.
 QStringList avvisiConferma(Database &db);
 Conferma conferma(Session &session, const OrderKey &ordine);

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "database/catalogue.h"
+#include "orders/intestazione.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "orders/ordertotals.h"
@@ -210,7 +211,7 @@ bool assicuraTestata(Session &s, const OrderKey &ordine)
     const bool esiste = q.step();
     q.reset();
     if (!esiste)
-        orders::testata(s, ordine);
+        orders::testata(s.dati, ordine, orders::intestazione(s));
     return true;
 }
 
@@ -278,7 +279,7 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
     } else {
         // A missing header is written with the line, in its transaction.
         esito.bns = appendLines(s.dati, ordine.anno, ordine.numero, {line},
-                                [&s, &ordine] { orders::testata(s, ordine); });
+                                [&s, &ordine] { orders::testata(s.dati, ordine, orders::intestazione(s)); });
         // The line written is the order's last.
         s.numero_riga = esito.bns + 1;
     }

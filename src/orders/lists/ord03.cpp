@@ -294,8 +294,13 @@ void Ord03::riattivazione()
         s.messages().inform(msgScegliOrdine, msg::Icon::Critical);
         return;
     }
-    if (orders::riattiva(s.dati, m_scelto->anno, m_scelto->numero))
-        s.messages().inform(msgRiattivato, msg::Icon::Information);
+    // The store changes only an order sent or cancelled, and says why it leaves any other.
+    try {
+        if (orders::riattiva(s.dati, m_scelto->anno, m_scelto->numero))
+            s.messages().inform(msgRiattivato, msg::Icon::Information);
+    } catch (const orders::Refused &rifiuto) {
+        s.messages().inform(QString::fromUtf8(rifiuto.what()), msg::Icon::Exclamation);
+    }
     close();
 }
 

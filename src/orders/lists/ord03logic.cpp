@@ -1,6 +1,7 @@
 #include "orders/lists/ord03logic.h"
 
 #include "core/session.h"
+#include "database/ordinisql.h"
 #include "orders/dainviare.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
@@ -22,17 +23,18 @@ const QString selectElenco = QStringLiteral(
 Query elenco(qint32 anno, Filtro filtro)
 {
     Query q{selectElenco + QStringLiteral(" WHERE (anno = ?"), {anno}};
+    const QString stato = QStringLiteral(" AND ") + ordinisql::stato() + QStringLiteral(" = ?");
     switch (filtro) {
     case Filtro::DaTrasmettere:
-        q.sql += QStringLiteral(" AND fl3ts = ?");
+        q.sql += stato;
         q.params << QStringLiteral("I");
         break;
     case Filtro::Trasmessi:
-        q.sql += QStringLiteral(" AND fl3ts = ?");
+        q.sql += stato;
         q.params << QStringLiteral("T");
         break;
     case Filtro::Annullati:
-        q.sql += QStringLiteral(" AND fl3ts = ?");
+        q.sql += stato;
         q.params << QStringLiteral("A");
         break;
     case Filtro::Tutti:
@@ -40,8 +42,9 @@ Query elenco(qint32 anno, Filtro filtro)
     }
     // An order of an earlier year still to send stays in reach under every filter: New Year never
     // hides an order that was not sent.
-    q.sql += QStringLiteral(") OR (anno < ? AND fl3ts = ?) ORDER BY anno, numero DESC");
-    q.params << anno << QStringLiteral("I");
+    q.sql += QStringLiteral(") OR (anno < ? AND ") + ordinisql::ordineDaInviare() +
+             QStringLiteral(") ORDER BY anno, numero DESC");
+    q.params << anno;
     return q;
 }
 

@@ -595,6 +595,12 @@ QString savepoint(const char *statement, int level)
 }
 } // namespace
 
+void Database::requireTransaction(const char *writer) const
+{
+    if (!inTransaction())
+        throw std::logic_error(std::string(writer) + " writes only inside its caller's transaction");
+}
+
 Transaction::Transaction(Database &db) : m_db(db), m_level(db.m_txDepth), m_changesBefore(db.m_changes.size())
 {
     // IMMEDIATE takes the write lock at once, so a busy database waits here instead of

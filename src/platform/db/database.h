@@ -56,6 +56,10 @@ public:
     // cut, never half done. Changed only outside a transaction.
     void setDurableCommits(bool on);
     bool durableCommits() const;
+    // True inside a Transaction. A writer that joins its caller's transaction requires one: outside
+    // one its writes would stand apart (std::logic_error naming the writer).
+    bool inTransaction() const { return m_txDepth > 0; }
+    void requireTransaction(const char *writer) const;
 
     // Runs a statement with positional ('?') parameters; throws DbError on failure.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});

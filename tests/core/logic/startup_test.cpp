@@ -1,6 +1,7 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "database/schema.h"
+#include "orders/dainviare.h"
 #include "support/childprocess.h"
 #include "support/core_testsession.h"
 #include "support/fulldisk.h"
@@ -547,6 +548,74 @@ TEST(Startup, AccessDatabasesOfTheWindowsProgramAreCopiedOnce)
     MainWindowState again;
     ASSERT_TRUE(startup::run(s, again));
     EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join('|').toStdString();
+}
+
+// The old program flagged every line it sent and reactivated an order by its header alone: opened
+// the first time, every such order still to send is to send whole again and the clerk reads how
+// many; an order partly sent, a sent one, one without lines stay as they are. Done once.
+TEST(Startup, TheOldProgramsReactivatedOrdersAreToSendWholeAfterTheFirstOpening)
+{
+    const struct
+    {
+        qint32 numero;
+        const char *fl3ts;
+        QList<int> bflag3; // one per line, as stored
+        QList<int> dopo;   // after the first start
+    } ordini[] = {
+        {1, "I", {1, 1}, {0, 0}}, // reactivated by the old program
+        {2, "I ", {1}, {0}},      // the same, its state padded as Access kept it
+        {3, "I", {1, 0}, {1, 0}}, // partly sent: its sent line never goes again
+        {4, "T", {1, 1}, {1, 1}}, // sent
+        {5, "I", {}, {}},         // nothing to send
+        {6, "I", {0, 0}, {0, 0}}, // still to send
+    };
+    CoreTestSession t;
+    ASSERT_TRUE(t.creaDatabase());
+    Session &s = t.session();
+    for (const auto &o : ordini) {
+        s.dati.insert(QStringLiteral("testa"), {{QStringLiteral("anno"), 2019},
+                                                {QStringLiteral("numero"), o.numero},
+                                                {QStringLiteral("fl3ts"), QLatin1String(o.fl3ts)},
+                                                {QStringLiteral("sel"), QStringLiteral("X")}});
+        for (int b = 0; b < o.bflag3.size(); ++b)
+            s.dati.insert(QStringLiteral("movimenti"), {{QStringLiteral("bannoc"), 2019},
+                                                        {QStringLiteral("bnumer"), o.numero},
+                                                        {QStringLiteral("bns"), b + 1},
+                                                        {QStringLiteral("quantita"), 1},
+                                                        {QStringLiteral("bflag3"), o.bflag3.at(b)}});
+    }
+    const auto flags = [&s](qint32 numero) {
+        QList<int> f;
+        for (QSqlQuery q = s.dati.exec(
+                 QStringLiteral(
+                     "SELECT bflag3 FROM movimenti WHERE bannoc = 2019 AND bnumer = ? ORDER BY bns"),
+                 {numero});
+             q.next();)
+            f << q.value(0).toInt();
+        return f;
+    };
+
+    MainWindowState state;
+    ASSERT_TRUE(startup::run(s, state)) << t.shown().join('|').toStdString();
+    EXPECT_EQ(t.shown(),
+              QStringList{QStringLiteral("Il database %1 è aperto per la prima volta da questo "
+                                         "programma: 2 ordini da trasmettere avevano tutte le righe "
+                                         "segnate come già inviate (così il programma precedente "
+                                         "riattivava un ordine). Le loro righe sono di nuovo da "
+                                         "inviare: gli ordini partono interi con il prossimo invio.")
+                              .arg(t.datiPath())});
+    for (const auto &o : ordini)
+        EXPECT_EQ(flags(o.numero), o.dopo) << o.numero;
+    // Each of them is among the orders the next sending takes.
+    EXPECT_EQ(orders::ordiniDaInviare(s.dati), (QList<OrderKey>{{2019, 1}, {2019, 2}, {2019, 3}, {2019, 6}}));
+
+    // Once: a later start leaves the flags as it finds them.
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1 WHERE bnumer = 1"));
+    t.messages().clear();
+    MainWindowState again;
+    ASSERT_TRUE(startup::run(s, again));
+    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join('|').toStdString();
+    EXPECT_EQ(flags(1), (QList<int>{1, 1}));
 }
 
 TEST(Startup, AnAccessDatabaseThatCannotBeReadStopsWithoutMakingItsTwin)

@@ -208,7 +208,7 @@ TEST_F(Arc04Test, ImportWritesOneOrderAndDeletesOnlyItsFile)
     QList<int> progresso;
     const qint32 corrente = s.numero_ordine;
     const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(
-        s, QStringLiteral("ORD001.TXT"), 3, [&](int v) { progresso << v; });
+        s, QStringLiteral("ORD001.TXT"), {2024, 3}, [&](int v) { progresso << v; });
     EXPECT_TRUE(e.scritto);
     EXPECT_TRUE(e.fileCancellato);
     EXPECT_TRUE(e.messaggio.isEmpty()) << e.messaggio.toStdString();
@@ -272,7 +272,7 @@ TEST_F(Arc04Test, RefusedOrFailedImportWritesNothingAndKeepsTheFile)
         if (c.blocca)
             s.dati.exec(QStringLiteral("CREATE TRIGGER blocca BEFORE INSERT ON movimenti WHEN NEW.bns = 2 "
                                        "BEGIN SELECT RAISE(ABORT, 'bloccato'); END"));
-        const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(s, c.file, 1);
+        const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(s, c.file, {2024, 1});
         EXPECT_FALSE(e.scritto);
         EXPECT_FALSE(e.fileCancellato);
         EXPECT_TRUE(e.messaggio.contains(QString::fromUtf8(c.messaggio))) << e.messaggio.toStdString();
@@ -304,7 +304,7 @@ TEST_F(Arc04Test, OnlyOrderFilesOfTheDataFolderAreTouched)
 
     // A name from outside the list is never imported.
     const orders::AcquisizionePuntoVendita e =
-        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("altro.txt"), 1);
+        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("altro.txt"), {2024, 1});
     EXPECT_FALSE(e.scritto);
     EXPECT_TRUE(esiste(QStringLiteral("altro.txt")));
 }
@@ -421,6 +421,60 @@ TEST_F(Arc04Test, Arc04WindowShowsTheNextNumberOfTheYear)
     EXPECT_EQ(s.chiave(), corrente);
 }
 
+// The window opened on 31 December shows last year's next number; run after midnight, the import
+// writes order 1 of the new year, never the old proposal under the new year. Run the same day, the
+// proposal stands.
+TEST_F(Arc04Test, Arc04WindowRunAfterMidnightOfNewYearsEveWritesTheNewYearsFirstOrder)
+{
+    const struct
+    {
+        const char *caso;
+        QDateTime aperta, eseguita;
+        OrderKey scritto;
+    } casi[] = {
+        {"dopo mezzanotte",
+         {QDate(2025, 12, 31), QTime(23, 58)},
+         {QDate(2026, 1, 1), QTime(0, 2)},
+         {2026, 1}},
+        {"stesso giorno",
+         {QDate(2025, 12, 31), QTime(23, 58)},
+         {QDate(2025, 12, 31), QTime(23, 59)},
+         {2025, 3}},
+    };
+    s.windows().registerFactory(QStringLiteral("ord02"), [] { return new QWidget; });
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        s.dati.remove(QStringLiteral("testa"), QString());
+        s.dati.remove(QStringLiteral("movimenti"), QString());
+        testa(2025, 1);
+        testa(2025, 2);
+        file(QStringLiteral("ordPV.txt"),
+             {testata(), record(QStringLiteral("B"), eanPasta, QStringLiteral("00004"))});
+        QDateTime adesso = c.aperta;
+        s.setClock([&adesso] { return adesso; });
+        auto *w = new arc04(s);
+        s.windows().adopt(QStringLiteral("arc04"), w);
+        w->show();
+        EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("annow"))->text(), QStringLiteral("2025"));
+        EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("numerow"))->text(), QStringLiteral("3"));
+        adesso = c.eseguita;
+        controls::clickEntry(*w, "File1", QStringLiteral("ordPV.txt"));
+        controls::click(*w, "Command1");
+        EXPECT_EQ(s.chiave(), c.scritto) << ts.shown().join('|').toStdString();
+        EXPECT_EQ(numeri(c.scritto.anno).size(), c.scritto.anno == 2025 ? 3 : 1);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
+                        {c.scritto.anno, c.scritto.numero}),
+                  1);
+        // The order's date is of the year it went into.
+        EXPECT_TRUE(s.dati
+                        .scalar(QStringLiteral("SELECT dataor FROM testa WHERE anno = ? AND numero = ?"),
+                                {c.scritto.anno, c.scritto.numero})
+                        .toString()
+                        .startsWith(QString::number(c.scritto.anno)));
+        s.windows().unloadAll();
+    }
+}
+
 TEST_F(Arc04Test, ListingNamesAreNeverMappedAgainAsPaths)
 {
     // On this file system "\\" and ".." are plain characters of a name.
@@ -433,7 +487,7 @@ TEST_F(Arc04Test, ListingNamesAreNeverMappedAgainAsPaths)
                 record(QStringLiteral("B"), eanPasta, QStringLiteral("00001")).toLatin1());
     }
     EXPECT_FALSE(orders::elencoFileOrdini(s.rootMap(), s.unita_disco).contains(trap));
-    const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(s, trap, 1);
+    const orders::AcquisizionePuntoVendita e = orders::acquisisciOrdinePuntoVendita(s, trap, {2024, 1});
     EXPECT_FALSE(e.scritto);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), 0);
     EXPECT_TRUE(ts.esiste(QStringLiteral("C:\\shop\\keep.txt")));
@@ -447,7 +501,7 @@ TEST_F(Arc04Test, AFileWrittenUnderTheNameDuringTheImportWaitsForTheNext)
     file(QStringLiteral("ord1.txt"), {testata(), b, b});
     bool scritto = false;
     const orders::AcquisizionePuntoVendita e =
-        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ord1.txt"), 1, [&](int) {
+        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ord1.txt"), {2024, 1}, [&](int) {
             if (!scritto)
                 file(QStringLiteral("ord1.txt"), {testata(QStringLiteral("16/03/")), b});
             scritto = true;
@@ -458,7 +512,7 @@ TEST_F(Arc04Test, AFileWrittenUnderTheNameDuringTheImportWaitsForTheNext)
     // The new file is there, whole, and the next take-over imports it (once).
     EXPECT_EQ(orders::elencoFileOrdini(s.rootMap(), s.unita_disco), QStringList{QStringLiteral("ord1.txt")});
     const orders::AcquisizionePuntoVendita next =
-        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ord1.txt"), 2);
+        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ord1.txt"), {2024, 2});
     ASSERT_TRUE(next.scritto) << next.messaggio.toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti")), 3);
     EXPECT_TRUE(orders::elencoFileOrdini(s.rootMap(), s.unita_disco).isEmpty());
@@ -471,7 +525,7 @@ TEST_F(Arc04Test, MoreLinesThanAnOrderCanNumberAreRefusedCleanly)
     righe.prepend(testata());
     file(QStringLiteral("ordGrande.txt"), righe);
     const orders::AcquisizionePuntoVendita e =
-        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ordGrande.txt"), 1);
+        orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ordGrande.txt"), {2024, 1});
     EXPECT_FALSE(e.scritto);
     EXPECT_TRUE(e.messaggio.contains(QStringLiteral("riga 32769"))) << e.messaggio.toStdString();
     EXPECT_TRUE(e.messaggio.contains(QStringLiteral("32767 righe"))) << e.messaggio.toStdString();
@@ -482,7 +536,7 @@ TEST_F(Arc04Test, MoreLinesThanAnOrderCanNumberAreRefusedCleanly)
     // One line fewer is an order.
     righe.removeLast();
     file(QStringLiteral("ordGrande.txt"), righe);
-    EXPECT_TRUE(orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ordGrande.txt"), 1).scritto);
+    EXPECT_TRUE(orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ordGrande.txt"), {2024, 1}).scritto);
     EXPECT_EQ(conta(QStringLiteral("SELECT MIN(bns) FROM movimenti")), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT MAX(bns) FROM movimenti")), 32767);
 }

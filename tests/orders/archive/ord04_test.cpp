@@ -142,15 +142,37 @@ TEST_F(Ord04Test, FailedDeletionLeavesEverything)
     EXPECT_EQ(righe(2024, 10), 1);
 }
 
-TEST_F(Ord04Test, SistemaOrdiniMarksEveryLineOfEveryYear)
+// "Sistema Ordini" takes off the "on order" count only the lines of orders no longer to send (sent,
+// cancelled, or without a header): an order still to send keeps its lines waiting, whole, and the
+// clerk is told how many it left. A second run finds nothing more to flag.
+TEST_F(Ord04Test, SistemaOrdiniFlagsOnlyTheLinesOfOrdersNoLongerToSend)
 {
-    EXPECT_GT(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bflag3 = 0")), 0);
-    const int tutte = conta(QStringLiteral("SELECT COUNT(*) FROM movimenti"));
-    EXPECT_EQ(orders::sistemaOrdini(s.dati), tutte);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bflag3 = 1")), tutte);
+    testa(2024, 20, QStringLiteral("A"));
+    riga(2024, 20, 1);
+    riga(2024, 21, 1); // a line without its header
+    const QString daInviare = QStringLiteral(
+        "FROM movimenti m JOIN testa t ON t.anno = m.bannoc AND t.numero = m.bnumer WHERE t.fl3ts = 'I'");
+    const int righeDaInviare = conta(QStringLiteral("SELECT COUNT(*) ") + daInviare);
+    const int ordiniDaInviare =
+        conta(QStringLiteral("SELECT COUNT(DISTINCT t.numero || t.anno) ") + daInviare);
+    const int altre = conta(QStringLiteral("SELECT COUNT(*) FROM movimenti")) - righeDaInviare;
+    ASSERT_GT(righeDaInviare, 0);
+    ASSERT_GT(altre, 2);
 
+    const orders::SistemaOrdini esito = orders::sistemaOrdini(s.dati);
+    EXPECT_EQ(esito.righeSegnate, altre);
+    EXPECT_EQ(esito.ordiniLasciati, ordiniDaInviare);
+    EXPECT_EQ(esito.righeLasciate, righeDaInviare);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bflag3 = 1")), altre);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) ") + daInviare + QStringLiteral(" AND m.bflag3 = 0")),
+              righeDaInviare);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa WHERE fl3ts = 'I'")), 7);
+
+    EXPECT_EQ(orders::sistemaOrdini(s.dati).righeSegnate, 0);
     s.dati.remove(QStringLiteral("movimenti"), QString());
-    EXPECT_EQ(orders::sistemaOrdini(s.dati), 0);
+    const orders::SistemaOrdini vuoto = orders::sistemaOrdini(s.dati);
+    EXPECT_EQ(vuoto.righeSegnate, 0);
+    EXPECT_EQ(vuoto.ordiniLasciati, 0);
 }
 
 TEST_F(Ord04Test, WindowAsksWithTheCountAndDeletesOnlyOnYes)
@@ -227,8 +249,20 @@ TEST_F(Ord04Test, SistemaOrdiniButtonHidesItself)
     EXPECT_EQ(command1->text(), QStringLiteral("Sistema Ordini"));
     controls::click(w, "Command1");
     EXPECT_TRUE(command1->isHidden());
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bflag3 = 0")), 0);
-    EXPECT_TRUE(ts.messages().shown().empty());
+    // The orders still to send keep their lines waiting, and the clerk reads how many.
+    const int attesa = conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bflag3 = 0"));
+    const QString daInviare = QStringLiteral(
+        "FROM movimenti m JOIN testa t ON t.anno = m.bannoc AND t.numero = m.bnumer WHERE t.fl3ts = 'I'");
+    EXPECT_EQ(attesa, conta(QStringLiteral("SELECT COUNT(*) ") + daInviare));
+    EXPECT_EQ(
+        ts.shown(),
+        QStringList{QStringLiteral("Sistema Ordini: %1 righe degli ordini già trasmessi o annullati segnate "
+                                   "come trasmesse. %2 ordini da trasmettere (%3 righe) restano da "
+                                   "trasmettere: le loro righe partono con il prossimo invio e contano "
+                                   "ancora come ordinate.")
+                        .arg(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti")) - attesa)
+                        .arg(conta(QStringLiteral("SELECT COUNT(DISTINCT t.numero || t.anno) ") + daInviare))
+                        .arg(attesa)});
 }
 
 // The range deleted holds the order the editor and its quick entry are open on: the editor says so

@@ -424,6 +424,11 @@ TEST_F(Ord02Test, DeleteOrderRefusesAnOrderSentMeanwhile)
     EXPECT_TRUE(leggiTesta());
     EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 1);
     EXPECT_TRUE(s.windows().isOpen("ord02"));
+    // The editor shows the order as it is now, not as it was at its load.
+    EXPECT_EQ(c(w, "statow")->text(), "Trasmesso");
+    for (const char *b : {"Command1", "Command5", "Command6", "Command7"})
+        EXPECT_FALSE(c<QPushButton>(w, b)->isEnabled()) << b;
+    EXPECT_FALSE(c<QComboBox>(w, "DBCombo2")->isEnabled());
 }
 
 // The close box acts as "Uscita": an empty header goes either way.
@@ -643,6 +648,53 @@ TEST_F(Ord02Test, AnOpenOrderListFollowsTheSiteAndTheQuantityWritten)
     clicca(w, 0, OrderLinesModel::Colli);
     controls::type(*w, "quanw", "3");
     EXPECT_EQ(cella(orders::lista::ColTotale), "19,80");
+}
+
+// A header that went to the distributor (the order sent, or a line of it) keeps its site: the
+// editor's box is greyed, and a choice made while another program sent the order is refused, the
+// box back on the site kept. An order still to send takes the site chosen.
+TEST_F(Ord02Test, ASentOrdersSiteIsNotChanged)
+{
+    s.dati.insert("sedi", {{"codcliente", 1}, {"codsede", 5}, {"dscsede", "FILIALE"}, {"ric", 0}});
+    scrivi(riga(1, "CT", 1, 1, 1, 1));
+    const struct
+    {
+        const char *caso;
+        const char *prima;   // written before the editor opens
+        const char *intanto; // written by another program once it shows the order
+        bool casella;        // the box takes a choice at the load
+        QString detto;       // said at the choice
+        int sede;            // the header's site after it
+    } casi[] = {
+        {"trasmesso", "UPDATE testa SET fl3ts = 'T'", nullptr, false, {}, 0},
+        {"trasmesso in parte", "UPDATE movimenti SET bflag3 = 1", nullptr, false, {}, 0},
+        {"trasmesso intanto", nullptr, "UPDATE testa SET fl3ts = 'T'", true,
+         "L'ordine 1/2024 è già stato inviato o annullato: la sede non è stata cambiata.", 0},
+        {"da trasmettere", nullptr, nullptr, true, {}, 5},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        s.dati.exec("DELETE FROM testa");
+        s.dati.exec("UPDATE movimenti SET bflag3 = 0");
+        testa(2024, 1);
+        if (caso.prima)
+            s.dati.exec(QString::fromUtf8(caso.prima));
+        ord02 *w = mostra();
+        auto *combo = c<QComboBox>(w, "DBCombo2");
+        EXPECT_EQ(combo->isEnabled(), caso.casella);
+        if (caso.intanto)
+            s.dati.exec(QString::fromUtf8(caso.intanto));
+        ts.messages().clear();
+        if (combo->isEnabled()) {
+            ASSERT_NO_FATAL_FAILURE(scegliSede(combo, "FILIALE"));
+        }
+        EXPECT_EQ(ts.shown(), caso.detto.isEmpty() ? QStringList{} : QStringList{caso.detto});
+        EXPECT_EQ(leggiTesta()->value("codsede").toInt(), caso.sede);
+        EXPECT_EQ(combo->currentText() == "FILIALE", caso.sede == 5);
+        EXPECT_EQ(c(w, "codsedw")->text(), QString::number(caso.sede));
+        s.windows().unloadAll();
+        apri();
+    }
 }
 
 TEST_F(Ord02Test, PrintButtonsChooseThePrinter)
@@ -1064,6 +1116,52 @@ TEST_F(Ord02Test, ArticleListWritesOnTheLastPageAndGivesTheEditorBack)
     EXPECT_TRUE(w->righe()->isLaidOut());
     EXPECT_EQ(c(w, "artiw")->text(), "21");
     EXPECT_EQ(c(w, "txtimp")->text(), "44,00");
+}
+
+// The article list opened for order 1 while another window makes order 2 current (the editor
+// follows it): "Confermi" writes nothing into order 2 unasked; on the clerk's yes it writes there.
+TEST_F(Ord02Test, TheArticleListWritesIntoAnotherOrderOnlyOnTheClerksWord)
+{
+    registerListWindows(s.windows(), s);
+    olio();
+    s.modo_ricerca = 1;
+    testa(2024, 1);
+    testa(2024, 2);
+    ord02 *w = mostra();
+    QTest::mouseClick(c<QPushButton>(w, "Command1"), Qt::LeftButton);
+    auto *list = s.windows().find<art07>("art07");
+    ASSERT_TRUE(list);
+    controls::clickCell(*list->flex1(), 0, orders::articoli::ColColli);
+    controls::type(*list, "quanw", QStringLiteral("2"));
+
+    s.orderHandOver().makeCurrent(2024, 2, QStringLiteral("05/03/2024"));
+    ASSERT_EQ(c(w, "numerw")->text(), "2");
+    const auto righe = [this](qint32 numero) {
+        return s.dati.scalar("SELECT COUNT(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = ?", {numero})
+            .toInt();
+    };
+    const QString domanda =
+        QStringLiteral("La lista è stata aperta per l'ordine 1/2024, ma Gestione Ordini mostra "
+                       "ora l'ordine 2/2024.\nScrivere le quantità nell'ordine 2/2024 ?\n(No: "
+                       "nessuna riga scritta.)");
+    // No: nothing written, the quantity kept for the next confirmation. Yes: order 2 takes it.
+    const struct
+    {
+        msg::Answer risposta;
+        int righe2;
+        bool aperta;
+    } passi[] = {{msg::Answer::No, 0, true}, {msg::Answer::Yes, 1, false}};
+    for (const auto &p : passi) {
+        SCOPED_TRACE(p.righe2);
+        ts.messages().clear();
+        ts.messages().script(p.risposta);
+        controls::click(*list, "Command1");
+        EXPECT_EQ(ts.shown(), QStringList{domanda});
+        EXPECT_EQ(righe(1), 0);
+        EXPECT_EQ(righe(2), p.righe2);
+        EXPECT_EQ(s.windows().isOpen("art07"), p.aperta);
+    }
+    EXPECT_EQ(w->righe()->rowCount(), 1);
 }
 
 TEST_F(Ord02Test, OpenEditorFollowsTheCurrentOrderHandOver)

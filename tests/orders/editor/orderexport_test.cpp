@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 // The order workbook export runs against a real FTP server on loopback, the real keyring
 // (scripts/with-keyring.sh) and, in one test, LibreOffice.
@@ -220,4 +221,30 @@ TEST_F(OrderExportTest, EsportaSendsTheWholeOrderAsAnXlsOfLibreOffice)
     EXPECT_EQ(rows[0], QStringLiteral("0000000000000,12,1,1001,RIGA 1,CT,12,1.5,10"));
     EXPECT_EQ(rows[1], QStringLiteral("0000000000000,2,2,1002,RIGA 2,PZ,12,1.5,10"));
     EXPECT_EQ(rows[20], QStringLiteral("0000000000000,252,21,1021,RIGA 21,CT,12,1.5,10"));
+}
+
+// A line kept with a fraction (a decimal terminal's 2,5) never reaches the server in the workbook,
+// as it never does in the order file: "Esporta" names every such line and builds and sends nothing.
+TEST_F(OrderExportTest, EsportaRefusesAQuantityWithAFractionNamingTheLine)
+{
+    scrivi(riga(1, "CT", 1.5, 3, 12, 0, 10, 1001));
+    scrivi(riga(2, "CT", 1.5, 2.5, 12, 0, 10, 1002));
+    scrivi(riga(3, "PZ", 1.5, 0.75, 1, 0, 10, 1003));
+    startup::posaModelli(s);
+    registerOrd02(s.windows(), s);
+    auto *w = qobject_cast<ord02 *>(s.windows().show(QStringLiteral("ord02")));
+    ASSERT_TRUE(w);
+    ts.messages().clear();
+    ts.messages().script(msg::Answer::Yes);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command9")), Qt::LeftButton);
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral(
+                  "Queste righe hanno una quantità che non è un numero intero: il foglio dell'ordine "
+                  "NON viene creato né inviato finché la riga non è corretta.\n"
+                  "Ordine 1/2024, riga 2, articolo 1002 RIGA 2: quantità 2,5\n"
+                  "Ordine 1/2024, riga 3, articolo 1003 RIGA 3: quantità 0,75")});
+    EXPECT_EQ(ultimo(ts.messages()).icon, msg::Icon::Critical);
+    EXPECT_FALSE(ts.esiste(QStringLiteral("C:\\tarvek\\ordine.xls")));
+    EXPECT_FALSE(QFile::exists(caricato()));
+    EXPECT_TRUE(s.windows().isOpen(QStringLiteral("ord02")));
 }

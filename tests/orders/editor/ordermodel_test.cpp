@@ -1,6 +1,7 @@
 #include "orders/orders_fixture.h"
 
 #include "orders/editor/ordermodel.h"
+#include "orders/intestazione.h"
 #include "orders/linetotal.h"
 
 using namespace orders;
@@ -9,6 +10,20 @@ namespace {
 double campo(const QSqlRecord &r, const char *f)
 {
     return r.value(QLatin1String(f)).toDouble();
+}
+
+// The editor's two totalling runs and its header writer, on the session's current order.
+std::optional<OrderTotals> caltot(Session &s)
+{
+    return totalizza(s.dati, s.anno_ordine, s.numero_ordine, TotalMode::Full);
+}
+std::optional<OrderTotals> caltot2(Session &s)
+{
+    return totalizza(s.dati, s.anno_ordine, s.numero_ordine, TotalMode::GridChange);
+}
+void testata(Session &s)
+{
+    orders::testata(s.dati, s.chiave(), intestazione(s));
 }
 } // namespace
 
@@ -265,14 +280,30 @@ TEST_F(OrdersTest, TestataCreatesThenRewritesTheHeader)
     EXPECT_EQ(h->value("codlis").toString(), "02");
     EXPECT_EQ(h->value("codsede").toInt(), 3);
 
-    s.dati.update(QStringLiteral("testa"), {{"fl3ts", "T"}, {"dataor", "2020-01-01 00:00:00"}},
-                  "numero = 12");
+    s.dati.update(QStringLiteral("testa"), {{"dataor", "2020-01-01 00:00:00"}}, "numero = 12");
     s.nome_cliente = QStringLiteral("ALTRO");
     testata(s);
     h = leggiTesta(2024, 12);
     EXPECT_EQ(h->value("dsccliente").toString(), QString("ALTRO").leftJustified(35));
-    EXPECT_EQ(h->value("fl3ts").toString(), "T"); // state and date are the creator's
+    EXPECT_EQ(h->value("fl3ts").toString(), "I"); // state and date are the creator's
     EXPECT_EQ(h->value("dataor").toString(), "2020-01-01 00:00:00");
+
+    // A header that went to the distributor, whole or with one line, stays as it went.
+    for (const char *caso : {"T", "riga"}) {
+        SCOPED_TRACE(caso);
+        if (QLatin1String(caso) == QLatin1String("T"))
+            s.dati.update(QStringLiteral("testa"), {{"fl3ts", "T"}}, "numero = 12");
+        else
+            s.dati.exec(QStringLiteral(
+                "INSERT INTO movimenti (bannoc, bnumer, bns, bflag3) VALUES (2024, 12, 1, 1)"));
+        s.nome_cliente = QStringLiteral("TERZO");
+        s.codice_sede = 5;
+        testata(s);
+        h = leggiTesta(2024, 12);
+        EXPECT_EQ(h->value("dsccliente").toString(), QString("ALTRO").leftJustified(35));
+        EXPECT_EQ(h->value("codsede").toInt(), 3);
+        s.dati.update(QStringLiteral("testa"), {{"fl3ts", "I"}}, "numero = 12");
+    }
 }
 
 TEST_F(OrdersTest, LoadTakesCustomerSiteAndListFromTheHeader)
@@ -306,7 +337,12 @@ TEST_F(OrdersTest, LoadTakesCustomerSiteAndListFromTheHeader)
     EXPECT_EQ(s.prima_riga, 0);
     EXPECT_EQ(s.codice_listino.text(), "01");
 
-    // ... so the rewrite of the load stores the shop's name and site 0.
+    // ... so the rewrite of the load stores the shop's name and site 0, once the order is to send
+    // again; a sent order's header stays as it went.
+    testata(s);
+    EXPECT_EQ(leggiTesta()->value("dsccliente").toString(), "VECCHIO");
+    EXPECT_EQ(leggiTesta()->value("codsede").toInt(), 4);
+    s.dati.update(QStringLiteral("testa"), {{"fl3ts", "I"}}, "numero = 1");
     testata(s);
     const auto h = leggiTesta();
     EXPECT_EQ(h->value("dsccliente").toString(), QString("NUOVO").leftJustified(35));
