@@ -1,5 +1,6 @@
 #include "promotions/art16t.h"
 
+#include "catalogue/importcatalogo.h"
 #include "core/helpers.h"
 #include "core/session.h"
 #include "core/windownames.h"
@@ -170,6 +171,8 @@ void art16t::elabora()
     }
     m_progress->setValue(0);
     m_progress->show();
+    // Offer prices and promoted articles change under the open windows, as in a list import.
+    ImportCatalogo import(s);
     EsitoImport esito;
     try {
         BusyScope busy;
@@ -190,8 +193,7 @@ void art16t::elabora()
         s.messages().inform(esito.illeggibile, msg::Icon::Critical);
         return;
     }
-    // Offer prices and promoted articles changed: the lists read them again.
-    emit s.links().catalogoCambiato();
+    const QString cambiate = import.fine();
     m_codcliw->setText(QString::number(esito.negozio));
     if (esito.ultima)
         m_promozione = *esito.ultima;
@@ -202,6 +204,8 @@ void art16t::elabora()
     if (!esito.scartate.empty())
         s.messages().inform(esito.messaggioScarti(QDir::toNativeSeparators(offerte.path)),
                             msg::Icon::Exclamation);
+    if (!cambiate.isEmpty())
+        s.messages().inform(cambiate, msg::Icon::Exclamation);
 }
 
 void art16t::clickRiga(int row)
