@@ -158,6 +158,8 @@ art16t::art16t(Session &session, std::shared_ptr<qint32> pagine, QWidget *parent
 
 void art16t::elabora()
 {
+    // A click or key made while the offers are imported goes nowhere, until the last message.
+    BusyScope busy;
     Session &s = m_session;
     const RootMap::Found offerte =
         s.rootMap().find(s.unita_disco + s.cartella_dati + QString::fromLatin1(fileOfferte));
@@ -175,7 +177,6 @@ void art16t::elabora()
     ImportCatalogo import(s);
     EsitoImport esito;
     try {
-        BusyScope busy;
         esito = promozioni::elabora(s.dati, offerte.path, adesioni.path, s.ricarico_sede, s.today(),
                                     [this](int n) { ui::showProgress(m_progress, n % 20001); });
     } catch (const DbError &e) {
