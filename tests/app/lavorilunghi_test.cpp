@@ -46,7 +46,10 @@ namespace {
 class NessunVisore : public ProcessService
 {
 public:
-    bool openDocument(const QString &, QString *, std::function<void(const QString &)>) override { return true; }
+    bool openDocument(const QString &, QString *, std::function<void(const QString &)>) override
+    {
+        return true;
+    }
 };
 
 // A recording printer that tells each page begun and each document written: a print's signs that
@@ -57,8 +60,7 @@ public:
     BackendConSegni(QString device, QString pdf, std::shared_ptr<RecordingLog> log,
                     std::function<void()> segno)
         : RecordingBackend(std::move(device), std::move(pdf), std::move(log)), m_segno(std::move(segno))
-    {
-    }
+    {}
     bool beginPage(PageOrientation orientation, bool firstPage, QString *error) override
     {
         m_segno();
@@ -79,9 +81,11 @@ class StampantiConSegni : public PrinterFactory
 public:
     std::unique_ptr<Printer> create(const QString &deviceName, const QString &pdfFile = {}) override
     {
-        const QString file =
-            Printer::isPdfDevice(deviceName) ? (pdfFile.isEmpty() ? Printer::defaultPdfFile() : pdfFile) : QString();
-        return std::make_unique<Printer>(deviceName, std::make_unique<BackendConSegni>(deviceName, file, log, [this] {
+        const QString file = Printer::isPdfDevice(deviceName)
+                                 ? (pdfFile.isEmpty() ? Printer::defaultPdfFile() : pdfFile)
+                                 : QString();
+        return std::make_unique<Printer>(deviceName,
+                                         std::make_unique<BackendConSegni>(deviceName, file, log, [this] {
                                              if (segno)
                                                  segno();
                                          }));
@@ -116,12 +120,15 @@ public:
         s.setProcessService(std::make_unique<NessunVisore>());
         s.stampante_predefinita = QStringLiteral("PDFCreator");
         // 300 articles with a barcode each.
-        s.dati.exec(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-            "INSERT INTO articolo (codart, desart, umart, imbart, ivart, przart, przoff, ea1art, tipges, desgru, "
-            "dessot, codgru, tipart) SELECT i, 'ARTICOLO ' || i, 'CT', 6, 10, 1.5, 0, 8000000000000 + i, 'M', "
-            "'PASTA', 'SECCA', 40, '1' FROM n"));
-        s.dati.exec(QStringLiteral("INSERT INTO codean (eanare, codare) SELECT ea1art, codart FROM articolo"));
+        s.dati.exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                           "INSERT INTO articolo (codart, desart, umart, imbart, ivart, przart, przoff, "
+                           "ea1art, tipges, desgru, "
+                           "dessot, codgru, tipart) SELECT i, 'ARTICOLO ' || i, 'CT', 6, 10, 1.5, 0, "
+                           "8000000000000 + i, 'M', "
+                           "'PASTA', 'SECCA', 40, '1' FROM n"));
+        s.dati.exec(
+            QStringLiteral("INSERT INTO codean (eanare, codare) SELECT ea1art, codart FROM articolo"));
         testdata::testa(s.dati, 2024, 1,
                         {{QStringLiteral("dataor"), QStringLiteral("2024-03-05 00:00:00")},
                          {QStringLiteral("fl3ts"), QStringLiteral("I")},
@@ -165,7 +172,8 @@ public:
     {
         ftp = std::make_unique<FtpTestServer>();
         smtp = std::make_unique<SmtpTestServer>();
-        if (ftp->port() == 0 || smtp->port() == 0 || !QDir(ftp->folder()).mkpath(QStringLiteral("tarvek.it/tarvek")))
+        if (ftp->port() == 0 || smtp->port() == 0 ||
+            !QDir(ftp->folder()).mkpath(QStringLiteral("tarvek.it/tarvek")))
             return false;
         allowPlain(s.local(QStringLiteral("C:\\tarvek\\server.ini")),
                    {servers::ordini().name, QStringLiteral("server_posta")});
@@ -232,6 +240,8 @@ struct Lavoro
     const char *nome;
     // Prepares the job's input, opens its window and gives the button that starts it.
     std::function<QAbstractButton *(LavoriLunghiTest &)> prepara;
+    // The job moves a bar, a counter or a status box, prints or announces the catalogue.
+    bool segni = true;
 };
 
 void PrintTo(const Lavoro &l, std::ostream *os)
@@ -267,9 +277,10 @@ const Lavoro lavori[] = {
      [](LavoriLunghiTest &f) {
          QByteArray testo;
          for (int i = 1; i <= 300; ++i) {
-             QString riga = vb::fixed(QString::number(i), 9) + vb::fixed(QStringLiteral("ARTICOLO %1").arg(i), 30) +
-                            QStringLiteral("CT 1204") + QStringLiteral("0012345") +
-                            QString::number(8000000000000 + i) + vb::fixed(QStringLiteral("PASTA"), 20);
+             QString riga = vb::fixed(QString::number(i), 9) +
+                            vb::fixed(QStringLiteral("ARTICOLO %1").arg(i), 30) + QStringLiteral("CT 1204") +
+                            QStringLiteral("0012345") + QString::number(8000000000000 + i) +
+                            vb::fixed(QStringLiteral("PASTA"), 20);
              riga = vb::fixed(riga, 147) + QStringLiteral("101   04/03/202417/03/2024");
              testo += vb::fixed(riga, 181).toLatin1() + "1\r\n";
          }
@@ -288,7 +299,8 @@ const Lavoro lavori[] = {
          inv.open(inventario);
          inv.exec(QStringLiteral(
              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-             "INSERT INTO inventario (anno, mese, articolo, ean, imballo, prezzo, quantita, Colli, descrizione, "
+             "INSERT INTO inventario (anno, mese, articolo, ean, imballo, prezzo, quantita, Colli, "
+             "descrizione, "
              "iva, unitam, totrig) SELECT 2024, 3, i, 8000000000000 + i, 6, 1.5, 2, 2, 'ARTICOLO ' || i, 10, "
              "'CT', 3 FROM n"));
          QWidget *w = f.mostra("prt01a");
@@ -300,9 +312,9 @@ const Lavoro lavori[] = {
      }},
     {"ArticoliVariati",
      [](LavoriLunghiTest &f) {
-         f.s.dati.exec(QStringLiteral(
-             "INSERT INTO variazioni (codart, desart, przart, przvec, perc, ea1art) SELECT codart, desart, 2.0, "
-             "1.5, 33, ea1art FROM articolo"));
+         f.s.dati.exec(QStringLiteral("INSERT INTO variazioni (codart, desart, przart, przvec, perc, ea1art) "
+                                      "SELECT codart, desart, 2.0, "
+                                      "1.5, 33, ea1art FROM articolo"));
          f.t.messages().script(msg::Answer::Yes);
          return LavoriLunghiTest::bottone(f.mostra("art08"), "Command1");
      }},
@@ -323,6 +335,20 @@ const Lavoro lavori[] = {
          f.righe(300);
          return LavoriLunghiTest::bottone(f.mostra("ord02"), "Command4");
      }},
+    // The program update and the manual, from a server where nobody answers: they show only the
+    // hourglass and their message.
+    {"AggiornamentoSoftware",
+     [](LavoriLunghiTest &f) {
+         f.aggiornamentiChiusi();
+         return LavoriLunghiTest::bottone(f.mostra("agg_software"), "Command1");
+     },
+     false},
+    {"ManualeDelProgramma",
+     [](LavoriLunghiTest &f) {
+         f.aggiornamentiChiusi();
+         return LavoriLunghiTest::bottone(f.mostra("trxManuale"), "Command1");
+     },
+     false},
     {"CreaFileOrdini",
      [](LavoriLunghiTest &f) {
          f.righe(300);
@@ -331,6 +357,12 @@ const Lavoro lavori[] = {
          if (auto *data = w ? w->findChild<QLineEdit *>(QStringLiteral("datcow")) : nullptr)
              data->setText(QStringLiteral("12-03-2024"));
          return LavoriLunghiTest::bottone(w, "Command1");
+     }},
+    {"CreaAggiuntaOrdini",
+     [](LavoriLunghiTest &f) {
+         f.righe(300);
+         f.daInviare();
+         return LavoriLunghiTest::bottone(f.mostra("trxordM"), "Command4");
      }},
     {"InviaOrdini",
      [](LavoriLunghiTest &f) {
@@ -352,7 +384,8 @@ const Lavoro lavori[] = {
          QStringList righe{QStringLiteral("A15/03/xx0001203") + QString(33, u' ')};
          for (int i = 1; i <= 300; ++i)
              righe << QStringLiteral("B") + QString::number(8000000000000 + i) + QStringLiteral("00002");
-         f.t.scriviFile(QStringLiteral("C:\\tarvek\\ORD001.TXT"), righe.join(QStringLiteral("\r\n")).toLatin1());
+         f.t.scriviFile(QStringLiteral("C:\\tarvek\\ORD001.TXT"),
+                        righe.join(QStringLiteral("\r\n")).toLatin1());
          QWidget *w = f.mostra("arc04");
          if (w)
              controls::clickEntry(*w, "File1", QStringLiteral("ORD001.TXT"));
@@ -413,7 +446,8 @@ const Lavoro lavori[] = {
                                           QStringLiteral("22"))
                           .toLatin1() +
                       "\r\n";
-         const QString cartella = invoices::cartellaFatture(invoices::Fornitore::Dravonelli, QStringLiteral("C:"));
+         const QString cartella =
+             invoices::cartellaFatture(invoices::Fornitore::Dravonelli, QStringLiteral("C:"));
          f.t.scriviFile(cartella + QStringLiteral("0000005.txt"), testo);
          QWidget *w = f.mostra("lis09");
          if (w)
@@ -483,7 +517,8 @@ TEST_P(LavoriLunghiTest, AClickMadeWhileItRunsIsDropped)
         QCoreApplication::processEvents();
 
     const std::string messaggi = t.shown().join(u'|').toStdString();
-    EXPECT_GT(segni, 1) << "the job showed no sign that it runs; " << messaggi;
+    if (lavoro.segni)
+        EXPECT_GT(segni, 1) << "the job showed no sign that it runs; " << messaggi;
     EXPECT_EQ(altri, 0) << "a click on another window made during the job ran after it";
     EXPECT_EQ(propri, 1) << "a click on the job's button made during the job ran after it";
 }
