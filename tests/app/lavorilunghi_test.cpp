@@ -517,8 +517,9 @@ TEST_P(LavoriLunghiTest, AClickMadeWhileItRunsIsDropped)
         QCoreApplication::processEvents();
 
     const std::string messaggi = t.shown().join(u'|').toStdString();
-    if (lavoro.segni)
+    if (lavoro.segni) {
         EXPECT_GT(segni, 1) << "the job showed no sign that it runs; " << messaggi;
+    }
     EXPECT_EQ(altri, 0) << "a click on another window made during the job ran after it";
     EXPECT_EQ(propri, 1) << "a click on the job's button made during the job ran after it";
 }
