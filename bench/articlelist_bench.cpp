@@ -1,13 +1,13 @@
 // The order editor's article list ("Listino" with the article search, art07) on the generated
 // catalogue of 100,000 articles: opening it as the clerk sees it (the window made, shown and
 // painted, its first screen of rows with "Ord") with 0 and 300,000 unsent lines of the order's
-// year in the archive, beside its floor, a bare grid window over the same query laid out as the
-// list's grid (the same cells show). Each opening of the list is followed at once by its floor:
-// the counters give the CPU of both and their ratio over the run.
+// year in the archive, beside its floor, a bare grid window laid out as the list's grid (the same
+// cells show) over the plainest query of the list's rows in its order, answered by the catalogue's
+// index. Each opening of the list is followed at once by its floor: the counters give the CPU of
+// both and their ratio over the run. "--articles N" sets the catalogue's size (100,000).
 #include "bench/benchsupport.h"
 #include "bench/windowbench.h"
 #include "orders/lists/art07.h"
-#include "orders/lists/art07logic.h"
 #include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
 
@@ -18,10 +18,13 @@
 namespace {
 
 constexpr qint32 anno = 2098;
+// The catalogue's size: "--articles N".
+int articoli = 100000;
 
 benchsupport::GeneratedSession &sessione()
 {
     benchsupport::GeneratedSession &g = benchsupport::fixture<benchsupport::GeneratedSession>();
+    g.options.articles = articoli;
     if (g.open())
         g.session->codice_listino = QStringLiteral("01");
     return g;
@@ -52,16 +55,33 @@ void nonInviate(Session &s, int righe)
     return w;
 }
 
-// The bare grid over the list's query, its values bound.
-QWidget *apriGriglia(Session &s, const orders::articoli::Lista &lista, const Forma &forma)
+// The floor's query: the list's columns and order written the plainest way, read through the
+// catalogue's index of that order (the plan is checked: a floor that sorted would hide a list that
+// sorts too).
+const QString pavimento = QStringLiteral(
+    "SELECT colli, COALESCE((SELECT IFNULL(m.quantita, 0) FROM movimenti m WHERE m.articoli = a.codart "
+    "AND m.bflag3 = 0 AND m.bannoc = ? ORDER BY m.bannoc DESC, m.bnumer DESC, m.bns DESC LIMIT 1), "
+    "0 * quantiuo), codart, desart, umart, imbart, przart, ivart, desgru, ea1art, desfor, marchio, fl1art, "
+    "przoff FROM articolo a WHERE tipges = ? ORDER BY colli DESC, desart");
+
+bool pavimentoOrdina(Session &s)
+{
+    QSqlQuery q = s.dati.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + pavimento, {anno, QStringLiteral("M")});
+    while (q.next())
+        if (q.value(3).toString().contains(QStringLiteral("TEMP B-TREE")))
+            return true;
+    return false;
+}
+
+// The bare grid over the floor's query.
+QWidget *apriGriglia(Session &s, const Forma &forma)
 {
     return windowbench::apriGriglia(
         [&](QSqlQueryModel &m) {
             QSqlQuery q(s.dati.connection());
-            q.prepare(lista.sql());
-            const QVariantList valori = lista.valori(anno);
-            for (qsizetype i = 0; i < valori.size(); ++i)
-                q.bindValue(int(i), valori.at(i));
+            q.prepare(pavimento);
+            q.bindValue(0, anno);
+            q.bindValue(1, QStringLiteral("M"));
             q.exec();
             m.setQuery(std::move(q));
         },
@@ -72,7 +92,10 @@ void BM_ArticleListOpenBesideFloor(benchmark::State &state)
 {
     Session &s = *sessione().session;
     nonInviate(s, int(state.range(0)));
-    const orders::articoli::Lista lista = orders::articoli::Lista::apertura(QStringLiteral("M"));
+    if (pavimentoOrdina(s)) {
+        state.SkipWithError("the floor's query sorts the catalogue");
+        return;
+    }
     Forma forma;
     {
         art07 *w = apriLista(s);
@@ -85,7 +108,7 @@ void BM_ArticleListOpenBesideFloor(benchmark::State &state)
             if (w.griglia()->rowCount() == 0)
                 state.SkipWithError("no rows");
         },
-        [&] { return apriGriglia(s, lista, forma); });
+        [&] { return apriGriglia(s, forma); });
 }
 BENCHMARK(BM_ArticleListOpenBesideFloor)->Arg(0)->Arg(300000)->Unit(benchmark::kMillisecond);
 
@@ -93,5 +116,5 @@ BENCHMARK(BM_ArticleListOpenBesideFloor)->Arg(0)->Arg(300000)->Unit(benchmark::k
 
 int main(int argc, char **argv)
 {
-    return benchsupport::run(argc, argv);
+    return benchsupport::run(argc, argv, benchsupport::Platform::Any, {{"--articles", &articoli, 1}});
 }

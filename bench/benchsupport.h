@@ -3,6 +3,7 @@
 // What every benchmark of the program shares: the generated main database and the main().
 
 #include "bench/benchdata.h"
+#include "bench/toolargs.h"
 #include "core/session.h"
 
 #include <benchmark/benchmark.h>
@@ -118,13 +119,14 @@ struct GeneratedSession
 {
     std::unique_ptr<GeneratedDatabase> data;
     std::unique_ptr<Session> session;
+    benchdata::Options options; // read by the first open()
 
     // True when this call made them, so that the caller sets them up further.
     bool open()
     {
         if (session)
             return false;
-        data = std::make_unique<GeneratedDatabase>();
+        data = std::make_unique<GeneratedDatabase>(options);
         session = openSession(*data);
         return true;
     }
@@ -177,12 +179,53 @@ inline QByteArray &programName()
     return name;
 }
 
+// The benchmark's own options ("[--articles N] "), before Google Benchmark's.
+inline QByteArray &ownUsage()
+{
+    static QByteArray text;
+    return text;
+}
+
+inline QByteArray usageLine()
+{
+    return "usage: " + programName() + " " + ownUsage() +
+           "[--benchmark_filter=REGEX] [--benchmark_min_time=SECONDS] [...]";
+}
+
 // What --help prints: the program's usage, then Google Benchmark's options.
 inline void printUsage()
 {
-    std::printf("usage: %s [--benchmark_filter=REGEX] [--benchmark_min_time=SECONDS] [...]\n",
-                programName().constData());
+    std::printf("%s\n", usageLine().constData());
     benchmark::PrintDefaultHelp();
+}
+
+// Takes the benchmark's own "--name N" options out of the command line, setting their values, and
+// leaves Google Benchmark's. A wrong or missing value prints the usage and ends with 2.
+inline void takeOwnOptions(int &argc, char **argv, std::initializer_list<toolargs::Option> options)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const toolargs::Option *own = nullptr;
+        for (const toolargs::Option &o : options)
+            if (std::string(argv[i]) == o.name)
+                own = &o;
+        if (!own) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        bool ok = i + 1 < argc;
+        if (ok) {
+            *own->value = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            ok = ok && *own->value >= own->minimum;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "%s: wrong value of %s\n%s\n", programName().constData(), own->name,
+                         usageLine().constData());
+            std::exit(2);
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
 }
 
 // The platform a benchmark's figure holds on: any (windows paint offscreen unless the run names
@@ -197,10 +240,14 @@ enum class Platform
 // Offscreen unless the run names its platform (QT_QPA_PLATFORM); a benchmark whose figure holds on
 // xcb paints there, and without a display it asks for Xvfb and ends with 2. "--help" prints the
 // usage and ends with 0, an unknown argument ends with the usage and 2, before any benchmark has
-// made anything.
-inline int run(int argc, char **argv, Platform figure = Platform::Any)
+// made anything. `own` are the benchmark's own whole-number options, read and taken out first.
+inline int run(int argc, char **argv, Platform figure = Platform::Any,
+               std::initializer_list<toolargs::Option> own = {})
 {
     programName() = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit();
+    for (const toolargs::Option &o : own)
+        ownUsage() += "[" + QByteArray(o.name) + " N] ";
+    takeOwnOptions(argc, argv, own);
     // --help and an option it does not know are answered before any display is looked for.
     bool answerOnly = false;
     for (int i = 1; i < argc; ++i)
@@ -223,10 +270,7 @@ inline int run(int argc, char **argv, Platform figure = Platform::Any)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv, &printUsage);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        std::fprintf(stderr,
-                     "usage: %s [--benchmark_filter=REGEX] [--benchmark_min_time=SECONDS] [...] (--help "
-                     "lists them)\n",
-                     programName().constData());
+        std::fprintf(stderr, "%s (--help lists them)\n", usageLine().constData());
         return 2;
     }
     const std::string platform = QGuiApplication::platformName().toStdString();

@@ -58,6 +58,9 @@ CREATE INDEX articolo_gruppo ON articolo (desgru, desart);
 CREATE INDEX articolo_albero ON articolo (tipges, desgru, dessot);
 CREATE INDEX articolo_ord ON articolo (codart) WHERE quantiuo <> 0;
 CREATE INDEX articolo_quantita ON articolo (codart) WHERE colli > 0;
+-- the editor's article list opens in its own order (the quantities typed first, then by
+-- description) without sorting the catalogue
+CREATE INDEX articolo_lista ON articolo (tipges, colli DESC, desart);
 
 CREATE TABLE clienti (
     codcliente INTEGER PRIMARY KEY,

@@ -96,8 +96,6 @@ QStringList EsitoAggiornamento::avvisi() const
         out << offerte->messaggio;
     if (!conversione.done)
         out << QStringLiteral("Tabella di conversione dei codici Ean non applicata: ") + conversione.error;
-    if (!quantita.vuoto())
-        out << quantita.messaggio();
     return out;
 }
 
@@ -123,7 +121,6 @@ EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta
 {
     EsitoAggiornamento esito;
     cartella(s);
-    const std::vector<QuantitaDigitata> digitate = quantitaDigitate(s.dati);
     const bool offerte = ciSonoOfferte(s.dati);
     s.codice_cliente = 1;
     // The list and the documents may come from one account: the user is asked its password once.
@@ -152,7 +149,6 @@ EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta
     // Last, whatever happened before.
     s.codice_fornitore = 1;
     esito.conversione = tabella_conversione(s.dati, s.applica_tabella);
-    esito.quantita = confrontaQuantita(s.dati, digitate);
     return esito;
 }
 
@@ -162,7 +158,6 @@ std::optional<EsitoAggiornamento> importaListinoLocale(Session &s, bool listino,
         return std::nullopt;
     const QString dati = cartella(s);
     EsitoAggiornamento esito;
-    const std::vector<QuantitaDigitata> digitate = quantitaDigitate(s.dati);
     // A list refused for its name ends as any refused list: the steps after the import still run.
     const auto ambiguo = nomeAmbiguo(s, {dati + fileListino(s.codice_listino)});
     esito.importazione = ambiguo ? *ambiguo : importaListino(s.dati, lavoroListino(s, Corsa::Locale, avvisi));
@@ -171,7 +166,6 @@ std::optional<EsitoAggiornamento> importaListinoLocale(Session &s, bool listino,
     // applies again, as after a download.
     s.codice_fornitore = 1;
     esito.conversione = tabella_conversione(s.dati, s.applica_tabella);
-    esito.quantita = confrontaQuantita(s.dati, digitate);
     return esito;
 }
 

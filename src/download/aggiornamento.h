@@ -1,7 +1,6 @@
 #pragma once
 
 #include "download/importlistino.h"
-#include "download/quantitadigitate.h"
 #include "download/tabellaconversione.h"
 
 #include <functional>
@@ -46,8 +45,6 @@ struct EsitoAggiornamento
     ImportListinoOutcome importazione;
     std::optional<EsitoOfferte> offerte; // only after an import that cleared them
     ConversioneOutcome conversione;
-    // What the run did to the quantities typed in the lists and not confirmed.
-    EffettoSulleQuantita quantita;
 
     // The messages of the steps after the import, in order (the import's own are its outcome's).
     QStringList avvisi() const;

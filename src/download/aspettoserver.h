@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/busy.h"
+
 #include <functional>
 
 class QLabel;
@@ -19,7 +21,8 @@ void mostraSubito(QLabel *label);
 void clessidra(bool accesa);
 
 // Runs the work under the hourglass, back to the normal pointer however it ends; the work calls
-// the function it is given once the user agreed, which shows the waiting label at once.
+// the function it is given once the user agreed, which shows the waiting label at once. A click or
+// key made while it works goes nowhere (its questions and messages take their answers).
 template <class R>
 R conClessidra(const std::function<R(const std::function<void()> &)> &lavoro, QLabel *attendere)
 {
@@ -28,6 +31,7 @@ R conClessidra(const std::function<R(const std::function<void()> &)> &lavoro, QL
         Guardia() { clessidra(true); }
         ~Guardia() { clessidra(false); }
     } guardia;
+    BusyScope busy;
     return lavoro([attendere] { mostraSubito(attendere); });
 }
 

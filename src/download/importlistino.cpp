@@ -178,7 +178,9 @@ bool leggiFile(const QString &path, FileListino &out)
     return true;
 }
 
-// What the run writes for one record (the local run writes some values of its own).
+// What the run writes for one record (the local run writes some values of its own). Unit and type
+// are the list's in both runs: they decide how a line is totalled and sent, and the same list
+// must order the same article alike whichever way it came in.
 struct Valori
 {
     QString umart;
@@ -190,8 +192,7 @@ struct Valori
 Valori valori(const RecordListino &r, Corsa corsa)
 {
     if (corsa == Corsa::Locale)
-        return {QStringLiteral("CT"), QStringLiteral("S"), QString(20, u' '),
-                r.prezzoNumerico ? r.prezzo : 0.0};
+        return {r.umart, r.tipart, QString(20, u' '), r.prezzoNumerico ? r.prezzo : 0.0};
     return {r.umart, r.tipart, r.dessot, r.prezzo};
 }
 

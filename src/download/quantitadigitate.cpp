@@ -50,15 +50,18 @@ std::vector<QuantitaDigitata> quantitaDigitate(Database &db)
     return out;
 }
 
-EffettoSulleQuantita confrontaQuantita(Database &db, const std::vector<QuantitaDigitata> &prima)
+EffettoSulleQuantita riportaQuantita(Database &db, const std::vector<QuantitaDigitata> &prima)
 {
     EffettoSulleQuantita out;
+    Transaction tx(db);
     for (const QuantitaDigitata &a : prima) {
         QSqlQuery q = db.exec(scelta + QStringLiteral(" WHERE codart = ?"), {a.codart});
         if (!q.next()) {
             out.tolte << nome(a) + QStringLiteral(": quantità ") + vb::numberText(a.colli);
             continue;
         }
+        db.exec(QStringLiteral("UPDATE articolo SET colli = ? WHERE codart = ? AND colli IS NOT ?"),
+                {a.colli, a.codart, a.colli});
         const QuantitaDigitata ora = leggi(q);
         QStringList cambi;
         // Prices as the grids show them.
@@ -72,6 +75,7 @@ EffettoSulleQuantita confrontaQuantita(Database &db, const std::vector<QuantitaD
         if (!cambi.isEmpty())
             out.cambiate << nome(a) + QStringLiteral(": ") + cambi.join(QStringLiteral(", "));
     }
+    tx.commit();
     return out;
 }
 

@@ -8,8 +8,9 @@ class Database;
 
 // The quantities typed in the price list and in the editor's article list and not confirmed yet
 // (`articolo.colli`), taken before a catalogue import, and what the import did to them: a quantity
-// whose article left the list is gone, one whose price or pack changed goes into the order at the
-// new values. The clerk is told both before she confirms.
+// stays on its article while the article is in the catalogue, one whose article left it is gone,
+// one whose price or pack changed goes into the order at the new values. The clerk is told of the
+// last two before she confirms.
 namespace download {
 
 struct QuantitaDigitata
@@ -35,7 +36,10 @@ struct EffettoSulleQuantita
     QString messaggio() const;
 };
 
-// What became of the quantities `prima` now that the catalogue changed.
-EffettoSulleQuantita confrontaQuantita(Database &db, const std::vector<QuantitaDigitata> &prima);
+// Puts the quantities `prima` back on their articles still in the catalogue (an import may have
+// deleted an article and another written it again: the download sweeps the articles only the
+// offers bring, and the offers write them back without a quantity), in one transaction, and says
+// what became of the others.
+EffettoSulleQuantita riportaQuantita(Database &db, const std::vector<QuantitaDigitata> &prima);
 
 } // namespace download

@@ -147,20 +147,16 @@ void TrxLis::avvia()
 {
     m_cmdRic->setEnabled(false);
     m_command1->setEnabled(false);
-    // The offers windows and the article card show what the import rewrites (the lists read the
-    // catalogue again when the run ends).
-    m_session.windows().unload(win::art16t);
-    m_session.windows().unload(win::art19);
-    m_session.windows().unload(win::art03);
+    m_import.emplace(m_session);
 }
 
 void TrxLis::fine(const download::EsitoAggiornamento *esito)
 {
     // The run is over before its messages are read: no bar left half way.
     m_bar->hide();
-    // The lists show the catalogue as it is now before the clerk reads what changed under them
-    // (also after a run that broke: part of it may have been written).
-    emit m_session.links().catalogoCambiato();
+    // Also after a run that broke: part of it may have been written.
+    const QString quantita = m_import ? m_import->fine() : QString();
+    m_import.reset();
     if (esito) {
         using S = download::ImportListinoOutcome::Status;
         const download::ImportListinoOutcome &importazione = esito->importazione;
@@ -176,6 +172,8 @@ void TrxLis::fine(const download::EsitoAggiornamento *esito)
         for (const QString &avviso : esito->avvisi())
             m_session.messages().inform(avviso, msg::Icon::Exclamation);
     }
+    if (!quantita.isEmpty())
+        m_session.messages().inform(quantita, msg::Icon::Exclamation);
     m_command1->setEnabled(true);
 }
 

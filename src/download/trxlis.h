@@ -1,7 +1,10 @@
 #pragma once
 
+#include "catalogue/importcatalogo.h"
 #include "download/aggiornamento.h"
 #include "platform/ui/form.h"
+
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -38,6 +41,8 @@ private:
 
     Session &m_session;
     download::PassiEsterni m_passi;
+    // The run under the open windows, from its start to its end.
+    std::optional<ImportCatalogo> m_import;
     QCheckBox *m_lis = nullptr;
     QCheckBox *m_pro = nullptr;
     QCheckBox *m_doc = nullptr;

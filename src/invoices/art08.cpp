@@ -5,6 +5,7 @@
 #include "core/windownames.h"
 #include "invoices/prezzi.h"
 #include "platform/print/printer.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
 
@@ -130,6 +131,8 @@ void art08::cerca(invoices::RicercaVariazioni box, const QString &text)
 
 void art08::stampa(QChar modo)
 {
+    // A click or key made while the articles print goes nowhere (the question takes its answer).
+    BusyScope busy;
     Session &s = m_session;
     const QString domanda =
         modo == QLatin1Char('+')

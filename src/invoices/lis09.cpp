@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "invoices/art17.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/dates.h"
@@ -165,6 +166,8 @@ void lis09::scegliFattura(int row)
 
 void lis09::elabora()
 {
+    // A click or key made while the invoice is read goes nowhere, until its last message.
+    BusyScope busy;
     Session &s = m_session;
     if (m_fattura.numero == 0) {
         s.messages().inform(QStringLiteral("ATTENZIONE !!!. Selezionare il Numero Fattura Fornitore..."),

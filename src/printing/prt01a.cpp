@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "platform/db/database.h"
 #include "platform/print/printer.h"
+#include "platform/ui/busy.h"
 #include "printing/inventario.h"
 #include "printing/paths.h"
 
@@ -56,12 +57,25 @@ void prt01a::periodo(const QString &anno, const QString &mese)
 
 void prt01a::stampa()
 {
+    bool stampato = false;
+    {
+        // A click or key made while the inventory prints goes nowhere, until its last message; the
+        // window closes once they are dropped.
+        BusyScope busy;
+        stampato = stampaPeriodo();
+    }
+    if (stampato)
+        close();
+}
+
+bool prt01a::stampaPeriodo()
+{
     Session &s = m_session;
     QString messaggio;
     const auto periodo = printing::leggiPeriodo(m_annow->text(), m_mesew->text(), &messaggio);
     if (!periodo) {
         s.messages().inform(messaggio, msg::Icon::Exclamation);
-        return;
+        return false;
     }
     const QString percorso = s.percorso_inventario.isEmpty()
                                  ? printing::suUnita(s, QStringLiteral("datinv.db"))
@@ -72,7 +86,7 @@ void prt01a::stampa()
         s.messages().inform(QStringLiteral("Attenzione ... l'archivio inventario ") + percorso +
                                 QStringLiteral(" non si può aprire: ") + error,
                             msg::Icon::Critical);
-        return;
+        return false;
     }
     const QString azienda =
         s.file_azienda.isEmpty() ? printing::suUnita(s, QStringLiteral("datiazi.txt")) : s.file_azienda;
@@ -86,8 +100,8 @@ void prt01a::stampa()
         m_command1->setEnabled(true);
         s.messages().inform(QStringLiteral("La stampa non è riuscita: ") + printer->errorString(),
                             msg::Icon::Critical);
-        return;
+        return false;
     }
     pdfoutput::consegna(s, pdf, true);
-    close();
+    return true;
 }

@@ -19,6 +19,9 @@ public:
     void periodo(const QString &anno, const QString &mese);
 
 private:
+    // The print of the period typed; true when it was handed over.
+    bool stampaPeriodo();
+
     Session &m_session;
     QLineEdit *m_annow = nullptr;
     QLineEdit *m_mesew = nullptr;

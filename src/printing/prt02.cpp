@@ -97,6 +97,9 @@ void prt02::aggiungiStato(const QString &message)
 
 void prt02::creaPdf()
 {
+    // A click or key made while the list prints, its PDF is written and handed over goes nowhere:
+    // a second click would print the whole list again.
+    BusyScope busy;
     Session &s = m_session;
     int scelta = 4;
     for (int i = 0; i < 5; ++i)
@@ -117,16 +120,12 @@ void prt02::creaPdf()
     m_cntw->clear();
     aggiungiStato(QStringLiteral("Inizio creazione pdf ..."));
     std::unique_ptr<Printer> printer = s.printing().create(Printer::pdfDeviceName, pdf);
-    // A click queued while the list prints goes nowhere.
-    const printing::EsitoListino esito = [&] {
-        BusyScope busy;
-        return printing::stampaListino(*printer, s.dati, listino.path, printing::codiceTipo(scelta),
-                                       s.today(), [this](int n) {
-                                           m_cntw->setText(QString::number(n));
-                                           if (n % 500 == 0)
-                                               m_cntw->repaint();
-                                       });
-    }();
+    const printing::EsitoListino esito = printing::stampaListino(
+        *printer, s.dati, listino.path, printing::codiceTipo(scelta), s.today(), [this](int n) {
+            m_cntw->setText(QString::number(n));
+            if (n % 500 == 0)
+                m_cntw->repaint();
+        });
     if (!esito.ok) {
         printer->killDoc();
         aggiungiStato(esito.errore);

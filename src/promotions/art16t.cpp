@@ -1,5 +1,6 @@
 #include "promotions/art16t.h"
 
+#include "catalogue/importcatalogo.h"
 #include "core/helpers.h"
 #include "core/session.h"
 #include "core/windownames.h"
@@ -157,6 +158,8 @@ art16t::art16t(Session &session, std::shared_ptr<qint32> pagine, QWidget *parent
 
 void art16t::elabora()
 {
+    // A click or key made while the offers are imported goes nowhere, until the last message.
+    BusyScope busy;
     Session &s = m_session;
     const RootMap::Found offerte =
         s.rootMap().find(s.unita_disco + s.cartella_dati + QString::fromLatin1(fileOfferte));
@@ -170,9 +173,10 @@ void art16t::elabora()
     }
     m_progress->setValue(0);
     m_progress->show();
+    // Offer prices and promoted articles change under the open windows, as in a list import.
+    ImportCatalogo import(s);
     EsitoImport esito;
     try {
-        BusyScope busy;
         esito = promozioni::elabora(s.dati, offerte.path, adesioni.path, s.ricarico_sede, s.today(),
                                     [this](int n) { ui::showProgress(m_progress, n % 20001); });
     } catch (const DbError &e) {
@@ -190,8 +194,7 @@ void art16t::elabora()
         s.messages().inform(esito.illeggibile, msg::Icon::Critical);
         return;
     }
-    // Offer prices and promoted articles changed: the lists read them again.
-    emit s.links().catalogoCambiato();
+    const QString cambiate = import.fine();
     m_codcliw->setText(QString::number(esito.negozio));
     if (esito.ultima)
         m_promozione = *esito.ultima;
@@ -202,6 +205,8 @@ void art16t::elabora()
     if (!esito.scartate.empty())
         s.messages().inform(esito.messaggioScarti(QDir::toNativeSeparators(offerte.path)),
                             msg::Icon::Exclamation);
+    if (!cambiate.isEmpty())
+        s.messages().inform(cambiate, msg::Icon::Exclamation);
 }
 
 void art16t::clickRiga(int row)

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/windownames.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
 #include "promotions/creooff.h"
@@ -342,6 +343,8 @@ void art19::creaOrdine()
 
 void art19::stampa()
 {
+    // A click or key made while the sheet prints goes nowhere: a second click would print it again.
+    BusyScope busy;
     stampaFoglioPromozione(m_session, m_stampanti->currentText(), m_promozione,
                            leggiRighe(m_session.dati, m_query), *m_pagine);
 }

@@ -259,6 +259,8 @@ void for01::scegliFile(const QString &nome)
 
 void for01::importa()
 {
+    // A click or key made while the workbook is read goes nowhere, until its last message.
+    BusyScope busy;
     MessageService &messages = m_session.messages();
     fogli::RichiestaListino r;
     const QString nome = m_numfatw->text();
@@ -290,10 +292,7 @@ void for01::importa()
         if (conteggio % 100 == 1)
             m_artw->repaint();
     };
-    {
-        BusyScope busy;
-        m_esito = fogli::importaListino(m_session.dati, r);
-    }
+    m_esito = fogli::importaListino(m_session.dati, r);
     // Every row of the range was read, the blank and refused ones too.
     m_artw->setText(QString::number(m_esito.lette));
     m_artw->repaint();

@@ -302,22 +302,37 @@ void Lis06::mostra(const RigaMostrata &riga)
 
 void Lis06::importa()
 {
+    bool scritto = false;
+    {
+        // A click or key made while the workbook is read goes nowhere, until its last message or
+        // print; the window closes once they are dropped.
+        BusyScope busy;
+        scritto = importaFoglio();
+    }
+    if (scritto && m_finestra.chiude) {
+        close();
+        m_session.windows().show(win::Ord03);
+    }
+}
+
+bool Lis06::importaFoglio()
+{
     MessageService &messages = m_session.messages();
     if (vb::val(m_finew->text()) == 0) {
         messages.inform(
             QStringLiteral("ATTENZIONE !!!! Inserire il numero della riga finale da elaborare ..."),
             msg::Icon::Critical);
-        return;
+        return false;
     }
     if (m_numfatw->text().isEmpty()) {
         messages.inform(QStringLiteral("ATTENZIONE !!!! Non è stato selezionato un file da elaborare ..."),
                         msg::Icon::Critical);
-        return;
+        return false;
     }
     QString nomePolitica = m_finestra.politiche.front();
     if (m_nor && m_vqn) {
         if (!m_nor->isChecked() && !m_vqn->isChecked())
-            return;
+            return false;
         nomePolitica = m_finestra.politiche.at(m_vqn->isChecked() ? 1 : 0);
     }
     const Politica &p = *politica(nomePolitica);
@@ -328,7 +343,7 @@ void Lis06::importa()
         RootMap::isPlainName(nome) ? m_session.rootMap().find(cartella() + nome) : RootMap::Found{};
     if (found.isAmbiguous()) {
         messages.inform(RootMap::ambiguousText(found.ambiguous), msg::Icon::Critical);
-        return;
+        return false;
     }
     Richiesta r;
     r.percorso = found.path;
@@ -353,10 +368,7 @@ void Lis06::importa()
                               QStringLiteral("Importa")},
                              this) == msg::Answer::Yes;
     };
-    {
-        BusyScope busy;
-        m_esito = fogli::importa(m_session.dati, p, r);
-    }
+    m_esito = fogli::importa(m_session.dati, p, r);
     // Every row of the range was read, the skipped ones too.
     m_artw->setText(QString::number(m_esito.lette));
     m_artw->repaint();
@@ -366,15 +378,15 @@ void Lis06::importa()
     case Esito::Stato::Errore:
     case Esito::Stato::Rifiutato:
         messages.inform(m_esito.messaggio, msg::Icon::Critical);
-        return;
+        return false;
     case Esito::Stato::Annullato:
         messages.inform(m_esito.messaggio, msg::Icon::Information);
-        return;
+        return false;
     case Esito::Stato::Niente:
         messages.inform(QStringLiteral("Nessuna riga importata: nessun ordine scritto.\n") +
                             m_esito.resoconto(),
                         msg::Icon::Exclamation);
-        return;
+        return false;
     case Esito::Stato::Scritto:
         break;
     }
@@ -390,10 +402,7 @@ void Lis06::importa()
                                                                : msg::Icon::Exclamation);
     if (!m_esito.nonPresenti.isEmpty())
         stampaNonTrovati(m_esito.nonPresenti);
-    if (m_finestra.chiude) {
-        close();
-        m_session.windows().show(win::Ord03);
-    }
+    return true;
 }
 
 void Lis06::stampaNonTrovati(const QStringList &barcode)

@@ -52,6 +52,8 @@ private:
     // "Elimina file", "Importa"; a click on the file list.
     void eliminaFile();
     void importa();
+    // The workbook read into an order; true when the order was written.
+    bool importaFoglio();
     void scegliFile(const QString &nome);
     QString cartella() const;
     void aggiornaElenco();

@@ -192,8 +192,9 @@ TEST_F(ImportListinoTest, LocalRunKeepsOffersWritesItsOwnValuesAndDeletesTheFile
     EXPECT_TRUE(out.fileDeleted);
     EXPECT_FALSE(QFile::exists(lista()));
     const QSqlRecord uno = art(1);
-    EXPECT_EQ(uno.value("umart").toString(), QStringLiteral("CT"));
-    EXPECT_EQ(uno.value("tipart").toString(), QStringLiteral("S"));
+    // Unit and type as the list gives them, as the download writes them.
+    EXPECT_EQ(uno.value("umart").toString(), a.unita);
+    EXPECT_EQ(uno.value("tipart").toString(), a.tipo);
     EXPECT_EQ(uno.value("dessot").toString(), QString(20, u' '));
     EXPECT_EQ(uno.value("numoff").toInt(), 12);
     EXPECT_EQ(uno.value("tipoff").toString(), QStringLiteral("L"));
@@ -202,7 +203,7 @@ TEST_F(ImportListinoTest, LocalRunKeepsOffersWritesItsOwnValuesAndDeletesTheFile
     EXPECT_TRUE(art(2).isEmpty());
     EXPECT_EQ(out.ignorate, QStringList{"riga 2 (prezzo non numerico)"});
     EXPECT_EQ(colonna(QStringLiteral("SELECT codart, umart, tipart FROM variazioni ORDER BY codart")),
-              QStringList({"1|CT|S"}));
+              QStringList({"1|PZ|2"}));
 }
 
 TEST_F(ImportListinoTest, BarcodesFollowTheListAndRepeatedCodesKeepTheLastValues)

@@ -6,10 +6,12 @@
 #include "orders/lists/art07.h"
 #include "orders/lists/art07logic.h"
 #include "platform/ui/sqlgridmodel.h"
+#include "platform/vb/format.h"
 #include "promotions/offerte.h"
 #include "promotions/promo_fixture.h"
 #include "sending/windows/finestrainvio.h"
 #include "support/controls.h"
+#include "support/files_print.h"
 #include "support/testdata.h"
 
 #include <QLineEdit>
@@ -61,7 +63,13 @@ protected:
         s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("05/03/2024"));
         t.messages().clear(); // the main window's notice of the shop fields left empty
     }
-    void TearDown() override { t.session().windows().unloadAll(); }
+    void TearDown() override
+    {
+        t.session().windows().unloadAll();
+        // The windows unloaded during the test (quick entry after each scan) go with the session,
+        // not in a later test's event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // The list file of a download or of a hand import: one record a line, CR/LF.
     static QByteArray listino(const QList<Articolo> &articoli)
@@ -94,7 +102,8 @@ protected:
         aggiorna("Command2");
     }
 
-    // Quick entry from the editor: a barcode, Enter, and a quantity on the keypad.
+    // Quick entry from the editor: a barcode, Enter, and a quantity on the keypad (in cartons);
+    // without a key, 2 typed in the quantity box and Enter (in the article's own unit).
     void scansiona(const QString &ean, const char *tasto = "tasto2")
     {
         Session &s = t.session();
@@ -106,8 +115,13 @@ protected:
         controls::click(*veloce, "zado");
         controls::type(*veloce, "codarw", ean);
         QTest::keyClick(veloce->findChild<QLineEdit *>(QStringLiteral("codarw")), Qt::Key_Return);
-        if (t.messages().shown().empty())
+        const bool trovato = t.messages().shown().empty();
+        if (trovato && tasto) {
             controls::click(*veloce, tasto);
+        } else if (trovato) {
+            controls::type(*veloce, "colliw", QStringLiteral("2"));
+            QTest::keyClick(veloce->findChild<QLineEdit *>(QStringLiteral("colliw")), Qt::Key_Return);
+        }
         s.windows().unload(QStringLiteral("Ord01"));
     }
 
@@ -126,6 +140,74 @@ protected:
                        .arg(q.value(2).toDouble())
                        .arg(q.value(3).toDouble());
         return out;
+    }
+
+    // The offers file of one promotion: article, barcode and cost in thousandths of each offer.
+    struct Offerta
+    {
+        qint32 codice;
+        qint64 ean;
+        qint64 costo;
+    };
+    static QByteArray offerte(const QList<Offerta> &righe)
+    {
+        QString testo;
+        for (const Offerta &o : righe)
+            testo += promozioni::scriviOfferta(Offerte::offerta(2024, 31, o.codice, o.ean, o.costo)) +
+                     QStringLiteral("\r\n");
+        return textfile::toCp1252(testo);
+    }
+    // A download with archives from the loopback server: the list, the participation file and
+    // the offers.
+    void scaricaConOfferte(const QList<Articolo> &articoli, const QByteArray &offerteFile)
+    {
+        Session &s = t.session();
+        s.tipo_scarico = QStringLiteral("R");
+        t.inserisciNegozio({{QStringLiteral("listino"), QStringLiteral("01")},
+                            {QStringLiteral("codfat"), QStringLiteral("123")},
+                            {QStringLiteral("tiposcarico"), QStringLiteral("R")},
+                            {QStringLiteral("arro"), 1}});
+        remoto(QStringLiteral("tarvek.it/listarvek.rar"),
+               archivio({{QStringLiteral("listarvek.txt"), listino(articoli)}}));
+        remoto(QStringLiteral("tarvek.it/darurazavev.rar"),
+               archivio({{QStringLiteral("darurazavev.txt"), "202400031000123S\r\n"}}));
+        remoto(QStringLiteral("tarvek.it/voriradura.rar"),
+               archivio({{QStringLiteral("voriradura.txt"), offerteFile}}));
+        aggiorna("Cmd_ric");
+    }
+
+    // The price list from the main window and the article list from the editor, both open.
+    std::pair<art06b *, art07 *> apriListe()
+    {
+        Session &s = t.session();
+        controls::click(*main, "Command9");
+        QWidget *editor = s.windows().show(QStringLiteral("ord02"));
+        EXPECT_NE(editor, nullptr);
+        if (editor)
+            controls::click(*editor, "Command1");
+        return {s.windows().find<art06b>(QStringLiteral("art06b")),
+                s.windows().find<art07>(QStringLiteral("art07"))};
+    }
+    // A quantity typed in the "Colli" cell of an article's row, in either list.
+    void digita(art06b &lista, qint32 codice, const QString &quantita)
+    {
+        using namespace catalogue::listino;
+        controls::clickCell(*lista.flex1(), rigaDi(lista.griglia(), ColCodice, codice), ColColli);
+        controls::type(lista, "quanw", quantita);
+    }
+    void digita(art07 &lista, qint32 codice, const QString &quantita)
+    {
+        using namespace orders::articoli;
+        controls::clickCell(*lista.flex1(), rigaDi(lista.griglia(), ColCodice, codice), ColColli);
+        controls::type(lista, "quanw", quantita);
+    }
+    // The "Colli" cell of an article in both lists, "price list|article list" ("-" when not listed).
+    QString colliMostrati(art06b &prezzi, art07 &articoli, qint32 codice)
+    {
+        const int p = rigaDi(prezzi.griglia(), catalogue::listino::ColCodice, codice);
+        const int a = rigaDi(articoli.griglia(), orders::articoli::ColCodice, codice);
+        return (p < 0 ? QStringLiteral("-") : prezzi.griglia()->text(p, catalogue::listino::ColColli)) +
+               u'|' + (a < 0 ? QStringLiteral("-") : articoli.griglia()->text(a, orders::articoli::ColColli));
     }
 
     // The row of an article in a grid, or -1.
@@ -255,23 +337,8 @@ TEST_F(SequenzeTest, TheConversionTableHoldsAfterADownloadAndAHandImport)
 TEST_F(SequenzeTest, ADownloadWithOffersKeepsThemForTheNextSending)
 {
     Session &s = t.session();
-    s.tipo_scarico = QStringLiteral("R");
-    t.inserisciNegozio({{QStringLiteral("listino"), QStringLiteral("01")},
-                        {QStringLiteral("codfat"), QStringLiteral("123")},
-                        {QStringLiteral("tiposcarico"), QStringLiteral("R")},
-                        {QStringLiteral("arro"), 1}});
-    const auto offerta = [](qint32 codice, qint64 ean) {
-        return textfile::toCp1252(promozioni::scriviOfferta(Offerte::offerta(2024, 31, codice, ean, 900)) +
-                                  QStringLiteral("\r\n"));
-    };
-    remoto(QStringLiteral("tarvek.it/listarvek.rar"),
-           archivio({{QStringLiteral("listarvek.txt"), listino({art(1, "0012500", "8000000000013")})}}));
-    remoto(QStringLiteral("tarvek.it/darurazavev.rar"),
-           archivio({{QStringLiteral("darurazavev.txt"), "202400031000123S\r\n"}}));
-    remoto(QStringLiteral("tarvek.it/voriradura.rar"),
-           archivio(
-               {{QStringLiteral("voriradura.txt"), offerta(1, 8000000000013) + offerta(77, 8000000000778)}}));
-    aggiorna("Cmd_ric");
+    scaricaConOfferte({art(1, "0012500", "8000000000013")},
+                      offerte({{1, 8000000000013, 900}, {77, 8000000000778, 900}}));
     ASSERT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
 
     // Both offer articles are ordered by their barcodes, at their offer price.
@@ -298,4 +365,125 @@ TEST_F(SequenzeTest, ADownloadWithOffersKeepsThemForTheNextSending)
         EXPECT_EQ(campi.mid(11, 3), QStringList({"20/03/2023", "02/04/2023", "L"}))
             << qPrintable(record.at(i));
     }
+}
+
+// A quantity typed on an article that only the offers bring stays through a download whose offers
+// bring it again (the import sweeps the article, the offers write it back), in the lists and in the
+// order; when a later download's offers no longer bring it, the quantity is named as dropped.
+TEST_F(SequenzeTest, ADownloadKeepsAQuantityTypedOnAnArticleOnlyTheOffersBring)
+{
+    Session &s = t.session();
+    const QList<Articolo> lista{art(1, "0012500", "8000000000013")};
+    const Offerta uno{1, 8000000000013, 900};
+    const Offerta settantasette{77, 8000000000778, 900};
+    scaricaConOfferte(lista, offerte({uno, settantasette}));
+    ASSERT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+
+    const auto [prezzi, articoli] = apriListe();
+    ASSERT_NE(prezzi, nullptr);
+    ASSERT_NE(articoli, nullptr);
+    digita(*prezzi, 77, QStringLiteral("4"));
+    digita(*articoli, 1, QStringLiteral("3"));
+
+    scaricaConOfferte(lista, offerte({uno, settantasette}));
+    EXPECT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+    EXPECT_EQ(colliMostrati(*prezzi, *articoli, 77), QStringLiteral("4|4"));
+    EXPECT_EQ(colliMostrati(*prezzi, *articoli, 1), QStringLiteral("3|3"));
+
+    // The next week's offers leave article 77 out: its quantity goes, and the clerk is told.
+    scaricaConOfferte(lista, offerte({uno}));
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral(
+                             "Il listino è cambiato sotto le quantità digitate e non ancora confermate.\n\n"
+                             "Tolte, l'articolo non è più nel listino:\n"
+                             "ARTICOLO 77 (cod. 77): quantità 4")});
+    EXPECT_EQ(colliMostrati(*prezzi, *articoli, 77), QStringLiteral("-|-"));
+    controls::click(*articoli, "Command1");
+    EXPECT_EQ(righe(), QStringList{"1|3|0.9|6"});
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo WHERE colli <> 0")).toInt(), 0);
+}
+
+// The offers imported again ("Offerte" on the main window) under an open article card and the open
+// lists: the card that shows the old offer price is closed, the lists show the new one, and the
+// quantity typed on the article stays and is named with its change before it is ordered.
+TEST_F(SequenzeTest, OffersImportedUnderAnOpenCardCloseItAndNameTheChangedPrice)
+{
+    Session &s = t.session();
+    manuale({art(1, "0075000", "8000000000013")});
+    t.scriviFile(QStringLiteral("C:\\tarvek\\darurazavev.txt"), "202400031000123S\r\n");
+    const auto apriOfferte = [&](qint64 costo) {
+        t.scriviFile(QStringLiteral("C:\\tarvek\\voriradura.txt"), offerte({{1, 8000000000013, costo}}));
+        controls::click(*main, "Command4");
+        s.windows().unload(QStringLiteral("art16t"));
+    };
+    apriOfferte(1035);
+    ASSERT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+
+    const auto [prezzi, articoli] = apriListe();
+    ASSERT_NE(prezzi, nullptr);
+    ASSERT_NE(articoli, nullptr);
+    digita(*prezzi, 1, QStringLiteral("2"));
+    controls::doubleClickCell(*prezzi->flex1(), rigaDi(prezzi->griglia(), catalogue::listino::ColCodice, 1),
+                              catalogue::listino::ColDescrizione);
+    auto *scheda = s.windows().find<QWidget>(QStringLiteral("art03"));
+    ASSERT_NE(scheda, nullptr);
+    EXPECT_EQ(scheda->findChild<QLineEdit *>(QStringLiteral("przoffw"))->text(), QStringLiteral("1,035"));
+
+    apriOfferte(900);
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("art03")));
+    EXPECT_EQ(t.shown(), QStringList{QStringLiteral(
+                             "Il listino è cambiato sotto le quantità digitate e non ancora confermate.\n\n"
+                             "Cambiate, la quantità resta e va nell'ordine ai valori nuovi:\n"
+                             "ARTICOLO 1 (cod. 1): prezzo da 1,035 a 0,90")});
+    const int p = rigaDi(prezzi->griglia(), catalogue::listino::ColCodice, 1);
+    const int a = rigaDi(articoli->griglia(), orders::articoli::ColCodice, 1);
+    EXPECT_EQ(prezzi->griglia()->text(p, catalogue::listino::ColPrzoff), QStringLiteral("0,90"));
+    EXPECT_EQ(articoli->griglia()->value(a, orders::articoli::ColPrzoff).toDouble(), 0.9);
+    EXPECT_EQ(colliMostrati(*prezzi, *articoli, 1), QStringLiteral("2|2"));
+    if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty()) {
+        prezzi->grab().save(grabs + QStringLiteral("/art06b-dopo-offerte.png"));
+        articoli->grab().save(grabs + QStringLiteral("/art07-dopo-offerte.png"));
+    }
+    controls::click(*articoli, "Command1");
+    EXPECT_EQ(righe(), QStringList{"1|2|0.9|6"});
+}
+
+// "Manuale" writes the unit and type of each article as the download writes them from the same
+// list: a piece article and a carton one, scanned after the download and again after "Manuale",
+// total the same, their quantities counted in pieces and in cartons as the list says.
+TEST_F(SequenzeTest, AHandImportTotalsAScanAsTheDownloadOfTheSameListDoes)
+{
+    Session &s = t.session();
+    Articolo pezzi = art(5, "0079150", "8000000000051", "002");
+    pezzi.unita = QStringLiteral("PZ");
+    pezzi.tipo = QStringLiteral("2");
+    Articolo cartoni = art(6, "0012500", "8000000000068", "006");
+    cartoni.unita = QStringLiteral("CT");
+    cartoni.tipo = QStringLiteral("1");
+    remoto(QStringLiteral("tarvek.it/listarvek.txt"), listino({pezzi, cartoni}));
+    t.scriviFile(QStringLiteral("C:\\tarvek\\darurazavev.txt"), "202400031000123S\r\n");
+    const auto totali = [&] {
+        QStringList out;
+        QSqlQuery q = s.dati.exec(QStringLiteral(
+            "SELECT m.articoli, m.unitam, m.totrig, a.umart, a.tipart FROM movimenti m JOIN articolo a ON "
+            "a.codart = m.articoli WHERE m.bannoc = 2024 AND m.bnumer = 1 ORDER BY m.bns DESC LIMIT 2"));
+        while (q.next())
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toString().trimmed(), vb::numberText(q.value(2).toDouble()),
+                            q.value(3).toString().trimmed(), q.value(4).toString().trimmed());
+        return out;
+    };
+    aggiorna("Cmd_ric");
+    ASSERT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+    scansiona(QStringLiteral("8000000000051"), nullptr);
+    scansiona(QStringLiteral("8000000000068"), nullptr);
+    const QStringList dopoScarico = totali();
+    // Two pieces at 7,915; two cartons of six at 1,25.
+    EXPECT_EQ(dopoScarico, QStringList({"6|CT|15|CT|1", "5|PZ|15,83|PZ|2"}));
+
+    aggiorna("Command2"); // the list the download left in the data folder
+    ASSERT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+    scansiona(QStringLiteral("8000000000051"), nullptr);
+    scansiona(QStringLiteral("8000000000068"), nullptr);
+    EXPECT_EQ(totali(), dopoScarico);
 }

@@ -104,30 +104,23 @@ bool arc04::scegliFile(const QString &name)
     return true;
 }
 
-void arc04::command1Click()
+bool arc04::acquisisci()
 {
-    if (m_nomeScelto.isEmpty()) {
-        m_session.messages().inform(QStringLiteral("Selezionare un ordine dall'elenco."),
-                                    msg::Icon::Information);
-        return;
-    }
     m_progressBar1->setValue(0);
     m_progressBar1->show();
     m_command1->hide();
 
-    const orders::AcquisizionePuntoVendita esito = [this] {
-        BusyScope busy;
-        return orders::acquisisciOrdinePuntoVendita(m_session, m_nomeScelto, m_proposta, [this](int valore) {
+    const orders::AcquisizionePuntoVendita esito =
+        orders::acquisisciOrdinePuntoVendita(m_session, m_nomeScelto, m_proposta, [this](int valore) {
             ui::showProgress(m_progressBar1, valore);
         });
-    }();
 
     if (!esito.scritto) {
         // Nothing was written: the file stays, and another try is possible.
         m_progressBar1->hide();
         m_command1->show();
         m_session.messages().inform(esito.messaggio, msg::Icon::Exclamation);
-        return;
+        return false;
     }
     // The order written is the current one, whatever the session held meanwhile.
     m_session.codice_cliente = esito.cliente;
@@ -136,7 +129,24 @@ void arc04::command1Click()
     aggiornaElenco();
     if (!esito.fileCancellato) {
         m_session.messages().inform(esito.messaggio, msg::Icon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+void arc04::command1Click()
+{
+    if (m_nomeScelto.isEmpty()) {
+        m_session.messages().inform(QStringLiteral("Selezionare un ordine dall'elenco."),
+                                    msg::Icon::Information);
         return;
+    }
+    {
+        // A click or key made while the order is read goes nowhere, until its last message; the
+        // window closes once they are dropped.
+        BusyScope busy;
+        if (!acquisisci())
+            return;
     }
     close();
     m_session.windows().show(win::ord02);

@@ -26,6 +26,8 @@ private:
     bool scegliFile(const QString &name);
     // Imports the chosen file.
     void command1Click();
+    // The order read and written; true when its file went and the window's work is done.
+    bool acquisisci();
     void aggiornaElenco();
 
     Session &m_session;

@@ -12,6 +12,7 @@
 #include "orders/orderstore.h"
 #include "orders/quantita.h"
 #include "platform/print/printer.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/gridview.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -768,6 +769,9 @@ void ord02::stampa()
 
 void ord02::stampaSu(const QString &stampante, bool apri)
 {
+    // A click or key made while the lines are read and printed goes nowhere: a second click would
+    // print the order again.
+    BusyScope busy;
     m_stampanteScelta = stampante;
     riprendi();
     orders::stampaOrdine(m_s, m_s.printing(), m_stampanteScelta, orders::readLines(m_s.dati, m_query), apri);

@@ -3,7 +3,6 @@
 #include "core/pdfoutput.h"
 #include "core/session.h"
 #include "platform/print/printer.h"
-#include "platform/ui/busy.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -226,8 +225,6 @@ void stampaOrdine(Session &s, PrinterFactory &factory, const QString &stampanteS
         return;
 
     {
-        // A click queued while the order prints goes nowhere.
-        BusyScope busy;
         AvvisoStampa avviso(s.windows());
         stampa2(*printer, intestazioneDa(s), rows, variazioniDa(s), righeOrdine);
     }

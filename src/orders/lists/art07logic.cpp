@@ -89,8 +89,9 @@ Lista Lista::codice(qint32 codart)
 
 Lista Lista::selezionati()
 {
-    // Null quantities do not count.
-    return {QStringLiteral(" WHERE colli <> 0"), {}, QString()};
+    // Null quantities do not count. The lines follow the article codes, whichever index the
+    // filter meets.
+    return {QStringLiteral(" WHERE colli <> 0"), {}, QStringLiteral(" ORDER BY codart")};
 }
 
 Lista ordinaPrezzo(Session &s, const Lista &lista)

@@ -53,7 +53,7 @@ struct Lista
     static Lista descrizione(const QString &testo, const QString &tipoGestione);
     // Search by barcode: the one article found, of any kind.
     static Lista codice(qint32 codart);
-    // Every article with a quantity, of any kind (the line writer).
+    // Every article with a quantity, of any kind, by code (the line writer).
     static Lista selezionati();
 };
 

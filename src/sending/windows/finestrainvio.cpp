@@ -466,6 +466,9 @@ void FinestraInvio::unicoFtp(bool aggiunta)
 
 void FinestraInvio::invia()
 {
+    // A click or key made while the orders go goes nowhere (a transfer's own window takes its
+    // "Annulla"): "Uscita" lit again at the end must not close the window on a click made before.
+    BusyScope occupato;
     m_aggiunta = false;
     m_command3->setEnabled(false);
     m_command2->setEnabled(false);

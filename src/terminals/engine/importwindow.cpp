@@ -373,30 +373,44 @@ void TerminalImportWindow::aggiungeAOrdine()
 
 void TerminalImportWindow::run(bool append)
 {
-    if (append && !m_profile.append)
+    bool scritto = false;
+    {
+        // A click or key made while the import runs goes nowhere, until its last message.
+        BusyScope busy;
+        scritto = importa(append);
+    }
+    if (!scritto)
         return;
+    close();
+    m_session.windows().show(win::ord02);
+}
+
+bool TerminalImportWindow::importa(bool append)
+{
+    if (append && !m_profile.append)
+        return false;
     const Tracciato *layout = chosenLayout();
     if (!layout)
-        return;
+        return false;
     const LayoutOption &option = m_profile.options[size_t(chosenOption())];
     if (append) {
         const QString &name = option.appendLayout.isEmpty() ? m_profile.append->layout : option.appendLayout;
         if (!name.isEmpty())
             layout = tracciato(name);
         if (!layout)
-            return;
+            return false;
     }
     MessageService &messages = m_session.messages();
     const bool report = reportWanted();
     const auto date = vb::cDate(m_datorw->text(), m_session.today());
     if (!date) {
         messages.inform(m_profile.messages.missingDate);
-        return;
+        return false;
     }
     const QString number = m_numerow->text().trimmed();
     if (number.isEmpty() || number == u"0") {
         messages.inform(m_profile.messages.missingNumber);
-        return;
+        return false;
     }
     m_progress->setValue(0);
     m_progress->show();
@@ -432,10 +446,7 @@ void TerminalImportWindow::run(bool append)
     job.order.codsede = m_session.codice_sede;
     job.order.dscsede = m_session.nome_sede;
     job.progress = [this](int position) { ui::showProgress(m_progress, position); };
-    const ImportOutcome outcome = [&] {
-        BusyScope busy;
-        return importReadings(m_session.dati, job);
-    }();
+    const ImportOutcome outcome = importReadings(m_session.dati, job);
 
     if (!outcome.done()) {
         m_progress->hide();
@@ -447,7 +458,7 @@ void TerminalImportWindow::run(bool append)
             messages.inform(
                 QString(m_profile.messages.fileMissing).replace(QStringLiteral("{file}"), readingLocal()),
                 msg::Icon::Critical);
-            return;
+            return false;
         }
         // Readings that no article matched are reported as after an import, the file kept.
         const bool told = tellNotFound(*layout, report, outcome.notFound, {job.order.anno, job.order.numero});
@@ -455,7 +466,7 @@ void TerminalImportWindow::run(bool append)
         if (!told && !outcome.notFound.empty())
             text += QStringLiteral("\n\n") + outcome.notFoundMessage();
         messages.inform(text, msg::Icon::Critical);
-        return;
+        return false;
     }
 
     // Only the order written is made current, with its own date: an order added to keeps the one
@@ -504,9 +515,7 @@ void TerminalImportWindow::run(bool append)
         messages.inform(outcome.notFoundMessage(), msg::Icon::Exclamation);
     if (!m_profile.messages.completed.isEmpty())
         messages.inform(m_profile.messages.completed);
-
-    close();
-    m_session.windows().show(win::ord02);
+    return true;
 }
 
 bool TerminalImportWindow::tellNotFound(const Tracciato &layout, bool report, std::vector<NotFound> notFound,

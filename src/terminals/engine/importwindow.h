@@ -50,7 +50,10 @@ private:
     void buildControls();
     int chosenOption() const;
     const Tracciato *chosenLayout() const;
+    // The import under one BusyScope, then the editor on the order written.
     void run(bool append);
+    // True when the order was written.
+    bool importa(bool append);
     void describe(std::vector<NotFound> &notFound);
     // Reports the readings not found by the window's list file or, when wanted, its printed
     // report (named after the order the readings were for); false when neither told them.

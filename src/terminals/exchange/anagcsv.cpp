@@ -97,11 +97,12 @@ Ord06aWindow::Ord06aWindow(Session &session, QWidget *parent)
 
 void Ord06aWindow::elabora()
 {
+    // A click or key made while the file is built goes nowhere, until its last message.
+    BusyScope busy;
     m_progress->setValue(0);
     m_progress->show();
     m_nrArticoli->show();
     int value = 0;
-    std::optional<BusyScope> busy(std::in_place);
     const AnagCsv csv = anagCsv(m_session.dati, [&](int row, int rows) {
         m_count->setText(QString::number(row));
         m_count->repaint();
@@ -110,7 +111,6 @@ void Ord06aWindow::elabora()
         value = int(vb::roundHalfEven(value + vb::roundHalfEven(30000.0 / rows, 4)));
         ui::showProgress(m_progress, value);
     });
-    busy.reset();
     QString error;
     if (!files::writeWhole(m_session.local(outputFile()), csv.bytes, &error)) {
         m_session.messages().inform(QStringLiteral("Impossibile scrivere ") + m_session.local(outputFile()) +

@@ -1,5 +1,6 @@
 #include "orders/lists/lists_fixture.h"
 
+#include "database/schemaupgrade.h"
 #include "orders/catalog.h"
 #include "orders/editor/ord02.h"
 #include "orders/lists/art07.h"
@@ -126,6 +127,36 @@ TEST_F(ArticleListTest, PriceSortStartsDescendingAndTurns)
     EXPECT_EQ(codici(ordinaPrezzo(s, l)), (QList<int>{2, 1, 3}));
     EXPECT_EQ(codici(ordinaPrezzo(s, l)), (QList<int>{3, 1, 2}));
     EXPECT_EQ(codici(ordinaPrezzo(s, l)), (QList<int>{2, 1, 3}));
+}
+
+// The list opens in its order without sorting the catalogue, on a new database and on one made
+// before the index that the start brings up to date: the plan reads the list's index, and the rows
+// come as the clerk reads them (the quantities typed first, then by description in any case).
+TEST_F(ArticleListTest, OpeningReadsItsOrderFromAnIndex)
+{
+    articolo(1, {{QStringLiteral("desart"), QStringLiteral("banane")}});
+    articolo(2, {{QStringLiteral("desart"), QStringLiteral("ACQUA")}, {QStringLiteral("colli"), 3}});
+    articolo(3, {{QStringLiteral("desart"), QStringLiteral("Zucchero")}, {QStringLiteral("colli"), 5}});
+    articolo(4, {{QStringLiteral("desart"), QStringLiteral("ARANCE")}, {QStringLiteral("colli"), 0}});
+    articolo(5, {{QStringLiteral("desart"), QStringLiteral("AAA")}, {QStringLiteral("tipges"), "D"}});
+    articolo(6, {{QStringLiteral("desart"), QStringLiteral("Burro")}, {QStringLiteral("colli"), 3}});
+    const Lista l = Lista::apertura(QStringLiteral("M"));
+    for (const bool aggiornato : {false, true}) {
+        SCOPED_TRACE(aggiornato ? "database made before the index" : "new database");
+        if (aggiornato) {
+            s.dati.exec(QStringLiteral("DROP INDEX articolo_lista"));
+            ASSERT_EQ(schemaupgrade::indiciListino(s.dati), QStringList{"articolo_lista"});
+        }
+        QStringList piano;
+        QSqlQuery q = s.dati.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + l.sql(), l.valori(2024));
+        while (q.next())
+            piano << q.value(3).toString();
+        EXPECT_FALSE(piano.join(u'\n').contains(QStringLiteral("TEMP B-TREE")))
+            << qPrintable(piano.join(u'\n'));
+        EXPECT_TRUE(piano.join(u'\n').contains(QStringLiteral("articolo_lista")))
+            << qPrintable(piano.join(u'\n'));
+        EXPECT_EQ(codici(l), (QList<int>{3, 2, 6, 4, 1}));
+    }
 }
 
 TEST_F(ArticleListTest, LinePriceRule)

@@ -1,0 +1,21 @@
+#include "catalogue/importcatalogo.h"
+
+#include "core/session.h"
+#include "core/windownames.h"
+
+ImportCatalogo::ImportCatalogo(Session &session)
+    : m_session(session), m_digitate(download::quantitaDigitate(session.dati))
+{
+    // A window that shows what the import rewrites would go on showing it as it was: an order
+    // taken from it would go at a price the clerk was never shown.
+    for (const char *finestra : {win::art16t, win::art19, win::art03})
+        m_session.windows().unload(QString::fromLatin1(finestra));
+}
+
+QString ImportCatalogo::fine()
+{
+    const download::EffettoSulleQuantita effetto = download::riportaQuantita(m_session.dati, m_digitate);
+    // The lists show the catalogue as it is now before the clerk reads what changed under them.
+    emit m_session.links().catalogoCambiato();
+    return effetto.messaggio();
+}
