@@ -1,6 +1,7 @@
 # Writes the ctest entries of one test binary (run after each build of it): the test cases whose
 # name says "LibreOffice" each on their own, with the label "office"; every other case of the binary
-# in one entry. Variables: EXE, NAME, OUT, ENVIRONMENT.
+# in one entry, or, past 40 cases, in shards of about 40 (gtest's own sharding), so that a large
+# binary meets the timeout on a slow machine. Variables: EXE, NAME, OUT, ENVIRONMENT.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EXE} --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
 if(failed)
@@ -8,6 +9,7 @@ if(failed)
 endif()
 string(REPLACE "\n" ";" lines "${listing}")
 set(office "")
+set(count 0)
 set(suite "")
 foreach(line IN LISTS lines)
   string(REGEX REPLACE " *#.*$" "" line "${line}")
@@ -17,19 +19,33 @@ foreach(line IN LISTS lines)
     set(test "${CMAKE_MATCH_1}")
     if(test MATCHES "LibreOffice")
       list(APPEND office "${suite}.${test}")
+    else()
+      math(EXPR count "${count} + 1")
     endif()
   endif()
 endforeach()
 
 string(REPLACE "|" ";" environment "${ENVIRONMENT}")
-set(content "")
 set(rest "")
 if(office)
   list(JOIN office ":" excluded)
   set(rest "[=[--gtest_filter=-${excluded}]=]")
 endif()
-string(APPEND content "add_test([=[${NAME}]=] [=[${EXE}]=] ${rest})\n"
-  "set_tests_properties([=[${NAME}]=] PROPERTIES ENVIRONMENT \"${environment}\" TIMEOUT 300)\n")
+math(EXPR shards "(${count} + 39) / 40")
+set(content "")
+if(shards LESS_EQUAL 1)
+  string(APPEND content "add_test([=[${NAME}]=] [=[${EXE}]=] ${rest})\n"
+    "set_tests_properties([=[${NAME}]=] PROPERTIES ENVIRONMENT \"${environment}\" TIMEOUT 300)\n")
+else()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR n "${i} + 1")
+    set(entry "${NAME}/${n}of${shards}")
+    string(APPEND content "add_test([=[${entry}]=] [=[${EXE}]=] ${rest})\n"
+      "set_tests_properties([=[${entry}]=] PROPERTIES ENVIRONMENT "
+      "\"${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}\" TIMEOUT 300)\n")
+  endforeach()
+endif()
 foreach(test IN LISTS office)
   # A LibreOffice start takes seconds, longer on a loaded machine; one stuck start fails alone.
   string(APPEND content "add_test([=[${NAME}/${test}]=] [=[${EXE}]=] [=[--gtest_filter=${test}]=])\n"
