@@ -12,5 +12,6 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVEK_BUILD_DIR:-$here/build}
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-# The keyring tests need a D-Bus session with an unlocked keyring: the wrapper gives one.
-"$here/scripts/with-keyring.sh" ctest --output-on-failure -j "$(nproc)" --timeout 300
+# Each ctest entry runs in a D-Bus session with an unlocked keyring of its own
+# (scripts/with-keyring.sh, named in the entries).
+ctest --output-on-failure -j "$(nproc)" --timeout 300

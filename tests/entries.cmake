@@ -1,7 +1,8 @@
 # Writes the ctest entries of one test binary (run after each build of it): the test cases whose
 # name says "LibreOffice" each on their own, with the label "office"; every other case of the binary
 # in one entry, or, past 40 cases, in shards of about 40 (gtest's own sharding), so that a large
-# binary meets the timeout on a slow machine. Variables: EXE, NAME, OUT, ENVIRONMENT.
+# binary meets the timeout on a slow machine. Each entry runs in a keyring of its own (KEYRING: the
+# script that starts one). Variables: EXE, NAME, OUT, ENVIRONMENT, KEYRING.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EXE} --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
 if(failed)
@@ -26,6 +27,8 @@ foreach(line IN LISTS lines)
 endforeach()
 
 string(REPLACE "|" ";" environment "${ENVIRONMENT}")
+# A new D-Bus session and keyring, also when ctest itself runs inside one.
+set(run "/usr/bin/env -u TARVEK_KEYRING_SESSION [=[${KEYRING}]=] -- [=[${EXE}]=]")
 set(rest "")
 if(office)
   list(JOIN office ":" excluded)
@@ -34,21 +37,21 @@ endif()
 math(EXPR shards "(${count} + 39) / 40")
 set(content "")
 if(shards LESS_EQUAL 1)
-  string(APPEND content "add_test([=[${NAME}]=] [=[${EXE}]=] ${rest})\n"
+  string(APPEND content "add_test([=[${NAME}]=] ${run} ${rest})\n"
     "set_tests_properties([=[${NAME}]=] PROPERTIES ENVIRONMENT \"${environment}\" TIMEOUT 300)\n")
 else()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     math(EXPR n "${i} + 1")
     set(entry "${NAME}/${n}of${shards}")
-    string(APPEND content "add_test([=[${entry}]=] [=[${EXE}]=] ${rest})\n"
+    string(APPEND content "add_test([=[${entry}]=] ${run} ${rest})\n"
       "set_tests_properties([=[${entry}]=] PROPERTIES ENVIRONMENT "
       "\"${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}\" TIMEOUT 300)\n")
   endforeach()
 endif()
 foreach(test IN LISTS office)
   # A LibreOffice start takes seconds, longer on a loaded machine; one stuck start fails alone.
-  string(APPEND content "add_test([=[${NAME}/${test}]=] [=[${EXE}]=] [=[--gtest_filter=${test}]=])\n"
+  string(APPEND content "add_test([=[${NAME}/${test}]=] ${run} [=[--gtest_filter=${test}]=])\n"
     "set_tests_properties([=[${NAME}/${test}]=] PROPERTIES ENVIRONMENT \"${environment}\" "
     "LABELS office TIMEOUT 180)\n")
 endforeach()

@@ -15,3 +15,11 @@ int exitCodeInChild(const std::function<int()> &body)
         return -1;
     return WEXITSTATUS(status);
 }
+
+QProcessEnvironment environmentForOneCase()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    return env;
+}

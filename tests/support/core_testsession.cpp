@@ -3,7 +3,9 @@
 #include "database/schema.h"
 #include "database/schemaupgrade.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -23,6 +25,9 @@ CoreTestSession::CoreTestSession(QStringList printers, QString defaultPrinter)
 
 CoreTestSession::~CoreTestSession()
 {
+    // A window a test closed is deleted later, by the event loop: here, while its session lives,
+    // not in a later test's event loop after the session is gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_session->dati.close();
     m_session->client.close();
 }

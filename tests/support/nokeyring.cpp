@@ -1,4 +1,5 @@
 #include "support/nokeyring.h"
+#include "support/childprocess.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -15,7 +16,7 @@ bool inNoKeyringChild()
 
 bool runWithoutKeyring(const char *gtestFilter, const QString &home, QByteArray *output)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = environmentForOneCase();
     env.insert(childFlag, QStringLiteral("1"));
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
     env.insert(QStringLiteral("HOME"), home);

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/files/takeninput.h"
+#include "support/childprocess.h"
 #include "support/terminals_support.h"
 #include "support/testdata.h"
 #include "terminals/engine/readingimport.h"
@@ -122,7 +123,7 @@ TEST(KillImport, EveryKillLeavesTheWholeOrderOrNoneAndTheReadingsWaiting)
     for (const QByteArray &point : points) {
         SCOPED_TRACE(point.toStdString());
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = environmentForOneCase();
         env.insert(QString::fromLatin1(rootVariable), root);
         // A killed child leaves its temporary folders: they go with the test's root.
         env.insert(QStringLiteral("TMPDIR"), childTemp);
