@@ -30,8 +30,8 @@ const char *const rootVariable = "TARVEK_LOCKS_ROOT";
 
 // The windows that list a folder: the workbook imports list the data folder and look at the
 // content of what can be a workbook.
-const char *const listingWindows[] = {"lis06b", "lis06c", "lis06d", "lis06e", "lis06f", "for01",
-                                      "lis09",  "back01", "arc03",  "arc04"};
+const char *const listingWindows[] = {"lis06b", "lis06c", "lis06d", "lis06e", "lis06f",
+                                      "for01",  "lis09",  "back01", "arc03",  "arc04"};
 
 void say(const QByteArray &line)
 {
@@ -164,12 +164,14 @@ TEST(DatabaseLocks, EveryWindowThatListsAFolderLeavesTheLocksAndTheOrderOutlives
 
     Database db;
     ASSERT_TRUE(db.open(dati));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM testa WHERE anno = 2024 AND numero = ?"), {numero})
-                  .toInt(),
-              1)
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT count(*) FROM testa WHERE anno = 2024 AND numero = ?"), {numero})
+            .toInt(),
+        1)
         << "the order told as written was lost";
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT descrizione FROM movimenti WHERE bannoc = 2024 AND bnumer = ?"),
-                        {numero})
-                  .toString(),
-              QStringLiteral("SCRITTA PRIMA DELLA FINE"));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT descrizione FROM movimenti WHERE bannoc = 2024 AND bnumer = ?"),
+                  {numero})
+            .toString(),
+        QStringLiteral("SCRITTA PRIMA DELLA FINE"));
 }

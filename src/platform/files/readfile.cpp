@@ -68,7 +68,8 @@ bool isHeld(const QString &localPath)
     for (const auto &[path, kind] : list.files) {
         static const QStringList databaseFiles{QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
                                                QStringLiteral("-shm")};
-        for (const QString &suffix : kind == HeldFile::Kind::Database ? databaseFiles : QStringList{QString()}) {
+        for (const QString &suffix :
+             kind == HeldFile::Kind::Database ? databaseFiles : QStringList{QString()}) {
             dev_t d = 0;
             ino_t i = 0;
             if (identity(path + suffix, d, i) && d == device && i == inode)

@@ -171,10 +171,7 @@ RootMap::Found RootMap::find(const QString &programPath) const
 {
     Found f;
     if (isLocalInside(programPath)) {
-        f.path = QDir::cleanPath(programPath);
-        if (const QStringList same = sameName(f.path); same.size() > 1)
-            f.ambiguous = same;
-        return f;
+        return listed(QDir::cleanPath(programPath));
     }
     QString current = m_root;
     bool folderExists = QFileInfo(current).isDir();
@@ -190,6 +187,15 @@ RootMap::Found RootMap::find(const QString &programPath) const
         folderExists = folderExists && QFileInfo(current).isDir();
     }
     f.path = current;
+    return f;
+}
+
+RootMap::Found RootMap::listed(const QString &localPath)
+{
+    Found f;
+    f.path = localPath;
+    if (const QStringList same = sameName(localPath); same.size() > 1)
+        f.ambiguous = same;
     return f;
 }
 
