@@ -58,7 +58,10 @@ public:
         app::registerWindows(s);
     }
 
-    int conta(const QString &sql) { return s.dati.scalar(QStringLiteral("SELECT count(*) FROM ") + sql).toInt(); }
+    int conta(const QString &sql)
+    {
+        return s.dati.scalar(QStringLiteral("SELECT count(*) FROM ") + sql).toInt();
+    }
 
     // The PDF files made under the root.
     QString pdf() const
@@ -109,13 +112,15 @@ QByteArray ini(const char *text)
 TEST(Gemelli, EveryDoorNamesBothFilesAndReadsNeither)
 {
     const QByteArray fattura = textfile::toCp1252(
-        QStringLiteral(" ") + vb::fixed(QStringLiteral("15032023"), 8) + vb::fixed(QStringLiteral("8001234567897"), 13) +
-        vb::fixed(QStringLiteral("ACQUA"), 25) + vb::fixed(QStringLiteral("000001200"), 9) + QStringLiteral(" ") +
-        vb::fixed(QStringLiteral("00000123450"), 11) + QStringLiteral(" 22   ") + vb::fixed(QStringLiteral("A1"), 9) +
-        QStringLiteral("\r\n"));
-    const QByteArray listino = textfile::toCp1252(
-        listinotest::riga(listinotest::articolo(2, QStringLiteral("0013500"), QStringLiteral("8000000000027"))) +
-        QStringLiteral("\r\n"));
+        QStringLiteral(" ") + vb::fixed(QStringLiteral("15032023"), 8) +
+        vb::fixed(QStringLiteral("8001234567897"), 13) + vb::fixed(QStringLiteral("ACQUA"), 25) +
+        vb::fixed(QStringLiteral("000001200"), 9) + QStringLiteral(" ") +
+        vb::fixed(QStringLiteral("00000123450"), 11) + QStringLiteral(" 22   ") +
+        vb::fixed(QStringLiteral("A1"), 9) + QStringLiteral("\r\n"));
+    const QByteArray listino =
+        textfile::toCp1252(listinotest::riga(listinotest::articolo(2, QStringLiteral("0013500"),
+                                                                   QStringLiteral("8000000000027"))) +
+                           QStringLiteral("\r\n"));
     const Porta porte[] = {
         {"Acquisizione: il file del terminalino", "C:\\PDT3100\\dati.txt", "DATI.TXT",
          crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000002"))}),
@@ -168,7 +173,8 @@ TEST(Gemelli, EveryDoorNamesBothFilesAndReadsNeither)
              return QString();
          },
          [](Gemelli &g) {
-             return g.conta(QStringLiteral("articolo WHERE codart = 2")) ? QStringLiteral("articolo 2") : QString();
+             return g.conta(QStringLiteral("articolo WHERE codart = 2")) ? QStringLiteral("articolo 2")
+                                                                         : QString();
          }},
         {"Stampa del listino", "C:\\tarvek\\lisdrave.txt", "LisDrave.txt", listino,
          [](Gemelli &g) {
@@ -185,7 +191,8 @@ TEST(Gemelli, EveryDoorNamesBothFilesAndReadsNeither)
              return QString();
          },
          nullptr},
-        {"Ordine da un foglio di lavoro", "C:\\tarvek\\ordine cliente.xlsx", "ORDINE CLIENTE.xlsx", "PK\x03\x04",
+        {"Ordine da un foglio di lavoro", "C:\\tarvek\\ordine cliente.xlsx", "ORDINE CLIENTE.xlsx",
+         "PK\x03\x04",
          [](Gemelli &g) {
              if (QWidget *w = g.s.windows().show(QStringLiteral("lis06c"))) {
                  controls::type(*w, "numfatw", QStringLiteral("ordine cliente.xlsx"));
@@ -218,7 +225,8 @@ TEST(Gemelli, EveryDoorNamesBothFilesAndReadsNeither)
          nullptr},
         {"Ordine di un altro punto vendita", "C:\\tarvek\\ord00001.txt", "ORD00001.TXT", "x\r\n",
          [](Gemelli &g) {
-             return orders::acquisisciOrdinePuntoVendita(g.s, QStringLiteral("ord00001.txt"), 0, {}).messaggio;
+             return orders::acquisisciOrdinePuntoVendita(g.s, QStringLiteral("ord00001.txt"), 0, {})
+                 .messaggio;
          },
          nullptr},
         {"Modello del foglio d'ordine", "C:\\tarvek\\origine.xls", "ORIGINE.XLS", "x",
@@ -232,7 +240,8 @@ TEST(Gemelli, EveryDoorNamesBothFilesAndReadsNeither)
          [](Gemelli &g) {
              g.t.scriviFile(QStringLiteral("C:\\tarvek\\00123.DAT"), "x\r\n");
              g.s.windows().show(QStringLiteral("Trxinvent"));
-             g.aperta = g.s.windows().isOpen(QStringLiteral("Trxinvent")) ? QStringLiteral("Trxinvent") : QString();
+             g.aperta =
+                 g.s.windows().isOpen(QStringLiteral("Trxinvent")) ? QStringLiteral("Trxinvent") : QString();
              g.s.windows().unloadAll();
              return QString();
          },
@@ -248,7 +257,8 @@ TEST(Gemelli, EveryDoorNamesBothFilesAndReadsNeither)
          },
          [](Gemelli &g) {
              net::Endpoint e;
-             return servers::settings(g.s).endpoint(servers::ordini(), &e, nullptr, nullptr) ? e.host : QString();
+             return servers::settings(g.s).endpoint(servers::ordini(), &e, nullptr, nullptr) ? e.host
+                                                                                             : QString();
          }},
         {"partner.ini", "C:\\tarvek\\partner.ini", "PARTNER.INI",
          ini("[partner1]\r\ncodice_mittente=MITT0000000000001X\r\npartita_iva=01234567890\r\n"),
@@ -314,8 +324,12 @@ TEST(GemelliPropri, TheStartStopsBeforeReadingEither)
         const char *file;
         const char *gemello;
     } files[] = {
-        {"client.db", "CLIENT.DB"},         {"dati.db", "Dati.db"},         {"datinv.db", "DATINV.db"},
-        {"server.ini", "SERVER.INI"},       {"partner.ini", "Partner.ini"}, {"terminali.ini", "TERMINALI.INI"},
+        {"client.db", "CLIENT.DB"},
+        {"dati.db", "Dati.db"},
+        {"datinv.db", "DATINV.db"},
+        {"server.ini", "SERVER.INI"},
+        {"partner.ini", "Partner.ini"},
+        {"terminali.ini", "TERMINALI.INI"},
         {"invio_in_corso.json", "INVIO_IN_CORSO.json"},
     };
     for (const auto &f : files) {
@@ -341,7 +355,8 @@ TEST(GemelliPropri, TheStartStopsBeforeReadingEither)
             EXPECT_FALSE(s.client.isOpen());
             EXPECT_FALSE(s.dati.isOpen());
             const QString said = messages->texts().join(u'\n');
-            EXPECT_TRUE(said.contains(QDir::toNativeSeparators(file)) && said.contains(QDir::toNativeSeparators(gemello)))
+            EXPECT_TRUE(said.contains(QDir::toNativeSeparators(file)) &&
+                        said.contains(QDir::toNativeSeparators(gemello)))
                 << said.toStdString();
         }
         EXPECT_EQ(readBytes(file), bytes);

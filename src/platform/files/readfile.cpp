@@ -6,6 +6,7 @@
 #include <mutex>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -14,12 +15,39 @@ namespace files {
 
 namespace {
 
+// A file as the disk knows it, whatever path leads to it.
+struct Identity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool known = false;
+    bool operator==(const Identity &o) const
+    {
+        return known && o.known && device == o.device && inode == o.inode;
+    }
+};
+
+Identity identityOf(const QString &path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino, true};
+}
+
+struct Entry
+{
+    QString path;
+    HeldFile::Kind kind;
+    Identity identity; // taken when it was registered: SQLite's locks lie on that file
+};
+
 // POSIX locks belong to the process, not to a session or a window: so does the list of what
 // holds them.
 struct Held
 {
     std::mutex mutex;
-    std::vector<std::pair<QString, HeldFile::Kind>> files;
+    std::vector<Entry> files;
 };
 
 Held &held()
@@ -28,15 +56,8 @@ Held &held()
     return list;
 }
 
-bool identity(const QString &path, dev_t &device, ino_t &inode)
-{
-    struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    device = st.st_dev;
-    inode = st.st_ino;
-    return true;
-}
+const QString journalSuffixes[] = {QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                   QStringLiteral("-shm")};
 
 } // namespace
 
@@ -44,7 +65,7 @@ HeldFile::HeldFile(const QString &localPath, Kind kind) : m_path(localPath)
 {
     Held &list = held();
     const std::lock_guard guard(list.mutex);
-    list.files.emplace_back(localPath, kind);
+    list.files.push_back({localPath, kind, identityOf(localPath)});
 }
 
 HeldFile::~HeldFile()
@@ -52,29 +73,30 @@ HeldFile::~HeldFile()
     Held &list = held();
     const std::lock_guard guard(list.mutex);
     const auto it = std::find_if(list.files.begin(), list.files.end(),
-                                 [this](const auto &entry) { return entry.first == m_path; });
+                                 [this](const Entry &entry) { return entry.path == m_path; });
     if (it != list.files.end())
         list.files.erase(it);
 }
 
 bool isHeld(const QString &localPath)
 {
-    dev_t device = 0;
-    ino_t inode = 0;
-    if (!identity(localPath, device, inode))
+    const Identity candidate = identityOf(localPath);
+    if (!candidate.known)
         return false;
+    // A database's journals come and go under SQLite: they are known by the name the path leads
+    // to, and looked up only for such a name (one look at the disk for any other file).
+    const QFileInfo info(localPath);
+    const QString name = info.isSymLink() ? QFileInfo(info.canonicalFilePath()).fileName() : info.fileName();
+    const QString *suffix = std::find_if(std::begin(journalSuffixes), std::end(journalSuffixes),
+                                         [&name](const QString &s) { return name.endsWith(s); });
     Held &list = held();
     const std::lock_guard guard(list.mutex);
-    for (const auto &[path, kind] : list.files) {
-        static const QStringList databaseFiles{QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
-                                               QStringLiteral("-shm")};
-        for (const QString &suffix :
-             kind == HeldFile::Kind::Database ? databaseFiles : QStringList{QString()}) {
-            dev_t d = 0;
-            ino_t i = 0;
-            if (identity(path + suffix, d, i) && d == device && i == inode)
-                return true;
-        }
+    for (const Entry &entry : list.files) {
+        if (entry.identity == candidate)
+            return true;
+        if (entry.kind == HeldFile::Kind::Database && suffix != std::end(journalSuffixes) &&
+            identityOf(entry.path + *suffix) == candidate)
+            return true;
     }
     return false;
 }
