@@ -4,8 +4,8 @@
 #include "support/filebytes.h"
 
 #include <gtest/gtest.h>
-#include <QFile>
 #include <optional>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -35,9 +35,9 @@ TEST(ReadFile, WhatTheProgramHoldsIsNeverOpened)
         const char *name;
         bool held;
     } cases[] = {
-        {"dati.db", true},          {"dati.db-wal", true},  {"dati.db-shm", true},
-        {"tarvek.lock", true},      {"listino marzo.xlsx", true}, {"volantino", true},
-        {"copia.db", false},        {"altro.db-wal", false},
+        {"dati.db", true},     {"dati.db-wal", true},        {"dati.db-shm", true},
+        {"tarvek.lock", true}, {"listino marzo.xlsx", true}, {"volantino", true},
+        {"copia.db", false},   {"altro.db-wal", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
