@@ -1,6 +1,7 @@
 #include "core/backup.h"
 
 #include "core/session.h"
+#include "platform/files/readfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,6 +67,10 @@ Result copia(Session &session, const QString &target)
                                  QStringLiteral(" non si può scrivere."));
     if (sameFile(file, sourcePath(session)))
         return fail(session, QStringLiteral("il file di backup coincide con il database."));
+    // Nor another database the program has open (the settings one, the inventory), or a log.
+    if (files::isHeld(file))
+        return fail(session, QStringLiteral("il file di backup ") + file +
+                                 QStringLiteral(" è un archivio in uso del programma."));
     if (info.exists() && !session.messages().askYesNo(QStringLiteral("Il file ") + file +
                                                           QStringLiteral(" esiste già. Sovrascrivere ?"),
                                                       msg::Icon::Question, true))

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -159,12 +160,23 @@ bool worksWithoutDatabases(int action)
     }
 }
 
-int cancellaLetture(Session &session)
+int cancellaLetture(Session &session, QStringList *rimaste)
 {
     // That shop keeps its terminal files.
     if (session.codice_cedi == 604352)
         return 0;
-    return files::removeMatching(session.rootMap(), session.unita_disco.text() + "\\meteor\\eacq*.*");
+    return files::removeMatching(session.rootMap(), session.unita_disco.text() + "\\meteor\\eacq*.*",
+                                 rimaste);
+}
+
+QString lettureRimaste(const QStringList &rimaste)
+{
+    QStringList nomi;
+    for (const QString &file : rimaste)
+        nomi << QDir::toNativeSeparators(file);
+    return QStringLiteral("Ricezione non avviata: le letture vecchie non si possono eliminare e verrebbero "
+                          "acquisite di nuovo insieme alle nuove:\n") +
+           nomi.join(u'\n') + QStringLiteral("\nToglierle a mano e riprovare.");
 }
 
 bool preparaMemorX3(Session &session)
@@ -374,10 +386,16 @@ void Main::run(mainwindow::Action action, const QString &window)
     case Action::Show:
         m_session.windows().show(window);
         break;
-    case Action::Ricezione:
-        mainwindow::cancellaLetture(m_session);
+    case Action::Ricezione: {
+        QStringList rimaste;
+        mainwindow::cancellaLetture(m_session, &rimaste);
+        if (!rimaste.isEmpty()) {
+            m_session.messages().inform(mainwindow::lettureRimaste(rimaste), msg::Icon::Critical);
+            break;
+        }
         m_session.windows().show(window);
         break;
+    }
     case Action::Listino:
         listino();
         break;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/form.h"
 
+#include <QStringList>
 #include <vector>
 
 class QLabel;
@@ -67,9 +68,11 @@ const ui::Table &controls();
 // The window an entry needs, or empty when it runs without one.
 QString requiredWindow(const char *window);
 
-// "Ricezione": unless the shop is 604352, deletes the "\meteor\eacq*.*" readings; files that cannot
-// be deleted are skipped. Returns how many were deleted.
-int cancellaLetture(Session &session);
+// "Ricezione": unless the shop is 604352, deletes the "\meteor\eacq*.*" readings. Returns how many
+// were deleted; those that could not be are added to *rimaste.
+int cancellaLetture(Session &session, QStringList *rimaste = nullptr);
+// The message that names the old readings left: the reception would bring them in again.
+QString lettureRimaste(const QStringList &rimaste);
 
 // Whether an entry (its Action as int) still works after a failed start-up.
 bool worksWithoutDatabases(int action);

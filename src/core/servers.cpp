@@ -66,14 +66,18 @@ net::ServerSettings settings(const Session &session)
                                [&messages](const QString &server) { return messages.transferWatch(server); });
 }
 
-QString chiaveRelease(const Session &session)
+std::optional<QString> chiaveRelease(const Session &session, QString *rifiuto)
 {
     // The maker's release key. Its private half is kept by whoever signs the releases, never
     // with the sources.
     const QString fornita = QStringLiteral("GD0ua43bj3ZcgGzkS+te7qe2Sqf9YZogArde1499P9g=");
-    return files::SettingsFile(fileIni(session))
-        .value(aggiornamenti().name + QStringLiteral("/chiave_firma"), fornita)
-        .toString();
+    const files::SettingsFile ini(fileIni(session));
+    if (!ini.readable()) {
+        if (rifiuto)
+            *rifiuto = ini.refusal();
+        return std::nullopt;
+    }
+    return ini.value(aggiornamenti().name + QStringLiteral("/chiave_firma"), fornita).toString();
 }
 
 QString passwordNonConservata()

@@ -3,6 +3,7 @@
 #include "platform/net/serversettings.h"
 
 #include <functional>
+#include <optional>
 #include <QHash>
 
 class Session;
@@ -30,8 +31,9 @@ QString fileIni(const Session &session);
 net::ServerSettings settings(const Session &session);
 
 // The public key (base64) that signs the program's releases: the setting "chiave_firma" of the
-// update server's group, else the maker's key the program ships with.
-QString chiaveRelease(const Session &session);
+// update server's group, else the maker's key the program ships with. None, with the reason,
+// when server.ini is there but cannot be read.
+std::optional<QString> chiaveRelease(const Session &session, QString *rifiuto = nullptr);
 
 // Said when a password typed after a refused login could not be kept in the keyring: it is used
 // for this run only.

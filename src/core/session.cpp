@@ -1,5 +1,6 @@
 #include "core/session.h"
 
+#include "platform/files/readfile.h"
 #include "platform/print/printer.h"
 #include "platform/process/processservice.h"
 
@@ -31,8 +32,10 @@ bool Session::holdInstanceLock(const QString &lockPath)
     auto lock = std::make_unique<QLockFile>(lockPath);
     // Held for the whole run, however long: only a lock left by an ended program is stale.
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
+    if (lock->tryLock(0)) {
         m_instanceLock = std::move(lock);
+        m_heldLock = std::make_unique<files::HeldFile>(lockPath, files::HeldFile::Kind::Lock);
+    }
     // A folder where no lock can be made is told by the databases' opening, not here.
     return lock == nullptr || lock->error() != QLockFile::LockFailedError;
 }

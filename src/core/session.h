@@ -18,6 +18,9 @@
 
 class ProcessService;
 class QLockFile;
+namespace files {
+class HeldFile;
+}
 class PrinterFactory;
 
 // The program's one shared state: the open databases, the services (messages, printers, clock,
@@ -82,5 +85,6 @@ private:
     std::unique_ptr<CurrentOrderHandOver> m_handOver;
     std::unique_ptr<WindowLinks> m_links;
     std::unique_ptr<QLockFile> m_instanceLock;
+    std::unique_ptr<files::HeldFile> m_heldLock;
     QHash<QString, QString> *m_passwordDelGiro = nullptr;
 };

@@ -42,6 +42,29 @@ QString nullText(const QStringList &fields)
            captions.join(QStringLiteral(", ")) + QStringLiteral(" (letti come vuoti)");
 }
 
+// Two files of the program's whose names differ only in case: either could hold the shop's data,
+// so neither is opened and the start goes no further.
+bool gemelli(Session &session, const QStringList &ambiguous)
+{
+    return fail(session,
+                RootMap::ambiguousText(ambiguous) +
+                    QStringLiteral("\nSono file del programma: finché ne resta più di uno il programma "
+                                   "non li apre e non si avvia."));
+}
+
+// The program's own files, by their program paths: false, with both named, when one of them has
+// a twin.
+bool senzaGemelli(Session &session, const QStringList &programPaths)
+{
+    QStringList ambiguous;
+    for (const QString &path : programPaths) {
+        for (const QString &twin : session.rootMap().find(path).ambiguous)
+            if (!ambiguous.contains(twin))
+                ambiguous << twin;
+    }
+    return ambiguous.isEmpty() || gemelli(session, ambiguous);
+}
+
 QString unusableText(const QString &file, const QString &reason)
 {
     return QStringLiteral("attenzione il file ") + file + QStringLiteral(" non si può usare: ") + reason;
@@ -58,7 +81,10 @@ bool daAccess(Session &session, const QString &programPath, schema::Kind kind)
         return true;
     QString mdbPath = programPath;
     mdbPath.replace(mdbPath.size() - 3, 3, QStringLiteral(".mdb"));
-    const QString mdb = session.local(mdbPath);
+    const RootMap::Found access = session.rootMap().find(mdbPath);
+    if (access.isAmbiguous())
+        return gemelli(session, access.ambiguous);
+    const QString mdb = access.path;
     if (!QFileInfo(mdb).isFile())
         return true;
     QString error;
@@ -107,7 +133,10 @@ bool openDatabase(Session &session, Database &db, const QString &programPath, sc
                   bool makeWhenMissing)
 {
     db.close();
-    const QString local = session.local(programPath);
+    const RootMap::Found found = session.rootMap().find(programPath);
+    if (found.isAmbiguous())
+        return gemelli(session, found.ambiguous);
+    const QString local = found.path;
     // Statements and driver texts of failures go to the data folder's log, not on screen.
     db.setLogFile(session.local(session.unita_disco + session.cartella_dati + QStringLiteral("errori.log")));
     QString error;
@@ -222,6 +251,16 @@ bool run(Session &session, MainWindowState &state)
     s.cartella_dati = dataFolder;
     s.unita_disco = drive;
 
+    // The program's own files, named twice in two cases, stop the start before either is read.
+    if (!senzaGemelli(s, {s.unita_disco + s.cartella_dati + QStringLiteral("client.db"),
+                          s.unita_disco + s.cartella_dati + QStringLiteral("dati.db"),
+                          s.unita_disco + s.cartella_dati + QStringLiteral("datinv.db"),
+                          s.unita_disco + s.cartella_dati + QStringLiteral("server.ini"),
+                          s.unita_disco + s.cartella_dati + QStringLiteral("partner.ini"),
+                          s.unita_disco + s.cartella_dati + QStringLiteral("terminali.ini"),
+                          s.unita_disco + s.cartella_dati + QStringLiteral("invio_in_corso.json")}))
+        return false;
+
     // Settings database: printer table and main database path.
     s.percorso_client = s.unita_disco + QStringLiteral("\\tarvek\\client.db");
     if (!daAccess(s, s.percorso_client, schema::Kind::Settings))
@@ -249,6 +288,11 @@ bool run(Session &session, MainWindowState &state)
     if (isDefault && !daAccess(s, s.percorso_database, schema::Kind::Main))
         return false;
     const bool nuovo = !QFileInfo::exists(s.local(s.percorso_database));
+    // The record of a sending in flight lies beside the main database, wherever it is.
+    if (const RootMap::Found inCorso = RootMap::listed(
+            QFileInfo(s.local(s.percorso_database)).dir().filePath(QStringLiteral("invio_in_corso.json")));
+        inCorso.isAmbiguous())
+        return gemelli(s, inCorso.ambiguous);
     if (!openDatabase(s, s.dati, s.percorso_database, schema::Kind::Main, isDefault))
         return false;
     try {

@@ -88,7 +88,10 @@ AggiornamentoSoftware aggiornaSoftware(Session &s, const QString &cartellaProgra
     if (!firmata)
         return rifiuta(QStringLiteral("la release non è firmata (manca ") + firmaRelease() +
                        QLatin1Char(')'));
-    if (!firmaValida(archivio, firma, servers::chiaveRelease(s), &errore))
+    const std::optional<QString> chiave = servers::chiaveRelease(s, &errore);
+    if (!chiave)
+        return rifiuta(errore);
+    if (!firmaValida(archivio, firma, *chiave, &errore))
         return rifiuta(errore);
     ArchivioEstratto release;
     if (!release.estrai(archivio, appoggio, &errore, s.dati.logFile())) {

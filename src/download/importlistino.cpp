@@ -1,6 +1,7 @@
 #include "download/importlistino.h"
 
 #include "platform/db/database.h"
+#include "platform/files/readfile.h"
 #include "platform/files/takeninput.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/currency.h"
@@ -110,8 +111,8 @@ QString difetto(QStringView riga)
 
 bool leggiFile(const QString &path, FileListino &out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!files::openToRead(file, path))
         return false;
     out.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

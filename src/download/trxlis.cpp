@@ -147,6 +147,8 @@ void TrxLis::avvia()
 {
     m_cmdRic->setEnabled(false);
     m_command1->setEnabled(false);
+    // What the last run said is no word of this one (a list refused before its first step).
+    m_label3->clear();
     m_import.emplace(m_session);
 }
 

@@ -400,6 +400,11 @@ void art17::generaFile(int quale)
     }
     // Written on a partner's behalf: never with a code or VAT number nobody set.
     const invoices::Partner partner = invoices::partner(s, quale);
+    if (!partner.rifiuto.isEmpty()) {
+        s.messages().inform(partner.rifiuto + QStringLiteral("\nIl file non è stato creato."),
+                            msg::Icon::Critical);
+        return;
+    }
     if (!partner.impostato()) {
         s.messages().inform(QStringLiteral("ATTENZIONE !!! Codice mittente e Partita IVA del partner %1 non "
                                            "sono impostati: impostarli in Gestione Clienti. Il file non è "

@@ -71,7 +71,7 @@ Partner partner(const Session &s, int quale)
     const files::SettingsFile ini(settingsPath(s));
     const QString group = QStringLiteral("partner%1/").arg(quale);
     return {ini.value(group + QStringLiteral("codice_mittente")).toString(),
-            ini.value(group + QStringLiteral("partita_iva")).toString()};
+            ini.value(group + QStringLiteral("partita_iva")).toString(), ini.refusal()};
 }
 
 QString controllaPartner(int quale, const Partner &values)

@@ -19,6 +19,7 @@ struct Partner
 {
     QString codiceMittente;
     QString partitaIva;
+    QString rifiuto; // why partner.ini, there, was not read (its values then are none)
     bool impostato() const { return !codiceMittente.trimmed().isEmpty() && !partitaIva.trimmed().isEmpty(); }
 };
 // 1: "Elabora", 2: "Elabora(Rode Gualtresi)".

@@ -2,6 +2,7 @@
 
 #include "invoices/prezzi.h"
 #include "platform/db/database.h"
+#include "platform/files/readfile.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
@@ -17,6 +18,9 @@ namespace {
 // refused whole before a line is read.
 QString codificaRifiutata(const QString &fileLocale)
 {
+    // Nor is a file read whose name answers two (names differing only in case).
+    if (const QString rifiuto = files::notToRead(fileLocale); !rifiuto.isEmpty())
+        return rifiuto;
     const QString codifica = textfile::codificaUnicode(fileLocale);
     if (codifica.isEmpty())
         return {};
@@ -122,6 +126,8 @@ EsitoImport importa(Database &db, const QString &fileLocale, const FatturaInMano
         esito.errore = QStringLiteral("ATTENZIONE !!!. Selezionare il Numero Fattura Fornitore...");
         return esito;
     }
+    if (esito.errore = files::notToRead(fileLocale); !esito.errore.isEmpty())
+        return esito;
     TextFileReader in;
     if (QFileInfo(fileLocale).isDir() || !in.open(fileLocale)) {
         esito.errore = QStringLiteral("Attenzione !!! Devi prima selezionare il file ...");

@@ -129,11 +129,18 @@ void lis09::leggiGriglia()
     m_flex1->layColumns();
 }
 
+RootMap::Found lis09::fileScelto() const
+{
+    // The listed name as it is: of two names differing only in case, neither is read.
+    return RootMap::listed(QDir(m_session.local(cartella())).filePath(m_numfatw->text()));
+}
+
 void lis09::scegliFile(const QString &name)
 {
     m_numfatw->setText(name);
-    const invoices::EsitoScansione esito = invoices::scansiona(
-        m_session.dati, m_fattura.fornitore, m_session.local(cartella() + name), name, m_session.today());
+    // Of two names differing only in case the scan reads neither, and its list stays empty.
+    const invoices::EsitoScansione esito =
+        invoices::scansiona(m_session.dati, m_fattura.fornitore, fileScelto().path, name, m_session.today());
     m_fattura.numero = 0;
     m_fattura.anno = 0;
     m_fattura.data = {};
@@ -179,10 +186,14 @@ void lis09::elabora()
                             msg::Icon::Information);
         return;
     }
+    const RootMap::Found file = fileScelto();
+    if (file.isAmbiguous()) {
+        s.messages().inform(RootMap::ambiguousText(file.ambiguous), msg::Icon::Critical);
+        return;
+    }
     m_progress->show();
     m_progress->setRange(0, 0);
-    const invoices::EsitoImport esito =
-        invoices::importa(s.dati, s.local(cartella() + m_numfatw->text()), m_fattura, s.today());
+    const invoices::EsitoImport esito = invoices::importa(s.dati, file.path, m_fattura, s.today());
     m_progress->setRange(0, 1);
     m_progress->setValue(1);
     if (!esito.ok) {

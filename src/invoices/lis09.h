@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoices/importfattura.h"
+#include "platform/files/rootmap.h"
 #include "platform/ui/form.h"
 
 class QLabel;
@@ -28,6 +29,7 @@ public:
 private:
     void scegliFornitore(invoices::Fornitore fornitore);
     void scegliFile(const QString &name);
+    RootMap::Found fileScelto() const;
     // A row of the invoice grid; -1: none.
     void scegliFattura(int row);
     void elabora();

@@ -1,6 +1,7 @@
 #include "printing/inventario.h"
 
 #include "platform/db/database.h"
+#include "platform/files/readfile.h"
 #include "platform/files/textfile.h"
 #include "platform/print/printer.h"
 #include "platform/vb/currency.h"
@@ -9,6 +10,7 @@
 #include "printing/tablepage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlRecord>
 
 namespace printing {
@@ -43,8 +45,8 @@ const QString colonne = QStringLiteral("Codice           Descrizione            
 RecordAzienda leggiAzienda(const QString &fileLocale)
 {
     QByteArray bytes;
-    QFile f(fileLocale);
-    if (f.exists() && f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (QFileInfo::exists(fileLocale) && files::openToRead(f, fileLocale))
         bytes = f.read(114);
     const QString record = vb::fixed(textfile::fromCp1252(bytes), 114);
     return {record.mid(0, 3), record.mid(3, 35), record.mid(38, 35)};

@@ -90,11 +90,17 @@ bool prt01a::stampaPeriodo()
     }
     const QString azienda =
         s.file_azienda.isEmpty() ? printing::suUnita(s, QStringLiteral("datiazi.txt")) : s.file_azienda;
+    // Of two shop records whose names differ only in case neither heads the print.
+    const RootMap::Found record = s.rootMap().find(azienda);
+    if (record.isAmbiguous()) {
+        s.messages().inform(RootMap::ambiguousText(record.ambiguous), msg::Icon::Critical);
+        return;
+    }
     m_label1->show();
     m_command1->setEnabled(false);
     const QString pdf = pdfoutput::nuovoFile(s, QStringLiteral("inventario"));
     std::unique_ptr<Printer> printer = s.printing().create(Printer::pdfDeviceName, pdf);
-    printing::stampaInventario(*printer, inventario, printing::leggiAzienda(s.local(azienda)), *periodo);
+    printing::stampaInventario(*printer, inventario, printing::leggiAzienda(record.path), *periodo);
     if (!printer->endDoc()) {
         m_label1->hide();
         m_command1->setEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/files/fileops.h"
+#include "platform/files/readfile.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/format.h"
@@ -101,6 +102,9 @@ EsitoEsporta esportaOfferte(Database &db, const QString &file, const Promozione 
     EsitoEsporta esito;
     const QStringList nuove = righePromozione(db, promozione, inizio, fine, oggi);
 
+    // Of two offers files whose names differ only in case neither is read or rewritten.
+    if (esito.errore = files::twinsOf(file); !esito.errore.isEmpty())
+        return esito;
     // The promotion's records go where its first record stood; the others stay in place.
     bool letto = false;
     const QStringList prima = QFileInfo::exists(file) ? textfile::readLines(file, &letto) : QStringList();

@@ -3,6 +3,7 @@
 
 #include "core/session.h"
 #include "platform/db/database.h"
+#include "platform/files/readfile.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "platform/workbook/office.h"
@@ -156,12 +157,21 @@ void CostruzioneCartelle::cancellaOrdiniVecchi()
         return;
     const QString pattern = QDir::toNativeSeparators(m_dati.filePath(QStringLiteral("ord*.*")));
     m_status(QStringLiteral("Controllo cartella Ordini  ") + pattern);
+    QStringList rimasti;
     for (const QString &name : m_dati.entryList(QDir::Files)) {
         if (!fileOrdineProprio(name))
             continue;
         m_status(QStringLiteral("Cancello Ordine vecchio  ") + name);
-        QFile::remove(m_dati.filePath(name));
+        if (!QFile::remove(m_dati.filePath(name)) && m_dati.exists(name))
+            rimasti << QDir::toNativeSeparators(m_dati.filePath(name));
     }
+    // An old order left beside the new one could be taken for it and sent again.
+    if (!rimasti.isEmpty())
+        m_s.messages().inform(QStringLiteral("Questi file d'ordine vecchi non si possono eliminare:\n") +
+                                  rimasti.join(u'\n') +
+                                  QStringLiteral("\nToglierli a mano, perché non siano presi per l'ordine "
+                                                 "nuovo e inviati di nuovo."),
+                              msg::Icon::Exclamation);
 }
 
 bool CostruzioneCartelle::scegliOrdini()
@@ -278,6 +288,10 @@ bool CostruzioneCartelle::leggiVolantini()
         const QString locale = QDir::toNativeSeparators(v.locale);
         m_copie.emplace_back(lavoro(QStringLiteral("out/v%1.xlsx").arg(i)), locale);
         m_copie.emplace_back(lavoro(QStringLiteral("xls/v%1.xls").arg(i)), locale);
+        // Of two names differing only in case neither is read, nor filled.
+        v.rifiuto = files::notToRead(v.locale);
+        if (!v.rifiuto.isEmpty())
+            continue;
         v.vuoto = QFileInfo(v.locale).size() == 0;
         if (v.vuoto)
             continue;
@@ -309,6 +323,10 @@ bool CostruzioneCartelle::leggiVolantini()
             m_status(QStringLiteral("Conversione dei volantini non riuscita: ") + perUtente(errore));
     }
     for (Volantino &v : m_volantini) {
+        if (!v.rifiuto.isEmpty()) {
+            m_status(QStringLiteral(" Attenzione ... ") + v.rifiuto);
+            continue;
+        }
         if (v.vuoto) {
             m_status(QStringLiteral(" Attenzione ... File ") + QDir::toNativeSeparators(v.locale) +
                      QStringLiteral(" è vuoto: non è una cartella di lavoro"));

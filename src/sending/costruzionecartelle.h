@@ -59,6 +59,7 @@ struct Volantino
     bool scritto = false;
     bool daRiconvertire = false; // an .xls flyer saved as .xlsx, waiting for its way back
     bool vuoto = false;          // a file of 0 bytes: nothing to read, left as it is
+    QString rifiuto;             // why it is not read (its name answers two files)
 };
 
 class CostruzioneCartelle

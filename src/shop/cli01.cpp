@@ -323,6 +323,9 @@ cli01::cli01(Session &session, QWidget *parent) : Form(win::cli01, session.messa
         const invoices::Partner p = invoices::partner(s, quale);
         box(mittenti[quale - 1])->setText(p.codiceMittente);
         box(partiteIva[quale - 1])->setText(p.partitaIva);
+        // Empty boxes would pass for partners never set.
+        if (quale == 1 && !p.rifiuto.isEmpty())
+            s.messages().inform(p.rifiuto, msg::Icon::Exclamation);
     }
     centre();
 }

@@ -8,6 +8,7 @@
 #include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/files/readfile.h"
 #include "platform/vb/decimaltext.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -288,9 +289,9 @@ orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r,
 
 std::optional<QByteArray> impronta(const QString &path)
 {
-    QFile f(path);
+    QFile f;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
+    if (!files::openToRead(f, path) || !hash.addData(&f))
         return std::nullopt;
     return hash.result().toHex();
 }
@@ -372,6 +373,16 @@ QString righeNonLette(int ultima, int oltre)
                      .arg(oltre)
                      .arg(ultima)
                      .arg(ultima + 1);
+}
+
+QString nonLeggibile(const QString &mostrato, const QString &percorso, const QString &motivo)
+{
+    const QString suo = percorso + QStringLiteral(": ");
+    if (!percorso.isEmpty() && motivo.startsWith(suo))
+        return QStringLiteral("Il file %1 non si può leggere: %2").arg(mostrato, motivo.mid(suo.size()));
+    if (!percorso.isEmpty() && motivo.contains(percorso))
+        return QString(motivo).replace(percorso, mostrato);
+    return QStringLiteral("Il file %1 non si può leggere: %2").arg(mostrato, motivo);
 }
 
 QString formatoNonNumerico(const workbook::Sheet &sheet, int row, int column, const QString &campo)
@@ -524,7 +535,7 @@ std::optional<Libro> apri(const Richiesta &req, Esito &e)
     QString error;
     libro.book = workbook::Workbook::open(req.percorso, &error, req.office);
     if (!libro.book) {
-        errore(e, QStringLiteral("Il file %1 non si può leggere: %2").arg(req.mostrato, error));
+        errore(e, nonLeggibile(req.mostrato, req.percorso, error));
         return std::nullopt;
     }
     const std::optional<QByteArray> firma = impronta(req.percorso);

@@ -81,6 +81,10 @@ std::optional<double> quantita(const workbook::Cell &cell);
 int ultimaOltre(const workbook::Sheet &sheet, int ultima);
 // The summary's line on the rows past "Alla riga" that were not read; empty when none.
 QString righeNonLette(int ultima, int oltre);
+
+// A workbook that cannot be read, named once: the workbook layer's reasons name it already
+// ("FILE: non è una cartella di lavoro leggibile").
+QString nonLeggibile(const QString &mostrato, const QString &percorso, const QString &motivo);
 // Why a quantity or price cell cannot be read as one: a date or a percentage shows a number that
 // is not the one stored (05/01/2024 holds 45296). Empty when it can.
 QString formatoNonNumerico(const workbook::Sheet &sheet, int row, int column, const QString &campo);

@@ -278,8 +278,7 @@ EsitoListino importaListino(Database &db, const RichiestaListino &req)
         workbook::Workbook::open(req.percorso, &error, req.office);
     workbook::Sheet *sheet = book ? book->sheet(0) : nullptr;
     if (!sheet) {
-        e.messaggio = QStringLiteral("Il file %1 non si può leggere: %2")
-                          .arg(req.mostrato, book ? QStringLiteral("non ha fogli") : error);
+        e.messaggio = nonLeggibile(req.mostrato, req.percorso, book ? QStringLiteral("non ha fogli") : error);
         return e;
     }
 

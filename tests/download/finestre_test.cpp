@@ -249,6 +249,20 @@ TEST_F(FinestreTest, ManualRunReadsNoneOfTwoListsWhoseNamesDifferInCase)
               QStringLiteral("2"))
         << t.shown().join(u'|').toStdString();
     EXPECT_FALSE(QFile::exists(nuova));
+    auto *stato = w.findChild<QLabel *>(QStringLiteral("Label3"));
+    ASSERT_TRUE(stato);
+    EXPECT_EQ(stato->text(), QStringLiteral("Elaborazione terminata con successo"));
+
+    // Twins again: the status of the run before is no word of this one.
+    writeBytes(vecchia, righeVecchie, ieri);
+    writeBytes(nuova, righeNuove, oggi);
+    t.messages().clear();
+    QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
+    ASSERT_EQ(t.shown().size(), 1);
+    EXPECT_TRUE(t.shown().first().startsWith(QStringLiteral("Listino non aggiornato.\n")));
+    EXPECT_NE(stato->text(), QStringLiteral("Elaborazione terminata con successo"));
+    if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty())
+        w.grab().save(grabs + QStringLiteral("/trxlis_gemelli.png"));
 }
 
 // The list read by hand in the distributor's code page, with a line it refuses: the kept article

@@ -207,7 +207,8 @@ TEST_F(SoftwareTest, TheShippedKeyIsTheDefault)
 {
     QFile::remove(t.local(QStringLiteral("C:\\tarvek\\server.ini")));
     punta(servers::aggiornamenti(), server.port());
-    EXPECT_EQ(signature::publicKeyFromBase64(servers::chiaveRelease(t.session())).size(), 32);
+    EXPECT_EQ(signature::publicKeyFromBase64(servers::chiaveRelease(t.session()).value_or(QString())).size(),
+              32);
     release(
         archivio({{QStringLiteral("manifest.txt"), "0755 tarvek\n"}, {QStringLiteral("tarvek"), "nuovo"}}));
     t.messages().script(msg::Answer::Yes);

@@ -202,6 +202,9 @@ TEST_F(FinestreTest, AnInvoiceInUtf8IsRefusedForItsEncoding)
             .replace(QStringLiteral("ARTICOLO"), QStringLiteral("CAFFÈ   "));
     const QByteArray utf8 = riga.toUtf8() + "\r\n";
     const QByteArray cp1252 = riga.toLatin1() + "\r\n";
+    // One line, its last character a letter of two bytes, the second cut by the transfer.
+    QByteArray unaRigaTagliata = QString(riga).replace(riga.size() - 1, 1, QStringLiteral("È")).toUtf8();
+    unaRigaTagliata.chop(1);
     const struct
     {
         const char *name;
@@ -210,6 +213,7 @@ TEST_F(FinestreTest, AnInvoiceInUtf8IsRefusedForItsEncoding)
     } cases[] = {
         {"UTF-8", utf8, true},
         {"UTF-8 cut inside its last character", utf8 + utf8.left(utf8.indexOf("\xc3") + 1), true},
+        {"one line of UTF-8 cut inside its last character", unaRigaTagliata, true},
         {"Windows-1252 joined with UTF-8", cp1252 + utf8, true},
         {"Windows-1252", cp1252, false},
     };

@@ -5,6 +5,7 @@
 #include "sending/cartelle.h"
 #include "sending/costruzionecartelle.h"
 #include "sending_fixture.h"
+#include "support/boundfile.h"
 
 #include <chrono>
 #include <QDir>
@@ -97,6 +98,20 @@ protected:
     {
         const workbook::Cell c = sheet->cell(row, col);
         return c.kind == workbook::Cell::Kind::Number ? QString::number(c.number) : c.text;
+    }
+
+    // The build's steps up to every line placed in its workbook; false when one ends the build.
+    static bool finoAlleRighe(CostruzioneCartelle &c)
+    {
+        c.cancellaOrdiniVecchi();
+        if (!c.scegliOrdini())
+            return false;
+        c.preparaPromozioni();
+        c.trovaVolantini();
+        if (!c.leggiVolantini())
+            return false;
+        c.assegnaRighe();
+        return true;
     }
 
     static std::shared_ptr<Office> office;
@@ -343,6 +358,26 @@ TEST_F(CartelleTest, NoLinesSaidAndOnlyOwnFilesDeleted)
         EXPECT_FALSE(d.exists(QString::fromLatin1(name))) << name;
 }
 
+// An old order file that cannot be removed is named: beside the new order it could be taken for it
+// and sent again. The others go all the same.
+TEST_F(CartelleTest, AnOldOrderFileThatCannotBeRemovedIsNamed)
+{
+    for (const char *name : {"ordine.xls", "ORDINE.PDF"})
+        ts.scriviFile(QStringLiteral("C:\\tarvek\\") + QString::fromLatin1(name));
+    const QString tenuto = dati() + QStringLiteral("/ORDINE.PDF");
+    const BoundFile held(tenuto);
+    if (!held.held())
+        GTEST_SKIP() << held.error().toStdString();
+    CostruzioneCartelle c(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(), office);
+    c.cancellaOrdiniVecchi();
+    ASSERT_EQ(ts.shown().size(), 1);
+    EXPECT_TRUE(ts.shown().first().contains(QDir::toNativeSeparators(tenuto)))
+        << ts.shown().first().toStdString();
+    EXPECT_FALSE(ts.shown().first().contains(QStringLiteral("ordine.xls")))
+        << ts.shown().first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dati() + QStringLiteral("/ordine.xls")));
+}
+
 // 20 orders of 100 lines and 5 flyers (.xlsx) take one LibreOffice run, and the orders land in
 // the flyers.
 TEST_F(CartelleTest, FiveFlyersTakeOneLibreOfficeRun)
@@ -415,12 +450,7 @@ TEST_F(CartelleTest, StepsPlaceEachLineOrSayWhyNotBeforeAnythingIsWritten)
     const QByteArray cash = leggiFile(dati() + QStringLiteral("/volantino cash 3.xlsx"));
 
     CostruzioneCartelle c(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(), office);
-    c.cancellaOrdiniVecchi();
-    ASSERT_TRUE(c.scegliOrdini());
-    c.preparaPromozioni();
-    c.trovaVolantini();
-    ASSERT_TRUE(c.leggiVolantini());
-    c.assegnaRighe();
+    ASSERT_TRUE(finoAlleRighe(c));
 
     const CartelleResult &r = c.risultato();
     EXPECT_EQ(r.nowhere,
@@ -441,4 +471,34 @@ TEST_F(CartelleTest, StepsPlaceEachLineOrSayWhyNotBeforeAnythingIsWritten)
     EXPECT_EQ(c.normali().front()->key, (LineKey{2024, 1, 4}));
     EXPECT_EQ(leggiFile(dati() + QStringLiteral("/volantino cash 3.xlsx")), cash);
     EXPECT_FALSE(QFileInfo::exists(dati() + QStringLiteral("/ordine.xls")));
+}
+
+// Two cash flyers whose names differ only in case: the build reads and fills neither (no copy
+// goes to LibreOffice), names both, and their lines wait in no flyer; both files stay as they were.
+TEST_F(CartelleTest, TwoFlyersWhoseNamesDifferOnlyInCaseAreNamedAndNeitherFilled)
+{
+    testa(2024, 1);
+    linea(1, 1, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 3);
+    scrivi(QStringLiteral("volantino cash 3.xls"), flyer(QStringLiteral("volantino"), {{7, eanRiso}}));
+    scrivi(QStringLiteral("VOLANTINO CASH 3.xls"),
+           flyer(QStringLiteral("volantino"), {{7, eanRiso}, {8, eanOlio}}));
+    const QString minuscolo = dati() + QStringLiteral("/volantino cash 3.xls");
+    const QString maiuscolo = dati() + QStringLiteral("/VOLANTINO CASH 3.xls");
+    const QByteArray primo = leggiFile(minuscolo);
+    const QByteArray secondo = leggiFile(maiuscolo);
+
+    CostruzioneCartelle c(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(), office);
+    ASSERT_TRUE(finoAlleRighe(c));
+    c.riempiVolantini();
+
+    const QString detto = stato.join(u'\n');
+    EXPECT_TRUE(detto.contains(QDir::toNativeSeparators(minuscolo)) &&
+                detto.contains(QDir::toNativeSeparators(maiuscolo)) &&
+                detto.contains(QStringLiteral("diverso solo per maiuscole e minuscole")))
+        << detto.toStdString();
+    ASSERT_EQ(c.volantini().size(), 1u);
+    EXPECT_TRUE(c.volantini().front().scritte.empty());
+    EXPECT_EQ(c.risultato().nowhere.count(QStringLiteral("2024/1/1")), 1u);
+    EXPECT_EQ(leggiFile(minuscolo), primo);
+    EXPECT_EQ(leggiFile(maiuscolo), secondo);
 }

@@ -430,6 +430,11 @@ TEST_F(Cli01Test, PartnerValuesAndTheirFileAreChecked)
     ASSERT_TRUE(QDir().mkpath(ini));
     ts.messages().clear();
     cli01 *w = apri();
+    // Said as the window opens: its empty partner boxes are no partners unset.
+    ASSERT_EQ(ts.shown().size(), 1);
+    EXPECT_TRUE(ts.shown().first().contains(QDir::toNativeSeparators(ini)))
+        << ts.shown().first().toStdString();
+    ts.messages().clear();
     const QVariant codfis = campo("codfis");
     QTest::keyClicks(ctl<QLineEdit>(w, "mitt1w"), QStringLiteral("MITT0000000000001X"));
     QTest::keyClicks(ctl<QLineEdit>(w, "piva1w"), QStringLiteral("01234567890"));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QSettings>
+#include <QStringEncoder>
 
 namespace {
 
@@ -71,6 +72,81 @@ TEST(SettingsFiles, ANearlyFullDiskKeepsEveryGroup)
         QStringList expected{QLatin1String(c.file), QStringLiteral("riempimento")};
         expected.sort();
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), expected) << "no temporary left";
+    }
+}
+
+// A settings file saved in UTF-16 (with or without its mark, either byte order) is named with its
+// encoding, and none of its values is taken, nor a built-in one in their place: no server is
+// reached, no partner is taken for unset, no terminal folder is guessed. The same text in UTF-8
+// and in the Windows code page is read.
+TEST(SettingsFiles, AFileInUtf16IsNamedWithItsEncodingAndNothingStandsInForIt)
+{
+    const struct
+    {
+        const char *name;
+        const char *encoding; // empty: read
+        QStringEncoder::Encoding encoder;
+        bool mark;
+    } encodings[] = {
+        {"UTF-16 LE", "UTF-16 LE", QStringEncoder::Utf16LE, true},
+        {"UTF-16 BE", "UTF-16 BE", QStringEncoder::Utf16BE, true},
+        {"UTF-16 LE senza BOM", "UTF-16 LE", QStringEncoder::Utf16LE, false},
+        {"UTF-16 BE senza BOM", "UTF-16 BE", QStringEncoder::Utf16BE, false},
+        {"UTF-8", "", QStringEncoder::Utf8, false},
+        {"UTF-8 con BOM", "", QStringEncoder::Utf8, true},
+        {"Windows-1252", "", QStringEncoder::Latin1, false},
+    };
+    // What each user of a settings file takes from it: empty when it took nothing.
+    const struct
+    {
+        const char *file;
+        const char *text;
+        const char *value; // what is read from the text
+        std::function<QString(CoreTestSession &, QString *)> read;
+    } files[] = {
+        {"server.ini", "[server_ordini]\r\nhost=ftp.negozio.it\r\nuser=càssa\r\n", "ftp.negozio.it càssa",
+         [](CoreTestSession &t, QString *said) {
+             net::Endpoint e;
+             if (!servers::settings(t.session()).endpoint(servers::ordini(), &e, nullptr, said))
+                 return QString();
+             return e.host + u' ' + e.user;
+         }},
+        {"partner.ini", "[partner1]\r\ncodice_mittente=MITT0000000000001X\r\npartita_iva=01234567890\r\n",
+         "MITT0000000000001X 01234567890",
+         [](CoreTestSession &t, QString *said) {
+             const invoices::Partner p = invoices::partner(t.session(), 1);
+             *said = p.rifiuto;
+             return p.impostato() ? p.codiceMittente + u' ' + p.partitaIva : QString();
+         }},
+        {"terminali.ini", "[nivela]\r\ncartella=\\\\\\\\PC\\\\più\\\\\r\n", "\\\\PC\\più\\",
+         [](CoreTestSession &t, QString *said) {
+             const QString folder = terminals::impostazioni::cartellaNivela(t.session());
+             *said = t.shown().join(u'|');
+             return folder;
+         }},
+    };
+    for (const auto &f : files) {
+        for (const auto &e : encodings) {
+            SCOPED_TRACE(std::string(f.file) + ", " + e.name);
+            CoreTestSession t;
+            const QString path = t.local(QStringLiteral("C:\\tarvek\\") + QLatin1String(f.file));
+            const QString text = QString::fromUtf8(f.text);
+            QStringEncoder encoder(e.encoder, e.mark ? QStringConverter::Flag::WriteBom
+                                                     : QStringConverter::Flag::Default);
+            writeBytes(path, e.encoder == QStringEncoder::Latin1 ? text.toLatin1()
+                                                                 : QByteArray(encoder.encode(text)));
+            QString said;
+            const QString read = f.read(t, &said);
+            if (QLatin1String(e.encoding).isEmpty()) {
+                EXPECT_EQ(read, QString::fromUtf8(f.value));
+                EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(read.isEmpty()) << read.toStdString();
+            EXPECT_TRUE(said.contains(QDir::toNativeSeparators(path)) &&
+                        said.contains(QLatin1String(e.encoding)))
+                << said.toStdString();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "orders/editor/ord02.h"
 #include "orders/editor/orderlinesmodel.h"
 #include "orders/lists/ord03.h"
+#include "platform/archive/zippackage.h"
 #include "platform/db/database.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/sqlgridmodel.h"
@@ -159,9 +160,9 @@ TEST_F(FinestreFogliTest, PasswordProtectedBooksAreRefusedByNameAlsoByLibreOffic
         numfatw->clear();
         QTest::keyClicks(numfatw, nome);
         QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
-        EXPECT_EQ(mostrati(), QStringList(QStringLiteral("Il file %1 non si può leggere: %2: non è "
+        EXPECT_EQ(mostrati(), QStringList(QStringLiteral("Il file %1 non si può leggere: non è "
                                                          "una cartella di lavoro leggibile")
-                                              .arg(QDir::toNativeSeparators(file), file)));
+                                              .arg(QDir::toNativeSeparators(file))));
     }
     EXPECT_EQ(conta("testa"), 0);
     EXPECT_EQ(conta("movimenti"), 0);
@@ -742,5 +743,36 @@ TEST_F(FinestreFogliTest, AWorkbookWhoseOrderIsGoneImportsAgainUnasked)
         s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
         s.dati.exec(QStringLiteral("DELETE FROM testa"));
         s.dati.exec(QStringLiteral("DELETE FROM fogli_importati"));
+    }
+}
+
+// A spreadsheet of another program (OpenDocument) named ".xlsx", picked from each workbook window's
+// list: refused, its path named once.
+TEST_F(FinestreFogliTest, AnOpenDocumentSheetNamedXlsxIsRefusedNamingItOnce)
+{
+    ZipPackage ods;
+    ods.setEntry(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet");
+    ods.setEntry(QStringLiteral("content.xml"), "<?xml version=\"1.0\"?><office:document-content/>");
+    const QString file = ts.local(QStringLiteral("C:\\tarvek\\listino ods.xlsx"));
+    QString error;
+    ASSERT_TRUE(ods.write(file, &error)) << error.toStdString();
+    for (const char *finestra : {"lis06c", "for01"}) {
+        SCOPED_TRACE(finestra);
+        ts.messages().clear();
+        QWidget *w = s.windows().show(QString::fromLatin1(finestra));
+        ASSERT_TRUE(w);
+        if (auto *schede = w->findChild<QTabWidget *>(QStringLiteral("SSTab1"))) {
+            // The supplier's list has its barcode and code columns.
+            for (const char *colonna : {"Check1(1)", "Check1(7)"})
+                w->findChild<QCheckBox *>(QLatin1String(colonna))->setChecked(true);
+            schede->setCurrentIndex(1);
+        }
+        controls::clickEntry(*w, "File1", QStringLiteral("listino ods.xlsx"));
+        controls::click(*w, qstrcmp(finestra, "for01") == 0 ? "Command2" : "Command4");
+        const QString said = mostrati().join(u'|');
+        EXPECT_EQ(said.count(QDir::toNativeSeparators(file)), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("non è una cartella di lavoro leggibile")))
+            << said.toStdString();
+        s.windows().unloadAll();
     }
 }

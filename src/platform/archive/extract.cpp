@@ -1,5 +1,7 @@
 #include "platform/archive/extract.h"
 
+#include "platform/files/readfile.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <QDir>
@@ -54,6 +56,10 @@ bool eachEntry(const QString &path, QString *error, QString *detail,
     archive_read_support_format_rar(a.get());
     archive_read_support_format_rar5(a.get());
     archive_read_support_filter_all(a.get());
+    if (const QString refused = files::notToRead(path); !refused.isEmpty()) {
+        *error = refused;
+        return false;
+    }
     if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK) {
         *error = failure(path, a.get(), detail);
         return false;
@@ -134,7 +140,7 @@ public:
     static std::optional<std::vector<RarFile>> files(const QString &path)
     {
         RarHeaders h(path);
-        if (!h.m_file.open(QIODevice::ReadOnly))
+        if (!files::openToRead(h.m_file, path))
             return std::nullopt;
         // A self-extracting archive has its program first.
         const QByteArray head = h.m_file.read(1 << 20);

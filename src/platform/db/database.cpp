@@ -5,6 +5,7 @@
 
 #include "platform/files/errorlog.h"
 #include "platform/files/fileops.h"
+#include "platform/files/readfile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -214,9 +215,15 @@ bool Database::openConnection(const QString &localPath, QString *error)
         setError(error, QStringLiteral("il file %1 non esiste").arg(localPath));
         return false;
     }
+    // Of two databases whose names differ only in case neither is opened.
+    if (const QString twins = files::twinsOf(localPath); !twins.isEmpty()) {
+        setError(error, twins);
+        return false;
+    }
     const QString name = uniqueConnectionName();
     QString reason;
     m_path = localPath;
+    m_held = std::make_unique<files::HeldFile>(localPath, files::HeldFile::Kind::Database);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
@@ -247,6 +254,7 @@ bool Database::openConnection(const QString &localPath, QString *error)
     }
     if (!reason.isEmpty()) {
         QSqlDatabase::removeDatabase(name);
+        m_held.reset();
         m_path.clear();
         setError(error, reason);
         return false;
@@ -272,6 +280,7 @@ void Database::close()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+    m_held.reset();
     m_name.clear();
     m_path.clear();
     m_txDepth = 0;
@@ -511,6 +520,12 @@ bool Database::backupTo(const QString &localPath, QString *error)
     // Replacing the open file under its own connection would tear it from its journal.
     if (target.exists() && target.canonicalFilePath() == QFileInfo(m_path).canonicalFilePath()) {
         setError(error, QStringLiteral("il file di backup coincide con il database"));
+        return false;
+    }
+    // Nor any other database the program has open, or its log.
+    if (files::isHeld(localPath)) {
+        setError(error, QStringLiteral("il file di backup %1 è un archivio in uso del programma")
+                            .arg(QDir::toNativeSeparators(localPath)));
         return false;
     }
     // VACUUM INTO accepts an empty file: the temporary name is reserved beside the target, so the

@@ -16,6 +16,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace files {
+class HeldFile;
+}
+
 // A failed statement or a database that cannot be opened. The text says what failed in the
 // user's words; the statement and the driver's text go to the database's log file.
 class DbError : public std::runtime_error
@@ -156,6 +160,7 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_kept;
     std::vector<Change> m_changes; // noted in the open transaction
     std::function<void(const Change &)> m_listener;
+    std::unique_ptr<files::HeldFile> m_held; // the file and its journals, opened through SQLite only
     void tellChanges();
 };
 

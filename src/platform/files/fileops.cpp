@@ -1,5 +1,6 @@
 #include "platform/files/fileops.h"
 
+#include "platform/files/readfile.h"
 #include "platform/files/rootmap.h"
 
 #include <cerrno>
@@ -178,8 +179,8 @@ bool copyReplace(const QString &from, const QString &to)
     if (target.exists() && source.canonicalFilePath() == target.canonicalFilePath())
         return true;
 
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!openToRead(in, from) || isHeld(to))
         return false;
     // The copy keeps the source's permission bits: a program copied aside must still run.
     struct stat st;
@@ -205,19 +206,21 @@ bool replaceWith(const QString &from, const QString &target, QString *error)
     return true;
 }
 
-int removeFiles(const QStringList &localPaths)
+int removeFiles(const QStringList &localPaths, QStringList *left)
 {
     int removed = 0;
     for (const QString &path : localPaths) {
         if (QFile::remove(path))
             ++removed;
+        else if (left && QFileInfo::exists(path))
+            *left << path;
     }
     return removed;
 }
 
-int removeMatching(const RootMap &map, const QString &programPattern)
+int removeMatching(const RootMap &map, const QString &programPattern, QStringList *left)
 {
-    return removeFiles(map.matches(programPattern));
+    return removeFiles(map.matches(programPattern), left);
 }
 
 } // namespace files

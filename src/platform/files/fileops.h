@@ -66,10 +66,10 @@ bool replaceWith(const QString &from, const QString &target, QString *error = nu
 // its place, a missing folder, no right to write, else a failed write.
 QString cannotWriteReason(const QString &localPath);
 
-// Deletes the files; the number deleted.
-int removeFiles(const QStringList &localPaths);
+// Deletes the files; the number deleted. Those still there after are added to *left.
+int removeFiles(const QStringList &localPaths, QStringList *left = nullptr);
 
 // Deletes every file that matches a program pattern such as "\meteor\eacq*.*"; the number deleted.
-int removeMatching(const RootMap &map, const QString &programPattern);
+int removeMatching(const RootMap &map, const QString &programPattern, QStringList *left = nullptr);
 
 } // namespace files

@@ -9,8 +9,11 @@
 // spelling given. Wildcards ('*', '?') in the last component are resolved in name order.
 // A network path "\\PC\share\x" maps to ROOT/PC/share/x.
 // Where two entries of a folder differ only in case ("LISTARVEK.TXT" and "listarvek.txt"), a name
-// answers both: what reads or removes a file looks it up with find (or sameName for a listed
-// match) and takes neither, telling the clerk with ambiguousText.
+// answers both. Every read of a file takes its path from the read entries, find (a program path,
+// a typed name, a file the program expects) or listed (a name picked from a listing), and reads
+// neither twin, telling the clerk with ambiguousText; local is for folders and for writing. The
+// file layer's readers (platform/files/readfile.h) refuse a twin too, so a reader that took its
+// path elsewhere still reads nothing.
 class RootMap
 {
 public:
@@ -32,8 +35,13 @@ public:
     // path that already lies inside the root is returned unchanged.
     QString local(const QString &programPath) const;
 
-    // The local path of a program path without wildcards, or the entries that answer it.
+    // The read entry: the local path of a program path without wildcards, or the entries that
+    // answer it (in any of its folders).
     Found find(const QString &programPath) const;
+
+    // The read entry for a file of a listing (a local path): the entries of its folder that its
+    // name answers, when more than one does.
+    static Found listed(const QString &localPath);
 
     // Every entry of a local path's folder named as it is without regard to case (itself
     // included, when it exists), in name order.

@@ -1,6 +1,7 @@
 #include "platform/files/settingsfile.h"
 
 #include "platform/files/fileops.h"
+#include "platform/files/readfile.h"
 #include "platform/files/textfile.h"
 
 #include <map>
@@ -93,6 +94,31 @@ QByteArray asUtf8(QByteArrayView data)
         start = end;
     }
     return out;
+}
+
+// The encoding of a text that is neither UTF-8 nor the Windows code page, by its mark or, without
+// one, by where its NUL bytes stand (an ASCII letter in UTF-16 is one byte and a NUL); empty for
+// text without NUL bytes.
+QString wideEncoding(QByteArrayView bytes)
+{
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)))
+        return QStringLiteral("UTF-32 LE");
+    if (bytes.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))
+        return QStringLiteral("UTF-32 BE");
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringLiteral("UTF-16 LE");
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16 BE");
+    qsizetype even = 0;
+    qsizetype odd = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\0')
+            ++(i % 2 == 0 ? even : odd);
+    if (even + odd == 0)
+        return {};
+    if (odd > even)
+        return QStringLiteral("UTF-16 LE");
+    return QStringLiteral("UTF-16 BE");
 }
 
 // "a\b" is "a/b"; "%XX" and "%UXXXX" are the character of that code.
@@ -356,21 +382,44 @@ QByteArray iniValue(const QVariant &value)
 
 SettingsFile::SettingsFile(const QString &localPath)
 {
+    const QString shown = QDir::toNativeSeparators(localPath);
+    const auto refuse = [this, &shown](const QString &why) {
+        m_readable = false;
+        m_refusal =
+            why.isEmpty()
+                ? QStringLiteral("Il file %1 non si può leggere come file di impostazioni.").arg(shown)
+                : why;
+    };
+    // Two names differing only in case: neither is read, whichever spelling was asked for.
+    if (const QString why = notToRead(localPath); !why.isEmpty()) {
+        refuse(why);
+        return;
+    }
     QFile file(localPath);
     if (!file.exists())
         return;
     // A settings file is small: one larger than this is no settings file of the program.
     constexpr qint64 largest = qint64(16) << 20;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > largest) {
-        m_readable = false;
+    if (!openToRead(file, localPath) || file.size() > largest) {
+        refuse({});
         return;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        m_readable = false;
+        refuse({});
         return;
     }
-    QByteArrayView body(bytes);
+    // Read as UTF-8 or the Windows code page; a wider encoding would read as no values at all.
+    // A Ctrl-Z or NUL padding after the text ends it.
+    const QByteArrayView padded(bytes);
+    if (const QString encoding = wideEncoding(padded.first(textfile::textSize(bytes))); !encoding.isEmpty()) {
+        refuse(QStringLiteral("Il file %1 è scritto in %2: non è stato letto. I file di impostazioni si "
+                              "leggono in UTF-8 o nella codifica di Windows (ANSI): salvarlo in una "
+                              "delle due e riprovare.")
+                   .arg(shown, encoding));
+        return;
+    }
+    QByteArrayView body = padded.first(textfile::textSize(bytes));
     if (body.startsWith("\xef\xbb\xbf"))
         body = body.sliced(3);
     const QByteArray text = asUtf8(body);
@@ -404,6 +453,8 @@ SettingsFile::SettingsFile(const QString &localPath)
         const QString key = normalizedKey(section + unescapedKey(data.sliced(e.begin, keyEnd - e.begin)));
         m_values[key] = unescapedValue(data.sliced(e.equals + 1, e.begin + e.length - e.equals - 1));
     }
+    if (!m_readable)
+        refuse({});
 }
 
 QVariant SettingsFile::value(const QString &key, const QVariant &fallback) const
@@ -430,9 +481,7 @@ bool storeSettings(const QString &localPath, const SettingValues &values, QStrin
     // A file not read whole would be written back without what was not read.
     if (!ini.readable()) {
         if (error)
-            *error = QStringLiteral("Il file %1 non è stato scritto: non si può leggere come file di "
-                                    "impostazioni.")
-                         .arg(QDir::toNativeSeparators(localPath));
+            *error = ini.refusal() + QStringLiteral("\nNon è stato scritto nulla.");
         return false;
     }
     for (const auto &[key, value] : ini.values())

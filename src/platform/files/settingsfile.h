@@ -20,8 +20,12 @@ class SettingsFile
 public:
     explicit SettingsFile(const QString &localPath);
 
-    // False when the file is there but could not be read, or is no settings file.
+    // False when the file is there but could not be read, or is no settings file; then no value
+    // of it is read, and whoever uses it says so.
     bool readable() const { return m_readable; }
+    // Why it was not read, naming the file and the cause (its encoding, a second file whose
+    // name differs only in case); empty when readable.
+    const QString &refusal() const { return m_refusal; }
     // By "group/key" ("key" for a key of no group).
     QVariant value(const QString &key, const QVariant &fallback = {}) const;
     const std::map<QString, QVariant> &values() const { return m_values; }
@@ -29,6 +33,7 @@ public:
 private:
     std::map<QString, QVariant> m_values;
     bool m_readable = true;
+    QString m_refusal;
 };
 
 // Stores the values into an INI settings file, keeping every other value it holds; a value that

@@ -1,6 +1,7 @@
 #include "platform/files/takeninput.h"
 
 #include "platform/db/database.h"
+#include "platform/files/readfile.h"
 
 #include <algorithm>
 #include <QDateTime>
@@ -137,6 +138,9 @@ TakenInput TakenInput::take(Database &db, const QString &localPath)
     }
     if (!info.isFile())
         return TakenInput(&db, Status::Missing, original, {}, {});
+    // Of two names differing only in case neither is taken.
+    if (const QString refused = notToRead(original); !refused.isEmpty())
+        return TakenInput(&db, Status::CannotRename, original, {}, {}, refused);
     const QString token = newToken();
     const QString aside = info.dir().filePath(asideName(info.fileName(), token));
     QFile file(original);

@@ -19,7 +19,8 @@ public:
     {
         Taken,
         Missing,     // no file under that name
-        CannotRename // the file is there but cannot be moved aside (the reason says why)
+        CannotRename // the file is there but cannot be moved aside, or its name answers two (the reason says
+                     // why)
     };
 
     // Takes the file at localPath, after settling what earlier runs left in its folder.

@@ -1,6 +1,7 @@
 #include "platform/files/textfile.h"
 
 #include "platform/files/fileops.h"
+#include "platform/files/readfile.h"
 
 #include <algorithm>
 #include <array>
@@ -32,6 +33,23 @@ const QByteArrayView utf8Mark("\xEF\xBB\xBF");
 bool allBelow128(QByteArrayView bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// The text without a UTF-8 sequence begun well but cut by its end (a transfer cut inside the
+// last character): such a file is UTF-8 when the rest of it is.
+QByteArrayView withoutCutSequence(QByteArrayView bytes)
+{
+    for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto c = uchar(bytes.at(bytes.size() - back));
+        if (c >= 0x80 && c <= 0xBF)
+            continue; // a continuation byte: its lead is further back
+        const qsizetype length = c >= 0xC2 && c <= 0xDF   ? 2
+                                 : c >= 0xE0 && c <= 0xEF ? 3
+                                 : c >= 0xF0 && c <= 0xF4 ? 4
+                                                          : 0;
+        return length > back ? bytes.first(bytes.size() - back) : bytes;
+    }
+    return bytes;
 }
 
 QStringList remainingLines(TextFileReader &reader)
@@ -112,7 +130,7 @@ QByteArrayView textBody(const QByteArray &bytes)
 
 QString unicodeEncoding(const QByteArray &file)
 {
-    const QByteArrayView bytes = QByteArrayView(file).first(textSize(file));
+    const QByteArrayView bytes = withoutCutSequence(QByteArrayView(file).first(textSize(file)));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QStringLiteral("UTF-8");
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
@@ -158,8 +176,7 @@ bool writeLines(const QString &localPath, const QStringList &lines, QString *err
 bool TextFileReader::open(const QString &localPath)
 {
     close();
-    m_file.setFileName(localPath);
-    if (!m_file.open(QIODevice::ReadOnly))
+    if (!files::openToRead(m_file, localPath))
         return false;
     // Holding the whole file lets the caller delete it while reading.
     m_buffer = m_file.readAll();
@@ -228,8 +245,8 @@ namespace textfile {
 
 QString codificaUnicode(const QString &localPath)
 {
-    QFile f(localPath);
-    return f.open(QIODevice::ReadOnly) ? unicodeEncoding(f.readAll()) : QString();
+    QFile f;
+    return files::openToRead(f, localPath) ? unicodeEncoding(f.readAll()) : QString();
 }
 
 } // namespace textfile

@@ -28,6 +28,10 @@ YesNo ServerSettings::yesNo(const QString &group, const QString &key) const
 YesNo ServerSettings::yesNo(const files::SettingsFile &ini, const QString &group, const QString &key) const
 {
     YesNo out;
+    if (!ini.readable()) {
+        out.refused = ini.refusal();
+        return out;
+    }
     const QString value = ini.value(keyOf(group, key)).toString().trimmed();
     const QString word = value.toLower();
     out.yes = word == u"true" || word == u"1" || word == u"yes" || word == u"sì";
@@ -84,6 +88,12 @@ QString ServerSettings::keyringKey(const ServerRole &current) const
 bool ServerSettings::trust(const QString &group, Endpoint *endpoint, QString *error) const
 {
     const files::SettingsFile ini(m_path);
+    // The shop's settings are never replaced by the role's first values unseen.
+    if (!ini.readable()) {
+        if (error)
+            *error = ini.refusal() + QStringLiteral("\nNessun server è stato contattato.");
+        return false;
+    }
     const QString fingerprint = ini.value(keyOf(group, QStringLiteral("fingerprint"))).toString();
     const QString pin = pinnedKeyOf(fingerprint);
     if (!fingerprint.trimmed().isEmpty() && pin.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "platform/workbook/office.h"
 
+#include "platform/files/readfile.h"
 #include "platform/process/waitprocess.h"
 
 #include <algorithm>
@@ -24,8 +25,8 @@ bool isXls(const QString &path)
 
 QByteArray contentOf(const QString &path, bool *read)
 {
-    QFile file(path);
-    *read = file.open(QIODevice::ReadOnly);
+    QFile file;
+    *read = files::openToRead(file, path);
     return *read ? file.readAll() : QByteArray();
 }
 
@@ -45,6 +46,10 @@ WorkbookKind workbookKind(const QString &path)
 {
     static const QByteArray compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     static const QByteArray zip("PK\x03\x04", 4);
+    // Only what can be a workbook is looked at, never a file the program holds (its databases
+    // and their logs). Two names differing only in case are both listed, and refused when read.
+    if (files::isHeld(path))
+        return WorkbookKind::Other;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return WorkbookKind::Other;

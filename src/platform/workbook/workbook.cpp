@@ -1,5 +1,6 @@
 #include "platform/workbook/workbook.h"
 
+#include "platform/files/readfile.h"
 #include "platform/workbook/numberformat.h"
 #include "platform/workbook/office.h"
 
@@ -606,6 +607,10 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error, st
     std::unique_ptr<Workbook> book(new Workbook);
     book->m_path = path;
     book->m_office = office ? std::move(office) : std::make_shared<Office>();
+    if (const QString refused = files::notToRead(path); !refused.isEmpty()) {
+        *error = refused;
+        return nullptr;
+    }
     if (!QFileInfo(path).isFile()) {
         *error = QStringLiteral("File ") + path + QStringLiteral(" non esiste");
         return nullptr;
@@ -633,6 +638,10 @@ std::unique_ptr<Workbook> Workbook::createFromTemplate(const QString &templatePa
     // The template is opened from a copy of its own: the path gets a file only when the book is
     // saved, so a book refused on saving (too many rows) leaves nothing under its name and the
     // file that was there stays.
+    if (const QString refused = files::notToRead(templatePath); !refused.isEmpty()) {
+        *error = refused;
+        return nullptr;
+    }
     auto scratch = std::make_unique<QTemporaryDir>();
     const QString copy = scratch->filePath(QFileInfo(templatePath).fileName());
     if (!scratch->isValid() || !QFile::copy(templatePath, copy)) {

@@ -70,7 +70,8 @@ QString mobyPath(const Session &session)
 
 QString nivelaPath(const Session &session)
 {
-    return impostazioni::cartellaNivela(session) + QStringLiteral("*.txt");
+    const QString folder = impostazioni::cartellaNivela(session);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("*.txt");
 }
 
 } // namespace

@@ -83,9 +83,14 @@ void ConverterWindow::load()
 
 void ConverterWindow::creoFile()
 {
+    // Of two lists whose names differ only in case neither is converted.
+    const RootMap::Found list = m_session.rootMap().find(m_readingsList);
+    if (list.isAmbiguous()) {
+        m_session.messages().inform(RootMap::ambiguousText(list.ambiguous), msg::Icon::Critical);
+        return;
+    }
     // The records carry the system date; the date box is not read.
-    const Conversion c =
-        convertiLetture(m_session.local(m_readingsList), m_session.local(outputFile()), m_session.today());
+    const Conversion c = convertiLetture(list.path, m_session.local(outputFile()), m_session.today());
     if (!c.ok) {
         m_session.messages().inform(c.error, msg::Icon::Critical);
         return;

@@ -1,5 +1,6 @@
 #include "terminals/engine/readingtext.h"
 
+#include "platform/files/readfile.h"
 #include "platform/files/textfile.h"
 
 #include <algorithm>
@@ -322,8 +323,8 @@ namespace {
 // Reads the file's bytes up to the limit; `text` tells whether it could and its size.
 QByteArray boundedBytes(const QString &localPath, ReadingText &text)
 {
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!files::openToRead(file, localPath))
         return {};
     // A file past the limit is refused by its size, unread; one that grows while it is read
     // (or a device without a size) by the bytes past the limit.

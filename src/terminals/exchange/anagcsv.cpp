@@ -9,6 +9,7 @@
 #include "platform/vb/vb.h"
 
 #include <optional>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -84,7 +85,12 @@ Ord06aWindow::Ord06aWindow(Session &session, QWidget *parent)
     m_progress = c.get<QProgressBar>("ProgressBar1");
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 30002);
-    c.get<QLabel>("Label2")->setWordWrap(true);
+    // The file named where the clerk finds it on this machine.
+    auto *nota = c.get<QLabel>("Label2");
+    nota->setWordWrap(true);
+    nota->setText(
+        QStringLiteral("La procedura crea il file %1 da trasmettere al terminalino Datalogic MemorX3.")
+            .arg(QDir::toNativeSeparators(m_session.local(outputFile()))));
     m_elabora = c.get<QPushButton>("Command1");
     on(m_elabora, &QPushButton::clicked, [this] { elabora(); });
     auto *esci = c.get<QPushButton>("Command2");
@@ -113,7 +119,8 @@ void Ord06aWindow::elabora()
     });
     QString error;
     if (!files::writeWhole(m_session.local(outputFile()), csv.bytes, &error)) {
-        m_session.messages().inform(QStringLiteral("Impossibile scrivere ") + m_session.local(outputFile()) +
+        m_session.messages().inform(QStringLiteral("Impossibile scrivere ") +
+                                        QDir::toNativeSeparators(m_session.local(outputFile())) +
                                         QStringLiteral(": ") + error,
                                     msg::Icon::Critical);
         return;
@@ -122,9 +129,9 @@ void Ord06aWindow::elabora()
         m_session.messages().inform(QStringLiteral("Attenzione archivio vuoto"), msg::Icon::Critical);
         return;
     }
-    m_session.messages().inform(
-        QStringLiteral("Elaborazione terminata,il file c:\\tarvek\\anag.csv  è stato preparato"),
-        msg::Icon::Information);
+    m_session.messages().inform(QStringLiteral("Elaborazione terminata,il file %1  è stato preparato")
+                                    .arg(QDir::toNativeSeparators(m_session.local(outputFile()))),
+                                msg::Icon::Information);
     m_progress->hide();
     m_elabora->hide();
 }

@@ -37,9 +37,10 @@ QStringList comandiRicezione(const Session &session, const QString &tipoTerminal
         if (tipoTerminale.left(code.size()) != code)
             continue;
         // The command is an installation setting: the batch files of the original become scripts.
-        commands << session.unita_disco.text() + impostazioni::valore(session,
-                                                                      QStringLiteral("ricezione/") + code,
-                                                                      QString::fromLatin1(r.path));
+        const std::optional<QString> command =
+            impostazioni::valore(session, QStringLiteral("ricezione/") + code, QString::fromLatin1(r.path));
+        if (command)
+            commands << session.unita_disco.text() + *command;
     }
     return commands;
 }

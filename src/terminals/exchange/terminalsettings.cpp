@@ -17,9 +17,14 @@ const QString nivelaKey = QStringLiteral("nivela/cartella");
 
 } // namespace
 
-QString valore(const Session &session, const QString &key, const QString &firstValue)
+std::optional<QString> valore(const Session &session, const QString &key, const QString &firstValue)
 {
-    return files::SettingsFile(fileOf(session)).value(key, firstValue).toString();
+    const files::SettingsFile ini(fileOf(session));
+    if (!ini.readable()) {
+        session.messages().inform(ini.refusal(), msg::Icon::Critical);
+        return std::nullopt;
+    }
+    return ini.value(key, firstValue).toString();
 }
 
 bool setValore(const Session &session, const QString &key, const QString &value, QString *error)
@@ -29,7 +34,10 @@ bool setValore(const Session &session, const QString &key, const QString &value,
 
 QString cartellaNivela(const Session &session)
 {
-    QString folder = valore(session, nivelaKey, QStringLiteral("\\\\PC\\04\\"));
+    const std::optional<QString> stored = valore(session, nivelaKey, QStringLiteral("\\\\PC\\04\\"));
+    if (!stored)
+        return {};
+    QString folder = *stored;
     if (!folder.endsWith(u'\\'))
         folder += u'\\';
     return folder;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -52,10 +53,21 @@ QString refusedReason(const QString &path)
 
 bool riceviMemorx(Session &session, ReadingLookup &lookup)
 {
-    const QString ricevi = session.local(session.unita_disco + ricevuti);
+    // Of two files whose names differ only in case neither is read or moved.
+    const RootMap::Found ricevuto = session.rootMap().find(session.unita_disco + ricevuti);
+    const RootMap::Found letture = session.rootMap().find(lookup.path);
+    for (const RootMap::Found *found : {&ricevuto, &letture}) {
+        if (found->isAmbiguous()) {
+            session.messages().inform(RootMap::ambiguousText(found->ambiguous) +
+                                          QStringLiteral("\nNessuna lettura importata."),
+                                      msg::Icon::Critical);
+            return false;
+        }
+    }
+    const QString ricevi = ricevuto.path;
     if (!QFileInfo(ricevi).isFile())
         return true;
-    const QString target = session.local(lookup.path);
+    const QString target = letture.path;
     // A file that cannot be read is said before anything is asked or moved: both stay as they are.
     for (const QString &path : {ricevi, target}) {
         if (const QString why = QFileInfo(path).isFile() ? refusedReason(path) : QString(); !why.isEmpty()) {
@@ -87,7 +99,15 @@ bool riceviMemorx(Session &session, ReadingLookup &lookup)
     }
     // The old file is replaced only once the copy is complete, and the new one removed only after.
     if (waiting ? appendFile(ricevi, target) : files::copyReplace(ricevi, target)) {
-        QFile::remove(ricevi);
+        // Left in place it would bring the same readings in again at the next reception.
+        if (!QFile::remove(ricevi) && QFileInfo::exists(ricevi)) {
+            session.messages().inform(QStringLiteral("Le letture ricevute sono state copiate in ") + target +
+                                          QStringLiteral(", ma il file ") + QDir::toNativeSeparators(ricevi) +
+                                          QStringLiteral(" non si può eliminare: va tolto a mano prima della "
+                                                         "prossima ricezione, che altrimenti riceverebbe di "
+                                                         "nuovo le stesse letture."),
+                                      msg::Icon::Exclamation);
+        }
         return true;
     }
     session.messages().inform(QStringLiteral("Impossibile copiare le letture ") + ricevi +

@@ -107,9 +107,15 @@ bool Trxinvent::load()
         m_session.file_azienda.isEmpty()
             ? m_session.unita_disco.text() + m_session.cartella_dati + QStringLiteral("datiazi.txt")
             : m_session.file_azienda;
-    const QString codice = printing::leggiAzienda(m_session.local(azienda)).codice;
+    // A name that answers two files (differing only in case) takes neither: the shop record's,
+    // then the readings'.
+    const RootMap::Found record = m_session.rootMap().find(azienda);
+    if (record.isAmbiguous()) {
+        m_session.messages().inform(RootMap::ambiguousText(record.ambiguous), msg::Icon::Critical);
+        return false;
+    }
+    const QString codice = printing::leggiAzienda(record.path).codice;
     m_readingFile = m_session.unita_disco.text() + m_session.cartella_dati + nomeFileTelxon(codice);
-    // A name that answers two files (differing only in case) takes neither.
     if (const RootMap::Found found = m_session.rootMap().find(m_readingFile); found.isAmbiguous()) {
         m_session.messages().inform(RootMap::ambiguousText(found.ambiguous), msg::Icon::Critical);
         return false;

@@ -1,5 +1,6 @@
 #include "terminals/text_csv/sheetsource.h"
 
+#include "platform/files/readfile.h"
 #include "platform/workbook/workbook.h"
 #include "terminals/engine/readingtext.h"
 
@@ -86,6 +87,8 @@ ReadingSource rows(SheetName sheet, std::vector<int> columns)
                     out.status = SourceRows::Status::Missing;
                     return out;
                 }
+                if (const QString refused = files::notToRead(localPath); !refused.isEmpty())
+                    return failed(refused);
                 QTemporaryDir copyDir;
                 QString path = localPath;
                 const QString name = ownName(QFileInfo(localPath).fileName());

@@ -111,6 +111,9 @@ TEST_F(BackupTest, RefusesWhatCannotBeACopyAndSaysWhy)
         {"C:\\backup", "cartella"},
         {"C:\\tarvek\\dati.db", "coincide con il database"},
         {"C:\\TARVEK\\DATI.DB", "coincide con il database"},
+        // The other databases the program has open, and the main one's log.
+        {"C:\\tarvek\\client.db", "in uso del programma"},
+        {"C:\\tarvek\\dati.db-wal", "in uso del programma"},
     };
     for (const Case &c : cases) {
         t.messages().clear();

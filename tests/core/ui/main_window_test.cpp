@@ -3,6 +3,7 @@
 #include "core/main_window.h"
 #include "core/startup.h"
 #include "platform/process/processservice.h"
+#include "support/boundfile.h"
 #include "support/core_testsession.h"
 #include "support/testdata.h"
 #include "terminals/engine/dispatcher.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -442,6 +444,27 @@ TEST_F(MainWindowTest, RicezioneDeletesTheMeteorReadingsUnlessTheShopKeepsThem)
     child<QPushButton>(main, "Command1")->click();
     EXPECT_TRUE(s().windows().isOpen("Ord06"));
     EXPECT_EQ(t.messages().shown().size(), before);
+}
+
+// Old readings that cannot be deleted stop "Ricezione" and are named: the reception would bring
+// them in again with the new ones. The others are deleted all the same.
+TEST_F(MainWindowTest, RicezioneNamesTheOldReadingsItCannotDelete)
+{
+    t.scriviFile(QStringLiteral("C:\\meteor\\eacq01.dat"));
+    t.scriviFile(QStringLiteral("C:\\meteor\\eacq02.dat"));
+    const BoundFile held(t.local(QStringLiteral("C:\\meteor\\eacq01.dat")));
+    if (!held.held())
+        GTEST_SKIP() << held.error().toStdString();
+    Main *main = apri({"Ord06"});
+    t.messages().clear();
+    child<QPushButton>(main, "Command1")->click();
+    EXPECT_FALSE(s().windows().isOpen("Ord06"));
+    ASSERT_EQ(t.messages().texts().size(), 1);
+    const QString said = t.messages().texts().first();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(t.local(QStringLiteral("C:\\meteor\\eacq01.dat")))))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("eacq02"))) << said.toStdString();
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\meteor\\eacq02.dat")));
 }
 
 TEST_F(MainWindowTest, MemorX3DeletesTheOldArticleFileAndSetsTheTitle)

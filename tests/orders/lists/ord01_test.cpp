@@ -106,6 +106,11 @@ TEST(QuickEntryCodes, QuantityRulesOfBothWindows)
         {"+,5", Variante::Ord01b, std::nullopt},
         {"7,x", Variante::Ord01b, 7},
         {"7.", Variante::Ord01, 7},
+        // A fraction by its value, whatever its spelling.
+        {"25e-1", Variante::Ord01, std::nullopt},
+        {"25e-1", Variante::Ord01b, std::nullopt},
+        {"2e1", Variante::Ord01, std::nullopt}, // no number to IsNumeric
+        {"2e1", Variante::Ord01b, 20},
     };
     for (const auto &c : casi)
         EXPECT_EQ(quantitaAccettata(QString::fromLatin1(c.testo), c.variante), c.attesa) << c.testo;
@@ -352,6 +357,54 @@ TEST_F(QuickEntryTest, WindowKeypadAndAutomaticEntry)
     QTest::keyClick(codarw, Qt::Key_Return);
     EXPECT_EQ(righe(), 2);
     EXPECT_EQ(testo(2, "unitam"), QStringLiteral("CT")); // the article's own unit
+}
+
+// A quantity typed in the box is refused when its value has a fraction, however it is spelled;
+// a whole value is written as each window reads it (Ord01 takes no exponent at all).
+TEST_F(QuickEntryTest, WindowsRefuseAFractionByItsValue)
+{
+    const struct
+    {
+        const char *typed;
+        std::optional<int> ord01;
+        std::optional<int> ord01b;
+    } casi[] = {
+        {"25e-1", std::nullopt, std::nullopt},
+        {"15E-1", std::nullopt, std::nullopt},
+        {"5e-1", std::nullopt, std::nullopt},
+        {"2.5", std::nullopt, std::nullopt},
+        {"3e0", std::nullopt, 3},
+        {"1e1", std::nullopt, 10},
+        {"4", 4, 4},
+    };
+    int scritte = 0;
+    for (const Variante variante : {Variante::Ord01, Variante::Ord01b}) {
+        Ord01 w(s, variante);
+        w.show();
+        auto *codarw = w.findChild<QLineEdit *>(QStringLiteral("codarw"));
+        auto *colliw = w.findChild<QLineEdit *>(QStringLiteral("colliw"));
+        controls::click(w, "Sorv"); // "Nr.Riga": the code waits for its quantity in both windows
+        for (const auto &c : casi) {
+            const std::optional<int> atteso = variante == Variante::Ord01 ? c.ord01 : c.ord01b;
+            SCOPED_TRACE(std::string(c.typed) + (variante == Variante::Ord01 ? " ord01" : " ord01b"));
+            ts.messages().clear();
+            QTest::keyClick(codarw, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(codarw, QStringLiteral("100"));
+            QTest::keyClick(codarw, Qt::Key_Return);
+            QTest::keyClick(colliw, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(colliw, QString::fromLatin1(c.typed));
+            QTest::keyClick(colliw, Qt::Key_Return);
+            if (atteso) {
+                ++scritte;
+                ASSERT_EQ(righe(), scritte);
+                EXPECT_EQ(valore(scritte, "quantita"), *atteso);
+                EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(u'|').toStdString();
+            } else {
+                EXPECT_EQ(righe(), scritte);
+                EXPECT_EQ(ts.shown(), QStringList{ord01Dice::quantitaErrata});
+            }
+        }
+    }
 }
 
 TEST_F(QuickEntryTest, Ord01bWritesEveryArticleFoundAndOpensNoLine)

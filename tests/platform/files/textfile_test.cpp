@@ -108,6 +108,12 @@ TEST(TextFile, OnlyTheCodePageIsRead)
     const QString path = dir.filePath("dati.txt");
     EXPECT_EQ(textfile::unicodeEncoding("CAFF\xC3\x88"), "UTF-8");
     EXPECT_EQ(textfile::unicodeEncoding("CAFF\xC8"), "");
+    // One line whose last character a transfer cut: UTF-8 when the rest of it is, the code page
+    // when nothing else is beyond ASCII.
+    EXPECT_EQ(textfile::unicodeEncoding("CAFF\xC3\x88 1,50 \xE2\x82"), "UTF-8");
+    EXPECT_EQ(textfile::unicodeEncoding("CAFF\xC3\x88 PERCH\xC3"), "UTF-8");
+    EXPECT_EQ(textfile::unicodeEncoding("CAFF\xC8 PERCH\xC8"), "");
+    EXPECT_EQ(textfile::unicodeEncoding("1,50 \xE2\x82"), "");
     // A UTF-8 file reads as its bytes.
     writeBytes(path, "CAFF\xC3\x88");
     EXPECT_EQ(textfile::readLines(path), QStringList{QString::fromUtf8("CAFFÃˆ")});

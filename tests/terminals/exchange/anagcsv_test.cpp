@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 using namespace terminals;
 
@@ -81,4 +82,29 @@ TEST(AnagCsv, EmptyCatalogueWritesAnEmptyFileAndSaysSo)
     QFile f(t.local(Ord06aWindow::outputFile()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.size(), 0);
+}
+
+// The window and its message name the file where the clerk finds it on this machine.
+TEST(AnagCsv, TheWindowNamesTheFileByItsLocalPath)
+{
+    CoreTestSession t;
+    app::registerWindows(t.session());
+    ASSERT_TRUE(t.creaDatabase());
+    testdata::articolo(t.session().dati, 1001);
+    testdata::ean(t.session().dati, QStringLiteral("8001234567897"), 1001);
+    t.session().windows().show(QStringLiteral("Ord06a"));
+    auto *w = t.session().windows().find<Ord06aWindow>(QStringLiteral("Ord06a"));
+    ASSERT_NE(w, nullptr);
+    const QString file = QDir::toNativeSeparators(t.local(Ord06aWindow::outputFile()));
+    const QString nota = w->findChild<QLabel *>(QStringLiteral("Label2"))->text();
+    EXPECT_TRUE(nota.contains(file)) << nota.toStdString();
+    if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty())
+        w->grab().save(grabs + QStringLiteral("/Ord06a.png"));
+    QDir().mkpath(t.local(QStringLiteral("C:\\tarvek")));
+    controls::click(*w, "Command1");
+    ASSERT_EQ(t.shown().size(), 1);
+    EXPECT_EQ(t.shown().first(), QStringLiteral("Elaborazione terminata,il file ") + file +
+                                     QStringLiteral("  è stato preparato"));
+    for (const QString &said : QStringList{nota, t.shown().first()})
+        EXPECT_FALSE(said.contains(QStringLiteral("c:\\"), Qt::CaseInsensitive)) << said.toStdString();
 }

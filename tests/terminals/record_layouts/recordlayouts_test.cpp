@@ -3,6 +3,8 @@
 #include "platform/print/ean.h"
 #include "platform/print/recordingprinter.h"
 #include "sending/selection.h"
+#include "support/boundfile.h"
+#include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/aggiunge.h"
 #include "terminals/engine/dispatcher.h"
@@ -16,7 +18,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -276,6 +280,27 @@ TEST_F(RecordWindows, MemorxReceivedReadingsAreAppended)
             EXPECT_FALSE(t.esiste(QStringLiteral("C:\\prova\\ricevi.csv")));
         }
     }
+}
+
+// A reception whose file cannot be removed once its readings are copied says so: left there, the
+// next reception would bring the same readings in again.
+TEST_F(RecordWindows, MemorxReceptionThatCannotRemoveItsFileSaysSo)
+{
+    Session &s = t.session();
+    s.tipo_terminale = QStringLiteral("MEMORX3");
+    t.scriviFile(QStringLiteral("C:\\prova\\ricevi.csv"), "8001234567897;2\r\n");
+    const QString ricevi = t.local(QStringLiteral("C:\\prova\\ricevi.csv"));
+    const BoundFile held(ricevi);
+    if (!held.held())
+        GTEST_SKIP() << held.error().toStdString();
+    dispatcher::acquisizione(s);
+    EXPECT_EQ(readBytes(t.local(QStringLiteral("C:\\prova\\letture.csv"))),
+              QByteArray("8001234567897;2\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(ricevi));
+    const QString said = t.shown().join(u'|');
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(ricevi) + QStringLiteral(" non si può eliminare")))
+        << said.toStdString();
+    s.windows().unloadAll();
 }
 
 // PDT630 opens centred on the screen; the others of its frame at their fixed place.

@@ -1,0 +1,177 @@
+#include "app/windowcatalog.h"
+#include "core/servers.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "core/windownames.h"
+#include "orders/orderstore.h"
+#include "platform/db/database.h"
+#include "support/childprocess.h"
+#include "support/core_testsession.h"
+#include "support/testservers.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <unistd.h>
+
+// The program holds its databases through SQLite only. On Linux closing any descriptor of a file
+// drops every POSIX lock the process holds on it: a window that opened a database to look at its
+// bytes would leave it to another program, which then checkpoints and deletes the live log. A child
+// process starts as the program does, opens every window that lists a folder and writes an order;
+// an outside connection reads the database meanwhile; the child is killed (SIGKILL) once the order
+// is written, and the order is there after.
+
+namespace {
+
+const char *const rootVariable = "TARVEK_LOCKS_ROOT";
+
+// The windows that list a folder: the workbook imports list the data folder and look at the
+// content of what can be a workbook.
+const char *const listingWindows[] = {"lis06b", "lis06c", "lis06d", "lis06e", "lis06f",
+                                      "for01",  "lis09",  "back01", "arc03",  "arc04"};
+
+void say(const QByteArray &line)
+{
+    std::fputs(("@@" + line + '\n').constData(), stdout);
+    std::fflush(stdout);
+}
+
+// The POSIX locks this process holds (the kernel's list, whatever file they lie on).
+int ownPosixLocks()
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    int count = 0;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // "1: POSIX  ADVISORY  READ 1234 08:01:5678 128 128"; a waiting lock has "->" in front.
+        const qsizetype at = fields.size() > 1 && fields.at(1) == "->" ? 2 : 1;
+        if (fields.size() > at + 3 && fields.at(at) == "POSIX" && fields.at(at + 3) == pid)
+            ++count;
+    }
+    return count;
+}
+
+// The child's next line of the form "@@WORD ...", or empty when it ended first.
+QList<QByteArray> nextLine(QProcess &child)
+{
+    while (true) {
+        while (child.canReadLine()) {
+            const QByteArray line = child.readLine().trimmed();
+            if (line.startsWith("@@"))
+                return line.mid(2).split(' ');
+        }
+        if (child.state() == QProcess::NotRunning || !child.waitForReadyRead(60000))
+            return {};
+    }
+}
+
+} // namespace
+
+// The child's side; run only by the test below.
+TEST(DatabaseLocksChild, DISABLED_Program)
+{
+    const QString root = qEnvironmentVariable(rootVariable);
+    ASSERT_FALSE(root.isEmpty());
+    Session s(root, std::make_unique<ScriptedMessageService>());
+    MainWindowState state;
+    ASSERT_TRUE(startup::run(s, state));
+    app::registerWindows(s);
+
+    const int before = ownPosixLocks();
+    QByteArray closed;
+    for (const char *name : listingWindows) {
+        s.windows().show(QString::fromLatin1(name));
+        if (!s.windows().isOpen(QString::fromLatin1(name)))
+            closed += ' ' + QByteArray(name);
+    }
+    say("locks " + QByteArray::number(before) + ' ' + QByteArray::number(ownPosixLocks()) + closed);
+
+    // Written once the outside reader has come and gone, the windows still open.
+    std::getchar();
+    orders::OrderDraft draft;
+    draft.header.anno = 2024;
+    draft.header.dataor = QDate(2024, 3, 5);
+    orders::Line line;
+    line.unitam = QStringLiteral("CT");
+    line.quantita = 3;
+    line.imballo = 1;
+    line.descrizione = QStringLiteral("SCRITTA PRIMA DELLA FINE");
+    draft.lines.push_back(line);
+    say("written " + QByteArray::number(orders::writeOrder(s.dati, draft)));
+    std::getchar();
+    std::_Exit(9);
+}
+
+TEST(DatabaseLocks, EveryWindowThatListsAFolderLeavesTheLocksAndTheOrderOutlivesAKill)
+{
+    CoreTestSession t;
+    ASSERT_TRUE(t.creaDatabase());
+    t.inserisciNegozio({{QStringLiteral("dsccliente"), QStringLiteral("BOTTEGA DI PROVA")}});
+    // The windows that fetch a workbook when they open find nobody listening.
+    for (net::ServerRole role : {servers::aggiornamenti(), servers::consorzio()}) {
+        role.host = QStringLiteral("127.0.0.1");
+        role.port = closedPort();
+        ASSERT_TRUE(servers::settings(t.session()).store(role));
+    }
+    // A workbook among the databases, as a shop's data folder holds them.
+    t.scriviFile(QStringLiteral("C:\\tarvek\\volantino.xlsx"), "PK\x03\x04");
+    t.session().dati.close();
+    t.session().client.close();
+    const QString dati = t.datiPath();
+    const QString wal = dati + QStringLiteral("-wal");
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(rootVariable), t.root());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DatabaseLocksChild.DISABLED_Program"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForStarted());
+    const QList<QByteArray> locks = nextLine(child);
+    ASSERT_GE(locks.size(), 3) << "the child ended: " << child.readAllStandardOutput().toStdString();
+    ASSERT_EQ(locks.at(0), "locks");
+    EXPECT_GT(locks.at(1).toInt(), 0) << "SQLite holds its databases' locks";
+    EXPECT_EQ(locks.at(2), locks.at(1)) << "every lock is still held with the windows open";
+    EXPECT_EQ(locks.size(), 3) << "windows that did not open: " << locks.mid(3).join(' ').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(wal));
+
+    // Another program reads the database and closes it: finding it in use, it leaves the log.
+    const int reader = exitCodeInChild([&dati] {
+        Database db;
+        if (!db.open(dati))
+            return 2;
+        const bool read = db.scalar(QStringLiteral("SELECT count(*) FROM testa")).isValid();
+        db.close();
+        return read ? 0 : 3;
+    });
+    EXPECT_EQ(reader, 0);
+    EXPECT_TRUE(QFileInfo::exists(wal)) << "the live log was deleted under the program";
+
+    child.write("\n");
+    const QList<QByteArray> written = nextLine(child);
+    ASSERT_EQ(written.size(), 2) << "the child ended: " << child.readAllStandardOutput().toStdString();
+    ASSERT_EQ(written.at(0), "written");
+    const int numero = written.at(1).toInt();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(60000));
+
+    Database db;
+    ASSERT_TRUE(db.open(dati));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT count(*) FROM testa WHERE anno = 2024 AND numero = ?"), {numero})
+            .toInt(),
+        1)
+        << "the order told as written was lost";
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT descrizione FROM movimenti WHERE bannoc = 2024 AND bnumer = ?"),
+                  {numero})
+            .toString(),
+        QStringLiteral("SCRITTA PRIMA DELLA FINE"));
+}
