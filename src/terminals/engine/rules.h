@@ -21,7 +21,8 @@ Splitter separated(QChar separator, int width = 0);
 // piece is cut or filled to the width.
 Splitter plusPieces(int width);
 // Repeating groups: from column start (from 1) on, every width characters is one record (a group
-// of blanks only is passed over).
+// of blanks only is passed over); a line that is not blank and ends before column start gives a
+// group the source left all blank.
 Splitter repeatingGroups(int start, int width);
 } // namespace split
 
