@@ -562,8 +562,9 @@ std::vector<qsizetype> differing(const QString &a, const QString &b)
 
 // The doors that read reading records: the 20 families' windows by "Crea nuovo Ordine", the
 // windows of the layouts with rules of their own that pass readings over, the sheet sources'
-// ".csv" files, MEMORX3's reception added to the readings waiting, the Telxon inventory and
-// another shop's order file.
+// ".csv" files, MEMORX3's reception added to the readings waiting, the Telxon inventory, another
+// shop's order file, the readings list converted to the PDT3100 file (then imported) and the
+// PDT3100 readings exported by "Creo file".
 struct Door
 {
     enum class Kind
@@ -571,7 +572,9 @@ struct Door
         Window,     // a terminal's import window: "Acquisizione", then "Crea nuovo Ordine"
         MemorxJoin, // a reception added to the readings waiting, then the import
         Inventory,  // "Crea Inventario"
-        ShopOrder   // another shop's order file chosen from the list
+        ShopOrder,  // another shop's order file chosen from the list
+        Converter,  // "Creo file" of the readings list, then the PDT3100 window's import
+        Export      // "Creo file" of the PDT3100 window: the readings exported
     };
     // When the door refuses the whole file for one damaged reading.
     enum class Whole
@@ -675,6 +678,22 @@ const std::vector<Door> &doors()
                           int q) { return QStringLiteral("B") + code + digits(QString::number(q), 5); },
              .refusesWhole = Door::Whole::Always,
              .header = QStringLiteral("A15/03/xx0001203").leftJustified(49)});
+        add({.name = "readings list converted",
+             .kind = Door::Kind::Converter,
+             .window = "crtpdt3100",
+             .file = QStringLiteral("C:\\prova\\letture.csv"),
+             .record = csvRecord,
+             .separated = true,
+             .deletes = false});
+        add({.name = "readings exported",
+             .kind = Door::Kind::Export,
+             .window = "trxpdt3100",
+             .tipo = "PDT3100",
+             .file = QStringLiteral("C:\\PDT3100\\dati.txt"),
+             .record = [](const QString &code,
+                          int q) { return zadoRecord(code, digits(QString::number(q), 6)); },
+             .deletes = false,
+             .refusesWhole = Door::Whole::Always});
         return out;
     }();
     return all;
@@ -749,6 +768,8 @@ TEST_F(EveryFamily, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFil
     ASSERT_TRUE(inventory.open(t.local(s.percorso_inventario)));
     const std::map<int, QString> codeOf{{1001, codeA}, {1002, codeB}, {1003, codeC}, {1004, codeD}};
     const QString received = QStringLiteral("C:\\prova\\ricevi.csv");
+    const QString converted = QStringLiteral("C:\\PDT3100\\dati.txt");
+    const QString exported = QStringLiteral("C:\\vovu2001\\pdt3100\\output1.dat");
 
     const auto run = [&](const Door &d, const QByteArray &content) {
         s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
@@ -763,7 +784,17 @@ TEST_F(EveryFamily, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFil
         t.messages().script(msg::Answer::Yes);
         t.messages().script(msg::Answer::Yes);
         QWidget *w = nullptr;
-        if (d.kind == Door::Kind::ShopOrder) {
+        if (d.kind == Door::Kind::Converter) {
+            // The list converted, then the file made imported as the PDT3100 terminal's.
+            if (QWidget *converter = s.windows().show(QString::fromLatin1(d.window));
+                converter && converter->isVisible()) {
+                QTest::mouseClick(child<QPushButton>(converter, "Command3"), Qt::LeftButton);
+                converter->close();
+            }
+            s.tipo_terminale = QStringLiteral("PDT3100");
+            dispatcher::acquisizione(s);
+            w = s.windows().find<QWidget>(QStringLiteral("trxpdt3100"));
+        } else if (d.kind == Door::Kind::ShopOrder) {
             w = s.windows().show(QString::fromLatin1(d.window));
             if (w)
                 controls::clickEntry(*w, "File1", QFileInfo(t.local(d.file)).fileName());
@@ -775,10 +806,14 @@ TEST_F(EveryFamily, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFil
             w = s.windows().show(QString::fromLatin1(d.window));
         }
         if (w && w->isVisible()) {
-            QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(w, d.kind == Door::Kind::Export ? "Command3" : "Command1"),
+                              Qt::LeftButton);
             w->close();
         }
         DoorOutcome out;
+        // The export: a line of the code and four digits of quantity for each reading.
+        for (const QString &line : textfile::readLines(t.local(exported)))
+            out.written[line.left(13)] << line.mid(13).toDouble();
         QSqlQuery q =
             d.kind == Door::Kind::Inventory
                 ? inventory.exec(QStringLiteral("SELECT ean, quantita FROM inventario ORDER BY rowid"))
@@ -793,7 +828,7 @@ TEST_F(EveryFamily, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFil
         if (!d.notFoundFile.isEmpty())
             out.told += u'|' + QString::fromLatin1(readBytes(t.local(d.notFoundFile)));
         out.kept = t.esiste(d.file);
-        for (const QString &file : {d.file, received, d.notFoundFile})
+        for (const QString &file : {d.file, received, d.notFoundFile, converted, exported})
             if (!file.isEmpty())
                 QFile::remove(t.local(file));
         return out;

@@ -62,12 +62,7 @@ const terminals::Tracciato &righePuntoVendita()
                      }}},
         .barcode = {2, 13},
         .quantity = {15, 5},
-        .code = {{QStringLiteral("as read"),
-                  [](terminals::Reading &r, const QString &field, const terminals::Record &,
-                     const terminals::Tracciato &) {
-                      r.barcode = field;
-                      r.shown = field;
-                  }}},
+        .code = {terminals::codes::asRead()},
         .quantityRule = {QStringLiteral("digits, a fraction after a comma or a point"),
                          [](const QString &field, terminals::ReadingState &) { return quantita(field); }}};
     return layout;

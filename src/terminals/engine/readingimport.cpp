@@ -217,10 +217,7 @@ QString ImportOutcome::skippedMessage() const
                      .arg(entry.line)
                      .arg(shownRecord(entry.raw));
     if (unendedLine > 0)
-        parts << QStringLiteral(
-                     "Riga %1: l'ultima lettura non finisce con un a capo: il file può essere stato "
-                     "interrotto")
-                     .arg(unendedLine);
+        parts << unendedLastLine(unendedLine);
     return parts.join(QStringLiteral("\n\n"));
 }
 

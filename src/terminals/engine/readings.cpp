@@ -161,23 +161,40 @@ bool emptyRow(const Record &row)
                                              [](const QString &field) { return field.isEmpty(); });
 }
 
-// Whether a record lacks part of a field its layout reads: the record is read again with
-// characters where its source gave none (past the text at fixed places, in place of the blanks a
-// splitter filled in; past the last field of a separated one), and a reading they change did not
-// reach the end of its fields. A terminal fills every field of a fixed record, so such a record is
-// damaged wherever it stands; a separated one lacks a field.
+// The last column of a separated record, and the last character of a record at fixed places,
+// that the layout's fields read.
+int lastColumn(const Tracciato &layout)
+{
+    return std::max({layout.barcode.column, layout.quantity.column, layout.articleCode.column});
+}
+
+int lastCharacter(const Tracciato &layout)
+{
+    int last = 0;
+    for (const Field &f : {layout.barcode, layout.quantity, layout.articleCode})
+        if (f.column == 0 && f.width != 0)
+            last = std::max(last, f.width > 0 ? f.start + f.width - 1 : f.start);
+    return last;
+}
+
+// Whether a record lacks part of a field its layout reads. A separated one lacks a column. One at
+// fixed places that ends before the last character its fields reach is read again with characters
+// where its source gave none (past its text, in place of the blanks a splitter filled in): a
+// reading they change did not reach the end of a field it reads. A terminal fills every field of
+// a fixed record, so such a record is damaged wherever it stands.
 bool lacksAField(const Tracciato &layout, const Record &record, const Reading &reading,
                  const ReadingState &before)
 {
     if (record.table)
         return false;
+    if (!record.fields.isEmpty())
+        return record.fields.size() < lastColumn(layout);
+    const QString given = record.text.chopped(std::min<qsizetype>(record.filled, record.text.size()));
+    if (given.size() >= lastCharacter(layout))
+        return false;
     static const QString probe(256, QChar(QChar::ReplacementCharacter));
     Record longer = record;
-    if (record.fields.isEmpty())
-        longer.text = record.text.chopped(std::min<qsizetype>(record.filled, record.text.size())) + probe;
-    else
-        for (int i = 0; i < 16; ++i)
-            longer.fields << probe;
+    longer.text = given + probe;
     ReadingState state = before;
     return !sameReading(reading, readingOf(layout, longer, state));
 }

@@ -444,6 +444,13 @@ bool readReadingBytes(const QString &localPath, QByteArray &bytes, QString *refu
     return text.readable && text.refusal == ReadingText::Refusal::None;
 }
 
+QString unendedLastLine(int line)
+{
+    return QStringLiteral(
+               "Riga %1: l'ultima lettura non finisce con un a capo: il file può essere stato interrotto")
+        .arg(line);
+}
+
 QString bothEncodingsReason()
 {
     return QStringLiteral("testo in due codifiche, UTF-8 e Windows-1252, nella stessa riga");

@@ -72,6 +72,8 @@ ReadingText readReadingFile(const QString &localPath, bool loneLfInLine = false)
 // is refused (why, naming the file, in *refused).
 bool readReadingBytes(const QString &localPath, QByteArray &bytes, QString *refused = nullptr);
 
+// What the clerk is told of a separated last reading read though it has no line end.
+QString unendedLastLine(int line);
 // The reason of a line that holds both encodings, as the clerk reads it.
 QString bothEncodingsReason();
 // The reason a reading file is refused whole (UTF-16, too large, too many lines, a NUL, text after

@@ -189,6 +189,15 @@ CodeRule numberOrAsRead()
     return number(QStringLiteral("number or as read"), Otherwise::AsRead);
 }
 
+CodeRule asRead()
+{
+    return {QStringLiteral("as read"),
+            [](Reading &r, const QString &field, const Record &, const Tracciato &) {
+                r.barcode = field;
+                r.shown = field;
+            }};
+}
+
 CodeRule shortCodes()
 {
     return {QStringLiteral("short codes"),

@@ -53,6 +53,8 @@ CodeRule numberOrNotFound();
 CodeRule firstThirteenOrNotFound();
 // A number as 13 digits; anything else is looked up as read (untrimmed).
 CodeRule numberOrAsRead();
+// The field as it stands, blanks and all.
+CodeRule asRead();
 // After a barcode rule: the short-code rules give an article code of the barcode.
 CodeRule shortCodes();
 // After a barcode rule: the article code is the layout's own articleCode field.
