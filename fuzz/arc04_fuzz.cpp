@@ -4,7 +4,7 @@
 
 #include "orders/archive/arc04import.h"
 #include "platform/db/database.h"
-#include "platform/files/textfile.h"
+#include "terminals/engine/readingtext.h"
 
 #include <limits>
 
@@ -15,7 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString path = fuzz::scratch() + QStringLiteral("/tarvek/ordX.txt");
     fuzz::writeFile(path, bytes);
-    const QStringList lines = textfile::readLines(path);
+    // Read as the import reads it: a file refused whole is refused naming itself.
+    const terminals::ReadingText text = terminals::readReadingFile(path);
+    FUZZ_CHECK(text.readable);
+    if (text.refusal != terminals::ReadingText::Refusal::None) {
+        FUZZ_CHECK(
+            text.lines.isEmpty() &&
+            terminals::readingRefused(text, QStringLiteral("ordX.txt")).contains(QStringLiteral("ordX.txt")));
+        return 0;
+    }
+    const QStringList &lines = text.lines;
 
     const orders::LetturaPuntoVendita lettura =
         orders::leggiOrdinePuntoVendita(lines, 2024, QStringLiteral("ordX.txt"));
@@ -32,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const orders::RigaPuntoVendita &r : ordine.righe) {
         FUZZ_CHECK(r.rigaFile > previous && r.rigaFile <= lines.size());
         previous = r.rigaFile;
+        // The quantity is the whole number its line shows in columns 15-19, which it reaches.
+        const QString record = lines.at(r.rigaFile - 1);
+        bool number = false;
+        const double shown = record.mid(14, 5).trimmed().replace(u',', u'.').toDouble(&number);
+        FUZZ_CHECK(record.size() >= 19 && number && shown == r.quantita);
     }
 
     Database &db = fuzz::database();

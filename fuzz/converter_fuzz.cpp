@@ -27,12 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QFile::remove(out);
     const Conversion c = convertiLetture(list, out, QDate(2024, 3, 20));
-    // A UTF-16 list is refused whole, with its reason, and nothing is written.
-    if (text.encoding == ReadingEncoding::Utf16) {
+    // A list refused whole (UTF-16, a NUL, a reading after a Ctrl-Z) is refused with its reason,
+    // and nothing is written.
+    if (text.refusal != ReadingText::Refusal::None) {
         FUZZ_CHECK(!c.ok && !c.error.isEmpty() && !QFile::exists(out));
         return 0;
     }
     FUZZ_CHECK(c.ok);
+    // A last line without its end, converted, is told.
+    FUZZ_CHECK(c.unendedLine == 0 || (text.lastLineUnended && c.unendedLine == lines.size()));
     int blank = 0;
     for (const QString &line : lines)
         blank += line.trimmed().isEmpty() ? 1 : 0;

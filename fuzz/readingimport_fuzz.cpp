@@ -1,6 +1,8 @@
 // The reading import through every terminal layout, and through the order targets of the
-// terminals that have their own: the first byte picks the case, the rest is the reading file. A run writes
-// the whole order and deletes the file, or writes nothing and leaves the file as it was.
+// terminals that have their own: the first byte picks the case, the rest is the reading file. A run
+// writes the whole order and deletes the file; or writes it, tells the lines it could not read (or a
+// last reading without its line end) and leaves the file as it was; or writes nothing and leaves
+// the file as it was.
 #include "fuzzsupport.h"
 
 #include "platform/db/database.h"
@@ -65,11 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ImportOutcome out = importReadings(db, job);
 
     FUZZ_CHECK(out.status != ImportOutcome::Status::FileMissing);
+    const bool kept =
+        fuzz::entries(folder) == QStringList{QStringLiteral("dati.txt")} && fuzz::readFile(path) == bytes;
     if (out.done()) {
         FUZZ_CHECK(fuzz::count(db, "testa") == 1);
         FUZZ_CHECK(fuzz::count(db, "movimenti") == out.righe);
-        FUZZ_CHECK(out.fileDeleted);
-        FUZZ_CHECK(fuzz::entries(folder).isEmpty());
+        // Lines to type again, or a last reading that may be cut, are told, and the file stays
+        // with them; otherwise it is gone.
+        const bool told = !out.skippedMessage().isEmpty();
+        FUZZ_CHECK(out.fileKept == (out.toRetype || out.unendedLine > 0));
+        FUZZ_CHECK(!out.fileKept || (told && kept && !out.fileDeleted));
+        FUZZ_CHECK(out.fileKept || (out.fileDeleted && fuzz::entries(folder).isEmpty()));
+        // Every line cut is named with its line in the message.
+        for (const NotFound &entry : out.cut)
+            FUZZ_CHECK(out.skippedMessage().contains(QStringLiteral("Riga %1: ").arg(entry.line)));
         // A reading becomes at most one line or one not-found entry.
         // An own target also makes a line of a reading not found.
         FUZZ_CHECK(own ? std::size_t(out.righe) <= readings && out.notFound.size() <= readings
@@ -81,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         FUZZ_CHECK(fuzz::count(db, "testa") == 0);
         FUZZ_CHECK(fuzz::count(db, "movimenti") == 0);
-        FUZZ_CHECK(fuzz::entries(folder) == QStringList{QStringLiteral("dati.txt")});
-        FUZZ_CHECK(fuzz::readFile(path) == bytes);
+        FUZZ_CHECK(kept);
         FUZZ_CHECK(!out.reason.contains(QStringLiteral("SELECT")) &&
                    !out.reason.contains(QStringLiteral("INSERT")));
     }

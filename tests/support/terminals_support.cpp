@@ -71,7 +71,13 @@ void expectReadings(std::initializer_list<ReadingCase> cases)
 {
     for (const ReadingCase &c : cases) {
         const std::string what = std::string(c.layout) + " [" + c.line.toStdString() + "]";
-        const auto r = terminals::readingsOf(layoutNamed(c.layout), QStringList{c.line});
+        std::vector<terminals::Record> cut;
+        const auto r = terminals::readingsOf(layoutNamed(c.layout), {{1, c.line, {}}}, nullptr, &cut);
+        ASSERT_EQ(cut.size(), c.cut ? 1u : 0u) << what;
+        if (c.cut) {
+            EXPECT_TRUE(r.empty()) << what;
+            continue;
+        }
         ASSERT_EQ(r.size(), 1u) << what;
         EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.barcode)) << what;
         EXPECT_EQ(r[0].codeValid, c.codeValid) << what;

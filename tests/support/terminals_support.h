@@ -48,7 +48,8 @@ void expectDispatcherOpens(CoreTestSession &t, std::initializer_list<DispatchCas
 const terminals::Tracciato &layoutNamed(const char *name);
 const terminals::WindowProfile &windowNamed(const char *codeName);
 
-// A line read by a layout: the one reading it gives, its barcode and quantity.
+// A line read by a layout: the one reading it gives, its barcode and quantity; or, cut, no
+// reading: the line lacks part of a field the layout reads, and is listed.
 struct ReadingCase
 {
     const char *layout;
@@ -57,6 +58,7 @@ struct ReadingCase
     bool codeValid;
     double quantity;
     bool quantityValid = true; // false: refused (no number, or a fraction), listed
+    bool cut = false;
 };
 void expectReadings(std::initializer_list<ReadingCase> cases);
 

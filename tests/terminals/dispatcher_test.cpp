@@ -192,7 +192,7 @@ TEST_F(DispatcherTest, APressLeavesTheCurrentOrderAlone)
 // Readings not yet imported stay: the new ones are added after them (they were copied over).
 TEST_F(DispatcherTest, Memorx3AddsTheNewReadingsToTheReadFile)
 {
-    t.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), "vecchio");
+    t.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), "vecchio\r\n");
     t.scriviFile(QStringLiteral("C:\\prova\\ricevi.csv"), "nuovo;1\r\n");
     // Asked first: adding them is the answer Yes.
     t.messages().script(msg::Answer::Yes);

@@ -1,6 +1,8 @@
+#include "database/schema.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 #include "platform/print/recordingprinter.h"
+#include "support/controls.h"
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/dispatcher.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -331,13 +334,14 @@ TEST_F(EveryFamily, ZeroCodesAndUnreadableRecordsAreReported)
         EXPECT_EQ(total(), 1);
         EXPECT_TRUE(reported(f).contains(zeros)) << reported(f).toStdString();
 
-        // Too short to hold a code in most layouts: the report shows the record itself.
+        // Too short to hold its fields: listed as read, never a line (not even of the missing
+        // article), so that the reading can be found again.
         const QString unreadable = QStringLiteral("RIGA!");
         ASSERT_TRUE(import(f, crlf({f.record(good, 1), unreadable})));
-        EXPECT_EQ(lines(), f.everyRecordALine ? 2 : 1);
-        // The record as read, so that the reading can be found again.
-        if (f.listsUnknown && !f.headings) {
-            EXPECT_TRUE(reported(f).contains(unreadable)) << reported(f).toStdString();
+        EXPECT_EQ(lines(), 1);
+        if (!f.headings) {
+            EXPECT_TRUE(reported(f).contains(QStringLiteral("Riga 2: ") + unreadable))
+                << reported(f).toStdString();
         }
     }
 }
@@ -556,60 +560,391 @@ std::vector<qsizetype> differing(const QString &a, const QString &b)
     return places;
 }
 
-// The last reading cut by a transfer, by 1, 2 or half its characters. Without its line end, a
-// record at fixed places that ends inside a field it reads is listed as cut and never read; a
-// separated one is read and told; either way the file stays in place. With its line end, or
-// whole up to its last field, the record reads as its characters show. No line ever has a
-// quantity other than the one the file shows.
-TEST_F(EveryFamily, ALastReadingCutByATransferIsNeverReadAsAnotherQuantity)
+// The doors that read reading records: the 20 families' windows by "Crea nuovo Ordine", the
+// windows of the layouts with rules of their own that pass readings over, the sheet sources'
+// ".csv" files, MEMORX3's reception added to the readings waiting, the Telxon inventory, another
+// shop's order file, the readings list converted to the PDT3100 file (then imported) and the
+// PDT3100 readings exported by "Creo file".
+struct Door
 {
-    for (const Family &f : families()) {
-        const QString last = f.record(good, 12);
+    enum class Kind
+    {
+        Window,     // a terminal's import window: "Acquisizione", then "Crea nuovo Ordine"
+        MemorxJoin, // a reception added to the readings waiting, then the import
+        Inventory,  // "Crea Inventario"
+        ShopOrder,  // another shop's order file chosen from the list
+        Converter,  // "Creo file" of the readings list, then the PDT3100 window's import
+        Export      // "Creo file" of the PDT3100 window: the readings exported
+    };
+    // When the door refuses the whole file for one damaged reading.
+    enum class Whole
+    {
+        Never,
+        Always,
+        WhenUnended // the damaged reading is the last line, without its end
+    };
+    std::string name;
+    Kind kind = Kind::Window;
+    const char *window = nullptr;
+    const char *tipo = nullptr; // the terminal type "Acquisizione" opens it for; none: its menu
+    QString file;
+    std::function<QString(const QString &code, int quantity)> record;
+    bool separated = false;
+    bool deletes = true; // the file read is deleted after a complete import
+    Whole refusesWhole = Whole::Never;
+    QString notFoundFile;
+    QString header; // a line before the readings
+};
+
+const QString codeA = QStringLiteral("8001234567897"); // article 1001 of the test shop
+const QString codeB = QStringLiteral("8002222222224"); // 1002
+const QString codeC = QStringLiteral("8003333333335"); // 1003, the reading damaged
+const QString codeD = QStringLiteral("8004444444446"); // 1004, the reading received by MEMORX3
+
+QString csvRecord(const QString &code, int quantity)
+{
+    return code + u';' + QString::number(quantity);
+}
+
+const std::vector<Door> &doors()
+{
+    static const std::vector<Door> all = [] {
+        std::vector<Door> out;
+        for (const Family &f : families()) {
+            Door d{f.window, Door::Kind::Window, f.window, tipoOf(f), QString::fromLatin1(f.file)};
+            d.record = [f](const QString &code, int quantity) { return f.record(code, quantity); };
+            d.separated = separated(f);
+            // The Telxon file stays, and so does TuoDi's of this shop.
+            d.deletes = qstrcmp(f.window, "Trxtelex") != 0 && qstrcmp(f.window, "trxtuodi") != 0;
+            d.notFoundFile = f.notFoundFile;
+            out.push_back(d);
+        }
+        const auto add = [&out](Door d) { out.push_back(std::move(d)); };
+        add({.name = "BREZZIO",
+             .window = "trxbrezzio",
+             .tipo = "BREZZIO",
+             .file = QStringLiteral("C:\\mc3000\\dati\\a.txt"),
+             .record = [](const QString &code, int q) {
+                 return placed({{24, code}, {44, digits(QString::number(q), 6)}});
+             }});
+        add({.name = "PDT6100",
+             .window = "trxpdt6100",
+             .tipo = "PDT6100",
+             .file = QStringLiteral("C:\\tarvek\\filedati.001"),
+             .record = [](const QString &code, int q) {
+                 return QString(104, u'H') + code + digits(QString::number(q), 7) + QStringLiteral("  ");
+             }});
+        add({.name = "NOVIL",
+             .window = "trxnovil",
+             .tipo = "NOVIL",
+             .file = QStringLiteral("C:\\mc-bridge\\ord7.txt"),
+             .record = [](const QString &code, int q) {
+                 return QStringLiteral("DR  +X") + code + digits(QString::number(q), 6) +
+                        QStringLiteral("ABC");
+             }});
+        add({.name = "EXCEL .csv",
+             .window = "trxexcel",
+             .tipo = "EXCEL",
+             .file = QStringLiteral("C:\\areaftp\\dati_negozio.csv"),
+             .record = csvRecord,
+             .separated = true});
+        add({.name = "DL734 dati.csv",
+             .window = "trxdl734",
+             .tipo = "DL734",
+             .file = QStringLiteral("C:\\e-shop\\dwnldf734\\dati.csv"),
+             .record = csvRecord,
+             .separated = true,
+             .deletes = false});
+        add({.name = "MEMORX3 reception",
+             .kind = Door::Kind::MemorxJoin,
+             .window = "trxmemorx3",
+             .tipo = "MEMORX3",
+             .file = QStringLiteral("C:\\prova\\letture.csv"),
+             .record = csvRecord,
+             .separated = true,
+             .refusesWhole = Door::Whole::WhenUnended});
+        add({.name = "Telxon inventory",
+             .kind = Door::Kind::Inventory,
+             .window = "Trxinvent",
+             .file = QStringLiteral("C:\\tarvek\\00123.DAT"),
+             .record = [](const QString &code,
+                          int q) { return code.leftJustified(13) + digits(QString::number(q), 4); },
+             .deletes = false});
+        add({.name = "another shop's order",
+             .kind = Door::Kind::ShopOrder,
+             .window = "arc04",
+             .file = QStringLiteral("C:\\tarvek\\ordPV.txt"),
+             .record = [](const QString &code,
+                          int q) { return QStringLiteral("B") + code + digits(QString::number(q), 5); },
+             .refusesWhole = Door::Whole::Always,
+             .header = QStringLiteral("A15/03/xx0001203").leftJustified(49)});
+        add({.name = "readings list converted",
+             .kind = Door::Kind::Converter,
+             .window = "crtpdt3100",
+             .file = QStringLiteral("C:\\prova\\letture.csv"),
+             .record = csvRecord,
+             .separated = true,
+             .deletes = false});
+        add({.name = "readings exported",
+             .kind = Door::Kind::Export,
+             .window = "trxpdt3100",
+             .tipo = "PDT3100",
+             .file = QStringLiteral("C:\\PDT3100\\dati.txt"),
+             .record = [](const QString &code,
+                          int q) { return zadoRecord(code, digits(QString::number(q), 6)); },
+             .deletes = false,
+             .refusesWhole = Door::Whole::Always});
+        return out;
+    }();
+    return all;
+}
+
+// What a door did: the quantities written by code, what the user was told, whether the file is
+// still there.
+struct DoorOutcome
+{
+    std::map<QString, QList<double>> written;
+    QString told;
+    bool kept = false;
+};
+
+// How a reading file is damaged: the third reading cut (or the first), by characters or down to
+// the zeros before its quantity, with its line end or without; or the whole file by a Ctrl-Z
+// before its last reading, or a NUL past its first 64 KiB.
+struct Damage
+{
+    enum class Kind
+    {
+        None,
+        Cut,
+        CtrlZ,
+        Nul
+    };
+    const char *name;
+    Kind kind = Kind::None;
+    bool first = false;  // the first reading is damaged, not the last
+    int cutBy = 0;       // characters cut; 0: half of them; -1: down to the zeros before the quantity
+    bool lineEnd = true; // the last line ends with its line end
+};
+
+const Damage damages[] = {
+    {"whole", Damage::Kind::None},
+    {"whole without its last line end", Damage::Kind::None, false, 0, false},
+    {"last cut by 1", Damage::Kind::Cut, false, 1, false},
+    {"last cut by 1, then its line end", Damage::Kind::Cut, false, 1, true},
+    {"last cut by 2", Damage::Kind::Cut, false, 2, false},
+    {"last cut by 2, then its line end", Damage::Kind::Cut, false, 2, true},
+    {"last cut by half", Damage::Kind::Cut, false, 0, false},
+    {"last cut by half, then its line end", Damage::Kind::Cut, false, 0, true},
+    {"last cut to the zeros of its quantity", Damage::Kind::Cut, false, -1, false},
+    {"last cut to the zeros of its quantity, then its line end", Damage::Kind::Cut, false, -1, true},
+    {"first cut by half", Damage::Kind::Cut, true, 0, true},
+    {"a Ctrl-Z, then a reading", Damage::Kind::CtrlZ},
+    {"a NUL past 64 KiB", Damage::Kind::Nul},
+};
+
+// Every door on every damage of its readings (1002 × 5 and 1001 × 3 whole, 1003 × 12 the one
+// damaged): no reading is written with a quantity other than the one its line shows without the
+// user being told, and none that is not written is lost with its file. A fixed record that ends
+// inside a field it reads is listed by its line wherever it stands, whatever its line end, before
+// any rule of its layout passes it over; a separated one without its quantity's separator too; a
+// separated last line without its end is read and told. A Ctrl-Z before a reading, or a NUL
+// anywhere, refuses the file naming the line, and nothing is written.
+TEST_F(EveryFamily, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFile)
+{
+    Session &s = t.session();
+    for (const auto &[code, article] :
+         {std::pair{codeB, 1002}, std::pair{codeC, 1003}, std::pair{codeD, 1004}}) {
+        testdata::articolo(
+            s.dati, {article, QStringLiteral("ARTICOLO %1").arg(article), QStringLiteral("PZ"), 1, 1, 22});
+        testdata::ean(s.dati, code, article);
+    }
+    // The Telxon inventory's shop and database.
+    s.file_azienda = QStringLiteral("C:\\tarvek\\datiazi.txt");
+    s.percorso_inventario = QStringLiteral("C:\\tarvek\\datinv.db");
+    t.scriviFile(s.file_azienda, QByteArray("123") + QByteArray(111, ' '));
+    ASSERT_TRUE(schema::createDatabase(t.local(s.percorso_inventario), schema::Kind::Inventory));
+    Database inventory;
+    ASSERT_TRUE(inventory.open(t.local(s.percorso_inventario)));
+    const std::map<int, QString> codeOf{{1001, codeA}, {1002, codeB}, {1003, codeC}, {1004, codeD}};
+    const QString received = QStringLiteral("C:\\prova\\ricevi.csv");
+    const QString converted = QStringLiteral("C:\\PDT3100\\dati.txt");
+    const QString exported = QStringLiteral("C:\\vovu2001\\pdt3100\\output1.dat");
+
+    const auto run = [&](const Door &d, const QByteArray &content) {
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        inventory.exec(QStringLiteral("DELETE FROM inventario"));
+        t.messages().clear();
+        printers->log()->documents.clear();
+        t.scriviFile(d.file, content);
+        if (d.kind == Door::Kind::MemorxJoin)
+            t.scriviFile(received, crlf({d.record(codeD, 7)}));
+        // Adding the reception to the readings waiting, and printing the readings not found.
+        t.messages().script(msg::Answer::Yes);
+        t.messages().script(msg::Answer::Yes);
+        QWidget *w = nullptr;
+        if (d.kind == Door::Kind::Converter) {
+            // The list converted, then the file made imported as the PDT3100 terminal's.
+            if (QWidget *converter = s.windows().show(QString::fromLatin1(d.window));
+                converter && converter->isVisible()) {
+                QTest::mouseClick(child<QPushButton>(converter, "Command3"), Qt::LeftButton);
+                converter->close();
+            }
+            s.tipo_terminale = QStringLiteral("PDT3100");
+            dispatcher::acquisizione(s);
+            w = s.windows().find<QWidget>(QStringLiteral("trxpdt3100"));
+        } else if (d.kind == Door::Kind::ShopOrder) {
+            w = s.windows().show(QString::fromLatin1(d.window));
+            if (w)
+                controls::clickEntry(*w, "File1", QFileInfo(t.local(d.file)).fileName());
+        } else if (d.tipo) {
+            s.tipo_terminale = QString::fromLatin1(d.tipo);
+            dispatcher::acquisizione(s);
+            w = s.windows().find<QWidget>(QString::fromLatin1(d.window));
+        } else {
+            w = s.windows().show(QString::fromLatin1(d.window));
+        }
+        if (w && w->isVisible()) {
+            QTest::mouseClick(child<QPushButton>(w, d.kind == Door::Kind::Export ? "Command3" : "Command1"),
+                              Qt::LeftButton);
+            w->close();
+        }
+        DoorOutcome out;
+        // The export: a line of the code and four digits of quantity for each reading.
+        for (const QString &line : textfile::readLines(t.local(exported)))
+            out.written[line.left(13)] << line.mid(13).toDouble();
+        QSqlQuery q =
+            d.kind == Door::Kind::Inventory
+                ? inventory.exec(QStringLiteral("SELECT ean, quantita FROM inventario ORDER BY rowid"))
+                : s.dati.exec(QStringLiteral("SELECT articoli, quantita FROM movimenti ORDER BY rowid"));
+        while (q.next()) {
+            const QString code = d.kind == Door::Kind::Inventory    ? q.value(0).toString()
+                                 : codeOf.count(q.value(0).toInt()) ? codeOf.at(q.value(0).toInt())
+                                                                    : q.value(0).toString();
+            out.written[code] << q.value(1).toDouble();
+        }
+        out.told = t.shown().join(u'|') + u'|' + printed();
+        if (!d.notFoundFile.isEmpty())
+            out.told += u'|' + QString::fromLatin1(readBytes(t.local(d.notFoundFile)));
+        out.kept = t.esiste(d.file);
+        for (const QString &file : {d.file, received, d.notFoundFile, converted, exported})
+            if (!file.isEmpty())
+                QFile::remove(t.local(file));
+        return out;
+    };
+    const auto named = [](const QString &told, int line) {
+        return told.contains(QRegularExpression(QStringLiteral("\\b[Rr]iga:? %1\\b").arg(line)));
+    };
+
+    for (const Door &d : doors()) {
+        const QString c = d.record(codeC, 12);
         // The places of the quantity's digits, and the end of the fields read.
-        const std::vector<qsizetype> quantity = differing(last, f.record(good, 99));
-        const std::vector<qsizetype> code = differing(last, f.record(QStringLiteral("8009999999991"), 12));
-        ASSERT_FALSE(quantity.empty() || code.empty());
+        const std::vector<qsizetype> quantity = differing(c, d.record(codeC, 99));
+        const std::vector<qsizetype> code = differing(c, d.record(codeA, 12));
+        ASSERT_FALSE(quantity.empty() || code.empty()) << d.name;
         const qsizetype fieldsEnd = std::max(quantity.back(), code.back()) + 1;
-        for (const qsizetype cutBy : {qsizetype(1), qsizetype(2), last.size() / 2}) {
-            const QString cut = last.chopped(cutBy);
-            QString digits; // the quantity as the cut record shows it
-            for (const qsizetype place : quantity)
-                digits += place < cut.size() ? QString(cut.at(place)) : QString();
-            for (const bool lineEnd : {false, true}) {
-                SCOPED_TRACE(std::string(f.window) + " cut by " + std::to_string(cutBy) +
-                             (lineEnd ? " with" : " without") + " its line end");
-                ASSERT_TRUE(import(f, crlf({f.record(good, 3)}) + cut.toLatin1() + (lineEnd ? "\r\n" : "")));
-                const QString told = reported(f);
-                QList<double> written;
-                QSqlQuery q = db().exec(
-                    QStringLiteral("SELECT quantita FROM movimenti WHERE articoli = 1001 ORDER BY rowid"));
-                while (q.next())
-                    written << q.value(0).toDouble();
-                ASSERT_FALSE(written.isEmpty()) << told.toStdString();
-                EXPECT_EQ(written.front(), 3) << told.toStdString();
-                // (A family where a quantity of 0 counts 1 writes 1 for it.)
-                for (qsizetype i = 1; i < written.size(); ++i)
-                    EXPECT_TRUE(written.at(i) == digits.toDouble() ||
-                                (digits.toDouble() == 0 && written.at(i) == 1))
-                        << written.at(i) << " " << told.toStdString();
-                const bool kept = t.esiste(QString::fromLatin1(f.file));
-                if (!lineEnd && separated(f)) {
-                    EXPECT_TRUE(told.contains(unendedNotice(f, 2))) << told.toStdString();
-                    EXPECT_TRUE(kept);
-                } else if (!lineEnd && cut.size() < fieldsEnd) {
-                    // Not read: no line of it, of the article or of a code not found.
-                    EXPECT_EQ(lines(), 1) << told.toStdString();
-                    EXPECT_TRUE(
-                        told.contains(QStringLiteral("Riga 2: ") + cut.trimmed() +
-                                      QStringLiteral(" (lettura incompleta, non acquisita: il file può "
-                                                     "essere stato interrotto)")))
-                        << told.toStdString();
-                    EXPECT_TRUE(kept);
+        const int firstLine = d.header.isEmpty() ? 1 : 2;
+        for (const Damage &damage : damages) {
+            SCOPED_TRACE(d.name + ": " + damage.name);
+            QStringList lines;
+            if (!d.header.isEmpty())
+                lines << d.header;
+            QString cut = c;
+            int damagedLine = firstLine + 2;
+            QByteArray content;
+            switch (damage.kind) {
+            case Damage::Kind::None:
+            case Damage::Kind::Cut:
+                if (damage.kind == Damage::Kind::Cut)
+                    cut = c.chopped(damage.cutBy > 0    ? damage.cutBy
+                                    : damage.cutBy == 0 ? c.size() / 2
+                                                        : c.size() - quantity.front());
+                if (damage.first) {
+                    lines << cut << d.record(codeA, 3) << d.record(codeB, 5);
+                    damagedLine = firstLine;
                 } else {
-                    EXPECT_FALSE(told.contains(QStringLiteral("lettura incompleta"))) << told.toStdString();
-                    EXPECT_FALSE(told.contains(QStringLiteral("a capo"))) << told.toStdString();
+                    lines << d.record(codeA, 3) << d.record(codeB, 5) << cut;
                 }
-                QFile::remove(t.local(QString::fromLatin1(f.file)));
+                content = crlf(lines);
+                if (!damage.lineEnd)
+                    content.chop(2);
+                break;
+            case Damage::Kind::CtrlZ:
+                lines << d.record(codeA, 3) << d.record(codeB, 5);
+                content = crlf(lines) + "\x1A" + crlf({c});
+                break;
+            case Damage::Kind::Nul: {
+                const int filler = int(64 * 1024 / c.size()) + 1;
+                for (int i = 0; i < filler; ++i)
+                    lines << d.record(codeA, 3);
+                damagedLine = int(lines.size()) + 1;
+                QByteArray nul = c.toLatin1();
+                nul[quantity.front()] = '\0';
+                content = crlf(lines) + nul + "\r\n" + crlf({d.record(codeB, 5)});
+                break;
+            }
+            }
+            ASSERT_TRUE(content.size() > 64 * 1024 || damage.kind != Damage::Kind::Nul);
+            const DoorOutcome out = run(d, content);
+            const std::string told = out.told.toStdString();
+
+            // A file refused whole: nothing written, the line named, the file in its place.
+            const bool unended = !damage.lineEnd && !damage.first;
+            const bool mayRefuse =
+                damage.kind == Damage::Kind::CtrlZ || damage.kind == Damage::Kind::Nul ||
+                (damage.kind == Damage::Kind::Cut && d.refusesWhole == Door::Whole::Always) ||
+                (unended && d.refusesWhole == Door::Whole::WhenUnended);
+            if (out.written.empty() && mayRefuse) {
+                EXPECT_TRUE(named(out.told, damagedLine)) << told;
+                EXPECT_TRUE(out.kept) << told;
+                continue;
+            }
+            EXPECT_FALSE(damage.kind == Damage::Kind::CtrlZ || damage.kind == Damage::Kind::Nul) << told;
+            // The whole readings, each with its quantity, and nothing else but the damaged one.
+            EXPECT_EQ(out.written.count(codeA) ? out.written.at(codeA) : QList<double>{}, QList<double>{3})
+                << told;
+            EXPECT_EQ(out.written.count(codeB) ? out.written.at(codeB) : QList<double>{}, QList<double>{5})
+                << told;
+            if (d.kind == Door::Kind::MemorxJoin) {
+                EXPECT_EQ(out.written.count(codeD) ? out.written.at(codeD) : QList<double>{},
+                          QList<double>{7})
+                    << told;
+            }
+            EXPECT_EQ(out.written.size() - out.written.count(codeC),
+                      d.kind == Door::Kind::MemorxJoin ? 3u : 2u)
+                << told;
+
+            QString shown; // the quantity as the damaged line shows it
+            for (const qsizetype place : quantity)
+                shown += place < cut.size() ? QString(cut.at(place)) : QString();
+            const bool whole = cut.size() >= fieldsEnd;
+            const QList<double> damaged = out.written.count(codeC) ? out.written.at(codeC) : QList<double>{};
+            if (whole) {
+                EXPECT_EQ(damaged, QList<double>{12}) << told;
+                // A separated last line without its end is read and told, the file kept.
+                if (unended && d.separated) {
+                    EXPECT_TRUE(named(out.told, damagedLine)) << told;
+                    EXPECT_TRUE(out.kept || !d.deletes) << told;
+                } else {
+                    EXPECT_FALSE(named(out.told, damagedLine)) << told;
+                    EXPECT_NE(out.kept, d.deletes) << told;
+                }
+            } else if (!damaged.isEmpty()) {
+                // Only a separated reading that keeps its quantity's separator: as its line shows.
+                EXPECT_TRUE(d.separated && cut.size() >= quantity.front()) << told;
+                ASSERT_EQ(damaged.size(), 1) << told;
+                EXPECT_TRUE(damaged.front() == shown.toDouble() ||
+                            (shown.toDouble() == 0 && damaged.front() == 1))
+                    << damaged.front() << " " << told;
+                if (unended) {
+                    EXPECT_TRUE(named(out.told, damagedLine)) << told;
+                    EXPECT_TRUE(out.kept) << told;
+                }
+            } else {
+                // Not read: named by its line, and its file in its place.
+                EXPECT_TRUE(named(out.told, damagedLine)) << told;
+                EXPECT_TRUE(out.kept) << told;
             }
         }
     }

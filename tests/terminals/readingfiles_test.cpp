@@ -143,7 +143,7 @@ TEST(Converter, AFullDiskLeavesThePreviousReadingFile)
         const QString exported = dir.filePath(QStringLiteral("output1.dat"));
         const FileSizeLimit fullDisk(0);
         QString error;
-        EXPECT_FALSE(esportaLetture(list, exported, &error));
+        EXPECT_FALSE(esportaLetture(out, exported, &error));
         EXPECT_TRUE(error.contains(QDir::toNativeSeparators(exported))) << error.toStdString();
     }
     QFile f(out);

@@ -189,7 +189,7 @@ TEST_F(ReadingImport, LookupLaddersOfTheLayouts)
         2);
 
     // Dori Rovu writes a line of quantity 0; codes are searched by barcode only.
-    ImportOutcome dori = run("Dori Rovu", {QStringLiteral("+X8001234567890000000+X12345")}, 0);
+    ImportOutcome dori = run("Dori Rovu", {QStringLiteral("+X8001234567890000000+X12345        000000")}, 0);
     ASSERT_TRUE(dori.done());
     EXPECT_EQ(dori.righe, 2);
 }

@@ -82,7 +82,6 @@ TEST(Readings, FixedLayoutsTakeTheirFields)
         // Whole quantity: no cut to four characters.
         {"Tipo Zado", terminalstest::zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("012345")),
          "8001234567890", 0, 12345},
-        {"Tipo Zado", QStringLiteral("0001001230320   08001234567890"), "8001234567890", 0, 0}, // short line
         // MOTOC: the article code lies at 21-29, inside the barcode field.
         {"MOTOC", terminalstest::zadoRecord(QStringLiteral("  12345"), QStringLiteral("000002")),
          "0000000012345", 2345, 2},
@@ -90,6 +89,12 @@ TEST(Readings, FixedLayoutsTakeTheirFields)
         {"Top Sistemi", QStringLiteral("2  12345678     1234567000050"), "0000012345678", 0, 5},
         {"Top Sistemi", QStringLiteral("2                      00003"), "", 0, 3},
     };
+    // A line that ends before its quantity: listed, never a reading of 0.
+    std::vector<Record> cut;
+    EXPECT_TRUE(readingsOf(row("Tipo Zado"), {{1, QStringLiteral("0001001230320   08001234567890"), {}}},
+                           nullptr, &cut)
+                    .empty());
+    EXPECT_EQ(cut.size(), 1u);
     for (const auto &c : cases) {
         const std::vector<Reading> r = readingsOf(row(c.layout), {c.line});
         ASSERT_EQ(r.size(), 1u) << c.layout << " " << c.line.toStdString();
@@ -115,10 +120,11 @@ TEST(Readings, TopSistemiTakesOnlyRecordsOfTypeTwoAndReportsNonNumbers)
 TEST(Readings, DoriRovuPiecesAfterTheFirstPlus)
 {
     const Tracciato &coop = row("Dori Rovu");
-    const std::vector<Reading> r = readingsOf(
-        coop, {QStringLiteral("X8001234567890000002+X4006381333931000010"), // head is no reading
-               QStringLiteral("+X8001234567890000003+X4006381333931000004++  +"), QStringLiteral("+X12345"),
-               QStringLiteral("+X80012A4567890000001"), QStringLiteral("no plus at all")});
+    const std::vector<Reading> r =
+        readingsOf(coop, {QStringLiteral("X8001234567890000002+X4006381333931000010"), // head is no reading
+                          QStringLiteral("+X8001234567890000003+X4006381333931000004++  +"),
+                          QStringLiteral("+X12345        000000"), QStringLiteral("+X80012A4567890000001"),
+                          QStringLiteral("no plus at all")});
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[0].barcode, QStringLiteral("4006381333931"));
     EXPECT_EQ(r[0].quantity, 10);

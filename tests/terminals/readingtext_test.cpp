@@ -59,6 +59,68 @@ TEST(ReadingFile, LineEndsAndTheLastLineUnended)
     }
 }
 
+// The text ends at its first Ctrl-Z: blanks, line ends and padding after it are none, anything
+// else refuses the file, which names the line it stands on; so does a NUL anywhere in the text,
+// however far, while NUL padding at the end is none. Nothing after the Ctrl-Z is ever a line.
+TEST(ReadingFile, TheTextEndsAtItsFirstCtrlZAndHoldsNoNul)
+{
+    using R = ReadingText::Refusal;
+    const QByteArray far = QByteArray("8001234567897;1\r\n").repeated(5000); // 85,000 bytes
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        R refusal;
+        int line; // the line refused, or the lines read
+        bool unended = false;
+    } cases[] = {
+        {"Ctrl-Z after the last line", "a\r\nb\r\n\x1A", R::None, 2},
+        {"Ctrl-Z, then line ends and blanks", "a\r\nb\r\n\x1A\r\n  \r\n\x1A", R::None, 2},
+        {"Ctrl-Z ending the last line", "a\r\nb\x1A \r\n", R::None, 2},
+        {"Ctrl-Z, then a reading",
+         "a\r\nb\r\n\x1A"
+         "c\r\n",
+         R::AfterTheEnd, 3},
+        {"Ctrl-Z, a line end, then a reading", "a\r\n\x1A\r\nc\r\n", R::AfterTheEnd, 3},
+        {"Ctrl-Z inside a line",
+         "a\r\nb\x1A"
+         "c\r\n",
+         R::AfterTheEnd, 2},
+        {"a reading after a Ctrl-Z far into the file",
+         far + "\x1A"
+               "8001234567897;2",
+         R::AfterTheEnd, 5001},
+        {"NUL padding", QByteArray("a\r\nb\r\n\0\0\0", 9), R::None, 2},
+        {"NUL padding after a last line without its end", QByteArray("a\r\nb\0\0", 6), R::None, 2, true},
+        {"a NUL in the second line", QByteArray("a\r\nb\0c\r\n", 8), R::NotText, 2},
+        {"a NUL line", QByteArray("a\r\n\0\r\nb", 7), R::NotText, 2},
+        {"a NUL past 64 KiB", far + QByteArray("8001234567897;\0\r\n8001234567897;3\r\n", 34), R::NotText,
+         5001},
+        {"a NUL after a Ctrl-Z, then a reading", QByteArray("a\r\n\x1A\0b", 6), R::AfterTheEnd, 2},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("dati.txt");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path, c.bytes);
+        const ReadingText text = readReadingFile(path);
+        EXPECT_TRUE(text.readable);
+        EXPECT_EQ(text.refusal, c.refusal);
+        if (c.refusal == R::None) {
+            EXPECT_EQ(text.lines.size(), c.line);
+            EXPECT_EQ(text.lastLineUnended, c.unended);
+            continue;
+        }
+        EXPECT_TRUE(text.lines.isEmpty());
+        EXPECT_EQ(text.refusedLine, c.line);
+        const QString why = readingRefused(text, path);
+        EXPECT_TRUE(why.contains(QDir::toNativeSeparators(path)) &&
+                    why.contains(QStringLiteral("alla riga %1").arg(c.line)))
+            << why.toStdString();
+    }
+}
+
 // A reading file is decoded once: UTF-8 when it is valid UTF-8 (a character cut by its end aside)
 // with letters beyond ASCII or a mark, the code page when it holds no UTF-8 (its accents and "€"
 // as before), line by line when it is joined from both; UTF-16 gives no line.
@@ -225,7 +287,20 @@ TEST(ReadingFile, AFilePastWhatATerminalHoldsIsRefusedUnread)
     EXPECT_EQ(text.refusal, ReadingText::Refusal::None);
     EXPECT_EQ(text.lines.size(), 32768);
 
-    // One line more, even without its end.
+    // Blank lines are no readings: 32,768 readings each followed by one (ended "CR CR LF").
+    writeBytes(path, QByteArray("8001234567897;12\r\r\n").repeated(32768));
+    text = readReadingFile(path);
+    EXPECT_EQ(text.refusal, ReadingText::Refusal::None);
+    EXPECT_EQ(text.lines.size(), 65536);
+    // But four blank lines for each reading an order holds are no reading file.
+    writeBytes(path, line + QByteArray("\r\n").repeated(maxReadingFileLines));
+    text = readReadingFile(path);
+    EXPECT_EQ(text.refusal, ReadingText::Refusal::TooManyRows);
+    EXPECT_TRUE(text.lines.isEmpty());
+    EXPECT_TRUE(readingRefused(text).contains(QStringLiteral("più di 131.072 righe")))
+        << readingRefused(text).toStdString();
+
+    // One reading more, even without its end.
     writeBytes(path, line.repeated(32768) + "8001234567897;1");
     text = readReadingFile(path);
     EXPECT_TRUE(text.readable);

@@ -6,12 +6,15 @@
 #include "orders/linetotal.h"
 #include "platform/db/database.h"
 #include "platform/files/takeninput.h"
-#include "platform/files/textfile.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
+#include "terminals/engine/readings.h"
+#include "terminals/engine/readingtext.h"
+#include "terminals/engine/rules.h"
 
 #include <cmath>
 #include <limits>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace orders {
@@ -34,16 +37,35 @@ std::optional<qint32> intero(const QString &text)
     return t.toInt();
 }
 
+// A quantity of digits, with a fraction after a comma or a point; a sign, or a separator the field
+// ends on (the number runs past its columns: "0012,5" read as "0012,"), is none.
 std::optional<double> quantita(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (!vb::isNumeric(t))
+    static const QRegularExpression numero(QStringLiteral("^[0-9]+([.,][0-9]+)?$"));
+    QString t = text.trimmed();
+    if (!numero.match(t).hasMatch())
         return std::nullopt;
-    QString dotted = t;
-    dotted.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = dotted.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+// The line records ("B" by barcode, any other type but "A" by code) as readings: the code at 2-14
+// as read, the quantity at 15-19. A record that ends inside them is listed by the reading layer,
+// whatever its place in the file.
+const terminals::Tracciato &righePuntoVendita()
+{
+    static const terminals::Tracciato layout{
+        .name = QStringLiteral("ordine punto vendita"),
+        .splitter = terminals::split::fixedWidth(lunghezzaRecordPuntoVendita),
+        .records = {{QStringLiteral("line record"),
+                     [](const terminals::Record &r, const terminals::Tracciato &) {
+                         return !r.text.trimmed().isEmpty() && !r.text.startsWith(QLatin1Char('A'));
+                     }}},
+        .barcode = {2, 13},
+        .quantity = {15, 5},
+        .code = {terminals::codes::asRead()},
+        .quantityRule = {QStringLiteral("digits, a fraction after a comma or a point"),
+                         [](const QString &field, terminals::ReadingState &) { return quantita(field); }}};
+    return layout;
 }
 
 QString errore(const QString &file, int riga, const QString &cosa)
@@ -57,60 +79,76 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
 {
     LetturaPuntoVendita esito;
     OrdinePuntoVendita ordine;
+    // The first fault of the file, by its line.
+    int rigaErrore = 0;
+    QString erroreRiga;
+    const auto difetto = [&](int riga, const QString &cosa) {
+        if (rigaErrore == 0 || riga < rigaErrore) {
+            rigaErrore = riga;
+            erroreRiga = cosa;
+        }
+    };
     int testate = 0;
-    QStringList nonIntere; // the lines whose quantity has a fraction: all are listed
+    std::vector<terminals::Record> rows;
+    rows.reserve(std::size_t(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
         const int riga = i + 1;
-        if (lines.at(i).trimmed().isEmpty())
+        rows.push_back({riga, lines.at(i), {}});
+        if (!lines.at(i).startsWith(QLatin1Char('A')))
             continue;
         const QString record = vb::fixed(lines.at(i), lunghezzaRecordPuntoVendita);
-        const QString tipo = vb::mid(record, 1, 1);
-        if (tipo == QLatin1String("A")) {
-            if (++testate > 1) {
-                esito.errore = errore(nomeFile, riga, QStringLiteral("secondo record di testata \"A\"."));
-                return esito;
-            }
-            const std::optional<QDate> data =
-                vb::cDate(vb::mid(record, 2, 6).trimmed() + QString::number(anno), QDate(anno, 1, 1));
-            if (!data) {
-                esito.errore = errore(nomeFile, riga, QStringLiteral("la data dell'ordine non è valida."));
-                return esito;
-            }
-            const std::optional<qint32> cliente = intero(vb::mid(record, 10, 5));
-            if (!cliente) {
-                esito.errore = errore(nomeFile, riga, QStringLiteral("il codice cliente non è un numero."));
-                return esito;
-            }
-            const std::optional<qint32> sede = intero(vb::mid(record, 15, 2));
-            if (!sede) {
-                esito.errore = errore(nomeFile, riga, QStringLiteral("il codice sede non è un numero."));
-                return esito;
-            }
+        if (++testate > 1) {
+            difetto(riga, QStringLiteral("secondo record di testata \"A\"."));
+            continue;
+        }
+        const std::optional<QDate> data =
+            vb::cDate(vb::mid(record, 2, 6).trimmed() + QString::number(anno), QDate(anno, 1, 1));
+        const std::optional<qint32> cliente = intero(vb::mid(record, 10, 5));
+        const std::optional<qint32> sede = intero(vb::mid(record, 15, 2));
+        if (!data)
+            difetto(riga, QStringLiteral("la data dell'ordine non è valida."));
+        else if (!cliente)
+            difetto(riga, QStringLiteral("il codice cliente non è un numero."));
+        else if (!sede || lines.at(i).size() < 16)
+            // A header that ends inside the site gives a site other than the one written.
+            difetto(riga, QStringLiteral("il codice sede non è un numero di due cifre."));
+        else {
             ordine.dataor = *data;
             ordine.cliente = *cliente;
             ordine.codsede = qint16(*sede);
+        }
+    }
+    std::vector<terminals::Record> cut;
+    const std::vector<terminals::Reading> readings =
+        terminals::readingsOf(righePuntoVendita(), rows, nullptr, &cut);
+    for (const terminals::Record &record : cut)
+        difetto(record.line, QStringLiteral("la quantità manca o è incompleta: la riga finisce prima della "
+                                            "colonna 19 (il file può essere stato interrotto)."));
+    QStringList nonIntere; // the lines whose quantity has a fraction: all are listed
+    for (const terminals::Reading &r : readings) {
+        if (!r.quantityValid) {
+            difetto(r.line,
+                    QStringLiteral("la quantità non è un numero: \"%1\".").arg(r.quantityText.trimmed()));
             continue;
         }
-        const std::optional<double> q = quantita(vb::mid(record, 15, 5));
-        if (!q) {
-            esito.errore = errore(nomeFile, riga, QStringLiteral("la quantità non è un numero."));
-            return esito;
-        }
         // A quantity is a whole number of the article's unit: a fraction is never cut.
-        if (*q != std::trunc(*q)) {
+        if (r.quantity != std::trunc(r.quantity)) {
             nonIntere << QStringLiteral("riga %1: %2 quantità %3")
-                             .arg(riga)
-                             .arg(vb::mid(record, 2, 13).trimmed(), vb::mid(record, 15, 5).trimmed());
+                             .arg(r.line)
+                             .arg(r.barcode.trimmed(), r.quantityText.trimmed());
             continue;
         }
         // Line numbers are 16-bit: one line more could not be numbered.
         if (ordine.righe.size() == std::size_t(std::numeric_limits<qint16>::max())) {
-            esito.errore = errore(nomeFile, riga,
-                                  QStringLiteral("l'ordine non può avere più di %1 righe.")
-                                      .arg(std::numeric_limits<qint16>::max()));
-            return esito;
+            difetto(r.line, QStringLiteral("l'ordine non può avere più di %1 righe.")
+                                .arg(std::numeric_limits<qint16>::max()));
+            break;
         }
-        ordine.righe.push_back(RigaPuntoVendita{riga, tipo, vb::mid(record, 2, 13), *q});
+        ordine.righe.push_back(RigaPuntoVendita{r.line, vb::mid(r.raw, 1, 1), r.barcode, r.quantity});
+    }
+    if (rigaErrore > 0) {
+        esito.errore = errore(nomeFile, rigaErrore, erroreRiga);
+        return esito;
     }
     if (!nonIntere.isEmpty()) {
         esito.errore =
@@ -223,12 +261,19 @@ AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QS
                 .arg(nomeFile, input.reason());
         return esito;
     }
-    bool letto = false;
-    const QStringList lines = textfile::readLines(input.path(), &letto);
-    if (!letto) {
+    // Read as every reading file is: a NUL, or text after a Ctrl-Z, refuses it naming the line.
+    const terminals::ReadingText text = terminals::readReadingFile(input.path());
+    if (!text.readable) {
         esito.messaggio = QStringLiteral("Impossibile leggere il file %1.").arg(nomeFile);
         return esito;
     }
+    if (text.refusal != terminals::ReadingText::Refusal::None || !text.bothEncodings.empty()) {
+        esito.messaggio = QStringLiteral("Ordine non acquisito: ") +
+                          (text.bothEncodings.empty() ? terminals::readingRefused(text, nomeFile)
+                                                      : terminals::bothEncodingsRefused(text, nomeFile));
+        return esito;
+    }
+    const QStringList &lines = text.lines;
 
     // The year of the moment it writes: a window opened before New Year proposed last year's number.
     const qint32 anno = session.today().year();

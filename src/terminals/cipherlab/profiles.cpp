@@ -63,17 +63,30 @@ CodeRule unitOfZeros()
             }};
 }
 
-// DOLC: when the second blank-separated piece of the line is a number, the code and quantity
-// are the first two pieces; otherwise the code is characters 1-13 and the quantity 14-16.
+// DOLC: when the second blank-separated piece of the line is a number, the line is made of
+// those pieces (the code and quantity the first two); otherwise it is the 40-character record.
+Splitter twoFormRecords()
+{
+    return {QStringLiteral("blank-separated or fixed 40"),
+            [](const Record &row, ReadingState &, std::vector<Record> &out) {
+                Record record = filledRecord(row.line, row.text, 40);
+                const QStringList pieces = record.text.split(u' ');
+                if (pieces.size() >= 2 && vb::isNumeric(pieces.at(1)))
+                    record.fields = pieces;
+                out.push_back(std::move(record));
+            }};
+}
+
+// DOLC: the code and quantity are the first two pieces of a blank-separated line, otherwise
+// characters 1-13 and 14-16.
 CodeRule twoForms()
 {
     return {QStringLiteral("blank-separated or fixed"),
             [](Reading &r, const QString &, const Record &rec, const Tracciato &) {
-                const QStringList pieces = rec.text.split(u' ');
                 QString code;
-                if (pieces.size() >= 2 && vb::isNumeric(pieces.at(1))) {
-                    code = pieces.at(0);
-                    r.quantityText = pieces.at(1);
+                if (rec.fields.size() >= 2) {
+                    code = rec.fields.at(0);
+                    r.quantityText = rec.fields.at(1);
                 } else {
                     code = rec.text.left(13);
                     r.quantityText = rec.text.mid(13, 3);
@@ -177,7 +190,7 @@ void registerProfiles(Profiles &p)
     p.add(layout(QStringLiteral("BHT"), record40, {6, 13}, {19, 5}, {codes::numberOrAsRead()},
                  zeroIsOne(quantities::leadingNumber()), {lookup::articleOfBarcode()}, &codeAndBlank()));
 
-    p.add(layout(QStringLiteral("DOLC"), record40, {1, 13}, {14, 3}, {twoForms()},
+    p.add(layout(QStringLiteral("DOLC"), twoFormRecords(), {1, 13}, {14, 3}, {twoForms()},
                  zeroIsOne(quantities::leadingNumber()), {lookup::articleOfBarcode()}, &codeAndBlank()));
 
     WindowProfile c8001Window =

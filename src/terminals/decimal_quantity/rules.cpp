@@ -134,23 +134,29 @@ QuantityRule dl764Quantity()
 
 Splitter novilReadings()
 {
+    // Each piece is a record of the line it begins on as soon as the "+" after it is read; the
+    // last one when the file ends. A blank piece is none; a short one is a record all the same, for
+    // the engine to list when it ends inside a field.
+    const auto piece = [](ReadingState &state, std::vector<Record> &out) {
+        if (!state.pending.trimmed().isEmpty())
+            out.push_back({state.pendingLine, state.pending, {}});
+        state.pending.clear();
+        state.pendingLine = 0;
+    };
     return {QStringLiteral("DR/DC pieces cut at +"),
-            [](const Record &row, ReadingState &state, std::vector<Record> &) {
-                if (row.text.startsWith(QLatin1String("DR")) || row.text.startsWith(QLatin1String("DC"))) {
-                    if (state.pending.isEmpty())
+            [piece](const Record &row, ReadingState &state, std::vector<Record> &out) {
+                if (!row.text.startsWith(QLatin1String("DR")) && !row.text.startsWith(QLatin1String("DC")))
+                    return;
+                const QStringList parts = vb::mid(row.text, 5, 76).split(u'+');
+                for (qsizetype i = 0; i < parts.size(); ++i) {
+                    if (i > 0)
+                        piece(state, out);
+                    if (state.pending.trimmed().isEmpty())
                         state.pendingLine = row.line;
-                    state.pending += vb::mid(row.text, 5, 76);
+                    state.pending += parts.at(i);
                 }
             },
-            [](ReadingState &state, std::vector<Record> &out) {
-                int index = 0;
-                for (const QString &piece : state.pending.split(u'+')) {
-                    ++index;
-                    if (piece.size() >= 23)
-                        out.push_back({index, piece, {}});
-                }
-                state.pending.clear();
-            }};
+            piece};
 }
 
 QuantityRule novilQuantity()

@@ -30,7 +30,7 @@ CodeRule dl764Code();
 QuantityRule dl764Quantity();
 
 // The joined-line bridge file: characters 5-80 of the "DR" and "DC" lines joined, cut at "+";
-// a piece of 23 characters or more is a reading.
+// every piece that is not blank is a record of the line it begins on.
 Splitter novilReadings();
 // Leading number 0: 1; otherwise the text by the Italian number format; above 999: 1.
 QuantityRule novilQuantity();

@@ -5,6 +5,7 @@
 #include "platform/vb/format.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingfiles.h"
+#include "terminals/engine/readingtext.h"
 #include "terminals/engine/windowheading.h"
 
 #include <QFile>
@@ -97,6 +98,8 @@ void ConverterWindow::creoFile()
     }
     if (!c.rejected.empty())
         m_session.messages().inform(rejectedMessage(c.rejected), msg::Icon::Exclamation);
+    if (c.unendedLine > 0)
+        m_session.messages().inform(unendedLastLine(c.unendedLine), msg::Icon::Exclamation);
     m_session.messages().inform(QStringLiteral("File creato ") + m_session.local(outputFile()),
                                 msg::Icon::Information);
     close();

@@ -8,6 +8,7 @@
 #include "platform/vb/vb.h"
 #include "terminals/engine/readings.h"
 #include "terminals/engine/readingtext.h"
+#include "terminals/engine/rules.h"
 
 #include <algorithm>
 #include <QDir>
@@ -67,6 +68,17 @@ bool beginsWithNumber(const QString &text)
     return !t.isEmpty() && t.at(0) >= u'0' && t.at(0) <= u'9';
 }
 
+// The fields the export takes of a reading line: characters 18-30 and 33-36.
+const Tracciato &exportedFields()
+{
+    static const Tracciato layout{.name = QStringLiteral("letture esportate"),
+                                  .splitter = split::wholeLine(),
+                                  .barcode = {18, 13},
+                                  .quantity = {33, 4},
+                                  .code = {codes::asRead()}};
+    return layout;
+}
+
 } // namespace
 
 QString letturaEsportata(const QString &readingLine)
@@ -88,6 +100,25 @@ bool esportaLetture(const QString &readingLocal, const QString &outLocal, QStrin
         return false;
     }
     const QStringList &lines = text.lines;
+    // A line that ends inside the fields it gives would be exported with another quantity: the
+    // export is refused, naming it.
+    std::vector<Record> rows;
+    rows.reserve(std::size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        rows.push_back({int(i + 1), lines.at(i), {}});
+    std::vector<Record> cut;
+    readingsOf(exportedFields(), rows, nullptr, &cut);
+    if (!cut.empty()) {
+        if (error) {
+            QStringList named;
+            for (const Record &record : cut)
+                named << QStringLiteral("riga %1").arg(record.line);
+            *error = QStringLiteral("Letture non esportate: il file %1 ha letture incomplete, che finiscono "
+                                    "prima della colonna 36 (il file può essere stato interrotto): %2")
+                         .arg(QDir::toNativeSeparators(readingLocal), named.join(QStringLiteral(", ")));
+        }
+        return false;
+    }
     QStringList out;
     out.reserve(lines.size());
     for (const QString &line : lines)
@@ -156,6 +187,9 @@ Conversion convertiLetture(const QString &listLocal, const QString &outLocal, co
     }
     if (!writeAll(outLocal, records, &c.error))
         return c;
+    // A last line without its end may be cut: converted, and told.
+    if (text.lastLineUnended && !lines.isEmpty() && !lines.back().trimmed().isEmpty())
+        c.unendedLine = int(lines.size());
     c.ok = true;
     c.records = int(records.size());
     return c;

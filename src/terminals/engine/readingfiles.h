@@ -28,8 +28,8 @@ QString readingFileUnset(const Session &session, const QString &path);
 QString letturaEsportata(const QString &readingLine);
 
 // Writes the export of every line of the reading file, replacing outLocal (its folder is made).
-// False with the reason when the reading file cannot be read or the export cannot be written
-// (naming the file).
+// False with the reason when the reading file cannot be read, holds a reading that ends inside the
+// characters exported (naming its lines), or the export cannot be written (naming the file).
 bool esportaLetture(const QString &readingLocal, const QString &outLocal, QString *error = nullptr);
 
 // The 39-character `tracciato_pdt3100` record of a reading.
@@ -57,6 +57,7 @@ struct Conversion
     QString error; // when the list cannot be read or the output cannot be written
     int records = 0;
     std::vector<RejectedLine> rejected;
+    int unendedLine = 0; // the last line, converted though it has no line end (0: none)
 };
 
 // Converts the readings list into the PDT3100 reading file, replacing it (its folder is made).

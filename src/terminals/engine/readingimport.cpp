@@ -97,13 +97,6 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
             considerOne(entry, reason);
     };
     consider(out.notFound, QStringLiteral("codice non trovato in archivio"));
-    for (const NotFound &entry : out.skipped)
-        considerOne(entry, hasFraction(entry.quantityText)
-                               ? QStringLiteral("quantità non intera")
-                               : QStringLiteral("quantità mancante o non valida"));
-    consider(out.refused, QStringLiteral("non è una lettura di questo terminalino"));
-    consider(out.bothEncodings, bothEncodingsReason());
-    consider(out.cut, QStringLiteral("lettura incompleta"));
     // A target that lists nothing wrote only lines of articles the catalogue lacks.
     const auto told = std::find_if(readings.begin(), readings.end(),
                                    [](const Reading &r) { return !r.raw.trimmed().isEmpty(); });
@@ -111,10 +104,15 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
         readings.empty()
             ? NotFound{}
             : entryOf(NotFound::Kind::Barcode, told != readings.end() ? *told : readings.front());
-    if (!first && !readings.empty()) {
-        first = &firstReading;
-        why = QStringLiteral("codice non trovato in archivio");
-    }
+    if (out.notFound.empty() && !readings.empty())
+        considerOne(firstReading, QStringLiteral("codice non trovato in archivio"));
+    for (const NotFound &entry : out.skipped)
+        considerOne(entry, hasFraction(entry.quantityText)
+                               ? QStringLiteral("quantità non intera")
+                               : QStringLiteral("quantità mancante o non valida"));
+    consider(out.refused, QStringLiteral("non è una lettura di questo terminalino"));
+    consider(out.bothEncodings, bothEncodingsReason());
+    consider(out.cut, QStringLiteral("lettura incompleta"));
     if (!first) {
         line = 0;
         return {QStringLiteral("Il file non contiene letture.")};
@@ -128,16 +126,13 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
                 .arg(why, shownRecord(first->raw))};
 }
 
-// The readings of the source's rows; the lines that give none go to the outcome's lists. A last
-// line without its end may be cut by the transfer: a fixed record that ends inside a field is not
-// read; a separated one is read and told. Either way the file stays for the clerk to see.
+} // namespace
+
 std::vector<Reading> readingsOfRows(const Tracciato &layout, const SourceRows &rows, ImportOutcome &out)
 {
     std::vector<Record> refused;
     std::vector<Record> cut;
-    const bool separated = separatedFields(layout);
-    std::vector<Reading> readings =
-        readingsOf(layout, rows.rows, &refused, rows.lastRowUnended && !separated ? &cut : nullptr);
+    std::vector<Reading> readings = readingsOf(layout, rows.rows, &refused, &cut);
     const auto listed = [](const Record &record) {
         return NotFound{NotFound::Kind::Barcode, 0, record.text, record.line, record.text, {}};
     };
@@ -147,12 +142,14 @@ std::vector<Reading> readingsOfRows(const Tracciato &layout, const SourceRows &r
         out.bothEncodings.push_back(listed(record));
     for (const Record &record : cut)
         out.cut.push_back(listed(record));
-    if (rows.lastRowUnended && separated && !rows.rows.back().text.trimmed().isEmpty())
+    if (!rows.rows.empty())
+        out.lastLine = rows.rows.back().line;
+    // A separated last reading without its line end cannot tell whether a transfer cut its last
+    // field: it is read, and told.
+    if (rows.lastRowUnended && separatedFields(layout) && !rows.rows.back().text.trimmed().isEmpty())
         out.unendedLine = rows.rows.back().line;
     return readings;
 }
-
-} // namespace
 
 bool NotFound::drawable() const
 {
@@ -209,16 +206,18 @@ QString ImportOutcome::skippedMessage() const
                             QStringLiteral(", non lette perché i loro campi non si possono leggere al loro "
                                            "posto: %1"),
                         bothEncodings);
+    // The last line a transfer may have cut; another one the file holds damaged.
     for (const NotFound &entry : cut)
-        parts << QStringLiteral("Riga %1: %2 (lettura incompleta, non acquisita: il file può essere stato "
-                                "interrotto)")
+        parts << (entry.line == lastLine
+                      ? QStringLiteral("Riga %1: %2 (lettura incompleta, non acquisita: il file può essere "
+                                       "stato interrotto)")
+                      : QStringLiteral(
+                            "Riga %1: %2 (lettura incompleta, non acquisita: i suoi campi finiscono "
+                            "prima del dovuto)"))
                      .arg(entry.line)
                      .arg(shownRecord(entry.raw));
     if (unendedLine > 0)
-        parts << QStringLiteral(
-                     "Riga %1: l'ultima lettura non finisce con un a capo: il file può essere stato "
-                     "interrotto")
-                     .arg(unendedLine);
+        parts << unendedLastLine(unendedLine);
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -289,10 +288,10 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         return out;
     }
     const std::vector<Reading> readings = readingsOfRows(layout, rows, out);
-    const bool keepFile = !out.cut.empty() || out.unendedLine > 0;
     ProgressCounter progress(layout.progress, int(rows.rows.size()), int(readings.size()));
 
     int current = 0;
+    bool keepFile = false;
     try {
         // Reads and the write in one transaction: the catalogue cannot change under the run.
         Transaction tx(db);
@@ -308,6 +307,7 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
                 job.progress(position);
             if (!r.quantityValid || (r.quantity == 0 && layout.zeroQuantity == ZeroQuantity::Skip)) {
                 out.skipped.push_back(entryOf(NotFound::Kind::Barcode, r));
+                out.toRetype = out.toRetype || !r.quantityValid;
                 continue;
             }
             if (!r.codeValid) {
@@ -360,6 +360,10 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             return out;
         }
         current = 0;
+        // Lines the clerk must type again stay in the file, which stays in its place: so does a
+        // last reading that may be cut.
+        out.toRetype = out.toRetype || !out.cut.empty() || !out.refused.empty() || !out.bothEncodings.empty();
+        keepFile = out.toRetype || out.unendedLine > 0;
         // A file kept is not noted as imported: were the run cut after the commit, the next one
         // puts it back in its place as well.
         if (input && !keepFile)

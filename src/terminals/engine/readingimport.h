@@ -165,13 +165,19 @@ struct ImportOutcome
     std::vector<NotFound> refused;
     // Lines of the file in two encodings at once, not read (code: the line as shown).
     std::vector<NotFound> bothEncodings;
-    // Records of the last line, without its line end, that end inside a field of a fixed-column
-    // layout: cut by a transfer, not read (code: the record as read).
+    // Records that lack part of a field their layout reads (a fixed record that ends inside one,
+    // wherever it stands and whatever its line end; a separated one without one): cut by a
+    // transfer or damaged, not read (code: the record as read).
     std::vector<NotFound> cut;
+    int lastLine = 0; // the last line of the file, which a transfer may have cut
     // The line of a separated layout's last reading, read though it has no line end (0: none).
     int unendedLine = 0;
+    // Lines listed that the clerk must type again (not read, or a quantity that is no whole
+    // number): the file stays in its place with them.
+    bool toRetype = false;
     bool fileDeleted = false;
-    // The file was put back in its place after the commit, for a cut or unended last reading.
+    // The file was put back in its place after the commit, for lines to type again or an
+    // unended last reading.
     bool fileKept = false;
     // Failed: the file line and the reason; nothing was written and the file is kept. A run that
     // found no reading in the catalogue still lists them in notFound.
@@ -187,6 +193,11 @@ struct ImportOutcome
     // The message listing the readings not found, for a run that prints no report; empty when none.
     QString notFoundMessage() const;
 };
+
+// The readings of a source's rows, before any is looked up, and the rows that give none listed in
+// the outcome (refused by the layout, of two encodings, lacking part of a field, a separated last
+// line without its end): the one check of every road from a reading file to readings.
+std::vector<Reading> readingsOfRows(const Tracciato &layout, const SourceRows &rows, ImportOutcome &out);
 
 // Runs the import on the main database. Never throws.
 ImportOutcome importReadings(Database &db, const ImportJob &job);

@@ -91,6 +91,13 @@ QString recordOf(const QString &line, int length)
     return vb::fixed(line, length);
 }
 
+Record filledRecord(int line, const QString &text, int length)
+{
+    Record record{line, recordOf(text, length), {}};
+    record.filled = int(std::max<qsizetype>(0, length - text.size()));
+    return record;
+}
+
 QString fieldOf(const QString &record, Field field)
 {
     if (field.width == 0)
@@ -147,24 +154,49 @@ bool sameReading(const Reading &a, const Reading &b)
            a.quantityValid == b.quantityValid && a.unit == b.unit;
 }
 
-// Which records of a row end inside a field: the row is split again with characters after its
-// end, and a record whose reading they change did not reach the end of its fields.
-std::vector<bool> endInsideAField(const Tracciato &layout, const Record &row, const ReadingState &before,
-                                  const ReadingState &after, const std::vector<Record> &records)
+// An empty line: no text at all. A line of blanks may be what a cut left of a record.
+bool emptyRow(const Record &row)
 {
-    Record longer = row;
-    longer.text += QString(256, QChar(QChar::ReplacementCharacter));
-    ReadingState probe = before;
-    std::vector<Record> probed;
-    layout.splitter.split(longer, probe, probed);
-    std::vector<bool> cut(records.size(), false);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        ReadingState a = after;
-        ReadingState b = after;
-        cut[i] = i >= probed.size() ||
-                 !sameReading(readingOf(layout, records[i], a), readingOf(layout, probed[i], b));
-    }
-    return cut;
+    return row.text.isEmpty() && std::all_of(row.fields.begin(), row.fields.end(),
+                                             [](const QString &field) { return field.isEmpty(); });
+}
+
+// The last column of a separated record, and the last character of a record at fixed places,
+// that the layout's fields read.
+int lastColumn(const Tracciato &layout)
+{
+    return std::max({layout.barcode.column, layout.quantity.column, layout.articleCode.column});
+}
+
+int lastCharacter(const Tracciato &layout)
+{
+    int last = 0;
+    for (const Field &f : {layout.barcode, layout.quantity, layout.articleCode})
+        if (f.column == 0 && f.width != 0)
+            last = std::max(last, f.width > 0 ? f.start + f.width - 1 : f.start);
+    return last;
+}
+
+// Whether a record lacks part of a field its layout reads. A separated one lacks a column. One at
+// fixed places that ends before the last character its fields reach is read again with characters
+// where its source gave none (past its text, in place of the blanks a splitter filled in): a
+// reading they change did not reach the end of a field it reads. A terminal fills every field of
+// a fixed record, so such a record is damaged wherever it stands.
+bool lacksAField(const Tracciato &layout, const Record &record, const Reading &reading,
+                 const ReadingState &before)
+{
+    if (record.table)
+        return false;
+    if (!record.fields.isEmpty())
+        return record.fields.size() < lastColumn(layout);
+    const QString given = record.text.chopped(std::min<qsizetype>(record.filled, record.text.size()));
+    if (given.size() >= lastCharacter(layout))
+        return false;
+    static const QString probe(256, QChar(QChar::ReplacementCharacter));
+    Record longer = record;
+    longer.text = given + probe;
+    ReadingState state = before;
+    return !sameReading(reading, readingOf(layout, longer, state));
 }
 
 } // namespace
@@ -176,36 +208,45 @@ std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Recor
     readings.reserve(rows.size());
     ReadingState state;
     std::vector<Record> records;
-    std::vector<bool> cutRecords;
     const auto passes = [&layout](const std::vector<Selection> &rules, const Record &record) {
         return std::all_of(rules.begin(), rules.end(),
                            [&](const Selection &s) { return s.apply(record, layout); });
     };
-    const auto take = [&] {
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const Record &record = records[i];
+    // Other kinds of record first, then what is no reading of the layout, then a reading that
+    // does not reach the end of its fields: only a whole one meets the layout's own pass-over. An
+    // empty line carries nothing, and so no field it lacks.
+    const auto take = [&](bool empty) {
+        for (const Record &record : records) {
             if (!passes(layout.records, record))
                 continue;
-            if (i < cutRecords.size() && cutRecords[i])
-                cut->push_back(record);
-            else if (passes(layout.selection, record))
-                readings.push_back(readingOf(layout, record, state));
-            else if (refused && !record.text.trimmed().isEmpty())
-                refused->push_back(record);
+            if (!passes(layout.selection, record)) {
+                if (refused && !record.text.trimmed().isEmpty())
+                    refused->push_back(record);
+                continue;
+            }
+            ReadingState before = state;
+            Reading reading = readingOf(layout, record, state);
+            if (!empty && lacksAField(layout, record, reading, before)) {
+                state = std::move(before);
+                if (cut)
+                    cut->push_back(record);
+                continue;
+            }
+            if (!passes(layout.passOver, record)) {
+                state = std::move(before);
+                continue;
+            }
+            readings.push_back(std::move(reading));
         }
         records.clear();
-        cutRecords.clear();
     };
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const ReadingState before = cut && r + 1 == rows.size() ? state : ReadingState{};
-        layout.splitter.split(rows[r], state, records);
-        if (cut && r + 1 == rows.size())
-            cutRecords = endInsideAField(layout, rows[r], before, state, records);
-        take();
+    for (const Record &row : rows) {
+        layout.splitter.split(row, state, records);
+        take(emptyRow(row));
     }
     if (layout.splitter.finish) {
         layout.splitter.finish(state, records);
-        take();
+        take(false);
     }
     return readings;
 }

@@ -39,15 +39,18 @@ std::optional<double> wholeQuantity(const QString &text);
 
 // A line cut or blank-filled to the record length; a field of a record (empty past its end).
 QString recordOf(const QString &line, int length);
+// The record of a text cut or blank-filled to the length, the blanks added told apart.
+Record filledRecord(int line, const QString &text, int length);
 QString fieldOf(const QString &record, Field field);
 QString fieldOf(const Record &record, Field field);
 
 // One reading of a record.
 Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &state);
 // Every reading of the source's rows (text lines: Record{line, text}), in order. The records of
-// text that the layout's selection refused go to refused, when given. With cut given, the last row
-// has no line end: a record of it that ends inside a field (a transfer cut it there) is no reading
-// and goes to cut.
+// text that the layout's selection refused go to refused, when given. A record that lacks part of
+// a field its layout reads (a fixed record that ends inside one, a separated one without one) is
+// no reading, wherever it stands: it goes to cut, when given, before any rule of the layout that
+// passes readings over sees it.
 std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Record> &rows,
                                 std::vector<Record> *refused = nullptr, std::vector<Record> *cut = nullptr);
 // Whether the layout's fields are separated (taken by column), not at fixed places.

@@ -320,7 +320,8 @@ QByteArray readingAsUtf8(const QByteArray &file)
 
 namespace {
 
-// Reads the file's bytes up to the limit; `text` tells whether it could and its size.
+// Reads the file's bytes up to the limit; `text` tells whether it could and its size. Memory is
+// taken by the file's size, not by the limit.
 QByteArray boundedBytes(const QString &localPath, ReadingText &text)
 {
     QFile file;
@@ -330,8 +331,16 @@ QByteArray boundedBytes(const QString &localPath, ReadingText &text)
     // (or a device without a size) by the bytes past the limit.
     text.size = file.size();
     QByteArray bytes;
-    if (text.size <= maxReadingBytes)
-        bytes = file.read(maxReadingBytes + 1);
+    if (text.size <= maxReadingBytes) {
+        bytes = file.read(text.size + 1);
+        constexpr qint64 chunk = 64 * 1024;
+        while (bytes.size() <= maxReadingBytes && file.error() == QFileDevice::NoError) {
+            const QByteArray more = file.read(std::min(chunk, maxReadingBytes + 1 - bytes.size()));
+            if (more.isEmpty())
+                break;
+            bytes += more;
+        }
+    }
     if (file.error() != QFileDevice::NoError)
         return {};
     text.readable = true;
@@ -341,6 +350,47 @@ QByteArray boundedBytes(const QString &localPath, ReadingText &text)
         return {};
     }
     return bytes;
+}
+
+// The line (from 1) of a place in the text: the line ends before it counted as the reader counts
+// them.
+int lineAt(QByteArrayView body, qsizetype place, bool loneLfInLine)
+{
+    int line = 1;
+    for (qsizetype i = 0; i < place; ++i) {
+        const char c = body.at(i);
+        if (c == '\r' || (c == '\n' && !loneLfInLine && (i == 0 || body.at(i - 1) != '\r')))
+            ++line;
+    }
+    return line;
+}
+
+bool blankOrLineEnd(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x1A' || c == '\0';
+}
+
+// The text of the body up to its end: the first Ctrl-Z, when only blanks, line ends and padding
+// follow it. Refuses the file (naming the line) for text after a Ctrl-Z or a NUL within the text.
+QByteArrayView textUpToTheEnd(QByteArrayView body, bool loneLfInLine, ReadingText &text)
+{
+    const qsizetype end = body.indexOf('\x1A');
+    if (end >= 0) {
+        const QByteArrayView after = body.sliced(end);
+        const auto more = std::find_if_not(after.begin(), after.end(), blankOrLineEnd);
+        if (more != after.end()) {
+            text.refusal = ReadingText::Refusal::AfterTheEnd;
+            text.refusedLine = lineAt(body, end + (more - after.begin()), loneLfInLine);
+            return {};
+        }
+        body = body.first(end);
+    }
+    if (const qsizetype nul = body.indexOf('\0'); nul >= 0) {
+        text.refusal = ReadingText::Refusal::NotText;
+        text.refusedLine = lineAt(body, nul, loneLfInLine);
+        return {};
+    }
+    return body;
 }
 
 } // namespace
@@ -356,23 +406,29 @@ ReadingText readReadingFile(const QString &localPath, bool loneLfInLine)
         text.refusal = ReadingText::Refusal::Utf16;
         return text;
     }
-    const qsizetype size = textfile::textSize(bytes);
-    text.nulInText = QByteArrayView(bytes).first(std::min<qsizetype>(size, 64 * 1024)).contains('\0');
     // Byte-order marks and end padding are no text of the first or the last line. A Ctrl-Z after
     // the last line says that its writer ended the file there.
-    const QByteArrayView body = textfile::textBody(bytes);
+    const QByteArrayView whole = textfile::textBody(bytes);
+    const QByteArrayView body = textUpToTheEnd(whole, loneLfInLine, text);
+    if (text.refusal != ReadingText::Refusal::None)
+        return text;
     text.lastLineUnended = !body.isEmpty() && !body.endsWith('\r') && !body.endsWith('\n') &&
-                           !QByteArrayView(bytes).sliced(size).contains('\x1A');
+                           body.size() == whole.size() &&
+                           !QByteArrayView(bytes).sliced(textfile::textSize(bytes)).contains('\x1A');
     ReadingLineReader reader(body, text.encoding, bytes.startsWith(utf8Mark), loneLfInLine);
     QString line;
     bool both = false;
+    int readings = 0;
     while (reader.next(line, both)) {
-        if (text.lines.size() == maxReadingLines) {
-            text.refusal = ReadingText::Refusal::TooManyLines;
+        const bool blank = line.trimmed().isEmpty();
+        if (text.lines.size() == maxReadingFileLines || (!blank && readings == maxReadingLines)) {
+            text.refusal = text.lines.size() == maxReadingFileLines ? ReadingText::Refusal::TooManyRows
+                                                                    : ReadingText::Refusal::TooManyLines;
             text.lines.clear();
             text.bothEncodings.clear();
             return text;
         }
+        readings += blank ? 0 : 1;
         text.lines << line;
         if (both)
             text.bothEncodings.push_back(int(text.lines.size()));
@@ -387,6 +443,13 @@ bool readReadingBytes(const QString &localPath, QByteArray &bytes, QString *refu
     if (refused)
         *refused = readingRefused(text, localPath);
     return text.readable && text.refusal == ReadingText::Refusal::None;
+}
+
+QString unendedLastLine(int line)
+{
+    return QStringLiteral(
+               "Riga %1: l'ultima lettura non finisce con un a capo: il file può essere stato interrotto")
+        .arg(line);
 }
 
 QString bothEncodingsReason()
@@ -413,6 +476,20 @@ QString readingRefused(const ReadingText &text, const QString &localPath)
                    "il file %1ha più di %2 righe, più di quante ne possa avere un ordine: dividerlo "
                    "in più file da acquisire uno alla volta")
             .arg(readingFileNamed(localPath), readingFigure(maxReadingLines));
+    case ReadingText::Refusal::TooManyRows:
+        return QStringLiteral("il file %1ha più di %2 righe, vuote comprese: nessun terminalino scrive un "
+                              "file di letture così")
+            .arg(readingFileNamed(localPath), readingFigure(maxReadingFileLines));
+    case ReadingText::Refusal::NotText:
+        return QStringLiteral("il file %1non è un file di testo: alla riga %2 ha un carattere NUL (codice 0)")
+            .arg(readingFileNamed(localPath))
+            .arg(text.refusedLine);
+    case ReadingText::Refusal::AfterTheEnd:
+        return QStringLiteral("il file %1ha altro testo dopo il segno di fine file (Ctrl-Z), alla riga %2: "
+                              "le letture che seguono il segno non si possono acquisire senza saperlo. "
+                              "Togliere il segno, o dividere il file, e acquisirlo di nuovo")
+            .arg(readingFileNamed(localPath))
+            .arg(text.refusedLine);
     }
     return {};
 }

@@ -21,9 +21,12 @@ enum class ReadingEncoding
     Utf16
 };
 
-// What a terminal can hold: the lines of one order, and a size no terminal writes (a thousand
-// characters a line). A file past either is refused before it is decoded.
+// What a terminal can hold: the readings of one order, and a size no terminal writes (a thousand
+// characters a line). A file past either is refused. Blank lines are no readings (a file of
+// "CR CR LF" ends has one after each reading), but a file of more lines than four for each reading
+// an order can hold is no reading file.
 constexpr int maxReadingLines = 32768;
+constexpr int maxReadingFileLines = 4 * maxReadingLines;
 constexpr qint64 maxReadingBytes = qint64(maxReadingLines) * 1024;
 
 // The encoding of a reading file: UTF-8 when it is valid UTF-8 past its byte-order marks, but for
@@ -44,8 +47,11 @@ struct ReadingText
     {
         None,
         Utf16,
-        TooLarge,    // more bytes than maxReadingBytes
-        TooManyLines // more lines than maxReadingLines
+        TooLarge,     // more bytes than maxReadingBytes
+        TooManyLines, // more readings (lines not blank) than maxReadingLines
+        TooManyRows,  // more lines, blank ones too, than maxReadingFileLines
+        NotText,      // a NUL byte among the text: the line is refusedLine
+        AfterTheEnd   // text after a Ctrl-Z (the end of a text file): the line is refusedLine
     };
     bool readable = false;
     ReadingEncoding encoding = ReadingEncoding::Cp1252;
@@ -55,20 +61,23 @@ struct ReadingText
     std::vector<int> bothEncodings; // lines (from 1) of both encodings in one text
     // The last line has no line end and no Ctrl-Z follows it: a transfer may have cut it.
     bool lastLineUnended = false;
-    // A NUL byte among the text (within its first 64 KB): no text file.
-    bool nulInText = false;
+    int refusedLine = 0; // the line (from 1) of a NUL, or of the text after a Ctrl-Z
 };
-// Reads at most maxReadingBytes and decodes at most maxReadingLines (memory stays bounded by
-// them whatever the file); some layouts keep a lone LF inside a line (only CR LF and CR end one).
+// Reads at most maxReadingBytes, taking memory by the file's size, and decodes at most
+// maxReadingLines readings; some layouts keep a lone LF inside a line (only CR LF and CR end one).
+// The text ends at the first Ctrl-Z: the file is refused when anything but blanks and line ends
+// follows it, and when a NUL stands anywhere in the text (NUL bytes after it are padding).
 ReadingText readReadingFile(const QString &localPath, bool loneLfInLine = false);
 // The bytes of a reading file, refused as a file too large is; false when it cannot be read or
 // is refused (why, naming the file, in *refused).
 bool readReadingBytes(const QString &localPath, QByteArray &bytes, QString *refused = nullptr);
 
+// What the clerk is told of a separated last reading read though it has no line end.
+QString unendedLastLine(int line);
 // The reason of a line that holds both encodings, as the clerk reads it.
 QString bothEncodingsReason();
-// The reason a reading file is refused whole (UTF-16, too large, too many lines), naming the file
-// when given; empty when it is not.
+// The reason a reading file is refused whole (UTF-16, too large, too many lines, a NUL, text after
+// a Ctrl-Z), naming the file when given and the line where there is one; empty when it is not.
 QString readingRefused(const ReadingText &text, const QString &localPath = {});
 // The reason a reading file with lines of both encodings is refused whole, naming the file and
 // those lines.

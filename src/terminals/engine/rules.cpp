@@ -18,7 +18,9 @@ Splitter fixedWidth(int width)
 {
     return {QStringLiteral("fixed %1").arg(width),
             [width](const Record &row, ReadingState &, std::vector<Record> &out) {
-                out.push_back({row.line, recordOf(row.text, width), row.fields});
+                Record record = filledRecord(row.line, row.text, width);
+                record.fields = row.fields;
+                out.push_back(std::move(record));
             }};
 }
 
@@ -39,7 +41,7 @@ Splitter plusPieces(int width)
                 for (qsizetype p = 1; p < pieces.size(); ++p) {
                     if (pieces.at(p).trimmed().isEmpty())
                         continue;
-                    out.push_back({row.line, recordOf(pieces.at(p), width), {}});
+                    out.push_back(filledRecord(row.line, pieces.at(p), width));
                 }
             }};
 }
@@ -49,10 +51,14 @@ Splitter repeatingGroups(int start, int width)
     return {QStringLiteral("groups of %1 from %2").arg(width).arg(start),
             [start, width](const Record &row, ReadingState &, std::vector<Record> &out) {
                 for (qsizetype at = start - 1; at < row.text.size(); at += width) {
-                    const QString group = recordOf(row.text.mid(at, width), width);
-                    if (!group.trimmed().isEmpty())
-                        out.push_back({row.line, group, {}});
+                    Record group = filledRecord(row.line, row.text.mid(at, width), width);
+                    if (!group.text.trimmed().isEmpty())
+                        out.push_back(std::move(group));
                 }
+                // A line that ends before its groups begin was cut: its first group is all
+                // missing, for the engine to list.
+                if (row.text.size() < start - 1 && !row.text.trimmed().isEmpty())
+                    out.push_back(filledRecord(row.line, QString(), width));
             }};
 }
 
@@ -181,6 +187,15 @@ CodeRule firstThirteenOrNotFound()
 CodeRule numberOrAsRead()
 {
     return number(QStringLiteral("number or as read"), Otherwise::AsRead);
+}
+
+CodeRule asRead()
+{
+    return {QStringLiteral("as read"),
+            [](Reading &r, const QString &field, const Record &, const Tracciato &) {
+                r.barcode = field;
+                r.shown = field;
+            }};
 }
 
 CodeRule shortCodes()

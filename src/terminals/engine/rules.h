@@ -21,7 +21,8 @@ Splitter separated(QChar separator, int width = 0);
 // piece is cut or filled to the width.
 Splitter plusPieces(int width);
 // Repeating groups: from column start (from 1) on, every width characters is one record (a group
-// of blanks only is passed over).
+// of blanks only is passed over); a line that is not blank and ends before column start gives a
+// group the source left all blank.
 Splitter repeatingGroups(int start, int width);
 } // namespace split
 
@@ -52,6 +53,8 @@ CodeRule numberOrNotFound();
 CodeRule firstThirteenOrNotFound();
 // A number as 13 digits; anything else is looked up as read (untrimmed).
 CodeRule numberOrAsRead();
+// The field as it stands, blanks and all.
+CodeRule asRead();
 // After a barcode rule: the short-code rules give an article code of the barcode.
 CodeRule shortCodes();
 // After a barcode rule: the article code is the layout's own articleCode field.

@@ -53,12 +53,10 @@ const ReadingSource &textFile()
             const ReadingText text = readReadingFile(localPath, layout.lineEnd == LineEnd::LoneLfInLine);
             if (!text.readable)
                 return missing();
-            if (text.refusal != ReadingText::Refusal::None)
-                return failed(readingRefused(text));
             // A file that is not text (a PDF, a workbook matched by a pattern) is refused, and
             // so kept, never read as readings. NUL padding after the last line ends the text.
-            if (text.nulInText)
-                return failed(QStringLiteral("il file non è un file di testo"));
+            if (text.refusal != ReadingText::Refusal::None)
+                return failed(readingRefused(text));
             return rowsOf(text);
         }};
     return source;

@@ -36,6 +36,7 @@ struct Record
     QString text;       // the record that positions read
     QStringList fields; // the record's fields, when it is made of fields
     bool table = false; // a row of a database table: its text only joins its fields
+    int filled = 0;     // blanks at the end of text that the splitter added: the source gave none
 };
 
 // What a run keeps from one reading to the next (a quantity carried over, a line waiting for its
@@ -150,6 +151,9 @@ struct Tracciato
     std::vector<Selection> records;
     // Every one must take the record; a record of text that one refuses is told to the user.
     std::vector<Selection> selection;
+    // Whole readings the layout passes over without a word (a quantity of 0): a record that ends
+    // inside a field is listed before any of these looks at it.
+    std::vector<Selection> passOver;
     Field barcode;
     Field quantity;
     Field articleCode;

@@ -43,6 +43,16 @@ bool appendFile(const QString &from, const QString &to)
     return files::writeWhole(to, joined);
 }
 
+// The readings waiting end on a line without its end: a transfer may have cut it, and a line end
+// added after it would make it a whole reading. The line and its text, or nothing.
+QString cutWaiting(const QString &path)
+{
+    const ReadingText text = readReadingFile(path);
+    if (!text.lastLineUnended || text.lines.isEmpty() || text.lines.back().trimmed().isEmpty())
+        return {};
+    return QStringLiteral("riga %1: %2").arg(text.lines.size()).arg(text.lines.back().trimmed());
+}
+
 // Why a file of the reception cannot be read, or nothing.
 QString refusedReason(const QString &path)
 {
@@ -80,6 +90,16 @@ bool riceviMemorx(Session &session, ReadingLookup &lookup)
     // Readings not yet imported stay: the new ones are added after them. The same reception
     // arriving twice would double the order, so the user chooses before anything is added.
     const bool waiting = QFileInfo(target).isFile();
+    if (const QString cut = waiting ? cutWaiting(target) : QString(); !cut.isEmpty()) {
+        session.messages().inform(
+            QStringLiteral("Letture ricevute non acquisite: l'ultima lettura di %1 (%2) non finisce con un a "
+                           "capo, il file può essere stato interrotto. Controllarla e andare a capo dopo "
+                           "di essa, poi ripetere l'acquisizione. Nessuna lettura importata, i due file "
+                           "restano come sono.")
+                .arg(target, cut),
+            msg::Icon::Critical);
+        return false;
+    }
     if (waiting) {
         const auto readings = [](const QString &path) {
             const QStringList lines = readReadingFile(path).lines;

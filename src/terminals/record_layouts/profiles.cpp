@@ -218,7 +218,7 @@ void registerProfiles(Profiles &p)
 
     Tracciato brezzio = layout(QStringLiteral("BREZZIO"), split::wholeLine(), {24, 13}, {44, 6},
                                codes::numberOrNotFound(), thirteen);
-    brezzio.records = {quantityNotZero()};
+    brezzio.passOver = {quantityNotZero()};
     brezzio.quantityRule = quantities::numberOnly();
     p.add(std::move(brezzio));
 
@@ -237,7 +237,7 @@ void registerProfiles(Profiles &p)
     Tracciato pdt6100 = layout(QStringLiteral("PDT6100"), split::repeatingGroups(105, 22), {1, 13}, {14, 7},
                                forty_char::unchanged(), thirteen,
                                {1, ProgressRule::Base::Fixed, 1200, ProgressRule::Restart::AtZero});
-    pdt6100.records = {quantityNotZero()};
+    pdt6100.passOver = {quantityNotZero()};
     pdt6100.quantityRule = quantities::numberOnly();
     p.add(std::move(pdt6100));
 

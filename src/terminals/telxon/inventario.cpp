@@ -47,7 +47,7 @@ std::optional<PeriodoInventario> periodoInventario(const QString &anno, const QS
     return p;
 }
 
-EsitoInventario importaInventario(Database &inventario, Database &dati, const QStringList &lines,
+EsitoInventario importaInventario(Database &inventario, Database &dati, const SourceRows &rows,
                                   PeriodoInventario periodo)
 {
     EsitoInventario esito;
@@ -64,10 +64,12 @@ EsitoInventario importaInventario(Database &inventario, Database &dati, const QS
                          QStringLiteral("INSERT INTO inventario (anno, mese, articolo, ean, imballo, prezzo, "
                                         "quantita, Colli, descrizione, iva, unitam, totrig) "
                                         "VALUES (?, ?, 0, ?, 1, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const Reading &r : readingsOf(*layout, lines)) {
+        ImportOutcome scartate;
+        const std::vector<Reading> readings = readingsOfRows(*layout, rows, scartate);
+        for (const Reading &r : readings) {
             current = r.line;
             if (!r.quantityValid) {
-                esito.nonIntere.push_back(
+                scartate.skipped.push_back(
                     {NotFound::Kind::Barcode, 0, r.barcode, r.line, r.raw, r.quantityText});
                 continue;
             }
@@ -89,6 +91,7 @@ EsitoInventario importaInventario(Database &inventario, Database &dati, const QS
                 ++esito.nonTrovati;
         }
         tx.commit();
+        esito.scartate = std::move(scartate);
     } catch (const std::exception &e) {
         esito = EsitoInventario{};
         esito.failedLine = current;

@@ -49,16 +49,17 @@ struct EsitoInventario
     bool ok = false;
     int righe = 0;
     int nonTrovati = 0;
-    // Readings whose quantity has a fraction: no row, listed (code: the code as read).
-    std::vector<NotFound> nonIntere;
+    // The lines that gave no row, for the message that lists them: readings whose quantity has a
+    // fraction (skipped, code: the code as read), records that end inside a field (cut).
+    ImportOutcome scartate;
     int failedLine = 0; // the file line a failure stopped at (0: none)
     QString reason;
 };
 
-// Adds a row per line to `inventario` in one transaction (nothing on failure), but for a quantity
-// with a fraction, which the row would carry as 0: that reading is listed. The catalogue is read
-// from the main database.
-EsitoInventario importaInventario(Database &inventario, Database &dati, const QStringList &lines,
+// Adds a row per reading of the file's rows to `inventario` in one transaction (nothing on
+// failure), but for a quantity with a fraction, which the row would carry as 0, and a record that
+// ends inside a field: those are listed. The catalogue is read from the main database.
+EsitoInventario importaInventario(Database &inventario, Database &dati, const SourceRows &rows,
                                   PeriodoInventario periodo);
 
 } // namespace terminals::telxon

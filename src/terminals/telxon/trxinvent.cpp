@@ -6,6 +6,7 @@
 #include "printing/inventario.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingtext.h"
+#include "terminals/engine/sources.h"
 #include "terminals/telxon/inventario.h"
 #include "terminals/telxon/record.h"
 
@@ -154,7 +155,6 @@ void Trxinvent::creaInventario()
                         msg::Icon::Critical);
         return;
     }
-    const QStringList &lines = text.lines;
     const QString percorso = inventarioPath(m_session);
     Database inventario;
     QString error;
@@ -164,7 +164,8 @@ void Trxinvent::creaInventario()
                         msg::Icon::Critical);
         return;
     }
-    const EsitoInventario esito = importaInventario(inventario, m_session.dati, lines, *periodo);
+    const EsitoInventario esito =
+        importaInventario(inventario, m_session.dati, sources::rowsOf(text), *periodo);
     if (!esito.ok) {
         QString text = QStringLiteral("Acquisizione annullata: nessuna riga scritta.\nFile: ") +
                        m_session.local(m_readingFile);
@@ -176,9 +177,7 @@ void Trxinvent::creaInventario()
     // Once per opening: the file is not read again until the window opens again.
     m_command1->hide();
     m_command4->show();
-    ImportOutcome scartate;
-    scartate.skipped = esito.nonIntere;
-    if (const QString text = scartate.skippedMessage(); !text.isEmpty())
+    if (const QString text = esito.scartate.skippedMessage(); !text.isEmpty())
         messages.inform(text, msg::Icon::Exclamation);
 }
 

@@ -3,8 +3,8 @@
 #include "platform/files/readfile.h"
 #include "platform/workbook/workbook.h"
 #include "terminals/engine/readingtext.h"
+#include "terminals/engine/sources.h"
 
-#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -116,18 +116,18 @@ ReadingSource rows(SheetName sheet, std::vector<int> columns)
                         return failed(QStringLiteral("Il file %1 non si può leggere").arg(info.fileName()));
                     if (text.refusal != ReadingText::Refusal::None)
                         return failed(readingRefused(text));
-                    const QStringList &lines = text.lines;
-                    for (int row = 1; row <= int(lines.size()); ++row) {
-                        const auto &both = text.bothEncodings;
-                        if (std::find(both.begin(), both.end(), row) != both.end()) {
-                            out.bothEncodings.push_back({row, lines.at(row - 1), {}});
-                            continue;
-                        }
+                    // The lines as a reading file gives them: a line of both encodings set apart,
+                    // the last one told when it has no line end.
+                    const SourceRows lines = sources::rowsOf(text);
+                    out.bothEncodings = lines.bothEncodings;
+                    for (const Record &line : lines.rows) {
                         QStringList cells;
                         for (int column : columns)
-                            cells << (column == 1 ? unquoted(lines.at(row - 1)) : QString());
-                        keep(out, row, cells);
+                            cells << (column == 1 ? unquoted(line.text) : QString());
+                        keep(out, line.line, cells);
                     }
+                    out.lastRowUnended = lines.lastRowUnended && !out.rows.empty() &&
+                                         out.rows.back().line == lines.rows.back().line;
                     return out;
                 }
                 QString error;

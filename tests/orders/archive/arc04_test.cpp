@@ -527,8 +527,9 @@ TEST_F(Arc04Test, MoreLinesThanAnOrderCanNumberAreRefusedCleanly)
     const orders::AcquisizionePuntoVendita e =
         orders::acquisisciOrdinePuntoVendita(s, QStringLiteral("ordGrande.txt"), {2024, 1});
     EXPECT_FALSE(e.scritto);
-    EXPECT_TRUE(e.messaggio.contains(QStringLiteral("riga 32769"))) << e.messaggio.toStdString();
-    EXPECT_TRUE(e.messaggio.contains(QStringLiteral("32767 righe"))) << e.messaggio.toStdString();
+    // Refused as any reading file past what an order holds.
+    EXPECT_TRUE(e.messaggio.contains(QStringLiteral("ordGrande.txt ha più di 32.768 righe")))
+        << e.messaggio.toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM testa")), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti")), 0);
     EXPECT_TRUE(esiste(QStringLiteral("ordGrande.txt")));

@@ -99,13 +99,13 @@ TEST(BarcodeReadings, CodesAndQuantities)
         {"TPPOS", QStringLiteral("8001234567897|12345"), "8001234567897", true, 12345},
         {"TPPOS", QStringLiteral("8001234567897|"), "8001234567897", true, 0},
         {"TPPOS", QStringLiteral("CODICE|QTA"), "", false, 0},
-        {"TPPOS", QStringLiteral("8001234567897"), "", false, 0}, // no "|": reported
+        {"TPPOS", QStringLiteral("8001234567897"), "", false, 0, true, true}, // no "|": listed
         {"MSY", QStringLiteral("2 0128001234567897"), "8001234567897", true, 12},
         {"MSY", QStringLiteral("2    1234567890   "), "0001234567890", true, 0},
         {"RODE DSISB", QString(19, u'x') + QStringLiteral("8001234567897 000012"), "8001234567897", true, 12},
-        {"RODE DSISB", QStringLiteral("short"), "", false, 0},
+        {"RODE DSISB", QStringLiteral("short"), "", false, 0, true, true},
         {"FRIMO", QStringLiteral("a|RIG|c|d|8001234567897|f|1500|h"), "8001234567897", true, 1},
-        {"FRIMO", QStringLiteral("a|RIG|c|d|8001234567897"), "", false, 0}, // too few fields
+        {"FRIMO", QStringLiteral("a|RIG|c|d|8001234567897"), "", false, 0, true, true}, // too few fields
     });
     // Not readings: PERVA records of another type, FRIMO heading records.
     EXPECT_TRUE(readingsOf(*tracciato(QStringLiteral("MSY")),
@@ -217,7 +217,8 @@ TEST_F(BarcodeOnly, ExcelSheetNamedByTheFile)
     w = open("trxexcel");
     ASSERT_NE(w, nullptr);
     w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-    // Row 500's quantity is no whole number: listed, no line; row 501 is read like any other.
+    // Row 500's quantity is no whole number: listed, no line, and the file stays for it to be
+    // typed again; row 501 is read like any other.
     EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(),
               QStringLiteral("2.0 9.0"))
         << t.shown().join(u'|').toStdString();
@@ -227,7 +228,18 @@ TEST_F(BarcodeOnly, ExcelSheetNamedByTheFile)
         << printed().toStdString();
     EXPECT_EQ(t.shown().last(),
               QStringLiteral("Operazione completata. Cliccare su OK per visualizzare l'ordine"));
-    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\areaftp\\") + name));
+    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("resta al suo posto")))
+        << t.shown().join(u'|').toStdString();
+    EXPECT_TRUE(t.esiste(QStringLiteral("C:\\areaftp\\") + name));
+
+    // Whole, it is deleted after the order.
+    ASSERT_TRUE(
+        writeXlsx(t.local(QStringLiteral("C:\\areaftp\\") + name), name,
+                  {{1, 1, QStringLiteral("8001234567897;2")}, {3, 1, QStringLiteral("8001234567897;9")}}));
+    w = open("trxexcel");
+    ASSERT_NE(w, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    EXPECT_FALSE(t.esiste(QStringLiteral("C:\\areaftp\\") + name)) << t.shown().join(u'|').toStdString();
 }
 
 // trxexcel2 on a workbook that LibreOffice saved with 510 readings: every reading gives its line

@@ -106,7 +106,7 @@ TEST_F(Family20, C8000CodesAndForms)
                       QStringLiteral("ABC00000999Z9,1"), // article 999 missing
                       QStringLiteral("ABC'x,1"),         // no whole number: second form
                       QStringLiteral("   "),             // blank: passed over
-                      QStringLiteral("8001234567897")}); // no comma: reported
+                      QStringLiteral("8001234567897")}); // no comma: listed, not read
     ASSERT_TRUE(out.done()) << out.reason.toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM movimenti")).toInt(), 2);
     EXPECT_EQ(value(QStringLiteral("SELECT quantita FROM movimenti WHERE bns = 1")).toDouble(), 1);
@@ -114,7 +114,9 @@ TEST_F(Family20, C8000CodesAndForms)
               QStringLiteral("0000000012340"));
     EXPECT_EQ(codes(out.notFound),
               (QStringList{QStringLiteral("2:0000012345678"), QStringLiteral("2:ABC00000999Z9"),
-                           QStringLiteral("2:ABC'x"), QStringLiteral("1:8001234567897")}));
+                           QStringLiteral("2:ABC'x")}));
+    ASSERT_EQ(out.cut.size(), 1u);
+    EXPECT_EQ(out.cut[0].code.trimmed(), QStringLiteral("8001234567897"));
     std::vector<NotFound> described = out.notFound;
     described[0].kind = NotFound::Kind::Barcode;
     described[0].description = QStringLiteral("BISCOTTI");
@@ -131,8 +133,9 @@ TEST_F(Family20, C8200LinesAndC8002Units)
     ASSERT_TRUE(out.done());
     EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(quantita) FROM movimenti")).toString(),
               QStringLiteral("3.0,0.0"));
-    EXPECT_EQ(codes(out.notFound),
-              (QStringList{QStringLiteral("1:0000000001234"), QStringLiteral("1:8001234567897,5")}));
+    EXPECT_EQ(codes(out.notFound), QStringList{QStringLiteral("1:0000000001234")});
+    ASSERT_EQ(out.cut.size(), 1u);
+    EXPECT_EQ(out.cut[0].code.trimmed(), QStringLiteral("8001234567897,5"));
     const auto lines = reportLines(*tracciato(QStringLiteral("C8200"))->report, {out.notFound[0]}, false);
     EXPECT_EQ(lines[0][0].text, QStringLiteral("Articolo non Trovato !!!!!!!  ->>0000000001234  7"));
 
@@ -152,7 +155,7 @@ TEST_F(Family20, WceCodes)
     const auto r = readingsOf(*tracciato(QStringLiteral("DLWCE")),
                               QStringList{QStringLiteral("1234567             000012"),
                                           QStringLiteral("8001234567897       12345 "),
-                                          QStringLiteral("80012345            1")});
+                                          QStringLiteral("80012345            1     ")});
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].barcode, QStringLiteral("1234567"));
     EXPECT_EQ(r[0].quantity, 12);
@@ -206,14 +209,14 @@ TEST_F(Family20, DolcTwoForms)
 TEST_F(Family20, CosvalAddsToTheLastOrder)
 {
     Database &db = t.session().dati;
-    t.scriviFile(QStringLiteral("C:\\bht\\orders\\a.dat"), crlf({QStringLiteral("xxxxx8001234567897002")}));
+    t.scriviFile(QStringLiteral("C:\\bht\\orders\\a.dat"), crlf({QStringLiteral("xxxxx800123456789700002")}));
     auto *w = qobject_cast<TerminalImportWindow *>(t.session().windows().show(QStringLiteral("trxcosval")));
     ASSERT_NE(w, nullptr);
     w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
     ASSERT_EQ(value(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 2);
 
-    t.scriviFile(QStringLiteral("C:\\bht\\orders\\b.dat"),
-                 crlf({QStringLiteral("xxxxx8001234567897003"), QStringLiteral("xxxxx0000000012340001")}));
+    t.scriviFile(QStringLiteral("C:\\bht\\orders\\b.dat"), crlf({QStringLiteral("xxxxx800123456789700003"),
+                                                                 QStringLiteral("xxxxx000000001234000001")}));
     w = qobject_cast<TerminalImportWindow *>(t.session().windows().show(QStringLiteral("trxcosval")));
     ASSERT_NE(w, nullptr);
     auto *check1 = w->findChild<QCheckBox *>(QStringLiteral("Check1"));

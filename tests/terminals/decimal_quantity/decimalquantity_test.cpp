@@ -31,13 +31,16 @@ struct Case
     double quantity;
     bool quantityValid = true;
     qint32 article = 0;
+    bool cut = false; // it lacks part of a field: listed, no reading
 };
 
 void check(const Case &c)
 {
-    const auto r = readingsOf(layoutNamed(c.layout), QStringList{c.line});
+    std::vector<Record> cut;
+    const auto r = readingsOf(layoutNamed(c.layout), {{1, c.line, {}}}, nullptr, &cut);
     const std::string what = std::string(c.layout) + " [" + c.line.toStdString() + "]";
     ASSERT_EQ(int(r.size()), c.readings) << what;
+    EXPECT_EQ(cut.size(), c.cut ? 1u : 0u) << what;
     if (r.empty())
         return;
     EXPECT_EQ(r[0].barcode, QString::fromLatin1(c.barcode)) << what;
@@ -64,9 +67,9 @@ TEST(DecimalQuantity, PointQuantitiesAndBarLines)
         {"DT734B", QStringLiteral("A|B|  8001234  |2"), 1, "0000008001234", true, 2},
         {"DT734B", QStringLiteral("A|B|8001234X|2"), 1, "", false, 2},
         {"DT734B", QStringLiteral("    "), 0, "", true, 0},
-        // Too few fields: reported, never a reading of code 0 (the third field alone: also reported).
-        {"DT734B", QStringLiteral("A|B"), 1, "", false, 1},
-        {"DT734B", QStringLiteral("A|B|8001234"), 1, "0000008001234", false, 1},
+        // Too few fields: listed, never a reading of code 0 (the third field alone: also listed).
+        {"DT734B", QStringLiteral("A|B"), 0, "", false, 0, true, 0, true},
+        {"DT734B", QStringLiteral("A|B|8001234"), 0, "", false, 0, true, 0, true},
         {"WIZARD", QStringLiteral("8001234567890|2.5"), 1, "8001234567890", true, 2.5},
         {"WIZARD", QStringLiteral("8001234567890|0.5"), 1, "8001234567890", true, 1},
         {"WIZARD", QStringLiteral("8001234567890|12"), 1, "8001234567890", true, 12},
@@ -79,7 +82,7 @@ TEST(DecimalQuantity, PointQuantitiesAndBarLines)
         {"WIZARD", QStringLiteral("8001234567890 2"), 0, "", true, 0},
         {"WIZARD", QString(50, u' ') + QStringLiteral("|2"), 0, "", true, 0},
         {"WIZARD", QStringLiteral("ABC|2"), 1, "", false, 2},
-        {"NIVELA", at({{20, "8001234567890"}, {34, "2.5"}}), 1, "8001234567890", true, 2.5},
+        {"NIVELA", at({{20, "8001234567890"}, {34, "2.5   "}}), 1, "8001234567890", true, 2.5},
         {"NIVELA", at({{20, "     1234567 "}, {34, "  0.5 "}}), 1, "0000001234567", true, 1},
         {"NIVELA", at({{20, "8001234567890"}, {34, "12"}, {40, "9999"}}), 1, "8001234567890", true, 12},
         {"NIVELA", QString(), 1, "", false, 1},
@@ -99,14 +102,14 @@ TEST(DecimalQuantity, PointQuantitiesAndBarLines)
         {"MOBY", QStringLiteral("02;a;b;c;12345678;x;1"), 0, "", true, 0},
         {"MOBY", QStringLiteral(" 2;a;b;c;12345678;x;1"), 0, "", true, 0},
         {"MOBY", QStringLiteral("   "), 0, "", true, 0},
-        // Too few fields: reported.
-        {"MOBY", QStringLiteral("2;a;b;c;12345678"), 1, "0000012345678", false, 1},
+        // Too few fields: listed.
+        {"MOBY", QStringLiteral("2;a;b;c;12345678"), 0, "", false, 0, true, 0, true},
         {"EACQ", QStringLiteral("12345678;2"), 1, "0000012345678", true, 2},
         {"EACQ", QStringLiteral("12345678;"), 1, "0000012345678", true, 1},
         {"EACQ", QStringLiteral("12345678;1,5;zz"), 1, "0000012345678", true, 1.5},
         {"EACQ", QStringLiteral("ABC;1"), 1, "", false, 1},
-        // No ";": reported.
-        {"EACQ", QStringLiteral("12345678"), 1, "0000012345678", false, 1},
+        // No ";": listed.
+        {"EACQ", QStringLiteral("12345678"), 0, "", false, 0, true, 0, true},
     };
     for (const Case &c : cases)
         check(c);
@@ -153,7 +156,8 @@ TEST(DecimalQuantity, Datalogic764Probes)
     EXPECT_EQ(r[1].quantity, 7);
 }
 
-// The joined-line bridge file: readings across line breaks, short pieces passed over.
+// The joined-line bridge file: readings across line breaks, each of the line it begins on; a piece
+// that ends inside its fields is listed, never read.
 TEST(DecimalQuantity, NovilJoinedReadings)
 {
     const QString reading1 = QStringLiteral("X8001234567897000012ABC");  // 23 characters
@@ -166,8 +170,18 @@ TEST(DecimalQuantity, NovilJoinedReadings)
             QStringLiteral("X8001234567897 0,5  ABC"),
         QStringLiteral("DC  +XABCDEFGHIJKLM000003ABC") + QString(80, u'9'),
     };
-    const auto r = readingsOf(layoutNamed("NOVIL"), lines);
+    std::vector<Record> rows;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        rows.push_back({int(i + 1), lines.at(i), {}});
+    std::vector<Record> cut;
+    const auto r = readingsOf(layoutNamed("NOVIL"), rows, nullptr, &cut);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].text, QStringLiteral("TOO SHORT"));
+    EXPECT_EQ(cut[0].line, 2);
     ASSERT_EQ(r.size(), 4u);
+    // The first reading begins on line 2 and ends on line 4.
+    EXPECT_EQ(r[0].line, 2);
+    EXPECT_EQ(r[1].line, 4);
     EXPECT_EQ(r[0].barcode, QStringLiteral("8001234567897"));
     EXPECT_EQ(r[0].quantity, 12);
     EXPECT_EQ(r[1].barcode, QStringLiteral("0000000123456"));
@@ -284,7 +298,8 @@ TEST_F(DecimalImport, Datalogic764ShortCodesThroughTheCatalogue)
 }
 
 // Datalogic 734: a half quantity is 1, decimals are kept; blank lines are no readings; the bar
-// counts every line of the file for its step (10 lines, 4 blank: step 100, ends at 600).
+// counts every line of the file for its step (10 lines, 4 blank: step 100, ends at 500 after the
+// five readings).
 TEST_F(DecimalImport, Datalogic734QuantitiesAndProgress)
 {
     QStringList file{QStringLiteral("A|B|8001234|0.5"),
@@ -303,8 +318,10 @@ TEST_F(DecimalImport, Datalogic734QuantitiesAndProgress)
         lines(),
         (QStringList{QStringLiteral("1001 1 [0000008001234]"), QStringLiteral("1001 2.5 [0000008001234]"),
                      QStringLiteral("1001 2 [0000008001234]"), QStringLiteral("1001 3 [0000008001234]")}));
-    EXPECT_EQ(out.notFound.size(), 2u); // 555 and the line of too few fields
-    EXPECT_EQ(positions.back(), 600);
+    EXPECT_EQ(out.notFound.size(), 1u); // 555
+    ASSERT_EQ(out.cut.size(), 1u);      // the line of too few fields
+    EXPECT_EQ(out.cut[0].line, 8);
+    EXPECT_EQ(positions.back(), 500);
 }
 
 // The bridge file: a quantity over 999 writes 1 (kept); the bar starts again at the step.

@@ -134,26 +134,25 @@ TEST_F(FixedRecord, MasterPosCodeRules)
         {eacq("80012345", 34, "  3  "), "1 2002 3 3 7.5 [0000080012345]", nullptr},
         {eacq("8001234567897", 34, "00012"), "2 1001 12 72 25.2 [8001234567897]", nullptr},
         // A blank first: the 13 characters as they stand.
-        {eacq(" 800123456789", 34, "1"), "3 999999 1 0 0 [ 800123456789]",
+        {eacq(" 800123456789", 34, "1    "), "3 999999 1 0 0 [ 800123456789]",
          "Articolo non trovato:   800123456789"},
         // An empty line: a line of quantity 0.
         // A blank record: its line named, so that it can be found again.
         {QString(), "4 999999 0 0 0 [             ]", "Articolo non trovato:  (riga 4 vuota)"},
         // An internal code that codean holds: its barcode, nothing printed.
-        {eacq("1001", 34, "2"), "5 1001 2 12 4.2 [8001234567897]", nullptr},
+        {eacq("1001", 34, "2    "), "5 1001 2 12 4.2 [8001234567897]", nullptr},
         // An internal code codean lacks: a barcode zero-padded on the left.
-        {eacq("1999", 34, "1"), "6 999999 1 0 0 [0000000001999]", "Articolo non trovato:  0000000001999"},
+        {eacq("1999", 34, "1    "), "6 999999 1 0 0 [0000000001999]", "Articolo non trovato:  0000000001999"},
         // codean knows the barcode, articolo not the article: written, not printed.
-        {eacq("8009999999990", 34, "2"), "7 999999 2 0 0 [8009999999990]", nullptr},
+        {eacq("8009999999990", 34, "2    "), "7 999999 2 0 0 [8009999999990]", nullptr},
         // Five digits kept; five zeros a line of 0; a whole number with its decimals; past 40 ignored.
         {eacq("80012345", 34, "12345"), "8 2002 12345 12345 30862.5 [0000080012345]", nullptr},
         {eacq("80012345", 34, "00000"), "9 2002 0 0 0 [0000080012345]", nullptr},
         {eacq("80012345", 34, " 2.0 "), "10 2002 2 2 5 [0000080012345]", nullptr},
         {eacq("80012345", 34, "    2") + QStringLiteral("99999"), "11 2002 2 2 5 [0000080012345]", nullptr},
-        // Shorter than 34 characters: quantity 0.
-        {QStringLiteral("80012345"), "12 2002 0 0 0 [0000080012345]", nullptr},
         // Letters among the first 10 characters: no internal code, a barcode.
-        {eacq("12A4", 34, "1"), "13 999999 1 0 0 [00000000012A4]", "Articolo non trovato:  00000000012A4"},
+        {eacq("12A4", 34, "1    "), "12 999999 1 0 0 [00000000012A4]",
+         "Articolo non trovato:  00000000012A4"},
     };
     QStringList records, expected, report;
     for (const auto &c : cases) {
@@ -193,18 +192,20 @@ TEST_F(FixedRecord, QuantitiesAndTuodiBarcodes)
         {"EACQ Meteor", eacq("8001234567897", 36, "0,5  "), "8001234567897", true, 0, false},
         {"EACQ Meteor", eacq("8001234567897", 36, "12345"), "8001234567897", true, 12345},
         {"EACQ Meteor", eacq("8001234567897", 36, "00000"), "8001234567897", true, 1},
-        {"EACQ Meteor", eacq("8001234567897", 34, "12"), "8001234567897", true, 1}, // short record
+        // A record that ends inside its quantity: listed, never read as 0 (or 1).
+        {"EACQ Meteor", eacq("8001234567897", 34, "12"), "", true, 0, true, true},
+        {"EACQ MasterPos", QStringLiteral("80012345"), "", true, 0, true, true},
         {"EACQ Meteor", QString(), "             ", true, 1},
         {"EACQ Meteor aggiunge", eacq("8001234567897", 36, "     "), "8001234567897", true, 0},
         {"EACQ Meteor aggiunge", eacq("8001234567897", 36, "00000"), "8001234567897", true, 0},
         {"EACQ Meteor aggiunge", eacq("8001234567897", 36, "00003"), "8001234567897", true, 3},
         {"EACQ MasterPos", eacq("8001234567897", 34, "00000"), "8001234567897", true, 0},
         {"TuoDi", eacq("8001234567897", 14, "00012"), "8001234567897", true, 12},
-        {"TuoDi", eacq("1234567", 14, "2.5"), "0000001234567", true, 0, false},
-        {"TuoDi", eacq("1234567890128", 14, "1"), "1234567890128", true, 1},
-        {"TuoDi", eacq("80012AB", 14, "1"), "", true, 1},
+        {"TuoDi", eacq("1234567", 14, "2.5  "), "0000001234567", true, 0, false},
+        {"TuoDi", eacq("1234567890128", 14, "1    "), "1234567890128", true, 1},
+        {"TuoDi", eacq("80012AB", 14, "1    "), "", true, 1},
         {"TuoDi", eacq("", 14, "     "), "", true, 1},
-        {"TuoDi", QStringLiteral("8001234567897"), "8001234567897", true, 1}, // short record
+        {"TuoDi", QStringLiteral("8001234567897"), "", true, 0, true, true}, // short record: listed
         {"TuoDi aggiunge", eacq("8001234567897", 14, "     "), "8001234567897", true, 0},
     });
 }
@@ -354,8 +355,8 @@ TEST_F(FixedRecord, TuodiImport)
     const QStringList records = {
         eacq("8001234567897", 14, "00012"),
         eacq("80012345", 14, "     "),
-        eacq("1001", 14, "2"),
-        eacq("ABCDEF", 14, "1"),
+        eacq("1001", 14, "2    "),
+        eacq("ABCDEF", 14, "1    "),
     };
     auto *w = openOn("trxtuodi", tuodi, crOnly(records));
     ASSERT_NE(w, nullptr);

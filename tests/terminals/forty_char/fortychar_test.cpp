@@ -68,7 +68,8 @@ TEST(ShortCodes, WorkedExamples)
         {"DOLPHIN", QStringLiteral("2123         "), "0000000000123", 123},
     };
     for (const auto &c : cases) {
-        const auto readings = readingsOf(layoutNamed(c.layout), QStringList{c.line});
+        // The record as the terminal writes it: every one of its 40 characters.
+        const auto readings = readingsOf(layoutNamed(c.layout), QStringList{c.line.leftJustified(40)});
         ASSERT_EQ(readings.size(), 1u) << c.layout << " " << c.line.toStdString();
         EXPECT_EQ(readings[0].barcode, QLatin1String(c.barcode)) << c.line.toStdString();
         EXPECT_EQ(readings[0].articleCode, c.article) << c.line.toStdString();
@@ -77,9 +78,9 @@ TEST(ShortCodes, WorkedExamples)
     EXPECT_EQ(readingsOf(layoutNamed("HYPER"), QStringList{at(18, QStringLiteral("8001234567897000012"))})[0]
                   .quantity,
               12);
-    const auto dolphin =
-        readingsOf(layoutNamed("DOLPHIN"), QStringList{QStringLiteral("18001234567897"), QString(),
-                                                       QStringLiteral("28001234567897 00012")});
+    const auto dolphin = readingsOf(layoutNamed("DOLPHIN"),
+                                    QStringList{QStringLiteral("18001234567897"), QString(),
+                                                QStringLiteral("28001234567897 00012").leftJustified(40)});
     ASSERT_EQ(dolphin.size(), 1u);
     EXPECT_EQ(dolphin[0].quantity, 1);
 }
@@ -117,15 +118,21 @@ TEST(FortyCharReports, Barcodes)
 // SASSOVEND: letters or a blank line in the code are reported, never converted (they crashed).
 TEST(FortyCharReadings, SassovendCodes)
 {
+    std::vector<Record> cut;
     const auto readings = readingsOf(layoutNamed("SASSOVEND"),
-                                     QStringList{QStringLiteral("12345678     00012"), QStringLiteral("ABC"),
-                                                 QString(), QStringLiteral("8001234567897")});
-    ASSERT_EQ(readings.size(), 4u);
+                                     {{1, QStringLiteral("12345678     00012"), {}},
+                                      {2, QStringLiteral("ABC").leftJustified(40), {}},
+                                      {3, QString(), {}},
+                                      {4, QStringLiteral("8001234567897"), {}}},
+                                     nullptr, &cut);
+    ASSERT_EQ(readings.size(), 3u);
     EXPECT_EQ(readings[0].barcode, QStringLiteral("0000012345678"));
     EXPECT_EQ(readings[0].quantity, 12);
     EXPECT_FALSE(readings[1].codeValid);
     EXPECT_FALSE(readings[2].codeValid);
-    EXPECT_EQ(readings[3].quantity, 0); // a line of 13 characters
+    // A line of 13 characters ends before its quantity: listed, never read as a quantity of 0.
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].line, 4);
 }
 
 namespace {

@@ -22,10 +22,11 @@ const QString dati1 = QStringLiteral("C:\\meteor\\dati1.dat");
 const QString nonTrovato = QStringLiteral("Articolo non Trovato !!!!!!!").leftJustified(35);
 const QString barcodeB = QStringLiteral("8001234567897"); // article 1001 in the test shop
 
-// A standard record: article code, quantity, barcode field.
+// A standard record: article code, quantity, barcode field, filled to its 57 characters as the
+// terminal writes it.
 QString standard(const char *code, const char *quantity, const QString &barcode)
 {
-    return QString::fromLatin1(code) + QString::fromLatin1(quantity) + barcode;
+    return (QString::fromLatin1(code) + QString::fromLatin1(quantity) + barcode).leftJustified(57);
 }
 
 // A record of shop 463: barcode field, 33 blanks, quantity, article code.
@@ -362,7 +363,9 @@ TEST_F(MeteorAppend, AddsByArticleCode)
     EXPECT_TRUE(shown.contains(QStringLiteral("quantità non intera")) &&
                 shown.contains(QStringLiteral("Riga 2: 000456 quantità 001.5")))
         << shown.toStdString();
-    EXPECT_FALSE(t.esiste(dati1));
+    // The reading to type again stays in its file, which stays in its place.
+    EXPECT_TRUE(shown.contains(QStringLiteral("resta al suo posto"))) << shown.toStdString();
+    EXPECT_TRUE(t.esiste(dati1));
     EXPECT_TRUE(t.esiste(QStringLiteral("C:\\meteor\\dati1.txt")));
     EXPECT_TRUE(t.session().windows().isOpen(QStringLiteral("ord02")));
 }

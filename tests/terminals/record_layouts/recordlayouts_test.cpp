@@ -43,8 +43,9 @@ std::vector<int> positions(const char *name, int lines, int readings)
 
 } // namespace
 
-// PDT6100: groups of 22 from character 105; a line of 104 gives none, one of 105 a code of one
-// character and no quantity, whose quantity is refused (-1 below) so that it is listed.
+// PDT6100: groups of 22 from character 105; a line of 104 gives none; a group that ends inside
+// its code or quantity (one of 105 characters, a line cut inside its heading) is listed, never a
+// reading. A refused quantity is -1 below.
 TEST(RecordReadings, Pdt6100Groups)
 {
     const QString head(104, u'x');
@@ -52,21 +53,26 @@ TEST(RecordReadings, Pdt6100Groups)
     {
         QString line;
         std::vector<std::pair<const char *, double>> readings;
+        std::size_t cut = 0;
     } cases[] = {
         {head, {}},
-        {head + QStringLiteral("8"), {{"8            ", -1}}},
+        {head + QStringLiteral("8"), {}, 1},
+        {head.left(60), {}, 1},
         {head + QStringLiteral("8001234567897DUE    ") + QStringLiteral("80000000000010000000  "),
          {{"8001234567897", -1}}},
         // A quantity with a fraction is refused.
         {head + QStringLiteral("80012345678970000012  ") + QStringLiteral("80000000000010001.25  ") +
              QStringLiteral("8001234567897000000"),
-         {{"8001234567897", 12}, {"8000000000001", -1}}},
+         {{"8001234567897", 12}, {"8000000000001", -1}},
+         1},
         {head + QStringLiteral("80000000000010000,5  "), {{"8000000000001", -1}}},
-        {head + QStringLiteral("800123456789700003"), {{"8001234567897", 3}}},   // cut in the quantity
+        {head + QStringLiteral("800123456789700003"), {}, 1},                    // cut in the quantity
         {head + QStringLiteral("ABC 12345678 0000002"), {{"ABC 12345678 ", 2}}}, // unchanged
     };
     for (const auto &c : cases) {
-        const auto readings = readingsOf(layoutNamed("PDT6100"), QStringList{c.line});
+        std::vector<Record> cut;
+        const auto readings = readingsOf(layoutNamed("PDT6100"), {{1, c.line, {}}}, nullptr, &cut);
+        EXPECT_EQ(cut.size(), c.cut) << c.line.toStdString();
         ASSERT_EQ(readings.size(), c.readings.size()) << c.line.toStdString();
         for (size_t i = 0; i < readings.size(); ++i) {
             EXPECT_EQ(readings[i].barcode, QLatin1String(c.readings[i].first));
@@ -97,13 +103,14 @@ TEST(RecordReadings, CodesAndQuantities)
          "8001234567897", 0},
         {"LUMA", QStringLiteral("2") + at(28, QStringLiteral("12345678     ") + QStringLiteral("0012")),
          "0000012345678", 12},
-        {"LUMA", QStringLiteral("2") + at(28, QStringLiteral("80012A4567897") + QStringLiteral("1")),
+        {"LUMA", QStringLiteral("2") + at(28, QStringLiteral("80012A4567897") + QStringLiteral("1   ")),
          "80012A4567897", 1},
         {"LUMA aggiunge",
          QStringLiteral("2") + at(28, QStringLiteral("8001234567897") + QStringLiteral("0000")),
          "8001234567897", 0},
         // BREZZIO: code 24-36 as 13 digits, quantity 44-49.
-        {"BREZZIO", at(24, QStringLiteral("12345678     ") + QStringLiteral("       5")), "0000012345678", 5},
+        {"BREZZIO", at(24, QStringLiteral("12345678     ") + QStringLiteral("            5")),
+         "0000012345678", 5},
         // FALCON: 25 characters, code 1-13 by the short codes, quantity 15-22.
         {"FALCON", QStringLiteral("8001234567897x      12"), "8001234567897", 12},
         // PDT630: 25 characters, code 1-13 as 13 digits, quantity 14-21.
@@ -118,14 +125,20 @@ TEST(RecordReadings, CodesAndQuantities)
         EXPECT_EQ(readings[0].barcode, QLatin1String(c.barcode)) << c.layout;
         EXPECT_EQ(readings[0].quantity, c.quantity) << c.layout << " " << c.line.toStdString();
     }
-    // BREZZIO: a code whose quantity is missing or no number is a reading, its quantity refused.
-    for (const QString &line : {at(24, QStringLiteral("8001234567897")),
-                                at(24, QStringLiteral("8001234567897") + QStringLiteral("       DUE"))}) {
+    // BREZZIO: a code whose quantity is blank or no number is a reading, its quantity refused; one
+    // whose record ends before its quantity (a transfer cut it) is listed, never a reading.
+    for (const QString &line : {at(24, QStringLiteral("8001234567897") + QString(13, u' ')),
+                                at(24, QStringLiteral("8001234567897") + QStringLiteral("       DUE   "))}) {
         const auto readings = readingsOf(layoutNamed("BREZZIO"), QStringList{line});
         ASSERT_EQ(readings.size(), 1u) << line.toStdString();
         EXPECT_EQ(readings[0].barcode, QStringLiteral("8001234567897"));
         EXPECT_FALSE(readings[0].quantityValid) << line.toStdString();
     }
+    std::vector<Record> cutBrezzio;
+    EXPECT_TRUE(readingsOf(layoutNamed("BREZZIO"), {{1, at(24, QStringLiteral("8001234567897")), {}}},
+                           nullptr, &cutBrezzio)
+                    .empty());
+    EXPECT_EQ(cutBrezzio.size(), 1u);
     // Lines that are no readings: LUMA of another kind, BREZZIO quantity 0,
     // MEMORX3 heading, blank line and code 0 or letters, PDT630 blank record.
     for (const auto &[name, line] : std::initializer_list<std::pair<const char *, QString>>{
@@ -138,18 +151,23 @@ TEST(RecordReadings, CodesAndQuantities)
              {"PDT630", QStringLiteral("                          x")}})
         EXPECT_TRUE(readingsOf(layoutNamed(name), QStringList{line}).empty())
             << name << " " << line.toStdString();
-    // MEMORX3: a quantity that is no number, or none at all, is reported, not taken from before.
-    const auto memorx = readingsOf(layoutNamed("MEMORX3"), QStringList{QStringLiteral("8001234567897;2"),
-                                                                       QStringLiteral("8001234567897;x"),
-                                                                       QStringLiteral("8001234567897")});
-    ASSERT_EQ(memorx.size(), 3u);
+    // MEMORX3: a quantity that is no number is reported, not taken from before; a line without its
+    // quantity field is listed.
+    std::vector<Record> cutMemorx;
+    const auto memorx = readingsOf(layoutNamed("MEMORX3"),
+                                   {{1, QStringLiteral("8001234567897;2"), {}},
+                                    {2, QStringLiteral("8001234567897;x"), {}},
+                                    {3, QStringLiteral("8001234567897"), {}}},
+                                   nullptr, &cutMemorx);
+    ASSERT_EQ(memorx.size(), 2u);
     EXPECT_TRUE(memorx[0].quantityValid);
     EXPECT_FALSE(memorx[1].quantityValid);
-    EXPECT_FALSE(memorx[2].quantityValid);
+    ASSERT_EQ(cutMemorx.size(), 1u);
+    EXPECT_EQ(cutMemorx[0].line, 3);
 }
 
 // VELDA: the pieces after the lone LFs, fields at two blanks; a CR LF file gives its lines after
-// the heading (it gave none); a piece with fewer than five fields is reported.
+// the heading (it gave none); a piece with fewer than five fields is listed, never read.
 TEST(RecordReadings, VeldaPieces)
 {
     const QString lf =
@@ -160,13 +178,16 @@ TEST(RecordReadings, VeldaPieces)
     EXPECT_EQ(readings[0].quantity, 3);
     EXPECT_EQ(readings[1].barcode, QStringLiteral("12345678")); // unchanged, not zero-filled
     EXPECT_EQ(readings[1].quantity, 1);                         // 0 written as 1
-    const auto crlfLines =
-        readingsOf(layoutNamed("VELDA"), QStringList{QStringLiteral("CODICE  A  B  C  QTA"),
-                                                     QStringLiteral("8001234567897  x  y  z  3"),
-                                                     QStringLiteral("8001234567897  x  3")});
-    ASSERT_EQ(crlfLines.size(), 2u);
+    std::vector<Record> cut;
+    const auto crlfLines = readingsOf(layoutNamed("VELDA"),
+                                      {{1, QStringLiteral("CODICE  A  B  C  QTA"), {}},
+                                       {2, QStringLiteral("8001234567897  x  y  z  3"), {}},
+                                       {3, QStringLiteral("8001234567897  x  3"), {}}},
+                                      nullptr, &cut);
+    ASSERT_EQ(crlfLines.size(), 1u);
     EXPECT_TRUE(crlfLines[0].codeValid);
-    EXPECT_FALSE(crlfLines[1].codeValid);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].line, 3);
     // The bar: 1000 after every record of the one text line.
     EXPECT_EQ(positions("VELDA", 1, 3), (std::vector<int>{1000, 1000, 1000}));
 }
@@ -228,8 +249,8 @@ protected:
 
     static QString luma(const char *code, const char *quantity)
     {
-        return QStringLiteral("2") +
-               at(28, QString::fromLatin1(code).leftJustified(13) + QString::fromLatin1(quantity));
+        return QStringLiteral("2") + at(28, QString::fromLatin1(code).leftJustified(13) +
+                                                QString::fromLatin1(quantity).leftJustified(4));
     }
 };
 
@@ -255,7 +276,7 @@ TEST_F(RecordWindows, MemorxReceivedReadingsAreAppended)
 {
     Session &s = t.session();
     s.tipo_terminale = QStringLiteral("MEMORX3");
-    t.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), "8001234567897;1");
+    t.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), "8001234567897;1\r\n");
     t.scriviFile(QStringLiteral("C:\\prova\\ricevi.csv"), "8002222222222;2\r\n");
     // The same reception arriving twice would double the order: the user chooses before anything
     // is added. "No" leaves both files as they were.
@@ -273,7 +294,7 @@ TEST_F(RecordWindows, MemorxReceivedReadingsAreAppended)
         QFile f(t.local(QStringLiteral("C:\\prova\\letture.csv")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         if (answer == msg::Answer::No) {
-            EXPECT_EQ(f.readAll(), QByteArray("8001234567897;1"));
+            EXPECT_EQ(f.readAll(), QByteArray("8001234567897;1\r\n"));
             EXPECT_TRUE(t.esiste(QStringLiteral("C:\\prova\\ricevi.csv")));
         } else {
             EXPECT_EQ(f.readAll(), QByteArray("8001234567897;1\r\n8002222222222;2\r\n"));
@@ -628,7 +649,7 @@ TEST_F(RecordWindows, Pdt630NotFoundWithQuantityZeroIsPrinted)
     t.session().stampa_non_trovati = 1;
     t.scriviFile(QStringLiteral("C:\\archivio.txt"),
                  crlf({QStringLiteral("800123456789700000000"), QStringLiteral("800999999999100000000"),
-                       QStringLiteral("8008888888882"), QStringLiteral("12345678     00000003")}));
+                       QStringLiteral("8008888888882        "), QStringLiteral("12345678     00000003")}));
     TerminalImportWindow *w = open("trxpdt630");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);

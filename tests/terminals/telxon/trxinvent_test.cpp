@@ -193,11 +193,12 @@ TEST_F(TrxinventTest, AFailedImportWritesNoRow)
     ASSERT_TRUE(inv.open(t.local(QStringLiteral("C:\\tarvek\\datinv.db"))));
     inv.exec(QStringLiteral("CREATE TRIGGER no_second BEFORE INSERT ON inventario "
                             "WHEN NEW.ean = '8009999999999' BEGIN SELECT RAISE(ABORT, 'full'); END"));
-    const EsitoInventario esito =
-        importaInventario(inv, t.session().dati,
-                          {telxonRecord("8002002000001", "   1"), telxonRecord("8002002000001", "   2"),
-                           telxonRecord("8009999999999", "   3")},
-                          {2024, 3});
+    terminals::SourceRows file;
+    file.status = terminals::SourceRows::Status::Read;
+    file.rows = {{1, telxonRecord("8002002000001", "   1")},
+                 {2, telxonRecord("8002002000001", "   2")},
+                 {3, telxonRecord("8009999999999", "   3")}};
+    const EsitoInventario esito = importaInventario(inv, t.session().dati, file, {2024, 3});
     EXPECT_FALSE(esito.ok);
     EXPECT_EQ(esito.failedLine, 3);
     EXPECT_EQ(inv.scalar(QStringLiteral("SELECT COUNT(*) FROM inventario")).toInt(), 0);

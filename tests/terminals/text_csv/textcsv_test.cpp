@@ -26,19 +26,22 @@ using TextCsv = TerminalWindowsTest;
 
 } // namespace
 
-// The fixed positions of the four windows; a quantity of 0 or none is 1.
+// The fixed positions of the four windows; a quantity of 0 or blank is 1; a line that ends before
+// its quantity is listed, never read.
 TEST(TextReadings, CodesAndQuantities)
 {
     expectReadings({
-        {"DL734", QStringLiteral("1234567"), "0000001234567", true, 1},
+        {"DL734", QStringLiteral("1234567"), "", true, 0, true, true},
+        {"DL734", QStringLiteral("1234567      ") + QStringLiteral("    "), "0000001234567", true, 1},
         {"DL734", QStringLiteral("80012345678970012"), "8001234567897", true, 12},
         {"DL734", QStringLiteral("80012345678970000"), "8001234567897", true, 1},
         {"DL734", QString(), "", false, 1},
-        {"DL734", QStringLiteral("12'4 "), "", false, 1},
+        {"DL734", QStringLiteral("12'4 ").leftJustified(17), "", false, 1},
         {"EASY", QString(32, u'x') + QStringLiteral("8001234567897  12"), "8001234567897", true, 12},
         {"COOP", QStringLiteral("xxxxxxx800123456789700012"), "8001234567897", true, 12},
         {"VELTRIA", QStringLiteral("8001234567890003"), "800123456789", true, 3},
-        {"VELTRIA", QStringLiteral("1234"), "000000001234", true, 1},
+        {"VELTRIA", QStringLiteral("1234"), "", true, 0, true, true},
+        {"VELTRIA", QStringLiteral("1234        0000"), "000000001234", true, 1},
     });
 }
 
@@ -46,8 +49,8 @@ TEST(TextReadings, CodesAndQuantities)
 TEST_F(TextCsv, VeltriaTwelveDigits)
 {
     t.scriviFile(QStringLiteral("C:\\e-shop\\inventario.txt"),
-                 crlf({QStringLiteral("8001234567890002"), QStringLiteral("800123456780"),
-                       QStringLiteral("8001234567%_1")}));
+                 crlf({QStringLiteral("8001234567890002"), QStringLiteral("8001234567800001"),
+                       QStringLiteral("8001234567%_0001")}));
     TerminalImportWindow *w = open("trxveltria");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->findChild<QRadioButton *>(QStringLiteral("tes"))->isChecked());
