@@ -94,7 +94,7 @@ bool prt01a::stampaPeriodo()
     const RootMap::Found record = s.rootMap().find(azienda);
     if (record.isAmbiguous()) {
         s.messages().inform(RootMap::ambiguousText(record.ambiguous), msg::Icon::Critical);
-        return;
+        return false;
     }
     m_label1->show();
     m_command1->setEnabled(false);

@@ -225,7 +225,7 @@ TEST(Gemelli, EveryDoorNamesBothFilesAndReadsNeither)
          nullptr},
         {"Ordine di un altro punto vendita", "C:\\tarvek\\ord00001.txt", "ORD00001.TXT", "x\r\n",
          [](Gemelli &g) {
-             return orders::acquisisciOrdinePuntoVendita(g.s, QStringLiteral("ord00001.txt"), 0, {})
+             return orders::acquisisciOrdinePuntoVendita(g.s, QStringLiteral("ord00001.txt"), OrderKey{}, {})
                  .messaggio;
          },
          nullptr},
