@@ -137,8 +137,9 @@ ShopFile shopFile(const QStringList &barcodes, const ShopCase &c)
 // back again.
 void markBeyondAscii(Database &db, int every, bool beyond)
 {
-    db.exec(beyond ? QStringLiteral("UPDATE codean SET eanare = 'À' || substr(eanare, 2) WHERE rowid % ? = 0")
-                   : QStringLiteral("UPDATE codean SET eanare = '8' || substr(eanare, 2) WHERE rowid % ? = 0"),
+    db.exec(beyond
+                ? QStringLiteral("UPDATE codean SET eanare = 'À' || substr(eanare, 2) WHERE rowid % ? = 0")
+                : QStringLiteral("UPDATE codean SET eanare = '8' || substr(eanare, 2) WHERE rowid % ? = 0"),
             {every});
 }
 
@@ -157,10 +158,10 @@ void BM_ShopFileBesideFloor(benchmark::State &state, const ShopCase &c)
         if (c.beyondAscii)
             markBeyondAscii(db, c.beyondAscii, true);
         const auto import = [&] {
-            return c.road == Road::Append ? benchsupport::appendOnce(state, db, reading, QStringLiteral("C8000 aggiunge"),
-                                                                     terminals::targets::aggiungeAOrdine(), file.lines)
-                                          : benchsupport::importOnce(state, db, reading, QStringLiteral("C8000"),
-                                                                     file.lines);
+            return c.road == Road::Append
+                       ? benchsupport::appendOnce(state, db, reading, QStringLiteral("C8000 aggiunge"),
+                                                  terminals::targets::aggiungeAOrdine(), file.lines)
+                       : benchsupport::importOnce(state, db, reading, QStringLiteral("C8000"), file.lines);
         };
         benchsupport::ImportFloor floor(db);
         const auto floorRun = [&] {
@@ -180,8 +181,9 @@ void BM_ShopFileBesideFloor(benchmark::State &state, const ShopCase &c)
         beside("first", first, weigh(floorRun));
         const Weighed again = weigh(import);
         beside("again", again, weigh(floorRun));
-        db.exec(QStringLiteral("INSERT INTO codean (eanare, codare, statoe, flagean) VALUES ('8009990001112', 1, "
-                               "'', '')"));
+        db.exec(
+            QStringLiteral("INSERT INTO codean (eanare, codare, statoe, flagean) VALUES ('8009990001112', 1, "
+                           "'', '')"));
         const Weighed written = weigh(import);
         beside("written", written, weigh(floorRun));
         db.exec(QStringLiteral("DELETE FROM codean WHERE eanare = '8009990001112'"));

@@ -8,12 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <QByteArray>
+#include <set>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace terminals::holders {
@@ -21,8 +22,8 @@ namespace terminals::holders {
 namespace {
 
 // A piece of a barcode is hashed as LIKE folds it, one character (a code point) at a time, the
-// same from the bytes of an ASCII barcode as from the folded text of any other: a piece's hash
-// rolls along a barcode a character at a step.
+// same from the bytes of an ASCII barcode as from the folded text of any other: the hash of every
+// piece of a barcode comes from the barcode's running hash.
 constexpr quint64 pieceBase = 0x100000001b3ULL;
 
 char32_t asciiFolded(char c)
@@ -53,21 +54,36 @@ bool allAscii(std::string_view utf8)
     return std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-// A row of codean as the look-ups keep it.
-struct CodeanRow
+// The code as LIKE compares it, into folded; true when it is ASCII, folded as the barcodes' bytes
+// are, without going through UTF-8.
+bool foldedInto(const QString &code, std::u32string &folded)
 {
-    qint64 rowid = 0;
-    quint32 start = 0; // its bytes in the copy's text
-    quint32 size = 0;
-    qint32 article = 0;
-    qint32 folded = -1; // a barcode beyond ASCII: its folded text in the copy's list
-};
-constexpr qint32 asciiRow = -1; // kept as its bytes only: folded as it is compared
-constexpr qint32 goneRow = -2;  // deleted since the rows were read
+    const bool plain = std::all_of(code.begin(), code.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!plain) {
+        folded = textmatch::folded(utf8View(code.toUtf8()));
+        return false;
+    }
+    folded.resize(size_t(code.size()));
+    std::transform(code.begin(), code.end(), folded.begin(),
+                   [](QChar c) { return asciiFolded(char(c.unicode())); });
+    return true;
+}
+
+// The first row's text of a kept look-up of the value.
+template <typename Value>
+std::optional<QString> firstText(Database &db, const QString &sql, const Value &value)
+{
+    Statement &s = keptStatement(db, sql);
+    s.bind(0, value);
+    std::optional<QString> text;
+    if (s.step())
+        text = s.text(0);
+    s.reset();
+    return text;
+}
 
 // The codes a run looks for inside the barcodes, folded, each with the first row holding it once
-// looked for; by length, in tables of open addressing kept a quarter full at most, so that a piece
-// that no code is meets an empty slot at once.
+// looked for; by length, in tables of open addressing kept a quarter full at most.
 class SoughtCodes
 {
 public:
@@ -76,8 +92,15 @@ public:
         quint64 hash = 0;
         quint32 at = 0; // its characters in the list's text
         quint32 length = 0;
-        qint64 holder = -1;  // the first row holding it; -1: none
         bool pending = true; // not looked for yet
+        // The first row holding it, once found: its barcode (its bytes among the holders'), rowid
+        // and article.
+        bool found = false;
+        bool ascii = false;
+        quint32 holderAt = 0;
+        quint32 holderSize = 0;
+        qint64 rowid = 0;
+        qint32 article = 0;
     };
     struct Slot
     {
@@ -91,8 +114,7 @@ public:
         std::vector<Slot> table;
         size_t count = 0;
         size_t pending = 0;
-        quint64 outgoing = 1; // the weight of a piece's first character in its hash
-        quint64 power = 1;    // and the weight of the character before it
+        quint64 power = 1; // the weight in a piece's hash of the character before it
     };
 
     static size_t slotOf(quint64 hash, int shift) { return size_t((hash * 0x9e3779b97f4a7c15ULL) >> shift); }
@@ -135,6 +157,37 @@ public:
         return std::nullopt;
     }
 
+    // The row found holding the code.
+    void takes(Code &code, std::string_view barcode, bool ascii, qint64 rowid, qint32 article)
+    {
+        code.pending = false;
+        code.found = true;
+        code.ascii = ascii;
+        code.holderAt = quint32(m_holders.size());
+        code.holderSize = quint32(barcode.size());
+        code.rowid = rowid;
+        code.article = article;
+        m_holders.insert(m_holders.end(), barcode.begin(), barcode.end());
+    }
+
+    QString holder(const Code &code) const
+    {
+        return QString::fromUtf8(m_holders.data() + code.holderAt, qsizetype(code.holderSize));
+    }
+
+    size_t bytes() const
+    {
+        size_t total = m_text.capacity() * sizeof(char32_t) + m_codes.capacity() * sizeof(Code) +
+                       m_lengths.capacity() * sizeof(OfLength) + m_holders.capacity();
+        for (const OfLength &of : m_lengths)
+            total += of.table.capacity() * sizeof(Slot);
+        return total;
+    }
+
+    std::vector<Code> &codes() { return m_codes; }
+    std::vector<OfLength> &lengths() { return m_lengths; }
+
+private:
     OfLength &ofLength(size_t length)
     {
         for (OfLength &of : m_lengths)
@@ -142,26 +195,11 @@ public:
                 return of;
         OfLength &of = m_lengths.emplace_back();
         of.length = length;
-        for (size_t i = 1; i < length; ++i)
-            of.outgoing *= pieceBase;
-        of.power = of.outgoing * pieceBase;
+        for (size_t i = 0; i < length; ++i)
+            of.power *= pieceBase;
         return of;
     }
 
-    size_t bytes() const
-    {
-        size_t total = m_text.capacity() * sizeof(char32_t) + m_codes.capacity() * sizeof(Code) +
-                       m_lengths.capacity() * sizeof(OfLength);
-        for (const OfLength &of : m_lengths)
-            total += of.table.capacity() * sizeof(Slot);
-        return total;
-    }
-
-    std::vector<Code> &codes() { return m_codes; }
-    std::u32string_view text(const Code &c) const { return {m_text.data() + c.at, c.length}; }
-    std::vector<OfLength> &lengths() { return m_lengths; }
-
-private:
     void place(OfLength &of, quint64 hash, quint32 code)
     {
         const size_t mask = of.table.size() - 1;
@@ -186,35 +224,105 @@ private:
     std::vector<char32_t> m_text;
     std::vector<Code> m_codes;
     std::vector<OfLength> m_lengths;
+    std::vector<char> m_holders;
 };
 
-// The barcodes of codean as LIKE compares them, read once and brought up to date by the rows
-// written since: the length of the longest (in characters as LIKE reads them), each barcode's
-// article, and those with characters beyond ASCII folded apart (the index, comparing case in
-// ASCII letters only, may not find them equal to a code). What a run looks for inside them is
-// found in one pass over them, for all its codes at once, and kept only while the run lasts.
+// The codes of one length still pending in a pass, and a set of bits by their hashes, few of them
+// set and small enough for the processor's cache: most pieces are told to be no code by one bit.
+struct PendingLength
+{
+    SoughtCodes::OfLength *of;
+    std::vector<quint64> bits;
+    int shift = 64;
+
+    PendingLength(SoughtCodes &sought, SoughtCodes::OfLength &length) : of(&length)
+    {
+        int width = 9;
+        while ((size_t(1) << width) < length.pending * 16)
+            ++width;
+        shift = 64 - width;
+        bits.assign((size_t(1) << width) / 64, 0);
+        for (const SoughtCodes::Code &code : sought.codes())
+            if (code.pending && code.length == length.length) {
+                const size_t at = bitOf(code.hash);
+                bits[at / 64] |= quint64(1) << (at % 64);
+            }
+    }
+    size_t bitOf(quint64 hash) const { return size_t((hash * 0xff51afd7ed558ccdULL) >> shift); }
+    bool mayBe(quint64 hash) const
+    {
+        const size_t at = bitOf(hash);
+        return (bits[at / 64] >> (at % 64)) & 1;
+    }
+};
+
+// A row of codean as a pass reads it.
+struct PassedRow
+{
+    std::string_view barcode; // as stored
+    bool ascii = true;
+    qint64 rowid = 0;
+    qint32 article = 0;
+};
+
+// Each piece of the row as long as codes pending, its hash from the row's running hash: the codes
+// it is take the row.
+template <typename Char, typename Fold>
+void piecesOf(SoughtCodes &sought, std::vector<PendingLength> &open, size_t &left, const Char *text,
+              size_t size, const PassedRow &row, Fold fold)
+{
+    std::array<quint64, 64> kept;
+    std::vector<quint64> more;
+    quint64 *running = kept.data();
+    if (size >= kept.size()) {
+        more.resize(size + 1);
+        running = more.data();
+    }
+    running[0] = 0;
+    for (size_t i = 0; i < size; ++i)
+        running[i + 1] = running[i] * pieceBase + quint64(fold(text[i]));
+    for (PendingLength &p : open) {
+        SoughtCodes::OfLength &of = *p.of;
+        for (size_t at = 0; at + of.length <= size && of.pending > 0; ++at) {
+            const quint64 hash = running[at + of.length] - running[at] * of.power;
+            if (!p.mayBe(hash))
+                continue;
+            const auto found = sought.find(of, hash, text + at, fold);
+            if (!found || !sought.codes()[*found].pending)
+                continue;
+            sought.takes(sought.codes()[*found], row.barcode, row.ascii, row.rowid, row.article);
+            if (--of.pending == 0)
+                --left;
+        }
+    }
+}
+
+// The look-ups of codes inside the barcodes of codean, as LIKE compares them. What they keep
+// between runs is what the rows tell of themselves and few rows hold: the length of the longest
+// barcode (in characters as LIKE reads them; after a deletion it may be longer than any left), and
+// the barcodes beyond ASCII folded (the index, comparing case in ASCII letters only, may not find
+// them equal to a code); read once, then brought up to date by the rows written. The codes a run
+// names are found together, in one pass over the rows in the order they were added, kept while the
+// run lasts.
 class Holders
 {
 public:
     std::optional<QString> first(Database &db, const QString &code)
     {
         refresh(db);
-        // An ASCII code is folded as the barcodes are, without going through UTF-8.
-        const bool plain = std::all_of(code.begin(), code.end(), [](QChar c) { return c.unicode() < 0x80; });
-        if (plain) {
-            m_wanted.resize(size_t(code.size()));
-            std::transform(code.begin(), code.end(), m_wanted.begin(),
-                           [](QChar c) { return asciiFolded(char(c.unicode())); });
-        } else {
-            m_wanted = textmatch::folded(utf8View(code.toUtf8()));
-        }
-        if (m_wanted.empty() || m_wanted.size() > m_longest)
+        const bool plain = foldedInto(code, m_wanted);
+        if (m_wanted.empty())
             return std::nullopt;
-        // Alone, a code as long as the longest barcode goes to the index; in a run, its codes
-        // are all found by the run's pass.
-        if (m_runs == 0 && m_wanted.size() == m_longest && plain)
+        if (m_runs > 0)
+            return inRun(db, code, plain);
+        if (m_surveyed && m_wanted.size() > m_longest)
+            return std::nullopt;
+        if (m_surveyed && m_wanted.size() == m_longest && plain)
             return equal(db, code);
-        return held(db);
+        SoughtCodes one;
+        one.add(m_wanted);
+        pass(db, one);
+        return answer(db, one.codes().front(), one);
     }
 
     // The article of the first row equal to the code in the index's order: the code's own row
@@ -255,172 +363,71 @@ public:
     Held held() const
     {
         Held h;
-        h.barcodes = m_rows.capacity() * sizeof(CodeanRow) + m_text.capacity() +
-                     m_folded.capacity() * sizeof(std::u32string) +
-                     m_beyondFirst.size() * (sizeof(std::pair<quint64, qint64>) + 2 * sizeof(void *));
-        for (const std::u32string &f : m_folded)
-            h.barcodes += f.capacity() * sizeof(char32_t);
+        h.barcodes = m_beyond.size() * (sizeof(qint64) + sizeof(std::u32string) + 4 * sizeof(void *)) +
+                     m_beyondByText.size() * (sizeof(std::pair<std::u32string, qint64>) + 4 * sizeof(void *));
+        for (const auto &[rowid, folded] : m_beyond)
+            h.barcodes += 2 * folded.capacity() * sizeof(char32_t);
         h.search = m_announced.capacity() * sizeof(QString) + m_sought.bytes();
         h.rowsRead = m_rowsRead;
         return h;
     }
 
 private:
-    // Brings the copy up to the rows of codean: by the rows written since it was read, when they
-    // are few and all named, else read whole again.
+    // Follows the writes to codean: what was kept is brought up to date by the rows written since,
+    // when they are few and all named, else read again at the next need; a run's codes are looked
+    // for again.
     void refresh(Database &db)
     {
         const TableStamp stamp = tableStamp(db, "codean");
-        if (m_read && stamp == m_stamp)
+        if (stamp == m_stamp)
             return;
         ++m_version;
-        if (m_read) {
-            const size_t few = std::max<size_t>(64, m_rows.size() / 32);
-            if (const auto written = rowsWrittenSince(db, "codean", m_stamp, few)) {
+        if (m_surveyed) {
+            const auto written = rowsWrittenSince(db, "codean", m_stamp, 16384);
+            if (written)
                 update(db, *written);
-                m_stamp = stamp;
-                return;
-            }
+            else
+                m_surveyed = false;
         }
-        readAll(db);
         m_stamp = stamp;
-        m_read = true;
-        // The rows written from now on are named.
-        rowsWrittenSince(db, "codean", m_stamp, 0);
     }
 
-    void readAll(Database &db)
-    {
-        m_rows.clear();
-        m_text.clear();
-        m_folded.clear();
-        m_lengths.clear();
-        m_longest = 0;
-        m_gone = 0;
-        m_garbage = 0;
-        {
-            // Room for the rows the highest rowid tells of (a barcode of about 14 characters),
-            // taken at once rather than by doubling while they are read.
-            Statement last(db, QStringLiteral("SELECT max(rowid) FROM codean"));
-            const size_t rows = last.step() ? size_t(std::clamp<qint64>(last.integer(0), 0, 1 << 24)) : 0;
-            m_rows.reserve(rows);
-            m_text.reserve(rows * 14);
-        }
-        Statement rows(db, QStringLiteral("SELECT rowid, eanare, codare FROM codean ORDER BY rowid"));
-        while (rows.step()) {
-            ++m_rowsRead;
-            if (!rows.isNull(1))
-                m_rows.push_back(made(rows.integer(0), rows.bytes(1), rows.integer(2)));
-        }
-        // Rowids far apart leave fewer rows than reserved.
-        if (m_rows.capacity() > m_rows.size() + m_rows.size() / 4)
-            m_rows.shrink_to_fit();
-    }
-
-    // The rows named, read again one by one: each changed in its place, deleted, or added.
+    // The rows named, read again one by one.
     void update(Database &db, const std::vector<qint64> &rowids)
     {
-        Statement &one =
-            keptStatement(db, QStringLiteral("SELECT eanare, codare FROM codean WHERE rowid = ?"));
-        std::vector<CodeanRow> between;
+        Statement &one = keptStatement(db, QStringLiteral("SELECT eanare FROM codean WHERE rowid = ?"));
         for (const qint64 rowid : rowids) {
             one.bind(0, rowid);
-            const bool there = one.step() && !one.isNull(0);
-            ++m_rowsRead;
-            const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), rowid,
-                                             [](const CodeanRow &r, qint64 id) { return r.rowid < id; });
-            const bool kept = at != m_rows.end() && at->rowid == rowid;
-            if (kept && at->folded != goneRow)
-                forget(*at);
-            else if (kept)
-                --m_gone;
-            if (!there) {
-                one.reset();
-                if (kept) {
-                    at->folded = goneRow;
-                    ++m_gone;
-                }
-                continue;
-            }
-            const CodeanRow row = made(rowid, one.bytes(0), one.integer(1));
+            forgetBeyond(rowid);
+            if (one.step() && !one.isNull(0))
+                surveyed(rowid, one.bytes(0));
             one.reset();
-            if (kept)
-                *at = row;
-            else if (at == m_rows.end())
-                m_rows.push_back(row);
-            else
-                between.push_back(row);
+            ++m_rowsRead;
         }
-        if (!between.empty()) {
-            const auto middle = std::ptrdiff_t(m_rows.size());
-            m_rows.insert(m_rows.end(), between.begin(), between.end());
-            std::inplace_merge(m_rows.begin(), m_rows.begin() + middle, m_rows.end(),
-                               [](const CodeanRow &a, const CodeanRow &b) { return a.rowid < b.rowid; });
-        }
-        if (m_gone * 4 > m_rows.size() || m_garbage * 2 > m_text.size())
-            compact();
     }
 
-    // A row read, its text added to the copy's.
-    CodeanRow made(qint64 rowid, std::string_view bytes, qint64 article)
+    // What a row tells of itself: its length, and its folded text when it is beyond ASCII (folded
+    // there already, or empty).
+    void surveyed(qint64 rowid, std::string_view barcode, std::u32string folded = {})
     {
-        CodeanRow row{rowid, quint32(m_text.size()), quint32(bytes.size()), qint32(article), asciiRow};
-        m_text += bytes;
-        size_t length = bytes.size();
-        if (!allAscii(bytes)) {
-            row.folded = qint32(m_folded.size());
-            m_folded.push_back(textmatch::folded(bytes));
-            length = m_folded.back().size();
+        if (allAscii(barcode)) {
+            m_longest = std::max(m_longest, barcode.size());
+            return;
         }
-        ++m_lengths[length];
-        m_longest = m_lengths.rbegin()->first;
-        return row;
+        if (folded.empty())
+            folded = textmatch::folded(barcode);
+        m_longest = std::max(m_longest, folded.size());
+        m_beyondByText.emplace(folded, rowid);
+        m_beyond.emplace(rowid, std::move(folded));
     }
 
-    // A row's text about to be left behind.
-    void forget(const CodeanRow &row)
+    void forgetBeyond(qint64 rowid)
     {
-        m_garbage += row.size;
-        const size_t length = row.folded >= 0 ? m_folded[size_t(row.folded)].size() : row.size;
-        if (row.folded >= 0)
-            m_folded[size_t(row.folded)] = {};
-        const auto it = m_lengths.find(length);
-        if (--it->second == 0)
-            m_lengths.erase(it);
-        m_longest = m_lengths.empty() ? 0 : m_lengths.rbegin()->first;
-    }
-
-    // The rows deleted and the texts left behind, dropped.
-    void compact()
-    {
-        std::vector<CodeanRow> rows;
-        rows.reserve(m_rows.size() - m_gone);
-        std::string text;
-        text.reserve(m_text.size() - m_garbage);
-        std::vector<std::u32string> folded;
-        for (CodeanRow row : m_rows) {
-            if (row.folded == goneRow)
-                continue;
-            const auto start = quint32(text.size());
-            text.append(m_text, row.start, row.size);
-            row.start = start;
-            if (row.folded >= 0) {
-                folded.push_back(std::move(m_folded[size_t(row.folded)]));
-                row.folded = qint32(folded.size() - 1);
-            }
-            rows.push_back(row);
-        }
-        m_rows = std::move(rows);
-        m_text = std::move(text);
-        m_folded = std::move(folded);
-        m_gone = 0;
-        m_garbage = 0;
-    }
-
-    QString textOf(qint64 row) const
-    {
-        const CodeanRow &r = m_rows[size_t(row)];
-        return QString::fromUtf8(m_text.data() + r.start, qsizetype(r.size));
+        const auto it = m_beyond.find(rowid);
+        if (it == m_beyond.end())
+            return;
+        m_beyondByText.erase({it->second, rowid});
+        m_beyond.erase(it);
     }
 
     // A code as long as the longest barcode: the barcodes equal to it. An ASCII code is equal,
@@ -441,177 +448,114 @@ private:
         }
         s.reset();
         remember(db, code, article);
-        if (const auto beyond = firstBeyondEqual();
-            beyond && (!found || m_rows[size_t(*beyond)].rowid < *found))
-            return textOf(*beyond);
+        if (m_beyondByText.empty())
+            return text;
+        // The first barcode beyond ASCII that folds to the code.
+        const auto beyond = m_beyondByText.lower_bound({m_wanted, std::numeric_limits<qint64>::min()});
+        if (beyond != m_beyondByText.end() && beyond->first == m_wanted &&
+            (!found || beyond->second < *found))
+            return firstText(db, QStringLiteral("SELECT eanare FROM codean WHERE rowid = ?"), beyond->second);
         return text;
     }
 
-    // The first barcode beyond ASCII whose folded text is the code's.
-    std::optional<qint64> firstBeyondEqual()
+    // In a run: the codes it named are looked for together, in one pass. A code as long as the
+    // longest barcode goes to the index, unless the pass finds it along with shorter ones; a
+    // shorter code the run did not name has a pass of its own.
+    std::optional<QString> inRun(Database &db, const QString &code, bool plain)
     {
-        if (m_folded.empty())
+        foldAnnounced();
+        if (m_surveyed && m_wanted.size() > m_longest)
             return std::nullopt;
-        if (m_beyondVersion != m_version) {
-            m_beyondFirst.clear();
-            for (size_t r = 0; r < m_rows.size(); ++r)
-                if (m_rows[r].folded >= 0) {
-                    const std::u32string &f = m_folded[size_t(m_rows[r].folded)];
-                    m_beyondFirst.try_emplace(pieceHash(f.data(), f.size(), asFolded), qint64(r));
-                }
-            m_beyondVersion = m_version;
+        const size_t index = m_sought.add(m_wanted);
+        if (m_sought.codes()[index].pending) {
+            if (m_surveyed && plain && m_wanted.size() == m_longest && (!m_runPasses || m_runPassed))
+                return equal(db, code);
+            pass(db, m_sought);
+            m_runPassed = true;
         }
-        const auto it = m_beyondFirst.find(pieceHash(m_wanted.data(), m_wanted.size(), asFolded));
-        if (it == m_beyondFirst.end())
-            return std::nullopt;
-        if (m_folded[size_t(m_rows[size_t(it->second)].folded)] == m_wanted)
-            return it->second;
-        // Two texts of one hash: the rows read in their order.
-        for (size_t r = 0; r < m_rows.size(); ++r)
-            if (m_rows[r].folded >= 0 && m_folded[size_t(m_rows[r].folded)] == m_wanted)
-                return qint64(r);
-        return std::nullopt;
-    }
-
-    // The first barcode holding the code: in a run, looked for along with the codes the run
-    // named; alone (a code shorter than the longest barcode, or one beyond ASCII), by a pass of
-    // its own.
-    std::optional<QString> held(Database &db)
-    {
-        qint64 holder = -1;
-        if (m_runs > 0) {
-            foldAnnounced();
-            const size_t code = m_sought.add(m_wanted);
-            if (m_sought.codes()[code].pending)
-                pass(m_sought);
-            holder = m_sought.codes()[code].holder;
-        } else {
-            SoughtCodes one;
-            one.add(m_wanted);
-            pass(one);
-            holder = one.codes().front().holder;
-        }
-        if (holder < 0)
-            return std::nullopt;
-        QString text = textOf(holder);
-        // Every row equal to this barcode by the index's comparison (case aside, in ASCII
-        // letters) holds the code too, so none was added before it: its article is the one the
-        // index gives first. A text beyond ASCII is left to the index, which reads it as bound.
-        if (m_rows[size_t(holder)].folded == asciiRow)
-            remember(db, text, m_rows[size_t(holder)].article);
-        return text;
+        return answer(db, m_sought.codes()[index], m_sought);
     }
 
     // The codes the runs named, folded into the list of codes looked for (all again once the
-    // barcodes have changed); those that no barcode is long enough to hold are left out.
+    // barcodes have changed), and whether they call for a pass.
     void foldAnnounced()
     {
         if (m_soughtVersion != m_version) {
-            m_sought = {};
+            m_sought = SoughtCodes();
             m_added = 0;
+            m_runPasses = !m_surveyed;
+            m_runPassed = false;
             m_soughtVersion = m_version;
         }
+        std::u32string folded;
         for (; m_added < m_announced.size(); ++m_added) {
-            const QString &code = m_announced[m_added];
-            const QByteArray utf8 = code.toUtf8();
-            const std::string_view bytes = utf8View(utf8);
-            const bool plain = allAscii(bytes);
-            std::u32string folded;
-            if (plain) {
-                folded.resize(bytes.size());
-                std::transform(bytes.begin(), bytes.end(), folded.begin(), asciiFolded);
-            } else {
-                folded = textmatch::folded(bytes);
-            }
-            if (!folded.empty() && folded.size() <= m_longest)
-                m_sought.add(folded);
+            const bool plain = foldedInto(m_announced[m_added], folded);
+            if (folded.empty() || (m_surveyed && folded.size() > m_longest))
+                continue;
+            m_sought.add(folded);
+            m_runPasses = m_runPasses || !plain || folded.size() < m_longest;
         }
     }
 
-    // One pass over the barcodes in the order they were added: each code still pending takes the
-    // first holding it, or none.
-    void pass(SoughtCodes &sought)
+    std::optional<QString> answer(Database &db, const SoughtCodes::Code &code, const SoughtCodes &sought)
     {
-        std::vector<Pending> open;
+        if (!code.found)
+            return std::nullopt;
+        QString text = sought.holder(code);
+        // Every row equal to this barcode by the index's comparison (case aside, in ASCII
+        // letters) holds the code too, so none was added before it: its article is the one the
+        // index gives first. A text beyond ASCII is left to the index, which reads it as bound.
+        if (code.ascii)
+            remember(db, text, code.article);
+        return text;
+    }
+
+    // One pass over the rows in the order they were added: each code still pending takes the first
+    // holding it, or none. Unless kept already, what the rows tell of themselves is read along.
+    void pass(Database &db, SoughtCodes &sought)
+    {
+        std::vector<PendingLength> open;
         for (SoughtCodes::OfLength &of : sought.lengths())
             if (of.pending > 0)
                 open.emplace_back(sought, of);
         size_t left = open.size();
-        for (size_t r = 0; r < m_rows.size() && left > 0; ++r) {
-            const CodeanRow &row = m_rows[r];
-            if (row.folded == asciiRow) {
-                piecesOf(sought, open, left, m_text.data() + row.start, row.size, qint64(r), asciiFolded);
-            } else if (row.folded >= 0) {
-                const std::u32string &f = m_folded[size_t(row.folded)];
-                piecesOf(sought, open, left, f.data(), f.size(), qint64(r), asFolded);
-            }
+        const bool surveying = !m_surveyed;
+        if (surveying) {
+            m_longest = 0;
+            m_beyond.clear();
+            m_beyondByText.clear();
         }
+        Statement &rows =
+            keptStatement(db, QStringLiteral("SELECT rowid, eanare, codare FROM codean ORDER BY rowid"));
+        std::u32string folded;
+        while ((left > 0 || surveying) && rows.step()) {
+            ++m_rowsRead;
+            if (rows.isNull(1))
+                continue;
+            const PassedRow row{rows.bytes(1), true, rows.integer(0), qint32(rows.integer(2))};
+            if (allAscii(row.barcode)) {
+                if (surveying)
+                    m_longest = std::max(m_longest, row.barcode.size());
+                if (left > 0)
+                    piecesOf(sought, open, left, row.barcode.data(), row.barcode.size(), row, asciiFolded);
+                continue;
+            }
+            folded = textmatch::folded(row.barcode);
+            if (left > 0)
+                piecesOf(sought, open, left, folded.data(), folded.size(),
+                         PassedRow{row.barcode, false, row.rowid, row.article}, asFolded);
+            if (surveying)
+                surveyed(row.rowid, row.barcode, folded);
+        }
+        rows.reset();
         for (SoughtCodes::Code &code : sought.codes())
             code.pending = false;
         for (SoughtCodes::OfLength &of : sought.lengths())
             of.pending = 0;
-    }
-
-    // The codes of one length still pending, and a set of bits by their hashes, few of them set
-    // and small enough for the processor's cache: most pieces are told to be no code by one bit.
-    struct Pending
-    {
-        SoughtCodes::OfLength *of;
-        std::vector<quint64> bits;
-        int shift = 64;
-
-        Pending(SoughtCodes &sought, SoughtCodes::OfLength &length) : of(&length)
-        {
-            int width = 9;
-            while ((size_t(1) << width) < length.pending * 16)
-                ++width;
-            shift = 64 - width;
-            bits.assign((size_t(1) << width) / 64, 0);
-            for (const SoughtCodes::Code &code : sought.codes())
-                if (code.pending && code.length == length.length) {
-                    const size_t at = bitOf(code.hash);
-                    bits[at / 64] |= quint64(1) << (at % 64);
-                }
-        }
-        size_t bitOf(quint64 hash) const { return size_t((hash * 0xff51afd7ed558ccdULL) >> shift); }
-        bool mayBe(quint64 hash) const
-        {
-            const size_t at = bitOf(hash);
-            return (bits[at / 64] >> (at % 64)) & 1;
-        }
-    };
-
-    // Each piece of the row as long as codes pending, its hash from the row's running hash: the
-    // codes it is take the row.
-    template <typename Char, typename Fold>
-    static void piecesOf(SoughtCodes &sought, std::vector<Pending> &open, size_t &left, const Char *text,
-                         size_t size, qint64 row, Fold fold)
-    {
-        std::array<quint64, 64> kept;
-        std::vector<quint64> more;
-        quint64 *running = kept.data();
-        if (size >= kept.size()) {
-            more.resize(size + 1);
-            running = more.data();
-        }
-        running[0] = 0;
-        for (size_t i = 0; i < size; ++i)
-            running[i + 1] = running[i] * pieceBase + quint64(fold(text[i]));
-        for (Pending &p : open) {
-            SoughtCodes::OfLength &of = *p.of;
-            for (size_t at = 0; at + of.length <= size && of.pending > 0; ++at) {
-                const quint64 hash = running[at + of.length] - running[at] * of.power;
-                if (!p.mayBe(hash))
-                    continue;
-                const auto found = sought.find(of, hash, text + at, fold);
-                if (!found || !sought.codes()[*found].pending)
-                    continue;
-                SoughtCodes::Code &code = sought.codes()[*found];
-                code.pending = false;
-                code.holder = row;
-                if (--of.pending == 0)
-                    --left;
-            }
+        if (surveying) {
+            m_surveyed = true;
+            // The rows written from now on are named.
+            rowsWrittenSince(db, "codean", m_stamp, 0);
         }
     }
 
@@ -622,20 +566,14 @@ private:
         qint64 writes = -1;
     };
 
-    // The copy of the barcodes.
+    // What the rows tell of themselves.
     TableStamp m_stamp;
-    bool m_read = false;
-    qint64 m_version = 0;                 // moves at every change of the copy
-    std::vector<CodeanRow> m_rows;        // in the order of their rowids
-    std::string m_text;                   // the barcodes as stored, one after the other
-    std::vector<std::u32string> m_folded; // the barcodes beyond ASCII, folded
-    std::map<size_t, size_t> m_lengths;   // how many barcodes have each length
+    bool m_surveyed = false;
+    qint64 m_version = 0; // moves at every write to the rows
     size_t m_longest = 0;
-    size_t m_gone = 0;    // rows deleted, still in the list
-    size_t m_garbage = 0; // bytes of text left behind
+    std::map<qint64, std::u32string> m_beyond;                  // by rowid
+    std::set<std::pair<std::u32string, qint64>> m_beyondByText; // by folded text, then rowid
     qint64 m_rowsRead = 0;
-    std::unordered_map<quint64, qint64> m_beyondFirst; // by the hash of its folded text
-    qint64 m_beyondVersion = -1;
 
     // What the runs look for.
     int m_runs = 0;
@@ -643,6 +581,8 @@ private:
     size_t m_added = 0; // of the codes announced, those folded into the list
     SoughtCodes m_sought;
     qint64 m_soughtVersion = -1;
+    bool m_runPasses = false; // the codes call for a pass over the rows
+    bool m_runPassed = false; // and it was made
 
     std::u32string m_wanted; // the code looked up, folded
     Equal m_lastEqual;
@@ -690,22 +630,6 @@ Held held(Database &db)
 {
     return db.kept<Holders>().held();
 }
-
-namespace {
-
-// The first row's text of a kept look-up of the code.
-std::optional<QString> firstText(Database &db, const QString &sql, const QString &code)
-{
-    Statement &s = keptStatement(db, sql);
-    s.bind(0, code);
-    std::optional<QString> text;
-    if (s.step())
-        text = s.text(0);
-    s.reset();
-    return text;
-}
-
-} // namespace
 
 std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
 {

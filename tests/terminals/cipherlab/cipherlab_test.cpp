@@ -601,11 +601,11 @@ TEST_F(Family20, AppendFindsWhatTheNewOrderFinds)
 }
 
 // What an import keeps to find its codes inside the barcodes is sized by the codes it asks, the
-// same on a catalogue twice as large, and goes with the import; the copy of the barcodes it reads
-// them from takes a fixed share of each. Codes of every length from 1 to 12 (one in ten held by
-// none) through a new order (C8000) and the append, whose lines are those of LIKE '%code%' on the
-// rows in the order they were added (an 8-character code with five zeros in front), the
-// quantities of one barcode on one line.
+// same on a catalogue twice as large, and goes with the import; between imports only the barcodes
+// beyond ASCII are kept. Codes of every length from 1 to 13 (one in ten held by none) through a
+// new order (C8000) and the append, whose lines are those of LIKE '%code%' on the rows in the
+// order they were added (an 8-character code with five zeros in front), the quantities of one
+// barcode on one line.
 TEST_F(Family20, AnImportKeepsWhatItsCodesNeedAndNoLonger)
 {
     Database &db = t.session().dati;
@@ -687,6 +687,7 @@ TEST_F(Family20, AnImportKeepsWhatItsCodesNeedAndNoLonger)
     };
 
     std::vector<size_t> kept;
+    std::vector<size_t> between;
     for (const int barcodes : {20000, 40000}) {
         SCOPED_TRACE(barcodes);
         if (barcodes > 20000)
@@ -695,7 +696,8 @@ TEST_F(Family20, AnImportKeepsWhatItsCodesNeedAndNoLonger)
         db.exec(QStringLiteral("DELETE FROM testa"));
         kept.push_back(importing("C8000", nullptr, 1));
         EXPECT_GT(kept.back(), 0u);
-        EXPECT_LE(holders::held(db).barcodes, size_t(barcodes + 40) * 64);
+        between.push_back(holders::held(db).barcodes);
+        EXPECT_GT(between.back(), 0u);
 
         testdata::testa(db, 2024, 2);
         importing("C8000 aggiunge", &targets::aggiungeAOrdine(), 2);
@@ -706,6 +708,7 @@ TEST_F(Family20, AnImportKeepsWhatItsCodesNeedAndNoLonger)
             ASSERT_EQ(got.at(i).toStdString(), want.at(i).toStdString()) << "line " << i;
     }
     EXPECT_EQ(kept.front(), kept.back());
+    EXPECT_EQ(between.front(), between.back());
 }
 
 // A click on the import button that reaches the window while the import runs (as the window
@@ -780,7 +783,12 @@ TEST_F(Family20, LookUpsFollowTheBarcodesWritten)
     EXPECT_EQ(holders::firstBarcodeOfTwelve(db, QStringLiteral("800123456789")),
               QStringLiteral("8001234567897"));
 
+    // A row written is read again alone; a barcode as long as the longest goes to the index.
+    const auto rowsRead = [&db] { return holders::held(db).rowsRead; };
+    qint64 before = rowsRead();
     testdata::ean(db, QStringLiteral("5559991234"), 1234);
+    EXPECT_EQ(holding("8001234567897"), QStringLiteral("8001234567897"));
+    EXPECT_EQ(rowsRead() - before, 1);
     EXPECT_EQ(holding("99912"), QStringLiteral("5559991234"));
     db.exec(QStringLiteral("UPDATE codean SET eanare = '5550001234' WHERE eanare = '5559991234'"));
     EXPECT_EQ(holding("99912"), QStringLiteral("-"));
@@ -806,7 +814,33 @@ TEST_F(Family20, LookUpsFollowTheBarcodesWritten)
     db.exec(QStringLiteral("UPDATE codean SET codare = 44 WHERE codare = 41"));
     EXPECT_EQ(article("xyz77712q"), 44);
 
+    // Rows beyond ASCII added, changed and deleted are read again alone: the first that folds to
+    // a code as long as the longest barcode is found, not the index's first.
+    const auto beyond = [&db](const QString &code) {
+        return holders::firstBarcodeHolding(db, code).value_or(QStringLiteral("-"));
+    };
+    EXPECT_EQ(holding("8001234567897"), QStringLiteral("8001234567897"));
+    before = rowsRead();
+    testdata::ean(db, QStringLiteral("800123456789\u212A"), 51);
+    testdata::ean(db, QStringLiteral("800123456789\u00c8"), 52);
+    testdata::ean(db, QStringLiteral("800123456789k"), 53);
+    EXPECT_EQ(holding("800123456789K"), QStringLiteral("800123456789\u212A"));
+    db.exec(QStringLiteral("UPDATE codean SET eanare = '800123456789x' WHERE codare = 51"));
+    EXPECT_EQ(holding("800123456789K"), QStringLiteral("800123456789k"));
+    EXPECT_EQ(holding("800123456789X"), QStringLiteral("800123456789x"));
+    db.exec(QStringLiteral("DELETE FROM codean WHERE codare = 53"));
+    EXPECT_EQ(holding("800123456789K"), QStringLiteral("-"));
+    EXPECT_EQ(rowsRead() - before, 5);
+    EXPECT_EQ(beyond(QStringLiteral("00123456789\u00e8")), QStringLiteral("800123456789\u00c8"));
+    db.exec(QStringLiteral("DELETE FROM codean WHERE codare = 52"));
+    EXPECT_EQ(beyond(QStringLiteral("800123456789\u00e8")), QStringLiteral("-"));
+
+    // Rows gone unnamed: all read again.
     db.exec(QStringLiteral("DELETE FROM codean"));
+    before = rowsRead();
     EXPECT_EQ(holding("50001"), QStringLiteral("-"));
     EXPECT_EQ(holding("0000000012340"), QStringLiteral("-"));
+    EXPECT_EQ(rowsRead() - before, 0); // none left to read
+    testdata::ean(db, QStringLiteral("0000000012340"), 1234);
+    EXPECT_EQ(holding("0000000012340"), QStringLiteral("0000000012340"));
 }
