@@ -1,17 +1,21 @@
 // A shop's C8000 file of 30,000 readings on a catalogue of 1,000,000 articles (1,500,000
 // barcodes), timed and weighed beside its floor: the same barcodes looked up through the index and
 // the lines inserted over SQLite's C API, run right after each import. One reading in twenty is a
-// short code that the ladders seek inside the barcodes (the last digits of the barcode it stands
-// for: 4 to 8 of them, as a shop's own codes, or every length from 1 to 12). Each case opens a
-// connection of its own, as the program after it starts: the first import, the next one, and one
-// after a barcode is written. Peak memory is the process's resident peak during the run; what an
-// import leaves held is the resident memory it added.
+// short code that the ladders look for inside the barcodes (the last digits of the barcode it
+// stands for: 4 to 8 of them, as a shop's own codes, or every length from 1 to 12); the cases are a
+// new order, "Aggiunge a Ordine", and a new order on a catalogue where one barcode in a hundred
+// holds a letter beyond ASCII. Each case opens a connection of its own, as the program after it
+// starts: the first import, the next one, and one after a barcode is written. Peak memory is the
+// process's resident peak during the run (base_mb: resident before the first import; a case run
+// alone with --benchmark_filter weighs as after a start); what an import leaves held is the
+// resident memory it added.
 #include "bench/benchsupport.h"
 #include "bench/readingbench.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "terminals/engine/aggiunge.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fstream>
@@ -60,6 +64,34 @@ template <typename Run> Weighed weigh(Run run)
     w.held = statusMb("VmRSS") - before;
     return w;
 }
+
+// One import of every run (the first, the next, the one after a write) and its floor: the CPU
+// summed over the runs, the memory at its highest.
+struct Stage
+{
+    Weighed run;
+    Weighed floor;
+
+    void add(const Weighed &r, const Weighed &f)
+    {
+        run.cpu += r.cpu;
+        floor.cpu += f.cpu;
+        run.peak = std::max(run.peak, r.peak);
+        run.held = std::max(run.held, r.held);
+        floor.peak = std::max(floor.peak, f.peak);
+    }
+
+    void report(benchmark::State &state, const std::string &name) const
+    {
+        const double runs = double(state.iterations());
+        state.counters[name + "_ms"] = run.cpu / runs / 1000;
+        state.counters[name + "_floor_ms"] = floor.cpu / runs / 1000;
+        state.counters[name + "_ratio"] = floor.cpu > 0 ? run.cpu / floor.cpu : 0;
+        state.counters[name + "_peak_mb"] = run.peak;
+        state.counters[name + "_held_mb"] = run.held;
+        state.counters[name + "_floor_peak_mb"] = floor.peak;
+    }
+};
 
 // The catalogue, written by the generator in a process of its own so that what writing it took
 // stays out of this process's memory, and the barcodes the readings stand for.
@@ -148,6 +180,10 @@ void BM_ShopFileBesideFloor(benchmark::State &state, const ShopCase &c)
     Catalogue &catalogue = benchsupport::fixture<Catalogue>();
     const ShopFile file = shopFile(catalogue.barcodes, c);
     const QString reading = catalogue.dir.filePath(QStringLiteral("dati.txt"));
+    double base = 0;
+    Stage first;
+    Stage again;
+    Stage written;
     for (auto _ : state) {
         Database db;
         QString error;
@@ -169,27 +205,27 @@ void BM_ShopFileBesideFloor(benchmark::State &state, const ShopCase &c)
             floor.drop();
             return cpu;
         };
-        const auto beside = [&](const char *name, const Weighed &run, const Weighed &floorRun) {
-            state.counters[std::string(name) + "_ms"] = run.cpu / 1000;
-            state.counters[std::string(name) + "_ratio"] = run.cpu / floorRun.cpu;
-            state.counters[std::string(name) + "_peak_mb"] = run.peak;
-            state.counters[std::string(name) + "_held_mb"] = run.held;
-            state.counters[std::string(name) + "_floor_ms"] = floorRun.cpu / 1000;
-            state.counters[std::string(name) + "_floor_peak_mb"] = floorRun.peak;
+        // The import, then its floor.
+        const auto measure = [&](Stage &stage) {
+            const Weighed run = weigh(import);
+            stage.add(run, weigh(floorRun));
         };
-        const Weighed first = weigh(import);
-        beside("first", first, weigh(floorRun));
-        const Weighed again = weigh(import);
-        beside("again", again, weigh(floorRun));
+        if (first.run.cpu == 0)
+            base = statusMb("VmRSS");
+        measure(first);
+        measure(again);
         db.exec(
             QStringLiteral("INSERT INTO codean (eanare, codare, statoe, flagean) VALUES ('8009990001112', 1, "
                            "'', '')"));
-        const Weighed written = weigh(import);
-        beside("written", written, weigh(floorRun));
+        measure(written);
         db.exec(QStringLiteral("DELETE FROM codean WHERE eanare = '8009990001112'"));
         if (c.beyondAscii)
             markBeyondAscii(db, c.beyondAscii, false);
     }
+    state.counters["base_mb"] = base;
+    first.report(state, "first");
+    again.report(state, "again");
+    written.report(state, "written");
 }
 
 const ShopCase cases[] = {
@@ -207,6 +243,6 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((std::string("BM_ShopFileBesideFloor/") + c.name).c_str(),
                                      BM_ShopFileBesideFloor, c)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
+            ->Iterations(3);
     return benchsupport::run(argc, argv);
 }

@@ -357,7 +357,6 @@ public:
         std::vector<QString>().swap(m_announced);
         m_sought = SoughtCodes();
         m_soughtVersion = -1;
-        m_added = 0;
     }
 
     Held held() const
@@ -459,16 +458,19 @@ private:
     }
 
     // In a run: the codes it named are looked for together, in one pass. A code as long as the
-    // longest barcode goes to the index, unless the pass finds it along with shorter ones; a
-    // shorter code the run did not name has a pass of its own.
+    // longest barcode goes to the index, unless the pass finds it along with others; a code the
+    // run did not name that the index cannot answer has a pass of its own.
     std::optional<QString> inRun(Database &db, const QString &code, bool plain)
     {
         foldAnnounced();
         if (m_surveyed && m_wanted.size() > m_longest)
             return std::nullopt;
+        const bool byIndex = m_surveyed && plain && m_wanted.size() == m_longest;
+        if (byIndex && !m_runPasses)
+            return equal(db, code);
         const size_t index = m_sought.add(m_wanted);
         if (m_sought.codes()[index].pending) {
-            if (m_surveyed && plain && m_wanted.size() == m_longest && (!m_runPasses || m_runPassed))
+            if (byIndex && m_runPassed)
                 return equal(db, code);
             pass(db, m_sought);
             m_runPassed = true;
@@ -476,24 +478,38 @@ private:
         return answer(db, m_sought.codes()[index], m_sought);
     }
 
-    // The codes the runs named, folded into the list of codes looked for (all again once the
-    // barcodes have changed), and whether they call for a pass.
+    // Whether the codes the runs named call for a pass over the rows: one shorter than the
+    // longest barcode or beyond ASCII does, and so do many as long as the longest (a pass costs
+    // about as much as the index's look-ups of one row in 64). Those that do are folded into the
+    // list of codes looked for, all again once the barcodes have changed.
     void foldAnnounced()
     {
         if (m_soughtVersion != m_version) {
             m_sought = SoughtCodes();
+            m_classed = 0;
             m_added = 0;
+            m_asLong = 0;
             m_runPasses = !m_surveyed;
             m_runPassed = false;
             m_soughtVersion = m_version;
         }
+        for (; m_classed < m_announced.size(); ++m_classed) {
+            const QString &code = m_announced[m_classed];
+            const bool plain =
+                std::all_of(code.begin(), code.end(), [](QChar c) { return c.unicode() < 0x80; });
+            if (plain && size_t(code.size()) == m_longest)
+                ++m_asLong;
+            else if (!code.isEmpty() && (!plain || size_t(code.size()) < m_longest))
+                m_runPasses = true;
+        }
+        m_runPasses = m_runPasses || m_asLong * 64 > m_rowCount;
+        if (!m_runPasses)
+            return;
         std::u32string folded;
         for (; m_added < m_announced.size(); ++m_added) {
-            const bool plain = foldedInto(m_announced[m_added], folded);
-            if (folded.empty() || (m_surveyed && folded.size() > m_longest))
-                continue;
-            m_sought.add(folded);
-            m_runPasses = m_runPasses || !plain || folded.size() < m_longest;
+            foldedInto(m_announced[m_added], folded);
+            if (!folded.empty() && (!m_surveyed || folded.size() <= m_longest))
+                m_sought.add(folded);
         }
     }
 
@@ -522,6 +538,7 @@ private:
         const bool surveying = !m_surveyed;
         if (surveying) {
             m_longest = 0;
+            m_rowCount = 0;
             m_beyond.clear();
             m_beyondByText.clear();
         }
@@ -532,6 +549,7 @@ private:
             ++m_rowsRead;
             if (rows.isNull(1))
                 continue;
+            m_rowCount += surveying;
             const PassedRow row{rows.bytes(1), true, rows.integer(0), qint32(rows.integer(2))};
             if (allAscii(row.barcode)) {
                 if (surveying)
@@ -574,11 +592,14 @@ private:
     std::map<qint64, std::u32string> m_beyond;                  // by rowid
     std::set<std::pair<std::u32string, qint64>> m_beyondByText; // by folded text, then rowid
     qint64 m_rowsRead = 0;
+    size_t m_rowCount = 0; // of barcodes, when they were read
 
     // What the runs look for.
     int m_runs = 0;
     std::vector<QString> m_announced;
-    size_t m_added = 0; // of the codes announced, those folded into the list
+    size_t m_classed = 0; // of the codes announced, those weighed for a pass
+    size_t m_asLong = 0;  // and of them, those as long as the longest barcode
+    size_t m_added = 0;   // those folded into the list
     SoughtCodes m_sought;
     qint64 m_soughtVersion = -1;
     bool m_runPasses = false; // the codes call for a pass over the rows

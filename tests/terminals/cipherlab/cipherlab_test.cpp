@@ -835,6 +835,13 @@ TEST_F(Family20, LookUpsFollowTheBarcodesWritten)
     db.exec(QStringLiteral("DELETE FROM codean WHERE codare = 52"));
     EXPECT_EQ(beyond(QStringLiteral("800123456789\u00e8")), QStringLiteral("-"));
 
+    // A barcode longer than any other holds pieces all along it, beyond ASCII too.
+    const QString longest = QString(70, u'q') + QStringLiteral("\u00e8zz77");
+    testdata::ean(db, longest, 61);
+    EXPECT_EQ(beyond(QStringLiteral("Q\u00c8ZZ7")), longest);
+    EXPECT_EQ(beyond(longest.toUpper()), longest);
+    EXPECT_EQ(holding("8001234567897"), QStringLiteral("8001234567897"));
+
     // Rows gone unnamed: all read again.
     db.exec(QStringLiteral("DELETE FROM codean"));
     before = rowsRead();
