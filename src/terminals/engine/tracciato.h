@@ -101,6 +101,7 @@ struct Match
     bool lineBarcodeSet = false;
     bool foundByBarcode = false;
 };
+// A step of a layout's lookup ladder: it refines the match of a reading.
 struct LookupStep
 {
     QString name;
