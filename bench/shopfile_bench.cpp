@@ -243,6 +243,6 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((std::string("BM_ShopFileBesideFloor/") + c.name).c_str(),
                                      BM_ShopFileBesideFloor, c)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(5);
     return benchsupport::run(argc, argv);
 }
