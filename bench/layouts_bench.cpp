@@ -9,6 +9,7 @@
 #include "bench/benchsupport.h"
 #include "bench/readingbench.h"
 #include "platform/db/database.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/readings.h"
 #include "terminals/engine/tracciato.h"
 
@@ -70,28 +71,56 @@ struct Fixture : benchsupport::OpenDatabase
     }
 };
 
-// The layout's import, then its floor, each run; their CPU and ratio.
-void BM_LayoutBesideFloor(benchmark::State &state, const QString &name)
+// The readings of the layout's lines, and what the floor looks up for each: the barcode it stands for.
+struct FedLines
 {
-    Fixture &f = benchsupport::fixture<Fixture>();
-    const terminals::Tracciato &layout = *terminals::tracciato(name);
     QStringList lines;
     benchsupport::Readings readings;
+};
+
+FedLines fedLines(const Fixture &f, const terminals::Tracciato &layout)
+{
+    FedLines fed;
     for (int i = 0; i < letture; ++i) {
-        lines << lineOf(layout, f.codes.at(i), 1 + i % 24);
-        // The floor looks up the barcode the reading stands for, as the layout's ladder finds it.
-        readings.emplace_back(f.spread.at(i).toUtf8(), double(1 + i % 24));
+        fed.lines << lineOf(layout, f.codes.at(i), 1 + i % 24);
+        fed.readings.emplace_back(f.spread.at(i).toUtf8(), double(1 + i % 24));
     }
-    const QString reading = f.data.dir.path() + QStringLiteral("/letture.txt");
+    return fed;
+}
+
+// An import of the lines (its CPU), then its floor, each run; their CPU and ratio.
+template <typename Import>
+void besideFloor(benchmark::State &state, Fixture &f, const benchsupport::Readings &readings, Import import)
+{
     benchsupport::ImportFloor floor(f.db);
     double cpu = 0;
     double floorCpu = 0;
     for (auto _ : state) {
-        cpu += benchsupport::importOnce(state, f.db, reading, name, lines);
+        cpu += import();
         floorCpu += floor.once(state, [&readings] { return readings; });
         floor.drop();
     }
     benchsupport::sideBySide(state, cpu, floorCpu, "ms", 1000);
+}
+
+// The layout's import into a new order.
+void BM_LayoutBesideFloor(benchmark::State &state, const QString &name)
+{
+    Fixture &f = benchsupport::fixture<Fixture>();
+    const FedLines fed = fedLines(f, *terminals::tracciato(name));
+    const QString reading = f.data.dir.path() + QStringLiteral("/letture.txt");
+    besideFloor(state, f, fed.readings,
+                [&] { return benchsupport::importOnce(state, f.db, reading, name, fed.lines); });
+}
+
+// A window's "Aggiunge a Ordine": the readings of the layout it reads added to an order in state "I".
+void BM_AppendBesideFloor(benchmark::State &state, const QString &name, const terminals::TargetRule *target)
+{
+    Fixture &f = benchsupport::fixture<Fixture>();
+    const FedLines fed = fedLines(f, *terminals::tracciato(name));
+    const QString reading = f.data.dir.path() + QStringLiteral("/letture.txt");
+    besideFloor(state, f, fed.readings,
+                [&] { return benchsupport::appendOnce(state, f.db, reading, name, *target, fed.lines); });
 }
 
 // Every layout a plain line feeds: its first 200 lines must give readings of a code. A layout
@@ -117,14 +146,52 @@ QStringList fedLayouts()
     return names;
 }
 
+// The windows' appends, by the layout each reads (the first option's where each option reads its
+// own), and the layouts only an append reads.
+struct AppendRoads
+{
+    std::map<QString, const terminals::TargetRule *> byLayout;
+    QStringList appendOnly;
+};
+
+AppendRoads appendRoads()
+{
+    AppendRoads roads;
+    QStringList options;
+    for (const terminals::WindowProfile &w : terminals::importWindowProfiles()) {
+        for (const terminals::LayoutOption &o : w.options) {
+            options << o.layout;
+            if (!w.append)
+                continue;
+            const QString read = !o.appendLayout.isEmpty()     ? o.appendLayout
+                                 : !w.append->layout.isEmpty() ? w.append->layout
+                                                               : o.layout;
+            roads.byLayout.try_emplace(read, &w.append->target);
+        }
+    }
+    for (const auto &[layout, target] : roads.byLayout)
+        if (!options.contains(layout))
+            roads.appendOnly << layout;
+    return roads;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    for (const QString &name : fedLayouts())
-        benchmark::RegisterBenchmark(("BM_LayoutBesideFloor/" + name.toStdString()).c_str(),
-                                     BM_LayoutBesideFloor, name)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+    const AppendRoads appends = appendRoads();
+    const QStringList fed = fedLayouts();
+    for (const QString &name : fed) {
+        if (!appends.appendOnly.contains(name))
+            benchmark::RegisterBenchmark(("BM_LayoutBesideFloor/" + name.toStdString()).c_str(),
+                                         BM_LayoutBesideFloor, name)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+        if (const auto road = appends.byLayout.find(name); road != appends.byLayout.end())
+            benchmark::RegisterBenchmark(("BM_AppendBesideFloor/" + name.toStdString()).c_str(),
+                                         BM_AppendBesideFloor, name, road->second)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+    }
     return benchsupport::run(argc, argv);
 }

@@ -47,6 +47,39 @@ inline double importOnce(benchmark::State &state, Database &db, const QString &r
     return cpu;
 }
 
+// One "Aggiunge a Ordine" of the lines, written to the reading file, by that layout and target to an
+// order in state "I" made for it, which is deleted again (both untimed): the CPU of the import alone
+// (microseconds of this thread). Every line added to the order or listed.
+inline double appendOnce(benchmark::State &state, Database &db, const QString &reading, const QString &layout,
+                         const terminals::TargetRule &target, const QStringList &lines)
+{
+    terminals::ImportJob job = readingJob(reading, layout);
+    job.target = &target;
+    job.order.numero =
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(numero), 0) + 1 FROM testa WHERE anno = ?"),
+                  {job.order.anno})
+            .toInt();
+    db.exec(QStringLiteral("INSERT INTO testa (anno, numero, dataor, cliente, dsccliente, codsede, dscsede, "
+                           "codlis, fl3ts) VALUES (?, ?, '2024-03-20 00:00:00', 1, 'NEGOZIO', 0, '', '01', "
+                           "'I')"),
+            {job.order.anno, job.order.numero});
+    textfile::writeLines(reading, lines);
+    const double start = threadCpuMicros();
+    const terminals::ImportOutcome out = terminals::importReadings(db, job);
+    const double cpu = threadCpuMicros() - start;
+    const int added =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
+                  {job.order.anno, job.order.numero})
+            .toInt();
+    if (!out.done() || added == 0 || added > lines.size())
+        state.SkipWithError("append failed");
+    db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
+            {job.order.anno, job.order.numero});
+    db.exec(QStringLiteral("DELETE FROM testa WHERE anno = ? AND numero = ?"),
+            {job.order.anno, job.order.numero});
+    return cpu;
+}
+
 // Each run writes the lines to the reading file (untimed), imports them by that layout into a new
 // order and deletes the order again (untimed): every line a line of the order or not found.
 inline void measureReadingImport(benchmark::State &state, Database &db, const QString &reading,

@@ -1,5 +1,7 @@
 #include "platform/db/tablestamp.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 #include <vector>
 
@@ -33,32 +35,78 @@ public:
             m_base = sqlite3_total_changes64(handle);
             sqlite3_update_hook(handle, &TableWrites::told, this);
         }
-        s.tableRows = countOf(table);
+        s.tableRows = countOf(table).count;
         s.unseen = s.connection.rows - m_base - m_told;
         s.connection.rows = 0;
         return s;
     }
 
+    std::optional<std::vector<qint64>> rowsSince(Database &db, const std::string &table,
+                                                 const TableStamp &since, size_t most)
+    {
+        const TableStamp now = stamp(db, table);
+        Count &count = countOf(table);
+        if (!count.named) {
+            count.named = true;
+            count.namedFrom = count.count;
+        }
+        const qint64 written = now.tableRows - since.tableRows;
+        if (now.connection != since.connection || now.unseen != since.unseen ||
+            since.tableRows < count.namedFrom || written < 0 || size_t(written) > std::min(most, namedRows))
+            return std::nullopt;
+        std::vector<qint64> rows;
+        rows.reserve(size_t(written));
+        for (qint64 n = since.tableRows; n < now.tableRows; ++n)
+            rows.push_back(count.rowids[size_t(n - count.namedFrom) % namedRows]);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        return rows;
+    }
+
 private:
-    static void told(void *self, int, const char *, const char *table, sqlite3_int64)
+    // The rows written to one table, and the rowids of the last of them once they are asked for.
+    struct Count
+    {
+        std::string table;
+        qint64 count = 0;
+        bool named = false;
+        qint64 namedFrom = 0;       // the first write whose rowid is kept
+        std::vector<qint64> rowids; // the write numbered n at (n - namedFrom) modulo namedRows
+    };
+    static constexpr size_t namedRows = size_t(1) << 16;
+
+    static void told(void *self, int, const char *database, const char *table, sqlite3_int64 rowid)
     {
         auto *writes = static_cast<TableWrites *>(self);
         ++writes->m_told;
-        for (auto &[name, count] : writes->m_counts)
-            if (name == table)
-                ++count;
+        for (Count &count : writes->m_counts) {
+            if (count.table != table)
+                continue;
+            if (count.named && std::strcmp(database, "main") != 0) {
+                // A temporary table of that name: its rows are not the table's.
+                count.namedFrom = count.count + 1;
+                count.rowids.clear();
+            } else if (count.named) {
+                const size_t at = size_t(count.count - count.namedFrom);
+                if (at < namedRows)
+                    count.rowids.push_back(rowid);
+                else
+                    count.rowids[at % namedRows] = rowid;
+            }
+            ++count.count;
+        }
     }
 
-    qint64 &countOf(const std::string &table)
+    Count &countOf(const std::string &table)
     {
-        for (auto &[name, count] : m_counts)
-            if (name == table)
+        for (Count &count : m_counts)
+            if (count.table == table)
                 return count;
-        return m_counts.emplace_back(table, 0).second;
+        return m_counts.emplace_back(Count{table});
     }
 
     sqlite3 *m_handle = nullptr;
-    std::vector<std::pair<std::string, qint64>> m_counts;
+    std::vector<Count> m_counts;
     qint64 m_told = 0;
     qint64 m_base = 0;
 };
@@ -68,4 +116,10 @@ private:
 TableStamp tableStamp(Database &db, const std::string &table)
 {
     return db.kept<TableWrites>().stamp(db, table);
+}
+
+std::optional<std::vector<qint64>> rowsWrittenSince(Database &db, const std::string &table,
+                                                    const TableStamp &since, size_t most)
+{
+    return db.kept<TableWrites>().rowsSince(db, table, since, most);
 }

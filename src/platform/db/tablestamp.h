@@ -2,7 +2,9 @@
 
 #include "platform/db/database.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 // The stamps of one table: equal at two moments only when no row of that table was written in
 // between, through this connection or any other, and nothing was rolled back or changed in the
@@ -18,3 +20,11 @@ struct TableStamp
 
 // Throws DbError when the database is not open.
 TableStamp tableStamp(Database &db, const std::string &table);
+
+// The rowids of the table's rows written through this connection since a stamp of it, each once,
+// in order: to bring up to date what was computed from the table by those rows alone. Nothing
+// when they cannot all be named: a write through another connection, a rollback or a change of
+// schema, rows gone unnamed (a table emptied at once), more than `most` of them, or writes made
+// before the table's rowids were first asked for (the first call starts keeping them).
+std::optional<std::vector<qint64>> rowsWrittenSince(Database &db, const std::string &table,
+                                                    const TableStamp &since, size_t most);

@@ -1,12 +1,11 @@
 #include "terminals/cipherlab/rules.h"
 
-#include "terminals/cipherlab/barcodeholders.h"
-
 #include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
+#include "terminals/engine/barcodeholders.h"
 #include "terminals/engine/readings.h"
 
 #include <limits>
@@ -101,17 +100,19 @@ std::optional<qint32> wholeNumber(const QString &text)
 
 LookupStep barcodeContaining(int length)
 {
+    const auto part = [length](const Reading &r) { return length > 0 ? r.barcode.left(length) : r.barcode; };
     return {length > 0 ? QStringLiteral("barcode holding the first %1").arg(length)
                        : QStringLiteral("barcode holding the code"),
-            [length](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
-                const QString part = length > 0 ? r.barcode.left(length) : r.barcode;
-                if (m.lineBarcodeSet || part.isEmpty())
+            [part](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
+                const QString code = part(r);
+                if (m.lineBarcodeSet || code.isEmpty())
                     return;
-                if (auto barcode = firstBarcodeHolding(dbOf(catalogue), part)) {
+                if (auto barcode = holders::firstBarcodeHolding(dbOf(catalogue), code)) {
                     m.lineBarcode = std::move(*barcode);
                     m.lineBarcodeSet = true;
                 }
-            }};
+            },
+            part};
 }
 
 LookupStep articleOfFirstTwelve()
@@ -159,7 +160,7 @@ LookupStep articleOfLineBarcode()
             [](Match &m, const Reading &, catalogo::Catalogo &catalogue) {
                 if (m.article != 0 || !m.lineBarcodeSet)
                     return;
-                m.article = articleOfBarcode(dbOf(catalogue), m.lineBarcode).value_or(0);
+                m.article = holders::articleOfBarcode(dbOf(catalogue), m.lineBarcode).value_or(0);
             }};
 }
 
@@ -169,7 +170,8 @@ LookupStep articleOfCodeItself()
             [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
                 if (m.article != 0 || r.barcode.isEmpty())
                     return;
-                if (const qint32 code = articleOfBarcode(dbOf(catalogue), r.barcode).value_or(0); code != 0) {
+                if (const qint32 code = holders::articleOfBarcode(dbOf(catalogue), r.barcode).value_or(0);
+                    code != 0) {
                     m.article = code;
                     m.lineBarcode = vb::fixed(r.barcode, 13);
                     m.lineBarcodeSet = true;
@@ -183,7 +185,7 @@ LookupStep barcodeOfTwelveDigits()
             [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
                 if (m.lineBarcodeSet || r.barcode.isEmpty())
                     return;
-                if (auto barcode = firstBarcodeOfTwelve(dbOf(catalogue), r.barcode)) {
+                if (auto barcode = holders::firstBarcodeOfTwelve(dbOf(catalogue), r.barcode)) {
                     m.lineBarcode = std::move(*barcode);
                     m.lineBarcodeSet = true;
                 }

@@ -6,11 +6,13 @@
 #include "platform/db/database.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
+#include "terminals/engine/barcodeholders.h"
 #include "terminals/engine/notfoundreport.h"
 
-#include <map>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <unordered_map>
+#include <utility>
 
 namespace terminals {
 
@@ -22,14 +24,13 @@ namespace {
     throw RunRefused{text};
 }
 
-// The first barcode holding the code; empty when none does (an empty code names no barcode).
-QString barcodeHolding(Database &db, const QString &code)
+// The code an append looks for inside the barcodes: an 8-character one with "00000" in front; a
+// blank one names no barcode.
+QString appendCode(const Reading &reading)
 {
-    if (code.trimmed().isEmpty())
+    if (reading.barcode.trimmed().isEmpty())
         return {};
-    const auto row = db.first(QStringLiteral("SELECT eanare FROM codean WHERE eanare LIKE ? ESCAPE '\\'"),
-                              {QStringLiteral("%") + escapeLike(code) + QStringLiteral("%")});
-    return row ? row->value(0).toString() : QString();
+    return reading.barcode.size() == 8 ? QStringLiteral("00000") + reading.barcode : reading.barcode;
 }
 
 } // namespace
@@ -57,90 +58,119 @@ orders::Line catalogueLine(const std::optional<catalogo::Articolo> &a, qint32 ar
 
 const TargetRule &aggiungeAOrdine()
 {
-    // The code sought as part of a barcode.
-    static const TargetRule rule =
-        aggiungeAOrdine([](Database &db, catalogo::Catalogo &catalogue, const Reading &reading) {
-            QString code = reading.barcode;
-            if (code.size() == 8)
-                code.prepend(QStringLiteral("00000"));
+    // The code sought as part of a barcode: the first barcode added that holds it, as the new
+    // orders' ladders find it.
+    static const TargetRule rule = aggiungeAOrdine(
+        [](Database &db, catalogo::Catalogo &, const Reading &reading) {
             AppendMatch m;
-            m.ean = barcodeHolding(db, code);
-            m.article = m.ean.isEmpty() ? 0 : catalogue.articoloDelBarcode(m.ean).value_or(0);
+            const QString code = appendCode(reading);
+            if (code.isEmpty())
+                return m;
+            m.ean = holders::firstBarcodeHolding(db, code).value_or(QString());
+            m.article = m.ean.isEmpty() ? 0 : holders::articleOfBarcode(db, m.ean).value_or(0);
             return m;
+        },
+        [](const std::vector<Reading> &readings) {
+            std::vector<QString> codes;
+            for (const Reading &r : readings)
+                if (QString code = appendCode(r); r.quantityValid && !r.zeroCode && !code.isEmpty())
+                    codes.push_back(std::move(code));
+            return codes;
         });
     return rule;
 }
 
-TargetRule aggiungeAOrdine(AppendLookup lookup)
+TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
 {
     return TargetRule{
-        QStringLiteral("added to the order"), [lookup](Database &db, TargetInput &in) {
-            TargetResult r;
-            r.anno = in.order.anno;
-            r.numero = in.order.numero;
-            if (const auto motivo =
-                    orders::rifiuto(db, r.anno, r.numero, QStringLiteral("nessuna lettura aggiunta")))
-                refuse(*motivo);
+        .name = QStringLiteral("added to the order"),
+        .apply =
+            [lookup, seeks](Database &db, TargetInput &in) {
+                TargetResult r;
+                r.anno = in.order.anno;
+                r.numero = in.order.numero;
+                if (const auto motivo =
+                        orders::rifiuto(db, r.anno, r.numero, QStringLiteral("nessuna lettura aggiunta")))
+                    refuse(*motivo);
 
-            // The order's lines by barcode: the one with the lower line number takes the quantities.
-            // A line already sent stays as it went: the pieces read for it go as a new line.
-            std::map<QString, orders::Line> held;
-            QSqlQuery q = db.exec(
-                QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
-                {r.anno, r.numero});
-            while (q.next()) {
-                orders::Line line = orders::lineFromRecord(q.record());
-                r.righe = line.bns;
-                if (!line.eanrig.trimmed().isEmpty() && !line.bflag3)
-                    held.try_emplace(line.eanrig.trimmed(), line);
-            }
+                // The order's lines by barcode: the one with the lower line number takes the quantities.
+                // A line already sent stays as it went: the pieces read for it go as a new line. The
+                // quantities are added up here and written once every reading is read: the order's
+                // lines rewritten, the new ones added after its highest line number, in the order the
+                // readings first name them.
+                std::vector<orders::Line> stored;
+                std::vector<bool> changed;
+                std::vector<orders::Line> fresh;
+                // Where the line of a barcode is: among the new lines (true) or the order's, at that place.
+                std::unordered_map<QString, std::pair<bool, size_t>> held;
+                QSqlQuery q = db.exec(
+                    QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
+                    {r.anno, r.numero});
+                while (q.next()) {
+                    orders::Line line = orders::lineFromRecord(q.record());
+                    r.righe = line.bns;
+                    if (!line.eanrig.trimmed().isEmpty() && !line.bflag3 &&
+                        held.try_emplace(line.eanrig.trimmed(), false, stored.size()).second)
+                        stored.push_back(std::move(line));
+                }
+                changed.assign(stored.size(), false);
 
-            catalogo::Catalogo catalogue(db);
-            std::vector<NotFound> notFound;
-            for (const Reading &reading : in.readings ? *in.readings : std::vector<Reading>{}) {
-                if (!reading.quantityValid)
-                    continue;
-                if (in.at)
-                    in.at(reading.line);
-                if (reading.zeroCode) {
-                    notFound.push_back({NotFound::Kind::Barcode, reading.quantity, reading.shown,
-                                        reading.line, reading.raw, reading.quantityText});
-                    continue;
+                catalogo::Catalogo catalogue(db);
+                static const std::vector<Reading> none;
+                const std::vector<Reading> &readings = in.readings ? *in.readings : none;
+                // The codes looked for inside the barcodes, found together.
+                const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{});
+                fresh.reserve(readings.size());
+                std::vector<NotFound> notFound;
+                for (const Reading &reading : readings) {
+                    if (!reading.quantityValid)
+                        continue;
+                    if (in.at)
+                        in.at(reading.line);
+                    if (reading.zeroCode) {
+                        notFound.push_back({NotFound::Kind::Barcode, reading.quantity, reading.shown,
+                                            reading.line, reading.raw, reading.quantityText});
+                        continue;
+                    }
+                    const AppendMatch match = lookup(db, catalogue, reading);
+                    const QString &ean = match.ean;
+                    const qint32 article = match.article;
+                    const auto found = article ? catalogue.articolo(article) : std::nullopt;
+                    if (found)
+                        ++r.written;
+                    else
+                        notFound.push_back({article ? NotFound::Kind::Article : NotFound::Kind::Barcode,
+                                            reading.quantity, reading.shown, reading.line, reading.raw,
+                                            reading.quantityText, QString(), true});
+                    const orders::Line values = catalogueLine(found, article, ean);
+                    const double q = reading.quantity;
+                    if (auto it = ean.isEmpty() ? held.end() : held.find(ean.trimmed()); it != held.end()) {
+                        const auto [isNew, at] = it->second;
+                        orders::Line &into = isNew ? fresh[at] : stored[at];
+                        into.quantita += q;
+                        into.colli += orders::pezziRiga(q, values.imballo);
+                        into.totrig = orders::totale::pezzi(into.quantita, values.imballo, values.prezzo);
+                        if (!isNew)
+                            changed[at] = true;
+                        continue;
+                    }
+                    orders::Line line = values;
+                    line.quantita = q;
+                    line.colli = orders::pezziRiga(q, line.imballo);
+                    line.totrig = orders::totale::pezzi(q, line.imballo, line.prezzo);
+                    if (!ean.isEmpty())
+                        held.try_emplace(ean.trimmed(), true, fresh.size());
+                    fresh.push_back(std::move(line));
                 }
-                const AppendMatch match = lookup(db, catalogue, reading);
-                const QString &ean = match.ean;
-                const qint32 article = match.article;
-                const auto found = article ? catalogue.articolo(article) : std::nullopt;
-                if (found)
-                    ++r.written;
-                else
-                    notFound.push_back({article ? NotFound::Kind::Article : NotFound::Kind::Barcode,
-                                        reading.quantity, reading.shown, reading.line, reading.raw,
-                                        reading.quantityText, QString(), true});
-                const orders::Line values = catalogueLine(found, article, ean);
-                const double q = reading.quantity;
-                if (auto it = ean.isEmpty() ? held.end() : held.find(ean.trimmed()); it != held.end()) {
-                    orders::Line &into = it->second;
-                    into.quantita += q;
-                    into.colli += orders::pezziRiga(q, values.imballo);
-                    into.totrig = orders::totale::pezzi(into.quantita, values.imballo, values.prezzo);
-                    orders::rewriteQuantity(db, into);
-                    continue;
-                }
-                orders::Line line = values;
-                line.quantita = q;
-                line.colli = orders::pezziRiga(q, line.imballo);
-                line.totrig = orders::totale::pezzi(q, line.imballo, line.prezzo);
-                r.righe = orders::appendLines(db, r.anno, r.numero, {line});
-                line.bannoc = r.anno;
-                line.bnumer = r.numero;
-                line.bns = qint16(r.righe);
-                if (!ean.isEmpty())
-                    held.try_emplace(ean.trimmed(), line);
-            }
-            r.notFound = std::move(notFound);
-            return r;
-        }};
+                for (size_t i = 0; i < stored.size(); ++i)
+                    if (changed[i])
+                        orders::rewriteQuantity(db, stored[i]);
+                if (!fresh.empty())
+                    r.righe = orders::appendLines(db, r.anno, r.numero, std::move(fresh));
+                r.notFound = std::move(notFound);
+                return r;
+            },
+        .readsItself = true};
 }
 
 } // namespace targets

@@ -3,6 +3,7 @@
 #include "terminals/engine/readingimport.h"
 
 #include <functional>
+#include <vector>
 
 struct ReportForm;
 
@@ -30,10 +31,13 @@ struct AppendMatch
     qint32 article = 0;
 };
 using AppendLookup = std::function<AppendMatch(Database &, catalogo::Catalogo &, const Reading &)>;
+// The codes the lookup looks for inside the barcodes for the run's readings, named before the
+// first so that they are looked for together.
+using AppendSeeks = std::function<std::vector<QString>(const std::vector<Reading> &)>;
 
 // The same append with a window's own lookup of a reading (its code rules and ladder) in place
 // of the search of the code as part of a barcode.
-TargetRule aggiungeAOrdine(AppendLookup lookup);
+TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks = {});
 
 // An order line of the article's catalogue values (a missing article: the line of article 999999),
 // with no quantity yet.

@@ -8,6 +8,7 @@
 #include "platform/files/takeninput.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
+#include "terminals/engine/barcodeholders.h"
 #include "terminals/engine/readingtext.h"
 #include "terminals/engine/sources.h"
 #include "terminals/engine/targets.h"
@@ -296,6 +297,10 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         // Reads and the write in one transaction: the catalogue cannot change under the run.
         Transaction tx(db);
         catalogo::Catalogo catalogue(db);
+        const TargetRule &target = job.target ? *job.target : targets::newOrder();
+        // The codes the ladder looks for inside the barcodes, found together.
+        const holders::Search search(db, target.readsItself ? std::vector<QString>{}
+                                                            : holders::codesSought(layout.ladder, readings));
         std::vector<orders::Line> lines;
         lines.reserve(readings.size());
         std::vector<int> fileLines; // the reading file's line of each order line, for messages
@@ -314,6 +319,8 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
                 out.notFound.push_back(entryOf(NotFound::Kind::Barcode, r));
                 continue;
             }
+            if (target.readsItself)
+                continue;
             const Match m = climbLadder(layout.ladder, r, catalogue);
             if (m.article == 0) {
                 out.notFound.push_back(entryOf(NotFound::Kind::Barcode, r));
@@ -341,7 +348,6 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             fileLines.push_back(r.line);
         }
         TargetInput in{job.order, lines, fileLines, [&current](int line) { current = line; }, &readings};
-        const TargetRule &target = job.target ? *job.target : targets::newOrder();
         const TargetResult written = target.apply(db, in);
         if (written.notFound)
             out.notFound = *written.notFound;

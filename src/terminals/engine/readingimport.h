@@ -117,7 +117,15 @@ struct TargetResult
     int written = 0; // readings that gave a line or added to one
 };
 // Writes the lines inside the import's transaction; throws on failure (the run rolls back).
-using TargetRule = Rule<TargetResult(Database &, TargetInput &)>;
+struct TargetRule
+{
+    QString name;
+    std::function<TargetResult(Database &, TargetInput &)> apply;
+    // The target looks each reading up itself (the append): the run makes no lines by the
+    // layout's ladder for it.
+    bool readsItself = false;
+    explicit operator bool() const { return bool(apply); }
+};
 // A target's refusal of the whole run that no line of the file caused (the order to add to is gone
 // or sent): nothing is written, and the message names no line.
 struct RunRefused

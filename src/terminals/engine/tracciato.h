@@ -102,7 +102,16 @@ struct Match
     bool lineBarcodeSet = false;
     bool foundByBarcode = false;
 };
-using LookupStep = Rule<void(Match &, const Reading &, catalogo::Catalogo &)>;
+// A step of a layout's lookup ladder: it refines the match of a reading.
+struct LookupStep
+{
+    QString name;
+    std::function<void(Match &, const Reading &, catalogo::Catalogo &)> apply;
+    // The code the step looks for inside the barcodes for a reading (empty: none): a run names
+    // them all before its first reading, so that they are looked for together.
+    std::function<QString(const Reading &)> seeks;
+    explicit operator bool() const { return bool(apply); }
+};
 
 // What a reading of quantity 0 does.
 enum class ZeroQuantity

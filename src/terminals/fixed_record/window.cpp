@@ -4,6 +4,7 @@
 #include "database/catalogue.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
+#include "terminals/engine/barcodeholders.h"
 #include "terminals/engine/notfoundreport.h"
 #include "terminals/engine/targets.h"
 
@@ -97,6 +98,9 @@ WindowProfile::Append appendByLadder(const QString &layoutName)
     return {layoutName, targets::aggiungeAOrdine(
                             [layoutName](Database &, catalogo::Catalogo &catalogue, const Reading &r) {
                                 return matchOf(layoutNamed(layoutName), r, catalogue);
+                            },
+                            [layoutName](const std::vector<Reading> &readings) {
+                                return holders::codesSought(layoutNamed(layoutName).ladder, readings);
                             })};
 }
 

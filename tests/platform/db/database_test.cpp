@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -27,6 +28,12 @@ protected:
             QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE, n REAL);"
                            "CREATE UNIQUE INDEX t_primary ON t (id);"
                            "CREATE INDEX t_byname ON t (name, n);"));
+    }
+
+    // A step that runs the statement on the connection.
+    static std::function<void()> run(Database &on, const char *sql)
+    {
+        return [&on, sql] { on.exec(QString::fromLatin1(sql)); };
     }
 
     int count(Database &on, const QString &table = QStringLiteral("t"))
@@ -306,9 +313,6 @@ TEST_F(DatabaseTest, TableStampMovesOnlyWithWhatItsTableMayHold)
                                  "INSERT INTO t (id, name) VALUES (1, 'uno'), (2, 'due');"));
     Database second;
     ASSERT_TRUE(second.open(path));
-    const auto run = [](Database &on, const char *sql) {
-        return [&on, sql] { on.exec(QString::fromLatin1(sql)); };
-    };
     struct Step
     {
         const char *what;
@@ -337,6 +341,53 @@ TEST_F(DatabaseTest, TableStampMovesOnlyWithWhatItsTableMayHold)
         const TableStamp before = tableStamp(db, "t");
         step.act();
         EXPECT_EQ(tableStamp(db, "t") != before, step.moves) << step.what;
+    }
+}
+
+// The rows of a table written through the connection since a stamp of it are named, each once,
+// while every one of them was told: a write through another connection, a rollback, a table
+// emptied at once or more rows than asked for leave them unnamed; rows of other tables are none.
+TEST_F(DatabaseTest, RowsWrittenSinceAStampAreNamedWhileAllWereTold)
+{
+    db.execScript(QStringLiteral("CREATE TABLE other (x INTEGER);"
+                                 "INSERT INTO t (id, name) VALUES (1, 'uno'), (2, 'due'), (3, 'tre');"));
+    Database second;
+    ASSERT_TRUE(second.open(path));
+    using Rows = std::optional<std::vector<qint64>>;
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        Rows named;
+        size_t most = 100;
+    };
+    const std::vector<Step> steps = {
+        {"rows added", run(db, "INSERT INTO t (id) VALUES (7), (5)"), std::vector<qint64>{5, 7}},
+        {"a row changed twice, another deleted",
+         [this] {
+             db.exec(QStringLiteral("UPDATE t SET name = 'x' WHERE id = 2"));
+             db.exec(QStringLiteral("UPDATE t SET name = 'y' WHERE id = 2"));
+             db.exec(QStringLiteral("DELETE FROM t WHERE id = 1"));
+         },
+         std::vector<qint64>{1, 2}},
+        {"a row of another table", run(db, "INSERT INTO other VALUES (1)"), std::vector<qint64>{}},
+        {"more rows than asked for", run(db, "UPDATE t SET n = 1"), std::nullopt, 2},
+        {"a row through another connection", run(second, "INSERT INTO t (id) VALUES (9)"), std::nullopt},
+        {"a row added and rolled back",
+         [this] {
+             Transaction tx(db);
+             db.exec(QStringLiteral("INSERT INTO t (id) VALUES (10)"));
+         },
+         std::nullopt},
+        {"the table emptied at once", run(db, "DELETE FROM t"), std::nullopt},
+        {"a row added after all that", run(db, "INSERT INTO t (id) VALUES (11)"), std::vector<qint64>{11}},
+    };
+    // The first call starts naming them.
+    EXPECT_EQ(rowsWrittenSince(db, "t", tableStamp(db, "t"), 0), Rows(std::vector<qint64>{}));
+    for (const Step &step : steps) {
+        const TableStamp before = tableStamp(db, "t");
+        step.act();
+        EXPECT_EQ(rowsWrittenSince(db, "t", before, step.most), step.named) << step.what;
     }
 }
 

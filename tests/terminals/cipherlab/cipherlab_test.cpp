@@ -2,7 +2,8 @@
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
 #include "support/terminals_support.h"
-#include "terminals/cipherlab/barcodeholders.h"
+#include "terminals/engine/aggiunge.h"
+#include "terminals/engine/barcodeholders.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/notfoundreport.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -34,6 +36,42 @@ protected:
         testdata::articolo(db, {1234, QStringLiteral("PASTA"), QStringLiteral("PZ"), 2, 1.5, 10});
         testdata::ean(db, QStringLiteral("0000000012340"), 1234);
         testdata::ean(db, QStringLiteral("8009999999990"), 5678);
+    }
+
+    // The barcodes of the long files, in the order they are added: the 14-character ones are the
+    // longest, one is held by the one before, letters of other case and accents, a Kelvin sign
+    // (a K), then 300 fillers that a scan for each reading would read through (every fifth
+    // article exists), which it gives back.
+    QStringList longCatalogue()
+    {
+        Database &db = t.session().dati;
+        for (const qint32 code : {2001, 2002, 2003, 4567897})
+            testdata::articolo(db, {code, QStringLiteral("ART %1").arg(code), QStringLiteral("PZ"), 1, 1, 4});
+        testdata::ean(db, QStringLiteral("29000000000019"), 2001);
+        testdata::ean(db, QStringLiteral("2900000000001"), 2002);
+        testdata::ean(db, QStringLiteral("promoàbc12345x"), 2003);
+        testdata::ean(db, QStringLiteral("\u212Aab004567897zz"), 2004);
+        QStringList fillers;
+        for (int i = 0; i < 300; ++i) {
+            fillers << QStringLiteral("77%1").arg((qint64(i) * 7919 + 13) % 100000000000LL, 11, 10,
+                                                  QLatin1Char('0'));
+            testdata::ean(db, fillers.last(), 3000 + i);
+            if (i % 5 == 0)
+                testdata::articolo(db, {3000 + i, QStringLiteral("F"), QStringLiteral("PZ"), 1, 1, 4});
+        }
+        return fillers;
+    }
+
+    // The import of a reading file of the root, kept, by that layout into order 1 of 2024.
+    ImportJob fileJob(const char *layout, const QString &file)
+    {
+        ImportJob job;
+        job.layout = tracciato(QString::fromLatin1(layout));
+        job.localPath = t.local(file);
+        job.shownPath = job.localPath;
+        job.deletion = DeletionRule::Keep;
+        job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("ROSSI"), QStringLiteral("01")};
+        return job;
     }
 
     // The readings of the lines, looked up and written as a new order.
@@ -314,6 +352,62 @@ TEST_F(Family20, C8000AppendKeepsAZeroQuantity)
     EXPECT_FALSE(t.esiste(file)) << t.shown().join(u'|').toStdString();
 }
 
+// C8000 "Aggiunge a Ordine" books the article of the first barcode added that holds the code, as
+// the new orders' ladders find it, not the first in the index's order; each file appended in turn
+// to the order the window made.
+TEST_F(Family20, C8000AppendTakesTheFirstBarcodeAdded)
+{
+    Database &db = t.session().dati;
+    for (const qint32 code : {100406, 104739, 2003, 5555})
+        testdata::articolo(db, {code, QStringLiteral("ART %1").arg(code), QStringLiteral("PZ"), 1, 1, 4});
+    // In the order they are added; the index gives "1053..." before "8000...".
+    testdata::ean(db, QStringLiteral("8000536200017"), 100406);
+    testdata::ean(db, QStringLiteral("1053620000000"), 104739);
+    testdata::ean(db, QStringLiteral("9912345678000"), 5555); // holds "12345678", not "0000012345678"
+    testdata::ean(db, QStringLiteral("0000012345678"), 1234);
+    testdata::ean(db, QStringLiteral("promoàbc12345x"), 2003);
+    const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
+    t.scriviFile(file, crlf({QStringLiteral("8001234567897,1")}));
+    auto *w = open("trxc8000");
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM movimenti")).toInt(), 1);
+
+    const struct
+    {
+        QString line;
+        qint32 article;
+        QString eanrig;
+    } cases[] = {
+        {QStringLiteral("05362,2"), 100406, QStringLiteral("8000536200017")},
+        {QStringLiteral("10536,3"), 104739, QStringLiteral("1053620000000")},
+        {QStringLiteral("12345678,4"), 1234, QStringLiteral("0000012345678")}, // five zeros in front
+        {QStringLiteral("MOÀB,5"), 2003, QStringLiteral("promoàbc12345")},
+        {QStringLiteral("mo\u00e0bc1,6"), 2003, QStringLiteral("promoàbc12345")},
+        {QStringLiteral("6053620,7"), 0, QString()}, // none holds it: nothing added, the file kept
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        t.scriviFile(file, crlf({c.line}));
+        w = open("trxc8000");
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->findChild<QCheckBox *>(QStringLiteral("Check1")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(DISTINCT bnumer) FROM movimenti")).toInt(), 1);
+        const QString last = value(QStringLiteral("SELECT articoli || '/' || TRIM(eanrig) || '/' || quantita "
+                                                  "FROM movimenti ORDER BY bns DESC LIMIT 1"))
+                                 .toString();
+        if (c.article == 0) {
+            EXPECT_TRUE(last.startsWith(QStringLiteral("2003/"))) << last.toStdString();
+            EXPECT_TRUE(t.esiste(file));
+            continue;
+        }
+        EXPECT_EQ(last,
+                  QStringLiteral("%1/%2/%3.0").arg(c.article).arg(c.eanrig).arg(c.line.section(u',', 1)));
+        EXPECT_FALSE(t.esiste(file));
+    }
+}
+
 namespace {
 
 // What one reading of the long file gives: a line (article, line barcode), or a not-found entry
@@ -334,22 +428,7 @@ struct LadderCase
 TEST_F(Family20, ContainmentLaddersOnALongFile)
 {
     Database &db = t.session().dati;
-    for (const qint32 code : {2001, 2002, 2003, 4567897})
-        testdata::articolo(db, {code, QStringLiteral("ART %1").arg(code), QStringLiteral("PZ"), 1, 1, 4});
-    // In the order they are added: the 14-character barcodes are the longest.
-    testdata::ean(db, QStringLiteral("29000000000019"), 2001);
-    testdata::ean(db, QStringLiteral("2900000000001"), 2002); // held by the one before
-    testdata::ean(db, QStringLiteral("promoàbc12345x"), 2003);
-    testdata::ean(db, QStringLiteral("\u212Aab004567897zz"), 2004);
-    // Fillers that a scan for each reading would read through; every fifth article exists.
-    QStringList fillers;
-    for (int i = 0; i < 300; ++i) {
-        fillers << QStringLiteral("77%1").arg((qint64(i) * 7919 + 13) % 100000000000LL, 11, 10,
-                                              QLatin1Char('0'));
-        testdata::ean(db, fillers.last(), 3000 + i);
-        if (i % 5 == 0)
-            testdata::articolo(db, {3000 + i, QStringLiteral("F"), QStringLiteral("PZ"), 1, 1, 4});
-    }
+    const QStringList fillers = longCatalogue();
 
     const std::vector<LadderCase> c8000 = {
         {QStringLiteral("29000000000019"), 2001, QStringLiteral("2900000000001")}, // longest, cut to 13
@@ -410,13 +489,7 @@ TEST_F(Family20, ContainmentLaddersOnALongFile)
                 wantMissing << c.eanrig;
         }
         t.scriviFile(QStringLiteral("C:\\letture.txt"), crlf(lines));
-        ImportJob job;
-        job.layout = tracciato(QString::fromLatin1(layout));
-        job.localPath = t.local(QStringLiteral("C:\\letture.txt"));
-        job.shownPath = job.localPath;
-        job.deletion = DeletionRule::Keep;
-        job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("ROSSI"), QStringLiteral("01")};
-        const ImportOutcome out = importReadings(db, job);
+        const ImportOutcome out = importReadings(db, fileJob(layout, QStringLiteral("C:\\letture.txt")));
         ASSERT_TRUE(out.done()) << out.reason.toStdString();
         QStringList gotLines;
         QSqlQuery q =
@@ -438,6 +511,207 @@ TEST_F(Family20, ContainmentLaddersOnALongFile)
     };
     expectSame("C8000", c8000, true);
     expectSame("DLWCE", wce, false);
+}
+
+namespace {
+
+// An order's lines as "article barcode quantity", the barcode as a line of 13 characters holds it.
+QStringList orderLines(Database &db, const char *where)
+{
+    QStringList out;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT articoli, TRIM(SUBSTR(eanrig, 1, 13)), quantita FROM movimenti "
+                               "WHERE %1 ORDER BY bns")
+                    .arg(QLatin1String(where)));
+    while (q.next())
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(q.value(0).toInt())
+                   .arg(q.value(1).toString())
+                   .arg(q.value(2).toDouble());
+    return out;
+}
+
+std::vector<int> linesOf(const std::vector<NotFound> &list)
+{
+    std::vector<int> out;
+    for (const NotFound &n : list)
+        out.push_back(n.line);
+    return out;
+}
+
+} // namespace
+
+// "Aggiunge a Ordine" looks a code up as a new order's ladder does: over 30,000 DLWCE readings of
+// the long file (codes of 7 and 12 characters held by a barcode, by an earlier and longer one, with
+// letters of other case, or by none), the append books the articles and barcodes that the DLWCE
+// ladder (the barcode holding the code, then its article) finds, the quantities of one barcode on
+// one line, and lists the same readings as not found.
+TEST_F(Family20, AppendFindsWhatTheNewOrderFinds)
+{
+    Database &db = t.session().dati;
+    const QStringList fillers = longCatalogue();
+    const QStringList special = {QStringLiteral("290000000000"), QStringLiteral("AB004567897Z"),
+                                 QStringLiteral("PROMOÀB"),      QStringLiteral("1234567"),
+                                 QStringLiteral("5554567"),      QStringLiteral("900000000000")};
+    QStringList lines;
+    for (int i = 0; i < 30000; ++i) {
+        const QString &filler = fillers.at((i * 37) % fillers.size());
+        const QString code = i % 3 == 0   ? special.at((i / 3) % special.size())
+                             : i % 3 == 1 ? filler.left(12)
+                                          : filler.mid(2 + i % 5, 7);
+        lines << code.leftJustified(20) + QStringLiteral("%1").arg(1 + i % 9, 6, 10, QLatin1Char('0'));
+    }
+    t.scriviFile(QStringLiteral("C:\\letture.txt"), crlf(lines));
+    ImportJob job = fileJob("DLWCE", QStringLiteral("C:\\letture.txt"));
+    const ImportOutcome asNew = importReadings(db, job);
+    ASSERT_TRUE(asNew.done()) << asNew.reason.toStdString();
+    ASSERT_EQ(asNew.numero, 1);
+
+    // The new order's lines, those of one barcode summed in the order they first come.
+    QStringList summed;
+    std::map<QString, qsizetype> at;
+    for (const QString &line : orderLines(db, "bnumer = 1")) {
+        const QString key = line.section(u' ', 0, 1);
+        const double quantity = line.section(u' ', 2).toDouble();
+        if (const auto it = at.find(key); it != at.end()) {
+            summed[it->second] =
+                key + u' ' + QString::number(summed[it->second].section(u' ', 2).toDouble() + quantity);
+        } else {
+            at.emplace(key, summed.size());
+            summed << line;
+        }
+    }
+    ASSERT_GE(summed.size(), 30);
+
+    testdata::testa(db, 2024, 2);
+    job.order.numero = 2;
+    job.target = &targets::aggiungeAOrdine();
+    const ImportOutcome appended = importReadings(db, job);
+    ASSERT_TRUE(appended.done()) << appended.reason.toStdString();
+    const QStringList added = orderLines(db, "bnumer = 2 AND articoli <> 999999");
+    EXPECT_EQ(added.size(), summed.size());
+    for (qsizetype i = 0; i < std::min(added.size(), summed.size()); ++i)
+        ASSERT_EQ(added.at(i).toStdString(), summed.at(i).toStdString()) << "line " << i;
+    EXPECT_EQ(linesOf(appended.notFound), linesOf(asNew.notFound));
+    // The readings not found are written as the missing article, those of one barcode on one line.
+    double missing = 0;
+    for (const NotFound &n : appended.notFound)
+        missing += n.quantity;
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT TOTAL(quantita) FROM movimenti WHERE bnumer = 2 AND articoli = 999999"))
+            .toDouble(),
+        missing);
+}
+
+// What an import keeps to find its codes inside the barcodes is sized by the codes it asks, the
+// same on a catalogue twice as large, and goes with the import; between imports only the barcodes
+// beyond ASCII are kept. Codes of every length from 1 to 13 (one in ten held by none) through a
+// new order (C8000) and the append, whose lines are those of LIKE '%code%' on the rows in the
+// order they were added (an 8-character code with five zeros in front), the quantities of one
+// barcode on one line.
+TEST_F(Family20, AnImportKeepsWhatItsCodesNeedAndNoLonger)
+{
+    Database &db = t.session().dati;
+    // Barcodes beyond ASCII first, then the digits ones, each of an article of its own.
+    for (int i = 0; i < 40; ++i)
+        testdata::ean(
+            db,
+            QStringLiteral("\u00c0%1\u00e8").arg(qint64(i) * 7346141 % 100000000, 8, 10, QLatin1Char('0')),
+            800000000 + i);
+    const auto addBarcodes = [&db](int from, int to) {
+        db.exec(
+            QStringLiteral("INSERT INTO codean (eanare, codare) WITH RECURSIVE n(i) AS (SELECT ? UNION ALL "
+                           "SELECT i + 1 FROM n WHERE i < ?) SELECT printf('77%011d', i * 2654435761 % "
+                           "100000000000), 900000000 + i FROM n"),
+            {from, to - 1});
+        db.exec(
+            QStringLiteral("INSERT OR IGNORE INTO articolo (codart, desart, umart, imbart, przart, ivart) "
+                           "SELECT codare, 'F', 'PZ', 1, 1, 4 FROM codean WHERE codare >= 800000000"));
+    };
+    addBarcodes(0, 20000);
+    QStringList codes;
+    for (int i = 0; i < 1200; ++i) {
+        const int length = 1 + i % 13;
+        const QString barcode = QStringLiteral("77%1").arg(
+            qint64((i * 37) % 20000) * 2654435761 % 100000000000LL, 11, 10, QLatin1Char('0'));
+        codes << (i % 10 == 9 ? QString(length, u'6') : barcode.mid(i % (14 - length), length));
+    }
+    QStringList lines;
+    for (int i = 0; i < codes.size(); ++i)
+        lines << codes.at(i) + QStringLiteral(",%1").arg(1 + i % 9);
+    t.scriviFile(QStringLiteral("C:\\letture.txt"), crlf(lines));
+
+    const auto importing = [&](const char *layout, const TargetRule *target, qint32 numero) {
+        ImportJob job = fileJob(layout, QStringLiteral("C:\\letture.txt"));
+        job.target = target;
+        job.order.numero = numero;
+        size_t most = 0;
+        job.progress = [&db, &most](int) { most = std::max(most, holders::held(db).search); };
+        const ImportOutcome out = importReadings(db, job);
+        EXPECT_TRUE(out.done()) << out.reason.toStdString();
+        EXPECT_EQ(holders::held(db).search, 0u) << layout;
+        return most;
+    };
+    // The append's lines as the rule gives them.
+    const auto expected = [&db, &codes] {
+        std::map<QString, QString> holders;
+        QStringList want;
+        std::map<QString, qsizetype> at;
+        for (int i = 0; i < codes.size(); ++i) {
+            const QString code =
+                codes.at(i).size() == 8 ? QStringLiteral("00000") + codes.at(i) : codes.at(i);
+            // A code of zeros is no code.
+            if (std::all_of(code.begin(), code.end(), [](QChar c) { return c == u'0'; }))
+                continue;
+            if (!holders.count(code)) {
+                // The line of an article the catalogue lacks is one of the article 999999.
+                const auto row = db.first(
+                    QStringLiteral(
+                        "SELECT eanare, COALESCE((SELECT codart FROM articolo WHERE codart = codare), "
+                        "999999) FROM codean WHERE eanare LIKE ? ESCAPE '\\' ORDER BY rowid LIMIT 1"),
+                    {QStringLiteral("%") + escapeLike(code) + QStringLiteral("%")});
+                holders[code] =
+                    row ? QStringLiteral("%1 %2").arg(row->value(1).toInt()).arg(row->value(0).toString())
+                        : QString();
+            }
+            const QString &holder = holders[code];
+            const int quantity = 1 + i % 9;
+            if (holder.isEmpty()) {
+                want << QStringLiteral("999999  %1").arg(quantity);
+            } else if (const auto it = at.find(holder); it != at.end()) {
+                want[it->second] =
+                    holder + u' ' + QString::number(want[it->second].section(u' ', 2).toInt() + quantity);
+            } else {
+                at.emplace(holder, want.size());
+                want << holder + QStringLiteral(" %1").arg(quantity);
+            }
+        }
+        return want;
+    };
+
+    std::vector<size_t> kept;
+    std::vector<size_t> between;
+    for (const int barcodes : {20000, 40000}) {
+        SCOPED_TRACE(barcodes);
+        if (barcodes > 20000)
+            addBarcodes(20000, barcodes);
+        db.exec(QStringLiteral("DELETE FROM movimenti"));
+        db.exec(QStringLiteral("DELETE FROM testa"));
+        kept.push_back(importing("C8000", nullptr, 1));
+        EXPECT_GT(kept.back(), 0u);
+        between.push_back(holders::held(db).barcodes);
+        EXPECT_GT(between.back(), 0u);
+
+        testdata::testa(db, 2024, 2);
+        importing("C8000 aggiunge", &targets::aggiungeAOrdine(), 2);
+        const QStringList want = expected();
+        const QStringList got = orderLines(db, "bnumer = 2");
+        EXPECT_EQ(got.size(), want.size());
+        for (qsizetype i = 0; i < std::min(got.size(), want.size()); ++i)
+            ASSERT_EQ(got.at(i).toStdString(), want.at(i).toStdString()) << "line " << i;
+    }
+    EXPECT_EQ(kept.front(), kept.back());
+    EXPECT_EQ(between.front(), between.back());
 }
 
 // A click on the import button that reaches the window while the import runs (as the window
@@ -490,7 +764,7 @@ TEST_F(Family20, FirstBarcodeOfTwelveCharacters)
         {"ABC12345678Z", nullptr},
     };
     for (const auto &c : cases) {
-        const auto found = family::firstBarcodeOfTwelve(db, QString::fromLatin1(c.code));
+        const auto found = holders::firstBarcodeOfTwelve(db, QString::fromLatin1(c.code));
         EXPECT_EQ(found.value_or(QStringLiteral("-")).toStdString(), c.found ? c.found : "-") << c.code;
     }
 }
@@ -501,18 +775,23 @@ TEST_F(Family20, LookUpsFollowTheBarcodesWritten)
 {
     Database &db = t.session().dati;
     const auto holding = [&db](const char *code) {
-        return family::firstBarcodeHolding(db, QString::fromLatin1(code)).value_or(QStringLiteral("-"));
+        return holders::firstBarcodeHolding(db, QString::fromLatin1(code)).value_or(QStringLiteral("-"));
     };
     const auto article = [&db](const char *code) {
-        return family::articleOfBarcode(db, QString::fromLatin1(code)).value_or(0);
+        return holders::articleOfBarcode(db, QString::fromLatin1(code)).value_or(0);
     };
     // Read once before any write: the barcodes are taken in, the code's article remembered.
     EXPECT_EQ(holding("99912"), QStringLiteral("-"));
     EXPECT_EQ(holding("0000000012340"), QStringLiteral("0000000012340"));
-    EXPECT_EQ(family::firstBarcodeOfTwelve(db, QStringLiteral("800123456789")),
+    EXPECT_EQ(holders::firstBarcodeOfTwelve(db, QStringLiteral("800123456789")),
               QStringLiteral("8001234567897"));
 
+    // A row written is read again alone; a barcode as long as the longest goes to the index.
+    const auto rowsRead = [&db] { return holders::held(db).rowsRead; };
+    qint64 before = rowsRead();
     testdata::ean(db, QStringLiteral("5559991234"), 1234);
+    EXPECT_EQ(holding("8001234567897"), QStringLiteral("8001234567897"));
+    EXPECT_EQ(rowsRead() - before, 1);
     EXPECT_EQ(holding("99912"), QStringLiteral("5559991234"));
     db.exec(QStringLiteral("UPDATE codean SET eanare = '5550001234' WHERE eanare = '5559991234'"));
     EXPECT_EQ(holding("99912"), QStringLiteral("-"));
@@ -522,7 +801,7 @@ TEST_F(Family20, LookUpsFollowTheBarcodesWritten)
     EXPECT_EQ(holding("0000000012340"), QStringLiteral("0000000012340"));
     db.exec(QStringLiteral("UPDATE codean SET codare = 77 WHERE eanare = '0000000012340'"));
     EXPECT_EQ(article("0000000012340"), 77);
-    EXPECT_EQ(family::firstBarcodeOfTwelve(db, QStringLiteral("800123456789")),
+    EXPECT_EQ(holders::firstBarcodeOfTwelve(db, QStringLiteral("800123456789")),
               QStringLiteral("8001234567897"));
     db.exec(QStringLiteral("UPDATE codean SET codare = 78 WHERE eanare = '8001234567897'"));
     EXPECT_EQ(article("8001234567897"), 78);
@@ -538,7 +817,40 @@ TEST_F(Family20, LookUpsFollowTheBarcodesWritten)
     db.exec(QStringLiteral("UPDATE codean SET codare = 44 WHERE codare = 41"));
     EXPECT_EQ(article("xyz77712q"), 44);
 
+    // Rows beyond ASCII added, changed and deleted are read again alone: the first that folds to
+    // a code as long as the longest barcode is found, not the index's first.
+    const auto beyond = [&db](const QString &code) {
+        return holders::firstBarcodeHolding(db, code).value_or(QStringLiteral("-"));
+    };
+    EXPECT_EQ(holding("8001234567897"), QStringLiteral("8001234567897"));
+    before = rowsRead();
+    testdata::ean(db, QStringLiteral("800123456789\u212A"), 51);
+    testdata::ean(db, QStringLiteral("800123456789\u00c8"), 52);
+    testdata::ean(db, QStringLiteral("800123456789k"), 53);
+    EXPECT_EQ(holding("800123456789K"), QStringLiteral("800123456789\u212A"));
+    db.exec(QStringLiteral("UPDATE codean SET eanare = '800123456789x' WHERE codare = 51"));
+    EXPECT_EQ(holding("800123456789K"), QStringLiteral("800123456789k"));
+    EXPECT_EQ(holding("800123456789X"), QStringLiteral("800123456789x"));
+    db.exec(QStringLiteral("DELETE FROM codean WHERE codare = 53"));
+    EXPECT_EQ(holding("800123456789K"), QStringLiteral("-"));
+    EXPECT_EQ(rowsRead() - before, 5);
+    EXPECT_EQ(beyond(QStringLiteral("00123456789\u00e8")), QStringLiteral("800123456789\u00c8"));
+    db.exec(QStringLiteral("DELETE FROM codean WHERE codare = 52"));
+    EXPECT_EQ(beyond(QStringLiteral("800123456789\u00e8")), QStringLiteral("-"));
+
+    // A barcode longer than any other holds pieces all along it, beyond ASCII too.
+    const QString longest = QString(70, u'q') + QStringLiteral("\u00e8zz77");
+    testdata::ean(db, longest, 61);
+    EXPECT_EQ(beyond(QStringLiteral("Q\u00c8ZZ7")), longest);
+    EXPECT_EQ(beyond(longest.toUpper()), longest);
+    EXPECT_EQ(holding("8001234567897"), QStringLiteral("8001234567897"));
+
+    // Rows gone unnamed: all read again.
     db.exec(QStringLiteral("DELETE FROM codean"));
+    before = rowsRead();
     EXPECT_EQ(holding("50001"), QStringLiteral("-"));
     EXPECT_EQ(holding("0000000012340"), QStringLiteral("-"));
+    EXPECT_EQ(rowsRead() - before, 0); // none left to read
+    testdata::ean(db, QStringLiteral("0000000012340"), 1234);
+    EXPECT_EQ(holding("0000000012340"), QStringLiteral("0000000012340"));
 }

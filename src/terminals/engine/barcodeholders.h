@@ -1,0 +1,58 @@
+#pragma once
+
+#include "terminals/engine/tracciato.h"
+
+#include <optional>
+#include <QString>
+#include <vector>
+
+class Database;
+
+// The look-ups of a code among the catalogue's barcodes (codean) that the readings make, one for
+// every road that reaches a barcode from a reading (a new order, "Aggiunge a Ordine"), answered
+// without reading every barcode for every reading.
+namespace terminals::holders {
+
+// The first barcode of codean, in the order the rows were added, that holds the code anywhere,
+// letters compared as the database's LIKE compares them ("promoàbc" holds "MOÀB"); nothing when
+// none does or the code is empty.
+std::optional<QString> firstBarcodeHolding(Database &db, const QString &code);
+
+// The article of a barcode as the catalogue gives it (its first row in the index's order), read
+// again only when the look-up of that code inside the barcodes did not just read it.
+std::optional<qint32> articleOfBarcode(Database &db, const QString &code);
+
+// The first barcode of codean whose first 12 characters are the code, as they stand (case
+// counts): a code of fewer characters is a whole barcode, one of more is none.
+std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code);
+
+// The codes a run is about to look for inside the barcodes. While it lives, the first look-up
+// finds the holders of them all in one pass over the barcodes; what that keeps grows with the
+// codes, not with the catalogue, and goes with the run. A run inside another adds its codes.
+class Search
+{
+public:
+    Search(Database &db, std::vector<QString> codes);
+    ~Search();
+    Search(const Search &) = delete;
+    Search &operator=(const Search &) = delete;
+
+private:
+    Database &m_db;
+};
+
+// The codes the ladder's steps seek inside the barcodes for the readings that reach it.
+std::vector<QString> codesSought(const std::vector<LookupStep> &ladder, const std::vector<Reading> &readings);
+
+// What the look-ups keep with the connection: the bytes of their copy of the barcodes (it stays
+// between runs and follows the rows written), the bytes a run's codes take (gone with the run),
+// and the barcode rows read from the database so far.
+struct Held
+{
+    size_t barcodes = 0;
+    size_t search = 0;
+    qint64 rowsRead = 0;
+};
+Held held(Database &db);
+
+} // namespace terminals::holders
