@@ -8,6 +8,7 @@
 #include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
+#include "terminals/engine/barcodeholders.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -105,12 +106,11 @@ Lista ordinaPrezzo(Session &s, const Lista &lista)
 
 qint32 cercaBarcode(Database &db, const QString &testo)
 {
-    if (testo.isEmpty())
+    // The look-up every road to a barcode takes: the first barcode added that holds the text.
+    const std::optional<QString> barcode = terminals::holders::firstBarcodeHolding(db, testo);
+    if (!barcode)
         return 0;
-    return db
-        .scalar(QStringLiteral("SELECT codare FROM codean WHERE eanare LIKE ? ESCAPE '\\' LIMIT 1"),
-                {contiene(testo)})
-        .toInt();
+    return terminals::holders::articleOfBarcode(db, *barcode).value_or(0);
 }
 
 bool scriviQuantita(Database &db, qint32 codart, const QString &testo)

@@ -375,4 +375,31 @@ TEST_F(WithEditorTest, QuickEntryRefreshesTheEditorTotals)
     EXPECT_EQ(totale(), QStringLiteral("8,00"));
 }
 
+// Typed in the barcode box, a part of a barcode finds the article of the first barcode added that
+// holds it, as a reading's code does, whatever order the index keeps them in.
+TEST_F(ConfirmTest, BarcodeBoxFindsTheFirstBarcodeAddedThatHoldsTheText)
+{
+    articolo(1);
+    articolo(2);
+    ean(QStringLiteral("8009999456701"), 2);
+    ean(QStringLiteral("8001234567890"), 1);
+    art07 w(s);
+    w.show();
+    auto *codw = w.findChild<QLineEdit *>(QStringLiteral("codw"));
+    for (const char *testo : {"4567", "45670"}) {
+        codw->clear();
+        controls::type(w, "codw", QString::fromLatin1(testo));
+        QTest::keyClick(codw, Qt::Key_Return);
+        ASSERT_EQ(w.griglia()->rowCount(), 1) << testo;
+        EXPECT_EQ(w.griglia()->text(0, ColCodice), QStringLiteral("2")) << testo;
+    }
+    // Held by the later barcode only.
+    codw->clear();
+    controls::type(w, "codw", QStringLiteral("12345"));
+    QTest::keyClick(codw, Qt::Key_Return);
+    ASSERT_EQ(w.griglia()->rowCount(), 1);
+    EXPECT_EQ(w.griglia()->text(0, ColCodice), QStringLiteral("1"));
+    EXPECT_TRUE(ts.shown().isEmpty());
+}
+
 } // namespace
