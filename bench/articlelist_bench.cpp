@@ -56,21 +56,29 @@ void nonInviate(Session &s, int righe)
 }
 
 // The floor's query: the list's columns and order written the plainest way, read through the
-// catalogue's index of that order (the plan is checked: a floor that sorted would hide a list that
-// sorts too).
+// catalogue's index of that order and "Ord" through the index of unsent lines, spelled as that
+// index is (the plan is checked: a floor that sorted would hide a list that sorts too, and one that
+// scanned the lines would be no floor).
 const QString pavimento = QStringLiteral(
     "SELECT colli, COALESCE((SELECT IFNULL(m.quantita, 0) FROM movimenti m WHERE m.articoli = a.codart "
-    "AND m.bflag3 = 0 AND m.bannoc = ? ORDER BY m.bannoc DESC, m.bnumer DESC, m.bns DESC LIMIT 1), "
-    "0 * quantiuo), codart, desart, umart, imbart, przart, ivart, desgru, ea1art, desfor, marchio, fl1art, "
+    "AND coalesce(m.bflag3, 0) = 0 AND m.bannoc = ? "
+    "ORDER BY m.bannoc DESC, m.bnumer DESC, m.bns DESC LIMIT 1), 0 * quantiuo), codart, desart, umart, "
+    "imbart, przart, ivart, desgru, ea1art, desfor, marchio, fl1art, "
     "przoff FROM articolo a WHERE tipges = ? ORDER BY colli DESC, desart");
 
-bool pavimentoOrdina(Session &s)
+// What is wrong with the floor's plan: a sort, or a scan of the lines; empty when nothing.
+QString pianoDelPavimento(Session &s)
 {
     QSqlQuery q = s.dati.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + pavimento, {anno, QStringLiteral("M")});
-    while (q.next())
-        if (q.value(3).toString().contains(QStringLiteral("TEMP B-TREE")))
-            return true;
-    return false;
+    while (q.next()) {
+        const QString passo = q.value(3).toString();
+        if (passo.contains(QStringLiteral("TEMP B-TREE")))
+            return QStringLiteral("the floor's query sorts the catalogue");
+        if (passo.startsWith(QStringLiteral("SCAN m")) ||
+            (passo.contains(QStringLiteral(" m ")) && !passo.contains(QStringLiteral("movimenti_daInviare"))))
+            return QStringLiteral("the floor's query reads the lines without their index: ") + passo;
+    }
+    return {};
 }
 
 // The bare grid over the floor's query.
@@ -92,8 +100,8 @@ void BM_ArticleListOpenBesideFloor(benchmark::State &state)
 {
     Session &s = *sessione().session;
     nonInviate(s, int(state.range(0)));
-    if (pavimentoOrdina(s)) {
-        state.SkipWithError("the floor's query sorts the catalogue");
+    if (const QString errore = pianoDelPavimento(s); !errore.isEmpty()) {
+        state.SkipWithError(errore.toStdString().c_str());
         return;
     }
     Forma forma;
