@@ -1,9 +1,9 @@
 #include "sending/arrivo.h"
 
+#include "platform/files/readfile.h"
 #include "sending/orderfile.h"
 
 #include <optional>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -28,7 +28,7 @@ bool fileInviato(const QByteArray &file, const InvioInCorso &r)
     if (!file.endsWith("FINE FILE\r\n"))
         return false;
     if (!r.impronta.isEmpty())
-        return QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex() == r.impronta;
+        return files::digest(file) == r.impronta;
     return !r.dimensione || file.size() == *r.dimensione;
 }
 

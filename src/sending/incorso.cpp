@@ -5,10 +5,12 @@
 #include "platform/db/database.h"
 #include "platform/files/errorlog.h"
 #include "platform/files/fileops.h"
+#include "platform/files/readfile.h"
 #include "platform/net/ftpsession.h"
 #include "platform/vb/currency.h"
 #include "sending/arrivo.h"
 #include "sending/invio.h"
+#include "sending/orderfile.h"
 #include "sending/testiinvio.h"
 
 #include <cmath>
@@ -55,21 +57,14 @@ QSet<LineKey> righe(const QJsonValue &value, QHash<LineKey, Contenuto> *contenut
     return keys;
 }
 
-// What an order file record carries of its line: article (field 5), quantity (11) and price (15),
-// as the file writes them; the last two counted from the record's end, past any ";" of a
-// description.
+// What an order file record carries of its line: article, quantity and price, as the file writes
+// them.
 using Portato = std::tuple<qint64, qint64, qint64>;
 
 std::optional<Portato> portatoDalRecord(const QByteArray &record)
 {
-    const QList<QByteArray> campi = record.split(';');
-    if (campi.size() < 19)
-        return std::nullopt;
-    const qsizetype n = campi.size();
-    bool ok[3] = {};
-    const Portato p{campi.at(4).toLongLong(&ok[0]), campi.at(n - 9).toLongLong(&ok[1]),
-                    campi.at(n - 5).toLongLong(&ok[2])};
-    return ok[0] && ok[1] && ok[2] ? std::optional(p) : std::nullopt;
+    const std::optional<RecordLetto> r = recordLetto(record);
+    return r ? std::optional(Portato{r->articoli, r->quantita, r->prezzo}) : std::nullopt;
 }
 
 Portato portatoDallaRiga(const Contenuto &c)
@@ -115,8 +110,8 @@ bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &r, QString
 
 std::optional<InvioInCorso> leggiInvioInCorso(const QString &localPath)
 {
-    QFile f(localPath);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!files::openToRead(f, localPath))
         return std::nullopt;
     const QJsonObject o = QJsonDocument::fromJson(f.read(1 << 27)).object();
     InvioInCorso r;
@@ -156,7 +151,7 @@ bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file)
     righeFile.resize(righeFile.size() - 3);
     std::map<Portato, int> nelFile;
     for (const QByteArray &riga : std::as_const(righeFile)) {
-        const std::optional<Portato> p = portatoDalRecord(riga.chopped(riga.endsWith('\r') ? 1 : 0));
+        const std::optional<Portato> p = portatoDalRecord(riga);
         if (!p)
             return false;
         ++nelFile[*p];

@@ -3,12 +3,12 @@
 #include "core/servers.h"
 #include "core/session.h"
 #include "platform/db/database.h"
+#include "platform/files/readfile.h"
 #include "platform/net/ftpsession.h"
 #include "sending/arrivo.h"
 #include "sending/orderfile.h"
 #include "sending/testiinvio.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,14 +19,6 @@ namespace sending {
 namespace {
 
 const QString collegamentoFallito = QStringLiteral("Collegamento non riuscito,riprovare .... ");
-
-// The SHA-256 of the file about to go up, in hex; empty when it cannot be read.
-QByteArray impronta(const QString &localPath)
-{
-    QFile f(localPath);
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result().toHex() : QByteArray();
-}
 
 } // namespace
 
@@ -120,7 +112,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
                         QFileInfo(locale).size(),
                         {},
                         spedizione.inviati};
-    record.impronta = impronta(locale);
+    record.impronta = files::digestOf(locale).value_or(QByteArray());
     record.numero = numeroNelFile(locale);
     const QString inCorso = percorsoInvioInCorso(m_s);
     if (!scriviInvioInCorso(inCorso, record, &error)) {

@@ -1,6 +1,8 @@
 #include "sending/numerofile.h"
 
 #include "platform/db/database.h"
+#include "platform/files/readfile.h"
+#include "sending/orderfile.h"
 
 #include <QFile>
 #include <QSet>
@@ -33,19 +35,14 @@ qint64 numeroDelFile(Database &db, qint64 codice, qint32 anno, const QList<Selec
 
 std::optional<NumeroFile> numeroNelRecord(const QByteArray &primoRecord)
 {
-    const QList<QByteArray> campi = primoRecord.split(';');
-    if (campi.size() < 4)
-        return std::nullopt;
-    bool ok[3] = {};
-    const NumeroFile n{campi.at(1).toLongLong(&ok[1]), campi.at(0).toInt(&ok[0]),
-                       campi.at(2).toLongLong(&ok[2])};
-    return ok[0] && ok[1] && ok[2] ? std::optional(n) : std::nullopt;
+    const std::optional<RecordLetto> r = recordLetto(primoRecord);
+    return r ? std::optional(NumeroFile{r->codice, r->anno, r->numero}) : std::nullopt;
 }
 
 std::optional<NumeroFile> numeroNelFile(const QString &localPath)
 {
-    QFile f(localPath);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!files::openToRead(f, localPath))
         return std::nullopt;
     return numeroNelRecord(f.readLine(4096));
 }

@@ -154,6 +154,25 @@ QString orderRecord(OrderFileKind kind, const RecordContext &c, const SelectedLi
     return record(prefisso(c), kind, c, l);
 }
 
+std::optional<RecordLetto> recordLetto(QByteArray line)
+{
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    // 18 fields, each ended by ";".
+    const QList<QByteArray> campi = line.split(';');
+    const qsizetype n = campi.size();
+    if (n < 19)
+        return std::nullopt;
+    bool ok[6] = {};
+    const RecordLetto r{campi.at(0).toInt(&ok[0]),          campi.at(1).toLongLong(&ok[1]),
+                        campi.at(2).toLongLong(&ok[2]),     campi.at(4).toLongLong(&ok[3]),
+                        campi.at(n - 9).toLongLong(&ok[4]), campi.at(n - 5).toLongLong(&ok[5])};
+    return std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) ? std::optional(r)
+                                                                               : std::nullopt;
+}
+
 QString orderFileName(OrderFileKind kind, qint64 codiceFile, qint64 numeroOrdine, const QDateTime &when)
 {
     return (kind == OrderFileKind::Ord ? QStringLiteral("ORD") : QStringLiteral("XXX")) +

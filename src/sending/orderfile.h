@@ -2,6 +2,8 @@
 
 #include "sending/selection.h"
 
+#include <optional>
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,22 @@ struct RecordContext
 
 // One record line (without its line end).
 QString orderRecord(OrderFileKind kind, const RecordContext &context, const SelectedLine &line);
+
+// What a record read back carries, as orderRecord writes it: the year (field 1), the code (2), the
+// number (3), the article (5), the quantity (11) and the price in ten-thousandths (15); the
+// last two counted from the record's end, past any ";" an older file let into a description.
+struct RecordLetto
+{
+    qint32 anno = 0;
+    qint64 codice = 0;
+    qint64 numero = 0;
+    qint64 articoli = 0;
+    qint64 quantita = 0;
+    qint64 prezzo = 0;
+};
+
+// The record line (with or without its line end) read back; nothing when it is no record.
+std::optional<RecordLetto> recordLetto(QByteArray line);
 
 // "ORD" (or "XXX"), the code as "000000", the number as "00000", yyyymmddhhnn and ".TXT".
 QString orderFileName(OrderFileKind kind, qint64 codiceFile, qint64 numeroOrdine, const QDateTime &when);

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "platform/files/errorlog.h"
 #include "platform/files/fileops.h"
+#include "platform/files/readfile.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
@@ -55,9 +56,10 @@ std::optional<SentOrders> senzaOrdini(Session &s, QString *nomefile, const Selec
                                       const QSet<OrderKey> &esclusi)
 {
     const QString localFile = s.local(*nomefile);
-    QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        appendErrorLog(s.dati.logFile(), QStringLiteral("file d'ordine"), file.errorString(), localFile);
+    QFile file;
+    QString motivo;
+    if (!files::openToRead(file, localFile, &motivo)) {
+        appendErrorLog(s.dati.logFile(), QStringLiteral("file d'ordine"), motivo, localFile);
         return std::nullopt;
     }
     QStringList righe = textfile::fromCp1252(file.readAll()).split(QStringLiteral("\r\n"));

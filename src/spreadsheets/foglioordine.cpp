@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QSqlQuery>
@@ -287,15 +286,6 @@ orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r,
     return l;
 }
 
-std::optional<QByteArray> impronta(const QString &path)
-{
-    QFile f;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!files::openToRead(f, path) || !hash.addData(&f))
-        return std::nullopt;
-    return hash.result().toHex();
-}
-
 Esito &errore(Esito &e, const QString &messaggio)
 {
     e.stato = Esito::Stato::Errore;
@@ -538,7 +528,7 @@ std::optional<Libro> apri(const Richiesta &req, Esito &e)
         errore(e, nonLeggibile(req.mostrato, req.percorso, error));
         return std::nullopt;
     }
-    const std::optional<QByteArray> firma = impronta(req.percorso);
+    const std::optional<QByteArray> firma = files::digestOf(req.percorso);
     if (!firma) {
         errore(e, QStringLiteral("Il file %1 non si può leggere.").arg(req.mostrato));
         return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -124,6 +125,20 @@ bool openToRead(QFile &file, const QString &localPath, QString *reason)
     if (reason)
         *reason = why;
     return why.isEmpty();
+}
+
+QByteArray digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+std::optional<QByteArray> digestOf(const QString &localPath)
+{
+    QFile file;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!openToRead(file, localPath) || !hash.addData(&file))
+        return std::nullopt;
+    return hash.result().toHex();
 }
 
 } // namespace files

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <QByteArray>
 #include <QString>
 
 class QFile;
@@ -44,5 +46,10 @@ QString notToRead(const QString &localPath);
 
 // Opens the file read-only, after the rules above; refused unopened with the reason.
 bool openToRead(QFile &file, const QString &localPath, QString *reason = nullptr);
+
+// The SHA-256 of the bytes, in hex: what tells one content from another.
+QByteArray digest(const QByteArray &bytes);
+// The same of a file's bytes, read after the rules above; nothing when it cannot be read.
+std::optional<QByteArray> digestOf(const QString &localPath);
 
 } // namespace files

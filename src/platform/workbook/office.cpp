@@ -4,7 +4,6 @@
 #include "platform/process/waitprocess.h"
 
 #include <algorithm>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,11 +27,6 @@ QByteArray contentOf(const QString &path, bool *read)
     QFile file;
     *read = files::openToRead(file, path);
     return *read ? file.readAll() : QByteArray();
-}
-
-QByteArray contentKey(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 } // namespace
@@ -169,7 +163,7 @@ bool Office::readAhead(const QStringList &xlsFiles, QString *error)
         const QByteArray bytes = contentOf(path, &read);
         if (!read)
             continue; // xlsxCopy says so
-        const QByteArray key = contentKey(bytes);
+        const QByteArray key = files::digest(bytes);
         if (m_copies.contains(key) || std::find(keys.begin(), keys.end(), key) != keys.end())
             continue;
         if (bytes.isEmpty()) { // LibreOffice would open it as a new, empty book
@@ -201,7 +195,7 @@ bool Office::readAhead(const QStringList &xlsFiles, QString *error)
 QString Office::xlsxCopy(const QString &xls, QString *error)
 {
     bool read = false;
-    const QByteArray key = contentKey(contentOf(xls, &read));
+    const QByteArray key = files::digest(contentOf(xls, &read));
     if (read && !m_copies.contains(key) && !readAhead({xls}, error))
         return {};
     const auto copy = read ? m_copies.find(key) : m_copies.end();
