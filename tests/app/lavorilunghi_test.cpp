@@ -1,6 +1,7 @@
 #include "app/windowcatalog.h"
 #include "core/servers.h"
 #include "core/session.h"
+#include "core/startup.h"
 #include "database/schema.h"
 #include "download/aggiornamento.h"
 #include "download/listino_support.h"
@@ -335,6 +336,17 @@ const Lavoro lavori[] = {
          f.righe(300);
          return LavoriLunghiTest::bottone(f.mostra("ord02"), "Command4");
      }},
+    // "Esporta": the order's workbook written from its template, then, on a yes, up to a server
+    // where nobody answers. It shows only the hourglass and its messages.
+    {"EsportaOrdineLibreOffice",
+     [](LavoriLunghiTest &f) {
+         f.righe(300);
+         startup::posaModelli(f.s);
+         f.aggiornamentiChiusi();
+         f.t.messages().script(msg::Answer::Yes);
+         return LavoriLunghiTest::bottone(f.mostra("ord02"), "Command9");
+     },
+     false},
     // The program update and the manual, from a server where nobody answers: they show only the
     // hourglass and their message.
     {"AggiornamentoSoftware",

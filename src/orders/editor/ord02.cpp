@@ -780,7 +780,14 @@ void ord02::stampaSu(const QString &stampante, bool apri)
 void ord02::esporta()
 {
     riprendi();
-    if (orders::exce(m_s))
+    bool inviato = false;
+    {
+        // A click or key made while the workbook is written and sent goes nowhere: a second click
+        // would send the order again.
+        BusyScope busy;
+        inviato = orders::exce(m_s);
+    }
+    if (inviato)
         m_s.windows().unload(win::ord02);
 }
 
