@@ -174,27 +174,35 @@ void art16t::elabora()
     m_progress->setValue(0);
     m_progress->show();
     // Offer prices and promoted articles change under the open windows, as in a list import.
-    ImportCatalogo import(s);
     EsitoImport esito;
+    QString errore;
+    QString cambiate;
     try {
-        esito = promozioni::elabora(s.dati, offerte.path, adesioni.path, s.ricarico_sede, s.today(),
-                                    [this](int n) { ui::showProgress(m_progress, n % 20001); });
+        ImportCatalogo import(s);
+        try {
+            esito = promozioni::elabora(s.dati, offerte.path, adesioni.path, s.ricarico_sede, s.today(),
+                                        [this](int n) { ui::showProgress(m_progress, n % 20001); });
+        } catch (const DbError &e) {
+            // The tables stay as they were.
+            errore = QString::fromUtf8(e.what());
+        }
+        // Whatever the outcome: the typed quantities go back and the lists read the catalogue again.
+        cambiate = import.fine();
     } catch (const DbError &e) {
-        // Runs in the window's load: the failure is shown here, the tables stay as they were.
-        m_progress->hide();
-        s.messages().inform(QString::fromUtf8(e.what()), msg::Icon::Critical);
-        return;
+        errore = QString::fromUtf8(e.what());
     }
+    // Runs in the window's load: a failure is shown here.
     m_progress->hide();
-    if (esito.fileMancante) {
-        s.messages().inform(QString::fromUtf8(msgOfferteMancanti), msg::Icon::Critical);
+    if (errore.isEmpty() && esito.fileMancante)
+        errore = QString::fromUtf8(msgOfferteMancanti);
+    if (errore.isEmpty())
+        errore = esito.illeggibile;
+    if (!errore.isEmpty()) {
+        s.messages().inform(errore, msg::Icon::Critical);
+        if (!cambiate.isEmpty())
+            s.messages().inform(cambiate, msg::Icon::Exclamation);
         return;
     }
-    if (!esito.illeggibile.isEmpty()) {
-        s.messages().inform(esito.illeggibile, msg::Icon::Critical);
-        return;
-    }
-    const QString cambiate = import.fine();
     m_codcliw->setText(QString::number(esito.negozio));
     if (esito.ultima)
         m_promozione = *esito.ultima;
