@@ -186,17 +186,16 @@ std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante)
     if (i < testo.size() && (testo.at(i) == u'.' || testo.at(i) == u',') && digit(i + 1))
         return std::nullopt;
     // The number read may still be a fraction whatever its spelling ("25e-1" is 2.5).
-    const auto intera = [](double v) { return v == std::trunc(v); };
     if (variante == Variante::Ord01b) {
         const double v = vb::val(testo);
-        if (std::abs(v) > quantitaMassima || !intera(v))
+        if (std::abs(v) > quantitaMassima || orders::conFrazione(v))
             return std::nullopt;
         return vb::cLng(v);
     }
     if (!vb::isNumeric(testo))
         return std::nullopt;
     const double v = testo.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-    if (v > 1000 || !intera(v))
+    if (v > 1000 || orders::conFrazione(v))
         return std::nullopt;
     return vb::cLng(v);
 }
