@@ -127,6 +127,12 @@ bool openToRead(QFile &file, const QString &localPath, QString *reason)
     return why.isEmpty();
 }
 
+bool openToPeek(QFile &file, const QString &localPath)
+{
+    file.setFileName(localPath);
+    return !isHeld(localPath) && file.open(QIODevice::ReadOnly);
+}
+
 QByteArray digest(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();

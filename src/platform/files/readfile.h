@@ -47,6 +47,10 @@ QString notToRead(const QString &localPath);
 // Opens the file read-only, after the rules above; refused unopened with the reason.
 bool openToRead(QFile &file, const QString &localPath, QString *reason = nullptr);
 
+// Opens a file of a listing read-only only to tell what it is by its first bytes: never a held file,
+// but one of two twins too, since a listing shows both and a read of either is refused.
+bool openToPeek(QFile &file, const QString &localPath);
+
 // The SHA-256 of the bytes, in hex: what tells one content from another.
 QByteArray digest(const QByteArray &bytes);
 // The same of a file's bytes, read after the rules above; nothing when it cannot be read.

@@ -40,12 +40,10 @@ WorkbookKind workbookKind(const QString &path)
 {
     static const QByteArray compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     static const QByteArray zip("PK\x03\x04", 4);
-    // Only what can be a workbook is looked at, never a file the program holds (its databases
-    // and their logs). Two names differing only in case are both listed, and refused when read.
-    if (files::isHeld(path))
-        return WorkbookKind::Other;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Never a file the program holds (its databases and their logs). Two names differing only in
+    // case are both listed, and refused when read.
+    QFile file;
+    if (!files::openToPeek(file, path))
         return WorkbookKind::Other;
     const QByteArray head = file.read(compound.size());
     if (head == compound)
