@@ -6,6 +6,7 @@
 #include "bench/benchorder.h"
 #include "bench/benchsupport.h"
 #include "core/session.h"
+#include "database/ordinisql.h"
 #include "platform/db/database.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ namespace windowbench {
 inline void nonInviate(Session &s, int righe, qint32 anno)
 {
     Database &db = s.dati;
-    db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1 WHERE bflag3 = 0"));
+    db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1 WHERE ") + ordinisql::rigaDaInviare());
     const QString righeAnno = QStringLiteral("SELECT count(*) FROM movimenti WHERE bannoc = ?");
     for (int n = db.scalar(righeAnno, {anno}).toInt(); n < righe; n += 30000)
         benchorder::ordine(db, anno, std::min(30000, righe - n));
