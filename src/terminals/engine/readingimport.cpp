@@ -316,7 +316,7 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
                 out.toRetype = out.toRetype || !r.quantityValid;
                 continue;
             }
-            if (!r.codeValid) {
+            if (!r.lookedUp()) {
                 out.notFound.push_back(entryOf(NotFound::Kind::Barcode, r));
                 continue;
             }
