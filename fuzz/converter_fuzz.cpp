@@ -34,8 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     FUZZ_CHECK(c.ok);
-    // A last line without its end, converted, is told.
-    FUZZ_CHECK(c.unendedLine == 0 || (text.lastLineUnended && c.unendedLine == lines.size()));
+    // A last line without its end is told exactly when it holds text, and by its number.
+    const bool unended = text.lastLineUnended && !lines.isEmpty() && !lines.back().trimmed().isEmpty();
+    FUZZ_CHECK((c.unendedLine != 0) == unended);
+    FUZZ_CHECK(!unended || c.unendedLine == lines.size());
+    // The same of the bytes themselves: a list that ends on a line end has nothing to tell, one
+    // that ends on a visible ASCII character (nothing after it) has.
+    const char last = bytes.isEmpty() ? '\n' : bytes.back();
+    if (last == '\n' || last == '\r')
+        FUZZ_CHECK(c.unendedLine == 0);
+    if (last > ' ' && last < '\x7f')
+        FUZZ_CHECK(c.unendedLine == lines.size());
     int blank = 0;
     for (const QString &line : lines)
         blank += line.trimmed().isEmpty() ? 1 : 0;

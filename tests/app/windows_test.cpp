@@ -42,7 +42,8 @@ protected:
         s.riferimento = QStringLiteral("4286");
         // The reading files the import windows want before they open.
         for (const terminals::ImportWindowProfile &p : terminals::importWindowProfiles()) {
-            QString path = p.readingPath ? p.readingPath(s) : QStringLiteral("C:") + p.readingFile;
+            QString path =
+                p.readingPath ? p.readingPath(s).value_or(QString()) : QStringLiteral("C:") + p.readingFile;
             path.replace(QStringLiteral("{anno}"), QStringLiteral("2024"))
                 .replace(QStringLiteral("{cartella}"), s.cartella_dati)
                 .replace(QLatin1Char('*'), QString());

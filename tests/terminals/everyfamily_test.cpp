@@ -446,6 +446,27 @@ TEST_F(EveryFamily, AFileOfUnknownCodesTellsEveryOne)
     }
 }
 
+// A family that makes the line of every reading itself writes an article whose catalogue row
+// lacks a description and a price, with what it has.
+TEST_F(EveryFamily, EveryRecordALineWritesAnArticleThatLacksFields)
+{
+    db().exec(QStringLiteral("UPDATE articolo SET desart = NULL, przart = NULL WHERE codart = 1001"));
+    for (const Family &f : families()) {
+        if (!f.everyRecordALine)
+            continue;
+        SCOPED_TRACE(f.window);
+        ASSERT_TRUE(import(f, crlf({f.record(good, 2)})));
+        EXPECT_EQ(value(QStringLiteral(
+                            "SELECT group_concat(articoli || '/' || quantita || '/' || "
+                            "trim(ifnull(descrizione, '')) || '/' || CAST(ifnull(prezzo, 0) AS REAL), ' ') "
+                            "FROM movimenti"))
+                      .toString(),
+                  QStringLiteral("1001/2.0//0.0"))
+            << reported(f).toStdString();
+        EXPECT_FALSE(reported(f).contains(QStringLiteral("desart"))) << reported(f).toStdString();
+    }
+}
+
 // The record with accented text before, between and after its fields: its blanks become letters
 // of the code page (and "€", which UTF-8 writes in three bytes), and a word follows the record,
 // as a field of its own where the record has separators.

@@ -317,6 +317,40 @@ TEST_F(ImportWindowTest, FailureKeepsTheWindowAndTheFileAndNamesTheLine)
     EXPECT_FALSE(t.session().windows().isOpen(QStringLiteral("ord02")));
 }
 
+// A file whose only reading, of a barcode the catalogue holds, is refused for its quantity is
+// refused for that reason, not as a code not found.
+TEST_F(ImportWindowTest, AFileOfOneRefusedQuantityNamesTheQuantity)
+{
+    const struct
+    {
+        const char *quantity;
+        const char *reason;
+    } cases[] = {
+        {"0001.5", "quantità non intera"},
+        {"0002,5", "quantità non intera"},
+        {"00000X", "quantità mancante o non valida"},
+        {"      ", "quantità mancante o non valida"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        t.messages().clear();
+        const QString record = zadoRecord(QStringLiteral("8001234567897"), QString::fromLatin1(c.quantity));
+        t.scriviFile(pdtFile, crlf({record}));
+        TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+        ASSERT_NE(w, nullptr);
+        t.messages().script(msg::Answer::No);
+        QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
+        const QString told = t.shown().join(u'|');
+        EXPECT_TRUE(told.contains(QStringLiteral("la prima riga rifiutata (%1) è:\n%2")
+                                      .arg(QString::fromUtf8(c.reason), record.trimmed())))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("codice non trovato"))) << told.toStdString();
+        EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 0);
+        EXPECT_TRUE(t.esiste(pdtFile));
+        w->close();
+    }
+}
+
 TEST_F(ImportWindowTest, DateAndNumberChecks)
 {
     t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000001"))}));

@@ -1,11 +1,14 @@
 #include "platform/db/database.h"
 #include "support/terminals_support.h"
+#include "terminals/engine/aggiunge.h"
 #include "terminals/engine/readingimport.h"
+#include "terminals/engine/rules.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 using namespace terminals;
@@ -269,6 +272,51 @@ TEST_F(ReadingImport, SkippedReadingsAreListedNotDropped)
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Riga 2: 8001234567890"))) << text.toStdString();
     EXPECT_TRUE(ImportOutcome{}.skippedMessage().isEmpty());
+}
+
+// A reading whose code the layout refuses is listed without a look-up by the append as by a new
+// order, though the catalogue holds a barcode of that code: the append writes it as the missing
+// article.
+TEST_F(ReadingImport, ACodeTheLayoutRefusesIsListedUnsoughtByTheAppendAsByANewOrder)
+{
+    const Tracciato layout{
+        .name = QStringLiteral("a third field refuses the code"),
+        .splitter = split::separated(u';'),
+        .barcode = {.column = 1},
+        .quantity = {.column = 2},
+        .code = {{QStringLiteral("as read, refused by a third field"),
+                  [](Reading &r, const QString &field, const Record &record, const Tracciato &) {
+                      r.barcode = field;
+                      r.shown = field;
+                      r.codeValid = record.fields.size() < 3;
+                  }}},
+        .ladder = {lookup::articleOfBarcode()}};
+    t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"),
+                 crlf({QStringLiteral("8001234567890;2"), QStringLiteral("8001234567890;3;RIFIUTATO")}));
+    ImportJob job;
+    job.layout = &layout;
+    job.localPath = path();
+    job.deletion = DeletionRule::Keep;
+    job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+    const auto linesAndListed = [this](const ImportOutcome &out) {
+        QStringList told;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT articoli, quantita FROM movimenti ORDER BY bns"));
+        while (q.next())
+            told << QStringLiteral("%1 x%2").arg(q.value(0).toInt()).arg(q.value(1).toDouble());
+        for (const NotFound &n : out.notFound)
+            told << QStringLiteral("riga %1 %2").arg(n.line).arg(n.code);
+        return told;
+    };
+    const ImportOutcome asNew = importReadings(db(), job);
+    ASSERT_TRUE(asNew.done()) << asNew.reason.toStdString();
+    EXPECT_EQ(linesAndListed(asNew),
+              (QStringList{QStringLiteral("1001 x2"), QStringLiteral("riga 2 8001234567890")}));
+
+    job.target = &targets::aggiungeAOrdine();
+    const ImportOutcome appended = importReadings(db(), job);
+    ASSERT_TRUE(appended.done()) << appended.reason.toStdString();
+    EXPECT_EQ(linesAndListed(appended), (QStringList{QStringLiteral("1001 x4"), QStringLiteral("999999 x3"),
+                                                     QStringLiteral("riga 2 8001234567890")}));
 }
 
 // A file that is no reading file, one line of thousands of characters: the message quotes the

@@ -89,11 +89,8 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
         }
     };
     int testate = 0;
-    std::vector<terminals::Record> rows;
-    rows.reserve(std::size_t(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
         const int riga = i + 1;
-        rows.push_back({riga, lines.at(i), {}});
         if (!lines.at(i).startsWith(QLatin1Char('A')))
             continue;
         const QString record = vb::fixed(lines.at(i), lunghezzaRecordPuntoVendita);
@@ -120,7 +117,7 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
     }
     std::vector<terminals::Record> cut;
     const std::vector<terminals::Reading> readings =
-        terminals::readingsOf(righePuntoVendita(), rows, nullptr, &cut);
+        terminals::readingsOf(righePuntoVendita(), lines, nullptr, &cut);
     for (const terminals::Record &record : cut)
         difetto(record.line, QStringLiteral("la quantità manca o è incompleta: la riga finisce prima della "
                                             "colonna 19 (il file può essere stato interrotto)."));

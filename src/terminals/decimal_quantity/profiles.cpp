@@ -68,10 +68,11 @@ QString mobyPath(const Session &session)
     return folder.isEmpty() ? QString() : session.unita_disco.text() + folder;
 }
 
-QString nivelaPath(const Session &session)
+// None when the settings file cannot be read (the clerk is told why).
+std::optional<QString> nivelaPath(const Session &session)
 {
     const QString folder = impostazioni::cartellaNivela(session);
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("*.txt");
+    return folder.isEmpty() ? std::nullopt : std::optional(folder + QStringLiteral("*.txt"));
 }
 
 } // namespace
@@ -158,7 +159,7 @@ void registerProfiles(Profiles &p)
     WindowProfile mobyWindow =
         window(QStringLiteral("trxmoby"), dl764Caption, moby2Title, QStringLiteral("MOBY"), havrimon);
     mobyWindow.readingFile = QStringLiteral("\\moby\\doc*.txt");
-    mobyWindow.readingPath = &mobyPath;
+    mobyWindow.readingPath = [](const Session &s) -> std::optional<QString> { return mobyPath(s); };
     p.add(std::move(mobyWindow));
     p.add(window(QStringLiteral("trxcrai"), dl764Caption,
                  QStringLiteral("Programma di acquisizione Dati da Programma METEOR TS "),
@@ -183,8 +184,9 @@ void registerProfiles(Profiles &p)
                           .path = "",
                           .message = M::C,
                           .locate = [](Session &s, ReadingLookup &l) {
-                              l.path = nivelaPath(s);
-                              return true;
+                              const std::optional<QString> path = nivelaPath(s);
+                              l.path = path.value_or(QString());
+                              return path.has_value();
                           }});
     p.add(TerminalProfile{17, "NOVIL", "trxnovil", "\\mc-bridge\\ord*.txt", M::B});
     p.add(TerminalProfile{43, "DL764", "trxdl764", "\\draveins\\dati.dat", M::A});

@@ -73,7 +73,7 @@ const TargetRule &aggiungeAOrdine()
         [](const std::vector<Reading> &readings) {
             std::vector<QString> codes;
             for (const Reading &r : readings)
-                if (QString code = appendCode(r); r.quantityValid && !r.zeroCode && !code.isEmpty())
+                if (QString code = appendCode(r); r.lookedUp() && !code.isEmpty())
                     codes.push_back(std::move(code));
             return codes;
         });
@@ -132,7 +132,9 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                                             reading.line, reading.raw, reading.quantityText});
                         continue;
                     }
-                    const AppendMatch match = lookup(db, catalogue, reading);
+                    // A code that is no number is listed, as the new orders list it, unsought.
+                    const AppendMatch match =
+                        reading.lookedUp() ? lookup(db, catalogue, reading) : AppendMatch{};
                     const QString &ean = match.ean;
                     const qint32 article = match.article;
                     const auto found = article ? catalogue.articolo(article) : std::nullopt;

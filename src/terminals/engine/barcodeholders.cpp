@@ -638,7 +638,7 @@ std::vector<QString> codesSought(const std::vector<LookupStep> &ladder, const st
         if (!step.seeks)
             continue;
         for (const Reading &r : readings) {
-            if (!r.codeValid || !r.quantityValid || r.zeroCode)
+            if (!r.lookedUp())
                 continue;
             if (QString code = step.seeks(r); !code.isEmpty())
                 codes.push_back(std::move(code));

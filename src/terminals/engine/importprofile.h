@@ -134,8 +134,8 @@ struct WindowProfile
     QString fallbackFile;
     int fallbackOption = -1;
     // A reading file whose place is an installation setting: its whole program path (replaces
-    // unita_disco and readingFile).
-    QString (*readingPath)(const Session &) = nullptr;
+    // unita_disco and readingFile); none when the place cannot be learnt, the clerk told why.
+    std::optional<QString> (*readingPath)(const Session &) = nullptr;
     std::vector<LayoutOption> options; // the first is chosen at load
     // The option the shop's settings choose, where no button offers the choice.
     int (*optionOf)(const Session &) = nullptr;

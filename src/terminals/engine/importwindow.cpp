@@ -239,9 +239,22 @@ bool TerminalImportWindow::load()
             m_session.dati.first(QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = ?"), {1}))
         m_session.nome_cliente = shop->value(0).toString();
 
-    QString path = expandReadingPath(m_session, m_profile.readingPath
-                                                    ? m_profile.readingPath(m_session)
-                                                    : m_session.unita_disco.text() + m_profile.readingFile);
+    // No reading file: the window closes, or stays with "Uscita" only.
+    const auto noFile = [&] {
+        if (m_profile.missingAtLoad == MissingAtLoad::Close)
+            return false;
+        for (QWidget *w : std::initializer_list<QWidget *>{m_command1, m_command2, m_numerow, m_numulw,
+                                                           m_check1, m_check2, m_progress})
+            setShown(w, false);
+        return true;
+    };
+    const std::optional<QString> given = m_profile.readingPath
+                                             ? m_profile.readingPath(m_session)
+                                             : m_session.unita_disco.text() + m_profile.readingFile;
+    // A place that could not be learnt was told why where it was looked for: nothing more is said.
+    if (!given)
+        return noFile();
+    QString path = expandReadingPath(m_session, *given);
     // Reading files that an interrupted run left aside are waiting under their names again.
     try {
         files::TakenInput::settle(m_session.dati, QFileInfo(m_session.local(path)).path());
@@ -253,13 +266,7 @@ bool TerminalImportWindow::load()
         m_session.messages().inform(
             message.replace(QStringLiteral("{file}"), path.isEmpty() ? QString() : m_session.local(path)),
             msg::Icon::Critical);
-        if (m_profile.missingAtLoad == MissingAtLoad::Close)
-            return false;
-        // The window stays with "Uscita" only.
-        for (QWidget *w : std::initializer_list<QWidget *>{m_command1, m_command2, m_numerow, m_numulw,
-                                                           m_check1, m_check2, m_progress})
-            setShown(w, false);
-        return true;
+        return noFile();
     };
     // A path from a setting names a file below the drive, never one outside it.
     if (path.split(QRegularExpression(QStringLiteral("[\\\\/]"))).contains(QStringLiteral("..")))

@@ -83,8 +83,9 @@ const Tracciato &exportedFields()
 
 QString letturaEsportata(const QString &readingLine)
 {
-    return vb::mid(readingLine, 18, 13) +
-           vb::format(vb::val(vb::mid(readingLine, 33, 4)), QStringLiteral("0000"));
+    const Tracciato &fields = exportedFields();
+    return fieldOf(readingLine, fields.barcode) +
+           vb::format(vb::val(fieldOf(readingLine, fields.quantity)), QStringLiteral("0000"));
 }
 
 bool esportaLetture(const QString &readingLocal, const QString &outLocal, QString *error)
@@ -102,12 +103,8 @@ bool esportaLetture(const QString &readingLocal, const QString &outLocal, QStrin
     const QStringList &lines = text.lines;
     // A line that ends inside the fields it gives would be exported with another quantity: the
     // export is refused, naming it.
-    std::vector<Record> rows;
-    rows.reserve(std::size_t(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        rows.push_back({int(i + 1), lines.at(i), {}});
     std::vector<Record> cut;
-    readingsOf(exportedFields(), rows, nullptr, &cut);
+    readingsOf(exportedFields(), lines, nullptr, &cut);
     if (!cut.empty()) {
         if (error) {
             QStringList named;

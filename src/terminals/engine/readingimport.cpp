@@ -98,7 +98,15 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
             considerOne(entry, reason);
     };
     consider(out.notFound, QStringLiteral("codice non trovato in archivio"));
-    // A target that lists nothing wrote only lines of articles the catalogue lacks.
+    for (const NotFound &entry : out.skipped)
+        considerOne(entry, hasFraction(entry.quantityText)
+                               ? QStringLiteral("quantità non intera")
+                               : QStringLiteral("quantità mancante o non valida"));
+    consider(out.refused, QStringLiteral("non è una lettura di questo terminalino"));
+    consider(out.bothEncodings, bothEncodingsReason());
+    consider(out.cut, QStringLiteral("lettura incompleta"));
+    // A target that lists nothing wrote only lines of articles the catalogue lacks. Taken last, so
+    // that a line the lists above name keeps their own reason.
     const auto told = std::find_if(readings.begin(), readings.end(),
                                    [](const Reading &r) { return !r.raw.trimmed().isEmpty(); });
     const NotFound firstReading =
@@ -107,13 +115,6 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
             : entryOf(NotFound::Kind::Barcode, told != readings.end() ? *told : readings.front());
     if (out.notFound.empty() && !readings.empty())
         considerOne(firstReading, QStringLiteral("codice non trovato in archivio"));
-    for (const NotFound &entry : out.skipped)
-        considerOne(entry, hasFraction(entry.quantityText)
-                               ? QStringLiteral("quantità non intera")
-                               : QStringLiteral("quantità mancante o non valida"));
-    consider(out.refused, QStringLiteral("non è una lettura di questo terminalino"));
-    consider(out.bothEncodings, bothEncodingsReason());
-    consider(out.cut, QStringLiteral("lettura incompleta"));
     if (!first) {
         line = 0;
         return {QStringLiteral("Il file non contiene letture.")};
@@ -315,7 +316,7 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
                 out.toRetype = out.toRetype || !r.quantityValid;
                 continue;
             }
-            if (!r.codeValid) {
+            if (!r.lookedUp()) {
                 out.notFound.push_back(entryOf(NotFound::Kind::Barcode, r));
                 continue;
             }

@@ -103,7 +103,8 @@ struct TargetInput
     std::vector<orders::Line> &lines;
     const std::vector<int> &fileLines;    // the reading-file line of each order line
     std::function<void(int fileLine)> at; // tells which file line is being written (for failures)
-    // Every reading of the run, for a target that works the readings itself (the append).
+    // Every reading of the run, for a target that works the readings itself (the append, a line
+    // of every reading).
     const std::vector<Reading> *readings = nullptr;
 };
 struct TargetResult
@@ -121,8 +122,8 @@ struct TargetRule
 {
     QString name;
     std::function<TargetResult(Database &, TargetInput &)> apply;
-    // The target looks each reading up itself (the append): the run makes no lines by the
-    // layout's ladder for it.
+    // The target looks each reading up itself (the append, a line of every reading): the run
+    // makes no lines by the layout's ladder for it.
     bool readsItself = false;
     explicit operator bool() const { return bool(apply); }
 };

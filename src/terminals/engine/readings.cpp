@@ -251,13 +251,14 @@ std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Recor
     return readings;
 }
 
-std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &lines)
+std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &lines,
+                                std::vector<Record> *refused, std::vector<Record> *cut)
 {
     std::vector<Record> rows;
     rows.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
         rows.push_back({int(i + 1), lines.at(i), {}});
-    return readingsOf(layout, rows);
+    return readingsOf(layout, rows, refused, cut);
 }
 
 ProgressCounter::ProgressCounter(const ProgressRule &rule, int lines, int readings) : m_rule(rule)

@@ -55,8 +55,9 @@ std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Recor
                                 std::vector<Record> *refused = nullptr, std::vector<Record> *cut = nullptr);
 // Whether the layout's fields are separated (taken by column), not at fixed places.
 bool separatedFields(const Tracciato &layout);
-// Every reading of a file's lines, in order.
-std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &lines);
+// Every reading of a file's lines (line i is record i + 1), in order; refused and cut as above.
+std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &lines,
+                                std::vector<Record> *refused = nullptr, std::vector<Record> *cut = nullptr);
 
 // The position of the progress bar after each reading that moves it.
 class ProgressCounter

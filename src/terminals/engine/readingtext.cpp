@@ -397,8 +397,14 @@ QByteArrayView textUpToTheEnd(QByteArrayView body, bool loneLfInLine, ReadingTex
 
 ReadingText readReadingFile(const QString &localPath, bool loneLfInLine)
 {
+    QByteArray bytes;
+    return readReadingFile(localPath, bytes, loneLfInLine);
+}
+
+ReadingText readReadingFile(const QString &localPath, QByteArray &bytes, bool loneLfInLine)
+{
     ReadingText text;
-    const QByteArray bytes = boundedBytes(localPath, text);
+    bytes = boundedBytes(localPath, text);
     if (!text.readable || text.refusal != ReadingText::Refusal::None)
         return text;
     text.encoding = readingEncoding(bytes);

@@ -68,6 +68,9 @@ struct ReadingText
 // The text ends at the first Ctrl-Z: the file is refused when anything but blanks and line ends
 // follows it, and when a NUL stands anywhere in the text (NUL bytes after it are padding).
 ReadingText readReadingFile(const QString &localPath, bool loneLfInLine = false);
+// The same, and the bytes it read (none for a file refused by its size), for a caller that works
+// on them too without reading the file again.
+ReadingText readReadingFile(const QString &localPath, QByteArray &bytes, bool loneLfInLine = false);
 // The bytes of a reading file, refused as a file too large is; false when it cannot be read or
 // is refused (why, naming the file, in *refused).
 bool readReadingBytes(const QString &localPath, QByteArray &bytes, QString *refused = nullptr);

@@ -5,6 +5,7 @@
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
+#include "terminals/engine/barcodeholders.h"
 
 #include <limits>
 #include <map>
@@ -113,17 +114,22 @@ TargetRule datedToday(TargetRule target)
             }};
 }
 
-TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool withSite)
+TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool withSite, CodesSought seeks)
 {
-    return {
-        name, [linesOfRun = std::move(linesOfRun), withSite](Database &db, TargetInput &in) {
+    TargetRule rule{
+        name, [linesOfRun = std::move(linesOfRun), seeks = std::move(seeks), withSite](Database &db,
+                                                                                       TargetInput &in) {
             catalogo::Catalogo catalogue(db);
             const LineOfReading lineOf = linesOfRun(db);
+            static const std::vector<Reading> none;
+            const std::vector<Reading> &readings = in.readings ? *in.readings : none;
+            // The codes looked for inside the barcodes, found together.
+            const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{});
             std::vector<orders::Line> lines;
             std::vector<int> fileLines;
             std::vector<NotFound> notFound;
             int written = 0;
-            for (const Reading &r : in.readings ? *in.readings : std::vector<Reading>{}) {
+            for (const Reading &r : readings) {
                 if (in.at)
                     in.at(r.line);
                 // Line numbers are 16-bit in the order table.
@@ -162,6 +168,9 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
             result.notFound = std::move(notFound);
             return result;
         }};
+    // Its own look-ups stand for the run's: the run makes no line of the layout's ladder for it.
+    rule.readsItself = true;
+    return rule;
 }
 
 } // namespace terminals::targets

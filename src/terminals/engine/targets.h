@@ -35,8 +35,14 @@ using LineOfReading = std::function<ReadingLine(catalogo::Catalogo &, const Read
 // Made once a run: the line maker may keep what the run's readings share (a prepared query).
 using LinesOfRun = std::function<LineOfReading(Database &)>;
 
+// The codes a target's look-ups seek inside the barcodes for the run's readings, named before the
+// first so that they are looked for together.
+using CodesSought = std::function<std::vector<QString>(const std::vector<Reading> &)>;
+
 // A new order with a line for every reading of the run, not-found ones included, at most 32,767;
-// withSite: the header carries the current delivery site.
-TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool withSite = false);
+// withSite: the header carries the current delivery site. The target looks every reading up
+// itself (seeks: the codes its look-ups seek).
+TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool withSite = false,
+                                CodesSought seeks = {});
 
 } // namespace terminals::targets

@@ -64,6 +64,10 @@ struct Reading
     QString quantityText;      // the quantity field as read
     QString raw;               // the record as read
     QString unit;              // a unit of the reading's own; empty: the article's
+
+    // Whether the reading is looked up in the catalogue: a code and a quantity were both read.
+    // Every road from readings to order lines asks this one question.
+    bool lookedUp() const { return codeValid && !zeroCode && quantityValid; }
 };
 
 struct Tracciato;

@@ -87,7 +87,7 @@ void registerProfiles(Profiles &p)
                           QStringLiteral("EACQ Meteor"), QStringLiteral("EACQ Meteor aggiunge"));
     // The file the dispatcher chose by the shop's customer code; before any choice, the usual one.
     metex.readingFile = QStringLiteral("\\meteor\\eacq.dat");
-    metex.readingPath = [](const Session &s) {
+    metex.readingPath = [](const Session &s) -> std::optional<QString> {
         return s.file_acquisizione.isEmpty() ? s.unita_disco.text() + QStringLiteral("\\meteor\\eacq.dat")
                                              : s.file_acquisizione;
     };

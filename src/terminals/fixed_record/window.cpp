@@ -90,6 +90,10 @@ TargetRule newOrderEveryRecord(const QString &layoutName)
                 line.bdator = order.oggi;
                 return made;
             };
+        },
+        false,
+        [layoutName](const std::vector<Reading> &readings) {
+            return holders::codesSought(layoutNamed(layoutName).ladder, readings);
         });
 }
 

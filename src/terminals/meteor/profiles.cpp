@@ -103,7 +103,7 @@ void registerProfiles(Profiles &p)
                   .appendLayout = QStringLiteral("METEOR 463 aggiunge")}};
     w.optionOf = &opzioneDelNegozio;
     w.readingFile = QStringLiteral("\\meteor\\dati1.dat");
-    w.readingPath = &fileMeteor;
+    w.readingPath = [](const Session &s) -> std::optional<QString> { return fileMeteor(s); };
     w.missingAtLoad = MissingAtLoad::StayOpen;
     w.gate = ReportGate::Never;
     w.keepsReadingFile = nullptr;

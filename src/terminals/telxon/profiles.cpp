@@ -61,7 +61,7 @@ void registerProfiles(Profiles &p)
                         tracciatoTelxon, &controlliTelxon);
     // The shape of the name; the shop's code completes it at load.
     w.readingFile = QStringLiteral("{cartella}00???.DAT");
-    w.readingPath = &fileOrdineTelxon;
+    w.readingPath = [](const Session &s) -> std::optional<QString> { return fileOrdineTelxon(s); };
     w.clientHeight = 4785;
     w.changes.push_back({"Label3", std::array{120, 360, 5175, 855}});
     w.primoLiberoButton = "Command2";

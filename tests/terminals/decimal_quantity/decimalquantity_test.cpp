@@ -1,6 +1,7 @@
 #include "app/windowcatalog.h"
 #include "core/session.h"
 #include "platform/print/recordingprinter.h"
+#include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/decimal_quantity/rules.h"
 #include "terminals/engine/dispatcher.h"
@@ -11,6 +12,7 @@
 #include "terminals/exchange/terminalsettings.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -383,6 +385,37 @@ TEST_F(GroupWindows, NivelaNamesThePatternOrTheFile)
     w = open("nivela");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(child<QLabel>(w, "Label2")->text(), QStringLiteral("\\skorpio\\letture.txt"));
+}
+
+// A settings file that cannot be read names no Skorpio folder: the clerk is told why once, by the
+// window as by "Acquisizione", and no missing reading file is said after it.
+TEST_F(GroupWindows, NivelaWithUnreadableSettingsSaysWhyOnce)
+{
+    Session &s = t.session();
+    const QString ini = t.local(QStringLiteral("C:\\tarvek\\terminali.ini"));
+    writeBytes(ini, utf16WithMark(QStringLiteral("[nivela]\r\ncartella=\\\\skorpio\r\n")));
+    t.scriviFile(QStringLiteral("\\skorpio\\letture.txt"), "8001234567897\r\n");
+    const auto toldOnce = [&] {
+        ASSERT_EQ(t.shown().size(), 1) << t.shown().join(u'|').toStdString();
+        EXPECT_TRUE(t.shown().front().contains(QDir::toNativeSeparators(ini)) &&
+                    t.shown().front().contains(QStringLiteral("UTF-16")))
+            << t.shown().front().toStdString();
+    };
+
+    auto *w = qobject_cast<TerminalImportWindow *>(s.windows().show(QStringLiteral("nivela")));
+    ASSERT_NE(w, nullptr);
+    toldOnce();
+    // The window stays with "Uscita" only, as without a reading file.
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(child<QPushButton>(w, "Command1")->isVisible());
+    QTest::mouseClick(child<QPushButton>(w, "Annulla"), Qt::LeftButton);
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("nivela")));
+
+    t.messages().clear();
+    s.tipo_terminale = QStringLiteral("NIVELA");
+    dispatcher::acquisizione(s);
+    toldOnce();
+    EXPECT_FALSE(s.windows().isOpen(QStringLiteral("nivela")));
 }
 
 // MOBY with a reference of no store: no folder, so no file (never the folder itself).
