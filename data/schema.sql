@@ -365,6 +365,18 @@ CREATE TABLE file_inviati (
     file TEXT
 );
 
+-- The quantities typed in the lists and not confirmed, with their articles as they stood, held
+-- through a catalogue import until they are given back: a stop in the middle loses none.
+CREATE TABLE quantita_sospese (
+    codart INTEGER PRIMARY KEY,
+    desart TEXT,
+    colli REAL,
+    prezzo REAL,
+    imbart REAL,
+    umart TEXT,
+    ivart REAL
+);
+
 CREATE TABLE testaof (
     codutente REAL,
     numfa REAL,

@@ -2,6 +2,7 @@
 
 #include "catalogue/catalog_art06b.h"
 #include "catalogue/catalog_cattools.h"
+#include "catalogue/importcatalogo.h"
 #include "shop/catalog_shop.h"
 
 #include "core/back01.h"
@@ -31,12 +32,15 @@ void registerWindows(Session &session)
     WindowRegistry &windows = session.windows();
     windows.registerFactory(win::Main, [&session] {
         // An empty order left by a program that was stopped goes at start: no other window is open
-        // yet, so none holds an order.
+        // yet, so none holds an order. So do the quantities typed before a catalogue import that
+        // was stopped: they go back on their articles before a list shows them.
         return new Main(session, {&dispatcher::disponibile, &dispatcher::acquisizione}, [](Session &s) {
             QStringList aperte = s.windows().openNames();
             aperte.removeAll(win::Main);
             if (aperte.isEmpty())
                 orders::eliminaOrdiniVuoti(s.dati);
+            if (const QString quantita = riportaQuantitaSospese(s); !quantita.isEmpty())
+                s.messages().inform(quantita, msg::Icon::Exclamation);
         });
     });
     windows.registerFactory(win::back01, [&session] { return new back01(session); });

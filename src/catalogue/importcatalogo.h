@@ -3,17 +3,18 @@
 #include "download/quantitadigitate.h"
 
 #include <QString>
-#include <vector>
 
 class Session;
 
-// A catalogue import under the open windows, as every window that runs one lives it (the price-list
-// update, its download and "Manuale", and the offers). Made before the import: the windows that
-// show one article or one promotion as it stands (the article card, the offers and a promotion's
-// lines) are closed, and the quantities typed in the lists and not confirmed are taken. fine() after
-// it, whatever its outcome (part of it may have been written): the quantities go back on every
-// article still in the catalogue, the open lists read it again, and the text for the clerk names
-// the quantities dropped and those whose price or pack changed (empty when none).
+// A catalogue import under the open windows: the one end of every import that writes the
+// catalogue (the price-list update, its download and "Manuale", the offers and the supplier's
+// workbook). Made before the import: the windows that show one article or one promotion as it
+// stands (the article card, the offers and a promotion's lines) are closed, and the quantities
+// typed in the lists and not confirmed are taken into the database, where a stop anywhere in the
+// import keeps them. fine() after it, whatever its outcome (part of it may have been written): the
+// quantities go back on the articles they were typed on, the open lists read the catalogue again,
+// and the text for the clerk names the quantities dropped and those whose price or pack changed
+// (empty when none).
 class ImportCatalogo
 {
 public:
@@ -23,5 +24,10 @@ public:
 
 private:
     Session &m_session;
-    std::vector<download::QuantitaDigitata> m_digitate;
+    // What an import stopped before its end had left, given back as this one began.
+    download::EffettoSulleQuantita m_rimaste;
 };
+
+// At the start of the program: the quantities an import stopped before its end still holds go
+// back on their articles; the text for the clerk (empty when nothing happened to them).
+QString riportaQuantitaSospese(Session &session);

@@ -271,6 +271,8 @@ void tabelleProprie(Database &db)
                            "anno INTEGER, numero INTEGER, file TEXT, quando TEXT)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS file_inviati (codice INTEGER, anno INTEGER, "
                            "numero INTEGER, file TEXT)"));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS quantita_sospese (codart INTEGER PRIMARY KEY, "
+                           "desart TEXT, colli REAL, prezzo REAL, imbart REAL, umart TEXT, ivart REAL)"));
 }
 
 QStringList indiciListino(Database &db)

@@ -31,7 +31,8 @@ QStringList inserisco_nuovi_campi(Database &db);
 bool chiaveEanconv(Database &db);
 
 // The program's own tables a database made before them lacks (the imported workbooks' digests,
-// the numbers of the order files sent), as a new database has them.
+// the numbers of the order files sent, the quantities held through a catalogue import), as a new
+// database has them.
 void tabelleProprie(Database &db);
 
 // The indexes that keep the price list fast, added to a database made before them when its

@@ -68,7 +68,8 @@ EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta
 
 // The "Manuale" run: imports the list file already in the data folder when the list is chosen,
 // then applies the EAN conversion as the OK run does; no download, no documents. It keeps the
-// offers, so it does not import them.
+// offers, so it does not import them, and the articles only they bring stay (the OK run's offers
+// import writes them again): both runs leave the same catalogue of the same list and offers.
 std::optional<EsitoAggiornamento> importaListinoLocale(Session &s, bool listino, const Avvisi &avvisi = {});
 
 } // namespace download

@@ -280,7 +280,25 @@ struct Esecuzione
 
     void importa(const FileListino &file, const std::function<void()> &registra);
     QSet<QString> ripulisciBarcode(const QSet<qint32> &trattenuti);
+    QSet<qint32> articoliDelleOfferte(const QHash<qint32, int> &nellaLista);
 };
+
+// The articles only the offers bring: written by the offers import (their "PROM" mark, which a
+// list's rewrite clears) for a line of the promotions it kept, and not named by the list.
+QSet<qint32> Esecuzione::articoliDelleOfferte(const QHash<qint32, int> &nellaLista)
+{
+    QSet<qint32> out;
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    // From the promotion lines, a few, to their articles by code.
+    if (!q.exec(QStringLiteral("SELECT DISTINCT a.codart FROM locmo l JOIN articolo a ON a.codart = "
+                               "CAST(trim(l.articoli) AS INTEGER) WHERE a.stato = 'PROM'")))
+        throw DbError(q.lastError().text().toStdString());
+    while (q.next())
+        if (const qint32 codice = q.value(0).toInt(); !nellaLista.contains(codice))
+            out.insert(codice);
+    return out;
+}
 
 // The barcodes are rebuilt from the list. An article kept because its record was refused keeps
 // its own, but only until the list gives one of them to another article: a barcode leads to one
@@ -348,12 +366,18 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
     for (int i = 0; i < int(file.righe.size()); ++i)
         ultimo.insert(file.righe[i].codart, i);
 
+    // "Manuale" keeps the offers, and with them the articles only they bring, which the download
+    // sweeps and its offers import writes again: both roads leave the same catalogue.
+    QSet<qint32> trattenuti = file.trattenuti;
+    const QSet<qint32> soloOfferte = corsa == Corsa::Locale ? articoliDelleOfferte(ultimo) : QSet<qint32>();
+    trattenuti.unite(soloOfferte);
+
     Avanzamento bar;
     bar.inizia(file.linee);
     db.exec(QStringLiteral("DELETE FROM variazioni"));
     QSet<QString> eanVisti;
     eanVisti.reserve(int(file.righe.size()));
-    QSet<QString> eanTrattenuti = ripulisciBarcode(file.trattenuti);
+    QSet<QString> eanTrattenuti = ripulisciBarcode(trattenuti);
     std::vector<std::pair<qint32, QString>> spostati; // kept articles and the barcodes taken from them
 
     stato(QStringLiteral("AGGIORNAMENTO ARTIICOLI IN CORSO..."));
@@ -463,10 +487,18 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
     // The barcodes were rebuilt from the list alone, so none of them leads to a swept article.
     Preparata elimina(db, QStringLiteral("DELETE FROM articolo WHERE codart = ?"));
     for (const qint32 codice : esistenti) {
-        if (!ultimo.contains(codice) && !file.trattenuti.contains(codice)) {
+        if (!ultimo.contains(codice) && !trattenuti.contains(codice)) {
             elimina.esegui({codice});
             ++out.eliminati;
         }
+    }
+    // An offers' article whose barcodes the list gave to others: the offers import would not
+    // write it again, its barcode being known.
+    Preparata senzaBarcode(db, QStringLiteral("DELETE FROM articolo WHERE codart = ? AND NOT EXISTS "
+                                              "(SELECT 1 FROM codean WHERE codare = ?)"));
+    for (const qint32 codice : soloOfferte) {
+        senzaBarcode.esegui({codice, codice});
+        out.eliminati += senzaBarcode.query().numRowsAffected();
     }
     stato(QStringLiteral("Pulizia Listino terminata...."));
     if (registra)

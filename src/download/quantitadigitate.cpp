@@ -4,22 +4,41 @@
 #include "platform/vb/format.h"
 
 #include <QSqlQuery>
+#include <vector>
 
 namespace download {
 
 namespace {
 
-const QString scelta = QStringLiteral(
-    "SELECT codart, desart, colli, CASE WHEN przoff > 0 THEN przoff ELSE przart END, imbart, umart "
-    "FROM articolo");
-
-QuantitaDigitata leggi(const QSqlQuery &q)
+// An article with a quantity as it stands: taken from `articolo`, or kept in `quantita_sospese`.
+struct Sospesa
 {
-    return {q.value(0).toInt(),    q.value(1).toString().trimmed(), q.value(2).toDouble(),
-            q.value(3).toDouble(), q.value(4).toDouble(),           q.value(5).toString().trimmed()};
+    qint32 codart = 0;
+    QString descrizione;
+    double colli = 0;
+    double prezzo = 0; // the line's price: the offer's when there is one
+    double imballo = 0;
+    QString unita;
+    QVariant iva;
+};
+
+// The columns of both tables, in the order leggi() takes them.
+const QString sceltaArticolo = QStringLiteral("codart, trim(desart), colli, CASE WHEN przoff > 0 THEN przoff "
+                                              "ELSE przart END, imbart, trim(umart), ivart");
+const QString sceltaSospese = QStringLiteral("codart, desart, colli, prezzo, imbart, umart, ivart");
+
+Sospesa leggi(const QSqlQuery &q)
+{
+    return {q.value(0).toInt(),
+            q.value(1).toString(),
+            q.value(2).toDouble(),
+            q.value(3).toDouble(),
+            q.value(4).toDouble(),
+            q.value(5).toString(),
+            q.value(6)};
 }
 
-QString nome(const QuantitaDigitata &a)
+QString nome(const Sospesa &a)
 {
     return QStringLiteral("%1 (cod. %2)").arg(a.descrizione).arg(a.codart);
 }
@@ -27,6 +46,18 @@ QString nome(const QuantitaDigitata &a)
 QString prezzo(double valore)
 {
     return vb::format(valore, QStringLiteral("#,##0.00##"));
+}
+
+QString aliquotaMostrata(const QVariant &iva)
+{
+    return iva.isNull() ? QStringLiteral("nessuna") : vb::numberText(iva.toDouble());
+}
+
+// The same article to the clerk's eye: the words of its description, whatever their case and
+// spacing.
+bool stessoProdotto(const QString &a, const QString &b)
+{
+    return a.simplified().compare(b.simplified(), Qt::CaseInsensitive) == 0;
 }
 
 // A list of articles as the message shows it: the first twenty and how many more.
@@ -39,44 +70,79 @@ QString elenco(const QStringList &voci)
     return testo;
 }
 
-} // namespace
-
-std::vector<QuantitaDigitata> quantitaDigitate(Database &db)
-{
-    std::vector<QuantitaDigitata> out;
-    QSqlQuery q = db.exec(scelta + QStringLiteral(" WHERE colli <> 0 ORDER BY desart, codart"));
-    while (q.next())
-        out.push_back(leggi(q));
-    return out;
-}
-
-EffettoSulleQuantita riportaQuantita(Database &db, const std::vector<QuantitaDigitata> &prima)
+// Gives back what the table holds, inside the caller's transaction.
+EffettoSulleQuantita riportaSospese(Database &db)
 {
     EffettoSulleQuantita out;
-    Transaction tx(db);
-    for (const QuantitaDigitata &a : prima) {
-        QSqlQuery q = db.exec(scelta + QStringLiteral(" WHERE codart = ?"), {a.codart});
-        if (!q.next()) {
-            out.tolte << nome(a) + QStringLiteral(": quantità ") + vb::numberText(a.colli);
+    std::vector<Sospesa> prima;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT %1 FROM quantita_sospese ORDER BY desart, codart").arg(sceltaSospese));
+    while (q.next())
+        prima.push_back(leggi(q));
+    for (const Sospesa &a : prima) {
+        const QString quantita = nome(a) + QStringLiteral(": quantità ") + vb::numberText(a.colli);
+        QSqlQuery ora = db.exec(
+            QStringLiteral("SELECT %1 FROM articolo WHERE codart = ?").arg(sceltaArticolo), {a.codart});
+        if (!ora.next()) {
+            out.tolte << quantita;
+            continue;
+        }
+        const Sospesa adesso = leggi(ora);
+        // The code now names another product: the quantity was meant for the old one.
+        QStringList altro;
+        if (!stessoProdotto(adesso.descrizione, a.descrizione))
+            altro << QStringLiteral("ora %1").arg(adesso.descrizione);
+        if (adesso.iva.isNull() != a.iva.isNull() || adesso.iva.toDouble() != a.iva.toDouble())
+            altro << QStringLiteral("IVA da %1 a %2")
+                         .arg(aliquotaMostrata(a.iva), aliquotaMostrata(adesso.iva));
+        if (!altro.isEmpty()) {
+            db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE codart = ?"), {a.codart});
+            out.altre << quantita + QStringLiteral(", ") + altro.join(QStringLiteral(", "));
             continue;
         }
         db.exec(QStringLiteral("UPDATE articolo SET colli = ? WHERE codart = ? AND colli IS NOT ?"),
                 {a.colli, a.codart, a.colli});
-        const QuantitaDigitata ora = leggi(q);
         QStringList cambi;
         // Prices as the grids show them.
-        if (prezzo(ora.prezzo) != prezzo(a.prezzo))
-            cambi << QStringLiteral("prezzo da %1 a %2").arg(prezzo(a.prezzo), prezzo(ora.prezzo));
-        if (ora.imballo != a.imballo)
+        if (prezzo(adesso.prezzo) != prezzo(a.prezzo))
+            cambi << QStringLiteral("prezzo da %1 a %2").arg(prezzo(a.prezzo), prezzo(adesso.prezzo));
+        if (adesso.imballo != a.imballo)
             cambi << QStringLiteral("imballo da %1 a %2")
-                         .arg(vb::numberText(a.imballo), vb::numberText(ora.imballo));
-        if (ora.unita != a.unita)
-            cambi << QStringLiteral("unità da %1 a %2").arg(a.unita, ora.unita);
+                         .arg(vb::numberText(a.imballo), vb::numberText(adesso.imballo));
+        if (adesso.unita != a.unita)
+            cambi << QStringLiteral("unità da %1 a %2").arg(a.unita, adesso.unita);
         if (!cambi.isEmpty())
             out.cambiate << nome(a) + QStringLiteral(": ") + cambi.join(QStringLiteral(", "));
     }
+    db.exec(QStringLiteral("DELETE FROM quantita_sospese"));
+    return out;
+}
+
+} // namespace
+
+EffettoSulleQuantita prendiQuantita(Database &db)
+{
+    Transaction tx(db);
+    EffettoSulleQuantita rimaste = riportaSospese(db);
+    db.exec(QStringLiteral("INSERT INTO quantita_sospese (%1) SELECT %2 FROM articolo WHERE colli <> 0")
+                .arg(sceltaSospese, sceltaArticolo));
+    tx.commit();
+    return rimaste;
+}
+
+EffettoSulleQuantita riportaQuantita(Database &db)
+{
+    Transaction tx(db);
+    EffettoSulleQuantita out = riportaSospese(db);
     tx.commit();
     return out;
+}
+
+void EffettoSulleQuantita::aggiungi(const EffettoSulleQuantita &altro)
+{
+    tolte += altro.tolte;
+    this->altre += altro.altre;
+    cambiate += altro.cambiate;
 }
 
 QString EffettoSulleQuantita::messaggio() const
@@ -86,6 +152,8 @@ QString EffettoSulleQuantita::messaggio() const
     QString m = QStringLiteral("Il listino è cambiato sotto le quantità digitate e non ancora confermate.");
     if (!tolte.isEmpty())
         m += QStringLiteral("\n\nTolte, l'articolo non è più nel listino:\n") + elenco(tolte);
+    if (!altre.isEmpty())
+        m += QStringLiteral("\n\nTolte, l'articolo del codice è cambiato:\n") + elenco(altre);
     if (!cambiate.isEmpty())
         m += QStringLiteral("\n\nCambiate, la quantità resta e va nell'ordine ai valori nuovi:\n") +
              elenco(cambiate);

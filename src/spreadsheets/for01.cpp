@@ -1,5 +1,6 @@
 #include "spreadsheets/for01.h"
 
+#include "catalogue/importcatalogo.h"
 #include "core/session.h"
 #include "core/windownames.h"
 #include "platform/files/rootmap.h"
@@ -8,6 +9,7 @@
 #include "platform/workbook/office.h"
 
 #include <deque>
+#include <optional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -279,10 +281,15 @@ void for01::importa()
     if (!m_office)
         m_office = std::make_shared<Office>();
     r.office = m_office;
-    r.conferma = [this, &messages](const QString &domanda) {
-        return messages.show(
-                   {domanda, msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No, QString()},
-                   this) == msg::Answer::Yes;
+    // The workbook replaces the catalogue: it ends as every catalogue import does, from the
+    // clerk's Yes on.
+    std::optional<ImportCatalogo> import;
+    r.conferma = [this, &messages, &import](const QString &domanda) {
+        if (messages.show({domanda, msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No, QString()},
+                          this) != msg::Answer::Yes)
+            return false;
+        import.emplace(m_session);
+        return true;
     };
     r.mostra = [this](int conteggio, const fogli::ValoriListino &v) {
         m_artw->setText(QString::number(conteggio));
@@ -293,6 +300,8 @@ void for01::importa()
             m_artw->repaint();
     };
     m_esito = fogli::importaListino(m_session.dati, r);
+    // Whatever the outcome, once the import began: the quantities go back, the lists read again.
+    const QString quantita = import ? import->fine() : QString();
     // Every row of the range was read, the blank and refused ones too.
     m_artw->setText(QString::number(m_esito.lette));
     m_artw->repaint();
@@ -308,4 +317,6 @@ void for01::importa()
                                                                    : msg::Icon::Exclamation);
         break;
     }
+    if (!quantita.isEmpty())
+        messages.inform(quantita, msg::Icon::Exclamation);
 }

@@ -278,6 +278,14 @@ const TableField listedFields[] = {
     {schema::Kind::Main, "file_inviati", "anno"},
     {schema::Kind::Main, "file_inviati", "numero"},
     {schema::Kind::Main, "file_inviati", "file"},
+    // The quantities typed in the lists, held through a catalogue import.
+    {schema::Kind::Main, "quantita_sospese", "codart"},
+    {schema::Kind::Main, "quantita_sospese", "desart"},
+    {schema::Kind::Main, "quantita_sospese", "colli"},
+    {schema::Kind::Main, "quantita_sospese", "prezzo"},
+    {schema::Kind::Main, "quantita_sospese", "imbart"},
+    {schema::Kind::Main, "quantita_sospese", "umart"},
+    {schema::Kind::Main, "quantita_sospese", "ivart"},
     {schema::Kind::Main, "testaof", "codutente"},
     {schema::Kind::Main, "testaof", "numfa"},
     {schema::Kind::Main, "testaof", "annofa"},
@@ -414,7 +422,7 @@ TEST_F(SchemaTest, EveryListedTableAndFieldExistsInItsDatabase)
 TEST_F(SchemaTest, TableCountsPerDatabase)
 {
     const std::pair<schema::Kind, int> counts[] = {
-        {schema::Kind::Main, 23}, {schema::Kind::Settings, 2}, {schema::Kind::Inventory, 1}};
+        {schema::Kind::Main, 24}, {schema::Kind::Settings, 2}, {schema::Kind::Inventory, 1}};
     for (const auto &[kind, count] : counts) {
         Database db;
         openNew(db, kind);

@@ -270,6 +270,9 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
         {"file_inviati",
          {"codice", "anno", "numero", "file"},
          "INSERT INTO file_inviati (codice, anno, numero) VALUES (1234, 2024, 1)"},
+        {"quantita_sospese",
+         {"codart", "desart", "colli", "prezzo", "imbart", "umart", "ivart"},
+         "INSERT INTO quantita_sospese (codart, colli) VALUES (7, 5)"},
     };
     for (const auto &t : tabelle) {
         SCOPED_TRACE(t.tabella);

@@ -90,18 +90,7 @@ public: // the table of refused runs prepares files through it
         return r ? *r : QSqlRecord();
     }
 
-    QStringList colonna(const QString &sql)
-    {
-        QStringList out;
-        QSqlQuery q = db.exec(sql);
-        while (q.next()) {
-            QStringList campi;
-            for (int i = 0; i < q.record().count(); ++i)
-                campi << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
-            out << campi.join(u'|');
-        }
-        return out;
-    }
+    QStringList colonna(const QString &sql) { return righeDi(db, sql); }
 
     // Every row of the four catalogue tables, to tell that a run changed nothing.
     QStringList catalogo()

@@ -2,10 +2,13 @@
 
 // Price-list records for the tests, built field by field at their columns.
 
+#include "platform/db/database.h"
 #include "platform/files/textfile.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +71,20 @@ inline bool scriviBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The rows of a query, each as its values joined by "|" (a null as "NULL").
+inline QStringList righeDi(Database &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        QStringList campi;
+        for (int i = 0; i < q.record().count(); ++i)
+            campi << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+        out << campi.join(u'|');
+    }
+    return out;
 }
 
 } // namespace listinotest

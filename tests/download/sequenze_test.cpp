@@ -10,6 +10,7 @@
 #include "promotions/offerte.h"
 #include "promotions/promo_fixture.h"
 #include "sending/windows/finestrainvio.h"
+#include "spreadsheets/foglio_support.h"
 #include "support/controls.h"
 #include "support/files_print.h"
 #include "support/testdata.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
 #include <QTest>
 
 // The catalogue changing under the windows and the orders, run as a shop runs it: lists imported
@@ -486,4 +488,176 @@ TEST_F(SequenzeTest, AHandImportTotalsAScanAsTheDownloadOfTheSameListDoes)
     scansiona(QStringLiteral("8000000000051"), nullptr);
     scansiona(QStringLiteral("8000000000068"), nullptr);
     EXPECT_EQ(totali(), dopoScarico);
+}
+
+// Every import that writes the catalogue ends alike under the open windows: the download and
+// "Manuale" of the update window, the offers and the supplier's workbook ("Importa Listino da
+// Excel"). Before each, the clerk has both lists open with quantities typed and the card of an
+// article open. Each road re-prices A from 3,00 to 9,99; the list roads also give B's code another
+// description and C's another VAT rate. After each: the card is closed, both lists show 9,99, A's
+// quantity stays and is named with its new price, B's and C's are dropped and named with what
+// changed, and the order gets what the lists show.
+TEST_F(SequenzeTest, EveryCatalogueImportEndsAlikeUnderTheOpenWindows)
+{
+    Session &s = t.session();
+    // Pack 6, VAT 4: A at 3,00, B "DETERSIVO PIATTI" at 2,00, C "OLIO" at 5,00.
+    const auto catalogo = [](bool nuovo) {
+        Articolo a = art(1, nuovo ? "0099900" : "0030000", "8000000000013");
+        Articolo b = art(2, "0020000", "8000000000020");
+        b.descrizione = QString::fromLatin1(nuovo ? "AMMORBIDENTE LAVANDA 3L" : "DETERSIVO PIATTI");
+        Articolo c = art(3, "0050000", "8000000000037");
+        c.descrizione = QStringLiteral("OLIO");
+        c.iva = QString::fromLatin1(nuovo ? "22" : "04");
+        return QList<Articolo>{a, b, c};
+    };
+    const auto scarico = [&] {
+        remoto(QStringLiteral("tarvek.it/listarvek.txt"), listino(catalogo(true)));
+        t.scriviFile(QStringLiteral("C:\\tarvek\\darurazavev.txt"), "202400031000123S\r\n");
+        aggiorna("Cmd_ric");
+    };
+    const auto aMano = [&] { manuale(catalogo(true)); };
+    const auto offerteNuove = [&] {
+        t.scriviFile(QStringLiteral("C:\\tarvek\\darurazavev.txt"), "202400031000123S\r\n");
+        t.scriviFile(QStringLiteral("C:\\tarvek\\voriradura.txt"), offerte({{1, 8000000000013, 9990}}));
+        controls::click(*main, "Command4");
+        s.windows().unload(QStringLiteral("art16t"));
+    };
+    // The supplier's workbook: barcode, description, unit, VAT, pack, price, code.
+    const auto foglio = [&] {
+        using foglitest::n;
+        std::vector<foglitest::Riga> righe;
+        for (const Articolo &a : catalogo(true))
+            righe.push_back({n(a.ean.toDouble()), a.descrizione, a.unita, n(a.iva.toDouble()), n(6),
+                             n(a.prezzo.toDouble() / 10000), n(a.codice.toDouble())});
+        QString errore;
+        ASSERT_TRUE(foglitest::scriviXlsx(t.local(QStringLiteral("C:\\tarvek\\listino.xlsx")),
+                                          {{QStringLiteral("L"), righe}}, &errore))
+            << qPrintable(errore);
+        s.dati.exec(
+            QStringLiteral("UPDATE clienti SET posiz1 = '0', posiz2 = '1', posiz3 = '2', posiz4 = '3', "
+                           "posiz5 = '4', posiz6 = '5', posiz7 = '6', dec = 0 WHERE codcliente = 1"));
+        controls::click(*main, "Command6");
+        QWidget *w = s.windows().find<QWidget>(QStringLiteral("for01"));
+        ASSERT_NE(w, nullptr);
+        w->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        controls::type(*w, "numfatw", QStringLiteral("listino.xlsx"));
+        t.messages().script(msg::Answer::Yes);
+        controls::click(*w, "Command2");
+        s.windows().unload(QStringLiteral("for01"));
+    };
+    const QString cambiata = QStringLiteral("Cambiate, la quantità resta e va nell'ordine ai valori nuovi:\n"
+                                            "ARTICOLO 1 (cod. 1): prezzo da 3,00 a 9,99");
+    const QString avviso =
+        QStringLiteral("Il listino è cambiato sotto le quantità digitate e non ancora confermate.\n\n");
+    const QString tolte =
+        QStringLiteral("Tolte, l'articolo del codice è cambiato:\n"
+                       "DETERSIVO PIATTI (cod. 2): quantità 5, ora AMMORBIDENTE LAVANDA 3L\n"
+                       "OLIO (cod. 3): quantità 2, IVA da 4 a 22\n\n");
+    const struct
+    {
+        const char *strada;
+        std::function<void()> importa;
+        bool offerta;      // the new price is the offer's
+        int altriMessaggi; // the road's own messages before the quantities' one (its question too)
+    } strade[] = {
+        {"download", scarico, false, 0},
+        {"Manuale", aMano, false, 0},
+        {"offerte", offerteNuove, true, 0},
+        {"listino fornitore", foglio, false, 2},
+    };
+    for (const auto &strada : strade) {
+        SCOPED_TRACE(strada.strada);
+        // Each road from the same start: the offers leave the site's markup at 25.
+        for (const char *tabella : {"articolo", "codean", "locte", "locmo", "movimenti"})
+            s.dati.exec(QStringLiteral("DELETE FROM ") + QLatin1String(tabella));
+        s.ricarico_sede = 0;
+        manuale(catalogo(false));
+        const auto [prezzi, articoli] = apriListe();
+        ASSERT_NE(prezzi, nullptr);
+        ASSERT_NE(articoli, nullptr);
+        digita(*prezzi, 2, QStringLiteral("5"));
+        digita(*articoli, 1, QStringLiteral("4"));
+        digita(*articoli, 3, QStringLiteral("2"));
+        controls::doubleClickCell(*prezzi->flex1(),
+                                  rigaDi(prezzi->griglia(), catalogue::listino::ColCodice, 1),
+                                  catalogue::listino::ColDescrizione);
+        ASSERT_TRUE(s.windows().isOpen(QStringLiteral("art03")));
+        t.messages().clear();
+
+        strada.importa();
+        EXPECT_FALSE(s.windows().isOpen(QStringLiteral("art03")));
+        const QStringList mostrati = t.shown();
+        ASSERT_EQ(mostrati.size(), strada.altriMessaggi + 1) << qPrintable(mostrati.join(u'\n'));
+        EXPECT_EQ(mostrati.last(), avviso + (strada.offerta ? QString() : tolte) + cambiata);
+
+        // Both lists show A at 9,99 with its quantity; B and C keep theirs only unchanged.
+        const int p = rigaDi(prezzi->griglia(), catalogue::listino::ColCodice, 1);
+        const int a = rigaDi(articoli->griglia(), orders::articoli::ColCodice, 1);
+        ASSERT_GE(p, 0);
+        ASSERT_GE(a, 0);
+        EXPECT_EQ(prezzi->griglia()->text(p, strada.offerta ? int(catalogue::listino::ColPrzoff)
+                                                            : int(catalogue::listino::ColPrezzo)),
+                  QStringLiteral("9,99"));
+        EXPECT_FLOAT_EQ(articoli->griglia()
+                            ->value(a, strada.offerta ? int(orders::articoli::ColPrzoff)
+                                                      : int(orders::articoli::ColPrezzo))
+                            .toFloat(),
+                        9.99f);
+        EXPECT_EQ(colliMostrati(*prezzi, *articoli, 1), QStringLiteral("4|4"));
+        const QString altri = strada.offerta ? QString() : QStringLiteral("|");
+        EXPECT_EQ(colliMostrati(*prezzi, *articoli, 2), strada.offerta ? QStringLiteral("5|5") : altri);
+        EXPECT_EQ(colliMostrati(*prezzi, *articoli, 3), strada.offerta ? QStringLiteral("2|2") : altri);
+
+        controls::click(*articoli, "Command1");
+        const QStringList ordinate = righe();
+        ASSERT_EQ(ordinate.size(), strada.offerta ? 3 : 1) << qPrintable(ordinate.join(u' '));
+        EXPECT_EQ(ordinate.first(), QStringLiteral("1|4|9.99|6"));
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT COUNT(*) FROM quantita_sospese")).toInt(), 0);
+    }
+}
+
+// "Manuale" and the download of the same list and offers leave the same catalogue, the articles
+// only the offers bring included. From the same start (a download of last week's list and the
+// offers: A on offer, the offers' own articles 77 and 88), this week's list comes by download,
+// then, from the start again, by "Manuale"; it re-prices B and gives 88's barcode to C, so 88 is
+// no longer the offers' to bring. Only what "Manuale" writes by design differs (the sub-group
+// and the download's own fields).
+TEST_F(SequenzeTest, AHandImportLeavesTheCatalogueTheDownloadOfTheSameListAndOffersLeaves)
+{
+    Session &s = t.session();
+    const QList<Articolo> prima{art(1, "0012500", "8000000000013"), art(2, "0020000", "8000000000020"),
+                                art(3, "0030000", "8000000000037")};
+    QList<Articolo> dopo = prima;
+    dopo[1].prezzo = QStringLiteral("0024000");
+    dopo << art(3, "0030000", "8000000000891");
+    const QByteArray promozioni =
+        offerte({{1, 8000000000013, 900}, {77, 8000000000778, 1500}, {88, 8000000000891, 700}});
+    const auto catalogo = [&] {
+        return righeDi(s.dati,
+                       QStringLiteral("SELECT codart, trim(desart), umart, imbart, ivart, przart, przori, "
+                                      "przoff, fl1art, data1, data2, data1I, data2I, tipoff, numoff, "
+                                      "ea1art, tipart, tipges, stato, fl3art, colli FROM articolo ORDER "
+                                      "BY codart")) +
+               righeDi(s.dati,
+                       QStringLiteral("SELECT eanare, codare, statoe FROM codean ORDER BY eanare, codare"));
+    };
+    scaricaConOfferte(prima, promozioni);
+    ASSERT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart) FROM articolo")).toString(),
+              QStringLiteral("1,2,3,77,88"));
+    scaricaConOfferte(dopo, promozioni);
+    ASSERT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+    const QStringList scaricato = catalogo();
+    ASSERT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart) FROM articolo")).toString(),
+              QStringLiteral("1,2,3,77"));
+
+    scaricaConOfferte(prima, promozioni);
+    manuale(dopo);
+    ASSERT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+    EXPECT_EQ(catalogo(), scaricato);
+
+    // The offers' article is ordered by its barcode after "Manuale", at its offer price.
+    scansiona(QStringLiteral("8000000000778"));
+    scansiona(QStringLiteral("8000000000891"));
+    EXPECT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+    EXPECT_EQ(righe(), QStringList({"77|2|1.5|12", "3|2|3|6"}));
 }
