@@ -145,11 +145,12 @@ void TrxLis::progresso(int valore)
 
 void TrxLis::avvia()
 {
+    // First: when the quantities cannot be taken, the run does not start and the window stays usable.
+    m_import.emplace(m_session);
     m_cmdRic->setEnabled(false);
     m_command1->setEnabled(false);
     // What the last run said is no word of this one (a list refused before its first step).
     m_label3->clear();
-    m_import.emplace(m_session);
 }
 
 void TrxLis::fine(const download::EsitoAggiornamento *esito)

@@ -142,6 +142,20 @@ TEST_F(FinestreTest, TrxLisRunThatBreaksLeavesTheWindowUsable)
     EXPECT_TRUE(get<QPushButton>(w, "Command2")->isEnabled());
     EXPECT_TRUE(get<QPushButton>(w, "Command1")->isEnabled());
     EXPECT_FALSE(get<QProgressBar>(w, "ProgressBar1")->isVisible());
+
+    // The typed quantities cannot be held (their table is gone): neither run starts, and nothing
+    // is left disabled.
+    t.session().dati.exec(QStringLiteral("DROP TABLE quantita_sospese"));
+    for (const char *bottone : {"Cmd_ric", "Command2"}) {
+        SCOPED_TRACE(bottone);
+        t.messages().clear();
+        QTest::mouseClick(get<QPushButton>(w, bottone), Qt::LeftButton);
+        ASSERT_EQ(t.messages().shown().size(), 1u);
+        EXPECT_TRUE(t.shown().first().contains(QStringLiteral("errore del database")))
+            << qPrintable(t.shown().first());
+        for (const char *attivo : {"Cmd_ric", "Command2", "Command1"})
+            EXPECT_TRUE(get<QPushButton>(w, attivo)->isEnabled()) << attivo;
+    }
 }
 
 // The OK run without the participation file names it where it really is and says what brings it;

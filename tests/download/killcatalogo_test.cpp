@@ -70,7 +70,8 @@ QByteArray fileListino(const QList<Articolo> &articoli)
 // code to another product. The offers bring article 77, which no list names.
 QList<Articolo> lista(bool nuova)
 {
-    Articolo a = articolo(1, QString::fromLatin1(nuova ? "0099900" : "0030000"), QStringLiteral("8000000000013"));
+    Articolo a =
+        articolo(1, QString::fromLatin1(nuova ? "0099900" : "0030000"), QStringLiteral("8000000000013"));
     Articolo b = articolo(2, QStringLiteral("0020000"), QStringLiteral("8000000000020"));
     b.descrizione = QString::fromLatin1(nuova ? "AMMORBIDENTE LAVANDA 3L" : "DETERSIVO PIATTI");
     return {a, b};
@@ -103,18 +104,19 @@ TEST(KillCatalogoChild, DISABLED_Import)
 
 TEST(KillCatalogo, AStopAnywhereInTheImportKeepsTheTypedQuantitiesOrNamesThem)
 {
-    const QString tolta2 = QStringLiteral("DETERSIVO PIATTI (cod. 2): quantità 5, ora AMMORBIDENTE LAVANDA 3L");
+    const QString tolta2 =
+        QStringLiteral("DETERSIVO PIATTI (cod. 2): quantità 5, ora AMMORBIDENTE LAVANDA 3L");
     const QString tolta77 = QStringLiteral("ARTICOLO 77 (cod. 77): quantità 3");
     const struct
     {
         const char *punto;
         QStringList nominate; // what the next start names as dropped
     } punti[] = {
-        {"prese", {}},                                                  // taken, nothing imported
-        {"Pulizia Listino terminata....", {}},                          // the list's transaction open
-        {"Elaborazione terminata con successo", {tolta77, tolta2}},     // the list in, the offers not yet
-        {"offerte", {tolta2}},                                          // both in, nothing given back
-        {"", {}},                                                       // the import's end ran
+        {"prese", {}},                                              // taken, nothing imported
+        {"Pulizia Listino terminata....", {}},                      // the list's transaction open
+        {"Elaborazione terminata con successo", {tolta77, tolta2}}, // the list in, the offers not yet
+        {"offerte", {tolta2}},                                      // both in, nothing given back
+        {"", {}},                                                   // the import's end ran
     };
     for (const auto &punto : punti) {
         SCOPED_TRACE(punto.punto);
@@ -127,8 +129,9 @@ TEST(KillCatalogo, AStopAnywhereInTheImportKeepsTheTypedQuantitiesOrNamesThem)
                             {QStringLiteral("dsccliente"), QStringLiteral("BOTTEGA DI PROVA")}});
         t.scriviFile(QStringLiteral("C:\\tarvek\\darurazavev.txt"), "202400031000123S\r\n");
         t.scriviFile(QStringLiteral("C:\\tarvek\\voriradura.txt"),
-                     textfile::toCp1252(promozioni::scriviOfferta(OfferteUccise::offerta(2024, 31, 77, 8000000000778, 900)) +
-                                        QStringLiteral("\r\n")));
+                     textfile::toCp1252(
+                         promozioni::scriviOfferta(OfferteUccise::offerta(2024, 31, 77, 8000000000778, 900)) +
+                         QStringLiteral("\r\n")));
         t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), fileListino(lista(false)));
         const download::EsitoAggiornamento primo = download::aggiornaListino(s, {}, {}, {});
         ASSERT_TRUE(primo.importazione.done()) << qPrintable(primo.importazione.messaggio);
@@ -181,8 +184,8 @@ TEST(KillCatalogo, AStopAnywhereInTheImportKeepsTheTypedQuantitiesOrNamesThem)
         // Each quantity is on the article it was typed on, or on no article.
         for (const auto &[codice, colli] : digitate) {
             SCOPED_TRACE(codice);
-            QSqlQuery q = s.dati.exec(QStringLiteral("SELECT trim(desart), colli FROM articolo WHERE codart = ?"),
-                                      {codice});
+            QSqlQuery q = s.dati.exec(
+                QStringLiteral("SELECT trim(desart), colli FROM articolo WHERE codart = ?"), {codice});
             const bool esiste = q.next();
             const bool stesso = esiste && q.value(0).toString() != QStringLiteral("AMMORBIDENTE LAVANDA 3L");
             EXPECT_EQ(esiste ? q.value(1).toInt() : 0, stesso ? colli : 0);
