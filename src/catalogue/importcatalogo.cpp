@@ -24,5 +24,10 @@ QString ImportCatalogo::fine()
 
 QString riportaQuantitaSospese(Session &session)
 {
-    return download::riportaQuantita(session.dati).messaggio();
+    const QString messaggio = download::riportaQuantita(session.dati).messaggio();
+    if (messaggio.isEmpty())
+        return {};
+    return QStringLiteral("L'ultima importazione del listino si è fermata prima della fine: le quantità "
+                          "digitate sono tornate sui loro articoli.\n") +
+           messaggio;
 }

@@ -172,7 +172,8 @@ TEST(KillCatalogo, AStopAnywhereInTheImportKeepsTheTypedQuantitiesOrNamesThem)
         ASSERT_NE(s.windows().show(QStringLiteral("Main")), nullptr);
         QString messaggio;
         for (const QString &m : t.shown())
-            if (m.startsWith(QStringLiteral("Il listino è cambiato")))
+            if (m.startsWith(
+                    QStringLiteral("L'ultima importazione del listino si è fermata prima della fine")))
                 messaggio = m;
         // The quantities dropped, as the message lists them (those kept at a new price apart).
         QStringList nominate;
