@@ -522,7 +522,7 @@ void FinestraInvio::invia()
         m_inviati = {};
         m_senza = {};
         nonCostruito();
-    } else if (!esito.marcati && QFileInfo::exists(m_session.local(m_percorso))) {
+    } else if (!esito.marcati && !m_percorso.isEmpty() && QFileInfo(m_session.local(m_percorso)).isFile()) {
         // Refused (a full disk, the archive busy, the server away): nothing went, the built file
         // still waits and is offered again.
         m_command3->setEnabled(true);
