@@ -169,8 +169,9 @@ QString eanRiga(Database &db, const Articolo &a)
 std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante)
 {
     // The order's one rule for a typed quantity, in both windows: "1e1", "0x10", "inf", "٥" or a
-    // fraction are no quantity, never read as another number or as zero.
-    const std::optional<qint32> quantita = quantitaIntera(testo);
+    // fraction are no quantity, never read as another number or as zero. A line may take goods
+    // back ("-3").
+    const std::optional<qint32> quantita = quantitaConSegno(testo);
     if (!quantita || (variante == Variante::Ord01 && *quantita > quantitaMassimaOrd01))
         return std::nullopt;
     return quantita;

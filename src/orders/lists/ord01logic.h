@@ -126,7 +126,8 @@ struct Esito
 inline constexpr qint32 quantitaMassimaOrd01 = 1000;
 
 // The quantity as `carica` accepts it, by the order's one rule for a typed quantity (a whole number
-// of digits, see orders::quantitaIntera) in both windows; Ord01 takes up to quantitaMassimaOrd01.
+// of digits, "-" before it for goods taken back: orders::quantitaConSegno) in both windows; Ord01
+// takes up to quantitaMassimaOrd01.
 // Nothing when refused: `carica` then says "quantita errata" in both windows, and "Il Numero Colli è
 // zero" only for a zero.
 std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante);

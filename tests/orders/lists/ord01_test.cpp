@@ -141,6 +141,10 @@ TEST_F(QuickEntryTest, LineFieldsFollowTheArticle)
     EXPECT_EQ(testo(4, "eanrig"), QStringLiteral("8000000000300"));
     scrivi(QStringLiteral("400"), QStringLiteral("1"), QStringLiteral("PZ"));
     EXPECT_EQ(testo(5, "eanrig"), QStringLiteral("0000000000000"));
+
+    // A negative quantity is written.
+    scrivi(QStringLiteral("100"), QStringLiteral("-3"), QStringLiteral("CT"));
+    EXPECT_EQ(valore(6, "quantita"), -3);
 }
 
 TEST_F(QuickEntryTest, RefusedEntriesWriteNothing)
@@ -319,9 +323,10 @@ TEST_F(QuickEntryTest, WindowKeypadAndAutomaticEntry)
 }
 
 // Both windows take a typed quantity by the order's one rule and give one reason: a whole number
-// of digits is written (up to 1000 in Ord01); zero is "Il Numero Colli è zero"; anything else is
-// no number, "quantita errata", whatever a looser reading would make of it (an exponent, a fraction,
-// digits of other scripts, a hexadecimal or infinity, a sign, a number with letters after it).
+// of digits is written (up to 1000 in Ord01), "-" right before it for goods taken back; zero is "Il
+// Numero Colli è zero"; anything else is no number, "quantita errata", whatever a looser reading
+// would make of it (an exponent, a fraction, digits of other scripts, a hexadecimal or infinity, a
+// plus sign, a number with letters after it).
 TEST_F(QuickEntryTest, BothWindowsTakeAQuantityByOneRule)
 {
     const std::optional<int> errata = std::nullopt;
@@ -352,7 +357,13 @@ TEST_F(QuickEntryTest, BothWindowsTakeAQuantityByOneRule)
         {"inf", errata, errata},
         {"abc", errata, errata},
         {"7xy", errata, errata},
-        {"-3", errata, errata},
+        {"-3", -3, -3}, // a line taking goods back
+        {" -12 ", -12, -12},
+        {"-0", 0, 0},
+        {"- 3", errata, errata},
+        {"--3", errata, errata},
+        {"-", errata, errata},
+        {"-1e1", errata, errata},
         {"+3", errata, errata},
         {"", errata, errata},
     };
