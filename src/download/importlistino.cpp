@@ -69,9 +69,9 @@ struct FileListino
     std::vector<RigaLetta> righe;
     int linee = 0;
     bool interrotto = false;
-    QString codifica;        // the Unicode encoding the file is written in, if it is
-    QStringList ignorate;    // "riga N (reason)"
-    QSet<qint32> trattenuti; // codes of refused records: their articles stay as they were
+    textfile::NotCodePage diverso; // a Unicode encoding or a NUL inside: not read
+    QStringList ignorate;          // "riga N (reason)"
+    QSet<qint32> trattenuti;       // codes of refused records: their articles stay as they were
 };
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F: lines without those take the fast road.
@@ -119,8 +119,8 @@ bool leggiFile(const QString &path, FileListino &out)
         return false;
     // A final Ctrl-Z or NUL padding is an old end-of-file mark, not a line.
     out.bytes.truncate(textfile::textSize(out.bytes));
-    out.codifica = textfile::unicodeEncoding(out.bytes);
-    if (!out.codifica.isEmpty())
+    out.diverso = textfile::notCodePage(out.bytes);
+    if (out.diverso)
         return true;
     const QByteArray &bytes = out.bytes;
     const char *p = bytes.constData();
@@ -560,11 +560,9 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
                                          QStringLiteral(" .Listino non aggiornato"));
             return out;
         }
-        if (!file.codifica.isEmpty()) {
-            run.rifiuta(nonRiuscita, QStringLiteral("Il file ") + job.shownPath +
-                                         QStringLiteral(" è scritto in ") + file.codifica +
-                                         QStringLiteral(": il listino deve essere in Windows-1252 .Listino "
-                                                        "non aggiornato"));
+        if (file.diverso) {
+            run.rifiuta(nonRiuscita, QStringLiteral("Il file ") + job.shownPath + u' ' + file.diverso.text() +
+                                         QStringLiteral(" .Listino non aggiornato"));
             return out;
         }
         if (file.linee == 0) {

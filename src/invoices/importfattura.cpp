@@ -21,12 +21,11 @@ QString codificaRifiutata(const QString &fileLocale)
     // Nor is a file read whose name answers two (names differing only in case).
     if (const QString rifiuto = files::notToRead(fileLocale); !rifiuto.isEmpty())
         return rifiuto;
-    const QString codifica = textfile::codificaUnicode(fileLocale);
-    if (codifica.isEmpty())
+    const textfile::NotCodePage diverso = textfile::notCodePageFile(fileLocale);
+    if (!diverso)
         return {};
-    return QStringLiteral("Attenzione ... il file %1 è scritto in %2, non nella codifica del distributore "
-                          "(Windows-1252): la fattura non è stata importata.")
-        .arg(QDir::toNativeSeparators(fileLocale), codifica);
+    return QStringLiteral("Attenzione ... il file %1 %2: la fattura non è stata importata.")
+        .arg(QDir::toNativeSeparators(fileLocale), diverso.text());
 }
 
 } // namespace

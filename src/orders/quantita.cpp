@@ -24,6 +24,18 @@ std::optional<qint32> quantitaIntera(const QString &testo)
     return t.toInt();
 }
 
+std::optional<qint32> quantitaConSegno(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    if (!t.startsWith(u'-'))
+        return quantitaIntera(t);
+    // The digits follow the sign at once ("- 3" is no number).
+    if (t.size() < 2 || t.at(1) < u'0' || t.at(1) > u'9')
+        return std::nullopt;
+    const std::optional<qint32> quantita = quantitaIntera(t.mid(1));
+    return quantita ? std::optional<qint32>(-*quantita) : std::nullopt;
+}
+
 bool conFrazione(double quantita)
 {
     return std::nearbyint(quantita) != quantita;

@@ -19,6 +19,8 @@ extern const QString msgQuantitaIntera;
 // A typed quantity: digits only, blanks around them allowed; nothing for a fraction, a sign, a
 // letter or a number above quantitaMassima.
 std::optional<qint32> quantitaIntera(const QString &testo);
+// The same where a line may take goods back (quick entry): a quantity, or "-" right before one.
+std::optional<qint32> quantitaConSegno(const QString &testo);
 
 // A stored quantity with a fraction (a decimal terminal keeps one): no exit that carries the order
 // out (the order file, the exported workbook) takes it until the line is corrected.

@@ -111,11 +111,9 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
     }
     // Both files before anything changes: the participation file decides which lines stay.
     for (const QString &file : {offerte, adesioni}) {
-        if (const QString codifica = textfile::codificaUnicode(file); !codifica.isEmpty()) {
-            esito.illeggibile = QStringLiteral("Il file %1 è scritto in %2, non nella codifica del "
-                                               "distributore (Windows-1252): le promozioni non sono state "
-                                               "cambiate.")
-                                    .arg(QDir::toNativeSeparators(file), codifica);
+        if (const textfile::NotCodePage diverso = textfile::notCodePageFile(file)) {
+            esito.illeggibile = QStringLiteral("Il file %1 %2: le promozioni non sono state cambiate.")
+                                    .arg(QDir::toNativeSeparators(file), diverso.text());
             return esito;
         }
     }

@@ -95,7 +95,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     m_status(QStringLiteral("File remoto  ") + remoto);
     // The name goes beside the databases before the file goes up: a sending cut before the
     // marking is found and finished by the next one, which also removes the passing file.
-    // Only a plain yes sends under the file's own name; any other value is told, and the file
+    // Only a plain yes sends under the file's own name; a value neither yes nor no is told, and the file
     // takes the passing name, which a cut transfer never leaves under the name the other side reads.
     const net::YesNo direttoScritto = servers::settings(m_s).directUpload(role.name);
     const bool diretto = direttoScritto.yes;

@@ -108,7 +108,11 @@ TEST(DatabaseLocksChild, DISABLED_Program)
     std::_Exit(9);
 }
 
-TEST(DatabaseLocks, EveryWindowThatListsAFolderLeavesTheLocksAndTheOrderOutlivesAKill)
+namespace {
+
+// The whole run on a data folder whose dati.db is the database itself or, linked, a link to a file
+// of the data folder: SQLite names the journals after the link's target.
+void locksOutliveEveryWindow(bool linked)
 {
     CoreTestSession t;
     ASSERT_TRUE(t.creaDatabase());
@@ -124,7 +128,14 @@ TEST(DatabaseLocks, EveryWindowThatListsAFolderLeavesTheLocksAndTheOrderOutlives
     t.session().dati.close();
     t.session().client.close();
     const QString dati = t.datiPath();
-    const QString wal = dati + QStringLiteral("-wal");
+    QString target = dati;
+    if (linked) {
+        target = QFileInfo(dati).absolutePath() + QStringLiteral("/archivio-2024.db");
+        ASSERT_TRUE(QFile::rename(dati, target));
+        ASSERT_TRUE(QFile::link(QStringLiteral("archivio-2024.db"), dati));
+        ASSERT_TRUE(QFileInfo(dati).isSymLink());
+    }
+    const QString wal = target + QStringLiteral("-wal");
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -174,4 +185,17 @@ TEST(DatabaseLocks, EveryWindowThatListsAFolderLeavesTheLocksAndTheOrderOutlives
                   {numero})
             .toString(),
         QStringLiteral("SCRITTA PRIMA DELLA FINE"));
+}
+
+} // namespace
+
+TEST(DatabaseLocks, EveryWindowThatListsAFolderLeavesTheLocksAndTheOrderOutlivesAKill)
+{
+    locksOutliveEveryWindow(false);
+}
+
+// A dati.db that is a link to a file of the data folder keeps its locks beside every window too.
+TEST(DatabaseLocks, ALinkedDatabaseKeepsItsLocksBesideEveryWindow)
+{
+    locksOutliveEveryWindow(true);
 }

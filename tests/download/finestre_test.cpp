@@ -315,9 +315,10 @@ TEST_F(FinestreTest, ManualRunKeepsHeldBarcodesAndNamesTheLocalFile)
         writeBytes(lista, c.bytes);
         TrxLis w(t.session());
         QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
-        EXPECT_EQ(t.shown(), QStringList{QStringLiteral("Il file ") + QDir::toNativeSeparators(lista) +
-                                         QStringLiteral(" è scritto in UTF-8: il listino deve essere in "
-                                                        "Windows-1252 .Listino non aggiornato")});
+        EXPECT_EQ(t.shown(),
+                  QStringList{QStringLiteral("Il file ") + QDir::toNativeSeparators(lista) +
+                              QStringLiteral(" è scritto in UTF-8, non nella codifica del "
+                                             "distributore (Windows-1252) .Listino non aggiornato")});
         EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart || ':' || desart) FROM articolo"))
                       .toString(),
                   QStringLiteral("200:TENUTO"));

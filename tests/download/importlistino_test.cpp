@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -282,8 +283,8 @@ TEST_F(ImportListinoTest, RefusedRunsChangeNothing)
                  scriviBytes(t.lista(), "\xEF\xBB\xBF" + textfile::toCp1252(riga(buona.first())) + "\r\n"));
          },
          Corsa::Scarico, 123,
-         QStringLiteral("Il file C:\\tarvek\\listarvek.txt è scritto in UTF-8: il listino deve essere in "
-                        "Windows-1252 .Listino non aggiornato"),
+         QStringLiteral("Il file C:\\tarvek\\listarvek.txt è scritto in UTF-8, non nella codifica del "
+                        "distributore (Windows-1252) .Listino non aggiornato"),
          nonRiuscita},
         {"UTF-8 without a mark",
          [&](ImportListinoTest &t) {
@@ -292,8 +293,8 @@ TEST_F(ImportListinoTest, RefusedRunsChangeNothing)
              ASSERT_TRUE(scriviBytes(t.lista(), (riga(a) + QStringLiteral("\r\n")).toUtf8()));
          },
          Corsa::Locale, 0,
-         QStringLiteral("Il file C:\\tarvek\\listarvek.txt è scritto in UTF-8: il listino deve essere in "
-                        "Windows-1252 .Listino non aggiornato"),
+         QStringLiteral("Il file C:\\tarvek\\listarvek.txt è scritto in UTF-8, non nella codifica del "
+                        "distributore (Windows-1252) .Listino non aggiornato"),
          nonRiuscita},
         {"UTF-16",
          [&](ImportListinoTest &t) {
@@ -303,8 +304,31 @@ TEST_F(ImportListinoTest, RefusedRunsChangeNothing)
                                 QByteArray(reinterpret_cast<const char *>(testo.utf16()), testo.size() * 2)));
          },
          Corsa::Locale, 0,
-         QStringLiteral("Il file C:\\tarvek\\listarvek.txt è scritto in UTF-16: il listino deve essere in "
-                        "Windows-1252 .Listino non aggiornato"),
+         QStringLiteral("Il file C:\\tarvek\\listarvek.txt è scritto in UTF-16, non nella codifica del "
+                        "distributore (Windows-1252) .Listino non aggiornato"),
+         nonRiuscita},
+        {"UTF-32 without a mark",
+         [&](ImportListinoTest &t) {
+             const QString testo = riga(buona.first()) + QStringLiteral("\r\n");
+             ASSERT_TRUE(scriviBytes(t.lista(), QStringEncoder(QStringEncoder::Utf32LE).encode(testo)));
+         },
+         Corsa::Locale, 0,
+         QStringLiteral("Il file C:\\tarvek\\listarvek.txt è scritto in UTF-32, non nella codifica del "
+                        "distributore (Windows-1252) .Listino non aggiornato"),
+         nonRiuscita},
+        // A NUL inside the text is damage, not an encoding: the line that holds it is named.
+        {"a NUL inside the second line",
+         [&](ImportListinoTest &t) {
+             Articolo caffe = buona.first();
+             caffe.descrizione = QStringLiteral("CAFFÈ 1€");
+             QByteArray seconda = textfile::toCp1252(riga(caffe));
+             seconda[20] = '\0';
+             ASSERT_TRUE(scriviBytes(t.lista(), textfile::toCp1252(riga(buona.first())) + "\r\n" + seconda +
+                                                    "\r\n\x1A"));
+         },
+         Corsa::Locale, 0,
+         QStringLiteral("Il file C:\\tarvek\\listarvek.txt è danneggiato: la riga 2 contiene un carattere "
+                        "nullo (NUL) .Listino non aggiornato"),
          nonRiuscita},
         {"customer code 0", [&](ImportListinoTest &t) { t.scriviLista(buona); }, Corsa::Scarico, 0,
          QStringLiteral("Attenzione !!! Codice Cliente  non inserito .Impossibile proseguire"), QString()},

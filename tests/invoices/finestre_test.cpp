@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -205,17 +206,27 @@ TEST_F(FinestreTest, AnInvoiceInUtf8IsRefusedForItsEncoding)
     // One line, its last character a letter of two bytes, the second cut by the transfer.
     QByteArray unaRigaTagliata = QString(riga).replace(riga.size() - 1, 1, QStringLiteral("È")).toUtf8();
     unaRigaTagliata.chop(1);
+    const char *inUtf8 = "è scritto in UTF-8, non nella codifica del distributore (Windows-1252)";
+    QByteArray conNul = cp1252;
+    conNul[8] = '\0';
     const struct
     {
         const char *name;
         QByteArray bytes;
-        bool refused;
+        const char *refused; // what the message says of the file; null: read
     } cases[] = {
-        {"UTF-8", utf8, true},
-        {"UTF-8 cut inside its last character", utf8 + utf8.left(utf8.indexOf("\xc3") + 1), true},
-        {"one line of UTF-8 cut inside its last character", unaRigaTagliata, true},
-        {"Windows-1252 joined with UTF-8", cp1252 + utf8, true},
-        {"Windows-1252", cp1252, false},
+        {"UTF-8", utf8, inUtf8},
+        {"UTF-8 cut inside its last character", utf8 + utf8.left(utf8.indexOf("\xc3") + 1), inUtf8},
+        {"one line of UTF-8 cut inside its last character", unaRigaTagliata, inUtf8},
+        {"Windows-1252 joined with UTF-8", cp1252 + utf8, inUtf8},
+        {"UTF-32 without a mark",
+         QStringEncoder(QStringEncoder::Utf32LE).encode(riga + QStringLiteral("\r\n")),
+         "è scritto in UTF-32, non nella codifica del distributore (Windows-1252)"},
+        // A NUL among the letters is a damaged file, not one in UTF-16.
+        {"a NUL inside the second line", cp1252 + conNul,
+         "è danneggiato: la riga 2 contiene un carattere nullo (NUL)"},
+        {"Windows-1252", cp1252, nullptr},
+        {"Windows-1252 padded with NUL bytes", cp1252 + QByteArray(64, '\0'), nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,13 +246,12 @@ TEST_F(FinestreTest, AnInvoiceInUtf8IsRefusedForItsEncoding)
                           elenco->visualItemRect(elenco->item(0)).center());
         QTest::mouseClick(w->controls().get<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
         if (c.refused) {
-            const QStringList detti = t.shown().filter(QStringLiteral("UTF-8"));
+            const QStringList detti = t.shown().filter(QStringLiteral("Attenzione ... il file"));
             ASSERT_FALSE(detti.isEmpty()) << t.shown().join(u'|').toStdString();
             EXPECT_EQ(detti.first(), QStringLiteral("Attenzione ... il file ") +
-                                         QDir::toNativeSeparators(file) +
-                                         QStringLiteral(" è scritto in UTF-8, non nella codifica del "
-                                                        "distributore (Windows-1252): la fattura non è stata "
-                                                        "importata."));
+                                         QDir::toNativeSeparators(file) + u' ' +
+                                         QString::fromUtf8(c.refused) +
+                                         QStringLiteral(": la fattura non è stata importata."));
             for (const QString &m : t.shown())
                 EXPECT_FALSE(m.contains(QStringLiteral("non numerica"))) << m.toStdString();
             EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM variatil")).toInt(), 0);

@@ -1,9 +1,11 @@
+#include "platform/files/textfile.h"
 #include "promo_fixture.h"
 #include "promotions/esportaofferte.h"
 #include "promotions/importofferte.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 using namespace promozioni;
 
@@ -155,14 +157,18 @@ TEST_F(ImportTest, BadLinesAreListedAndAFailureChangesNothing)
     auto accentata = offerta(2023, 48, 5, 0);
     accentata.descrizione = QStringLiteral("CAFFÈ");
     const QString riga = scriviOfferta(accentata) + QStringLiteral("\r\n");
+    const auto conNul = [](QByteArray bytes) { return bytes.replace(5, 1, QByteArray(1, '\0')); };
     for (const auto &[codifica, byte] :
          {std::pair{"UTF-8", riga.toUtf8()}, std::pair{"UTF-8", "\xEF\xBB\xBF" + riga.toLatin1()},
-          std::pair{"UTF-16",
-                    QByteArray("\xFF\xFE") +
-                        QByteArray(reinterpret_cast<const char *>(riga.utf16()), riga.size() * 2)}}) {
+          std::pair{"UTF-16", QByteArray("\xFF\xFE") +
+                                  QByteArray(reinterpret_cast<const char *>(riga.utf16()), riga.size() * 2)},
+          std::pair{"è scritto in UTF-32", QByteArray(QStringEncoder(QStringEncoder::Utf32BE).encode(riga))},
+          // A NUL among the code page's letters is a damaged file, not UTF-16.
+          std::pair{"è danneggiato: la riga 2 contiene un carattere nullo",
+                    textfile::toCp1252(riga) + conNul(textfile::toCp1252(riga))}}) {
         ts.scriviFile(QStringLiteral("C:\\tarvek\\voriradura.txt"), byte);
         e = importa();
-        EXPECT_TRUE(e.illeggibile.contains(QString::fromLatin1(codifica))) << e.illeggibile.toStdString();
+        EXPECT_TRUE(e.illeggibile.contains(QString::fromUtf8(codifica))) << e.illeggibile.toStdString();
         EXPECT_EQ(conta("SELECT count(*) FROM locmo"), 2);
     }
 }

@@ -16,6 +16,7 @@
 #include "sending/windows/finestrainvio.h"
 #include "sending_fixture.h"
 #include "support/controls.h"
+#include "support/fulldisk.h"
 #include "support/nokeyring.h"
 #include "support/testservers.h"
 #include "terminals/engine/readingimport.h"

@@ -288,6 +288,34 @@ TEST_F(FinestreTest, WithoutAKeyringEachMailingAsksThePasswordAgain)
     EXPECT_TRUE(trattenuti.isEmpty()) << trattenuti.join(u'\n').toStdString();
 }
 
+// A full disk while the PDF-only window writes its document is named as the disk, with the file;
+// no document is left, nothing is offered for sending and the build is offered again, which writes
+// the document once the disk has room.
+TEST_F(FinestreTest, PdfWindowNamesAFullDisk)
+{
+    s.modo_invio = 0;
+    trxordMC w(s);
+    const QString documento = ts.local(QStringLiteral("C:\\tarvek\\ORDINE.PDF"));
+    {
+        const FileSizeLimit discoPieno(4096);
+        premi(w, "Command1");
+    }
+    ASSERT_FALSE(ts.shown().isEmpty());
+    const QString detto = ts.shown().last();
+    // The cause found, not a guess ("incompleto (disco pieno?)") nor the page ("nuova pagina").
+    EXPECT_TRUE(detto.contains(QStringLiteral(": disco pieno")) &&
+                detto.contains(QDir::toNativeSeparators(documento)))
+        << detto.toStdString();
+    EXPECT_FALSE(detto.contains(QStringLiteral("nuova pagina"))) << detto.toStdString();
+    EXPECT_FALSE(QFile::exists(documento));
+    EXPECT_FALSE(attivo(w, "Command3"));
+    EXPECT_TRUE(attivo(w, "Command1"));
+
+    premi(w, "Command1");
+    EXPECT_TRUE(QFile::exists(documento));
+    EXPECT_TRUE(attivo(w, "Command3"));
+}
+
 // The PDF-only window: today's delivery date kept across activations, the goods-type document,
 // "Invia ordine" only after this run wrote it, and the mail by the shop's mode 0.
 TEST_F(FinestreTest, PdfWindowBuildsAndMailsTheDocument)
@@ -365,17 +393,56 @@ TEST_F(FinestreTest, PdfDocumentTotalsAreThoseOfItsPrintedLines)
     EXPECT_EQ(testo(w, "totcolliw"), QStringLiteral("7"));
 }
 
-// Only a plain yes sends a file under its own name: "no", "off" or any other value of
-// direct_upload is named in the status box, and the file takes the passing name, which a server
-// without the rename right refuses.
+// After a refused "Invia" (here a disk too full for the record of the sending in flight) nothing
+// went and the built file still waits: "Invia Ordine" is offered again beside "Uscita", not the
+// build, and sends the file once the disk has room.
+TEST_F(FinestreTest, AfterARefusedSendingTheBuiltFileIsOfferedAgain)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp);
+    trxordM w(s);
+    figlio<QLineEdit>(w, "datcow")->setText(QStringLiteral("12-03-2024"));
+    premi(w, "Command1");
+    ASSERT_TRUE(attivo(w, "Command3"));
+    ts.messages().clear();
+    {
+        const FileSizeLimit discoPieno(16);
+        premi(w, "Command3");
+    }
+    EXPECT_TRUE(sulServer(ftp).isEmpty());
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+    ASSERT_EQ(ts.shown().size(), 1);
+    EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("disco pieno")))
+        << ts.shown().first().toStdString();
+    EXPECT_TRUE(attivo(w, "Command3"));
+    EXPECT_TRUE(attivo(w, "Command2"));
+    EXPECT_FALSE(attivo(w, "Command1"));
+
+    ts.messages().clear();
+    premi(w, "Command3");
+    EXPECT_EQ(sulServer(ftp).size(), 1) << ts.shown().join(u'|').toStdString();
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+    EXPECT_FALSE(attivo(w, "Command3"));
+    EXPECT_TRUE(attivo(w, "Command2"));
+}
+
+// Only a plain yes sends a file under its own name: a plain no takes the passing name without a
+// word, "off" or any other value of direct_upload is named in the status box; the passing name is
+// what a server without the rename right refuses.
 TEST_F(FinestreTest, DirectUploadTakesOnlyAPlainYes)
 {
     const struct
     {
         const char *valore;
         bool diretto;
-    } casi[] = {{"no", false}, {"off", false}, {"falso", false}, {"sì", true}, {"1", true}};
-    for (const auto &[valore, diretto] : casi) {
+        bool detto;
+    } casi[] = {{"no", false, false},
+                {"off", false, true},
+                {"falso", false, true},
+                {"sì", true, false},
+                {"1", true, false}};
+    for (const auto &[valore, diretto, detto] : casi) {
         SCOPED_TRACE(valore);
         FtpTestServer ftp(false, 0, false);
         SmtpTestServer smtp;
@@ -396,7 +463,7 @@ TEST_F(FinestreTest, DirectUploadTakesOnlyAPlainYes)
         const QString box = statoFinestra(w);
         EXPECT_EQ(box.contains(QStringLiteral("Il valore \"") + QString::fromUtf8(valore) +
                                QStringLiteral("\" di direct_upload nel gruppo [server_ordini]")),
-                  !diretto)
+                  detto)
             << box.toStdString();
         if (!diretto) {
             ASSERT_FALSE(ts.shown().isEmpty());

@@ -540,6 +540,6 @@ TEST_F(OrderPdfTest, ADocumentCutByAFullDiskIsNotWritten)
                     .isEmpty());
     ASSERT_EQ(ts.shown().size(), 1);
     EXPECT_TRUE(ts.shown().first().contains(QDir::toNativeSeparators(whole.localFile)) &&
-                ts.shown().first().contains(QStringLiteral("incompleto")))
+                ts.shown().first().contains(QStringLiteral("disco pieno")))
         << ts.shown().first().toStdString();
 }

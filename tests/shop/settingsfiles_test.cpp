@@ -75,11 +75,11 @@ TEST(SettingsFiles, ANearlyFullDiskKeepsEveryGroup)
     }
 }
 
-// A settings file saved in UTF-16 (with or without its mark, either byte order) is named with its
-// encoding, and none of its values is taken, nor a built-in one in their place: no server is
-// reached, no partner is taken for unset, no terminal folder is guessed. The same text in UTF-8
-// and in the Windows code page is read.
-TEST(SettingsFiles, AFileInUtf16IsNamedWithItsEncodingAndNothingStandsInForIt)
+// A settings file saved in UTF-16 or UTF-32 (with or without its mark, either byte order) is named
+// with its encoding, one with a NUL byte inside as damaged, and none of its values is taken, nor a built-in
+// one in their place: no server is reached, no partner is taken for unset, no terminal folder is guessed. The
+// same text in UTF-8 and in the Windows code page is read.
+TEST(SettingsFiles, AFileInUtf16OrUtf32IsNamedWithItsEncodingAndNothingStandsInForIt)
 {
     const struct
     {
@@ -87,14 +87,21 @@ TEST(SettingsFiles, AFileInUtf16IsNamedWithItsEncodingAndNothingStandsInForIt)
         const char *encoding; // empty: read
         QStringEncoder::Encoding encoder;
         bool mark;
+        bool nul = false; // a NUL byte inside the second line: a damaged file
     } encodings[] = {
         {"UTF-16 LE", "UTF-16 LE", QStringEncoder::Utf16LE, true},
         {"UTF-16 BE", "UTF-16 BE", QStringEncoder::Utf16BE, true},
         {"UTF-16 LE senza BOM", "UTF-16 LE", QStringEncoder::Utf16LE, false},
         {"UTF-16 BE senza BOM", "UTF-16 BE", QStringEncoder::Utf16BE, false},
+        {"UTF-32 LE", "UTF-32 LE", QStringEncoder::Utf32LE, true},
+        {"UTF-32 BE", "UTF-32 BE", QStringEncoder::Utf32BE, true},
+        {"UTF-32 LE senza BOM", "UTF-32 LE", QStringEncoder::Utf32LE, false},
+        {"UTF-32 BE senza BOM", "UTF-32 BE", QStringEncoder::Utf32BE, false},
         {"UTF-8", "", QStringEncoder::Utf8, false},
         {"UTF-8 con BOM", "", QStringEncoder::Utf8, true},
         {"Windows-1252", "", QStringEncoder::Latin1, false},
+        {"Windows-1252 con un NUL", "danneggiato: la riga 2 contiene un carattere nullo",
+         QStringEncoder::Latin1, false, true},
     };
     // What each user of a settings file takes from it: empty when it took nothing.
     const struct
@@ -133,8 +140,11 @@ TEST(SettingsFiles, AFileInUtf16IsNamedWithItsEncodingAndNothingStandsInForIt)
             const QString text = QString::fromUtf8(f.text);
             QStringEncoder encoder(e.encoder, e.mark ? QStringConverter::Flag::WriteBom
                                                      : QStringConverter::Flag::Default);
-            writeBytes(path, e.encoder == QStringEncoder::Latin1 ? text.toLatin1()
-                                                                 : QByteArray(encoder.encode(text)));
+            QByteArray bytes =
+                e.encoder == QStringEncoder::Latin1 ? text.toLatin1() : QByteArray(encoder.encode(text));
+            if (e.nul)
+                bytes[bytes.indexOf("\r\n") + 4] = '\0';
+            writeBytes(path, bytes);
             QString said;
             const QString read = f.read(t, &said);
             if (QLatin1String(e.encoding).isEmpty()) {

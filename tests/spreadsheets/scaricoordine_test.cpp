@@ -1,9 +1,15 @@
 #include "download/ftp_support.h"
 #include "spreadsheets/lis06.h"
 #include "spreadsheets/scaricoordine.h"
+#include "support/fulldisk.h"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <QLabel>
+#include <QListWidget>
 #include <QSettings>
+#include <sys/mount.h>
 
 namespace {
 
@@ -111,4 +117,131 @@ TEST_F(ScaricoOrdineTest, AMissingServerFolderIsNamedAndEveryReasonFits)
         settings.remove(servers::aggiornamenti().name + QStringLiteral("/allow_plain"));
     }
     EXPECT_TRUE(etichetta().contains(QStringLiteral("allow_plain=true")));
+}
+
+// A failed download names its cause in the window, the server's or the disk's, and the pending
+// order already here stays as it was, listed; only a workbook the server does not hold is
+// "nothing to download". Nothing half-written is left beside it.
+TEST_F(ScaricoOrdineTest, AFailedDownloadNamesItsCauseAndKeepsTheOrder)
+{
+    const QString nome = QStringLiteral("C:\\tarvek\\000123ordexc.xlsx");
+    const QString locale = t.local(nome);
+    const QString generico = QStringLiteral("Ordine non scaricato.Riprovare più tardi....");
+    // A workbook far longer than the cut and the disk's room.
+    const QByteArray nuovo(200000, 'n');
+    FtpTestServer tagliato(false, 0, true, 0, FtpTestServer::TaglioInLettura);
+    ASSERT_GT(tagliato.port(), 0) << tagliato.error().toStdString();
+    QDir(tagliato.folder()).mkpath(QStringLiteral("tarvek.it"));
+    {
+        QFile f(tagliato.folder() + QStringLiteral("/tarvek.it/000123ordexc.xlsx"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(nuovo);
+    }
+    enum class Copia
+    {
+        File,
+        Cartella
+    };
+    const struct
+    {
+        const char *caso;
+        Copia copia;
+        bool sulServer;     // the workbook is on the test server
+        bool taglia;        // the server cuts the transfer
+        qint64 discoPieno;  // the largest file this process may write; 0: no limit
+        QStringList motivo; // words of the reason's line; empty: nothing to download
+    } casi[] = {
+        {"absent on the server", Copia::File, false, false, 0, {}},
+        {"transfer cut",
+         Copia::File,
+         true,
+         true,
+         0,
+         {QStringLiteral("127.0.0.1"), QStringLiteral("interrotto")}},
+        {"a folder in the file's place",
+         Copia::Cartella,
+         true,
+         false,
+         0,
+         {QDir::toNativeSeparators(locale), QStringLiteral("c'è una cartella con quel nome")}},
+        {"full disk",
+         Copia::File,
+         true,
+         false,
+         65536,
+         {QDir::toNativeSeparators(locale), QStringLiteral("disco pieno")}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(server.folder() + QStringLiteral("/tarvek.it/000123ordexc.xlsx"));
+        if (c.sulServer && !c.taglia)
+            remoto(QStringLiteral("tarvek.it/000123ordexc.xlsx"), nuovo);
+        punta(servers::aggiornamenti(), c.taglia ? tagliato.port() : server.port());
+        QDir(locale).removeRecursively();
+        QFile::remove(locale);
+        if (c.copia == Copia::File) {
+            t.scriviFile(nome, "vecchio");
+        } else {
+            ASSERT_TRUE(QDir().mkpath(locale));
+            t.scriviFile(nome + QStringLiteral("\\dentro.txt"), "dentro");
+        }
+
+        QString etichetta;
+        QStringList elencati;
+        {
+            std::optional<FileSizeLimit> pieno;
+            if (c.discoPieno)
+                pieno.emplace(c.discoPieno);
+            fogli::Lis06 w(t.session(), *fogli::finestra(QStringLiteral("lis06b")));
+            const QLabel *l = w.findChild<QLabel *>(QStringLiteral("Label3"));
+            etichetta = l->text();
+            EXPECT_LE(l->heightForWidth(l->width()), l->height()) << etichetta.toStdString();
+            const auto *elenco = w.findChild<QListWidget *>(QStringLiteral("File1"));
+            for (int i = 0; elenco && i < elenco->count(); ++i)
+                elencati << elenco->item(i)->text();
+        }
+        if (c.motivo.isEmpty()) {
+            EXPECT_EQ(etichetta,
+                      QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi...."));
+        } else {
+            EXPECT_EQ(etichetta.section(u'\n', 0, 0), generico);
+            for (const QString &parola : c.motivo)
+                EXPECT_TRUE(etichetta.section(u'\n', 1).contains(parola))
+                    << etichetta.toStdString() << " | " << parola.toStdString();
+        }
+        if (c.copia == Copia::File) {
+            EXPECT_EQ(leggi(nome), "vecchio");
+            EXPECT_TRUE(elencati.contains(QStringLiteral("000123ordexc.xlsx")))
+                << elencati.join(u' ').toStdString();
+        } else {
+            EXPECT_TRUE(QFileInfo(locale).isDir());
+            EXPECT_EQ(leggi(nome + QStringLiteral("\\dentro.txt")), "dentro");
+        }
+        const QStringList rimasti =
+            QDir(QFileInfo(locale).absolutePath())
+                .entryList({QStringLiteral(".000123ordexc*")}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(rimasti.isEmpty()) << rimasti.join(u' ').toStdString();
+    }
+}
+
+// A copy the system holds in place (here another file mounted over it) cannot be replaced: the
+// window says so, and the copy stays.
+TEST_F(ScaricoOrdineTest, ACopyThatCannotBeReplacedIsNamed)
+{
+    const QString nome = QStringLiteral("C:\\tarvek\\000123ordexc.xlsx");
+    t.scriviFile(nome, "vecchio");
+    t.scriviFile(QStringLiteral("C:\\altrove.xlsx"), "tenuto");
+    const QByteArray sopra = QFile::encodeName(t.local(QStringLiteral("C:\\altrove.xlsx")));
+    const QByteArray sotto = QFile::encodeName(t.local(nome));
+    if (::mount(sopra.constData(), sotto.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "a file cannot be mounted here (needs root): " << std::strerror(errno);
+    remoto(QStringLiteral("tarvek.it/000123ordexc.xlsx"), "nuovo");
+    EXPECT_FALSE(scarica());
+    ::umount2(sotto.constData(), MNT_DETACH);
+    EXPECT_EQ(stati.last().section(u'\n', 0, 0),
+              QStringLiteral("Ordine non scaricato.Riprovare più tardi...."));
+    EXPECT_TRUE(stati.last().contains(QDir::toNativeSeparators(t.local(nome))) &&
+                stati.last().contains(QStringLiteral("in uso")))
+        << stati.last().toStdString();
+    EXPECT_EQ(leggi(nome), "vecchio");
 }

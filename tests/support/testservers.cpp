@@ -59,6 +59,8 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int drop
         args << QStringLiteral("--no-delete");
     if (limits & DimensioneSbagliata)
         args << QStringLiteral("--size-off") << QStringLiteral("1");
+    if (limits & TaglioInLettura)
+        args << QStringLiteral("--cut-read") << QStringLiteral("4096");
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
 }
 

@@ -34,9 +34,10 @@ class FtpTestServer
 public:
     enum Limite
     {
-        SenzaLettura = 1,       // files are stored, never handed back (RETR refused)
-        SenzaCancellazione = 2, // DELE refused
-        DimensioneSbagliata = 4 // SIZE answers one byte more than the file has
+        SenzaLettura = 1,        // files are stored, never handed back (RETR refused)
+        SenzaCancellazione = 2,  // DELE refused
+        DimensioneSbagliata = 4, // SIZE answers one byte more than the file has
+        TaglioInLettura = 8      // the first download resets the line once 4096 bytes went
     };
     explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true, int dropAfter = 0,
                            int limits = 0);

@@ -168,36 +168,13 @@ QString eanRiga(Database &db, const Articolo &a)
 
 std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante)
 {
-    // A fraction is refused, never rounded away: the order record carries whole quantities.
-    // Blanks, a sign, digits, then a point or comma with a digit after it (ASCII blanks and digits).
-    const auto blank = [&testo](qsizetype i) {
-        return i < testo.size() && (testo.at(i) == u' ' || (testo.at(i) >= u'\t' && testo.at(i) <= u'\r'));
-    };
-    const auto digit = [&testo](qsizetype i) {
-        return i < testo.size() && testo.at(i) >= u'0' && testo.at(i) <= u'9';
-    };
-    qsizetype i = 0;
-    while (blank(i))
-        ++i;
-    if (i < testo.size() && (testo.at(i) == u'-' || testo.at(i) == u'+'))
-        ++i;
-    while (digit(i))
-        ++i;
-    if (i < testo.size() && (testo.at(i) == u'.' || testo.at(i) == u',') && digit(i + 1))
+    // The order's one rule for a typed quantity, in both windows: "1e1", "0x10", "inf", "٥" or a
+    // fraction are no quantity, never read as another number or as zero. A line may take goods
+    // back ("-3").
+    const std::optional<qint32> quantita = quantitaConSegno(testo);
+    if (!quantita || (variante == Variante::Ord01 && *quantita > quantitaMassimaOrd01))
         return std::nullopt;
-    // The number read may still be a fraction whatever its spelling ("25e-1" is 2.5).
-    if (variante == Variante::Ord01b) {
-        const double v = vb::val(testo);
-        if (std::abs(v) > quantitaMassima || orders::conFrazione(v))
-            return std::nullopt;
-        return vb::cLng(v);
-    }
-    if (!vb::isNumeric(testo))
-        return std::nullopt;
-    const double v = testo.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-    if (v > 1000 || orders::conFrazione(v))
-        return std::nullopt;
-    return vb::cLng(v);
+    return quantita;
 }
 
 bool assicuraTestata(Session &s, const OrderKey &ordine)

@@ -109,7 +109,7 @@ struct Esito
     {
         Scritto,
         CodiceVuoto,         // silent
-        QuantitaErrata,      // Ord01: not a number or above 1000
+        QuantitaErrata,      // not a whole quantity, or above 1000 in Ord01
         UnitaNonValida,      // empty unit box
         BarcodeInesistente,  // the boxes keep their contents
         ArticoloInesistente, // the quantity box is emptied
@@ -122,9 +122,14 @@ struct Esito
     bool sostituita = false;
 };
 
-// The quantity as `carica` accepts it: Ord01 wants a number up to 1000, Ord01b takes the leading
-// number of any text up to what the order record holds. A fraction is refused in both. Nothing
-// when refused.
+// The largest quantity Ord01 takes.
+inline constexpr qint32 quantitaMassimaOrd01 = 1000;
+
+// The quantity as `carica` accepts it, by the order's one rule for a typed quantity (a whole number
+// of digits, "-" before it for goods taken back: orders::quantitaConSegno) in both windows; Ord01
+// takes up to quantitaMassimaOrd01.
+// Nothing when refused: `carica` then says "quantita errata" in both windows, and "Il Numero Colli è
+// zero" only for a zero.
 std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante);
 
 // `carica`: checks the boxes and writes one line of `ordine`, the order the window was handed.

@@ -43,6 +43,9 @@ QString systemError(int code)
         return QStringLiteral("c'è una cartella con quel nome");
     case ENOTDIR:
         return QStringLiteral("al posto di una cartella del percorso c'è un file");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("il file è in uso");
     default:
         return QStringLiteral("errore di sistema ") + QString::number(code) + QStringLiteral(" (") +
                QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char(')');

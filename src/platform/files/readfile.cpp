@@ -38,7 +38,7 @@ Identity identityOf(const QString &path)
 
 struct Entry
 {
-    QString path;
+    QString path; // the link's target when it was given a link
     HeldFile::Kind kind;
     Identity identity; // taken when it was registered: SQLite's locks lie on that file
 };
@@ -60,13 +60,20 @@ Held &held()
 const QString journalSuffixes[] = {QStringLiteral("-journal"), QStringLiteral("-wal"),
                                    QStringLiteral("-shm")};
 
+// The path SQLite works on: it follows a link to its target and names the journals after it.
+QString resolvedPath(const QString &localPath)
+{
+    const QString target = QFileInfo(localPath).canonicalFilePath();
+    return target.isEmpty() ? localPath : target;
+}
+
 } // namespace
 
-HeldFile::HeldFile(const QString &localPath, Kind kind) : m_path(localPath)
+HeldFile::HeldFile(const QString &localPath, Kind kind) : m_path(resolvedPath(localPath))
 {
     Held &list = held();
     const std::lock_guard guard(list.mutex);
-    list.files.push_back({localPath, kind, identityOf(localPath)});
+    list.files.push_back({m_path, kind, identityOf(m_path)});
 }
 
 HeldFile::~HeldFile()

@@ -97,8 +97,8 @@ QByteArray asUtf8(QByteArrayView data)
 }
 
 // The encoding of a text that is neither UTF-8 nor the Windows code page, by its mark or, without
-// one, by where its NUL bytes stand (an ASCII letter in UTF-16 is one byte and a NUL); empty for
-// text without NUL bytes.
+// one, by where its NUL bytes stand (an ASCII letter in UTF-16 is one byte and a NUL, in UTF-32 one
+// byte and three); empty for text without NUL bytes.
 QString wideEncoding(QByteArrayView bytes)
 {
     if (bytes.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)))
@@ -109,6 +109,9 @@ QString wideEncoding(QByteArrayView bytes)
         return QStringLiteral("UTF-16 LE");
     if (bytes.startsWith("\xFE\xFF"))
         return QStringLiteral("UTF-16 BE");
+    // Without a mark UTF-32 has NUL bytes on both sides of every letter: not UTF-16.
+    if (textfile::unicodeEncoding(bytes.toByteArray()) == u"UTF-32")
+        return bytes.startsWith('\0') ? QStringLiteral("UTF-32 BE") : QStringLiteral("UTF-32 LE");
     qsizetype even = 0;
     qsizetype odd = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -412,11 +415,17 @@ SettingsFile::SettingsFile(const QString &localPath)
     // Read as UTF-8 or the Windows code page; a wider encoding would read as no values at all.
     // A Ctrl-Z or NUL padding after the text ends it.
     const QByteArrayView padded(bytes);
-    if (const QString encoding = wideEncoding(padded.first(textfile::textSize(bytes))); !encoding.isEmpty()) {
+    const textfile::NotCodePage found = textfile::notCodePage(bytes);
+    if (found.encoding == u"UTF-16" || found.encoding == u"UTF-32") {
         refuse(QStringLiteral("Il file %1 è scritto in %2: non è stato letto. I file di impostazioni si "
                               "leggono in UTF-8 o nella codifica di Windows (ANSI): salvarlo in una "
                               "delle due e riprovare.")
-                   .arg(shown, encoding));
+                   .arg(shown, wideEncoding(padded.first(textfile::textSize(bytes)))));
+        return;
+    }
+    // A NUL among the letters is damage, not an encoding.
+    if (found.nulLine > 0) {
+        refuse(QStringLiteral("Il file %1 %2: non è stato letto.").arg(shown, found.text()));
         return;
     }
     QByteArrayView body = padded.first(textfile::textSize(bytes));

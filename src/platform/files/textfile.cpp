@@ -52,6 +52,50 @@ QByteArrayView withoutCutSequence(QByteArrayView bytes)
     return bytes;
 }
 
+// UTF-32 or UTF-16 by the mark or, without one, by the NUL bytes beside the letters: in UTF-32
+// every character takes four bytes, its last two (LE) or first two (BE) zero; in UTF-16 most
+// letters have a NUL on the same side and hardly any on the other. Only the start of the text is
+// looked at. A NUL among letters of the code page fits neither.
+QString wideEncoding(const QByteArray &file)
+{
+    const QByteArrayView text = QByteArrayView(file).first(textfile::textSize(file));
+    if (text.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) ||
+        text.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return QStringLiteral("UTF-32");
+    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16");
+    const QByteArrayView sample = text.first(std::min<qsizetype>(text.size(), 4096));
+    const auto at = [&sample](qsizetype i) { return uchar(sample.at(i)); };
+    // UTF-32: each group of four a code point, most of them letters (not NUL).
+    const qsizetype groups = sample.size() / 4;
+    for (const bool little : {true, false}) {
+        qsizetype letters = 0, codePoints = 0;
+        for (qsizetype g = 0; g < groups; ++g) {
+            const qsizetype b = g * 4;
+            const uint value = little ? at(b) | at(b + 1) << 8 | at(b + 2) << 16 | uint(at(b + 3)) << 24
+                                      : at(b + 3) | at(b + 2) << 8 | at(b + 1) << 16 | uint(at(b)) << 24;
+            codePoints += value <= 0x10FFFF;
+            letters += value != 0 && value <= 0x10FFFF;
+        }
+        if (groups >= 1 && codePoints == groups && letters * 2 > groups)
+            return QStringLiteral("UTF-32");
+    }
+    // UTF-16: a NUL beside most letters, always on the same side.
+    const qsizetype pairs = sample.size() / 2;
+    qsizetype nulFirst = 0, nulSecond = 0;
+    for (qsizetype p = 0; p < pairs; ++p) {
+        const bool first = at(2 * p) == 0, second = at(2 * p + 1) == 0;
+        nulFirst += first && !second;
+        nulSecond += second && !first;
+    }
+    const auto beside = [pairs](qsizetype one, qsizetype other) {
+        return one >= 2 && one * 2 >= pairs && other * 16 <= pairs;
+    };
+    if (beside(nulFirst, nulSecond) || beside(nulSecond, nulFirst))
+        return QStringLiteral("UTF-16");
+    return {};
+}
+
 QStringList remainingLines(TextFileReader &reader)
 {
     QStringList lines;
@@ -130,11 +174,11 @@ QByteArrayView textBody(const QByteArray &bytes)
 
 QString unicodeEncoding(const QByteArray &file)
 {
+    if (const QString wide = wideEncoding(file); !wide.isEmpty())
+        return wide;
     const QByteArrayView bytes = withoutCutSequence(QByteArrayView(file).first(textSize(file)));
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    if (bytes.startsWith(utf8Mark))
         return QStringLiteral("UTF-8");
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
-        return QStringLiteral("UTF-16");
     if (allBelow128(bytes))
         return {};
     // Accented letters of the code page are single bytes that seldom form valid UTF-8.
@@ -152,6 +196,37 @@ QString unicodeEncoding(const QByteArray &file)
         start = end + 1;
     }
     return {};
+}
+
+QString NotCodePage::text() const
+{
+    if (!encoding.isEmpty())
+        return QStringLiteral("è scritto in %1, non nella codifica del distributore (Windows-1252)")
+            .arg(encoding);
+    return QStringLiteral("è danneggiato: la riga %1 contiene un carattere nullo (NUL)").arg(nulLine);
+}
+
+NotCodePage notCodePage(const QByteArray &file)
+{
+    NotCodePage out;
+    out.encoding = unicodeEncoding(file);
+    if (!out.encoding.isEmpty())
+        return out;
+    const QByteArrayView body = textBody(file);
+    const qsizetype nul = body.indexOf('\0');
+    if (nul < 0)
+        return out;
+    out.nulLine = 1;
+    for (qsizetype at = 0; at < nul;) {
+        const qsizetype end = std::find_if(body.begin() + at, body.begin() + nul,
+                                           [](char c) { return c == '\r' || c == '\n'; }) -
+                              body.begin();
+        if (end >= nul)
+            break;
+        at = afterLineEnd(body, end);
+        ++out.nulLine;
+    }
+    return out;
 }
 
 QStringList readLines(const QString &localPath, bool *ok)
@@ -243,10 +318,10 @@ bool TextFileWriter::close()
 
 namespace textfile {
 
-QString codificaUnicode(const QString &localPath)
+NotCodePage notCodePageFile(const QString &localPath)
 {
     QFile f;
-    return files::openToRead(f, localPath) ? unicodeEncoding(f.readAll()) : QString();
+    return files::openToRead(f, localPath) ? notCodePage(f.readAll()) : NotCodePage();
 }
 
 } // namespace textfile

@@ -55,12 +55,28 @@ QByteArray toCp1252(const QString &text);
 QString fromCp1252(const QByteArray &bytes);
 // Whether the bytes are whole, valid UTF-8 (a sequence cut by the end is not).
 bool isUtf8(QByteArrayView bytes);
-// The Unicode encoding a file meant to be Windows-1252 is written in ("UTF-8", "UTF-16"); empty for
-// single-byte text. Such a file would be read with its columns shifted. A file that is UTF-8 in any
-// of its lines (one cut inside its last character, or joined with lines of the code page) is UTF-8.
+// The Unicode encoding a file meant to be Windows-1252 is written in ("UTF-8", "UTF-16", "UTF-32");
+// empty for single-byte text. Such a file would be read with its columns shifted. A file that is
+// UTF-8 in any of its lines (one cut inside its last character, or joined with lines of the code
+// page) is UTF-8. UTF-16 and UTF-32 are told by their mark or, without one, by the NUL bytes beside
+// every letter; a NUL byte elsewhere names no encoding (see NotCodePage).
 QString unicodeEncoding(const QByteArray &file);
-// The same for a file by its local path (empty for a file that cannot be read).
-QString codificaUnicode(const QString &localPath);
+
+// Why a file meant to be Windows-1252 is not read: the Unicode encoding it is written in, or a NUL
+// byte inside its text, which no text file holds (a damaged file: a disk or a transfer wrote zeros
+// into it). NUL padding after the last line is no damage (see textSize).
+struct NotCodePage
+{
+    QString encoding;
+    qsizetype nulLine = 0; // the line holding the first NUL byte of a damaged file
+    explicit operator bool() const { return !encoding.isEmpty() || nulLine > 0; }
+    // What follows "Il file NAME ": "è scritto in UTF-16, non nella codifica del distributore
+    // (Windows-1252)" or "è danneggiato: la riga 3 contiene un carattere nullo (NUL)".
+    QString text() const;
+};
+NotCodePage notCodePage(const QByteArray &file);
+// The same for a file by its local path (nothing for a file that cannot be read).
+NotCodePage notCodePageFile(const QString &localPath);
 // Every line of a file (empty list when it cannot be read).
 QStringList readLines(const QString &localPath, bool *ok = nullptr);
 // Writes the lines, each ended by CR LF, replacing the whole file in one step (a failure leaves

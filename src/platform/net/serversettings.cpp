@@ -35,8 +35,10 @@ YesNo ServerSettings::yesNo(const files::SettingsFile &ini, const QString &group
     const QString value = ini.value(keyOf(group, key)).toString().trimmed();
     const QString word = value.toLower();
     out.yes = word == u"true" || word == u"1" || word == u"yes" || word == u"sì";
-    // Only a plain yes says yes; "no", "off" or a slip of the pen is named, never taken for either.
-    if (!out.yes && !value.isEmpty())
+    // A plain no is no, as the line's absence is; "off" or a slip of the pen is named, never taken
+    // for either.
+    const bool no = value.isEmpty() || word == u"false" || word == u"0" || word == u"no";
+    if (!out.yes && !no)
         out.refused = QStringLiteral("Il valore \"%1\" di %2 nel gruppo [%3] di %4 non è valido")
                           .arg(value, key, group, QDir::toNativeSeparators(m_path));
     return out;
@@ -111,7 +113,7 @@ bool ServerSettings::trust(const QString &group, Endpoint *endpoint, QString *er
         if (error)
             *error =
                 plain.refused + QStringLiteral(": per usare il server senza protezione indicare true, 1, "
-                                               "yes o sì; altrimenti togliere la riga.");
+                                               "yes o sì; altrimenti false, 0 o no, o togliere la riga.");
         return false;
     }
     endpoint->caFile = ini.value(keyOf(group, QStringLiteral("cafile"))).toString();

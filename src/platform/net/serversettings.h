@@ -15,7 +15,7 @@ namespace net {
 struct YesNo
 {
     bool yes = false;
-    // Why the value is neither a plain yes nor absent, naming the value, the key, the group and the
+    // Why the value is neither a plain yes nor a plain no, naming the value, the key, the group and the
     // file; empty otherwise.
     QString refused;
 };
@@ -57,8 +57,8 @@ public:
     // The role's current values; the password is left empty (see endpoint()).
     ServerRole value(const ServerRole &role) const;
     // Every yes/no key of a group is read by one rule: yes is true, 1, yes or sì (in any case);
-    // no value (or an empty one) is no; any other value ("no", "off", "falso") is not yes and is
-    // refused, by name.
+    // no is false, 0 or no, or no value at all; any other value ("off", "falso", "sí") is not yes
+    // and is refused, by name.
     YesNo yesNo(const QString &group, const QString &key) const;
     // The group's "direct_upload" (see ServerRole::directUpload).
     YesNo directUpload(const QString &group) const;

@@ -1,14 +1,19 @@
 #include "platform/print/paintbackend.h"
 
+#include "platform/files/fileops.h"
 #include "platform/print/eanbars.h"
 #include "platform/print/printfont.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <malloc.h>
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +22,72 @@ constexpr double pdfDotsPerInch = 600;
 constexpr double pdfMarginPoints = 18;
 
 } // namespace
+
+// The file a PDF writer writes into: buffered, and keeping the system's cause of a failed write
+// (a full disk), which a QFile tells only in the system's English words.
+class PdfSink : public QIODevice
+{
+public:
+    explicit PdfSink(QString path) : m_path(std::move(path)) {}
+    ~PdfSink() override { close(); }
+
+    bool openForWriting()
+    {
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (m_fd < 0) {
+            m_errno = errno;
+            return false;
+        }
+        m_errno = 0;
+        return QIODevice::open(QIODevice::WriteOnly);
+    }
+    // Everything written so far is on the disk.
+    bool flushAll()
+    {
+        qsizetype done = 0;
+        while (m_fd >= 0 && m_errno == 0 && done < m_buffer.size()) {
+            const ssize_t n = ::write(m_fd, m_buffer.constData() + done, size_t(m_buffer.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                m_errno = n < 0 ? errno : ENOSPC;
+            else
+                done += n;
+        }
+        m_buffer.clear();
+        return m_errno == 0;
+    }
+    void close() override
+    {
+        if (m_fd < 0)
+            return;
+        flushAll();
+        if (::close(m_fd) != 0 && m_errno == 0)
+            m_errno = errno;
+        m_fd = -1;
+        QIODevice::close();
+    }
+    // The cause of the first failure, 0 when none.
+    int systemError() const { return m_errno; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_errno != 0)
+            return -1;
+        m_buffer.append(data, size);
+        if (m_buffer.size() >= (qsizetype(1) << 16) && !flushAll())
+            return -1;
+        return size;
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    int m_errno = 0;
+    QByteArray m_buffer;
+};
 
 std::unique_ptr<PaintBackend> PaintBackend::forPrinter(const QString &printerName)
 {
@@ -40,15 +111,19 @@ std::unique_ptr<PaintBackend> PaintBackend::forPdf(const QString &fileName)
         return true;
     }();
     Q_UNUSED(tuned);
-    auto writer = std::make_unique<QPdfWriter>(fileName);
+    // The writer writes into a file of ours, so that a failed write can be told by its cause.
+    auto file = std::make_unique<PdfSink>(fileName);
+    auto writer = std::make_unique<QPdfWriter>(file.get());
     // The printable area of a real printer (a quarter inch each side), so that a PDF printed on
     // paper loses nothing at the edges.
     writer->setPageLayout(QPageLayout(
         QPageSize(QPageSize::A4), QPageLayout::Portrait,
         QMarginsF(pdfMarginPoints, pdfMarginPoints, pdfMarginPoints, pdfMarginPoints), QPageLayout::Point));
     writer->setCreator(QStringLiteral("tarvek"));
-    return std::unique_ptr<PaintBackend>(
+    std::unique_ptr<PaintBackend> backend(
         new PaintBackend(std::move(writer), nullptr, fileName, pdfDotsPerInch));
+    backend->m_pdfFile = std::move(file);
+    return backend;
 }
 
 PaintBackend::PaintBackend(std::unique_ptr<QPagedPaintDevice> device, QPrinter *printer, QString file,
@@ -61,6 +136,17 @@ PaintBackend::~PaintBackend()
 {
     if (m_painter.isActive())
         m_painter.end();
+    // The writer goes before the file it writes into.
+    m_device.reset();
+}
+
+QString PaintBackend::notWritten() const
+{
+    const QString cause =
+        m_pdfFile && m_pdfFile->systemError() != 0 ? files::systemError(m_pdfFile->systemError()) : QString();
+    const QString text =
+        QStringLiteral("Impossibile scrivere il file %1").arg(QDir::toNativeSeparators(m_file));
+    return cause.isEmpty() ? text : text + QStringLiteral(": ") + cause;
 }
 
 QSizeF PaintBackend::pageTwips(PageOrientation orientation) const
@@ -86,13 +172,18 @@ bool PaintBackend::beginPage(PageOrientation orientation, bool firstPage, QStrin
                                                                            : QPageLayout::Portrait);
     if (firstPage) {
         m_painterFont.reset(); // a painter starts with its own font
-        if (!m_painter.begin(m_device.get())) {
-            *error = m_printer ? QStringLiteral("Stampante non disponibile: %1").arg(m_printer->printerName())
-                               : QStringLiteral("Impossibile scrivere il file %1").arg(m_file);
+        if (m_pdfFile && !m_pdfFile->isOpen() && !m_pdfFile->openForWriting()) {
+            *error = notWritten();
             return false;
         }
-    } else if (!m_device->newPage()) {
-        *error = QStringLiteral("Impossibile iniziare una nuova pagina");
+        if (!m_painter.begin(m_device.get())) {
+            *error = m_printer ? QStringLiteral("Stampante non disponibile: %1").arg(m_printer->printerName())
+                               : notWritten();
+            return false;
+        }
+    } else if ((m_pdfFile && m_pdfFile->systemError() != 0) || !m_device->newPage()) {
+        // A PDF whose file refused a write goes no further: the cause is the file's.
+        *error = m_printer ? QStringLiteral("Impossibile iniziare una nuova pagina") : notWritten();
         return false;
     }
     // Everything is drawn in twips.
@@ -192,9 +283,14 @@ bool PaintBackend::finishDocument(QString *error)
     bool ok = m_painter.end();
     if (m_printer && m_printer->printerState() == QPrinter::Error)
         ok = false;
+    if (m_pdfFile) {
+        // The last bytes reach the disk here; what it refused is the document's failure.
+        m_pdfFile->close();
+        ok = ok && m_pdfFile->systemError() == 0;
+    }
     if (!ok)
-        *error = m_printer ? QStringLiteral("Errore di stampa su %1").arg(m_printer->printerName())
-                           : QStringLiteral("Impossibile scrivere il file %1").arg(m_file);
+        *error =
+            m_printer ? QStringLiteral("Errore di stampa su %1").arg(m_printer->printerName()) : notWritten();
     return ok;
 }
 
@@ -204,6 +300,8 @@ void PaintBackend::abortDocument()
         m_printer->abort();
     if (m_painter.isActive())
         m_painter.end();
+    if (m_pdfFile)
+        m_pdfFile->close();
     if (!m_printer && !m_file.isEmpty())
         QFile::remove(m_file);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <QPainter>
 
+class PdfSink;
 class QPagedPaintDevice;
 class QPrinter;
 
@@ -29,13 +30,16 @@ public:
 private:
     PaintBackend(std::unique_ptr<QPagedPaintDevice> device, QPrinter *printer, QString file,
                  double dotsPerInch);
+    // "Impossibile scrivere il file NAME" and the cause the file met (a full disk), when known.
+    QString notWritten() const;
     void drawText(const PrintOp &op);
     void drawBarcode(const PrintOp &op);
 
     // The printable areas of both orientations, asked for at every point drawn.
     mutable std::optional<QSizeF> m_pageTwips[2];
     std::unique_ptr<QPagedPaintDevice> m_device;
-    QPrinter *m_printer = nullptr; // m_device, when it is a system printer
+    QPrinter *m_printer = nullptr;      // m_device, when it is a system printer
+    std::unique_ptr<PdfSink> m_pdfFile; // what a PDF writer writes into
     QString m_file;
     double m_dotsPerInch;
     QPainter m_painter;

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -521,6 +522,10 @@ void FinestraInvio::invia()
         m_inviati = {};
         m_senza = {};
         nonCostruito();
+    } else if (!esito.marcati && !m_percorso.isEmpty() && QFileInfo(m_session.local(m_percorso)).isFile()) {
+        // Refused (a full disk, the archive busy, the server away): nothing went, the built file
+        // still waits and is offered again.
+        m_command3->setEnabled(true);
     }
 }
 

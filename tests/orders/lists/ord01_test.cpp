@@ -79,43 +79,6 @@ TEST(QuickEntryCodes, QuantityClickDecidesByTheLength)
     }
 }
 
-TEST(QuickEntryCodes, QuantityRulesOfBothWindows)
-{
-    const struct
-    {
-        const char *testo;
-        Variante variante;
-        std::optional<qint32> attesa;
-    } casi[] = {
-        {"1000", Variante::Ord01, 1000},
-        {"1001", Variante::Ord01, std::nullopt},
-        {"2.5", Variante::Ord01, std::nullopt},
-        {"3,5", Variante::Ord01, std::nullopt},
-        {"-3", Variante::Ord01, -3},
-        {"abc", Variante::Ord01, std::nullopt},
-        {"", Variante::Ord01, std::nullopt},
-        {"0.4", Variante::Ord01, std::nullopt},
-        {"5000", Variante::Ord01b, 5000},
-        {"abc", Variante::Ord01b, 0},
-        {"7xy", Variante::Ord01b, 7},
-        {"2,5", Variante::Ord01b, std::nullopt},
-        {"99999", Variante::Ord01b, 99999},
-        {"123456", Variante::Ord01b, std::nullopt},
-        // A fraction anywhere it can begin: blanks, a sign, no whole part.
-        {" -1.5", Variante::Ord01b, std::nullopt},
-        {"+,5", Variante::Ord01b, std::nullopt},
-        {"7,x", Variante::Ord01b, 7},
-        {"7.", Variante::Ord01, 7},
-        // A fraction by its value, whatever its spelling.
-        {"25e-1", Variante::Ord01, std::nullopt},
-        {"25e-1", Variante::Ord01b, std::nullopt},
-        {"2e1", Variante::Ord01, std::nullopt}, // no number to IsNumeric
-        {"2e1", Variante::Ord01b, 20},
-    };
-    for (const auto &c : casi)
-        EXPECT_EQ(quantitaAccettata(QString::fromLatin1(c.testo), c.variante), c.attesa) << c.testo;
-}
-
 class QuickEntryTest : public ListsTest
 {
 protected:
@@ -359,23 +322,50 @@ TEST_F(QuickEntryTest, WindowKeypadAndAutomaticEntry)
     EXPECT_EQ(testo(2, "unitam"), QStringLiteral("CT")); // the article's own unit
 }
 
-// A quantity typed in the box is refused when its value has a fraction, however it is spelled;
-// a whole value is written as each window reads it (Ord01 takes no exponent at all).
-TEST_F(QuickEntryTest, WindowsRefuseAFractionByItsValue)
+// Both windows take a typed quantity by the order's one rule and give one reason: a whole number
+// of digits is written (up to 1000 in Ord01), "-" right before it for goods taken back; zero is "Il
+// Numero Colli è zero"; anything else is no number, "quantita errata", whatever a looser reading
+// would make of it (an exponent, a fraction, digits of other scripts, a hexadecimal or infinity, a
+// plus sign, a number with letters after it).
+TEST_F(QuickEntryTest, BothWindowsTakeAQuantityByOneRule)
 {
+    const std::optional<int> errata = std::nullopt;
     const struct
     {
-        const char *typed;
+        const char *typed; // UTF-8
         std::optional<int> ord01;
-        std::optional<int> ord01b;
+        std::optional<int> ord01b; // 0: the zero message
     } casi[] = {
-        {"25e-1", std::nullopt, std::nullopt},
-        {"15E-1", std::nullopt, std::nullopt},
-        {"5e-1", std::nullopt, std::nullopt},
-        {"2.5", std::nullopt, std::nullopt},
-        {"3e0", std::nullopt, 3},
-        {"1e1", std::nullopt, 10},
         {"4", 4, 4},
+        {" 7 ", 7, 7},
+        {"007", 7, 7},
+        {"1000", 1000, 1000},
+        {"1001", errata, 1001},
+        {"99999", errata, 99999},
+        {"100000", errata, errata},
+        {"0", 0, 0},
+        {"00", 0, 0},
+        {"1e1", errata, errata},
+        {"3e0", errata, errata},
+        {"25e-1", errata, errata},
+        {"2.5", errata, errata},
+        {"3,5", errata, errata},
+        {"7.", errata, errata},
+        {"\u0661\u0662", errata, errata}, // Arabic-Indic 12
+        {"\uFF15", errata, errata},       // full-width 5
+        {"0x10", errata, errata},
+        {"inf", errata, errata},
+        {"abc", errata, errata},
+        {"7xy", errata, errata},
+        {"-3", -3, -3}, // a line taking goods back
+        {" -12 ", -12, -12},
+        {"-0", 0, 0},
+        {"- 3", errata, errata},
+        {"--3", errata, errata},
+        {"-", errata, errata},
+        {"-1e1", errata, errata},
+        {"+3", errata, errata},
+        {"", errata, errata},
     };
     int scritte = 0;
     for (const Variante variante : {Variante::Ord01, Variante::Ord01b}) {
@@ -388,20 +378,21 @@ TEST_F(QuickEntryTest, WindowsRefuseAFractionByItsValue)
             const std::optional<int> atteso = variante == Variante::Ord01 ? c.ord01 : c.ord01b;
             SCOPED_TRACE(std::string(c.typed) + (variante == Variante::Ord01 ? " ord01" : " ord01b"));
             ts.messages().clear();
-            QTest::keyClick(codarw, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(codarw, QStringLiteral("100"));
+            controls::type(w, "codarw", QStringLiteral("100"));
             QTest::keyClick(codarw, Qt::Key_Return);
-            QTest::keyClick(colliw, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(colliw, QString::fromLatin1(c.typed));
+            controls::type(w, "colliw", QString::fromUtf8(c.typed));
+            ASSERT_EQ(colliw->text(), QString::fromUtf8(c.typed));
             QTest::keyClick(colliw, Qt::Key_Return);
-            if (atteso) {
+            if (atteso && *atteso != 0) {
                 ++scritte;
                 ASSERT_EQ(righe(), scritte);
                 EXPECT_EQ(valore(scritte, "quantita"), *atteso);
                 EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(u'|').toStdString();
             } else {
                 EXPECT_EQ(righe(), scritte);
-                EXPECT_EQ(ts.shown(), QStringList{ord01Dice::quantitaErrata});
+                EXPECT_EQ(ts.shown(), QStringList{atteso ? ord01Dice::colliZero : ord01Dice::quantitaErrata});
+                // A refused entry keeps what was typed.
+                EXPECT_EQ(colliw->text(), QString::fromUtf8(c.typed));
             }
         }
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace {
@@ -117,6 +118,64 @@ TEST(TextFile, OnlyTheCodePageIsRead)
     // A UTF-8 file reads as its bytes.
     writeBytes(path, "CAFF\xC3\x88");
     EXPECT_EQ(textfile::readLines(path), QStringList{QString::fromUtf8("CAFFÃˆ")});
+}
+
+// What a file meant for the code page is found to be: the encoding it is written in, with or
+// without its mark, or a damaged file with the line that holds its first NUL. NUL padding after
+// the last line, Ctrl-Z and the code page's letters are no cause.
+TEST(TextFile, NotCodePageNamesTheCauseFound)
+{
+    const QString testo = QStringLiteral("8001234567890 CAFFÈ MOKA 250G   2,50 €\r\nPERCHÉ NO 1\r\n");
+    const QByteArray cp = textfile::toCp1252(testo);
+    const auto encoded = [&testo](QStringEncoder::Encoding e, bool mark) {
+        QStringEncoder enc(e, mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        return QByteArray(enc.encode(testo));
+    };
+    const auto nulAt = [](QByteArray bytes, qsizetype at) {
+        bytes[at] = '\0';
+        return bytes;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *encoding;
+        qsizetype nulLine;
+    } cases[] = {
+        {"code page", cp, "", 0},
+        {"code page, NUL padding and Ctrl-Z", cp + QByteArray(300, '\0') + "\x1A", "", 0},
+        {"code page, a NUL in the first line", nulAt(cp, 3), "", 1},
+        {"code page, a NUL in the second line", nulAt(cp, cp.indexOf("NO")), "", 2},
+        {"code page, a run of NULs inside", cp.left(20) + QByteArray(512, '\0') + cp.mid(20), "", 1},
+        {"code page, CR line ends, a NUL in the third line", QByteArray("uno\rdue\rtr") + '\0' + "e\r", "",
+         3},
+        {"code page, a NUL right after a CR LF", QByteArray("uno\r\n") + '\0' + "due", "", 2},
+        {"UTF-8", testo.toUtf8(), "UTF-8", 0},
+        {"UTF-16 LE with its mark", encoded(QStringEncoder::Utf16LE, true), "UTF-16", 0},
+        {"UTF-16 BE with its mark", encoded(QStringEncoder::Utf16BE, true), "UTF-16", 0},
+        {"UTF-16 LE without a mark", encoded(QStringEncoder::Utf16LE, false), "UTF-16", 0},
+        {"UTF-16 BE without a mark", encoded(QStringEncoder::Utf16BE, false), "UTF-16", 0},
+        {"UTF-32 LE with its mark", encoded(QStringEncoder::Utf32LE, true), "UTF-32", 0},
+        {"UTF-32 BE with its mark", encoded(QStringEncoder::Utf32BE, true), "UTF-32", 0},
+        {"UTF-32 LE without a mark", encoded(QStringEncoder::Utf32LE, false), "UTF-32", 0},
+        {"UTF-32 BE without a mark", encoded(QStringEncoder::Utf32BE, false), "UTF-32", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const textfile::NotCodePage found = textfile::notCodePage(c.bytes);
+        EXPECT_EQ(found.encoding, QString::fromLatin1(c.encoding));
+        EXPECT_EQ(found.nulLine, c.nulLine);
+        EXPECT_EQ(bool(found), *c.encoding != 0 || c.nulLine != 0);
+        if (c.nulLine != 0) {
+            EXPECT_EQ(
+                found.text(),
+                QStringLiteral("è danneggiato: la riga %1 contiene un carattere nullo (NUL)").arg(c.nulLine));
+        } else if (*c.encoding != 0) {
+            EXPECT_EQ(found.text(),
+                      QStringLiteral("è scritto in %1, non nella codifica del distributore (Windows-1252)")
+                          .arg(QString::fromLatin1(c.encoding)));
+        }
+    }
 }
 
 TEST(TextFileReader, MissingFile)

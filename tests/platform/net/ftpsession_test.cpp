@@ -508,63 +508,105 @@ TEST(FtpSession, PasswordsNeverCrossTheLineInClear)
     }
 }
 
-// A plain server is allowed only by true, 1, yes or sì (in any case); any other value of
-// allow_plain ("no", "off", "falso", "0") is refused naming the value and the group, and the
-// password never reaches the server. A file saved in the Windows code page reads the same, and a
-// value refused from it is named as the clerk typed it.
-TEST(FtpSession, AllowPlainTakesOnlyPlainYes)
+// Every yes/no key of server.ini is read by one rule: true, 1, yes or sì (in any case) is yes;
+// false, 0 or no, an empty value or no line is no, without a word; any other value ("off",
+// "falso", "sí") is refused naming the value, the key and the group. A refused allow_plain stops
+// the connection before the password leaves; a refused direct_upload is told and taken for no. A
+// file saved in the Windows code page reads the same, and a value refused from it is named as the
+// clerk typed it.
+TEST(ServerSettings, EveryYesNoKeyReadsOneRule)
 {
     FtpTestServer plain;
     ASSERT_GT(plain.port(), 0) << plain.error().toStdString();
     QTemporaryDir dir;
     int n = 0;
+    enum Reading
+    {
+        Yes,
+        No,
+        Refused
+    };
     const struct
     {
         const char *value; // null: no line
-        bool allowed, valid;
+        Reading reading;
         bool codePage = false; // the whole file in Windows-1252
-    } cases[] = {{"true", true, true},         {"1", true, true},        {"YES", true, true},
-                 {"sì", true, true},           {"Sì", true, true},       {" yes ", true, true},
-                 {"sì", true, true, true},     {"SÌ", true, true, true}, {"no", false, false},
-                 {"off", false, false},        {"falso", false, false},  {"false", false, false},
-                 {"0", false, false},          {"sí", false, false},     {"sí", false, false, true},
-                 {"però", false, false, true}, {"", false, true},        {nullptr, false, true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.value ? c.value : "(no line)");
-        SCOPED_TRACE(c.codePage ? "Windows-1252" : "UTF-8");
-        // A folder per case: QSettings keeps a file it read and takes it as unchanged while its
-        // size and time are, and two cases can be written within one second at one size.
-        const QString ini = dir.filePath(QString::number(++n) + QStringLiteral("/server.ini"));
-        QDir().mkpath(QFileInfo(ini).absolutePath());
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QString text = QStringLiteral("[server_ordini]\r\nhost=127.0.0.1\r\nport=%1\r\nuser=%2\r\n"
-                                      "; cartella dell'ufficio contabilità\r\n")
-                           .arg(plain.port())
-                           .arg(FtpTestServer::user());
-        if (c.value)
-            text += QStringLiteral("allow_plain=") + QString::fromUtf8(c.value) + QStringLiteral("\r\n");
-        f.write(c.codePage ? textfile::toCp1252(text) : text.toUtf8());
-        f.close();
-        const net::ServerRole role{QStringLiteral("server_ordini"), QString(), 0, QString(),
-                                   FtpTestServer::password(),       QString()};
-        net::Endpoint e;
-        QString error;
-        const int logins = plain.logins();
-        if (!net::ServerSettings(ini).endpoint(role, &e, nullptr, &error)) {
-            EXPECT_FALSE(c.valid);
-            EXPECT_TRUE(
-                error.contains(QLatin1Char('"') + QString::fromUtf8(c.value).trimmed() + QLatin1Char('"')) &&
-                error.contains(QStringLiteral("allow_plain")) &&
-                error.contains(QStringLiteral("[server_ordini]")))
-                << error.toStdString();
-            continue;
+    } cases[] = {{"true", Yes},
+                 {"1", Yes},
+                 {"YES", Yes},
+                 {"sì", Yes},
+                 {"Sì", Yes},
+                 {" yes ", Yes},
+                 {"sì", Yes, true},
+                 {"SÌ", Yes, true},
+                 {"no", No},
+                 {"No", No},
+                 {"false", No},
+                 {"FALSE", No},
+                 {"0", No},
+                 {" no ", No},
+                 {"no", No, true},
+                 {"", No},
+                 {nullptr, No},
+                 {"off", Refused},
+                 {"falso", Refused},
+                 {"2", Refused},
+                 {"sí", Refused},
+                 {"sí", Refused, true},
+                 {"però", Refused, true},
+                 {"non", Refused}};
+    const QString group = QStringLiteral("server_ordini");
+    for (const char *key : {"allow_plain", "direct_upload"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(key);
+            SCOPED_TRACE(c.value ? c.value : "(no line)");
+            SCOPED_TRACE(c.codePage ? "Windows-1252" : "UTF-8");
+            // A folder per case: QSettings keeps a file it read and takes it as unchanged while its
+            // size and time are, and two cases can be written within one second at one size.
+            const QString ini = dir.filePath(QString::number(++n) + QStringLiteral("/server.ini"));
+            QDir().mkpath(QFileInfo(ini).absolutePath());
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QString text = QStringLiteral("[server_ordini]\r\nhost=127.0.0.1\r\nport=%1\r\nuser=%2\r\n"
+                                          "; cartella dell'ufficio contabilità\r\n")
+                               .arg(plain.port())
+                               .arg(FtpTestServer::user());
+            if (c.value)
+                text += QString::fromLatin1(key) + u'=' + QString::fromUtf8(c.value) + QStringLiteral("\r\n");
+            f.write(c.codePage ? textfile::toCp1252(text) : text.toUtf8());
+            f.close();
+            const net::ServerSettings settings(ini);
+            const auto namesTheValue = [&](const QString &said) {
+                return said.contains(u'"' + QString::fromUtf8(c.value).trimmed() + u'"') &&
+                       said.contains(QString::fromLatin1(key)) && said.contains(u'[' + group + u']');
+            };
+            const net::ServerRole role{group, QString(), 0, QString(), FtpTestServer::password(), QString()};
+            net::Endpoint e;
+            QString error;
+            const int logins = plain.logins();
+            const bool ready = settings.endpoint(role, &e, nullptr, &error);
+            if (qstrcmp(key, "allow_plain") == 0) {
+                // The password never crosses the line unless the value said yes.
+                EXPECT_EQ(ready, c.reading != Refused) << error.toStdString();
+                if (!ready) {
+                    EXPECT_TRUE(namesTheValue(error)) << error.toStdString();
+                    EXPECT_EQ(plain.logins(), logins);
+                    continue;
+                }
+                EXPECT_EQ(e.allowPlain, c.reading == Yes);
+                net::FtpSession ftp;
+                EXPECT_EQ(ftp.connect(e), c.reading == Yes) << ftp.lastError().toStdString();
+                EXPECT_EQ(plain.logins() > logins, c.reading == Yes);
+            } else {
+                const net::YesNo direct = settings.directUpload(group);
+                EXPECT_EQ(direct.yes, c.reading == Yes);
+                EXPECT_EQ(settings.value(role).directUpload, c.reading == Yes);
+                if (c.reading == Refused)
+                    EXPECT_TRUE(namesTheValue(direct.refused)) << direct.refused.toStdString();
+                else
+                    EXPECT_TRUE(direct.refused.isEmpty()) << direct.refused.toStdString();
+            }
         }
-        EXPECT_TRUE(c.valid);
-        EXPECT_EQ(e.allowPlain, c.allowed);
-        net::FtpSession ftp;
-        EXPECT_EQ(ftp.connect(e), c.allowed) << ftp.lastError().toStdString();
-        EXPECT_EQ(plain.logins() > logins, c.allowed);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "platform/print/ean.h"
 #include "platform/print/printer.h"
+#include "support/smalldisk.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QPageSize>
@@ -86,6 +88,42 @@ TEST(PdfPrinter, ReportsAFileItCannotWrite)
     printer->print(QStringLiteral("testo"));
     EXPECT_FALSE(printer->endDoc());
     EXPECT_FALSE(printer->errorString().isEmpty());
+}
+
+// A PDF that the disk cannot hold says so by the disk, at the page where the disk refused it or
+// at its end, naming the file; a document that fits is written whole.
+TEST(PdfPrinter, AFullDiskIsNamedAsTheCause)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("piccolo"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SmallDisk disk(folder, 256);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.error().toStdString();
+    disk.leaveFree(48 * 1024);
+    const QString file = folder + QStringLiteral("/Ordine.pdf");
+    const auto stampa = [&file](int pagine) {
+        auto printer = Printer::open(QStringLiteral("PDFCreator"), file);
+        printer->setFontName(QStringLiteral("ARIAL"));
+        printer->setFontSize(10);
+        for (int p = 1; p <= pagine; ++p) {
+            for (int riga = 0; riga < 60; ++riga)
+                printer->print(
+                    QStringLiteral("Pagina %1 riga %2 CAFFÈ MOKA 250G %3 €").arg(p).arg(riga).arg(p * riga));
+            if (p < pagine)
+                printer->newPage();
+        }
+        const bool ended = printer->endDoc();
+        return ended ? QString() : printer->errorString();
+    };
+    EXPECT_EQ(stampa(1), QString());
+    EXPECT_TRUE(pdfText(file).contains(QStringLiteral("Pagina 1 riga 59"))) << "a page that fits is written";
+
+    const QString detto = stampa(200);
+    EXPECT_EQ(
+        detto,
+        QStringLiteral("Impossibile scrivere il file %1: disco pieno").arg(QDir::toNativeSeparators(file)));
 }
 
 TEST(PdfPrinter, KillDocLeavesNoFile)

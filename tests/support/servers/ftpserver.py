@@ -9,6 +9,7 @@ With --drop-after N the first upload cuts the line (both channels reset) once N 
 With --no-read the account may store files but not read them back (RETR refused).
 With --no-delete the account may not delete files (DELE refused).
 With --size-off N the answer to SIZE is the file's size plus N.
+With --cut-read N the first download cuts the line (both channels reset) once N bytes went.
 """
 import argparse
 import os
@@ -33,6 +34,7 @@ def main():
     ap.add_argument("--no-read", action="store_true")
     ap.add_argument("--no-delete", action="store_true")
     ap.add_argument("--size-off", type=int, default=0)
+    ap.add_argument("--cut-read", type=int, default=0)
     args = ap.parse_args()
 
     class CountingAuthorizer(DummyAuthorizer):
@@ -103,6 +105,30 @@ def main():
             handle_read_event = handle_read
 
         handler.dtp_handler = DroppingDTPHandler
+    if args.cut_read:
+        import socket
+        import struct
+
+        cut = []
+
+        class CuttingDTPHandler(handler.dtp_handler):
+            def send(self, data):
+                if not self.receive and not cut:
+                    room = args.cut_read - self.tot_bytes_sent
+                    if room <= 0:
+                        cut.append(True)
+                        # A reset, not a goodbye: the client hears the line die mid-transfer.
+                        for channel in (self, self.cmd_channel):
+                            channel.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                                      struct.pack("ii", 1, 0))
+                        self.cmd_channel.close()
+                        return 0
+                    data = data[:room]
+                return super().send(data)
+
+        handler.dtp_handler = CuttingDTPHandler
+        # The file goes through send(), where it is cut, not through sendfile().
+        handler.use_sendfile = False
     if args.size_off:
         class WrongSizeHandler(handler):
             def ftp_SIZE(self, path):
