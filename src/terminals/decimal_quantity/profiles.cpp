@@ -100,7 +100,8 @@ void registerProfiles(Profiles &p)
     novil.progress = novilBar;
     p.add(std::move(novil));
 
-    p.add(layout(QStringLiteral("NIVELA"), split::fixedWidth(40), {20, 13}, {34, 6}));
+    // Six blanks, or none, give 1.
+    p.add(layout(QStringLiteral("NIVELA"), split::fixedWidth(40), {20, 13}, shortField(34, 6)));
 
     WindowProfile dt734b_ =
         window(QStringLiteral("trxdl734b"), dl764Caption,
