@@ -135,7 +135,7 @@ void registerProfiles(Profiles &p)
     tppos.code.push_back(fieldsAtLeast(2));
     p.add(std::move(tppos));
     // A line that ends inside its quantity reads the characters there, before it quantity 0.
-    Tracciato perva = barcodeLayout(QStringLiteral("MSY"), record40, {6, 13}, shortField(3, 3),
+    Tracciato perva = barcodeLayout(QStringLiteral("MSY"), record40, shortField(6, 13), shortField(3, 3),
                                     quantities::leadingNumber(), &codeAndQuantity(), onward);
     perva.records = {select::leading(QStringLiteral("2"))};
     p.add(std::move(perva));

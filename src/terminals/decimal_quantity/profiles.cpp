@@ -97,6 +97,7 @@ void registerProfiles(Profiles &p)
 
     Tracciato novil = layout(QStringLiteral("NOVIL"), novilReadings(), {2, 13}, {15, 6});
     novil.quantityRule = novilQuantity();
+    novil.recordPerLine = false;
     novil.progress = novilBar;
     p.add(std::move(novil));
 

@@ -71,7 +71,9 @@ bool anyQuantityBar(const QString &line)
 // whole second line past its own quantity (a code at 16-28 and its bar in place): two joined.
 Damage dl764Damage(const QString &line)
 {
-    if (!anyQuantityBar(line) && line.size() < 34 && !vb::mid(line, 30, 4).trimmed().isEmpty())
+    const QString quantity = vb::mid(line, 30, 4);
+    if (!anyQuantityBar(line) && !barAt(line, 18) && line.size() < 34 && isDigitsField(quantity) &&
+        !quantity.startsWith(u' '))
         return Damage::Cut;
     for (qsizetype at = 30; at + 31 <= line.size(); ++at) {
         const QString rest = line.mid(at);

@@ -38,6 +38,7 @@ void registerEngineProfiles(Profiles &p)
     // `tracciato_coop`
     p.add({.name = QStringLiteral("Dori Rovu"),
            .splitter = split::plusPieces(40),
+           .recordPerLine = false,
            // A piece of a lead character and a few digits: a short code, quantity 0.
            .barcode = shortField(2, 13),
            .quantity = shortField(15, 6),

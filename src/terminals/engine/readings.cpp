@@ -184,8 +184,13 @@ int lastCharacter(const Tracciato &layout)
     return last;
 }
 
-// Whether a text begins with a zero-filled number: a zero and more after it (blanks before it
-// aside), or a sign before such a zero.
+bool digit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether a text begins with a zero-filled number: a zero and more after it that is no fraction
+// ("0.5" and "0,5" are no such number; blanks before it aside), or a sign before such a zero.
 bool zeroFilled(const QString &text)
 {
     qsizetype at = 0;
@@ -193,12 +198,7 @@ bool zeroFilled(const QString &text)
         ++at;
     if (at < text.size() && (text.at(at) == u'+' || text.at(at) == u'-'))
         ++at;
-    return at + 1 < text.size() && text.at(at) == u'0';
-}
-
-bool digit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
+    return at + 1 < text.size() && text.at(at) == u'0' && text.at(at + 1) != u'.' && text.at(at + 1) != u',';
 }
 
 // A zero-filled number whose digits have something else among them (a tab, a blank, a no-break
@@ -363,7 +363,7 @@ Damage damageOf(const Tracciato &layout, const Record &record)
         if (f.start > 0 && f.width != 0 && f.ending != Ending::Unread &&
             brokenNumber(fieldOf(given, f), false))
             return Damage::NotANumber;
-    if (joinedRecords(layout, given))
+    if (layout.recordPerLine && joinedRecords(layout, given))
         return Damage::Joined;
     return Damage::None;
 }

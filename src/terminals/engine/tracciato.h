@@ -208,6 +208,9 @@ struct Tracciato
     // The most digits the terminal writes in a separated quantity (0: maxQuantityDigits): more are
     // two records joined or a number no order line can carry.
     int quantityDigits = 0;
+    // Each record is a line of its own, so a second one past its fields is two lines joined; false
+    // where the splitter cuts records at marks of their own (pieces at "+", groups of a line).
+    bool recordPerLine = true;
     Field barcode;
     Field quantity;
     Field articleCode;

@@ -246,14 +246,18 @@ void registerProfiles(Profiles &p)
 
     // The code is what the line holds of its 13 characters; the quantity the 6 after it, 0 when the
     // line ends before them.
-    p.add(layout(QStringLiteral("XXXXX"), xxxxxFields(), {.column = 2, .ending = Ending::Short},
-                 {.width = 6, .column = 3, .ending = Ending::Short}, xxxxxCode(), xxxxxReport(),
-                 {1200, ProgressRule::Base::Lines, 1200, ProgressRule::Restart::ShowZero}));
+    Tracciato xxxxxLayout =
+        layout(QStringLiteral("XXXXX"), xxxxxFields(), {.column = 2, .ending = Ending::Short},
+               {.width = 6, .column = 3, .ending = Ending::Short}, xxxxxCode(), xxxxxReport(),
+               {1200, ProgressRule::Base::Lines, 1200, ProgressRule::Restart::ShowZero});
+    xxxxxLayout.quantityDigits = 6; // its six characters
+    p.add(std::move(xxxxxLayout));
 
     Tracciato pdt6100 = layout(QStringLiteral("PDT6100"), split::repeatingGroups(105, 22), {1, 13}, {14, 7},
                                forty_char::unchanged(), thirteen,
                                {1, ProgressRule::Base::Fixed, 1200, ProgressRule::Restart::AtZero});
     pdt6100.passOver = {quantityNotZero()};
+    pdt6100.recordPerLine = false;
     pdt6100.quantityRule = quantities::numberOnly();
     p.add(std::move(pdt6100));
 
