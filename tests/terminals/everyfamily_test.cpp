@@ -912,6 +912,7 @@ protected:
         t.messages().clear();
         printers->log()->documents.clear();
         const qint32 cedi = s.codice_cedi;
+        const QString riferimento = s.riferimento_breve;
         if (d.cedi)
             s.codice_cedi = d.cedi;
         if (d.prepare)
@@ -951,6 +952,7 @@ protected:
             w->close();
         }
         s.codice_cedi = cedi;
+        s.riferimento_breve = riferimento;
         DoorOutcome out;
         // The export: a line of the code and four digits of quantity for each reading.
         for (const QString &line : textfile::readLines(t.local(exported)))
@@ -1380,6 +1382,14 @@ const std::vector<Door> &formDoors()
              .prepare = [](Session &s) { s.file_terminale = QStringLiteral("\\frimo\\ordini.txt"); }},
         door("C8001", "trxc8001", "C8001", "C:\\cipherlab\\8001\\prova.txt", quantityAt(2, 17, 4, "R")),
         door("BHT", "trxcosval", "COSVALDE", "C:\\BHT\\ORDERS\\A.DAT", quantityAt(6, 19, 5)),
+        door("DLWCE", "trxwce", "DLWCE", "C:\\term\\movim.txt", quantityAt(1, 21, 6)),
+        [&] {
+            // The shop of the Meteor EACQ file (not 604352, whose file lies elsewhere).
+            Door d = door("EACQ Meteor", "trxmetex", "ECO486", "C:\\meteor\\eacq.dat", quantityAt(1, 36, 5));
+            d.cedi = 604353;
+            d.prepare = [](Session &s) { s.riferimento_breve = QStringLiteral("EACQ01"); };
+            return d;
+        }(),
         [door] {
             Door d = door("DOLPHIN", "trxdolphin", "DOLPHIN", "C:\\tarvek\\coe1.txt",
                           [](const QString &code, int) { return u'2' + code + QString(26, u'0'); });
@@ -1473,6 +1483,9 @@ TEST_F(EveryDoor, EachTerminalsOwnFormsAreReadAsItsTerminalWritesThem)
          1},
         {"C8001", "a line that ends after its code: quantity 0 and a line", u'R' + a, 0},
         {"BHT", "five blanks: quantity 1", placed({{6, a}}), 1},
+        {"DLWCE", "a line of its code alone: quantity 0 and a line", a, 0},
+        {"DLWCE", "four blanks and 12", placed({{1, a}, {21, QStringLiteral("    12")}}), 12},
+        {"EACQ Meteor", "a record shorter than 36 characters: a blank quantity, 1", a, 1},
         {"DOLPHIN", "a record of 14 characters: quantity 1", u'2' + a, 1},
         {"DOLPHIN", "a short article code: quantity 1", QStringLiteral("21001"), 1},
         {"DSISB", "a line that ends after its code: quantity 0 and a line", placed({{20, a}}), 0},
