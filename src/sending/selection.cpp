@@ -30,6 +30,13 @@ QString orderBy(LineOrder order)
     return {};
 }
 
+// A quantity wider than the record's field (five digits, a sign taking one of them): the file
+// would carry other digits than the line's, or shift every field after it.
+bool oltreIlCampo(double quantita)
+{
+    return quantita > orders::quantitaMassima || -quantita > orders::quantitaMassima / 10;
+}
+
 } // namespace
 
 Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzamento)
@@ -78,7 +85,7 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
         l.data1 = q.value(23);
         l.data2 = q.value(24);
         presi.insert(l.order());
-        if (orders::conFrazione(l.quantita)) {
+        if (orders::conFrazione(l.quantita) || oltreIlCampo(l.quantita)) {
             s.nonIntere.append({l.key, l.articoli, text(l.descrizione).trimmed(), l.quantita});
             nonInteri.insert(l.order());
         }
@@ -117,9 +124,20 @@ QString messaggioNonIntere(const Selection &selection)
     if (selection.nonIntere.isEmpty())
         return {};
     constexpr qsizetype mostrate = 20;
+    const bool frazioni = std::any_of(selection.nonIntere.begin(), selection.nonIntere.end(),
+                                      [](const RigaNonIntera &r) { return orders::conFrazione(r.quantita); });
     QString testo =
-        QStringLiteral("Queste righe hanno una quantità che non è un numero intero: il loro ordine "
-                       "NON viene inviato finché la riga non è corretta.");
+        frazioni
+            ? QStringLiteral("Queste righe hanno una quantità che non è un numero intero: il loro ordine "
+                             "NON viene inviato finché la riga non è corretta.")
+            : QString();
+    if (std::any_of(selection.nonIntere.begin(), selection.nonIntere.end(),
+                    [](const RigaNonIntera &r) { return oltreIlCampo(r.quantita); }))
+        testo +=
+            (frazioni ? QStringLiteral("\n") : QString()) +
+            QStringLiteral("Queste righe hanno una quantità di più di %1 cifre, che il file d'ordine non "
+                           "può portare: il loro ordine NON viene inviato finché la riga non è corretta.")
+                .arg(orders::cifreQuantita);
     for (qsizetype i = 0; i < selection.nonIntere.size() && i < mostrate; ++i) {
         const RigaNonIntera &r = selection.nonIntere.at(i);
         testo += QLatin1Char('\n') + orders::rigaConFrazione(r.key.anno, r.key.numero, r.key.bns, r.articoli,

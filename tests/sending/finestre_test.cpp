@@ -1385,6 +1385,55 @@ TEST_F(FinestreTest, ALineWithAFractionKeepsItsOrderOutUntilCorrected)
     }
 }
 
+// A quantity wider than the order record's five digits (123456, or -12345 whose sign takes one of
+// them), stored by an outside writer of the database: "Crea file" names the line and leaves its
+// order out of the file; the sending neither sends nor marks it. At 99999 the order goes.
+TEST_F(FinestreTest, AQuantityWiderThanItsFieldKeepsItsOrderOutUntilCorrected)
+{
+    for (const double wide : {123456.0, -12345.0}) {
+        SCOPED_TRACE(wide);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        daCapo();
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET quantita = ? WHERE bannoc = 2023 AND bnumer = 9"),
+                    {wide});
+        const std::unique_ptr<FinestraInvio> w = finestra(false, ftp, smtp);
+        premi(*w, "Command1");
+        ASSERT_FALSE(ts.shown().isEmpty());
+        const QString told = ts.shown().first();
+        EXPECT_TRUE(
+            told.startsWith(QStringLiteral("Queste righe hanno una quantità di più di 5 cifre, che il file "
+                                           "d'ordine non può portare: il loro ordine NON viene inviato "
+                                           "finché la riga non è corretta.\nOrdine 9/2023, riga 1, "
+                                           "articolo 100 RISO: quantità ")))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("numero intero"))) << told.toStdString();
+        ASSERT_TRUE(attivo(*w, "Command3"));
+        premi(*w, "Command3");
+        EXPECT_EQ(leggiTesta(2023, 9).value(0).toString(), QStringLiteral("I"));
+        EXPECT_EQ(righeInviate(2023, 9), 0);
+        ASSERT_EQ(sulServer(ftp).size(), 1);
+        const QByteArray file =
+            leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + sulServer(ftp).first());
+        EXPECT_FALSE(file.contains(";123456;") || file.contains(";-12345;")) << file.toStdString();
+        EXPECT_EQ(file.count("\r\n"), 4) << file.toStdString();
+
+        // At the widest the field holds, it goes.
+        s.dati.exec(
+            QStringLiteral("UPDATE movimenti SET quantita = 99999 WHERE bannoc = 2023 AND bnumer = 9"));
+        ts.messages().clear();
+        w->attiva();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        premi(*w, "Command1");
+        EXPECT_TRUE(ts.shown().isEmpty() || !ts.shown().first().contains(QStringLiteral("cifre")));
+        premi(*w, "Command3");
+        EXPECT_EQ(leggiTesta(2023, 9).value(0).toString(), QStringLiteral("T"));
+        ASSERT_EQ(sulServer(ftp).size(), 2);
+        EXPECT_TRUE(leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + sulServer(ftp).last())
+                        .contains(";99999;"));
+    }
+}
+
 // "Crea file" of a large order moves the bar to its end and takes no click meanwhile: one on the
 // greyed "Invia Ordine" queued during the build is dropped, not run once the build lit it.
 TEST_F(FinestreTest, CreaFileShowsItsProgressAndDropsAClickOnInvia)

@@ -12,12 +12,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
+#include <set>
 
 using namespace terminals;
 using namespace terminalstest;
@@ -38,6 +40,8 @@ struct Family
     bool headings = false;         // lines of another record type are headings, passed over unseen
     // The quantity with a fraction that the family keeps (it takes decimals); none: whole numbers.
     const char *decimals = nullptr;
+    // A line of a code alone, shorter than its field too, is a reading of the family's.
+    bool shortCode = false;
 
     QString record(const QString &code, int quantity) const
     {
@@ -120,7 +124,8 @@ const std::vector<Family> &families()
          .recordOf =
              [](const QString &code, const QString &q) {
                  return placed({{1, code}, {18, digits(q, 5)}});
-             }},
+             },
+         .shortCode = true},
         {.window = "trxfalcon",
          .file = "C:\\hvterminal\\ordini.txt",
          .recordOf =
@@ -149,7 +154,8 @@ const std::vector<Family> &families()
          .recordOf =
              [](const QString &code, const QString &q) {
                  return placed({{1, code}, {15, QStringLiteral("PZ")}, {23, digits(q, 5)}});
-             }},
+             },
+         .shortCode = true},
         {.window = "trxsyp",
          .file = "C:\\tarvek\\psy001.txt",
          .recordOf =
@@ -339,7 +345,11 @@ TEST_F(EveryFamily, ZeroCodesAndUnreadableRecordsAreReported)
         const QString unreadable = QStringLiteral("RIGA!");
         ASSERT_TRUE(import(f, crlf({f.record(good, 1), unreadable})));
         EXPECT_EQ(lines(), 1);
-        if (!f.headings) {
+        // Where a line of a code alone is the family's own record, it is read as that code: not
+        // found, and reported as such.
+        if (f.shortCode) {
+            EXPECT_TRUE(reported(f).contains(unreadable)) << reported(f).toStdString();
+        } else if (!f.headings) {
             EXPECT_TRUE(reported(f).contains(QStringLiteral("Riga 2: ") + unreadable))
                 << reported(f).toStdString();
         }
@@ -615,6 +625,27 @@ struct Door
     Whole refusesWhole = Whole::Never;
     QString notFoundFile;
     QString header; // a line before the readings
+    // The terminal writes a code shorter than its field (a short article code, an EAN-8 with no
+    // blanks after it) as a record of its own: a record cut inside its code that does not begin
+    // with a zero is such a code, looked up and listed as not found when it is none.
+    bool shortCode = false;
+    // A record that ends after its code (before its quantity's field) is a form of the terminal's
+    // own: a blank quantity, read as it says (0 or 1 and a line, or passed over); a record cut
+    // there cannot be told from it.
+    bool blankQuantity = false;
+    // The fields read end past the quantity's digits (0: at the last of them or of the code).
+    int fieldsEnd = 0;
+    // The door cuts its records at a mark of their own, not at the line end: two records joined
+    // are both read.
+    bool joinsRead = false;
+    bool countsOne = false; // the quantity is not read: every reading counts 1
+    // A record without its quantity takes the one of the record before it (DL764's form).
+    bool carriesQuantity = false;
+    // Its quantity counts thousandths: the digits that tell 12 from 99 are not where it ends, and
+    // a cut one reads as another number of thousandths (FRIMO's form): in the table of forms only.
+    bool thousandths = false;
+    qint32 cedi = 0;                        // the shop's code at the distributor, where it picks the layout
+    std::function<void(Session &)> prepare; // the shop's settings the door reads
 };
 
 const QString codeA = QStringLiteral("8001234567897"); // article 1001 of the test shop
@@ -638,6 +669,11 @@ const std::vector<Door> &doors()
             // The Telxon file stays, and so does TuoDi's of this shop.
             d.deletes = qstrcmp(f.window, "Trxtelex") != 0 && qstrcmp(f.window, "trxtuodi") != 0;
             d.notFoundFile = f.notFoundFile;
+            d.shortCode = f.shortCode;
+            static const std::set<std::string> blank{"trxquim",  "trxsassovend", "trxpdt630", "trxdsisa",
+                                                     "trxtuodi", "Trxtelex",     "trxhoney3", "trxfalcon",
+                                                     "trxhoney", "trxsyp"};
+            d.blankQuantity = blank.count(f.window) > 0;
             out.push_back(d);
         }
         const auto add = [&out](Door d) { out.push_back(std::move(d)); };
@@ -648,6 +684,7 @@ const std::vector<Door> &doors()
              .record = [](const QString &code, int q) {
                  return placed({{24, code}, {44, digits(QString::number(q), 6)}});
              }});
+        // The pieces of NOVIL's lines are cut at "+": a line of two holds both.
         add({.name = "PDT6100",
              .window = "trxpdt6100",
              .tipo = "PDT6100",
@@ -659,10 +696,12 @@ const std::vector<Door> &doors()
              .window = "trxnovil",
              .tipo = "NOVIL",
              .file = QStringLiteral("C:\\mc-bridge\\ord7.txt"),
-             .record = [](const QString &code, int q) {
-                 return QStringLiteral("DR  +X") + code + digits(QString::number(q), 6) +
-                        QStringLiteral("ABC");
-             }});
+             .record =
+                 [](const QString &code, int q) {
+                     return QStringLiteral("DR  +X") + code + digits(QString::number(q), 6) +
+                            QStringLiteral("ABC");
+                 },
+             .joinsRead = true});
         add({.name = "EXCEL .csv",
              .window = "trxexcel",
              .tipo = "EXCEL",
@@ -699,6 +738,71 @@ const std::vector<Door> &doors()
                           int q) { return QStringLiteral("B") + code + digits(QString::number(q), 5); },
              .refusesWhole = Door::Whole::Always,
              .header = QStringLiteral("A15/03/xx0001203").leftJustified(49)});
+        add({.name = "XXXXX",
+             .window = "trxpdtxxx",
+             .tipo = "XXXXX",
+             .file = QStringLiteral("C:\\tarvek\\ordine.txt"),
+             .record = [](const QString &code,
+                          int q) { return QStringLiteral("A ") + code + digits(QString::number(q), 6); },
+             .separated = true,
+             .shortCode = true,
+             .blankQuantity = true});
+        add({.name = "DOLC fixed",
+             .window = "trxdolcavia",
+             .tipo = "DOLC",
+             .file = QStringLiteral("C:\\rufopdv\\ff\\ordine\\ORDINE1.txt"),
+             .record = [](const QString &code, int q) { return code + digits(QString::number(q), 3); },
+             // A last line without its end is told in either form: the window cannot know which.
+             .separated = true,
+             .blankQuantity = true});
+        add({.name = "DOLC blank-separated",
+             .window = "trxdolcavia",
+             .tipo = "DOLC",
+             .file = QStringLiteral("C:\\rufopdv\\ff\\ordine\\ORDINE1.txt"),
+             .record = [](const QString &code, int q) { return code + u' ' + QString::number(q); },
+             .separated = true});
+        add({.name = "Meteor shop 463",
+             .window = "trxmete2",
+             .tipo = "ECO486",
+             .file = QStringLiteral("C:\\meteor\\dati1.dat"),
+             .record =
+                 [](const QString &code, int q) {
+                     return placed(
+                         {{1, code}, {47, digits(QString::number(q), 5)}, {52, QStringLiteral("000000")}});
+                 },
+             .fieldsEnd = 57,
+             .cedi = 463});
+        add({.name = "TPPOS",
+             .window = "trxtppos",
+             .tipo = "TPPOS",
+             .file = QStringLiteral("C:\\tppos\\flussi\\term\\generico.dat"),
+             .record = [](const QString &code, int q) { return code + u'|' + QString::number(q); },
+             .separated = true});
+        add({.name = "WIZARD",
+             .window = "trxwizard",
+             .tipo = "WIZARD",
+             .file = QStringLiteral("C:\\WIZARD\\TEXON.DAT"),
+             .record = [](const QString &code, int q) { return code + u'|' + QString::number(q); },
+             .separated = true});
+        add({.name = "EACQ",
+             .window = "trxcrai",
+             .tipo = "ZADO",
+             .file = QStringLiteral("C:\\tarvek\\eacq01.dat"),
+             .record = csvRecord,
+             .separated = true});
+        add({.name = "DL764",
+             .window = "trxdl764",
+             .tipo = "DL764",
+             .file = QStringLiteral("C:\\draveins\\dati.dat"),
+             .record =
+                 [](const QString &code, int q) {
+                     return placed({{16, code}, {30, QString::number(q) + u'|'}});
+                 },
+             .separated = true,
+             .shortCode = true,
+             .blankQuantity = true,
+             .fieldsEnd = 32,
+             .carriesQuantity = true});
         add({.name = "readings list converted",
              .kind = Door::Kind::Converter,
              .window = "crtpdt3100",
@@ -739,13 +843,16 @@ struct Damage
         None,
         Cut,
         CtrlZ,
-        Nul
+        Nul,
+        Joined,  // the damaged reading joined to the one before it, their line end lost
+        Replaced // a byte of its zero-filled quantity replaced: the first digit, or a zero by a sign
     };
     const char *name;
     Kind kind = Kind::None;
     bool first = false;  // the first reading is damaged, not the last
     int cutBy = 0;       // characters cut; 0: half of them; -1: down to the zeros before the quantity
     bool lineEnd = true; // the last line ends with its line end
+    char byte = 0;       // the byte put in place of one of the quantity's (Replaced)
 };
 
 const Damage damages[] = {
@@ -762,48 +869,61 @@ const Damage damages[] = {
     {"first cut by half", Damage::Kind::Cut, true, 0, true},
     {"a Ctrl-Z, then a reading", Damage::Kind::CtrlZ},
     {"a NUL past 64 KiB", Damage::Kind::Nul},
+    {"the last two joined", Damage::Kind::Joined},
+    {"a tab in place of a digit of its quantity", Damage::Kind::Replaced, false, 0, true, '\t'},
+    {"a blank in place of a digit of its quantity", Damage::Kind::Replaced, false, 0, true, ' '},
+    {"a no-break space in place of a digit of its quantity", Damage::Kind::Replaced, false, 0, true, '\xA0'},
+    {"a sign in place of a zero of its quantity", Damage::Kind::Replaced, false, 0, true, '-'},
 };
 
-// Every door on every damage of its readings (1002 × 5 and 1001 × 3 whole, 1003 × 12 the one
-// damaged): no reading is written with a quantity other than the one its line shows without the
-// user being told, and none that is not written is lost with its file. A fixed record that ends
-// inside a field it reads is listed by its line wherever it stands, whatever its line end, before
-// any rule of its layout passes it over; a separated one without its quantity's separator too; a
-// separated last line without its end is read and told. A Ctrl-Z before a reading, or a NUL
-// anywhere, refuses the file naming the line, and nothing is written.
-TEST_F(EveryFamily, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFile)
+// Every door on the shop of the damage table: articles 1001-1004 with their barcodes, the Telxon
+// inventory's shop and database.
+class EveryDoor : public EveryFamily
 {
-    Session &s = t.session();
-    for (const auto &[code, article] :
-         {std::pair{codeB, 1002}, std::pair{codeC, 1003}, std::pair{codeD, 1004}}) {
-        testdata::articolo(
-            s.dati, {article, QStringLiteral("ARTICOLO %1").arg(article), QStringLiteral("PZ"), 1, 1, 22});
-        testdata::ean(s.dati, code, article);
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(EveryFamily::SetUp());
+        Session &s = t.session();
+        for (const auto &[code, article] :
+             {std::pair{codeB, 1002}, std::pair{codeC, 1003}, std::pair{codeD, 1004}}) {
+            testdata::articolo(s.dati, {article, QStringLiteral("ARTICOLO %1").arg(article),
+                                        QStringLiteral("PZ"), 1, 1, 22});
+            testdata::ean(s.dati, code, article);
+        }
+        s.file_azienda = QStringLiteral("C:\\tarvek\\datiazi.txt");
+        s.percorso_inventario = QStringLiteral("C:\\tarvek\\datinv.db");
+        t.scriviFile(s.file_azienda, QByteArray("123") + QByteArray(111, ' '));
+        ASSERT_TRUE(schema::createDatabase(t.local(s.percorso_inventario), schema::Kind::Inventory));
+        ASSERT_TRUE(inventory.open(t.local(s.percorso_inventario)));
     }
-    // The Telxon inventory's shop and database.
-    s.file_azienda = QStringLiteral("C:\\tarvek\\datiazi.txt");
-    s.percorso_inventario = QStringLiteral("C:\\tarvek\\datinv.db");
-    t.scriviFile(s.file_azienda, QByteArray("123") + QByteArray(111, ' '));
-    ASSERT_TRUE(schema::createDatabase(t.local(s.percorso_inventario), schema::Kind::Inventory));
-    Database inventory;
-    ASSERT_TRUE(inventory.open(t.local(s.percorso_inventario)));
-    const std::map<int, QString> codeOf{{1001, codeA}, {1002, codeB}, {1003, codeC}, {1004, codeD}};
-    const QString received = QStringLiteral("C:\\prova\\ricevi.csv");
-    const QString converted = QStringLiteral("C:\\PDT3100\\dati.txt");
-    const QString exported = QStringLiteral("C:\\vovu2001\\pdt3100\\output1.dat");
 
-    const auto run = [&](const Door &d, const QByteArray &content) {
+    // The file written as the door gets it, then the door's import as the clerk starts it.
+    DoorOutcome run(const Door &d, const QByteArray &content)
+    {
+        Session &s = t.session();
+        const std::map<int, QString> codeOf{{1001, codeA}, {1002, codeB}, {1003, codeC}, {1004, codeD}};
+        const QString received = QStringLiteral("C:\\prova\\ricevi.csv");
+        const QString converted = QStringLiteral("C:\\PDT3100\\dati.txt");
+        const QString exported = QStringLiteral("C:\\vovu2001\\pdt3100\\output1.dat");
         s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
         s.dati.exec(QStringLiteral("DELETE FROM testa"));
         inventory.exec(QStringLiteral("DELETE FROM inventario"));
         t.messages().clear();
         printers->log()->documents.clear();
+        const qint32 cedi = s.codice_cedi;
+        const QString riferimento = s.riferimento_breve;
+        if (d.cedi)
+            s.codice_cedi = d.cedi;
+        if (d.prepare)
+            d.prepare(s);
         t.scriviFile(d.file, content);
         if (d.kind == Door::Kind::MemorxJoin)
             t.scriviFile(received, crlf({d.record(codeD, 7)}));
-        // Adding the reception to the readings waiting, and printing the readings not found.
-        t.messages().script(msg::Answer::Yes);
-        t.messages().script(msg::Answer::Yes);
+        // Adding the reception to the readings waiting, printing the readings not found, the
+        // orders split.
+        for (int i = 0; i < 3; ++i)
+            t.messages().script(msg::Answer::Yes);
         QWidget *w = nullptr;
         if (d.kind == Door::Kind::Converter) {
             // The list converted, then the file made imported as the PDT3100 terminal's.
@@ -831,6 +951,8 @@ TEST_F(EveryFamily, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFil
                               Qt::LeftButton);
             w->close();
         }
+        s.codice_cedi = cedi;
+        s.riferimento_breve = riferimento;
         DoorOutcome out;
         // The export: a line of the code and four digits of quantity for each reading.
         for (const QString &line : textfile::readLines(t.local(exported)))
@@ -853,18 +975,44 @@ TEST_F(EveryFamily, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFil
             if (!file.isEmpty())
                 QFile::remove(t.local(file));
         return out;
-    };
-    const auto named = [](const QString &told, int line) {
-        return told.contains(QRegularExpression(QStringLiteral("\\b[Rr]iga:? %1\\b").arg(line)));
-    };
+    }
 
-    for (const Door &d : doors()) {
+    static bool named(const QString &told, int line)
+    {
+        return told.contains(QRegularExpression(QStringLiteral("\\b[Rr]iga:? %1\\b").arg(line)));
+    }
+
+    Database inventory;
+};
+
+// Every door on every damage of its readings (1002 × 5 and 1001 × 3 whole, 1003 × 12 the one
+// damaged): no reading is written with a quantity other than the one its line shows without the
+// user being told, and none that is not written is lost with its file. A fixed record that ends
+// inside a field it reads is listed by its line wherever it stands, whatever its line end, before
+// any rule of its layout passes it over; a separated one without its quantity's separator too; a
+// separated last line without its end is read and told. A Ctrl-Z before a reading, or a NUL
+// anywhere, refuses the file naming the line, and nothing is written.
+const std::vector<Door> &formDoors();
+
+TEST_F(EveryDoor, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFile)
+{
+    std::vector<Door> all = doors();
+    // DOLPHIN reads no quantity: its damages have a table of their own below.
+    for (const Door &d : formDoors())
+        if (!d.thousandths && !d.countsOne)
+            all.push_back(d);
+    for (const Door &d : all) {
         const QString c = d.record(codeC, 12);
         // The places of the quantity's digits, and the end of the fields read.
         const std::vector<qsizetype> quantity = differing(c, d.record(codeC, 99));
         const std::vector<qsizetype> code = differing(c, d.record(codeA, 12));
         ASSERT_FALSE(quantity.empty() || code.empty()) << d.name;
-        const qsizetype fieldsEnd = std::max(quantity.back(), code.back()) + 1;
+        const qsizetype fieldsEnd =
+            d.fieldsEnd > 0 ? d.fieldsEnd : std::max(quantity.back(), code.back()) + 1;
+        // Where the quantity's field begins: its zeros before the digits that tell 12 from 99.
+        qsizetype quantityStart = quantity.front();
+        while (quantityStart > 0 && c.at(quantityStart - 1) == u'0')
+            --quantityStart;
         const int firstLine = d.header.isEmpty() ? 1 : 2;
         for (const Damage &damage : damages) {
             SCOPED_TRACE(d.name + ": " + damage.name);
@@ -895,6 +1043,25 @@ TEST_F(EveryFamily, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFil
                 lines << d.record(codeA, 3) << d.record(codeB, 5);
                 content = crlf(lines) + "\x1A" + crlf({c});
                 break;
+            case Damage::Kind::Joined:
+                lines << d.record(codeA, 3) << d.record(codeB, 5) + c;
+                damagedLine = firstLine + 1;
+                content = crlf(lines);
+                break;
+            case Damage::Kind::Replaced: {
+                // Only a quantity filled with zeros has a byte no terminal writes among its digits.
+                qsizetype at = quantity.front();
+                if (at == 0 || c.at(at - 1) != u'0')
+                    continue;
+                if (damage.byte == '-')
+                    while (at > 0 && c.at(at - 1) == u'0')
+                        --at;
+                lines << d.record(codeA, 3) << d.record(codeB, 5);
+                QByteArray replaced = c.toLatin1();
+                replaced[at] = damage.byte;
+                content = crlf(lines) + replaced + "\r\n";
+                break;
+            }
             case Damage::Kind::Nul: {
                 const int filler = int(64 * 1024 / c.size()) + 1;
                 for (int i = 0; i < filler; ++i)
@@ -914,7 +1081,9 @@ TEST_F(EveryFamily, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFil
             const bool unended = !damage.lineEnd && !damage.first;
             const bool mayRefuse =
                 damage.kind == Damage::Kind::CtrlZ || damage.kind == Damage::Kind::Nul ||
-                (damage.kind == Damage::Kind::Cut && d.refusesWhole == Door::Whole::Always) ||
+                ((damage.kind == Damage::Kind::Cut || damage.kind == Damage::Kind::Joined ||
+                  damage.kind == Damage::Kind::Replaced) &&
+                 d.refusesWhole == Door::Whole::Always) ||
                 (unended && d.refusesWhole == Door::Whole::WhenUnended);
             if (out.written.empty() && mayRefuse) {
                 EXPECT_TRUE(named(out.told, damagedLine)) << told;
@@ -922,6 +1091,41 @@ TEST_F(EveryFamily, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFil
                 continue;
             }
             EXPECT_FALSE(damage.kind == Damage::Kind::CtrlZ || damage.kind == Damage::Kind::Nul) << told;
+            // Two records joined, or a quantity with a byte no terminal writes: neither is read,
+            // the line is named and the file kept; the readings before them are read.
+            // Never another quantity: a reading is written with its own or not at all. One not
+            // written is named by its line and its file kept; a door that cuts its records at a
+            // mark of their own reads both joined ones.
+            if (damage.kind == Damage::Kind::Joined || damage.kind == Damage::Kind::Replaced) {
+                const auto writtenOf = [&](const QString &code) {
+                    return out.written.count(code) ? out.written.at(code) : QList<double>{};
+                };
+                EXPECT_EQ(writtenOf(codeA), QList<double>{3}) << told;
+                const QList<double> b = writtenOf(codeB);
+                const QList<double> c12 = writtenOf(codeC);
+                EXPECT_TRUE(b.isEmpty() || b == QList<double>{5}) << told;
+                EXPECT_TRUE(c12.isEmpty() || c12 == QList<double>{12}) << told;
+                if (damage.kind == Damage::Kind::Joined && d.joinsRead) {
+                    EXPECT_EQ(b, QList<double>{5}) << told;
+                    EXPECT_EQ(c12, QList<double>{12}) << told;
+                } else if (damage.kind == Damage::Kind::Joined && b.isEmpty() != c12.isEmpty()) {
+                    // The first of them whole in its own place, the second listed.
+                    EXPECT_TRUE(named(out.told, damagedLine)) << told;
+                    EXPECT_TRUE(out.kept) << told;
+                } else if (damage.kind == Damage::Kind::Joined) {
+                    EXPECT_TRUE(b.isEmpty() && c12.isEmpty()) << told;
+                    EXPECT_TRUE(named(out.told, damagedLine)) << told;
+                    EXPECT_TRUE(out.kept) << told;
+                } else if (c12.isEmpty() && !named(out.told, damagedLine)) {
+                    // A blank is DOLC's separator: the line is read in that form, its code as
+                    // written, and listed as not found.
+                    EXPECT_TRUE(d.name.rfind("DOLC", 0) == 0 && damage.byte == ' ') << told;
+                    EXPECT_TRUE(out.told.contains(codeC)) << told;
+                } else if (c12.isEmpty()) {
+                    EXPECT_TRUE(out.kept) << told;
+                }
+                continue;
+            }
             // The whole readings, each with its quantity, and nothing else but the damaged one.
             EXPECT_EQ(out.written.count(codeA) ? out.written.at(codeA) : QList<double>{}, QList<double>{3})
                 << told;
@@ -951,6 +1155,12 @@ TEST_F(EveryFamily, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFil
                     EXPECT_FALSE(named(out.told, damagedLine)) << told;
                     EXPECT_NE(out.kept, d.deletes) << told;
                 }
+            } else if (d.blankQuantity && cut.size() > code.back() && cut.size() <= quantityStart) {
+                // Ended after its code: the terminal's own record of a blank quantity, read as
+                // such (0 or 1, or passed over).
+                EXPECT_TRUE(damaged.isEmpty() || damaged == QList<double>{0} || damaged == QList<double>{1} ||
+                            (d.carriesQuantity && damaged == QList<double>{5}))
+                    << told;
             } else if (!damaged.isEmpty()) {
                 // Only a separated reading that keeps its quantity's separator: as its line shows.
                 EXPECT_TRUE(d.separated && cut.size() >= quantity.front()) << told;
@@ -962,6 +1172,14 @@ TEST_F(EveryFamily, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFil
                     EXPECT_TRUE(named(out.told, damagedLine)) << told;
                     EXPECT_TRUE(out.kept) << told;
                 }
+            } else if (const QString given =
+                           cut.mid(c.indexOf(codeC), code.back() + 1 - c.indexOf(codeC)).trimmed();
+                       d.shortCode && cut.size() <= code.back() && !given.isEmpty() &&
+                       given.front() != u'0') {
+                // A code written shorter than its field is the terminal's own record: read as that
+                // code, found as none and listed as such (its Part's form, which a cut inside the
+                // code cannot be told from).
+                EXPECT_TRUE(out.told.contains(given)) << told;
             } else {
                 // Not read: named by its line, and its file in its place.
                 EXPECT_TRUE(named(out.told, damagedLine)) << told;
@@ -1127,6 +1345,227 @@ TEST_F(EveryFamily, AMobyLineOfNoTypeIsTold)
     EXPECT_TRUE(told.contains(QStringLiteral("Righe del file non lette: 1"))) << told.toStdString();
     EXPECT_TRUE(told.contains(pipes)) << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("TESTATA"))) << told.toStdString();
+}
+
+// The doors of the layouts whose terminals write records of other forms, beside those of the
+// damage table: each with its reading file and a record of its layout.
+const std::vector<Door> &formDoors()
+{
+    const auto door = [](const char *name, const char *window, const char *tipo, const char *file,
+                         std::function<QString(const QString &, int)> record) {
+        // Each of them reads a record that ends before its quantity as a blank one.
+        return Door{.name = name,
+                    .window = window,
+                    .tipo = tipo,
+                    .file = QString::fromLatin1(file),
+                    .record = std::move(record),
+                    .blankQuantity = true};
+    };
+    const auto quantityAt = [](int codeAt, int quantityAt, int width, const char *lead = nullptr) {
+        return [=](const QString &code, int q) {
+            const QString text = placed({{codeAt, code}, {quantityAt, digits(QString::number(q), width)}});
+            return lead ? QString::fromLatin1(lead) + text.mid(1) : text;
+        };
+    };
+    static const std::vector<Door> all = {
+        Door{.name = "FRIMO",
+             .window = "trxfrimora",
+             .tipo = "FRIMO",
+             .file = QStringLiteral("C:\\frimo\\ordini.txt"),
+             .record =
+                 [](const QString &code, int q) {
+                     return QStringLiteral("a|RIG|c|d|") + code + QStringLiteral("|f|") +
+                            QString::number(q * 1000);
+                 },
+             .separated = true,
+             .thousandths = true,
+             .prepare = [](Session &s) { s.file_terminale = QStringLiteral("\\frimo\\ordini.txt"); }},
+        door("C8001", "trxc8001", "C8001", "C:\\cipherlab\\8001\\prova.txt", quantityAt(2, 17, 4, "R")),
+        door("BHT", "trxcosval", "COSVALDE", "C:\\BHT\\ORDERS\\A.DAT", quantityAt(6, 19, 5)),
+        door("DLWCE", "trxwce", "DLWCE", "C:\\term\\movim.txt", quantityAt(1, 21, 6)),
+        [&] {
+            // The shop of the Meteor EACQ file (not 604352, whose file lies elsewhere).
+            Door d = door("EACQ Meteor", "trxmetex", "ECO486", "C:\\meteor\\eacq.dat", quantityAt(1, 36, 5));
+            d.cedi = 604353;
+            d.prepare = [](Session &s) { s.riferimento_breve = QStringLiteral("EACQ01"); };
+            return d;
+        }(),
+        [door] {
+            Door d = door("DOLPHIN", "trxdolphin", "DOLPHIN", "C:\\tarvek\\coe1.txt",
+                          [](const QString &code, int) { return u'2' + code + QString(26, u'0'); });
+            d.countsOne = true;
+            return d;
+        }(),
+        door("DSISB", "trxdsisb", "DSISB", "C:\\tarvek\\dati\\daticedi.txt", quantityAt(20, 34, 6)),
+        door("PDTI", "trxPDTI", "PDTIFILE", "C:\\tarvek\\PDTI.DAT1", quantityAt(26, 40, 5)),
+        door("DRALI", "trxdrali", "DRALI", "C:\\solvane\\movim.dat", quantityAt(33, 46, 4)),
+        door("EASY", "trxeasy", "EASY", "C:\\easyretailpos\\movim.dat", quantityAt(33, 46, 4)),
+        door("TORVEL", "trxtorvel", "TORVEL", "C:\\symbol\\inventario.txt", quantityAt(18, 31, 6)),
+        door("ALFACOD", "trxalfacod", "ALFACOD", "C:\\F7400\\ordini.txt", quantityAt(20, 33, 5)),
+        door("OPTICON", "trxopticon", "OPTICON", "C:\\neto32\\download\\inv1.txt", quantityAt(6, 19, 4)),
+        [&] {
+            Door d = door("MASTERPOS", "trxmasterpos", "MASTERPOS", "C:\\MASTERPOS\\TERMINALINO\\EACQ.DAT",
+                          quantityAt(1, 34, 5));
+            d.deletes = false; // the window leaves its file
+            return d;
+        }(),
+        door("Top Sistemi", "topsistemi", "TOPSIS", "C:\\opennet\\inputordini\\ordini.txt",
+             quantityAt(4, 24, 5, "2")),
+    };
+    return all;
+}
+
+const Door &doorNamed(const std::string &name)
+{
+    for (const std::vector<Door> *list : {&doors(), &formDoors()})
+        for (const Door &d : *list)
+            if (d.name == name)
+                return d;
+    ADD_FAILURE() << "no door " << name;
+    return doors().front();
+}
+
+// A record as each terminal's own description gives it (a record that ends before its quantity
+// or inside it, a blank field, a number written shorter, a code alone), read as that description
+// says: the quantity of its line, or no line where the record is passed over. None is listed as
+// damaged, and the file goes as after any whole import. Beside the damage table above, which
+// lists what no terminal writes on the same doors.
+TEST_F(EveryDoor, EachTerminalsOwnFormsAreReadAsItsTerminalWritesThem)
+{
+    const QString a = codeA; // article 1001
+    const struct
+    {
+        const char *door;
+        const char *form;
+        QString line;
+        std::optional<double> quantity; // none: the reading gives no line
+        // Given no line, it is listed all the same (a quantity missing) and the file kept, where
+        // the terminal's description passes it over unseen: nothing is lost unseen.
+        bool listed = false;
+    } forms[] = {
+        {"trxpdt3100", "a line that ends after its code: a blank quantity, passed over", zadoRecord(a, {}),
+         std::nullopt},
+        {"trxquim", "a line of its code alone: quantity 0 and a line", a, 0},
+        {"trxquim", "12 with its eight blanks taken away", placed({{1, a}, {30, QStringLiteral("12")}}), 12},
+        {"trxsassovend", "a line of its code alone: quantity 0 and a line", a, 0},
+        {"trxpdt630", "a code, five blanks and 12", placed({{1, a}, {14, QStringLiteral("     12")}}), 12},
+        {"trxpdt630", "a line of its code alone: quantity 0 and a line", a, 0},
+        {"trxdsisa", "a line that ends after its code: quantity 0 and a line", placed({{21, a}}), 0},
+        {"trxdsisa", "a line that ends inside its quantity: the digits there",
+         placed({{21, a}, {35, QStringLiteral("12")}}), 12},
+        {"trxtuodi", "a record shorter than 14 characters: a blank quantity, 1", a, 1},
+        {"Trxtelex", "a line of its code alone: quantity 0 and a line", a, 0},
+        {"trxhoney3", "a line of its code alone: quantity 0 and a line", a, 0},
+        {"trxhoney", "a line of its code alone: quantity 0 and a line", a, 0},
+        {"trxfalcon", "a line of 14 characters or fewer: quantity 0 and a line", a, 0},
+        {"trxfalcon", "six blanks and 12", placed({{1, a}, {15, QStringLiteral("      12")}}), 12},
+        {"trxsyp", "a line shorter than 34 characters: quantity 0 and a line", placed({{20, a}}), 0},
+        {"trxmoby2", "an empty field 7: quantity 1",
+         QStringLiteral("2;1;20240320;A;") + a + QStringLiteral(";B;"), 1},
+        {"BREZZIO", "a line shorter than 44 characters: no quantity", placed({{24, a}}), std::nullopt, true},
+        {"XXXXX", "a line that ends after its code: quantity 0", QStringLiteral("A ") + a, 0},
+        {"XXXXX", "a quantity written shorter", QStringLiteral("A ") + a + QStringLiteral("12"), 12},
+        {"DOLC fixed", "the barcode alone: quantity 1", a, 1},
+        {"DOLC fixed", "two blanks and 12: the fixed form, 1 (the 2 is past column 16)",
+         a + QStringLiteral("  12"), 1},
+        {"DOLC blank-separated", "one blank and 0: quantity 1", a + QStringLiteral(" 0"), 1},
+        {"TPPOS", "an empty quantity field: 0 and a line", a + u'|', 0},
+        {"TPPOS", "an 11-character quantity: its first 10 count", a + QStringLiteral("|00000000012"), 1},
+        {"TPPOS", "text after the number ends it", a + QStringLiteral("|3 pezzi"), 3},
+        {"WIZARD", "a quantity field that is no number: no line", a + u'|', std::nullopt, true},
+        {"WIZARD", "a quantity whose whole part is 0: 1", a + QStringLiteral("|0.5"), 1},
+        {"EACQ", "a barcode, a ';' and nothing after it: 1", a + u';', 1},
+        {"FRIMO", "thousandths: the whole part", QStringLiteral("a|RIG|c|d|") + a + QStringLiteral("|f|1500"),
+         1},
+        {"FRIMO", "under one unit, hundredths", QStringLiteral("a|RIG|c|d|") + a + QStringLiteral("|f|500"),
+         5},
+        {"DL764", "a bar at 31 and no quantity before it: 1", placed({{16, a}, {31, QStringLiteral("|")}}),
+         1},
+        {"C8001", "a line that ends after its code: quantity 0 and a line", u'R' + a, 0},
+        {"BHT", "five blanks: quantity 1", placed({{6, a}}), 1},
+        {"DLWCE", "a line of its code alone: quantity 0 and a line", a, 0},
+        {"DLWCE", "four blanks and 12", placed({{1, a}, {21, QStringLiteral("    12")}}), 12},
+        {"EACQ Meteor", "a record shorter than 36 characters: a blank quantity, 1", a, 1},
+        {"DOLPHIN", "a record of 14 characters: quantity 1", u'2' + a, 1},
+        {"DOLPHIN", "a short article code: quantity 1", QStringLiteral("21001"), 1},
+        {"DSISB", "a line that ends after its code: quantity 0 and a line", placed({{20, a}}), 0},
+        {"PDTI", "a line of 41 characters ending in 12 at 40-41",
+         placed({{26, a}, {40, QStringLiteral("12")}}), 12},
+        {"PDTI", "a line of 39 characters or fewer: quantity 0, passed over", placed({{26, a}}),
+         std::nullopt},
+        {"DRALI", "a line too short to reach its quantity: passed over", placed({{33, a}}), std::nullopt},
+        {"EASY", "a line that ends after its code: a blank quantity, 1", placed({{33, a}}), 1},
+        {"TORVEL", "a line shorter than 36 characters: quantity 0 and a line", placed({{18, a}}), 0},
+        {"ALFACOD", "a line of 32 characters or fewer: quantity 0 and a line", placed({{20, a}}), 0},
+        {"OPTICON", "a line of 22 characters or fewer: quantity 0 and a line", placed({{6, a}}), 0},
+        {"MASTERPOS", "a line shorter than 34 characters: quantity 0 and a line", a, 0},
+        {"Top Sistemi", "a line of 23 characters or fewer: a blank quantity, passed over",
+         placed({{1, QStringLiteral("2")}, {4, a}}), std::nullopt},
+    };
+    const QRegularExpression damaged(QStringLiteral("Riga 2: [^\n]*\\((lettura incompleta|due letture|la "
+                                                    "quantità ha)"));
+    for (const auto &f : forms) {
+        const Door &d = doorNamed(f.door);
+        SCOPED_TRACE(std::string(f.door) + ": " + f.form);
+        QStringList lines;
+        if (!d.header.isEmpty())
+            lines << d.header;
+        lines << d.record(codeB, 5) << f.line;
+        const DoorOutcome out = run(d, crlf(lines));
+        const std::string told = out.told.toStdString();
+        EXPECT_EQ(out.written.count(codeB) ? out.written.at(codeB) : QList<double>{},
+                  QList<double>{d.countsOne ? 1.0 : 5.0})
+            << told;
+        EXPECT_EQ(out.written.count(codeA) ? out.written.at(codeA) : QList<double>{},
+                  f.quantity ? QList<double>{*f.quantity} : QList<double>{})
+            << told;
+        EXPECT_FALSE(out.told.contains(damaged)) << told;
+        if (f.listed) {
+            EXPECT_TRUE(named(out.told, 2)) << told;
+            EXPECT_TRUE(out.kept) << told;
+        } else {
+            EXPECT_NE(out.kept, d.deletes) << told;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// DOLPHIN's record is "2" and a code; its characters 15 to 40 are not read, so a record cut
+// there is whole. What no DOLPHIN terminal writes is listed by its line and its file kept: a code
+// cut inside its zeros, a quantity's place holding a whole second record (two joined).
+TEST_F(EveryDoor, DolphinListsWhatNoDolphinWritesAndReadsTheRest)
+{
+    const Door &d = doorNamed("DOLPHIN");
+    const struct
+    {
+        const char *name;
+        QString line;
+        bool listed;
+    } cases[] = {
+        {"whole, 40 characters", u'2' + codeC + QString(26, u' '), false},
+        {"cut in its unread characters", u'2' + codeC + QStringLiteral("   "), false},
+        {"a code cut inside its zeros", QStringLiteral("2000000"), true},
+        {"two records joined", u'2' + codeB + u'2' + codeC, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DoorOutcome out = run(d, crlf({u'2' + codeA, c.line}));
+        const std::string told = out.told.toStdString();
+        EXPECT_EQ(out.written.count(codeA) ? out.written.at(codeA) : QList<double>{}, QList<double>{1})
+            << told;
+        if (c.listed) {
+            EXPECT_EQ(out.written.size(), 1u) << told;
+            EXPECT_TRUE(named(out.told, 2)) << told;
+            EXPECT_TRUE(out.kept) << told;
+        } else {
+            EXPECT_EQ(out.written.count(codeC) ? out.written.at(codeC) : QList<double>{}, QList<double>{1})
+                << told;
+            EXPECT_FALSE(out.kept) << told;
+        }
+    }
 }
 
 } // namespace

@@ -30,7 +30,9 @@ TEST(FamilyReadings, CodeAndQuantityPerMember)
         {"DRALI", at({{33, "    123456789"}, {46, "  12"}}), "0000123456789", true, 12},
         {"DRALI", at({{33, "12345678ABCDE"}, {46, "1   "}}), "12345678ABCDE", true, 1},
         {"DRALI", at({{33, "             "}, {46, "1   "}}), "             ", false, 1},
-        {"DRALI", at({{33, "8001234567897"}}), "", true, 0, true, true}, // 45 characters: listed
+        // 45 characters: a blank quantity, 0 (passed over); ending inside its zeros: cut, listed.
+        {"DRALI", at({{33, "8001234567897"}}), "8001234567897", true, 0},
+        {"DRALI", at({{33, "8001234567897"}, {46, "001"}}), "", true, 0, true, true},
         // PDTIFILE: the whole line, code 26-38, quantity 40-44.
         {"PDTIFILE", at({{26, "8001234567897"}, {40, "00012"}}), "8001234567897", true, 12},
         {"PDTIFILE", at({{26, "8001234567897"}, {40, "12   "}}), "8001234567897", true, 12},

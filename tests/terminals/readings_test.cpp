@@ -88,10 +88,20 @@ TEST(Readings, FixedLayoutsTakeTheirFields)
         {"MOTOC", pdt, "8001234567890", 123456789, 12},
         {"Top Sistemi", QStringLiteral("2  12345678     1234567000050"), "0000012345678", 0, 5},
         {"Top Sistemi", QStringLiteral("2                      00003"), "", 0, 3},
+        // Dori Rovu's pieces: one that ends after its code, or a lead character and five digits,
+        // has quantity 0 (a found article still gives a line).
+        {"Dori Rovu", QStringLiteral("+X8001234567890"), "8001234567890", 0, 0},
+        {"Dori Rovu", QStringLiteral("+X12345"), "0000000012345", 0, 0},
     };
-    // A line that ends before its quantity: listed, never a reading of 0.
+    // A line that ends before its quantity has a blank one: a reading of 0, which the run passes
+    // over; one that ends inside its zeros was cut, and is listed.
     std::vector<Record> cut;
-    EXPECT_TRUE(readingsOf(row("Tipo Zado"), {{1, QStringLiteral("0001001230320   08001234567890"), {}}},
+    const std::vector<Reading> blank = readingsOf(
+        row("Tipo Zado"), {{1, QStringLiteral("0001001230320   08001234567890"), {}}}, nullptr, &cut);
+    ASSERT_EQ(blank.size(), 1u);
+    EXPECT_EQ(blank[0].quantity, 0);
+    EXPECT_TRUE(cut.empty());
+    EXPECT_TRUE(readingsOf(row("Tipo Zado"), {{1, QStringLiteral("0001001230320   0800123456789000001"), {}}},
                            nullptr, &cut)
                     .empty());
     EXPECT_EQ(cut.size(), 1u);

@@ -134,17 +134,18 @@ void registerProfiles(Profiles &p)
                                     {.column = 2}, firstTen(), &codeAndQuantityNumber(), onward);
     tppos.code.push_back(fieldsAtLeast(2));
     p.add(std::move(tppos));
-    Tracciato perva = barcodeLayout(QStringLiteral("MSY"), record40, {6, 13}, {3, 3},
+    // A line that ends inside its quantity reads the characters there, before it quantity 0.
+    Tracciato perva = barcodeLayout(QStringLiteral("MSY"), record40, shortField(6, 13), shortField(3, 3),
                                     quantities::leadingNumber(), &codeAndQuantity(), onward);
     perva.records = {select::leading(QStringLiteral("2"))};
     p.add(std::move(perva));
-    p.add(barcodeLayout(QStringLiteral("RODE DSISB"), record40, {20, 13}, {34, 6},
+    p.add(barcodeLayout(QStringLiteral("RODE DSISB"), record40, {20, 13}, shortField(34, 6),
                         quantities::leadingNumber(), &codeAndQuantity(),
                         {1000, ProgressRule::Base::Lines, 1000, ProgressRule::Restart::AtZero}));
-    p.add(barcodeLayout(QStringLiteral("DSISA"), record40, {21, 13}, {35, 6}, quantities::leadingNumber(),
-                        &codeAndQuantity(), again));
-    p.add(barcodeLayout(QStringLiteral("DSISC"), record40, {20, 13}, {34, 6}, quantities::leadingNumber(),
-                        &codeAndQuantity(), again));
+    p.add(barcodeLayout(QStringLiteral("DSISA"), record40, {21, 13}, shortField(35, 6),
+                        quantities::leadingNumber(), &codeAndQuantity(), again));
+    p.add(barcodeLayout(QStringLiteral("DSISC"), record40, {20, 13}, shortField(34, 6),
+                        quantities::leadingNumber(), &codeAndQuantity(), again));
     Tracciato excel = barcodeLayout(QStringLiteral("EXCEL"), split::separated(u';'), {.column = 1},
                                     {.column = 2}, quantities::leadingNumber(), &codeAndQuantity(),
                                     {10, ProgressRule::Base::Fixed, 1200, ProgressRule::Restart::AtStep});

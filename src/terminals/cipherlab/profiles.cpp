@@ -153,7 +153,7 @@ void registerProfiles(Profiles &p)
     const Splitter commas40 = split::separated(u',', 40);
 
     Tracciato c8001 =
-        layout(QStringLiteral("C8001"), record40, {2, 13}, {17, 4}, {codes::numberOrNotFound()},
+        layout(QStringLiteral("C8001"), record40, {2, 13}, shortField(17, 4), {codes::numberOrNotFound()},
                quantities::leadingNumber(),
                {steps::barcodeContaining(12), steps::articleOfFirstTwelve(), steps::articleOfLineBarcode()},
                &printed::codeOnly());
@@ -183,15 +183,18 @@ void registerProfiles(Profiles &p)
                  {codes::numberOrNotFound(), fieldsAtLeast(2), unitOfZeros()}, quantities::leadingNumber(),
                  {lookup::articleOfBarcode()}, &described()));
 
-    p.add(layout(QStringLiteral("DLWCE"), record40, {1, 12}, {21, 6}, {wceCode()},
+    p.add(layout(QStringLiteral("DLWCE"), record40, {1, 12}, shortField(21, 6), {wceCode()},
                  quantities::leadingNumber(), {steps::barcodeContaining(), steps::articleOfLineBarcode()},
                  &printed::codeOnly()));
 
-    p.add(layout(QStringLiteral("BHT"), record40, {6, 13}, {19, 5}, {codes::numberOrAsRead()},
+    p.add(layout(QStringLiteral("BHT"), record40, {6, 13}, shortField(19, 5), {codes::numberOrAsRead()},
                  zeroIsOne(quantities::leadingNumber()), {lookup::articleOfBarcode()}, &codeAndBlank()));
 
-    p.add(layout(QStringLiteral("DOLC"), twoFormRecords(), {1, 13}, {14, 3}, {twoForms()},
-                 zeroIsOne(quantities::leadingNumber()), {lookup::articleOfBarcode()}, &codeAndBlank()));
+    // Two forms: the first two blank-separated fields, or characters 1-13 and 14-16. The fixed form
+    // of a barcode alone reads a blank quantity: 1.
+    p.add(layout(QStringLiteral("DOLC"), twoFormRecords(), {1, 13, 1}, {14, 3, 2, Ending::Short},
+                 {twoForms()}, zeroIsOne(quantities::leadingNumber()), {lookup::articleOfBarcode()},
+                 &codeAndBlank()));
 
     WindowProfile c8001Window =
         window(QStringLiteral("trxc8001"), QStringLiteral("Trasferimento Dati da Cipherlab 8001 ZOZU"),

@@ -97,10 +97,12 @@ void registerProfiles(Profiles &p)
 
     Tracciato novil = layout(QStringLiteral("NOVIL"), novilReadings(), {2, 13}, {15, 6});
     novil.quantityRule = novilQuantity();
+    novil.recordPerLine = false;
     novil.progress = novilBar;
     p.add(std::move(novil));
 
-    p.add(layout(QStringLiteral("NIVELA"), split::fixedWidth(40), {20, 13}, {34, 6}));
+    // Six blanks, or none, give 1.
+    p.add(layout(QStringLiteral("NIVELA"), split::fixedWidth(40), {20, 13}, shortField(34, 6)));
 
     WindowProfile dt734b_ =
         window(QStringLiteral("trxdl734b"), dl764Caption,

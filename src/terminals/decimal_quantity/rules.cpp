@@ -61,6 +61,29 @@ bool barAt(const QString &line, int position)
 
 const QString carriedKey = QStringLiteral("dl764 quantity");
 
+bool anyQuantityBar(const QString &line)
+{
+    return barAt(line, 31) || barAt(line, 32) || barAt(line, 33) || barAt(line, 51);
+}
+
+// What no line of the terminal's is: one that ends inside its quantity (characters at 30 to 33, no
+// "|" after them: a quantity cut with its bar would read the line before's), or one that holds a
+// whole second line past its own quantity (a code at 16-28 and its bar in place): two joined.
+Damage dl764Damage(const QString &line)
+{
+    const QString quantity = vb::mid(line, 30, 4);
+    if (!anyQuantityBar(line) && !barAt(line, 18) && line.size() < 34 && isDigitsField(quantity) &&
+        !quantity.startsWith(u' '))
+        return Damage::Cut;
+    for (qsizetype at = 30; at + 31 <= line.size(); ++at) {
+        const QString rest = line.mid(at);
+        if (isDigitsField(vb::mid(rest, 16, 13)) && !isZeroCode(vb::mid(rest, 16, 13)) &&
+            (barAt(rest, 31) || barAt(rest, 32) || barAt(rest, 33)))
+            return Damage::Joined;
+    }
+    return Damage::None;
+}
+
 } // namespace
 
 Splitter dl764Fields()
@@ -81,7 +104,9 @@ Splitter dl764Fields()
                     quantity = vb::mid(line, 30, 3);
                 if (barAt(line, 51))
                     quantity = vb::mid(line, 52, 5);
-                out.push_back({row.line, line, {code, quantity}});
+                Record record{row.line, line, {code, quantity}};
+                record.damage = dl764Damage(line);
+                out.push_back(std::move(record));
             },
             {}};
 }

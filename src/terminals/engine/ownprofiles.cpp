@@ -19,7 +19,8 @@ Tracciato zadoLayout(const QString &name, int barcodeAt, int quantityAt)
     return {.name = name,
             .splitter = split::fixedWidth(40),
             .barcode = {barcodeAt, 13},
-            .quantity = {quantityAt, 6},
+            // A line that ends before its quantity has a blank one, passed over.
+            .quantity = shortField(quantityAt, 6),
             .code = {codes::cutAtBlank(), codes::shortCodes()},
             .quantityRule = quantities::leadingNumber(),
             .ladder = shortCodeLadder(),
@@ -37,8 +38,10 @@ void registerEngineProfiles(Profiles &p)
     // `tracciato_coop`
     p.add({.name = QStringLiteral("Dori Rovu"),
            .splitter = split::plusPieces(40),
-           .barcode = {2, 13},
-           .quantity = {15, 6},
+           .recordPerLine = false,
+           // A piece of a lead character and a few digits: a short code, quantity 0.
+           .barcode = shortField(2, 13),
+           .quantity = shortField(15, 6),
            .code = {codes::numberOrNotFound()},
            .quantityRule = quantities::leadingNumber(),
            .zeroQuantity = ZeroQuantity::Write,
@@ -60,7 +63,7 @@ void registerEngineProfiles(Profiles &p)
            .splitter = split::fixedWidth(40),
            .records = {select::leading(QStringLiteral("2"))},
            .barcode = {4, 13},
-           .quantity = {24, 5},
+           .quantity = shortField(24, 5), // a line of 23 characters or fewer: blank, passed over
            .code = {codes::numberOrNotFound()},
            .quantityRule = quantities::leadingNumber(),
            .ladder = {lookup::articleOfBarcode()},

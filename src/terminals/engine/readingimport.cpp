@@ -31,6 +31,24 @@ QString shownRecord(const QString &text)
     return shown.size() > longest ? shown.left(longest) + QChar(0x2026) : shown;
 }
 
+// Why the reading layer took a record for no reading, as the clerk reads it.
+QString damageReason(Damage damage)
+{
+    switch (damage) {
+    case Damage::Joined:
+        return QStringLiteral("due letture unite senza a capo");
+    case Damage::NotANumber:
+        return QStringLiteral("la quantità ha un carattere che non è una cifra fra le sue cifre");
+    case Damage::TooManyDigits:
+        return QStringLiteral("la quantità ha più cifre di quante il terminalino ne scriva: forse due "
+                              "letture unite");
+    case Damage::None:
+    case Damage::Cut:
+        break;
+    }
+    return QStringLiteral("lettura incompleta");
+}
+
 // A failure that stops the run at a line of the reading file.
 struct LineFailure
 {
@@ -104,7 +122,8 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
                                : QStringLiteral("quantità mancante o non valida"));
     consider(out.refused, QStringLiteral("non è una lettura di questo terminalino"));
     consider(out.bothEncodings, bothEncodingsReason());
-    consider(out.cut, QStringLiteral("lettura incompleta"));
+    for (const NotFound &entry : out.cut)
+        considerOne(entry, damageReason(entry.damage));
     // A target that lists nothing wrote only lines of articles the catalogue lacks. Taken last, so
     // that a line the lists above name keeps their own reason.
     const auto told = std::find_if(readings.begin(), readings.end(),
@@ -142,13 +161,16 @@ std::vector<Reading> readingsOfRows(const Tracciato &layout, const SourceRows &r
         out.refused.push_back(listed(record));
     for (const Record &record : rows.bothEncodings)
         out.bothEncodings.push_back(listed(record));
-    for (const Record &record : cut)
+    for (const Record &record : cut) {
         out.cut.push_back(listed(record));
+        out.cut.back().damage = record.damage;
+    }
     if (!rows.rows.empty())
         out.lastLine = rows.rows.back().line;
     // A separated last reading without its line end cannot tell whether a transfer cut its last
     // field: it is read, and told.
-    if (rows.lastRowUnended && separatedFields(layout) && !rows.rows.back().text.trimmed().isEmpty())
+    if (rows.lastRowUnended && !rows.rows.back().text.trimmed().isEmpty() &&
+        separatedRow(layout, rows.rows.back()))
         out.unendedLine = rows.rows.back().line;
     return readings;
 }
@@ -209,15 +231,15 @@ QString ImportOutcome::skippedMessage() const
                                            "posto: %1"),
                         bothEncodings);
     // The last line a transfer may have cut; another one the file holds damaged.
-    for (const NotFound &entry : cut)
-        parts << (entry.line == lastLine
-                      ? QStringLiteral("Riga %1: %2 (lettura incompleta, non acquisita: il file può essere "
-                                       "stato interrotto)")
-                      : QStringLiteral(
-                            "Riga %1: %2 (lettura incompleta, non acquisita: i suoi campi finiscono "
-                            "prima del dovuto)"))
-                     .arg(entry.line)
-                     .arg(shownRecord(entry.raw));
+    for (const NotFound &entry : cut) {
+        const QString why =
+            entry.damage != Damage::Cut ? damageReason(entry.damage) + QStringLiteral(", non acquisita")
+            : entry.line == lastLine
+                ? QStringLiteral("lettura incompleta, non acquisita: il file può essere stato interrotto")
+                : QStringLiteral(
+                      "lettura incompleta, non acquisita: i suoi campi finiscono prima del dovuto");
+        parts << QStringLiteral("Riga %1: %2 (%3)").arg(entry.line).arg(shownRecord(entry.raw), why);
+    }
     if (unendedLine > 0)
         parts << unendedLastLine(unendedLine);
     return parts.join(QStringLiteral("\n\n"));

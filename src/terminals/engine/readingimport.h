@@ -92,6 +92,8 @@ struct NotFound
     bool lineWritten = false;
     // No code was read: code holds the record as read.
     bool codeIsRecord = false;
+    // Why the record is no reading, when the reading layer listed it so.
+    Damage damage = Damage::None;
     // Whether code is a number read from the code field, which a report may draw as a barcode.
     bool drawable() const;
 };

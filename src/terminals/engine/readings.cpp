@@ -3,6 +3,7 @@
 #include "platform/vb/vb.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace terminals {
@@ -95,6 +96,7 @@ Record filledRecord(int line, const QString &text, int length)
 {
     Record record{line, recordOf(text, length), {}};
     record.filled = int(std::max<qsizetype>(0, length - text.size()));
+    record.beyond = text.mid(length);
     return record;
 }
 
@@ -107,7 +109,8 @@ QString fieldOf(const QString &record, Field field)
 
 QString fieldOf(const Record &record, Field field)
 {
-    if (field.column > 0)
+    // A field of both kinds (a layout of two forms) is at its places in a record of text.
+    if (field.column > 0 && (!record.fields.isEmpty() || field.start == 0))
         return field.column <= record.fields.size() ? record.fields.at(field.column - 1) : QString();
     return fieldOf(record.text, field);
 }
@@ -145,14 +148,17 @@ bool separatedFields(const Tracciato &layout)
     return layout.barcode.column > 0 || layout.quantity.column > 0;
 }
 
-namespace {
-
-bool sameReading(const Reading &a, const Reading &b)
+bool separatedRow(const Tracciato &layout, const Record &row)
 {
-    return a.barcode == b.barcode && a.articleCode == b.articleCode && a.codeValid == b.codeValid &&
-           a.quantityText == b.quantityText && a.quantity == b.quantity &&
-           a.quantityValid == b.quantityValid && a.unit == b.unit;
+    if (separatedFields(layout))
+        return true;
+    ReadingState scratch;
+    std::vector<Record> records;
+    layout.splitter.split(row, scratch, records);
+    return std::any_of(records.begin(), records.end(), [](const Record &r) { return !r.fields.isEmpty(); });
 }
+
+namespace {
 
 // An empty line: no text at all. A line of blanks may be what a cut left of a record.
 bool emptyRow(const Record &row)
@@ -161,42 +167,205 @@ bool emptyRow(const Record &row)
                                              [](const QString &field) { return field.isEmpty(); });
 }
 
-// The last column of a separated record, and the last character of a record at fixed places,
-// that the layout's fields read.
-int lastColumn(const Tracciato &layout)
+// The fields a layout reads.
+std::array<Field, 3> readFields(const Tracciato &layout)
 {
-    return std::max({layout.barcode.column, layout.quantity.column, layout.articleCode.column});
+    return {layout.barcode, layout.quantity, layout.articleCode};
 }
 
+// The last character of a record at fixed places that the layout's fields read (unread ones
+// aside).
 int lastCharacter(const Tracciato &layout)
 {
     int last = 0;
-    for (const Field &f : {layout.barcode, layout.quantity, layout.articleCode})
-        if (f.column == 0 && f.width != 0)
+    for (const Field &f : readFields(layout))
+        if (f.start > 0 && f.width != 0 && f.ending != Ending::Unread)
             last = std::max(last, f.width > 0 ? f.start + f.width - 1 : f.start);
     return last;
 }
 
-// Whether a record lacks part of a field its layout reads. A separated one lacks a column. One at
-// fixed places that ends before the last character its fields reach is read again with characters
-// where its source gave none (past its text, in place of the blanks a splitter filled in): a
-// reading they change did not reach the end of a field it reads. A terminal fills every field of
-// a fixed record, so such a record is damaged wherever it stands.
-bool lacksAField(const Tracciato &layout, const Record &record, const Reading &reading,
-                 const ReadingState &before)
+bool digit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether a text begins with a zero-filled number: a zero and more after it that is no fraction
+// ("0.5" and "0,5" are no such number; blanks before it aside), or a sign before such a zero.
+bool zeroFilled(const QString &text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text.at(at) == u' ')
+        ++at;
+    if (at < text.size() && (text.at(at) == u'+' || text.at(at) == u'-'))
+        ++at;
+    return at + 1 < text.size() && text.at(at) == u'0' && text.at(at + 1) != u'.' && text.at(at + 1) != u',';
+}
+
+// A zero-filled number whose digits have something else among them (a tab, a blank, a no-break
+// space, a sign where a zero was): a byte replaced in transfer. A sign before the zeros is such a
+// byte too; and at fixed places (signed false) any sign: no terminal signs the numbers of its
+// record. One decimal separator is the fraction of a number (read, or refused as a fraction, by the
+// layout's rule); text after the last digit ends the number.
+bool brokenNumber(const QString &field, bool signs = true)
+{
+    const QString text = field.trimmed();
+    if (!signs && (text.startsWith(u'+') || text.startsWith(u'-')))
+        return true;
+    if (!zeroFilled(field))
+        return false;
+    if (text.front() == u'+' || text.front() == u'-')
+        return true;
+    qsizetype last = text.size() - 1;
+    while (last >= 0 && !digit(text.at(last)))
+        --last;
+    int separators = 0;
+    for (qsizetype i = 0; i < last; ++i) {
+        if (digit(text.at(i)))
+            continue;
+        if ((text.at(i) == u'.' || text.at(i) == u',') && ++separators == 1)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+// The digits of a quantity's whole part, leading zeros aside.
+qsizetype wholeDigits(const QString &field)
+{
+    const QString text = field.trimmed();
+    qsizetype at = 0;
+    while (at < text.size() && (text.at(at) == u'+' || text.at(at) == u'-'))
+        ++at;
+    while (at < text.size() && text.at(at) == u'0')
+        ++at;
+    qsizetype digits = 0;
+    while (at + digits < text.size() && digit(text.at(at + digits)))
+        ++digits;
+    return digits;
+}
+
+// What a field given as text (what the terminal wrote of it, ending where its record ends) lacks:
+// a field the terminal always writes whole that ends early, or a zero-filled one cut short (its
+// first character, blanks aside, a zero: the zeros were written, the digits after them lost).
+Damage fieldGiven(const Field &f, const QString &given, int width)
+{
+    if (f.ending == Ending::Unread || given.size() >= width)
+        return Damage::None;
+    if (f.ending == Ending::Whole)
+        return Damage::Cut;
+    const QString text = given.trimmed();
+    return !text.isEmpty() && (text.front() == u'0' || zeroFilled(text)) ? Damage::Cut : Damage::None;
+}
+
+// Whether text, read as a record of the layout, is a whole reading: a code of digits and, where
+// the layout reads one, a quantity of digits, each at its place and of its width.
+bool wholeReading(const Tracciato &layout, const QString &text)
+{
+    Record record{0, text, {}};
+    for (const Selection &s : layout.records)
+        if (!s.apply(record, layout))
+            return false;
+    const auto digits = [&](const Field &f) {
+        return f.width > 0 && text.size() >= f.start + f.width - 1 && isDigitsField(fieldOf(text, f));
+    };
+    if (!digits(layout.barcode) || isZeroCode(fieldOf(text, layout.barcode)))
+        return false;
+    return layout.quantity.ending == Ending::Unread || !layout.quantity.present() || digits(layout.quantity);
+}
+
+// Whether the characters past a fixed record's fields hold a whole second reading of its layout:
+// two records joined, their line end lost.
+bool joinedRecords(const Tracciato &layout, const QString &line)
+{
+    const int last = lastCharacter(layout);
+    if (last == 0 || layout.barcode.start == 0 || layout.barcode.width <= 0)
+        return false;
+    for (qsizetype at = last; at + last <= line.size(); ++at)
+        if (wholeReading(layout, line.mid(at)))
+            return true;
+    return false;
+}
+
+// Whether a separated record holds a second one after its last column: the columns of two
+// records joined, the first's last and the second's first run together, the second's code and
+// quantity (past its first column) at their places after them.
+bool joinedColumns(const Tracciato &layout, const QStringList &fields)
+{
+    const Field &code = layout.barcode;
+    const Field &quantity = layout.quantity;
+    const int last = std::max({code.column, quantity.column, layout.articleCode.column});
+    if (code.column < 2 || quantity.column < 2 || fields.size() < 2 * last - 1)
+        return false;
+    const auto second = [&](const Field &f) { return fields.at(last - 1 + f.column - 1); };
+    return isDigitsField(second(code)) && !isZeroCode(second(code)) && isDigitsField(second(quantity));
+}
+
+// Why a record its layout takes is no reading, before any rule of the layout reads it: the
+// record check every layout passes through. A record may end before or inside a field where its
+// layout says its terminal does (Ending::Short), and is read there as the layout reads blanks; it
+// is listed when it ends early anywhere else, when a zero-filled field is cut short, when a
+// zero-filled quantity holds a character that is no digit, when a separated quantity has more
+// digits than its terminal writes, and when the characters past its fields hold a second reading.
+Damage damageOf(const Tracciato &layout, const Record &record)
 {
     if (record.table)
-        return false;
-    if (!record.fields.isEmpty())
-        return record.fields.size() < lastColumn(layout);
-    const QString given = record.text.chopped(std::min<qsizetype>(record.filled, record.text.size()));
-    if (given.size() >= lastCharacter(layout))
-        return false;
-    static const QString probe(256, QChar(QChar::ReplacementCharacter));
-    Record longer = record;
-    longer.text = given + probe;
-    ReadingState state = before;
-    return !sameReading(reading, readingOf(layout, longer, state));
+        return Damage::None;
+    // What the splitter found of the line (a second reading in the text its fields leave).
+    if (record.damage != Damage::None)
+        return record.damage;
+    const Field &quantity = layout.quantity;
+    if (!record.fields.isEmpty()) {
+        for (const Field &f : readFields(layout)) {
+            if (f.column == 0)
+                continue;
+            if (record.fields.size() < f.column) {
+                if (f.ending == Ending::Whole)
+                    return Damage::Cut;
+                continue;
+            }
+            // A column the terminal writes that wide (a field of two forms has its width in the
+            // other one).
+            if (f.width > 0 && f.start == 0) {
+                const QString given = record.fields.at(f.column - 1);
+                const Damage d = fieldGiven(f, given, f.width);
+                if (d != Damage::None && !(given.isEmpty() && f.ending == Ending::Short))
+                    return d;
+            }
+        }
+        if (quantity.column > 0 && quantity.ending != Ending::Unread &&
+            record.fields.size() >= quantity.column) {
+            const QString q = record.fields.at(quantity.column - 1);
+            if (brokenNumber(q))
+                return Damage::NotANumber;
+            if (wholeDigits(q) > (layout.quantityDigits > 0 ? layout.quantityDigits : maxQuantityDigits))
+                return Damage::TooManyDigits;
+        }
+        return joinedColumns(layout, record.fields) ? Damage::Joined : Damage::None;
+    }
+    const QString given =
+        record.text.chopped(std::min<qsizetype>(record.filled, record.text.size())) + record.beyond;
+    for (const Field &f : readFields(layout)) {
+        if (f.start == 0 || f.width == 0)
+            continue;
+        const int end = f.width > 0 ? f.start + f.width - 1 : f.start;
+        if (given.size() >= end)
+            continue;
+        if (given.size() < f.start) {
+            if (f.ending == Ending::Whole)
+                return Damage::Cut;
+            continue;
+        }
+        if (const Damage d = fieldGiven(f, given.mid(f.start - 1), end - f.start + 1); d != Damage::None)
+            return d;
+    }
+    // The numbers at fixed places: no terminal signs them.
+    for (const Field &f : {quantity, layout.articleCode})
+        if (f.start > 0 && f.width != 0 && f.ending != Ending::Unread &&
+            brokenNumber(fieldOf(given, f), false))
+            return Damage::NotANumber;
+    if (layout.recordPerLine && joinedRecords(layout, given))
+        return Damage::Joined;
+    return Damage::None;
 }
 
 } // namespace
@@ -224,14 +393,16 @@ std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Recor
                     refused->push_back(record);
                 continue;
             }
-            ReadingState before = state;
-            Reading reading = readingOf(layout, record, state);
-            if (!empty && lacksAField(layout, record, reading, before)) {
-                state = std::move(before);
-                if (cut)
+            if (const Damage damage = empty ? Damage::None : damageOf(layout, record);
+                damage != Damage::None) {
+                if (cut) {
                     cut->push_back(record);
+                    cut->back().damage = damage;
+                }
                 continue;
             }
+            ReadingState before = state;
+            Reading reading = readingOf(layout, record, state);
             if (!passes(layout.passOver, record)) {
                 state = std::move(before);
                 continue;

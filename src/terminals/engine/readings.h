@@ -55,6 +55,9 @@ std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Recor
                                 std::vector<Record> *refused = nullptr, std::vector<Record> *cut = nullptr);
 // Whether the layout's fields are separated (taken by column), not at fixed places.
 bool separatedFields(const Tracciato &layout);
+// Whether the layout reads the row by separated fields: every row of a layout with a field taken
+// by column (one of two forms too), and a row its splitter cuts into fields.
+bool separatedRow(const Tracciato &layout, const Record &row);
 // Every reading of a file's lines (line i is record i + 1), in order; refused and cut as above.
 std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &lines,
                                 std::vector<Record> *refused = nullptr, std::vector<Record> *cut = nullptr);

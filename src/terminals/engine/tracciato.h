@@ -18,25 +18,60 @@ class Catalogo;
 // and a family that needs another one writes it beside its profiles without touching the engine.
 namespace terminals {
 
+// What a terminal may write of a field it writes: the whole field, or a record that ends before
+// the field or inside it.
+enum class Ending : quint8
+{
+    // Always written whole: a record that ends before the field's end was cut.
+    Whole,
+    // The record may end before the field or inside it (a blank quantity, a number or a code
+    // written shorter, the blanks after them dropped); the field reads what is there and blanks for
+    // the rest, as the layout's rules read blanks. A field that begins with a zero is zero-filled:
+    // shorter than its width, it was cut all the same.
+    Short,
+    // Not read: the record may end anywhere in it.
+    Unread
+};
+
 // A field of a record: first position (from 1) and width in the record's text, or, with column
 // set, the column-th field (from 1) of a record made of fields (separated text, a table row, a
-// worksheet row). Width 0 and no column mean "no such field"; width -1 runs to the record's end.
+// worksheet row); a column with a width is one the terminal writes that wide. Width 0 and no
+// column mean "no such field"; width -1 runs to the record's end.
 struct Field
 {
     int start = 0;
     int width = 0;
     int column = 0;
+    Ending ending = Ending::Whole;
     bool present() const { return width != 0 || column > 0; }
+};
+
+// A field at fixed places that the terminal may leave out or write shorter (Ending::Short).
+constexpr Field shortField(int start, int width)
+{
+    return {start, width, 0, Ending::Short};
+}
+
+// Why a record is no reading although its layout takes it.
+enum class Damage : quint8
+{
+    None,
+    Cut,          // it ends inside a field it reads, or before one the terminal always writes
+    Joined,       // the columns past its fields hold a whole second reading: two records joined
+    NotANumber,   // a character other than a digit among the digits of a zero-filled quantity
+    TooManyDigits // a separated quantity of more digits than the terminal writes
 };
 
 // A record as a splitter makes it of a line (or a source gives it of a row).
 struct Record
 {
-    int line = 0;       // line or row of the source, from 1
-    QString text;       // the record that positions read
-    QStringList fields; // the record's fields, when it is made of fields
-    bool table = false; // a row of a database table: its text only joins its fields
-    int filled = 0;     // blanks at the end of text that the splitter added: the source gave none
+    int line = 0;                 // line or row of the source, from 1
+    QString text;                 // the record that positions read
+    QStringList fields;           // the record's fields, when it is made of fields
+    bool table = false;           // a row of a database table: its text only joins its fields
+    int filled = 0;               // blanks at the end of text that the splitter added: the source gave none
+    QString beyond;               // what the source gave past the record's width, which the splitter cut
+    Damage damage = Damage::None; // set on a record the reading layer lists as no reading
 };
 
 // What a run keeps from one reading to the next (a quantity carried over, a line waiting for its
@@ -155,6 +190,9 @@ struct ProgressRule
 
 struct ReportForm;
 
+// The digits of the widest quantity an order line carries (the order file's quantity field).
+constexpr int maxQuantityDigits = 5;
+
 struct Tracciato
 {
     QString name;
@@ -167,6 +205,12 @@ struct Tracciato
     // Whole readings the layout passes over without a word (a quantity of 0): a record that ends
     // inside a field is listed before any of these looks at it.
     std::vector<Selection> passOver;
+    // The most digits the terminal writes in a separated quantity (0: maxQuantityDigits): more are
+    // two records joined or a number no order line can carry.
+    int quantityDigits = 0;
+    // Each record is a line of its own, so a second one past its fields is two lines joined; false
+    // where the splitter cuts records at marks of their own (pieces at "+", groups of a line).
+    bool recordPerLine = true;
     Field barcode;
     Field quantity;
     Field articleCode;

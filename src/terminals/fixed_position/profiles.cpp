@@ -64,9 +64,11 @@ void registerProfiles(Profiles &p)
 {
     p.add(barcodeLayout(QStringLiteral("DENSO"), split::fixedWidth(40), {1, 13}, {17, 5},
                         codes::numberOrNotFound(), denso));
-    p.add(barcodeLayout(QStringLiteral("DRALI"), split::wholeLine(), {33, 13}, {46, 4},
+    // A line too short to reach its quantity reads quantity 0 (passed over); PDTI's a quantity
+    // written shorter, at 40-41, too.
+    p.add(barcodeLayout(QStringLiteral("DRALI"), split::wholeLine(), {33, 13}, shortField(46, 4),
                         codes::numberOrAsRead(), denso));
-    p.add(barcodeLayout(QStringLiteral("PDTIFILE"), split::wholeLine(), {26, 13}, {40, 5},
+    p.add(barcodeLayout(QStringLiteral("PDTIFILE"), split::wholeLine(), {26, 13}, shortField(40, 5),
                         codes::numberOrNotFound(), pdti));
     p.add({.name = QStringLiteral("GLOBUS"),
            .splitter = split::wholeLine(),

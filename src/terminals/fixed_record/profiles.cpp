@@ -69,11 +69,16 @@ void registerProfiles(Profiles &p)
     // The imports of Meteor and TuoDi write a quantity of 0 as 1; their appends add it as read.
     const QuantityRule zeroIsOne = family::zeroIsOne(value);
 
-    p.add(record40(QStringLiteral("EACQ MasterPos"), {34, 5}, codiceEacq(), value, eacqLadder()));
-    p.add(record40(QStringLiteral("EACQ Meteor"), {36, 5}, codiceEacq(), zeroIsOne, eacqLadder()));
-    p.add(record40(QStringLiteral("EACQ Meteor aggiunge"), {36, 5}, codiceEacq(), value, eacqLadder()));
-    p.add(record40(QStringLiteral("TuoDi"), {14, 5}, barcodeTuodi(), zeroIsOne, {steps::barcodeSeek()}));
-    p.add(record40(QStringLiteral("TuoDi aggiunge"), {14, 5}, barcodeTuodi(), value, {steps::barcodeSeek()}));
+    // A record shorter than its quantity's place has a blank quantity: 0 (1 in a Meteor or TuoDi
+    // import).
+    p.add(record40(QStringLiteral("EACQ MasterPos"), shortField(34, 5), codiceEacq(), value, eacqLadder()));
+    p.add(record40(QStringLiteral("EACQ Meteor"), shortField(36, 5), codiceEacq(), zeroIsOne, eacqLadder()));
+    p.add(record40(QStringLiteral("EACQ Meteor aggiunge"), shortField(36, 5), codiceEacq(), value,
+                   eacqLadder()));
+    p.add(record40(QStringLiteral("TuoDi"), shortField(14, 5), barcodeTuodi(), zeroIsOne,
+                   {steps::barcodeSeek()}));
+    p.add(record40(QStringLiteral("TuoDi aggiunge"), shortField(14, 5), barcodeTuodi(), value,
+                   {steps::barcodeSeek()}));
 
     WindowProfile masterpos =
         fixedRecordWindow(QStringLiteral("trxmasterpos"), trasferimentoMeteor,

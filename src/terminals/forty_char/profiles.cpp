@@ -144,20 +144,24 @@ CodeRule unchanged()
 void registerProfiles(Profiles &p)
 {
     const std::vector<LookupStep> byBarcode{lookup::articleOfBarcode()};
-    p.add(fortyLayout(QStringLiteral("SYPO"), {20, 13}, {34, 5}, {codes::numberOrAsRead()}, byBarcode,
-                      thirteen()));
-    Tracciato dolphin = fortyLayout(QStringLiteral("DOLPHIN"), {2, 13}, {15, 26}, {shortCodeRules()},
-                                    shortCodeLadder(), thirteen());
+    // A line that ends before its quantity (or inside it, without the zeros) reads a blank one:
+    // quantity 0, and a line.
+    p.add(fortyLayout(QStringLiteral("SYPO"), {20, 13}, shortField(34, 5), {codes::numberOrAsRead()},
+                      byBarcode, thirteen()));
+    // "2" and a code, a short article code too; characters 15 to 40 are not read.
+    Tracciato dolphin = fortyLayout(QStringLiteral("DOLPHIN"), shortField(2, 13), {15, 26, 0, Ending::Unread},
+                                    {shortCodeRules()}, shortCodeLadder(), thirteen());
     dolphin.records = {select::leading(QStringLiteral("2"))};
     dolphin.quantityRule = one(); // characters 15 to 40 are not read
     p.add(std::move(dolphin));
     // Letters or a blank line in the code are reported, not converted.
-    p.add(fortyLayout(QStringLiteral("SASSOVEND"), {1, 13}, {14, 5}, {codes::numberOrNotFound()}, byBarcode,
-                      sassovendReport()));
-    p.add(fortyLayout(QStringLiteral("HONEY3"), {1, 13}, {18, 5}, {codes::numberOrNotFound()}, byBarcode,
-                      eightOrThirteen()));
-    p.add(fortyLayout(QStringLiteral("HONEY"), {1, 13}, {23, 5}, {shortCodeRules()}, shortCodeLadder(),
-                      eightOrThirteen()));
+    p.add(fortyLayout(QStringLiteral("SASSOVEND"), {1, 13}, shortField(14, 5), {codes::numberOrNotFound()},
+                      byBarcode, sassovendReport()));
+    // A line of a code alone, shorter than 13 too: the code as written, a blank quantity (0).
+    p.add(fortyLayout(QStringLiteral("HONEY3"), shortField(1, 13), shortField(18, 5),
+                      {codes::numberOrNotFound()}, byBarcode, eightOrThirteen()));
+    p.add(fortyLayout(QStringLiteral("HONEY"), shortField(1, 13), shortField(23, 5), {shortCodeRules()},
+                      shortCodeLadder(), eightOrThirteen()));
     p.add(fortyLayout(QStringLiteral("HYPER"), {18, 13}, {31, 6}, {shortCodeRules()}, shortCodeLadder(),
                       thirteen()));
 

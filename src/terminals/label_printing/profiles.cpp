@@ -69,10 +69,12 @@ const QString pdt3100 = QStringLiteral("Trasferimento Dati da PDT3100");
 
 void registerProfiles(Profiles &p)
 {
-    p.add(labelLayout(QStringLiteral("OPTICON"), {6, 13}, {19, 4}, opticon));
-    p.add(labelLayout(QStringLiteral("QUIM"), {1, 13}, {30, 10}, opticon));
-    p.add(labelLayout(QStringLiteral("TORVEL"), {18, 13}, {31, 6}, torvel));
-    p.add(labelLayout(QStringLiteral("ALFACOD"), {20, 13}, {33, 5}, torvel));
+    // A line that ends before its quantity, or writes it shorter ("12" and no blanks after it),
+    // reads the characters there: a blank quantity is a line of quantity 0.
+    p.add(labelLayout(QStringLiteral("OPTICON"), {6, 13}, shortField(19, 4), opticon));
+    p.add(labelLayout(QStringLiteral("QUIM"), {1, 13}, shortField(30, 10), opticon));
+    p.add(labelLayout(QStringLiteral("TORVEL"), {18, 13}, shortField(31, 6), torvel));
+    p.add(labelLayout(QStringLiteral("ALFACOD"), {20, 13}, shortField(33, 5), torvel));
     Tracciato vessandi = labelLayout(QStringLiteral("VESSANDI"), {.column = 1}, {.column = 2}, torvel);
     vessandi.splitter = split::separated(u',', 40);
     vessandi.records = {vessandiLines()};

@@ -121,7 +121,18 @@ Splitter xxxxxFields()
                 return;
             }
             const qsizetype first = eighth - 7;
-            out.push_back({row.line, line, {line.left(first), line.mid(first, 13), line.mid(first + 13, 6)}});
+            Record record{row.line, line, {line.left(first), line.mid(first, 13), line.mid(first + 13, 6)}};
+            // The text after the quantity is not read; a whole second reading there (a run of
+            // eight digits and the characters of its code and quantity) is two lines joined.
+            run = 0;
+            for (qsizetype i = first + 19; i < line.size(); ++i) {
+                run = line.at(i).isDigit() && line.at(i).unicode() < 128 ? run + 1 : 0;
+                if (run == 8 && i - 7 + 19 <= line.size()) {
+                    record.damage = Damage::Joined;
+                    break;
+                }
+            }
+            out.push_back(std::move(record));
         },
         {}};
 }
@@ -204,7 +215,8 @@ void registerProfiles(Profiles &p)
     const ReportForm &thirteen = forty_char::thirteen();
     const ReportForm &eightOr13 = forty_char::eightOrThirteen();
 
-    Tracciato falcon = layout(QStringLiteral("FALCON"), split::fixedWidth(25), {1, 13}, {15, 8},
+    // A line of 14 characters or fewer: quantity 0, and a line.
+    Tracciato falcon = layout(QStringLiteral("FALCON"), split::fixedWidth(25), {1, 13}, shortField(15, 8),
                               forty_char::shortCodeRules(), thirteen);
     falcon.ladder = forty_char::shortCodeLadder();
     p.add(std::move(falcon));
@@ -216,7 +228,8 @@ void registerProfiles(Profiles &p)
     velda.quantityRule = zeroAsOne();
     p.add(std::move(velda));
 
-    Tracciato brezzio = layout(QStringLiteral("BREZZIO"), split::wholeLine(), {24, 13}, {44, 6},
+    // A line that ends before its quantity is passed over without a trace, as a quantity of 0.
+    Tracciato brezzio = layout(QStringLiteral("BREZZIO"), split::wholeLine(), {24, 13}, shortField(44, 6),
                                codes::numberOrNotFound(), thirteen);
     brezzio.passOver = {quantityNotZero()};
     brezzio.quantityRule = quantities::numberOnly();
@@ -231,17 +244,25 @@ void registerProfiles(Profiles &p)
     memorx.quantityRule = quantities::numberOnly();
     p.add(std::move(memorx));
 
-    p.add(layout(QStringLiteral("XXXXX"), xxxxxFields(), {.column = 2}, {.column = 3}, xxxxxCode(),
-                 xxxxxReport(), {1200, ProgressRule::Base::Lines, 1200, ProgressRule::Restart::ShowZero}));
+    // The code is what the line holds of its 13 characters; the quantity the 6 after it, 0 when the
+    // line ends before them.
+    Tracciato xxxxxLayout =
+        layout(QStringLiteral("XXXXX"), xxxxxFields(), {.column = 2, .ending = Ending::Short},
+               {.width = 6, .column = 3, .ending = Ending::Short}, xxxxxCode(), xxxxxReport(),
+               {1200, ProgressRule::Base::Lines, 1200, ProgressRule::Restart::ShowZero});
+    xxxxxLayout.quantityDigits = 6; // its six characters
+    p.add(std::move(xxxxxLayout));
 
     Tracciato pdt6100 = layout(QStringLiteral("PDT6100"), split::repeatingGroups(105, 22), {1, 13}, {14, 7},
                                forty_char::unchanged(), thirteen,
                                {1, ProgressRule::Base::Fixed, 1200, ProgressRule::Restart::AtZero});
     pdt6100.passOver = {quantityNotZero()};
+    pdt6100.recordPerLine = false;
     pdt6100.quantityRule = quantities::numberOnly();
     p.add(std::move(pdt6100));
 
-    Tracciato pdt630 = layout(QStringLiteral("PDT630"), split::fixedWidth(25), {1, 13}, {14, 8},
+    // The quantity may be written shorter: a code, five blanks and 12 read 12.
+    Tracciato pdt630 = layout(QStringLiteral("PDT630"), split::fixedWidth(25), {1, 13}, shortField(14, 8),
                               codes::numberOrNotFound(), eightOr13);
     pdt630.selection = {select::notBlank()};
     p.add(std::move(pdt630));

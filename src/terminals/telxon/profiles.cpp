@@ -49,7 +49,7 @@ void registerProfiles(Profiles &p)
     p.add({.name = tracciatoTelxon,
            .splitter = split::fixedWidth(17),
            .barcode = {1, 13},
-           .quantity = {14, 4},
+           .quantity = shortField(14, 4), // a line of the code alone: quantity 0, a line
            .code = {comeLetto()},
            .quantityRule = quantities::leadingNumber(),
            .zeroQuantity = ZeroQuantity::Write,

@@ -94,8 +94,10 @@ TargetRule mergedByArticle()
 
 void registerProfiles(Profiles &p)
 {
-    p.add(testoLayout(QStringLiteral("DL734"), {1, 13}, {14, 4}, codes::numberOrNotFound()));
-    p.add(testoLayout(QStringLiteral("EASY"), {33, 13}, {46, 4}, codes::numberOrNotFound()));
+    // DL734: a line of a seven-digit code alone, quantity 1; EASY: a blank quantity gives 1.
+    p.add(testoLayout(QStringLiteral("DL734"), shortField(1, 13), shortField(14, 4),
+                      codes::numberOrNotFound()));
+    p.add(testoLayout(QStringLiteral("EASY"), {33, 13}, shortField(46, 4), codes::numberOrNotFound()));
     p.add(testoLayout(QStringLiteral("COOP"), {8, 13}, {21, 5}, codes::numberOrNotFound()));
     p.add(testoLayout(QStringLiteral("VELTRIA"), {1, 12}, {13, 4}, digits(12),
                       {steps::barcodeOfTwelveDigits(), steps::articleOfLineBarcode()}));

@@ -5,6 +5,7 @@
 #include "terminals/engine/readingtext.h"
 #include "terminals/engine/sources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -132,9 +133,10 @@ ReadingSource rows(SheetName sheet, std::vector<int> columns)
                 }
                 QString error;
                 auto book = workbook::Workbook::open(localFile, &error);
-                // The user's file is named, never the copy read in its place.
+                // The clerk's file is named, by its own name in its folder: never the copy read in
+                // its place, nor the name it is set aside under while it is read.
                 if (!book)
-                    return failed(error.replace(localFile, localPath));
+                    return failed(error.replace(localFile, QFileInfo(localPath).dir().filePath(name)));
                 const workbook::Sheet *found = wanted.isEmpty() ? book->sheet(0) : book->sheet(wanted);
                 if (!found)
                     return failed(

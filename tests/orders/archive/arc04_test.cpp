@@ -51,8 +51,9 @@ TEST(Arc04Lettura, GoodAndMalformedFiles)
         {"tre righe B", {testata(), b1, b1, b1}, 3, nullptr},
         {"testata in fondo", {b1, c1, testata()}, 2, nullptr},
         {"riga vuota saltata", {testata(), QString(), b1, QStringLiteral("   ")}, 1, nullptr},
+        // Past 49 nothing is read (a whole second record there is two joined: see below).
         {"oltre 49 caratteri",
-         {testata() + QStringLiteral("ZZZZ"), b1 + QString(40, QLatin1Char('9'))},
+         {testata() + QStringLiteral("ZZZZ"), b1 + QString(40, QLatin1Char('Z'))},
          1,
          nullptr},
         {"file vuoto", {}, -1, "il file ordX.txt non contiene il record di testata \"A\""},
@@ -77,6 +78,11 @@ TEST(Arc04Lettura, GoodAndMalformedFiles)
          -1,
          "file ordX.txt, riga 3: la quantità"},
         {"riga corta", {testata(), QStringLiteral("B8001")}, -1, "file ordX.txt, riga 2: la quantità"},
+        {"due righe unite", {testata(), b1 + b1}, -1, "file ordX.txt, riga 2: due righe unite senza a capo"},
+        {"una cifra sostituita",
+         {testata(), b1, record(QStringLiteral("B"), eanPasta, QStringLiteral("000\t3"))},
+         -1,
+         "file ordX.txt, riga 3: la quantità ha un carattere che non è una cifra"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);

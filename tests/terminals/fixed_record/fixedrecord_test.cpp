@@ -193,7 +193,10 @@ TEST_F(FixedRecord, QuantitiesAndTuodiBarcodes)
         {"EACQ Meteor", eacq("8001234567897", 36, "12345"), "8001234567897", true, 12345},
         {"EACQ Meteor", eacq("8001234567897", 36, "00000"), "8001234567897", true, 1},
         // A record that ends inside its quantity: listed, never read as 0 (or 1).
-        {"EACQ Meteor", eacq("8001234567897", 34, "12"), "", true, 0, true, true},
+        // Shorter than 36 characters: a blank quantity, 1; ending inside the zeros of its quantity:
+        // cut, listed.
+        {"EACQ Meteor", eacq("8001234567897", 34, "12"), "8001234567897", true, 1},
+        {"EACQ Meteor", eacq("8001234567897", 36, "000"), "", true, 0, true, true},
         {"EACQ MasterPos", QStringLiteral("80012345"), "", true, 0, true, true},
         {"EACQ Meteor", QString(), "             ", true, 1},
         {"EACQ Meteor aggiunge", eacq("8001234567897", 36, "     "), "8001234567897", true, 0},
@@ -205,7 +208,10 @@ TEST_F(FixedRecord, QuantitiesAndTuodiBarcodes)
         {"TuoDi", eacq("1234567890128", 14, "1    "), "1234567890128", true, 1},
         {"TuoDi", eacq("80012AB", 14, "1    "), "", true, 1},
         {"TuoDi", eacq("", 14, "     "), "", true, 1},
-        {"TuoDi", QStringLiteral("8001234567897"), "", true, 0, true, true}, // short record: listed
+        // A record shorter than 14 characters has a blank quantity: 1; one that ends inside the zeros
+        // of its quantity was cut: listed.
+        {"TuoDi", QStringLiteral("8001234567897"), "8001234567897", true, 1},
+        {"TuoDi", QStringLiteral("800123456789700"), "", true, 0, true, true},
         {"TuoDi aggiunge", eacq("8001234567897", 14, "     "), "8001234567897", true, 0},
     });
 }

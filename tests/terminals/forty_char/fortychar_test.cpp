@@ -68,8 +68,8 @@ TEST(ShortCodes, WorkedExamples)
         {"DOLPHIN", QStringLiteral("2123         "), "0000000000123", 123},
     };
     for (const auto &c : cases) {
-        // The record as the terminal writes it: every one of its 40 characters.
-        const auto readings = readingsOf(layoutNamed(c.layout), QStringList{c.line.leftJustified(40)});
+        // The record as the terminal writes it: a short one ends after its code.
+        const auto readings = readingsOf(layoutNamed(c.layout), QStringList{c.line});
         ASSERT_EQ(readings.size(), 1u) << c.layout << " " << c.line.toStdString();
         EXPECT_EQ(readings[0].barcode, QLatin1String(c.barcode)) << c.line.toStdString();
         EXPECT_EQ(readings[0].articleCode, c.article) << c.line.toStdString();
@@ -78,9 +78,9 @@ TEST(ShortCodes, WorkedExamples)
     EXPECT_EQ(readingsOf(layoutNamed("HYPER"), QStringList{at(18, QStringLiteral("8001234567897000012"))})[0]
                   .quantity,
               12);
-    const auto dolphin = readingsOf(layoutNamed("DOLPHIN"),
-                                    QStringList{QStringLiteral("18001234567897"), QString(),
-                                                QStringLiteral("28001234567897 00012").leftJustified(40)});
+    const auto dolphin =
+        readingsOf(layoutNamed("DOLPHIN"), QStringList{QStringLiteral("18001234567897"), QString(),
+                                                       QStringLiteral("28001234567897 00012")});
     ASSERT_EQ(dolphin.size(), 1u);
     EXPECT_EQ(dolphin[0].quantity, 1);
 }
@@ -123,16 +123,21 @@ TEST(FortyCharReadings, SassovendCodes)
                                      {{1, QStringLiteral("12345678     00012"), {}},
                                       {2, QStringLiteral("ABC").leftJustified(40), {}},
                                       {3, QString(), {}},
-                                      {4, QStringLiteral("8001234567897"), {}}},
+                                      {4, QStringLiteral("8001234567897"), {}},
+                                      {5, QStringLiteral("800123456789700"), {}}},
                                      nullptr, &cut);
-    ASSERT_EQ(readings.size(), 3u);
+    ASSERT_EQ(readings.size(), 4u);
     EXPECT_EQ(readings[0].barcode, QStringLiteral("0000012345678"));
     EXPECT_EQ(readings[0].quantity, 12);
     EXPECT_FALSE(readings[1].codeValid);
     EXPECT_FALSE(readings[2].codeValid);
-    // A line of 13 characters ends before its quantity: listed, never read as a quantity of 0.
+    // A line of 13 characters is the terminal's own record of a blank quantity: 0, and a line.
+    EXPECT_EQ(readings[3].barcode, QStringLiteral("8001234567897"));
+    EXPECT_EQ(readings[3].quantity, 0);
+    EXPECT_TRUE(readings[3].quantityValid);
+    // One that ends inside the zeros of its quantity was cut: listed, never read as 0.
     ASSERT_EQ(cut.size(), 1u);
-    EXPECT_EQ(cut[0].line, 4);
+    EXPECT_EQ(cut[0].line, 5);
 }
 
 namespace {

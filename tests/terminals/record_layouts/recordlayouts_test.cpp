@@ -125,17 +125,20 @@ TEST(RecordReadings, CodesAndQuantities)
         EXPECT_EQ(readings[0].barcode, QLatin1String(c.barcode)) << c.layout;
         EXPECT_EQ(readings[0].quantity, c.quantity) << c.layout << " " << c.line.toStdString();
     }
-    // BREZZIO: a code whose quantity is blank or no number is a reading, its quantity refused; one
-    // whose record ends before its quantity (a transfer cut it) is listed, never a reading.
+    // BREZZIO: a code whose quantity is blank or no number is a reading, its quantity refused (a
+    // line that ends before its quantity too: it has a blank one); one whose record ends inside the
+    // zeros of its quantity (a transfer cut it) is listed, never a reading.
     for (const QString &line : {at(24, QStringLiteral("8001234567897") + QString(13, u' ')),
-                                at(24, QStringLiteral("8001234567897") + QStringLiteral("       DUE   "))}) {
+                                at(24, QStringLiteral("8001234567897") + QStringLiteral("       DUE   ")),
+                                at(24, QStringLiteral("8001234567897"))}) {
         const auto readings = readingsOf(layoutNamed("BREZZIO"), QStringList{line});
         ASSERT_EQ(readings.size(), 1u) << line.toStdString();
         EXPECT_EQ(readings[0].barcode, QStringLiteral("8001234567897"));
         EXPECT_FALSE(readings[0].quantityValid) << line.toStdString();
     }
     std::vector<Record> cutBrezzio;
-    EXPECT_TRUE(readingsOf(layoutNamed("BREZZIO"), {{1, at(24, QStringLiteral("8001234567897")), {}}},
+    EXPECT_TRUE(readingsOf(layoutNamed("BREZZIO"),
+                           {{1, at(24, QStringLiteral("8001234567897") + QStringLiteral("       0001")), {}}},
                            nullptr, &cutBrezzio)
                     .empty());
     EXPECT_EQ(cutBrezzio.size(), 1u);

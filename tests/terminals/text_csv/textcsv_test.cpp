@@ -31,7 +31,9 @@ using TextCsv = TerminalWindowsTest;
 TEST(TextReadings, CodesAndQuantities)
 {
     expectReadings({
-        {"DL734", QStringLiteral("1234567"), "", true, 0, true, true},
+        // A line of a seven-digit code alone: that code, quantity 1.
+        {"DL734", QStringLiteral("1234567"), "0000001234567", true, 1},
+        {"DL734", QStringLiteral("8001234567897001"), "", true, 0, true, true},
         {"DL734", QStringLiteral("1234567      ") + QStringLiteral("    "), "0000001234567", true, 1},
         {"DL734", QStringLiteral("80012345678970012"), "8001234567897", true, 12},
         {"DL734", QStringLiteral("80012345678970000"), "8001234567897", true, 1},
