@@ -429,6 +429,28 @@ TEST_F(ImportWindowTest, ConverterListsACutQuantityAndALineOfBothEncodings)
     EXPECT_EQ(out.readAll(), QByteArray("0001001240320   08001234567890000003000\r\n"));
 }
 
+// A reading of the code page whose only accent is a capital before a sign ("CAFFÈ€", two bytes
+// that UTF-8 would read as one letter no shop writes) is read and shown in the code page, as the
+// same line beside others of the code page is.
+TEST_F(ImportWindowTest, ConverterShowsACodePageCapitalBeforeASignAsTyped)
+{
+    t.session().unita_disco = QStringLiteral("C:");
+    for (const QByteArray &prima : {QByteArray(), QByteArray("8001234567890;1;P\xC8SCA\r\n")}) {
+        SCOPED_TRACE(prima.isEmpty() ? "alone" : "after another line");
+        t.messages().clear();
+        t.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), prima + "8001234567890;2,5;CAFF\xC8\x80\r\n");
+        auto *w = t.session().windows().show(QStringLiteral("crtpdt3100"));
+        ASSERT_NE(w, nullptr);
+        child<QPushButton>(w, "Command3")->click();
+        ASSERT_FALSE(t.shown().isEmpty());
+        EXPECT_TRUE(
+            t.shown().at(0).contains(QStringLiteral("8001234567890;2,5;CAFF\u00C8\u20AC (quantità non "
+                                                    "intera)")))
+            << t.shown().at(0).toStdString();
+        t.session().windows().unloadAll();
+    }
+}
+
 TEST_F(ImportWindowTest, ConverterWithoutReadingsSaysSoAndWritesNothing)
 {
     t.session().unita_disco = QStringLiteral("C:");

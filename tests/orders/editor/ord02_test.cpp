@@ -21,6 +21,7 @@
 #include <functional>
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -1118,6 +1119,53 @@ TEST_F(Ord02Test, ArticleListWritesOnTheLastPageAndGivesTheEditorBack)
     EXPECT_EQ(c(w, "txtimp")->text(), "44,00");
 }
 
+// The editor's article list takes a quantity as every other door does: a fraction typed key by
+// key, or pasted whole, is refused aloud, and the order gets what the box shows.
+TEST_F(Ord02Test, TheArticleListRefusesAFractionAloud)
+{
+    registerListWindows(s.windows(), s);
+    olio();
+    s.modo_ricerca = 1;
+    testa(2024, 1);
+    const struct
+    {
+        const char *caso;
+        bool incolla;
+    } casi[] = {{"typed", false}, {"pasted", true}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        s.dati.exec("DELETE FROM movimenti");
+        s.dati.exec("UPDATE articolo SET colli = 0");
+        ord02 *w = mostra();
+        QTest::mouseClick(c<QPushButton>(w, "Command1"), Qt::LeftButton);
+        auto *list = s.windows().find<art07>("art07");
+        ASSERT_TRUE(list);
+        controls::clickCell(*list->flex1(), 0, orders::articoli::ColColli);
+        auto *quanw = list->findChild<QLineEdit *>("quanw");
+        ASSERT_TRUE(quanw);
+        ts.messages().clear();
+        if (caso.incolla) {
+            QApplication::clipboard()->setText("1,5");
+            QTest::keyClick(quanw, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            for (const QChar tasto : QStringLiteral("1,5")) {
+                QTest::keyClicks(quanw, QString(tasto));
+                if (!ts.shown().isEmpty())
+                    break;
+            }
+        }
+        EXPECT_EQ(ts.shown(), QStringList{ord02QuantitaIntera});
+        const QString mostrato = quanw->text();
+        controls::click(*list, "Command1");
+        const auto righe = s.dati.first("SELECT count(*), total(quantita) FROM movimenti");
+        ASSERT_TRUE(righe);
+        EXPECT_EQ(righe->value(0).toInt(), mostrato.toInt() == 0 ? 0 : 1);
+        EXPECT_EQ(righe->value(1).toString(), QString::number(mostrato.toInt()));
+        s.windows().unloadAll();
+        apri();
+    }
+}
+
 // The article list opened for order 1 while another window makes order 2 current (the editor
 // follows it): "Confermi" writes nothing into order 2 unasked; on the clerk's yes it writes there.
 TEST_F(Ord02Test, TheArticleListWritesIntoAnotherOrderOnlyOnTheClerksWord)
@@ -1600,4 +1648,58 @@ TEST_F(Ord02Test, AConfirmationsWorkDoesNotGrowWithTheOrder)
     EXPECT_GT(piccolo, 0);
     // Only the page the grid reads again differs (3 lines against 6).
     EXPECT_LT(double(grande), 1.5 * double(piccolo)) << piccolo << " instructions for 40 lines";
+}
+
+// Opening the editor brings a waiting line up to today's catalogue (group, type, descriptions, the
+// total of a "CT" or "PZ" line), never a line that went: flagged by a sending, or of an order sent
+// whole, it stays field by field as the distributor has it, and the header's totals still count it
+// as stored. Quick entry's totalling after a confirmation leaves it alike.
+TEST_F(Ord02Test, OpeningTheEditorChangesNoLineThatWent)
+{
+    articolo(100, QStringLiteral("L"), QStringLiteral("OGGI"));
+    articolo(101, QStringLiteral("L"), QStringLiteral("OGGI"));
+    const auto intera = [this](qint32 bns) {
+        QStringList campi;
+        const QSqlRecord r = leggiRiga(bns);
+        for (int i = 0; i < r.count(); ++i)
+            campi << r.fieldName(i) + u'=' + r.value(i).toString();
+        return campi;
+    };
+    const struct
+    {
+        const char *stato;
+        bool primaInviata;   // line 1 flagged
+        bool secondaAspetta; // line 2 is refreshed
+    } casi[] = {{"I", true, true}, {"T", false, false}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.stato);
+        s.dati.exec("DELETE FROM movimenti");
+        s.dati.exec("DELETE FROM testa");
+        testa(2024, 1);
+        s.dati.update("testa", {{"fl3ts", caso.stato}}, "numero = 1");
+        orders::Line inviata = riga(1, "PZ", 0.5, 3, 5, 7, 10, 100);
+        inviata.bflag3 = caso.primaInviata;
+        inviata.desgru = QStringLiteral("IERI");
+        scrivi(inviata);
+        scrivi(riga(2, "PZ", 0.5, 4, 5, 9, 10, 101));
+        const QStringList primaDi = intera(1);
+        const QStringList secondaDi = intera(2);
+
+        ord02 *w = mostra();
+        EXPECT_EQ(intera(1), primaDi);
+        EXPECT_EQ(intera(2) != secondaDi, caso.secondaAspetta);
+        EXPECT_EQ(leggiRiga(1).value("desgru").toString(), "IERI");
+        EXPECT_EQ(leggiRiga(2).value("desgru").toString(), caso.secondaAspetta ? "OGGI" : "");
+        // The totals count the sent line as it went.
+        EXPECT_NEAR(leggiTesta()->value("impon").toDouble(), 7 + leggiRiga(2).value("totrig").toDouble(),
+                    1e-9);
+        ASSERT_TRUE(w);
+        if (caso.secondaAspetta) {
+            // Quick entry's full totalling after a confirmation.
+            orders::totalizza(s.dati, 2024, 1, orders::TotalMode::Full);
+            EXPECT_EQ(intera(1), primaDi);
+        }
+        s.windows().unloadAll();
+        apri();
+    }
 }
