@@ -1,5 +1,8 @@
 #include "orders/orders_fixture.h"
 
+#include "download/listino_support.h"
+#include "download/trxlis.h"
+
 #include "orders/archive/ord04.h"
 #include "orders/catalog.h"
 #include "orders/editor/ord02.h"
@@ -1702,4 +1705,56 @@ TEST_F(Ord02Test, OpeningTheEditorChangesNoLineThatWent)
         s.windows().unloadAll();
         apri();
     }
+}
+
+// "Manuale" imports the price list under the editor and the article list open on an order of 38
+// lines, a quantity typed in the list and not confirmed: the quantity stays, the clerk reads that
+// its price and pack changed, and "Confermi" writes line 39 at the new values. The editor follows
+// the store at once: its grid shows the page of 19 that holds the new line (38 and 39), its totals
+// every line, and paging back brings the others; nothing waits for the editor to be opened again.
+TEST_F(Ord02Test, AfterAManualeImportTheEditorFollowsTheLineTheListWrote)
+{
+    QString lista;
+    for (int a = 1; a <= 38; ++a) {
+        articolo(a);
+        scrivi(riga(qint16(a), "PZ", 1, 1, 1, 1, 10, a));
+        lista +=
+            listinotest::riga(listinotest::articolo(
+                a, QStringLiteral("0012500"), QStringLiteral("80000000%1").arg(a, 5, 10, QLatin1Char('0')))) +
+            QStringLiteral("\r\n");
+    }
+    s.dati.exec("UPDATE articolo SET tipges = 'M', umart = 'PZ', imbart = 1, przart = 1");
+    testa(2024, 1);
+    s.unita_disco = QStringLiteral("C:");
+    ts.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), textfile::toCp1252(lista));
+    registerListWindows(s.windows(), s);
+    s.modo_ricerca = 1;
+    ord02 *w = mostra();
+    ASSERT_EQ(w->righe()->rowCount(), 38);
+    QTest::mouseClick(c<QPushButton>(w, "Command1"), Qt::LeftButton);
+    auto *list = s.windows().find<art07>("art07");
+    ASSERT_TRUE(list);
+    controls::clickCell(*list->flex1(), 0, orders::articoli::ColColli);
+    controls::type(*list, "quanw", QStringLiteral("2"));
+
+    TrxLis manuale(s);
+    manuale.show();
+    QTest::mouseClick(manuale.findChild<QPushButton *>("Command2"), Qt::LeftButton);
+    ASSERT_EQ(ts.shown().size(), 1);
+    EXPECT_TRUE(ts.shown().front().contains(QStringLiteral("prezzo da 1,00 a 1,25")))
+        << ts.shown().front().toStdString();
+    controls::click(*list, "Command1");
+
+    EXPECT_EQ(s.dati.scalar("SELECT count(*) FROM movimenti").toInt(), 39);
+    const double totale = s.dati.scalar("SELECT total(totrig) FROM movimenti").toDouble();
+    ASSERT_EQ(w->righe()->rowCount(), 2);
+    EXPECT_EQ(w->righe()->bns(0), 38);
+    EXPECT_EQ(w->righe()->bns(1), 39);
+    EXPECT_EQ(c(w, "artiw")->text(), "39");
+    EXPECT_EQ(c(w, "txtimp")->text(), QString::number(totale, 'f', 2).replace(u'.', u','));
+    controls::click(*w, "Command8");
+    EXPECT_EQ(w->righe()->bns(0), 19);
+    EXPECT_EQ(w->righe()->rowCount(), 21);
+    controls::click(*w, "Command8");
+    EXPECT_EQ(w->righe()->rowCount(), 39);
 }
