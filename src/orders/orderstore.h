@@ -204,7 +204,8 @@ std::optional<QString> rigaInviata(Database &db, qint32 anno, qint32 numero, qin
                                    const QString &nonFatto);
 
 // Line changes of the editor's grid; each returns the stored line total, or nothing when the line
-// is not in the order. A line already sent is not changed: Refused, with the reason.
+// is not in the order. A line already sent is not changed, nor a quantity that is not a whole
+// number the order record carries (quantitaIntera): Refused, with the reason.
 std::optional<Currency> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint32 bns,
                                     const QString &unit);
 std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,

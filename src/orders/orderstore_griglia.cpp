@@ -63,8 +63,12 @@ std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero,
     if (!line)
         return std::nullopt;
     Line dopo = *line;
-    // Only a whole quantity the order record can carry is stored.
-    const double quantita = quantitaIntera(typed).value_or(0);
+    // Only a whole quantity the order record can carry is stored; anything else is refused aloud,
+    // never cut to its whole part.
+    const std::optional<qint32> intera = quantitaIntera(typed);
+    if (!intera)
+        throw Refused(msgQuantitaIntera.toStdString());
+    const double quantita = *intera;
     if (quantita != 0) {
         // Not rounded to cents here: the next full totalling rounds "CT" and "PZ" lines.
         dopo.quantita = quantita;
