@@ -6,6 +6,7 @@
 #include "terminals/engine/converterwindow.h"
 #include "terminals/engine/importwindow.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QDir>
@@ -188,6 +189,28 @@ TEST_F(ImportWindowTest, ImportOpensTheEditorOnTheNewOrderAndPrintsTheReport)
     EXPECT_EQ(printers->documents().first().deviceName, QStringLiteral("PDFCreator"));
     EXPECT_EQ(printers->documents().first().texts(),
               QStringList{QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000003 9999999999999")});
+}
+
+// The order an import writes carries its lines' totals from its own transaction: the order list,
+// a box of the import or a stop before the editor opens never shows it at 0,00.
+TEST_F(ImportWindowTest, TheImportedOrderCarriesItsTotalsBeforeTheEditorOpens)
+{
+    t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000012")),
+                                zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000003"))}));
+    TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+    ASSERT_NE(w, nullptr);
+    child<QPushButton>(w, "Command1")->click();
+    ASSERT_EQ(editorOrder, 1);
+    Database &db = t.session().dati;
+    const auto righe =
+        db.first(QStringLiteral("SELECT total(totrig), total(totrig * iva) / 100 FROM movimenti"));
+    const auto testa = db.first(QStringLiteral("SELECT impon, iva, totale FROM testa"));
+    ASSERT_TRUE(righe && testa);
+    EXPECT_GT(righe->value(0).toDouble(), 0);
+    EXPECT_NEAR(testa->value(0).toDouble(), std::round(righe->value(0).toDouble() * 100) / 100, 1e-9);
+    EXPECT_NEAR(testa->value(1).toDouble(), std::round(righe->value(1).toDouble() * 100) / 100, 1e-9);
+    EXPECT_NEAR(testa->value(2).toDouble(),
+                std::round((righe->value(0).toDouble() + righe->value(1).toDouble()) * 100) / 100, 1e-9);
 }
 
 // A window opened on New Year's Eve and run after midnight: the order is the new year's first,
