@@ -435,6 +435,33 @@ TEST_F(Ord02Test, DeleteOrderRefusesAnOrderSentMeanwhile)
     EXPECT_FALSE(c<QComboBox>(w, "DBCombo2")->isEnabled());
 }
 
+// A sending took one of its lines meanwhile: "Elimina Ordine" keeps the order with the line the
+// distributor has, says how the rest goes, and the editor shows it partly sent.
+TEST_F(Ord02Test, DeleteOrderRefusesAnOrderPartlySentMeanwhile)
+{
+    scrivi(riga(1, "CT", 1, 1, 1, 1));
+    scrivi(riga(2, "CT", 1, 1, 1, 1));
+    testa(2024, 1);
+    ord02 *w = mostra();
+    {
+        Transaction tx(s.dati);
+        orders::registraInvio(s.dati, 2024, 1, {1}, false, QStringLiteral("P"));
+        tx.commit();
+    }
+    ts.messages().clear();
+    ts.messages().script(msg::Answer::Yes);
+    c<QPushButton>(w, "Command6")->click();
+    EXPECT_EQ(ts.shown(),
+              (QStringList{"Attenzione  !!  Sei sicuro di voler Eliminare questo Ordine ?",
+                           "Operazione non eseguita: L'ordine 1/2024 è già stato inviato in parte: "
+                           "non è stato eliminato. Le righe non ancora inviate si eliminano una per "
+                           "una."}));
+    EXPECT_TRUE(leggiTesta());
+    EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 2);
+    EXPECT_TRUE(s.windows().isOpen("ord02"));
+    EXPECT_EQ(c(w, "statow")->text(), "Trasmesso in parte");
+}
+
 // The close box acts as "Uscita": an empty header goes either way.
 TEST_F(Ord02Test, ExitAndTheCloseBoxRemoveAnEmptyHeader)
 {
