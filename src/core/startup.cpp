@@ -98,7 +98,8 @@ bool daAccess(Session &session, const QString &programPath, schema::Kind kind)
 }
 
 // The first start on a main database settles, once, what the old program left that this one reads
-// otherwise: its orders still to send whose lines it had all flagged. The number of those orders.
+// otherwise: its orders still to send with lines flagged as sent, which it would have sent whole.
+// The number of those orders.
 int assestaPrimaApertura(Session &s)
 {
     if (!schemaupgrade::primaApertura(s.dati))
@@ -114,12 +115,12 @@ QString riapertiText(const QString &file, int ordini)
 {
     const QString quanti =
         ordini == 1
-            ? QStringLiteral("1 ordine da trasmettere aveva tutte le righe segnate come già inviate (così "
-                             "il programma precedente riattivava un ordine). Le sue righe sono di nuovo "
-                             "da inviare: l'ordine parte intero")
-            : QStringLiteral("%1 ordini da trasmettere avevano tutte le righe segnate come già inviate "
-                             "(così il programma precedente riattivava un ordine). Le loro righe sono di "
-                             "nuovo da inviare: gli ordini partono interi")
+            ? QStringLiteral("1 ordine da trasmettere aveva righe segnate come già inviate (il programma "
+                             "precedente le segnava così, ma inviava sempre l'ordine intero). Le sue righe "
+                             "sono di nuovo da inviare: l'ordine parte intero")
+            : QStringLiteral("%1 ordini da trasmettere avevano righe segnate come già inviate (il "
+                             "programma precedente le segnava così, ma inviava sempre l'ordine intero). Le "
+                             "loro righe sono di nuovo da inviare: gli ordini partono interi")
                   .arg(ordini);
     return QStringLiteral(
                "Il database %1 è aperto per la prima volta da questo programma: %2 con il prossimo "

@@ -124,8 +124,11 @@ std::optional<Copia> creaDaAccess(const QString &localMdb, const QString &localD
             return std::nullopt;
         }
         try {
-            if (kind == schema::Kind::Main)
+            if (kind == schema::Kind::Main) {
                 schemaupgrade::inserisco_nuovi_campi(db);
+                // The old program's orders: the first start settles them.
+                schemaupgrade::segnaDaAssestare(db);
+            }
             result = copia(localMdb, db, error);
         } catch (const DbError &e) {
             failed(error, QString::fromUtf8(e.what()));

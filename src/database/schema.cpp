@@ -66,11 +66,14 @@ bool createDatabase(const QString &localPath, Kind kind, QString *error)
         setError(error, QStringLiteral("il file esiste già"));
         return false;
     }
-    const QString script = baseScript(kind);
+    QString script = baseScript(kind);
     if (script.isEmpty()) {
         setError(error, QStringLiteral("lo schema di base manca dal programma"));
         return false;
     }
+    // What this program makes holds no state of the old program's to settle.
+    if (kind == Kind::Main)
+        script += QStringLiteral("\nPRAGMA user_version = %1;\n").arg(versioneDati);
     // Folders made here go again when the file cannot be made.
     const QStringList made = missingFolders(target.absolutePath());
     if (!QDir().mkpath(target.absolutePath())) {

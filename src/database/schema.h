@@ -15,8 +15,13 @@ enum class Kind
     Inventory
 };
 
-// Creates a new database file of the given kind with its base layout. False (with the reason)
-// when the file cannot be made.
+// The mark (SQLite's user_version) of a main database whose data this program reads as its own: a
+// main database it makes carries it from birth, and a database without it (the old program's) is
+// settled once at its first start (schemaupgrade::primaApertura).
+inline constexpr int versioneDati = 1;
+
+// Creates a new database file of the given kind with its base layout (a main one with the mark
+// versioneDati). False (with the reason) when the file cannot be made.
 bool createDatabase(const QString &localPath, Kind kind, QString *error = nullptr);
 
 // The SQL script of the base layout of a kind (compiled into the program).

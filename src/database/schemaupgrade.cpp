@@ -1,6 +1,7 @@
 #include "database/schemaupgrade.h"
 
 #include "database/ordinisql.h"
+#include "database/schema.h"
 #include "platform/db/database.h"
 
 #include <algorithm>
@@ -322,35 +323,37 @@ QStringList indiciListino(Database &db)
     return creati;
 }
 
-namespace {
-// The version of the mark: the data as this program reads it.
-constexpr int versioneDati = 1;
-} // namespace
-
 bool primaApertura(Database &db)
 {
-    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt() < versioneDati;
+    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt() < schema::versioneDati;
 }
 
 void segnaAperto(Database &db)
 {
-    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(versioneDati));
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(schema::versioneDati));
+}
+
+void segnaDaAssestare(Database &db)
+{
+    db.exec(QStringLiteral("PRAGMA user_version = 0"));
 }
 
 int ordiniRiattivatiVecchi(Database &db)
 {
     if (!db.hasTable(QStringLiteral("testa")) || !db.hasTable(QStringLiteral("movimenti")))
         return 0;
+    // Every order still to send with a flagged line: reactivated, copied from a sent order by
+    // "Crea Ordine", or passed over by "Sistema Ordini", whatever lines it took since.
     const QString vecchi =
         QStringLiteral("SELECT t.anno, t.numero FROM testa t WHERE %1 AND EXISTS (SELECT 1 FROM movimenti m "
-                       "WHERE m.bannoc = t.anno AND m.bnumer = t.numero) AND NOT EXISTS (SELECT 1 FROM "
-                       "movimenti m WHERE m.bannoc = t.anno AND m.bnumer = t.numero AND %2)")
+                       "WHERE m.bannoc = t.anno AND m.bnumer = t.numero AND %2)")
             .arg(ordinisql::ordineDaInviare(QStringLiteral("t")),
-                 ordinisql::rigaDaInviare(QStringLiteral("m")));
+                 ordinisql::rigaInviata(QStringLiteral("m")));
     const int ordini = db.scalar(QStringLiteral("SELECT count(*) FROM (") + vecchi + u')').toInt();
     if (ordini > 0)
-        db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0 WHERE (bannoc, bnumer) IN (") + vecchi +
-                u')');
+        db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0 WHERE %1 AND (bannoc, bnumer) IN (")
+                    .arg(ordinisql::rigaInviata()) +
+                vecchi + u')');
     return ordini;
 }
 

@@ -40,15 +40,22 @@ void tabelleProprie(Database &db);
 QStringList indiciListino(Database &db);
 
 // The mark a start of this program leaves in a main database once it has settled it (SQLite's
-// user_version): without it the database was never opened by this program (the old program's, or
-// a copy of it), and what this program reads differently from the old one is settled once.
+// user_version, schema::versioneDati): without it the database was never opened by this program
+// (the old program's, copied from its Access file), and what this program reads differently from
+// the old one is settled once. A database this program makes has the mark from birth, so that
+// its own orders, partly sent ones included, are never settled as the old program's.
 bool primaApertura(Database &db);
 void segnaAperto(Database &db);
+// The mark taken away: the database holds the old program's data (the copy of its Access file).
+void segnaDaAssestare(Database &db);
 
-// The old program's sending flagged every line and its "Riattivazione" rewrote the header only: an
-// order still to send there all of whose lines are flagged was put back to send whole. Its lines
-// wait again (a flagged line went to the distributor), so that it goes whole. Run once, at the
-// first opening, in the caller's transaction. The number of such orders.
+// The old program had no partly sent order: its sending sent every line of an order still to send
+// and flagged them all, and flagged lines of an order still to send came of its "Riattivazione"
+// (the header only), of "Crea Ordine" (lines copied from a sent order with their flag) and of
+// "Sistema Ordini" (every line of every order), new lines added after any of them waiting beside
+// them. Every order still to send with a flagged line gets every line back to send, so that it
+// goes whole as the old program would have sent it. Run once, at the first opening, in the
+// caller's transaction. The number of such orders.
 int ordiniRiattivatiVecchi(Database &db);
 
 } // namespace schemaupgrade

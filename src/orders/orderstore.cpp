@@ -261,6 +261,9 @@ qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &
     Transaction tx(db);
     insertHeader(db, draft.header);
     LineWriter writer(db);
+    // The header's totals are those of its lines from the start: no box, list or stop between the
+    // import and the editor shows the order at 0,00.
+    SommeRighe totali;
     qint16 bns = 0;
     for (Line &line : draft.lines) {
         line.bannoc = draft.header.anno;
@@ -268,9 +271,11 @@ qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &
         line.bns = ++bns;
         line.bflag3 = false; // a new line has not gone anywhere
         writer.write(line);
+        totali.aggiungi(line);
         if (perLine)
             perLine();
     }
+    registraTotali(db, draft.header.anno, draft.header.numero, totali);
     noteChange(db, OrderChange::Written, draft.header.anno, draft.header.numero);
     tx.commit();
     return draft.header.numero;

@@ -140,8 +140,9 @@ struct OrderDraft
 
 // Writes a new order in one transaction: the header under header.numero, or the year's next free
 // number when that is 0 or taken by then (header.numero then holds the number written), and the
-// lines numbered 1, 2, ... under it. perLine is called after each line written. Returns the
-// number; throws DbError (nothing written) on failure, Refused for more than righeMassime lines.
+// lines numbered 1, 2, ... under it, the header's totals those of the lines. perLine is called
+// after each line written. Returns the number; throws DbError (nothing written) on failure,
+// Refused for more than righeMassime lines.
 qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &perLine = {});
 
 // Adds lines to an existing order in one transaction, under its next free line numbers whoever
@@ -203,7 +204,8 @@ std::optional<QString> rigaInviata(Database &db, qint32 anno, qint32 numero, qin
                                    const QString &nonFatto);
 
 // Line changes of the editor's grid; each returns the stored line total, or nothing when the line
-// is not in the order. A line already sent is not changed: Refused, with the reason.
+// is not in the order. A line already sent is not changed, nor a quantity that is not a whole
+// number the order record carries (quantitaIntera): Refused, with the reason.
 std::optional<Currency> cambiaUnita(Database &db, qint32 anno, qint32 numero, qint32 bns,
                                     const QString &unit);
 std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
@@ -232,7 +234,9 @@ struct ConteggioOrdini
 void eliminaOrdine(Database &db, qint32 anno, qint32 numero);
 // An order left without lines: its header, only while it has no line. True when it was deleted.
 bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero);
-// Every order of the range, whatever its state. Throws DbError (nothing deleted) on failure.
+// Every order of the range, whatever its state, but none while an order of it still to send has a
+// line that went: Refused, naming those orders, nothing deleted. Throws DbError (nothing deleted)
+// on failure.
 ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &intervallo);
 // At start, when no window holds an order: every order still to send that has no line. The
 // number of orders deleted.

@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 
 // The deletions of orders and of lines.
 namespace orders {
@@ -36,6 +37,31 @@ ConteggioOrdini cancella(Database &db, const IntervalloOrdini &i)
     return c;
 }
 
+// The orders of the range still to send one of whose lines went: no deletion takes them, a line the
+// distributor has stays with its order. Refused, naming them, with what was not done.
+void rifiutaInviatiInParte(Database &db, const IntervalloOrdini &i, const QString &nonFatto)
+{
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT t.numero FROM testa t WHERE t.anno = ? AND t.numero >= ? AND "
+                               "t.numero <= ? AND %1 AND EXISTS (SELECT 1 FROM movimenti m WHERE "
+                               "m.bannoc = t.anno AND m.bnumer = t.numero AND %2) ORDER BY t.numero")
+                    .arg(ordinisql::ordineDaInviare(QStringLiteral("t")),
+                         ordinisql::rigaInviata(QStringLiteral("m"))),
+                {i.anno, i.dal, i.al});
+    QStringList ordini;
+    while (q.next())
+        ordini << QStringLiteral("%1/%2").arg(q.value(0).toInt()).arg(i.anno);
+    if (ordini.isEmpty())
+        return;
+    const QString chi = ordini.size() == 1
+                            ? QStringLiteral("L'ordine %1 è già stato inviato in parte").arg(ordini.front())
+                            : QStringLiteral("Gli ordini %1 sono già stati inviati in parte")
+                                  .arg(ordini.join(QStringLiteral(", ")));
+    throw Refused(QStringLiteral("%1: %2. Le righe non ancora inviate si eliminano una per una.")
+                      .arg(chi, nonFatto)
+                      .toStdString());
+}
+
 bool haRighe(Database &db, qint32 anno, qint32 numero)
 {
     return db
@@ -52,13 +78,7 @@ void eliminaOrdine(Database &db, qint32 anno, qint32 numero)
     // Read in the deletion's transaction: an order a sending marked meanwhile stays.
     if (const auto stato = statoOrdine(db, anno, numero); stato && !daInviare(*stato))
         richiediDaInviare(db, anno, numero, QStringLiteral("non è stato eliminato"));
-    // A line the distributor has stays with its order.
-    if (inviatoInParte(db, anno, numero))
-        throw Refused(QStringLiteral("L'ordine %1/%2 è già stato inviato in parte: non è stato eliminato. Le "
-                                     "righe non ancora inviate si eliminano una per una.")
-                          .arg(numero)
-                          .arg(anno)
-                          .toStdString());
+    rifiutaInviatiInParte(db, {anno, numero, numero}, QStringLiteral("non è stato eliminato"));
     cancella(db, {anno, numero, numero});
     tx.commit();
 }
@@ -99,6 +119,8 @@ ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &interva
 {
     // All or nothing: an interruption never leaves lines without header.
     Transaction tx(db);
+    // Sent and cancelled orders go, as every order still to send none of whose lines went.
+    rifiutaInviatiInParte(db, intervallo, QStringLiteral("nessun ordine è stato eliminato"));
     const ConteggioOrdini c = cancella(db, intervallo);
     tx.commit();
     return c;

@@ -1,10 +1,10 @@
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
+#include "orders/ordertotals.h"
 #include "orders/quantita.h"
 #include "platform/db/database.h"
 
-// The editor grid's own changes of a line: its unit and its quantity. The grid's totalling run
-// (caltot2) brings the header's totals after them.
+// The editor grid's own changes of a line: its unit and its quantity, the header's totals with them.
 namespace orders {
 
 namespace {
@@ -21,11 +21,17 @@ std::optional<Line> rigaDaCambiare(Database &db, qint32 anno, qint32 numero, qin
     return line;
 }
 
-void updateLine(Database &db, qint32 anno, qint32 numero, qint32 bns, const QVariantMap &values)
+// The line's new fields, and the header's totals trading its old amounts for the new ones in the
+// same transaction.
+void updateLine(Database &db, const Line &prima, const Line &dopo, const QVariantMap &values)
 {
+    SommeRighe totali = somme(db, prima.bannoc, prima.bnumer);
     db.update(QStringLiteral("movimenti"), values, QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
-              {anno, numero, bns});
-    noteChange(db, OrderChange::Lines, anno, numero, bns);
+              {prima.bannoc, prima.bnumer, prima.bns});
+    totali.togli(prima);
+    totali.aggiungi(dopo);
+    registraTotali(db, prima.bannoc, prima.bnumer, totali);
+    noteChange(db, OrderChange::Lines, prima.bannoc, prima.bnumer, prima.bns);
 }
 
 } // namespace
@@ -36,17 +42,17 @@ std::optional<Currency> cambiaUnita(Database &db, qint32 anno, qint32 numero, qi
     const auto line = rigaDaCambiare(db, anno, numero, bns);
     if (!line)
         return std::nullopt;
-    Currency totrig = line->totrig;
+    Line dopo = *line;
     if (unit != QLatin1String("  ")) {
         QVariantMap values{{QStringLiteral("unitam"), unit}};
         if (line->imballo > 0) {
-            totrig = totale::cambioUnita(unit, line->quantita, line->imballo, line->prezzo);
-            values.insert(QStringLiteral("totrig"), totrig.toDouble());
+            dopo.totrig = totale::cambioUnita(unit, line->quantita, line->imballo, line->prezzo);
+            values.insert(QStringLiteral("totrig"), dopo.totrig.toDouble());
         }
-        updateLine(db, anno, numero, bns, values);
+        updateLine(db, *line, dopo, values);
     }
     tx.commit();
-    return totrig;
+    return dopo.totrig;
 }
 
 std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero, qint32 bns,
@@ -56,19 +62,24 @@ std::optional<Currency> cambiaQuantita(Database &db, qint32 anno, qint32 numero,
     const auto line = rigaDaCambiare(db, anno, numero, bns);
     if (!line)
         return std::nullopt;
-    Currency totrig = line->totrig;
-    // Only a whole quantity the order record can carry is stored.
-    const double quantita = quantitaIntera(typed).value_or(0);
+    Line dopo = *line;
+    // Only a whole quantity the order record can carry is stored; anything else is refused aloud,
+    // never cut to its whole part.
+    const std::optional<qint32> intera = quantitaIntera(typed);
+    if (!intera)
+        throw Refused(msgQuantitaIntera.toStdString());
+    const double quantita = *intera;
     if (quantita != 0) {
         // Not rounded to cents here: the next full totalling rounds "CT" and "PZ" lines.
-        totrig = totale::veloce(line->unitam, quantita, line->imballo, line->prezzo);
-        updateLine(db, anno, numero, bns,
+        dopo.quantita = quantita;
+        dopo.totrig = totale::veloce(line->unitam, quantita, line->imballo, line->prezzo);
+        updateLine(db, *line, dopo,
                    {{QStringLiteral("quantita"), quantita},
                     {QStringLiteral("colli"), pezziRiga(quantita, line->imballo)},
-                    {QStringLiteral("totrig"), totrig.toDouble()}});
+                    {QStringLiteral("totrig"), dopo.totrig.toDouble()}});
     }
     tx.commit();
-    return totrig;
+    return dopo.totrig;
 }
 
 } // namespace orders

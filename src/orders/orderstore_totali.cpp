@@ -1,5 +1,6 @@
 #include "orders/ordertotals.h"
 
+#include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
@@ -33,8 +34,10 @@ const QString codiceRigaOBarcode =
                    "ELSE coalesce((SELECT codare FROM codean WHERE eanare = substr(coalesce(m.eanrig, '') || "
                    "'             ', 1, 13) ORDER BY eanare, rowid LIMIT 1), 0) END");
 
-// One statement refreshes every line of the order whose article the catalogue holds. Only lines
-// whose fields change are written (binary comparison: a refresh may change a letter's case).
+// One statement refreshes every line of the order whose article the catalogue holds and that still
+// waits to be sent: a line that went (flagged, or of an order sent whole) stays as the distributor
+// has it, whatever the catalogue says today. Only lines whose fields change are written (binary
+// comparison: a refresh may change a letter's case).
 QString refreshSql(TotalMode mode)
 {
     QStringList fields{QStringLiteral("tipoff = a.tipoff"), QStringLiteral("tipart = a.tipart"),
@@ -50,9 +53,11 @@ QString refreshSql(TotalMode mode)
         changed << QStringLiteral("m.%1 IS NOT %2 COLLATE BINARY").arg(f.left(eq), f.mid(eq + 3));
     }
     return QStringLiteral("UPDATE movimenti AS m SET %1 FROM articolo AS a WHERE m.bnumer = ? AND "
-                          "m.bannoc = ? AND a.codart = (%2) AND (%3)")
+                          "m.bannoc = ? AND %4 AND NOT EXISTS (SELECT 1 FROM testa t WHERE t.anno = m.bannoc "
+                          "AND t.numero = m.bnumer AND %5 = 'T') AND a.codart = (%2) AND (%3)")
         .arg(fields.join(QStringLiteral(", ")), mode == TotalMode::Full ? codiceRigaOBarcode : codiceRiga,
-             changed.join(QStringLiteral(" OR ")));
+             changed.join(QStringLiteral(" OR ")), ordinisql::rigaDaInviare(QStringLiteral("m")),
+             ordinisql::stato(QStringLiteral("t")));
 }
 
 // The sums an order's header totals were last stored from, with the database's stamp of that

@@ -1,4 +1,6 @@
 #include "database/foreignaccess.h"
+#include "database/schema.h"
+#include "database/schemaupgrade.h"
 #include "platform/db/database.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,39 @@ TEST(ForeignAccess, AFailedCopyLeavesNothing)
         EXPECT_TRUE(error.contains(mdb)) << error.toStdString();
         EXPECT_FALSE(QFile::exists(target));
         EXPECT_FALSE(QFile::exists(target + QStringLiteral(".part")));
+    }
+}
+
+// A main database this program makes holds its own orders from birth: its first start settles
+// nothing. The copy of the old program's Access file holds the old program's: its first start
+// settles them, once.
+TEST(ForeignAccess, OnlyTheOldProgramsCopyIsSettledAtItsFirstStart)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        schema::Kind kind;
+        bool copia;
+        bool daAssestare;
+    } cases[] = {
+        {"main database made here", schema::Kind::Main, false, false},
+        {"main database copied from Access", schema::Kind::Main, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = dir.filePath(QLatin1String(c.name) + QStringLiteral(".db"));
+        QString error;
+        if (c.copia)
+            ASSERT_TRUE(foreignaccess::creaDaAccess(nwind, target, c.kind, &error).has_value())
+                << error.toStdString();
+        else
+            ASSERT_TRUE(schema::createDatabase(target, c.kind, &error)) << error.toStdString();
+        Database db;
+        ASSERT_TRUE(db.open(target));
+        EXPECT_EQ(schemaupgrade::primaApertura(db), c.daAssestare);
+        schemaupgrade::segnaAperto(db);
+        EXPECT_FALSE(schemaupgrade::primaApertura(db));
     }
 }
 

@@ -3,9 +3,11 @@
 #include "orders/orderstore.h"
 #include "orders/ordertotals.h"
 
+#include <cmath>
 #include <functional>
 #include <QSqlQuery>
 #include <stdexcept>
+#include <string_view>
 
 using namespace orders;
 
@@ -473,9 +475,8 @@ TEST_F(StatoOrdiniTest, WritersOfASendingRefuseToWriteOutsideATransaction)
     }
 }
 
-// A new line never went anywhere, whatever its creator's draft says; "Elimina Ordine" refuses an
-// order one of whose lines went, and deletes one none of whose lines did.
-TEST_F(StatoOrdiniTest, NewLinesAreUnsentAndAnOrderWithASentLineIsNotDeletedWhole)
+// A new line never went anywhere, whatever its creator's draft says.
+TEST_F(StatoOrdiniTest, NewLinesAreUnsent)
 {
     OrderDraft draft;
     draft.header.anno = 2024;
@@ -486,21 +487,154 @@ TEST_F(StatoOrdiniTest, NewLinesAreUnsentAndAnOrderWithASentLineIsNotDeletedWhol
     appendLines(s.dati, 2024, numero, {inviata});
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE bflag3 <> 0")).toInt(), 0);
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti")).toInt(), 2);
+}
 
+// Every deletion of orders keeps a line the distributor has with its order: "Elimina Ordine" and
+// the range deletion refuse an order still to send one of whose lines went, deleting nothing of
+// the range; the deletions of empty orders never meet one. Beside it in the range, an order still
+// to send (2024/2) goes or stays with the deletion.
+TEST_F(StatoOrdiniTest, NoDeletionTakesAPartlySentOrder)
+{
+    enum Esito
+    {
+        Eliminato,
+        Rifiutato, // Refused, nothing deleted
+        Resta,     // not the deletion's to take
+    };
+    const std::pair<const char *, std::function<void()>> cancellazioni[] = {
+        {"Elimina Ordine", [this] { eliminaOrdine(s.dati, 2024, 1); }},
+        {"range of the order",
+         [this] {
+             cancellaIntervallo(s.dati, {2024, 1, 1});
+         }},
+        {"range with another order",
+         [this] {
+             cancellaIntervallo(s.dati, {2024, 1, 2});
+         }},
+        {"empty header on leaving the editor", [this] { eliminaTestataVuota(s.dati, 2024, 1); }},
+        {"empty orders at start", [this] { eliminaOrdiniVuoti(s.dati); }},
+    };
     const struct
     {
         const char *stato;
         QList<int> flags;
-        bool eliminato;
-    } casi[] = {{"I", {0, 0}, true}, {"I", {1, 0}, false}, {"T", {1, 1}, false}};
+        Esito esiti[std::size(cancellazioni)];
+    } casi[] = {
+        {"I", {0, 0}, {Eliminato, Eliminato, Eliminato, Resta, Resta}},
+        {"I", {1, 0}, {Rifiutato, Rifiutato, Rifiutato, Resta, Resta}},
+        {"I", {1, 1}, {Rifiutato, Rifiutato, Rifiutato, Resta, Resta}},
+        {"T", {1, 1}, {Rifiutato, Eliminato, Eliminato, Resta, Resta}},
+        {"I", {}, {Eliminato, Eliminato, Eliminato, Eliminato, Eliminato}},
+    };
     for (const auto &c : casi) {
-        SCOPED_TRACE(std::string(c.stato) + (c.eliminato ? " eliminato" : " rifiutato"));
-        ordine(QString::fromLatin1(c.stato), c.flags);
-        if (c.eliminato)
-            eliminaOrdine(s.dati, 2024, 1);
-        else
-            EXPECT_THROW(eliminaOrdine(s.dati, 2024, 1), Refused);
-        EXPECT_EQ(leggiTesta().has_value(), !c.eliminato);
-        EXPECT_EQ(flags(), c.eliminato ? QList<int>{} : c.flags);
+        for (size_t k = 0; k < std::size(cancellazioni); ++k) {
+            const auto &[nome, cancella] = cancellazioni[k];
+            SCOPED_TRACE(std::string(nome) + " " + c.stato + " " + std::to_string(c.flags.count(1)) + "/" +
+                         std::to_string(c.flags.size()));
+            ordine(QString::fromLatin1(c.stato), c.flags);
+            testa(2024, 2);
+            Line altra = riga(1, "CT", 1, 1, 1, 1);
+            altra.bnumer = 2;
+            scrivi(altra);
+            const Esito e = c.esiti[k];
+            if (e == Rifiutato) {
+                try {
+                    cancella();
+                    ADD_FAILURE() << "not refused";
+                } catch (const Refused &r) {
+                    if (c.stato == QLatin1String("I")) {
+                        EXPECT_EQ(
+                            QString::fromUtf8(r.what()),
+                            QStringLiteral("L'ordine 1/2024 è già stato inviato in parte: %1. Le righe non "
+                                           "ancora inviate si eliminano una per una.")
+                                .arg(k == 0 ? QStringLiteral("non è stato eliminato")
+                                            : QStringLiteral("nessun ordine è stato eliminato")));
+                    }
+                }
+            } else {
+                cancella();
+            }
+            EXPECT_EQ(leggiTesta().has_value(), e != Eliminato);
+            EXPECT_EQ(flags(), e == Eliminato ? QList<int>{} : c.flags);
+            EXPECT_EQ(leggiTesta(2024, 2).has_value(),
+                      std::string_view(nome) != "range with another order" || e == Rifiutato);
+            s.dati.exec(QStringLiteral("DELETE FROM testa WHERE numero = 2"));
+            s.dati.exec(QStringLiteral("DELETE FROM movimenti WHERE bnumer = 2"));
+        }
+    }
+}
+
+// Every writer of an order's lines leaves the header's totals equal to its lines, in its own
+// transaction: a terminal import's new order, lines added, rewritten, merged into a sent line,
+// changed in the grid, deleted, flagged by a sending, put back by a reactivation or by "Sistema
+// Ordini", refreshed by a totalling run. The sums are read from the lines by SQL alone, each write
+// in turn on the order the one before left (an order written whole is the import's, 2024/2).
+TEST_F(StatoOrdiniTest, EveryWriterOfLinesLeavesTheHeaderTotalsEqualToItsLines)
+{
+    articolo(501);
+    ordine(QStringLiteral("I"), {});
+    const auto nuova = [this](qint16 bns, double quantita, double totale, qint32 iva) {
+        Line l = riga(bns, "PZ", 1.23, quantita, 1, totale, iva, 501);
+        l.colli = quantita;
+        return l;
+    };
+    const std::pair<const char *, std::function<void()>> scrittori[] = {
+        {"writeOrder",
+         [&] {
+             OrderDraft d;
+             d.header.anno = 2024;
+             d.header.numero = 2;
+             d.lines = {nuova(1, 3, 3.69, 10), nuova(2, 7, 8.61, 22), nuova(3, 1, 1.23, 4)};
+             writeOrder(s.dati, d);
+         }},
+        {"appendLines",
+         [&] {
+             appendLines(s.dati, 2024, 1, {nuova(0, 2, 2.46, 10), nuova(0, 5, 6.15, 22)});
+         }},
+        {"appendLines again", [&] { appendLines(s.dati, 2024, 1, {nuova(0, 1, 1.23, 4)}); }},
+        {"rewriteEntry", [&] { rewriteEntry(s.dati, nuova(1, 4, 4.92, 4)); }},
+        {"rewriteQuantity", [&] { rewriteQuantity(s.dati, nuova(2, 9, 11.07, 22)); }},
+        {"cambiaQuantita", [&] { cambiaQuantita(s.dati, 2024, 1, 3, QStringLiteral("6")); }},
+        {"cambiaUnita", [&] { cambiaUnita(s.dati, 2024, 1, 3, QStringLiteral("CT")); }},
+        {"registraInvio",
+         [&] {
+             Transaction tx(s.dati);
+             registraInvio(s.dati, 2024, 1, {1}, false, QStringLiteral("P"));
+             tx.commit();
+         }},
+        {"rewriteQuantity of a sent line", [&] { rewriteQuantity(s.dati, nuova(1, 6, 7.38, 4)); }},
+        {"eliminaRiga", [&] { eliminaRiga(s.dati, 2024, 1, 2, Eliminazione::DaInviare); }},
+        {"totalizza", [&] { totalizza(s.dati, 2024, 1, TotalMode::Full); }},
+        {"totalizza after a grid change", [&] { totalizza(s.dati, 2024, 1, TotalMode::GridChange); }},
+        {"sistemaOrdini", [&] { sistemaOrdini(s.dati); }},
+        {"registraInvio of the rest",
+         [&] {
+             Transaction tx(s.dati);
+             registraInvio(s.dati, 2024, 1, {3, 4}, false, QStringLiteral("P"));
+             tx.commit();
+         }},
+        {"riattiva", [&] { riattiva(s.dati, 2024, 1); }},
+        {"eliminaRiga after the reactivation",
+         [&] { eliminaRiga(s.dati, 2024, 1, 4, Eliminazione::DaInviare); }},
+    };
+    const auto controlla = [this](qint32 numero) {
+        const auto righe = s.dati.first(
+            QStringLiteral(
+                "SELECT count(*), total(totrig), total(totrig * iva) FROM movimenti WHERE bannoc = "
+                "2024 AND bnumer = ?"),
+            {numero});
+        const auto t = leggiTesta(2024, numero);
+        ASSERT_TRUE(righe && t);
+        ASSERT_GT(righe->value(0).toInt(), 0);
+        const double impon = righe->value(1).toDouble();
+        const double iva = righe->value(2).toDouble() / 100;
+        EXPECT_NEAR(t->value("impon").toDouble(), std::round(impon * 100) / 100, 1e-9) << numero;
+        EXPECT_NEAR(t->value("iva").toDouble(), std::round(iva * 100) / 100, 1e-9) << numero;
+        EXPECT_NEAR(t->value("totale").toDouble(), std::round((impon + iva) * 100) / 100, 1e-9) << numero;
+    };
+    for (const auto &[nome, scrivi] : scrittori) {
+        SCOPED_TRACE(nome);
+        scrivi();
+        controlla(std::string_view(nome) == "writeOrder" ? 2 : 1);
     }
 }

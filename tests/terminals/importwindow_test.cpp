@@ -6,6 +6,7 @@
 #include "terminals/engine/converterwindow.h"
 #include "terminals/engine/importwindow.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QDir>
@@ -188,6 +189,28 @@ TEST_F(ImportWindowTest, ImportOpensTheEditorOnTheNewOrderAndPrintsTheReport)
     EXPECT_EQ(printers->documents().first().deviceName, QStringLiteral("PDFCreator"));
     EXPECT_EQ(printers->documents().first().texts(),
               QStringList{QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000003 9999999999999")});
+}
+
+// The order an import writes carries its lines' totals from its own transaction: the order list,
+// a box of the import or a stop before the editor opens never shows it at 0,00.
+TEST_F(ImportWindowTest, TheImportedOrderCarriesItsTotalsBeforeTheEditorOpens)
+{
+    t.scriviFile(pdtFile, crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000012")),
+                                zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000003"))}));
+    TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+    ASSERT_NE(w, nullptr);
+    child<QPushButton>(w, "Command1")->click();
+    ASSERT_EQ(editorOrder, 1);
+    Database &db = t.session().dati;
+    const auto righe =
+        db.first(QStringLiteral("SELECT total(totrig), total(totrig * iva) / 100 FROM movimenti"));
+    const auto testa = db.first(QStringLiteral("SELECT impon, iva, totale FROM testa"));
+    ASSERT_TRUE(righe && testa);
+    EXPECT_GT(righe->value(0).toDouble(), 0);
+    EXPECT_NEAR(testa->value(0).toDouble(), std::round(righe->value(0).toDouble() * 100) / 100, 1e-9);
+    EXPECT_NEAR(testa->value(1).toDouble(), std::round(righe->value(1).toDouble() * 100) / 100, 1e-9);
+    EXPECT_NEAR(testa->value(2).toDouble(),
+                std::round((righe->value(0).toDouble() + righe->value(1).toDouble()) * 100) / 100, 1e-9);
 }
 
 // A window opened on New Year's Eve and run after midnight: the order is the new year's first,
@@ -427,6 +450,28 @@ TEST_F(ImportWindowTest, ConverterListsACutQuantityAndALineOfBothEncodings)
     QFile out(t.local(QStringLiteral("c:\\pdt3100\\dati.txt")));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), QByteArray("0001001240320   08001234567890000003000\r\n"));
+}
+
+// A reading of the code page whose only accent is a capital before a sign ("CAFFÈ€", two bytes
+// that UTF-8 would read as one letter no shop writes) is read and shown in the code page, as the
+// same line beside others of the code page is.
+TEST_F(ImportWindowTest, ConverterShowsACodePageCapitalBeforeASignAsTyped)
+{
+    t.session().unita_disco = QStringLiteral("C:");
+    for (const QByteArray &prima : {QByteArray(), QByteArray("8001234567890;1;P\xC8SCA\r\n")}) {
+        SCOPED_TRACE(prima.isEmpty() ? "alone" : "after another line");
+        t.messages().clear();
+        t.scriviFile(QStringLiteral("C:\\prova\\letture.csv"), prima + "8001234567890;2,5;CAFF\xC8\x80\r\n");
+        auto *w = t.session().windows().show(QStringLiteral("crtpdt3100"));
+        ASSERT_NE(w, nullptr);
+        child<QPushButton>(w, "Command3")->click();
+        ASSERT_FALSE(t.shown().isEmpty());
+        EXPECT_TRUE(
+            t.shown().at(0).contains(QStringLiteral("8001234567890;2,5;CAFF\u00C8\u20AC (quantità non "
+                                                    "intera)")))
+            << t.shown().at(0).toStdString();
+        t.session().windows().unloadAll();
+    }
 }
 
 TEST_F(ImportWindowTest, ConverterWithoutReadingsSaysSoAndWritesNothing)

@@ -183,6 +183,11 @@ TEST(ReadingFile, DecidesTheEncodingOnceAndKeepsEveryPosition)
          "CAFF\xC8\xA0 8001\r\n\xE0",
          E::Cp1252,
          {QStringLiteral("CAFF\u00C8\u00A0 8001"), QString::fromUtf8("à")}},
+        // The same before the euro, and alone in the file: nothing in it tells UTF-8.
+        {"code page capital before the euro, alone",
+         "8001;CAFF\xC8\x80",
+         E::Cp1252,
+         {QStringLiteral("8001;CAFF\u00C8\u20AC")}},
         // Files of both joined: each line by its own encoding.
         {"code page, then UTF-8",
          "CAFF\xC8 \x80 8001\r\nCAFF\xC3\x88 \xE2\x82\xAC 8001\r\n",

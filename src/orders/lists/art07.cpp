@@ -274,6 +274,11 @@ void art07::quantitaDigitata(const QString &testo)
 {
     if (testo.isEmpty() || m_rigaGriglia < 0)
         return;
+    // Whatever brought the text (a key, a paste, a drop), a fraction is refused aloud, never cut.
+    if (!orders::quantitaIntera(testo)) {
+        m_session.messages().inform(orders::msgQuantitaIntera, msg::Icon::Exclamation);
+        return;
+    }
     // The cell shows only what is stored: nothing for an article no longer there.
     if (scriviQuantita(m_session.dati, m_articolo, testo))
         m_model->setCellValue(m_rigaGriglia, ColColli, testo);

@@ -293,8 +293,9 @@ ReadingEncoding readingEncoding(const QByteArray &file)
     // A mark before text that is no UTF-8 (a code-page file saved once by another program) keeps
     // the code page: decoding it as UTF-8 would lose its accents. A sequence cut by the end of the
     // file (an interrupted transfer) does not make a UTF-8 file another one.
-    // A character no shop's file holds tells UTF-8 only in a file that is UTF-8 throughout.
-    if (!s.invalid && (whole.startsWith(utf8Mark) || s.plausible || (s.unlikely && s.cutFrom < 0)))
+    // A character no shop's file holds tells nothing: its two bytes are a capital of the code page
+    // before a sign ("CAFFÈ€"), so a file of no other such text is read in the code page.
+    if (!s.invalid && (whole.startsWith(utf8Mark) || s.plausible))
         return ReadingEncoding::Utf8;
     return s.plausible ? ReadingEncoding::Mixed : ReadingEncoding::Cp1252;
 }

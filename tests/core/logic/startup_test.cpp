@@ -2,6 +2,7 @@
 #include "core/startup.h"
 #include "database/schema.h"
 #include "orders/dainviare.h"
+#include "orders/orderstore.h"
 #include "support/childprocess.h"
 #include "support/core_testsession.h"
 #include "support/fulldisk.h"
@@ -550,72 +551,102 @@ TEST(Startup, AccessDatabasesOfTheWindowsProgramAreCopiedOnce)
     EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join('|').toStdString();
 }
 
-// The old program flagged every line it sent and reactivated an order by its header alone: opened
-// the first time, every such order still to send is to send whole again and the clerk reads how
-// many; an order partly sent, a sent one, one without lines stay as they are. Done once.
-TEST(Startup, TheOldProgramsReactivatedOrdersAreToSendWholeAfterTheFirstOpening)
+// The old program had no partly sent order: it sent every line of an order still to send and
+// flagged them all. Its flagged lines of an order still to send came of its "Riattivazione" (the
+// header alone), of "Crea Ordine" (lines copied from a sent order, flag and all) and of "Sistema
+// Ordini" (every line of every order), with the lines added since waiting beside them. Opened the
+// first time, such a database has every order still to send going whole, and the clerk reads how
+// many; a sent order, one without lines, one whose lines all wait stay as they are. The same orders
+// in a database this program made are its own: a partly sent one stays so, and nothing is said.
+// Either way it is done once.
+TEST(Startup, TheOldProgramsOrdersStillToSendGoWholeAfterTheFirstOpening)
 {
     const struct
     {
         qint32 numero;
         const char *fl3ts;
-        QList<int> bflag3; // one per line, as stored
-        QList<int> dopo;   // after the first start
+        QList<int> bflag3;  // one per line, as stored
+        QList<int> vecchio; // after the first start on the old program's database
     } ordini[] = {
-        {1, "I", {1, 1}, {0, 0}}, // reactivated by the old program
-        {2, "I ", {1}, {0}},      // the same, its state padded as Access kept it
-        {3, "I", {1, 0}, {1, 0}}, // partly sent: its sent line never goes again
-        {4, "T", {1, 1}, {1, 1}}, // sent
-        {5, "I", {}, {}},         // nothing to send
-        {6, "I", {0, 0}, {0, 0}}, // still to send
+        {1, "I", {1, 1}, {0, 0}},             // reactivated by the old program
+        {2, "I", {1, 1, 1, 0}, {0, 0, 0, 0}}, // reactivated, then given a line
+        {3, "I ", {1}, {0}},                  // reactivated, its state padded as Access kept it
+        {4, "I", {1, 1}, {0, 0}},             // copied from a sent order by "Crea Ordine"
+        {5, "I", {1, 1, 0}, {0, 0, 0}},       // copied, then given a line
+        {6, "I", {1, 0}, {0, 0}},             // passed over by "Sistema Ordini", then given a line
+        {7, "T", {1, 1}, {1, 1}},             // sent
+        {8, "T", {1, 0}, {1, 0}},             // sent, a line flagged back by hand: not to send
+        {9, "I", {}, {}},                     // nothing to send
+        {10, "I", {0, 0}, {0, 0}},            // still to send, every line waiting
     };
-    CoreTestSession t;
-    ASSERT_TRUE(t.creaDatabase());
-    Session &s = t.session();
-    for (const auto &o : ordini) {
-        s.dati.insert(QStringLiteral("testa"), {{QStringLiteral("anno"), 2019},
-                                                {QStringLiteral("numero"), o.numero},
-                                                {QStringLiteral("fl3ts"), QLatin1String(o.fl3ts)},
-                                                {QStringLiteral("sel"), QStringLiteral("X")}});
-        for (int b = 0; b < o.bflag3.size(); ++b)
-            s.dati.insert(QStringLiteral("movimenti"), {{QStringLiteral("bannoc"), 2019},
-                                                        {QStringLiteral("bnumer"), o.numero},
-                                                        {QStringLiteral("bns"), b + 1},
-                                                        {QStringLiteral("quantita"), 1},
-                                                        {QStringLiteral("bflag3"), o.bflag3.at(b)}});
+    for (const bool vecchio : {true, false}) {
+        SCOPED_TRACE(vecchio ? "the old program's database" : "this program's database");
+        CoreTestSession t;
+        ASSERT_TRUE(t.creaDatabase());
+        Session &s = t.session();
+        // The copy of the old program's Access file carries no mark of this program's.
+        if (vecchio)
+            s.dati.exec(QStringLiteral("PRAGMA user_version = 0"));
+        for (const auto &o : ordini) {
+            s.dati.insert(QStringLiteral("testa"), {{QStringLiteral("anno"), 2019},
+                                                    {QStringLiteral("numero"), o.numero},
+                                                    {QStringLiteral("fl3ts"), QLatin1String(o.fl3ts)},
+                                                    {QStringLiteral("sel"), QStringLiteral("X")}});
+            for (int b = 0; b < o.bflag3.size(); ++b)
+                s.dati.insert(QStringLiteral("movimenti"), {{QStringLiteral("bannoc"), 2019},
+                                                            {QStringLiteral("bnumer"), o.numero},
+                                                            {QStringLiteral("bns"), b + 1},
+                                                            {QStringLiteral("quantita"), 1},
+                                                            {QStringLiteral("bflag3"), o.bflag3.at(b)}});
+        }
+        const QList<int> o2 = ordini[1].bflag3;
+        const auto flags = [&s](qint32 numero) {
+            QList<int> f;
+            for (QSqlQuery q = s.dati.exec(
+                     QStringLiteral(
+                         "SELECT bflag3 FROM movimenti WHERE bannoc = 2019 AND bnumer = ? ORDER BY bns"),
+                     {numero});
+                 q.next();)
+                f << q.value(0).toInt();
+            return f;
+        };
+
+        MainWindowState state;
+        ASSERT_TRUE(startup::run(s, state)) << t.shown().join('|').toStdString();
+        const QStringList detto =
+            vecchio ? QStringList{QStringLiteral(
+                                      "Il database %1 è aperto per la prima volta da questo programma: 6 "
+                                      "ordini da trasmettere avevano righe segnate come già inviate (il "
+                                      "programma precedente le segnava così, ma inviava sempre l'ordine "
+                                      "intero). Le loro righe sono di nuovo da inviare: gli ordini partono "
+                                      "interi con il prossimo invio.")
+                                      .arg(t.datiPath())}
+                    : QStringList{};
+        EXPECT_EQ(t.shown(), detto);
+        for (const auto &o : ordini) {
+            EXPECT_EQ(flags(o.numero), vecchio ? o.vecchio : o.bflag3) << o.numero;
+            // An order of the old program still to send is no partly sent one.
+            if (vecchio && !o.bflag3.isEmpty() && orders::daInviare(QLatin1String(o.fl3ts))) {
+                EXPECT_EQ(orders::descrizioneStato(s.dati, 2019, o.numero), QStringLiteral("Da trasmettere"))
+                    << o.numero;
+            }
+        }
+        // The orders the next sending takes: every one still to send of the old program's; of this
+        // program's, those with a line waiting.
+        const QList<OrderKey> prossimo = vecchio
+                                             ? QList<OrderKey>{{2019, 1}, {2019, 2}, {2019, 3}, {2019, 4},
+                                                               {2019, 5}, {2019, 6}, {2019, 10}}
+                                             : QList<OrderKey>{{2019, 2}, {2019, 5}, {2019, 6}, {2019, 10}};
+        EXPECT_EQ(orders::ordiniDaInviare(s.dati), prossimo);
+
+        // Once: a later start leaves the flags as it finds them.
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1 WHERE bnumer = 2 AND bns < 3"));
+        t.messages().clear();
+        MainWindowState again;
+        ASSERT_TRUE(startup::run(s, again));
+        EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join('|').toStdString();
+        EXPECT_EQ(flags(2), vecchio ? (QList<int>{1, 1, 0, 0}) : o2);
     }
-    const auto flags = [&s](qint32 numero) {
-        QList<int> f;
-        for (QSqlQuery q = s.dati.exec(
-                 QStringLiteral(
-                     "SELECT bflag3 FROM movimenti WHERE bannoc = 2019 AND bnumer = ? ORDER BY bns"),
-                 {numero});
-             q.next();)
-            f << q.value(0).toInt();
-        return f;
-    };
-
-    MainWindowState state;
-    ASSERT_TRUE(startup::run(s, state)) << t.shown().join('|').toStdString();
-    EXPECT_EQ(t.shown(),
-              QStringList{QStringLiteral("Il database %1 è aperto per la prima volta da questo "
-                                         "programma: 2 ordini da trasmettere avevano tutte le righe "
-                                         "segnate come già inviate (così il programma precedente "
-                                         "riattivava un ordine). Le loro righe sono di nuovo da "
-                                         "inviare: gli ordini partono interi con il prossimo invio.")
-                              .arg(t.datiPath())});
-    for (const auto &o : ordini)
-        EXPECT_EQ(flags(o.numero), o.dopo) << o.numero;
-    // Each of them is among the orders the next sending takes.
-    EXPECT_EQ(orders::ordiniDaInviare(s.dati), (QList<OrderKey>{{2019, 1}, {2019, 2}, {2019, 3}, {2019, 6}}));
-
-    // Once: a later start leaves the flags as it finds them.
-    s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1 WHERE bnumer = 1"));
-    t.messages().clear();
-    MainWindowState again;
-    ASSERT_TRUE(startup::run(s, again));
-    EXPECT_TRUE(t.shown().isEmpty()) << t.shown().join('|').toStdString();
-    EXPECT_EQ(flags(1), (QList<int>{1, 1}));
 }
 
 TEST(Startup, AnAccessDatabaseThatCannotBeReadStopsWithoutMakingItsTwin)

@@ -298,3 +298,40 @@ TEST_F(Ord04Test, DeletingTheOrderTheEditorShowsLeavesNothingToWriteInto)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = 5")), 0);
     s.windows().unloadAll();
 }
+
+// A range holding orders still to send one of whose lines went is refused whole, naming them: the
+// clerk reads why, nothing of the range is deleted and the boxes stay for another range. The sent
+// orders of a range go as ever.
+TEST_F(Ord04Test, WindowRefusesARangeHoldingPartlySentOrders)
+{
+    // 5 and 7 still to send with a line that went; 4, 6 and 8 sent.
+    for (const qint32 n : {5, 7})
+        s.dati.exec(
+            QStringLiteral("UPDATE movimenti SET bflag3 = 1 WHERE bannoc = 2024 AND bnumer = ? AND bns = 1"),
+            {n});
+    ord04 w(s);
+    w.show();
+    controls::type(w, "num1w", QStringLiteral("4"));
+    controls::type(w, "num2w", QStringLiteral("8"));
+    ts.messages().script(msg::Answer::Yes);
+    controls::click(w, "Command2");
+    EXPECT_EQ(
+        ts.shown().back(),
+        QStringLiteral("Cancellazione non eseguita: Gli ordini 5/2024, 7/2024 sono già stati inviati in "
+                       "parte: nessun ordine è stato eliminato. Le righe non ancora inviate si eliminano "
+                       "una per una."));
+    EXPECT_EQ(numeri(2024).size(), 12);
+    EXPECT_EQ(righe(2024, 5), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bflag3 = 1")), 2);
+    EXPECT_FALSE(w.findChild<QPushButton *>(QStringLiteral("Command2"))->isHidden());
+    EXPECT_TRUE(w.findChild<QLabel *>(QStringLiteral("Label4"))->isHidden());
+
+    // Without them the range goes, the sent order 4 with it.
+    ts.messages().clear();
+    controls::type(w, "num1w", QStringLiteral("4"));
+    controls::type(w, "num2w", QStringLiteral("4"));
+    ts.messages().script(msg::Answer::Yes);
+    controls::click(w, "Command2");
+    EXPECT_EQ(numeri(2024), (QList<int>{1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(righe(2024, 4), 0);
+}

@@ -94,7 +94,11 @@ TEST_F(Ord16Test, ReorderCopiesTheMissingLinesAsUnsentLines)
     EXPECT_EQ(h->value(QStringLiteral("codlis")).toString(), QStringLiteral("02"));
     EXPECT_EQ(h->value(QStringLiteral("fl2ts")).toString(), QStringLiteral("Z"));
     EXPECT_EQ(h->value(QStringLiteral("fl3ts")).toString(), QStringLiteral("I"));
-    EXPECT_TRUE(h->value(QStringLiteral("totale")).isNull());
+    // The header's totals are those of the lines copied (9 × 2², 9 × 5², 9 × 9² at 10%), written with
+    // them: no list shows the new order at 0,00 until the editor opens it.
+    EXPECT_DOUBLE_EQ(h->value(QStringLiteral("impon")).toDouble(), 990);
+    EXPECT_DOUBLE_EQ(h->value(QStringLiteral("iva")).toDouble(), 99);
+    EXPECT_DOUBLE_EQ(h->value(QStringLiteral("totale")).toDouble(), 1089);
 
     QSqlQuery q = s.dati.exec(
         QStringLiteral("SELECT * FROM movimenti WHERE bannoc = 2024 AND bnumer = 19 ORDER BY bns"));

@@ -1,5 +1,8 @@
 #include "orders/orders_fixture.h"
 
+#include "download/listino_support.h"
+#include "download/trxlis.h"
+
 #include "orders/archive/ord04.h"
 #include "orders/catalog.h"
 #include "orders/editor/ord02.h"
@@ -21,6 +24,7 @@
 #include <functional>
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -429,6 +433,33 @@ TEST_F(Ord02Test, DeleteOrderRefusesAnOrderSentMeanwhile)
     for (const char *b : {"Command1", "Command5", "Command6", "Command7"})
         EXPECT_FALSE(c<QPushButton>(w, b)->isEnabled()) << b;
     EXPECT_FALSE(c<QComboBox>(w, "DBCombo2")->isEnabled());
+}
+
+// A sending took one of its lines meanwhile: "Elimina Ordine" keeps the order with the line the
+// distributor has, says how the rest goes, and the editor shows it partly sent.
+TEST_F(Ord02Test, DeleteOrderRefusesAnOrderPartlySentMeanwhile)
+{
+    scrivi(riga(1, "CT", 1, 1, 1, 1));
+    scrivi(riga(2, "CT", 1, 1, 1, 1));
+    testa(2024, 1);
+    ord02 *w = mostra();
+    {
+        Transaction tx(s.dati);
+        orders::registraInvio(s.dati, 2024, 1, {1}, false, QStringLiteral("P"));
+        tx.commit();
+    }
+    ts.messages().clear();
+    ts.messages().script(msg::Answer::Yes);
+    c<QPushButton>(w, "Command6")->click();
+    EXPECT_EQ(ts.shown(),
+              (QStringList{"Attenzione  !!  Sei sicuro di voler Eliminare questo Ordine ?",
+                           "Operazione non eseguita: L'ordine 1/2024 è già stato inviato in parte: "
+                           "non è stato eliminato. Le righe non ancora inviate si eliminano una per "
+                           "una."}));
+    EXPECT_TRUE(leggiTesta());
+    EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 2);
+    EXPECT_TRUE(s.windows().isOpen("ord02"));
+    EXPECT_EQ(c(w, "statow")->text(), "Trasmesso in parte");
 }
 
 // The close box acts as "Uscita": an empty header goes either way.
@@ -1118,6 +1149,53 @@ TEST_F(Ord02Test, ArticleListWritesOnTheLastPageAndGivesTheEditorBack)
     EXPECT_EQ(c(w, "txtimp")->text(), "44,00");
 }
 
+// The editor's article list takes a quantity as every other door does: a fraction typed key by
+// key, or pasted whole, is refused aloud, and the order gets what the box shows.
+TEST_F(Ord02Test, TheArticleListRefusesAFractionAloud)
+{
+    registerListWindows(s.windows(), s);
+    olio();
+    s.modo_ricerca = 1;
+    testa(2024, 1);
+    const struct
+    {
+        const char *caso;
+        bool incolla;
+    } casi[] = {{"typed", false}, {"pasted", true}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        s.dati.exec("DELETE FROM movimenti");
+        s.dati.exec("UPDATE articolo SET colli = 0");
+        ord02 *w = mostra();
+        QTest::mouseClick(c<QPushButton>(w, "Command1"), Qt::LeftButton);
+        auto *list = s.windows().find<art07>("art07");
+        ASSERT_TRUE(list);
+        controls::clickCell(*list->flex1(), 0, orders::articoli::ColColli);
+        auto *quanw = list->findChild<QLineEdit *>("quanw");
+        ASSERT_TRUE(quanw);
+        ts.messages().clear();
+        if (caso.incolla) {
+            QApplication::clipboard()->setText("1,5");
+            QTest::keyClick(quanw, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            for (const QChar tasto : QStringLiteral("1,5")) {
+                QTest::keyClicks(quanw, QString(tasto));
+                if (!ts.shown().isEmpty())
+                    break;
+            }
+        }
+        EXPECT_EQ(ts.shown(), QStringList{ord02QuantitaIntera});
+        const QString mostrato = quanw->text();
+        controls::click(*list, "Command1");
+        const auto righe = s.dati.first("SELECT count(*), total(quantita) FROM movimenti");
+        ASSERT_TRUE(righe);
+        EXPECT_EQ(righe->value(0).toInt(), mostrato.toInt() == 0 ? 0 : 1);
+        EXPECT_EQ(righe->value(1).toString(), QString::number(mostrato.toInt()));
+        s.windows().unloadAll();
+        apri();
+    }
+}
+
 // The article list opened for order 1 while another window makes order 2 current (the editor
 // follows it): "Confermi" writes nothing into order 2 unasked; on the clerk's yes it writes there.
 TEST_F(Ord02Test, TheArticleListWritesIntoAnotherOrderOnlyOnTheClerksWord)
@@ -1600,4 +1678,110 @@ TEST_F(Ord02Test, AConfirmationsWorkDoesNotGrowWithTheOrder)
     EXPECT_GT(piccolo, 0);
     // Only the page the grid reads again differs (3 lines against 6).
     EXPECT_LT(double(grande), 1.5 * double(piccolo)) << piccolo << " instructions for 40 lines";
+}
+
+// Opening the editor brings a waiting line up to today's catalogue (group, type, descriptions, the
+// total of a "CT" or "PZ" line), never a line that went: flagged by a sending, or of an order sent
+// whole, it stays field by field as the distributor has it, and the header's totals still count it
+// as stored. Quick entry's totalling after a confirmation leaves it alike.
+TEST_F(Ord02Test, OpeningTheEditorChangesNoLineThatWent)
+{
+    articolo(100, QStringLiteral("L"), QStringLiteral("OGGI"));
+    articolo(101, QStringLiteral("L"), QStringLiteral("OGGI"));
+    const auto intera = [this](qint32 bns) {
+        QStringList campi;
+        const QSqlRecord r = leggiRiga(bns);
+        for (int i = 0; i < r.count(); ++i)
+            campi << r.fieldName(i) + u'=' + r.value(i).toString();
+        return campi;
+    };
+    const struct
+    {
+        const char *stato;
+        bool primaInviata;   // line 1 flagged
+        bool secondaAspetta; // line 2 is refreshed
+    } casi[] = {{"I", true, true}, {"T", false, false}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.stato);
+        s.dati.exec("DELETE FROM movimenti");
+        s.dati.exec("DELETE FROM testa");
+        testa(2024, 1);
+        s.dati.update("testa", {{"fl3ts", caso.stato}}, "numero = 1");
+        orders::Line inviata = riga(1, "PZ", 0.5, 3, 5, 7, 10, 100);
+        inviata.bflag3 = caso.primaInviata;
+        inviata.desgru = QStringLiteral("IERI");
+        scrivi(inviata);
+        scrivi(riga(2, "PZ", 0.5, 4, 5, 9, 10, 101));
+        const QStringList primaDi = intera(1);
+        const QStringList secondaDi = intera(2);
+
+        ord02 *w = mostra();
+        EXPECT_EQ(intera(1), primaDi);
+        EXPECT_EQ(intera(2) != secondaDi, caso.secondaAspetta);
+        EXPECT_EQ(leggiRiga(1).value("desgru").toString(), "IERI");
+        EXPECT_EQ(leggiRiga(2).value("desgru").toString(), caso.secondaAspetta ? "OGGI" : "");
+        // The totals count the sent line as it went.
+        EXPECT_NEAR(leggiTesta()->value("impon").toDouble(), 7 + leggiRiga(2).value("totrig").toDouble(),
+                    1e-9);
+        ASSERT_TRUE(w);
+        if (caso.secondaAspetta) {
+            // Quick entry's full totalling after a confirmation.
+            orders::totalizza(s.dati, 2024, 1, orders::TotalMode::Full);
+            EXPECT_EQ(intera(1), primaDi);
+        }
+        s.windows().unloadAll();
+        apri();
+    }
+}
+
+// "Manuale" imports the price list under the editor and the article list open on an order of 38
+// lines, a quantity typed in the list and not confirmed: the quantity stays, the clerk reads that
+// its price and pack changed, and "Confermi" writes line 39 at the new values. The editor follows
+// the store at once: its grid shows the page of 19 that holds the new line (38 and 39), its totals
+// every line, and paging back brings the others; nothing waits for the editor to be opened again.
+TEST_F(Ord02Test, AfterAManualeImportTheEditorFollowsTheLineTheListWrote)
+{
+    QString lista;
+    for (int a = 1; a <= 38; ++a) {
+        articolo(a);
+        scrivi(riga(qint16(a), "PZ", 1, 1, 1, 1, 10, a));
+        lista +=
+            listinotest::riga(listinotest::articolo(
+                a, QStringLiteral("0012500"), QStringLiteral("80000000%1").arg(a, 5, 10, QLatin1Char('0')))) +
+            QStringLiteral("\r\n");
+    }
+    s.dati.exec("UPDATE articolo SET tipges = 'M', umart = 'PZ', imbart = 1, przart = 1");
+    testa(2024, 1);
+    s.unita_disco = QStringLiteral("C:");
+    ts.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), textfile::toCp1252(lista));
+    registerListWindows(s.windows(), s);
+    s.modo_ricerca = 1;
+    ord02 *w = mostra();
+    ASSERT_EQ(w->righe()->rowCount(), 38);
+    QTest::mouseClick(c<QPushButton>(w, "Command1"), Qt::LeftButton);
+    auto *list = s.windows().find<art07>("art07");
+    ASSERT_TRUE(list);
+    controls::clickCell(*list->flex1(), 0, orders::articoli::ColColli);
+    controls::type(*list, "quanw", QStringLiteral("2"));
+
+    TrxLis manuale(s);
+    manuale.show();
+    QTest::mouseClick(manuale.findChild<QPushButton *>("Command2"), Qt::LeftButton);
+    ASSERT_EQ(ts.shown().size(), 1);
+    EXPECT_TRUE(ts.shown().front().contains(QStringLiteral("prezzo da 1,00 a 1,25")))
+        << ts.shown().front().toStdString();
+    controls::click(*list, "Command1");
+
+    EXPECT_EQ(s.dati.scalar("SELECT count(*) FROM movimenti").toInt(), 39);
+    const double totale = s.dati.scalar("SELECT total(totrig) FROM movimenti").toDouble();
+    ASSERT_EQ(w->righe()->rowCount(), 2);
+    EXPECT_EQ(w->righe()->bns(0), 38);
+    EXPECT_EQ(w->righe()->bns(1), 39);
+    EXPECT_EQ(c(w, "artiw")->text(), "39");
+    EXPECT_EQ(c(w, "txtimp")->text(), QString::number(totale, 'f', 2).replace(u'.', u','));
+    controls::click(*w, "Command8");
+    EXPECT_EQ(w->righe()->bns(0), 19);
+    EXPECT_EQ(w->righe()->rowCount(), 21);
+    controls::click(*w, "Command8");
+    EXPECT_EQ(w->righe()->rowCount(), 39);
 }

@@ -3,6 +3,7 @@
 #include "orders/editor/ordermodel.h"
 #include "orders/intestazione.h"
 #include "orders/linetotal.h"
+#include "orders/quantita.h"
 
 using namespace orders;
 
@@ -387,16 +388,23 @@ TEST_F(OrdersTest, UnitStepRecomputesTheLineTotal)
     EXPECT_FALSE(cambiaUnita(s.dati, 2024, 1, 99, "PZ"));
 }
 
-TEST_F(OrdersTest, QuantityChangeKeepsUnroundedTotalAndIgnoresZero)
+TEST_F(OrdersTest, QuantityChangeKeepsUnroundedTotalIgnoresZeroAndRefusesAFraction)
 {
     scrivi(riga(1, "CT", 0.333, 1, 12, 4.0));
     scrivi(riga(2, "PZ", 0.333, 1, 12, 0.33));
     EXPECT_EQ(*cambiaQuantita(s.dati, 2024, 1, 1, "3"), Currency::fromDouble(3 * 12 * 0.333));
     EXPECT_NEAR(campo(leggiRiga(1), "totrig"), 11.988, 1e-12);
     EXPECT_EQ(*cambiaQuantita(s.dati, 2024, 1, 2, "2"), Currency::fromDouble(2 * 0.333));
-    // Only a whole quantity the order record carries is stored; anything else keeps the line.
-    for (const char *typed : {"0", "a", "", ",5", "2.5abc", "2,5", "-1", "123456"}) {
-        EXPECT_EQ(*cambiaQuantita(s.dati, 2024, 1, 2, typed), Currency::fromDouble(2 * 0.333)) << typed;
+    // Only a whole quantity the order record carries is stored: 0 changes nothing, anything else is
+    // refused with the one quantity rule's words (never cut to its whole part); the line stays.
+    EXPECT_EQ(*cambiaQuantita(s.dati, 2024, 1, 2, "0"), Currency::fromDouble(2 * 0.333));
+    for (const char *typed : {"a", "", ",5", "2.5abc", "2,5", "1,5", "-1", "123456"}) {
+        try {
+            cambiaQuantita(s.dati, 2024, 1, 2, typed);
+            ADD_FAILURE() << typed << " not refused";
+        } catch (const Refused &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), msgQuantitaIntera) << typed;
+        }
         EXPECT_DOUBLE_EQ(campo(leggiRiga(2), "quantita"), 2) << typed;
     }
     EXPECT_DOUBLE_EQ(campo(leggiRiga(1), "colli"), 36); // the pieces follow: 3 cartons of 12
