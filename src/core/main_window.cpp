@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "core/windownames.h"
 #include "platform/files/fileops.h"
+#include "platform/ui/backgroundjob.h"
 
 #include <exception>
 #include <QApplication>
@@ -330,7 +331,8 @@ void Main::load()
     MainWindowState state;
     bool started = false;
     try {
-        started = startup::run(m_session, state);
+        // An older database is brought up to date on a thread of its own while a window says so.
+        started = startup::run(m_session, state, &ui::runInBackground);
         if (started && m_dopoAvvio)
             m_dopoAvvio(m_session);
     } catch (const std::exception &e) {
