@@ -23,17 +23,17 @@
 namespace {
 
 // The indexes a database of an older program lacks.
-const char *const indiciNuovi[] = {"articolo_desart",   "articolo_gruppo", "articolo_albero",
-                                   "articolo_ord",      "articolo_quantita", "articolo_lista",
+const char *const indiciNuovi[] = {"articolo_desart",    "articolo_gruppo",   "articolo_albero",
+                                   "articolo_ord",       "articolo_quantita", "articolo_lista",
                                    "movimenti_daInviare"};
 
 // What was seen of the start's window while it worked.
 struct Visto
 {
-    int volte = 0;          // looks at it while it was shown
-    QList<int> valori;      // the bar's values, as they changed
-    QString testo;          // what it said
-    QPixmap immagine;       // taken once the bar had moved
+    int volte = 0;             // looks at it while it was shown
+    QList<int> valori;         // the bar's values, as they changed
+    QString testo;             // what it said
+    QPixmap immagine;          // taken once the bar had moved
     int giriSenzaFinestra = 0; // ticks of the event loop before it showed
 };
 
@@ -45,11 +45,11 @@ void databaseVecchio(CoreTestSession &t, int articoli)
     Database &db = t.session().dati;
     for (const char *indice : indiciNuovi)
         db.exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(indice)));
-    db.exec(QStringLiteral(
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                "INSERT INTO articolo (codart, desart, desgru, dessot, tipges, colli, quantiuo) "
-                "SELECT i, 'ARTICOLO ' || (i * 7919 % 100003), 'GRUPPO ' || (i % 50), 'SOTTOGRUPPO ' || (i % 300), "
-                "CASE i % 3 WHEN 0 THEN 'M' ELSE 'S' END, i % 4, i % 5 FROM n"),
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                           "INSERT INTO articolo (codart, desart, desgru, dessot, tipges, colli, quantiuo) "
+                           "SELECT i, 'ARTICOLO ' || (i * 7919 % 100003), 'GRUPPO ' || (i % 50), "
+                           "'SOTTOGRUPPO ' || (i % 300), "
+                           "CASE i % 3 WHEN 0 THEN 'M' ELSE 'S' END, i % 4, i % 5 FROM n"),
             {articoli});
     ASSERT_EQ(schemaupgrade::indiciMancanti(db).size(), std::size(indiciNuovi));
     t.session().dati.close();
