@@ -20,7 +20,7 @@ namespace {
 struct Finestra
 {
     const char *nome;
-    const char *file;   // a file its list shows, by its program path
+    const char *file;    // a file its list shows, by its program path
     const char *casella; // the box that shows the chosen name; null: none
 };
 
