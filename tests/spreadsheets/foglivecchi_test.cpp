@@ -31,7 +31,8 @@ TEST_F(FogliVecchiTest, AnEarlierWorkbookThatCannotGoIsNamed)
     EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\000123ordexc.xlsx")), "nuovo");
     EXPECT_FALSE(t.esiste(QStringLiteral("C:\\tarvek\\000123altro.xlsx")));
     ASSERT_EQ(t.shown().size(), 1) << t.shown().join(u'|').toStdString();
-    EXPECT_TRUE(t.shown().first().contains(QDir::toNativeSeparators(bloccato))) << t.shown().first().toStdString();
+    EXPECT_TRUE(t.shown().first().contains(QDir::toNativeSeparators(bloccato)))
+        << t.shown().first().toStdString();
     EXPECT_FALSE(t.shown().first().contains(QStringLiteral("altro.xlsx")));
     EXPECT_TRUE(t.shown().first().contains(QStringLiteral("non si possono eliminare")));
 
