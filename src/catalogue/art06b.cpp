@@ -184,6 +184,7 @@ art06b::art06b(Session &session, QWidget *parent)
     on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
        [this](qint32 anno, qint32 numero) { seguiOrdine(anno, numero); });
     on(&session.links(), &WindowLinks::catalogoCambiato, [this] { rileggiCatalogo(); });
+    on(&session.links(), &WindowLinks::quantitaOrdinate, [this] { rileggiCatalogo(); });
 
     // Load.
     Session &s = m_s;

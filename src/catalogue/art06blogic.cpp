@@ -1,6 +1,7 @@
 #include "catalogue/art06blogic.h"
 
 #include "core/session.h"
+#include "core/windowlinks.h"
 #include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/lists/art07logic.h"
@@ -320,6 +321,7 @@ Ordine creoOff(Session &s, const std::optional<OrderKey> &ordine)
     }
     db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE colli > 0"));
     tx.commit();
+    emit s.links().quantitaOrdinate();
     return esito;
 }
 

@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "core/windownames.h"
 #include "platform/files/fileops.h"
+#include "platform/ui/backgroundjob.h"
 
 #include <exception>
 #include <QApplication>
@@ -330,7 +331,8 @@ void Main::load()
     MainWindowState state;
     bool started = false;
     try {
-        started = startup::run(m_session, state);
+        // An older database is brought up to date on a thread of its own while a window says so.
+        started = startup::run(m_session, state, &ui::runInBackground);
         if (started && m_dopoAvvio)
             m_dopoAvvio(m_session);
     } catch (const std::exception &e) {
@@ -411,7 +413,7 @@ void Main::run(mainwindow::Action action, const QString &window)
         break;
     case Action::AggiornaSoftware:
         m_session.windows().show(window);
-        uscita();
+        uscita(window);
         break;
     case Action::Acquisizione:
         if (m_acquisizione.premi)
@@ -454,13 +456,28 @@ void Main::timer1Tick()
         m_shape1->setVisible(m_shape1->isHidden());
 }
 
-void Main::uscita()
+void Main::uscita(const QString &resta)
 {
     WindowRegistry &windows = m_session.windows();
+    // The program ends with its main window: a work window left open without it (the price list,
+    // the editor) would be one nothing can reach again. Each goes by its own close, its rules on
+    // closing included; one that stays open keeps the main window too. A window that closing
+    // another brings up goes as well.
+    for (QStringList aperte;;) {
+        const QStringList prima = aperte;
+        aperte = windows.openNames();
+        aperte.removeAll(codeName());
+        aperte.removeAll(resta);
+        if (aperte.isEmpty())
+            break;
+        if (aperte == prima)
+            return;
+        for (const QString &name : aperte)
+            if (!windows.unload(name))
+                return;
+    }
     if (windows.find(codeName()) == this)
         windows.unload(codeName());
     else
         close();
-    for (const char *name : {win::Trxtelex, win::trxordM, win::Ord01})
-        windows.unload(QString::fromLatin1(name));
 }

@@ -105,8 +105,9 @@ public:
                   mainwindow::DopoAvvio dopoAvvio = nullptr, QWidget *parent = nullptr);
 
 public slots:
-    // The exit: unloads this window and the windows that depend on it.
-    void uscita();
+    // The exit: unloads every open window (but `resta`, the update window that the update leaves
+    // open) and then this one; nothing when a window refuses to close.
+    void uscita(const QString &resta = {});
 
 private:
     // Tick of Timer1: blinks the FTP mark while orders go by FTP to the order server.

@@ -111,6 +111,29 @@ int assestaPrimaApertura(Session &s)
     return riaperti;
 }
 
+// The indexes an older database lacks take seconds on a large catalogue: with a way to show it,
+// they are built on a connection of their own while the start says what it does.
+void costruisciIndici(Session &s, const MostraPasso &mostra)
+{
+    if (mostra && !schemaupgrade::indiciMancanti(s.dati).isEmpty()) {
+        const QString path = s.dati.path();
+        const QString log = s.dati.logFile();
+        mostra(QStringLiteral("Aggiornamento dell'archivio…\n\nIl file %1 si prepara per questa versione del "
+                              "programma: succede una volta sola.")
+                   .arg(QDir::toNativeSeparators(path)),
+               [path, log](const std::function<void(int)> &avanzamento) {
+                   Database db;
+                   db.setLogFile(log);
+                   QString error;
+                   if (!db.open(path, &error))
+                       throw DbError(error.toStdString());
+                   schemaupgrade::indiciListino(db, avanzamento);
+               });
+    }
+    // The old indexes dropped; what is still missing is built here.
+    schemaupgrade::indiciListino(s.dati);
+}
+
 QString riapertiText(const QString &file, int ordini)
 {
     const QString quanti =
@@ -242,7 +265,7 @@ bool prendiRadice(Session &s)
                     QStringLiteral(": si usa un programma alla volta. Chiudere l'altro e avviare di nuovo."));
 }
 
-bool run(Session &session, MainWindowState &state)
+bool run(Session &session, MainWindowState &state, const MostraPasso &mostra)
 {
     Session &s = session;
 
@@ -299,7 +322,7 @@ bool run(Session &session, MainWindowState &state)
     try {
         schemaupgrade::inserisco_nuovi_campi(s.dati);
         schemaupgrade::chiaveEanconv(s.dati);
-        schemaupgrade::indiciListino(s.dati);
+        costruisciIndici(s, mostra);
         schemaupgrade::tabelleProprie(s.dati);
         const int riaperti = assestaPrimaApertura(s);
         // A new shop starts from a complete record, to be filled in its own window.

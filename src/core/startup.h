@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 
 class Session;
@@ -32,6 +33,12 @@ void posaModelli(const Session &s);
 // The program asks before its main window is built; run() asks again (a held lock is kept).
 bool prendiRadice(Session &session);
 
-bool run(Session &session, MainWindowState &state);
+// Shows a long step of the start (the indexes an older database lacks): runs the step, which
+// tells how far it went in thousandths from the thread it runs on, and shows the text meanwhile.
+using Passo = std::function<void(const std::function<void(int millesimi)> &avanzamento)>;
+using MostraPasso = std::function<void(const QString &testo, const Passo &passo)>;
+
+// Without `mostra` the long steps run unseen.
+bool run(Session &session, MainWindowState &state, const MostraPasso &mostra = {});
 
 } // namespace startup

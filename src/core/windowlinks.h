@@ -22,6 +22,9 @@ signals:
     // The catalogue was imported (articles, prices, barcodes, offers): the windows that show it
     // read it again.
     void catalogoCambiato();
+    // The quantities typed on the catalogue's articles were taken into an order and cleared: the
+    // windows that show them (the price list, the editor's article list) read them again.
+    void quantitaOrdinate();
     // An inventory import opens its print on the period it read.
     void periodoInventario(const QString &anno, const QString &mese);
 };

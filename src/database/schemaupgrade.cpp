@@ -3,8 +3,10 @@
 #include "database/ordinisql.h"
 #include "database/schema.h"
 #include "platform/db/database.h"
+#include "platform/db/progresshandler.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QHash>
 #include <QSet>
@@ -276,49 +278,105 @@ void tabelleProprie(Database &db)
                            "desart TEXT, colli REAL, prezzo REAL, imbart REAL, umart TEXT, ivart REAL)"));
 }
 
-QStringList indiciListino(Database &db)
+namespace {
+
+struct Indice
 {
-    struct Indice
-    {
-        const char *nome;
-        const char *tabella;
-        QStringList campi;
-        const char *definizione;
-    };
-    static const Indice indici[] = {
-        {"articolo_desart", "articolo", {"desart"}, "articolo (desart)"},
-        {"articolo_gruppo", "articolo", {"desgru", "desart"}, "articolo (desgru, desart)"},
-        {"articolo_albero", "articolo", {"tipges", "desgru", "dessot"}, "articolo (tipges, desgru, dessot)"},
-        {"articolo_ord", "articolo", {"codart", "quantiuo"}, "articolo (codart) WHERE quantiuo <> 0"},
-        {"articolo_quantita", "articolo", {"codart", "colli"}, "articolo (codart) WHERE colli > 0"},
-        {"articolo_lista",
-         "articolo",
-         {"tipges", "colli", "desart"},
-         "articolo (tipges, colli DESC, desart)"},
-        {"movimenti_daInviare",
-         "movimenti",
-         {"articoli", "bannoc", "bnumer", "bns", "bflag3"},
-         "movimenti (articoli, bannoc, bnumer, bns) WHERE coalesce(bflag3, 0) = 0"},
-    };
+    const char *nome;
+    const char *tabella;
+    QStringList campi;
+    const char *definizione;
+};
+
+const Indice indici[] = {
+    {"articolo_desart", "articolo", {"desart"}, "articolo (desart)"},
+    {"articolo_gruppo", "articolo", {"desgru", "desart"}, "articolo (desgru, desart)"},
+    {"articolo_albero", "articolo", {"tipges", "desgru", "dessot"}, "articolo (tipges, desgru, dessot)"},
+    {"articolo_ord", "articolo", {"codart", "quantiuo"}, "articolo (codart) WHERE quantiuo <> 0"},
+    {"articolo_quantita", "articolo", {"codart", "colli"}, "articolo (codart) WHERE colli > 0"},
+    {"articolo_lista", "articolo", {"tipges", "colli", "desart"}, "articolo (tipges, colli DESC, desart)"},
+    {"movimenti_daInviare",
+     "movimenti",
+     {"articoli", "bannoc", "bnumer", "bns", "bflag3"},
+     "movimenti (articoli, bannoc, bnumer, bns) WHERE coalesce(bflag3, 0) = 0"},
+};
+
+// The indexes missing from a database whose tables have their columns.
+std::vector<const Indice *> mancanti(Database &db)
+{
+    std::vector<const Indice *> out;
+    for (const Indice &i : indici) {
+        if (db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                     {QString::fromLatin1(i.nome)}))
+            continue;
+        const QStringList campi = db.fields(QString::fromLatin1(i.tabella));
+        const bool completa = std::all_of(i.campi.begin(), i.campi.end(), [&](const QString &c) {
+            return campi.contains(c, Qt::CaseInsensitive);
+        });
+        if (completa)
+            out.push_back(&i);
+    }
+    return out;
+}
+
+// The steps SQLite takes for each row of a table while it builds an index of n columns, about: how
+// far a build went is told from the steps taken against the rows to index.
+constexpr int passiTra = 1000;
+qint64 passiPerRiga(const Indice &i)
+{
+    return 8 + i.campi.size();
+}
+
+} // namespace
+
+QStringList indiciMancanti(Database &db)
+{
+    QStringList nomi;
+    for (const Indice *i : mancanti(db))
+        nomi << QString::fromLatin1(i->nome);
+    return nomi;
+}
+
+QStringList indiciListino(Database &db, const Avanzamento &avanzamento)
+{
     // Read by no statement any more ("Ord" no longer reads every unsent line): each line written
     // would still keep it.
     db.exec(QStringLiteral("DROP INDEX IF EXISTS movimenti_nonInviate"));
     // Spelled otherwise than the statements that read unsent lines now (a null flag waits too).
     db.exec(QStringLiteral("DROP INDEX IF EXISTS movimenti_ord"));
+    const std::vector<const Indice *> daCreare = mancanti(db);
+    // Each index weighs the rows of its table: the bar moves as the time goes.
+    std::vector<qint64> righe;
+    qint64 totale = 0;
+    for (const Indice *i : daCreare) {
+        righe.push_back(
+            1 + (avanzamento
+                     ? db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(i->tabella)))
+                           .toLongLong()
+                     : 0));
+        totale += righe.back();
+    }
     QStringList creati;
-    for (const Indice &i : indici) {
-        const QString nome = QString::fromLatin1(i.nome);
-        const QString tabella = QString::fromLatin1(i.tabella);
-        if (db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {nome}))
-            continue;
-        const QStringList campi = db.fields(tabella);
-        const bool completa = std::all_of(i.campi.begin(), i.campi.end(), [&](const QString &c) {
-            return campi.contains(c, Qt::CaseInsensitive);
-        });
-        if (!completa)
-            continue;
-        db.exec(QStringLiteral("CREATE INDEX %1 ON %2").arg(nome, QString::fromLatin1(i.definizione)));
-        creati << nome;
+    qint64 fatto = 0;
+    for (size_t n = 0; n < daCreare.size(); ++n) {
+        const Indice &i = *daCreare[n];
+        // Never the whole of its share before the build has ended.
+        const qint64 attesi = righe[n] * passiPerRiga(i);
+        qint64 passi = 0;
+        std::optional<ProgressHandler> conta;
+        if (avanzamento)
+            conta.emplace(db, passiTra, [&] {
+                passi += passiTra;
+                const qint64 parte = righe[n] * std::min(passi, attesi * 19 / 20) / attesi;
+                avanzamento(int((fatto + parte) * 1000 / totale));
+            });
+        db.exec(
+            QStringLiteral("CREATE INDEX %1 ON %2").arg(QLatin1String(i.nome), QLatin1String(i.definizione)));
+        conta.reset();
+        fatto += righe[n];
+        if (avanzamento)
+            avanzamento(int(fatto * 1000 / totale));
+        creati << QString::fromLatin1(i.nome);
     }
     return creati;
 }

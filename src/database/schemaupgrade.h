@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -35,9 +36,15 @@ bool chiaveEanconv(Database &db);
 // database has them.
 void tabelleProprie(Database &db);
 
+// How far a long step went, in thousandths; told from the thread that runs the step.
+using Avanzamento = std::function<void(int millesimi)>;
+
 // The indexes that keep the price list fast, added to a database made before them when its
-// tables have the columns. Returns the names of the indexes it created.
-QStringList indiciListino(Database &db);
+// tables have the columns. Returns the names of the indexes it created. On a large older
+// database this takes seconds: `avanzamento` is told as the building goes on.
+QStringList indiciListino(Database &db, const Avanzamento &avanzamento = {});
+// The names of those indexes the database lacks (and whose tables have the columns).
+QStringList indiciMancanti(Database &db);
 
 // The mark a start of this program leaves in a main database once it has settled it (SQLite's
 // user_version, schema::versioneDati): without it the database was never opened by this program

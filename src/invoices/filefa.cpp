@@ -70,8 +70,16 @@ Partner partner(const Session &s, int quale)
 {
     const files::SettingsFile ini(settingsPath(s));
     const QString group = QStringLiteral("partner%1/").arg(quale);
-    return {ini.value(group + QStringLiteral("codice_mittente")).toString(),
-            ini.value(group + QStringLiteral("partita_iva")).toString(), ini.refusal()};
+    Partner out{ini.value(group + QStringLiteral("codice_mittente")).toString(),
+                ini.value(group + QStringLiteral("partita_iva")).toString(), ini.refusal()};
+    // A file written by hand holds what the shop record's window would refuse: checked here, where
+    // every road reads it, so that no value is padded or cut into record A.
+    if (out.rifiuto.isEmpty()) {
+        if (const QString errore = controllaPartner(quale, out); !errore.isEmpty())
+            out.rifiuto =
+                errore + QStringLiteral(" (nel file %1)").arg(QDir::toNativeSeparators(settingsPath(s)));
+    }
+    return out;
 }
 
 QString controllaPartner(int quale, const Partner &values)

@@ -19,7 +19,8 @@ struct Partner
 {
     QString codiceMittente;
     QString partitaIva;
-    QString rifiuto; // why partner.ini, there, was not read (its values then are none)
+    QString rifiuto; // why partner.ini, there, was not read (its values then are none), or why its
+                     // values cannot go into record A (they are then as read)
     bool impostato() const { return !codiceMittente.trimmed().isEmpty() && !partitaIva.trimmed().isEmpty(); }
 };
 // 1: "Elabora", 2: "Elabora(Rode Gualtresi)".

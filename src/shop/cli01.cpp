@@ -319,13 +319,17 @@ cli01::cli01(Session &session, QWidget *parent) : Form(win::cli01, session.messa
     s.codice_cliente = 1;
     if (const auto record = shop::cliente::leggi(s.dati, 1))
         anagr(*record);
+    QStringList rifiuti;
     for (int quale = 1; quale <= 2; ++quale) {
         const invoices::Partner p = invoices::partner(s, quale);
         box(mittenti[quale - 1])->setText(p.codiceMittente);
         box(partiteIva[quale - 1])->setText(p.partitaIva);
-        // Empty boxes would pass for partners never set.
-        if (quale == 1 && !p.rifiuto.isEmpty())
+        // Empty boxes would pass for partners never set; a value the file holds wrong is shown to
+        // be mended. A file that cannot be read is told once.
+        if (!p.rifiuto.isEmpty() && !rifiuti.contains(p.rifiuto)) {
+            rifiuti << p.rifiuto;
             s.messages().inform(p.rifiuto, msg::Icon::Exclamation);
+        }
     }
     centre();
 }

@@ -285,7 +285,8 @@ EsitoListino importaListino(Database &db, const RichiestaListino &req)
     // The whole workbook is read before the catalogue is touched.
     std::vector<RigaListino> righe;
     Riportati riportati;
-    const int ultima = std::min(req.ultima, sheet->lastRow());
+    // Styled empty rows after the data are no rows read.
+    const int ultima = std::min(req.ultima, sheet->lastValueRow());
     e.ultima = req.ultima;
     e.oltre = ultimaOltre(*sheet, req.ultima);
     for (int r = req.prima; r <= ultima; ++r) {

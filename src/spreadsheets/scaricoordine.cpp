@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "download/collegamento.h"
 #include "download/documenti.h"
+#include "platform/files/fileops.h"
 #include "platform/files/rootmap.h"
 #include "platform/net/ftpsession.h"
 #include "platform/ui/messages.h"
@@ -63,11 +64,24 @@ bool scarico_ordine(Session &s, const std::function<void(const QString &)> &stat
         return false;
     }
     // The shop's earlier workbooks go only once the new one is in place.
+    QStringList vecchi, rimasti;
     for (const QString &vecchio :
          s.rootMap().matches(cartella + download::codice6(s.codice_cedi) + QStringLiteral("*.xlsx")))
         if (QFileInfo(vecchio) != QFileInfo(locale))
-            QFile::remove(vecchio);
+            vecchi << vecchio;
+    files::removeFiles(vecchi, &rimasti);
     download::avvisa(stato, QStringLiteral("Files ricevuti....."));
+    // One left would be listed beside the new order and could be imported in its place.
+    if (!rimasti.isEmpty()) {
+        QStringList nomi;
+        for (const QString &r : rimasti)
+            nomi << QDir::toNativeSeparators(r);
+        s.messages().inform(QStringLiteral("L'ordine è scaricato, ma questi fogli precedenti non si possono "
+                                           "eliminare:\n%1\nEliminarli a mano, perché non siano importati al "
+                                           "posto del nuovo.")
+                                .arg(nomi.join(u'\n')),
+                            msg::Icon::Exclamation);
+    }
     ftp.disconnect();
     return true;
 }

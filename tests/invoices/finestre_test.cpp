@@ -152,13 +152,41 @@ TEST_F(FinestreTest, InvoiceToCheckToBackOfficeFile)
     EXPECT_TRUE(t.shown().last().contains(QStringLiteral("non sono impostati")))
         << t.shown().last().toStdString();
     EXPECT_FALSE(QFile::exists(t.local(QStringLiteral("C:\\rode\\extra\\FA0012345.TXT"))));
-    salvaPartner(s, 1, {QStringLiteral("MITTENTE1"), QStringLiteral("09876543210")});
+    // A partner.ini written by hand is checked as it is read, as the shop record's window checks
+    // what it saves: a value record A cannot carry as it stands makes no file.
+    const QString ini = t.local(QStringLiteral("C:\\tarvek\\partner.ini"));
+    struct Scritto
+    {
+        QByteArray righe;
+        const char *motivo;
+    };
+    const Scritto sbagliati[] = {
+        {"codice_mittente=MITTENTE1\r\npartita_iva=09876543210", "18 caratteri"},
+        {"codice_mittente=MITTENTE10000000001\r\npartita_iva=09876543210", "18 caratteri"},
+        {"codice_mittente=MITTENT\xc8"
+         "0000000000\r\npartita_iva=09876543210",
+         "18 caratteri"},
+        {"codice_mittente=MITTENTE1000000001\r\npartita_iva=0987654321", "11 cifre"},
+    };
+    for (const Scritto &w : sbagliati) {
+        SCOPED_TRACE(w.righe.toStdString());
+        writeBytes(ini, "[partner1]\r\n" + w.righe + "\r\n");
+        t.messages().clear();
+        controls::click(*check, "Command13");
+        ASSERT_EQ(t.shown().size(), 1);
+        EXPECT_TRUE(t.shown().first().contains(QLatin1String(w.motivo))) << t.shown().first().toStdString();
+        EXPECT_TRUE(t.shown().first().contains(QDir::toNativeSeparators(ini)))
+            << t.shown().first().toStdString();
+        EXPECT_TRUE(t.shown().first().contains(QStringLiteral("non è stato creato")));
+        EXPECT_FALSE(QFile::exists(t.local(QStringLiteral("C:\\rode\\extra\\FA0012345.TXT"))));
+    }
+    writeBytes(ini, "[partner1]\r\ncodice_mittente=MITTENTE1000000001\r\npartita_iva=09876543210\r\n");
     controls::click(*check, "Command13");
     const QByteArray fa = readBytes(t.local(QStringLiteral("C:\\rode\\extra\\FA0012345.TXT")));
     const QList<QByteArray> records = fa.split('\n');
     ASSERT_EQ(records.size(), 5); // A, B, B, C and the end
     EXPECT_TRUE(records[0].startsWith("A001234523031500001234B0987654321001234567890"));
-    EXPECT_EQ(records[0].mid(64, 18), QByteArray("MITTENTE1         "));
+    EXPECT_EQ(records[0].mid(64, 18), QByteArray("MITTENTE1000000001"));
     EXPECT_EQ(records[1].mid(8, 15), QByteArray("123            "));
     EXPECT_EQ(records[2].mid(36, 11), QByteArray("00000000250"));
     EXPECT_EQ(records[3].left(8), QByteArray("C0012345"));
@@ -398,7 +426,7 @@ TEST_F(FinestreTest, BackOfficeFileWarnsWhenTheShopHasNoVatNumber)
 {
     Session &s = t.session();
     s.partita_iva = QString();
-    salvaPartner(s, 2, {QStringLiteral("MITTENTE2"), QStringLiteral("09876543210")});
+    salvaPartner(s, 2, {QStringLiteral("MITTENTE2000000002"), QStringLiteral("09876543210")});
     art17 *w = apriControllo(5, QStringLiteral("01032024"));
     ASSERT_TRUE(w);
     ASSERT_EQ(w->model()->rowCount(), 1);
@@ -416,7 +444,7 @@ TEST_F(FinestreTest, BackOfficeFileWarnsWhenTheShopHasNoVatNumber)
 TEST_F(FinestreTest, BackOfficeFileBlockedFolderIsNamed)
 {
     Session &s = t.session();
-    salvaPartner(s, 2, {QStringLiteral("MITTENTE2"), QStringLiteral("09876543210")});
+    salvaPartner(s, 2, {QStringLiteral("MITTENTE2000000002"), QStringLiteral("09876543210")});
     art17 *w = apriControllo(5, QStringLiteral("01032024"));
     ASSERT_TRUE(w);
     writeBytes(t.local(QStringLiteral("C:\\rode\\extra")), "un file, non una cartella");

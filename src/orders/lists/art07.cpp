@@ -198,6 +198,7 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
     else
         affidaOrdine(std::nullopt);
     on(&session.links(), &WindowLinks::catalogoCambiato, [this] { rileggiCatalogo(); });
+    on(&session.links(), &WindowLinks::quantitaOrdinate, [this] { rileggiCatalogo(); });
 
     // Opening.
     Session &s = m_session;

@@ -1,6 +1,7 @@
 #include "orders/lists/art07logic.h"
 
 #include "core/session.h"
+#include "core/windowlinks.h"
 #include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
@@ -208,6 +209,7 @@ Conferma conferma(Session &s, const OrderKey &ordine)
         db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE codart = ?"), {a.codart});
     esito.righe = int(scelte.size());
     tx.commit();
+    emit s.links().quantitaOrdinate();
 
     s.numero_riga = esito.ultimaRiga;
     s.prima_riga = orders::righePerPagina * (esito.ultimaRiga / orders::righePerPagina);

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <sys/types.h>
 
@@ -31,6 +32,13 @@ Wait waitFor(QProcess &program, std::chrono::seconds limit, const QString &label
                                                    QApplication::activeWindow());
         dialog->setWindowTitle(title);
         dialog->setWindowModality(Qt::ApplicationModal);
+        // Given up only by a click or Esc: an Enter or a blank typed meanwhile (a scanner's, a
+        // stray key) must not stop the import, so the button is neither default nor focused.
+        if (auto *stop = dialog->findChild<QPushButton *>()) {
+            stop->setAutoDefault(false);
+            stop->setDefault(false);
+            stop->setFocusPolicy(Qt::NoFocus);
+        }
         dialog->setAutoClose(false);
         dialog->setAutoReset(false);
         dialog->setMinimumDuration(0);

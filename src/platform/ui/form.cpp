@@ -1,6 +1,8 @@
 #include "platform/ui/form.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
@@ -34,6 +36,35 @@ void setBase(QLineEdit *edit, const QColor &colour)
     p.setColor(QPalette::Base, colour);
     edit->setPalette(p);
 }
+
+// A list view that gets the focus with nothing highlighted highlights its first row, and a file
+// list's highlight is a choice: the focus alone (the window opening, a Tab) must choose nothing.
+// The list takes the focus as from a click, which leaves the highlight as it is; the arrows and
+// the mouse choose as before.
+class NoChoiceOnFocus : public QObject
+{
+public:
+    explicit NoChoiceOnFocus(QListWidget *list) : QObject(list) { list->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn || m_passing)
+            return false;
+        auto *list = static_cast<QListWidget *>(watched);
+        const auto *focus = static_cast<QFocusEvent *>(event);
+        if (list->currentItem() || focus->reason() == Qt::MouseFocusReason)
+            return false;
+        QFocusEvent asByMouse(QEvent::FocusIn, Qt::MouseFocusReason);
+        m_passing = true;
+        QCoreApplication::sendEvent(list, &asByMouse);
+        m_passing = false;
+        return true;
+    }
+
+private:
+    bool m_passing = false;
+};
 } // namespace
 
 Form::Form(const QString &codeName, QWidget *parent) : QWidget(parent), m_codeName(codeName)
@@ -69,6 +100,7 @@ void Form::declareBuilt(const ui::Table &table, const ui::Controls &built)
 
 void Form::onFileChosen(QListWidget *list, const std::function<void(const QString &name)> &handler)
 {
+    new NoChoiceOnFocus(list);
     on(list, &QListWidget::currentItemChanged, [handler](QListWidgetItem *current, QListWidgetItem *) {
         if (current)
             handler(current->text());

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -358,18 +359,39 @@ TEST_F(MainWindowTest, ASecondLoadStartsWithTheMarkOfThePreviousSendingMode)
     EXPECT_FALSE(child<QWidget>(main, "Shape1")->isHidden());
 }
 
-TEST_F(MainWindowTest, ExitUnloadsMainAndItsDependentsOnly)
+// The exit ends the program: no work window stays open without the main window (the price list
+// and the editor nothing could reach again), each closing by its own rules; a window that refuses
+// to close keeps the main window open, and the exit can be asked again.
+TEST_F(MainWindowTest, ExitClosesEveryWindowWithTheMain)
 {
-    Main *main = apri({"Ord01", "Trxtelex", "ord02"});
-    for (const char *name : {"Ord01", "Trxtelex", "ord02"})
-        s().windows().show(QString::fromLatin1(name));
+    Main *main = apri({"Ord01", "Trxtelex", "ord02", "art06b"});
+    const QStringList lavoro = {"Ord01", "Trxtelex", "ord02", "art06b"};
+    for (const QString &name : lavoro)
+        s().windows().show(name);
+    // A window that asks before it closes, and is answered No once.
+    bool rifiuta = true;
+    class Chiede : public QWidget
+    {
+    public:
+        explicit Chiede(bool &rifiuta) : m_rifiuta(rifiuta) {}
+
+    protected:
+        void closeEvent(QCloseEvent *e) override { e->setAccepted(!m_rifiuta); }
+
+    private:
+        bool &m_rifiuta;
+    };
+    s().windows().registerFactory(QStringLiteral("chiede"), [&rifiuta] { return new Chiede(rifiuta); });
+    s().windows().show(QStringLiteral("chiede"));
     QPointer<Main> guard = main;
 
     item(main, "mnuext")->trigger();
-    EXPECT_FALSE(s().windows().isOpen("Main"));
-    EXPECT_FALSE(s().windows().isOpen("Ord01"));
-    EXPECT_FALSE(s().windows().isOpen("Trxtelex"));
-    EXPECT_TRUE(s().windows().isOpen("ord02"));
+    EXPECT_TRUE(s().windows().isOpen("Main"));
+    EXPECT_TRUE(s().windows().isOpen("chiede"));
+
+    rifiuta = false;
+    item(main, "mnuext")->trigger();
+    EXPECT_TRUE(s().windows().openNames().isEmpty()) << s().windows().openNames().join(u' ').toStdString();
     runDeferredDeletes();
     EXPECT_TRUE(guard.isNull());
 }

@@ -6,14 +6,20 @@
 #include "support/fulldisk.h"
 #include "support/testservers.h"
 
+#include <arpa/inet.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -717,4 +723,100 @@ TEST(FtpSession, ATrickleIsAStall)
     EXPECT_EQ(ftp.lastFailure().problem, net::Problem::Stalled) << ftp.lastError().toStdString();
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_FALSE(QFile::exists(local.filePath("listino.zip")));
+}
+
+namespace {
+
+// A loopback server that accepts every connection and never says a word: no greeting, no reply.
+class MuteServer
+{
+public:
+    MuteServer()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            ::listen(m_fd, 8) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            for (int c; (c = ::accept(m_fd, nullptr, nullptr)) >= 0;)
+                m_accepted.push_back(c);
+        });
+    }
+    ~MuteServer()
+    {
+        ::shutdown(m_fd, SHUT_RDWR); // wakes the accept
+        if (m_thread.joinable())
+            m_thread.join();
+        for (int c : m_accepted)
+            ::close(c);
+        ::close(m_fd);
+    }
+    int port() const { return m_port; }
+    int accepted() const { return int(m_accepted.size()); }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    std::vector<int> m_accepted;
+};
+
+} // namespace
+
+// A server that takes the connection and never greets is given up after the stall time, not after
+// the time allowed to connect, by the FTP session as by the mail: the greeting is an answer waited
+// for like any other.
+TEST(Connessione, AServerThatNeverGreetsIsGivenUpAfterTheStallTime)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<net::Failure(const net::Endpoint &)> collega;
+    };
+    const Caso casi[] = {
+        {"FTP",
+         [](const net::Endpoint &e) {
+             net::FtpSession ftp;
+             EXPECT_FALSE(ftp.connect(e));
+             return ftp.lastFailure();
+         }},
+        {"SMTP",
+         [](const net::Endpoint &e) {
+             net::SmtpSender sender(e);
+             net::Mail mail;
+             mail.from = QStringLiteral("negozio@example.com");
+             mail.to = {QStringLiteral("ordini@example.com")};
+             mail.subject = QStringLiteral("ordine");
+             mail.body = QStringLiteral("ordine");
+             EXPECT_FALSE(sender.send(mail));
+             return sender.lastFailure();
+         }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        MuteServer muto;
+        ASSERT_GT(muto.port(), 0);
+        net::Endpoint e;
+        e.host = QStringLiteral("127.0.0.1");
+        e.port = muto.port();
+        e.user = QStringLiteral("negozio");
+        e.password = QStringLiteral("segreta");
+        e.stallTime = std::chrono::seconds(1);
+        e.connectTime = std::chrono::seconds(30);
+        QElapsedTimer clock;
+        clock.start();
+        const net::Failure failure = c.collega(e);
+        const qint64 ms = clock.elapsed();
+        EXPECT_EQ(failure.problem, net::Problem::Stalled) << failure.text.toStdString();
+        EXPECT_TRUE(failure.text.contains(QStringLiteral("127.0.0.1"))) << failure.text.toStdString();
+        EXPECT_GE(ms, 900);
+        EXPECT_LT(ms, 8000) << "waited for the time to connect, not the stall time";
+        EXPECT_GE(muto.accepted(), 1);
+    }
 }

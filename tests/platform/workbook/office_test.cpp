@@ -14,6 +14,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -251,5 +252,47 @@ TEST(Office, NotAWorkbookIsRefusedByNameByLibreOffice)
         writeBytes(file, c.bytes);
         EXPECT_FALSE(Workbook::open(file, &error, office)) << c.name;
         EXPECT_EQ(error, file + QStringLiteral(": non è una cartella di lavoro leggibile")) << c.name;
+    }
+}
+
+// Keys typed while LibreOffice works (a scanner's Enter, a blank) leave the conversion waiting to
+// its end; Esc gives it up, as the button does.
+TEST(Office, AStrayKeyDoesNotGiveUpTheConversion)
+{
+    struct Caso
+    {
+        Qt::Key tasto;
+        bool interrompe;
+    };
+    const Caso casi[] = {
+        {Qt::Key_Return, false}, {Qt::Key_Enter, false}, {Qt::Key_Space, false}, {Qt::Key_Escape, true}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.tasto);
+        QTemporaryDir dir;
+        const QString xls = dir.filePath(QStringLiteral("ordine.xls"));
+        writeBytes(xls, compoundFile());
+        const QString binPid = stuckOffice(dir);
+        PathSetting path(dir.path() + QStringLiteral(":/usr/bin:/bin"));
+        bool premuto = false;
+        QTimer tastiera;
+        QObject::connect(&tastiera, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog->value() < 1)
+                return;
+            tastiera.stop();
+            premuto = true;
+            // Where the window system sends a key: the focused control, else the window.
+            QWidget *destinatario = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+            QTest::keyClick(destinatario, c.tasto);
+        });
+        tastiera.start(50);
+        QString error;
+        auto office = std::make_shared<Office>(std::chrono::seconds(2));
+        EXPECT_FALSE(Workbook::open(xls, &error, office));
+        EXPECT_TRUE(premuto);
+        EXPECT_EQ(error.toStdString(), c.interrompe
+                                           ? "Conversione con LibreOffice interrotta."
+                                           : "LibreOffice non ha finito la conversione entro 2 secondi.");
+        EXPECT_TRUE(ended(pidIn(binPid)));
     }
 }
