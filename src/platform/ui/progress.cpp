@@ -1,5 +1,8 @@
 #include "platform/ui/progress.h"
 
+#include "platform/ui/busy.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProgressBar>
@@ -42,6 +45,10 @@ void showProgress(QProgressBar *bar, int value)
     bar->setValue(value);
     bar->repaint();
     clock->clock.restart();
+    // A long job on the window thread serves, at each step of its bar, what waits meanwhile: the
+    // windows paint again, and the clicks and keys go nowhere.
+    if (BusyScope::running())
+        QCoreApplication::processEvents();
 }
 
 } // namespace ui

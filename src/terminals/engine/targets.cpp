@@ -38,12 +38,15 @@ qint32 writeNew(Database &db, orders::Header header, std::vector<orders::Line> l
     draft.header = std::move(header);
     draft.lines = std::move(lines);
     size_t written = 0;
+    const size_t total = draft.lines.size();
     if (in.at)
         in.at(fileLines.empty() ? 0 : fileLines.front());
     orders::writeOrder(db, draft, [&] {
         ++written;
         if (in.at)
             in.at(written < fileLines.size() ? fileLines[written] : 0);
+        if (in.working)
+            in.working(written, total);
     });
     return draft.header.numero;
 }
@@ -129,9 +132,12 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
             std::vector<int> fileLines;
             std::vector<NotFound> notFound;
             int written = 0;
+            size_t done = 0;
             for (const Reading &r : readings) {
                 if (in.at)
                     in.at(r.line);
+                if (in.working)
+                    in.working(++done, readings.size());
                 // Line numbers are 16-bit in the order table.
                 if (lines.size() == size_t(std::numeric_limits<qint16>::max()))
                     throw std::runtime_error(QStringLiteral("l'ordine non può avere più di %1 righe")
