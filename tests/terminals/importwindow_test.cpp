@@ -534,7 +534,7 @@ TEST_F(ImportWindowTest, ALongImportPaintsAndMovesItsBarAndDropsClicks)
                   run.append ? 90000 : 45000)
             << t.shown().join(u'|').toStdString();
         EXPECT_GE(values.size(), 10u);
-        EXPECT_GT(paints, 0);
+        EXPECT_GE(paints, 5); // the window painted through the run, not only at its end
         EXPECT_TRUE(clicked);
         EXPECT_EQ(listinoRuns, 0);
     }
