@@ -55,9 +55,9 @@ public:
         m_article = m_statements.prepare("SELECT imbart, przart FROM articolo WHERE codart = ?");
         m_update = m_statements.prepare("UPDATE movimenti SET quantita = quantita + ?, colli = colli + ?, "
                                         "totrig = totrig + ? WHERE bannoc = ? AND bnumer = ? AND bns = ?");
-        m_totals = m_statements.prepare(
-            "UPDATE testa SET impon = (SELECT TOTAL(totrig) FROM movimenti WHERE bannoc = ?1 AND bnumer = ?2) "
-            "WHERE anno = ?1 AND numero = ?2");
+        m_totals = m_statements.prepare("UPDATE testa SET impon = (SELECT TOTAL(totrig) FROM movimenti WHERE "
+                                        "bannoc = ?1 AND bnumer = ?2) "
+                                        "WHERE anno = ?1 AND numero = ?2");
     }
 
     double once(benchmark::State &state, int numero, const benchsupport::Readings &readings)

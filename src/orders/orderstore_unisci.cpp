@@ -85,8 +85,9 @@ qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<L
         db, QStringLiteral("SELECT totrig, iva, quantita, colli, %1 FROM movimenti WHERE bannoc = ? AND "
                            "bnumer = ? AND bns = ?")
                 .arg(ordinisql::rigaInviata()));
-    Statement &scrivi = keptStatement(db, QStringLiteral("UPDATE movimenti SET quantita = ?, colli = ?, totrig = ? "
-                                                         "WHERE bannoc = ? AND bnumer = ? AND bns = ?"));
+    Statement &scrivi =
+        keptStatement(db, QStringLiteral("UPDATE movimenti SET quantita = ?, colli = ?, totrig = ? "
+                                         "WHERE bannoc = ? AND bnumer = ? AND bns = ?"));
     // The lines sent that gained pieces: their gain goes first among the new lines.
     std::vector<Line> aggiunte;
     qint32 primaCambiata = 0;
@@ -135,7 +136,8 @@ qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<L
     }
     // The gains of lines sent were counted as their lines were read.
     const size_t guadagni = aggiunte.size();
-    nuove.insert(nuove.begin(), std::make_move_iterator(aggiunte.begin()), std::make_move_iterator(aggiunte.end()));
+    nuove.insert(nuove.begin(), std::make_move_iterator(aggiunte.begin()),
+                 std::make_move_iterator(aggiunte.end()));
     const qint32 primaNuova = accoda(db, anno, numero, nuove, totali, [&](size_t i) {
         if (perLine && i >= guadagni)
             perLine();

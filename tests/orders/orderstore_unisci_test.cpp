@@ -20,7 +20,8 @@ QString righe(Database &db)
                    .arg(q.value(1).toDouble())
                    .arg(q.value(2).toDouble())
                    .arg(q.value(3).toInt());
-    return out.join(u' ') + QStringLiteral(" impon %1").arg(db.scalar(QStringLiteral("SELECT impon FROM testa")).toDouble());
+    return out.join(u' ') +
+           QStringLiteral(" impon %1").arg(db.scalar(QStringLiteral("SELECT impon FROM testa")).toDouble());
 }
 
 } // namespace
@@ -53,17 +54,25 @@ TEST_F(OrdersTest, AMergeRewritesItsLinesAndAddsTheNewOnesInOnePass)
         const char *stato;
         std::vector<Line> cambiate;
         std::vector<Line> nuove;
-        qint32 ultima;        // the last line written
-        const char *dopo;     // nothing: refused, the order as it was
+        qint32 ultima;    // the last line written
+        const char *dopo; // nothing: refused, the order as it was
     } casi[] = {
-        {"righe lette e nuove", "I", {cambiata(1, 5), cambiata(2, 5)}, {riga(0, "PZ", 3, 1, 1, 3)}, 5,
+        {"righe lette e nuove",
+         "I",
+         {cambiata(1, 5), cambiata(2, 5)},
+         {riga(0, "PZ", 3, 1, 1, 3)},
+         5,
          "1:5/10/0 2:3/6/1 3:1/2/0 4:2/4/0 5:1/3/0 impon 25"},
         {"solo righe lette", "I", {cambiata(3, 4)}, {}, 0, "1:3/6/0 2:3/6/1 3:4/8/0 impon 20"},
         {"niente", "I", {}, {}, 0, "1:3/6/0 2:3/6/1 3:1/2/0 impon 14"},
         {"riga inviata letta di meno", "I", {cambiata(1, 5), cambiata(2, 1)}, {}, 0, nullptr},
         {"ordine inviato", "T", {cambiata(1, 5)}, {riga(0, "PZ", 3, 1, 1, 3)}, 0, nullptr},
-        {"ordine pieno", "I", {cambiata(1, 5)}, std::vector<Line>(size_t(righeMassime - 2), riga(0, "PZ", 1, 1, 1, 1)),
-         0, nullptr},
+        {"ordine pieno",
+         "I",
+         {cambiata(1, 5)},
+         std::vector<Line>(size_t(righeMassime - 2), riga(0, "PZ", 1, 1, 1, 1)),
+         0,
+         nullptr},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);

@@ -36,7 +36,10 @@ protected:
         w->close();
     }
 
-    QString lines() { return value(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(); }
+    QString lines()
+    {
+        return value(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString();
+    }
 
     // The questions asked since the messages were cleared.
     std::vector<Message> questions()
@@ -63,7 +66,8 @@ struct Road
 
 const QByteArray pdtKept =
     // The second line holds UTF-8 and the code page at once: listed, so the file stays.
-    zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000002")).toLatin1() + "\r\nCAFF\xC3\xA8 CAFF\xE8\r\n";
+    zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000002")).toLatin1() +
+    "\r\nCAFF\xC3\xA8 CAFF\xE8\r\n";
 
 TEST_F(TakenAgain, AFileWhoseContentWentIntoAnOrderIsTakenAgainOnlyWhenTheClerkSaysSo)
 {
@@ -103,14 +107,17 @@ TEST_F(TakenAgain, AFileWhoseContentWentIntoAnOrderIsTakenAgainOnlyWhenTheClerkS
         const std::vector<Message> questionsAsked = questions();
         ASSERT_EQ(questionsAsked.size(), 1u) << t.shown().join(u'|').toStdString();
         const Message &asked = questionsAsked.front();
-        EXPECT_TRUE(asked.text.startsWith(QStringLiteral("Il file %1 è già stato acquisito nell'ordine %2 del ")
-                                              .arg(t.local(file))
-                                              .arg(numero)))
+        EXPECT_TRUE(
+            asked.text.startsWith(QStringLiteral("Il file %1 è già stato acquisito nell'ordine %2 del ")
+                                      .arg(t.local(file))
+                                      .arg(numero)))
             << asked.text.toStdString();
-        EXPECT_TRUE(asked.text.endsWith(QStringLiteral(": acquisirlo di nuovo?"))) << asked.text.toStdString();
+        EXPECT_TRUE(asked.text.endsWith(QStringLiteral(": acquisirlo di nuovo?")))
+            << asked.text.toStdString();
         EXPECT_EQ(asked.defaultButton, msg::Answer::No);
         // Nothing else is said.
-        EXPECT_EQ(t.messages().shown().size(), road.asksReport ? 2u : 1u) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(t.messages().shown().size(), road.asksReport ? 2u : 1u)
+            << t.shown().join(u'|').toStdString();
         EXPECT_EQ(count(db, QStringLiteral("testa")), 1);
         EXPECT_EQ(lines(), QLatin1String(road.first));
         EXPECT_TRUE(t.esiste(file));

@@ -8,7 +8,8 @@ namespace ui {
 // bar and painted only when the bar would show it a whole percent of its range away, or when a
 // tenth of a second passed since the bar was last painted. Otherwise the call costs next to
 // nothing, so a run of many records is not slowed by painting. In a long job (BusyScope) each
-// step painted also serves the events that wait: the windows keep painting.
+// step painted also serves the events that wait, and so does a call with the same value once a
+// tenth of a second has passed: the windows keep painting.
 void showProgress(QProgressBar *bar, int value);
 
 } // namespace ui

@@ -129,11 +129,14 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                 catalogo::Catalogo catalogue(db);
                 static const std::vector<Reading> none;
                 const std::vector<Reading> &readings = in.readings ? *in.readings : none;
-                // The codes looked for inside the barcodes, found together.
-                const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{});
+                size_t done = 0;
+                // The codes looked for inside the barcodes, found together (the window kept alive).
+                const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{}, [&] {
+                    if (in.working)
+                        in.working(done, readings.size());
+                });
                 fresh.reserve(readings.size());
                 std::vector<NotFound> notFound;
-                size_t done = 0;
                 for (const Reading &reading : readings) {
                     if (in.working)
                         in.working(++done, readings.size());

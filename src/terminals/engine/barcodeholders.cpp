@@ -377,9 +377,11 @@ public:
 
     void counted(qint64 rows) { m_rowsRead += rows; }
 
-    void open(std::vector<QString> codes)
+    void open(std::vector<QString> codes, std::function<void()> alive)
     {
         ++m_runs;
+        if (alive)
+            m_alive = std::move(alive);
         m_announced.insert(m_announced.end(), std::make_move_iterator(codes.begin()),
                            std::make_move_iterator(codes.end()));
     }
@@ -391,6 +393,7 @@ public:
             return;
         std::vector<QString>().swap(m_announced);
         m_twelve.clear();
+        m_alive = nullptr;
         m_sought = SoughtCodes();
         m_soughtVersion = -1;
     }
@@ -582,7 +585,8 @@ private:
             keptStatement(db, QStringLiteral("SELECT rowid, eanare, codare FROM codean ORDER BY rowid"));
         std::u32string folded;
         while ((left > 0 || surveying) && rows.step()) {
-            ++m_rowsRead;
+            if ((++m_rowsRead & 0x3fff) == 0 && m_alive)
+                m_alive();
             if (rows.isNull(1))
                 continue;
             m_rowCount += surveying;
@@ -644,6 +648,7 @@ private:
     std::u32string m_wanted; // the code looked up, folded
     Equal m_lastEqual;
     std::unordered_map<QString, OfTwelve> m_twelve; // the run's 12-character answers
+    std::function<void()> m_alive;                  // the run's window kept alive during a pass
     qint64 m_twelveVersion = -1;
 };
 
@@ -659,9 +664,9 @@ std::optional<qint32> articleOfBarcode(Database &db, const QString &code)
     return db.kept<Holders>().articleOf(db, code);
 }
 
-Search::Search(Database &db, std::vector<QString> codes) : m_db(db)
+Search::Search(Database &db, std::vector<QString> codes, std::function<void()> alive) : m_db(db)
 {
-    db.kept<Holders>().open(std::move(codes));
+    db.kept<Holders>().open(std::move(codes), std::move(alive));
 }
 
 Search::~Search()

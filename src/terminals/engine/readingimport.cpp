@@ -337,9 +337,15 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         Transaction tx(db);
         catalogo::Catalogo catalogue(db);
         const TargetRule &target = job.target ? *job.target : targets::newOrder();
-        // The codes the ladder looks for inside the barcodes, found together.
-        const holders::Search search(db, target.readsItself ? std::vector<QString>{}
-                                                            : holders::codesSought(layout.ladder, readings));
+        int shown = 0; // the bar's last position
+        // The codes the ladder looks for inside the barcodes, found together; a long pass over the
+        // barcodes keeps the bar where it is, and the window alive.
+        const holders::Search search(
+            db, target.readsItself ? std::vector<QString>{} : holders::codesSought(layout.ladder, readings),
+            [&job, &shown] {
+                if (job.working)
+                    job.working(shown);
+            });
         std::vector<orders::Line> lines;
         lines.reserve(readings.size());
         std::vector<int> fileLines; // the reading file's line of each order line, for messages
@@ -349,8 +355,9 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             current = r.line;
             const int position = progress.advance();
             // A rule whose step rounds to nothing for so many readings would leave the bar still.
+            shown = progress.step() == 0 ? share(++done, readings.size()) : position;
             if (job.progress)
-                job.progress(progress.step() == 0 ? share(++done, readings.size()) : position);
+                job.progress(shown);
             if (!r.quantityValid || (r.quantity == 0 && layout.zeroQuantity == ZeroQuantity::Skip)) {
                 out.skipped.push_back(entryOf(NotFound::Kind::Barcode, r));
                 out.toRetype = out.toRetype || !r.quantityValid;

@@ -126,13 +126,16 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
             const LineOfReading lineOf = linesOfRun(db);
             static const std::vector<Reading> none;
             const std::vector<Reading> &readings = in.readings ? *in.readings : none;
-            // The codes looked for inside the barcodes, found together.
-            const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{});
+            size_t done = 0;
+            // The codes looked for inside the barcodes, found together (the window kept alive).
+            const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{}, [&] {
+                if (in.working)
+                    in.working(done, readings.size());
+            });
             std::vector<orders::Line> lines;
             std::vector<int> fileLines;
             std::vector<NotFound> notFound;
             int written = 0;
-            size_t done = 0;
             for (const Reading &r : readings) {
                 if (in.at)
                     in.at(r.line);

@@ -25,7 +25,8 @@ TEST_F(VeltriaRun, EachCodeIsLookedUpOnceARun)
     {
         Transaction tx(db);
         for (int i = 0; i < sharers; ++i)
-            testdata::ean(db, QStringLiteral("800555666777") + QString::number(i), i == 0 ? 1001 : 2000000 + i);
+            testdata::ean(db, QStringLiteral("800555666777") + QString::number(i),
+                          i == 0 ? 1001 : 2000000 + i);
         tx.commit();
     }
     QStringList lines;
@@ -42,7 +43,8 @@ TEST_F(VeltriaRun, EachCodeIsLookedUpOnceARun)
                   .toString(),
               QStringLiteral("1000/1500.0"))
         << t.shown().join(u'|').toStdString();
-    EXPECT_EQ(value(QStringLiteral("SELECT quantita FROM movimenti WHERE eanrig = '8001234567897'")).toDouble(), 3);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT quantita FROM movimenti WHERE eanrig = '8001234567897'")).toDouble(), 3);
     const qint64 read = holders::held(db).rowsRead - before;
     EXPECT_GE(read, sharers);
     EXPECT_LT(read, 2 * sharers);
@@ -53,7 +55,8 @@ TEST_F(VeltriaRun, EachCodeIsLookedUpOnceARun)
     w = open("trxveltria");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-    EXPECT_EQ(value(QStringLiteral("SELECT quantita FROM movimenti WHERE eanrig = '8005556667771'")).toDouble(), 4)
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT quantita FROM movimenti WHERE eanrig = '8005556667771'")).toDouble(), 4)
         << t.shown().join(u'|').toStdString();
 }
 
