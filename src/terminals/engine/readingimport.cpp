@@ -294,6 +294,9 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         if (job.stage)
             job.stage(ImportStage::Taken);
     }
+    // The window is served before each long step of the run: the read, the look-ups, the write.
+    if (job.working)
+        job.working(0);
     // The file is known by its content: one that already went into an order still there is taken
     // again only when the clerk says so.
     const std::optional<QByteArray> impronta = files::digestOf(readPath);
@@ -320,6 +323,8 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         return out;
     }
     const std::vector<Reading> readings = readingsOfRows(layout, rows, out);
+    if (job.working)
+        job.working(0);
     ProgressCounter progress(layout.progress, int(rows.rows.size()), int(readings.size()));
     // The bar across a phase: done of total on the layout's scale.
     const auto share = [scale = qint64(layout.progress.scale)](size_t done, size_t total) {
