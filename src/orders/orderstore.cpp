@@ -297,30 +297,11 @@ qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> l
     richiedi(stato, anno, numero, QStringLiteral("nessuna riga aggiunta"));
     // The header's totals follow by the amounts of the lines written, not by a new run.
     SommeRighe totali = somme(db, anno, numero);
-    // The last line, to check the bound before anything is written.
-    qint32 bns = ultimaRiga(db, anno, numero);
-    if (qint64(bns) + qint64(lines.size()) > righeMassime)
-        throw Refused(QStringLiteral("L'ordine %1/%2 è al completo: la sua ultima riga è la %3 e un ordine "
-                                     "non può avere più di %4 righe. Nessuna riga aggiunta.")
-                          .arg(numero)
-                          .arg(anno)
-                          .arg(bns)
-                          .arg(righeMassime)
-                          .toStdString());
-    const qint32 prima = bns + 1;
-    LineWriter writer(db);
-    for (Line &line : lines) {
-        line.bannoc = anno;
-        line.bnumer = numero;
-        line.bns = qint16(++bns);
-        line.bflag3 = false;
-        writer.write(line);
-        totali.aggiungi(line);
-    }
+    const qint32 prima = accoda(db, anno, numero, lines, totali);
     registraTotali(db, anno, numero, totali);
     noteChange(db, OrderChange::Lines, anno, numero, prima);
     tx.commit();
-    return bns;
+    return prima + qint32(lines.size()) - 1;
 }
 
 std::optional<QString> rigaInviata(Database &db, qint32 anno, qint32 numero, qint32 bns,

@@ -170,6 +170,15 @@ bool rewriteEntry(Database &db, const Line &line);
 // there; Refused, changing nothing, when the order is no longer to send.
 bool rewriteQuantity(Database &db, const Line &line);
 
+// Merges readings or rows into an existing order in one transaction: the lines `cambiate` (by their
+// bns) take their new quantity, pieces and total, the lines `nuove` follow the order's last line,
+// and the header's totals are stored once. A line already sent stays as it went: what it gains goes
+// as a new line (a smaller quantity is refused). Only an order still to send takes it, and only up
+// to righeMassime lines: otherwise throws Refused, writing nothing. perLine is called after each
+// line rewritten or added. Returns the number of the last line written (0 when no line was added).
+qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Line> &cambiate,
+                   std::vector<Line> nuove, const std::function<void()> &perLine = {});
+
 // Writes a new header as is: the number allocation of writeOrder; the windows are told after the
 // commit. Throws DbError on failure.
 void insertHeader(Database &db, Header &header);

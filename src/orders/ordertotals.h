@@ -3,9 +3,11 @@
 #include "core/currentorder.h"
 #include "platform/vb/currency.h"
 
+#include <functional>
 #include <optional>
 #include <QDate>
 #include <QString>
+#include <vector>
 
 class Database;
 
@@ -56,6 +58,12 @@ std::optional<OrderTotals> totalizza(Database &db, qint32 anno, qint32 numero, T
 // The sums the order's header totals were last stored from, while nothing was written since;
 // otherwise read from the order's lines. What the writers of lines start from.
 SommeRighe somme(Database &db, qint32 anno, qint32 numero);
+
+// Writes the lines after the order's last line, in the caller's transaction, once the order's
+// bound is checked (Refused, writing nothing, past righeMassime); the sums take each line, and
+// perLine is told the index of each line written. Returns the number of the first line written.
+qint32 accoda(Database &db, qint32 anno, qint32 numero, std::vector<Line> &lines, SommeRighe &totali,
+              const std::function<void(size_t)> &perLine = {});
 
 // Stores the sums' totals in the order's header, each rounded to the cent, as a totalling run
 // does (zeros for no line), and remembers the sums for the next writer. The totals; nothing when

@@ -187,7 +187,8 @@ TEST_F(GlobusImport, AccessTableThroughTheSource)
     EXPECT_EQ(out.righe + out.notFound.size() + out.skipped.size(), 2155u);
 
     // A row without a code is told so, never by its other fields joined (the quantity as a code).
-    // nwind's employees of the UK have no region.
+    // nwind's employees of the UK have no region. Another table of the same database: taken again.
+    job.again = [](const QString &) { return true; };
     const ReadingSource noCode = sources::accessTable(
         QStringLiteral("Employees"), {QStringLiteral("Region"), QStringLiteral("EmployeeID")});
     job.source = &noCode;

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <set>
 
 using namespace terminals;
 using namespace terminalstest;
@@ -511,4 +512,77 @@ TEST_F(ImportWindowTest, OptionsChooseTheLayoutOfTheProfile)
     EXPECT_EQ(
         t.session().dati.scalar(QStringLiteral("SELECT quantita FROM movimenti WHERE bnumer = 2")).toDouble(),
         5);
+}
+
+// A long import keeps its window alive: at each step of its bar the window thread serves what
+// waits (here a timer, as the window system's exposures would be), the window paints, the bar
+// moves through the look-ups, the write and the merge, and a click made meanwhile goes nowhere.
+TEST_F(ImportWindowTest, ALongImportPaintsAndMovesItsBarAndDropsClicks)
+{
+    const QString c8000 = QStringLiteral("C:\\cipherlab\\dati.txt");
+    QStringList readings;
+    for (int i = 0; i < 30000; ++i)
+        readings << (i % 2 ? QStringLiteral("8001234567897,1") : QStringLiteral("8001234567897,2"));
+    const struct
+    {
+        bool append;
+    } runs[] = {{false}, {true}};
+    QPushButton listino(QStringLiteral("Listino"));
+    listino.show();
+    int listinoRuns = 0;
+    QObject::connect(&listino, &QPushButton::clicked, [&] { ++listinoRuns; });
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.append);
+        t.scriviFile(c8000, crlf(readings));
+        TerminalImportWindow *w = open(QStringLiteral("trxc8000"));
+        ASSERT_NE(w, nullptr);
+        auto *bar = child<QProgressBar>(w, "ProgressBar1");
+        QPushButton *button = child<QPushButton>(w, run.append ? "Command2" : "Command1");
+        if (run.append) {
+            QTest::mouseClick(child<QCheckBox>(w, "Check1"), Qt::LeftButton);
+            t.messages().script(msg::Answer::Yes); // the same content again
+        }
+        std::set<int> values;
+        int paints = 0;
+        bool clicked = false;
+        QTimer meanwhile;
+        meanwhile.setInterval(0);
+        QObject::connect(&meanwhile, &QTimer::timeout, w, [&] {
+            if (button->isVisible())
+                return; // not yet, or no more, importing
+            values.insert(bar->value());
+            w->update();
+            if (!clicked) {
+                clicked = true;
+                QTest::mouseClick(&listino, Qt::LeftButton);
+            }
+        });
+        struct PaintCount : QObject
+        {
+            int *paints;
+            QPushButton *button;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint && !button->isVisible())
+                    ++*paints;
+                return false;
+            }
+        } counter;
+        counter.paints = &paints;
+        counter.button = button;
+        w->installEventFilter(&counter);
+        meanwhile.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        meanwhile.stop();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT TOTAL(quantita) FROM movimenti")).toDouble(),
+                  run.append ? 90000 : 45000)
+            << t.shown().join(u'|').toStdString();
+        EXPECT_GE(values.size(), 10u);
+        EXPECT_GE(paints, 5); // the window painted through the run, not only at its end
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(listinoRuns, 0);
+    }
+    QTest::mouseClick(&listino, Qt::LeftButton);
+    EXPECT_EQ(listinoRuns, 1);
 }

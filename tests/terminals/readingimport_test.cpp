@@ -40,6 +40,8 @@ protected:
         job.shownPath = QStringLiteral("C:\\PDT3100\\dati.txt");
         job.order = {2024, numero, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
         job.progress = [this](int p) { positions.push_back(p); };
+        // The cases take the same readings again on purpose: the clerk says so.
+        job.again = [](const QString &) { return true; };
         return importReadings(db(), job);
     }
 
@@ -313,6 +315,8 @@ TEST_F(ReadingImport, ACodeTheLayoutRefusesIsListedUnsoughtByTheAppendAsByANewOr
               (QStringList{QStringLiteral("1001 x2"), QStringLiteral("riga 2 8001234567890")}));
 
     job.target = &targets::aggiungeAOrdine();
+    // The same file added to the order it made, as the clerk says so.
+    job.again = [](const QString &) { return true; };
     const ImportOutcome appended = importReadings(db(), job);
     ASSERT_TRUE(appended.done()) << appended.reason.toStdString();
     EXPECT_EQ(linesAndListed(appended), (QStringList{QStringLiteral("1001 x4"), QStringLiteral("999999 x3"),

@@ -27,10 +27,18 @@ bool userInput(const QEvent &event)
     }
 }
 
+int scopes = 0;
+
 } // namespace
+
+bool BusyScope::running()
+{
+    return scopes > 0;
+}
 
 BusyScope::BusyScope()
 {
+    ++scopes;
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
 }
@@ -41,6 +49,7 @@ BusyScope::~BusyScope()
     QCoreApplication::processEvents();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
+    --scopes;
 }
 
 bool BusyScope::eventFilter(QObject *, QEvent *event)

@@ -1,5 +1,8 @@
 #include "platform/ui/progress.h"
 
+#include "platform/ui/busy.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProgressBar>
@@ -30,18 +33,26 @@ void showProgress(QProgressBar *bar, int value)
     if (!bar)
         return;
     value = qBound(bar->minimum(), value, qMax(bar->minimum(), bar->maximum()));
-    if (value == bar->value())
-        return;
     auto *clock = bar->findChild<ProgressClock *>(QString(), Qt::FindDirectChildrenOnly);
-    const bool due =
-        !clock || percentOf(bar, value) != percentOf(bar, bar->value()) || clock->clock.elapsed() >= 100;
+    const bool moved = value != bar->value();
+    // In a long job the same value still keeps the windows alive every tenth of a second.
+    if (!moved && !BusyScope::running())
+        return;
+    const bool due = !clock || (moved && percentOf(bar, value) != percentOf(bar, bar->value())) ||
+                     clock->clock.elapsed() >= 100;
     if (!due)
         return;
     if (!clock)
         clock = new ProgressClock(bar);
-    bar->setValue(value);
-    bar->repaint();
+    if (moved) {
+        bar->setValue(value);
+        bar->repaint();
+    }
     clock->clock.restart();
+    // A long job on the window thread serves, at each step of its bar, what waits meanwhile: the
+    // windows paint again, and the clicks and keys go nowhere.
+    if (BusyScope::running())
+        QCoreApplication::processEvents();
 }
 
 } // namespace ui

@@ -7,7 +7,9 @@ namespace ui {
 // The one way a long run moves a progress bar: the value (held to the bar's range) is put on the
 // bar and painted only when the bar would show it a whole percent of its range away, or when a
 // tenth of a second passed since the bar was last painted. Otherwise the call costs next to
-// nothing, so a run of many records is not slowed by painting.
+// nothing, so a run of many records is not slowed by painting. In a long job (BusyScope) each
+// step painted also serves the events that wait, and so does a call with the same value once a
+// tenth of a second has passed: the windows keep painting.
 void showProgress(QProgressBar *bar, int value);
 
 } // namespace ui

@@ -1,16 +1,16 @@
 #include "terminals/engine/aggiunge.h"
 
 #include "database/catalogue.h"
+#include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
 #include "terminals/engine/barcodeholders.h"
 #include "terminals/engine/notfoundreport.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <unordered_map>
 #include <utility>
 
@@ -103,26 +103,43 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                 std::vector<orders::Line> fresh;
                 // Where the line of a barcode is: among the new lines (true) or the order's, at that place.
                 std::unordered_map<QString, std::pair<bool, size_t>> held;
-                QSqlQuery q = db.exec(
-                    QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
-                    {r.anno, r.numero});
-                while (q.next()) {
-                    orders::Line line = orders::lineFromRecord(q.record());
-                    r.righe = line.bns;
-                    if (!line.eanrig.trimmed().isEmpty() && !line.bflag3 &&
-                        held.try_emplace(line.eanrig.trimmed(), false, stored.size()).second)
-                        stored.push_back(std::move(line));
+                // What the merge reads of the order's lines: the line, its barcode, whether it went,
+                // and the amounts the readings add to.
+                Statement q(db, QStringLiteral("SELECT bns, eanrig, %1, quantita, colli FROM movimenti WHERE "
+                                               "bannoc = ? AND bnumer = ? ORDER BY bns")
+                                    .arg(ordinisql::rigaInviata()));
+                q.bind(0, r.anno);
+                q.bind(1, r.numero);
+                while (q.step()) {
+                    r.righe = qint32(q.integer(0));
+                    const QString ean = q.text(1).trimmed();
+                    if (ean.isEmpty() || q.integer(2) != 0 ||
+                        !held.try_emplace(ean, false, stored.size()).second)
+                        continue;
+                    orders::Line line;
+                    line.bannoc = r.anno;
+                    line.bnumer = r.numero;
+                    line.bns = qint16(q.integer(0));
+                    line.quantita = q.number(3).value_or(0);
+                    line.colli = q.number(4).value_or(0);
+                    stored.push_back(std::move(line));
                 }
                 changed.assign(stored.size(), false);
 
                 catalogo::Catalogo catalogue(db);
                 static const std::vector<Reading> none;
                 const std::vector<Reading> &readings = in.readings ? *in.readings : none;
-                // The codes looked for inside the barcodes, found together.
-                const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{});
+                size_t done = 0;
+                // The codes looked for inside the barcodes, found together (the window kept alive).
+                const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{}, [&] {
+                    if (in.working)
+                        in.working(done, readings.size());
+                });
                 fresh.reserve(readings.size());
                 std::vector<NotFound> notFound;
                 for (const Reading &reading : readings) {
+                    if (in.working)
+                        in.working(++done, readings.size());
                     if (!reading.quantityValid)
                         continue;
                     if (in.at)
@@ -164,11 +181,19 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                         held.try_emplace(ean.trimmed(), true, fresh.size());
                     fresh.push_back(std::move(line));
                 }
+                // The order's lines added to and the new ones, in one pass of the store.
+                std::vector<orders::Line> merged;
                 for (size_t i = 0; i < stored.size(); ++i)
                     if (changed[i])
-                        orders::rewriteQuantity(db, stored[i]);
-                if (!fresh.empty())
-                    r.righe = orders::appendLines(db, r.anno, r.numero, std::move(fresh));
+                        merged.push_back(std::move(stored[i]));
+                const size_t toWrite = merged.size() + fresh.size();
+                size_t written = 0;
+                if (const qint32 last =
+                        orders::unisciRighe(db, r.anno, r.numero, merged, std::move(fresh), [&] {
+                            if (in.working)
+                                in.working(++written, toWrite);
+                        }))
+                    r.righe = last;
                 r.notFound = std::move(notFound);
                 return r;
             },

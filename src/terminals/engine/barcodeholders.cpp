@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <map>
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace terminals::holders {
@@ -342,9 +344,44 @@ public:
         m_lastEqual = {barcode, article, sqlite3_total_changes64(db.handle())};
     }
 
-    void open(std::vector<QString> codes)
+    // An answer of the 12-character look-up: the barcode, and its article when the index gives it
+    // first among the rows equal to it.
+    struct OfTwelve
+    {
+        std::optional<QString> text;
+        std::optional<qint32> article;
+    };
+
+    // The 12-character look-up of a code: in a run, each code read once while the barcodes stay as
+    // they were, however many readings name it.
+    std::optional<QString> ofTwelve(Database &db, const QString &code, const std::function<OfTwelve()> &read)
+    {
+        OfTwelve answer;
+        if (m_runs == 0) {
+            answer = read();
+        } else {
+            refresh(db);
+            if (m_twelveVersion != m_version) {
+                m_twelve.clear();
+                m_twelveVersion = m_version;
+            }
+            auto it = m_twelve.find(code);
+            if (it == m_twelve.end())
+                it = m_twelve.emplace(code, read()).first;
+            answer = it->second;
+        }
+        if (answer.text && answer.article)
+            remember(db, *answer.text, *answer.article);
+        return answer.text;
+    }
+
+    void counted(qint64 rows) { m_rowsRead += rows; }
+
+    void open(std::vector<QString> codes, std::function<void()> alive)
     {
         ++m_runs;
+        if (alive)
+            m_alive = std::move(alive);
         m_announced.insert(m_announced.end(), std::make_move_iterator(codes.begin()),
                            std::make_move_iterator(codes.end()));
     }
@@ -355,6 +392,8 @@ public:
         if (m_runs == 0 || --m_runs > 0)
             return;
         std::vector<QString>().swap(m_announced);
+        m_twelve.clear();
+        m_alive = nullptr;
         m_sought = SoughtCodes();
         m_soughtVersion = -1;
     }
@@ -546,7 +585,8 @@ private:
             keptStatement(db, QStringLiteral("SELECT rowid, eanare, codare FROM codean ORDER BY rowid"));
         std::u32string folded;
         while ((left > 0 || surveying) && rows.step()) {
-            ++m_rowsRead;
+            if ((++m_rowsRead & 0x3fff) == 0 && m_alive)
+                m_alive();
             if (rows.isNull(1))
                 continue;
             m_rowCount += surveying;
@@ -607,6 +647,9 @@ private:
 
     std::u32string m_wanted; // the code looked up, folded
     Equal m_lastEqual;
+    std::unordered_map<QString, OfTwelve> m_twelve; // the run's 12-character answers
+    std::function<void()> m_alive;                  // the run's window kept alive during a pass
+    qint64 m_twelveVersion = -1;
 };
 
 } // namespace
@@ -621,9 +664,9 @@ std::optional<qint32> articleOfBarcode(Database &db, const QString &code)
     return db.kept<Holders>().articleOf(db, code);
 }
 
-Search::Search(Database &db, std::vector<QString> codes) : m_db(db)
+Search::Search(Database &db, std::vector<QString> codes, std::function<void()> alive) : m_db(db)
 {
-    db.kept<Holders>().open(std::move(codes));
+    db.kept<Holders>().open(std::move(codes), std::move(alive));
 }
 
 Search::~Search()
@@ -652,27 +695,34 @@ Held held(Database &db)
     return db.kept<Holders>().held();
 }
 
-std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
+namespace {
+
+// The first barcode whose first 12 characters are the code, read from the database.
+Holders::OfTwelve readTwelve(Database &db, const QString &code, Holders &holders)
 {
+    Holders::OfTwelve found;
     const qsizetype length = code.toUcs4().size();
     if (code.isEmpty() || length > 12)
-        return std::nullopt;
+        return found;
     if (length < 12) {
         // substr() of a shorter barcode is all of it.
-        return firstText(db,
-                         QStringLiteral("SELECT eanare FROM codean WHERE eanare = ?1 AND "
-                                        "substr(eanare, 1, 12) = ?1 ORDER BY eanare, rowid LIMIT 1"),
-                         code);
+        found.text = firstText(db,
+                               QStringLiteral("SELECT eanare FROM codean WHERE eanare = ?1 AND "
+                                              "substr(eanare, 1, 12) = ?1 ORDER BY eanare, rowid LIMIT 1"),
+                               code);
+        return found;
     }
     // The barcodes beginning with the code lie, by the index's comparison, from the code in
     // lower case to the same with its last character one higher.
     QByteArray low = code.toUtf8().toLower();
-    if (!allAscii(utf8View(low)) || uchar(low.back()) >= 0x7f)
-        return firstText(
+    if (!allAscii(utf8View(low)) || uchar(low.back()) >= 0x7f) {
+        found.text = firstText(
             db,
             QStringLiteral(
                 "SELECT eanare FROM codean WHERE substr(eanare, 1, 12) = ?1 ORDER BY rowid LIMIT 1"),
             code);
+        return found;
+    }
     // The range's few rows come in the index's order: the first added whose first 12 characters
     // are the code as it stands (an ASCII code: its 12 bytes) is kept, without a sort.
     Statement &s = keptStatement(
@@ -682,16 +732,17 @@ std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
     low.back() = char(low.back() + 1);
     s.bind(1, QString::fromLatin1(low));
     std::optional<qint64> first;
-    std::optional<QString> text;
     qint32 article = 0;
     bool letters = false;
+    qint64 rows = 0;
     while (s.step()) {
+        ++rows;
         const std::string_view bytes = s.bytes(1);
         const qint64 rowid = s.integer(0);
         if (bytes.substr(0, 12) != utf8View(wanted) || (first && rowid > *first))
             continue;
         first = rowid;
-        text = s.text(1);
+        found.text = s.text(1);
         article = qint32(s.integer(2));
         letters = std::any_of(bytes.begin(), bytes.end(), [](char c) {
             const uchar lower = uchar(c | 0x20);
@@ -699,12 +750,21 @@ std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
         });
     }
     s.reset();
+    holders.counted(rows);
     // Without letters, the rows equal to the barcode by the index's comparison are those holding
     // these very characters, all beginning with the code: the first added, found here, is the
     // first the index gives.
-    if (text && !letters)
-        db.kept<Holders>().remember(db, *text, article);
-    return text;
+    if (found.text && !letters)
+        found.article = article;
+    return found;
+}
+
+} // namespace
+
+std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
+{
+    Holders &holders = db.kept<Holders>();
+    return holders.ofTwelve(db, code, [&] { return readTwelve(db, code, holders); });
 }
 
 } // namespace terminals::holders

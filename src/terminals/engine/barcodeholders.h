@@ -2,6 +2,7 @@
 
 #include "terminals/engine/tracciato.h"
 
+#include <functional>
 #include <optional>
 #include <QString>
 #include <vector>
@@ -32,7 +33,8 @@ std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code);
 class Search
 {
 public:
-    Search(Database &db, std::vector<QString> codes);
+    // alive: called now and then while a pass reads the barcodes (the window keeps painting).
+    Search(Database &db, std::vector<QString> codes, std::function<void()> alive = {});
     ~Search();
     Search(const Search &) = delete;
     Search &operator=(const Search &) = delete;

@@ -453,6 +453,8 @@ bool TerminalImportWindow::importa(bool append)
     job.order.codsede = m_session.codice_sede;
     job.order.dscsede = m_session.nome_sede;
     job.progress = [this](int position) { ui::showProgress(m_progress, position); };
+    job.working = job.progress;
+    job.again = [&messages](const QString &question) { return messages.askYesNo(question); };
     const ImportOutcome outcome = importReadings(m_session.dati, job);
 
     if (!outcome.done()) {
@@ -461,6 +463,9 @@ bool TerminalImportWindow::importa(bool append)
             setShown(m_command2, true);
         else
             m_command1->show();
+        // The clerk chose not to take the file again: nothing more to say.
+        if (outcome.status == ImportOutcome::Status::Declined)
+            return false;
         if (outcome.status == ImportOutcome::Status::FileMissing) {
             messages.inform(
                 QString(m_profile.messages.fileMissing).replace(QStringLiteral("{file}"), readingLocal()),

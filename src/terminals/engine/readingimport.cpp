@@ -5,6 +5,7 @@
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/files/errorlog.h"
+#include "platform/files/readfile.h"
 #include "platform/files/takeninput.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <QDateTime>
 #include <QFile>
 
 namespace terminals {
@@ -145,6 +147,20 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
     line = first->line;
     return {QStringLiteral("Nessuna lettura si può acquisire dal file; la prima riga rifiutata (%1) è:\n%2")
                 .arg(why, shownRecord(first->raw))};
+}
+
+// Whether the file of that content is taken: yes when no order still there holds it, else the
+// clerk's answer.
+bool takenAgain(Database &db, const ImportJob &job, const QByteArray &impronta)
+{
+    const std::optional<orders::FoglioImportato> gia = orders::foglioImportato(db, impronta);
+    if (!gia)
+        return true;
+    return job.again && job.again(QStringLiteral("Il file %1 è già stato acquisito nell'ordine %2 del %3: "
+                                                 "acquisirlo di nuovo?")
+                                      .arg(job.shownPath)
+                                      .arg(gia->numero)
+                                      .arg(gia->quando));
 }
 
 } // namespace
@@ -300,6 +316,23 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         if (job.stage)
             job.stage(ImportStage::Taken);
     }
+    // The window is served before each long step of the run: the read, the look-ups, the write.
+    if (job.working)
+        job.working(0);
+    // The file is known by its content: one that already went into an order still there is taken
+    // again only when the clerk says so.
+    const std::optional<QByteArray> impronta = files::digestOf(readPath);
+    try {
+        if (impronta && !takenAgain(db, job, *impronta)) {
+            if (input)
+                input->giveBack();
+            out.status = ImportOutcome::Status::Declined;
+            return out;
+        }
+    } catch (const std::exception &e) {
+        out.reason = QString::fromLocal8Bit(e.what());
+        return out;
+    }
     const Tracciato &layout = *job.layout;
     const ReadingSource &source = job.source ? *job.source : sources::textFile();
     const SourceRows rows = source.read(readPath, layout);
@@ -312,7 +345,17 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         return out;
     }
     const std::vector<Reading> readings = readingsOfRows(layout, rows, out);
+    if (job.working)
+        job.working(0);
     ProgressCounter progress(layout.progress, int(rows.rows.size()), int(readings.size()));
+    // The bar across a phase: done of total on the layout's scale.
+    const auto share = [scale = qint64(layout.progress.scale)](size_t done, size_t total) {
+        return int(qint64(done) * scale / qint64(total));
+    };
+    const auto across = [&job, &share](size_t done, size_t total) {
+        if (job.working && total > 0)
+            job.working(share(done, total));
+    };
 
     int current = 0;
     bool keepFile = false;
@@ -321,18 +364,27 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         Transaction tx(db);
         catalogo::Catalogo catalogue(db);
         const TargetRule &target = job.target ? *job.target : targets::newOrder();
-        // The codes the ladder looks for inside the barcodes, found together.
-        const holders::Search search(db, target.readsItself ? std::vector<QString>{}
-                                                            : holders::codesSought(layout.ladder, readings));
+        int shown = 0; // the bar's last position
+        // The codes the ladder looks for inside the barcodes, found together; a long pass over the
+        // barcodes keeps the bar where it is, and the window alive.
+        const holders::Search search(
+            db, target.readsItself ? std::vector<QString>{} : holders::codesSought(layout.ladder, readings),
+            [&job, &shown] {
+                if (job.working)
+                    job.working(shown);
+            });
         std::vector<orders::Line> lines;
         lines.reserve(readings.size());
         std::vector<int> fileLines; // the reading file's line of each order line, for messages
         fileLines.reserve(readings.size());
+        size_t done = 0;
         for (const Reading &r : readings) {
             current = r.line;
             const int position = progress.advance();
+            // A rule whose step rounds to nothing for so many readings would leave the bar still.
+            shown = progress.step() == 0 ? share(++done, readings.size()) : position;
             if (job.progress)
-                job.progress(position);
+                job.progress(shown);
             if (!r.quantityValid || (r.quantity == 0 && layout.zeroQuantity == ZeroQuantity::Skip)) {
                 out.skipped.push_back(entryOf(NotFound::Kind::Barcode, r));
                 out.toRetype = out.toRetype || !r.quantityValid;
@@ -370,7 +422,8 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             lines.push_back(std::move(line));
             fileLines.push_back(r.line);
         }
-        TargetInput in{job.order, lines, fileLines, [&current](int line) { current = line; }, &readings};
+        TargetInput in{job.order, lines, fileLines, [&current](int line) { current = line; },
+                       &readings, across};
         const TargetResult written = target.apply(db, in);
         if (written.notFound)
             out.notFound = *written.notFound;
@@ -397,6 +450,14 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         // puts it back in its place as well.
         if (input && !keepFile)
             input->record();
+        // Kept or not, its content went into the orders written: noted with them, the order
+        // handed over last.
+        if (impronta) {
+            const QDateTime quando = QDateTime::currentDateTime();
+            for (const qint32 altro : written.others)
+                orders::registraFoglio(db, *impronta, written.anno, altro, job.shownPath, quando);
+            orders::registraFoglio(db, *impronta, written.anno, written.numero, job.shownPath, quando);
+        }
         tx.commit();
         out.anno = written.anno;
         out.numero = written.numero;

@@ -108,6 +108,9 @@ struct TargetInput
     // Every reading of the run, for a target that works the readings itself (the append, a line
     // of every reading).
     const std::vector<Reading> *readings = nullptr;
+    // The target's way through its work (the readings it looks up, the lines it writes or merges):
+    // done of total, for the bar; each phase fills it again.
+    std::function<void(size_t done, size_t total)> working;
 };
 struct TargetResult
 {
@@ -152,8 +155,16 @@ struct ImportJob
     DeletionRule deletion = DeletionRule::DeleteFileRead;
     const ReadingSource *source = nullptr; // nullptr: the text file of the layout
     const TargetRule *target = nullptr;    // nullptr: a new order
-    std::function<void(int)> progress;     // the bar's position after each reading that moves it
+    // The bar's position after each reading that moves it: the layout's rule, or the share of the
+    // readings read where the rule's step comes to nothing.
+    std::function<void(int)> progress;
+    // The bar's position, on the layout's scale, across each phase of the target's work (the
+    // readings it looks up itself, the lines it writes or merges): each phase fills it again.
+    std::function<void(int)> working;
     std::function<void(ImportStage)> stage;
+    // Asked, with the question's text, when the same content already went into an order that is
+    // still there: true takes it again. Unset: it is not taken again.
+    std::function<bool(const QString &question)> again;
 };
 
 struct ImportOutcome
@@ -162,7 +173,10 @@ struct ImportOutcome
     {
         Done,
         FileMissing,
-        Failed
+        Failed,
+        // The content already went into an order and the clerk did not want it again: nothing
+        // written, the file in its place.
+        Declined
     };
     Status status = Status::Failed;
     qint32 anno = 0;

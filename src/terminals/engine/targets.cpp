@@ -38,12 +38,15 @@ qint32 writeNew(Database &db, orders::Header header, std::vector<orders::Line> l
     draft.header = std::move(header);
     draft.lines = std::move(lines);
     size_t written = 0;
+    const size_t total = draft.lines.size();
     if (in.at)
         in.at(fileLines.empty() ? 0 : fileLines.front());
     orders::writeOrder(db, draft, [&] {
         ++written;
         if (in.at)
             in.at(written < fileLines.size() ? fileLines[written] : 0);
+        if (in.working)
+            in.working(written, total);
     });
     return draft.header.numero;
 }
@@ -123,8 +126,12 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
             const LineOfReading lineOf = linesOfRun(db);
             static const std::vector<Reading> none;
             const std::vector<Reading> &readings = in.readings ? *in.readings : none;
-            // The codes looked for inside the barcodes, found together.
-            const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{});
+            size_t done = 0;
+            // The codes looked for inside the barcodes, found together (the window kept alive).
+            const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{}, [&] {
+                if (in.working)
+                    in.working(done, readings.size());
+            });
             std::vector<orders::Line> lines;
             std::vector<int> fileLines;
             std::vector<NotFound> notFound;
@@ -132,6 +139,8 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
             for (const Reading &r : readings) {
                 if (in.at)
                     in.at(r.line);
+                if (in.working)
+                    in.working(++done, readings.size());
                 // Line numbers are 16-bit in the order table.
                 if (lines.size() == size_t(std::numeric_limits<qint16>::max()))
                     throw std::runtime_error(QStringLiteral("l'ordine non può avere più di %1 righe")

@@ -243,11 +243,19 @@ TEST_F(FixedRecord, Shop604352KeepsTheFile)
     EXPECT_EQ(lines(), QStringList{QStringLiteral("1 1001 2 12 4.2 [8001234567897]")});
     EXPECT_TRUE(t.esiste(ovu));
 
-    w = open("trxmetex");
-    ASSERT_NE(w, nullptr);
-    append(w);
-    EXPECT_EQ(lines(), QStringList{QStringLiteral("1 1001 4 24 8.4 [8001234567897]")});
-    EXPECT_TRUE(t.esiste(ovu));
+    // The file kept holds readings already in the order: added again only when the clerk says so.
+    for (const msg::Answer answer : {msg::Answer::No, msg::Answer::Yes}) {
+        w = open("trxmetex");
+        ASSERT_NE(w, nullptr);
+        t.messages().script(answer);
+        append(w);
+        EXPECT_TRUE(t.shown().last().contains(QStringLiteral("è già stato acquisito nell'ordine 1 del")))
+            << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(lines(), QStringList{answer == msg::Answer::Yes
+                                           ? QStringLiteral("1 1001 4 24 8.4 [8001234567897]")
+                                           : QStringLiteral("1 1001 2 12 4.2 [8001234567897]")});
+        EXPECT_TRUE(t.esiste(ovu));
+    }
 }
 
 // An empty reading file: step 0; it yields nothing, so no order, the file kept and a message; the

@@ -1,0 +1,97 @@
+#include "orders/orders_fixture.h"
+
+#include "orders/orderstore.h"
+#include "orders/ordertotals.h"
+
+#include <QSqlQuery>
+
+using namespace orders;
+
+namespace {
+
+// The order's lines as "bns:quantity/total/sent", and its header's taxable total.
+QString righe(Database &db)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT bns, quantita, totrig, bflag3 FROM movimenti ORDER BY bns"));
+    while (q.next())
+        out << QStringLiteral("%1:%2/%3/%4")
+                   .arg(q.value(0).toInt())
+                   .arg(q.value(1).toDouble())
+                   .arg(q.value(2).toDouble())
+                   .arg(q.value(3).toInt());
+    return out.join(u' ') +
+           QStringLiteral(" impon %1").arg(db.scalar(QStringLiteral("SELECT impon FROM testa")).toDouble());
+}
+
+} // namespace
+
+// The append's merge in one pass: the lines read into take their new quantity, a line that went
+// gives its gain as a new line, the new lines follow, the header totals what the lines hold. Any
+// refusal (a sent line read smaller, an order no longer to send, an order full) writes nothing.
+TEST_F(OrdersTest, AMergeRewritesItsLinesAndAddsTheNewOnesInOnePass)
+{
+    const auto prepara = [this] {
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        testa(2024, 1);
+        scrivi(riga(1, "PZ", 2, 3, 1, 6));
+        Line inviata = riga(2, "PZ", 2, 3, 1, 6);
+        inviata.bflag3 = true;
+        scrivi(inviata);
+        scrivi(riga(3, "PZ", 2, 1, 1, 2));
+        totalizza(s.dati, 2024, 1, TotalMode::GridChange);
+    };
+    const auto cambiata = [this](qint16 bns, double quantita) {
+        Line l = riga(bns, "PZ", 2, quantita, 1, 2 * quantita);
+        l.colli = quantita;
+        return l;
+    };
+    const QString prima = QStringLiteral("1:3/6/0 2:3/6/1 3:1/2/0 impon 14");
+    const struct
+    {
+        const char *caso;
+        const char *stato;
+        std::vector<Line> cambiate;
+        std::vector<Line> nuove;
+        qint32 ultima;    // the last line written
+        const char *dopo; // nothing: refused, the order as it was
+    } casi[] = {
+        {"righe lette e nuove",
+         "I",
+         {cambiata(1, 5), cambiata(2, 5)},
+         {riga(0, "PZ", 3, 1, 1, 3)},
+         5,
+         "1:5/10/0 2:3/6/1 3:1/2/0 4:2/4/0 5:1/3/0 impon 25"},
+        {"solo righe lette", "I", {cambiata(3, 4)}, {}, 0, "1:3/6/0 2:3/6/1 3:4/8/0 impon 20"},
+        {"niente", "I", {}, {}, 0, "1:3/6/0 2:3/6/1 3:1/2/0 impon 14"},
+        {"riga inviata letta di meno", "I", {cambiata(1, 5), cambiata(2, 1)}, {}, 0, nullptr},
+        {"ordine inviato", "T", {cambiata(1, 5)}, {riga(0, "PZ", 3, 1, 1, 3)}, 0, nullptr},
+        {"ordine pieno",
+         "I",
+         {cambiata(1, 5)},
+         std::vector<Line>(size_t(righeMassime - 2), riga(0, "PZ", 1, 1, 1, 1)),
+         0,
+         nullptr},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        prepara();
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = ?"), {QString::fromLatin1(c.stato)});
+        int passi = 0;
+        if (!c.dopo) {
+            EXPECT_THROW(unisciRighe(s.dati, 2024, 1, c.cambiate, c.nuove, [&passi] { ++passi; }), Refused);
+            EXPECT_EQ(righe(s.dati), prima);
+            continue;
+        }
+        EXPECT_EQ(unisciRighe(s.dati, 2024, 1, c.cambiate, c.nuove, [&passi] { ++passi; }), c.ultima);
+        EXPECT_EQ(righe(s.dati), QLatin1String(c.dopo));
+        EXPECT_EQ(passi, int(c.cambiate.size() + c.nuove.size()));
+        // The totals stored are those the lines make.
+        const std::optional<OrderTotals> stored = totaliOrdine(s.dati, 2024, 1);
+        const std::optional<OrderTotals> summed = totalizza(s.dati, 2024, 1, TotalMode::GridChange);
+        ASSERT_TRUE(stored && summed);
+        EXPECT_EQ(stored->imponibile, summed->imponibile);
+        EXPECT_EQ(stored->iva, summed->iva);
+    }
+}
