@@ -365,6 +365,12 @@ CREATE TABLE file_inviati (
     file TEXT
 );
 
+-- The sendings whose orders were marked, by the id of their record of a sending in flight: a record
+-- left on disk after its marking is known as done.
+CREATE TABLE invii_chiusi (
+    id TEXT PRIMARY KEY
+);
+
 CREATE TABLE testaof (
     codutente REAL,
     numfa REAL,

@@ -271,6 +271,7 @@ void tabelleProprie(Database &db)
                            "anno INTEGER, numero INTEGER, file TEXT, quando TEXT)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS file_inviati (codice INTEGER, anno INTEGER, "
                            "numero INTEGER, file TEXT)"));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS invii_chiusi (id TEXT PRIMARY KEY)"));
 }
 
 QStringList indiciListino(Database &db)

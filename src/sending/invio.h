@@ -114,9 +114,11 @@ private:
                                   const Testo &testo, Esito &esito, bool *fallite);
     // Marks the orders of what went out (the workbook-only and PDF-only windows).
     void segnaSpediti(Posta &posta, const Spedizione &spedizione, const QStringList &spediti, bool fallite,
-                      Esito &esito);
+                      Esito &esito, const QString &chiude);
     // The main window: marks with the XXX copy of what was mailed, then uploads the copy.
-    void copiaECarica(Posta &posta, const Spedizione &spedizione, const QDateTime &adesso, Esito &esito);
+    // `chiude`: the id of the record the marking closes (empty: none).
+    void copiaECarica(Posta &posta, const Spedizione &spedizione, const QDateTime &adesso, Esito &esito,
+                      const QString &chiude);
     // The order archive's write lock, taken before a transfer so that nothing can keep the
     // marking out once the transfer went. Null when the archive is busy: the user is told and
     // nothing is sent.
@@ -140,6 +142,19 @@ private:
         NonVerificata
     };
     Ripresa riprendiInterrotto(Esito &esito);
+    // A record that cannot be read (`inCorso`): twins stop the sending; a damaged one is the clerk's
+    // question, and set aside on a yes.
+    Ripresa registroIlleggibile(const LetturaInCorso &lettura, const QString &inCorso);
+    // The number of a file that may stay on the server, or be with the distributor, is not given
+    // to another.
+    void numeroTenuto(const InvioInCorso &r);
+    // Before the first mail leaves: the record of the mailing (false, told, when it cannot be
+    // written: nothing goes).
+    bool registraPosta(const Spedizione &spedizione, const ShopMail &shop, QString *inCorso,
+                       InvioInCorso *record);
+    // After the mails: the mails whose end went and whose acceptance never came leave the record to
+    // the next sending's question; the clerk hears it now.
+    void postaIncerta(const InvioInCorso &record, const QString &inCorso);
     // The first step of every road that sends (sendmail2, viaFtp, viaFtpA, tramiteOut): false when
     // the cut sending's settling stopped this one.
     bool sistemato(Esito &esito);
@@ -192,6 +207,7 @@ private:
     // Why the first failed mail of this sending did not go, in the user's words.
     QString m_motivoPosta;
     int m_partite = 0;          // mails that went in this mailing
+    QStringList m_incerte;      // documents whose mail to the first recipient may have gone
     bool m_bloccoPerso = false; // the archive was not taken back after a question: already told
     std::vector<std::function<void()>> m_dopoIlBlocco; // steps held until the lock ends
     QStringList m_esclusi;                             // why each order left out of this sending did not go

@@ -112,6 +112,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
                         QFileInfo(locale).size(),
                         {},
                         spedizione.inviati};
+    record.id = nuovoId();
     record.impronta = files::digestOf(locale).value_or(QByteArray());
     record.numero = numeroNelFile(locale);
     const QString inCorso = percorsoInvioInCorso(m_s);
@@ -152,6 +153,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
         const Marcatura marcatura = segnoTrasmessi(m_s.dati, spedizione.inviati);
         if (record.numero)
             registraNumero(m_s.dati, *record.numero, remoto);
+        chiudiInvio(m_s.dati, record.id);
         return marcatura;
     });
     if (!m.nonSegnato)
@@ -206,6 +208,12 @@ QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso)
         rimasto = tagliatoRimasto(r.file, ftp->lastError(), r.cartella);
     else if (a == Arrivo::Ignoto)
         rimasto = nonControllato(motivoIgnoto(*ftp));
+    else if (a == Arrivo::Sparito)
+        rimasto = QStringLiteral("ATTENZIONE: non si può sapere se il file ") + r.file +
+                  QStringLiteral(" è arrivato: ") + motivoSparito +
+                  QStringLiteral("\nGli ordini NON sono inviati di nuovo: il prossimo invio chiederà se il "
+                                 "distributore lo ha ricevuto.") +
+                  nellaCartella(r.cartella);
     ftp->disconnect();
     return rimasto;
 }

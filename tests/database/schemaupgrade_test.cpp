@@ -270,6 +270,7 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
         {"file_inviati",
          {"codice", "anno", "numero", "file"},
          "INSERT INTO file_inviati (codice, anno, numero) VALUES (1234, 2024, 1)"},
+        {"invii_chiusi", {"id"}, "INSERT INTO invii_chiusi (id) VALUES ('a')"},
     };
     for (const auto &t : tabelle) {
         SCOPED_TRACE(t.tabella);

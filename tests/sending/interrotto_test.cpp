@@ -145,11 +145,11 @@ protected:
     int avviati = 0;
 };
 
-// A sending cut after its file reached the server; then order 1 changed, or order 2 deleted; then
-// the next sending, by each road: it settles the cut one first. The file arrived: its orders are
-// marked but the one changed or deleted since, which is named (the file on the server carries it as
-// it was) and not marked; nothing goes by this road's sending. Built again, the changed order goes
-// once, as stored now.
+// A sending cut after its file reached the server; then order 1 changed (3 cartons to 7), or order 2
+// deleted; then the next sending, by each road: it settles the cut one first. The file arrived: its
+// orders are marked; the deleted one is named and not marked; the changed line is recorded as it
+// went (3) and named, and its growth (4) waits as a new line. Nothing goes by this road's sending.
+// Built again, only the 4 cartons go: the distributor holds 7, never 10.
 TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
 {
     const struct
@@ -165,14 +165,16 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
         SmtpTestServer smtp;
         ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, strada.diretto));
         avviati = 0;
-        QString motivo;
+        QString motivo, prefisso = QStringLiteral("NON SEGNATO: ");
         const OrderKey cambiato = cancella ? OrderKey{2024, 2} : OrderKey{2024, 1};
         if (cancella) {
             orders::eliminaOrdine(s.dati, 2024, 2);
             motivo = QStringLiteral("l'ordine 2/2024 è stato cancellato dopo la creazione del file");
         } else {
             ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
-            motivo = QStringLiteral("l'ordine 1/2024 è cambiato dopo la creazione del file (riga 1)");
+            motivo = QStringLiteral("l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 7: i 4 "
+                                    "in più restano da inviare");
+            prefisso = QStringLiteral("DIVERSO: ");
         }
 
         const std::unique_ptr<FinestraInvio> w = finestraDi(strada);
@@ -185,8 +187,7 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
                            QStringLiteral(" di un invio precedente, interrotto, è arrivato al server")))
             << detto.toStdString();
         EXPECT_TRUE(detto.contains(QStringLiteral("\n- ") + motivo)) << detto.toStdString();
-        EXPECT_TRUE(statoFinestra(*w).contains(QStringLiteral("NON SEGNATO: ") + motivo))
-            << statoFinestra(*w).toStdString();
+        EXPECT_TRUE(statoFinestra(*w).contains(prefisso + motivo)) << statoFinestra(*w).toStdString();
         // Nothing went twice: the cut file is the only one, no mail, nothing handed over.
         EXPECT_EQ(tuttiSulServer(ftp), QStringList{QStringLiteral("tarvek.it/tarvek/") + primoNome});
         EXPECT_EQ(smtp.mails().size(), 0);
@@ -198,7 +199,9 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
             EXPECT_EQ(leggiTesta(o.anno, o.numero).value(0).toString(), QStringLiteral("T")) << o.numero;
         }
         EXPECT_EQ(leggiTesta(cambiato.anno, cambiato.numero).isEmpty(), cancella);
-        EXPECT_EQ(righeInviate(cambiato.anno, cambiato.numero), 0);
+        EXPECT_EQ(righeInviate(cambiato.anno, cambiato.numero), cancella ? 0 : 1);
+        // A deleted order's box does not speak of a changed one.
+        EXPECT_EQ(detto.contains(QStringLiteral("restano da inviare.")), !cancella) << detto.toStdString();
         if (cancella)
             continue;
         EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
@@ -219,7 +222,8 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
         if (strada.modo >= 3) {
             const QByteArray secondo = leggiFile(ftp.folder() + u'/' + nuovi.first());
             EXPECT_EQ(secondo.count("\r\n"), 3) << secondo.toStdString();
-            EXPECT_EQ(secondo.count(";00007;"), 1) << secondo.toStdString();
+            EXPECT_EQ(secondo.count(";00004;"), 1) << secondo.toStdString();
+            EXPECT_EQ(secondo.count(";00007;"), 0) << secondo.toStdString();
         }
     }
 }
