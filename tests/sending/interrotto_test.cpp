@@ -585,3 +585,198 @@ TEST_F(InterruzioneTest, AnOrderLeftOutAtInviaLendsNoNumber)
             << statoFinestra(*w).toStdString();
     }
 }
+
+namespace {
+
+// How the first sending is cut, and what befalls its record or its file before the next one.
+enum class Taglio
+{
+    Prima,         // the program ends after the record, before the first byte
+    Dopo,          // the program ends once the whole file or mail went, before the marking
+    RispostaPersa, // the whole file or mail went; the server's reply never came
+    Gemello,       // cut after; a case twin of the record appears
+    Danneggiato,   // cut after; the record is cut in half
+    Preso,         // cut after; the distributor collected the file from the server
+    NonElencato    // cut after; the server's name list leaves the file out (a capped list)
+};
+
+const char *nomeTaglio(Taglio t)
+{
+    switch (t) {
+    case Taglio::Prima:
+        return "prima dell'invio";
+    case Taglio::Dopo:
+        return "dopo l'invio";
+    case Taglio::RispostaPersa:
+        return "risposta persa";
+    case Taglio::Gemello:
+        return "registro gemello";
+    case Taglio::Danneggiato:
+        return "registro danneggiato";
+    case Taglio::Preso:
+        return "file preso dal distributore";
+    case Taglio::NonElencato:
+        break;
+    }
+    return "file non elencato";
+}
+
+// A mail that the program's end cuts: before its first byte, or once the server accepted it.
+class PostaTagliata : public MailSender
+{
+public:
+    PostaTagliata(std::unique_ptr<MailSender> mailer, bool spedita)
+        : m_mailer(std::move(mailer)), m_spedita(spedita)
+    {}
+    bool send(const net::Mail &mail) override
+    {
+        if (m_spedita)
+            m_mailer->send(mail);
+        throw std::runtime_error("programma terminato");
+    }
+    QString lastError() const override { return m_mailer->lastError(); }
+
+private:
+    std::unique_ptr<MailSender> m_mailer;
+    bool m_spedita;
+};
+
+// A server whose name list leaves out the order files (a list capped short of them).
+class ElencoCorto : public UploaderInoltro
+{
+public:
+    using UploaderInoltro::UploaderInoltro;
+    bool list(QStringList *names) override
+    {
+        if (!m_ftp->list(names))
+            return false;
+        names->removeIf(
+            [](const QString &n) { return n.endsWith(QLatin1String(".TXT"), Qt::CaseInsensitive); });
+        return true;
+    }
+};
+
+} // namespace
+
+// One table over every road that sends and every way its sending is cut, each followed by a sending
+// by another road, the clerk answering truthfully whatever is asked: every order reaches the
+// distributor once (a file on the server or collected, or a mail with the document), or the clerk
+// was asked. Nothing the program cannot know is told as "not sent", nor silently forgotten: a mail
+// or a file whose fate is unknown, a damaged record, are questions; a twinned record stops the
+// sending, naming both.
+TEST_F(InterruzioneTest, EveryRoadAndEveryCutReachTheDistributorOnceOrAskTheClerk)
+{
+    const Taglio tagli[] = {Taglio::Prima,       Taglio::Dopo,  Taglio::RispostaPersa, Taglio::Gemello,
+                            Taglio::Danneggiato, Taglio::Preso, Taglio::NonElencato};
+    for (int i = 0; i < 6; ++i) {
+        const Strada &strada = strade[i];
+        const bool posta = strada.modo == 0;
+        // The next sending goes by another kind of road.
+        const Strada &dopo = posta ? strade[0] : strade[5];
+        for (const Taglio taglio : tagli) {
+            if (posta && (taglio == Taglio::Preso || taglio == Taglio::NonElencato))
+                continue;
+            SCOPED_TRACE(std::string(strada.nome) + ", " + nomeTaglio(taglio) + ", poi " + dopo.nome);
+            FtpTestServer ftp;
+            SmtpTestServer smtp({}, {}, false, posta && taglio == Taglio::RispostaPersa);
+            int prese = 0;
+            const auto consegne = [&] {
+                int n = prese;
+                for (const QString &f : tuttiSulServer(ftp))
+                    if ((f.startsWith(QLatin1String("tarvek.it/tarvek/")) ||
+                         f.startsWith(QLatin1String("tarvek.it/AGENTI/"))) &&
+                        f.endsWith(QLatin1String(".TXT")) &&
+                        leggiFile(ftp.folder() + u'/' + f).endsWith("FINE FILE\r\n"))
+                        ++n;
+                for (const QVariantMap &m : smtp.mails())
+                    n += allegatoPdf(m) ? 1 : 0;
+                return n;
+            };
+
+            // No record of a case before.
+            for (const char *nome : {"invio_in_corso.json", "INVIO_IN_CORSO.json"})
+                QFile::remove(QFileInfo(s.dati.path()).dir().filePath(QString::fromLatin1(nome)));
+            // The first sending, cut.
+            {
+                const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+                Transport t = Transport::standard();
+                const bool caricato = taglio != Taglio::Prima;
+                const bool termina = taglio != Taglio::RispostaPersa;
+                if (posta && termina)
+                    t.mailer = [m = t.mailer, caricato](const net::Endpoint &e) {
+                        return std::make_unique<PostaTagliata>(m(e), caricato);
+                    };
+                else if (!posta)
+                    t.uploader = [u = t.uploader, caricato, termina] {
+                        return std::make_unique<Interrotto>(u(), caricato, termina);
+                    };
+                w->setTransport(t);
+                ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+                premi(*w, "Command3");
+            }
+            const int primaConsegne = consegne();
+            ASSERT_EQ(primaConsegne, taglio == Taglio::Prima ? 0 : 1) << ts.shown().join('|').toStdString();
+            // Never "not sent" for a mail that may have gone.
+            EXPECT_FALSE(ts.shown().join('|').contains(QStringLiteral("restano da inviare")))
+                << ts.shown().join('|').toStdString();
+            for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+                ASSERT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("I")) << numero;
+            const QString registro = percorsoInvioInCorso(s);
+            ASSERT_TRUE(QFile::exists(registro));
+            const QString gemello = QFileInfo(registro).dir().filePath(QStringLiteral("INVIO_IN_CORSO.json"));
+            if (taglio == Taglio::Gemello) {
+                ASSERT_TRUE(QFile::copy(registro, gemello));
+            }
+            if (taglio == Taglio::Danneggiato) {
+                const QByteArray intero = leggiFile(registro);
+                QFile f(registro);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(intero.left(intero.size() / 2));
+            }
+            if (taglio == Taglio::Preso) {
+                for (const QString &f : tuttiSulServer(ftp))
+                    if (f.endsWith(QLatin1String(".TXT")) && !f.contains(QLatin1String("clienti"))) {
+                        ++prese;
+                        ASSERT_TRUE(QFile::remove(ftp.folder() + u'/' + f));
+                    }
+                ASSERT_EQ(prese, 1);
+            }
+
+            // The next sending, by another road; the clerk answers as things are.
+            ts.messages().clear();
+            s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+            ts.messages().script(primaConsegne > 0 ? msg::Answer::No : msg::Answer::Yes);
+            const std::unique_ptr<FinestraInvio> w = finestraDi(dopo);
+            if (taglio == Taglio::NonElencato) {
+                Transport t = Transport::standard();
+                t.uploader = [u = t.uploader] { return std::make_unique<ElencoCorto>(u()); };
+                w->setTransport(t);
+            }
+            premi(*w, dopo.crea);
+            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+            premi(*w, "Command3");
+            const QString detto = ts.shown().join('|');
+            const bool chiesto = std::any_of(
+                ts.messages().shown().cbegin(), ts.messages().shown().cend(), [](const Message &m) {
+                    return m.buttons == msg::Buttons::YesNoCancel || m.buttons == msg::Buttons::YesNo;
+                });
+            // The program could not know: a mail, a file absent, a damaged record.
+            const bool ignoto =
+                posta || taglio == Taglio::Prima || taglio == Taglio::Preso || taglio == Taglio::Danneggiato;
+            EXPECT_EQ(chiesto, ignoto && taglio != Taglio::Gemello) << detto.toStdString();
+            EXPECT_EQ(consegne(), 1) << detto.toStdString();
+            if (taglio == Taglio::Gemello) {
+                EXPECT_TRUE(detto.contains(QDir::toNativeSeparators(gemello))) << detto.toStdString();
+                EXPECT_TRUE(QFile::exists(registro));
+                EXPECT_TRUE(QFile::exists(gemello));
+                continue;
+            }
+            // The damaged record's orders are the clerk's to mark: none is marked unseen.
+            const QString stato = taglio == Taglio::Danneggiato ? QStringLiteral("I") : QStringLiteral("T");
+            for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+                EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), stato)
+                    << numero << detto.toStdString();
+            EXPECT_EQ(QFile::exists(registro), taglio == Taglio::Danneggiato) << detto.toStdString();
+        }
+    }
+}

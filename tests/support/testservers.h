@@ -59,8 +59,10 @@ private:
 class SmtpTestServer
 {
 public:
-    // With a user, logging in is required; with tls, STARTTLS is offered and required.
-    explicit SmtpTestServer(const QString &user = {}, const QString &password = {}, bool tls = false);
+    // With a user, logging in is required; with tls, STARTTLS is offered and required; with
+    // loseReply, each mail is taken whole and the line dropped before the server's acceptance.
+    explicit SmtpTestServer(const QString &user = {}, const QString &password = {}, bool tls = false,
+                            bool loseReply = false);
     int port() const { return m_server->port(); }
     QString error() const { return m_server->error(); }
     QString certificate() const { return m_dir.path() + QStringLiteral("/smtp.pem"); }
