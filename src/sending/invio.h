@@ -36,6 +36,8 @@ struct Rifatto
 {
     SentOrders inviati;
     QString nomefile;
+    // Why the rest cannot go without them (nothing carried then), in the clerk's words.
+    QString motivo;
 };
 
 // What the window holds when "Invia Ordine" is pressed.

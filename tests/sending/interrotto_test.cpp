@@ -586,6 +586,36 @@ TEST_F(InterruzioneTest, AnOrderLeftOutAtInviaLendsNoNumber)
     }
 }
 
+// A file whose frozen goods reach the minimum only with an order that changed after the build: at
+// "Invia" the rest cannot go under the minimum, and the box names the minimum beside the changed
+// order. Nothing goes; built again, the file is checked as a new one.
+TEST_F(InterruzioneTest, ALeaveOutUnderTheFrozenMinimumNamesTheMinimum)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    ordiniDaCapo();
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET tipart = '0', quantita = 10 WHERE bannoc = 2024 AND "
+                               "bnumer = 1"));
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET tipart = '0', quantita = 6 WHERE bannoc = 2024 AND "
+                               "bnumer = 2"));
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET tipart = '0', quantita = 0 WHERE bannoc = 2023"));
+    daCapo();
+    serverInLocale(ftp, smtp, false);
+    const std::unique_ptr<FinestraInvio> w = finestraDi(strade[0]);
+    premi(*w, "Command1");
+    ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET prezzo = 2 WHERE bannoc = 2024 AND bnumer = 2"));
+    premi(*w, "Command3");
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral(
+                  "L'ordine NON è stato inviato: l'ordine 2/2024 è cambiato dopo la creazione del "
+                  "file (riga 1); senza gli ordini esclusi i surgelati del file sono 10 colli, "
+                  "sotto il minimo di 15 colli.\n"
+                  "Creare di nuovo il file per inviare ciò che resta da inviare.")});
+    EXPECT_TRUE(sulServer(ftp).isEmpty());
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+}
+
 namespace {
 
 // How the first sending is cut, and what befalls its record or its file before the next one.
