@@ -810,3 +810,140 @@ TEST_F(InterruzioneTest, EveryRoadAndEveryCutReachTheDistributorOnceOrAskTheCler
         }
     }
 }
+
+namespace {
+
+// Keeps a copy of the record of the sending in flight as the first byte leaves, so that a test can
+// put it back after the marking: a program stopped between the marking's commit and the record's
+// removal.
+class RegistroCopiato : public UploaderInoltro
+{
+public:
+    RegistroCopiato(std::unique_ptr<Uploader> ftp, QString registro)
+        : UploaderInoltro(std::move(ftp)), m_registro(std::move(registro))
+    {}
+    bool put(const QString &local, const QString &remote) override
+    {
+        QFile::remove(m_registro + QStringLiteral(".copia"));
+        QFile::copy(m_registro, m_registro + QStringLiteral(".copia"));
+        return m_ftp->put(local, remote);
+    }
+
+private:
+    QString m_registro;
+};
+
+class PostaRegistroCopiato : public MailSender
+{
+public:
+    PostaRegistroCopiato(std::unique_ptr<MailSender> mailer, QString registro)
+        : m_mailer(std::move(mailer)), m_registro(std::move(registro))
+    {}
+    bool send(const net::Mail &mail) override
+    {
+        QFile::remove(m_registro + QStringLiteral(".copia"));
+        QFile::copy(m_registro, m_registro + QStringLiteral(".copia"));
+        return m_mailer->send(mail);
+    }
+    QString lastError() const override { return m_mailer->lastError(); }
+    net::Failure lastFailure() const override { return m_mailer->lastFailure(); }
+
+private:
+    std::unique_ptr<MailSender> m_mailer;
+    QString m_registro;
+};
+
+} // namespace
+
+// A record left on disk after its marking committed (the program stopped before removing it), then
+// an order of it put back to send by the clerk: the next sending knows the record's sending as
+// done. It asks nothing, marks nothing unsent, names nothing for the distributor, and the
+// reactivated order goes again, as the clerk asked, once.
+TEST_F(InterruzioneTest, ARecordLeftAfterItsMarkingMarksNothingAgain)
+{
+    for (const int i : {0, 3, 4, 5}) {
+        const Strada &strada = strade[i];
+        SCOPED_TRACE(strada.nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        for (const char *nome : {"invio_in_corso.json", "invio_in_corso.json.copia"})
+            QFile::remove(QFileInfo(s.dati.path()).dir().filePath(QString::fromLatin1(nome)));
+        const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+        const QString registro = percorsoInvioInCorso(s);
+        Transport t = Transport::standard();
+        if (strada.modo == 0)
+            t.mailer = [m = t.mailer, registro](const net::Endpoint &e) {
+                return std::make_unique<PostaRegistroCopiato>(m(e), registro);
+            };
+        else
+            t.uploader = [u = t.uploader, registro] { return std::make_unique<RegistroCopiato>(u(), registro); };
+        w->setTransport(t);
+        premi(*w, "Command3");
+        ASSERT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << ts.shown().join('|').toStdString();
+        ASSERT_FALSE(QFile::exists(registro));
+        ASSERT_TRUE(QFile::rename(registro + QStringLiteral(".copia"), registro));
+        ASSERT_TRUE(orders::riattiva(s.dati, 2024, 1));
+        ASSERT_EQ(orders::cambiaSelezione(s.dati, 2024, 1), QStringLiteral("X"));
+        const qsizetype mailPrima = smtp.mails().size();
+        const QStringList filePrima = tuttiSulServer(ftp);
+
+        ts.messages().clear();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        const std::unique_ptr<FinestraInvio> di = finestraDi(strada);
+        premi(*di, strada.crea);
+        ASSERT_TRUE(attivo(*di, "Command3")) << ts.shown().join('|').toStdString();
+        premi(*di, "Command3");
+        const QString detto = ts.shown().join('|');
+        EXPECT_FALSE(detto.contains(QStringLiteral("interrotto"))) << detto.toStdString();
+        EXPECT_FALSE(QFile::exists(registro));
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << detto.toStdString();
+        // Order 1 went again, alone.
+        if (strada.modo == 0) {
+            ASSERT_EQ(smtp.mails().size(), mailPrima + 1) << detto.toStdString();
+            EXPECT_TRUE(allegatoPdf(smtp.mails().last()));
+        } else {
+            QStringList nuovi = tuttiSulServer(ftp);
+            for (const QString &f : filePrima)
+                nuovi.removeOne(f);
+            ASSERT_EQ(nuovi.size(), 1) << detto.toStdString();
+            const QByteArray file = leggiFile(ftp.folder() + u'/' + nuovi.first());
+            EXPECT_EQ(file.count("\r\n"), 3) << file.toStdString();
+            EXPECT_EQ(file.count(";00003;"), 1) << file.toStdString();
+        }
+    }
+}
+
+// A file of the sending named twice in two cases (another program wrote "ordine.pdf" beside the
+// built "ORDINE.PDF") is read in neither spelling: nothing goes, nothing is marked, both names are
+// told, and no record stays to ask about. By mail and by FTP alike.
+TEST_F(InterruzioneTest, ASentFileWithACaseTwinGoesInNeitherSpelling)
+{
+    for (const int i : {0, 5}) {
+        const Strada &strada = strade[i];
+        SCOPED_TRACE(strada.nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+        ASSERT_TRUE(attivo(*w, "Command3"));
+        const QString costruito = QDir::fromNativeSeparators(testo(*w, "nomefile"));
+        ASSERT_TRUE(QFile::exists(costruito)) << costruito.toStdString();
+        const QFileInfo info(costruito);
+        const QString gemello = info.dir().filePath(info.fileName().toLower() == info.fileName()
+                                                        ? info.fileName().toUpper()
+                                                        : info.fileName().toLower());
+        {
+            QFile f(gemello);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(i == 0 ? QByteArray("2024;001234;00009;altro\r\n") : QByteArray("%PDF-1.4 altro"));
+        }
+        premi(*w, "Command3");
+        const QString detto = ts.shown().join('|') + statoFinestra(*w);
+        EXPECT_TRUE(detto.contains(gemello)) << detto.toStdString();
+        EXPECT_TRUE(tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/")).isEmpty());
+        EXPECT_EQ(smtp.mails().size(), 0);
+        for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+            EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("I")) << numero;
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        QFile::remove(gemello);
+    }
+}
