@@ -74,6 +74,24 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
         ftp->disconnect();
         return esito;
     }
+    // A file built before a cut sending was settled may carry the number the cut file keeps on the
+    // server: it takes the next free one.
+    if (const std::optional<NumeroFile> n = numeroNelFile(m_s.local(spedizione.nomefile));
+        n && numeroUsato(m_s.dati, *n)) {
+        const std::optional<Rifatto> rinumerato = spedizione.senza ? spedizione.senza({}) : std::nullopt;
+        if (!rinumerato || rinumerato->inviati.carried.isEmpty()) {
+            blocco.reset();
+            ftp->disconnect();
+            messages.inform(
+                QStringLiteral("L'ordine NON è stato inviato: il numero %1 del file è già di un file "
+                               "inviato.\nCreare di nuovo il file.")
+                    .arg(n->numero),
+                msg::Icon::Critical);
+            return esito;
+        }
+        spedizione.inviati = rinumerato->inviati;
+        spedizione.nomefile = rinumerato->nomefile;
+    }
     esito.nomefile = spedizione.nomefile;
     // A file the server already holds is never replaced: a second sending within the minute goes
     // under the next free name.

@@ -282,7 +282,8 @@ TEST_F(InterruzioneTest, AServerThatCannotHandTheFileBackAsksTheClerk)
          false,
          {A::Yes},
          nonRilegge,
-         {primoNome, secondoNome},
+         // The cut file keeps its number: the new file takes another.
+         {QStringLiteral("00123400001202403050916.TXT"), primoNome},
          1,
          resta},
         {"no", strade[1], FtpTestServer::SenzaLettura, false, {A::No}, nonRilegge, {primoNome}, 0, {}},
@@ -876,10 +877,13 @@ TEST_F(InterruzioneTest, ARecordLeftAfterItsMarkingMarksNothingAgain)
                 return std::make_unique<PostaRegistroCopiato>(m(e), registro);
             };
         else
-            t.uploader = [u = t.uploader, registro] { return std::make_unique<RegistroCopiato>(u(), registro); };
+            t.uploader = [u = t.uploader, registro] {
+                return std::make_unique<RegistroCopiato>(u(), registro);
+            };
         w->setTransport(t);
         premi(*w, "Command3");
-        ASSERT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << ts.shown().join('|').toStdString();
+        ASSERT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"))
+            << ts.shown().join('|').toStdString();
         ASSERT_FALSE(QFile::exists(registro));
         ASSERT_TRUE(QFile::rename(registro + QStringLiteral(".copia"), registro));
         ASSERT_TRUE(orders::riattiva(s.dati, 2024, 1));
@@ -928,9 +932,9 @@ TEST_F(InterruzioneTest, ASentFileWithACaseTwinGoesInNeitherSpelling)
         const QString costruito = QDir::fromNativeSeparators(testo(*w, "nomefile"));
         ASSERT_TRUE(QFile::exists(costruito)) << costruito.toStdString();
         const QFileInfo info(costruito);
-        const QString gemello = info.dir().filePath(info.fileName().toLower() == info.fileName()
-                                                        ? info.fileName().toUpper()
-                                                        : info.fileName().toLower());
+        const QString gemello =
+            info.dir().filePath(info.fileName().toLower() == info.fileName() ? info.fileName().toUpper()
+                                                                             : info.fileName().toLower());
         {
             QFile f(gemello);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
