@@ -951,3 +951,33 @@ TEST_F(InterruzioneTest, ASentFileWithACaseTwinGoesInNeitherSpelling)
         QFile::remove(gemello);
     }
 }
+
+// The server renames the passing file and the line drops before its reply: the clerk is told that the
+// line dropped, not that the server refused the rename (no advice to upload directly); the record
+// stays, and the next sending finds the file whole under its name and marks it, sending nothing
+// twice.
+TEST_F(InterruzioneTest, ALineLostAfterTheRenameIsNoRefusedRename)
+{
+    FtpTestServer ftp(false, 0, true, 0, FtpTestServer::RinominaSenzaRisposta);
+    SmtpTestServer smtp;
+    const std::unique_ptr<FinestraInvio> w = costruito(strade[0], ftp, smtp);
+    premi(*w, "Command3");
+    const QString detto = ts.shown().join('|');
+    EXPECT_FALSE(detto.contains(QStringLiteral("direct_upload"))) << detto.toStdString();
+    EXPECT_FALSE(detto.contains(QStringLiteral("rifiutato"))) << detto.toStdString();
+    EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+    EXPECT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+
+    ts.messages().clear();
+    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    const std::unique_ptr<FinestraInvio> di = finestraDi(strade[5]);
+    premi(*di, "Command1");
+    premi(*di, "Command3");
+    EXPECT_TRUE(ts.shown().join('|').contains(QStringLiteral("è arrivato al server")))
+        << ts.shown().join('|').toStdString();
+    EXPECT_EQ(smtp.mails().size(), 0);
+    EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+}

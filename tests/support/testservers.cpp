@@ -59,6 +59,8 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int drop
         args << QStringLiteral("--no-delete");
     if (limits & DimensioneSbagliata)
         args << QStringLiteral("--size-off") << QStringLiteral("1");
+    if (limits & RinominaSenzaRisposta)
+        args << QStringLiteral("--lose-rename-reply");
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
 }
 

@@ -34,9 +34,10 @@ class FtpTestServer
 public:
     enum Limite
     {
-        SenzaLettura = 1,       // files are stored, never handed back (RETR refused)
-        SenzaCancellazione = 2, // DELE refused
-        DimensioneSbagliata = 4 // SIZE answers one byte more than the file has
+        SenzaLettura = 1,         // files are stored, never handed back (RETR refused)
+        SenzaCancellazione = 2,   // DELE refused
+        DimensioneSbagliata = 4,  // SIZE answers one byte more than the file has
+        RinominaSenzaRisposta = 8 // a rename is done, and the line dropped before its reply
     };
     explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true, int dropAfter = 0,
                            int limits = 0);
