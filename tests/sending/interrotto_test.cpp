@@ -981,3 +981,37 @@ TEST_F(InterruzioneTest, ALineLostAfterTheRenameIsNoRefusedRename)
     for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
 }
+
+// A cut file that arrived carrying order 1 as 3 cartons, and the clerk brought it down to 2 since:
+// the line is recorded as it went (3 cartons, sent), and the decrease, which no file can carry, is
+// named for the clerk to tell the distributor. The next file carries nothing of it.
+TEST_F(InterruzioneTest, ADecreaseAfterAnArrivedFileIsNamedAndNeverSent)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
+    orders::Line meno;
+    meno.bannoc = 2024;
+    meno.bnumer = 1;
+    meno.bns = 1;
+    meno.quantita = 2;
+    meno.colli = 12;
+    meno.totrig = Currency::fromDouble(7);
+    ASSERT_TRUE(orders::rewriteQuantity(s.dati, meno));
+    const std::unique_ptr<FinestraInvio> w = finestraDi(strade[0]);
+    premi(*w, "Command1");
+    premi(*w, "Command3");
+    const QString detto = ts.shown().join('|');
+    EXPECT_TRUE(detto.contains(QStringLiteral(
+        "\n- l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 2: avvisare il distributore")))
+        << detto.toStdString();
+    EXPECT_FALSE(detto.contains(QStringLiteral("restano da inviare."))) << detto.toStdString();
+    const auto riga = orders::rigaIntera(s.dati, 2024, 1, 1);
+    ASSERT_TRUE(riga);
+    EXPECT_EQ(riga->quantita, 3);
+    EXPECT_TRUE(riga->bflag3);
+    EXPECT_EQ(riga->totrig, Currency::fromDouble(10.5));
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+    EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+}
