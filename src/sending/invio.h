@@ -132,11 +132,12 @@ private:
     std::unique_ptr<Transaction> bloccaArchivio(Spedizione &spedizione);
     // The orders left out of this sending, told once the archive is free again.
     void avvisaEsclusi(Esito &esito);
-    // What every road does first: an upload whose marking was cut is settled. When its file is whole
-    // on the server, its orders are marked (Segnata) but for those changed, moved or deleted since
-    // the file was built, which are named, and this sending stops. When the server cannot tell, the
-    // clerk chooses: send again, mark as arrived, or stop (NonVerificata). A cut file goes (or is
-    // named when it cannot) and the sending goes on.
+    // What every road does first: a sending whose marking was cut is settled. A record whose marking
+    // committed goes. When its file is whole on the server, its orders are marked (Segnata) as the
+    // file carried them, what changed since named, and this sending stops. When the program cannot
+    // know (a mail, a file neither listed nor read back, a server that cannot tell, a record it
+    // cannot read), the clerk chooses: send again, mark as arrived, or stop (NonVerificata). A cut
+    // file goes (or is named, its number kept, when it cannot) and the sending goes on.
     enum class Ripresa
     {
         Nessuna,

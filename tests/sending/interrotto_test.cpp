@@ -142,6 +142,9 @@ protected:
         return leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + nome);
     }
 
+    // One table over the roads from prima to ultima: see its definition.
+    void ogniTaglio(int prima, int ultima);
+
     int avviati = 0;
 };
 
@@ -694,12 +697,12 @@ public:
 // distributor once (a file on the server or collected, or a mail with the document), or the clerk
 // was asked. Nothing the program cannot know is told as "not sent", nor silently forgotten: a mail
 // or a file whose fate is unknown, a damaged record, are questions; a twinned record stops the
-// sending, naming both.
-TEST_F(InterruzioneTest, EveryRoadAndEveryCutReachTheDistributorOnceOrAskTheClerk)
+// sending, naming both. The roads from `prima` to `ultima` of the table of roads.
+void InterruzioneTest::ogniTaglio(int prima, int ultima)
 {
     const Taglio tagli[] = {Taglio::Prima,       Taglio::Dopo,  Taglio::RispostaPersa, Taglio::Gemello,
                             Taglio::Danneggiato, Taglio::Preso, Taglio::NonElencato};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = prima; i <= ultima; ++i) {
         const Strada &strada = strade[i];
         const bool posta = strada.modo == 0;
         // The next sending goes by another kind of road.
@@ -810,6 +813,22 @@ TEST_F(InterruzioneTest, EveryRoadAndEveryCutReachTheDistributorOnceOrAskTheCler
             EXPECT_EQ(QFile::exists(registro), taglio == Taglio::Danneggiato) << detto.toStdString();
         }
     }
+}
+
+// The table in three parts, so that they run side by side.
+TEST_F(InterruzioneTest, EveryCutOfAnUploadUnderItsPassingNameOrDirectReachesTheDistributorOnce)
+{
+    ogniTaglio(0, 1);
+}
+
+TEST_F(InterruzioneTest, EveryCutOfAnAdditionOrTheAgentsUploadReachesTheDistributorOnce)
+{
+    ogniTaglio(2, 3);
+}
+
+TEST_F(InterruzioneTest, EveryCutOfAMailFromEitherWindowReachesTheDistributorOnce)
+{
+    ogniTaglio(4, 5);
 }
 
 namespace {
@@ -1014,4 +1033,47 @@ TEST_F(InterruzioneTest, ADecreaseAfterAnArrivedFileIsNamedAndNeverSent)
     for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
     EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+}
+
+// The workbook-only window records its mailing too: cut once its workbook went, the next sending, by
+// FTP, asks the clerk before anything goes; the distributor has it: its orders are marked and no
+// file goes.
+TEST_F(InterruzioneTest, AWorkbookMailCutAfterItWentIsTheClerksQuestionLibreOffice)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    ordiniDaCapo();
+    daCapo();
+    serverInLocale(ftp, smtp, false);
+    s.modo_invio = 0;
+    {
+        trxordMB w(s);
+        Transport t = Transport::standard();
+        t.mailer = [m = t.mailer](const net::Endpoint &e) {
+            return std::make_unique<PostaTagliata>(m(e), true);
+        };
+        w.setTransport(t);
+        premi(w, "Command1");
+        ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+        premi(w, "Command3");
+    }
+    ASSERT_EQ(smtp.mails().size(), 1);
+    ASSERT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+
+    ts.messages().clear();
+    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    ts.messages().script(msg::Answer::No);
+    const std::unique_ptr<FinestraInvio> w = finestraDi(strade[0]);
+    premi(*w, "Command1");
+    premi(*w, "Command3");
+    ASSERT_FALSE(ts.shown().isEmpty());
+    EXPECT_TRUE(
+        ts.shown().first().startsWith(QStringLiteral("Un invio precedente per posta a ufficio@example.com")))
+        << ts.shown().first().toStdString();
+    EXPECT_TRUE(sulServer(ftp).isEmpty());
+    EXPECT_EQ(smtp.mails().size(), 1);
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+    EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
 }
