@@ -248,7 +248,8 @@ bool Invio::registraPosta(const Spedizione &spedizione, const ShopMail &shop, QS
 void Invio::postaIncerta(const InvioInCorso &registro, const QString &inCorso)
 {
     QString error;
-    if (registro.inviati.carried.isEmpty() && registro.inviati.orders.isEmpty()) {
+    // Every line those mails carried was marked by the others: nothing is left to ask about.
+    if (registro.inviati.carried.isEmpty()) {
         togliRegistro(inCorso);
         return;
     }
