@@ -1077,3 +1077,46 @@ TEST_F(InterruzioneTest, AWorkbookMailCutAfterItWentIsTheClerksQuestionLibreOffi
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
     EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
 }
+
+// A damaged record after a sending cut before anything went: the clerk, asked, says that nothing of
+// it arrived; the record is set aside under a name that says so (kept, not deleted), and this
+// sending goes, once.
+TEST_F(InterruzioneTest, ADamagedRecordSetAsideOnTheClerksWordLetsTheSendingGo)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    const std::unique_ptr<FinestraInvio> primo = costruito(strade[0], ftp, smtp);
+    Transport t = Transport::standard();
+    t.uploader = [u = t.uploader] { return std::make_unique<Interrotto>(u(), false, true); };
+    primo->setTransport(t);
+    premi(*primo, "Command3");
+    const QString registro = percorsoInvioInCorso(s);
+    ASSERT_TRUE(QFile::exists(registro));
+    {
+        QFile f(registro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("{\"ruolo\": \"ordini\", \"ordini\": [[2024, 1");
+    }
+    ts.messages().clear();
+    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    ts.messages().script(msg::Answer::Yes);
+    const std::unique_ptr<FinestraInvio> w = finestraDi(strade[5]);
+    premi(*w, "Command1");
+    premi(*w, "Command3");
+    ASSERT_FALSE(ts.messages().shown().empty());
+    const Message &domanda = ts.messages().shown().front();
+    EXPECT_EQ(domanda.buttons, msg::Buttons::YesNo);
+    EXPECT_EQ(domanda.defaultButton, msg::Answer::No);
+    EXPECT_TRUE(
+        domanda.text.startsWith(QStringLiteral("Il registro di un invio precedente, interrotto, non si "
+                                               "può leggere (") +
+                                QDir::toNativeSeparators(registro)))
+        << domanda.text.toStdString();
+    EXPECT_FALSE(QFile::exists(registro));
+    const QStringList messiDaParte =
+        QFileInfo(registro).dir().entryList({QStringLiteral("invio_in_corso.json.illeggibile-*")});
+    EXPECT_EQ(messiDaParte.size(), 1);
+    EXPECT_EQ(smtp.mails().size(), 1);
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+}
