@@ -377,6 +377,12 @@ CREATE TABLE quantita_sospese (
     ivart REAL
 );
 
+-- The sendings whose orders were marked, by the id of their record of a sending in flight: a record
+-- left on disk after its marking is known as done.
+CREATE TABLE invii_chiusi (
+    id TEXT PRIMARY KEY
+);
+
 CREATE TABLE testaof (
     codutente REAL,
     numfa REAL,

@@ -77,21 +77,32 @@ bool elencaAncora(Uploader &ftp, const QString &name)
     return !ftp.list(&names) || names.contains(name);
 }
 
+const QString motivoSparito = QStringLiteral(
+    "il file non è sul server: il distributore può averlo già preso, oppure non vi è mai arrivato.");
+
 Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QByteArray *copia)
 {
-    if (!nomi.contains(r.file))
-        return Arrivo::Assente;
     const std::optional<QByteArray> letto = rilettura(ftp, r.file);
-    if (!letto)
+    if (letto) {
+        if (copia)
+            *copia = *letto;
+        return fileInviato(*letto, r) ? Arrivo::Intero : Arrivo::Tagliato;
+    }
+    const net::Failure lettura = ftp.lastFailure();
+    qint64 dimensione = 0;
+    if (nomi.contains(r.file) || ftp.size(r.file, &dimensione) ||
+        (lettura.problem != net::Problem::NotFound && lettura.problem != net::Problem::Refused))
         return Arrivo::Ignoto;
-    if (copia)
-        *copia = *letto;
-    return fileInviato(*letto, r) ? Arrivo::Intero : Arrivo::Tagliato;
+    // Still under its passing name: the file never took the name the distributor reads.
+    if (!r.parte.isEmpty() && nomi.contains(r.parte))
+        return Arrivo::Assente;
+    return Arrivo::Sparito;
 }
 
 QString motivoIgnoto(const Uploader &ftp)
 {
     switch (ftp.lastFailure().problem) {
+    case net::Problem::None: // the file's size answered, its content not
     case net::Problem::NotFound:
     case net::Problem::Refused:
     case net::Problem::Folder:

@@ -34,12 +34,18 @@ enum class Arrivo
     Assente,
     Intero,
     Tagliato,
-    Ignoto // the server could not tell
+    Ignoto, // the server could not tell
+    Sparito // neither listed nor handed back: never arrived, or arrived and collected
 };
 
-// A file found under its name has arrived when it is the file sent: it ends with the order file's
-// closing line and holds what was built (its SHA-256 where the record keeps it, else its length
-// where the record knows the size), whatever the server's SIZE answer says. The name alone proves
+// Why a file neither listed nor read back is the clerk's question, in the clerk's words.
+extern const QString motivoSparito;
+
+// The file is read back by its name whether or not the listing shows it. Neither listed nor read,
+// it is absent only when its passing file is still listed (the rename never came); else it may
+// have been collected (Sparito). A file found under its name has arrived when it is the file sent: it ends
+// with the order file's closing line and holds what was built (its SHA-256 where the record keeps it, else
+// its length where the record knows the size), whatever the server's SIZE answer says. The name alone proves
 // nothing, and a file that cannot be read back is not taken as whole. `copia`, when given, takes
 // the file read.
 Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QByteArray *copia = nullptr);

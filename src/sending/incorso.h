@@ -6,14 +6,17 @@
 #include <optional>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class Database;
 class Session;
 
-// The order file in flight: written beside the databases before an upload and removed once its
-// orders are marked, so that a sending cut between the two (the program ended, the upload or the
-// marking failed) is found by the next one, whatever its road, which asks the server whether the
-// file arrived before anything goes (Invio::riprendiInterrotto).
+// The sending in flight: written beside the databases before the first byte of an upload or a mail
+// leaves, and closed in the transaction that marks its orders (its id noted in invii_chiusi) before
+// the file goes, so that a sending cut anywhere between the two (the program ended, the upload,
+// the mail or the marking failed) is found by the next one, whatever its road. That one asks the
+// server whether the file arrived, or the clerk whatever the server or the program cannot know,
+// before anything goes (Invio::riprendiInterrotto).
 namespace sending {
 
 struct InvioInCorso
@@ -34,17 +37,46 @@ struct InvioInCorso
     SentOrders inviati;
     // The code, year and number the file's records carry; unset in a record of an earlier version.
     std::optional<NumeroFile> numero;
+    // Mailed documents, else an order file uploaded. A record of an earlier version is an upload.
+    bool posta = false;
+    // Its own name, noted by the marking's transaction: a record whose id is noted was marked.
+    // Empty in a record of an earlier version.
+    QString id;
+    // The mail's recipients and the documents' local paths, in the clerk's words.
+    QStringList destinatari;
+    QStringList documenti;
+    // The mail was accepted and only its marking failed: the next sending marks it, asking nothing.
+    bool arrivato = false;
 
     // The record says what each carried line held.
     bool conContenuto() const;
 };
 
-// The record's local path, beside the main database.
+// The record's local path, beside the main database, in the spelling the folder holds.
 QString percorsoInvioInCorso(const Session &session);
 
+// A new record's id.
+QString nuovoId();
 bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &record, QString *error);
-// Nothing when there is no record or it cannot be read.
-std::optional<InvioInCorso> leggiInvioInCorso(const QString &localPath);
+
+struct LetturaInCorso
+{
+    std::optional<InvioInCorso> record;
+    // Why a record that is there cannot be read (damaged, or named twice in two cases); empty when
+    // there is none or it was read.
+    QString illeggibile;
+    QStringList gemelli; // the twins' local paths
+};
+// Read through the file layer: a twin or a damaged record is told, never taken for none.
+LetturaInCorso leggiInvioInCorso(const QString &localPath);
+
+// In the marking's transaction: the record with that id is closed.
+void chiudiInvio(Database &db, const QString &id);
+// The record's sending needs nothing more: its marking committed (its id is noted), or every line it
+// carried was marked since, by whatever road.
+bool invioChiuso(Database &db, const InvioInCorso &record);
+// The same sending without the lines marked since (and the orders left without any).
+SentOrders senzaGiaSegnate(Database &db, const SentOrders &inviati);
 
 // A record that keeps the keys only: what its carried lines held, taken from the stored lines when
 // the order file read back from the server holds the same records (article, quantity, price), in

@@ -86,6 +86,8 @@ std::unique_ptr<Transaction> Invio::bloccaArchivio(Spedizione &spedizione)
     if (spedizione.senza && !spedizione.inviati.senza(esclusi).carried.isEmpty())
         resto = spedizione.senza(esclusi);
     if (!resto || resto->inviati.carried.isEmpty()) {
+        if (resto && !resto->motivo.isEmpty())
+            motivi << resto->motivo;
         // The lock goes before the message: a box left open must not hold the archive.
         blocco.reset();
         m_status(testi::nonInviato);

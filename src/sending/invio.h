@@ -36,6 +36,8 @@ struct Rifatto
 {
     SentOrders inviati;
     QString nomefile;
+    // Why the rest cannot go without them (nothing carried then), in the clerk's words.
+    QString motivo;
 };
 
 // What the window holds when "Invia Ordine" is pressed.
@@ -114,9 +116,11 @@ private:
                                   const Testo &testo, Esito &esito, bool *fallite);
     // Marks the orders of what went out (the workbook-only and PDF-only windows).
     void segnaSpediti(Posta &posta, const Spedizione &spedizione, const QStringList &spediti, bool fallite,
-                      Esito &esito);
+                      Esito &esito, const QString &chiude);
     // The main window: marks with the XXX copy of what was mailed, then uploads the copy.
-    void copiaECarica(Posta &posta, const Spedizione &spedizione, const QDateTime &adesso, Esito &esito);
+    // `chiude`: the id of the record the marking closes (empty: none).
+    void copiaECarica(Posta &posta, const Spedizione &spedizione, const QDateTime &adesso, Esito &esito,
+                      const QString &chiude);
     // The order archive's write lock, taken before a transfer so that nothing can keep the
     // marking out once the transfer went. Null when the archive is busy: the user is told and
     // nothing is sent.
@@ -128,11 +132,12 @@ private:
     std::unique_ptr<Transaction> bloccaArchivio(Spedizione &spedizione);
     // The orders left out of this sending, told once the archive is free again.
     void avvisaEsclusi(Esito &esito);
-    // What every road does first: an upload whose marking was cut is settled. When its file is whole
-    // on the server, its orders are marked (Segnata) but for those changed, moved or deleted since
-    // the file was built, which are named, and this sending stops. When the server cannot tell, the
-    // clerk chooses: send again, mark as arrived, or stop (NonVerificata). A cut file goes (or is
-    // named when it cannot) and the sending goes on.
+    // What every road does first: a sending whose marking was cut is settled. A record whose marking
+    // committed goes. When its file is whole on the server, its orders are marked (Segnata) as the
+    // file carried them, what changed since named, and this sending stops. When the program cannot
+    // know (a mail, a file neither listed nor read back, a server that cannot tell, a record it
+    // cannot read), the clerk chooses: send again, mark as arrived, or stop (NonVerificata). A cut
+    // file goes (or is named, its number kept, when it cannot) and the sending goes on.
     enum class Ripresa
     {
         Nessuna,
@@ -140,6 +145,19 @@ private:
         NonVerificata
     };
     Ripresa riprendiInterrotto(Esito &esito);
+    // A record that cannot be read (`inCorso`): twins stop the sending; a damaged one is the clerk's
+    // question, and set aside on a yes.
+    Ripresa registroIlleggibile(const LetturaInCorso &lettura, const QString &inCorso);
+    // The number of a file that may stay on the server, or be with the distributor, is not given
+    // to another.
+    void numeroTenuto(const InvioInCorso &r);
+    // Before the first mail leaves: the record of the mailing (false, told, when it cannot be
+    // written: nothing goes).
+    bool registraPosta(const Spedizione &spedizione, const ShopMail &shop, QString *inCorso,
+                       InvioInCorso *record);
+    // After the mails: the mails whose end went and whose acceptance never came leave the record to
+    // the next sending's question; the clerk hears it now.
+    void postaIncerta(const InvioInCorso &record, const QString &inCorso);
     // The first step of every road that sends (sendmail2, viaFtp, viaFtpA, tramiteOut): false when
     // the cut sending's settling stopped this one.
     bool sistemato(Esito &esito);
@@ -192,6 +210,7 @@ private:
     // Why the first failed mail of this sending did not go, in the user's words.
     QString m_motivoPosta;
     int m_partite = 0;          // mails that went in this mailing
+    QStringList m_incerte;      // documents whose mail to the first recipient may have gone
     bool m_bloccoPerso = false; // the archive was not taken back after a question: already told
     std::vector<std::function<void()>> m_dopoIlBlocco; // steps held until the lock ends
     QStringList m_esclusi;                             // why each order left out of this sending did not go

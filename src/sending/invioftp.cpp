@@ -74,6 +74,24 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
         ftp->disconnect();
         return esito;
     }
+    // A file built before a cut sending was settled may carry the number the cut file keeps on the
+    // server: it takes the next free one.
+    if (const std::optional<NumeroFile> n = numeroNelFile(m_s.local(spedizione.nomefile));
+        n && numeroUsato(m_s.dati, *n)) {
+        const std::optional<Rifatto> rinumerato = spedizione.senza ? spedizione.senza({}) : std::nullopt;
+        if (!rinumerato || rinumerato->inviati.carried.isEmpty()) {
+            blocco.reset();
+            ftp->disconnect();
+            messages.inform(
+                QStringLiteral("L'ordine NON è stato inviato: il numero %1 del file è già di un file "
+                               "inviato.\nCreare di nuovo il file.")
+                    .arg(n->numero),
+                msg::Icon::Critical);
+            return esito;
+        }
+        spedizione.inviati = rinumerato->inviati;
+        spedizione.nomefile = rinumerato->nomefile;
+    }
     esito.nomefile = spedizione.nomefile;
     // A file the server already holds is never replaced: a second sending within the minute goes
     // under the next free name.
@@ -112,6 +130,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
                         QFileInfo(locale).size(),
                         {},
                         spedizione.inviati};
+    record.id = nuovoId();
     record.impronta = files::digestOf(locale).value_or(QByteArray());
     record.numero = numeroNelFile(locale);
     const QString inCorso = percorsoInvioInCorso(m_s);
@@ -152,6 +171,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
         const Marcatura marcatura = segnoTrasmessi(m_s.dati, spedizione.inviati);
         if (record.numero)
             registraNumero(m_s.dati, *record.numero, remoto);
+        chiudiInvio(m_s.dati, record.id);
         return marcatura;
     });
     if (!m.nonSegnato)
@@ -206,6 +226,12 @@ QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso)
         rimasto = tagliatoRimasto(r.file, ftp->lastError(), r.cartella);
     else if (a == Arrivo::Ignoto)
         rimasto = nonControllato(motivoIgnoto(*ftp));
+    else if (a == Arrivo::Sparito)
+        rimasto = QStringLiteral("ATTENZIONE: non si può sapere se il file ") + r.file +
+                  QStringLiteral(" è arrivato: ") + motivoSparito +
+                  QStringLiteral("\nGli ordini NON sono inviati di nuovo: il prossimo invio chiederà se il "
+                                 "distributore lo ha ricevuto.") +
+                  nellaCartella(r.cartella);
     ftp->disconnect();
     return rimasto;
 }

@@ -79,7 +79,7 @@ bool Invio::spedisci(MailSender &mailer, const QString &to, const QString &subje
 
 void Invio::avvisaPosta(const Esito &esito)
 {
-    if (m_motivoPosta.isEmpty() || m_bloccoPerso)
+    if (m_motivoPosta.isEmpty() || m_bloccoPerso || !m_incerte.isEmpty())
         return;
     const QString testo =
         esito.conteggio == 0
@@ -179,15 +179,98 @@ Esito Invio::postaDocumenti(Finestra finestra, Spedizione &spedizione)
     if (!impostaPosta(p, spedizione, &posta))
         return esito;
     const Testo testo = componi();
+    // Nothing leaves before the record of the mailing is on disk.
+    QString inCorso;
+    InvioInCorso registro;
+    if (!registraPosta(spedizione, posta.shop, &inCorso, &registro)) {
+        posta.blocco.reset();
+        return esito;
+    }
+    m_incerte.clear();
     bool fallite = false;
     const QStringList spediti = spedisciDocumenti(p, spedizione, posta, testo, esito, &fallite);
-    if (esito.conteggio == 0)
+    if (esito.conteggio == 0) {
+        posta.blocco.reset();
+        if (m_incerte.isEmpty())
+            togliRegistro(inCorso);
+        else
+            postaIncerta(registro, inCorso);
         return esito;
+    }
+    // Closed in the marking's transaction, unless a mail may have gone unseen: then the record stays
+    // for what those mails carried.
+    const QString chiude = m_incerte.isEmpty() ? registro.id : QString();
     if (!p.copiaXxx)
-        segnaSpediti(posta, spedizione, spediti, fallite, esito);
+        segnaSpediti(posta, spedizione, spediti, fallite, esito, chiude);
     else
-        copiaECarica(posta, spedizione, testo.adesso, esito);
+        copiaECarica(posta, spedizione, testo.adesso, esito, chiude);
+    if (m_nonSegnato) {
+        // The mail went: the record says so, and the next sending marks it.
+        QString error;
+        registro.arrivato = m_incerte.isEmpty();
+        if (registro.arrivato)
+            scriviInvioInCorso(inCorso, registro, &error);
+        return esito;
+    }
+    if (m_incerte.isEmpty()) {
+        togliRegistro(inCorso);
+        return esito;
+    }
+    registro.inviati = senzaGiaSegnate(
+        m_s.dati, spedizione.daMarcare ? spedizione.daMarcare(spediti + m_incerte) : spedizione.inviati);
+    postaIncerta(registro, inCorso);
     return esito;
+}
+
+bool Invio::registraPosta(const Spedizione &spedizione, const ShopMail &shop, QString *inCorso,
+                          InvioInCorso *registro)
+{
+    registro->posta = true;
+    registro->id = nuovoId();
+    registro->inviati = spedizione.inviati;
+    if (!shop.destinatario.isEmpty())
+        registro->destinatari << shop.destinatario;
+    for (const QString &documento : {spedizione.nomefile, spedizione.nomefileE})
+        if (!documento.isEmpty())
+            registro->documenti << QDir::toNativeSeparators(m_s.local(documento));
+    *inCorso = percorsoInvioInCorso(m_s);
+    QString error;
+    if (scriviInvioInCorso(*inCorso, *registro, &error))
+        return true;
+    m_status(testi::nonInviato);
+    m_s.messages().inform(QStringLiteral("L'ordine NON è stato inviato: impossibile scrivere ") +
+                              QDir::toNativeSeparators(*inCorso) + QStringLiteral(" (") + error +
+                              QStringLiteral(")."),
+                          msg::Icon::Critical);
+    return false;
+}
+
+void Invio::postaIncerta(const InvioInCorso &registro, const QString &inCorso)
+{
+    QString error;
+    // Every line those mails carried was marked by the others: nothing is left to ask about.
+    if (registro.inviati.carried.isEmpty()) {
+        togliRegistro(inCorso);
+        return;
+    }
+    InvioInCorso resto = registro;
+    resto.documenti.clear();
+    for (const QString &d : std::as_const(m_incerte))
+        resto.documenti << QDir::toNativeSeparators(m_s.local(d));
+    const bool scritto = scriviInvioInCorso(inCorso, resto, &error);
+    m_status(QStringLiteral("NON SI SA SE IL MESSAGGIO È ARRIVATO: ") +
+             resto.documenti.join(QStringLiteral(", ")));
+    m_s.messages().inform(
+        QStringLiteral("ATTENZIONE: non si può sapere se il messaggio a %1 con %2 è arrivato: il server di "
+                       "posta ha ricevuto il messaggio intero, ma la sua risposta non è arrivata.\n"
+                       "Gli ordini che porta NON sono segnati come inviati e non sono inviati di nuovo: il "
+                       "prossimo invio chiederà se il distributore lo ha ricevuto.")
+                .arg(resto.destinatari.join(QStringLiteral(", ")),
+                     resto.documenti.join(QStringLiteral(", "))) +
+            (scritto ? QString()
+                     : QStringLiteral("\nImpossibile aggiornare ") + QDir::toNativeSeparators(inCorso) +
+                           QStringLiteral(" (") + error + QStringLiteral(")")),
+        msg::Icon::Exclamation);
 }
 
 bool Invio::impostaPosta(const Profilo &p, Spedizione &spedizione, Posta *posta)
@@ -229,6 +312,11 @@ QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizi
         m_status(mailer.lastError());
         m_status(riga);
     };
+    // A mail to the first recipient whose end went and whose acceptance never came.
+    auto incerta = [&](const QString &documento) {
+        if (mailer.lastFailure().maybeDone)
+            m_incerte << documento;
+    };
 
     // Every mail has its own result; the orders are marked by what actually went out.
     QStringList spediti;
@@ -240,6 +328,8 @@ QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizi
                 esito.conteggio = 1;
                 spediti << spedizione.nomefile;
             } else {
+                if (m_state.fatto_normale)
+                    incerta(spedizione.nomefile);
                 m_status(pdfNonInviato + dest);
                 *fallite = true;
             }
@@ -253,6 +343,7 @@ QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizi
                 ++esito.conteggio;
                 spediti << spedizione.nomefileE;
             } else {
+                incerta(spedizione.nomefileE);
                 fallita(testi::nonInviato);
                 *fallite = true;
             }
@@ -274,6 +365,7 @@ QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizi
                     ++esito.conteggio;
                     spediti << percorso;
                 } else {
+                    incerta(percorso);
                     fallita(testi::nonInviato);
                     *fallite = true;
                 }
@@ -288,17 +380,22 @@ QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizi
 }
 
 void Invio::segnaSpediti(Posta &posta, const Spedizione &spedizione, const QStringList &spediti, bool fallite,
-                         Esito &esito)
+                         Esito &esito, const QString &chiude)
 {
     const SentOrders daMarcare = spedizione.daMarcare ? spedizione.daMarcare(spediti) : spedizione.inviati;
-    const Marcatura m = segna(posta.blocco, [&] { return segnoTrasmessi(m_s.dati, daMarcare); });
+    const Marcatura m = segna(posta.blocco, [&] {
+        const Marcatura marcatura = segnoTrasmessi(m_s.dati, daMarcare);
+        chiudiInvio(m_s.dati, chiude);
+        return marcatura;
+    });
     if (m.nonSegnato)
         return;
     esitoMarcatura(m, fallite);
     esito.marcati = !m.nulla();
 }
 
-void Invio::copiaECarica(Posta &posta, const Spedizione &spedizione, const QDateTime &adesso, Esito &esito)
+void Invio::copiaECarica(Posta &posta, const Spedizione &spedizione, const QDateTime &adesso, Esito &esito,
+                         const QString &chiude)
 {
     // The main window: the XXX copy of what was mailed, then its upload.
     if (m_state.codice_cedi_sede != 0)
@@ -311,8 +408,11 @@ void Invio::copiaECarica(Posta &posta, const Spedizione &spedizione, const QDate
         orderFileName(OrderFileKind::Xxx, m_state.codice_file, m_state.numero_ordine, adesso);
     copia.localPath = m_s.local(percorso);
     esito.nomefile = percorso;
-    const Marcatura m =
-        segna(posta.blocco, [&] { return segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia); });
+    const Marcatura m = segna(posta.blocco, [&] {
+        const Marcatura marcatura = segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia);
+        chiudiInvio(m_s.dati, chiude);
+        return marcatura;
+    });
     if (m.nonSegnato)
         return;
     esitoMarcatura(m, false);

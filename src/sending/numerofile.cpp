@@ -47,6 +47,14 @@ std::optional<NumeroFile> numeroNelFile(const QString &localPath)
     return numeroNelRecord(f.readLine(4096));
 }
 
+bool numeroUsato(Database &db, const NumeroFile &n)
+{
+    return db
+        .first(QStringLiteral("SELECT 1 FROM file_inviati WHERE codice = ? AND anno = ? AND numero = ?"),
+               {n.codice, n.anno, n.numero})
+        .has_value();
+}
+
 void registraNumero(Database &db, const NumeroFile &n, const QString &file)
 {
     db.exec(QStringLiteral("INSERT INTO file_inviati (codice, anno, numero, file) VALUES (?, ?, ?, ?)"),

@@ -34,6 +34,9 @@ std::optional<NumeroFile> numeroNelRecord(const QByteArray &primoRecord);
 // The same of the order file at the local path.
 std::optional<NumeroFile> numeroNelFile(const QString &localPath);
 
+// A file that reached the server, or may still be there, had that number.
+bool numeroUsato(Database &db, const NumeroFile &numero);
+
 // Notes, in the caller's transaction, that the file (its name on the server) reached the server.
 void registraNumero(Database &db, const NumeroFile &numero, const QString &file);
 

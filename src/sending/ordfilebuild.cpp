@@ -53,7 +53,7 @@ int removeOwnOrderFiles(Session &session, qint64 codiceFile)
 }
 
 std::optional<SentOrders> senzaOrdini(Session &s, QString *nomefile, const Selection &selection,
-                                      const QSet<OrderKey> &esclusi)
+                                      const QSet<OrderKey> &esclusi, QString *sotto)
 {
     const QString localFile = s.local(*nomefile);
     QFile file;
@@ -83,8 +83,14 @@ std::optional<SentOrders> senzaOrdini(Session &s, QString *nomefile, const Selec
         if (text(l.tipart) == QStringLiteral("0"))
             surgelati = vb::cLng(surgelati + l.quantita);
     }
-    if (surgelati != 0 && surgelati < minimoSurgelati)
+    if (surgelati != 0 && surgelati < minimoSurgelati) {
+        if (sotto)
+            *sotto = QStringLiteral("senza gli ordini esclusi i surgelati del file sono %1 colli, sotto il "
+                                    "minimo di %2 colli")
+                         .arg(surgelati)
+                         .arg(minimoSurgelati);
         return std::nullopt;
+    }
     // The number of what the file carries now: an order left out keeps its own for its own file.
     const qint64 nuovo = numeroDelFile(s.dati, numero->codice, numero->anno, linee);
     QString percorso = localFile;

@@ -50,9 +50,10 @@ OrdBuildResult buildOrdFile(Session &session, SendingState &state, const OrdBuil
 // rewritten without the records of these orders: what it carries then. Its number follows what it
 // carries: when that changes, the file takes the name of its new number, in `nomefile`, and a
 // normal file's number becomes clienti.ultimoordine. Nothing when it cannot be read or written
-// (the reason goes to errori.log), or when its frozen goods would fall under the minimum.
+// (the reason goes to errori.log), or when its frozen goods would fall under the minimum (said in
+// `sotto`).
 std::optional<SentOrders> senzaOrdini(Session &session, QString *nomefile, const Selection &selection,
-                                      const QSet<OrderKey> &esclusi);
+                                      const QSet<OrderKey> &esclusi, QString *sotto = nullptr);
 
 // The earlier ORD files of this shop in the data folder, as local paths.
 QStringList ownOrderFiles(Session &session, qint64 codiceFile);

@@ -286,6 +286,8 @@ const TableField listedFields[] = {
     {schema::Kind::Main, "quantita_sospese", "imbart"},
     {schema::Kind::Main, "quantita_sospese", "umart"},
     {schema::Kind::Main, "quantita_sospese", "ivart"},
+    // The sendings whose marking committed, by their record's id.
+    {schema::Kind::Main, "invii_chiusi", "id"},
     {schema::Kind::Main, "testaof", "codutente"},
     {schema::Kind::Main, "testaof", "numfa"},
     {schema::Kind::Main, "testaof", "annofa"},
@@ -422,7 +424,7 @@ TEST_F(SchemaTest, EveryListedTableAndFieldExistsInItsDatabase)
 TEST_F(SchemaTest, TableCountsPerDatabase)
 {
     const std::pair<schema::Kind, int> counts[] = {
-        {schema::Kind::Main, 24}, {schema::Kind::Settings, 2}, {schema::Kind::Inventory, 1}};
+        {schema::Kind::Main, 25}, {schema::Kind::Settings, 2}, {schema::Kind::Inventory, 1}};
     for (const auto &[kind, count] : counts) {
         Database db;
         openNew(db, kind);

@@ -273,6 +273,7 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
         {"quantita_sospese",
          {"codart", "desart", "colli", "prezzo", "imbart", "umart", "ivart"},
          "INSERT INTO quantita_sospese (codart, colli) VALUES (7, 5)"},
+        {"invii_chiusi", {"id"}, "INSERT INTO invii_chiusi (id) VALUES ('a')"},
     };
     for (const auto &t : tabelle) {
         SCOPED_TRACE(t.tabella);

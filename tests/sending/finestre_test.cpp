@@ -1009,7 +1009,8 @@ TEST_F(FinestreTest, ADirectUploadIsTakenAsArrivedOnlyWhole)
 }
 
 // The server refuses to remove the cut file: the clerk reads its name in the failure's own message
-// and again at the next sending, and the orders go again.
+// and again at the next sending, and the orders go again, in a file of another number (the cut one
+// keeps its own on the server).
 TEST_F(FinestreTest, ACutFileThatCannotBeRemovedIsNamed)
 {
     FtpTestServer ftp(false, 0, false, 1);
@@ -1037,8 +1038,8 @@ TEST_F(FinestreTest, ACutFileThatCannotBeRemovedIsNamed)
     w.setTransport(t);
     premi(w, "Command1");
     premi(w, "Command3");
-    EXPECT_EQ(sulServer(ftp), (QStringList{QStringLiteral("00123400002202403050915.TXT"),
-                                           QStringLiteral("00123400002202403050916.TXT")}));
+    EXPECT_EQ(sulServer(ftp), (QStringList{QStringLiteral("00123400001202403050916.TXT"),
+                                           QStringLiteral("00123400002202403050915.TXT")}));
     ASSERT_FALSE(ts.shown().isEmpty());
     EXPECT_TRUE(ts.shown().first().contains(QStringLiteral("00123400002202403050915.TXT")) &&
                 ts.shown().first().contains(QStringLiteral("incompleto")) &&

@@ -142,14 +142,17 @@ protected:
         return leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + nome);
     }
 
+    // One table over the roads from prima to ultima: see its definition.
+    void ogniTaglio(int prima, int ultima);
+
     int avviati = 0;
 };
 
-// A sending cut after its file reached the server; then order 1 changed, or order 2 deleted; then
-// the next sending, by each road: it settles the cut one first. The file arrived: its orders are
-// marked but the one changed or deleted since, which is named (the file on the server carries it as
-// it was) and not marked; nothing goes by this road's sending. Built again, the changed order goes
-// once, as stored now.
+// A sending cut after its file reached the server; then order 1 changed (3 cartons to 7), or order 2
+// deleted; then the next sending, by each road: it settles the cut one first. The file arrived: its
+// orders are marked; the deleted one is named and not marked; the changed line is recorded as it
+// went (3) and named, and its growth (4) waits as a new line. Nothing goes by this road's sending.
+// Built again, only the 4 cartons go: the distributor holds 7, never 10.
 TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
 {
     const struct
@@ -165,14 +168,16 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
         SmtpTestServer smtp;
         ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, strada.diretto));
         avviati = 0;
-        QString motivo;
+        QString motivo, prefisso = QStringLiteral("NON SEGNATO: ");
         const OrderKey cambiato = cancella ? OrderKey{2024, 2} : OrderKey{2024, 1};
         if (cancella) {
             orders::eliminaOrdine(s.dati, 2024, 2);
             motivo = QStringLiteral("l'ordine 2/2024 è stato cancellato dopo la creazione del file");
         } else {
             ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
-            motivo = QStringLiteral("l'ordine 1/2024 è cambiato dopo la creazione del file (riga 1)");
+            motivo = QStringLiteral("l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 7: i 4 "
+                                    "in più restano da inviare");
+            prefisso = QStringLiteral("DIVERSO: ");
         }
 
         const std::unique_ptr<FinestraInvio> w = finestraDi(strada);
@@ -185,8 +190,7 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
                            QStringLiteral(" di un invio precedente, interrotto, è arrivato al server")))
             << detto.toStdString();
         EXPECT_TRUE(detto.contains(QStringLiteral("\n- ") + motivo)) << detto.toStdString();
-        EXPECT_TRUE(statoFinestra(*w).contains(QStringLiteral("NON SEGNATO: ") + motivo))
-            << statoFinestra(*w).toStdString();
+        EXPECT_TRUE(statoFinestra(*w).contains(prefisso + motivo)) << statoFinestra(*w).toStdString();
         // Nothing went twice: the cut file is the only one, no mail, nothing handed over.
         EXPECT_EQ(tuttiSulServer(ftp), QStringList{QStringLiteral("tarvek.it/tarvek/") + primoNome});
         EXPECT_EQ(smtp.mails().size(), 0);
@@ -198,7 +202,9 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
             EXPECT_EQ(leggiTesta(o.anno, o.numero).value(0).toString(), QStringLiteral("T")) << o.numero;
         }
         EXPECT_EQ(leggiTesta(cambiato.anno, cambiato.numero).isEmpty(), cancella);
-        EXPECT_EQ(righeInviate(cambiato.anno, cambiato.numero), 0);
+        EXPECT_EQ(righeInviate(cambiato.anno, cambiato.numero), cancella ? 0 : 1);
+        // A deleted order's box does not speak of a changed one.
+        EXPECT_EQ(detto.contains(QStringLiteral("restano da inviare.")), !cancella) << detto.toStdString();
         if (cancella)
             continue;
         EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
@@ -219,7 +225,8 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
         if (strada.modo >= 3) {
             const QByteArray secondo = leggiFile(ftp.folder() + u'/' + nuovi.first());
             EXPECT_EQ(secondo.count("\r\n"), 3) << secondo.toStdString();
-            EXPECT_EQ(secondo.count(";00007;"), 1) << secondo.toStdString();
+            EXPECT_EQ(secondo.count(";00004;"), 1) << secondo.toStdString();
+            EXPECT_EQ(secondo.count(";00007;"), 0) << secondo.toStdString();
         }
     }
 }
@@ -278,7 +285,8 @@ TEST_F(InterruzioneTest, AServerThatCannotHandTheFileBackAsksTheClerk)
          false,
          {A::Yes},
          nonRilegge,
-         {primoNome, secondoNome},
+         // The cut file keeps its number: the new file takes another.
+         {QStringLiteral("00123400001202403050916.TXT"), primoNome},
          1,
          resta},
         {"no", strade[1], FtpTestServer::SenzaLettura, false, {A::No}, nonRilegge, {primoNome}, 0, {}},
@@ -580,4 +588,535 @@ TEST_F(InterruzioneTest, AnOrderLeftOutAtInviaLendsNoNumber)
         EXPECT_TRUE(rigaDiStato(statoFinestra(*w), QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")))
             << statoFinestra(*w).toStdString();
     }
+}
+
+// A file whose frozen goods reach the minimum only with an order that changed after the build: at
+// "Invia" the rest cannot go under the minimum, and the box names the minimum beside the changed
+// order. Nothing goes; built again, the file is checked as a new one.
+TEST_F(InterruzioneTest, ALeaveOutUnderTheFrozenMinimumNamesTheMinimum)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    ordiniDaCapo();
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET tipart = '0', quantita = 10 WHERE bannoc = 2024 AND "
+                               "bnumer = 1"));
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET tipart = '0', quantita = 6 WHERE bannoc = 2024 AND "
+                               "bnumer = 2"));
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET tipart = '0', quantita = 0 WHERE bannoc = 2023"));
+    daCapo();
+    serverInLocale(ftp, smtp, false);
+    const std::unique_ptr<FinestraInvio> w = finestraDi(strade[0]);
+    premi(*w, "Command1");
+    ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET prezzo = 2 WHERE bannoc = 2024 AND bnumer = 2"));
+    premi(*w, "Command3");
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral(
+                  "L'ordine NON è stato inviato: l'ordine 2/2024 è cambiato dopo la creazione del "
+                  "file (riga 1); senza gli ordini esclusi i surgelati del file sono 10 colli, "
+                  "sotto il minimo di 15 colli.\n"
+                  "Creare di nuovo il file per inviare ciò che resta da inviare.")});
+    EXPECT_TRUE(sulServer(ftp).isEmpty());
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+}
+
+namespace {
+
+// How the first sending is cut, and what befalls its record or its file before the next one.
+enum class Taglio
+{
+    Prima,         // the program ends after the record, before the first byte
+    Dopo,          // the program ends once the whole file or mail went, before the marking
+    RispostaPersa, // the whole file or mail went; the server's reply never came
+    Gemello,       // cut after; a case twin of the record appears
+    Danneggiato,   // cut after; the record is cut in half
+    Preso,         // cut after; the distributor collected the file from the server
+    NonElencato    // cut after; the server's name list leaves the file out (a capped list)
+};
+
+const char *nomeTaglio(Taglio t)
+{
+    switch (t) {
+    case Taglio::Prima:
+        return "prima dell'invio";
+    case Taglio::Dopo:
+        return "dopo l'invio";
+    case Taglio::RispostaPersa:
+        return "risposta persa";
+    case Taglio::Gemello:
+        return "registro gemello";
+    case Taglio::Danneggiato:
+        return "registro danneggiato";
+    case Taglio::Preso:
+        return "file preso dal distributore";
+    case Taglio::NonElencato:
+        break;
+    }
+    return "file non elencato";
+}
+
+// A mail that the program's end cuts: before its first byte, or once the server accepted it.
+class PostaTagliata : public MailSender
+{
+public:
+    PostaTagliata(std::unique_ptr<MailSender> mailer, bool spedita)
+        : m_mailer(std::move(mailer)), m_spedita(spedita)
+    {}
+    bool send(const net::Mail &mail) override
+    {
+        if (m_spedita)
+            m_mailer->send(mail);
+        throw std::runtime_error("programma terminato");
+    }
+    QString lastError() const override { return m_mailer->lastError(); }
+
+private:
+    std::unique_ptr<MailSender> m_mailer;
+    bool m_spedita;
+};
+
+// A server whose name list leaves out the order files (a list capped short of them).
+class ElencoCorto : public UploaderInoltro
+{
+public:
+    using UploaderInoltro::UploaderInoltro;
+    bool list(QStringList *names) override
+    {
+        if (!m_ftp->list(names))
+            return false;
+        names->removeIf(
+            [](const QString &n) { return n.endsWith(QLatin1String(".TXT"), Qt::CaseInsensitive); });
+        return true;
+    }
+};
+
+} // namespace
+
+// One table over every road that sends and every way its sending is cut, each followed by a sending
+// by another road, the clerk answering truthfully whatever is asked: every order reaches the
+// distributor once (a file on the server or collected, or a mail with the document), or the clerk
+// was asked. Nothing the program cannot know is told as "not sent", nor silently forgotten: a mail
+// or a file whose fate is unknown, a damaged record, are questions; a twinned record stops the
+// sending, naming both. The roads from `prima` to `ultima` of the table of roads.
+void InterruzioneTest::ogniTaglio(int prima, int ultima)
+{
+    const Taglio tagli[] = {Taglio::Prima,       Taglio::Dopo,  Taglio::RispostaPersa, Taglio::Gemello,
+                            Taglio::Danneggiato, Taglio::Preso, Taglio::NonElencato};
+    for (int i = prima; i <= ultima; ++i) {
+        const Strada &strada = strade[i];
+        const bool posta = strada.modo == 0;
+        // The next sending goes by another kind of road.
+        const Strada &dopo = posta ? strade[0] : strade[5];
+        for (const Taglio taglio : tagli) {
+            if (posta && (taglio == Taglio::Preso || taglio == Taglio::NonElencato))
+                continue;
+            SCOPED_TRACE(std::string(strada.nome) + ", " + nomeTaglio(taglio) + ", poi " + dopo.nome);
+            FtpTestServer ftp;
+            SmtpTestServer smtp({}, {}, false, posta && taglio == Taglio::RispostaPersa);
+            int prese = 0;
+            const auto consegne = [&] {
+                int n = prese;
+                for (const QString &f : tuttiSulServer(ftp))
+                    if ((f.startsWith(QLatin1String("tarvek.it/tarvek/")) ||
+                         f.startsWith(QLatin1String("tarvek.it/AGENTI/"))) &&
+                        f.endsWith(QLatin1String(".TXT")) &&
+                        leggiFile(ftp.folder() + u'/' + f).endsWith("FINE FILE\r\n"))
+                        ++n;
+                for (const QVariantMap &m : smtp.mails())
+                    n += allegatoPdf(m) ? 1 : 0;
+                return n;
+            };
+
+            // No record of a case before.
+            for (const char *nome : {"invio_in_corso.json", "INVIO_IN_CORSO.json"})
+                QFile::remove(QFileInfo(s.dati.path()).dir().filePath(QString::fromLatin1(nome)));
+            // The first sending, cut.
+            {
+                const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+                Transport t = Transport::standard();
+                const bool caricato = taglio != Taglio::Prima;
+                const bool termina = taglio != Taglio::RispostaPersa;
+                if (posta && termina)
+                    t.mailer = [m = t.mailer, caricato](const net::Endpoint &e) {
+                        return std::make_unique<PostaTagliata>(m(e), caricato);
+                    };
+                else if (!posta)
+                    t.uploader = [u = t.uploader, caricato, termina] {
+                        return std::make_unique<Interrotto>(u(), caricato, termina);
+                    };
+                w->setTransport(t);
+                ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+                premi(*w, "Command3");
+            }
+            const int primaConsegne = consegne();
+            ASSERT_EQ(primaConsegne, taglio == Taglio::Prima ? 0 : 1) << ts.shown().join('|').toStdString();
+            // Never "not sent" for a mail that may have gone.
+            EXPECT_FALSE(ts.shown().join('|').contains(QStringLiteral("restano da inviare")))
+                << ts.shown().join('|').toStdString();
+            for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+                ASSERT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("I")) << numero;
+            const QString registro = percorsoInvioInCorso(s);
+            ASSERT_TRUE(QFile::exists(registro));
+            const QString gemello = QFileInfo(registro).dir().filePath(QStringLiteral("INVIO_IN_CORSO.json"));
+            if (taglio == Taglio::Gemello) {
+                ASSERT_TRUE(QFile::copy(registro, gemello));
+            }
+            if (taglio == Taglio::Danneggiato) {
+                const QByteArray intero = leggiFile(registro);
+                QFile f(registro);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(intero.left(intero.size() / 2));
+            }
+            if (taglio == Taglio::Preso) {
+                for (const QString &f : tuttiSulServer(ftp))
+                    if (f.endsWith(QLatin1String(".TXT")) && !f.contains(QLatin1String("clienti"))) {
+                        ++prese;
+                        ASSERT_TRUE(QFile::remove(ftp.folder() + u'/' + f));
+                    }
+                ASSERT_EQ(prese, 1);
+            }
+
+            // The next sending, by another road; the clerk answers as things are.
+            ts.messages().clear();
+            s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+            ts.messages().script(primaConsegne > 0 ? msg::Answer::No : msg::Answer::Yes);
+            const std::unique_ptr<FinestraInvio> w = finestraDi(dopo);
+            if (taglio == Taglio::NonElencato) {
+                Transport t = Transport::standard();
+                t.uploader = [u = t.uploader] { return std::make_unique<ElencoCorto>(u()); };
+                w->setTransport(t);
+            }
+            premi(*w, dopo.crea);
+            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+            premi(*w, "Command3");
+            const QString detto = ts.shown().join('|');
+            const bool chiesto = std::any_of(
+                ts.messages().shown().cbegin(), ts.messages().shown().cend(), [](const Message &m) {
+                    return m.buttons == msg::Buttons::YesNoCancel || m.buttons == msg::Buttons::YesNo;
+                });
+            // The program could not know: a mail, a file absent, a damaged record.
+            const bool ignoto =
+                posta || taglio == Taglio::Prima || taglio == Taglio::Preso || taglio == Taglio::Danneggiato;
+            EXPECT_EQ(chiesto, ignoto && taglio != Taglio::Gemello) << detto.toStdString();
+            EXPECT_EQ(consegne(), 1) << detto.toStdString();
+            if (taglio == Taglio::Gemello) {
+                EXPECT_TRUE(detto.contains(QDir::toNativeSeparators(gemello))) << detto.toStdString();
+                EXPECT_TRUE(QFile::exists(registro));
+                EXPECT_TRUE(QFile::exists(gemello));
+                continue;
+            }
+            // The damaged record's orders are the clerk's to mark: none is marked unseen.
+            const QString stato = taglio == Taglio::Danneggiato ? QStringLiteral("I") : QStringLiteral("T");
+            for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+                EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), stato)
+                    << numero << detto.toStdString();
+            EXPECT_EQ(QFile::exists(registro), taglio == Taglio::Danneggiato) << detto.toStdString();
+        }
+    }
+}
+
+// The table in three parts, so that they run side by side.
+TEST_F(InterruzioneTest, EveryCutOfAnUploadUnderItsPassingNameOrDirectReachesTheDistributorOnce)
+{
+    ogniTaglio(0, 1);
+}
+
+TEST_F(InterruzioneTest, EveryCutOfAnAdditionOrTheAgentsUploadReachesTheDistributorOnce)
+{
+    ogniTaglio(2, 3);
+}
+
+TEST_F(InterruzioneTest, EveryCutOfAMailFromEitherWindowReachesTheDistributorOnce)
+{
+    ogniTaglio(4, 5);
+}
+
+namespace {
+
+// Keeps a copy of the record of the sending in flight as the first byte leaves, so that a test can
+// put it back after the marking: a program stopped between the marking's commit and the record's
+// removal.
+class RegistroCopiato : public UploaderInoltro
+{
+public:
+    RegistroCopiato(std::unique_ptr<Uploader> ftp, QString registro)
+        : UploaderInoltro(std::move(ftp)), m_registro(std::move(registro))
+    {}
+    bool put(const QString &local, const QString &remote) override
+    {
+        QFile::remove(m_registro + QStringLiteral(".copia"));
+        QFile::copy(m_registro, m_registro + QStringLiteral(".copia"));
+        return m_ftp->put(local, remote);
+    }
+
+private:
+    QString m_registro;
+};
+
+class PostaRegistroCopiato : public MailSender
+{
+public:
+    PostaRegistroCopiato(std::unique_ptr<MailSender> mailer, QString registro)
+        : m_mailer(std::move(mailer)), m_registro(std::move(registro))
+    {}
+    bool send(const net::Mail &mail) override
+    {
+        QFile::remove(m_registro + QStringLiteral(".copia"));
+        QFile::copy(m_registro, m_registro + QStringLiteral(".copia"));
+        return m_mailer->send(mail);
+    }
+    QString lastError() const override { return m_mailer->lastError(); }
+    net::Failure lastFailure() const override { return m_mailer->lastFailure(); }
+
+private:
+    std::unique_ptr<MailSender> m_mailer;
+    QString m_registro;
+};
+
+} // namespace
+
+// A record left on disk after its marking committed (the program stopped before removing it), then
+// an order of it put back to send by the clerk: the next sending knows the record's sending as
+// done. It asks nothing, marks nothing unsent, names nothing for the distributor, and the
+// reactivated order goes again, as the clerk asked, once.
+TEST_F(InterruzioneTest, ARecordLeftAfterItsMarkingMarksNothingAgain)
+{
+    for (const int i : {0, 3, 4, 5}) {
+        const Strada &strada = strade[i];
+        SCOPED_TRACE(strada.nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        for (const char *nome : {"invio_in_corso.json", "invio_in_corso.json.copia"})
+            QFile::remove(QFileInfo(s.dati.path()).dir().filePath(QString::fromLatin1(nome)));
+        const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+        const QString registro = percorsoInvioInCorso(s);
+        Transport t = Transport::standard();
+        if (strada.modo == 0)
+            t.mailer = [m = t.mailer, registro](const net::Endpoint &e) {
+                return std::make_unique<PostaRegistroCopiato>(m(e), registro);
+            };
+        else
+            t.uploader = [u = t.uploader, registro] {
+                return std::make_unique<RegistroCopiato>(u(), registro);
+            };
+        w->setTransport(t);
+        premi(*w, "Command3");
+        ASSERT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"))
+            << ts.shown().join('|').toStdString();
+        ASSERT_FALSE(QFile::exists(registro));
+        ASSERT_TRUE(QFile::rename(registro + QStringLiteral(".copia"), registro));
+        ASSERT_TRUE(orders::riattiva(s.dati, 2024, 1));
+        ASSERT_EQ(orders::cambiaSelezione(s.dati, 2024, 1), QStringLiteral("X"));
+        const qsizetype mailPrima = smtp.mails().size();
+        const QStringList filePrima = tuttiSulServer(ftp);
+
+        ts.messages().clear();
+        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+        const std::unique_ptr<FinestraInvio> di = finestraDi(strada);
+        premi(*di, strada.crea);
+        ASSERT_TRUE(attivo(*di, "Command3")) << ts.shown().join('|').toStdString();
+        premi(*di, "Command3");
+        const QString detto = ts.shown().join('|');
+        EXPECT_FALSE(detto.contains(QStringLiteral("interrotto"))) << detto.toStdString();
+        EXPECT_FALSE(QFile::exists(registro));
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << detto.toStdString();
+        // Order 1 went again, alone.
+        if (strada.modo == 0) {
+            ASSERT_EQ(smtp.mails().size(), mailPrima + 1) << detto.toStdString();
+            EXPECT_TRUE(allegatoPdf(smtp.mails().last()));
+        } else {
+            QStringList nuovi = tuttiSulServer(ftp);
+            for (const QString &f : filePrima)
+                nuovi.removeOne(f);
+            ASSERT_EQ(nuovi.size(), 1) << detto.toStdString();
+            const QByteArray file = leggiFile(ftp.folder() + u'/' + nuovi.first());
+            EXPECT_EQ(file.count("\r\n"), 3) << file.toStdString();
+            EXPECT_EQ(file.count(";00003;"), 1) << file.toStdString();
+        }
+    }
+}
+
+// A file of the sending named twice in two cases (another program wrote "ordine.pdf" beside the
+// built "ORDINE.PDF") is read in neither spelling: nothing goes, nothing is marked, both names are
+// told, and no record stays to ask about. By mail and by FTP alike.
+TEST_F(InterruzioneTest, ASentFileWithACaseTwinGoesInNeitherSpelling)
+{
+    for (const int i : {0, 5}) {
+        const Strada &strada = strade[i];
+        SCOPED_TRACE(strada.nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+        ASSERT_TRUE(attivo(*w, "Command3"));
+        const QString costruito = QDir::fromNativeSeparators(testo(*w, "nomefile"));
+        ASSERT_TRUE(QFile::exists(costruito)) << costruito.toStdString();
+        const QFileInfo info(costruito);
+        const QString gemello =
+            info.dir().filePath(info.fileName().toLower() == info.fileName() ? info.fileName().toUpper()
+                                                                             : info.fileName().toLower());
+        {
+            QFile f(gemello);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(i == 0 ? QByteArray("2024;001234;00009;altro\r\n") : QByteArray("%PDF-1.4 altro"));
+        }
+        premi(*w, "Command3");
+        const QString detto = ts.shown().join('|') + statoFinestra(*w);
+        EXPECT_TRUE(detto.contains(gemello)) << detto.toStdString();
+        EXPECT_TRUE(tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/")).isEmpty());
+        EXPECT_EQ(smtp.mails().size(), 0);
+        for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+            EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("I")) << numero;
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        QFile::remove(gemello);
+    }
+}
+
+// The server renames the passing file and the line drops before its reply: the clerk is told that the
+// line dropped, not that the server refused the rename (no advice to upload directly); the record
+// stays, and the next sending finds the file whole under its name and marks it, sending nothing
+// twice.
+TEST_F(InterruzioneTest, ALineLostAfterTheRenameIsNoRefusedRename)
+{
+    FtpTestServer ftp(false, 0, true, 0, FtpTestServer::RinominaSenzaRisposta);
+    SmtpTestServer smtp;
+    const std::unique_ptr<FinestraInvio> w = costruito(strade[0], ftp, smtp);
+    premi(*w, "Command3");
+    const QString detto = ts.shown().join('|');
+    EXPECT_FALSE(detto.contains(QStringLiteral("direct_upload"))) << detto.toStdString();
+    EXPECT_FALSE(detto.contains(QStringLiteral("rifiutato"))) << detto.toStdString();
+    EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+    EXPECT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+
+    ts.messages().clear();
+    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    const std::unique_ptr<FinestraInvio> di = finestraDi(strade[5]);
+    premi(*di, "Command1");
+    premi(*di, "Command3");
+    EXPECT_TRUE(ts.shown().join('|').contains(QStringLiteral("è arrivato al server")))
+        << ts.shown().join('|').toStdString();
+    EXPECT_EQ(smtp.mails().size(), 0);
+    EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+}
+
+// A cut file that arrived carrying order 1 as 3 cartons, and the clerk brought it down to 2 since:
+// the line is recorded as it went (3 cartons, sent), and the decrease, which no file can carry, is
+// named for the clerk to tell the distributor. The next file carries nothing of it.
+TEST_F(InterruzioneTest, ADecreaseAfterAnArrivedFileIsNamedAndNeverSent)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
+    orders::Line meno;
+    meno.bannoc = 2024;
+    meno.bnumer = 1;
+    meno.bns = 1;
+    meno.quantita = 2;
+    meno.colli = 12;
+    meno.totrig = Currency::fromDouble(7);
+    ASSERT_TRUE(orders::rewriteQuantity(s.dati, meno));
+    const std::unique_ptr<FinestraInvio> w = finestraDi(strade[0]);
+    premi(*w, "Command1");
+    premi(*w, "Command3");
+    const QString detto = ts.shown().join('|');
+    EXPECT_TRUE(detto.contains(QStringLiteral(
+        "\n- l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 2: avvisare il distributore")))
+        << detto.toStdString();
+    EXPECT_FALSE(detto.contains(QStringLiteral("restano da inviare."))) << detto.toStdString();
+    const auto riga = orders::rigaIntera(s.dati, 2024, 1, 1);
+    ASSERT_TRUE(riga);
+    EXPECT_EQ(riga->quantita, 3);
+    EXPECT_TRUE(riga->bflag3);
+    EXPECT_EQ(riga->totrig, Currency::fromDouble(10.5));
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+    EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+}
+
+// The workbook-only window records its mailing too: cut once its workbook went, the next sending, by
+// FTP, asks the clerk before anything goes; the distributor has it: its orders are marked and no
+// file goes.
+TEST_F(InterruzioneTest, AWorkbookMailCutAfterItWentIsTheClerksQuestionLibreOffice)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    ordiniDaCapo();
+    daCapo();
+    serverInLocale(ftp, smtp, false);
+    s.modo_invio = 0;
+    {
+        trxordMB w(s);
+        Transport t = Transport::standard();
+        t.mailer = [m = t.mailer](const net::Endpoint &e) {
+            return std::make_unique<PostaTagliata>(m(e), true);
+        };
+        w.setTransport(t);
+        premi(w, "Command1");
+        ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+        premi(w, "Command3");
+    }
+    ASSERT_EQ(smtp.mails().size(), 1);
+    ASSERT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+
+    ts.messages().clear();
+    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    ts.messages().script(msg::Answer::No);
+    const std::unique_ptr<FinestraInvio> w = finestraDi(strade[0]);
+    premi(*w, "Command1");
+    premi(*w, "Command3");
+    ASSERT_FALSE(ts.shown().isEmpty());
+    EXPECT_TRUE(
+        ts.shown().first().startsWith(QStringLiteral("Un invio precedente per posta a ufficio@example.com")))
+        << ts.shown().first().toStdString();
+    EXPECT_TRUE(sulServer(ftp).isEmpty());
+    EXPECT_EQ(smtp.mails().size(), 1);
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+    EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+}
+
+// A damaged record after a sending cut before anything went: the clerk, asked, says that nothing of
+// it arrived; the record is set aside under a name that says so (kept, not deleted), and this
+// sending goes, once.
+TEST_F(InterruzioneTest, ADamagedRecordSetAsideOnTheClerksWordLetsTheSendingGo)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    const std::unique_ptr<FinestraInvio> primo = costruito(strade[0], ftp, smtp);
+    Transport t = Transport::standard();
+    t.uploader = [u = t.uploader] { return std::make_unique<Interrotto>(u(), false, true); };
+    primo->setTransport(t);
+    premi(*primo, "Command3");
+    const QString registro = percorsoInvioInCorso(s);
+    ASSERT_TRUE(QFile::exists(registro));
+    {
+        QFile f(registro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("{\"ruolo\": \"ordini\", \"ordini\": [[2024, 1");
+    }
+    ts.messages().clear();
+    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    ts.messages().script(msg::Answer::Yes);
+    const std::unique_ptr<FinestraInvio> w = finestraDi(strade[5]);
+    premi(*w, "Command1");
+    premi(*w, "Command3");
+    ASSERT_FALSE(ts.messages().shown().empty());
+    const Message &domanda = ts.messages().shown().front();
+    EXPECT_EQ(domanda.buttons, msg::Buttons::YesNo);
+    EXPECT_EQ(domanda.defaultButton, msg::Answer::No);
+    EXPECT_TRUE(
+        domanda.text.startsWith(QStringLiteral("Il registro di un invio precedente, interrotto, non si "
+                                               "può leggere (") +
+                                QDir::toNativeSeparators(registro)))
+        << domanda.text.toStdString();
+    EXPECT_FALSE(QFile::exists(registro));
+    const QStringList messiDaParte =
+        QFileInfo(registro).dir().entryList({QStringLiteral("invio_in_corso.json.illeggibile-*")});
+    EXPECT_EQ(messiDaParte.size(), 1);
+    EXPECT_EQ(smtp.mails().size(), 1);
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
 }

@@ -837,12 +837,15 @@ TEST_F(InvioTest, NoBoxOfAMailingHoldsTheArchive)
     }
 }
 
-// A marking that fails once the order went says so plainly, in both the mail and the FTP road.
+// A marking that fails once the order went says so plainly, in both the mail and the FTP road; the
+// record of the sending stays, saying that the mail arrived.
 TEST_F(InvioTest, AnOrderThatWentButCannotBeMarkedIsSaidDelivered)
 {
     s.dati.exec(QStringLiteral("CREATE TRIGGER guasto BEFORE UPDATE ON movimenti "
                                "BEGIN SELECT RAISE(ABORT, 'guasto'); END"));
     for (int modo : {0, 3}) {
+        // Each road on its own: the record the other left is not settled here.
+        QFile::remove(percorsoInvioInCorso(s));
         stato.clear();
         const QStringList prima = ts.shown();
         const Spedizione sp = modo == 0 ? documento() : fileOrdine();
@@ -855,6 +858,9 @@ TEST_F(InvioTest, AnOrderThatWentButCannotBeMarkedIsSaidDelivered)
         EXPECT_TRUE(mostrati.first().contains(QStringLiteral("NON INVIARLO DI NUOVO")));
         EXPECT_FALSE(stato.contains(QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")));
         nessunoMarcato();
+        const LetturaInCorso registro = leggiInvioInCorso(percorsoInvioInCorso(s));
+        ASSERT_TRUE(registro.record) << modo;
+        EXPECT_EQ(registro.record->posta && registro.record->arrivato, modo == 0);
     }
     EXPECT_EQ(smtp.mails().size(), 4); // the document and the notice, each to two recipients
 }

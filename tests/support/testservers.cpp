@@ -61,13 +61,17 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int drop
         args << QStringLiteral("--size-off") << QStringLiteral("1");
     if (limits & TaglioInLettura)
         args << QStringLiteral("--cut-read") << QStringLiteral("4096");
+    if (limits & RinominaSenzaRisposta)
+        args << QStringLiteral("--lose-rename-reply");
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
 }
 
-SmtpTestServer::SmtpTestServer(const QString &user, const QString &password, bool tls)
+SmtpTestServer::SmtpTestServer(const QString &user, const QString &password, bool tls, bool loseReply)
 {
     QDir(m_dir.path()).mkdir(QStringLiteral("out"));
     QStringList args{QStringLiteral("--out"), m_dir.path() + QStringLiteral("/out")};
+    if (loseReply)
+        args << QStringLiteral("--lose-reply");
     if (!user.isEmpty())
         args << QStringLiteral("--user") << user << QStringLiteral("--password") << password;
     if (tls)

@@ -34,10 +34,11 @@ class FtpTestServer
 public:
     enum Limite
     {
-        SenzaLettura = 1,        // files are stored, never handed back (RETR refused)
-        SenzaCancellazione = 2,  // DELE refused
-        DimensioneSbagliata = 4, // SIZE answers one byte more than the file has
-        TaglioInLettura = 8      // the first download resets the line once 4096 bytes went
+        SenzaLettura = 1,          // files are stored, never handed back (RETR refused)
+        SenzaCancellazione = 2,    // DELE refused
+        DimensioneSbagliata = 4,   // SIZE answers one byte more than the file has
+        TaglioInLettura = 8,       // the first download resets the line once 4096 bytes went
+        RinominaSenzaRisposta = 16 // a rename is done, and the line dropped before its reply
     };
     explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true, int dropAfter = 0,
                            int limits = 0);
@@ -60,8 +61,10 @@ private:
 class SmtpTestServer
 {
 public:
-    // With a user, logging in is required; with tls, STARTTLS is offered and required.
-    explicit SmtpTestServer(const QString &user = {}, const QString &password = {}, bool tls = false);
+    // With a user, logging in is required; with tls, STARTTLS is offered and required; with
+    // loseReply, each mail is taken whole and the line dropped before the server's acceptance.
+    explicit SmtpTestServer(const QString &user = {}, const QString &password = {}, bool tls = false,
+                            bool loseReply = false);
     int port() const { return m_server->port(); }
     QString error() const { return m_server->error(); }
     QString certificate() const { return m_dir.path() + QStringLiteral("/smtp.pem"); }

@@ -28,6 +28,8 @@ struct Failure
     Problem problem = Problem::None;
     QString text;
     QString detail;
+    // A mail whose whole content went and whose acceptance never came back: the server may hold it.
+    bool maybeDone = false;
 
     explicit operator bool() const { return problem != Problem::None; }
 };

@@ -1,6 +1,7 @@
 #include "platform/net/ftpsession.h"
 
 #include "platform/files/fileops.h"
+#include "platform/files/readfile.h"
 
 #include <algorithm>
 #include <curl/curl.h>
@@ -58,20 +59,33 @@ QRegularExpression wildcard(const QString &pattern)
 
 } // namespace
 
-QStringList listedNames(const QByteArray &listing, QStringList *skipped)
+QStringList listedNames(const QByteArray &listing, QStringList *skipped, const QStringList &folder)
 {
+    // The listed folder in front of a name ("tarvek.it/tarvek/NAME", "/tarvek/NAME"), as some
+    // servers answer: the name is the entry. Any other folder stays a name set apart.
+    const auto delFolder = [&folder](const QString &name) {
+        const qsizetype slash = name.lastIndexOf(u'/');
+        if (folder.isEmpty() || slash <= 0 || slash == name.size() - 1)
+            return name;
+        const QStringList front = name.left(slash).split(u'/', Qt::SkipEmptyParts);
+        const qsizetype n = std::min(front.size(), folder.size());
+        if (n == 0 || front.mid(front.size() - n) != folder.mid(folder.size() - n))
+            return name;
+        return name.mid(slash + 1);
+    };
     QStringList names;
     for (const QByteArray &line : listing.split('\n')) {
-        const QString name = QString::fromUtf8(line).trimmed();
-        if (name.isEmpty())
+        const QString listed = QString::fromUtf8(line).trimmed();
+        if (listed.isEmpty())
             continue;
+        const QString name = delFolder(listed);
         const bool plain = name != u'.' && name != QStringLiteral("..") && !name.startsWith(u':') &&
                            std::none_of(name.begin(), name.end(), [](QChar c) {
                                return c == u'/' || c == u'\\' || c.unicode() < 0x20;
                            });
         if (!plain) {
             if (skipped)
-                skipped->append(name);
+                skipped->append(listed);
             continue;
         }
         names.append(name);
@@ -198,7 +212,7 @@ bool FtpSession::list(QStringList *names, QStringList *skipped)
                          m_failure.detail};
         return false;
     }
-    *names = listedNames(listing.bytes, skipped);
+    *names = listedNames(listing.bytes, skipped, m_folder);
     return true;
 }
 
@@ -274,10 +288,11 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
 {
     if (!m_handle)
         return fail(QStringLiteral("Non connesso"));
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Impossibile leggere ") + localPath + QStringLiteral(": ") +
-                    file.errorString());
+    QFile file;
+    QString reason;
+    if (!files::openToRead(file, localPath, &reason))
+        return fail(QStringLiteral("Impossibile leggere ") + QDir::toNativeSeparators(localPath) +
+                    QStringLiteral(": ") + reason);
     const QString passing = m_direct ? remoteName : passingName(remoteName);
     // A passing file left by a cut transfer goes first ("*": its absence is no failure).
     curl_slist *before = nullptr;
@@ -296,6 +311,10 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
         return false;
     if (m_direct || command({"RNFR " + passing.toUtf8(), "RNTO " + remoteName.toUtf8()}))
         return true;
+    // A line lost after the file went is no refusal: the rename may have been done, and the next
+    // sending looks for the file.
+    if (m_failure.problem != Problem::Refused)
+        return false;
     // The refusal is what the user hears, named as such; the passing file is not left behind.
     Failure refused = m_failure;
     refused.text = QStringLiteral("Il server %1 ha rifiutato di rinominare il file caricato (%2 in %3). "

@@ -11,8 +11,10 @@ namespace net {
 // The names of a name listing, one a line. Only plain file names are taken: "." and "..", a name
 // holding "/", "\" or a control character (a file system cuts a name at its zero), and one that
 // begins with ":" (Qt's resource paths) would reach past the folder they are fetched into; they go
-// to skipped.
-QStringList listedNames(const QByteArray &listing, QStringList *skipped = nullptr);
+// to skipped. A name with the listed folder in front (its last parts, some servers' answer) is the
+// entry: the name after it.
+QStringList listedNames(const QByteArray &listing, QStringList *skipped = nullptr,
+                        const QStringList &folder = {});
 
 // An FTP session on libcurl: log in once, then change folders and move files. Every operation
 // reports failure in the user's words in lastError() (lastFailure() has what kind and the

@@ -1,5 +1,7 @@
 #include "platform/net/smtpsender.h"
 
+#include "platform/files/readfile.h"
+
 #include <curl/curl.h>
 #include <QDateTime>
 #include <QDir>
@@ -44,12 +46,25 @@ bool SmtpSender::send(const Mail &mail)
         m_failure = localFailure(QStringLiteral("Nessun destinatario"));
         return false;
     }
-    for (const QString &path : mail.attachments)
+    // Each attachment is read once, through the file layer (a name with a case twin is refused):
+    // what goes is what was read.
+    QList<QByteArray> contents;
+    for (const QString &path : mail.attachments) {
+        QFile file;
+        QString reason;
         if (!QFileInfo(path).isFile()) {
             m_failure =
                 localFailure(QStringLiteral("File allegato non trovato: ") + QDir::toNativeSeparators(path));
             return false;
         }
+        if (!files::openToRead(file, path, &reason)) {
+            m_failure = localFailure(QStringLiteral("File allegato non leggibile: ") +
+                                     QDir::toNativeSeparators(path) + QStringLiteral(" (") + reason +
+                                     QStringLiteral(")"));
+            return false;
+        }
+        contents.append(file.readAll());
+    }
 
     Endpoint endpoint = m_endpoint;
     if (endpoint.port <= 0)
@@ -93,15 +108,20 @@ bool SmtpSender::send(const Mail &mail)
     curl_mime_data(text, body.constData(), static_cast<size_t>(body.size()));
     curl_mime_type(text, "text/plain; charset=UTF-8");
     curl_mime_encoder(text, "quoted-printable");
-    for (const QString &path : mail.attachments) {
+    for (qsizetype i = 0; i < mail.attachments.size(); ++i) {
+        const QString &path = mail.attachments.at(i);
         curl_mimepart *file = curl_mime_addpart(parts.mime);
-        curl_mime_filedata(file, QFile::encodeName(path).constData());
+        curl_mime_data(file, contents.at(i).constData(), static_cast<size_t>(contents.at(i).size()));
         curl_mime_filename(file, QFileInfo(path).fileName().toUtf8().constData());
         curl_mime_type(file, "application/octet-stream");
         curl_mime_encoder(file, "base64");
     }
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, parts.mime);
     m_failure = handle.perform();
+    // The server had asked for the content (354) and answered nothing after it: the whole mail may
+    // have gone, its acceptance lost with the line.
+    if (m_failure && !handle.replies().isEmpty() && handle.replies().last().startsWith(QLatin1String("354")))
+        m_failure.maybeDone = true;
     // Which mail it was, since the server's own words stay in the log.
     if (m_failure.problem == Problem::Refused)
         m_failure.text += QStringLiteral(" Destinatario: ") + mail.to.join(QStringLiteral(", "));

@@ -446,9 +446,11 @@ void FinestraInvio::unicoFtp(bool aggiunta)
         // total what goes.
         m_senza = [this, selection = r.selection](const QSet<OrderKey> &esclusi) -> std::optional<Rifatto> {
             QString nomefile = m_percorso;
-            const std::optional<SentOrders> resto = senzaOrdini(m_session, &nomefile, selection, esclusi);
+            QString motivo;
+            const std::optional<SentOrders> resto =
+                senzaOrdini(m_session, &nomefile, selection, esclusi, &motivo);
             if (!resto)
-                return std::nullopt;
+                return motivo.isEmpty() ? std::nullopt : std::optional(Rifatto{{}, {}, motivo});
             mostraFile(nomefile);
             mostraTotali(selection, *resto);
             return Rifatto{*resto, nomefile};

@@ -135,6 +135,14 @@ TEST(FtpSession, ListingTakesPlainFileNames)
     EXPECT_EQ(skipped, (QStringList{".", "..", "..\\b.txt", "sito/c.txt", "/etc/passwd"}));
     // A zero or another control character inside a name: the file system would take another name.
     EXPECT_EQ(net::listedNames(QByteArray(".\0v\na\x1b.txt\n:x.txt\n", 17)), QStringList());
+    // A server that answers with the listed folder in front: the entries are the names after it;
+    // another folder in front is still set apart.
+    skipped.clear();
+    EXPECT_EQ(net::listedNames("tarvek.it/tarvek/A.TXT\r\n/tarvek.it/tarvek/B.TXT\r\ntarvek/C.TXT\r\n"
+                               "altro/D.TXT\r\n/etc/passwd\r\ntarvek/../E.TXT\r\ntarvek/\r\n",
+                               &skipped, {QStringLiteral("tarvek.it"), QStringLiteral("tarvek")}),
+              (QStringList{"A.TXT", "B.TXT", "C.TXT"}));
+    EXPECT_EQ(skipped, (QStringList{"altro/D.TXT", "/etc/passwd", "tarvek/../E.TXT", "tarvek/"}));
 }
 
 // Every failing step comes back in the user's words, names the server and changes nothing; the

@@ -10,6 +10,7 @@ With --no-read the account may store files but not read them back (RETR refused)
 With --no-delete the account may not delete files (DELE refused).
 With --size-off N the answer to SIZE is the file's size plus N.
 With --cut-read N the first download cuts the line (both channels reset) once N bytes went.
+With --lose-rename-reply a rename is done and the line reset before its reply.
 """
 import argparse
 import os
@@ -35,6 +36,7 @@ def main():
     ap.add_argument("--no-delete", action="store_true")
     ap.add_argument("--size-off", type=int, default=0)
     ap.add_argument("--cut-read", type=int, default=0)
+    ap.add_argument("--lose-rename-reply", action="store_true")
     args = ap.parse_args()
 
     class CountingAuthorizer(DummyAuthorizer):
@@ -140,6 +142,20 @@ def main():
                 self.respond("213 %d" % (size + args.size_off))
 
         handler = WrongSizeHandler
+    if args.lose_rename_reply:
+        import socket
+        import struct
+
+        class LosingRenameHandler(handler):
+            def ftp_RNTO(self, path):
+                src = self._rnfr
+                self._rnfr = None
+                self.run_as_current_user(self.fs.rename, src, path)
+                # Done, and the reply lost with the line.
+                self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                self.close()
+
+        handler = LosingRenameHandler
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0
     handler.banner = "tarvek test server ready"

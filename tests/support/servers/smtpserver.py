@@ -6,6 +6,8 @@ Prints "PORT <n>" once listening; ends when its standard input closes.
 --user/--password require a login; --tls CERTFILE makes a self-signed certificate and offers
 STARTTLS (and then requires it); recipients containing "rifiuta" are refused. Every login
 attempt is counted in the output folder's logins.txt (one line each, not the password).
+--lose-reply takes each mail whole (written as above) and then resets the line before answering:
+the client sent the whole mail and never hears that it was accepted.
 """
 import argparse
 import asyncio
@@ -14,7 +16,9 @@ import email
 import email.policy
 import json
 import os
+import socket
 import ssl
+import struct
 import sys
 import threading
 
@@ -22,8 +26,9 @@ from aiosmtpd.smtp import SMTP, AuthResult
 
 
 class Handler:
-    def __init__(self, outdir):
+    def __init__(self, outdir, lose_reply=False):
         self.outdir = outdir
+        self.lose_reply = lose_reply
         self.count = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
@@ -55,6 +60,12 @@ class Handler:
         with open(path + ".tmp", "w") as f:
             json.dump(record, f)
         os.replace(path + ".tmp", path)
+        if self.lose_reply:
+            # A reset, not a goodbye: the client hears the line die where the reply should be.
+            sock = server.transport.get_extra_info("socket")
+            if sock is not None:
+                sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            server.transport.abort()
         return "250 Message accepted"
 
 
@@ -64,6 +75,7 @@ def main():
     ap.add_argument("--user")
     ap.add_argument("--password")
     ap.add_argument("--tls")
+    ap.add_argument("--lose-reply", action="store_true")
     args = ap.parse_args()
 
     def authenticate(server, session, envelope, mechanism, auth_data):
@@ -79,7 +91,7 @@ def main():
         tls_context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         tls_context.load_cert_chain(args.tls, args.tls + ".key")
 
-    handler = Handler(args.out)
+    handler = Handler(args.out, args.lose_reply)
     loop = asyncio.new_event_loop()
 
     def factory():
