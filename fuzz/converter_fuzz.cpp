@@ -4,10 +4,10 @@
 
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
+#include "readings/readings.h"
+#include "readings/readingtext.h"
 #include "terminals/engine/readingfiles.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/readings.h"
-#include "terminals/engine/readingtext.h"
 
 #include <QFile>
 

@@ -6,8 +6,8 @@
 #include "fuzzsupport.h"
 
 #include "platform/db/database.h"
+#include "readings/readings.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/readings.h"
 #include "terminals/engine/sources.h"
 #include "terminals/meteor/rules.h"
 #include "terminals/telxon/ordine.h"

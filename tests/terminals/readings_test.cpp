@@ -1,6 +1,6 @@
+#include "readings/readings.h"
+#include "readings/tracciato.h"
 #include "support/terminals_support.h"
-#include "terminals/engine/readings.h"
-#include "terminals/engine/tracciato.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "platform/files/takeninput.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/readings.h"
-#include "terminals/engine/readingtext.h"
-#include "terminals/engine/rules.h"
+#include "readings/readings.h"
+#include "readings/readingtext.h"
+#include "readings/rules.h"
 
 #include <cmath>
 #include <limits>

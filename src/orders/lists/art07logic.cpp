@@ -1,6 +1,7 @@
 #include "orders/lists/art07logic.h"
 
 #include "core/session.h"
+#include "database/barcodeholders.h"
 #include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
@@ -8,7 +9,6 @@
 #include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/barcodeholders.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

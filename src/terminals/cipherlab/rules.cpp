@@ -1,12 +1,12 @@
 #include "terminals/cipherlab/rules.h"
 
+#include "database/barcodeholders.h"
 #include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/barcodeholders.h"
-#include "terminals/engine/readings.h"
+#include "readings/readings.h"
 
 #include <limits>
 

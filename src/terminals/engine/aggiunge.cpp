@@ -1,12 +1,12 @@
 #include "terminals/engine/aggiunge.h"
 
+#include "database/barcodeholders.h"
 #include "database/catalogue.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/barcodeholders.h"
 #include "terminals/engine/notfoundreport.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ui/controls.h"
+#include "readings/tracciato.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/tracciato.h"
 
 #include <array>
 #include <deque>

@@ -1,5 +1,6 @@
 #include "terminals/engine/readingimport.h"
 
+#include "database/barcodeholders.h"
 #include "database/catalogue.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
@@ -8,8 +9,8 @@
 #include "platform/files/takeninput.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/barcodeholders.h"
-#include "terminals/engine/readingtext.h"
+#include "readings/readingtext.h"
+#include "readings/rules.h"
 #include "terminals/engine/sources.h"
 #include "terminals/engine/targets.h"
 
@@ -301,7 +302,7 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         const TargetRule &target = job.target ? *job.target : targets::newOrder();
         // The codes the ladder looks for inside the barcodes, found together.
         const holders::Search search(db, target.readsItself ? std::vector<QString>{}
-                                                            : holders::codesSought(layout.ladder, readings));
+                                                            : lookup::codesSought(layout.ladder, readings));
         std::vector<orders::Line> lines;
         lines.reserve(readings.size());
         std::vector<int> fileLines; // the reading file's line of each order line, for messages

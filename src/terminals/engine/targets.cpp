@@ -1,11 +1,11 @@
 #include "terminals/engine/targets.h"
 
+#include "database/barcodeholders.h"
 #include "database/catalogue.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/barcodeholders.h"
 
 #include <limits>
 #include <map>

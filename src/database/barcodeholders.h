@@ -1,7 +1,5 @@
 #pragma once
 
-#include "terminals/engine/tracciato.h"
-
 #include <optional>
 #include <QString>
 #include <vector>
@@ -40,9 +38,6 @@ public:
 private:
     Database &m_db;
 };
-
-// The codes the ladder's steps seek inside the barcodes for the readings that reach it.
-std::vector<QString> codesSought(const std::vector<LookupStep> &ladder, const std::vector<Reading> &readings);
 
 // What the look-ups keep with the connection: the bytes of their copy of the barcodes (it stays
 // between runs and follows the rows written), the bytes a run's codes take (gone with the run),

@@ -1,4 +1,4 @@
-#include "terminals/engine/barcodeholders.h"
+#include "database/barcodeholders.h"
 
 #include "database/catalogue.h"
 #include "platform/db/database.h"
@@ -629,22 +629,6 @@ Search::Search(Database &db, std::vector<QString> codes) : m_db(db)
 Search::~Search()
 {
     m_db.kept<Holders>().close();
-}
-
-std::vector<QString> codesSought(const std::vector<LookupStep> &ladder, const std::vector<Reading> &readings)
-{
-    std::vector<QString> codes;
-    for (const LookupStep &step : ladder) {
-        if (!step.seeks)
-            continue;
-        for (const Reading &r : readings) {
-            if (!r.lookedUp())
-                continue;
-            if (QString code = step.seeks(r); !code.isEmpty())
-                codes.push_back(std::move(code));
-        }
-    }
-    return codes;
 }
 
 Held held(Database &db)
