@@ -5,7 +5,7 @@
 #include "orders/archive/arc03files.h"
 #include "orders/linetotal.h"
 #include "platform/db/database.h"
-#include "platform/files/takeninput.h"
+#include "platform/db/takeninput.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
 #include "readings/readings.h"

@@ -5,7 +5,7 @@
 #include "core/windownames.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
-#include "platform/files/takeninput.h"
+#include "platform/db/takeninput.h"
 #include "platform/files/textfile.h"
 #include "platform/print/printer.h"
 #include "platform/ui/busy.h"
