@@ -14,6 +14,7 @@
 #include "platform/files/textfile.h"
 #include "platform/vb/vb.h"
 #include "readings/tracciato.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingimport.h"
 #include "toolargs.h"
 

@@ -1,6 +1,7 @@
 // The readings converter: every line gives a record or a listed reason; the file it writes reads
 // back through the import as one reading per record.
 #include "fuzzsupport.h"
+#include "terminals/engine/importprofile.h"
 
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"

@@ -4,6 +4,7 @@
 // last reading without its line end) and leaves the file as it was; or writes nothing and leaves
 // the file as it was.
 #include "fuzzsupport.h"
+#include "terminals/engine/importprofile.h"
 
 #include "platform/db/database.h"
 #include "readings/readings.h"

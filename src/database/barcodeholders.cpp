@@ -17,7 +17,7 @@
 #include <string_view>
 #include <utility>
 
-namespace terminals::holders {
+namespace catalogo::holders {
 
 namespace {
 
@@ -691,4 +691,4 @@ std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
     return text;
 }
 
-} // namespace terminals::holders
+} // namespace catalogo::holders

@@ -9,7 +9,7 @@ class Database;
 // The look-ups of a code among the catalogue's barcodes (codean) that the readings make, one for
 // every road that reaches a barcode from a reading (a new order, "Aggiunge a Ordine"), answered
 // without reading every barcode for every reading.
-namespace terminals::holders {
+namespace catalogo::holders {
 
 // The first barcode of codean, in the order the rows were added, that holds the code anywhere,
 // letters compared as the database's LIKE compares them ("promoàbc" holds "MOÀB"); nothing when
@@ -50,4 +50,4 @@ struct Held
 };
 Held held(Database &db);
 
-} // namespace terminals::holders
+} // namespace catalogo::holders

@@ -3,6 +3,7 @@
 #include "support/childprocess.h"
 #include "support/terminals_support.h"
 #include "support/testdata.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingimport.h"
 
 #include <cstdio>

@@ -2,6 +2,7 @@
 #include "readings/rules.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/aggiunge.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingimport.h"
 
 #include <gtest/gtest.h>

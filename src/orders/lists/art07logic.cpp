@@ -107,10 +107,10 @@ Lista ordinaPrezzo(Session &s, const Lista &lista)
 qint32 cercaBarcode(Database &db, const QString &testo)
 {
     // The look-up every road to a barcode takes: the first barcode added that holds the text.
-    const std::optional<QString> barcode = terminals::holders::firstBarcodeHolding(db, testo);
+    const std::optional<QString> barcode = catalogo::holders::firstBarcodeHolding(db, testo);
     if (!barcode)
         return 0;
-    return terminals::holders::articleOfBarcode(db, *barcode).value_or(0);
+    return catalogo::holders::articleOfBarcode(db, *barcode).value_or(0);
 }
 
 bool scriviQuantita(Database &db, qint32 codart, const QString &testo)

@@ -66,8 +66,8 @@ const TargetRule &aggiungeAOrdine()
             const QString code = appendCode(reading);
             if (code.isEmpty())
                 return m;
-            m.ean = holders::firstBarcodeHolding(db, code).value_or(QString());
-            m.article = m.ean.isEmpty() ? 0 : holders::articleOfBarcode(db, m.ean).value_or(0);
+            m.ean = catalogo::holders::firstBarcodeHolding(db, code).value_or(QString());
+            m.article = m.ean.isEmpty() ? 0 : catalogo::holders::articleOfBarcode(db, m.ean).value_or(0);
             return m;
         },
         [](const std::vector<Reading> &readings) {
@@ -119,7 +119,7 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                 static const std::vector<Reading> none;
                 const std::vector<Reading> &readings = in.readings ? *in.readings : none;
                 // The codes looked for inside the barcodes, found together.
-                const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{});
+                const catalogo::holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{});
                 fresh.reserve(readings.size());
                 std::vector<NotFound> notFound;
                 for (const Reading &reading : readings) {

@@ -217,6 +217,11 @@ const Profiles &profiles();
 
 const std::deque<WindowProfile> &importWindowProfiles();
 
+// Every layout of every family.
+const std::deque<Tracciato> &tracciato_lettura();
+// The layout of that name, or nullptr.
+const Tracciato *tracciato(const QString &name);
+
 // The profiles of the engine's own terminals (PDT3100, MOTOC, Top Sistemi).
 void registerEngineProfiles(Profiles &profiles);
 

@@ -13,6 +13,7 @@
 #include "platform/vb/dates.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/notfoundreport.h"
 #include "terminals/engine/readingfiles.h"
 #include "terminals/engine/sources.h"

@@ -301,8 +301,8 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         catalogo::Catalogo catalogue(db);
         const TargetRule &target = job.target ? *job.target : targets::newOrder();
         // The codes the ladder looks for inside the barcodes, found together.
-        const holders::Search search(db, target.readsItself ? std::vector<QString>{}
-                                                            : lookup::codesSought(layout.ladder, readings));
+        const catalogo::holders::Search search(
+            db, target.readsItself ? std::vector<QString>{} : lookup::codesSought(layout.ladder, readings));
         std::vector<orders::Line> lines;
         lines.reserve(readings.size());
         std::vector<int> fileLines; // the reading file's line of each order line, for messages

@@ -124,7 +124,7 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
             static const std::vector<Reading> none;
             const std::vector<Reading> &readings = in.readings ? *in.readings : none;
             // The codes looked for inside the barcodes, found together.
-            const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{});
+            const catalogo::holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{});
             std::vector<orders::Line> lines;
             std::vector<int> fileLines;
             std::vector<NotFound> notFound;

@@ -6,6 +6,7 @@
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "readings/rules.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/notfoundreport.h"
 #include "terminals/engine/targets.h"
 

@@ -5,6 +5,7 @@
 #include "platform/db/statement.h"
 #include "platform/vb/vb.h"
 #include "readings/readings.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/telxon/record.h"
 
 #include <QRegularExpression>

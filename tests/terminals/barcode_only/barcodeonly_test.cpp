@@ -7,6 +7,7 @@
 #include "spreadsheets/foglio_support.h"
 #include "support/terminals_support.h"
 #include "terminals/barcode_only/profiles.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/notfoundreport.h"
 

@@ -6,6 +6,7 @@
 #include "support/terminals_support.h"
 #include "terminals/engine/aggiunge.h"
 #include "terminals/engine/dispatcher.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/notfoundreport.h"
 #include "terminals/engine/readingimport.h"
@@ -22,6 +23,7 @@
 
 using namespace terminals;
 using namespace terminalstest;
+namespace holders = catalogo::holders;
 
 namespace {
 

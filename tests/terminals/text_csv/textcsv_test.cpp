@@ -6,6 +6,7 @@
 #include "readings/readings.h"
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/readingimport.h"
 #include "terminals/engine/sources.h"
