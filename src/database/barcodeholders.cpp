@@ -325,12 +325,14 @@ public:
         return answer(db, one.codes().front(), one);
     }
 
-    // The article of the first row equal to the code in the index's order: the code's own row
-    // that the reading's look-up inside the barcodes has just read, or the index.
+    // The article of the barcode by the catalogue's one look-up. The first row equal to the code in
+    // the index's order, which the reading's look-up inside the barcodes has just read, answers it
+    // while the catalogue holds that row's article; a code of no row has none.
     std::optional<qint32> articleOf(Database &db, const QString &code)
     {
         Equal last = std::exchange(m_lastEqual, {});
-        if (last.barcode == code && !code.isNull() && last.writes == sqlite3_total_changes64(db.handle()))
+        if (last.barcode == code && !code.isNull() && last.writes == sqlite3_total_changes64(db.handle()) &&
+            (!last.article || catalogo::catalogoDi(db).haArticolo(*last.article)))
             return last.article;
         return catalogo::articoloDelBarcode(db, code);
     }
