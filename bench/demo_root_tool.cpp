@@ -13,8 +13,9 @@
 #include "orders/ordertotals.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/vb.h"
+#include "readings/tracciato.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/tracciato.h"
 #include "toolargs.h"
 
 #include <cstdio>

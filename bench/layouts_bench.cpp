@@ -9,9 +9,9 @@
 #include "bench/benchsupport.h"
 #include "bench/readingbench.h"
 #include "platform/db/database.h"
+#include "readings/readings.h"
+#include "readings/tracciato.h"
 #include "terminals/engine/importprofile.h"
-#include "terminals/engine/readings.h"
-#include "terminals/engine/tracciato.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

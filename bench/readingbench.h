@@ -5,6 +5,7 @@
 #include "bench/benchsupport.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingimport.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 
 #include "orders/archive/arc04import.h"
 #include "platform/db/database.h"
-#include "terminals/engine/readingtext.h"
+#include "readings/readingtext.h"
 
 #include <limits>
 

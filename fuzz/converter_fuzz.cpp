@@ -1,13 +1,14 @@
 // The readings converter: every line gives a record or a listed reason; the file it writes reads
 // back through the import as one reading per record.
 #include "fuzzsupport.h"
+#include "terminals/engine/importprofile.h"
 
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
+#include "readings/readings.h"
+#include "readings/readingtext.h"
 #include "terminals/engine/readingfiles.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/readings.h"
-#include "terminals/engine/readingtext.h"
 
 #include <QFile>
 

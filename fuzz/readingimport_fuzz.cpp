@@ -4,10 +4,11 @@
 // last reading without its line end) and leaves the file as it was; or writes nothing and leaves
 // the file as it was.
 #include "fuzzsupport.h"
+#include "terminals/engine/importprofile.h"
 
 #include "platform/db/database.h"
+#include "readings/readings.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/readings.h"
 #include "terminals/engine/sources.h"
 #include "terminals/meteor/rules.h"
 #include "terminals/telxon/ordine.h"

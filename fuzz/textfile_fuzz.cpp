@@ -4,7 +4,7 @@
 
 #include "platform/files/fixedrecord.h"
 #include "platform/files/textfile.h"
-#include "terminals/engine/readingtext.h"
+#include "readings/readingtext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/windownames.h"
+#include "database/catalogue.h"
 #include "orders/lists/ord01editor.h"
 #include "orders/quantita.h"
 #include "platform/ui/sqlgridmodel.h"
@@ -274,7 +275,7 @@ void art06b::cercaEan()
     const QString testo = m_gruw->text();
     if (testo.isEmpty() || !vb::isNumeric(testo))
         return;
-    const auto codare = articoloDiEan(m_s.dati, chiaveEan(vb::val(testo)));
+    const auto codare = catalogo::articoloDelBarcode(m_s.dati, chiaveEan(vb::val(testo)));
     if (!codare) {
         m_s.messages().inform(msgEanNonEsiste, msg::Icon::Information);
         return;

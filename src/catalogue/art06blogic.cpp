@@ -145,14 +145,6 @@ QString chiaveEan(double numero)
     return vb::format(numero, QStringLiteral("0000000000000")).left(13);
 }
 
-std::optional<qint32> articoloDiEan(Database &db, const QString &chiave)
-{
-    const auto row = db.seek(QStringLiteral("codean"), QStringLiteral("keyean"), {chiave});
-    if (!row)
-        return std::nullopt;
-    return row->value(QStringLiteral("codare")).toInt();
-}
-
 QString raddoppia(const QString &testo)
 {
     QString t = testo;

@@ -74,8 +74,6 @@ std::vector<double> codiciDaProvare(double codice);
 
 // The 13-character key of a typed barcode number (zeros on the left).
 QString chiaveEan(double numero);
-// The article of a barcode key, or nothing.
-std::optional<qint32> articoloDiEan(Database &db, const QString &chiave);
 
 // Apostrophes doubled, as the description box shows a searched text; and back.
 QString raddoppia(const QString &testo);

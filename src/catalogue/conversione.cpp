@@ -1,5 +1,6 @@
 #include "catalogue/conversione.h"
 
+#include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/ui/messages.h"
 #include "platform/vb/format.h"
@@ -151,11 +152,12 @@ void Scheda::caricoRiga()
 void Scheda::dear()
 {
     m_eanCorrente = vb::fixed(b.eanw, 13);
-    const auto r =
-        m_db.first(QStringLiteral("SELECT codare, umart, imbart, ivart, przori, desart FROM codean "
-                                  "JOIN articolo ON codare = codart WHERE eanare = ? "
-                                  "ORDER BY codean.rowid LIMIT 1"),
-                   {m_eanCorrente});
+    const auto codice = catalogo::articoloDelBarcode(m_db, m_eanCorrente);
+    if (!codice)
+        return;
+    const auto r = m_db.first(
+        QStringLiteral("SELECT codart, umart, imbart, ivart, przori, desart FROM articolo WHERE codart = ?"),
+        {*codice});
     if (!r)
         return;
     b.umw = vuotoSeNull(r->value(QStringLiteral("umart")));
@@ -163,7 +165,7 @@ void Scheda::dear()
     b.ivaw = vuotoSeNull(r->value(QStringLiteral("ivart")));
     b.prezzow = vuotoSeNull(r->value(QStringLiteral("przori")));
     b.desarw = vb::left(vuotoSeNull(r->value(QStringLiteral("desart"))), 35);
-    b.codartw = vuotoSeNull(r->value(QStringLiteral("codare")));
+    b.codartw = vuotoSeNull(r->value(QStringLiteral("codart")));
     b.alt[0].des = b.desarw;
 }
 
@@ -300,16 +302,15 @@ bool Scheda::conferma()
         if (!numero(b.alt[k].eanalt) || regionale(b.alt[k].eanalt) == 0 || !codiceOk)
             continue;
         const QString ean = tredici(b.alt[k].eanalt);
-        const auto altro = m_db.first(QStringLiteral("SELECT codare, desart FROM codean LEFT JOIN articolo "
-                                                     "ON codare = codart WHERE eanare = ? "
-                                                     "ORDER BY codean.rowid LIMIT 1"),
-                                      {ean});
-        if (altro && altro->value(0).toInt() != articolo) {
+        const auto altro = catalogo::articoloDelBarcode(m_db, ean);
+        if (altro && *altro != articolo) {
+            const QString descrizione =
+                m_db.scalar(QStringLiteral("SELECT desart FROM articolo WHERE codart = ?"), {*altro})
+                    .toString();
             const QString domanda =
                 QStringLiteral(
                     "Il codice Ean %1 appartiene all'articolo %2 %3.\nVuoi associarlo all'articolo %4?")
-                    .arg(ean, altro->value(0).toString(), altro->value(1).toString().trimmed(),
-                         QString::number(articolo));
+                    .arg(ean, QString::number(*altro), descrizione.trimmed(), QString::number(articolo));
             if (!m_messages.askYesNo(domanda, msg::Icon::Question, true))
                 return false;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "download/quantitadigitate.h"
+#include "catalogue/quantitadigitate.h"
 
 #include <QString>
 

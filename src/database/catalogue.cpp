@@ -32,15 +32,34 @@ Statement &Catalogo::prepared(Statement *&slot, const char *sql)
     return *slot;
 }
 
+QString articoloDelBarcodeSql(const QString &eanare)
+{
+    // The barcode's rows come from its index in their order; rows whose article the catalogue
+    // holds first. A LEFT JOIN keeps codean the outer loop, each row's article sought by its key.
+    return QStringLiteral(
+               "(SELECT bc.codare FROM codean AS bc LEFT JOIN articolo AS ba ON ba.codart = bc.codare "
+               "WHERE bc.eanare = %1 ORDER BY ba.codart IS NULL, bc.eanare, bc.rowid LIMIT 1)")
+        .arg(eanare);
+}
+
 std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare)
 {
-    Statement &s = prepared(m_articoloDelBarcode,
-                            "SELECT codare FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1");
+    static const QByteArray sql =
+        (QStringLiteral("SELECT ") + articoloDelBarcodeSql(QStringLiteral("?"))).toLatin1();
+    Statement &s = prepared(m_articoloDelBarcode, sql.constData());
     Scope scope{s};
     s.bind(0, eanare);
-    if (!s.step())
+    if (!s.step() || s.isNull(0))
         return std::nullopt;
     return qint32(s.integer(0));
+}
+
+bool Catalogo::haArticolo(qint32 codart)
+{
+    Statement &s = prepared(m_haArticolo, "SELECT 1 FROM articolo WHERE codart = ?");
+    Scope scope{s};
+    s.bind(0, codart);
+    return s.step();
 }
 
 std::optional<QString> Catalogo::barcodeDellArticolo(qint32 codare)

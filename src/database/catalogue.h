@@ -41,9 +41,14 @@ public:
     Catalogo(const Catalogo &) = delete;
     Catalogo &operator=(const Catalogo &) = delete;
 
-    // The article code of a barcode: its first codean row in index order ("keyean": equal
-    // barcodes in the order they were added); nothing when the barcode is unknown.
+    // The article of a barcode, the one look-up of every road from a barcode to its article: the
+    // article of its first codean row in index order ("keyean": equal barcodes in the order they
+    // were added) that the catalogue holds, a row left behind by an article that is gone passed
+    // over. When the catalogue holds none of the barcode's articles, its first row's (the barcode
+    // is known, its article is not); nothing when the barcode is unknown.
     std::optional<qint32> articoloDelBarcode(const QString &eanare);
+    // Whether the catalogue holds the article.
+    bool haArticolo(qint32 codart);
     // A barcode of the article: its first codean row in index order ("codare").
     std::optional<QString> barcodeDellArticolo(qint32 codare);
     // The article by its code ("primary"), when it exists.
@@ -58,6 +63,7 @@ private:
     Statement *m_articoloDelBarcode = nullptr;
     Statement *m_barcodeDellArticolo = nullptr;
     Statement *m_articolo = nullptr;
+    Statement *m_haArticolo = nullptr;
 };
 
 // The catalogue kept with the connection, for the look-ups a window makes at every key.
@@ -65,6 +71,9 @@ Catalogo &catalogoDi(Database &db);
 
 // One-off look-ups, for callers that make a single one.
 std::optional<qint32> articoloDelBarcode(Database &db, const QString &eanare);
+// The same look-up as an SQL expression of the barcode's expression, for a statement that looks up
+// many rows at once: the article, or NULL where articoloDelBarcode gives nothing.
+QString articoloDelBarcodeSql(const QString &eanare);
 std::optional<QString> barcodeDellArticolo(Database &db, qint32 codare);
 
 } // namespace catalogo

@@ -1,8 +1,8 @@
 #include "download/importlistino.h"
 
 #include "platform/db/database.h"
+#include "platform/db/takeninput.h"
 #include "platform/files/readfile.h"
-#include "platform/files/takeninput.h"
 #include "platform/files/textfile.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/format.h"

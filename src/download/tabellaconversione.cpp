@@ -1,5 +1,6 @@
 #include "download/tabellaconversione.h"
 
+#include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -44,11 +45,7 @@ void applica(Database &db, int applicaTabella, ConversioneOutcome &out)
             r.value(QStringLiteral("fatconv")).isNull() ? 1.0 : r.value(QStringLiteral("fatconv")).toDouble();
         const QString ean = vb::fixed(r.value(QStringLiteral("ean")).toString(), 13);
 
-        qint32 articolo = 0;
-        const QVariant codare = db.scalar(
-            QStringLiteral("SELECT codare FROM codean WHERE eanare = ? ORDER BY rowid LIMIT 1"), {ean});
-        if (!codare.isNull() && codare.isValid())
-            articolo = codare.toInt();
+        const qint32 articolo = catalogo::articoloDelBarcode(db, ean).value_or(0);
 
         if (const auto art =
                 db.first(QStringLiteral("SELECT przori FROM articolo WHERE codart = ?"), {articolo})) {

@@ -1,5 +1,6 @@
 #include "invoices/importfattura.h"
 
+#include "database/catalogue.h"
 #include "invoices/prezzi.h"
 #include "platform/db/database.h"
 #include "platform/files/readfile.h"
@@ -159,8 +160,8 @@ EsitoImport importa(Database &db, const QString &fileLocale, const FatturaInMano
         Currency precedente;
         QString gruppo, sottogruppo, offerta;
         Currency prezzoOfferta;
-        if (const auto ean = db.seek(QStringLiteral("codean"), QStringLiteral("keyean"), {r.ean})) {
-            codart = ean->value(QStringLiteral("codare")).toInt();
+        if (const auto articolo = catalogo::articoloDelBarcode(db, r.ean)) {
+            codart = *articolo;
             if (const auto a = db.seek(QStringLiteral("articolo"), QStringLiteral("primary"), {codart})) {
                 if (!a->value(QStringLiteral("przart")).isNull())
                     precedente = Currency::fromDouble(a->value(QStringLiteral("przart")).toDouble());

@@ -1,5 +1,6 @@
 #include "orders/ordertotals.h"
 
+#include "database/catalogue.h"
 #include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
@@ -31,8 +32,9 @@ QVariant ricalcoloRiga(const QVariantList &a)
 const QString codiceRiga = QStringLiteral("coalesce(CAST(m.articoli AS INTEGER), 0)");
 const QString codiceRigaOBarcode =
     QStringLiteral("CASE WHEN coalesce(CAST(m.articoli AS INTEGER), 0) <> 0 THEN CAST(m.articoli AS INTEGER) "
-                   "ELSE coalesce((SELECT codare FROM codean WHERE eanare = substr(coalesce(m.eanrig, '') || "
-                   "'             ', 1, 13) ORDER BY eanare, rowid LIMIT 1), 0) END");
+                   "ELSE coalesce(%1, 0) END")
+        .arg(catalogo::articoloDelBarcodeSql(
+            QStringLiteral("substr(coalesce(m.eanrig, '') || '             ', 1, 13)")));
 
 // One statement refreshes every line of the order whose article the catalogue holds and that still
 // waits to be sent: a line that went (flagged, or of an order sent whole) stays as the distributor

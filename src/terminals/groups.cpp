@@ -33,4 +33,17 @@ void registerGroups(Profiles &profiles)
     telxon::registerProfiles(profiles);
 }
 
+// The registry lives above every family, so that the engine, which every family builds on,
+// includes none of them.
+const Profiles &profiles()
+{
+    static const Profiles all = [] {
+        Profiles p;
+        registerGroups(p);
+        p.completeReadingFiles();
+        return p;
+    }();
+    return all;
+}
+
 } // namespace terminals

@@ -3,6 +3,8 @@
 #include "platform/db/database.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace {
@@ -29,6 +31,8 @@ protected:
 
 TEST_F(CatalogueTest, BarcodeLookUpsTakeTheFirstRowAdded)
 {
+    for (const qint32 codart : {10, 30})
+        db.exec(QStringLiteral("INSERT INTO articolo (codart) VALUES (?)"), {codart});
     // Equal barcodes in index order: by row id (the order rows were added, here moved on purpose).
     ean(QStringLiteral("8001234567890"), 30);
     ean(QStringLiteral("8001234567890"), 10);
@@ -72,3 +76,16 @@ TEST_F(CatalogueTest, ArticleFieldsAndTheirAbsence)
 }
 
 } // namespace
+
+TEST_F(CatalogueTest, TheBarcodeLookUpSeeksByIndexOnly)
+{
+    // A run that looks up every line of a large order must not read the catalogue's tables whole.
+    QSqlQuery plan = db.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT ") +
+                             catalogo::articoloDelBarcodeSql(QStringLiteral("'8001234567890'")));
+    QStringList steps;
+    while (plan.next())
+        steps << plan.value(3).toString();
+    EXPECT_TRUE(steps.filter(QStringLiteral("codean_keyean")).size() == 1) << steps.join(u'\n').toStdString();
+    EXPECT_TRUE(steps.filter(QRegularExpression(QStringLiteral("^SCAN (bc|ba)\\b"))).isEmpty())
+        << steps.join(u'\n').toStdString();
+}

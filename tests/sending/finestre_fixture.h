@@ -11,6 +11,7 @@
 #include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/workbook/office.h"
+#include "readings/tracciato.h"
 #include "sending/incorso.h"
 #include "sending/shopmail.h"
 #include "sending/windows/finestrainvio.h"
@@ -20,7 +21,6 @@
 #include "support/nokeyring.h"
 #include "support/testservers.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/tracciato.h"
 
 #include <algorithm>
 #include <functional>

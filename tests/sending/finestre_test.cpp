@@ -1,4 +1,5 @@
 #include "finestre_fixture.h"
+#include "terminals/engine/importprofile.h"
 
 // The order-transfer windows: load, activation, date checks, button states, and a build and a
 // sending end to end against the loopback servers.

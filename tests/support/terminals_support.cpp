@@ -3,12 +3,12 @@
 #include "app/windowcatalog.h"
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
+#include "readings/readings.h"
+#include "readings/tracciato.h"
 #include "support/core_testsession.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/importwindow.h"
-#include "terminals/engine/readings.h"
-#include "terminals/engine/tracciato.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

@@ -1,8 +1,9 @@
 #include "platform/db/database.h"
-#include "platform/files/takeninput.h"
+#include "platform/db/takeninput.h"
 #include "support/childprocess.h"
 #include "support/terminals_support.h"
 #include "support/testdata.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingimport.h"
 
 #include <cstdio>

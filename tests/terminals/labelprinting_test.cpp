@@ -6,6 +6,7 @@
 #include "support/controls.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/dispatcher.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/notfoundreport.h"
 

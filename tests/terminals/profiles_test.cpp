@@ -1,8 +1,8 @@
 #include "platform/workbook/workbook.h"
+#include "readings/readings.h"
+#include "readings/rules.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importprofile.h"
-#include "terminals/engine/readings.h"
-#include "terminals/engine/rules.h"
 #include "terminals/engine/sources.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 #include "platform/db/database.h"
+#include "readings/rules.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/aggiunge.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/rules.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -1,6 +1,7 @@
+#include "readings/readings.h"
+#include "readings/tracciato.h"
 #include "support/terminals_support.h"
-#include "terminals/engine/readings.h"
-#include "terminals/engine/tracciato.h"
+#include "terminals/engine/importprofile.h"
 
 #include <gtest/gtest.h>
 

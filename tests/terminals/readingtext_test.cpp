@@ -1,5 +1,5 @@
+#include "readings/readingtext.h"
 #include "support/filebytes.h"
-#include "terminals/engine/readingtext.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

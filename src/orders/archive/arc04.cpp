@@ -6,7 +6,7 @@
 #include "orders/archive/arc04import.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
-#include "platform/files/takeninput.h"
+#include "platform/db/takeninput.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/progress.h"
 

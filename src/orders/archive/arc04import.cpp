@@ -5,12 +5,12 @@
 #include "orders/archive/arc03files.h"
 #include "orders/linetotal.h"
 #include "platform/db/database.h"
-#include "platform/files/takeninput.h"
+#include "platform/db/takeninput.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/readings.h"
-#include "terminals/engine/readingtext.h"
-#include "terminals/engine/rules.h"
+#include "readings/readings.h"
+#include "readings/readingtext.h"
+#include "readings/rules.h"
 
 #include <cmath>
 #include <limits>

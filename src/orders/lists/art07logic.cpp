@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/windowlinks.h"
+#include "database/barcodeholders.h"
 #include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
@@ -9,7 +10,6 @@
 #include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/barcodeholders.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -108,10 +108,10 @@ Lista ordinaPrezzo(Session &s, const Lista &lista)
 qint32 cercaBarcode(Database &db, const QString &testo)
 {
     // The look-up every road to a barcode takes: the first barcode added that holds the text.
-    const std::optional<QString> barcode = terminals::holders::firstBarcodeHolding(db, testo);
+    const std::optional<QString> barcode = catalogo::holders::firstBarcodeHolding(db, testo);
     if (!barcode)
         return 0;
-    return terminals::holders::articleOfBarcode(db, *barcode).value_or(0);
+    return catalogo::holders::articleOfBarcode(db, *barcode).value_or(0);
 }
 
 bool scriviQuantita(Database &db, qint32 codart, const QString &testo)

@@ -2,11 +2,11 @@
 
 #include "core/session.h"
 #include "platform/vb/vb.h"
+#include "readings/readings.h"
+#include "readings/rules.h"
 #include "terminals/cipherlab/rules.h"
 #include "terminals/engine/aggiunge.h"
 #include "terminals/engine/importprofile.h"
-#include "terminals/engine/readings.h"
-#include "terminals/engine/rules.h"
 #include "terminals/fixed_position/controls.h"
 
 #include <limits>

@@ -1,12 +1,12 @@
 #include "terminals/cipherlab/rules.h"
 
+#include "database/barcodeholders.h"
 #include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/barcodeholders.h"
-#include "terminals/engine/readings.h"
+#include "readings/readings.h"
 
 #include <limits>
 
@@ -107,7 +107,7 @@ LookupStep barcodeContaining(int length)
                 const QString code = part(r);
                 if (m.lineBarcodeSet || code.isEmpty())
                     return;
-                if (auto barcode = holders::firstBarcodeHolding(dbOf(catalogue), code)) {
+                if (auto barcode = catalogo::holders::firstBarcodeHolding(dbOf(catalogue), code)) {
                     m.lineBarcode = std::move(*barcode);
                     m.lineBarcodeSet = true;
                 }
@@ -160,7 +160,7 @@ LookupStep articleOfLineBarcode()
             [](Match &m, const Reading &, catalogo::Catalogo &catalogue) {
                 if (m.article != 0 || !m.lineBarcodeSet)
                     return;
-                m.article = holders::articleOfBarcode(dbOf(catalogue), m.lineBarcode).value_or(0);
+                m.article = catalogo::holders::articleOfBarcode(dbOf(catalogue), m.lineBarcode).value_or(0);
             }};
 }
 
@@ -170,7 +170,8 @@ LookupStep articleOfCodeItself()
             [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
                 if (m.article != 0 || r.barcode.isEmpty())
                     return;
-                if (const qint32 code = holders::articleOfBarcode(dbOf(catalogue), r.barcode).value_or(0);
+                if (const qint32 code =
+                        catalogo::holders::articleOfBarcode(dbOf(catalogue), r.barcode).value_or(0);
                     code != 0) {
                     m.article = code;
                     m.lineBarcode = vb::fixed(r.barcode, 13);
@@ -185,7 +186,7 @@ LookupStep barcodeOfTwelveDigits()
             [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
                 if (m.lineBarcodeSet || r.barcode.isEmpty())
                     return;
-                if (auto barcode = holders::firstBarcodeOfTwelve(dbOf(catalogue), r.barcode)) {
+                if (auto barcode = catalogo::holders::firstBarcodeOfTwelve(dbOf(catalogue), r.barcode)) {
                     m.lineBarcode = std::move(*barcode);
                     m.lineBarcodeSet = true;
                 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "readings/tracciato.h"
 #include "terminals/engine/notfoundreport.h"
-#include "terminals/engine/tracciato.h"
 
 #include <QString>
 

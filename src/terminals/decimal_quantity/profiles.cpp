@@ -2,10 +2,10 @@
 
 #include "core/session.h"
 #include "platform/vb/vb.h"
+#include "readings/rules.h"
 #include "terminals/decimal_quantity/rules.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/notfoundreport.h"
-#include "terminals/engine/rules.h"
 #include "terminals/exchange/terminalsettings.h"
 #include "terminals/fixed_position/controls.h"
 

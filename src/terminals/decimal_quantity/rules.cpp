@@ -1,7 +1,7 @@
 #include "terminals/decimal_quantity/rules.h"
 
 #include "platform/vb/vb.h"
-#include "terminals/engine/readings.h"
+#include "readings/readings.h"
 
 #include <cmath>
 

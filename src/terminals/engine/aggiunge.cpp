@@ -1,5 +1,6 @@
 #include "terminals/engine/aggiunge.h"
 
+#include "database/barcodeholders.h"
 #include "database/catalogue.h"
 #include "database/ordinisql.h"
 #include "orders/linetotal.h"
@@ -8,7 +9,6 @@
 #include "platform/db/statement.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/barcodeholders.h"
 #include "terminals/engine/notfoundreport.h"
 
 #include <unordered_map>
@@ -66,8 +66,8 @@ const TargetRule &aggiungeAOrdine()
             const QString code = appendCode(reading);
             if (code.isEmpty())
                 return m;
-            m.ean = holders::firstBarcodeHolding(db, code).value_or(QString());
-            m.article = m.ean.isEmpty() ? 0 : holders::articleOfBarcode(db, m.ean).value_or(0);
+            m.ean = catalogo::holders::firstBarcodeHolding(db, code).value_or(QString());
+            m.article = m.ean.isEmpty() ? 0 : catalogo::holders::articleOfBarcode(db, m.ean).value_or(0);
             return m;
         },
         [](const std::vector<Reading> &readings) {
@@ -131,7 +131,7 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                 const std::vector<Reading> &readings = in.readings ? *in.readings : none;
                 size_t done = 0;
                 // The codes looked for inside the barcodes, found together (the window kept alive).
-                const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{}, [&] {
+                const catalogo::holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{}, [&] {
                     if (in.working)
                         in.working(done, readings.size());
                 });

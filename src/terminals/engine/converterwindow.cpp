@@ -3,9 +3,9 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "platform/vb/format.h"
+#include "readings/readingtext.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingfiles.h"
-#include "terminals/engine/readingtext.h"
 #include "terminals/engine/windowheading.h"
 
 #include <QFile>

@@ -1,19 +1,6 @@
 #include "terminals/engine/importprofile.h"
 
-#include "terminals/groups.h"
-
 namespace terminals {
-
-const Profiles &profiles()
-{
-    static const Profiles all = [] {
-        Profiles p;
-        registerGroups(p);
-        p.completeReadingFiles();
-        return p;
-    }();
-    return all;
-}
 
 WindowProfile oneLayoutWindow(const QString &codeName, const QString &caption, const QString &title,
                               const QString &layout, const ui::Table &(*controls)())

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ui/controls.h"
+#include "readings/tracciato.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/tracciato.h"
 
 #include <array>
 #include <deque>
@@ -216,6 +216,11 @@ private:
 const Profiles &profiles();
 
 const std::deque<WindowProfile> &importWindowProfiles();
+
+// Every layout of every family.
+const std::deque<Tracciato> &tracciato_lettura();
+// The layout of that name, or nullptr.
+const Tracciato *tracciato(const QString &name);
 
 // The profiles of the engine's own terminals (PDT3100, MOTOC, Top Sistemi).
 void registerEngineProfiles(Profiles &profiles);

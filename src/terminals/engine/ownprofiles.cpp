@@ -1,6 +1,6 @@
+#include "readings/rules.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/notfoundreport.h"
-#include "terminals/engine/rules.h"
 
 // The engine's own terminals: the PDT3100 window with its three layouts, the MOTOC window and the
 // Top Sistemi window.

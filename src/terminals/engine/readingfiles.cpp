@@ -6,9 +6,9 @@
 #include "platform/files/textfile.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/readings.h"
-#include "terminals/engine/readingtext.h"
-#include "terminals/engine/rules.h"
+#include "readings/readings.h"
+#include "readings/readingtext.h"
+#include "readings/rules.h"
 
 #include <algorithm>
 #include <QDir>

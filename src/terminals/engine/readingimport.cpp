@@ -1,16 +1,17 @@
 #include "terminals/engine/readingimport.h"
 
+#include "database/barcodeholders.h"
 #include "database/catalogue.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/db/takeninput.h"
 #include "platform/files/errorlog.h"
 #include "platform/files/readfile.h"
-#include "platform/files/takeninput.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/barcodeholders.h"
-#include "terminals/engine/readingtext.h"
+#include "readings/readingtext.h"
+#include "readings/rules.h"
 #include "terminals/engine/sources.h"
 #include "terminals/engine/targets.h"
 
@@ -367,8 +368,8 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         int shown = 0; // the bar's last position
         // The codes the ladder looks for inside the barcodes, found together; a long pass over the
         // barcodes keeps the bar where it is, and the window alive.
-        const holders::Search search(
-            db, target.readsItself ? std::vector<QString>{} : holders::codesSought(layout.ladder, readings),
+        const catalogo::holders::Search search(
+            db, target.readsItself ? std::vector<QString>{} : lookup::codesSought(layout.ladder, readings),
             [&job, &shown] {
                 if (job.working)
                     job.working(shown);

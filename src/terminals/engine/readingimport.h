@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "terminals/engine/readings.h"
-#include "terminals/engine/tracciato.h"
+#include "readings/readings.h"
+#include "readings/tracciato.h"
 
 #include <functional>
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "platform/db/accessreader.h"
 #include "platform/workbook/workbook.h"
-#include "terminals/engine/readingtext.h"
+#include "readings/readingtext.h"
 
 #include <QFileInfo>
 

@@ -1,11 +1,11 @@
 #include "terminals/engine/targets.h"
 
+#include "database/barcodeholders.h"
 #include "database/catalogue.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/barcodeholders.h"
 
 #include <limits>
 #include <map>
@@ -128,7 +128,7 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
             const std::vector<Reading> &readings = in.readings ? *in.readings : none;
             size_t done = 0;
             // The codes looked for inside the barcodes, found together (the window kept alive).
-            const holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{}, [&] {
+            const catalogo::holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{}, [&] {
                 if (in.working)
                     in.working(done, readings.size());
             });

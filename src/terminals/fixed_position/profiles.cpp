@@ -1,9 +1,9 @@
 #include "terminals/fixed_position/profiles.h"
 
 #include "platform/vb/vb.h"
+#include "readings/rules.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/notfoundreport.h"
-#include "terminals/engine/rules.h"
 #include "terminals/engine/sources.h"
 #include "terminals/fixed_position/controls.h"
 

@@ -1,9 +1,9 @@
 #include "terminals/fixed_record/profiles.h"
 
 #include "core/session.h"
+#include "readings/rules.h"
 #include "terminals/cipherlab/rules.h"
 #include "terminals/engine/importprofile.h"
-#include "terminals/engine/rules.h"
 #include "terminals/fixed_record/rules.h"
 #include "terminals/fixed_record/window.h"
 

@@ -1,7 +1,7 @@
 #include "terminals/fixed_record/rules.h"
 
 #include "database/catalogue.h"
-#include "terminals/engine/readings.h"
+#include "readings/readings.h"
 
 namespace terminals::fixed_record {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminals/engine/tracciato.h"
+#include "readings/tracciato.h"
 
 // The code rules and lookup steps of the fixed-record transfers.
 namespace terminals::fixed_record {

@@ -1,10 +1,12 @@
 #include "terminals/fixed_record/window.h"
 
 #include "core/session.h"
+#include "database/barcodeholders.h"
 #include "database/catalogue.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
-#include "terminals/engine/barcodeholders.h"
+#include "readings/rules.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/notfoundreport.h"
 #include "terminals/engine/targets.h"
 
@@ -93,7 +95,7 @@ TargetRule newOrderEveryRecord(const QString &layoutName)
         },
         false,
         [layoutName](const std::vector<Reading> &readings) {
-            return holders::codesSought(layoutNamed(layoutName).ladder, readings);
+            return lookup::codesSought(layoutNamed(layoutName).ladder, readings);
         });
 }
 
@@ -104,7 +106,7 @@ WindowProfile::Append appendByLadder(const QString &layoutName)
                                 return matchOf(layoutNamed(layoutName), r, catalogue);
                             },
                             [layoutName](const std::vector<Reading> &readings) {
-                                return holders::codesSought(layoutNamed(layoutName).ladder, readings);
+                                return lookup::codesSought(layoutNamed(layoutName).ladder, readings);
                             })};
 }
 

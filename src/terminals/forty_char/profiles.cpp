@@ -3,10 +3,10 @@
 #include "platform/print/ean.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
+#include "readings/readings.h"
+#include "readings/rules.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/notfoundreport.h"
-#include "terminals/engine/readings.h"
-#include "terminals/engine/rules.h"
 #include "terminals/fixed_position/controls.h"
 
 namespace terminals::forty_char {

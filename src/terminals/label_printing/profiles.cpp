@@ -1,10 +1,10 @@
 #include "terminals/label_printing/profiles.h"
 
 #include "platform/vb/vb.h"
+#include "readings/readings.h"
+#include "readings/rules.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/notfoundreport.h"
-#include "terminals/engine/readings.h"
-#include "terminals/engine/rules.h"
 #include "terminals/fixed_position/controls.h"
 
 #include <limits>

@@ -1,9 +1,9 @@
 #include "terminals/meteor/profiles.h"
 
 #include "core/session.h"
+#include "readings/rules.h"
 #include "terminals/engine/aggiunge.h"
 #include "terminals/engine/importprofile.h"
-#include "terminals/engine/rules.h"
 #include "terminals/fixed_record/window.h"
 #include "terminals/meteor/rules.h"
 

@@ -6,7 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/readings.h"
+#include "readings/readings.h"
 #include "terminals/engine/targets.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "readings/tracciato.h"
 #include "terminals/engine/aggiunge.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/tracciato.h"
 
 #include <QString>
 

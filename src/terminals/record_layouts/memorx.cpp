@@ -3,8 +3,8 @@
 #include "core/session.h"
 #include "platform/files/fileops.h"
 #include "platform/files/textfile.h"
+#include "readings/readingtext.h"
 #include "terminals/engine/importprofile.h"
-#include "terminals/engine/readingtext.h"
 
 #include <algorithm>
 #include <utility>

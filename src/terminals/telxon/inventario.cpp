@@ -4,7 +4,8 @@
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/readings.h"
+#include "readings/readings.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/telxon/record.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "readings/tracciato.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/tracciato.h"
 
 #include <optional>
 #include <QString>

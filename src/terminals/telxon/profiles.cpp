@@ -1,7 +1,7 @@
 #include "terminals/telxon/profiles.h"
 
+#include "readings/rules.h"
 #include "terminals/engine/importprofile.h"
-#include "terminals/engine/rules.h"
 #include "terminals/telxon/ordine.h"
 #include "terminals/telxon/record.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/files/readfile.h"
 #include "platform/workbook/workbook.h"
-#include "terminals/engine/readingtext.h"
+#include "readings/readingtext.h"
 #include "terminals/engine/sources.h"
 
 #include <QDir>

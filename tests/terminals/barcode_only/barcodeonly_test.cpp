@@ -3,12 +3,13 @@
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
 #include "platform/workbook/office.h"
+#include "readings/readings.h"
 #include "spreadsheets/foglio_support.h"
 #include "support/terminals_support.h"
 #include "terminals/barcode_only/profiles.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/notfoundreport.h"
-#include "terminals/engine/readings.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

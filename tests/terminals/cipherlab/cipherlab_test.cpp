@@ -1,14 +1,15 @@
 #include "app/windowcatalog.h"
+#include "database/barcodeholders.h"
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
+#include "readings/readings.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/aggiunge.h"
-#include "terminals/engine/barcodeholders.h"
 #include "terminals/engine/dispatcher.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/notfoundreport.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/readings.h"
 #include "terminals/engine/sources.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 
 using namespace terminals;
 using namespace terminalstest;
+namespace holders = catalogo::holders;
 
 namespace {
 

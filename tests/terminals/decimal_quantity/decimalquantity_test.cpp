@@ -1,6 +1,7 @@
 #include "app/windowcatalog.h"
 #include "core/session.h"
 #include "platform/print/recordingprinter.h"
+#include "readings/readings.h"
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/decimal_quantity/rules.h"
@@ -8,7 +9,6 @@
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/readings.h"
 #include "terminals/exchange/terminalsettings.h"
 
 #include <gtest/gtest.h>

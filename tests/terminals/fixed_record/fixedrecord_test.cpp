@@ -1,11 +1,11 @@
 #include "core/windownames.h"
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
+#include "readings/readings.h"
 #include "support/controls.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importwindow.h"
-#include "terminals/engine/readings.h"
 #include "terminals/fixed_record/window.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 #include "platform/db/database.h"
 #include "platform/print/ean.h"
 #include "platform/print/recordingprinter.h"
+#include "readings/readings.h"
 #include "support/controls.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importprofile.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/notfoundreport.h"
-#include "terminals/engine/readings.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

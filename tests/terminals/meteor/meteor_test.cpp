@@ -1,9 +1,9 @@
 #include "core/session.h"
 #include "platform/print/recordingprinter.h"
+#include "readings/readings.h"
 #include "support/controls.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/importwindow.h"
-#include "terminals/engine/readings.h"
 #include "terminals/meteor/rules.h"
 
 #include <gtest/gtest.h>

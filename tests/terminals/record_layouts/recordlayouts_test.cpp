@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/print/ean.h"
 #include "platform/print/recordingprinter.h"
+#include "readings/readings.h"
 #include "sending/selection.h"
 #include "support/boundfile.h"
 #include "support/filebytes.h"
@@ -12,7 +13,6 @@
 #include "terminals/engine/importwindow.h"
 #include "terminals/engine/notfoundreport.h"
 #include "terminals/engine/readingimport.h"
-#include "terminals/engine/readings.h"
 #include "terminals/engine/sources.h"
 
 #include <algorithm>

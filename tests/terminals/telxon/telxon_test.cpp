@@ -4,11 +4,11 @@
 #include "orders/editor/ord02.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
+#include "readings/readings.h"
 #include "support/controls.h"
 #include "support/terminals_support.h"
 #include "telxonrecords.h"
 #include "terminals/engine/importwindow.h"
-#include "terminals/engine/readings.h"
 #include "terminals/telxon/ordine.h"
 #include "terminals/telxon/record.h"
 

@@ -1,6 +1,6 @@
 #include "platform/db/database.h"
 #include "support/terminals_support.h"
-#include "terminals/engine/barcodeholders.h"
+#include "database/barcodeholders.h"
 #include "terminals/engine/importwindow.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ TEST_F(VeltriaRun, EachCodeIsLookedUpOnceARun)
         lines << (i % 2 ? QStringLiteral("8005556667770001") : QStringLiteral("8005556667770002"));
     lines << QStringLiteral("8001234567890003"); // the shop's own barcode, on a stem of its own
     t.scriviFile(QStringLiteral("C:\\e-shop\\inventario.txt"), crlf(lines));
-    const qint64 before = holders::held(db).rowsRead;
+    const qint64 before = catalogo::holders::held(db).rowsRead;
     TerminalImportWindow *w = open("trxveltria");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
@@ -45,7 +45,7 @@ TEST_F(VeltriaRun, EachCodeIsLookedUpOnceARun)
         << t.shown().join(u'|').toStdString();
     EXPECT_EQ(
         value(QStringLiteral("SELECT quantita FROM movimenti WHERE eanrig = '8001234567897'")).toDouble(), 3);
-    const qint64 read = holders::held(db).rowsRead - before;
+    const qint64 read = catalogo::holders::held(db).rowsRead - before;
     EXPECT_GE(read, sharers);
     EXPECT_LT(read, 2 * sharers);
     // The barcodes written between two runs are seen by the next one.

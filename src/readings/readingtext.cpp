@@ -1,4 +1,4 @@
-#include "terminals/engine/readingtext.h"
+#include "readings/readingtext.h"
 
 #include "platform/files/readfile.h"
 #include "platform/files/textfile.h"

@@ -1,4 +1,4 @@
-#include "platform/files/takeninput.h"
+#include "platform/db/takeninput.h"
 
 #include "platform/db/database.h"
 #include "platform/files/readfile.h"

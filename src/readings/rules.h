@@ -1,9 +1,10 @@
 #pragma once
 
-#include "terminals/engine/tracciato.h"
+#include "readings/tracciato.h"
 
 #include <QChar>
 #include <QString>
+#include <vector>
 
 // The rules the engine offers to every family's layouts. Each factory gives a named strategy
 // value; a family with a rule of its own writes it beside its profiles in the same form.
@@ -77,6 +78,9 @@ LookupStep barcodeOfCode();
 LookupStep articleOfBarcodeIfNone();
 // `codean` searched on "keyean" for the barcode; a hit replaces the article code.
 LookupStep articleOfBarcode();
+// The codes the ladder's steps seek inside the barcodes for the readings that reach it: a run
+// names them to the barcode look-ups before its first reading.
+std::vector<QString> codesSought(const std::vector<LookupStep> &ladder, const std::vector<Reading> &readings);
 } // namespace lookup
 
 } // namespace terminals

@@ -1,5 +1,5 @@
 #include "platform/db/database.h"
-#include "platform/files/takeninput.h"
+#include "platform/db/takeninput.h"
 #include "support/childprocess.h"
 #include "support/files_print.h"
 

@@ -1,4 +1,4 @@
-#include "terminals/engine/barcodeholders.h"
+#include "database/barcodeholders.h"
 
 #include "database/catalogue.h"
 #include "platform/db/database.h"
@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace terminals::holders {
+namespace catalogo::holders {
 
 namespace {
 
@@ -327,12 +327,14 @@ public:
         return answer(db, one.codes().front(), one);
     }
 
-    // The article of the first row equal to the code in the index's order: the code's own row
-    // that the reading's look-up inside the barcodes has just read, or the index.
+    // The article of the barcode by the catalogue's one look-up. The first row equal to the code in
+    // the index's order, which the reading's look-up inside the barcodes has just read, answers it
+    // while the catalogue holds that row's article; a code of no row has none.
     std::optional<qint32> articleOf(Database &db, const QString &code)
     {
         Equal last = std::exchange(m_lastEqual, {});
-        if (last.barcode == code && !code.isNull() && last.writes == sqlite3_total_changes64(db.handle()))
+        if (last.barcode == code && !code.isNull() && last.writes == sqlite3_total_changes64(db.handle()) &&
+            (!last.article || catalogo::catalogoDi(db).haArticolo(*last.article)))
             return last.article;
         return catalogo::articoloDelBarcode(db, code);
     }
@@ -674,22 +676,6 @@ Search::~Search()
     m_db.kept<Holders>().close();
 }
 
-std::vector<QString> codesSought(const std::vector<LookupStep> &ladder, const std::vector<Reading> &readings)
-{
-    std::vector<QString> codes;
-    for (const LookupStep &step : ladder) {
-        if (!step.seeks)
-            continue;
-        for (const Reading &r : readings) {
-            if (!r.lookedUp())
-                continue;
-            if (QString code = step.seeks(r); !code.isEmpty())
-                codes.push_back(std::move(code));
-        }
-    }
-    return codes;
-}
-
 Held held(Database &db)
 {
     return db.kept<Holders>().held();
@@ -767,4 +753,4 @@ std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code)
     return holders.ofTwelve(db, code, [&] { return readTwelve(db, code, holders); });
 }
 
-} // namespace terminals::holders
+} // namespace catalogo::holders

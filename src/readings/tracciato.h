@@ -222,9 +222,4 @@ struct Tracciato
     ProgressRule progress;
 };
 
-// Every layout of every family.
-const std::deque<Tracciato> &tracciato_lettura();
-// The layout of that name, or nullptr.
-const Tracciato *tracciato(const QString &name);
-
 } // namespace terminals

@@ -1,4 +1,4 @@
-#include "download/quantitadigitate.h"
+#include "catalogue/quantitadigitate.h"
 
 #include "platform/db/database.h"
 #include "platform/vb/format.h"

@@ -1,4 +1,4 @@
-#include "terminals/engine/readings.h"
+#include "readings/readings.h"
 
 #include "platform/vb/vb.h"
 

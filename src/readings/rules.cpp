@@ -1,8 +1,8 @@
-#include "terminals/engine/rules.h"
+#include "readings/rules.h"
 
 #include "database/catalogue.h"
 #include "platform/vb/vb.h"
-#include "terminals/engine/readings.h"
+#include "readings/readings.h"
 
 namespace terminals {
 
@@ -277,6 +277,22 @@ LookupStep articleOfBarcodeIfNone()
 LookupStep articleOfBarcode()
 {
     return {QStringLiteral("article of barcode"), &byBarcode};
+}
+
+std::vector<QString> codesSought(const std::vector<LookupStep> &ladder, const std::vector<Reading> &readings)
+{
+    std::vector<QString> codes;
+    for (const LookupStep &step : ladder) {
+        if (!step.seeks)
+            continue;
+        for (const Reading &r : readings) {
+            if (!r.lookedUp())
+                continue;
+            if (QString code = step.seeks(r); !code.isEmpty())
+                codes.push_back(std::move(code));
+        }
+    }
+    return codes;
 }
 
 } // namespace lookup

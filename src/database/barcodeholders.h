@@ -1,7 +1,5 @@
 #pragma once
 
-#include "terminals/engine/tracciato.h"
-
 #include <functional>
 #include <optional>
 #include <QString>
@@ -12,7 +10,7 @@ class Database;
 // The look-ups of a code among the catalogue's barcodes (codean) that the readings make, one for
 // every road that reaches a barcode from a reading (a new order, "Aggiunge a Ordine"), answered
 // without reading every barcode for every reading.
-namespace terminals::holders {
+namespace catalogo::holders {
 
 // The first barcode of codean, in the order the rows were added, that holds the code anywhere,
 // letters compared as the database's LIKE compares them ("promoàbc" holds "MOÀB"); nothing when
@@ -43,9 +41,6 @@ private:
     Database &m_db;
 };
 
-// The codes the ladder's steps seek inside the barcodes for the readings that reach it.
-std::vector<QString> codesSought(const std::vector<LookupStep> &ladder, const std::vector<Reading> &readings);
-
 // What the look-ups keep with the connection: the bytes of their copy of the barcodes (it stays
 // between runs and follows the rows written), the bytes a run's codes take (gone with the run),
 // and the barcode rows read from the database so far.
@@ -57,4 +52,4 @@ struct Held
 };
 Held held(Database &db);
 
-} // namespace terminals::holders
+} // namespace catalogo::holders

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminals/engine/tracciato.h"
+#include "readings/tracciato.h"
 
 #include <optional>
 #include <QString>
