@@ -1,7 +1,6 @@
 #include "catalogue/art06blogic.h"
 
 #include "core/session.h"
-#include "core/windowlinks.h"
 #include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/lists/art07logic.h"

@@ -1,7 +1,6 @@
 #include "orders/lists/art07logic.h"
 
 #include "core/session.h"
-#include "core/windowlinks.h"
 #include "database/barcodeholders.h"
 #include "database/ordinisql.h"
 #include "orders/linetotal.h"
