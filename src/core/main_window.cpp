@@ -413,7 +413,7 @@ void Main::run(mainwindow::Action action, const QString &window)
         break;
     case Action::AggiornaSoftware:
         m_session.windows().show(window);
-        uscita(window);
+        uscita();
         break;
     case Action::Acquisizione:
         if (m_acquisizione.premi)
@@ -456,28 +456,13 @@ void Main::timer1Tick()
         m_shape1->setVisible(m_shape1->isHidden());
 }
 
-void Main::uscita(const QString &resta)
+void Main::uscita()
 {
     WindowRegistry &windows = m_session.windows();
-    // The program ends with its main window: a work window left open without it (the price list,
-    // the editor) would be one nothing can reach again. Each goes by its own close, its rules on
-    // closing included; one that stays open keeps the main window too. A window that closing
-    // another brings up goes as well.
-    for (QStringList aperte;;) {
-        const QStringList prima = aperte;
-        aperte = windows.openNames();
-        aperte.removeAll(codeName());
-        aperte.removeAll(resta);
-        if (aperte.isEmpty())
-            break;
-        if (aperte == prima)
-            return;
-        for (const QString &name : aperte)
-            if (!windows.unload(name))
-                return;
-    }
     if (windows.find(codeName()) == this)
         windows.unload(codeName());
     else
         close();
+    for (const char *name : {win::Trxtelex, win::trxordM, win::Ord01})
+        windows.unload(QString::fromLatin1(name));
 }

@@ -105,9 +105,8 @@ public:
                   mainwindow::DopoAvvio dopoAvvio = nullptr, QWidget *parent = nullptr);
 
 public slots:
-    // The exit: unloads every open window (but `resta`, the update window that the update leaves
-    // open) and then this one; nothing when a window refuses to close.
-    void uscita(const QString &resta = {});
+    // The exit: unloads this window and the windows that depend on it.
+    void uscita();
 
 private:
     // Tick of Timer1: blinks the FTP mark while orders go by FTP to the order server.
