@@ -1750,7 +1750,9 @@ TEST_F(Ord02Test, AfterAManualeImportTheEditorFollowsTheLineTheListWrote)
                 a, QStringLiteral("0012500"), QStringLiteral("80000000%1").arg(a, 5, 10, QLatin1Char('0')))) +
             QStringLiteral("\r\n");
     }
-    s.dati.exec("UPDATE articolo SET tipges = 'M', umart = 'PZ', imbart = 1, przart = 1");
+    // The articles as the list names them: only the price changes under the typed quantity.
+    s.dati.exec("UPDATE articolo SET tipges = 'M', umart = 'PZ', imbart = 1, przart = 1, "
+                "desart = 'ARTICOLO ' || codart, ivart = 4");
     testa(2024, 1);
     s.unita_disco = QStringLiteral("C:");
     ts.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), textfile::toCp1252(lista));
