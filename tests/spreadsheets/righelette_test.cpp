@@ -24,11 +24,14 @@ TEST_F(FogliTest, SupplierListCountsTheRowsUpToTheLastValue)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        std::vector<foglitest::Riga> righe(200, foglitest::Riga{stile, stile, stile, stile, stile, stile, stile});
+        std::vector<foglitest::Riga> righe(200,
+                                           foglitest::Riga{stile, stile, stile, stile, stile, stile, stile});
         righe[0] = {t("EAN"), t("DESCR"), t("UM"), t("IVA"), t("IMB"), t("PREZZO"), t("COD")};
         for (int i = 1; i < 9; ++i)
-            righe[size_t(i)] = {n(8000000000000 + i), t("ARTICOLO"), t("PZ"), n(22), n(1), n(100), n(500 + i)};
-        righe[size_t(c.ultimaConValore - 1)] = {n(8000000000099), t("ULTIMO"), t("PZ"), n(22), n(1), n(100), n(599)};
+            righe[size_t(i)] = {
+                n(8000000000000 + i), t("ARTICOLO"), t("PZ"), n(22), n(1), n(100), n(500 + i)};
+        righe[size_t(c.ultimaConValore - 1)] = {n(8000000000099), t("ULTIMO"), t("PZ"), n(22), n(1),
+                                                n(100),           n(599)};
         fogli::RichiestaListino r;
         r.percorso = workbook(QStringLiteral("listino.xlsx"), {{"L", righe}});
         r.mostrato = QStringLiteral("C:\\tarvek\\listino.xlsx");

@@ -131,10 +131,11 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                 const std::vector<Reading> &readings = in.readings ? *in.readings : none;
                 size_t done = 0;
                 // The codes looked for inside the barcodes, found together (the window kept alive).
-                const catalogo::holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{}, [&] {
-                    if (in.working)
-                        in.working(done, readings.size());
-                });
+                const catalogo::holders::Search search(db, seeks ? seeks(readings) : std::vector<QString>{},
+                                                       [&] {
+                                                           if (in.working)
+                                                               in.working(done, readings.size());
+                                                       });
                 fresh.reserve(readings.size());
                 std::vector<NotFound> notFound;
                 for (const Reading &reading : readings) {

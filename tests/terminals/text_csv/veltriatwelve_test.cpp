@@ -1,6 +1,6 @@
+#include "database/barcodeholders.h"
 #include "platform/db/database.h"
 #include "support/terminals_support.h"
-#include "database/barcodeholders.h"
 #include "terminals/engine/importwindow.h"
 
 #include <gtest/gtest.h>
