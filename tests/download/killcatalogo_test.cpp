@@ -190,9 +190,9 @@ TEST(KillCatalogo, AStopAnywhereInTheImportKeepsTheTypedQuantitiesOrNamesThem)
             const bool esiste = q.next();
             const bool stesso = esiste && q.value(0).toString() != QStringLiteral("AMMORBIDENTE LAVANDA 3L");
             EXPECT_EQ(esiste ? q.value(1).toInt() : 0, stesso ? colli : 0);
-            const bool nominata = std::any_of(nominate.begin(), nominate.end(), [&](const QString &n) {
-                return n.contains(QStringLiteral("(cod. %1)").arg(codice));
-            });
+            const QString nome = QStringLiteral("(cod. %1)").arg(codice);
+            const bool nominata = std::any_of(nominate.begin(), nominate.end(),
+                                              [&nome](const QString &n) { return n.contains(nome); });
             EXPECT_FALSE(stesso && nominata);
         }
         s.windows().unloadAll();

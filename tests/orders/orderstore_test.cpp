@@ -501,7 +501,8 @@ TEST_F(StatoOrdiniTest, NoDeletionTakesAPartlySentOrder)
         Rifiutato, // Refused, nothing deleted
         Resta,     // not the deletion's to take
     };
-    const std::pair<const char *, std::function<void()>> cancellazioni[] = {
+    constexpr size_t quante = 5; // the deletions below
+    const std::pair<const char *, std::function<void()>> cancellazioni[quante] = {
         {"Elimina Ordine", [this] { eliminaOrdine(s.dati, 2024, 1); }},
         {"range of the order",
          [this] {
@@ -518,7 +519,7 @@ TEST_F(StatoOrdiniTest, NoDeletionTakesAPartlySentOrder)
     {
         const char *stato;
         QList<int> flags;
-        Esito esiti[std::size(cancellazioni)];
+        Esito esiti[quante];
     } casi[] = {
         {"I", {0, 0}, {Eliminato, Eliminato, Eliminato, Resta, Resta}},
         {"I", {1, 0}, {Rifiutato, Rifiutato, Rifiutato, Resta, Resta}},
