@@ -334,16 +334,18 @@ public:
     {
         Equal last = std::exchange(m_lastEqual, {});
         if (last.barcode == code && !code.isNull() && last.writes == sqlite3_total_changes64(db.handle()) &&
-            (!last.article || catalogo::catalogoDi(db).haArticolo(*last.article)))
+            (!last.article || (last.held ? *last.held : catalogo::catalogoDi(db).haArticolo(*last.article))))
             return last.article;
         return catalogo::articoloDelBarcode(db, code);
     }
 
-    // A barcode's article as the index gives it, read along with the barcode; it answers the
-    // next look-up of the reading's article, while nothing is written.
-    void remember(Database &db, const QString &barcode, std::optional<qint32> article)
+    // A barcode's article as the index gives it, read along with the barcode (and, where the same
+    // statement read it, whether the catalogue holds that article); it answers the next look-up of
+    // the reading's article, while nothing is written.
+    void remember(Database &db, const QString &barcode, std::optional<qint32> article,
+                  std::optional<bool> held = std::nullopt)
     {
-        m_lastEqual = {barcode, article, sqlite3_total_changes64(db.handle())};
+        m_lastEqual = {barcode, article, held, sqlite3_total_changes64(db.handle())};
     }
 
     // An answer of the 12-character look-up: the barcode, and its article when the index gives it
@@ -474,20 +476,23 @@ private:
     // by the index's comparison, to every ASCII barcode that LIKE finds equal to it.
     std::optional<QString> equal(Database &db, const QString &code)
     {
-        Statement &s =
-            keptStatement(db, QStringLiteral("SELECT rowid, eanare, codare FROM codean WHERE eanare = ? "
-                                             "ORDER BY eanare, rowid LIMIT 1"));
+        Statement &s = keptStatement(
+            db, QStringLiteral("SELECT c.rowid, c.eanare, c.codare, EXISTS (SELECT 1 FROM articolo a "
+                               "WHERE a.codart = c.codare) FROM codean c WHERE c.eanare = ? "
+                               "ORDER BY c.eanare, c.rowid LIMIT 1"));
         s.bind(0, code);
         std::optional<qint64> found;
         std::optional<QString> text;
         std::optional<qint32> article;
+        std::optional<bool> held;
         if (s.step()) {
             found = s.integer(0);
             text = s.text(1);
             article = qint32(s.integer(2));
+            held = s.integer(3) != 0;
         }
         s.reset();
-        remember(db, code, article);
+        remember(db, code, article, held);
         if (m_beyondByText.empty())
             return text;
         // The first barcode beyond ASCII that folds to the code.
@@ -623,6 +628,7 @@ private:
     {
         QString barcode;
         std::optional<qint32> article;
+        std::optional<bool> held; // whether the catalogue held the article when it was read
         qint64 writes = -1;
     };
 
