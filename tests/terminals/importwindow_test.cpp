@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
+#include "platform/workbook/workbook.h"
 #include "support/controls.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/catalog.h"
@@ -514,9 +515,62 @@ TEST_F(ImportWindowTest, OptionsChooseTheLayoutOfTheProfile)
         5);
 }
 
+namespace {
+
+// What a window showed while an import ran: the bar's values and the paints served at the steps
+// of its bar, and whether a click on another window was made meanwhile.
+struct WhileImporting
+{
+    std::set<int> values;
+    int paints = 0;
+    bool clicked = false;
+};
+
+// Clicks the import's button; meanwhile, at each chance the run gives the window thread (here a
+// timer, as the window system's exposures would be), notes the bar, asks the window to paint and
+// clicks elsewhere once.
+WhileImporting clickWatching(QWidget *w, QPushButton *button, QProgressBar *bar, QPushButton *elsewhere)
+{
+    WhileImporting seen;
+    QTimer meanwhile;
+    meanwhile.setInterval(0);
+    QObject::connect(&meanwhile, &QTimer::timeout, w, [&] {
+        if (button->isVisible())
+            return; // not yet, or no more, importing
+        seen.values.insert(bar->value());
+        w->update();
+        if (!seen.clicked) {
+            seen.clicked = true;
+            QTest::mouseClick(elsewhere, Qt::LeftButton);
+        }
+    });
+    struct PaintCount : QObject
+    {
+        int *paints = nullptr;
+        QPushButton *button = nullptr;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && !button->isVisible())
+                ++*paints;
+            return false;
+        }
+    } counter;
+    counter.paints = &seen.paints;
+    counter.button = button;
+    w->installEventFilter(&counter);
+    meanwhile.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    meanwhile.stop();
+    w->removeEventFilter(&counter);
+    QCoreApplication::processEvents();
+    return seen;
+}
+
+} // namespace
+
 // A long import keeps its window alive: at each step of its bar the window thread serves what
-// waits (here a timer, as the window system's exposures would be), the window paints, the bar
-// moves through the look-ups, the write and the merge, and a click made meanwhile goes nowhere.
+// waits, the window paints, the bar moves through the look-ups, the write and the merge, and a
+// click made meanwhile goes nowhere.
 TEST_F(ImportWindowTest, ALongImportPaintsAndMovesItsBarAndDropsClicks)
 {
     const QString c8000 = QStringLiteral("C:\\cipherlab\\dati.txt");
@@ -536,53 +590,61 @@ TEST_F(ImportWindowTest, ALongImportPaintsAndMovesItsBarAndDropsClicks)
         t.scriviFile(c8000, crlf(readings));
         TerminalImportWindow *w = open(QStringLiteral("trxc8000"));
         ASSERT_NE(w, nullptr);
-        auto *bar = child<QProgressBar>(w, "ProgressBar1");
-        QPushButton *button = child<QPushButton>(w, run.append ? "Command2" : "Command1");
         if (run.append) {
             QTest::mouseClick(child<QCheckBox>(w, "Check1"), Qt::LeftButton);
             t.messages().script(msg::Answer::Yes); // the same content again
         }
-        std::set<int> values;
-        int paints = 0;
-        bool clicked = false;
-        QTimer meanwhile;
-        meanwhile.setInterval(0);
-        QObject::connect(&meanwhile, &QTimer::timeout, w, [&] {
-            if (button->isVisible())
-                return; // not yet, or no more, importing
-            values.insert(bar->value());
-            w->update();
-            if (!clicked) {
-                clicked = true;
-                QTest::mouseClick(&listino, Qt::LeftButton);
-            }
-        });
-        struct PaintCount : QObject
-        {
-            int *paints;
-            QPushButton *button;
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                if (e->type() == QEvent::Paint && !button->isVisible())
-                    ++*paints;
-                return false;
-            }
-        } counter;
-        counter.paints = &paints;
-        counter.button = button;
-        w->installEventFilter(&counter);
-        meanwhile.start();
-        QTest::mouseClick(button, Qt::LeftButton);
-        meanwhile.stop();
-        QCoreApplication::processEvents();
+        const WhileImporting seen =
+            clickWatching(w, child<QPushButton>(w, run.append ? "Command2" : "Command1"),
+                          child<QProgressBar>(w, "ProgressBar1"), &listino);
         EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT TOTAL(quantita) FROM movimenti")).toDouble(),
                   run.append ? 90000 : 45000)
             << t.shown().join(u'|').toStdString();
-        EXPECT_GE(values.size(), 10u);
-        EXPECT_GE(paints, 5); // the window painted through the run, not only at its end
-        EXPECT_TRUE(clicked);
+        EXPECT_GE(seen.values.size(), 10u);
+        EXPECT_GE(seen.paints, 5); // the window painted through the run, not only at its end
+        EXPECT_TRUE(seen.clicked);
         EXPECT_EQ(listinoRuns, 0);
     }
     QTest::mouseClick(&listino, Qt::LeftButton);
     EXPECT_EQ(listinoRuns, 1);
+}
+
+// The read of a large workbook keeps the window alive too: a sheet of 60,000 rows that holds three
+// readings (the other rows only notes in column B) leaves the look-ups and the write almost nothing
+// to do, so what the window shows during the run it shows while the sheet is read.
+TEST_F(ImportWindowTest, ALargeSheetIsReadPaintingAndMovingTheBar)
+{
+    const QString file = QStringLiteral("C:\\tarvek\\ordine_del1.xlsx");
+    QDir().mkpath(QFileInfo(t.local(file)).path());
+    QString error;
+    auto book = workbook::Workbook::createFromTemplate(QStringLiteral(TARVEK_FIXTURES "/workbook/vuoto.xlsx"),
+                                                       t.local(file), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    workbook::Sheet *sheet = book->sheet(0);
+    for (int row = 1; row <= 3; ++row) {
+        sheet->setNumber(row, 1, row);
+        sheet->setText(row, 3, QStringLiteral("8001234567897"));
+    }
+    for (int row = 4; row <= 60000; ++row)
+        sheet->setText(row, 2, QStringLiteral("nota à €"));
+    ASSERT_TRUE(book->save(&error)) << error.toStdString();
+    book.reset();
+    QPushButton listino(QStringLiteral("Listino"));
+    listino.show();
+    int listinoRuns = 0;
+    QObject::connect(&listino, &QPushButton::clicked, [&] { ++listinoRuns; });
+    TerminalImportWindow *w = open(QStringLiteral("trxexcel2"));
+    ASSERT_NE(w, nullptr);
+    auto *bar = child<QProgressBar>(w, "ProgressBar1");
+    const WhileImporting seen = clickWatching(w, child<QPushButton>(w, "Command1"), bar, &listino);
+    EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT TOTAL(quantita) FROM movimenti")).toDouble(), 6)
+        << t.shown().join(u'|').toStdString();
+    EXPECT_FALSE(t.esiste(file));
+    // Three readings give the look-ups and the write a handful of steps at most: the rest are
+    // the read's, across the bar.
+    EXPECT_GE(seen.values.size(), 30u);
+    EXPECT_GE(*seen.values.rbegin(), bar->maximum() / 2);
+    EXPECT_GE(seen.paints, 30);
+    EXPECT_TRUE(seen.clicked);
+    EXPECT_EQ(listinoRuns, 0);
 }

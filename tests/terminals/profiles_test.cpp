@@ -217,7 +217,7 @@ TEST(Sources, TextFileLineEnds)
     const QString path = writeFile(dir, "letture.txt", "a\nb\r\nc\rd\r\n");
     Tracciato layout{.name = QStringLiteral("lf"), .splitter = split::wholeLine()};
     const auto texts = [&] {
-        const SourceRows rows = sources::textFile().read(path, layout);
+        const SourceRows rows = sources::textFile().read(path, layout, {});
         EXPECT_EQ(rows.status, SourceRows::Status::Read);
         QStringList out;
         ReadingState state;
@@ -231,7 +231,7 @@ TEST(Sources, TextFileLineEnds)
     EXPECT_EQ(texts(), (QStringList{"a@1", "b@2", "c@3", "d@4"}));
     layout.lineEnd = LineEnd::LoneLfInLine; // the LF stays in its line: pieces of one line
     EXPECT_EQ(texts(), (QStringList{"a\nb@1", "c@2", "d@3"}));
-    EXPECT_EQ(sources::textFile().read(dir.filePath(QStringLiteral("none.txt")), layout).status,
+    EXPECT_EQ(sources::textFile().read(dir.filePath(QStringLiteral("none.txt")), layout, {}).status,
               SourceRows::Status::Missing);
 }
 
@@ -252,7 +252,7 @@ TEST(Sources, WorksheetRowsAsFields)
     sheet->setText(5, 1, QStringLiteral("after the gap"));
     ASSERT_TRUE(book->save(&error)) << error.toStdString();
     const Tracciato layout{.name = QStringLiteral("sheet"), .splitter = split::wholeLine()};
-    const SourceRows rows = sources::worksheet(2, {1, 3}).read(path, layout);
+    const SourceRows rows = sources::worksheet(2, {1, 3}).read(path, layout, {});
     ASSERT_EQ(rows.status, SourceRows::Status::Read) << rows.error.toStdString();
     ASSERT_EQ(rows.rows.size(), 2u); // an empty row ends the sheet
     EXPECT_EQ(rows.rows[0].fields, (QStringList{QStringLiteral("8001234567897"), QStringLiteral("12")}));

@@ -203,6 +203,8 @@ bool Sheet::parse(const QByteArray &bytes, QString *error)
             rowNumber = r > 0 ? r : rowNumber + 1;
             column = 0;
             rowAgain = m_rows.count(rowNumber) > 0;
+            if (m_book.m_reading && m_rows.size() % 256 == 0)
+                m_book.m_reading(xml.characterOffset(), text.size());
             row = &m_rows[rowNumber];
             row->startTag = {rowStart, xml.characterOffset() - rowStart};
         } else if (xml.isEndElement() && xml.name() == QStringLiteral("row") && row) {

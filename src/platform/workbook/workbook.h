@@ -3,6 +3,7 @@
 #include "platform/archive/zippackage.h"
 #include "platform/workbook/numberformat.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <QDateTime>
@@ -125,6 +126,13 @@ public:
     // By name, letter case ignored; nullptr when none.
     Sheet *sheet(const QString &name);
 
+    // Told, every few hundred rows while a sheet is first read, how far into it the reading is:
+    // a long read on the window thread keeps its windows alive through it.
+    void setReading(std::function<void(qint64 done, qint64 total)> reading)
+    {
+        m_reading = std::move(reading);
+    }
+
     bool save(QString *error);
     bool saveAs(const QString &path, QString *error);
     // Saves each workbook to its own path; the .xls among them go through one LibreOffice start.
@@ -160,6 +168,7 @@ private:
     QStringList m_sharedStrings;
     std::vector<Style> m_styles;
     std::map<int, QString> m_formats;
+    std::function<void(qint64 done, qint64 total)> m_reading;
     bool m_date1904 = false;
     bool m_readAsXls = false; // an OLE2 compound file, converted on reading
     // The copy of the template a new book was opened from.

@@ -455,6 +455,7 @@ bool TerminalImportWindow::importa(bool append)
     job.order.dscsede = m_session.nome_sede;
     job.progress = [this](int position) { ui::showProgress(m_progress, position); };
     job.working = job.progress;
+    job.workingTop = m_progress->maximum();
     job.again = [&messages](const QString &question) { return messages.askYesNo(question); };
     const ImportOutcome outcome = importReadings(m_session.dati, job);
 
@@ -608,7 +609,7 @@ void TerminalImportWindow::describe(std::vector<NotFound> &notFound)
     static const ReadingSource codean =
         sources::accessTable(QStringLiteral("codean"), {QStringLiteral("eanare"), QStringLiteral("desart")});
     static const Tracciato none;
-    const SourceRows rows = codean.read(m_session.local(m_profile.externalCatalogue), none);
+    const SourceRows rows = codean.read(m_session.local(m_profile.externalCatalogue), none, {});
     std::map<QString, QString> descriptions;
     for (const Record &row : rows.rows)
         if (row.fields.size() >= 2)

@@ -335,8 +335,15 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         return out;
     }
     const Tracciato &layout = *job.layout;
+    // The bar across a phase: done of total up to the bar's top (the layout's scale when none is given).
+    const auto share = [scale = qint64(job.workingTop > 0 ? job.workingTop : layout.progress.scale)](
+                           qint64 done, qint64 total) { return int(done * scale / total); };
+    const auto across = [&job, &share](qint64 done, qint64 total) {
+        if (job.working && total > 0)
+            job.working(share(std::min(done, total), total));
+    };
     const ReadingSource &source = job.source ? *job.source : sources::textFile();
-    const SourceRows rows = source.read(readPath, layout);
+    const SourceRows rows = source.read(readPath, layout, across);
     if (rows.status == SourceRows::Status::Missing) {
         out.status = ImportOutcome::Status::FileMissing;
         return out;
@@ -349,14 +356,6 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
     if (job.working)
         job.working(0);
     ProgressCounter progress(layout.progress, int(rows.rows.size()), int(readings.size()));
-    // The bar across a phase: done of total on the layout's scale.
-    const auto share = [scale = qint64(layout.progress.scale)](size_t done, size_t total) {
-        return int(qint64(done) * scale / qint64(total));
-    };
-    const auto across = [&job, &share](size_t done, size_t total) {
-        if (job.working && total > 0)
-            job.working(share(done, total));
-    };
 
     int current = 0;
     bool keepFile = false;
@@ -383,7 +382,7 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             current = r.line;
             const int position = progress.advance();
             // A rule whose step rounds to nothing for so many readings would leave the bar still.
-            shown = progress.step() == 0 ? share(++done, readings.size()) : position;
+            shown = progress.step() == 0 ? share(qint64(++done), qint64(readings.size())) : position;
             if (job.progress)
                 job.progress(shown);
             if (!r.quantityValid || (r.quantity == 0 && layout.zeroQuantity == ZeroQuantity::Skip)) {

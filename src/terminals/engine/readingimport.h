@@ -67,11 +67,16 @@ struct SourceRows
     QString error;
 };
 
+// How far a source's read of its input is (done of total), told at bounded intervals: a long read
+// (a large sheet, a large table) keeps the window alive through it. May be empty.
+using SourceWorking = std::function<void(qint64 done, qint64 total)>;
+
 // A reading source: the rows of the file at a local path, as the layout asks for them.
 struct ReadingSource
 {
     QString name;
-    std::function<SourceRows(const QString &localPath, const Tracciato &layout)> read;
+    std::function<SourceRows(const QString &localPath, const Tracciato &layout, const SourceWorking &working)>
+        read;
 };
 
 struct NotFound
@@ -158,9 +163,13 @@ struct ImportJob
     // The bar's position after each reading that moves it: the layout's rule, or the share of the
     // readings read where the rule's step comes to nothing.
     std::function<void(int)> progress;
-    // The bar's position, on the layout's scale, across each phase of the target's work (the
-    // readings it looks up itself, the lines it writes or merges): each phase fills it again.
+    // The bar's position, on the layout's scale, across each phase of the work (the read of the
+    // source, the readings the target looks up itself, the lines it writes or merges): each phase
+    // fills it again, up to workingTop.
     std::function<void(int)> working;
+    // The top of the bar that working fills; 0: the layout's scale. A layout whose scale is a fixed
+    // step ("3 a reading") would leave the bar still at the bottom of the window's bar.
+    int workingTop = 0;
     std::function<void(ImportStage)> stage;
     // Asked, with the question's text, when the same content already went into an order that is
     // still there: true takes it again. Unset: it is not taken again.

@@ -49,7 +49,8 @@ SourceRows rowsOf(const ReadingText &text)
 const ReadingSource &textFile()
 {
     static const ReadingSource source{
-        QStringLiteral("text file"), [](const QString &localPath, const Tracciato &layout) {
+        QStringLiteral("text file"),
+        [](const QString &localPath, const Tracciato &layout, const SourceWorking &) {
             const ReadingText text = readReadingFile(localPath, layout.lineEnd == LineEnd::LoneLfInLine);
             if (!text.readable)
                 return missing();
@@ -65,7 +66,7 @@ const ReadingSource &textFile()
 ReadingSource accessTable(const QString &table, const QStringList &fields)
 {
     return {QStringLiteral("Access table %1").arg(table),
-            [table, fields](const QString &localPath, const Tracciato &) {
+            [table, fields](const QString &localPath, const Tracciato &, const SourceWorking &working) {
                 if (!QFileInfo(localPath).isFile())
                     return missing();
                 QString error;
@@ -80,6 +81,8 @@ ReadingSource accessTable(const QString &table, const QStringList &fields)
                 out.status = SourceRows::Status::Read;
                 out.rows.reserve(read->rows.size());
                 for (qsizetype r = 0; r < read->rows.size(); ++r) {
+                    if (working && r % 256 == 0)
+                        working(r, read->rows.size());
                     QStringList row;
                     for (const QString &field : fields)
                         row << read->value(int(r), field).toString();
@@ -91,7 +94,8 @@ ReadingSource accessTable(const QString &table, const QStringList &fields)
 
 ReadingSource worksheet(int firstRow, const std::vector<int> &columns)
 {
-    return {QStringLiteral("worksheet"), [firstRow, columns](const QString &localPath, const Tracciato &) {
+    return {QStringLiteral("worksheet"),
+            [firstRow, columns](const QString &localPath, const Tracciato &, const SourceWorking &) {
                 if (!QFileInfo(localPath).isFile())
                     return missing();
                 QString error;
@@ -120,7 +124,7 @@ ReadingSource worksheet(int firstRow, const std::vector<int> &columns)
 
 ReadingSource fixedRows(std::vector<Record> rows)
 {
-    return {QStringLiteral("rows"), [rows](const QString &, const Tracciato &) {
+    return {QStringLiteral("rows"), [rows](const QString &, const Tracciato &, const SourceWorking &) {
                 SourceRows out;
                 out.status = SourceRows::Status::Read;
                 out.rows = rows;

@@ -82,7 +82,8 @@ QString unquoted(const QString &line)
 
 ReadingSource rows(SheetName sheet, std::vector<int> columns)
 {
-    return {QStringLiteral("worksheet rows"), [sheet, columns](const QString &localPath, const Tracciato &) {
+    return {QStringLiteral("worksheet rows"),
+            [sheet, columns](const QString &localPath, const Tracciato &, const SourceWorking &working) {
                 if (!QFileInfo(localPath).isFile()) {
                     SourceRows out;
                     out.status = SourceRows::Status::Missing;
@@ -137,11 +138,17 @@ ReadingSource rows(SheetName sheet, std::vector<int> columns)
                 // its place, nor the name it is set aside under while it is read.
                 if (!book)
                     return failed(error.replace(localFile, QFileInfo(localPath).dir().filePath(name)));
+                // The sheet's text read is the first half of the bar, its rows the second.
+                if (working)
+                    book->setReading([&working](qint64 done, qint64 total) { working(done, 2 * total); });
                 const workbook::Sheet *found = wanted.isEmpty() ? book->sheet(0) : book->sheet(wanted);
                 if (!found)
                     return failed(
                         missingSheet(wanted.isEmpty() ? QStringLiteral("1") : wanted, info.fileName()));
-                for (int row = 1; row <= found->lastValueRow(); ++row) {
+                const int last = found->lastValueRow();
+                for (int row = 1; row <= last; ++row) {
+                    if (working && row % 256 == 0)
+                        working(last + row, 2 * qint64(last));
                     QStringList cells;
                     for (int column : columns) {
                         const workbook::Cell cell = found->cell(row, column);

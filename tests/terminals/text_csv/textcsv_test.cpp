@@ -91,7 +91,7 @@ TEST_F(TextCsv, Dl734CsvMergesByArticle)
 
     const ReadingSource source = sheets::rows([](const QString &) { return QStringLiteral("dati"); }, {1});
     t.scriviFile(QStringLiteral("C:\\e-shop\\altro.csv"), crlf({QStringLiteral("8001234567897;3")}));
-    const SourceRows rows = source.read(t.local(QStringLiteral("C:\\e-shop\\altro.csv")), Tracciato{});
+    const SourceRows rows = source.read(t.local(QStringLiteral("C:\\e-shop\\altro.csv")), Tracciato{}, {});
     EXPECT_EQ(rows.status, SourceRows::Status::Failed);
     EXPECT_TRUE(rows.error.contains(QStringLiteral("dati"))) << rows.error.toStdString();
 }
@@ -154,14 +154,14 @@ TEST_F(TextCsv, ACsvSheetInEveryEncoding)
     const QString line = QString::fromUtf8("8001234567897;3;\"CAFFÈ €\"");
     for (const QByteArray &bytes : {textfile::toCp1252(line), "\xEF\xBB\xBF" + line.toUtf8()}) {
         t.scriviFile(path, bytes + "\r\n");
-        const SourceRows rows = source.read(t.local(path), Tracciato{});
+        const SourceRows rows = source.read(t.local(path), Tracciato{}, {});
         ASSERT_EQ(rows.status, SourceRows::Status::Read) << rows.error.toStdString();
         ASSERT_EQ(rows.rows.size(), 1u);
         EXPECT_EQ(rows.rows[0].fields.value(0), QString::fromUtf8("8001234567897;3;CAFFÈ €"));
     }
     const QByteArray utf16 = utf16WithMark(line);
     t.scriviFile(path, utf16);
-    const SourceRows rows = source.read(t.local(path), Tracciato{});
+    const SourceRows rows = source.read(t.local(path), Tracciato{}, {});
     EXPECT_EQ(rows.status, SourceRows::Status::Failed);
     EXPECT_TRUE(rows.error.contains(QStringLiteral("UTF-16"))) << rows.error.toStdString();
 }
