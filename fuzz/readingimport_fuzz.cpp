@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     job.localPath = path;
     job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
     // The readings of the rows the import reads (a line of both encodings is none).
-    const std::size_t readings = readingsOf(layout, sources::textFile().read(path, layout).rows).size();
+    const std::size_t readings = readingsOf(layout, sources::textFile().read(path, layout, {}).rows).size();
     const ImportOutcome out = importReadings(db, job);
 
     FUZZ_CHECK(out.status != ImportOutcome::Status::FileMissing);
