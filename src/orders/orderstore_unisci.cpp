@@ -6,6 +6,7 @@
 #include "platform/db/statement.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 // The merge of an append: the lines it adds to and the lines it adds, in one pass; and the one
 // writer of lines after an order's last.
@@ -20,22 +21,26 @@ struct Stored
     bool inviata = false;
 };
 
-std::optional<Stored> stored(Statement &read, qint32 anno, qint32 numero, qint32 bns)
+// Every line of the order as stored, by its number: one pass, as the merge rewrites many of them.
+std::unordered_map<qint32, Stored> storedLines(Database &db, qint32 anno, qint32 numero)
 {
+    Statement &read = keptStatement(
+        db, QStringLiteral("SELECT bns, totrig, iva, quantita, colli, %1 FROM movimenti WHERE bannoc = ? AND "
+                           "bnumer = ?")
+                .arg(ordinisql::rigaInviata()));
     read.bind(0, anno);
     read.bind(1, numero);
-    read.bind(2, bns);
-    std::optional<Stored> s;
-    if (read.step()) {
-        s.emplace();
-        s->importi.totrig = Currency::fromDouble(read.number(0).value_or(0));
-        s->importi.iva = qint32(read.integer(1));
-        s->importi.quantita = read.number(2).value_or(0);
-        s->importi.colli = read.number(3).value_or(0);
-        s->inviata = read.integer(4) != 0;
+    std::unordered_map<qint32, Stored> lines;
+    while (read.step()) {
+        Stored &s = lines[qint32(read.integer(0))];
+        s.importi.totrig = Currency::fromDouble(read.number(1).value_or(0));
+        s.importi.iva = qint32(read.integer(2));
+        s.importi.quantita = read.number(3).value_or(0);
+        s.importi.colli = read.number(4).value_or(0);
+        s.inviata = read.integer(5) != 0;
     }
     read.reset();
-    return s;
+    return lines;
 }
 
 } // namespace
@@ -81,10 +86,8 @@ qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<L
     // Read in the write's transaction: a sending that marked the order meanwhile is seen here.
     richiediDaInviare(db, anno, numero, nonFatto);
     SommeRighe totali = somme(db, anno, numero);
-    Statement &leggi = keptStatement(
-        db, QStringLiteral("SELECT totrig, iva, quantita, colli, %1 FROM movimenti WHERE bannoc = ? AND "
-                           "bnumer = ? AND bns = ?")
-                .arg(ordinisql::rigaInviata()));
+    const std::unordered_map<qint32, Stored> righe =
+        cambiate.empty() ? std::unordered_map<qint32, Stored>{} : storedLines(db, anno, numero);
     Statement &scrivi =
         keptStatement(db, QStringLiteral("UPDATE movimenti SET quantita = ?, colli = ?, totrig = ? "
                                          "WHERE bannoc = ? AND bnumer = ? AND bns = ?"));
@@ -92,14 +95,15 @@ qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<L
     std::vector<Line> aggiunte;
     qint32 primaCambiata = 0;
     for (const Line &l : cambiate) {
-        const std::optional<Stored> prima = stored(leggi, anno, numero, l.bns);
-        if (!prima)
+        const auto trovata = righe.find(l.bns);
+        if (trovata == righe.end())
             throw Refused(QStringLiteral("La riga %1 dell'ordine %2/%3 non c'è più: %4.")
                               .arg(l.bns)
                               .arg(numero)
                               .arg(anno)
                               .arg(nonFatto)
                               .toStdString());
+        const Stored *prima = &trovata->second;
         if (prima->inviata) {
             const double piu = l.quantita - prima->importi.quantita;
             if (piu == 0 && l.colli == prima->importi.colli)
