@@ -196,16 +196,17 @@ protected:
         return std::make_unique<trxordMC>(s);
     }
 
-    // Order 1's line changed through the store after the build: 7 cartons.
-    void quantitaCambiata()
+    // Order 1's line changed through the store after the build: 7 cartons unless told (6 pieces
+    // of 3,50 / 6 each carton).
+    void quantitaCambiata(int cartoni = 7)
     {
         orders::Line nuova;
         nuova.bannoc = 2024;
         nuova.bnumer = 1;
         nuova.bns = 1;
-        nuova.quantita = 7;
-        nuova.colli = 42;
-        nuova.totrig = Currency::fromDouble(24.5);
+        nuova.quantita = cartoni;
+        nuova.colli = 6 * cartoni;
+        nuova.totrig = Currency::fromDouble(3.5 * cartoni);
         ASSERT_TRUE(orders::rewriteQuantity(s.dati, nuova));
     }
 

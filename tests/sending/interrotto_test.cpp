@@ -1009,14 +1009,7 @@ TEST_F(InterruzioneTest, ADecreaseAfterAnArrivedFileIsNamedAndNeverSent)
     FtpTestServer ftp;
     SmtpTestServer smtp;
     ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
-    orders::Line meno;
-    meno.bannoc = 2024;
-    meno.bnumer = 1;
-    meno.bns = 1;
-    meno.quantita = 2;
-    meno.colli = 12;
-    meno.totrig = Currency::fromDouble(7);
-    ASSERT_TRUE(orders::rewriteQuantity(s.dati, meno));
+    ASSERT_NO_FATAL_FAILURE(quantitaCambiata(2));
     const std::unique_ptr<FinestraInvio> w = finestraDi(strade[0]);
     premi(*w, "Command1");
     premi(*w, "Command3");
