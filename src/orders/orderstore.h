@@ -247,6 +247,9 @@ bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero);
 // line that went: Refused, naming those orders, nothing deleted. Throws DbError (nothing deleted)
 // on failure.
 ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &intervallo);
+// Why cancellaIntervallo would refuse the range (its orders sent in part, named); empty when it
+// would not. Asked before the clerk is asked to delete.
+QString rifiutoIntervallo(Database &db, const IntervalloOrdini &intervallo);
 // At start, when no window holds an order: every order still to send that has no line. The
 // number of orders deleted.
 int eliminaOrdiniVuoti(Database &db);

@@ -38,8 +38,8 @@ ConteggioOrdini cancella(Database &db, const IntervalloOrdini &i)
 }
 
 // The orders of the range still to send one of whose lines went: no deletion takes them, a line the
-// distributor has stays with its order. Refused, naming them, with what was not done.
-void rifiutaInviatiInParte(Database &db, const IntervalloOrdini &i, const QString &nonFatto)
+// distributor has stays with its order. Why, naming them, with what was not done; empty when none.
+QString inviatiInParte(Database &db, const IntervalloOrdini &i, const QString &nonFatto)
 {
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT t.numero FROM testa t WHERE t.anno = ? AND t.numero >= ? AND "
@@ -52,15 +52,23 @@ void rifiutaInviatiInParte(Database &db, const IntervalloOrdini &i, const QStrin
     while (q.next())
         ordini << QStringLiteral("%1/%2").arg(q.value(0).toInt()).arg(i.anno);
     if (ordini.isEmpty())
-        return;
+        return {};
     const QString chi = ordini.size() == 1
                             ? QStringLiteral("L'ordine %1 è già stato inviato in parte").arg(ordini.front())
                             : QStringLiteral("Gli ordini %1 sono già stati inviati in parte")
                                   .arg(ordini.join(QStringLiteral(", ")));
-    throw Refused(QStringLiteral("%1: %2. Le righe non ancora inviate si eliminano una per una.")
-                      .arg(chi, nonFatto)
-                      .toStdString());
+    return QStringLiteral("%1: %2. Le righe non ancora inviate si eliminano una per una.").arg(chi, nonFatto);
 }
+
+// The same, refused (Refused, nothing deleted).
+void rifiutaInviatiInParte(Database &db, const IntervalloOrdini &i, const QString &nonFatto)
+{
+    const QString motivo = inviatiInParte(db, i, nonFatto);
+    if (!motivo.isEmpty())
+        throw Refused(motivo.toStdString());
+}
+
+const QString nessunoEliminato = QStringLiteral("nessun ordine è stato eliminato");
 
 bool haRighe(Database &db, qint32 anno, qint32 numero)
 {
@@ -120,10 +128,15 @@ ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &interva
     // All or nothing: an interruption never leaves lines without header.
     Transaction tx(db);
     // Sent and cancelled orders go, as every order still to send none of whose lines went.
-    rifiutaInviatiInParte(db, intervallo, QStringLiteral("nessun ordine è stato eliminato"));
+    rifiutaInviatiInParte(db, intervallo, nessunoEliminato);
     const ConteggioOrdini c = cancella(db, intervallo);
     tx.commit();
     return c;
+}
+
+QString rifiutoIntervallo(Database &db, const IntervalloOrdini &intervallo)
+{
+    return inviatiInParte(db, intervallo, nessunoEliminato);
 }
 
 int eliminaOrdiniVuoti(Database &db)

@@ -88,6 +88,14 @@ void ord04::command2Click()
                 msg::Icon::Information);
             return;
         }
+        // A range the deletion would refuse is refused before the question, which would count its
+        // orders among those to delete.
+        if (const QString rifiuto = orders::rifiutoIntervallo(m_session.dati, intervallo);
+            !rifiuto.isEmpty()) {
+            m_session.messages().inform(QStringLiteral("Cancellazione non eseguita: ") + rifiuto,
+                                        msg::Icon::Critical);
+            return;
+        }
         if (!m_session.messages().askYesNo(orders::domandaCancellazione(intervallo, trovati),
                                            msg::Icon::Question, true, windowTitle()))
             return;

@@ -315,11 +315,12 @@ TEST_F(Ord04Test, WindowRefusesARangeHoldingPartlySentOrders)
     controls::type(w, "num2w", QStringLiteral("8"));
     ts.messages().script(msg::Answer::Yes);
     controls::click(w, "Command2");
-    EXPECT_EQ(
-        ts.shown().back(),
-        QStringLiteral("Cancellazione non eseguita: Gli ordini 5/2024, 7/2024 sono già stati inviati in "
-                       "parte: nessun ordine è stato eliminato. Le righe non ancora inviate si eliminano "
-                       "una per una."));
+    // Refused before the question, which would have counted them among the orders to delete.
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral(
+                  "Cancellazione non eseguita: Gli ordini 5/2024, 7/2024 sono già stati inviati in "
+                  "parte: nessun ordine è stato eliminato. Le righe non ancora inviate si eliminano "
+                  "una per una.")});
     EXPECT_EQ(numeri(2024).size(), 12);
     EXPECT_EQ(righe(2024, 5), 2);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bflag3 = 1")), 2);
