@@ -124,6 +124,8 @@ bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &r, QString
         o.insert(QStringLiteral("destinatari"), QJsonArray::fromStringList(r.destinatari));
     if (!r.documenti.isEmpty())
         o.insert(QStringLiteral("documenti"), QJsonArray::fromStringList(r.documenti));
+    if (!r.impronteDocumenti.isEmpty())
+        o.insert(QStringLiteral("impronte_documenti"), QJsonArray::fromStringList(r.impronteDocumenti));
     if (r.arrivato)
         o.insert(QStringLiteral("arrivato"), true);
     return files::writeWhole(localPath, QJsonDocument(o).toJson(QJsonDocument::Compact), error);
@@ -159,6 +161,8 @@ LetturaInCorso leggiInvioInCorso(const QString &localPath)
         r.destinatari << v.toString();
     for (const QJsonValue &v : o.value(QStringLiteral("documenti")).toArray())
         r.documenti << v.toString();
+    for (const QJsonValue &v : o.value(QStringLiteral("impronte_documenti")).toArray())
+        r.impronteDocumenti << v.toString();
     r.ruolo = o.value(QStringLiteral("ruolo")).toString();
     r.cartella = o.value(QStringLiteral("cartella")).toString();
     r.file = o.value(QStringLiteral("file")).toString();

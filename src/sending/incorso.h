@@ -45,6 +45,8 @@ struct InvioInCorso
     // The mail's recipients and the documents' local paths, in the clerk's words.
     QStringList destinatari;
     QStringList documenti;
+    // The SHA-256 each mailed document had when it was built, beside its path in `documenti`.
+    QStringList impronteDocumenti;
     // The mail was accepted and only its marking failed: the next sending marks it, asking nothing.
     bool arrivato = false;
 

@@ -3,8 +3,11 @@
 #include "core/servers.h"
 #include "core/session.h"
 #include "platform/db/database.h"
+#include "platform/files/readfile.h"
 #include "sending/testiinvio.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <utility>
 
 // "Invia Ordine": the road of the sending mode, and what every road shares (the archive's lock,
@@ -12,6 +15,38 @@
 // The roads themselves are in invioftp.cpp and invioposta.cpp, the record of a sending in flight in
 // incorso.cpp.
 namespace sending {
+
+QHash<QString, QByteArray> impronteDi(const Session &session, const QStringList &percorsi)
+{
+    QHash<QString, QByteArray> impronte;
+    for (const QString &p : percorsi)
+        if (!p.isEmpty())
+            impronte.insert(p, files::digestOf(session.local(p)).value_or(QByteArray()));
+    return impronte;
+}
+
+QStringList documentiCambiati(const Session &session, const QHash<QString, QByteArray> &impronte)
+{
+    QStringList percorsi = impronte.keys();
+    percorsi.sort(Qt::CaseInsensitive);
+    QStringList cambiati;
+    for (const QString &p : std::as_const(percorsi)) {
+        const QString locale = session.local(p);
+        const QString nome = QStringLiteral("il file ") + QDir::toNativeSeparators(locale);
+        if (!QFileInfo(locale).isFile()) {
+            cambiati << nome + QStringLiteral(" non c'è più");
+            continue;
+        }
+        if (const QString motivo = files::notToRead(locale); !motivo.isEmpty()) {
+            cambiati << nome + QStringLiteral(" non si può leggere (") + motivo + u')';
+            continue;
+        }
+        const std::optional<QByteArray> ora = files::digestOf(locale);
+        if (!ora || ora->isEmpty() || *ora != impronte.value(p))
+            cambiati << nome + QStringLiteral(" è cambiato dopo la creazione");
+    }
+    return cambiati;
+}
 
 Invio::Invio(Session &session, SendingState &state, StatusSink status, Transport transport)
     : m_s(session), m_state(state), m_status(std::move(status)), m_transport(std::move(transport))
@@ -22,11 +57,18 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
     // The connections of one sending share the password the user typed.
     const servers::Giro giro(m_s);
     m_esclusi.clear();
+    m_daRifare = false;
     const bool ftp = (modo == 3 || modo == 4) && finestra == Finestra::Principale;
     Esito esito;
     esito.nomefile = spedizione.nomefile;
     if (modo != 0 && modo != 1 && !ftp)
         return esito;
+    // Whatever the road, what goes is what was built, or nothing.
+    if (!documentiCostruiti(spedizione)) {
+        esito.eseguito = true;
+        esito.daRifare = true;
+        return esito;
+    }
     switch (modo) {
     case 0:
         m_motivoPosta.clear();
@@ -40,7 +82,30 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
         break;
     }
     avvisaEsclusi(esito);
+    esito.daRifare = esito.daRifare || m_daRifare;
     return esito;
+}
+
+bool Invio::documentiCostruiti(const Spedizione &spedizione)
+{
+    const QStringList cambiati = documentiCambiati(m_s, spedizione.impronte);
+    if (cambiati.isEmpty())
+        return true;
+    m_status(testi::nonInviato);
+    m_s.messages().inform(QStringLiteral("L'ordine NON è stato inviato: ") +
+                              cambiati.join(QStringLiteral("; ")) +
+                              (cambiati.size() == 1 ? QStringLiteral(": crearlo di nuovo.")
+                                                    : QStringLiteral(": crearli di nuovo.")),
+                          msg::Icon::Critical);
+    return false;
+}
+
+void Invio::rifatto(Spedizione &spedizione, const Rifatto &resto)
+{
+    spedizione.impronte.remove(spedizione.nomefile);
+    spedizione.inviati = resto.inviati;
+    spedizione.nomefile = resto.nomefile;
+    spedizione.impronte.insert(resto.nomefile, impronteDi(m_s, {resto.nomefile}).value(resto.nomefile));
 }
 
 bool Invio::sistemato(Esito &esito)
@@ -90,6 +155,7 @@ std::unique_ptr<Transaction> Invio::bloccaArchivio(Spedizione &spedizione)
             motivi << resto->motivo;
         // The lock goes before the message: a box left open must not hold the archive.
         blocco.reset();
+        m_daRifare = true;
         m_status(testi::nonInviato);
         m_s.messages().inform(
             QStringLiteral("L'ordine NON è stato inviato: ") + motivi.join(QStringLiteral("; ")) +
@@ -97,8 +163,7 @@ std::unique_ptr<Transaction> Invio::bloccaArchivio(Spedizione &spedizione)
             msg::Icon::Critical);
         return nullptr;
     }
-    spedizione.inviati = resto->inviati;
-    spedizione.nomefile = resto->nomefile;
+    rifatto(spedizione, *resto);
     for (const QString &motivo : std::as_const(motivi)) {
         m_status(QStringLiteral("NON INVIATO: ") + motivo);
         m_esclusi << motivo;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <QDateTime>
+#include <QHash>
 #include <vector>
 
 class Session;
@@ -57,7 +58,17 @@ struct Spedizione
     // carries then and where, or nothing when it cannot. Unset, one refused order keeps the whole
     // sending.
     std::function<std::optional<Rifatto>(const QSet<OrderKey> &esclusi)> senza;
+    // What the build wrote: each document's program path and the SHA-256 of its bytes then. Only
+    // those bytes go; a document rewritten or removed since is refused by name.
+    QHash<QString, QByteArray> impronte;
 };
+
+// The digests of the documents a build just wrote (program paths); an unreadable one gets an empty
+// digest, which no file matches.
+QHash<QString, QByteArray> impronteDi(const Session &session, const QStringList &percorsi);
+// The documents among those that are no longer what their build wrote, by their local paths, with
+// why (changed, removed, unreadable); empty when every one is.
+QStringList documentiCambiati(const Session &session, const QHash<QString, QByteArray> &impronte);
 
 struct Esito
 {
@@ -111,6 +122,8 @@ private:
     Esito postaDocumenti(Finestra finestra, Spedizione &spedizione);
     bool impostaPosta(const Profilo &p, Spedizione &spedizione, Posta *posta);
     Testo componi() const;
+    // Some mail would go: "Normale" ticked, or a flyer ticked that this window filled.
+    bool qualcosaDaSpedire(const Profilo &p, const Spedizione &spedizione) const;
     // Sends the built documents to the shop's recipients: the program paths that went out.
     QStringList spedisciDocumenti(const Profilo &p, const Spedizione &spedizione, Posta &posta,
                                   const Testo &testo, Esito &esito, bool *fallite);
@@ -132,6 +145,15 @@ private:
     std::unique_ptr<Transaction> bloccaArchivio(Spedizione &spedizione);
     // The orders left out of this sending, told once the archive is free again.
     void avvisaEsclusi(Esito &esito);
+    // The documents of the sending are the bytes their build wrote; else nothing goes, and the clerk
+    // reads which file changed and that it is to be built again.
+    bool documentiCostruiti(const Spedizione &spedizione);
+    // The document rewritten under the lock without some orders (or under another number) is the
+    // one that goes: its digest replaces the old one's.
+    void rifatto(Spedizione &spedizione, const Rifatto &resto);
+    // After a failed upload that may have gone whole (a reply lost): the file read back under its
+    // name is the one sent.
+    bool arrivatoIntero(const InvioInCorso &r);
     // What every road does first: a sending whose marking was cut is settled. A record whose marking
     // committed goes. When its file is whole on the server, its orders are marked (Segnata) as the
     // file carried them, what changed since named, and this sending stops. When the program cannot
@@ -207,6 +229,7 @@ private:
     QString m_mittente;
     bool m_nonSegnato = false; // the orders went but could not be marked
     bool m_restano = false;    // after the marking, lines and their orders still wait
+    bool m_daRifare = false;   // the sending was refused until its file is built again
     // Why the first failed mail of this sending did not go, in the user's words.
     QString m_motivoPosta;
     int m_partite = 0;          // mails that went in this mailing

@@ -82,6 +82,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
         if (!rinumerato || rinumerato->inviati.carried.isEmpty()) {
             blocco.reset();
             ftp->disconnect();
+            m_daRifare = true;
             messages.inform(
                 QStringLiteral("L'ordine NON è stato inviato: il numero %1 del file è già di un file "
                                "inviato.\nCreare di nuovo il file.")
@@ -89,8 +90,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
                 msg::Icon::Critical);
             return esito;
         }
-        spedizione.inviati = rinumerato->inviati;
-        spedizione.nomefile = rinumerato->nomefile;
+        rifatto(spedizione, *rinumerato);
     }
     esito.nomefile = spedizione.nomefile;
     // A file the server already holds is never replaced: a second sending within the minute goes
@@ -131,7 +131,10 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
                         {},
                         spedizione.inviati};
     record.id = nuovoId();
-    record.impronta = files::digestOf(locale).value_or(QByteArray());
+    // The digest of the build: the file was checked against it before anything went.
+    const auto costruita = spedizione.impronte.constFind(spedizione.nomefile);
+    record.impronta =
+        costruita != spedizione.impronte.cend() ? *costruita : files::digestOf(locale).value_or(QByteArray());
     record.numero = numeroNelFile(locale);
     const QString inCorso = percorsoInvioInCorso(m_s);
     if (!scriviInvioInCorso(inCorso, record, &error)) {
@@ -145,25 +148,33 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     }
     ftp->setDirectUpload(diretto);
     if (!ftp->put(locale, remoto)) {
-        blocco.reset();
         const QString motivo = ftp->lastError();
-        // Unless the server refused the file, the record stays: the next sending asks the server
-        // whether it arrived before it sends again. Refused, a passing file it may have left goes
-        // now, or else the record keeps naming it for the next sending. Up under its own name, a
-        // cut file would pass for the order: it goes at once.
-        QString rimasto;
-        if (diretto) {
+        const bool rifiutato = nessunFileArrivato(ftp->lastFailure().problem);
+        if (!rifiutato)
             ftp->disconnect();
-            rimasto = togliTagliato(record, inCorso);
-        } else if (nessunFileArrivato(ftp->lastFailure().problem) &&
-                   (ftp->remove(record.parte) || !elencaAncora(*ftp, record.parte))) {
-            togliRegistro(inCorso);
+        // A reply lost after the last byte: the file read back whole under its name is the one sent,
+        // and it is marked now as if the reply had come.
+        if (rifiutato || !arrivatoIntero(record)) {
+            blocco.reset();
+            // Unless the server refused the file, the record stays: the next sending asks the server
+            // whether it arrived before it sends again. Refused, a passing file it may have left goes
+            // now, or else the record keeps naming it for the next sending. Up under its own name, a
+            // cut file would pass for the order: it goes at once.
+            QString rimasto;
+            if (diretto) {
+                ftp->disconnect();
+                rimasto = togliTagliato(record, inCorso);
+            } else if (rifiutato && (ftp->remove(record.parte) || !elencaAncora(*ftp, record.parte))) {
+                togliRegistro(inCorso);
+            }
+            ftp->disconnect();
+            messages.inform(testi::trasmissioneFallita + motivo + nellaCartella(remoteFolder) +
+                                (rimasto.isEmpty() ? QString() : QStringLiteral("\n\n") + rimasto),
+                            msg::Icon::Critical);
+            return esito;
         }
-        ftp->disconnect();
-        messages.inform(testi::trasmissioneFallita + motivo + nellaCartella(remoteFolder) +
-                            (rimasto.isEmpty() ? QString() : QStringLiteral("\n\n") + rimasto),
-                        msg::Icon::Critical);
-        return esito;
+        m_status(QStringLiteral("La risposta del server non è arrivata, ma il file ") + remoto +
+                 QStringLiteral(" è sul server intero"));
     }
     ftp->disconnect();
 
@@ -184,6 +195,20 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     if (m_esclusi.isEmpty())
         messages.inform(QStringLiteral("L'ordine è stato  trasmesso con successo "));
     return esito;
+}
+
+bool Invio::arrivatoIntero(const InvioInCorso &r)
+{
+    QStringList nomi;
+    QString motivo;
+    const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
+    if (!ftp)
+        return false;
+    const bool intero = arrivo(*ftp, r, nomi) == Arrivo::Intero;
+    if (intero && !r.parte.isEmpty() && nomi.contains(r.parte))
+        ftp->remove(r.parte);
+    ftp->disconnect();
+    return intero;
 }
 
 std::unique_ptr<Uploader> Invio::cartellaInCorso(const InvioInCorso &r, QStringList *nomi, QString *motivo)

@@ -173,8 +173,14 @@ Esito Invio::postaDocumenti(Finestra finestra, Spedizione &spedizione)
     Esito esito;
     esito.eseguito = true;
     esito.nomefile = spedizione.nomefile;
-    // The workbook-only and PDF-only windows clear their boxes whatever happens.
-    esito.svuotaCaselle = !p.copiaXxx;
+    // Nothing ticked, or only flyers not filled: nothing would go, and the clerk reads why.
+    if (!qualcosaDaSpedire(p, spedizione)) {
+        m_status(testi::nonInviato);
+        m_s.messages().inform(QStringLiteral("L'ordine NON è stato inviato: nessun documento creato è scelto "
+                                             "per l'invio (Normale, Promo Cash, Gran Risp.)."),
+                              msg::Icon::Exclamation);
+        return esito;
+    }
     Posta posta;
     if (!impostaPosta(p, spedizione, &posta))
         return esito;
@@ -204,6 +210,10 @@ Esito Invio::postaDocumenti(Finestra finestra, Spedizione &spedizione)
         segnaSpediti(posta, spedizione, spediti, fallite, esito, chiude);
     else
         copiaECarica(posta, spedizione, testo.adesso, esito, chiude);
+    // The workbook-only and PDF-only windows clear their boxes once what went is known; while a mail
+    // is in doubt or nothing was marked, the documents stay ticked for the next "Invia".
+    if (!p.copiaXxx && m_incerte.isEmpty() && (esito.marcati || m_nonSegnato))
+        esito.svuotaCaselle = true;
     if (m_nonSegnato) {
         // The mail went: the record says so, and the next sending marks it.
         QString error;
@@ -231,8 +241,10 @@ bool Invio::registraPosta(const Spedizione &spedizione, const ShopMail &shop, QS
     if (!shop.destinatario.isEmpty())
         registro->destinatari << shop.destinatario;
     for (const QString &documento : {spedizione.nomefile, spedizione.nomefileE})
-        if (!documento.isEmpty())
+        if (!documento.isEmpty()) {
             registro->documenti << QDir::toNativeSeparators(m_s.local(documento));
+            registro->impronteDocumenti << QString::fromLatin1(spedizione.impronte.value(documento));
+        }
     *inCorso = percorsoInvioInCorso(m_s);
     QString error;
     if (scriviInvioInCorso(*inCorso, *registro, &error))
@@ -255,8 +267,12 @@ void Invio::postaIncerta(const InvioInCorso &registro, const QString &inCorso)
     }
     InvioInCorso resto = registro;
     resto.documenti.clear();
-    for (const QString &d : std::as_const(m_incerte))
+    resto.impronteDocumenti.clear();
+    for (const QString &d : std::as_const(m_incerte)) {
         resto.documenti << QDir::toNativeSeparators(m_s.local(d));
+        const qsizetype i = registro.documenti.indexOf(resto.documenti.last());
+        resto.impronteDocumenti << (i >= 0 ? registro.impronteDocumenti.value(i) : QString());
+    }
     const bool scritto = scriviInvioInCorso(inCorso, resto, &error);
     m_status(QStringLiteral("NON SI SA SE IL MESSAGGIO È ARRIVATO: ") +
              resto.documenti.join(QStringLiteral(", ")));
@@ -284,6 +300,21 @@ bool Invio::impostaPosta(const Profilo &p, Spedizione &spedizione, Posta *posta)
     if (p.copiaXxx && posta->shop.codfat)
         m_state.codice_file = *posta->shop.codfat;
     return true;
+}
+
+bool Invio::qualcosaDaSpedire(const Profilo &p, const Spedizione &spedizione) const
+{
+    // "Normale" ticked always mails the document to the other recipients.
+    if (spedizione.nor)
+        return true;
+    if (!p.volantini)
+        return false;
+    if (spedizione.cas && m_state.fatto_volantino)
+        return true;
+    for (int i = 0; i < 3; ++i)
+        if (spedizione.gr && m_state.fatto_gr.at(i) && !m_state.nomi_gr.at(i).trimmed().isEmpty())
+            return true;
+    return false;
 }
 
 Invio::Testo Invio::componi() const
@@ -314,8 +345,10 @@ QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizi
     };
     // A mail to the first recipient whose end went and whose acceptance never came.
     auto incerta = [&](const QString &documento) {
-        if (mailer.lastFailure().maybeDone)
-            m_incerte << documento;
+        if (!mailer.lastFailure().maybeDone)
+            return false;
+        m_incerte << documento;
+        return true;
     };
 
     // Every mail has its own result; the orders are marked by what actually went out.
@@ -328,9 +361,9 @@ QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizi
                 esito.conteggio = 1;
                 spediti << spedizione.nomefile;
             } else {
-                if (m_state.fatto_normale)
-                    incerta(spedizione.nomefile);
-                m_status(pdfNonInviato + dest);
+                // A mail whose fate is unknown is told as such after the mails, never as not sent.
+                if (!m_state.fatto_normale || !incerta(spedizione.nomefile))
+                    m_status(pdfNonInviato + dest);
                 *fallite = true;
             }
         }
@@ -343,8 +376,8 @@ QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizi
                 ++esito.conteggio;
                 spediti << spedizione.nomefileE;
             } else {
-                incerta(spedizione.nomefileE);
-                fallita(testi::nonInviato);
+                if (!incerta(spedizione.nomefileE))
+                    fallita(testi::nonInviato);
                 *fallite = true;
             }
         }
@@ -365,8 +398,8 @@ QStringList Invio::spedisciDocumenti(const Profilo &p, const Spedizione &spedizi
                     ++esito.conteggio;
                     spediti << percorso;
                 } else {
-                    incerta(percorso);
-                    fallita(testi::nonInviato);
+                    if (!incerta(percorso))
+                        fallita(testi::nonInviato);
                     *fallite = true;
                 }
             }

@@ -849,18 +849,20 @@ TEST_F(FinestreTest, SecondSessionOnTheRootSendsNothing)
     ASSERT_EQ(sulServer(ftp).size(), 1) << messaggi->texts().join('|').toStdString();
     EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
 
+    // The second build took the first one's file away: it is named, to be built again.
     premi(primo, "Command3");
     EXPECT_EQ(sulServer(ftp).size(), 1);
     ASSERT_FALSE(ts.shown().isEmpty());
-    EXPECT_TRUE(ts.shown().last().contains(QStringLiteral("è già stato inviato")))
+    EXPECT_TRUE(ts.shown().last().contains(QStringLiteral("non c'è più: crearlo di nuovo")))
         << ts.shown().last().toStdString();
+    EXPECT_FALSE(attivo(primo, "Command3"));
     EXPECT_EQ(smtp.mails().size(), 1);
 }
 
-// A sending cut between the upload and the marking, or an upload whose failure may hide a file
-// that arrived: the retry a minute later asks the server first. The file is there: its orders are
-// marked and nothing goes again. It is not (a partial "NAME.part" left): the passing file goes
-// and the new file is sent as usual.
+// A sending cut between the upload and the marking: the retry a minute later asks the server first.
+// The file is there: its orders are marked and nothing goes again. It is not (a partial "NAME.part"
+// left): the passing file goes and the new file is sent as usual. An upload whose last reply was
+// lost reads its file back at once: whole, its orders are marked then, and nothing is left to retry.
 TEST_F(FinestreTest, RetryAfterACutSendingSendsEachOrderOnce)
 {
     const struct
@@ -875,6 +877,7 @@ TEST_F(FinestreTest, RetryAfterACutSendingSendsEachOrderOnce)
         FtpTestServer ftp;
         SmtpTestServer smtp;
         perFtp(ftp, smtp);
+        ts.messages().clear();
         s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
         s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ''"));
         s.dati.exec(QStringLiteral("DELETE FROM file_inviati"));
@@ -893,6 +896,14 @@ TEST_F(FinestreTest, RetryAfterACutSendingSendsEachOrderOnce)
         if (!caricato)
             QFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + primoNome + QStringLiteral(".part"))
                 .open(QIODevice::WriteOnly);
+        if (!termina) {
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"))
+                << ts.shown().join('|').toStdString();
+            EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+            EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
+            continue;
+        }
         EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
         ts.messages().clear();
 

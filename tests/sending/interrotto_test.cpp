@@ -1,4 +1,5 @@
 #include "finestre_fixture.h"
+#include "sending/testiinvio.h"
 
 #include <optional>
 #include <QComboBox>
@@ -750,6 +751,15 @@ void InterruzioneTest::ogniTaglio(int prima, int ultima)
             }
             const int primaConsegne = consegne();
             ASSERT_EQ(primaConsegne, taglio == Taglio::Prima ? 0 : 1) << ts.shown().join('|').toStdString();
+            // An upload whose reply was lost reads its file back: whole, it is marked at once.
+            if (!posta && taglio == Taglio::RispostaPersa) {
+                for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+                    EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+                EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+                EXPECT_FALSE(ts.shown().join('|').contains(testi::trasmissioneFallita))
+                    << ts.shown().join('|').toStdString();
+                continue;
+            }
             // Never "not sent" for a mail that may have gone.
             EXPECT_FALSE(ts.shown().join('|').contains(QStringLiteral("restano da inviare")))
                 << ts.shown().join('|').toStdString();
@@ -971,10 +981,9 @@ TEST_F(InterruzioneTest, ASentFileWithACaseTwinGoesInNeitherSpelling)
     }
 }
 
-// The server renames the passing file and the line drops before its reply: the clerk is told that the
-// line dropped, not that the server refused the rename (no advice to upload directly); the record
-// stays, and the next sending finds the file whole under its name and marks it, sending nothing
-// twice.
+// The server renames the passing file and the line drops before its reply: the file is read back
+// whole under its name, so it arrived: the orders are marked at once, no failure is told (no refused
+// rename, no advice to upload directly), no record stays, and nothing goes twice.
 TEST_F(InterruzioneTest, ALineLostAfterTheRenameIsNoRefusedRename)
 {
     FtpTestServer ftp(false, 0, true, 0, FtpTestServer::RinominaSenzaRisposta);
@@ -982,23 +991,16 @@ TEST_F(InterruzioneTest, ALineLostAfterTheRenameIsNoRefusedRename)
     const std::unique_ptr<FinestraInvio> w = costruito(strade[0], ftp, smtp);
     premi(*w, "Command3");
     const QString detto = ts.shown().join('|');
-    EXPECT_FALSE(detto.contains(QStringLiteral("direct_upload"))) << detto.toStdString();
-    EXPECT_FALSE(detto.contains(QStringLiteral("rifiutato"))) << detto.toStdString();
+    EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
+    EXPECT_TRUE(
+        statoFinestra(*w).contains(QStringLiteral("La risposta del server non è arrivata, ma il file ") +
+                                   primoNome + QStringLiteral(" è sul server intero")))
+        << statoFinestra(*w).toStdString();
     EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
-    EXPECT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
-    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
-
-    ts.messages().clear();
-    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
-    const std::unique_ptr<FinestraInvio> di = finestraDi(strade[5]);
-    premi(*di, "Command1");
-    premi(*di, "Command3");
-    EXPECT_TRUE(ts.shown().join('|').contains(QStringLiteral("è arrivato al server")))
-        << ts.shown().join('|').toStdString();
-    EXPECT_EQ(smtp.mails().size(), 0);
-    EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+    EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
     for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+    EXPECT_FALSE(attivo(*w, "Command3"));
 }
 
 // A cut file that arrived carrying order 1 as 3 cartons, and the clerk brought it down to 2 since:

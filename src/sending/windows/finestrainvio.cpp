@@ -323,6 +323,7 @@ void FinestraInvio::creaFile()
     BusyScope occupato;
     ui::showProgress(m_progresso, 0);
     m_senza = {};
+    m_impronte = {};
     creaFileOccupato();
 }
 
@@ -387,6 +388,7 @@ void FinestraInvio::creaFileOccupato()
         const std::optional<SentOrders> resto = documento(senza);
         return resto ? std::optional(Rifatto{*resto, m_percorso}) : std::nullopt;
     };
+    m_impronte = impronteDi(s, {m_percorso});
     costruito(m_percorso, m_state.fatto_normale, m_state.fatto_volantino, m_state.fatto_gr.at(0));
 }
 
@@ -415,6 +417,10 @@ void FinestraInvio::creaCartelle()
     }
     m_cartelleFatte = true;
     m_inviati = {};
+    QStringList scritte;
+    for (const CartellaFatta &f : m_cartelle.fatte)
+        scritte << f.programPath;
+    m_impronte = impronteDi(s, scritte);
     const bool gran = m_state.fatto_gr.at(0) || m_state.fatto_gr.at(1) || m_state.fatto_gr.at(2);
     costruito(m_cartelle.nomefile, m_state.fatto_normale, m_state.fatto_volantino, gran);
 }
@@ -427,6 +433,7 @@ void FinestraInvio::creaAggiunta()
     BusyScope occupato;
     ui::showProgress(m_progresso, 0);
     m_senza = {};
+    m_impronte = {};
     unicoFtp(true);
 }
 
@@ -455,6 +462,7 @@ void FinestraInvio::unicoFtp(bool aggiunta)
             mostraTotali(selection, *resto);
             return Rifatto{*resto, nomefile};
         };
+        m_impronte = impronteDi(m_session, {r.nomefile});
         costruito(r.nomefile, true, true, true);
         m_command1->setVisible(false);
         break;
@@ -490,6 +498,7 @@ void FinestraInvio::invia()
     sp.gr = m_gr->isChecked();
     sp.inviati = m_inviati;
     sp.senza = m_senza;
+    sp.impronte = m_impronte;
     if (m_finestra == Finestra::SoloExcel) {
         const CartelleResult cartelle = m_cartelle;
         sp.daMarcare = [cartelle](const QStringList &mailed) { return ordiniDaMarcare(cartelle, mailed); };
@@ -519,16 +528,32 @@ void FinestraInvio::invia()
     // What was sent is not sent twice.
     if (esito.marcati)
         m_inviati = {};
-    // Orders left out wait for a new build, offered at once.
+    // Orders left out, or a document changed, wait for a new build, offered at once.
     if (esito.daRifare) {
-        m_inviati = {};
-        m_senza = {};
-        nonCostruito();
-    } else if (!esito.marcati && !m_percorso.isEmpty() && QFileInfo(m_session.local(m_percorso)).isFile()) {
-        // Refused (a full disk, the archive busy, the server away): nothing went, the built file
-        // still waits and is offered again.
-        m_command3->setEnabled(true);
+        daRifare();
+        return;
     }
+    if (esito.marcati || m_impronte.isEmpty())
+        return;
+    // Nothing marked (a full disk, the archive busy, the server away, a mail in doubt): the documents
+    // still as built are offered again; a document changed since is built again first.
+    const QStringList cambiati = documentiCambiati(m_session, m_impronte);
+    if (cambiati.isEmpty()) {
+        m_command3->setEnabled(true);
+        return;
+    }
+    for (const QString &cambiato : cambiati)
+        aggiungiStato(cambiato.left(1).toUpper() + cambiato.mid(1) +
+                      QStringLiteral(": creare di nuovo il file"));
+    daRifare();
+}
+
+void FinestraInvio::daRifare()
+{
+    m_inviati = {};
+    m_senza = {};
+    m_impronte = {};
+    nonCostruito();
 }
 
 void FinestraInvio::uscita()

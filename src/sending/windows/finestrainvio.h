@@ -56,6 +56,8 @@ private:
     void mostraTotali(const sending::Selection &selection, const sending::SentOrders &inviati);
     void costruito(const QString &nomefile, bool normale, bool cash, bool gran);
     void nonCostruito();
+    // What this window built cannot go as it is: the build is offered again, "Invia" off.
+    void daRifare();
     bool dataConsegnaValida();
     void unicoFtp(bool aggiunta);
     void creaCartelle();
@@ -67,6 +69,8 @@ private:
     sending::SentOrders m_inviati;
     // The built file or document without some of its orders (Spedizione::senza).
     std::function<std::optional<sending::Rifatto>(const QSet<OrderKey> &)> m_senza;
+    // Each document the last build wrote and its digest then: "Invia" sends only those bytes.
+    QHash<QString, QByteArray> m_impronte;
     bool m_aggiunta = false;
     std::shared_ptr<Office> m_office;
     sending::CartelleResult m_cartelle;
