@@ -79,6 +79,11 @@ aggean::aggean(Session &session, QWidget *parent)
     esci->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     esci->setShortcut(QKeySequence(Qt::Key_Escape));
     on(esci, &QPushButton::clicked, [this] { close(); });
+    // An import may have given the article other barcodes.
+    on(&session.links(), &WindowLinks::catalogoCambiato, [this] {
+        if (m_codart != 0)
+            carica(m_codart);
+    });
     centre();
 }
 

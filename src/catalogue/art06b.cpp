@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "database/catalogue.h"
+#include "orders/lists/art07logic.h"
 #include "orders/lists/ord01editor.h"
 #include "orders/quantita.h"
 #include "platform/ui/sqlgridmodel.h"
@@ -186,6 +187,9 @@ art06b::art06b(Session &session, QWidget *parent)
        [this](qint32 anno, qint32 numero) { seguiOrdine(anno, numero); });
     on(&session.links(), &WindowLinks::catalogoCambiato, [this] { rileggiCatalogo(); });
     on(&session.links(), &WindowLinks::quantitaOrdinate, [this] { rileggiCatalogo(); });
+    on(&session.links(), &WindowLinks::quantitaDigitata, [this](qint32 codart) {
+        orders::articoli::mostraColli(m_s.dati, *m_model, ColCodice, ColColli, codart);
+    });
 
     // Load.
     Session &s = m_s;
@@ -376,6 +380,7 @@ void art06b::quantitaDigitata(const QString &testo)
     if (!colli || !scriviQuantita(m_s.dati, codiceRiga(m_riga), *colli))
         return;
     m_model->setCellValue(m_riga, ColColli, *colli);
+    emit m_s.links().quantitaDigitata(codiceRiga(m_riga));
 }
 
 void art06b::rigaSuccessiva()
@@ -383,6 +388,9 @@ void art06b::rigaSuccessiva()
     // The target stays on the grid's rows: Down stops at the last one.
     if (m_riga >= 0 && m_riga + 1 < m_model->rowCount())
         ++m_riga;
+    // The box keeps its text, chosen: the next digit starts the next article's quantity rather
+    // than adding to the last one's ("5" after "2" is 5, not 25).
+    m_quanw->selectAll();
 }
 
 void art06b::conferma()

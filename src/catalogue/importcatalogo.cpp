@@ -2,12 +2,15 @@
 
 #include "core/session.h"
 #include "core/windownames.h"
+#include "orders/dainviare.h"
 
 ImportCatalogo::ImportCatalogo(Session &session) : m_session(session)
 {
-    // A window that shows what the import rewrites would go on showing it as it was: an order
-    // taken from it would go at a price the clerk was never shown.
-    for (const char *finestra : {win::art16t, win::art19, win::art03})
+    // A window that shows one article or promotion as it stood would go on showing it: an order
+    // taken from it would go at a price the clerk was never shown, and the conversion card's
+    // "Conferma" would store the old article's values under the barcode. The lists, the quick
+    // entry, the barcodes of an article and the price changes read again at the end instead.
+    for (const char *finestra : {win::art16t, win::art19, win::art03, win::ali03})
         m_session.windows().unload(QString::fromLatin1(finestra));
     m_rimaste = download::prendiQuantita(m_session.dati);
 }
@@ -19,7 +22,10 @@ QString ImportCatalogo::fine()
     m_rimaste = {};
     // The lists show the catalogue as it is now before the clerk reads what changed under them.
     emit m_session.links().catalogoCambiato();
-    return effetto.messaggio();
+    QStringList testi{effetto.messaggio(),
+                      orders::messaggioAltroProdotto(orders::righeDiAltroProdotto(m_session.dati))};
+    testi.removeAll(QString());
+    return testi.join(QStringLiteral("\n\n"));
 }
 
 QString riportaQuantitaSospese(Session &session)

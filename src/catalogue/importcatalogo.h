@@ -9,12 +9,12 @@ class Session;
 // A catalogue import under the open windows: the one end of every import that writes the
 // catalogue (the price-list update, its download and "Manuale", the offers and the supplier's
 // workbook). Made before the import: the windows that show one article or one promotion as it
-// stands (the article card, the offers and a promotion's lines) are closed, and the quantities
-// typed in the lists and not confirmed are taken into the database, where a stop anywhere in the
+// stands (the article card, the conversion card, the offers and a promotion's lines) are closed, and the
+// quantities typed in the lists and not confirmed are taken into the database, where a stop anywhere in the
 // import keeps them. fine() after it, whatever its outcome (part of it may have been written): the
 // quantities go back on the articles they were typed on, the open lists read the catalogue again,
-// and the text for the clerk names the quantities dropped and those whose price or pack changed
-// (empty when none).
+// the text for the clerk names the quantities dropped and those whose price or pack changed, and
+// the lines still to send whose article code now names another product (empty when none).
 class ImportCatalogo
 {
 public:

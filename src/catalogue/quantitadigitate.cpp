@@ -1,5 +1,6 @@
 #include "catalogue/quantitadigitate.h"
 
+#include "orders/dainviare.h"
 #include "platform/db/database.h"
 #include "platform/vb/format.h"
 
@@ -48,18 +49,6 @@ QString prezzo(double valore)
     return vb::format(valore, QStringLiteral("#,##0.00##"));
 }
 
-QString aliquotaMostrata(const QVariant &iva)
-{
-    return iva.isNull() ? QStringLiteral("nessuna") : vb::numberText(iva.toDouble());
-}
-
-// The same article to the clerk's eye: the words of its description, whatever their case and
-// spacing.
-bool stessoProdotto(const QString &a, const QString &b)
-{
-    return a.simplified().compare(b.simplified(), Qt::CaseInsensitive) == 0;
-}
-
 // A list of articles as the message shows it: the first twenty and how many more.
 QString elenco(const QStringList &voci)
 {
@@ -89,12 +78,8 @@ EffettoSulleQuantita riportaSospese(Database &db)
         }
         const Sospesa adesso = leggi(ora);
         // The code now names another product: the quantity was meant for the old one.
-        QStringList altro;
-        if (!stessoProdotto(adesso.descrizione, a.descrizione))
-            altro << QStringLiteral("ora %1").arg(adesso.descrizione);
-        if (adesso.iva.isNull() != a.iva.isNull() || adesso.iva.toDouble() != a.iva.toDouble())
-            altro << QStringLiteral("IVA da %1 a %2")
-                         .arg(aliquotaMostrata(a.iva), aliquotaMostrata(adesso.iva));
+        const QStringList altro =
+            orders::altroProdotto({a.descrizione, a.iva}, {adesso.descrizione, adesso.iva});
         if (!altro.isEmpty()) {
             db.exec(QStringLiteral("UPDATE articolo SET colli = NULL WHERE codart = ?"), {a.codart});
             out.altre << quantita + QStringLiteral(", ") + altro.join(QStringLiteral(", "));

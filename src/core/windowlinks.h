@@ -25,6 +25,9 @@ signals:
     // The quantities typed on the catalogue's articles were taken into an order and cleared: the
     // windows that show them (the price list, the editor's article list) read them again.
     void quantitaOrdinate();
+    // A quantity was typed on an article (articolo.colli) in one of the lists: the other shows it,
+    // so that each confirms what the clerk sees.
+    void quantitaDigitata(qint32 codart);
     // An inventory import opens its print on the period it read.
     void periodoInventario(const QString &anno, const QString &mese);
 };

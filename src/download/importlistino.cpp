@@ -541,7 +541,9 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
         std::optional<files::TakenInput> presa;
         QString percorso = job.localPath;
         if (job.corsa == Corsa::Locale) {
-            presa.emplace(files::TakenInput::take(db, job.localPath));
+            // The list replaces the catalogue: the newest file is read, an older one a stopped
+            // run left aside is set apart and named.
+            presa.emplace(files::TakenInput::take(db, job.localPath, files::TakenInput::Kind::Replaces));
             if (presa->status() == files::TakenInput::Status::Missing) {
                 out.status = ImportListinoOutcome::Status::FileMissing;
                 return out;
@@ -586,8 +588,15 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
             if (presa)
                 presa->record();
         });
-        if (presa)
+        if (presa) {
             out.fileDeleted = presa->finish();
+            for (const files::TakenInput::Settled &s : presa->settled())
+                out.messoDaParte +=
+                    (out.messoDaParte.isEmpty() ? QString() : QStringLiteral("\n")) + s.text();
+            if (!out.messoDaParte.isEmpty())
+                out.messoDaParte =
+                    QStringLiteral("Listino letto dal file %1.\n").arg(job.shownPath) + out.messoDaParte;
+        }
         if (!file.ignorate.isEmpty()) {
             constexpr int mostrate = 20;
             out.ignorate = file.ignorate;

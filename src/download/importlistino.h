@@ -54,6 +54,8 @@ struct ImportListinoOutcome
     // article: that one follows the list.
     QStringList ignorate;
     QString riepilogo;
+    // The file read, and an older list a stopped run left aside that was set apart, named.
+    QString messoDaParte;
 
     bool done() const { return status == Status::Done; }
 };

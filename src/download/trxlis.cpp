@@ -168,6 +168,8 @@ void TrxLis::fine(const download::EsitoAggiornamento *esito)
                 m_session.messages().inform(importazione.messaggio, msg::Icon::Critical);
             if (!importazione.riepilogo.isEmpty())
                 m_session.messages().inform(importazione.riepilogo, msg::Icon::Exclamation);
+            if (!importazione.messoDaParte.isEmpty())
+                m_session.messages().inform(importazione.messoDaParte, msg::Icon::Exclamation);
             // Past its checks the import hides the OK button.
             if (importazione.status == S::Done || importazione.status == S::Failed || importazione.record > 0)
                 m_cmdRic->hide();

@@ -101,6 +101,8 @@ art08::art08(Session &session, QWidget *parent)
                                         {s.codice_listino.text()}))
             c.get<QLineEdit>("deslisw")->setText(l->value(0).toString());
     }
+    // A price-list import writes the changes anew.
+    on(&session.links(), &WindowLinks::catalogoCambiato, [this] { leggi(); });
     coloraRicerche(QColor(255, 255, 192));
     leggi();
     centre();

@@ -3,6 +3,7 @@
 #include "database/ordinisql.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/vb/format.h"
 
 #include <QSqlQuery>
 
@@ -27,6 +28,90 @@ QList<OrderKey> ordiniDaInviare(Database &db)
     while (q.next())
         ordini.append({q.value(0).toInt(), q.value(1).toInt()});
     return ordini;
+}
+
+namespace {
+
+QString aliquotaMostrata(const QVariant &iva)
+{
+    return iva.isNull() ? QStringLiteral("nessuna") : vb::numberText(iva.toDouble());
+}
+
+// The shortest description a writer of lines cuts to its field: a line's description that long or
+// longer may be the article's cut.
+constexpr qsizetype campoPiuCorto = 30;
+
+// A VAT rate as a line carries it: none is 0.
+QVariant ivaDellaRiga(const QVariant &iva)
+{
+    return iva.isNull() ? QVariant(0.0) : QVariant(iva.toDouble());
+}
+
+} // namespace
+
+QStringList altroProdotto(const Prodotto &prima, const Prodotto &ora, qsizetype campo)
+{
+    QStringList cambi;
+    const QString adesso = campo > 0 ? ora.descrizione.left(campo) : ora.descrizione;
+    if (prima.descrizione.simplified().compare(adesso.simplified(), Qt::CaseInsensitive) != 0)
+        cambi << QStringLiteral("ora %1").arg(ora.descrizione.trimmed());
+    if (prima.iva.isNull() != ora.iva.isNull() || prima.iva.toDouble() != ora.iva.toDouble())
+        cambi << QStringLiteral("IVA da %1 a %2").arg(aliquotaMostrata(prima.iva), aliquotaMostrata(ora.iva));
+    return cambi;
+}
+
+QStringList cambiDellaRiga(const QVariant &descrizione, const QVariant &iva, const QVariant &desart,
+                           const QVariant &ivart)
+{
+    if (desart.isNull())
+        return {};
+    const QString scritta = descrizione.toString();
+    return altroProdotto({scritta, ivaDellaRiga(iva)}, {desart.toString(), ivaDellaRiga(ivart)},
+                         scritta.size() >= campoPiuCorto ? scritta.size() : 0);
+}
+
+QList<RigaDiAltroProdotto> righeDiAltroProdotto(Database &db)
+{
+    QList<RigaDiAltroProdotto> out;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT t.anno, t.numero, m.bns, m.articoli, m.descrizione, m.iva, a.desart, a.ivart "
+                       "FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND m.bnumer = t.numero "
+                       "JOIN articolo a ON a.codart = m.articoli WHERE %1 AND %2 "
+                       "ORDER BY t.anno, t.numero, m.bns")
+            .arg(ordinisql::ordineDaInviare(QStringLiteral("t")),
+                 ordinisql::rigaDaInviare(QStringLiteral("m"))));
+    while (q.next()) {
+        QStringList cambi = cambiDellaRiga(q.value(4), q.value(5), q.value(6), q.value(7));
+        if (!cambi.isEmpty())
+            out.append({{q.value(0).toInt(), q.value(1).toInt()},
+                        q.value(2).toInt(),
+                        q.value(3).toInt(),
+                        q.value(4).toString().trimmed(),
+                        std::move(cambi)});
+    }
+    return out;
+}
+
+QString messaggioAltroProdotto(const QList<RigaDiAltroProdotto> &righe)
+{
+    if (righe.isEmpty())
+        return {};
+    constexpr qsizetype mostrate = 20;
+    QString testo = QStringLiteral(
+        "Queste righe da inviare hanno un codice che il listino dà ora a un altro prodotto: il loro ordine "
+        "NON viene inviato finché la riga non è ribattuta (prende l'articolo com'è ora) o cambiata.");
+    for (qsizetype i = 0; i < righe.size() && i < mostrate; ++i) {
+        const RigaDiAltroProdotto &r = righe.at(i);
+        testo += QStringLiteral("\nOrdine %1/%2, riga %3, articolo %4 %5: %6")
+                     .arg(r.ordine.numero)
+                     .arg(r.ordine.anno)
+                     .arg(r.bns)
+                     .arg(r.articolo)
+                     .arg(r.descrizione, r.cambi.join(QStringLiteral(", ")));
+    }
+    if (righe.size() > mostrate)
+        testo += QStringLiteral("\n... e altre %1 righe.").arg(righe.size() - mostrate);
+    return testo;
 }
 
 } // namespace orders

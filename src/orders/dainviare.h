@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 class Database;
 
@@ -20,5 +22,43 @@ QString righeDaInviare(const QString &join = {});
 
 // The orders themselves, by year and number.
 QList<OrderKey> ordiniDaInviare(Database &db);
+
+// A product as a line or a typed quantity names it: the article's description and VAT rate.
+struct Prodotto
+{
+    QString descrizione;
+    QVariant iva; // null: none
+};
+
+// What makes `ora` another product than `prima` to the clerk's eye, in her words ("ora
+// DESCRIZIONE", "IVA da A a B"): the words of the description, whatever their case and spacing,
+// and the VAT rate. Empty when it is the same product. A description `prima` holds cut to `campo`
+// characters is compared with the one of `ora` cut alike (0: whole).
+QStringList altroProdotto(const Prodotto &prima, const Prodotto &ora, qsizetype campo = 0);
+
+// A line still to send whose article code the catalogue now gives to another product: sent as it
+// stands, the distributor would ship what the code names today. Its order does not go until the
+// clerk types the line again (it then takes the article as it is now) or changes it.
+struct RigaDiAltroProdotto
+{
+    OrderKey ordine;
+    qint32 bns = 0;
+    qint32 articolo = 0;
+    QString descrizione; // the line's
+    QStringList cambi;   // as altroProdotto() says them
+};
+
+// The rule for one line: what its article, as the catalogue holds it now (`desart`, `ivart`; null
+// when the catalogue has no such article), changed of the product the line names; empty when the
+// line still names its article's product.
+QStringList cambiDellaRiga(const QVariant &descrizione, const QVariant &iva, const QVariant &desart,
+                           const QVariant &ivart);
+
+// Every such line of the orders still to send, chosen for the sending or not, by order and line.
+QList<RigaDiAltroProdotto> righeDiAltroProdotto(Database &db);
+
+// What the clerk reads of them: each order, line, article and what changed, and that its order is
+// not sent until the line is typed again or changed; empty when there are none.
+QString messaggioAltroProdotto(const QList<RigaDiAltroProdotto> &righe);
 
 } // namespace orders

@@ -51,13 +51,14 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
         db, QStringLiteral("SELECT t.anno, t.numero, m.bns, t.codsede, m.articoli, m.eanrig, "
                            "m.descrizione, m.unitam, m.imballo, m.prezzo, m.quantita, m.totrig, m.iva, "
                            "m.tipoff, m.tipart, m.codgru, m.desgru, m.dessot, m.note, a.codart, "
-                           "a.desa50, a.tipoff, a.tipart, a.data1, a.data2") +
+                           "a.desa50, a.tipoff, a.tipart, a.data1, a.data2, a.desart, a.ivart") +
                 orders::righeDaInviare(QStringLiteral("LEFT JOIN articolo a ON a.codart = m.articoli")) +
                 QStringLiteral("ORDER BY ") + orderBy(order) + QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
     // Whole numbers and numbers, null as 0.
     const auto whole = [&q](int c) { return static_cast<qint32>(q.integer(c)); };
     const auto number = [&q](int c) { return q.number(c).value_or(0.0); };
-    QSet<OrderKey> presi, nonInteri;
+    // The orders taken, and those a line keeps back until it is corrected.
+    QSet<OrderKey> presi, fermi;
     int lette = 0;
     while (q.step()) {
         SelectedLine l;
@@ -87,16 +88,22 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
         presi.insert(l.order());
         if (orders::conFrazione(l.quantita) || oltreIlCampo(l.quantita)) {
             s.nonIntere.append({l.key, l.articoli, text(l.descrizione).trimmed(), l.quantita});
-            nonInteri.insert(l.order());
+            fermi.insert(l.order());
+        }
+        if (QStringList cambi = orders::cambiDellaRiga(l.descrizione, l.iva, q.value(25), q.value(26));
+            !cambi.isEmpty()) {
+            s.altroProdotto.append(
+                {l.order(), l.key.bns, l.articoli, text(l.descrizione).trimmed(), std::move(cambi)});
+            fermi.insert(l.order());
         }
         s.lines.append(std::move(l));
         if (avanzamento && totale > 0 && ++lette % 256 == 0)
             avanzamento(int(qint64(lette) * 100 / totale));
     }
-    if (!nonInteri.isEmpty())
-        s.lines.removeIf([&nonInteri](const SelectedLine &l) { return nonInteri.contains(l.order()); });
+    if (!fermi.isEmpty())
+        s.lines.removeIf([&fermi](const SelectedLine &l) { return fermi.contains(l.order()); });
     for (const OrderKey &o : std::as_const(presi))
-        if (!nonInteri.contains(o))
+        if (!fermi.contains(o))
             s.orders.append(o);
     std::sort(s.orders.begin(), s.orders.end(), [](const OrderKey &a, const OrderKey &b) {
         return std::pair(a.anno, a.numero) < std::pair(b.anno, b.numero);
@@ -105,6 +112,11 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
         return std::tuple(a.key.anno, a.key.numero, a.key.bns) <
                std::tuple(b.key.anno, b.key.numero, b.key.bns);
     });
+    std::sort(s.altroProdotto.begin(), s.altroProdotto.end(),
+              [](const orders::RigaDiAltroProdotto &a, const orders::RigaDiAltroProdotto &b) {
+                  return std::tuple(a.ordine.anno, a.ordine.numero, a.bns) <
+                         std::tuple(b.ordine.anno, b.ordine.numero, b.bns);
+              });
     if (avanzamento)
         avanzamento(100);
     return s;
@@ -117,12 +129,15 @@ void soltanto(Selection &selection, const QSet<OrderKey> &ordini)
     selection.nonIntere.removeIf([&ordini](const RigaNonIntera &r) {
         return !ordini.contains({r.key.anno, r.key.numero});
     });
+    selection.altroProdotto.removeIf(
+        [&ordini](const orders::RigaDiAltroProdotto &r) { return !ordini.contains(r.ordine); });
 }
 
 QString messaggioNonIntere(const Selection &selection)
 {
+    const QString altroProdotto = orders::messaggioAltroProdotto(selection.altroProdotto);
     if (selection.nonIntere.isEmpty())
-        return {};
+        return altroProdotto;
     constexpr qsizetype mostrate = 20;
     const bool frazioni = std::any_of(selection.nonIntere.begin(), selection.nonIntere.end(),
                                       [](const RigaNonIntera &r) { return orders::conFrazione(r.quantita); });
@@ -145,6 +160,8 @@ QString messaggioNonIntere(const Selection &selection)
     }
     if (selection.nonIntere.size() > mostrate)
         testo += QStringLiteral("\n... e altre %1 righe.").arg(selection.nonIntere.size() - mostrate);
+    if (!altroProdotto.isEmpty())
+        testo += QStringLiteral("\n\n") + altroProdotto;
     return testo;
 }
 void avvisaNonIntere(MessageService &messages, const Selection &selection)

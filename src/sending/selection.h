@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/orderkey.h"
+#include "orders/dainviare.h"
 
 #include <functional>
 #include <QList>
@@ -83,6 +84,8 @@ struct Selection
     QList<SelectedLine> lines;
     // Lines with a fraction; their orders are left out whole, in orders and lines alike.
     QList<RigaNonIntera> nonIntere;
+    // Lines whose article code now names another product; their orders are left out alike.
+    QList<orders::RigaDiAltroProdotto> altroProdotto;
 
     bool isEmpty() const { return lines.isEmpty(); }
 };
@@ -96,8 +99,9 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
 // Keeps only these orders in the selection.
 void soltanto(Selection &selection, const QSet<OrderKey> &ordini);
 
-// What the clerk reads about the lines with a fraction: each order, line, article and quantity,
-// and that the order is not sent until the line is corrected; empty when there are none.
+// What the clerk reads about the lines with a fraction, and those whose code now names another
+// product: each order, line and article, and that the order is not sent until the line is
+// corrected; empty when there are none.
 QString messaggioNonIntere(const Selection &selection);
 // Shows that message, when there is one.
 void avvisaNonIntere(MessageService &messages, const Selection &selection);

@@ -222,16 +222,27 @@ QString Lis06::cartella() const
                                          : m_finestra.cartella;
 }
 
+void Lis06::changeEvent(QEvent *event)
+{
+    // Back from the file manager: the list shows the folder as it is now.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        guarded([this] { aggiornaElenco(); });
+    Form::changeEvent(event);
+}
+
 void Lis06::aggiornaElenco()
 {
     // The pattern "*.xls" lists the .xlsx workbooks too, as on the original platform; a workbook
-    // is also known by its content, whatever its name ends with ("VOLANTINO CASSA MARZO").
+    // is also known by its content, whatever its name ends with ("VOLANTINO CASSA MARZO"), and a
+    // downloaded archive is none. The program's own templates are never an order.
     QStringList nomi;
     for (const QString &path : m_session.rootMap().matches(cartella() + QStringLiteral("*"))) {
         const QString nome = QFileInfo(path).fileName();
-        if (RootMap::wildcardMatch(QStringLiteral("*.xls"), nome) ||
-            RootMap::wildcardMatch(QStringLiteral("*.xlsx"), nome) ||
-            workbookKind(path) != WorkbookKind::Other)
+        const bool modello = RootMap::wildcardMatch(QStringLiteral("origine.xls"), nome) ||
+                             RootMap::wildcardMatch(QStringLiteral("origine.xlsx"), nome);
+        if (!modello && (RootMap::wildcardMatch(QStringLiteral("*.xls"), nome) ||
+                         RootMap::wildcardMatch(QStringLiteral("*.xlsx"), nome) ||
+                         workbookKind(path) != WorkbookKind::Other))
             nomi << nome;
     }
     std::sort(nomi.begin(), nomi.end(), RootMap::nameLess);

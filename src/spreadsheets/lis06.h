@@ -48,6 +48,9 @@ public:
     // The result of the last run.
     const Esito &esito() const { return m_esito; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     // "Elimina file", "Importa"; a click on the file list.
     void eliminaFile();

@@ -407,6 +407,31 @@ TEST_F(Art06bTest, UnitsCycleAndQuantitiesAreStoredWhole)
     EXPECT_EQ(colli(1).toInt(), 12345);
 }
 
+// The clerk types with the keys alone: a quantity, Enter, Down, the next one. The box keeps the
+// last quantity in sight, and the next digits are the next article's quantity, not added to it.
+TEST_F(Art06bTest, AfterDownTheDigitsTypedAreTheNextArticlesQuantity)
+{
+    for (int i = 1; i <= 3; ++i)
+        articolo(i, {{QStringLiteral("desart"), QString(QChar(u'A' + i))}});
+    art06b *w = apri();
+    QLineEdit *quanw = box(w, "quanw");
+    controls::clickCell(*w->flex1(), 0, ColColli);
+    QTest::keyClicks(quanw, QStringLiteral("2"));
+    QTest::keyClick(quanw, Qt::Key_Return);
+    QTest::keyClick(quanw, Qt::Key_Down);
+    EXPECT_EQ(quanw->text(), QStringLiteral("2"));
+    EXPECT_TRUE(colli(2).isNull()) << "nothing stored before a key";
+    QTest::keyClicks(quanw, QStringLiteral("5"));
+    QTest::keyClick(quanw, Qt::Key_Return);
+    QTest::keyClick(quanw, Qt::Key_Down);
+    QTest::keyClicks(quanw, QStringLiteral("12"));
+    EXPECT_EQ(colli(1).toInt(), 2);
+    EXPECT_EQ(colli(2).toInt(), 5);
+    EXPECT_EQ(colli(3).toInt(), 12);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(w->griglia()->text(r, ColColli), QStringList({"2", "5", "12"}).at(r)) << r;
+}
+
 TEST_F(Art06bTest, TypedQuantitiesAreStoredAsShownAndOnlyOnTheirRow)
 {
     for (int i = 1; i <= 8; ++i)

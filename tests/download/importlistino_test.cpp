@@ -2,6 +2,7 @@
 #include "download/importlistino.h"
 #include "listino_support.h"
 #include "platform/db/database.h"
+#include "platform/db/takeninput.h"
 #include "support/childprocess.h"
 
 #include <functional>
@@ -42,6 +43,17 @@ public: // the table of refused runs prepares files through it
         for (const Articolo &a : articoli)
             righe << riga(a);
         ASSERT_TRUE(textfile::writeLines(lista(), righe));
+    }
+
+    // "Manuale" as a child process runs it, the list named by its own path.
+    ImportListinoJob lavoroLocale() const
+    {
+        ImportListinoJob job;
+        job.corsa = Corsa::Locale;
+        job.localPath = lista();
+        job.shownPath = lista();
+        job.codiceListino = QStringLiteral("01");
+        return job;
     }
 
     ImportListinoOutcome importa(Corsa corsa = Corsa::Scarico, qint32 cedi = 123)
@@ -577,11 +589,7 @@ TEST_F(ImportListinoTest, AListKeptAfterItsCommitIsNotImportedAgain)
                 return SQLITE_OK;
             },
             nullptr);
-        ImportListinoJob job;
-        job.corsa = Corsa::Locale;
-        job.localPath = lista();
-        job.shownPath = lista();
-        job.codiceListino = QStringLiteral("01");
+        ImportListinoJob job = lavoroLocale();
         job.stato = [](const QString &t) {
             ultimoPasso = t == QStringLiteral("Pulizia Listino terminata....");
         };
@@ -606,4 +614,82 @@ TEST_F(ImportListinoTest, AListKeptAfterItsCommitIsNotImportedAgain)
     const ImportListinoOutcome nuovo = importa(Corsa::Locale, 0);
     ASSERT_TRUE(nuovo.done()) << qPrintable(nuovo.messaggio);
     EXPECT_EQ(colonna(QStringLiteral("SELECT codart, przart FROM variazioni")), QStringList{"1|3"});
+}
+
+// "Manuale" stops before its commit, its list left aside. The list that arrives meanwhile (the
+// download leaves one, or a copy by hand) is the one read next, whether the start or the next run
+// settles the older one: that is set apart under a name of its own and both are named. With no
+// newer list the one left aside is read.
+TEST_F(ImportListinoTest, AfterAStoppedManualRunTheNewestListIsRead)
+{
+    const struct
+    {
+        const char *caso;
+        bool nuova; // a newer list came under the name
+        bool avvio; // the start settles before the run
+    } casi[] = {{"new list, settled by the run", true, false},
+                {"new list, settled at the start", true, true},
+                {"no new list", false, false}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        for (const QString &f :
+             QDir(dir.path()).entryList({QStringLiteral("*listarvek*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(f));
+        db.exec(QStringLiteral("DELETE FROM variazioni"));
+        db.exec(QStringLiteral("DELETE FROM articolo"));
+        articoloVecchio(1, 2.0);
+        scriviLista({articolo(1, QStringLiteral("0022500"), QStringLiteral("8000000000010"))});
+        db.close();
+        const int code = exitCodeInChild([this] {
+            Database own;
+            if (!own.open(dir.filePath(QStringLiteral("dati.db"))))
+                return 2;
+            ImportListinoJob job = lavoroLocale();
+            job.stato = [](const QString &t) {
+                if (t == QStringLiteral("Pulizia Listino terminata...."))
+                    _exit(0);
+            };
+            importaListino(own, job);
+            return 3;
+        });
+        ASSERT_EQ(code, 0);
+        ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("dati.db"))));
+        ASSERT_FALSE(QFile::exists(lista()));
+        if (c.nuova)
+            scriviLista({articolo(1, QStringLiteral("0030000"), QStringLiteral("8000000000010"))});
+
+        QStringList detti;
+        if (c.avvio) {
+            for (const auto &s : files::TakenInput::settleAll(db, dir.path()))
+                detti << s.text();
+        }
+        const ImportListinoOutcome out = importa(Corsa::Locale, 0);
+        ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
+        EXPECT_EQ(colonna(QStringLiteral("SELECT codart, przart FROM variazioni")),
+                  QStringList{c.nuova ? "1|3" : "1|2.25"});
+        const QStringList rimasti =
+            QDir(dir.path()).entryList({QStringLiteral("*listarvek*")}, QDir::Files | QDir::Hidden);
+        if (!c.nuova) {
+            EXPECT_EQ(rimasti, QStringList());
+            EXPECT_EQ(detti, QStringList());
+            EXPECT_EQ(out.messoDaParte, QString());
+            continue;
+        }
+        // The older list waits, visible, under its own name; nothing is left hidden.
+        ASSERT_EQ(rimasti.size(), 1) << qPrintable(rimasti.join(u' '));
+        EXPECT_TRUE(rimasti[0].startsWith(QStringLiteral("listarvek.txt.vecchio-")))
+            << qPrintable(rimasti[0]);
+        QFile vecchio(dir.filePath(rimasti[0]));
+        ASSERT_TRUE(vecchio.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(vecchio.readAll().contains("0022500"));
+        const QString parola = (c.avvio ? detti.join(u'\n') : out.messoDaParte);
+        EXPECT_TRUE(parola.contains(QDir::toNativeSeparators(dir.filePath(rimasti[0]))))
+            << qPrintable(parola);
+        EXPECT_TRUE(parola.contains(QStringLiteral("si legge il più recente"))) << qPrintable(parola);
+        if (!c.avvio) {
+            EXPECT_TRUE(out.messoDaParte.startsWith(
+                QStringLiteral("Listino letto dal file C:\\tarvek\\listarvek.txt.")))
+                << qPrintable(out.messoDaParte);
+        }
+    }
 }

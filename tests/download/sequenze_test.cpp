@@ -3,6 +3,7 @@
 #include "catalogue/art06blogic.h"
 #include "ftp_support.h"
 #include "listino_support.h"
+#include "orders/editor/orderlinesmodel.h"
 #include "orders/lists/art07.h"
 #include "orders/lists/art07logic.h"
 #include "platform/ui/sqlgridmodel.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 
@@ -492,11 +494,13 @@ TEST_F(SequenzeTest, AHandImportTotalsAScanAsTheDownloadOfTheSameListDoes)
 
 // Every import that writes the catalogue ends alike under the open windows: the download and
 // "Manuale" of the update window, the offers and the supplier's workbook ("Importa Listino da
-// Excel"). Before each, the clerk has both lists open with quantities typed and the card of an
-// article open. Each road re-prices A from 3,00 to 9,99; the list roads also give B's code another
-// description and C's another VAT rate. After each: the card is closed, both lists show 9,99, A's
-// quantity stays and is named with its new price, B's and C's are dropped and named with what
-// changed, and the order gets what the lists show.
+// Excel"). Before each, the clerk has both lists open with quantities typed, the card of an
+// article open, the conversion card of B's barcode and quick entry showing B. Each road re-prices
+// A from 3,00 to 9,99; the list roads also give B's code another description and C's another VAT
+// rate. After each: both cards are closed (the conversion card's "Conferma" would store B's old
+// values), quick entry shows B as it is now, both lists show 9,99, A's quantity stays and is named
+// with its new price, B's and C's are dropped and named with what changed, and the order gets what
+// the lists show.
 TEST_F(SequenzeTest, EveryCatalogueImportEndsAlikeUnderTheOpenWindows)
 {
     Session &s = t.session();
@@ -565,6 +569,12 @@ TEST_F(SequenzeTest, EveryCatalogueImportEndsAlikeUnderTheOpenWindows)
         {"offerte", offerteNuove, true, 0},
         {"listino fornitore", foglio, false, 2},
     };
+    // B's barcode in the conversion table, as the card shows it.
+    s.dati.insert(QStringLiteral("eanconv"), {{"codfor", 1},
+                                              {"ean", QStringLiteral("8000000000020")},
+                                              {"eanalternativo", QStringLiteral("8000000000020")},
+                                              {"fatconv", 1},
+                                              {"azione", "M"}});
     for (const auto &strada : strade) {
         SCOPED_TRACE(strada.strada);
         // Each road from the same start: the offers leave the site's markup at 25.
@@ -572,6 +582,17 @@ TEST_F(SequenzeTest, EveryCatalogueImportEndsAlikeUnderTheOpenWindows)
             s.dati.exec(QStringLiteral("DELETE FROM ") + QLatin1String(tabella));
         s.ricarico_sede = 0;
         manuale(catalogo(false));
+        // Quick entry first: the editor waits while its article list is open.
+        controls::click(*s.windows().show(QStringLiteral("ord02")), "Command5");
+        QWidget *veloce = s.windows().find<QWidget>(QStringLiteral("Ord01"));
+        ASSERT_NE(veloce, nullptr) << qPrintable(t.shown().join(u'\n'));
+        controls::click(*veloce, "zado");
+        controls::type(*veloce, "codarw", QStringLiteral("8000000000020"));
+        QTest::keyClick(veloce->findChild<QLineEdit *>(QStringLiteral("codarw")), Qt::Key_Return);
+        const auto mostrataDaVeloce = [veloce] {
+            return veloce->findChild<QLineEdit *>(QStringLiteral("descrw"))->text().trimmed();
+        };
+        EXPECT_EQ(mostrataDaVeloce(), QStringLiteral("DETERSIVO PIATTI"));
         const auto [prezzi, articoli] = apriListe();
         ASSERT_NE(prezzi, nullptr);
         ASSERT_NE(articoli, nullptr);
@@ -582,10 +603,20 @@ TEST_F(SequenzeTest, EveryCatalogueImportEndsAlikeUnderTheOpenWindows)
                                   rigaDi(prezzi->griglia(), catalogue::listino::ColCodice, 1),
                                   catalogue::listino::ColDescrizione);
         ASSERT_TRUE(s.windows().isOpen(QStringLiteral("art03")));
+        s.codice_fornitore = 1;
+        s.ean_corrente = QStringLiteral("8000000000020");
+        QWidget *conversione = s.windows().show(QStringLiteral("ali03"));
+        ASSERT_NE(conversione, nullptr);
+        EXPECT_EQ(conversione->findChild<QLineEdit *>(QStringLiteral("desarw"))->text().trimmed(),
+                  QStringLiteral("DETERSIVO PIATTI"));
         t.messages().clear();
 
         strada.importa();
         EXPECT_FALSE(s.windows().isOpen(QStringLiteral("art03")));
+        EXPECT_FALSE(s.windows().isOpen(QStringLiteral("ali03")));
+        EXPECT_EQ(mostrataDaVeloce(), strada.offerta ? QStringLiteral("DETERSIVO PIATTI")
+                                                     : QStringLiteral("AMMORBIDENTE LAVANDA 3L"));
+        s.windows().unload(QStringLiteral("Ord01"));
         const QStringList mostrati = t.shown();
         ASSERT_EQ(mostrati.size(), strada.altriMessaggi + 1) << qPrintable(mostrati.join(u'\n'));
         EXPECT_EQ(mostrati.last(), avviso + (strada.offerta ? QString() : tolte) + cambiata);
@@ -613,6 +644,132 @@ TEST_F(SequenzeTest, EveryCatalogueImportEndsAlikeUnderTheOpenWindows)
         ASSERT_EQ(ordinate.size(), strada.offerta ? 3 : 1) << qPrintable(ordinate.join(u' '));
         EXPECT_EQ(ordinate.first(), QStringLiteral("1|4|9.99|6"));
         EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT COUNT(*) FROM quantita_sospese")).toInt(), 0);
+    }
+}
+
+// Both lists open side by side: a quantity typed in either shows at once in the other, also one
+// changed or emptied, and the article list's "Confermi" orders what both show.
+TEST_F(SequenzeTest, AQuantityTypedInEitherListShowsInTheOther)
+{
+    manuale({art(1, "0030000", "8000000000013"), art(2, "0020000", "8000000000020"),
+             art(3, "0050000", "8000000000037")});
+    const auto [prezzi, articoli] = apriListe();
+    ASSERT_NE(prezzi, nullptr);
+    ASSERT_NE(articoli, nullptr);
+    digita(*prezzi, 1, QStringLiteral("3"));
+    EXPECT_EQ(colliMostrati(*prezzi, *articoli, 1), QStringLiteral("3|3"));
+    digita(*articoli, 2, QStringLiteral("4"));
+    EXPECT_EQ(colliMostrati(*prezzi, *articoli, 2), QStringLiteral("4|4"));
+    digita(*prezzi, 2, QStringLiteral("7"));
+    EXPECT_EQ(colliMostrati(*prezzi, *articoli, 2), QStringLiteral("7|7"));
+    digita(*articoli, 3, QStringLiteral("5"));
+    digita(*articoli, 3, QStringLiteral("0"));
+    EXPECT_EQ(colliMostrati(*prezzi, *articoli, 3), QStringLiteral("0|0"));
+
+    controls::click(*articoli, "Command1");
+    EXPECT_EQ(righe(), QStringList({"1|3|3|6", "2|7|2|6"}));
+}
+
+// A line still to send whose code this week's list gives to another product, by download and by
+// "Manuale": the import's end names it, "Crea file" names it again and builds the file without
+// its order while the other order goes, and once the clerk types the line again in the editor it
+// takes the article as it is now and its order goes. A description changed only in case and
+// spacing names the same product; a VAT rate changed does not.
+TEST_F(SequenzeTest, ALineWhoseCodeNowNamesAnotherProductHoldsItsOrderUntilTypedAgain)
+{
+    Session &s = t.session();
+    const auto catalogo = [](bool nuovo) {
+        Articolo a = art(1, "0030000", "8000000000013");
+        Articolo b = art(2, "0020000", "8000000000020");
+        b.descrizione = QString::fromLatin1(nuovo ? "DETERSIVO PIATTI LIMONE 1L" : "COLA ALPINA 500G");
+        Articolo c = art(3, "0050000", "8000000000037");
+        c.descrizione = QString::fromLatin1(nuovo ? "olio  extra Vergine" : "OLIO EXTRA VERGINE");
+        Articolo d = art(4, "0050000", "8000000000044");
+        d.iva = QString::fromLatin1(nuovo ? "22" : "04");
+        return QList<Articolo>{a, b, c, d};
+    };
+    const auto scarico = [&] {
+        remoto(QStringLiteral("tarvek.it/listarvek.txt"), listino(catalogo(true)));
+        t.scriviFile(QStringLiteral("C:\\tarvek\\darurazavev.txt"), "202400031000123S\r\n");
+        aggiorna("Cmd_ric");
+    };
+    const auto aMano = [&] { manuale(catalogo(true)); };
+    // "Crea file Ordine Normale" for orders 1 and 2: the records of the file built.
+    s.modo_invio = 3;
+    const auto creaFile = [&] {
+        s.dati.exec(QStringLiteral("UPDATE testa SET sel = 'X'"));
+        trxordM invio(s);
+        invio.show();
+        invio.findChild<QLineEdit *>(QStringLiteral("datcow"))->setText(QStringLiteral("12-03-2024"));
+        controls::click(invio, "Command1");
+        QFile f(invio.findChild<QLineEdit *>(QStringLiteral("nomefile"))->text());
+        QStringList record;
+        if (f.open(QIODevice::ReadOnly))
+            record = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        // The order lines, without the file's closing lines.
+        return record.filter(QStringLiteral(";"));
+    };
+    const QString nominate = QStringLiteral(
+        "Queste righe da inviare hanno un codice che il listino dà ora a un altro prodotto: il loro ordine "
+        "NON viene inviato finché la riga non è ribattuta (prende l'articolo com'è ora) o cambiata.\n"
+        "Ordine 1/2024, riga 2, articolo 2 COLA ALPINA 500G: ora DETERSIVO PIATTI LIMONE 1L\n"
+        "Ordine 1/2024, riga 4, articolo 4 ARTICOLO 4: IVA da 4 a 22");
+    testdata::testa(s.dati, 2024, 2,
+                    {{QStringLiteral("dataor"), QStringLiteral("2024-03-05 00:00:00")},
+                     {QStringLiteral("fl3ts"), QStringLiteral("I")},
+                     {QStringLiteral("codlis"), QStringLiteral("01")}});
+    const struct
+    {
+        const char *strada;
+        std::function<void()> importa;
+    } strade[] = {{"download", scarico}, {"Manuale", aMano}};
+    for (const auto &strada : strade) {
+        SCOPED_TRACE(strada.strada);
+        for (const char *tabella : {"articolo", "codean", "movimenti"})
+            s.dati.exec(QStringLiteral("DELETE FROM ") + QLatin1String(tabella));
+        manuale(catalogo(false));
+        t.messages().clear();
+        // Order 1 orders A, B, C and D; order 2 orders A.
+        for (const char *ean : {"8000000000013", "8000000000020", "8000000000037", "8000000000044"})
+            scansiona(QString::fromLatin1(ean));
+        s.orderHandOver().makeCurrent(2024, 2, QStringLiteral("05/03/2024"));
+        scansiona(QStringLiteral("8000000000013"));
+        s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("05/03/2024"));
+        ASSERT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+        ASSERT_EQ(righe(1).size(), 4);
+
+        strada.importa();
+        EXPECT_EQ(t.shown(), QStringList{nominate});
+
+        t.messages().clear();
+        const QStringList soloIlSecondo = creaFile();
+        EXPECT_EQ(t.shown(), QStringList{nominate});
+        ASSERT_EQ(soloIlSecondo.size(), 1) << qPrintable(soloIlSecondo.join(u'\n'));
+        EXPECT_TRUE(soloIlSecondo.first().contains(QStringLiteral(";000000001;8000000000013;")))
+            << qPrintable(soloIlSecondo.first());
+
+        // The clerk types lines 2 and 4 again in the editor: they take the articles as they are now.
+        for (const auto &[riga, ean] : {std::pair{1, "8000000000020"}, std::pair{3, "8000000000044"}}) {
+            QWidget *editor = s.windows().show(QStringLiteral("ord02"));
+            ASSERT_NE(editor, nullptr);
+            controls::clickCell(*editor->findChild<QTableView *>(QStringLiteral("flex1")), riga,
+                                OrderLinesModel::CodiceEan);
+            QWidget *veloce = s.windows().find<QWidget>(QStringLiteral("Ord01"));
+            ASSERT_NE(veloce, nullptr);
+            controls::click(*veloce, "zado");
+            controls::type(*veloce, "codarw", QString::fromLatin1(ean));
+            QTest::keyClick(veloce->findChild<QLineEdit *>(QStringLiteral("codarw")), Qt::Key_Return);
+            controls::click(*veloce, "tasto2");
+            s.windows().unload(QStringLiteral("Ord01"));
+        }
+        ASSERT_EQ(righe(1).size(), 4);
+        t.messages().clear();
+        const QStringList tutti = creaFile();
+        EXPECT_TRUE(t.shown().isEmpty()) << qPrintable(t.shown().join(u'\n'));
+        EXPECT_EQ(tutti.size(), 5) << qPrintable(tutti.join(u'\n'));
+        for (const char *codice : {";000000002;", ";000000004;"})
+            EXPECT_EQ(tutti.filter(QLatin1String(codice)).size(), 1) << qPrintable(tutti.join(u'\n'));
+        s.windows().unload(QStringLiteral("ord02"));
     }
 }
 

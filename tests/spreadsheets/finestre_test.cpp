@@ -244,6 +244,36 @@ TEST_F(FinestreFogliTest, AFlyerWorkbookWithNoExtensionIsReadByItsContentFromLib
     EXPECT_EQ(righe(1), QStringList({"101 CT 2 12 24.00 8000000000017", "102 PZ 3 3 6.00 8000000000031"}));
 }
 
+// The list holds the workbooks the clerk may import: not the archives a download leaves in the
+// data folder (zip packages of text, whatever their name says), nor the program's own templates.
+// A workbook removed or added outside the window is followed when the clerk comes back to it.
+TEST_F(FinestreFogliTest, TheListHoldsTheShopsWorkbooksAndFollowsTheFolder)
+{
+    for (const char *nome : {"ordine.xlsx", "origine.xls", "origine.xlsx"})
+        workbook(QString::fromLatin1(nome), {{"O", {}}});
+    for (const char *nome : {"listarvek.rar", "voriradura.zip"}) {
+        ZipPackage archivio;
+        archivio.setEntry(QStringLiteral("listarvek.txt"), "000000001ARTICOLO 1\r\n");
+        QString error;
+        ASSERT_TRUE(archivio.write(ts.local(QStringLiteral("C:\\tarvek\\") + QLatin1String(nome)), &error))
+            << error.toStdString();
+    }
+    auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06f")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->elencoFile(), QStringList({"ordine.xlsx"}));
+
+    // The file manager takes the focus, the clerk removes the workbook and saves another.
+    QWidget altrove;
+    altrove.show();
+    QApplication::setActiveWindow(&altrove);
+    ASSERT_TRUE(QFile::remove(ts.local(QStringLiteral("C:\\tarvek\\ordine.xlsx"))));
+    workbook(QStringLiteral("nuovo.xlsx"), {{"O", {}}});
+    EXPECT_EQ(w->elencoFile(), QStringList({"ordine.xlsx"}));
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->elencoFile(), QStringList({"nuovo.xlsx"}));
+}
+
 // "Importa" checks the last row, then the file; "Elimina file" deletes only a workbook of the list.
 TEST_F(FinestreFogliTest, ChecksAndDeletion)
 {

@@ -252,7 +252,7 @@ AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QS
     }
     // Taken aside before it is read: a file is imported once, and one written meanwhile under the
     // same name waits for the next take-over.
-    files::TakenInput input = files::TakenInput::take(session.dati, percorso);
+    files::TakenInput input = files::TakenInput::take(session.dati, percorso, files::TakenInput::Kind::Adds);
     if (input.status() == files::TakenInput::Status::Missing) {
         esito.messaggio = QStringLiteral("Il file %1 non è più presente.").arg(nomeFile);
         return esito;

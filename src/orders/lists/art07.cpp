@@ -199,6 +199,9 @@ art07::art07(Session &session, Tipo tipo, QWidget *parent)
         affidaOrdine(std::nullopt);
     on(&session.links(), &WindowLinks::catalogoCambiato, [this] { rileggiCatalogo(); });
     on(&session.links(), &WindowLinks::quantitaOrdinate, [this] { rileggiCatalogo(); });
+    on(&session.links(), &WindowLinks::quantitaDigitata, [this](qint32 codart) {
+        orders::articoli::mostraColli(m_session.dati, *m_model, ColCodice, ColColli, codart);
+    });
 
     // Opening.
     Session &s = m_session;
@@ -281,8 +284,10 @@ void art07::quantitaDigitata(const QString &testo)
         return;
     }
     // The cell shows only what is stored: nothing for an article no longer there.
-    if (scriviQuantita(m_session.dati, m_articolo, testo))
+    if (scriviQuantita(m_session.dati, m_articolo, testo)) {
         m_model->setCellValue(m_rigaGriglia, ColColli, testo);
+        emit m_session.links().quantitaDigitata(m_articolo);
+    }
 }
 
 void art07::rileggiCatalogo()

@@ -8,6 +8,7 @@
 #include "orders/ordertotals.h"
 #include "orders/quantita.h"
 #include "platform/db/database.h"
+#include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
 
 #include <QSqlQuery>
@@ -120,6 +121,16 @@ bool scriviQuantita(Database &db, qint32 codart, const QString &testo)
         return false;
     return db.update(QStringLiteral("articolo"), {{QStringLiteral("colli"), *quantita}},
                      QStringLiteral("codart = ?"), {codart}) > 0;
+}
+
+void mostraColli(Database &db, ui::SqlGridModel &lista, int colCodice, int colColli, qint32 codart)
+{
+    const auto colli = db.first(QStringLiteral("SELECT colli FROM articolo WHERE codart = ?"), {codart});
+    const QVariant ora = colli ? colli->value(0) : QVariant();
+    // The rows read so far: a row still to read shows what is stored when it comes.
+    for (int r = 0; r < lista.rowCount(); ++r)
+        if (lista.value(r, colCodice).toInt() == codart && lista.value(r, colColli) != ora)
+            lista.setCellValue(r, colColli, ora);
 }
 
 double prezzoRiga(double przart, double przoff, double ricarico)

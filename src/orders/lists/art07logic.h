@@ -9,6 +9,9 @@
 
 class Database;
 class Session;
+namespace ui {
+class SqlGridModel;
+}
 
 // The article list of the order editor (art07) and the picker of the conversion card (art07b):
 // the list query, its searches, the "Ord" column, the quantities being chosen and the line writer.
@@ -68,6 +71,10 @@ qint32 cercaBarcode(Database &db, const QString &testo);
 // A key typed in the quantity cell: a number replaces the article's colli, any other text leaves it;
 // an empty text changes nothing. True when colli was written.
 bool scriviQuantita(Database &db, qint32 codart, const QString &testo);
+
+// The "Colli" cell of the rows of article `codart` in a list (either list: its code and quantity
+// columns) as the catalogue holds it now: a quantity typed in the other list shows here.
+void mostraColli(Database &db, ui::SqlGridModel &lista, int colCodice, int colColli, qint32 codart);
 
 // The price of a line: the offer price when above 0, else the list price with the site markup.
 double prezzoRiga(double przart, double przoff, double ricarico);

@@ -147,6 +147,7 @@ Ord01::Ord01(Session &session, Variante variante, QWidget *parent)
     m_umw->installEventFilter(this);
     on(&session.orderHandOver(), &CurrentOrderHandOver::currentOrderChanged,
        [this](qint32 anno, qint32 numero) { seguiOrdine(anno, numero); });
+    on(&session.links(), &WindowLinks::catalogoCambiato, [this] { rileggiArticolo(); });
 
     // Loading.
     Session &s = m_session;
@@ -223,6 +224,17 @@ void Ord01::mostraArticolo(const Articolo &a)
     m_descrw->setText(a.desart);
     m_umw->setText(a.umart);
     m_colliw->setText(QStringLiteral("1"));
+}
+
+void Ord01::rileggiArticolo()
+{
+    // The article shown is the one the next Enter writes: after an import, as the catalogue holds
+    // it now (nothing shown when the code left it).
+    if (m_modo != Modo::CodiceEan || m_descrw->text().isEmpty() || m_codarw->text().isEmpty())
+        return;
+    const auto a = trovaArticolo(m_session.dati, classificaInvio(m_codarw->text(), m_modo));
+    m_descrw->setText(a ? a->desart : QString());
+    m_umw->setText(a ? a->umart : QString());
 }
 
 void Ord01::invioCodice()

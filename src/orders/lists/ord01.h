@@ -38,6 +38,7 @@ protected:
 private:
     void invioCodice();      // Enter in codarw
     void clickQuantita();    // click in colliw
+    void rileggiArticolo();  // the article shown, after a catalogue import
     void carica();           // "CONFERMA", Enter in colliw or in the unit list
     void sceltaUnita(int n); // Option1..Option5 (1 = "CT" ... 5 = "PD")
     void tasto(int n);       // keypad button n

@@ -93,6 +93,23 @@ bool ZipPackage::read(const QString &path, QString *error)
     return true;
 }
 
+bool ZipPackage::holds(const QString &path, const QString &name)
+{
+    std::unique_ptr<archive, ReadCloser> a(archive_read_new());
+    archive_read_support_format_zip(a.get());
+    if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK)
+        return false;
+    archive_entry *entry = nullptr;
+    while (archive_read_next_header(a.get(), &entry) == ARCHIVE_OK) {
+        const char *utf8 = archive_entry_pathname_utf8(entry);
+        if (utf8 && QString::fromUtf8(utf8) == name)
+            return true;
+        if (archive_read_data_skip(a.get()) != ARCHIVE_OK)
+            return false;
+    }
+    return false;
+}
+
 bool ZipPackage::write(const QString &path, QString *error) const
 {
     files::WholeFile file;

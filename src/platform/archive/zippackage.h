@@ -20,6 +20,9 @@ public:
     // Writes the package beside the path and puts it in place only when complete.
     bool write(const QString &path, QString *error) const;
 
+    // Whether the zip at path holds an entry of that name; only its headers are read.
+    static bool holds(const QString &path, const QString &name);
+
     bool contains(const QString &name) const { return indexOf(name) >= 0; }
     QByteArray entry(const QString &name) const;
     // Replaces an entry, or adds it at the end.

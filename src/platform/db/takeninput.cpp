@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <utility>
 
 namespace files {
@@ -17,10 +18,12 @@ namespace {
 
 const QString asideSuffix = QStringLiteral(".taken");
 
-// The journal of taken files whose import was committed; rows of files deleted are dropped.
+// The journal of taken files whose import was committed; rows of files deleted are dropped. Beside
+// it, the folders files were taken from, so that the start settles them all.
 void ensureJournal(Database &db)
 {
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS taken_inputs (token TEXT PRIMARY KEY)"));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS taken_folders (folder TEXT PRIMARY KEY)"));
 }
 
 bool recorded(Database &db, const QString &token)
@@ -38,12 +41,17 @@ void forget(Database &db, const QString &token)
     }
 }
 
+// The token of a replacing door's file ends with this mark, so that what a stopped run left is
+// settled by its kind without the door.
+const QString replacesMark = QStringLiteral("-n");
+
 // A token that sorts by the time of the taking, so the oldest file aside is taken first.
-QString newToken()
+QString newToken(TakenInput::Kind kind)
 {
-    return QStringLiteral("%1-%2")
+    return QStringLiteral("%1-%2%3")
         .arg(QDateTime::currentMSecsSinceEpoch(), 12, 36, QLatin1Char('0'))
-        .arg(QRandomGenerator::system()->generate64(), 13, 36, QLatin1Char('0'));
+        .arg(QRandomGenerator::system()->generate64(), 13, 36, QLatin1Char('0'))
+        .arg(kind == TakenInput::Kind::Replaces ? replacesMark : QString());
 }
 
 // ".<name>.<token>.taken"
@@ -57,6 +65,10 @@ struct Aside
     QString path;
     QString original;
     QString token;
+    TakenInput::Kind kind() const
+    {
+        return token.endsWith(replacesMark) ? TakenInput::Kind::Replaces : TakenInput::Kind::Adds;
+    }
 };
 
 // The files left aside in a folder, oldest first.
@@ -77,7 +89,36 @@ std::vector<Aside> asideFiles(const QString &folder)
     return found;
 }
 
+// The older file of a replacing door, set apart under a name the clerk sees: "<name>.vecchio-<when
+// it was taken>", with a number when that is taken too.
+QString setApart(const Aside &a)
+{
+    const qint64 when = a.token.section(u'-', 0, 0).toLongLong(nullptr, 36);
+    const QString base = a.original + QStringLiteral(".vecchio-") +
+                         QDateTime::fromMSecsSinceEpoch(when).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n < 100; ++n) {
+        const QString target = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+        if (QFileInfo::exists(target))
+            continue;
+        return QFile::rename(a.path, target) ? target : QString();
+    }
+    return {};
+}
+
 } // namespace
+
+QString TakenInput::Settled::text() const
+{
+    const QString name = QDir::toNativeSeparators(original);
+    if (kind == Kind::Replaces)
+        return QStringLiteral("Il file %1 lasciato da un'elaborazione interrotta è più vecchio di quello "
+                              "arrivato dopo con lo stesso nome: si legge il più recente, il vecchio è "
+                              "stato messo da parte come %2.")
+            .arg(name, QDir::toNativeSeparators(waiting));
+    return QStringLiteral("Il file %1 lasciato da un'elaborazione interrotta attende la prossima "
+                          "acquisizione, prima del file arrivato dopo con lo stesso nome.")
+        .arg(name);
+}
 
 TakenInput::TakenInput(Database *db, Status status, QString original, QString aside, QString token,
                        QString reason)
@@ -92,7 +133,8 @@ TakenInput::TakenInput(Database *db, Status status, QString original, QString as
 TakenInput::TakenInput(TakenInput &&other) noexcept
     : m_db(other.m_db), m_status(other.m_status), m_original(std::move(other.m_original)),
       m_aside(std::move(other.m_aside)), m_token(std::move(other.m_token)),
-      m_reason(std::move(other.m_reason)), m_open(other.m_open)
+      m_reason(std::move(other.m_reason)), m_settled(std::move(other.m_settled)), m_earlier(other.m_earlier),
+      m_open(other.m_open)
 {
     other.m_open = false;
 }
@@ -103,50 +145,93 @@ TakenInput::~TakenInput()
         giveBack();
 }
 
-void TakenInput::settle(Database &db, const QString &folder)
+std::vector<TakenInput::Settled> TakenInput::settle(Database &db, const QString &folder)
 {
+    std::vector<Settled> told;
     const std::vector<Aside> files = asideFiles(folder);
     if (files.empty())
-        return;
+        return told;
     ensureJournal(db);
     for (const Aside &a : files) {
         if (recorded(db, a.token)) {
             if (QFile::remove(a.path))
                 forget(db, a.token);
-        } else {
-            // QFile::rename never replaces: a new file under the name keeps this one aside.
-            QFile::rename(a.path, a.original);
+            continue;
+        }
+        // QFile::rename never replaces: a new file under the name keeps this one aside.
+        if (QFile::rename(a.path, a.original))
+            continue;
+        if (!QFileInfo::exists(a.original))
+            continue; // it could not be moved: the next settling tries again
+        if (a.kind() == Kind::Adds) {
+            told.push_back({Kind::Adds, a.original, a.path});
+        } else if (const QString apart = setApart(a); !apart.isEmpty()) {
+            told.push_back({Kind::Replaces, a.original, apart});
         }
     }
+    return told;
 }
 
-TakenInput TakenInput::take(Database &db, const QString &localPath)
+std::vector<TakenInput::Settled> TakenInput::settleAll(Database &db, const QString &root)
+{
+    std::vector<Settled> told;
+    ensureJournal(db);
+    QString under = QDir(root).absolutePath();
+    if (!under.endsWith(u'/'))
+        under += u'/';
+    QStringList folders;
+    for (QSqlQuery q = db.exec(QStringLiteral("SELECT folder FROM taken_folders ORDER BY folder")); q.next();)
+        folders << q.value(0).toString();
+    for (const QString &folder : folders) {
+        // A database moved with another root keeps the folders of the old one: not ours to touch.
+        if (!(folder + u'/').startsWith(under))
+            continue;
+        const std::vector<Settled> here = settle(db, folder);
+        told.insert(told.end(), here.begin(), here.end());
+        if (asideFiles(folder).empty())
+            db.exec(QStringLiteral("DELETE FROM taken_folders WHERE folder = ?"), {folder});
+    }
+    return told;
+}
+
+TakenInput TakenInput::take(Database &db, const QString &localPath, Kind kind)
 {
     const QFileInfo info(localPath);
     const QString original = info.absoluteFilePath();
+    std::vector<Settled> settled;
     try {
-        settle(db, info.absolutePath());
+        settled = settle(db, info.absolutePath());
         ensureJournal(db);
+        db.exec(QStringLiteral("INSERT OR IGNORE INTO taken_folders (folder) VALUES (?)"),
+                {info.absolutePath()});
     } catch (const DbError &e) {
         return TakenInput(&db, Status::CannotRename, original, {}, {}, QString::fromUtf8(e.what()));
     }
+    const auto taken = [&](QString aside, QString token, bool earlier) {
+        TakenInput in(&db, Status::Taken, original, std::move(aside), std::move(token));
+        in.m_settled = std::move(settled);
+        in.m_earlier = earlier;
+        return in;
+    };
 
-    // A file of this name that an earlier run left aside comes before the newer one.
-    for (const Aside &a : asideFiles(info.absolutePath())) {
-        if (a.original == original)
-            return TakenInput(&db, Status::Taken, original, a.path, a.token);
+    // Input that adds: a file of this name that an earlier run left aside comes before the newer one.
+    if (kind == Kind::Adds) {
+        for (const Aside &a : asideFiles(info.absolutePath())) {
+            if (a.original == original)
+                return taken(a.path, a.token, true);
+        }
     }
     if (!info.isFile())
         return TakenInput(&db, Status::Missing, original, {}, {});
     // Of two names differing only in case neither is taken.
     if (const QString refused = notToRead(original); !refused.isEmpty())
         return TakenInput(&db, Status::CannotRename, original, {}, {}, refused);
-    const QString token = newToken();
+    const QString token = newToken(kind);
     const QString aside = info.dir().filePath(asideName(info.fileName(), token));
     QFile file(original);
     if (!file.rename(aside))
         return TakenInput(&db, Status::CannotRename, original, {}, {}, file.errorString());
-    return TakenInput(&db, Status::Taken, original, aside, token);
+    return taken(aside, token, false);
 }
 
 void TakenInput::record()

@@ -4,17 +4,39 @@
 
 class Database;
 
+#include <vector>
+
 // An input file taken by an import. Before it is read the file is renamed aside in its own folder
 // (a hidden name that no listing offers), so that what a terminal writes under the original name
 // meanwhile waits for the next run. The import records the taking in its own transaction and the
 // file is deleted after the commit; a run that fails puts it back. A file left aside by a run that
-// ended early is settled by the next one: deleted when its import was committed, otherwise put
-// back under its name (or, when a new file came under that name, taken first).
+// ended early is settled at the next start and by the next run: deleted when its import was
+// committed, otherwise put back under its name. When a new file came under that name meanwhile,
+// the door's kind decides: input that adds (readings, order files) keeps the older file aside and
+// takes it first, so every file counts once, oldest first; input that replaces (a price list)
+// reads the newer one and sets the older aside under a name of its own, telling the clerk.
 namespace files {
 
 class TakenInput
 {
 public:
+    enum class Kind
+    {
+        Adds,    // every file once, oldest first
+        Replaces // the newest file is read; an older one left aside is set apart, named
+    };
+
+    // What settling did that the clerk must know: a file left aside that was not put back.
+    struct Settled
+    {
+        Kind kind = Kind::Adds;
+        QString original; // the name it was taken from
+        QString waiting;  // Adds: the file aside, read before the newer one; Replaces: where it was set
+                          // apart
+        // The clerk's words, naming the files as the system shows them.
+        QString text() const;
+    };
+
     enum class Status
     {
         Taken,
@@ -24,10 +46,13 @@ public:
     };
 
     // Takes the file at localPath, after settling what earlier runs left in its folder.
-    static TakenInput take(Database &db, const QString &localPath);
+    static TakenInput take(Database &db, const QString &localPath, Kind kind);
 
     // Settles the files earlier runs left aside in a folder (see above).
-    static void settle(Database &db, const QString &folder);
+    static std::vector<Settled> settle(Database &db, const QString &folder);
+    // Settles every folder a run has taken a file from, below `root`: the start does it before
+    // any window, so that no door meets what a stopped run left.
+    static std::vector<Settled> settleAll(Database &db, const QString &root);
 
     TakenInput(TakenInput &&other) noexcept;
     TakenInput &operator=(TakenInput &&) = delete;
@@ -39,6 +64,10 @@ public:
     const QString &reason() const { return m_reason; }
     // The file to read.
     const QString &path() const { return m_aside; }
+    // What the taking settled first in the file's folder.
+    const std::vector<Settled> &settled() const { return m_settled; }
+    // Adds: the file taken is one an earlier run left aside, read before a newer one of its name.
+    bool fromEarlierRun() const { return m_earlier; }
 
     // Inside the import's transaction: notes the file as imported. While a file is taken the
     // database's commits are durable, so an order survives a power cut that the file's deletion
@@ -62,6 +91,8 @@ private:
     QString m_aside;
     QString m_token;
     QString m_reason;
+    std::vector<Settled> m_settled;
+    bool m_earlier = false;
     bool m_open = false; // taken and neither finished nor given back
 };
 

@@ -1,5 +1,6 @@
 #include "platform/workbook/office.h"
 
+#include "platform/archive/zippackage.h"
 #include "platform/files/readfile.h"
 #include "platform/process/waitprocess.h"
 
@@ -48,7 +49,10 @@ WorkbookKind workbookKind(const QString &path)
     const QByteArray head = file.read(compound.size());
     if (head == compound)
         return WorkbookKind::Xls;
-    return head.startsWith(zip) ? WorkbookKind::Xlsx : WorkbookKind::Other;
+    // A zip is a workbook only with a workbook inside: a downloaded archive is none.
+    return head.startsWith(zip) && ZipPackage::holds(path, QStringLiteral("xl/workbook.xml"))
+               ? WorkbookKind::Xlsx
+               : WorkbookKind::Other;
 }
 
 Office::Office(std::chrono::seconds timeLimit) : m_timeLimit(timeLimit) {}

@@ -11,8 +11,9 @@
 // The refusal of a file that no spreadsheet program can read as a workbook.
 QString unreadableWorkbook(const QString &path);
 
-// What a file's first bytes make it, whatever its name ends with: an .xls workbook (an OLE2
-// compound file), an .xlsx one (a zip package), or neither (also when it cannot be read).
+// What a file's content makes it, whatever its name ends with: an .xls workbook (an OLE2
+// compound file), an .xlsx one (a zip package holding a workbook), or neither (also when it
+// cannot be read).
 enum class WorkbookKind
 {
     Xls,

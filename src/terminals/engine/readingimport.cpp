@@ -301,7 +301,7 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
     std::optional<files::TakenInput> input;
     QString readPath = job.localPath;
     if (job.deletion.takesFile) {
-        input.emplace(files::TakenInput::take(db, job.localPath));
+        input.emplace(files::TakenInput::take(db, job.localPath, files::TakenInput::Kind::Adds));
         if (input->status() == files::TakenInput::Status::Missing) {
             out.status = ImportOutcome::Status::FileMissing;
             return out;

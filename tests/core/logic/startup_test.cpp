@@ -3,16 +3,19 @@
 #include "database/schema.h"
 #include "orders/dainviare.h"
 #include "orders/orderstore.h"
+#include "platform/db/takeninput.h"
 #include "support/childprocess.h"
 #include "support/core_testsession.h"
 #include "support/fulldisk.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QSqlQuery>
+#include <unistd.h>
 
 namespace {
 
@@ -699,4 +702,49 @@ TEST(Startup, LockLeftByAKilledProgramDoesNotKeepTheShopOut)
 
     MainWindowState state;
     EXPECT_TRUE(startup::run(t.session(), state)) << t.shown().join('|').toStdString();
+}
+
+// Runs stopped before their commit left a reading file and the price list aside, and newer files
+// came under both names. The start settles both before any window: the readings wait, first and
+// named; the older list is set apart, named, so the next "Manuale" reads the newer one.
+TEST(Startup, FilesAStoppedRunLeftAsideAreSettledByTheirDoorsKind)
+{
+    CoreTestSession t;
+    ASSERT_TRUE(t.creaDatabase());
+    const QString letture = t.local(QStringLiteral("C:\\PDT3100\\dati.txt"));
+    const QString listino = t.local(QStringLiteral("C:\\tarvek\\listarvek.txt"));
+    t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"), "letture vecchie");
+    t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), "listino vecchio");
+    const QString dati = t.datiPath();
+    const int code = exitCodeInChild([&] {
+        Database own;
+        if (!own.open(dati))
+            return 2;
+        using files::TakenInput;
+        TakenInput a = TakenInput::take(own, letture, TakenInput::Kind::Adds);
+        TakenInput b = TakenInput::take(own, listino, TakenInput::Kind::Replaces);
+        _exit(a.taken() && b.taken() ? 0 : 3);
+    });
+    ASSERT_EQ(code, 0);
+    t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"), "letture nuove");
+    t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), "listino nuovo");
+
+    MainWindowState state;
+    ASSERT_TRUE(startup::run(t.session(), state)) << t.shown().join('|').toStdString();
+    const QStringList shown = t.shown();
+    const auto told = [&shown](const QString &file, const QString &words) {
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const QString &m) { return m.contains(file) && m.contains(words); });
+    };
+    EXPECT_TRUE(told(QDir::toNativeSeparators(letture), QStringLiteral("attende la prossima acquisizione")))
+        << shown.join('|').toStdString();
+    EXPECT_TRUE(told(QDir::toNativeSeparators(listino), QStringLiteral("si legge il più recente")))
+        << shown.join('|').toStdString();
+    QFile nuovo(listino);
+    ASSERT_TRUE(nuovo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(nuovo.readAll(), "listino nuovo");
+    const QStringList tarvek = QDir(QFileInfo(listino).path())
+                                   .entryList({QStringLiteral("*listarvek*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(tarvek.size(), 2) << tarvek.join('|').toStdString();
+    EXPECT_TRUE(tarvek.contains(QStringLiteral("listarvek.txt")));
 }

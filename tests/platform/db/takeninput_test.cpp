@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 using files::TakenInput;
+using Kind = files::TakenInput::Kind;
 
 namespace {
 
@@ -51,13 +52,13 @@ protected:
     }
 
     // A child process takes the file and ends without any clean-up, after or before its commit.
-    void crashedRun(const QString &path, bool committed)
+    void crashedRun(const QString &path, bool committed, Kind kind = Kind::Adds)
     {
         const int code = exitCodeInChild([&] {
             Database own;
             if (!own.open(dir.filePath(QStringLiteral("dati.db"))))
                 return 2;
-            TakenInput in = TakenInput::take(own, path);
+            TakenInput in = TakenInput::take(own, path, kind);
             if (!in.taken())
                 return 3;
             if (committed) {
@@ -79,7 +80,7 @@ protected:
 TEST_F(TakenInputTest, TakenAsideReadThenDeletedAndNewReadingsWait)
 {
     write(input(), "prime letture");
-    TakenInput in = TakenInput::take(db, input());
+    TakenInput in = TakenInput::take(db, input(), Kind::Adds);
     ASSERT_TRUE(in.taken()) << in.reason().toStdString();
     EXPECT_FALSE(QFile::exists(input()));
     EXPECT_EQ(QFileInfo(in.path()).path(), folder()); // same folder, hidden name
@@ -100,7 +101,7 @@ TEST_F(TakenInputTest, FailedRunPutsTheFileBack)
 {
     write(input(), "letture");
     {
-        TakenInput in = TakenInput::take(db, input());
+        TakenInput in = TakenInput::take(db, input(), Kind::Adds);
         ASSERT_TRUE(in.taken());
         // Nothing committed: leaving the scope gives the file back.
     }
@@ -109,17 +110,17 @@ TEST_F(TakenInputTest, FailedRunPutsTheFileBack)
     EXPECT_FALSE(db.durableCommits());
 
     // When a new file came under the name meanwhile, the old one waits aside and comes first.
-    TakenInput first = TakenInput::take(db, input());
+    TakenInput first = TakenInput::take(db, input(), Kind::Adds);
     ASSERT_TRUE(first.taken());
     write(input(), "dopo");
     first.giveBack();
     EXPECT_EQ(read(input()), "dopo");
-    TakenInput again = TakenInput::take(db, input());
+    TakenInput again = TakenInput::take(db, input(), Kind::Adds);
     ASSERT_TRUE(again.taken());
     EXPECT_EQ(read(again.path()), "letture");
     commit(again);
     EXPECT_TRUE(again.finish());
-    TakenInput last = TakenInput::take(db, input());
+    TakenInput last = TakenInput::take(db, input(), Kind::Adds);
     ASSERT_TRUE(last.taken());
     EXPECT_EQ(read(last.path()), "dopo");
 }
@@ -142,19 +143,80 @@ TEST_F(TakenInputTest, RunsThatEndedEarlyAreSettledByTheNextOne)
     // The imported file is never imported again; the other waits under its name.
     EXPECT_EQ(entries(), QStringList{QStringLiteral("dati2.txt")});
     EXPECT_EQ(read(other), "in attesa");
-    EXPECT_EQ(TakenInput::take(db, input()).status(), TakenInput::Status::Missing);
+    EXPECT_EQ(TakenInput::take(db, input(), Kind::Adds).status(), TakenInput::Status::Missing);
 }
 
 TEST_F(TakenInputTest, MissingFileAndFailedRenameAreToldApart)
 {
-    EXPECT_EQ(TakenInput::take(db, input()).status(), TakenInput::Status::Missing);
+    EXPECT_EQ(TakenInput::take(db, input(), Kind::Adds).status(), TakenInput::Status::Missing);
 
     // The aside name of a name this long is over the file system's limit: the rename fails.
     const QString longName = folder() + u'/' + QString(240, u'x');
     write(longName, "letture");
-    TakenInput in = TakenInput::take(db, longName);
+    TakenInput in = TakenInput::take(db, longName, Kind::Adds);
     EXPECT_EQ(in.status(), TakenInput::Status::CannotRename);
     EXPECT_FALSE(in.reason().isEmpty());
     EXPECT_EQ(read(longName), "letture");
     EXPECT_FALSE(db.durableCommits());
+}
+
+// A run stopped before its commit leaves its file aside; a newer file comes under the name. The
+// start settles every folder a run took from, by the door's kind: input that adds keeps the older
+// file first and names it; input that replaces reads the newer one and sets the older apart,
+// visible and named. Without a newer file either kind is put back silently; a committed file goes.
+TEST_F(TakenInputTest, TheStartSettlesAStoppedRunByItsDoorsKind)
+{
+    const struct
+    {
+        const char *name;
+        Kind kind;
+        bool committed;
+        bool newer;
+        QStringList first; // what the next two takings read
+        bool told;
+    } cases[] = {
+        {"adds, newer file", Kind::Adds, false, true, {"vecchio", "nuovo"}, true},
+        {"replaces, newer file", Kind::Replaces, false, true, {"nuovo", "<none>"}, true},
+        {"adds, alone", Kind::Adds, false, false, {"vecchio", "<none>"}, false},
+        {"replaces, alone", Kind::Replaces, false, false, {"vecchio", "<none>"}, false},
+        {"replaces, committed", Kind::Replaces, true, true, {"nuovo", "<none>"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &e : entries())
+            QFile::remove(folder() + u'/' + e);
+        write(input(), "vecchio");
+        db.close();
+        crashedRun(input(), c.committed, c.kind);
+        ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("dati.db"))));
+        if (c.newer)
+            write(input(), "nuovo");
+
+        // A folder of another root is left as it is.
+        EXPECT_TRUE(TakenInput::settleAll(db, dir.filePath(QStringLiteral("altro"))).empty());
+        const std::vector<TakenInput::Settled> told = TakenInput::settleAll(db, dir.path());
+        ASSERT_EQ(told.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(told[0].kind, c.kind);
+            EXPECT_TRUE(told[0].text().contains(QDir::toNativeSeparators(input())))
+                << qPrintable(told[0].text());
+        }
+        if (c.told && c.kind == Kind::Replaces) {
+            EXPECT_TRUE(
+                QFileInfo(told[0].waiting).fileName().startsWith(QStringLiteral("dati.txt.vecchio-")));
+            EXPECT_EQ(read(told[0].waiting), "vecchio");
+            EXPECT_TRUE(told[0].text().contains(QDir::toNativeSeparators(told[0].waiting)));
+        }
+        QStringList read2;
+        for (int i = 0; i < 2; ++i) {
+            TakenInput in = TakenInput::take(db, input(), c.kind);
+            read2 << (in.taken() ? QString::fromLatin1(read(in.path())) : QStringLiteral("<none>"));
+            EXPECT_EQ(in.fromEarlierRun(), in.taken() && c.kind == Kind::Adds && c.newer && i == 0);
+            if (in.taken()) {
+                commit(in);
+                in.finish();
+            }
+        }
+        EXPECT_EQ(read2, c.first);
+    }
 }
