@@ -1,3 +1,4 @@
+#include "core/startup.h"
 #include "finestre_fixture.h"
 #include "sending/testiinvio.h"
 
@@ -1241,4 +1242,55 @@ TEST_F(InterruzioneTest, InviaAgainAfterALostReplyAsksThenSendsOrMarks)
             EXPECT_FALSE(attivo(*w, "Command3"));
         }
     }
+}
+
+// The workbook window built ordine.xls with the three orders; the editor's "Esporta" of order 1 then
+// wrote its own ordine.xls in the same place. "Invia" mails nothing and marks nothing: the clerk
+// reads that the file changed and is to be built again, and "Invia" goes off. Built again, the three
+// orders go in one mail.
+TEST_F(InterruzioneTest, AnExportOverTheBuiltWorkbookIsNotSentLibreOffice)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    ordiniDaCapo();
+    daCapo();
+    serverInLocale(ftp, smtp, false);
+    s.modo_invio = 0;
+    s.codice_cliente = 1;
+    startup::posaModelli(s);
+    app::registerWindows(s);
+    trxordMB w(s);
+    w.setOffice(std::make_shared<Office>());
+    premi(w, "Command1");
+    ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+    const QString costruito = testo(w, "nomefile");
+
+    s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("04/03/2024"));
+    QWidget *editor = s.windows().show(QStringLiteral("ord02"));
+    ASSERT_NE(editor, nullptr);
+    ts.messages().script(msg::Answer::Yes);
+    premi(*editor, "Command9");
+    s.windows().unloadAll();
+    ASSERT_TRUE(QFile::exists(QDir::fromNativeSeparators(costruito)));
+
+    ts.messages().clear();
+    premi(w, "Command3");
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral("L'ordine NON è stato inviato: il file %1 è cambiato dopo la "
+                                         "creazione: crearlo di nuovo.")
+                              .arg(costruito)});
+    EXPECT_EQ(smtp.mails().size(), 0);
+    EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("I")) << numero;
+    EXPECT_FALSE(attivo(w, "Command3"));
+    ASSERT_TRUE(attivo(w, "Command1"));
+
+    ts.messages().clear();
+    premi(w, "Command1");
+    ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+    premi(w, "Command3");
+    EXPECT_EQ(smtp.mails().size(), 1) << ts.shown().join('|').toStdString();
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
 }
