@@ -1166,6 +1166,7 @@ TEST_F(InterruzioneTest, ADocumentRewrittenAfterItsBuildIsNotSent)
         EXPECT_FALSE(attivo(*w, "Command3"));
         EXPECT_TRUE(attivo(*w, "Command1"));
         EXPECT_TRUE(figlio<QPushButton>(*w, "Command1")->isVisibleTo(w.get()));
+        guarda(*w, QStringLiteral("documento-cambiato-") + QString::number(&strada - strade));
 
         // Built again, it goes once.
         ts.messages().clear();
