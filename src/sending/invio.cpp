@@ -215,8 +215,9 @@ Marcatura Invio::segna(std::unique_ptr<Transaction> &blocco, const std::function
 void Invio::avvisaRigheEscluse(const SentOrders &inviati)
 {
     const qsizetype promozione = inviati.perVolantini.size();
-    const qsizetype altre = inviati.leftOut.size() - promozione;
-    if (promozione == 0 && altre <= 0)
+    const qsizetype senzaTipo = inviati.senzaTipo.size();
+    const qsizetype altre = inviati.leftOut.size() - promozione - senzaTipo;
+    if (promozione == 0 && senzaTipo == 0 && altre <= 0)
         return;
     QString testo = QStringLiteral("Non tutte le righe sono nel documento: gli ordini che le contengono "
                                    "restano da inviare con le sole righe escluse.");
@@ -227,6 +228,11 @@ void Invio::avvisaRigheEscluse(const SentOrders &inviati)
     if (altre > 0)
         testo += QStringLiteral("\n") + QString::number(altre) +
                  QStringLiteral(" righe di surgelati sotto il minimo restano per il prossimo invio.");
+    if (senzaTipo > 0)
+        testo +=
+            QStringLiteral("\n") + QString::number(senzaTipo) +
+            QStringLiteral(" righe senza tipo di merce (articoli non trovati nel catalogo) restano per il "
+                           "prossimo invio: il documento le lascia fuori con i surgelati sotto il minimo.");
     m_s.messages().inform(testo, msg::Icon::Exclamation);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <utility>
 
 namespace sending {
 
@@ -45,12 +46,12 @@ SentOrders SentOrders::senza(const QSet<OrderKey> &esclusi) const
             if (contenuto.contains(k))
                 resto.contenuto.insert(k, contenuto.value(k));
         }
-    for (const LineKey &k : leftOut)
-        if (tiene(k))
-            resto.leftOut.insert(k);
-    for (const LineKey &k : perVolantini)
-        if (tiene(k))
-            resto.perVolantini.insert(k);
+    for (const auto &[da, a] : {std::pair{&leftOut, &resto.leftOut},
+                                {&perVolantini, &resto.perVolantini},
+                                {&senzaTipo, &resto.senzaTipo}})
+        for (const LineKey &k : *da)
+            if (tiene(k))
+                a->insert(k);
     return resto;
 }
 

@@ -34,6 +34,8 @@ struct SentOrders
     QSet<LineKey> leftOut;
     // Of those, the promotion lines: they go out with the flyer workbooks.
     QSet<LineKey> perVolantini;
+    // And those without a goods type, left out with the frozen goods under the minimum.
+    QSet<LineKey> senzaTipo;
     // Of the carried lines, what the file holds, as the selection read it.
     QHash<LineKey, Contenuto> contenuto;
     // Of each order, the header field the file or document carries: its delivery site, as the

@@ -499,13 +499,20 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
         const QVariant tipoArticolo = found ? l->tipartArticolo : QVariant();
         const QString offerta = found ? text(l->tipoffArticolo) : QString();
         const bool inPromo = promo.contains(code(*l));
-        if (senzaSurgelati && !differs(l->tipart, QStringLiteral("0")))
+        if (senzaSurgelati && l->tipart.isNull()) {
+            // Left out with the frozen goods, though it may be none: told as what it is.
+            reason =
+                found ? QStringLiteral(
+                            "senza tipo di merce, esclusa con i surgelati sotto il minimo di 15 colli")
+                      : QStringLiteral("articolo non trovato nel catalogo, senza tipo di merce: esclusa con "
+                                       "i surgelati sotto il minimo di 15 colli");
+            r.senzaTipo.insert(l->key);
+        } else if (senzaSurgelati && !differs(l->tipart, QStringLiteral("0"))) {
             reason = QStringLiteral("surgelati sotto il minimo di 15 colli");
-        else if (inPromo && department && !(tipoArticolo.isNull() || tipoArticolo.toString() == u'0') &&
-                 !(offerta == u'V' && s.escludi_gran_risparmio != 0))
+        } else if (inPromo && (!department || (!(tipoArticolo.isNull() || tipoArticolo.toString() == u'0') &&
+                                               !(offerta == u'V' && s.escludi_gran_risparmio != 0)))) {
             reason = QStringLiteral("articolo in promozione");
-        else if (inPromo && !department)
-            reason = QStringLiteral("articolo in promozione");
+        }
         if (!reason.isEmpty()) {
             r.leftOut.insert(l->key);
             if (inPromo)

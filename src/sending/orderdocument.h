@@ -38,6 +38,7 @@ struct DocumentResult
     Selection selection;
     QSet<LineKey> leftOut;
     QSet<LineKey> inPromozione; // of those, the promotion lines
+    QSet<LineKey> senzaTipo;    // and the lines without a goods type (articles not found, mostly)
 };
 
 // The expected file of the sending windows: drive C:, the data folder, "ORDINE.PDF".

@@ -1697,3 +1697,49 @@ TEST_F(VitaOrdineTest, DeletingTheWaitingLineClosesAPartlySentOrder)
     EXPECT_EQ(sulServer(ftp).size(), 2) << ts.shown().join('|').toStdString();
     EXPECT_EQ(leggiTesta(2024, 3).value(0).toString(), QStringLiteral("T"));
 }
+
+// Under the frozen minimum the department document leaves out the frozen lines and those without a
+// goods type (an article not found in the catalogue): each is told as what it is, in the status box
+// and in the warning before the mail, never the second as frozen goods.
+TEST_F(FinestreTest, ALineWithoutAGoodsTypeLeftOutIsToldAsWhatItIs)
+{
+    SmtpTestServer smtp;
+    postaDelNegozio();
+    s.porta_smtp = smtp.port();
+    s.modo_invio = 0;
+    Riga r;
+    r.bns = 2;
+    r.articoli = 77;
+    r.tipart = QStringLiteral("0");
+    r.quantita = 14;
+    riga(r);
+    r.bns = 3;
+    r.articoli = 555;
+    r.tipart = QVariant();
+    r.quantita = 2;
+    r.descrizione = QStringLiteral("SCONOSCIUTO");
+    riga(r);
+    trxordM w(s);
+    premi(w, "Command1");
+    ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+    const QString box = statoFinestra(w);
+    EXPECT_TRUE(
+        box.contains(QStringLiteral("Riga non stampata: ordine 1/2024 articolo 77 ARTICOLO (surgelati sotto "
+                                    "il minimo di 15 colli)")))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral(
+        "Riga non stampata: ordine 1/2024 articolo 555 SCONOSCIUTO (articolo non trovato nel catalogo, senza "
+        "tipo di merce: esclusa con i surgelati sotto il minimo di 15 colli)")))
+        << box.toStdString();
+    premi(w, "Command3");
+    ASSERT_FALSE(ts.shown().isEmpty());
+    EXPECT_EQ(
+        ts.shown().first(),
+        QStringLiteral("Non tutte le righe sono nel documento: gli ordini che le contengono restano da "
+                       "inviare con le sole righe escluse.\n"
+                       "1 righe di surgelati sotto il minimo restano per il prossimo invio.\n"
+                       "1 righe senza tipo di merce (articoli non trovati nel catalogo) restano per il "
+                       "prossimo invio: il documento le lascia fuori con i surgelati sotto il minimo."));
+    EXPECT_EQ(smtp.mails().size(), 1);
+    EXPECT_EQ(righeInviate(2024, 1), 1);
+}

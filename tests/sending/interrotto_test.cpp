@@ -1,3 +1,4 @@
+#include "core/startup.h"
 #include "finestre_fixture.h"
 #include "sending/testiinvio.h"
 
@@ -1112,6 +1113,185 @@ TEST_F(InterruzioneTest, ADamagedRecordSetAsideOnTheClerksWordLetsTheSendingGo)
         QFileInfo(registro).dir().entryList({QStringLiteral("invio_in_corso.json.illeggibile-*")});
     EXPECT_EQ(messiDaParte.size(), 1);
     EXPECT_EQ(smtp.mails().size(), 1);
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+}
+
+// Between "Crea file" and "Invia" another build wrote the same document (the other PDF window, a
+// second window in the same minute, another "Crea Aggiunta") after order 2 gained a line. "Invia"
+// sends nothing of it: the clerk reads which file changed and that it is to be built again, nothing
+// is marked, no record stays, "Invia" goes off and the build is offered. Built again, the orders go
+// once. On every road.
+TEST_F(InterruzioneTest, ADocumentRewrittenAfterItsBuildIsNotSent)
+{
+    for (const Strada &strada : strade) {
+        SCOPED_TRACE(strada.nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        avviati = 0;
+        const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        const QString costruito = testo(*w, "nomefile");
+        Riga r;
+        r.numero = 2;
+        r.bns = 2;
+        r.articoli = 101;
+        r.quantita = 5;
+        riga(r);
+        {
+            // The other window that writes the same document.
+            const Strada &altra = strada.modo == 0 ? strade[strada.soloPdf ? 4 : 5] : strada;
+            const std::unique_ptr<FinestraInvio> seconda = finestraDi(altra);
+            premi(*seconda, altra.crea);
+            ASSERT_TRUE(attivo(*seconda, "Command3")) << ts.shown().join('|').toStdString();
+            ASSERT_EQ(testo(*seconda, "nomefile").compare(costruito, Qt::CaseInsensitive) == 0 ||
+                          !QFile::exists(QDir::fromNativeSeparators(costruito)),
+                      true);
+        }
+        s.modo_invio = strada.modo;
+        ts.messages().clear();
+        premi(*w, "Command3");
+        const QString percorso = QDir::fromNativeSeparators(costruito);
+        const QString perche = QFile::exists(percorso) ? QStringLiteral("è cambiato dopo la creazione")
+                                                       : QStringLiteral("non c'è più");
+        EXPECT_EQ(ts.shown(),
+                  QStringList{QStringLiteral("L'ordine NON è stato inviato: il file %1 %2: crearlo di nuovo.")
+                                  .arg(costruito, perche)});
+        EXPECT_TRUE(tuttiSulServer(ftp).filter(QStringLiteral(".TXT")).isEmpty());
+        EXPECT_EQ(smtp.mails().size(), 0);
+        EXPECT_EQ(avviati, 0);
+        EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+            EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("I")) << numero;
+        EXPECT_FALSE(attivo(*w, "Command3"));
+        EXPECT_TRUE(attivo(*w, "Command1"));
+        EXPECT_TRUE(figlio<QPushButton>(*w, "Command1")->isVisibleTo(w.get()));
+        guarda(*w, QStringLiteral("documento-cambiato-") + QString::number(&strada - strade));
+
+        // Built again, it goes once.
+        ts.messages().clear();
+        premi(*w, "Command1");
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        premi(*w, "Command3");
+        const QStringList file = tuttiSulServer(ftp).filter(QStringLiteral(".TXT"));
+        const QList<QVariantMap> mail = smtp.mails();
+        const auto consegne = file.size() - file.filter(QStringLiteral("clienti")).size() +
+                              std::count_if(mail.cbegin(), mail.cend(), allegatoPdf) + avviati;
+        EXPECT_EQ(consegne, 1) << ts.shown().join('|').toStdString();
+        for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+            EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QLatin1String(strada.marca ? "T" : "I"))
+                << numero;
+    }
+}
+
+// The reply to a sending is lost (a mail taken whole, or a file the server cannot hand back): the
+// status box never says that it did not go, the documents stay built and ticked, and "Invia" is
+// offered again. Pressed, it asks whether the distributor got it. Yes: it goes now, once; No: its
+// orders are marked, nothing goes, and "Invia" goes off. From each window that mails or uploads.
+TEST_F(InterruzioneTest, InviaAgainAfterALostReplyAsksThenSendsOrMarks)
+{
+    for (const int i : {0, 1, 4, 5}) {
+        for (const msg::Answer risposta : {msg::Answer::Yes, msg::Answer::No}) {
+            const Strada &strada = strade[i];
+            const bool posta = strada.modo == 0;
+            SCOPED_TRACE(std::string(strada.nome) + (risposta == msg::Answer::Yes ? ", sì" : ", no"));
+            FtpTestServer ftp(false, 0, true, 0, posta ? 0 : FtpTestServer::SenzaLettura);
+            SmtpTestServer perso({}, {}, false, true);
+            SmtpTestServer buono;
+            const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, perso);
+            if (!posta) {
+                Transport t = Transport::standard();
+                t.uploader = [u = t.uploader] { return std::make_unique<Interrotto>(u(), true, false); };
+                w->setTransport(t);
+            }
+            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+            premi(*w, "Command3");
+            const QString box = statoFinestra(*w);
+            EXPECT_FALSE(box.contains(QStringLiteral("NON E STATO INVIATO"))) << box.toStdString();
+            EXPECT_FALSE(box.contains(QStringLiteral("NON E' STATO INVIATO"))) << box.toStdString();
+            EXPECT_EQ(box.contains(QStringLiteral("NON SI SA SE IL MESSAGGIO È ARRIVATO")), posta)
+                << box.toStdString();
+            EXPECT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+            EXPECT_TRUE(figlio<QCheckBox>(*w, "nor")->isChecked());
+            const QStringList primi = tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/"));
+
+            // Pressed again, the line good again.
+            s.porta_smtp = buono.port();
+            w->setTransport(Transport::standard());
+            ts.messages().clear();
+            ts.messages().script(risposta);
+            premi(*w, "Command3");
+            ASSERT_FALSE(ts.messages().shown().empty());
+            EXPECT_EQ(ts.messages().shown().front().buttons, msg::Buttons::YesNoCancel)
+                << ts.shown().join('|').toStdString();
+            const bool di = risposta == msg::Answer::Yes;
+            const QList<QVariantMap> mail = buono.mails();
+            EXPECT_EQ(std::count_if(mail.cbegin(), mail.cend(), allegatoPdf), posta && di ? 1 : 0)
+                << ts.shown().join('|').toStdString();
+            // Yes: the cut file went from the server and its orders came again, in one file.
+            const QStringList file = tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/"));
+            EXPECT_EQ(file.size(), posta ? 0 : 1) << file.join(u' ').toStdString();
+            if (!posta && !di) {
+                EXPECT_EQ(file, primi);
+            }
+            for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+                EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T"))
+                    << numero << ts.shown().join('|').toStdString();
+            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+            EXPECT_FALSE(attivo(*w, "Command3"));
+        }
+    }
+}
+
+// The workbook window built ordine.xls with the three orders; the editor's "Esporta" of order 1 then
+// wrote its own ordine.xls in the same place. "Invia" mails nothing and marks nothing: the clerk
+// reads that the file changed and is to be built again, and "Invia" goes off. Built again, the three
+// orders go in one mail.
+TEST_F(InterruzioneTest, AnExportOverTheBuiltWorkbookIsNotSentLibreOffice)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    ordiniDaCapo();
+    daCapo();
+    serverInLocale(ftp, smtp, false);
+    s.modo_invio = 0;
+    s.codice_cliente = 1;
+    startup::posaModelli(s);
+    app::registerWindows(s);
+    trxordMB w(s);
+    w.setOffice(std::make_shared<Office>());
+    premi(w, "Command1");
+    ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+    const QString costruito = testo(w, "nomefile");
+
+    s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("04/03/2024"));
+    QWidget *editor = s.windows().show(QStringLiteral("ord02"));
+    ASSERT_NE(editor, nullptr);
+    ts.messages().script(msg::Answer::Yes);
+    premi(*editor, "Command9");
+    s.windows().unloadAll();
+    ASSERT_TRUE(QFile::exists(QDir::fromNativeSeparators(costruito)));
+
+    ts.messages().clear();
+    premi(w, "Command3");
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral("L'ordine NON è stato inviato: il file %1 è cambiato dopo la "
+                                         "creazione: crearlo di nuovo.")
+                              .arg(costruito)});
+    EXPECT_EQ(smtp.mails().size(), 0);
+    EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("I")) << numero;
+    EXPECT_FALSE(attivo(w, "Command3"));
+    ASSERT_TRUE(attivo(w, "Command1"));
+
+    ts.messages().clear();
+    premi(w, "Command1");
+    ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+    premi(w, "Command3");
+    EXPECT_EQ(smtp.mails().size(), 1) << ts.shown().join('|').toStdString();
     for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
 }

@@ -369,6 +369,7 @@ void FinestraInvio::creaFileOccupato()
             return std::nullopt;
         SentOrders inviati = SentOrders::from(r.selection, r.leftOut);
         inviati.perVolantini = r.inPromozione;
+        inviati.senzaTipo = r.senzaTipo;
         mostraTotali(r.selection, inviati);
         return inviati;
     };
