@@ -65,8 +65,12 @@ QStringList cambiDellaRiga(const QVariant &descrizione, const QVariant &iva, con
 {
     if (desart.isNull())
         return {};
-    const QString scritta = descrizione.toString();
-    return altroProdotto({scritta, ivaDellaRiga(iva)}, {desart.toString(), ivaDellaRiga(ivart)},
+    // A line written without a description or a rate (0) says nothing of the product's.
+    const QString scritta =
+        descrizione.toString().trimmed().isEmpty() ? desart.toString() : descrizione.toString();
+    const QVariant ivaOra = ivaDellaRiga(ivart);
+    const QVariant ivaScritta = ivaDellaRiga(iva).toDouble() == 0 ? ivaOra : ivaDellaRiga(iva);
+    return altroProdotto({scritta, ivaScritta}, {desart.toString(), ivaOra},
                          scritta.size() >= campoPiuCorto ? scritta.size() : 0);
 }
 

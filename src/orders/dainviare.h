@@ -50,7 +50,8 @@ struct RigaDiAltroProdotto
 
 // The rule for one line: what its article, as the catalogue holds it now (`desart`, `ivart`; null
 // when the catalogue has no such article), changed of the product the line names; empty when the
-// line still names its article's product.
+// line still names its article's product. A line written without a description or a VAT rate (0)
+// is not compared on it.
 QStringList cambiDellaRiga(const QVariant &descrizione, const QVariant &iva, const QVariant &desart,
                            const QVariant &ivart);
 

@@ -222,12 +222,12 @@ QString Lis06::cartella() const
                                          : m_finestra.cartella;
 }
 
-void Lis06::changeEvent(QEvent *event)
+bool Lis06::event(QEvent *event)
 {
     // Back from the file manager: the list shows the folder as it is now.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::WindowActivate)
         guarded([this] { aggiornaElenco(); });
-    Form::changeEvent(event);
+    return Form::event(event);
 }
 
 void Lis06::aggiornaElenco()

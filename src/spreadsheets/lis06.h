@@ -49,7 +49,7 @@ public:
     const Esito &esito() const { return m_esito; }
 
 protected:
-    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // "Elimina file", "Importa"; a click on the file list.

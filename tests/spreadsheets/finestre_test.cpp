@@ -262,16 +262,16 @@ TEST_F(FinestreFogliTest, TheListHoldsTheShopsWorkbooksAndFollowsTheFolder)
     ASSERT_TRUE(w);
     EXPECT_EQ(w->elencoFile(), QStringList({"ordine.xlsx"}));
 
-    // The file manager takes the focus, the clerk removes the workbook and saves another.
-    QWidget altrove;
-    altrove.show();
-    QApplication::setActiveWindow(&altrove);
+    // In the file manager the clerk removes the workbook and saves another; the window system
+    // then gives the window back its activation.
     ASSERT_TRUE(QFile::remove(ts.local(QStringLiteral("C:\\tarvek\\ordine.xlsx"))));
     workbook(QStringLiteral("nuovo.xlsx"), {{"O", {}}});
     EXPECT_EQ(w->elencoFile(), QStringList({"ordine.xlsx"}));
-    QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QEvent attivata(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &attivata);
     EXPECT_EQ(w->elencoFile(), QStringList({"nuovo.xlsx"}));
+    if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty())
+        w->grab().save(grabs + QStringLiteral("/lis06f-elenco.png"));
 }
 
 // "Importa" checks the last row, then the file; "Elimina file" deletes only a workbook of the list.
