@@ -63,7 +63,11 @@ bool righe(const QJsonValue &value, QSet<LineKey> &keys, QHash<LineKey, Contenut
 {
     if (!value.isArray() && !value.isUndefined())
         return false;
-    for (const QJsonValue &v : value.toArray()) {
+    const QJsonArray tutte = value.toArray();
+    keys.reserve(tutte.size());
+    if (contenuto)
+        contenuto->reserve(tutte.size());
+    for (const QJsonValue &v : tutte) {
         const QJsonArray k = v.toArray();
         const qsizetype n = k.size();
         if (n != 3 && (!contenuto || (n != 6 && n != 7)))
@@ -252,7 +256,7 @@ bool invioChiuso(Database &db, const InvioInCorso &r)
 {
     if (!r.id.isEmpty() && db.first(QStringLiteral("SELECT 1 FROM invii_chiusi WHERE id = ?"), {r.id}))
         return true;
-    return !r.inviati.carried.isEmpty() && senzaGiaSegnate(db, r.inviati).carried.isEmpty();
+    return tutteSegnate(db, r.inviati);
 }
 
 } // namespace sending

@@ -94,6 +94,32 @@ Riscontro riscontra(Database &db, const SentOrders &inviati)
     return r;
 }
 
+bool tutteSegnate(Database &db, const SentOrders &inviati)
+{
+    if (inviati.carried.isEmpty())
+        return false;
+    QHash<OrderKey, std::optional<std::vector<orders::RigaSalvata>>> lette;
+    for (const LineKey &k : inviati.carried) {
+        const OrderKey o{k.anno, k.numero};
+        auto ordine = lette.find(o);
+        if (ordine == lette.end()) {
+            const auto testata = orders::testataSalvata(db, o.anno, o.numero);
+            ordine = lette.insert(o, testata && stessa(inviati.identitaOrdine.value(o), testata->identita)
+                                         ? std::optional(orders::righeSalvate(db, o.anno, o.numero))
+                                         : std::nullopt);
+        }
+        if (!*ordine)
+            return false;
+        const auto riga =
+            std::lower_bound((*ordine)->cbegin(), (*ordine)->cend(), k.bns,
+                             [](const orders::RigaSalvata &r, qint32 bns) { return r.bns < bns; });
+        if (riga == (*ordine)->cend() || riga->bns != k.bns || !riga->inviata ||
+            !stessa(inviati.identita.value(k), riga->identita))
+            return false;
+    }
+    return true;
+}
+
 SentOrders senzaGiaSegnate(Database &db, const SentOrders &inviati)
 {
     const Riscontro ora = riscontra(db, inviati);

@@ -36,6 +36,9 @@ Riscontro riscontra(Database &db, const SentOrders &inviati);
 // The same sending without the lines marked since (and the orders left without any). A line gone
 // is kept: the comparison before the marking names its order.
 SentOrders senzaGiaSegnate(Database &db, const SentOrders &inviati);
+// Every carried line was marked since (none carried: false). Stops at the first that was not,
+// reading each order's lines once.
+bool tutteSegnate(Database &db, const SentOrders &inviati);
 
 // A record that keeps the keys only: what its carried lines held, taken from the stored lines when
 // the order file read back from the server holds the same records (article, quantity, price), in
