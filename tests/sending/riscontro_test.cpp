@@ -67,8 +67,9 @@ TEST_F(RiscontroTest, WhatWentIsSettledByEachOrdersAndLinesIdentityAndQuantity)
          },
          {{2024, 1}},
          0,
-         {QStringLiteral("l'ordine 2/2024 è stato cancellato dopo l'invio: avvisare il distributore (l'ordine "
-                         "che ora ha il suo numero è un altro e resta da inviare)")}},
+         {QStringLiteral(
+             "l'ordine 2/2024 è stato cancellato dopo l'invio: avvisare il distributore (l'ordine "
+             "che ora ha il suo numero è un altro e resta da inviare)")}},
         {"riga nuova con il suo numero",
          [](Database &db) {
              orders::eliminaRiga(db, 2024, 2, 1, orders::Eliminazione::DaInviare);
@@ -76,16 +77,18 @@ TEST_F(RiscontroTest, WhatWentIsSettledByEachOrdersAndLinesIdentityAndQuantity)
          },
          {{2024, 1}, {2024, 2}},
          0,
-         {QStringLiteral("l'ordine 2/2024, riga 1: cancellata dopo l'invio: avvisare il distributore (la riga "
-                         "che ora ha il suo numero è un'altra e resta da inviare)")}},
+         {QStringLiteral(
+             "l'ordine 2/2024, riga 1: cancellata dopo l'invio: avvisare il distributore (la riga "
+             "che ora ha il suo numero è un'altra e resta da inviare)")}},
         {"quantità cresciuta e prezzo cambiato",
          [](Database &db) {
              db.exec(QStringLiteral("UPDATE movimenti SET quantita = 7, prezzo = 2 WHERE bnumer = 1"));
          },
          {{2024, 1}, {2024, 2}},
          1,
-         {QStringLiteral("l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 7: i 4 in più "
-                         "restano da inviare; il prezzo è cambiato dopo l'invio, il distributore la ha a 1,00")}},
+         {QStringLiteral(
+             "l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 7: i 4 in più "
+             "restano da inviare; il prezzo è cambiato dopo l'invio, il distributore la ha a 1,00")}},
         {"quantità scesa",
          [](Database &db) { db.exec(QStringLiteral("UPDATE movimenti SET quantita = 2 WHERE bnumer = 1")); },
          {{2024, 1}, {2024, 2}},
@@ -96,8 +99,9 @@ TEST_F(RiscontroTest, WhatWentIsSettledByEachOrdersAndLinesIdentityAndQuantity)
          [](Database &db) { db.exec(QStringLiteral("UPDATE movimenti SET prezzo = 2 WHERE bnumer = 1")); },
          {{2024, 1}, {2024, 2}},
          0,
-         {QStringLiteral("l'ordine 1/2024, riga 1: il prezzo è cambiato dopo l'invio, il distributore la ha a "
-                         "1,00")}},
+         {QStringLiteral(
+             "l'ordine 1/2024, riga 1: il prezzo è cambiato dopo l'invio, il distributore la ha a "
+             "1,00")}},
         {"segnato nel frattempo",
          [](Database &db) {
              Transaction tx(db);
