@@ -277,6 +277,8 @@ CREATE TABLE movimenti (
     bflag2 INTEGER,
     bflag3 INTEGER,
     sel TEXT(1) COLLATE NOCASE,
+    -- the line's own identity, given at its creation: no deletion passes it to a later line
+    identita INTEGER,
     PRIMARY KEY (bannoc, bnumer, bns)
 );
 -- the newest unsent line of an article, which the price list's "Ord" column shows for each row
@@ -343,6 +345,8 @@ CREATE TABLE testa (
     ordine_tipo TEXT(15) COLLATE NOCASE,
     data1 TEXT(10) COLLATE NOCASE,
     data2 TEXT(10) COLLATE NOCASE,
+    -- the order's own identity, given at its creation: no deletion passes it to a later order
+    identita INTEGER,
     PRIMARY KEY (anno, numero)
 );
 

@@ -107,6 +107,7 @@ int assestaPrimaApertura(Session &s)
         return 0;
     Transaction tx(s.dati);
     const int riaperti = schemaupgrade::ordiniRiattivatiVecchi(s.dati);
+    schemaupgrade::identitaMancanti(s.dati);
     schemaupgrade::segnaAperto(s.dati);
     tx.commit();
     return riaperti;

@@ -277,6 +277,25 @@ void tabelleProprie(Database &db)
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS quantita_sospese (codart INTEGER PRIMARY KEY, "
                            "desart TEXT, colli REAL, prezzo REAL, imbart REAL, umart TEXT, ivart REAL)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS invii_chiusi (id TEXT PRIMARY KEY)"));
+    bool aggiunta = false;
+    for (const char *tabella : {"testa", "movimenti"}) {
+        const QString t = QString::fromLatin1(tabella);
+        if (!db.hasTable(t) || db.fields(t).contains(QStringLiteral("identita"), Qt::CaseInsensitive))
+            continue;
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN identita INTEGER").arg(t));
+        aggiunta = true;
+    }
+    if (aggiunta)
+        identitaMancanti(db);
+}
+
+void identitaMancanti(Database &db)
+{
+    // SQLite's random() is 64 bits from the system's source, as the store's own stamps are.
+    for (const char *tabella : {"testa", "movimenti"})
+        if (db.hasTable(QString::fromLatin1(tabella)))
+            db.exec(QStringLiteral("UPDATE %1 SET identita = random() WHERE identita IS NULL OR identita = 0")
+                        .arg(QLatin1String(tabella)));
 }
 
 namespace {

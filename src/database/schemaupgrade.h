@@ -34,7 +34,12 @@ bool chiaveEanconv(Database &db);
 // The program's own tables a database made before them lacks (the imported workbooks' digests,
 // the numbers of the order files sent, the quantities held through a catalogue import), as a new
 // database has them.
+// Also the identity of each order and line (testa.identita, movimenti.identita), given to every row
+// that has none when the column is added.
 void tabelleProprie(Database &db);
+// Every order and line without an identity gets one (the rows of a database made before it, or
+// copied from the old program's Access file).
+void identitaMancanti(Database &db);
 
 // How far a long step went, in thousandths; told from the thread that runs the step.
 using Avanzamento = std::function<void(int millesimi)>;

@@ -6,6 +6,7 @@
 #include "platform/vb/dates.h"
 
 #include <iterator>
+#include <QRandomGenerator>
 #include <QSqlRecord>
 #include <QStringList>
 
@@ -17,7 +18,7 @@ namespace {
 constexpr const char *lineColumns[] = {
     "bannoc", "bnumer",   "bns",    "bdator", "articoli", "eanrig", "descrizione", "unitam", "imballo",
     "prezzo", "quantita", "colli",  "totrig", "iva",      "desgru", "codgru",      "dessot", "des50",
-    "tipoff", "tipart",   "desfor", "note",   "bflag1",   "bflag2", "bflag3",      "sel"};
+    "tipoff", "tipart",   "desfor", "note",   "bflag1",   "bflag2", "bflag3",      "sel",    "identita"};
 
 const QString &lineInsertSql()
 {
@@ -48,6 +49,14 @@ std::optional<Line> importiRiga(Database &db, qint32 anno, qint32 numero, qint32
     if (!r)
         return std::nullopt;
     return lineFromRecord(*r);
+}
+
+qint64 nuovaIdentita()
+{
+    qint64 n = 0;
+    while (n == 0)
+        n = qint64(QRandomGenerator::system()->generate64() >> 1);
+    return n;
 }
 
 void noteChange(Database &db, OrderChange change, qint32 anno, qint32 numero, qint32 daRiga)
@@ -216,6 +225,7 @@ Line lineFromRecord(const QSqlRecord &r)
     l.bflag2 = v("bflag2").toDouble();
     l.bflag3 = v("bflag3").toInt() != 0;
     l.sel = v("sel").toString();
+    l.identita = v("identita").toLongLong();
     return l;
 }
 
@@ -237,6 +247,7 @@ void insertHeader(Database &db, Header &header)
         {QStringLiteral("codlis"), header.codlis},
         {QStringLiteral("fl1ts"), header.fl1ts},
         {QStringLiteral("fl3ts"), header.fl3ts},
+        {QStringLiteral("identita"), header.identita = nuovaIdentita()},
     };
     for (const auto &[name, value] : {std::pair(QStringLiteral("fl2ts"), &header.fl2ts),
                                       std::pair(QStringLiteral("ordine_tipo"), &header.ordine_tipo),
@@ -328,6 +339,35 @@ std::optional<Line> rigaIntera(Database &db, qint32 anno, qint32 numero, qint32 
         db.first(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
                  {anno, numero, bns});
     return r ? std::optional(lineFromRecord(*r)) : std::nullopt;
+}
+
+std::optional<TestataSalvata> testataSalvata(Database &db, qint32 anno, qint32 numero)
+{
+    Statement &q = keptStatement(
+        db, QStringLiteral("SELECT fl3ts, codsede, identita FROM testa WHERE anno = ? AND numero = ?"));
+    q.bind(0, anno);
+    q.bind(1, numero);
+    std::optional<TestataSalvata> t;
+    if (q.step())
+        t = TestataSalvata{q.text(0), qint16(q.integer(1)), q.integer(2)};
+    q.reset();
+    return t;
+}
+
+std::vector<RigaSalvata> righeSalvate(Database &db, qint32 anno, qint32 numero)
+{
+    Statement &q =
+        keptStatement(db, QStringLiteral("SELECT bns, identita, %1, articoli, quantita, prezzo FROM "
+                                         "movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns")
+                              .arg(ordinisql::rigaInviata()));
+    q.bind(0, anno);
+    q.bind(1, numero);
+    std::vector<RigaSalvata> righe;
+    while (q.step())
+        righe.push_back({qint32(q.integer(0)), q.integer(1), q.integer(2) != 0, qint32(q.integer(3)),
+                         q.number(4).value_or(0.0), q.number(5).value_or(0.0)});
+    q.reset();
+    return righe;
 }
 
 namespace {
@@ -471,6 +511,8 @@ void LineWriter::write(const Line &l)
     m_insert.bind(i++, l.bflag2);
     m_insert.bind(i++, l.bflag3 ? 1 : 0);
     m_insert.bind(i++, l.sel);
+    // Every line written is a new one, also when it copies another (what a sent line gained).
+    m_insert.bind(i++, nuovaIdentita());
     Q_ASSERT(i == int(std::size(lineColumns)));
     m_insert.run();
 }

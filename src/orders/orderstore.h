@@ -40,6 +40,8 @@ struct Header
     QString ordine_tipo;
     QString data1;
     QString data2;
+    // The order's identity, given by insertHeader (0: unknown, a row written before identities).
+    qint64 identita = 0;
 };
 
 // One order line (a movimenti row). A null text is stored as NULL.
@@ -72,6 +74,8 @@ struct Line
     double bflag2 = 0;
     bool bflag3 = false;
     QString sel;
+    // The line's identity, given by the line writer to every line it writes (0: unknown).
+    qint64 identita = 0;
 };
 
 // An order's own rule refused a write (the order sent, gone, or full); the text says which order
@@ -89,6 +93,10 @@ constexpr qint32 righeMassime = 32767;
 // commits (the session's hand-over announces it to the windows). Lines written from `daRiga` on
 // only; 0: any line.
 void noteChange(Database &db, OrderChange change, qint32 anno, qint32 numero, qint32 daRiga = 0);
+
+// A new identity of an order or line: 63 random bits, so that no deletion, copy or backup put back
+// gives a later order or line the identity of one a sending carried.
+qint64 nuovaIdentita();
 
 // A date as the order tables store it: "YYYY-MM-DD 00:00:00" (the date zero when invalid).
 QString dateText(const QDate &date);
@@ -130,6 +138,28 @@ std::optional<QString> testataBloccata(Database &db, qint32 anno, qint32 numero,
 Line lineFromRecord(const QSqlRecord &record);
 // The stored line with every field; nothing when it is not there.
 std::optional<Line> rigaIntera(Database &db, qint32 anno, qint32 numero, qint32 bns);
+
+// What a sending compares of a stored order: its header and, of each line, what an order file
+// carries, whether it went, and its identity.
+struct TestataSalvata
+{
+    QString stato; // fl3ts
+    qint16 codsede = 0;
+    qint64 identita = 0;
+};
+struct RigaSalvata
+{
+    qint32 bns = 0;
+    qint64 identita = 0;
+    bool inviata = false; // flagged as sent
+    qint32 articoli = 0;
+    double quantita = 0;
+    double prezzo = 0;
+};
+// The order's header; nothing when it is not there.
+std::optional<TestataSalvata> testataSalvata(Database &db, qint32 anno, qint32 numero);
+// The order's lines by line number, read in one statement.
+std::vector<RigaSalvata> righeSalvate(Database &db, qint32 anno, qint32 numero);
 
 // A new order as its creator built it: the header and its lines in order.
 struct OrderDraft

@@ -2,6 +2,7 @@
 
 #include "sending/marking.h"
 #include "sending/numerofile.h"
+#include "sending/riscontro.h"
 
 #include <optional>
 #include <QByteArray>
@@ -32,8 +33,8 @@ struct InvioInCorso
     // Empty in a record of an earlier version.
     QByteArray impronta;
     // The orders and lines the file carries, with what each line carried (article, quantity, price)
-    // and each order's site, compared with what is stored before they are marked. A record of an
-    // earlier version keeps the keys only.
+    // and each order's site, and the identity of each, compared with what is stored before they
+    // are marked. A record of an earlier version keeps the keys only, or no identities.
     SentOrders inviati;
     // The code, year and number the file's records carry; unset in a record of an earlier version.
     std::optional<NumeroFile> numero;
@@ -64,8 +65,9 @@ bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &record, QS
 struct LetturaInCorso
 {
     std::optional<InvioInCorso> record;
-    // Why a record that is there cannot be read (damaged, or named twice in two cases); empty when
-    // there is none or it was read.
+    // Why a record that is there cannot be read (damaged, empty, a folder, a link to nothing, a
+    // file that cannot be read, or named twice in two cases); empty when there is none or it was
+    // read.
     QString illeggibile;
     QStringList gemelli; // the twins' local paths
 };
@@ -77,13 +79,5 @@ void chiudiInvio(Database &db, const QString &id);
 // The record's sending needs nothing more: its marking committed (its id is noted), or every line it
 // carried was marked since, by whatever road.
 bool invioChiuso(Database &db, const InvioInCorso &record);
-// The same sending without the lines marked since (and the orders left without any).
-SentOrders senzaGiaSegnate(Database &db, const SentOrders &inviati);
-
-// A record that keeps the keys only: what its carried lines held, taken from the stored lines when
-// the order file read back from the server holds the same records (article, quantity, price), in
-// any order. False, noting nothing, when they differ: some order changed, and the file cannot say
-// which.
-bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file);
 
 } // namespace sending

@@ -3,6 +3,7 @@
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "sending/orderfile.h"
+#include "sending/riscontro.h"
 
 #include <algorithm>
 #include <QSqlQuery>
@@ -13,7 +14,7 @@ namespace sending {
 
 SentOrders SentOrders::from(const Selection &selection, const QSet<LineKey> &leftOut)
 {
-    SentOrders sent{selection.orders, {}, leftOut, {}, {}, {}};
+    SentOrders sent{selection.orders, {}, leftOut, {}, {}, {}, {}, {}};
     for (const SelectedLine &l : selection.lines)
         if (!leftOut.contains(l.key))
             sent.carried.insert(l.key);
@@ -24,9 +25,14 @@ SentOrders SentOrders::from(const Selection &selection, const QSet<LineKey> &lef
 void SentOrders::annota(const Selection &selection)
 {
     for (const SelectedLine &l : selection.lines) {
-        if (carried.contains(l.key))
+        if (carried.contains(l.key)) {
             contenuto.insert(l.key, {l.articoli, l.quantita, l.prezzo});
+            if (l.identita != 0)
+                identita.insert(l.key, l.identita);
+        }
         sede.insert(l.order(), l.codsede);
+        if (l.identitaOrdine != 0)
+            identitaOrdine.insert(l.order(), l.identitaOrdine);
     }
 }
 
@@ -40,11 +46,16 @@ SentOrders SentOrders::senza(const QSet<OrderKey> &esclusi) const
     for (auto s = sede.cbegin(); s != sede.cend(); ++s)
         if (!esclusi.contains(s.key()))
             resto.sede.insert(s.key(), s.value());
+    for (auto i = identitaOrdine.cbegin(); i != identitaOrdine.cend(); ++i)
+        if (!esclusi.contains(i.key()))
+            resto.identitaOrdine.insert(i.key(), i.value());
     for (const LineKey &k : carried)
         if (tiene(k)) {
             resto.carried.insert(k);
             if (contenuto.contains(k))
                 resto.contenuto.insert(k, contenuto.value(k));
+            if (identita.contains(k))
+                resto.identita.insert(k, identita.value(k));
         }
     for (const auto &[da, a] : {std::pair{&leftOut, &resto.leftOut},
                                 {&perVolantini, &resto.perVolantini},
@@ -62,14 +73,17 @@ namespace {
 Marcatura mark(Database &db, const SentOrders &sent, bool flagLines)
 {
     Marcatura m;
+    // Only the carried lines still stored as they are: a line or order written since under a carried
+    // number is another one, and waits.
+    const Riscontro ora = riscontra(db, sent);
+    QHash<OrderKey, QList<qint32>> perOrdine;
+    for (auto k = ora.righe.cbegin(); k != ora.righe.cend(); ++k)
+        perOrdine[{k.key().anno, k.key().numero}] << k.key().bns;
     for (const OrderKey &o : sent.orders) {
-        QList<qint32> andate;
-        QSqlQuery q =
-            db.exec(QStringLiteral("SELECT bns FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
-                    {o.anno, o.numero});
-        while (q.next())
-            if (sent.carried.contains({o.anno, o.numero, q.value(0).toInt()}))
-                andate << q.value(0).toInt();
+        if (!ora.testate.contains(o))
+            continue;
+        QList<qint32> andate = perOrdine.value(o);
+        std::sort(andate.begin(), andate.end());
         const orders::EsitoInvio esito =
             orders::registraInvio(db, o.anno, o.numero, andate, flagLines, QString(rigaInAttesa));
         if (esito.andate > 0)
@@ -97,6 +111,11 @@ Marcatura segnoTrasmessi(Database &db, const SentOrders &sent)
 
 QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent)
 {
+    return nonPiuDaInviare(sent, riscontra(db, sent));
+}
+
+QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora)
+{
     QHash<OrderKey, QList<LineKey>> perOrdine;
     for (const OrderKey &o : sent.orders)
         perOrdine[o];
@@ -108,41 +127,31 @@ QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent)
     });
     QList<Rifiuto> rifiuti;
     for (const OrderKey &o : std::as_const(inOrdine)) {
-        const auto testa =
-            db.first(QStringLiteral("SELECT fl3ts, codsede FROM testa WHERE anno = ? AND numero = ?"),
-                     {o.anno, o.numero});
-        if (!testa) {
+        const auto testa = ora.testate.constFind(o);
+        if (testa == ora.testate.cend()) {
             rifiuti.append({o, Rifiuto::Motivo::Cancellato, {}});
             continue;
         }
-        if (!orders::daInviare(testa->value(0).toString())) {
+        if (!orders::daInviare(testa->stato)) {
             rifiuti.append({o, Rifiuto::Motivo::NonDaInviare, {}});
             continue;
         }
         // The site the file or document went under, against the order's site now.
         const auto sedeFile = sent.sede.constFind(o);
-        const auto sedeOra = static_cast<qint16>(testa->value(1).toInt());
-        if (sedeFile != sent.sede.cend() && *sedeFile != sedeOra) {
-            rifiuti.append({o, Rifiuto::Motivo::Sede, {}, *sedeFile, sedeOra});
+        if (sedeFile != sent.sede.cend() && *sedeFile != testa->codsede) {
+            rifiuti.append({o, Rifiuto::Motivo::Sede, {}, *sedeFile, testa->codsede});
             continue;
         }
         // The order's lines as stored now, against what the file holds of each.
-        QHash<qint32, std::pair<bool, Contenuto>> ora;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT bns, coalesce(bflag3, 0), articoli, quantita, prezzo "
-                                             "FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
-                              {o.anno, o.numero});
-        while (q.next())
-            ora.insert(q.value(0).toInt(),
-                       {q.value(1).toInt() == 0,
-                        {q.value(2).toInt(), q.value(3).toDouble(), q.value(4).toDouble()}});
         QList<LineKey> righe = perOrdine.value(o);
         std::sort(righe.begin(), righe.end(),
                   [](const LineKey &a, const LineKey &b) { return a.bns < b.bns; });
         for (const LineKey &k : std::as_const(righe)) {
-            const auto riga = ora.constFind(k.bns);
+            const auto riga = ora.righe.constFind(k);
             const auto file = sent.contenuto.constFind(k);
-            if (riga == ora.cend() || !riga->first ||
-                (file != sent.contenuto.cend() && riga->second != *file)) {
+            if (riga == ora.righe.cend() || riga->inviata ||
+                (file != sent.contenuto.cend() &&
+                 Contenuto{riga->articoli, riga->quantita, riga->prezzo} != *file)) {
                 rifiuti.append({o, Rifiuto::Motivo::Cambiato, k});
                 break;
             }

@@ -41,6 +41,11 @@ struct SentOrders
     // Of each order, the header field the file or document carries: its delivery site, as the
     // selection read it.
     QHash<OrderKey, qint16> sede;
+    // The identities of the carried lines and of their orders, as the selection read them: a line
+    // or order stored later under the same number is another one. A record of an earlier version
+    // has none.
+    QHash<LineKey, qint64> identita;
+    QHash<OrderKey, qint64> identitaOrdine;
 
     // Every line of the selection but those left out went.
     static SentOrders from(const Selection &selection, const QSet<LineKey> &leftOut = {});
@@ -84,7 +89,12 @@ struct Rifiuto
 // no longer to send, or gone, or whose site or carried lines are no longer what the file holds, by
 // year and number. Lines added since the build are not in the file: they wait, and do not stop
 // their order. A line or order whose content the sending does not know is not compared.
+// An order deleted since, or whose number another order holds now, is Cancellato; a carried line
+// deleted since, or whose number another line holds now, changes its order.
 QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent);
+struct Riscontro;
+// The same over the sending as stored now, already read.
+QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora);
 // Why the order does not go, in the clerk's words ("l'ordine 2/2024 è cambiato ...").
 QString perche(const Rifiuto &rifiuto);
 

@@ -51,7 +51,8 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
         db, QStringLiteral("SELECT t.anno, t.numero, m.bns, t.codsede, m.articoli, m.eanrig, "
                            "m.descrizione, m.unitam, m.imballo, m.prezzo, m.quantita, m.totrig, m.iva, "
                            "m.tipoff, m.tipart, m.codgru, m.desgru, m.dessot, m.note, a.codart, "
-                           "a.desa50, a.tipoff, a.tipart, a.data1, a.data2, a.desart, a.ivart") +
+                           "a.desa50, a.tipoff, a.tipart, a.data1, a.data2, m.identita, t.identita, "
+                           "a.desart, a.ivart") +
                 orders::righeDaInviare(QStringLiteral("LEFT JOIN articolo a ON a.codart = m.articoli")) +
                 QStringLiteral("ORDER BY ") + orderBy(order) + QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
     // Whole numbers and numbers, null as 0.
@@ -85,12 +86,14 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
         l.tipartArticolo = q.value(22);
         l.data1 = q.value(23);
         l.data2 = q.value(24);
+        l.identita = q.integer(25);
+        l.identitaOrdine = q.integer(26);
         presi.insert(l.order());
         if (orders::conFrazione(l.quantita) || oltreIlCampo(l.quantita)) {
             s.nonIntere.append({l.key, l.articoli, text(l.descrizione).trimmed(), l.quantita});
             fermi.insert(l.order());
         }
-        if (QStringList cambi = orders::cambiDellaRiga(l.descrizione, l.iva, q.value(25), q.value(26));
+        if (QStringList cambi = orders::cambiDellaRiga(l.descrizione, l.iva, q.value(27), q.value(28));
             !cambi.isEmpty()) {
             s.altroProdotto.append(
                 {l.order(), l.key.bns, l.articoli, text(l.descrizione).trimmed(), std::move(cambi)});

@@ -45,6 +45,8 @@ struct SelectedLine
     // The catalogue article of the line (articolo.codart = articoli), when there is one.
     bool articoloTrovato = false;
     QVariant desa50, tipoffArticolo, tipartArticolo, data1, data2;
+    // The identities of the line and of its order (0: unknown).
+    qint64 identita = 0, identitaOrdine = 0;
 
     OrderKey order() const { return {key.anno, key.numero}; }
 };

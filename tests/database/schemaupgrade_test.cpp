@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace {
@@ -285,6 +287,40 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t.tabella)).toInt(),
                   1)
             << t.tabella;
+}
+
+// A database made before orders and lines had an identity: each order and line gets one of its
+// own, none shared, and a later start changes none; a new database has the column from birth.
+TEST_F(SchemaUpgradeTest, EveryOrderAndLineOfAnOlderDatabaseGetsAnIdentityOfItsOwn)
+{
+    openWith(QStringLiteral("CREATE TABLE testa (anno INTEGER, numero INTEGER);"
+                            "CREATE TABLE movimenti (bannoc INTEGER, bnumer INTEGER, bns INTEGER);"
+                            "INSERT INTO testa VALUES (2024, 1), (2024, 2);"
+                            "INSERT INTO movimenti VALUES (2024, 1, 1), (2024, 1, 2), (2024, 2, 1);"));
+    schemaupgrade::tabelleProprie(db);
+    const auto identita = [this] {
+        QStringList tutte;
+        for (const char *sql : {"SELECT identita FROM testa", "SELECT identita FROM movimenti"}) {
+            QSqlQuery q = db.exec(QString::fromLatin1(sql));
+            while (q.next())
+                tutte << q.value(0).toString();
+        }
+        return tutte;
+    };
+    const QStringList prima = identita();
+    ASSERT_EQ(prima.size(), 5);
+    EXPECT_FALSE(prima.contains(QString()));
+    EXPECT_FALSE(prima.contains(QStringLiteral("0")));
+    EXPECT_EQ(QSet<QString>(prima.begin(), prima.end()).size(), 5);
+    schemaupgrade::tabelleProprie(db);
+    EXPECT_EQ(identita(), prima);
+
+    Database nuovo;
+    ASSERT_TRUE(schema::createDatabase(dir.filePath(QStringLiteral("nuovo.db")), schema::Kind::Main));
+    ASSERT_TRUE(nuovo.open(dir.filePath(QStringLiteral("nuovo.db"))));
+    for (const char *tabella : {"testa", "movimenti"})
+        EXPECT_TRUE(nuovo.fields(QString::fromLatin1(tabella)).contains(QStringLiteral("identita")))
+            << tabella;
 }
 
 TEST_F(SchemaUpgradeTest, PriceListIndexesSkipTablesWithoutTheirColumns)

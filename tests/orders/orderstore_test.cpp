@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <QSet>
 #include <QSqlQuery>
 #include <stdexcept>
 #include <string_view>
@@ -487,6 +488,61 @@ TEST_F(StatoOrdiniTest, NewLinesAreUnsent)
     appendLines(s.dati, 2024, numero, {inviata});
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE bflag3 <> 0")).toInt(), 0);
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti")).toInt(), 2);
+}
+
+// Every order and line the store writes has an identity of its own, which no deletion passes on:
+// an order under a deleted order's number, a line under a deleted line's number, and a line that
+// copies another (what a sent line gained) are other ones. The sending's readers give them back.
+TEST_F(StatoOrdiniTest, NoDeletionPassesAnOrderOrLineIdentityOn)
+{
+    OrderDraft draft;
+    draft.header.anno = 2024;
+    draft.lines = {riga(1, "CT", 1, 3, 1, 3), riga(2, "CT", 1, 1, 1, 1)};
+    ASSERT_EQ(writeOrder(s.dati, draft), 1);
+    const auto testata = testataSalvata(s.dati, 2024, 1);
+    ASSERT_TRUE(testata);
+    const std::vector<RigaSalvata> prima = righeSalvate(s.dati, 2024, 1);
+    ASSERT_EQ(prima.size(), 2u);
+    QSet<qint64> viste{testata->identita, prima[0].identita, prima[1].identita};
+    EXPECT_EQ(viste.size(), 3);
+    EXPECT_FALSE(viste.contains(0));
+
+    ASSERT_TRUE(eliminaRiga(s.dati, 2024, 1, 2, Eliminazione::DaInviare));
+    ASSERT_EQ(appendLines(s.dati, 2024, 1, {riga(2, "CT", 1, 1, 1, 1)}), 2);
+    const std::vector<RigaSalvata> dopo = righeSalvate(s.dati, 2024, 1);
+    ASSERT_EQ(dopo.size(), 2u);
+    EXPECT_EQ(dopo[0].identita, prima[0].identita);
+    EXPECT_FALSE(viste.contains(dopo[1].identita));
+    viste.insert(dopo[1].identita);
+
+    // Line 1 went; 2 cartons more go as a line of their own.
+    {
+        Transaction tx(s.dati);
+        registraInvio(s.dati, 2024, 1, {1}, false, QStringLiteral("P"));
+        tx.commit();
+    }
+    Line cresciuta = riga(1, "CT", 1, 5, 1, 5);
+    ASSERT_TRUE(rewriteQuantity(s.dati, cresciuta));
+    const std::vector<RigaSalvata> cresciute = righeSalvate(s.dati, 2024, 1);
+    ASSERT_EQ(cresciute.size(), 3u);
+    EXPECT_TRUE(cresciute[0].inviata);
+    EXPECT_EQ(cresciute[0].quantita, 3);
+    EXPECT_EQ(cresciute[2].quantita, 2);
+    EXPECT_FALSE(viste.contains(cresciute[2].identita));
+
+    // The year's last order deleted: a new order takes its number, and is another one.
+    OrderDraft ultimo;
+    ultimo.header.anno = 2024;
+    ultimo.lines = {riga(1, "CT", 1, 3, 1, 3)};
+    ASSERT_EQ(writeOrder(s.dati, ultimo), 2);
+    eliminaOrdine(s.dati, 2024, 2);
+    EXPECT_FALSE(testataSalvata(s.dati, 2024, 2));
+    OrderDraft nuovo = ultimo;
+    nuovo.header.numero = 0;
+    ASSERT_EQ(writeOrder(s.dati, nuovo), 2);
+    EXPECT_EQ(nuovo.header.identita, testataSalvata(s.dati, 2024, 2)->identita);
+    EXPECT_NE(nuovo.header.identita, ultimo.header.identita);
+    EXPECT_NE(righeSalvate(s.dati, 2024, 2).at(0).identita, 0);
 }
 
 // Every deletion of orders keeps a line the distributor has with its order: "Elimina Ordine" and

@@ -2,6 +2,10 @@
 #include "finestre_fixture.h"
 #include "sending/testiinvio.h"
 
+#include "orders/lists/ord01.h"
+#include "orders/ordertotals.h"
+
+#include <filesystem>
 #include <optional>
 #include <QComboBox>
 #include <QDirIterator>
@@ -41,6 +45,14 @@ bool rigaDiStato(const QString &box, const QString &riga)
     const QStringList righe = box.split(u'\n');
     return std::any_of(righe.cbegin(), righe.cend(),
                        [&riga](const QString &r) { return r.trimmed().mid(10) == riga; });
+}
+
+// A file written with these bytes at a local path.
+void posaFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
 }
 
 } // namespace
@@ -127,6 +139,30 @@ protected:
         return w;
     }
 
+    // The file built and its sending cut by the program's end before anything went: the record stays.
+    std::unique_ptr<FinestraInvio> tagliatoPrimaDiPartire(const FtpTestServer &ftp,
+                                                          const SmtpTestServer &smtp)
+    {
+        std::unique_ptr<FinestraInvio> w = costruito(strade[0], ftp, smtp);
+        Transport t = Transport::standard();
+        t.uploader = [u = t.uploader] { return std::make_unique<Interrotto>(u(), false, true); };
+        w->setTransport(t);
+        premi(*w, "Command3");
+        return w;
+    }
+
+    // "Crea file" and "Invia" in the PDF-only window, the clerk answering the first question so: that
+    // question (an empty one when none was asked).
+    Message primaDomanda(msg::Answer risposta)
+    {
+        ts.messages().clear();
+        ts.messages().script(risposta);
+        const std::unique_ptr<FinestraInvio> w = finestraDi(strade[5]);
+        premi(*w, "Command1");
+        premi(*w, "Command3");
+        return ts.messages().shown().empty() ? Message{} : ts.messages().shown().front();
+    }
+
     // Every file on the loopback account, by its path there.
     static QStringList tuttiSulServer(const FtpTestServer &ftp)
     {
@@ -174,7 +210,8 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
         const OrderKey cambiato = cancella ? OrderKey{2024, 2} : OrderKey{2024, 1};
         if (cancella) {
             orders::eliminaOrdine(s.dati, 2024, 2);
-            motivo = QStringLiteral("l'ordine 2/2024 è stato cancellato dopo la creazione del file");
+            motivo =
+                QStringLiteral("l'ordine 2/2024 è stato cancellato dopo l'invio: avvisare il distributore");
         } else {
             ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
             motivo = QStringLiteral("l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 7: i 4 "
@@ -231,6 +268,164 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
             EXPECT_EQ(secondo.count(";00007;"), 0) << secondo.toStdString();
         }
     }
+}
+
+// A sending cut after its file reached the server, then order 1 or 2 changed under the same numbers;
+// the next sending, by FTP or by mail, settles the cut one by what went: each carried order and
+// line by its identity, each carried line's quantity whatever else changed. An order or line
+// deleted since is named for the distributor and what took its number goes as new; the growth of
+// a line whose site or price changed too goes as a new line. Built again, only what did not go
+// goes, once.
+TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
+{
+    enum class Cambio
+    {
+        NuovoOrdine,   // order 2 deleted, a new order 2 of 5 cartons written
+        NuovaRiga,     // order 1's last line deleted, a new line 1 of 5 cartons added
+        QuantitaESede, // order 1's 3 cartons raised to 7, its site moved to 5
+        Conferma       // the catalogue's price raised, then quick entry's CONFERMA of 7 cartons
+    };
+    const struct
+    {
+        const char *nome;
+        Cambio cambio;
+        QStringList detti;   // what the settling names
+        OrderKey aperto;     // the order left to send
+        int inviateAperto;   // of its lines, those recorded as sent
+        const char *secondo; // the quantity the next file carries
+    } casi[] = {
+        {"ordine nuovo con il numero di uno cancellato",
+         Cambio::NuovoOrdine,
+         {QStringLiteral(
+             "l'ordine 2/2024 è stato cancellato dopo l'invio: avvisare il distributore (l'ordine "
+             "che ora ha il suo numero è un altro e resta da inviare)")},
+         {2024, 2},
+         0,
+         ";00005;"},
+        {"riga nuova con il numero dell'ultima cancellata",
+         Cambio::NuovaRiga,
+         {QStringLiteral(
+             "l'ordine 1/2024, riga 1: cancellata dopo l'invio: avvisare il distributore (la riga "
+             "che ora ha il suo numero è un'altra e resta da inviare)")},
+         {2024, 1},
+         0,
+         ";00005;"},
+        {"quantità e sede cambiate",
+         Cambio::QuantitaESede,
+         {QStringLiteral("l'ordine 1/2024 ha cambiato sede dopo la creazione del file (da 0 a 5): il "
+                         "distributore lo ha con la sede 0"),
+          QStringLiteral("l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 7: i 4 in più "
+                         "restano da inviare")},
+         {2024, 1},
+         1,
+         ";00004;"},
+        {"CONFERMA dopo un cambio di prezzo",
+         Cambio::Conferma,
+         {QStringLiteral(
+             "l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 7: i 4 in più "
+             "restano da inviare; il prezzo è cambiato dopo l'invio, il distributore la ha a 1,00")},
+         {2024, 1},
+         1,
+         ";00004;"},
+    };
+    s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},
+                                           {QStringLiteral("codsede"), 5},
+                                           {QStringLiteral("dscsede"), QStringLiteral("FILIALE")},
+                                           {QStringLiteral("codfat"), 5555}});
+    testdata::articolo(s.dati, {100, QStringLiteral("ARTICOLO"), QStringLiteral("CT"), 6, 2, 10});
+    testdata::ean(s.dati, QStringLiteral("8001234567890"), 100);
+    for (const Strada &strada : {strade[0], strade[5]})
+        for (const auto &caso : casi) {
+            SCOPED_TRACE(std::string(strada.nome) + ", " + caso.nome);
+            FtpTestServer ftp;
+            SmtpTestServer smtp;
+            ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, strada.diretto));
+            orders::Line cinque;
+            cinque.articoli = 100;
+            cinque.unitam = QStringLiteral("CT");
+            cinque.quantita = 5;
+            cinque.colli = 30;
+            cinque.prezzo = Currency::fromDouble(1);
+            cinque.totrig = Currency::fromDouble(5);
+            switch (caso.cambio) {
+            case Cambio::NuovoOrdine: {
+                orders::eliminaOrdine(s.dati, 2024, 2);
+                orders::OrderDraft nuovo;
+                nuovo.header.anno = 2024;
+                nuovo.lines = {cinque};
+                ASSERT_EQ(orders::writeOrder(s.dati, nuovo), 2);
+                ASSERT_EQ(orders::cambiaSelezione(s.dati, 2024, 2), QStringLiteral("X"));
+                break;
+            }
+            case Cambio::NuovaRiga:
+                ASSERT_TRUE(orders::eliminaRiga(s.dati, 2024, 1, 1, orders::Eliminazione::DaInviare));
+                ASSERT_EQ(orders::appendLines(s.dati, 2024, 1, {cinque}), 1);
+                break;
+            case Cambio::QuantitaESede:
+                ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
+                ASSERT_TRUE(orders::scriviSede(s.dati, 2024, 1, 5, QStringLiteral("FILIALE")));
+                break;
+            case Cambio::Conferma: {
+                s.codice_cliente = 1;
+                Ord01 rapido(s, orders::veloce::Variante::Ord01);
+                rapido.apriRiga(1);
+                auto *colli = figlio<QLineEdit>(rapido, "colliw");
+                colli->clear();
+                QTest::keyClicks(colli, QStringLiteral("7"));
+                premi(rapido, "Command1");
+                const auto riga = orders::rigaIntera(s.dati, 2024, 1, 1);
+                ASSERT_TRUE(riga);
+                ASSERT_EQ(riga->quantita, 7) << ts.shown().join('|').toStdString();
+                ASSERT_EQ(riga->prezzo, Currency::fromDouble(2));
+                break;
+            }
+            }
+
+            const std::unique_ptr<FinestraInvio> w = finestraDi(strada);
+            premi(*w, strada.crea);
+            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+            premi(*w, "Command3");
+            const QString detto = ts.shown().join(u'|');
+            for (const QString &d : caso.detti)
+                EXPECT_TRUE(detto.contains(QStringLiteral("\n- ") + d)) << detto.toStdString();
+            // Nothing went by this sending; the cut file is the only one.
+            EXPECT_EQ(tuttiSulServer(ftp), QStringList{QStringLiteral("tarvek.it/tarvek/") + primoNome});
+            EXPECT_EQ(smtp.mails().size(), 0);
+            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+            EXPECT_EQ(leggiTesta(caso.aperto.anno, caso.aperto.numero).value(0).toString(),
+                      QStringLiteral("I"));
+            EXPECT_EQ(righeInviate(caso.aperto.anno, caso.aperto.numero), caso.inviateAperto);
+            for (const OrderKey &o : {OrderKey{2023, 9}, OrderKey{2024, 1}, OrderKey{2024, 2}}) {
+                if (o == caso.aperto)
+                    continue;
+                EXPECT_EQ(leggiTesta(o.anno, o.numero).value(0).toString(), QStringLiteral("T")) << o.numero;
+            }
+            if (caso.inviateAperto > 0) {
+                const auto andata = orders::rigaIntera(s.dati, 2024, 1, 1);
+                ASSERT_TRUE(andata);
+                EXPECT_EQ(andata->quantita, 3);
+                EXPECT_TRUE(andata->bflag3);
+            }
+
+            // Built again: what did not go goes, once.
+            ts.messages().clear();
+            ASSERT_TRUE(attivo(*w, "Command1"));
+            premi(*w, "Command1");
+            premi(*w, "Command3");
+            EXPECT_EQ(leggiTesta(caso.aperto.anno, caso.aperto.numero).value(0).toString(),
+                      QStringLiteral("T"))
+                << ts.shown().join('|').toStdString();
+            if (strada.modo == 3) {
+                QStringList nuovi = tuttiSulServer(ftp);
+                nuovi.removeOne(QStringLiteral("tarvek.it/tarvek/") + primoNome);
+                ASSERT_EQ(nuovi.size(), 1);
+                const QByteArray secondo = leggiFile(ftp.folder() + u'/' + nuovi.first());
+                EXPECT_EQ(secondo.count("\r\n"), 3) << secondo.toStdString();
+                EXPECT_EQ(secondo.count(caso.secondo), 1) << secondo.toStdString();
+            } else {
+                EXPECT_EQ(smtp.mails().size(), 1);
+            }
+        }
 }
 
 // The workbook-only window settles a cut sending before its mails, as every road does.
@@ -1081,11 +1276,7 @@ TEST_F(InterruzioneTest, ADamagedRecordSetAsideOnTheClerksWordLetsTheSendingGo)
 {
     FtpTestServer ftp;
     SmtpTestServer smtp;
-    const std::unique_ptr<FinestraInvio> primo = costruito(strade[0], ftp, smtp);
-    Transport t = Transport::standard();
-    t.uploader = [u = t.uploader] { return std::make_unique<Interrotto>(u(), false, true); };
-    primo->setTransport(t);
-    premi(*primo, "Command3");
+    const std::unique_ptr<FinestraInvio> primo = tagliatoPrimaDiPartire(ftp, smtp);
     const QString registro = percorsoInvioInCorso(s);
     ASSERT_TRUE(QFile::exists(registro));
     {
@@ -1093,14 +1284,8 @@ TEST_F(InterruzioneTest, ADamagedRecordSetAsideOnTheClerksWordLetsTheSendingGo)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("{\"ruolo\": \"ordini\", \"ordini\": [[2024, 1");
     }
-    ts.messages().clear();
     s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
-    ts.messages().script(msg::Answer::Yes);
-    const std::unique_ptr<FinestraInvio> w = finestraDi(strade[5]);
-    premi(*w, "Command1");
-    premi(*w, "Command3");
-    ASSERT_FALSE(ts.messages().shown().empty());
-    const Message &domanda = ts.messages().shown().front();
+    const Message domanda = primaDomanda(msg::Answer::Yes);
     EXPECT_EQ(domanda.buttons, msg::Buttons::YesNo);
     EXPECT_EQ(domanda.defaultButton, msg::Answer::No);
     EXPECT_TRUE(
@@ -1294,4 +1479,61 @@ TEST_F(InterruzioneTest, AnExportOverTheBuiltWorkbookIsNotSentLibreOffice)
     EXPECT_EQ(smtp.mails().size(), 1) << ts.shown().join('|').toStdString();
     for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+}
+
+// Every way the record of a sending cut before anything went cannot be read is the clerk's
+// question, never "no record": damaged, empty, a folder, a link to nothing, an entry none the
+// program writes. No: nothing goes and the record stays for the next sending to ask again. Yes:
+// the record is set aside as it stands and this sending goes, once.
+TEST_F(InterruzioneTest, EveryRecordThatCannotBeReadIsTheClerksQuestion)
+{
+    const struct
+    {
+        const char *nome;
+        std::function<void(const QString &)> posa;
+    } forme[] = {
+        {"danneggiato",
+         [](const QString &p) { posaFile(p, "{\"ruolo\": \"ordini\", \"ordini\": [[2024, 1"); }},
+        {"vuoto", [](const QString &p) { posaFile(p, ""); }},
+        {"una cartella", [](const QString &p) { ASSERT_TRUE(QDir().mkpath(p)); }},
+        {"un collegamento a niente",
+         [](const QString &p) { ASSERT_TRUE(QFile::link(p + QStringLiteral(".manca"), p)); }},
+        {"una riga che il programma non scrive",
+         [](const QString &p) {
+             posaFile(p, "{\"ruolo\": \"ordini\", \"file\": \"A.TXT\", \"ordini\": [[2024, 1]], "
+                         "\"righe\": [[2024, 1]]}");
+         }},
+    };
+    for (const auto &forma : forme) {
+        SCOPED_TRACE(forma.nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        const std::unique_ptr<FinestraInvio> primo = tagliatoPrimaDiPartire(ftp, smtp);
+        const QString registro = percorsoInvioInCorso(s);
+        ASSERT_TRUE(QFile::remove(registro));
+        ASSERT_NO_FATAL_FAILURE(forma.posa(registro));
+        const QDir cartella = QFileInfo(registro).dir();
+        for (const QString &f : cartella.entryList({QStringLiteral("invio_in_corso.json.illeggibile-*")},
+                                                   QDir::AllEntries | QDir::System))
+            ASSERT_TRUE(std::filesystem::remove_all(QFile::encodeName(cartella.filePath(f)).toStdString()));
+
+        for (const msg::Answer risposta : {msg::Answer::No, msg::Answer::Yes}) {
+            const Message domanda = primaDomanda(risposta);
+            EXPECT_EQ(domanda.buttons, msg::Buttons::YesNo);
+            EXPECT_TRUE(domanda.text.startsWith(
+                QStringLiteral("Il registro di un invio precedente, interrotto, non si può leggere (") +
+                QDir::toNativeSeparators(registro)))
+                << domanda.text.toStdString();
+            const bool resta = QFileInfo(registro).exists() || QFileInfo(registro).isSymLink();
+            EXPECT_EQ(resta, risposta == msg::Answer::No);
+            EXPECT_EQ(cartella
+                          .entryList({QStringLiteral("invio_in_corso.json.illeggibile-*")},
+                                     QDir::AllEntries | QDir::System)
+                          .size(),
+                      risposta == msg::Answer::Yes ? 1 : 0);
+            EXPECT_EQ(smtp.mails().size(), risposta == msg::Answer::Yes ? 1 : 0);
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(),
+                      QLatin1String(risposta == msg::Answer::Yes ? "T" : "I"));
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "support/testdata.h"
 
 #include "core/servers.h"
+#include "orders/orderstore.h"
 #include "sending/selection.h"
 #include "sending/transport.h"
 #include "support/core_testsession.h"
@@ -97,7 +98,8 @@ protected:
                                                 {QStringLiteral("numero"), numero},
                                                 {QStringLiteral("codsede"), codsede},
                                                 {QStringLiteral("fl3ts"), fl3ts},
-                                                {QStringLiteral("sel"), sel}});
+                                                {QStringLiteral("sel"), sel},
+                                                {QStringLiteral("identita"), orders::nuovaIdentita()}});
     }
 
     struct Riga
@@ -116,17 +118,27 @@ protected:
 
     void riga(const Riga &r)
     {
-        s.dati.insert(QStringLiteral("movimenti"),
-                      {{QStringLiteral("bannoc"), r.anno},   {QStringLiteral("bnumer"), r.numero},
-                       {QStringLiteral("bns"), r.bns},       {QStringLiteral("articoli"), r.articoli},
-                       {QStringLiteral("eanrig"), r.eanrig}, {QStringLiteral("descrizione"), r.descrizione},
-                       {QStringLiteral("unitam"), r.unitam}, {QStringLiteral("imballo"), r.imballo},
-                       {QStringLiteral("prezzo"), r.prezzo}, {QStringLiteral("quantita"), r.quantita},
-                       {QStringLiteral("totrig"), r.totrig}, {QStringLiteral("iva"), r.iva},
-                       {QStringLiteral("tipart"), r.tipart}, {QStringLiteral("tipoff"), r.tipoff},
-                       {QStringLiteral("codgru"), r.codgru}, {QStringLiteral("desgru"), r.desgru},
-                       {QStringLiteral("dessot"), r.dessot}, {QStringLiteral("note"), r.note},
-                       {QStringLiteral("bflag3"), 0},        {QStringLiteral("sel"), QString()}});
+        s.dati.insert(QStringLiteral("movimenti"), {{QStringLiteral("bannoc"), r.anno},
+                                                    {QStringLiteral("bnumer"), r.numero},
+                                                    {QStringLiteral("bns"), r.bns},
+                                                    {QStringLiteral("articoli"), r.articoli},
+                                                    {QStringLiteral("eanrig"), r.eanrig},
+                                                    {QStringLiteral("descrizione"), r.descrizione},
+                                                    {QStringLiteral("unitam"), r.unitam},
+                                                    {QStringLiteral("imballo"), r.imballo},
+                                                    {QStringLiteral("prezzo"), r.prezzo},
+                                                    {QStringLiteral("quantita"), r.quantita},
+                                                    {QStringLiteral("totrig"), r.totrig},
+                                                    {QStringLiteral("iva"), r.iva},
+                                                    {QStringLiteral("tipart"), r.tipart},
+                                                    {QStringLiteral("tipoff"), r.tipoff},
+                                                    {QStringLiteral("codgru"), r.codgru},
+                                                    {QStringLiteral("desgru"), r.desgru},
+                                                    {QStringLiteral("dessot"), r.dessot},
+                                                    {QStringLiteral("note"), r.note},
+                                                    {QStringLiteral("bflag3"), 0},
+                                                    {QStringLiteral("sel"), QString()},
+                                                    {QStringLiteral("identita"), orders::nuovaIdentita()}});
     }
 
     // The shop's mail address and server: the loopback SMTP server.

@@ -1,0 +1,347 @@
+#include "sending/invio.h"
+
+#include "core/servers.h"
+#include "core/session.h"
+#include "orders/orderstore.h"
+#include "platform/db/database.h"
+#include "platform/files/errorlog.h"
+#include "platform/vb/currency.h"
+#include "sending/arrivo.h"
+#include "sending/orderfile.h"
+#include "sending/riscontro.h"
+#include "sending/testiinvio.h"
+
+#include <filesystem>
+#include <QDir>
+#include <QFile>
+
+// The next sending's settling of a sending cut before its marking (the record in incorso.cpp): the
+// server asked whether the file arrived, the clerk asked what neither can tell, and what arrived
+// marked as it went (riscontro.cpp compares it with what is stored).
+namespace sending {
+
+void Invio::togliRegistro(const QString &inCorso)
+{
+    QFile registro(inCorso);
+    if (registro.remove() || !registro.exists())
+        return;
+    m_s.messages().inform(
+        QStringLiteral("ATTENZIONE: impossibile cancellare il file ") + QDir::toNativeSeparators(inCorso) +
+            QStringLiteral(" (") + registro.errorString() +
+            QStringLiteral(").\nCancellarlo a mano: finché resta, ogni invio lo prende per un "
+                           "invio interrotto e non parte."),
+        msg::Icon::Critical);
+}
+
+void Invio::numeroTenuto(const InvioInCorso &r)
+{
+    // The file may stay on the server, or be with the distributor: its number is not given again.
+    if (!r.numero)
+        return;
+    try {
+        registraNumero(m_s.dati, *r.numero, r.file);
+    } catch (const DbError &e) {
+        appendErrorLog(m_s.dati.logFile(), QStringLiteral("invio interrotto"), QString::fromUtf8(e.what()),
+                       r.file);
+    }
+}
+
+Invio::Ripresa Invio::registroIlleggibile(const LetturaInCorso &l, const QString &inCorso)
+{
+    MessageService &messages = m_s.messages();
+    m_status(testi::nonInviato);
+    if (!l.gemelli.isEmpty()) {
+        QStringList nomi;
+        for (const QString &g : l.gemelli)
+            nomi << QDir::toNativeSeparators(g);
+        messages.inform(QStringLiteral("L'ordine NON è stato inviato: il registro di un invio precedente, "
+                                       "interrotto, c'è due volte, con nomi che differiscono solo per "
+                                       "maiuscole e minuscole:\n") +
+                            nomi.join(u'\n') +
+                            QStringLiteral("\nNessuno dei due viene letto: tenere quello giusto, cancellare "
+                                           "l'altro e inviare di nuovo."),
+                        msg::Icon::Critical);
+        return Ripresa::NonVerificata;
+    }
+    const QString daParte =
+        inCorso + QStringLiteral(".illeggibile-") + m_s.now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    Message domanda;
+    domanda.text =
+        QStringLiteral("Il registro di un invio precedente, interrotto, non si può leggere (%1: %2).\n"
+                       "Non si può sapere quali ordini quell'invio ha portato al distributore.\n\n"
+                       "Chiedere al distributore quali ordini ha ricevuto.\n"
+                       "Sì: non ha ricevuto niente di quell'invio; il registro viene messo da parte (%3) e "
+                       "questo invio parte.\n"
+                       "No: non si invia niente per ora; segnare come inviati gli ordini che il "
+                       "distributore ha ricevuto, poi inviare di nuovo.")
+            .arg(QDir::toNativeSeparators(inCorso), l.illeggibile, QDir::toNativeSeparators(daParte));
+    domanda.icon = msg::Icon::Question;
+    domanda.buttons = msg::Buttons::YesNo;
+    domanda.defaultButton = msg::Answer::No;
+    if (messages.show(domanda) != msg::Answer::Yes)
+        return Ripresa::NonVerificata;
+    // Renamed as it stands: a link to nothing or a folder as well as a file.
+    std::error_code errore;
+    std::filesystem::rename(QFile::encodeName(inCorso).toStdString(),
+                            QFile::encodeName(daParte).toStdString(), errore);
+    if (errore) {
+        messages.inform(
+            QStringLiteral("L'ordine NON è stato inviato: impossibile mettere da parte il file ") +
+                QDir::toNativeSeparators(inCorso) + QLatin1Char('.'),
+            msg::Icon::Critical);
+        return Ripresa::NonVerificata;
+    }
+    return Ripresa::Nessuna;
+}
+
+Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
+{
+    const QString inCorso = percorsoInvioInCorso(m_s);
+    const LetturaInCorso lettura = leggiInvioInCorso(inCorso);
+    if (!lettura.illeggibile.isEmpty())
+        return registroIlleggibile(lettura, inCorso);
+    const std::optional<InvioInCorso> &r = lettura.record;
+    if (!r)
+        return Ripresa::Nessuna;
+    // Marked in its own transaction, or since by another road: nothing is left of it.
+    if (invioChiuso(m_s.dati, *r)) {
+        togliRegistro(inCorso);
+        return Ripresa::Nessuna;
+    }
+    // A mail leaves nothing to ask a server about: it was accepted, or it is the clerk's question.
+    if (r->posta && r->arrivato)
+        return segnaArrivato(*r, nullptr, esito);
+    if (r->posta)
+        return chiediInterrotto(
+            *r, nullptr, {},
+            QStringLiteral("il messaggio è partito, ma la risposta del server di posta non "
+                           "è arrivata o il programma si è fermato prima di segnare gli "
+                           "ordini."),
+            esito);
+    MessageService &messages = m_s.messages();
+    QStringList nomi;
+    QString motivo;
+    const std::unique_ptr<Uploader> ftp = cartellaInCorso(*r, &nomi, &motivo);
+    if (!ftp)
+        return chiediInterrotto(
+            *r, nullptr, {}, QStringLiteral("non è stato possibile collegarsi al server: ") + motivo, esito);
+    QByteArray copia;
+    const Arrivo a = arrivo(*ftp, *r, nomi, &copia);
+    if (a == Arrivo::Ignoto) {
+        appendErrorLog(m_s.dati.logFile(), QStringLiteral("invio interrotto"), ftp->lastFailure().detail,
+                       r->cartella + QLatin1Char('/') + r->file);
+        return chiediInterrotto(*r, ftp.get(), nomi, motivoIgnoto(*ftp), esito);
+    }
+    if (a == Arrivo::Sparito)
+        return chiediInterrotto(*r, ftp.get(), nomi, motivoSparito, esito);
+    if (a == Arrivo::Intero) {
+        ftp->disconnect();
+        return segnaArrivato(*r, &copia, esito);
+    }
+    // It did not arrive whole: what the cut transfer left goes, whatever name this sending's file
+    // has, and the sending goes on. A cut file that stays is named: it must not be read, and its
+    // number is not given again.
+    if (a == Arrivo::Tagliato) {
+        if (ftp->remove(r->file)) {
+            m_status(QStringLiteral("Il file ") + r->file +
+                     QStringLiteral(" dell'invio interrotto era incompleto sul server: è stato cancellato"));
+        } else {
+            numeroTenuto(*r);
+            messages.inform(QStringLiteral("ATTENZIONE: il file ") + r->file +
+                                QStringLiteral(" di un invio precedente, interrotto, è arrivato "
+                                               "incompleto al server e non è stato possibile "
+                                               "cancellarlo: avvisare il distributore di non "
+                                               "leggerlo. L'ordine viene inviato di nuovo.\n") +
+                                ftp->lastError() + nellaCartella(r->cartella),
+                            msg::Icon::Exclamation);
+        }
+    }
+    if (!r->parte.isEmpty() && nomi.contains(r->parte))
+        ftp->remove(r->parte);
+    ftp->disconnect();
+    togliRegistro(inCorso);
+    return Ripresa::Nessuna;
+}
+
+Invio::Ripresa Invio::chiediInterrotto(const InvioInCorso &r, Uploader *ftp, const QStringList &nomi,
+                                       const QString &causa, Esito &esito)
+{
+    MessageService &messages = m_s.messages();
+    Message domanda;
+    if (r.posta) {
+        QStringList documenti;
+        for (const QString &d : r.documenti)
+            documenti << QDir::toNativeSeparators(d);
+        domanda.text =
+            QStringLiteral(
+                "Un invio precedente per posta a %1 (%2) si è interrotto, e non si può sapere se il "
+                "messaggio è arrivato: %3\n\n"
+                "Chiedere al distributore se ha ricevuto il messaggio con %2.\n"
+                "Sì: NON l'ha ricevuto; gli ordini che porta vengono inviati di nuovo.\n"
+                "No: l'ha ricevuto; gli ordini che porta sono segnati come inviati.\n"
+                "Annulla: non si invia niente per ora.")
+                .arg(r.destinatari.join(QStringLiteral(", ")), documenti.join(QStringLiteral(", ")), causa);
+    } else {
+        domanda.text =
+            QStringLiteral(
+                "Un invio precedente del file %1 si è interrotto, e non si può sapere se il file è "
+                "arrivato intero al server: %2\n\n"
+                "Chiedere al distributore se ha ricevuto il file %1 intero.\n"
+                "Sì: NON l'ha ricevuto; gli ordini che contiene vengono inviati di nuovo.\n"
+                "No: l'ha ricevuto; gli ordini che contiene sono segnati come inviati.\n"
+                "Annulla: non si invia niente per ora.")
+                .arg(r.file, causa);
+    }
+    domanda.icon = msg::Icon::Question;
+    domanda.buttons = msg::Buttons::YesNoCancel;
+    domanda.defaultButton = msg::Answer::Cancel;
+    const msg::Answer risposta = messages.show(domanda);
+    if (risposta == msg::Answer::No) {
+        if (ftp)
+            ftp->disconnect();
+        return segnaArrivato(r, nullptr, esito);
+    }
+    if (risposta != msg::Answer::Yes) {
+        if (ftp)
+            ftp->disconnect();
+        m_status(testi::nonInviato);
+        return Ripresa::NonVerificata;
+    }
+    if (r.posta) {
+        togliRegistro(percorsoInvioInCorso(m_s));
+        return Ripresa::Nessuna;
+    }
+    // Sent again: the file of the cut sending must not be read beside the new one. Unless it is gone
+    // from the server by this program's hand, its number stays its own.
+    const bool tolto = ftp && nomi.contains(r.file) && ftp->remove(r.file);
+    if (!tolto)
+        numeroTenuto(r);
+    if (ftp && nomi.contains(r.file) && !tolto)
+        messages.inform(QStringLiteral("ATTENZIONE: il file ") + r.file +
+                            QStringLiteral(" dell'invio interrotto resta sul server e non è stato possibile "
+                                           "cancellarlo: avvisare il distributore di non leggerlo.\n") +
+                            ftp->lastError() + nellaCartella(r.cartella),
+                        msg::Icon::Exclamation);
+    else if (!ftp)
+        messages.inform(
+            QStringLiteral("ATTENZIONE: se il file ") + r.file +
+                QStringLiteral(" dell'invio interrotto è sul server, avvisare il distributore di "
+                               "non leggerlo: gli ordini che contiene vengono inviati di nuovo.") +
+                nellaCartella(r.cartella),
+            msg::Icon::Exclamation);
+    if (ftp) {
+        if (!r.parte.isEmpty() && nomi.contains(r.parte))
+            ftp->remove(r.parte);
+        ftp->disconnect();
+    }
+    togliRegistro(percorsoInvioInCorso(m_s));
+    return Ripresa::Nessuna;
+}
+
+namespace {
+
+// The line with the quantity that went, its pieces and total in proportion.
+orders::Line conQuantita(const orders::Line &ora, double quantita)
+{
+    orders::Line l = ora;
+    l.quantita = quantita;
+    if (ora.quantita != 0) {
+        l.colli = ora.colli * quantita / ora.quantita;
+        l.totrig = Currency::fromDouble(ora.totrig.toDouble() * quantita / ora.quantita);
+    } else {
+        l.colli = ora.imballo * quantita;
+        l.totrig = Currency::fromDouble(ora.prezzo.toDouble() * quantita);
+    }
+    return l;
+}
+
+} // namespace
+
+Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *copia, Esito &esito)
+{
+    // What the file carries, against what is stored now (riscontro.cpp). Lines marked since are not
+    // its business. A changed line is recorded as it went, an increase goes as a new line; a
+    // decrease, another article, price or site, a line or order deleted is named for the clerk to
+    // tell the distributor, who holds the file as it was.
+    SentOrders inviati = senzaGiaSegnate(m_s.dati, r.inviati);
+    QStringList nonSegnati;
+    if (!r.conContenuto() && copia && !contenutoDalFile(m_s.dati, inviati, *copia)) {
+        for (const OrderKey &o : std::as_const(inviati.orders))
+            nonSegnati
+                << QStringLiteral("l'ordine %1/%2 non corrisponde più al file").arg(o.numero).arg(o.anno);
+        inviati = {};
+    }
+    std::unique_ptr<Transaction> blocco = prendiArchivio();
+    if (!blocco)
+        return Ripresa::NonVerificata;
+    const Assestamento assestamento = assesta(m_s.dati, inviati);
+    nonSegnati << assestamento.nonSegnati;
+    const QStringList &diversi = assestamento.diversi;
+    const QList<Cambio> &cambi = assestamento.cambi;
+    // The file's number is taken whatever its orders: the file is on the server.
+    std::optional<NumeroFile> numero = r.numero;
+    if (!numero && copia)
+        numero = numeroNelRecord(copia->left(copia->indexOf('\n')));
+    const Marcatura m = segna(blocco, [&] {
+        // The line as it went; what the file did not carry of a line that grew, a new line that
+        // waits (as an addition to a sent line does).
+        for (const Cambio &c : std::as_const(cambi)) {
+            const orders::Line andata = conQuantita(c.ora, c.andato.quantita);
+            orders::rewriteQuantity(m_s.dati, andata);
+            if (c.ora.quantita <= c.andato.quantita)
+                continue;
+            orders::Line aggiunta = c.ora;
+            aggiunta.quantita = c.ora.quantita - andata.quantita;
+            aggiunta.colli = c.ora.colli - andata.colli;
+            aggiunta.totrig = c.ora.totrig - andata.totrig;
+            aggiunta.bflag3 = false;
+            aggiunta.sel = QString();
+            orders::appendLines(m_s.dati, c.riga.anno, c.riga.numero, {aggiunta});
+        }
+        const Marcatura marcatura = segnoTrasmessi(m_s.dati, assestamento.daSegnare);
+        if (numero && !r.posta)
+            registraNumero(m_s.dati, *numero, r.file);
+        chiudiInvio(m_s.dati, r.id);
+        return marcatura;
+    });
+    if (m.nonSegnato)
+        return Ripresa::NonVerificata;
+    togliRegistro(percorsoInvioInCorso(m_s));
+    esito.marcati = !m.nulla();
+    esito.daRifare = true;
+    const QString cosa = r.posta
+                             ? QStringLiteral("Il messaggio a ") + r.destinatari.join(QStringLiteral(", "))
+                             : QStringLiteral("Il file ") + r.file;
+    const QString dove = r.posta ? QStringLiteral("al distributore") : QStringLiteral("al server");
+    m_status(cosa + QStringLiteral(" dell'invio interrotto è arrivato ") + dove);
+    QString testo = cosa + QStringLiteral(" di un invio precedente, interrotto, è arrivato ") + dove;
+    if (nonSegnati.isEmpty() && diversi.isEmpty())
+        testo += QStringLiteral(": gli ordini che porta sono ora segnati come inviati.");
+    else
+        testo += QLatin1Char('.');
+    if (!nonSegnati.isEmpty()) {
+        testo += QStringLiteral("\nQuesti ordini NON sono segnati come inviati: il distributore li ha come "
+                                "erano allora, avvisarlo.");
+        for (const QString &motivo : std::as_const(nonSegnati)) {
+            m_status(QStringLiteral("NON SEGNATO: ") + motivo);
+            testo += QStringLiteral("\n- ") + motivo;
+        }
+    }
+    if (!diversi.isEmpty()) {
+        testo += QStringLiteral("\nSegnato come è andato, diverso da come è ora:");
+        for (const QString &motivo : std::as_const(diversi)) {
+            m_status(QStringLiteral("DIVERSO: ") + motivo);
+            testo += QStringLiteral("\n- ") + motivo;
+        }
+    }
+    if (!nonSegnati.isEmpty() && !m.nulla())
+        testo += QStringLiteral("\nGli altri ordini sono ora segnati come inviati.");
+    if (!m.inAttesa.isEmpty())
+        testo += QStringLiteral("\nLe righe aggiunte o cresciute dopo restano da inviare.");
+    testo += QStringLiteral("\nQuesto invio NON è partito: se restano ordini da inviare, creare di nuovo il "
+                            "file.");
+    m_s.messages().inform(testo, msg::Icon::Exclamation);
+    return Ripresa::Segnata;
+}
+
+} // namespace sending

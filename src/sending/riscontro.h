@@ -1,0 +1,77 @@
+#pragma once
+
+#include "orders/orderstore.h"
+#include "sending/marking.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+
+class Database;
+
+// What a sending carried, against what is stored now: each carried order and line is known by its
+// identity, so that an order or line deleted since and another written under its number are told
+// apart. Read through the order store, one statement per order.
+namespace sending {
+
+struct Riscontro
+{
+    // The carried orders whose header is still the one that went, as stored now.
+    QHash<OrderKey, orders::TestataSalvata> testate;
+    // The carried orders whose number another order holds now (the carried one was deleted).
+    QSet<OrderKey> altriOrdini;
+    // The carried lines still stored, as stored now.
+    QHash<LineKey, orders::RigaSalvata> righe;
+    // The carried lines whose number another line holds now (the carried one was deleted).
+    QSet<LineKey> altreRighe;
+};
+
+// The carried orders and lines of the sending as stored now. A carried order or line whose
+// identity the sending does not know (a record of an earlier version) is the one stored under its
+// number.
+Riscontro riscontra(Database &db, const SentOrders &inviati);
+
+// The same sending without the lines marked since (and the orders left without any). A line gone
+// is kept: the comparison before the marking names its order.
+SentOrders senzaGiaSegnate(Database &db, const SentOrders &inviati);
+// Every carried line was marked since (none carried: false). Stops at the first that was not,
+// reading each order's lines once.
+bool tutteSegnate(Database &db, const SentOrders &inviati);
+
+// A record that keeps the keys only: what its carried lines held, taken from the stored lines when
+// the order file read back from the server holds the same records (article, quantity, price), in
+// any order. False, noting nothing, when they differ: some order changed, and the file cannot say
+// which.
+bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file);
+
+// A carried line whose stored content differs from what went: what went is recorded, and what
+// the file did not carry goes as a new line.
+struct Cambio
+{
+    LineKey riga;
+    Contenuto andato;
+    orders::Line ora; // the line as stored now
+};
+
+// The settling of a sending that reached the distributor, against what is stored now: what is
+// marked as it went, the lines recorded as they went, and what the clerk is told.
+struct Assestamento
+{
+    SentOrders daSegnare;
+    QList<Cambio> cambi;
+    // The orders not marked, and why.
+    QStringList nonSegnati;
+    // What is marked as it went and differs from what is stored now, or went and is gone.
+    QStringList diversi;
+};
+
+// Read in the marking's transaction. `inviati`: the sending without the lines marked since. Every
+// carried line's quantity is compared whatever else changed: what went is recorded, an increase
+// waits as a new line, a decrease is named; a changed site, price or article is told beside it.
+// An order or line deleted since is named for the clerk to tell the distributor, and one written
+// under its number goes as a new one.
+Assestamento assesta(Database &db, const SentOrders &inviati);
+
+} // namespace sending
