@@ -1,9 +1,8 @@
 #include "core/startup.h"
 #include "finestre_fixture.h"
-#include "sending/testiinvio.h"
-
 #include "orders/lists/ord01.h"
 #include "orders/ordertotals.h"
+#include "sending/testiinvio.h"
 
 #include <filesystem>
 #include <optional>
