@@ -340,15 +340,16 @@ TEST_F(EveryFamily, ZeroCodesAndUnreadableRecordsAreReported)
         EXPECT_EQ(total(), 1);
         EXPECT_TRUE(reported(f).contains(zeros)) << reported(f).toStdString();
 
-        // Too short to hold its fields: listed as read, never a line (not even of the missing
-        // article), so that the reading can be found again.
+        // Too short to hold its fields. A separated one is listed as read, never a line (not even
+        // of the missing article), so that the reading can be found again. At fixed places the
+        // line is read as filled with blanks: a code that is no number, reported as read, or the
+        // line of the missing article where every record is a line.
         const QString unreadable = QStringLiteral("RIGA!");
         ASSERT_TRUE(import(f, crlf({f.record(good, 1), unreadable})));
-        EXPECT_EQ(lines(), 1);
-        // Where a line of a code alone is the family's own record, it is read as that code: not
-        // found, and reported as such.
-        if (f.shortCode) {
-            EXPECT_TRUE(reported(f).contains(unreadable)) << reported(f).toStdString();
+        const bool fixed = !separated(f);
+        EXPECT_EQ(lines(), fixed && f.everyRecordALine ? 2 : 1) << reported(f).toStdString();
+        if (fixed && !f.headings) {
+            EXPECT_TRUE(!f.listsUnknown || reported(f).contains(unreadable)) << reported(f).toStdString();
         } else if (!f.headings) {
             EXPECT_TRUE(reported(f).contains(QStringLiteral("Riga 2: ") + unreadable))
                 << reported(f).toStdString();
@@ -639,6 +640,9 @@ struct Door
     // are both read.
     bool joinsRead = false;
     bool countsOne = false; // the quantity is not read: every reading counts 1
+    // A code not found still gives a line with its quantity: of the missing article (999999), or
+    // of the code as read (the inventory).
+    bool missingLine = false;
     // A record without its quantity takes the one of the record before it (DL764's form).
     bool carriesQuantity = false;
     // Its quantity counts thousandths: the digits that tell 12 from 99 are not where it ends, and
@@ -669,11 +673,14 @@ const std::vector<Door> &doors()
             // The Telxon file stays, and so does TuoDi's of this shop.
             d.deletes = qstrcmp(f.window, "Trxtelex") != 0 && qstrcmp(f.window, "trxtuodi") != 0;
             d.notFoundFile = f.notFoundFile;
-            d.shortCode = f.shortCode;
-            static const std::set<std::string> blank{"trxquim",  "trxsassovend", "trxpdt630", "trxdsisa",
-                                                     "trxtuodi", "Trxtelex",     "trxhoney3", "trxfalcon",
-                                                     "trxhoney", "trxsyp"};
-            d.blankQuantity = blank.count(f.window) > 0;
+            // Every family at fixed places reads a shorter line as filled with blanks: a code
+            // written shorter, a blank quantity.
+            d.shortCode = !d.separated;
+            d.blankQuantity = !d.separated;
+            d.missingLine = f.everyRecordALine;
+            // The PDT3100 record ends with "000" after its quantity: the fields end at 39.
+            if (qstrcmp(f.window, "trxpdt3100") == 0)
+                d.fieldsEnd = 39;
             out.push_back(d);
         }
         const auto add = [&out](Door d) { out.push_back(std::move(d)); };
@@ -729,7 +736,10 @@ const std::vector<Door> &doors()
              .file = QStringLiteral("C:\\tarvek\\00123.DAT"),
              .record = [](const QString &code,
                           int q) { return code.leftJustified(13) + digits(QString::number(q), 4); },
-             .deletes = false});
+             .deletes = false,
+             .shortCode = true,
+             .blankQuantity = true,
+             .missingLine = true});
         add({.name = "another shop's order",
              .kind = Door::Kind::ShopOrder,
              .window = "arc04",
@@ -754,13 +764,15 @@ const std::vector<Door> &doors()
              .record = [](const QString &code, int q) { return code + digits(QString::number(q), 3); },
              // A last line without its end is told in either form: the window cannot know which.
              .separated = true,
+             .shortCode = true,
              .blankQuantity = true});
         add({.name = "DOLC blank-separated",
              .window = "trxdolcavia",
              .tipo = "DOLC",
              .file = QStringLiteral("C:\\rufopdv\\ff\\ordine\\ORDINE1.txt"),
              .record = [](const QString &code, int q) { return code + u' ' + QString::number(q); },
-             .separated = true});
+             .separated = true,
+             .shortCode = true});
         add({.name = "Meteor shop 463",
              .window = "trxmete2",
              .tipo = "ECO486",
@@ -770,6 +782,8 @@ const std::vector<Door> &doors()
                      return placed(
                          {{1, code}, {47, digits(QString::number(q), 5)}, {52, QStringLiteral("000000")}});
                  },
+             .shortCode = true,
+             .blankQuantity = true,
              .fieldsEnd = 57,
              .cedi = 463});
         add({.name = "TPPOS",
@@ -818,7 +832,8 @@ const std::vector<Door> &doors()
              .record = [](const QString &code,
                           int q) { return zadoRecord(code, digits(QString::number(q), 6)); },
              .deletes = false,
-             .refusesWhole = Door::Whole::Always});
+             .refusesWhole = Door::Whole::Always,
+             .fieldsEnd = 39});
         return out;
     }();
     return all;
@@ -1136,14 +1151,27 @@ TEST_F(EveryDoor, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFile)
                           QList<double>{7})
                     << told;
             }
-            EXPECT_EQ(out.written.size() - out.written.count(codeC),
-                      d.kind == Door::Kind::MemorxJoin ? 3u : 2u)
-                << told;
-
             QString shown; // the quantity as the damaged line shows it
             for (const qsizetype place : quantity)
                 shown += place < cut.size() ? QString(cut.at(place)) : QString();
             const bool whole = cut.size() >= fieldsEnd;
+            // Where a shorter line is read as filled with blanks, a line that ends inside its code
+            // (or before it) holds the code as written, or none: the terminal's own record of a
+            // short code, which a cut there cannot be told from. A code written shorter never
+            // begins with a zero: one that does was cut.
+            const qsizetype codeAt = c.indexOf(codeC);
+            const QString given = cut.mid(codeAt, code.back() + 1 - codeAt).trimmed();
+            const bool shortened = !whole && d.shortCode && cut.size() <= code.back() &&
+                                   (given.isEmpty() || given.front() != u'0');
+            // Written beside the whole readings: the short code's line, or the missing article's.
+            const size_t others = std::count_if(out.written.begin(), out.written.end(), [&](const auto &w) {
+                return w.first != codeA && w.first != codeB && w.first != codeC && w.first != codeD;
+            });
+            EXPECT_EQ(out.written.size() - out.written.count(codeC) - others,
+                      d.kind == Door::Kind::MemorxJoin ? 3u : 2u)
+                << told;
+            EXPECT_LE(others, shortened ? 1u : 0u) << told;
+
             const QList<double> damaged = out.written.count(codeC) ? out.written.at(codeC) : QList<double>{};
             if (whole) {
                 EXPECT_EQ(damaged, QList<double>{12}) << told;
@@ -1172,14 +1200,18 @@ TEST_F(EveryDoor, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFile)
                     EXPECT_TRUE(named(out.told, damagedLine)) << told;
                     EXPECT_TRUE(out.kept) << told;
                 }
-            } else if (const QString given =
-                           cut.mid(c.indexOf(codeC), code.back() + 1 - c.indexOf(codeC)).trimmed();
-                       d.shortCode && cut.size() <= code.back() && !given.isEmpty() &&
-                       given.front() != u'0') {
-                // A code written shorter than its field is the terminal's own record: read as that
-                // code, found as none and listed as such (its Part's form, which a cut inside the
-                // code cannot be told from).
-                EXPECT_TRUE(out.told.contains(given)) << told;
+            } else if (shortened) {
+                // Read as that code (or none), found as none and reported as read, or written as
+                // the missing article where every record is a line.
+                const bool reported = given.isEmpty()
+                                          ? named(out.told, damagedLine) || out.told.contains(cut.trimmed())
+                                          : out.told.contains(given);
+                EXPECT_TRUE(reported || (d.missingLine && others == 1)) << told;
+                // Without its line end, the last line is told and its file kept.
+                if (unended) {
+                    EXPECT_TRUE(named(out.told, damagedLine)) << told;
+                    EXPECT_TRUE(out.kept) << told;
+                }
             } else {
                 // Not read: named by its line, and its file in its place.
                 EXPECT_TRUE(named(out.told, damagedLine)) << told;
@@ -1353,12 +1385,15 @@ const std::vector<Door> &formDoors()
 {
     const auto door = [](const char *name, const char *window, const char *tipo, const char *file,
                          std::function<QString(const QString &, int)> record) {
-        // Each of them reads a record that ends before its quantity as a blank one.
+        // Each of them reads a record that ends before its quantity as a blank one, and (but
+        // DRALI's and PDTI's, whose lines are taken whole) a shorter line as filled with blanks.
+        const bool whole = qstrcmp(name, "DRALI") == 0 || qstrcmp(name, "PDTI") == 0;
         return Door{.name = name,
                     .window = window,
                     .tipo = tipo,
                     .file = QString::fromLatin1(file),
                     .record = std::move(record),
+                    .shortCode = !whole,
                     .blankQuantity = true};
     };
     const auto quantityAt = [](int codeAt, int quantityAt, int width, const char *lead = nullptr) {
