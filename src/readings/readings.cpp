@@ -229,8 +229,10 @@ bool brokenNumber(const QString &field, bool fixedPlaces, bool blanksPassed = fa
             break;
         return true;
     }
+    // At fixed places nothing but blanks comes before a number: no terminal signs one or writes a
+    // letter there.
     const QStringView before = QStringView(field).left(first);
-    if (fixedPlaces && (before.contains(u'+') || before.contains(u'-')))
+    if (fixedPlaces && !onlyBlanks(before))
         return true;
     if (!zeroFilled)
         return false;
@@ -362,7 +364,9 @@ Damage damageOf(const Tracciato &layout, const Record &record)
         if (quantity.column > 0 && quantity.ending != Ending::Unread &&
             record.fields.size() >= quantity.column) {
             const QString q = record.fields.at(quantity.column - 1);
-            if (brokenNumber(q, false))
+            // A column the terminal writes that wide holds a zero-filled number in every place.
+            if (brokenNumber(q, false) ||
+                (quantity.width > 0 && brokenNumber(q.leftJustified(quantity.width), true)))
                 return Damage::NotANumber;
             if (wholeDigits(q) > (layout.quantityDigits > 0 ? layout.quantityDigits : maxQuantityDigits))
                 return Damage::TooManyDigits;
@@ -397,9 +401,10 @@ Damage damageOf(const Tracciato &layout, const Record &record)
             return Damage::NotANumber;
     }
     // What the terminal writes after its fields, lost or shifted by a character.
-    if (!layout.trailer.isEmpty() && given.size() >= layout.trailerAt &&
-        given.mid(layout.trailerAt - 1, layout.trailer.size()) != layout.trailer)
-        return given.size() < layout.trailerAt + layout.trailer.size() - 1 ? Damage::Cut : Damage::NotANumber;
+    // A shorter line filled with blanks has none.
+    if (const QString trailer = given.mid(layout.trailerAt - 1, layout.trailer.size());
+        layout.trailerAt > 0 && !trailer.isEmpty() && !onlyBlanks(trailer) && trailer != layout.trailer)
+        return trailer.size() < layout.trailer.size() ? Damage::Cut : Damage::NotANumber;
     if (layout.recordPerLine && joinedRecords(layout, given))
         return Damage::Joined;
     return Damage::None;

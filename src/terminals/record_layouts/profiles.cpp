@@ -275,7 +275,6 @@ void registerProfiles(Profiles &p)
     // The code is what the line holds of its 13 characters (none when it is shorter); the quantity
     // reads blanks as nothing: a blank one is 1.
     luma.shorterLine = ShorterLine::Blanks;
-    luma.blanksInNumbers = true;
     luma.quantityRule = zeroAsOne();
     p.add(luma);
     // "Aggiunge a Ordine": the same records; the target looks them up and a quantity 0 stays 0.
