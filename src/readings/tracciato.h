@@ -69,7 +69,7 @@ enum class Damage : quint8
     None,
     Cut,          // it ends inside a field it reads, or before one the terminal always writes
     Joined,       // the columns past its fields hold a whole second reading: two records joined
-    NotANumber,   // a character other than a digit among the digits of a zero-filled quantity
+    NotANumber,   // a zero-filled number without a digit in every place, or a byte among a number's digits
     TooManyDigits // a separated quantity of more digits than the terminal writes
 };
 
