@@ -189,44 +189,56 @@ bool digit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// Whether a text begins with a zero-filled number: a zero and more after it that is no fraction
-// ("0.5" and "0,5" are no such number; blanks before it aside), or a sign before such a zero.
-bool zeroFilled(const QString &text)
+// Whether the text holds nothing but blanks (a no-break space is no blank a terminal writes).
+bool onlyBlanks(QStringView text)
 {
-    qsizetype at = 0;
-    while (at < text.size() && text.at(at) == u' ')
-        ++at;
-    if (at < text.size() && (text.at(at) == u'+' || text.at(at) == u'-'))
-        ++at;
-    return at + 1 < text.size() && text.at(at) == u'0' && text.at(at + 1) != u'.' && text.at(at + 1) != u',';
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
 }
 
-// A zero-filled number whose digits have something else among them (a tab, a blank, a no-break
-// space, a sign where a zero was): a byte replaced in transfer. A sign before the zeros is such a
-// byte too; and at fixed places (signed false) any sign: no terminal signs the numbers of its
-// record. One decimal separator is the fraction of a number (read, or refused as a fraction, by the
-// layout's rule); text after the last digit ends the number.
-bool brokenNumber(const QString &field, bool signs = true)
+// A number field that holds what no terminal writes: a character other than a digit among its
+// digits (one decimal separator aside: the fraction of a number, which the layout's rule reads or
+// refuses), or a zero-filled number (a zero and a digit after it) with anything else beside its
+// digits. At fixed places (fixedPlaces) a zero-filled number fills its field with digits from
+// its first place to its last, and no number is signed; a separated one has blanks around it at
+// most. Text after a number that is not zero-filled ends it, blanks before it are its form.
+// Where the layout passes blanks over in its numbers (blanksPassed), blanks before and after the
+// digits are its form, and among the digits of a number that is not zero-filled.
+bool brokenNumber(const QString &field, bool fixedPlaces, bool blanksPassed = false)
 {
-    const QString text = field.trimmed();
-    if (!signs && (text.startsWith(u'+') || text.startsWith(u'-')))
-        return true;
-    if (!zeroFilled(field))
+    qsizetype first = 0;
+    while (first < field.size() && !digit(field.at(first)))
+        ++first;
+    if (first == field.size())
         return false;
-    if (text.front() == u'+' || text.front() == u'-')
-        return true;
-    qsizetype last = text.size() - 1;
-    while (last >= 0 && !digit(text.at(last)))
+    qsizetype last = field.size() - 1;
+    while (!digit(field.at(last)))
         --last;
+    const bool zeroFilled = field.at(first) == u'0' && first < last && digit(field.at(first + 1));
+    // Where a number is not zero-filled, a character other than a blank or a sign after a digit
+    // ends it (the numeric value stops there).
+    const auto breaks = [zeroFilled](QChar c) { return zeroFilled || c.isSpace() || c == u'+' || c == u'-'; };
     int separators = 0;
-    for (qsizetype i = 0; i < last; ++i) {
-        if (digit(text.at(i)))
+    for (qsizetype i = first; i < last; ++i) {
+        if (digit(field.at(i)))
             continue;
-        if ((text.at(i) == u'.' || text.at(i) == u',') && ++separators == 1)
+        if ((field.at(i) == u'.' || field.at(i) == u',') && ++separators == 1)
             continue;
+        if (blanksPassed && !zeroFilled && field.at(i) == u' ')
+            continue;
+        if (!breaks(field.at(i)))
+            break;
         return true;
     }
-    return false;
+    // At fixed places nothing but blanks comes before a number: no terminal signs one or writes a
+    // letter there.
+    const QStringView before = QStringView(field).left(first);
+    if (fixedPlaces && !onlyBlanks(before))
+        return true;
+    if (!zeroFilled)
+        return false;
+    if (fixedPlaces && !blanksPassed)
+        return first > 0 || last < field.size() - 1;
+    return !onlyBlanks(before) || !onlyBlanks(QStringView(field).mid(last + 1));
 }
 
 // The digits of a quantity's whole part, leading zeros aside.
@@ -247,40 +259,57 @@ qsizetype wholeDigits(const QString &field)
 // What a field given as text (what the terminal wrote of it, ending where its record ends) lacks:
 // a field the terminal always writes whole that ends early, or a zero-filled one cut short (its
 // first character, blanks aside, a zero: the zeros were written, the digits after them lost).
-Damage fieldGiven(const Field &f, const QString &given, int width)
+Damage fieldGiven(Ending ending, const QString &given, int width)
 {
-    if (f.ending == Ending::Unread || given.size() >= width)
+    if (ending == Ending::Unread || given.size() >= width)
         return Damage::None;
-    if (f.ending == Ending::Whole)
+    if (ending == Ending::Whole)
         return Damage::Cut;
-    const QString text = given.trimmed();
-    return !text.isEmpty() && (text.front() == u'0' || zeroFilled(text)) ? Damage::Cut : Damage::None;
+    qsizetype at = 0;
+    while (at < given.size() && given.at(at) == u' ')
+        ++at;
+    return at < given.size() && given.at(at) == u'0' ? Damage::Cut : Damage::None;
 }
 
-// Whether text, read as a record of the layout, is a whole reading: a code of digits and, where
-// the layout reads one, a quantity of digits, each at its place and of its width.
+// How a field may end: where the layout reads a shorter line as filled with blanks, every field at
+// fixed places may end early.
+Ending endingOf(const Tracciato &layout, const Field &f)
+{
+    if (f.ending == Ending::Whole && f.start > 0 && layout.shorterLine == ShorterLine::Blanks)
+        return Ending::Short;
+    return f.ending;
+}
+
+// Whether text, read as a record of the layout, begins a second reading: a code written whole
+// (a digit in every place of its field, not all zeros) and, where the layout reads one, a
+// quantity of digits or blanks at its place, or the text ending before it.
 bool wholeReading(const Tracciato &layout, const QString &text)
 {
     Record record{0, text, {}};
     for (const Selection &s : layout.records)
         if (!s.apply(record, layout))
             return false;
-    const auto digits = [&](const Field &f) {
-        return f.width > 0 && text.size() >= f.start + f.width - 1 && isDigitsField(fieldOf(text, f));
-    };
-    if (!digits(layout.barcode) || isZeroCode(fieldOf(text, layout.barcode)))
+    const QString code = fieldOf(text, layout.barcode);
+    if (code.size() < layout.barcode.width || !std::all_of(code.begin(), code.end(), digit) ||
+        isZeroCode(code))
         return false;
-    return layout.quantity.ending == Ending::Unread || !layout.quantity.present() || digits(layout.quantity);
+    const Field &quantity = layout.quantity;
+    if (quantity.ending == Ending::Unread || quantity.start == 0 || quantity.width == 0)
+        return true;
+    const QString q = fieldOf(text, quantity);
+    return q.trimmed().isEmpty() || isDigitsField(q);
 }
 
-// Whether the characters past a fixed record's fields hold a whole second reading of its layout:
-// two records joined, their line end lost.
+// Whether the characters past a fixed record's fields hold a second reading of its layout whose
+// code is written whole: two records joined, their line end lost. Fewer digits there are no code
+// (what a terminal leaves after its fields, which its layout does not read).
 bool joinedRecords(const Tracciato &layout, const QString &line)
 {
     const int last = lastCharacter(layout);
-    if (last == 0 || layout.barcode.start == 0 || layout.barcode.width <= 0)
+    const Field &code = layout.barcode;
+    if (last == 0 || code.start == 0 || code.width <= 0)
         return false;
-    for (qsizetype at = last; at + last <= line.size(); ++at)
+    for (qsizetype at = last; at + code.start + code.width - 1 <= line.size(); ++at)
         if (wholeReading(layout, line.mid(at)))
             return true;
     return false;
@@ -327,7 +356,7 @@ Damage damageOf(const Tracciato &layout, const Record &record)
             // other one).
             if (f.width > 0 && f.start == 0) {
                 const QString given = record.fields.at(f.column - 1);
-                const Damage d = fieldGiven(f, given, f.width);
+                const Damage d = fieldGiven(f.ending, given, f.width);
                 if (d != Damage::None && !(given.isEmpty() && f.ending == Ending::Short))
                     return d;
             }
@@ -335,7 +364,9 @@ Damage damageOf(const Tracciato &layout, const Record &record)
         if (quantity.column > 0 && quantity.ending != Ending::Unread &&
             record.fields.size() >= quantity.column) {
             const QString q = record.fields.at(quantity.column - 1);
-            if (brokenNumber(q))
+            // A column the terminal writes that wide holds a zero-filled number in every place.
+            if (brokenNumber(q, false) ||
+                (quantity.width > 0 && brokenNumber(q.leftJustified(quantity.width), true)))
                 return Damage::NotANumber;
             if (wholeDigits(q) > (layout.quantityDigits > 0 ? layout.quantityDigits : maxQuantityDigits))
                 return Damage::TooManyDigits;
@@ -344,31 +375,57 @@ Damage damageOf(const Tracciato &layout, const Record &record)
     }
     const QString given =
         record.text.chopped(std::min<qsizetype>(record.filled, record.text.size())) + record.beyond;
-    for (const Field &f : readFields(layout)) {
+    const std::array<Field, 3> fields = readFields(layout);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Field &f = fields[i];
         if (f.start == 0 || f.width == 0)
             continue;
+        const Ending ending = endingOf(layout, f);
         const int end = f.width > 0 ? f.start + f.width - 1 : f.start;
         if (given.size() >= end)
             continue;
         if (given.size() < f.start) {
-            if (f.ending == Ending::Whole)
+            if (ending == Ending::Whole)
                 return Damage::Cut;
             continue;
         }
-        if (const Damage d = fieldGiven(f, given.mid(f.start - 1), end - f.start + 1); d != Damage::None)
+        if (const Damage d = fieldGiven(ending, given.mid(f.start - 1), end - f.start + 1); d != Damage::None)
             return d;
     }
-    // The numbers at fixed places: no terminal signs them.
-    for (const Field &f : {quantity, layout.articleCode})
-        if (f.start > 0 && f.width != 0 && f.ending != Ending::Unread &&
-            brokenNumber(fieldOf(given, f), false))
+    // The numbers at fixed places, each read in its whole field (blanks where the line ended).
+    for (const Field &f : {quantity, layout.articleCode}) {
+        if (f.start == 0 || f.width == 0 || f.ending == Ending::Unread)
+            continue;
+        const QString text = f.width > 0 ? fieldOf(given, f).leftJustified(f.width) : fieldOf(given, f);
+        if (brokenNumber(text, true, layout.blanksInNumbers))
             return Damage::NotANumber;
+    }
+    // What the terminal writes after its fields, lost or shifted by a character.
+    // A shorter line filled with blanks has none.
+    if (const QString trailer = given.mid(layout.trailerAt - 1, layout.trailer.size());
+        layout.trailerAt > 0 && !trailer.isEmpty() && !onlyBlanks(trailer) && trailer != layout.trailer)
+        return trailer.size() < layout.trailer.size() ? Damage::Cut : Damage::NotANumber;
     if (layout.recordPerLine && joinedRecords(layout, given))
         return Damage::Joined;
     return Damage::None;
 }
 
 } // namespace
+
+bool mayEndInAField(const Tracciato &layout, const Record &row)
+{
+    if (separatedRow(layout, row))
+        return !row.text.trimmed().isEmpty();
+    ReadingState scratch;
+    std::vector<Record> records;
+    layout.splitter.split(row, scratch, records);
+    if (records.empty())
+        return false;
+    const Record &last = records.back();
+    const qsizetype given =
+        last.text.size() - std::min<qsizetype>(last.filled, last.text.size()) + last.beyond.size();
+    return given > 0 && given < lastCharacter(layout);
+}
 
 std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Record> &rows,
                                 std::vector<Record> *refused, std::vector<Record> *cut)

@@ -58,6 +58,9 @@ bool separatedFields(const Tracciato &layout);
 // Whether the layout reads the row by separated fields: every row of a layout with a field taken
 // by column (one of two forms too), and a row its splitter cuts into fields.
 bool separatedRow(const Tracciato &layout, const Record &row);
+// Whether a last row that ends without its line end may have lost part of a field it reads: a
+// separated row, or a record at fixed places that ends before the last place of its fields.
+bool mayEndInAField(const Tracciato &layout, const Record &row);
 // Every reading of a file's lines (line i is record i + 1), in order; refused and cut as above.
 std::vector<Reading> readingsOf(const Tracciato &layout, const QStringList &lines,
                                 std::vector<Record> *refused = nullptr, std::vector<Record> *cut = nullptr);

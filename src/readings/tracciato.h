@@ -33,6 +33,17 @@ enum class Ending : quint8
     Unread
 };
 
+// What a line shorter than the record is to its layout.
+enum class ShorterLine : quint8
+{
+    // A field the terminal writes whole (Ending::Whole) that the line does not reach was cut.
+    Cut,
+    // The line is read as filled with blanks (or its fields cut short at its end, which reads
+    // the same): every field at fixed places may end early, the code as well as the quantity,
+    // and reads what is there and blanks for the rest.
+    Blanks
+};
+
 // A field of a record: first position (from 1) and width in the record's text, or, with column
 // set, the column-th field (from 1) of a record made of fields (separated text, a table row, a
 // worksheet row); a column with a width is one the terminal writes that wide. Width 0 and no
@@ -58,7 +69,7 @@ enum class Damage : quint8
     None,
     Cut,          // it ends inside a field it reads, or before one the terminal always writes
     Joined,       // the columns past its fields hold a whole second reading: two records joined
-    NotANumber,   // a character other than a digit among the digits of a zero-filled quantity
+    NotANumber,   // a zero-filled number without a digit in every place, or a byte among a number's digits
     TooManyDigits // a separated quantity of more digits than the terminal writes
 };
 
@@ -211,6 +222,15 @@ struct Tracciato
     // Each record is a line of its own, so a second one past its fields is two lines joined; false
     // where the splitter cuts records at marks of their own (pieces at "+", groups of a line).
     bool recordPerLine = true;
+    ShorterLine shorterLine = ShorterLine::Cut;
+    // Its numbers are read with blanks anywhere in them passed over ("0012 " and " 1 2 " are 12):
+    // a blank among or after their digits, or where the line ended, is the terminal's form.
+    bool blanksInNumbers = false;
+    // What the terminal always writes after its fields (a fixed text at its place, as the
+    // PDT3100's "000" at 37-39): a record that reaches it holds it whole, or one of its fields
+    // lost or gained a character.
+    int trailerAt = 0;
+    QString trailer;
     Field barcode;
     Field quantity;
     Field articleCode;

@@ -340,15 +340,16 @@ TEST_F(EveryFamily, ZeroCodesAndUnreadableRecordsAreReported)
         EXPECT_EQ(total(), 1);
         EXPECT_TRUE(reported(f).contains(zeros)) << reported(f).toStdString();
 
-        // Too short to hold its fields: listed as read, never a line (not even of the missing
-        // article), so that the reading can be found again.
+        // Too short to hold its fields. A separated one is listed as read, never a line (not even
+        // of the missing article), so that the reading can be found again. At fixed places the
+        // line is read as filled with blanks: a code that is no number, reported as read, or the
+        // line of the missing article where every record is a line.
         const QString unreadable = QStringLiteral("RIGA!");
         ASSERT_TRUE(import(f, crlf({f.record(good, 1), unreadable})));
-        EXPECT_EQ(lines(), 1);
-        // Where a line of a code alone is the family's own record, it is read as that code: not
-        // found, and reported as such.
-        if (f.shortCode) {
-            EXPECT_TRUE(reported(f).contains(unreadable)) << reported(f).toStdString();
+        const bool fixed = !separated(f);
+        EXPECT_EQ(lines(), fixed && f.everyRecordALine ? 2 : 1) << reported(f).toStdString();
+        if (fixed && !f.headings) {
+            EXPECT_TRUE(!f.listsUnknown || reported(f).contains(unreadable)) << reported(f).toStdString();
         } else if (!f.headings) {
             EXPECT_TRUE(reported(f).contains(QStringLiteral("Riga 2: ") + unreadable))
                 << reported(f).toStdString();
@@ -639,6 +640,10 @@ struct Door
     // are both read.
     bool joinsRead = false;
     bool countsOne = false; // the quantity is not read: every reading counts 1
+    // A code not found still gives a line with its quantity: of the missing article (999999), or
+    // of the code as read (the inventory).
+    bool missingLine = false;
+    bool blanksPassed = false; // its numbers are read with blanks anywhere in them passed over
     // A record without its quantity takes the one of the record before it (DL764's form).
     bool carriesQuantity = false;
     // Its quantity counts thousandths: the digits that tell 12 from 99 are not where it ends, and
@@ -669,11 +674,15 @@ const std::vector<Door> &doors()
             // The Telxon file stays, and so does TuoDi's of this shop.
             d.deletes = qstrcmp(f.window, "Trxtelex") != 0 && qstrcmp(f.window, "trxtuodi") != 0;
             d.notFoundFile = f.notFoundFile;
-            d.shortCode = f.shortCode;
-            static const std::set<std::string> blank{"trxquim",  "trxsassovend", "trxpdt630", "trxdsisa",
-                                                     "trxtuodi", "Trxtelex",     "trxhoney3", "trxfalcon",
-                                                     "trxhoney", "trxsyp"};
-            d.blankQuantity = blank.count(f.window) > 0;
+            // Every family at fixed places reads a shorter line as filled with blanks: a code
+            // written shorter, a blank quantity.
+            d.shortCode = !d.separated;
+            d.blankQuantity = !d.separated;
+            d.missingLine = f.everyRecordALine;
+            d.blanksPassed = qstrcmp(f.window, "trxmete2") == 0;
+            // The PDT3100 record ends with "000" after its quantity: the fields end at 39.
+            if (qstrcmp(f.window, "trxpdt3100") == 0)
+                d.fieldsEnd = 39;
             out.push_back(d);
         }
         const auto add = [&out](Door d) { out.push_back(std::move(d)); };
@@ -729,7 +738,10 @@ const std::vector<Door> &doors()
              .file = QStringLiteral("C:\\tarvek\\00123.DAT"),
              .record = [](const QString &code,
                           int q) { return code.leftJustified(13) + digits(QString::number(q), 4); },
-             .deletes = false});
+             .deletes = false,
+             .shortCode = true,
+             .blankQuantity = true,
+             .missingLine = true});
         add({.name = "another shop's order",
              .kind = Door::Kind::ShopOrder,
              .window = "arc04",
@@ -754,13 +766,15 @@ const std::vector<Door> &doors()
              .record = [](const QString &code, int q) { return code + digits(QString::number(q), 3); },
              // A last line without its end is told in either form: the window cannot know which.
              .separated = true,
+             .shortCode = true,
              .blankQuantity = true});
         add({.name = "DOLC blank-separated",
              .window = "trxdolcavia",
              .tipo = "DOLC",
              .file = QStringLiteral("C:\\rufopdv\\ff\\ordine\\ORDINE1.txt"),
              .record = [](const QString &code, int q) { return code + u' ' + QString::number(q); },
-             .separated = true});
+             .separated = true,
+             .shortCode = true});
         add({.name = "Meteor shop 463",
              .window = "trxmete2",
              .tipo = "ECO486",
@@ -770,7 +784,10 @@ const std::vector<Door> &doors()
                      return placed(
                          {{1, code}, {47, digits(QString::number(q), 5)}, {52, QStringLiteral("000000")}});
                  },
+             .shortCode = true,
+             .blankQuantity = true,
              .fieldsEnd = 57,
+             .blanksPassed = true,
              .cedi = 463});
         add({.name = "TPPOS",
              .window = "trxtppos",
@@ -818,7 +835,8 @@ const std::vector<Door> &doors()
              .record = [](const QString &code,
                           int q) { return zadoRecord(code, digits(QString::number(q), 6)); },
              .deletes = false,
-             .refusesWhole = Door::Whole::Always});
+             .refusesWhole = Door::Whole::Always,
+             .fieldsEnd = 39});
         return out;
     }();
     return all;
@@ -845,7 +863,7 @@ struct Damage
         CtrlZ,
         Nul,
         Joined,  // the damaged reading joined to the one before it, their line end lost
-        Replaced // a byte of its zero-filled quantity replaced: the first digit, or a zero by a sign
+        Replaced // a byte of its zero-filled quantity replaced (at place)
     };
     const char *name;
     Kind kind = Kind::None;
@@ -853,6 +871,8 @@ struct Damage
     int cutBy = 0;       // characters cut; 0: half of them; -1: down to the zeros before the quantity
     bool lineEnd = true; // the last line ends with its line end
     char byte = 0;       // the byte put in place of one of the quantity's (Replaced)
+    // Which of them: the first digit that tells 12 from 99 (0), the last (1) or the first zero (-1).
+    int place = 0;
 };
 
 const Damage damages[] = {
@@ -873,7 +893,12 @@ const Damage damages[] = {
     {"a tab in place of a digit of its quantity", Damage::Kind::Replaced, false, 0, true, '\t'},
     {"a blank in place of a digit of its quantity", Damage::Kind::Replaced, false, 0, true, ' '},
     {"a no-break space in place of a digit of its quantity", Damage::Kind::Replaced, false, 0, true, '\xA0'},
-    {"a sign in place of a zero of its quantity", Damage::Kind::Replaced, false, 0, true, '-'},
+    {"a sign in place of a zero of its quantity", Damage::Kind::Replaced, false, 0, true, '-', -1},
+    {"a blank in the last place of its quantity", Damage::Kind::Replaced, false, 0, true, ' ', 1},
+    {"a letter in the last place of its quantity", Damage::Kind::Replaced, false, 0, true, 'O', 1},
+    {"a letter in place of the first zero of its quantity", Damage::Kind::Replaced, false, 0, true, 'A', -1},
+    {"a no-break space in place of the first zero of its quantity", Damage::Kind::Replaced, false, 0, true,
+     '\xA0', -1},
 };
 
 // Every door on the shop of the damage table: articles 1001-1004 with their barcodes, the Telxon
@@ -1053,9 +1078,11 @@ TEST_F(EveryDoor, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFile)
                 qsizetype at = quantity.front();
                 if (at == 0 || c.at(at - 1) != u'0')
                     continue;
-                if (damage.byte == '-')
+                if (damage.place < 0)
                     while (at > 0 && c.at(at - 1) == u'0')
                         --at;
+                if (damage.place > 0)
+                    at = quantity.back();
                 lines << d.record(codeA, 3) << d.record(codeB, 5);
                 QByteArray replaced = c.toLatin1();
                 replaced[at] = damage.byte;
@@ -1104,8 +1131,16 @@ TEST_F(EveryDoor, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFile)
                 const QList<double> b = writtenOf(codeB);
                 const QList<double> c12 = writtenOf(codeC);
                 EXPECT_TRUE(b.isEmpty() || b == QList<double>{5}) << told;
-                EXPECT_TRUE(c12.isEmpty() || c12 == QList<double>{12}) << told;
-                if (damage.kind == Damage::Kind::Joined && d.joinsRead) {
+                // Where the terminal's numbers are read with their blanks passed over, a zero-filled
+                // one with a blank in its last place is its own form ("0012 " reads 12): the
+                // damage cannot be told from it.
+                const bool blankForm = d.blanksPassed && damage.byte == ' ' && damage.place > 0;
+                EXPECT_EQ(c12, blankForm       ? QList<double>{1}
+                               : c12.isEmpty() ? c12
+                                               : QList<double>{12})
+                    << told;
+                if (blankForm) {
+                } else if (damage.kind == Damage::Kind::Joined && d.joinsRead) {
                     EXPECT_EQ(b, QList<double>{5}) << told;
                     EXPECT_EQ(c12, QList<double>{12}) << told;
                 } else if (damage.kind == Damage::Kind::Joined && b.isEmpty() != c12.isEmpty()) {
@@ -1136,14 +1171,27 @@ TEST_F(EveryDoor, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFile)
                           QList<double>{7})
                     << told;
             }
-            EXPECT_EQ(out.written.size() - out.written.count(codeC),
-                      d.kind == Door::Kind::MemorxJoin ? 3u : 2u)
-                << told;
-
             QString shown; // the quantity as the damaged line shows it
             for (const qsizetype place : quantity)
                 shown += place < cut.size() ? QString(cut.at(place)) : QString();
             const bool whole = cut.size() >= fieldsEnd;
+            // Where a shorter line is read as filled with blanks, a line that ends inside its code
+            // (or before it) holds the code as written, or none: the terminal's own record of a
+            // short code, which a cut there cannot be told from. A code written shorter never
+            // begins with a zero: one that does was cut.
+            const qsizetype codeAt = c.indexOf(codeC);
+            const QString given = cut.mid(codeAt, code.back() + 1 - codeAt).trimmed();
+            const bool shortened = !whole && d.shortCode && cut.size() <= code.back() &&
+                                   (given.isEmpty() || given.front() != u'0');
+            // Written beside the whole readings: the short code's line, or the missing article's.
+            const size_t others = std::count_if(out.written.begin(), out.written.end(), [&](const auto &w) {
+                return w.first != codeA && w.first != codeB && w.first != codeC && w.first != codeD;
+            });
+            EXPECT_EQ(out.written.size() - out.written.count(codeC) - others,
+                      d.kind == Door::Kind::MemorxJoin ? 3u : 2u)
+                << told;
+            EXPECT_LE(others, shortened ? 1u : 0u) << told;
+
             const QList<double> damaged = out.written.count(codeC) ? out.written.at(codeC) : QList<double>{};
             if (whole) {
                 EXPECT_EQ(damaged, QList<double>{12}) << told;
@@ -1172,14 +1220,18 @@ TEST_F(EveryDoor, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFile)
                     EXPECT_TRUE(named(out.told, damagedLine)) << told;
                     EXPECT_TRUE(out.kept) << told;
                 }
-            } else if (const QString given =
-                           cut.mid(c.indexOf(codeC), code.back() + 1 - c.indexOf(codeC)).trimmed();
-                       d.shortCode && cut.size() <= code.back() && !given.isEmpty() &&
-                       given.front() != u'0') {
-                // A code written shorter than its field is the terminal's own record: read as that
-                // code, found as none and listed as such (its Part's form, which a cut inside the
-                // code cannot be told from).
-                EXPECT_TRUE(out.told.contains(given)) << told;
+            } else if (shortened) {
+                // Read as that code (or none), found as none and reported as read, or written as
+                // the missing article where every record is a line.
+                const bool reported = given.isEmpty()
+                                          ? named(out.told, damagedLine) || out.told.contains(cut.trimmed())
+                                          : out.told.contains(given);
+                EXPECT_TRUE(reported || (d.missingLine && others == 1)) << told;
+                // Without its line end, the last line is told and its file kept.
+                if (unended) {
+                    EXPECT_TRUE(named(out.told, damagedLine)) << told;
+                    EXPECT_TRUE(out.kept) << told;
+                }
             } else {
                 // Not read: named by its line, and its file in its place.
                 EXPECT_TRUE(named(out.told, damagedLine)) << told;
@@ -1353,12 +1405,15 @@ const std::vector<Door> &formDoors()
 {
     const auto door = [](const char *name, const char *window, const char *tipo, const char *file,
                          std::function<QString(const QString &, int)> record) {
-        // Each of them reads a record that ends before its quantity as a blank one.
+        // Each of them reads a record that ends before its quantity as a blank one, and (but
+        // DRALI's and PDTI's, whose lines are taken whole) a shorter line as filled with blanks.
+        const bool whole = qstrcmp(name, "DRALI") == 0 || qstrcmp(name, "PDTI") == 0;
         return Door{.name = name,
                     .window = window,
                     .tipo = tipo,
                     .file = QString::fromLatin1(file),
                     .record = std::move(record),
+                    .shortCode = !whole,
                     .blankQuantity = true};
     };
     const auto quantityAt = [](int codeAt, int quantityAt, int width, const char *lead = nullptr) {
@@ -1411,6 +1466,10 @@ const std::vector<Door> &formDoors()
         }(),
         door("Top Sistemi", "topsistemi", "TOPSIS", "C:\\opennet\\inputordini\\ordini.txt",
              quantityAt(4, 24, 5, "2")),
+        door("HYPER", "trxpdt3100HY", "HYPER", "C:\\PDT3100\\dati.txt", quantityAt(18, 31, 6)),
+        // Its code is the barcode's first 12 digits.
+        door("VELTRIA", "trxveltria", "VELTRIA", "C:\\e-shop\\inventario.txt",
+             [](const QString &code, int q) { return code.left(12) + digits(QString::number(q), 4); }),
     };
     return all;
 }
@@ -1527,6 +1586,128 @@ TEST_F(EveryDoor, EachTerminalsOwnFormsAreReadAsItsTerminalWritesThem)
             EXPECT_NE(out.kept, d.deletes) << told;
         }
     }
+}
+
+// Every door whose terminal's line is read as filled with blanks when shorter, on the forms of such
+// a line: the code alone, an EAN-8 or a short article code with the line ending there, a quantity
+// written shorter. Each is the last line, with its line end and without, saved by an editor that
+// drops the trailing blanks and padded to the record's length. None is listed as damaged: the code
+// alone gives the quantity the terminal's description gives a blank one (0 or 1 and a line, or
+// passed over), the short quantity 12, and a short code is read as that code (found, or reported
+// as read). A last line without its line end that ends in its fields is told and its file kept;
+// one padded past them is whole.
+TEST_F(EveryDoor, AShorterLineIsReadFromTheBlanksThatFillIt)
+{
+    // What a blank quantity gives (none: the reading is passed over), from each terminal's own
+    // description.
+    const std::map<std::string, std::optional<double>> blank = {
+        {"trxpdt3100", std::nullopt},
+        {"trxdenso", std::nullopt},
+        {"trxquim", 0},
+        {"trxsassovend", 0},
+        {"trxpdt630", 0},
+        {"trxcoop", 1},
+        {"trxdsisa", 0},
+        {"trxtuodi", 1},
+        {"trxmete2", {}}, // its code is last: the quantity is before it, whole
+        {"Trxtelex", 0},
+        {"trxhoney3", 0},
+        {"trxfalcon", 0},
+        {"trxsluma", 1},
+        {"trxhoney", 0},
+        {"trxsyp", 0},
+        {"Telxon inventory", 0},
+        {"Meteor shop 463", 0},
+        {"C8001", 0},
+        {"BHT", 1},
+        {"DLWCE", 0},
+        {"EACQ Meteor", 1},
+        {"DSISB", 0},
+        {"TORVEL", 0},
+        {"ALFACOD", 0},
+        {"OPTICON", 0},
+        {"MASTERPOS", 0},
+        {"Top Sistemi", std::nullopt},
+        {"HYPER", 0},
+        {"VELTRIA", 1},
+        {"EASY", 1},
+    };
+    const QRegularExpression damaged(QStringLiteral("Riga 2: [^\n]*\\((lettura incompleta|due letture|la "
+                                                    "quantità ha)"));
+    const QString unended = QStringLiteral("Riga 2: l'ultima lettura non finisce con un a capo");
+    std::vector<Door> all = doors();
+    all.insert(all.end(), formDoors().begin(), formDoors().end());
+    int tried = 0;
+    for (const Door &d : all) {
+        if (d.separated || !d.shortCode || d.countsOne || d.kind != Door::Kind::Window)
+            continue;
+        const auto found = blank.find(d.name);
+        ASSERT_NE(found, blank.end()) << d.name;
+        const QString c = d.record(codeA, 12);
+        const std::vector<qsizetype> quantity = differing(c, d.record(codeA, 99));
+        const std::vector<qsizetype> code = differing(c, d.record(codeB, 12));
+        const qsizetype codeStart = c.indexOf(codeA.left(12));
+        qsizetype quantityStart = quantity.front();
+        while (quantityStart > 0 && c.at(quantityStart - 1) == u'0')
+            --quantityStart;
+        const bool codeFirst = code.back() < quantity.front();
+        const QString head = c.left(codeStart);
+        const struct
+        {
+            const char *name;
+            QString line;
+            std::optional<double> quantity; // of article 1001; none: no line of it
+        } forms[] = {
+            {"the code alone", c.left(code.back() + 1), found->second},
+            {"a quantity written shorter", c.left(quantityStart) + QStringLiteral("12"), 12},
+            {"an EAN-8 alone", head + QStringLiteral("20123456"), std::nullopt},
+            {"a short article code alone", head + QStringLiteral("1001"), std::nullopt},
+        };
+        for (const auto &f : forms) {
+            // Where the code comes after the quantity, only a code written shorter is a shorter line.
+            const bool shortCode =
+                qstrcmp(f.name, "an EAN-8 alone") == 0 || qstrcmp(f.name, "a short article code alone") == 0;
+            if (!codeFirst && !shortCode)
+                continue;
+            for (const bool padded : {false, true}) {
+                for (const bool lineEnd : {true, false}) {
+                    SCOPED_TRACE(d.name + ": " + f.name + (padded ? ", padded" : ", trimmed") +
+                                 (lineEnd ? "" : ", without its line end"));
+                    const QString line =
+                        padded ? f.line.leftJustified(std::max<qsizetype>(40, c.size())) : f.line;
+                    QByteArray content = crlf({d.record(codeB, 5), line});
+                    if (!lineEnd)
+                        content.chop(2);
+                    const DoorOutcome out = run(d, content);
+                    ++tried;
+                    const std::string told = out.told.toStdString();
+                    EXPECT_EQ(out.written.count(codeB) ? out.written.at(codeB) : QList<double>{},
+                              QList<double>{5})
+                        << told;
+                    EXPECT_FALSE(out.told.contains(damaged)) << told;
+                    const QList<double> a =
+                        out.written.count(codeA) ? out.written.at(codeA) : QList<double>{};
+                    if (f.quantity) {
+                        EXPECT_EQ(a, QList<double>{*f.quantity}) << told;
+                    } else if (!shortCode) {
+                        EXPECT_TRUE(a.isEmpty()) << told;
+                    } else if (found->second || !codeFirst) {
+                        // A short code is read as that code: its article's line, or reported as
+                        // read (or the line of the missing article).
+                        const QString written = f.line.mid(codeStart).trimmed();
+                        EXPECT_TRUE(!a.isEmpty() || out.told.contains(written) ||
+                                    out.written.size() > 1 + out.written.count(codeA))
+                            << told;
+                    }
+                    // Ended inside its fields without its line end: told, the file kept.
+                    const bool inFields = !padded && !lineEnd && line.size() < c.size();
+                    EXPECT_EQ(out.told.contains(unended), inFields) << told;
+                    EXPECT_TRUE(inFields ? out.kept : out.kept != d.deletes) << told;
+                }
+            }
+        }
+    }
+    EXPECT_GT(tried, 0);
 }
 
 } // namespace

@@ -353,7 +353,8 @@ TEST_F(ImportWindowTest, AFileOfOneRefusedQuantityNamesTheQuantity)
     } cases[] = {
         {"0001.5", "quantità non intera"},
         {"0002,5", "quantità non intera"},
-        {"00000X", "quantità mancante o non valida"},
+        // A zero-filled quantity with a letter in its last place: a byte replaced in transfer.
+        {"00000X", "la quantità ha un carattere che non è una cifra fra le sue cifre"},
         {"      ", "quantità mancante o non valida"},
     };
     for (const auto &c : cases) {

@@ -116,6 +116,55 @@ TEST(Readings, FixedLayoutsTakeTheirFields)
     }
 }
 
+// What the record check lists of a PDT3100 record and a DENSO line: a quantity one digit short or
+// long moves the record's closing "000"; after DENSO's fields only a code written whole, with its
+// quantity, is a second reading, and nothing past the 40th character is unless it is one.
+TEST(Readings, AQuantityOneDigitShortAndASecondReadingAreListedAndTheRestRead)
+{
+    const QString head = QStringLiteral("0001001230320   08001234567890");
+    const QString code = QStringLiteral("8001234567890");
+    const struct
+    {
+        const char *name;
+        const char *layout;
+        QString line;
+        terminals::Damage damage; // None: read, with quantity 12
+    } cases[] = {
+        {"whole", "Tipo Zado", head + QStringLiteral("000012000"), terminals::Damage::None},
+        {"its closing 000 not written", "Tipo Zado", head + QStringLiteral("000012"),
+         terminals::Damage::None},
+        {"filled with blanks after its quantity", "Tipo Zado",
+         (head + QStringLiteral("000012")).leftJustified(40), terminals::Damage::None},
+        {"one zero short", "Tipo Zado", head + QStringLiteral("00012000"), terminals::Damage::Cut},
+        {"one digit more", "Tipo Zado", head + QStringLiteral("0000012000"), terminals::Damage::NotANumber},
+        {"a blank in the last place of its quantity", "DENSO", code + QStringLiteral("   0001 "),
+         terminals::Damage::NotANumber},
+        {"a letter in place of its first zero", "DENSO", code + QStringLiteral("   A0012"),
+         terminals::Damage::NotANumber},
+        {"ten digits past its 40th character", "DENSO",
+         (code + QStringLiteral("   00012")).leftJustified(40) + QStringLiteral("9999999999"),
+         terminals::Damage::None},
+        {"two digits in its unread columns", "DENSO", code + QStringLiteral("   00012   99"),
+         terminals::Damage::None},
+        {"a whole second reading in its unread columns", "DENSO",
+         code + QStringLiteral("   00012") + code + QStringLiteral("   0"), terminals::Damage::Joined},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Record> cut;
+        const std::vector<Reading> r = readingsOf(row(c.layout), {{1, c.line, {}}}, nullptr, &cut);
+        if (c.damage == terminals::Damage::None) {
+            ASSERT_EQ(r.size(), 1u);
+            EXPECT_EQ(r[0].quantity, 12);
+            EXPECT_TRUE(cut.empty());
+        } else {
+            EXPECT_TRUE(r.empty());
+            ASSERT_EQ(cut.size(), 1u);
+            EXPECT_EQ(cut[0].damage, c.damage);
+        }
+    }
+}
+
 TEST(Readings, TopSistemiTakesOnlyRecordsOfTypeTwoAndReportsNonNumbers)
 {
     const std::vector<Reading> r =

@@ -30,6 +30,9 @@ Tracciato barcodeLayout(const QString &name, Splitter splitter, Field code, Fiel
 {
     return {.name = name,
             .splitter = std::move(splitter),
+            // Every line of the group's records of 40 is filled with blanks to 40 when shorter; the
+            // separated ones read their columns.
+            .shorterLine = ShorterLine::Blanks,
             .barcode = code,
             .quantity = quantity,
             .code = {codes::numberOrNotFound()},
@@ -138,6 +141,7 @@ void registerProfiles(Profiles &p)
     Tracciato perva = barcodeLayout(QStringLiteral("MSY"), record40, shortField(6, 13), shortField(3, 3),
                                     quantities::leadingNumber(), &codeAndQuantity(), onward);
     perva.records = {select::leading(QStringLiteral("2"))};
+    perva.shorterLine = ShorterLine::Blanks;
     p.add(std::move(perva));
     p.add(barcodeLayout(QStringLiteral("RODE DSISB"), record40, {20, 13}, shortField(34, 6),
                         quantities::leadingNumber(), &codeAndQuantity(),

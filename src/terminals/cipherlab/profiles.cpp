@@ -110,6 +110,8 @@ Tracciato layout(const QString &name, Splitter splitter, Field code, Field quant
 {
     return {.name = name,
             .splitter = std::move(splitter),
+            // Every line is cut or filled with blanks to 40 before its columns are taken.
+            .shorterLine = ShorterLine::Blanks,
             .barcode = code,
             .quantity = quantity,
             .code = std::move(rules),

@@ -102,7 +102,11 @@ void registerProfiles(Profiles &p)
     p.add(std::move(novil));
 
     // Six blanks, or none, give 1.
-    p.add(layout(QStringLiteral("NIVELA"), split::fixedWidth(40), {20, 13}, shortField(34, 6)));
+    // A shorter line is filled with blanks on the right to 40.
+    Tracciato nivelaLayout =
+        layout(QStringLiteral("NIVELA"), split::fixedWidth(40), {20, 13}, shortField(34, 6));
+    nivelaLayout.shorterLine = ShorterLine::Blanks;
+    p.add(std::move(nivelaLayout));
 
     WindowProfile dt734b_ =
         window(QStringLiteral("trxdl734b"), dl764Caption,

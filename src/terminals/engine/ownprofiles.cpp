@@ -18,6 +18,8 @@ Tracciato zadoLayout(const QString &name, int barcodeAt, int quantityAt)
 {
     return {.name = name,
             .splitter = split::fixedWidth(40),
+            // A shorter line is filled with blanks: a short code, a blank quantity.
+            .shorterLine = ShorterLine::Blanks,
             .barcode = {barcodeAt, 13},
             // A line that ends before its quantity has a blank one, passed over.
             .quantity = shortField(quantityAt, 6),
@@ -33,12 +35,17 @@ Tracciato zadoLayout(const QString &name, int barcodeAt, int quantityAt)
 
 void registerEngineProfiles(Profiles &p)
 {
-    p.add(zadoLayout(QStringLiteral("Tipo Zado"), 18, 31));
+    // The PDT3100 record ends with "000" at 37-39: a quantity one digit short or long moves it.
+    Tracciato zado = zadoLayout(QStringLiteral("Tipo Zado"), 18, 31);
+    zado.trailerAt = 37;
+    zado.trailer = QStringLiteral("000");
+    p.add(std::move(zado));
     p.add(zadoLayout(QStringLiteral("Tipo Rode"), 20, 33));
     // `tracciato_coop`
     p.add({.name = QStringLiteral("Dori Rovu"),
            .splitter = split::plusPieces(40),
            .recordPerLine = false,
+           .shorterLine = ShorterLine::Blanks,
            // A piece of a lead character and a few digits: a short code, quantity 0.
            .barcode = shortField(2, 13),
            .quantity = shortField(15, 6),
@@ -51,6 +58,7 @@ void registerEngineProfiles(Profiles &p)
     // `tracciato_motoc`: the article code lies inside the barcode field
     p.add({.name = QStringLiteral("MOTOC"),
            .splitter = split::fixedWidth(40),
+           .shorterLine = ShorterLine::Blanks,
            .barcode = {18, 13},
            .quantity = {31, 6},
            .articleCode = {21, 9},
@@ -62,6 +70,7 @@ void registerEngineProfiles(Profiles &p)
     p.add({.name = QStringLiteral("Top Sistemi"),
            .splitter = split::fixedWidth(40),
            .records = {select::leading(QStringLiteral("2"))},
+           .shorterLine = ShorterLine::Blanks,
            .barcode = {4, 13},
            .quantity = shortField(24, 5), // a line of 23 characters or fewer: blank, passed over
            .code = {codes::numberOrNotFound()},

@@ -68,11 +68,14 @@ bool beginsWithNumber(const QString &text)
     return !t.isEmpty() && t.at(0) >= u'0' && t.at(0) <= u'9';
 }
 
-// The fields the export takes of a reading line: characters 18-30 and 33-36.
+// The fields the export takes of a reading line: characters 18-30 and 33-36, before the record's
+// closing "000" at 37-39.
 const Tracciato &exportedFields()
 {
     static const Tracciato layout{.name = QStringLiteral("letture esportate"),
                                   .splitter = split::wholeLine(),
+                                  .trailerAt = 37,
+                                  .trailer = QStringLiteral("000"),
                                   .barcode = {18, 13},
                                   .quantity = {33, 4},
                                   .code = {codes::asRead()}};

@@ -184,10 +184,9 @@ std::vector<Reading> readingsOfRows(const Tracciato &layout, const SourceRows &r
     }
     if (!rows.rows.empty())
         out.lastLine = rows.rows.back().line;
-    // A separated last reading without its line end cannot tell whether a transfer cut its last
-    // field: it is read, and told.
-    if (rows.lastRowUnended && !rows.rows.back().text.trimmed().isEmpty() &&
-        separatedRow(layout, rows.rows.back()))
+    // A last reading without its line end that ends in its fields cannot tell whether a transfer
+    // cut the field it ends in: it is read, and told.
+    if (rows.lastRowUnended && mayEndInAField(layout, rows.rows.back()))
         out.unendedLine = rows.rows.back().line;
     return readings;
 }

@@ -62,8 +62,12 @@ WindowProfile groupWindow(const QString &codeName, const QString &caption, const
 
 void registerProfiles(Profiles &p)
 {
-    p.add(barcodeLayout(QStringLiteral("DENSO"), split::fixedWidth(40), {1, 13}, {17, 5},
-                        codes::numberOrNotFound(), denso));
+    // A shorter line is filled with blanks to 40: "12 followed by three blanks" reads 12, and so
+    // does a code written shorter.
+    Tracciato densoLayout = barcodeLayout(QStringLiteral("DENSO"), split::fixedWidth(40), {1, 13}, {17, 5},
+                                          codes::numberOrNotFound(), denso);
+    densoLayout.shorterLine = ShorterLine::Blanks;
+    p.add(std::move(densoLayout));
     // A line too short to reach its quantity reads quantity 0 (passed over); PDTI's a quantity
     // written shorter, at 40-41, too.
     p.add(barcodeLayout(QStringLiteral("DRALI"), split::wholeLine(), {33, 13}, shortField(46, 4),

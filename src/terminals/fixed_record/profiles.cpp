@@ -29,6 +29,8 @@ Tracciato record40(const QString &name, Field quantity, CodeRule code, QuantityR
 {
     return {.name = name,
             .splitter = split::fixedWidth(40),
+            // The missing columns of a short line read as blanks.
+            .shorterLine = ShorterLine::Blanks,
             .barcode = {1, 13},
             .quantity = quantity,
             .code = {std::move(code)},

@@ -42,6 +42,8 @@ Tracciato fortyLayout(const QString &name, Field code, Field quantity, std::vect
     return {.name = name,
             .splitter = split::fixedWidth(40),
             .selection = {},
+            // Every line of the group is cut after 40 characters or filled with blanks to 40.
+            .shorterLine = ShorterLine::Blanks,
             .barcode = code,
             .quantity = quantity,
             .articleCode = {},

@@ -33,6 +33,8 @@ Tracciato labelLayout(const QString &name, Field code, Field quantity, ProgressR
 {
     return {.name = name,
             .splitter = split::fixedWidth(40),
+            // A shorter line is filled with blanks to 40.
+            .shorterLine = ShorterLine::Blanks,
             .barcode = code,
             .quantity = quantity,
             .code = {codes::numberOrNotFound()},

@@ -34,6 +34,10 @@ Tracciato tracciato(const QString &name, const Colonne &c)
     return {.name = name,
             .splitter = split::fixedWidth(57),
             .selection = {},
+            // A shorter line is padded on the right with blanks to 57; a number is read with its
+            // blanks ignored (two zeros, a 1, a 2 and a blank give 12).
+            .shorterLine = ShorterLine::Blanks,
+            .blanksInNumbers = true,
             .barcode = c.barcode,
             .quantity = c.quantita,
             .articleCode = c.articolo,

@@ -218,6 +218,7 @@ void registerProfiles(Profiles &p)
     // A line of 14 characters or fewer: quantity 0, and a line.
     Tracciato falcon = layout(QStringLiteral("FALCON"), split::fixedWidth(25), {1, 13}, shortField(15, 8),
                               forty_char::shortCodeRules(), thirteen);
+    falcon.shorterLine = ShorterLine::Blanks; // filled with blanks to 25
     falcon.ladder = forty_char::shortCodeLadder();
     p.add(std::move(falcon));
 
@@ -265,11 +266,15 @@ void registerProfiles(Profiles &p)
     Tracciato pdt630 = layout(QStringLiteral("PDT630"), split::fixedWidth(25), {1, 13}, shortField(14, 8),
                               codes::numberOrNotFound(), eightOr13);
     pdt630.selection = {select::notBlank()};
+    pdt630.shorterLine = ShorterLine::Blanks; // padded with blanks to 25
     p.add(std::move(pdt630));
 
     Tracciato luma = layout(QStringLiteral("LUMA"), split::wholeLine(), {29, 13}, {42, 4},
                             codes::numberOrAsRead(), thirteen);
     luma.records = {select::leading(QStringLiteral("2"))};
+    // The code is what the line holds of its 13 characters (none when it is shorter); the quantity
+    // reads blanks as nothing: a blank one is 1.
+    luma.shorterLine = ShorterLine::Blanks;
     luma.quantityRule = zeroAsOne();
     p.add(luma);
     // "Aggiunge a Ordine": the same records; the target looks them up and a quantity 0 stays 0.

@@ -48,6 +48,8 @@ void registerProfiles(Profiles &p)
     // Every reading is a line, so the engine looks nothing up: the order target does.
     p.add({.name = tracciatoTelxon,
            .splitter = split::fixedWidth(17),
+           // The missing columns of a short line read as blanks.
+           .shorterLine = ShorterLine::Blanks,
            .barcode = {1, 13},
            .quantity = shortField(14, 4), // a line of the code alone: quantity 0, a line
            .code = {comeLetto()},

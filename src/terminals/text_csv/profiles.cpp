@@ -31,6 +31,8 @@ Tracciato testoLayout(const QString &name, Field code, Field quantity, CodeRule 
 {
     return {.name = name,
             .splitter = split::wholeLine(),
+            // A field that reaches past the end of a line is cut short at the line's end.
+            .shorterLine = ShorterLine::Blanks,
             .barcode = code,
             .quantity = quantity,
             .code = {std::move(rule)},

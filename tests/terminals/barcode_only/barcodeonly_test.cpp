@@ -104,7 +104,9 @@ TEST(BarcodeReadings, CodesAndQuantities)
         {"MSY", QStringLiteral("2 0128001234567897"), "8001234567897", true, 12},
         {"MSY", QStringLiteral("2    1234567890   "), "0001234567890", true, 0},
         {"RODE DSISB", QString(19, u'x') + QStringLiteral("8001234567897 000012"), "8001234567897", true, 12},
-        {"RODE DSISB", QStringLiteral("short"), "", false, 0, true, true},
+        // A shorter line is filled with blanks: no code, a blank quantity (0), reported as read.
+        {"RODE DSISB", QStringLiteral("short"), "", false, 0},
+        {"RODE DSISB", at(20, QStringLiteral("20123456")), "0000020123456", true, 0},
         {"FRIMO", QStringLiteral("a|RIG|c|d|8001234567897|f|1500|h"), "8001234567897", true, 1},
         {"FRIMO", QStringLiteral("a|RIG|c|d|8001234567897"), "", false, 0, true, true}, // too few fields
     });

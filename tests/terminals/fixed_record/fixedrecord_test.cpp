@@ -197,7 +197,8 @@ TEST_F(FixedRecord, QuantitiesAndTuodiBarcodes)
         // cut, listed.
         {"EACQ Meteor", eacq("8001234567897", 34, "12"), "8001234567897", true, 1},
         {"EACQ Meteor", eacq("8001234567897", 36, "000"), "", true, 0, true, true},
-        {"EACQ MasterPos", QStringLiteral("80012345"), "", true, 0, true, true},
+        // An EAN-8 alone: the missing columns read as blanks, the code behind five zeros.
+        {"EACQ MasterPos", QStringLiteral("80012345"), "0000080012345", true, 0},
         {"EACQ Meteor", QString(), "             ", true, 1},
         {"EACQ Meteor aggiunge", eacq("8001234567897", 36, "     "), "8001234567897", true, 0},
         {"EACQ Meteor aggiunge", eacq("8001234567897", 36, "00000"), "8001234567897", true, 0},

@@ -58,14 +58,16 @@ TEST(RecordReadings, Pdt6100Groups)
         {head, {}},
         {head + QStringLiteral("8"), {}, 1},
         {head.left(60), {}, 1},
-        {head + QStringLiteral("8001234567897DUE    ") + QStringLiteral("80000000000010000000  "),
+        {head + QStringLiteral("8001234567897DUE      ") + QStringLiteral("80000000000010000000  "),
          {{"8001234567897", -1}}},
         // A quantity with a fraction is refused.
         {head + QStringLiteral("80012345678970000012  ") + QStringLiteral("80000000000010001.25  ") +
              QStringLiteral("8001234567897000000"),
          {{"8001234567897", 12}, {"8000000000001", -1}},
          1},
-        {head + QStringLiteral("80000000000010000,5  "), {{"8000000000001", -1}}},
+        {head + QStringLiteral("800000000000100000,5  "), {{"8000000000001", -1}}},
+        // A zero-filled quantity with a blank in its last place: a byte lost in transfer.
+        {head + QStringLiteral("80000000000010000,5  "), {}, 1},
         {head + QStringLiteral("800123456789700003"), {}, 1},                    // cut in the quantity
         {head + QStringLiteral("ABC 12345678 0000002"), {{"ABC 12345678 ", 2}}}, // unchanged
     };

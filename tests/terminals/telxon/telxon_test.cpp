@@ -86,8 +86,9 @@ TEST(TelxonRecord, CodesQuantitiesAndFileNames)
         {"Telxon", telxonRecord(" 8001234567", "02,5"), " 8001234567  ", true, 0, false},
         {"Telxon", telxonRecord("8001234567897", "    "), "8001234567897", true, 0},
         {"Telxon", telxonRecord("8001234567897", "0000"), "8001234567897", true, 0},
-        // A line that ends inside its fields is listed, never read; columns past 17 are never seen.
-        {"Telxon", QStringLiteral("8001234567"), "", true, 0, true, true},
+        // The missing columns of a short line read as blanks: a code of ten digits, quantity 0;
+        // columns past 17 are never seen.
+        {"Telxon", QStringLiteral("8001234567"), "8001234567   ", true, 0, true},
         {"Telxon", telxonRecord("8001234567897", "   29999"), "8001234567897", true, 2},
         {"Telxon", QString(), "             ", true, 0},
     });

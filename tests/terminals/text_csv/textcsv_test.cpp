@@ -43,7 +43,8 @@ TEST(TextReadings, CodesAndQuantities)
         {"EASY", QString(32, u'x') + QStringLiteral("8001234567897  12"), "8001234567897", true, 12},
         {"COOP", QStringLiteral("xxxxxxx800123456789700012"), "8001234567897", true, 12},
         {"VELTRIA", QStringLiteral("8001234567890003"), "800123456789", true, 3},
-        {"VELTRIA", QStringLiteral("1234"), "", true, 0, true, true},
+        // A field past the line's end is cut short there: the code 1234, a blank quantity (1).
+        {"VELTRIA", QStringLiteral("1234"), "000000001234", true, 1},
         {"VELTRIA", QStringLiteral("1234        0000"), "000000001234", true, 1},
     });
 }
