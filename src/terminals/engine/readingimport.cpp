@@ -322,8 +322,9 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
     for (const Reading &r : readings)
         if (!leftOut(r, layout))
             taken.push_back(&r);
+    const std::vector<quint64> takenKeys = readingKeys(taken);
     try {
-        const QString question = takenAgainQuestion(db, job.shownPath, taken);
+        const QString question = takenAgainQuestion(db, job.shownPath, takenKeys);
         if ((!question.isEmpty() && !(job.again && job.again(question))) || (job.proceed && !job.proceed())) {
             if (input)
                 input->giveBack();
@@ -437,7 +438,7 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             input->record();
         // Kept or not, its content went into the orders written: noted with them, the order
         // handed over last.
-        const QByteArray impronta = readingsDigest(taken, int(leftToRetype));
+        const QByteArray impronta = readingsDigest(takenKeys, int(leftToRetype));
         const QDateTime quando = QDateTime::currentDateTime();
         for (const qint32 altro : written.others)
             orders::registraFoglio(db, impronta, written.anno, altro, job.shownPath, quando);

@@ -2,10 +2,9 @@
 
 #include "orders/orderstore.h"
 
-#include <QCryptographicHash>
-#include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <QStringList>
 #include <QtEndian>
 #include <set>
 
@@ -15,26 +14,30 @@ namespace {
 
 const QByteArray prefix = QByteArrayLiteral("letture:");
 
-// Eight bytes of a reading's code and quantity: enough to tell readings apart within a shop's files.
-quint64 keyOf(const Reading &r)
+// FNV-1a over 64 bits: a key of its own, the same on every machine and version, cheap enough for a
+// file of 30,000 readings.
+class Key
 {
-    const QString text = QStringLiteral("%1\x1f%2\x1f%3\x1f%4")
-                             .arg(r.barcode.trimmed())
-                             .arg(r.articleCode)
-                             .arg(r.quantity, 0, 'g', 17)
-                             .arg(r.unit.trimmed());
-    const QByteArray hash = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1);
-    return qFromBigEndian<quint64>(hash.constData());
-}
+public:
+    void add(const void *data, size_t size)
+    {
+        const auto *bytes = static_cast<const unsigned char *>(data);
+        for (size_t i = 0; i < size; ++i) {
+            m_value ^= bytes[i];
+            m_value *= 1099511628211ULL;
+        }
+    }
+    void add(const QString &text)
+    {
+        const QString shown = text.trimmed();
+        add(shown.constData(), size_t(shown.size()) * sizeof(QChar));
+        add("\x1f", 1);
+    }
+    quint64 value() const { return m_value; }
 
-std::vector<quint64> keysOf(const std::vector<const Reading *> &taken)
-{
-    std::vector<quint64> keys;
-    keys.reserve(taken.size());
-    for (const Reading *r : taken)
-        keys.push_back(keyOf(*r));
-    return keys;
-}
+private:
+    quint64 m_value = 14695981039346656037ULL;
+};
 
 struct Earlier
 {
@@ -78,28 +81,45 @@ bool sameReadings(const Earlier &earlier, const std::vector<quint64> &file)
 QString howMany(size_t some, size_t all)
 {
     if (some == all)
-        return all == 1 ? QStringLiteral("la sua lettura è") : QStringLiteral("le sue %1 letture sono").arg(all);
+        return all == 1 ? QStringLiteral("la sua lettura è")
+                        : QStringLiteral("le sue %1 letture sono").arg(all);
     return QStringLiteral("%1 delle sue %2 letture %3").arg(some).arg(all).arg(some == 1 ? u"è" : u"sono");
 }
 
 } // namespace
 
-QByteArray readingsDigest(const std::vector<const Reading *> &taken, int leftToRetype)
+std::vector<quint64> readingKeys(const std::vector<const Reading *> &taken)
 {
-    QByteArray packed(qsizetype(taken.size()) * 8, Qt::Uninitialized);
+    std::vector<quint64> keys;
+    keys.reserve(taken.size());
+    for (const Reading *r : taken) {
+        Key key;
+        key.add(r->barcode);
+        key.add(&r->articleCode, sizeof r->articleCode);
+        // 0 and -0 are one quantity.
+        const double quantity = r->quantity == 0 ? 0.0 : r->quantity;
+        key.add(&quantity, sizeof quantity);
+        key.add(r->unit);
+        keys.push_back(key.value());
+    }
+    return keys;
+}
+
+QByteArray readingsDigest(const std::vector<quint64> &keys, int leftToRetype)
+{
+    QByteArray packed(qsizetype(keys.size()) * 8, Qt::Uninitialized);
     qsizetype at = 0;
-    for (const quint64 key : keysOf(taken)) {
+    for (const quint64 key : keys) {
         qToBigEndian(key, packed.data() + at);
         at += 8;
     }
     return prefix + QByteArray::number(leftToRetype) + ':' + packed.toBase64();
 }
 
-QString takenAgainQuestion(Database &db, const QString &shownPath, const std::vector<const Reading *> &taken)
+QString takenAgainQuestion(Database &db, const QString &shownPath, const std::vector<quint64> &file)
 {
-    if (taken.empty())
+    if (file.empty())
         return {};
-    const std::vector<quint64> file = keysOf(taken);
     QStringList where;
     std::set<std::pair<qint32, qint32>> named;
     for (const orders::ImprontaImportata &row : orders::improntePer(db, prefix)) {
