@@ -114,6 +114,23 @@ std::optional<FoglioImportato> foglioImportato(Database &db, const QByteArray &i
     return FoglioImportato{gia->value(0).toInt(), gia->value(1).toInt(), gia->value(2).toString()};
 }
 
+std::vector<ImprontaImportata> improntePer(Database &db, const QByteArray &prefisso)
+{
+    // A range of the text keys: every digest that begins with the prefix, by the prefix's end.
+    QByteArray oltre = prefisso;
+    oltre.back() = char(oltre.back() + 1);
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT f.anno, f.numero, f.quando, f.impronta FROM fogli_importati f "
+                               "JOIN testa t ON t.anno = f.anno AND t.numero = f.numero WHERE "
+                               "f.impronta >= ? AND f.impronta < ? ORDER BY f.rowid DESC"),
+                {QString::fromLatin1(prefisso), QString::fromLatin1(oltre)});
+    std::vector<ImprontaImportata> trovate;
+    while (q.next())
+        trovate.push_back({{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()},
+                           q.value(3).toString().toLatin1()});
+    return trovate;
+}
+
 void registraFoglio(Database &db, const QByteArray &impronta, qint32 anno, qint32 numero, const QString &file,
                     const QDateTime &quando)
 {

@@ -1583,7 +1583,8 @@ TEST_F(EveryDoor, EachTerminalsOwnFormsAreReadAsItsTerminalWritesThem)
             EXPECT_TRUE(named(out.told, 2)) << told;
             EXPECT_TRUE(out.kept) << told;
         } else {
-            EXPECT_NE(out.kept, d.deletes) << told;
+            // A reading passed over is told without its quantity: the file stays to type it again.
+            EXPECT_EQ(out.kept, !d.deletes || !f.quantity) << told;
         }
     }
 }

@@ -252,6 +252,9 @@ TEST_F(ImportWindowTest, AReadingWhoseArticleIsMissingIsPrintedWithItsCode)
         TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(child<QRadioButton>(w, option), Qt::LeftButton);
+        // The second layout reads the same readings: the clerk takes them again, then prints.
+        if (rode)
+            t.messages().script(msg::Answer::Yes);
         t.messages().script(msg::Answer::Yes);
         QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);
         ASSERT_EQ(printers->documents().size(), 1);
@@ -637,6 +640,8 @@ TEST_F(ImportWindowTest, ALargeSheetIsReadPaintingAndMovingTheBar)
     TerminalImportWindow *w = open(QStringLiteral("trxexcel2"));
     ASSERT_NE(w, nullptr);
     auto *bar = child<QProgressBar>(w, "ProgressBar1");
+    // The run closes the window, and its bar with it.
+    const int top = bar->maximum();
     const WhileImporting seen = clickWatching(w, child<QPushButton>(w, "Command1"), bar, &listino);
     EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT TOTAL(quantita) FROM movimenti")).toDouble(), 6)
         << t.shown().join(u'|').toStdString();
@@ -644,7 +649,7 @@ TEST_F(ImportWindowTest, ALargeSheetIsReadPaintingAndMovingTheBar)
     // Three readings give the look-ups and the write a handful of steps at most: the rest are
     // the read's, across the bar.
     EXPECT_GE(seen.values.size(), 30u);
-    EXPECT_GE(*seen.values.rbegin(), bar->maximum() / 2);
+    EXPECT_GE(*seen.values.rbegin(), top / 2);
     EXPECT_GE(seen.paints, 30);
     EXPECT_TRUE(seen.clicked);
     EXPECT_EQ(listinoRuns, 0);

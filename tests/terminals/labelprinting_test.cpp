@@ -110,7 +110,8 @@ TEST_F(FamilyWindows, DensoImportListsTheReadingsNotFoundWhenNothingPrints)
     Database &db = t.session().dati;
     EXPECT_EQ(count(db, QStringLiteral("movimenti")), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT quantita FROM movimenti")).toDouble(), 12);
-    EXPECT_FALSE(t.esiste(file));
+    // The reading listed without its quantity is to type again: the file stays.
+    EXPECT_TRUE(t.esiste(file));
     const QStringList shown = t.shown();
     ASSERT_EQ(shown.size(), 3) << shown.join(u'|').toStdString();
     // Nothing printed: the two readings that gave no line are listed, the one of quantity 0 too.

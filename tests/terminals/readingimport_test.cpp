@@ -72,8 +72,9 @@ TEST_F(ReadingImport, WritesHeaderLinesAndListsTheArticlesNotFound)
     ASSERT_TRUE(out.done()) << out.reason.toStdString();
     EXPECT_EQ(out.numero, 1);
     EXPECT_EQ(out.righe, 2);
-    EXPECT_TRUE(out.fileDeleted);
-    EXPECT_FALSE(QFile::exists(path()));
+    // The reading of quantity 0 is listed to type again: the file is put back.
+    EXPECT_TRUE(out.fileKept);
+    EXPECT_TRUE(QFile::exists(path()));
 
     const auto header = db().first(QStringLiteral("SELECT * FROM testa WHERE anno = 2024 AND numero = 1"));
     ASSERT_TRUE(header.has_value());

@@ -8,6 +8,7 @@
 #include "platform/db/takeninput.h"
 #include "platform/vb/dates.h"
 #include "platform/vb/vb.h"
+#include "readings/damage.h"
 #include "readings/readings.h"
 #include "readings/readingtext.h"
 #include "readings/rules.h"
@@ -119,13 +120,11 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
     const std::vector<terminals::Reading> readings =
         terminals::readingsOf(righePuntoVendita(), lines, nullptr, &cut);
     for (const terminals::Record &record : cut)
-        difetto(record.line,
-                record.damage == terminals::Damage::Joined
-                    ? QStringLiteral("due righe unite senza a capo (il file può essere stato rovinato).")
-                : record.damage == terminals::Damage::NotANumber
-                    ? QStringLiteral("la quantità ha un carattere che non è una cifra fra le sue cifre.")
-                    : QStringLiteral("la quantità manca o è incompleta: la riga finisce prima della "
-                                     "colonna 19 (il file può essere stato interrotto)."));
+        difetto(record.line, terminals::damageReason(record.damage) +
+                                 (record.damage == terminals::Damage::Cut
+                                      ? QStringLiteral(": la riga finisce prima della colonna 19 (il file "
+                                                       "può essere stato interrotto).")
+                                      : QStringLiteral(".")));
     QStringList nonIntere; // the lines whose quantity has a fraction: all are listed
     for (const terminals::Reading &r : readings) {
         if (!r.quantityValid) {

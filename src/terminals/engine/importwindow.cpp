@@ -409,23 +409,7 @@ bool TerminalImportWindow::importa(bool append)
             return false;
     }
     MessageService &messages = m_session.messages();
-    const bool report = reportWanted();
-    const auto date = vb::cDate(m_datorw->text(), m_session.today());
-    if (!date) {
-        messages.inform(m_profile.messages.missingDate);
-        return false;
-    }
-    const QString number = m_numerow->text().trimmed();
-    if (number.isEmpty() || number == u"0") {
-        messages.inform(m_profile.messages.missingNumber);
-        return false;
-    }
-    m_progress->setValue(0);
-    m_progress->show();
-    m_command1->hide();
     const bool appending = append;
-    setShown(m_command2, false);
-
     ImportJob job;
     job.source = option.source ? &*option.source : m_profile.source ? &*m_profile.source : nullptr;
     job.target = append             ? &m_profile.append->target
@@ -438,25 +422,47 @@ bool TerminalImportWindow::importa(bool append)
     job.deletion = option.deletion ? *option.deletion : m_profile.deletion;
     if (m_profile.keepsReadingFile && m_profile.keepsReadingFile(m_session))
         job.deletion = DeletionRule::Keep;
-    // A new order belongs to the day it is written: a year turned since the window opened takes the
-    // day's year and its next free number, not the proposal of the year gone.
-    const qint32 annoOggi = m_session.today().year();
-    const bool annoPassato = !appending && annoOggi != m_anno;
-    job.order.anno = annoPassato ? annoOggi : m_anno;
-    // Appending: the order "Ultimo ordine" shows, whatever another window made current since.
-    const QString &target = appending && m_numulw ? m_numulw->text() : number;
-    job.order.numero = annoPassato ? 0 : vb::cLng(vb::val(target));
-    job.order.data = *date;
-    job.order.oggi = m_session.today();
-    job.order.cliente = m_session.codice_cliente;
-    job.order.dsccliente = m_session.nome_cliente;
-    job.order.codlis = m_session.codice_listino;
-    job.order.codsede = m_session.codice_sede;
-    job.order.dscsede = m_session.nome_sede;
     job.progress = [this](int position) { ui::showProgress(m_progress, position); };
     job.working = job.progress;
     job.workingTop = m_progress->maximum();
     job.again = [&messages](const QString &question) { return messages.askYesNo(question); };
+    // The bar runs from the read of the file on.
+    m_progress->setValue(0);
+    m_progress->show();
+    m_command1->hide();
+    setShown(m_command2, false);
+    // The window's own question and checks come once the file is known not to be refused: the
+    // clerk is never asked to print for a file he then does not take.
+    bool report = false;
+    job.proceed = [&] {
+        report = reportWanted();
+        const auto date = vb::cDate(m_datorw->text(), m_session.today());
+        if (!date) {
+            messages.inform(m_profile.messages.missingDate);
+            return false;
+        }
+        const QString number = m_numerow->text().trimmed();
+        if (number.isEmpty() || number == u"0") {
+            messages.inform(m_profile.messages.missingNumber);
+            return false;
+        }
+        // A new order belongs to the day it is written: a year turned since the window opened takes
+        // the day's year and its next free number, not the proposal of the year gone.
+        const qint32 annoOggi = m_session.today().year();
+        const bool annoPassato = !appending && annoOggi != m_anno;
+        job.order.anno = annoPassato ? annoOggi : m_anno;
+        // Appending: the order "Ultimo ordine" shows, whatever another window made current since.
+        const QString &target = appending && m_numulw ? m_numulw->text() : number;
+        job.order.numero = annoPassato ? 0 : vb::cLng(vb::val(target));
+        job.order.data = *date;
+        job.order.oggi = m_session.today();
+        job.order.cliente = m_session.codice_cliente;
+        job.order.dsccliente = m_session.nome_cliente;
+        job.order.codlis = m_session.codice_listino;
+        job.order.codsede = m_session.codice_sede;
+        job.order.dscsede = m_session.nome_sede;
+        return true;
+    };
     const ImportOutcome outcome = importReadings(m_session.dati, job);
 
     if (!outcome.done()) {
@@ -486,7 +492,7 @@ bool TerminalImportWindow::importa(bool append)
     // Only the order written is made current, with its own date: an order added to keeps the one
     // it was made on.
     const QString dataOrdine = appending ? orders::dataTestata(m_session.dati, outcome.anno, outcome.numero)
-                                         : date->toString(QStringLiteral("dd/MM/yyyy"));
+                                         : job.order.data.toString(QStringLiteral("dd/MM/yyyy"));
     m_session.orderHandOver().makeCurrent(outcome.anno, outcome.numero, dataOrdine, this);
     m_session.numero_riga = outcome.righe;
     setShown(m_command5, false);

@@ -10,9 +10,11 @@
 #include "platform/files/readfile.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
+#include "readings/damage.h"
 #include "readings/readingtext.h"
 #include "readings/rules.h"
 #include "terminals/engine/sources.h"
+#include "terminals/engine/takenagain.h"
 #include "terminals/engine/targets.h"
 
 #include <algorithm>
@@ -32,24 +34,6 @@ QString shownRecord(const QString &text)
     constexpr qsizetype longest = 200;
     const QString shown = text.trimmed();
     return shown.size() > longest ? shown.left(longest) + QChar(0x2026) : shown;
-}
-
-// Why the reading layer took a record for no reading, as the clerk reads it.
-QString damageReason(Damage damage)
-{
-    switch (damage) {
-    case Damage::Joined:
-        return QStringLiteral("due letture unite senza a capo");
-    case Damage::NotANumber:
-        return QStringLiteral("la quantità ha un carattere che non è una cifra fra le sue cifre");
-    case Damage::TooManyDigits:
-        return QStringLiteral("la quantità ha più cifre di quante il terminalino ne scriva: forse due "
-                              "letture unite");
-    case Damage::None:
-    case Damage::Cut:
-        break;
-    }
-    return QStringLiteral("lettura incompleta");
 }
 
 // A failure that stops the run at a line of the reading file.
@@ -150,18 +134,10 @@ LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &re
                 .arg(why, shownRecord(first->raw))};
 }
 
-// Whether the file of that content is taken: yes when no order still there holds it, else the
-// clerk's answer.
-bool takenAgain(Database &db, const ImportJob &job, const QByteArray &impronta)
+// A reading the run leaves out for its quantity: listed for the clerk, no line.
+bool leftOut(const Reading &r, const Tracciato &layout)
 {
-    const std::optional<orders::FoglioImportato> gia = orders::foglioImportato(db, impronta);
-    if (!gia)
-        return true;
-    return job.again && job.again(QStringLiteral("Il file %1 è già stato acquisito nell'ordine %2 del %3: "
-                                                 "acquisirlo di nuovo?")
-                                      .arg(job.shownPath)
-                                      .arg(gia->numero)
-                                      .arg(gia->quando));
+    return !r.quantityValid || (r.quantity == 0 && layout.zeroQuantity == ZeroQuantity::Skip);
 }
 
 } // namespace
@@ -319,20 +295,6 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
     // The window is served before each long step of the run: the read, the look-ups, the write.
     if (job.working)
         job.working(0);
-    // The file is known by its content: one that already went into an order still there is taken
-    // again only when the clerk says so.
-    const std::optional<QByteArray> impronta = files::digestOf(readPath);
-    try {
-        if (impronta && !takenAgain(db, job, *impronta)) {
-            if (input)
-                input->giveBack();
-            out.status = ImportOutcome::Status::Declined;
-            return out;
-        }
-    } catch (const std::exception &e) {
-        out.reason = QString::fromLocal8Bit(e.what());
-        return out;
-    }
     const Tracciato &layout = *job.layout;
     // The bar across a phase: done of total up to the bar's top (the layout's scale when none is given).
     const auto share = [scale = qint64(job.workingTop > 0 ? job.workingTop : layout.progress.scale)](
@@ -352,6 +314,28 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
         return out;
     }
     const std::vector<Reading> readings = readingsOfRows(layout, rows, out);
+    // The file is known by its readings: those that already went into an order still there are
+    // taken again only when the clerk says so, before the window asks anything of its own.
+    std::vector<const Reading *> taken;
+    taken.reserve(readings.size());
+    for (const Reading &r : readings)
+        if (!leftOut(r, layout))
+            taken.push_back(&r);
+    const std::vector<quint64> takenKeys = readingKeys(taken);
+    try {
+        const QString question = takenAgainQuestion(db, job.shownPath, takenKeys);
+        if ((!question.isEmpty() && !(job.again && job.again(question))) || (job.proceed && !job.proceed())) {
+            if (input)
+                input->giveBack();
+            out = ImportOutcome{};
+            out.status = ImportOutcome::Status::Declined;
+            return out;
+        }
+    } catch (const std::exception &e) {
+        out = ImportOutcome{};
+        out.reason = QString::fromLocal8Bit(e.what());
+        return out;
+    }
     if (job.working)
         job.working(0);
     ProgressCounter progress(layout.progress, int(rows.rows.size()), int(readings.size()));
@@ -384,9 +368,8 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             shown = progress.step() == 0 ? share(qint64(++done), qint64(readings.size())) : position;
             if (job.progress)
                 job.progress(shown);
-            if (!r.quantityValid || (r.quantity == 0 && layout.zeroQuantity == ZeroQuantity::Skip)) {
+            if (leftOut(r, layout)) {
                 out.skipped.push_back(entryOf(NotFound::Kind::Barcode, r));
-                out.toRetype = out.toRetype || !r.quantityValid;
                 continue;
             }
             if (!r.lookedUp()) {
@@ -441,9 +424,12 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             return out;
         }
         current = 0;
-        // Lines the clerk must type again stay in the file, which stays in its place: so does a
+        // Lines the clerk must type again (a reading listed without its quantity among them,
+        // whatever its terminal wrote there) stay in the file, which stays in its place: so does a
         // last reading that may be cut.
-        out.toRetype = out.toRetype || !out.cut.empty() || !out.refused.empty() || !out.bothEncodings.empty();
+        const size_t leftToRetype =
+            out.skipped.size() + out.cut.size() + out.refused.size() + out.bothEncodings.size();
+        out.toRetype = leftToRetype > 0;
         keepFile = out.toRetype || out.unendedLine > 0;
         // A file kept is not noted as imported: were the run cut after the commit, the next one
         // puts it back in its place as well.
@@ -451,12 +437,11 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             input->record();
         // Kept or not, its content went into the orders written: noted with them, the order
         // handed over last.
-        if (impronta) {
-            const QDateTime quando = QDateTime::currentDateTime();
-            for (const qint32 altro : written.others)
-                orders::registraFoglio(db, *impronta, written.anno, altro, job.shownPath, quando);
-            orders::registraFoglio(db, *impronta, written.anno, written.numero, job.shownPath, quando);
-        }
+        const QByteArray impronta = readingsDigest(takenKeys, int(leftToRetype));
+        const QDateTime quando = QDateTime::currentDateTime();
+        for (const qint32 altro : written.others)
+            orders::registraFoglio(db, impronta, written.anno, altro, job.shownPath, quando);
+        orders::registraFoglio(db, impronta, written.anno, written.numero, job.shownPath, quando);
         tx.commit();
         out.anno = written.anno;
         out.numero = written.numero;

@@ -174,6 +174,9 @@ struct ImportJob
     // Asked, with the question's text, when the same content already went into an order that is
     // still there: true takes it again. Unset: it is not taken again.
     std::function<bool(const QString &question)> again;
+    // Called once the file is to be taken, after that question: the window's own questions and
+    // checks. False stops the run, nothing written and the file in its place.
+    std::function<bool()> proceed;
 };
 
 struct ImportOutcome
@@ -183,8 +186,8 @@ struct ImportOutcome
         Done,
         FileMissing,
         Failed,
-        // The content already went into an order and the clerk did not want it again: nothing
-        // written, the file in its place.
+        // The readings already went into an order and the clerk did not want them again, or the
+        // window's own checks stopped the run: nothing written, the file in its place.
         Declined
     };
     Status status = Status::Failed;

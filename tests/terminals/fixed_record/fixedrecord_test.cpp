@@ -250,7 +250,8 @@ TEST_F(FixedRecord, Shop604352KeepsTheFile)
         ASSERT_NE(w, nullptr);
         t.messages().script(answer);
         append(w);
-        EXPECT_TRUE(t.shown().last().contains(QStringLiteral("è già stato acquisito nell'ordine 1 del")))
+        EXPECT_TRUE(t.shown().last().contains(
+            QStringLiteral("è già stato acquisito: la sua lettura è nell'ordine 1 del")))
             << t.shown().join(u'|').toStdString();
         EXPECT_EQ(lines(), QStringList{answer == msg::Answer::Yes
                                            ? QStringLiteral("1 1001 4 24 8.4 [8001234567897]")

@@ -359,7 +359,9 @@ TEST_F(RecordWindows, LinesDatedTheDayOfTheImport)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.window);
+        // The same reading in another order still there would be the clerk's question.
         t.session().dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        t.session().dati.exec(QStringLiteral("DELETE FROM testa"));
         t.scriviFile(QString::fromLatin1(c.file), crlf({c.line}));
         TerminalImportWindow *w = open(c.window);
         ASSERT_NE(w, nullptr);

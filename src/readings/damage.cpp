@@ -1,0 +1,22 @@
+#include "readings/damage.h"
+
+namespace terminals {
+
+QString damageReason(Damage damage)
+{
+    switch (damage) {
+    case Damage::Joined:
+        return QStringLiteral("due letture unite senza a capo");
+    case Damage::NotANumber:
+        return QStringLiteral("la quantità ha un carattere che non è una cifra fra le sue cifre");
+    case Damage::TooManyDigits:
+        return QStringLiteral("la quantità ha più cifre di quante il terminalino ne scriva: forse due "
+                              "letture unite");
+    case Damage::None:
+    case Damage::Cut:
+        break;
+    }
+    return QStringLiteral("lettura incompleta");
+}
+
+} // namespace terminals
