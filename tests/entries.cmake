@@ -1,8 +1,9 @@
 # Writes the ctest entries of one test binary (run after each build of it): the test cases whose
 # name says "LibreOffice" each on their own, with the label "office"; every other case of the binary
-# in one entry, or, past 40 cases, in shards of about 40 (gtest's own sharding), so that a large
-# binary meets the timeout on a slow machine. Each entry runs in a keyring of its own (KEYRING: the
-# script that starts one). Variables: EXE, NAME, OUT, ENVIRONMENT, KEYRING.
+# in one entry, or, past SHARD cases (40 unless given), in shards of about SHARD (gtest's own
+# sharding), so that a large binary meets the timeout on a slow machine. Each entry runs in a
+# keyring of its own (KEYRING: the script that starts one). Variables: EXE, NAME, OUT, ENVIRONMENT,
+# KEYRING, SHARD.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EXE} --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
 if(failed)
@@ -34,7 +35,10 @@ if(office)
   list(JOIN office ":" excluded)
   set(rest "[=[--gtest_filter=-${excluded}]=]")
 endif()
-math(EXPR shards "(${count} + 39) / 40")
+if(NOT SHARD)
+  set(SHARD 40)
+endif()
+math(EXPR shards "(${count} + ${SHARD} - 1) / ${SHARD}")
 set(content "")
 if(shards LESS_EQUAL 1)
   string(APPEND content "add_test([=[${NAME}]=] ${run} ${rest})\n"

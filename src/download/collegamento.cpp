@@ -24,12 +24,23 @@ bool entraCartella(const Session &s, const net::ServerRole &role, net::FtpSessio
     return false;
 }
 
-int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella,
-                     const Stato &stato)
+QString motivoScarico(const net::FtpSession &ftp, const QString &cartellaMancante)
 {
+    return cartellaMancante.isEmpty() ? ftp.lastError() : cartellaMancante + u'\n' + ftp.lastError();
+}
+
+int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString &cartella,
+                     const Stato &stato, QString *errore)
+{
+    const auto fallito = [&ftp, errore] {
+        if (errore && errore->isEmpty())
+            *errore = ftp.lastError();
+    };
     QStringList nomi, saltati;
-    if (!ftp.list(&nomi, &saltati))
+    if (!ftp.list(&nomi, &saltati)) {
+        fallito();
         return 0;
+    }
     for (const QString &nome : saltati)
         avvisa(stato, QStringLiteral("Nome di file non valido, non scaricato: ") + nome);
     std::sort(nomi.begin(), nomi.end(), RootMap::nameLess);
@@ -40,6 +51,7 @@ int scaricaEdElimina(net::FtpSession &ftp, const QString &pattern, const QString
             continue;
         // A document not whole here stays on the server for the next run; the label says why.
         if (!ftp.get(nome, QDir(cartella).filePath(nome))) {
+            fallito();
             avvisa(stato, ftp.lastError());
             continue;
         }

@@ -36,6 +36,21 @@ QString cartellaFatture(const Session &s)
     return locale;
 }
 
+// The label when no document came: nothing to download only when the server said so (its folder
+// entered, listed, and no document of the shop in it); else why, in the clerk's words.
+QString nessunDocumento(const QString &senzaCartella, const QString &errore, const QString &codice)
+{
+    if (senzaCartella.isEmpty() && errore.isEmpty())
+        return codice.isEmpty()
+                   ? QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi....")
+                   : QStringLiteral("Non ci sono documenti da scaricare per il codice = ") + codice;
+    QStringList motivi{senzaCartella, errore};
+    motivi.removeAll(QString());
+    return (codice.isEmpty() ? QStringLiteral("Documenti non scaricati.Riprovare più tardi....")
+                             : QStringLiteral("Documenti non scaricati per il codice = ") + codice) +
+           u'\n' + motivi.join(u'\n');
+}
+
 } // namespace
 
 EsitoDocumenti scarico_fatture(Session &s, const Stato &stato, std::shared_ptr<Office> office)
@@ -52,12 +67,16 @@ EsitoDocumenti scarico_fatture(Session &s, const Stato &stato, std::shared_ptr<O
     }
     esito.collegato = true;
     avvisa(stato, QStringLiteral("Server Connesso...."));
-    ftp.changeFolder(cartellaDocumenti);
+    // Not entered, the download runs in the folder the server opened, and its failure names it.
+    QString senzaCartella;
+    if (!ftp.changeFolder(cartellaDocumenti))
+        senzaCartella = ftp.lastError() + QStringLiteral(" Cartella: \"%1\".").arg(cartellaDocumenti);
     avvisa(stato, QStringLiteral("Scarico Documenti...."));
     const QString fatture = cartellaFatture(s);
-    esito.scaricati = scaricaEdElimina(ftp, modello(code6), fatture, stato);
+    QString mancato;
+    esito.scaricati = scaricaEdElimina(ftp, modello(code6), fatture, stato, &mancato);
     if (esito.scaricati == 0) {
-        avvisa(stato, QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi...."));
+        avvisa(stato, nessunDocumento(senzaCartella, mancato, QString()));
         ftp.disconnect();
         return esito;
     }
@@ -94,7 +113,8 @@ EsitoDocumenti Scarico_Fatture_Sedi(Session &s, const Stato &stato)
     }
     esito.collegato = true;
     avvisa(stato, QStringLiteral("Server Connesso...."));
-    ftp.changeFolder(cartella);
+    QString senzaCartella;
+    entraCartella(s, servers::documentiSedi(), ftp, cartella, &senzaCartella);
 
     QList<qint64> codici;
     QSqlQuery sedi = s.dati.exec(
@@ -105,10 +125,11 @@ EsitoDocumenti Scarico_Fatture_Sedi(Session &s, const Stato &stato)
     for (const qint64 codice : codici) {
         const QString numero = QString::number(codice);
         avvisa(stato, QStringLiteral("Scarico Documenti per il codice = ") + numero);
-        const int n = scaricaEdElimina(ftp, modello(codice6(codice)), fatture, stato);
+        QString mancato;
+        const int n = scaricaEdElimina(ftp, modello(codice6(codice)), fatture, stato, &mancato);
         esito.scaricati += n;
         avvisa(stato, n > 0 ? QStringLiteral("Files ricevuti per il codice = ") + numero
-                            : QStringLiteral("Non ci sono documenti da scaricare per il codice = ") + numero);
+                            : nessunDocumento(senzaCartella, mancato, numero));
     }
     ftp.disconnect();
     const DocumentiOutcome unione = unisciDocumenti(fatture);

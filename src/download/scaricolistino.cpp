@@ -46,7 +46,9 @@ bool scarico_zado(Session &s, const SceltaAggiornamento &scelta, const Avvisi &a
         return false;
     }
     avvisa(avvisi.stato, QStringLiteral("Server Connesso...."));
-    ftp.changeFolder(cartella); // a missing folder shows in the download's failure
+    // Not entered, the download runs in the folder the server opened, and its failure names it.
+    QString senzaCartella;
+    entraCartella(s, servers::documenti(), ftp, cartella, &senzaCartella);
 
     bool riuscito = true;
     if (scelta.listino) {
@@ -56,7 +58,7 @@ bool scarico_zado(Session &s, const SceltaAggiornamento &scelta, const Avvisi &a
         if (riuscito) {
             avvisa(avvisi.stato, QStringLiteral("Listino scaricato ....OK"));
         } else {
-            s.messages().inform(ftp.lastError(), msg::Icon::Critical);
+            s.messages().inform(motivoScarico(ftp, senzaCartella), msg::Icon::Critical);
             avvisa(avvisi.stato, QStringLiteral("Scarico Listino non riuscito.Riprovare più tardi...."));
         }
     }
@@ -77,7 +79,8 @@ bool scarico_rar(Session &s, const SceltaAggiornamento &scelta, const Avvisi &av
         return false;
     }
     avvisa(avvisi.stato, QStringLiteral("Server Connesso...."));
-    ftp.changeFolder(cartella);
+    QString senzaCartella;
+    entraCartella(s, servers::aggiornamenti(), ftp, cartella, &senzaCartella);
 
     const QString listino = archivioListino(s.codice_listino);
     // A failed file ends the run: the label and a message say which file and why.
@@ -85,7 +88,7 @@ bool scarico_rar(Session &s, const SceltaAggiornamento &scelta, const Avvisi &av
         if (ftp.get(nome, s.local(dati + nome)))
             return true;
         avvisa(avvisi.stato, QStringLiteral("Scarico di %1 non riuscito.Riprovare più tardi....").arg(nome));
-        s.messages().inform(ftp.lastError(), msg::Icon::Critical);
+        s.messages().inform(motivoScarico(ftp, senzaCartella), msg::Icon::Critical);
         ftp.disconnect();
         return false;
     };

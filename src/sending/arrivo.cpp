@@ -88,10 +88,11 @@ Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QBy
             *copia = *letto;
         return fileInviato(*letto, r) ? Arrivo::Intero : Arrivo::Tagliato;
     }
+    // Only a server that says the file is not there leaves the clerk to hear it may have been
+    // collected: busy or not allowed, the file may well be there.
     const net::Failure lettura = ftp.lastFailure();
     qint64 dimensione = 0;
-    if (nomi.contains(r.file) || ftp.size(r.file, &dimensione) ||
-        (lettura.problem != net::Problem::NotFound && lettura.problem != net::Problem::Refused))
+    if (nomi.contains(r.file) || lettura.problem != net::Problem::NotFound || ftp.size(r.file, &dimensione))
         return Arrivo::Ignoto;
     // Still under its passing name: the file never took the name the distributor reads.
     if (!r.parte.isEmpty() && nomi.contains(r.parte))
@@ -101,13 +102,24 @@ Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QBy
 
 QString motivoIgnoto(const Uploader &ftp)
 {
-    switch (ftp.lastFailure().problem) {
+    const net::Failure lettura = ftp.lastFailure();
+    const QString risposta =
+        lettura.reply.isEmpty()
+            ? QString()
+            : QStringLiteral(" Risposta del server: \"%1\".").arg(net::quotedReply(lettura.reply));
+    switch (lettura.problem) {
     case net::Problem::None: // the file's size answered, its content not
+        return QStringLiteral("il file è sul server, ma il server non permette di rileggerlo (un accesso "
+                              "che può solo caricare i file).");
+    case net::Problem::Busy:
+        return QStringLiteral("il server non ha consegnato il file per rileggerlo, perché è occupato.") +
+               risposta;
     case net::Problem::NotFound:
     case net::Problem::Refused:
     case net::Problem::Folder:
-        return QStringLiteral("il file è sul server, ma il server non permette di rileggerlo (un accesso "
-                              "che può solo caricare i file).");
+        return QStringLiteral("il server non permette di rileggerlo (un accesso che può solo caricare i "
+                              "file).") +
+               risposta;
     default:
         return ftp.lastError();
     }

@@ -41,9 +41,10 @@ enum class Arrivo
 // Why a file neither listed nor read back is the clerk's question, in the clerk's words.
 extern const QString motivoSparito;
 
-// The file is read back by its name whether or not the listing shows it. Neither listed nor read,
-// it is absent only when its passing file is still listed (the rename never came); else it may
-// have been collected (Sparito). A file found under its name has arrived when it is the file sent: it ends
+// The file is read back by its name whether or not the listing shows it. A read the server refuses
+// (busy, not allowed) is Ignoto: only a server that says the file is not there, and does not list
+// it, makes it absent when its passing file is still listed (the rename never came), else
+// possibly collected (Sparito). A file found under its name has arrived when it is the file sent: it ends
 // with the order file's closing line and holds what was built (its SHA-256 where the record keeps it, else
 // its length where the record knows the size), whatever the server's SIZE answer says. The name alone proves
 // nothing, and a file that cannot be read back is not taken as whole. `copia`, when given, takes
@@ -51,7 +52,7 @@ extern const QString motivoSparito;
 Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QByteArray *copia = nullptr);
 
 // Why the server could not tell (Arrivo::Ignoto), in the clerk's words: a server that refuses to
-// hand a file back is named as such, not as a missing file.
+// hand a file back, or has it busy, is named as such with its reply, not as a missing file.
 QString motivoIgnoto(const Uploader &ftp);
 
 // What the clerk must do about a cut file the server keeps under the name the distributor reads.

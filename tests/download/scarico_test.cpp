@@ -482,3 +482,86 @@ TEST(ArchivioEstratto, ADotEntryIsNoFile)
         EXPECT_FALSE(errore.isEmpty());
     }
 }
+
+// Each download tells what the server said: nothing to fetch only when the server says the file
+// is not there; busy, not allowed and a folder missing are told as such, the server's reply
+// quoted; the files of the last download stay. The list as text and as an archive (a box), the
+// shop's documents (the label).
+TEST_F(ScaricoDocumentiTest, EveryDownloadTellsWhatTheServerSaid)
+{
+    enum class Strada
+    {
+        Testo,
+        Archivio,
+        Documenti
+    };
+    const struct
+    {
+        const char *nome;
+        int limiti;
+        bool cartella;      // the road's folder is on the server
+        QStringList parole; // in the box or the label; empty: nothing to download
+    } casi[] = {
+        {"550 assente", 0, true, {}},
+        {"450 occupato", FtpTestServer::LetturaOccupata, true, {"occupato", "\"450 File busy.\""}},
+        {"550 senza permesso",
+         FtpTestServer::SenzaLettura,
+         true,
+         {"non permette", "\"550 Not enough privileges.\""}},
+        {"cartella mancante", 0, false, {"la cartella non esiste"}},
+    };
+    Session &s = t.session();
+    for (const Strada strada : {Strada::Testo, Strada::Archivio, Strada::Documenti}) {
+        for (const auto &c : casi) {
+            SCOPED_TRACE(testing::Message() << int(strada) << " " << c.nome);
+            FtpTestServer altro(false, 0, true, 0, c.limiti);
+            ASSERT_GT(altro.port(), 0) << altro.error().toStdString();
+            for (const net::ServerRole *role : {&servers::documenti(), &servers::aggiornamenti()})
+                punta(*role, altro.port());
+            const QString cartella = strada == Strada::Documenti ? QStringLiteral("BOLLAELETTRONICA")
+                                                                 : QStringLiteral("tarvek.it");
+            const QString file = strada == Strada::Testo      ? QStringLiteral("listarvek.txt")
+                                 : strada == Strada::Archivio ? QStringLiteral("listarvek.rar")
+                                                              : QStringLiteral("0000001ABCD000123.txt");
+            if (c.cartella) {
+                QDir(altro.folder()).mkpath(cartella);
+                if (c.limiti) {
+                    QFile f(altro.folder() + u'/' + cartella + u'/' + file);
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                    f.write("sul server");
+                }
+            }
+            t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), "vecchio");
+            t.messages().clear();
+            stati.clear();
+            QString detto;
+            if (strada == Strada::Documenti) {
+                EXPECT_EQ(scarico_fatture(s, stato()).scaricati, 0);
+                detto = stati.last();
+                EXPECT_TRUE(t.messages().shown().empty());
+                EXPECT_EQ(detto.section(u'\n', 0, 0),
+                          c.parole.isEmpty()
+                              ? QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi....")
+                              : QStringLiteral("Documenti non scaricati.Riprovare più tardi...."));
+            } else {
+                s.tipo_scarico = strada == Strada::Archivio ? QStringLiteral("R") : QString();
+                SceltaAggiornamento scelta;
+                scelta.promozioni = false;
+                EXPECT_FALSE(
+                    scaricaListino(s, scelta, {[this](const QString &testo) { stati << testo; }, {}}));
+                ASSERT_EQ(t.messages().shown().size(), 1u);
+                detto = t.messages().shown().front().text;
+                if (c.parole.isEmpty()) {
+                    EXPECT_TRUE(detto.contains(QStringLiteral("non esiste sul server")))
+                        << detto.toStdString();
+                }
+                EXPECT_EQ(leggi(QStringLiteral("C:\\tarvek\\listarvek.txt")), "vecchio");
+            }
+            for (const QString &parola : c.parole)
+                EXPECT_TRUE(detto.contains(parola)) << detto.toStdString() << " | " << parola.toStdString();
+            if (!c.cartella) {
+                EXPECT_TRUE(detto.contains(u'"' + cartella + u'"')) << detto.toStdString();
+            }
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include "finestre_fixture.h"
 #include "orders/lists/ord01.h"
 #include "orders/ordertotals.h"
+#include "sending/arrivo.h"
 #include "sending/testiinvio.h"
 
 #include <filesystem>
@@ -446,9 +447,11 @@ TEST_F(InterruzioneTest, TheWorkbookRoadSettlesACutSendingFirstLibreOffice)
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
 }
 
-// An account that may store files but not read them back (the kind the direct upload is for),
-// or a server gone, after a cut sending: the next sending is not blocked. The clerk reads in plain
-// words why the file cannot be checked (never that it is missing) and what each answer does. Yes:
+// An account that may store files but not read them back (the kind the direct upload is for), a
+// server that has the file busy or refuses it and lists nothing, or a server gone, after a cut
+// sending: the next sending is not blocked. The clerk reads in plain words why the file cannot be
+// checked, with the server's reply (never that it is missing, nor that the distributor may have
+// taken it) and what each answer does. Yes:
 // the cut file goes where the server allows (or the clerk is told to have it ignored) and the
 // orders go again; No: the distributor has it, its orders are marked and nothing goes; Cancel:
 // nothing, and the next sending asks again. By FTP and by mail alike.
@@ -486,6 +489,26 @@ TEST_F(InterruzioneTest, AServerThatCannotHandTheFileBackAsksTheClerk)
          1,
          resta},
         {"no", strade[1], FtpTestServer::SenzaLettura, false, {A::No}, nonRilegge, {primoNome}, 0, {}},
+        // Neither listed nor handed back, but not said missing: the file may well be there.
+        {"occupato (450), non elencato, no",
+         strade[1],
+         FtpTestServer::LetturaOccupata | FtpTestServer::SenzaElenco,
+         false,
+         {A::No},
+         QStringLiteral("perché è occupato. Risposta del server: \"450 File busy.\""),
+         {primoNome},
+         0,
+         {}},
+        {"senza permesso (550), non elencato, no",
+         strade[1],
+         FtpTestServer::LetturaNegata | FtpTestServer::SenzaElenco,
+         false,
+         {A::No},
+         nonRilegge + QStringLiteral(" (un accesso che può solo caricare i file). Risposta del server: "
+                                     "\"550 Permission denied.\""),
+         {primoNome},
+         0,
+         {}},
         {"annulla, poi sì",
          strade[1],
          FtpTestServer::SenzaLettura,
@@ -528,6 +551,7 @@ TEST_F(InterruzioneTest, AServerThatCannotHandTheFileBackAsksTheClerk)
                 << domanda.toStdString();
             EXPECT_TRUE(domanda.contains(c.causa)) << domanda.toStdString();
             EXPECT_FALSE(domanda.contains(QStringLiteral("non esiste"))) << domanda.toStdString();
+            EXPECT_FALSE(domanda.contains(sending::motivoSparito)) << domanda.toStdString();
             EXPECT_EQ(ts.messages().shown().front().buttons, msg::Buttons::YesNoCancel);
             EXPECT_EQ(ts.messages().shown().front().defaultButton, A::Cancel);
             if (risposta == A::Cancel) {

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <optional>
 #include <QLabel>
 #include <QListWidget>
@@ -105,7 +107,8 @@ TEST_F(ScaricoOrdineTest, AMissingServerFolderIsNamedAndEveryReasonFits)
         return l->text();
     };
     const QString testo = etichetta();
-    EXPECT_TRUE(testo.contains(QStringLiteral("\"manca\"")) &&
+    EXPECT_TRUE(testo.contains(QStringLiteral("la cartella non esiste")) &&
+                testo.contains(QStringLiteral("\"manca\"")) &&
                 testo.contains(QStringLiteral("[server_aggiornamenti]")) &&
                 testo.contains(QDir::toNativeSeparators(ini)))
         << testo.toStdString();
@@ -120,8 +123,9 @@ TEST_F(ScaricoOrdineTest, AMissingServerFolderIsNamedAndEveryReasonFits)
 }
 
 // A failed download names its cause in the window, the server's or the disk's, and the pending
-// order already here stays as it was, listed; only a workbook the server does not hold is
-// "nothing to download". Nothing half-written is left beside it.
+// order already here stays as it was, listed; only a workbook the server says it does not hold is
+// "nothing to download": busy, not allowed or refused, the server's reply is quoted. Nothing
+// half-written is left beside it.
 TEST_F(ScaricoOrdineTest, AFailedDownloadNamesItsCauseAndKeepsTheOrder)
 {
     const QString nome = QStringLiteral("C:\\tarvek\\000123ordexc.xlsx");
@@ -129,11 +133,14 @@ TEST_F(ScaricoOrdineTest, AFailedDownloadNamesItsCauseAndKeepsTheOrder)
     const QString generico = QStringLiteral("Ordine non scaricato.Riprovare più tardi....");
     // A workbook far longer than the cut and the disk's room.
     const QByteArray nuovo(200000, 'n');
-    FtpTestServer tagliato(false, 0, true, 0, FtpTestServer::TaglioInLettura);
-    ASSERT_GT(tagliato.port(), 0) << tagliato.error().toStdString();
-    QDir(tagliato.folder()).mkpath(QStringLiteral("tarvek.it"));
-    {
-        QFile f(tagliato.folder() + QStringLiteral("/tarvek.it/000123ordexc.xlsx"));
+    // A server of its own for each way of refusing, the workbook on it.
+    std::map<int, std::unique_ptr<FtpTestServer>> rifiuti;
+    for (const int limiti : {int(FtpTestServer::TaglioInLettura), int(FtpTestServer::LetturaOccupata),
+                             int(FtpTestServer::SenzaLettura), int(FtpTestServer::LetturaVaga)}) {
+        auto &altro = rifiuti[limiti] = std::make_unique<FtpTestServer>(false, 0, true, 0, limiti);
+        ASSERT_GT(altro->port(), 0) << altro->error().toStdString();
+        QDir(altro->folder()).mkpath(QStringLiteral("tarvek.it"));
+        QFile f(altro->folder() + QStringLiteral("/tarvek.it/000123ordexc.xlsx"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(nuovo);
     }
@@ -147,36 +154,54 @@ TEST_F(ScaricoOrdineTest, AFailedDownloadNamesItsCauseAndKeepsTheOrder)
         const char *caso;
         Copia copia;
         bool sulServer;     // the workbook is on the test server
-        bool taglia;        // the server cuts the transfer
+        int rifiuto;        // the server's way of refusing (FtpTestServer::Limite), 0: none
         qint64 discoPieno;  // the largest file this process may write; 0: no limit
         QStringList motivo; // words of the reason's line; empty: nothing to download
     } casi[] = {
-        {"absent on the server", Copia::File, false, false, 0, {}},
+        {"absent on the server", Copia::File, false, 0, 0, {}},
         {"transfer cut",
          Copia::File,
          true,
-         true,
+         FtpTestServer::TaglioInLettura,
          0,
          {QStringLiteral("127.0.0.1"), QStringLiteral("interrotto")}},
+        {"busy (450)",
+         Copia::File,
+         true,
+         FtpTestServer::LetturaOccupata,
+         0,
+         {QStringLiteral("occupato"), QStringLiteral("\"450 File busy.\"")}},
+        {"no permission (550)",
+         Copia::File,
+         true,
+         FtpTestServer::SenzaLettura,
+         0,
+         {QStringLiteral("non permette"), QStringLiteral("\"550 Not enough privileges.\"")}},
+        {"refused in other words (550), listed",
+         Copia::File,
+         true,
+         FtpTestServer::LetturaVaga,
+         0,
+         {QStringLiteral("ha rifiutato"), QStringLiteral("\"550 Failed to open file.\"")}},
         {"a folder in the file's place",
          Copia::Cartella,
          true,
-         false,
+         0,
          0,
          {QDir::toNativeSeparators(locale), QStringLiteral("c'è una cartella con quel nome")}},
         {"full disk",
          Copia::File,
          true,
-         false,
+         0,
          65536,
          {QDir::toNativeSeparators(locale), QStringLiteral("disco pieno")}},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
         QFile::remove(server.folder() + QStringLiteral("/tarvek.it/000123ordexc.xlsx"));
-        if (c.sulServer && !c.taglia)
+        if (c.sulServer && !c.rifiuto)
             remoto(QStringLiteral("tarvek.it/000123ordexc.xlsx"), nuovo);
-        punta(servers::aggiornamenti(), c.taglia ? tagliato.port() : server.port());
+        punta(servers::aggiornamenti(), c.rifiuto ? rifiuti.at(c.rifiuto)->port() : server.port());
         QDir(locale).removeRecursively();
         QFile::remove(locale);
         if (c.copia == Copia::File) {

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QSettings>
 #include <QVariantMap>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -63,6 +64,13 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int drop
         args << QStringLiteral("--cut-read") << QStringLiteral("4096");
     if (limits & RinominaSenzaRisposta)
         args << QStringLiteral("--lose-rename-reply");
+    for (const auto &[limit, reply] :
+         {std::pair{LetturaOccupata, "450 File busy."}, std::pair{LetturaNegata, "550 Permission denied."},
+          std::pair{LetturaVaga, "550 Failed to open file."}})
+        if (limits & limit)
+            args << QStringLiteral("--retr-reply") << QString::fromLatin1(reply);
+    if (limits & SenzaElenco)
+        args << QStringLiteral("--empty-listing");
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
 }
 

@@ -34,11 +34,15 @@ class FtpTestServer
 public:
     enum Limite
     {
-        SenzaLettura = 1,          // files are stored, never handed back (RETR refused)
-        SenzaCancellazione = 2,    // DELE refused
-        DimensioneSbagliata = 4,   // SIZE answers one byte more than the file has
-        TaglioInLettura = 8,       // the first download resets the line once 4096 bytes went
-        RinominaSenzaRisposta = 16 // a rename is done, and the line dropped before its reply
+        SenzaLettura = 1,           // files are stored, never handed back (RETR refused)
+        SenzaCancellazione = 2,     // DELE refused
+        DimensioneSbagliata = 4,    // SIZE answers one byte more than the file has
+        TaglioInLettura = 8,        // the first download resets the line once 4096 bytes went
+        RinominaSenzaRisposta = 16, // a rename is done, and the line dropped before its reply
+        LetturaOccupata = 32,       // every download and SIZE is answered "450 File busy."
+        LetturaNegata = 64,         // every download and SIZE is answered "550 Permission denied."
+        LetturaVaga = 128,          // every download and SIZE is answered "550 Failed to open file."
+        SenzaElenco = 256           // every listing is empty
     };
     explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true, int dropAfter = 0,
                            int limits = 0);

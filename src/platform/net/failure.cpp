@@ -1,6 +1,8 @@
 #include "platform/net/failure.h"
 
+#include <algorithm>
 #include <curl/curl.h>
+#include <initializer_list>
 #include <optional>
 
 namespace net {
@@ -26,6 +28,7 @@ constexpr Words loginRefused{Problem::Login, "Il server %1 ha rifiutato l'utente
 constexpr Words unreachable{
     Problem::Unreachable,
     "Il server %1 non risponde: controllare il collegamento a Internet e l'indirizzo del server."};
+constexpr Words absentFile{Problem::NotFound, "Il file richiesto non esiste sul server %1."};
 constexpr Words stalled{Problem::Stalled, "Il server %1 non risponde più: operazione interrotta."};
 
 // The line's own failures come before any reply: a server that went away is not a refusal, whatever
@@ -49,6 +52,37 @@ std::optional<Words> lineWords(CURLcode code, const QString &refusal, bool mail)
     }
 }
 
+// A folder the server would not enter: missing only when its reply says so.
+Words folderWords(const QString &refusal)
+{
+    switch (refusalOf(refusal)) {
+    case Refusal::Absent:
+        return {Problem::Folder, "Sul server %1 la cartella non esiste."};
+    case Refusal::NotAllowed:
+        return {Problem::Folder, "Sul server %1 la cartella non è accessibile all'utente del programma."};
+    default:
+        return {Problem::Folder, "Sul server %1 la cartella non esiste o non è accessibile."};
+    }
+}
+
+// A file the server would not hand over: missing only when its reply says so; busy, not allowed
+// or refused otherwise, with the reply quoted after the words.
+Words fileWords(const QString &refusal)
+{
+    switch (refusalOf(refusal)) {
+    case Refusal::Absent:
+        return absentFile;
+    case Refusal::Busy:
+        return {Problem::Busy,
+                "Il server %1 non ha consegnato il file, che è occupato: riprovare più tardi."};
+    case Refusal::NotAllowed:
+        return {Problem::Refused, "Il server %1 non permette all'utente del programma di scaricare il file."};
+    case Refusal::Unclear:
+        break;
+    }
+    return {Problem::Refused, "Il server %1 ha rifiutato di consegnare il file."};
+}
+
 Words wordsFor(CURLcode code, const QString &refusal, bool mail)
 {
     if (const std::optional<Words> line = lineWords(code, refusal, mail))
@@ -63,7 +97,10 @@ Words wordsFor(CURLcode code, const QString &refusal, bool mail)
     case CURLE_LOGIN_DENIED:
         return loginRefused;
     case CURLE_REMOTE_ACCESS_DENIED:
-        return {Problem::Folder, "Sul server %1 la cartella non esiste o non è accessibile."};
+        return folderWords(refusal);
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        return fileWords(refusal);
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_ISSUER_ERROR:
@@ -87,9 +124,6 @@ Words wordsFor(CURLcode code, const QString &refusal, bool mail)
     case CURLE_ABORTED_BY_CALLBACK:
         return {Problem::Cancelled,
                 "Operazione annullata: il trasferimento con il server %1 è stato interrotto."};
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-    case CURLE_FTP_COULDNT_RETR_FILE:
-        return {Problem::NotFound, "Il file richiesto non esiste sul server %1."};
     case CURLE_REMOTE_DISK_FULL:
         return {Problem::Refused, "Il server %1 non ha più spazio per il file."};
     case CURLE_UPLOAD_FAILED:
@@ -112,7 +146,48 @@ Words wordsFor(CURLcode code, const QString &refusal, bool mail)
     return {Problem::Other, "Il collegamento con il server %1 si è interrotto."};
 }
 
+bool saysAny(const QString &text, std::initializer_list<const char *> words)
+{
+    return std::any_of(words.begin(), words.end(), [&text](const char *w) {
+        return text.contains(QLatin1String(w), Qt::CaseInsensitive);
+    });
+}
+
 } // namespace
+
+Refusal refusalOf(const QString &reply)
+{
+    if (reply.startsWith(QLatin1String("450")))
+        return Refusal::Busy;
+    const QString words = reply.mid(3);
+    // Servers' own words for a missing file (ProFTPD, Pure-FTPd, IIS, FileZilla, pyftpdlib...).
+    if (saysAny(words, {"no such file", "not found", "does not exist", "doesn't exist", "not exist",
+                        "cannot find", "can't find", "could not find", "no such directory", "non esiste",
+                        "inesistente", "non trovat"}))
+        return Refusal::Absent;
+    if (saysAny(words, {"permission", "privilege", "denied", "not allowed", "forbidden", "access",
+                        "not authorized", "non consentit", "non autorizzat", "negato"}))
+        return Refusal::NotAllowed;
+    if (saysAny(words, {"busy", "in use", "locked", "occupat"}))
+        return Refusal::Busy;
+    return Refusal::Unclear;
+}
+
+QString absentFileText(const QString &host)
+{
+    return QString::fromUtf8(absentFile.text).arg(host);
+}
+
+QString quotedReply(const QString &reply)
+{
+    QString line = reply.simplified();
+    line.removeIf(
+        [](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
+    constexpr qsizetype room = 160;
+    if (line.size() > room)
+        line = line.left(room) + QStringLiteral("…");
+    return line;
+}
 
 Failure describe(int curlCode, const QString &curlText, const QStringList &replies, const QString &host,
                  bool mail)
@@ -126,6 +201,11 @@ Failure describe(int curlCode, const QString &curlText, const QStringList &repli
     f.detail = QStringLiteral("%1 (curl %2)").arg(curlText).arg(curlCode);
     if (!refusal.isEmpty())
         f.detail += QStringLiteral(", server: ") + refusal;
+    f.reply = refusal;
+    // A file the server holds and would not hand over: its own words go with ours.
+    if ((f.problem == Problem::Busy || f.problem == Problem::Refused) && !refusal.isEmpty() && !mail &&
+        (curlCode == CURLE_REMOTE_FILE_NOT_FOUND || curlCode == CURLE_FTP_COULDNT_RETR_FILE))
+        f.text += QStringLiteral(" Risposta del server: \"%1\".").arg(quotedReply(refusal));
     return f;
 }
 

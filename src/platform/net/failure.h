@@ -13,7 +13,8 @@ enum class Problem
     Login,       // user or password refused
     Certificate, // the server's certificate is not the one trusted
     Folder,      // a folder missing or not allowed
-    NotFound,    // a file missing on the server
+    NotFound,    // a file the server says it does not hold
+    Busy,        // a file the server holds but cannot hand over now (450)
     Refused,     // a command or a file refused by the server (full disk, no right, bad address)
     Stalled,     // the server stopped answering
     Dropped,     // the line dropped midway (a file sent may or may not have arrived)
@@ -28,6 +29,8 @@ struct Failure
     Problem problem = Problem::None;
     QString text;
     QString detail;
+    // The server's refusal as it answered it (a 4xx or 5xx reply), empty when it refused nothing.
+    QString reply;
     // A mail whose whole content went and whose acceptance never came back: the server may hold it.
     bool maybeDone = false;
 
@@ -38,6 +41,23 @@ struct Failure
 // one last) and the host, so the words can name it. mail: the server is a mail server.
 Failure describe(int curlCode, const QString &curlText, const QStringList &replies, const QString &host,
                  bool mail);
+
+// What a refused file or folder command's reply says of the file (RFC 959 gives one code, 550, to a
+// file missing and to a file not allowed): absent only when its words say so.
+enum class Refusal
+{
+    Absent,
+    Busy,
+    NotAllowed,
+    Unclear
+};
+Refusal refusalOf(const QString &reply);
+
+// The words of a file the server says it does not hold.
+QString absentFileText(const QString &host);
+
+// The server's reply as a message may quote it: one line, no control characters, bounded.
+QString quotedReply(const QString &reply);
 
 // A failure of the program's side (a local file, no connection yet).
 Failure localFailure(const QString &text);

@@ -244,11 +244,28 @@ bool FtpSession::fetch(const QString &remoteName, const QString &localPath, bool
         // A local write that failed is told as such, not as the server's fault.
         if (!file.error().isEmpty())
             m_failure = {Problem::LocalFile, file.failure(), m_failure.detail};
+        else if (m_failure.problem == Problem::Refused && refusalOf(m_failure.reply) == Refusal::Unclear)
+            absentWhenUnlisted(remoteName);
         return false;
     }
     if (!file.commit())
         return fail(file.failure());
     return true;
+}
+
+void FtpSession::absentWhenUnlisted(const QString &remoteName)
+{
+    // A refusal whose words say neither "missing" nor "not allowed" ("550 Failed to open file."):
+    // the listing tells. A name it does not hold is missing; else, or when it cannot be listed,
+    // the refusal stands.
+    const Failure refused = m_failure;
+    QStringList names;
+    const bool listed = list(&names);
+    m_failure = refused;
+    if (listed && !names.contains(remoteName)) {
+        m_failure.problem = Problem::NotFound;
+        m_failure.text = absentFileText(m_endpoint.host);
+    }
 }
 
 bool FtpSession::size(const QString &remoteName, qint64 *bytes)

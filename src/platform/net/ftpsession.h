@@ -40,6 +40,9 @@ public:
     QString folder() const;
     // Names of the entries of the current folder (see listedNames).
     bool list(QStringList *names, QStringList *skipped = nullptr);
+    // A file the server does not hand over fails as missing (NotFound) only when the server says
+    // so, in its reply or by a listing without the name; busy (Busy) or refused (Refused) else,
+    // the server's reply quoted.
     bool get(const QString &remoteName, const QString &localPath);
     // A copy of a file as the server hands it over, to check what an upload left there: its
     // length is not taken from the server's SIZE answer, which some servers give wrongly; a
@@ -67,6 +70,7 @@ private:
     void prepare(const QString &url);
     bool run();
     bool fetch(const QString &remoteName, const QString &localPath, bool sizeAsTold);
+    void absentWhenUnlisted(const QString &remoteName);
     bool fail(const QString &text);
     bool command(const QList<QByteArray> &commands);
     bool matching(const QString &pattern, QStringList *names);

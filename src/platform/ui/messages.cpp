@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QThread>
 
 namespace {
 
@@ -141,7 +143,19 @@ std::optional<QString> WidgetMessageService::askPassword(const QString &text)
 
 msg::Answer WidgetMessageService::show(const Message &message, QWidget *parent)
 {
-    QMessageBox box(parent);
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    // Asked from another thread, the box is the window thread's, and this one waits for the answer.
+    if (app && QThread::currentThread() != app->thread()) {
+        msg::Answer answer = msg::Answer::Cancel;
+        QMetaObject::invokeMethod(
+            app, [&] { answer = show(message, parent); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
+    // Not a child of the asking window: a window closed or deleted under it does not take the box
+    // (and its answer) with it. It shows over that window all the same.
+    QMessageBox box;
+    box.setWindowModality(Qt::ApplicationModal);
+    const QPointer<QWidget> over = parent ? parent->window() : QApplication::activeWindow();
     box.setWindowTitle(message.title.isEmpty() ? QApplication::applicationName() : message.title);
     box.setText(message.text);
     box.setIcon(toIcon(message.icon));
@@ -157,10 +171,23 @@ msg::Answer WidgetMessageService::show(const Message &message, QWidget *parent)
     else if (answers.contains(msg::Answer::No))
         box.setEscapeButton(QMessageBox::No);
     fitTextToScreen(box);
+    if (over) {
+        box.adjustSize();
+        box.move(over->frameGeometry().center() - box.rect().center());
+    }
 
-    const int pressed = box.exec();
+    // The box's own loop, not QDialog::exec(): an event loop ended under it (the application asked
+    // to quit as its last window closed, an outer loop's exit) or its window hidden by another
+    // does not end it unanswered. It ends on a button, Esc or the closing cross.
+    box.show();
+    while (box.isVisible() || !box.clickedButton()) {
+        if (!box.isVisible())
+            box.show();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    const QMessageBox::StandardButton standard = box.standardButton(box.clickedButton());
     for (msg::Answer a : answers) {
-        if (pressed == toStandard(a))
+        if (standard == toStandard(a))
             return a;
     }
     return answers.contains(msg::Answer::Cancel) ? msg::Answer::Cancel : answers.last();

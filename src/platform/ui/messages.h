@@ -70,7 +70,9 @@ public:
                   const QString &title = {});
 };
 
-// Real message boxes on screen.
+// Real message boxes on screen. A box stays until the clerk answers it: neither a quit asked for
+// meanwhile nor the asking window closed or deleted ends it, and one asked for off the window
+// thread is shown by the window thread.
 class WidgetMessageService : public MessageService
 {
 public:

@@ -215,6 +215,62 @@ TEST(FtpSession, FailuresInTheUsersWordsDetailInTheLog)
     }
 }
 
+// A file the server does not hand over is missing only when the server says so, in its reply or
+// by a listing without the name; busy, not allowed and a refusal in other words are told as such,
+// with the server's reply; a folder is missing only when its reply says so.
+TEST(FtpSession, ADownloadRefusedIsToldAsTheServerSaidIt)
+{
+    const struct
+    {
+        const char *nome;
+        int limiti;
+        bool sulServer; // the file is there (and listed)
+        net::Problem problem;
+        QString words; // in what the user reads
+        QString reply; // quoted there too
+    } casi[] = {
+        {"550 assente", 0, false, net::Problem::NotFound, QStringLiteral("non esiste sul server"), {}},
+        {"450 occupato", FtpTestServer::LetturaOccupata, true, net::Problem::Busy, QStringLiteral("occupato"),
+         QStringLiteral("\"450 File busy.\"")},
+        {"550 senza permesso", FtpTestServer::SenzaLettura, true, net::Problem::Refused,
+         QStringLiteral("non permette"), QStringLiteral("\"550 Not enough privileges.\"")},
+        {"550 permesso negato", FtpTestServer::LetturaNegata, true, net::Problem::Refused,
+         QStringLiteral("non permette"), QStringLiteral("550 Permission denied.")},
+        {"550 vago, elencato", FtpTestServer::LetturaVaga, true, net::Problem::Refused,
+         QStringLiteral("ha rifiutato di consegnare il file"), QStringLiteral("550 Failed to open file.")},
+        {"550 vago, non elencato",
+         FtpTestServer::LetturaVaga,
+         false,
+         net::Problem::NotFound,
+         QStringLiteral("non esiste sul server"),
+         {}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FtpTestServer server(false, 0, true, 0, c.limiti);
+        ASSERT_GT(server.port(), 0) << server.error().toStdString();
+        QDir(server.folder()).mkpath(QStringLiteral("sito"));
+        if (c.sulServer)
+            write(server.folder() + QStringLiteral("/sito/ordine.xlsx"), "ordine");
+        QTemporaryDir local;
+        write(local.filePath("ordine.xlsx"), "di ieri");
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(account(server))) << ftp.lastError().toStdString();
+        ASSERT_TRUE(ftp.changeFolder(QStringLiteral("sito"))) << ftp.lastError().toStdString();
+        EXPECT_FALSE(ftp.get(QStringLiteral("ordine.xlsx"), local.filePath("ordine.xlsx")));
+        EXPECT_EQ(ftp.lastFailure().problem, c.problem) << ftp.lastError().toStdString();
+        EXPECT_TRUE(ftp.lastError().contains(c.words)) << ftp.lastError().toStdString();
+        EXPECT_TRUE(ftp.lastError().contains(c.reply)) << ftp.lastError().toStdString();
+        EXPECT_EQ(readAll(local.filePath("ordine.xlsx")), "di ieri");
+        if (c.limiti == 0) {
+            EXPECT_FALSE(ftp.changeFolder(QStringLiteral("manca")));
+            EXPECT_EQ(ftp.lastFailure().problem, net::Problem::Folder);
+            EXPECT_TRUE(ftp.lastError().contains(QStringLiteral("la cartella non esiste.")))
+                << ftp.lastError().toStdString();
+        }
+    }
+}
+
 // A transfer cut midway leaves nothing under the name the other side reads; a name the server
 // refuses to give leaves no passing file behind.
 TEST(FtpSession, UploadTakesItsNameOnlyWhenComplete)

@@ -1,14 +1,19 @@
 #include "platform/ui/messages.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 TEST(ScriptedMessages, RecordsWhatWasShownAndAnswersFromTheScript)
@@ -148,5 +153,70 @@ TEST(WidgetMessages, ALongTextScrollsInABoxThatFitsTheScreen)
         if (c.scrolls) {
             EXPECT_EQ(firstShown, 0);
         }
+    }
+}
+
+// A box stays on screen until the clerk answers it, whatever happens around it meanwhile: the
+// program asked to quit (its last other window closed), the window that asked it closed or deleted,
+// a box asked for by a job's own thread.
+TEST(WidgetMessages, ABoxStaysUntilTheClerkAnswers)
+{
+    const struct
+    {
+        const char *nome;
+        std::function<void(std::unique_ptr<QWidget> &)> intanto; // while the box waits
+        bool daUnThread;
+    } casi[] = {
+        {"il programma chiede di uscire", [](std::unique_ptr<QWidget> &) { QCoreApplication::exit(0); },
+         false},
+        {"la finestra che chiede si chiude", [](std::unique_ptr<QWidget> &w) { w->close(); }, false},
+        {"la finestra che chiede è cancellata", [](std::unique_ptr<QWidget> &w) { w.reset(); }, false},
+        {"chiesta dal thread di un lavoro", [](std::unique_ptr<QWidget> &) {}, true},
+    };
+    WidgetMessageService messages;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        auto finestra = std::make_unique<QWidget>();
+        finestra->show();
+        QPointer<QWidget> chiede = finestra.get();
+        bool disturbato = false, vista = false;
+        QTimer intanto, impiegato;
+        QObject::connect(&intanto, &QTimer::timeout, [&] {
+            if (!qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                return;
+            intanto.stop();
+            disturbato = true;
+            c.intanto(finestra);
+        });
+        // The clerk answers some time after the disturbance, if the box is still there to answer.
+        QObject::connect(&impiegato, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!disturbato || !box)
+                return;
+            impiegato.stop();
+            vista = box->isVisible();
+            box->button(QMessageBox::Yes)->click();
+        });
+        intanto.start(20);
+        impiegato.start(150);
+        Message domanda{QStringLiteral("Confermi?"), msg::Icon::Question, msg::Buttons::YesNo,
+                        msg::Answer::No};
+        msg::Answer risposta = msg::Answer::Cancel;
+        if (c.daUnThread) {
+            bool finito = false;
+            std::unique_ptr<QThread> lavoro(QThread::create([&] { risposta = messages.show(domanda); }));
+            QObject::connect(lavoro.get(), &QThread::finished, &intanto, [&] { finito = true; });
+            lavoro->start();
+            while (!finito)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            lavoro->wait();
+        } else {
+            risposta = messages.show(domanda, chiede);
+        }
+        EXPECT_TRUE(vista);
+        EXPECT_EQ(risposta, msg::Answer::Yes);
+        // The quit asked for ends with a loop of its own, so the cases after run as before.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 }

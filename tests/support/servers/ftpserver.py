@@ -11,15 +11,14 @@ With --no-delete the account may not delete files (DELE refused).
 With --size-off N the answer to SIZE is the file's size plus N.
 With --cut-read N the first download cuts the line (both channels reset) once N bytes went.
 With --lose-rename-reply a rename is done and the line reset before its reply.
+With --retr-reply REPLY every download (RETR) and size question (SIZE) is answered with that reply
+("450 File busy.").
+With --empty-listing every listing (NLST, LIST) is empty, whatever the folder holds.
 """
 import argparse
 import os
 import sys
 import threading
-
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
-from pyftpdlib.servers import FTPServer
 
 
 def main():
@@ -37,7 +36,17 @@ def main():
     ap.add_argument("--size-off", type=int, default=0)
     ap.add_argument("--cut-read", type=int, default=0)
     ap.add_argument("--lose-rename-reply", action="store_true")
+    ap.add_argument("--retr-reply")
+    ap.add_argument("--empty-listing", action="store_true")
     args = ap.parse_args()
+
+    if not args.tls:
+        # pyftpdlib imports pyOpenSSL for its TLS handlers, more than half of its start: a plain
+        # server does without it (the tests start hundreds of servers on a busy machine).
+        sys.modules["OpenSSL"] = None
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.servers import FTPServer
 
     class CountingAuthorizer(DummyAuthorizer):
         def validate_authentication(self, username, password, handler):
@@ -156,6 +165,24 @@ def main():
                 self.close()
 
         handler = LosingRenameHandler
+    if args.retr_reply:
+        class RefusingHandler(handler):
+            def ftp_RETR(self, file):
+                self.respond(args.retr_reply)
+
+            def ftp_SIZE(self, path):
+                self.respond(args.retr_reply)
+
+        handler = RefusingHandler
+    if args.empty_listing:
+        class HidingHandler(handler):
+            def ftp_NLST(self, path):
+                self.push_dtp_data(b"", cmd="NLST")
+
+            def ftp_LIST(self, path):
+                self.push_dtp_data(b"", cmd="LIST")
+
+        handler = HidingHandler
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0
     handler.banner = "tarvek test server ready"
