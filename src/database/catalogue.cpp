@@ -34,18 +34,21 @@ Statement &Catalogo::prepared(Statement *&slot, const char *sql)
 
 QString articoloDelBarcodeSql(const QString &eanare)
 {
-    // The barcode's rows come from its index in their order; rows whose article the catalogue
-    // holds first. A LEFT JOIN keeps codean the outer loop, each row's article sought by its key.
+    // The barcode's rows walked in their index's order, each row's article sought by its key, the
+    // walk ending at the first the catalogue holds; only when it holds none, the first row again.
+    // Neither part sorts.
     return QStringLiteral(
-               "(SELECT bc.codare FROM codean AS bc LEFT JOIN articolo AS ba ON ba.codart = bc.codare "
-               "WHERE bc.eanare = %1 ORDER BY ba.codart IS NULL, bc.eanare, bc.rowid LIMIT 1)")
+               "coalesce((SELECT bc.codare FROM codean AS bc WHERE bc.eanare = %1 AND EXISTS (SELECT 1 "
+               "FROM articolo AS ba WHERE ba.codart = bc.codare) ORDER BY bc.eanare, bc.rowid LIMIT 1), "
+               "(SELECT bc.codare FROM codean AS bc WHERE bc.eanare = %1 ORDER BY bc.eanare, bc.rowid "
+               "LIMIT 1))")
         .arg(eanare);
 }
 
 std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare)
 {
     static const QByteArray sql =
-        (QStringLiteral("SELECT ") + articoloDelBarcodeSql(QStringLiteral("?"))).toLatin1();
+        (QStringLiteral("SELECT ") + articoloDelBarcodeSql(QStringLiteral("?1"))).toLatin1();
     Statement &s = prepared(m_articoloDelBarcode, sql.constData());
     Scope scope{s};
     s.bind(0, eanare);
