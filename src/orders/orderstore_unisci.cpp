@@ -163,31 +163,35 @@ qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<L
             st.bind(1, numero);
             return st;
         };
-        // The lines gone and the lines that went, each told by the order's own lines.
-        Statement &stato =
-            conRighe("SELECT u.bns, m.bns IS NULL, u.quantita, u.colli, u.totrig FROM "
-                     "temp.unione_righe AS u LEFT JOIN movimenti AS m ON m.bannoc = ? AND "
-                     "m.bnumer = ? AND m.bns = u.bns WHERE m.bns IS NULL OR %1 ORDER BY u.bns");
+        // The lines still to send rewritten at once; the others, gone or sent, told apart after.
+        Statement &scrivi = conRighe(
+            "UPDATE movimenti AS m SET quantita = u.quantita, colli = u.colli, totrig = u.totrig FROM "
+            "temp.unione_righe AS u WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = u.bns AND NOT %1");
+        scrivi.run();
+        const qint64 riscritte = scrivi.changes();
         std::vector<Divisione> andate;
-        while (stato.step()) {
-            const qint32 bns = qint32(stato.integer(0));
-            if (stato.integer(1) != 0) {
-                stato.reset();
-                rigaMancante(anno, numero, bns, nonFatto);
+        if (riscritte < db.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.unione_righe")).toLongLong()) {
+            Statement &stato =
+                conRighe("SELECT u.bns, m.bns IS NULL, u.quantita, u.colli, u.totrig FROM "
+                         "temp.unione_righe AS u LEFT JOIN movimenti AS m ON m.bannoc = ? AND "
+                         "m.bnumer = ? AND m.bns = u.bns WHERE m.bns IS NULL OR %1 ORDER BY u.bns");
+            while (stato.step()) {
+                const qint32 bns = qint32(stato.integer(0));
+                if (stato.integer(1) != 0) {
+                    stato.reset();
+                    rigaMancante(anno, numero, bns, nonFatto);
+                }
+                Divisione d;
+                d.bns = bns;
+                d.intera.quantita = stato.number(2).value_or(0);
+                d.intera.colli = stato.number(3).value_or(0);
+                d.intera.totrig = Currency::fromDouble(stato.number(4).value_or(0));
+                andate.push_back(std::move(d));
             }
-            Divisione d;
-            d.bns = bns;
-            d.intera.quantita = stato.number(2).value_or(0);
-            d.intera.colli = stato.number(3).value_or(0);
-            d.intera.totrig = Currency::fromDouble(stato.number(4).value_or(0));
-            andate.push_back(std::move(d));
+            stato.reset();
+            // A line that went stays as it went: its gain goes first among the new lines.
+            ultima = dividiRighe(db, anno, numero, andate);
         }
-        stato.reset();
-        // A line that went stays as it went: its gain goes first among the new lines.
-        ultima = dividiRighe(db, anno, numero, andate);
-        conRighe("UPDATE movimenti AS m SET quantita = u.quantita, colli = u.colli, totrig = u.totrig FROM "
-                 "temp.unione_righe AS u WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = u.bns AND NOT %1")
-            .run();
         for (const Line &l : cambiate)
             if (std::none_of(andate.begin(), andate.end(),
                              [&l](const Divisione &d) { return d.bns == l.bns; }))
