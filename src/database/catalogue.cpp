@@ -76,6 +76,20 @@ std::optional<QString> Catalogo::barcodeDellArticolo(qint32 codare)
     return s.text(0);
 }
 
+std::optional<Articolo> Catalogo::imballoEPrezzo(qint32 codart)
+{
+    Statement &s = prepared(m_imballoEPrezzo, "SELECT codart, imbart, przart FROM articolo WHERE codart = ?");
+    Scope scope{s};
+    s.bind(0, codart);
+    if (!s.step())
+        return std::nullopt;
+    Articolo a;
+    a.codart = qint32(s.integer(0));
+    a.imbart = s.number(1);
+    a.przart = s.number(2);
+    return a;
+}
+
 std::optional<Articolo> Catalogo::articolo(qint32 codart)
 {
     Statement &s =

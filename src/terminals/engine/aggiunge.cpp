@@ -155,7 +155,11 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                         reading.lookedUp() ? lookup(db, catalogue, reading) : AppendMatch{};
                     const QString &ean = match.ean;
                     const qint32 article = match.article;
-                    const auto found = article ? catalogue.articolo(article) : std::nullopt;
+                    const auto it = ean.isEmpty() ? held.end() : held.find(ean.trimmed());
+                    // A reading added to a line needs only the article's pack and price.
+                    const auto found = !article           ? std::nullopt
+                                       : it != held.end() ? catalogue.imballoEPrezzo(article)
+                                                          : catalogue.articolo(article);
                     if (found)
                         ++r.written;
                     else
@@ -163,7 +167,7 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                                             reading.quantity, reading.shown, reading.line, reading.raw,
                                             reading.quantityText, QString(), true});
                     const double q = reading.quantity;
-                    if (auto it = ean.isEmpty() ? held.end() : held.find(ean.trimmed()); it != held.end()) {
+                    if (it != held.end()) {
                         // The line takes the pieces at the catalogue's pack and price, as a new one would.
                         const double imballo = found ? found->imbart.value_or(0) : 0;
                         const Currency prezzo =
