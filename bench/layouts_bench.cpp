@@ -1,8 +1,8 @@
 // 10,000 readings of each terminal layout that a plain line can feed (fixed positions or separated
-// fields; a few need their record's mark in front) through the engine into a new order of the
-// 100,000-article catalogue, beside the floor: the same barcodes looked up through the index and
-// the lines inserted over SQLite's C API. Each run is followed at once by its floor, so the ratio
-// holds on a busy machine. The readings are spread over the catalogue, one in a hundred unknown,
+// fields; a few need their record's mark in front) through the engine into a new order of a
+// catalogue of 100,000 articles ("--articles N" sets its size), beside the floor: the same barcodes looked up
+// through the index and the lines inserted over SQLite's C API. Each run is followed at once by its floor, so
+// the ratio holds on a busy machine. The readings are spread over the catalogue, one in a hundred unknown,
 // one in twenty a 12-digit code held inside a 13-digit barcode (the ladders that look for a code
 // inside the barcodes answer it), cut to the layout's code width where it is narrower.
 #include "bench/benchdata.h"
@@ -21,6 +21,15 @@
 namespace {
 
 constexpr int letture = 10000;
+// The catalogue's size: "--articles N".
+int articoli = 100000;
+
+benchdata::Options catalogo()
+{
+    benchdata::Options o = benchsupport::withOrders(100);
+    o.articles = articoli;
+    return o;
+}
 
 // The mark a layout's records begin with, for those that pass over every other record.
 const std::map<QString, QString> &marks()
@@ -60,7 +69,7 @@ struct Fixture : benchsupport::OpenDatabase
     QStringList spread; // the barcode each reading stands for
     QStringList codes;
 
-    Fixture() : OpenDatabase(benchsupport::withOrders(100))
+    Fixture() : OpenDatabase(catalogo())
     {
         const QStringList all = barcodes();
         for (int i = 0; i < letture; ++i) {
@@ -193,5 +202,5 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(3);
     }
-    return benchsupport::run(argc, argv);
+    return benchsupport::run(argc, argv, benchsupport::Platform::Any, {{"--articles", &articoli, 1}});
 }

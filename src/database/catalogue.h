@@ -53,6 +53,8 @@ public:
     std::optional<QString> barcodeDellArticolo(qint32 codare);
     // The article by its code ("primary"), when it exists.
     std::optional<Articolo> articolo(qint32 codart);
+    // The same with only its code, pack and price read: what a reading added to a line needs.
+    std::optional<Articolo> imballoEPrezzo(qint32 codart);
     // The database of the catalogue, for look-ups of a family's own.
     Database &database() { return m_db; }
 
@@ -63,6 +65,7 @@ private:
     Statement *m_articoloDelBarcode = nullptr;
     Statement *m_barcodeDellArticolo = nullptr;
     Statement *m_articolo = nullptr;
+    Statement *m_imballoEPrezzo = nullptr;
     Statement *m_haArticolo = nullptr;
 };
 

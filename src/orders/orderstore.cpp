@@ -372,26 +372,6 @@ std::vector<RigaSalvata> righeSalvate(Database &db, qint32 anno, qint32 numero)
 
 namespace {
 
-// A line already sent stays as it went: a quantity added to it goes as a new line of the pieces
-// added (the two lines total what the one would), and a quantity taken away is refused.
-void aggiuntaInNuovaRiga(Database &db, const Line &nuova)
-{
-    Line aggiunta = *rigaIntera(db, nuova.bannoc, nuova.bnumer, nuova.bns);
-    const double piu = nuova.quantita - aggiunta.quantita;
-    if (piu == 0 && nuova.colli == aggiunta.colli)
-        return;
-    if (piu <= 0)
-        throw Refused(rigaInviata(db, nuova.bannoc, nuova.bnumer, nuova.bns,
-                                  QStringLiteral("la sua quantità non è stata cambiata"))
-                          ->toStdString());
-    aggiunta.quantita = piu;
-    aggiunta.colli = nuova.colli - aggiunta.colli;
-    aggiunta.totrig = nuova.totrig - aggiunta.totrig;
-    aggiunta.bflag3 = false;
-    aggiunta.sel = QString();
-    appendLines(db, nuova.bannoc, nuova.bnumer, {aggiunta});
-}
-
 enum class Riscrittura
 {
     Riga,     // the line replaced: refused on a line already sent
@@ -415,7 +395,8 @@ bool rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVa
             rigaInviata(db, l.bannoc, l.bnumer, l.bns, QStringLiteral("non è stata cambiata"))) {
         if (come == Riscrittura::Riga)
             throw Refused(inviata->toStdString());
-        aggiuntaInNuovaRiga(db, l);
+        // A line already sent stays as it went: what it gained waits as a new line.
+        dividiRighe(db, l.bannoc, l.bnumer, {{l.bns, std::nullopt, l}});
         tx.commit();
         return true;
     }

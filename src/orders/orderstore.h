@@ -200,12 +200,32 @@ bool rewriteEntry(Database &db, const Line &line);
 // there; Refused, changing nothing, when the order is no longer to send.
 bool rewriteQuantity(Database &db, const Line &line);
 
+// A line split into what went to the distributor and what waits: `andata`, the quantity, pieces
+// and total that went (nothing: those the line holds, as a line already sent holds them);
+// `intera`, those of the whole line as it stands now.
+struct Divisione
+{
+    qint32 bns = 0;
+    std::optional<Line> andata;
+    Line intera;
+};
+
+// The one rule of a line that went: it is never changed, and what it gained waits as a new line.
+// Splits lines of an order in one transaction: each keeps the amounts that went (rewritten to
+// them when it holds others; a line already sent is never rewritten), and what the whole line
+// holds beyond them, a larger quantity, follows the order's last line as the line's copy with the
+// difference, not sent. A whole no larger adds nothing; smaller than what a line already holds
+// as sent (`andata` nothing), it is refused. Only an order still to send, and only lines that are
+// there: otherwise throws Refused, writing nothing. The header's totals follow. Returns the
+// number of the last line added (0 when none).
+qint32 dividiRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Divisione> &divisioni);
+
 // Merges readings or rows into an existing order in one transaction: the lines `cambiate` (by their
 // bns) take their new quantity, pieces and total, the lines `nuove` follow the order's last line,
-// and the header's totals are stored once. A line already sent stays as it went: what it gains goes
-// as a new line (a smaller quantity is refused). Only an order still to send takes it, and only up
-// to righeMassime lines: otherwise throws Refused, writing nothing. perLine is called after each
-// line rewritten or added. Returns the number of the last line written (0 when no line was added).
+// and the header's totals are stored once. A line already sent is split by dividiRighe. Only an order still
+// to send takes it, and only up to righeMassime lines: otherwise throws Refused, writing nothing. perLine is
+// called after each line rewritten or added. Returns the number of the last line written (0 when no line was
+// added).
 qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Line> &cambiate,
                    std::vector<Line> nuove, const std::function<void()> &perLine = {});
 

@@ -6,41 +6,27 @@
 #include "platform/db/statement.h"
 
 #include <algorithm>
-#include <unordered_map>
 
-// The merge of an append: the lines it adds to and the lines it adds, in one pass; and the one
-// writer of lines after an order's last.
+// The merge of an append: the lines it adds to and the lines it adds, in one pass; the one rule of
+// a line that went (never changed; what it gained waits as a new line); and the one writer of
+// lines after an order's last.
 namespace orders {
 
 namespace {
 
-// A line's amounts as stored, and whether it went.
-struct Stored
+[[noreturn]] void rigaMancante(qint32 anno, qint32 numero, qint32 bns, const QString &nonFatto)
 {
-    Line importi;
-    bool inviata = false;
-};
+    throw Refused(QStringLiteral("La riga %1 dell'ordine %2/%3 non c'è più: %4.")
+                      .arg(bns)
+                      .arg(numero)
+                      .arg(anno)
+                      .arg(nonFatto)
+                      .toStdString());
+}
 
-// Every line of the order as stored, by its number: one pass, as the merge rewrites many of them.
-std::unordered_map<qint32, Stored> storedLines(Database &db, qint32 anno, qint32 numero)
+bool stessiImporti(const Line &a, const Line &b)
 {
-    Statement &read = keptStatement(
-        db, QStringLiteral("SELECT bns, totrig, iva, quantita, colli, %1 FROM movimenti WHERE bannoc = ? AND "
-                           "bnumer = ?")
-                .arg(ordinisql::rigaInviata()));
-    read.bind(0, anno);
-    read.bind(1, numero);
-    std::unordered_map<qint32, Stored> lines;
-    while (read.step()) {
-        Stored &s = lines[qint32(read.integer(0))];
-        s.importi.totrig = Currency::fromDouble(read.number(1).value_or(0));
-        s.importi.iva = qint32(read.integer(2));
-        s.importi.quantita = read.number(3).value_or(0);
-        s.importi.colli = read.number(4).value_or(0);
-        s.inviata = read.integer(5) != 0;
-    }
-    read.reset();
-    return lines;
+    return a.quantita == b.quantita && a.colli == b.colli && a.totrig == b.totrig;
 }
 
 } // namespace
@@ -76,6 +62,71 @@ qint32 accoda(Database &db, qint32 anno, qint32 numero, std::vector<Line> &lines
     return prima;
 }
 
+qint32 dividiRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Divisione> &divisioni)
+{
+    if (divisioni.empty())
+        return 0;
+    const QString nonFatto = QStringLiteral("nessuna riga cambiata");
+    Transaction tx(db);
+    // Read in the write's transaction: a sending that marked the order meanwhile is seen here.
+    richiediDaInviare(db, anno, numero, nonFatto);
+    SommeRighe totali = somme(db, anno, numero);
+    Statement &scrivi =
+        keptStatement(db, QStringLiteral("UPDATE movimenti SET quantita = ?, colli = ?, totrig = ? "
+                                         "WHERE bannoc = ? AND bnumer = ? AND bns = ?"));
+    std::vector<Line> attesa;
+    qint32 primaCambiata = 0;
+    for (const Divisione &d : divisioni) {
+        const std::optional<Line> ora = rigaIntera(db, anno, numero, d.bns);
+        if (!ora)
+            rigaMancante(anno, numero, d.bns, nonFatto);
+        Line andata = *ora;
+        if (d.andata) {
+            andata.quantita = d.andata->quantita;
+            andata.colli = d.andata->colli;
+            andata.totrig = d.andata->totrig;
+        } else if (d.intera.quantita <= ora->quantita &&
+                   !(d.intera.quantita == ora->quantita && d.intera.colli == ora->colli)) {
+            // What went cannot be taken back.
+            throw Refused(QStringLiteral("La riga %1 dell'ordine %2/%3 è già stata inviata: la sua quantità "
+                                         "non è stata cambiata.")
+                              .arg(d.bns)
+                              .arg(numero)
+                              .arg(anno)
+                              .toStdString());
+        }
+        if (!stessiImporti(andata, *ora)) {
+            // A line that went is never changed.
+            if (const auto inviata = rigaInviata(db, anno, numero, d.bns, nonFatto))
+                throw Refused(inviata->toStdString());
+            scrivi.bind(0, andata.quantita);
+            scrivi.bind(1, andata.colli);
+            scrivi.bind(2, andata.totrig.toDouble());
+            scrivi.bind(3, anno);
+            scrivi.bind(4, numero);
+            scrivi.bind(5, qint64(d.bns));
+            scrivi.run();
+            totali.togli(*ora);
+            totali.aggiungi(andata);
+            primaCambiata = primaCambiata == 0 ? d.bns : std::min(primaCambiata, d.bns);
+        }
+        if (d.intera.quantita <= andata.quantita)
+            continue;
+        Line aggiunta = andata;
+        aggiunta.quantita = d.intera.quantita - andata.quantita;
+        aggiunta.colli = d.intera.colli - andata.colli;
+        aggiunta.totrig = d.intera.totrig - andata.totrig;
+        aggiunta.bflag3 = false;
+        aggiunta.sel = QString();
+        attesa.push_back(std::move(aggiunta));
+    }
+    const qint32 prima = accoda(db, anno, numero, attesa, totali);
+    registraTotali(db, anno, numero, totali);
+    noteChange(db, OrderChange::Lines, anno, numero, primaCambiata ? primaCambiata : prima);
+    tx.commit();
+    return attesa.empty() ? 0 : prima + qint32(attesa.size()) - 1;
+}
+
 qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Line> &cambiate,
                    std::vector<Line> nuove, const std::function<void()> &perLine)
 {
@@ -85,68 +136,75 @@ qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<L
     Transaction tx(db);
     // Read in the write's transaction: a sending that marked the order meanwhile is seen here.
     richiediDaInviare(db, anno, numero, nonFatto);
-    SommeRighe totali = somme(db, anno, numero);
-    const std::unordered_map<qint32, Stored> righe =
-        cambiate.empty() ? std::unordered_map<qint32, Stored>{} : storedLines(db, anno, numero);
-    Statement &scrivi =
-        keptStatement(db, QStringLiteral("UPDATE movimenti SET quantita = ?, colli = ?, totrig = ? "
-                                         "WHERE bannoc = ? AND bnumer = ? AND bns = ?"));
-    // The lines sent that gained pieces: their gain goes first among the new lines.
-    std::vector<Line> aggiunte;
     qint32 primaCambiata = 0;
-    for (const Line &l : cambiate) {
-        const auto trovata = righe.find(l.bns);
-        if (trovata == righe.end())
-            throw Refused(QStringLiteral("La riga %1 dell'ordine %2/%3 non c'è più: %4.")
-                              .arg(l.bns)
-                              .arg(numero)
-                              .arg(anno)
-                              .arg(nonFatto)
-                              .toStdString());
-        const Stored *prima = &trovata->second;
-        if (prima->inviata) {
-            const double piu = l.quantita - prima->importi.quantita;
-            if (piu == 0 && l.colli == prima->importi.colli)
-                continue;
-            if (piu <= 0)
-                throw Refused(rigaInviata(db, anno, numero, l.bns,
-                                          QStringLiteral("la sua quantità non è stata cambiata"))
-                                  ->toStdString());
-            Line aggiunta = *rigaIntera(db, anno, numero, l.bns);
-            aggiunta.quantita = piu;
-            aggiunta.colli = l.colli - prima->importi.colli;
-            aggiunta.totrig = l.totrig - prima->importi.totrig;
-            aggiunta.sel = QString();
-            aggiunte.push_back(std::move(aggiunta));
+    qint32 ultima = 0;
+    if (!cambiate.empty()) {
+        // The lines' new amounts gathered in a table, the lines rewritten from it in one statement.
+        db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS unione_righe (bns INTEGER PRIMARY KEY, "
+                               "quantita REAL, colli REAL, totrig REAL)"));
+        db.exec(QStringLiteral("DELETE FROM temp.unione_righe"));
+        Statement &metti = keptStatement(
+            db, QStringLiteral("INSERT OR REPLACE INTO temp.unione_righe (bns, quantita, colli, totrig) "
+                               "VALUES (?, ?, ?, ?)"));
+        for (const Line &l : cambiate) {
+            metti.bind(0, qint64(l.bns));
+            metti.bind(1, l.quantita);
+            metti.bind(2, l.colli);
+            metti.bind(3, l.totrig.toDouble());
+            metti.run();
             if (perLine)
                 perLine();
-            continue;
         }
-        scrivi.bind(0, l.quantita);
-        scrivi.bind(1, l.colli);
-        scrivi.bind(2, l.totrig.toDouble());
-        scrivi.bind(3, anno);
-        scrivi.bind(4, numero);
-        scrivi.bind(5, qint64(l.bns));
+        // A statement over the gathered lines and the order's, whether each line went in it as %1.
+        const auto conRighe = [&](const char *sql) -> Statement & {
+            Statement &st =
+                keptStatement(db, QString::fromLatin1(sql).arg(ordinisql::rigaInviata(QStringLiteral("m"))));
+            st.bind(0, anno);
+            st.bind(1, numero);
+            return st;
+        };
+        // The lines still to send rewritten at once; the others, gone or sent, told apart after.
+        Statement &scrivi = conRighe(
+            "UPDATE movimenti AS m SET quantita = u.quantita, colli = u.colli, totrig = u.totrig FROM "
+            "temp.unione_righe AS u WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = u.bns AND NOT %1");
         scrivi.run();
-        Line dopo = prima->importi;
-        dopo.quantita = l.quantita;
-        dopo.totrig = l.totrig;
-        totali.togli(prima->importi);
-        totali.aggiungi(dopo);
-        primaCambiata = primaCambiata == 0 ? l.bns : std::min<qint32>(primaCambiata, l.bns);
+        const qint64 riscritte = scrivi.changes();
+        std::vector<Divisione> andate;
+        if (riscritte < db.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.unione_righe")).toLongLong()) {
+            Statement &stato =
+                conRighe("SELECT u.bns, m.bns IS NULL, u.quantita, u.colli, u.totrig FROM "
+                         "temp.unione_righe AS u LEFT JOIN movimenti AS m ON m.bannoc = ? AND "
+                         "m.bnumer = ? AND m.bns = u.bns WHERE m.bns IS NULL OR %1 ORDER BY u.bns");
+            while (stato.step()) {
+                const qint32 bns = qint32(stato.integer(0));
+                if (stato.integer(1) != 0) {
+                    stato.reset();
+                    rigaMancante(anno, numero, bns, nonFatto);
+                }
+                Divisione d;
+                d.bns = bns;
+                d.intera.quantita = stato.number(2).value_or(0);
+                d.intera.colli = stato.number(3).value_or(0);
+                d.intera.totrig = Currency::fromDouble(stato.number(4).value_or(0));
+                andate.push_back(std::move(d));
+            }
+            stato.reset();
+            // A line that went stays as it went: its gain goes first among the new lines.
+            ultima = dividiRighe(db, anno, numero, andate);
+        }
+        for (const Line &l : cambiate)
+            if (std::none_of(andate.begin(), andate.end(),
+                             [&l](const Divisione &d) { return d.bns == l.bns; }))
+                primaCambiata = primaCambiata == 0 ? l.bns : std::min<qint32>(primaCambiata, l.bns);
+    }
+    // The header's totals once, from the lines as they now stand.
+    SommeRighe totali = somme(db, anno, numero);
+    const qint32 primaNuova = accoda(db, anno, numero, nuove, totali, [&](size_t) {
         if (perLine)
             perLine();
-    }
-    // The gains of lines sent were counted as their lines were read.
-    const size_t guadagni = aggiunte.size();
-    nuove.insert(nuove.begin(), std::make_move_iterator(aggiunte.begin()),
-                 std::make_move_iterator(aggiunte.end()));
-    const qint32 primaNuova = accoda(db, anno, numero, nuove, totali, [&](size_t i) {
-        if (perLine && i >= guadagni)
-            perLine();
     });
-    const qint32 ultima = nuove.empty() ? 0 : primaNuova + qint32(nuove.size()) - 1;
+    if (!nuove.empty())
+        ultima = primaNuova + qint32(nuove.size()) - 1;
     registraTotali(db, anno, numero, totali);
     noteChange(db, OrderChange::Lines, anno, numero, primaCambiata ? primaCambiata : primaNuova);
     tx.commit();

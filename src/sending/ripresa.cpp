@@ -283,21 +283,10 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
     if (!numero && copia)
         numero = numeroNelRecord(copia->left(copia->indexOf('\n')));
     const Marcatura m = segna(blocco, [&] {
-        // The line as it went; what the file did not carry of a line that grew, a new line that
-        // waits (as an addition to a sent line does).
-        for (const Cambio &c : std::as_const(cambi)) {
-            const orders::Line andata = conQuantita(c.ora, c.andato.quantita);
-            orders::rewriteQuantity(m_s.dati, andata);
-            if (c.ora.quantita <= c.andato.quantita)
-                continue;
-            orders::Line aggiunta = c.ora;
-            aggiunta.quantita = c.ora.quantita - andata.quantita;
-            aggiunta.colli = c.ora.colli - andata.colli;
-            aggiunta.totrig = c.ora.totrig - andata.totrig;
-            aggiunta.bflag3 = false;
-            aggiunta.sel = QString();
-            orders::appendLines(m_s.dati, c.riga.anno, c.riga.numero, {aggiunta});
-        }
+        // The line as it went; what the file did not carry of a line that grew waits as a new line.
+        for (const Cambio &c : std::as_const(cambi))
+            orders::dividiRighe(m_s.dati, c.riga.anno, c.riga.numero,
+                                {{c.riga.bns, conQuantita(c.ora, c.andato.quantita), c.ora}});
         const Marcatura marcatura = segnoTrasmessi(m_s.dati, assestamento.daSegnare);
         if (numero && !r.posta)
             registraNumero(m_s.dati, *numero, r.file);

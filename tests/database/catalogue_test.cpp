@@ -85,7 +85,13 @@ TEST_F(CatalogueTest, TheBarcodeLookUpSeeksByIndexOnly)
     QStringList steps;
     while (plan.next())
         steps << plan.value(3).toString();
-    EXPECT_TRUE(steps.filter(QStringLiteral("codean_keyean")).size() == 1) << steps.join(u'\n').toStdString();
-    EXPECT_TRUE(steps.filter(QRegularExpression(QStringLiteral("^SCAN (bc|ba)\\b"))).isEmpty())
+    // The barcode's rows walked in the index's order, each article sought by its key: no sort.
+    const QStringList seeks = steps.filter(QRegularExpression(QStringLiteral("^SEARCH (bc|ba) ")));
+    EXPECT_EQ(seeks.filter(QStringLiteral("USING INDEX codean_keyean (eanare=?)")).size() +
+                  seeks.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid=?)")).size(),
+              seeks.size())
+        << steps.join(u'\n').toStdString();
+    EXPECT_FALSE(seeks.filter(QStringLiteral("codean_keyean")).isEmpty()) << steps.join(u'\n').toStdString();
+    EXPECT_TRUE(steps.filter(QRegularExpression(QStringLiteral("^SCAN (bc|ba)\\b|TEMP B-TREE"))).isEmpty())
         << steps.join(u'\n').toStdString();
 }

@@ -95,3 +95,90 @@ TEST_F(OrdersTest, AMergeRewritesItsLinesAndAddsTheNewOnesInOnePass)
         EXPECT_EQ(stored->iva, summed->iva);
     }
 }
+
+// A line that went is never changed; what it gained waits as a new line. One rule for every door
+// that splits a line: the resume of a cut sending (what went given, the line not yet flagged), the
+// append's merge and a quantity merged into a line (the line flagged, what went is what it holds).
+TEST_F(OrdersTest, ALineThatWentKeepsWhatWentAndItsGainWaitsOnEveryDoor)
+{
+    enum class Porta
+    {
+        Ripresa,
+        Unione,
+        Quantita
+    };
+    // Line 1 (2 a piece) as the door finds it: 3 pieces flagged as sent, or for the resume the
+    // whole quantity not yet flagged, of which 3 went.
+    const auto prepara = [this](Porta porta, double intera, const char *stato) {
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        testa(2024, 1);
+        const bool ripresa = porta == Porta::Ripresa;
+        Line l = riga(1, "PZ", 2, ripresa ? intera : 3, 1, 2 * (ripresa ? intera : 3));
+        l.colli = l.quantita;
+        l.bflag3 = !ripresa;
+        scrivi(l);
+        totalizza(s.dati, 2024, 1, TotalMode::GridChange);
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = ?"), {QString::fromLatin1(stato)});
+    };
+    const auto varca = [this](Porta porta, double intera) {
+        Line ora = riga(1, "PZ", 2, intera, 1, 2 * intera);
+        ora.colli = intera;
+        switch (porta) {
+        case Porta::Ripresa: {
+            Line andata = ora;
+            andata.quantita = andata.colli = 3;
+            andata.totrig = Currency::fromDouble(6);
+            dividiRighe(s.dati, 2024, 1, {{1, andata, ora}});
+            break;
+        }
+        case Porta::Unione:
+            unisciRighe(s.dati, 2024, 1, {ora}, {});
+            break;
+        case Porta::Quantita:
+            rewriteQuantity(s.dati, ora);
+            break;
+        }
+    };
+    const struct
+    {
+        const char *caso;
+        Porta porta;
+        double intera;
+        const char *stato;
+        const char *dopo; // nothing: refused, the order as it was
+    } casi[] = {
+        {"ripresa, cresciuta", Porta::Ripresa, 5, "I", "1:3/6/0 2:2/4/0 impon 10"},
+        {"ripresa, uguale", Porta::Ripresa, 3, "I", "1:3/6/0 impon 6"},
+        {"ripresa, calata: va com'era", Porta::Ripresa, 2, "I", "1:3/6/0 impon 6"},
+        {"ripresa, ordine inviato", Porta::Ripresa, 5, "T", nullptr},
+        {"unione, cresciuta", Porta::Unione, 5, "I", "1:3/6/1 2:2/4/0 impon 10"},
+        {"unione, uguale", Porta::Unione, 3, "I", "1:3/6/1 impon 6"},
+        {"unione, calata", Porta::Unione, 2, "I", nullptr},
+        {"quantità, cresciuta", Porta::Quantita, 5, "I", "1:3/6/1 2:2/4/0 impon 10"},
+        {"quantità, uguale", Porta::Quantita, 3, "I", "1:3/6/1 impon 6"},
+        {"quantità, calata", Porta::Quantita, 2, "I", nullptr},
+        {"quantità, ordine inviato", Porta::Quantita, 5, "T", nullptr},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        prepara(c.porta, c.intera, c.stato);
+        const QString prima = righe(s.dati);
+        if (!c.dopo) {
+            EXPECT_THROW(varca(c.porta, c.intera), Refused);
+            EXPECT_EQ(righe(s.dati), prima);
+            continue;
+        }
+        varca(c.porta, c.intera);
+        EXPECT_EQ(righe(s.dati), QLatin1String(c.dopo));
+        const std::optional<OrderTotals> stored = totaliOrdine(s.dati, 2024, 1);
+        const std::optional<OrderTotals> summed = totalizza(s.dati, 2024, 1, TotalMode::GridChange);
+        ASSERT_TRUE(stored && summed);
+        EXPECT_EQ(stored->imponibile, summed->imponibile);
+    }
+    // A line already flagged is not rewritten to what a record says went.
+    prepara(Porta::Unione, 3, "I");
+    Line andata = riga(1, "PZ", 2, 2, 1, 4);
+    EXPECT_THROW(dividiRighe(s.dati, 2024, 1, {{1, andata, andata}}), Refused);
+    EXPECT_EQ(righe(s.dati), QStringLiteral("1:3/6/1 impon 6"));
+}

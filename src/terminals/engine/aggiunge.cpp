@@ -155,26 +155,34 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                         reading.lookedUp() ? lookup(db, catalogue, reading) : AppendMatch{};
                     const QString &ean = match.ean;
                     const qint32 article = match.article;
-                    const auto found = article ? catalogue.articolo(article) : std::nullopt;
+                    const auto it = ean.isEmpty() ? held.end() : held.find(ean.trimmed());
+                    // A reading added to a line needs only the article's pack and price.
+                    const auto found = !article           ? std::nullopt
+                                       : it != held.end() ? catalogue.imballoEPrezzo(article)
+                                                          : catalogue.articolo(article);
                     if (found)
                         ++r.written;
                     else
                         notFound.push_back({article ? NotFound::Kind::Article : NotFound::Kind::Barcode,
                                             reading.quantity, reading.shown, reading.line, reading.raw,
                                             reading.quantityText, QString(), true});
-                    const orders::Line values = catalogueLine(found, article, ean);
                     const double q = reading.quantity;
-                    if (auto it = ean.isEmpty() ? held.end() : held.find(ean.trimmed()); it != held.end()) {
+                    if (it != held.end()) {
+                        // The line takes the pieces at the catalogue's pack and price, as a new one would.
+                        const double imballo = found ? found->imbart.value_or(0) : 0;
+                        const Currency prezzo =
+                            found ? Currency::fromDouble(vb::toSingle(found->przart.value_or(0)))
+                                  : Currency();
                         const auto [isNew, at] = it->second;
                         orders::Line &into = isNew ? fresh[at] : stored[at];
                         into.quantita += q;
-                        into.colli += orders::pezziRiga(q, values.imballo);
-                        into.totrig = orders::totale::pezzi(into.quantita, values.imballo, values.prezzo);
+                        into.colli += orders::pezziRiga(q, imballo);
+                        into.totrig = orders::totale::pezzi(into.quantita, imballo, prezzo);
                         if (!isNew)
                             changed[at] = true;
                         continue;
                     }
-                    orders::Line line = values;
+                    orders::Line line = catalogueLine(found, article, ean);
                     line.quantita = q;
                     line.colli = orders::pezziRiga(q, line.imballo);
                     line.totrig = orders::totale::pezzi(q, line.imballo, line.prezzo);
