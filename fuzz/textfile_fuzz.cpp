@@ -1,5 +1,5 @@
-// The Windows-1252 text reader and fixed records: bytes come back unchanged through the code page,
-// lines hold no line ends, and fields are the characters at their columns.
+// The text reader and fixed records: bytes come back unchanged through the code page, lines hold no
+// line ends, and fields are the characters at their columns.
 #include "fuzzsupport.h"
 
 #include "platform/files/fixedrecord.h"
@@ -28,16 +28,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n'));
         characters += line.size();
     }
-    // Without a leading byte-order mark or trailing padding, every byte but a line end is a character.
-    if (!bytes.startsWith("\xEF\xBB\xBF") && !bytes.endsWith('\x1A') && !bytes.endsWith('\0'))
+    // A file the one rule reads in the code page: without a leading byte-order mark or trailing
+    // padding, every byte but a line end is a character.
+    const bool codePage = textfile::encodingOf(bytes) == textfile::Encoding::Cp1252;
+    if (codePage && !bytes.startsWith("\xEF\xBB\xBF") && !bytes.endsWith('\x1A') && !bytes.endsWith('\0'))
         FUZZ_CHECK(characters == bytes.size() - bytes.count('\r') - bytes.count('\n'));
     // Byte-order marks more in front (a file saved twice), or Ctrl-Z and NUL padding more at the end,
-    // are no text.
-    fuzz::writeFile(path, QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") + bytes + QByteArray("\x1A\0\x1A", 3));
-    FUZZ_CHECK(textfile::readLines(path) == lines);
-    // Written back with CR LF ends, the same lines are read (no mark can lead them: all were dropped).
-    FUZZ_CHECK(textfile::writeLines(path, lines));
-    FUZZ_CHECK(textfile::readLines(path) == lines);
+    // are no text (a mark before text that is UTF-8 whole makes it UTF-8).
+    const QByteArray marked = QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") + bytes + QByteArray("\x1A\0\x1A", 3);
+    fuzz::writeFile(path, marked);
+    if (textfile::encodingOf(marked) == textfile::encodingOf(bytes))
+        FUZZ_CHECK(textfile::readLines(path) == lines);
+    // Read in the code page and written back with CR LF ends, the same lines are read (no mark can
+    // lead them: all were dropped).
+    if (codePage) {
+        FUZZ_CHECK(textfile::writeLines(path, lines));
+        FUZZ_CHECK(textfile::readLines(path) == lines);
+    }
 
     // Read as a reading file, in its own encoding: no line holds a CR, whether a lone LF ends a
     // line or stays in it.

@@ -1,5 +1,6 @@
 #include "readings/readingtext.h"
 
+#include "platform/files/codepage.h"
 #include "platform/files/readfile.h"
 #include "platform/files/textfile.h"
 
@@ -14,121 +15,6 @@ namespace {
 
 const QByteArrayView utf8Mark("\xEF\xBB\xBF");
 
-// A UTF-16 text without its mark: most letters have a NUL byte beside them, always on the same
-// side (a letter beyond Latin-1, such as "€", has none).
-bool nulBesideTheLetters(QByteArrayView bytes)
-{
-    const qsizetype n = std::min<qsizetype>(bytes.size(), 256) & ~qsizetype(1);
-    if (n < 4)
-        return false;
-    qsizetype even = 0;
-    qsizetype odd = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (bytes.at(i) == '\0')
-            ++(i % 2 == 0 ? even : odd);
-    }
-    const qsizetype pairs = n / 2;
-    const auto beside = [pairs](qsizetype nuls, qsizetype others) {
-        return nuls * 2 >= pairs && others * 16 <= pairs;
-    };
-    return beside(even, odd) || beside(odd, even);
-}
-
-bool utf16Marked(QByteArrayView bytes)
-{
-    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || nulBesideTheLetters(bytes);
-}
-
-// A sequence of UTF-8 bytes at a place of a text.
-struct Sequence
-{
-    enum class Kind
-    {
-        Ascii,
-        Valid,  // a well-formed sequence beyond ASCII
-        Cut,    // begun well but cut by the end of the text
-        Invalid // bytes that no UTF-8 sequence explains
-    };
-    Kind kind = Kind::Ascii;
-    qsizetype length = 1; // the bytes it takes
-    char32_t code = 0;    // the character of a valid sequence
-};
-
-Sequence sequenceAt(QByteArrayView bytes, qsizetype i)
-{
-    const auto lead = uchar(bytes.at(i));
-    if (lead < 0x80)
-        return {Sequence::Kind::Ascii, 1, lead};
-    // The length and the range of the second byte: no overlong form, no surrogate, nothing past
-    // U+10FFFF.
-    qsizetype length = 0;
-    uchar low = 0x80;
-    uchar high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    }
-    if (length == 0)
-        return {Sequence::Kind::Invalid, 1};
-    char32_t code = lead & (0x7F >> length);
-    qsizetype k = 1;
-    for (; k < length && i + k < bytes.size(); ++k) {
-        const auto c = uchar(bytes.at(i + k));
-        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
-            return {Sequence::Kind::Invalid, k};
-        code = (code << 6) | (c & 0x3F);
-    }
-    if (k < length)
-        return {Sequence::Kind::Cut, k};
-    return {Sequence::Kind::Valid, length, code};
-}
-
-// A character no shop's file holds (U+0180 to U+07FF): an accented capital of the code page
-// followed by a sign makes one ("È" and a non-breaking blank).
-bool foreignToShopText(char32_t code)
-{
-    return code >= 0x180 && code < 0x800;
-}
-
-// How a text between line ends reads as UTF-8.
-struct Utf8Scan
-{
-    bool invalid = false;   // bytes that no UTF-8 sequence explains
-    bool plausible = false; // a sequence of a letter or sign that a shop's file may hold
-    bool unlikely = false;  // a sequence of a character that it never holds
-    qsizetype cutFrom = -1; // a sequence begun but cut by the end of the text
-};
-
-Utf8Scan scanUtf8(QByteArrayView bytes)
-{
-    Utf8Scan s;
-    for (qsizetype i = 0; i < bytes.size();) {
-        const Sequence q = sequenceAt(bytes, i);
-        switch (q.kind) {
-        case Sequence::Kind::Ascii:
-            break;
-        case Sequence::Kind::Valid:
-            (foreignToShopText(q.code) ? s.unlikely : s.plausible) = true;
-            break;
-        case Sequence::Kind::Cut:
-            s.cutFrom = i;
-            break;
-        case Sequence::Kind::Invalid:
-            s.invalid = true;
-            break;
-        }
-        i += q.length;
-    }
-    return s;
-}
-
 // Fields are taken by position in characters: a character beyond the basic plane (two UTF-16
 // units) becomes one replacement character, so that the fields after it stay in place.
 QString oneUnitPerCharacter(QString text)
@@ -140,41 +26,26 @@ QString oneUnitPerCharacter(QString text)
     return text;
 }
 
-// How one text between line ends of a reading file is read. A file that is UTF-8 as a whole, or
-// the code page as a whole, reads every text so; a file joined from both decides for each one.
-enum class PieceKind
+// The file's encoding as the one rule of every text file decides it: UTF-32, which no line reader
+// takes, is refused for its NUL bytes as before.
+textfile::Encoding textEncoding(ReadingEncoding encoding)
 {
-    Cp1252,
-    Utf8,
-    Both // UTF-8 and the code page in one text: no reading keeps its fields in place
-};
-
-struct Piece
-{
-    PieceKind kind = PieceKind::Cp1252;
-    qsizetype cutFrom = -1; // UTF-8 cut by the end of the file: one replacement character
-};
-
-// `last`: the text ends the file, so that only there a sequence can be cut by a transfer.
-Piece pieceOf(QByteArrayView bytes, ReadingEncoding encoding, bool marked, bool last)
-{
-    if (encoding == ReadingEncoding::Cp1252 || encoding == ReadingEncoding::Utf16)
-        return {};
-    Utf8Scan s = scanUtf8(bytes);
-    // Before a line end a lead byte is a letter of the code page ("CAFFÈ" at the end of a line).
-    if (s.cutFrom >= 0 && !last) {
-        s.cutFrom = -1;
-        s.invalid = true;
+    switch (encoding) {
+    case ReadingEncoding::Utf8:
+        return textfile::Encoding::Utf8;
+    case ReadingEncoding::Mixed:
+        return textfile::Encoding::Mixed;
+    case ReadingEncoding::Utf16:
+        return textfile::Encoding::Utf16;
+    case ReadingEncoding::Cp1252:
+        break;
     }
-    if (encoding == ReadingEncoding::Utf8)
-        return {PieceKind::Utf8, s.cutFrom};
-    if (s.plausible && s.invalid)
-        return {PieceKind::Both};
-    // A text whose last character a cut took is UTF-8 when the rest of it, or the file's mark,
-    // says so; either way the fields before it keep their places.
-    if (s.plausible || (marked && s.cutFrom >= 0 && !s.invalid && !s.unlikely))
-        return {PieceKind::Utf8, s.cutFrom};
-    return {};
+    return textfile::Encoding::Cp1252;
+}
+
+textfile::Piece pieceOf(QByteArrayView bytes, ReadingEncoding encoding, bool marked, bool last)
+{
+    return textfile::pieceOf(bytes, textEncoding(encoding), marked, last);
 }
 
 QString codePageText(QByteArrayView bytes)
@@ -182,37 +53,11 @@ QString codePageText(QByteArrayView bytes)
     return textfile::fromCp1252(bytes.toByteArray());
 }
 
-// A text of both encodings, as it can best be shown: its UTF-8 sequences as UTF-8, its other
-// bytes in the code page.
-QString shownBoth(QByteArrayView bytes)
+QString decodePiece(QByteArrayView bytes, const textfile::Piece &piece, bool *both)
 {
-    QString text;
-    for (qsizetype i = 0; i < bytes.size();) {
-        const Sequence q = sequenceAt(bytes, i);
-        const QByteArrayView part = bytes.sliced(i, q.length);
-        text += q.kind == Sequence::Kind::Valid && !foreignToShopText(q.code)
-                    ? oneUnitPerCharacter(QString::fromUtf8(part))
-                    : codePageText(part);
-        i += q.length;
-    }
-    return text;
-}
-
-QString decodePiece(QByteArrayView bytes, const Piece &piece, bool *both)
-{
-    switch (piece.kind) {
-    case PieceKind::Cp1252:
-        return codePageText(bytes);
-    case PieceKind::Utf8:
-        if (piece.cutFrom >= 0)
-            return oneUnitPerCharacter(QString::fromUtf8(bytes.first(piece.cutFrom))) +
-                   QChar(QChar::ReplacementCharacter);
-        return oneUnitPerCharacter(QString::fromUtf8(bytes));
-    case PieceKind::Both:
+    if (piece.kind == textfile::PieceKind::Both)
         *both = true;
-        return shownBoth(bytes);
-    }
-    return {};
+    return oneUnitPerCharacter(textfile::decodePiece(bytes, piece));
 }
 
 // Calls piece(text, end) for every text of the body between line ends, end the line-end byte
@@ -284,20 +129,18 @@ QString readingFileNamed(const QString &localPath)
 
 ReadingEncoding readingEncoding(const QByteArray &file)
 {
-    const QByteArrayView whole = QByteArrayView(file).first(textfile::textSize(file));
-    const QByteArrayView body = textfile::textBody(file);
-    // A UTF-16 file saved with a UTF-8 mark in front is UTF-16 all the same.
-    if (utf16Marked(whole) || utf16Marked(body))
-        return ReadingEncoding::Utf16;
-    const Utf8Scan s = scanUtf8(body);
-    // A mark before text that is no UTF-8 (a code-page file saved once by another program) keeps
-    // the code page: decoding it as UTF-8 would lose its accents. A sequence cut by the end of the
-    // file (an interrupted transfer) does not make a UTF-8 file another one.
-    // A character no shop's file holds tells nothing: its two bytes are a capital of the code page
-    // before a sign ("CAFFÈ€"), so a file of no other such text is read in the code page.
-    if (!s.invalid && (whole.startsWith(utf8Mark) || s.plausible))
+    switch (textfile::encodingOf(file)) {
+    case textfile::Encoding::Utf8:
         return ReadingEncoding::Utf8;
-    return s.plausible ? ReadingEncoding::Mixed : ReadingEncoding::Cp1252;
+    case textfile::Encoding::Mixed:
+        return ReadingEncoding::Mixed;
+    case textfile::Encoding::Utf16:
+        return ReadingEncoding::Utf16;
+    case textfile::Encoding::Utf32: // its NUL bytes refuse it, naming the line
+    case textfile::Encoding::Cp1252:
+        break;
+    }
+    return ReadingEncoding::Cp1252;
 }
 
 QByteArray readingAsUtf8(const QByteArray &file)
@@ -306,8 +149,8 @@ QByteArray readingAsUtf8(const QByteArray &file)
     const bool marked = file.startsWith(utf8Mark);
     QByteArray out;
     forEachPiece(textfile::textBody(file), [&](QByteArrayView bytes, char end) {
-        const Piece piece = pieceOf(bytes, encoding, marked, end == '\0');
-        if (piece.kind == PieceKind::Cp1252)
+        const textfile::Piece piece = pieceOf(bytes, encoding, marked, end == '\0');
+        if (piece.kind == textfile::PieceKind::Cp1252)
             out += codePageText(bytes).toUtf8();
         else if (piece.cutFrom >= 0)
             out += bytes.first(piece.cutFrom).toByteArray() + "\xEF\xBF\xBD";

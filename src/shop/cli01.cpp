@@ -9,6 +9,7 @@
 #include "platform/vb/vb.h"
 #include "sending/shopmail.h"
 #include "shop/cli01logic.h"
+#include "shop/sedilogic.h"
 #include "shop/terminali.h"
 
 #include <array>
@@ -472,6 +473,16 @@ bool cli01::salva()
     if (box("desclw")->text().isEmpty()) {
         s.messages().inform(msgNome, msg::Icon::Critical);
         return false;
+    }
+    // The shop's code goes into every order file's name: a code that is no number is refused aloud,
+    // as the site card refuses it, and nothing is saved.
+    if (!box("codclw")->text().trimmed().isEmpty()) {
+        if (const QString motivo = shop::sedi::codiceCediNonValido(box("codclw")->text());
+            !motivo.isEmpty()) {
+            s.messages().inform(motivo, msg::Icon::Critical);
+            box("codclw")->setFocus();
+            return false;
+        }
     }
 
     // An empty box or 0 is the usual port; anything else must be a port.

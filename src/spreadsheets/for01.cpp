@@ -12,6 +12,7 @@
 #include <optional>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,6 +289,9 @@ void for01::importa()
         if (messages.show({domanda, msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No, QString()},
                           this) != msg::Answer::Yes)
             return false;
+        // The box is gone: the windows paint what it covered before the long write begins.
+        repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         import.emplace(m_session);
         return true;
     };

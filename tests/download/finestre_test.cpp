@@ -304,10 +304,11 @@ TEST_F(FinestreTest, ManualRunKeepsHeldBarcodesAndNamesTheLocalFile)
     {
         const char *name;
         QByteArray bytes;
+        const char *lines; // a file joined from both names its lines in UTF-8
     } inUtf8[] = {
-        {"whole", utf8},
-        {"cut inside its last character", utf8 + utf8.left(utf8.indexOf("\xc3") + 1)},
-        {"joined with the code page", bytes + utf8},
+        {"whole", utf8, ""},
+        {"cut inside its last character", utf8 + utf8.left(utf8.indexOf("\xc3") + 1), ""},
+        {"joined with the code page", bytes + utf8, ", alla riga 3"},
     };
     for (const auto &c : inUtf8) {
         SCOPED_TRACE(c.name);
@@ -318,7 +319,8 @@ TEST_F(FinestreTest, ManualRunKeepsHeldBarcodesAndNamesTheLocalFile)
         EXPECT_EQ(t.shown(),
                   QStringList{QStringLiteral("Il file ") + QDir::toNativeSeparators(lista) +
                               QStringLiteral(" è scritto in UTF-8, non nella codifica del "
-                                             "distributore (Windows-1252) .Listino non aggiornato")});
+                                             "distributore (Windows-1252)") +
+                              QString::fromUtf8(c.lines) + QStringLiteral(" .Listino non aggiornato")});
         EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT group_concat(codart || ':' || desart) FROM articolo"))
                       .toString(),
                   QStringLiteral("200:TENUTO"));

@@ -693,3 +693,21 @@ TEST_F(ImportListinoTest, AfterAStoppedManualRunTheNewestListIsRead)
         }
     }
 }
+
+// A list in the code page whose "CAFFÈ€" (C8 80) happens to be valid UTF-8, among records whose
+// accents are no UTF-8 at all, is read as the code page it is, every description as written.
+TEST_F(ImportListinoTest, ACodePageListWhoseFewBytesLookLikeUtf8IsRead)
+{
+    Articolo caffe = articolo(1, QStringLiteral("0012500"), QStringLiteral("8000000000010"));
+    caffe.descrizione = QStringLiteral("CAFFÈ€ SPECIALE");
+    Articolo pasta = articolo(2, QStringLiteral("0010000"), QStringLiteral("8000000000027"));
+    pasta.descrizione = QStringLiteral("PASTA È BUONA");
+    Articolo lettere = articolo(3, QStringLiteral("0020000"), QStringLiteral("8000000000034"));
+    lettere.descrizione = QStringLiteral("ÀÈÌ");
+    scriviLista({caffe, pasta, lettere});
+    const ImportListinoOutcome out = importa(Corsa::Locale, 0);
+    ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
+    EXPECT_EQ(colonna(QStringLiteral("SELECT codart, trim(desart) FROM articolo ORDER BY codart")),
+              QStringList({QStringLiteral("1|CAFFÈ€ SPECIALE"), QStringLiteral("2|PASTA È BUONA"),
+                           QStringLiteral("3|ÀÈÌ")}));
+}

@@ -159,7 +159,7 @@ TEST_F(ImportTest, BadLinesAreListedAndAFailureChangesNothing)
     const QString riga = scriviOfferta(accentata) + QStringLiteral("\r\n");
     const auto conNul = [](QByteArray bytes) { return bytes.replace(5, 1, QByteArray(1, '\0')); };
     for (const auto &[codifica, byte] :
-         {std::pair{"UTF-8", riga.toUtf8()}, std::pair{"UTF-8", "\xEF\xBB\xBF" + riga.toLatin1()},
+         {std::pair{"UTF-8", riga.toUtf8()}, std::pair{"UTF-8", "\xEF\xBB\xBF" + riga.toUtf8()},
           std::pair{"UTF-16", QByteArray("\xFF\xFE") +
                                   QByteArray(reinterpret_cast<const char *>(riga.utf16()), riga.size() * 2)},
           std::pair{"è scritto in UTF-32", QByteArray(QStringEncoder(QStringEncoder::Utf32BE).encode(riga))},

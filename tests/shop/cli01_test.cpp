@@ -472,3 +472,40 @@ TEST_F(Cli01Test, WithoutAKeyringEverythingButThePasswordIsSaved)
         runWithoutKeyring("Cli01Test.WithoutAKeyringEverythingButThePasswordIsSaved", home.path(), &out))
         << out.toStdString();
 }
+
+// The shop's code goes into every order file's name: one that is no whole number is refused aloud,
+// as the site card refuses it, and the record keeps its code; an empty box keeps it silently.
+TEST_F(Cli01Test, ACodiceCediThatIsNoNumberIsRefusedAloud)
+{
+    s.windows().registerFactory(win::Main, [] { return new Form(QStringLiteral("Main")); });
+    const struct
+    {
+        const char *typed;
+        const char *stored; // null: refused
+    } casi[] = {{"12", "000012"},  {"12A", nullptr}, {"1,5", nullptr}, {"-3", nullptr},
+                {" 7 ", "000007"}, {"", "000007"},   {"A", nullptr}};
+    QString atteso = campo("codfat").toString();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.typed);
+        ts.messages().clear();
+        cli01 *w = apri();
+        auto *codclw = ctl<QLineEdit>(w, "codclw");
+        codclw->clear();
+        QTest::keyClicks(codclw, QLatin1String(c.typed));
+        QTest::mouseClick(ctl<QPushButton>(w, "Command4"), Qt::LeftButton);
+        EXPECT_EQ(s.windows().isOpen(win::cli01), c.stored == nullptr);
+        if (c.stored) {
+            EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(ts.shown(),
+                      QStringList{QStringLiteral("Il campo Codice Cedi deve essere un numero intero: "
+                                                 "\"%1\" non lo è !!!")
+                                      .arg(QLatin1String(c.typed))});
+            EXPECT_EQ(w->focusWidget(), codclw);
+            s.windows().unload(win::cli01);
+        }
+        if (c.stored)
+            atteso = QString::fromLatin1(c.stored);
+        EXPECT_EQ(campo("codfat").toString(), atteso);
+    }
+}

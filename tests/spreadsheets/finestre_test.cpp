@@ -806,3 +806,52 @@ TEST_F(FinestreFogliTest, AnOpenDocumentSheetNamedXlsxIsRefusedNamingItOnce)
         s.windows().unloadAll();
     }
 }
+
+namespace {
+
+// Counts the paint events a widget receives.
+struct Paints : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+// for01: a folder typed as the file is named as a folder; once the clerk answers the question, the
+// window paints what the box covered before the long write begins.
+TEST_F(FinestreFogliTest, SupplierListNamesAFolderAndPaintsAfterItsQuestion)
+{
+    workbook(QStringLiteral("listino.xlsx"), {{"L", {{QStringLiteral("8000000000017"), 17.0}}}});
+    ASSERT_TRUE(QDir().mkpath(ts.local(QStringLiteral("C:\\tarvek\\fogli"))));
+    ts.inserisciNegozio(
+        {{QStringLiteral("posiz1"), QStringLiteral("0")}, {QStringLiteral("posiz7"), QStringLiteral("1")}});
+    auto *w = qobject_cast<for01 *>(s.windows().show(QStringLiteral("for01")));
+    ASSERT_TRUE(w);
+    get<QTabWidget>(w, "SSTab1")->setCurrentIndex(1);
+    auto *numfatw = get<QLineEdit>(w, "numfatw");
+    QTest::keyClicks(numfatw, QStringLiteral("fogli"));
+    QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(mostrati(),
+              QStringList{QStringLiteral("La cartella %1 non è un file: scegliere un foglio")
+                              .arg(QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\tarvek\\fogli"))))});
+
+    ts.messages().clear();
+    numfatw->clear();
+    QTest::keyClicks(numfatw, QStringLiteral("listino.xlsx"));
+    Paints paints;
+    w->installEventFilter(&paints);
+    std::vector<int> atEachBox;
+    ts.messages().whileShown([&](const Message &) { atEachBox.push_back(paints.count); });
+    ts.messages().script(msg::Answer::Yes);
+    QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
+    ts.messages().whileShown({});
+    w->removeEventFilter(&paints);
+    ASSERT_EQ(atEachBox.size(), 2u) << mostrati().join(u'|').toStdString(); // the question, the outcome
+    EXPECT_GT(atEachBox[1], atEachBox[0]);
+    EXPECT_EQ(conta("articolo"), 1);
+}

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <sqlite3.h>
@@ -36,8 +38,22 @@ QString errorText(const QSqlError &error)
     return db.isEmpty() ? error.text() : db;
 }
 
+// Whether a failure came from a disk without room: SQLite reports a write, or a growth of its
+// shared memory, that the disk refused as an I/O error or a file it cannot open; the system's own
+// error says why, and a disk with next to no room left (some file systems give no such error)
+// tells it too.
+bool diskFull(sqlite3 *handle, const QString &path)
+{
+    const int code = handle ? sqlite3_system_errno(handle) : 0;
+    if (code == ENOSPC || code == EDQUOT)
+        return true;
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    constexpr qint64 nextToNothing = 64 * 1024;
+    return disk.isValid() && disk.isReady() && disk.bytesAvailable() <= nextToNothing;
+}
+
 // What a SQLite result code means to the user.
-QString userReason(const QSqlError &error)
+QString userReason(const QSqlError &error, bool full)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
@@ -47,13 +63,17 @@ QString userReason(const QSqlError &error)
     case 13: // SQLITE_FULL
         return QStringLiteral("il disco è pieno");
     case 10: // SQLITE_IOERR
-        return QStringLiteral("errore di lettura o scrittura sul disco");
+        return full ? QStringLiteral("il disco è pieno")
+                    : QStringLiteral("errore di lettura o scrittura sul disco");
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
         return QStringLiteral("il database è occupato da un altro programma");
-    case 3:  // SQLITE_PERM
-    case 8:  // SQLITE_READONLY
-    case 14: // SQLITE_CANTOPEN
+    case 14: // SQLITE_CANTOPEN: its journal could not be made
+        if (full)
+            return QStringLiteral("il disco è pieno");
+        [[fallthrough]];
+    case 3: // SQLITE_PERM
+    case 8: // SQLITE_READONLY
         return QStringLiteral("il database non si può aprire in scrittura");
     case 11: // SQLITE_CORRUPT
     case 26: // SQLITE_NOTADB
@@ -229,7 +249,7 @@ bool Database::openConnection(const QString &localPath, QString *error)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         db.setDatabaseName(fileUri(localPath, "rw"));
         if (!db.open()) {
-            reason = failure(db.lastError(), QStringLiteral("open"), localPath);
+            reason = failure(db.lastError(), QStringLiteral("open"), localPath, handleOf(db));
         } else {
             // SQLite reads the file lazily: a first read tells a database from any other file.
             // WAL with NORMAL sync makes a single-row write cheap (the program writes row by row
@@ -238,7 +258,8 @@ bool Database::openConnection(const QString &localPath, QString *error)
             for (const char *statement : {"SELECT count(*) FROM sqlite_master", "PRAGMA foreign_keys = OFF",
                                           "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"}) {
                 if (!probe.exec(QString::fromLatin1(statement))) {
-                    reason = failure(probe.lastError(), QString::fromLatin1(statement), localPath);
+                    reason =
+                        failure(probe.lastError(), QString::fromLatin1(statement), localPath, handleOf(db));
                     break;
                 }
             }
@@ -329,16 +350,18 @@ QString Database::logFile() const
     return QFileInfo(m_path).absolutePath() + QStringLiteral("/errori.log");
 }
 
-QString Database::failure(const QSqlError &error, const QString &statement, const QString &path) const
+QString Database::failure(const QSqlError &error, const QString &statement, const QString &path,
+                          sqlite3 *handle) const
 {
+    const bool full = diskFull(handle ? handle : m_handle, path);
     const QString log = logFile();
     const bool logged = appendErrorLog(
         log, path, QStringLiteral("%1 (%2)").arg(errorText(error), error.nativeErrorCode()), statement);
     // A log that could not be written (the disk that is full) is not pointed to.
     if (!logged)
-        return QStringLiteral("%1 (file %2)").arg(userReason(error), QDir::toNativeSeparators(path));
+        return QStringLiteral("%1 (file %2)").arg(userReason(error, full), QDir::toNativeSeparators(path));
     return QStringLiteral("%1 (file %2, dettagli in %3)")
-        .arg(userReason(error), QDir::toNativeSeparators(path), QDir::toNativeSeparators(log));
+        .arg(userReason(error, full), QDir::toNativeSeparators(path), QDir::toNativeSeparators(log));
 }
 
 void Database::setDurableCommits(bool on)

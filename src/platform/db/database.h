@@ -147,7 +147,9 @@ private:
     friend class Statement;
     bool openConnection(const QString &localPath, QString *error);
     // Logs a failure and gives its text for the user.
-    QString failure(const QSqlError &error, const QString &statement, const QString &path) const;
+    // `handle`: the connection that failed, when it is not yet this one's.
+    QString failure(const QSqlError &error, const QString &statement, const QString &path,
+                    sqlite3 *handle = nullptr) const;
 
     QString m_name;
     QString m_logFile;

@@ -77,20 +77,29 @@ bool nextEntry(QByteArrayView data, qsizetype &pos, IniEntry &entry)
     return entry.length > 0;
 }
 
-// The file as UTF-8. The shop's editor may save it in the Windows code page: a file that is no
-// UTF-8 has each line that is none read in the code page (a line added by the program stays UTF-8).
-QByteArray asUtf8(QByteArrayView data)
+// The text of the file (without its marks and end padding) as UTF-8. The shop's editor may save it
+// in the Windows code page: the one rule of every text file decides, and a file joined from both
+// (a line added by the program stays UTF-8) has each line read by itself.
+QByteArray asUtf8(const QByteArray &file)
 {
-    if (textfile::isUtf8(data))
+    const textfile::Encoding encoding = textfile::encodingOf(file);
+    const QByteArrayView data = textfile::textBody(file);
+    if (encoding == textfile::Encoding::Utf8)
         return data.toByteArray();
+    const bool marked = file.startsWith("\xef\xbb\xbf");
     QByteArray out;
     out.reserve(data.size() + data.size() / 8);
     for (qsizetype start = 0; start < data.size();) {
         qsizetype end = data.indexOf('\n', start);
         end = end < 0 ? data.size() : end + 1;
-        const QByteArrayView line = data.sliced(start, end - start);
-        out +=
-            textfile::isUtf8(line) ? line.toByteArray() : textfile::fromCp1252(line.toByteArray()).toUtf8();
+        QByteArrayView line = data.sliced(start, end - start);
+        const bool ended = line.endsWith('\n');
+        if (ended)
+            line.chop(1);
+        out += textfile::decodePiece(line, textfile::pieceOf(line, encoding, marked, end == data.size()))
+                   .toUtf8();
+        if (ended)
+            out += '\n';
         start = end;
     }
     return out;
@@ -428,10 +437,7 @@ SettingsFile::SettingsFile(const QString &localPath)
         refuse(QStringLiteral("Il file %1 %2: non è stato letto.").arg(shown, found.text()));
         return;
     }
-    QByteArrayView body = padded.first(textfile::textSize(bytes));
-    if (body.startsWith("\xef\xbb\xbf"))
-        body = body.sliced(3);
-    const QByteArray text = asUtf8(body);
+    const QByteArray text = asUtf8(bytes);
     const QByteArrayView data(text);
     QString section; // "" or "group/"
     qsizetype pos = 0;

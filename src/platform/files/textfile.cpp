@@ -1,11 +1,12 @@
 #include "platform/files/textfile.h"
 
+#include "platform/files/codepage.h"
 #include "platform/files/fileops.h"
 #include "platform/files/readfile.h"
 
 #include <algorithm>
 #include <array>
-#include <QStringDecoder>
+#include <QStringList>
 
 namespace {
 
@@ -30,72 +31,6 @@ char encode(char32_t code)
 
 const QByteArrayView utf8Mark("\xEF\xBB\xBF");
 
-bool allBelow128(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-}
-
-// The text without a UTF-8 sequence begun well but cut by its end (a transfer cut inside the
-// last character): such a file is UTF-8 when the rest of it is.
-QByteArrayView withoutCutSequence(QByteArrayView bytes)
-{
-    for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
-        const auto c = uchar(bytes.at(bytes.size() - back));
-        if (c >= 0x80 && c <= 0xBF)
-            continue; // a continuation byte: its lead is further back
-        const qsizetype length = c >= 0xC2 && c <= 0xDF   ? 2
-                                 : c >= 0xE0 && c <= 0xEF ? 3
-                                 : c >= 0xF0 && c <= 0xF4 ? 4
-                                                          : 0;
-        return length > back ? bytes.first(bytes.size() - back) : bytes;
-    }
-    return bytes;
-}
-
-// UTF-32 or UTF-16 by the mark or, without one, by the NUL bytes beside the letters: in UTF-32
-// every character takes four bytes, its last two (LE) or first two (BE) zero; in UTF-16 most
-// letters have a NUL on the same side and hardly any on the other. Only the start of the text is
-// looked at. A NUL among letters of the code page fits neither.
-QString wideEncoding(const QByteArray &file)
-{
-    const QByteArrayView text = QByteArrayView(file).first(textfile::textSize(file));
-    if (text.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) ||
-        text.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
-        return QStringLiteral("UTF-32");
-    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF"))
-        return QStringLiteral("UTF-16");
-    const QByteArrayView sample = text.first(std::min<qsizetype>(text.size(), 4096));
-    const auto at = [&sample](qsizetype i) { return uchar(sample.at(i)); };
-    // UTF-32: each group of four a code point, most of them letters (not NUL).
-    const qsizetype groups = sample.size() / 4;
-    for (const bool little : {true, false}) {
-        qsizetype letters = 0, codePoints = 0;
-        for (qsizetype g = 0; g < groups; ++g) {
-            const qsizetype b = g * 4;
-            const uint value = little ? at(b) | at(b + 1) << 8 | at(b + 2) << 16 | uint(at(b + 3)) << 24
-                                      : at(b + 3) | at(b + 2) << 8 | at(b + 1) << 16 | uint(at(b)) << 24;
-            codePoints += value <= 0x10FFFF;
-            letters += value != 0 && value <= 0x10FFFF;
-        }
-        if (groups >= 1 && codePoints == groups && letters * 2 > groups)
-            return QStringLiteral("UTF-32");
-    }
-    // UTF-16: a NUL beside most letters, always on the same side.
-    const qsizetype pairs = sample.size() / 2;
-    qsizetype nulFirst = 0, nulSecond = 0;
-    for (qsizetype p = 0; p < pairs; ++p) {
-        const bool first = at(2 * p) == 0, second = at(2 * p + 1) == 0;
-        nulFirst += first && !second;
-        nulSecond += second && !first;
-    }
-    const auto beside = [pairs](qsizetype one, qsizetype other) {
-        return one >= 2 && one * 2 >= pairs && other * 16 <= pairs;
-    };
-    if (beside(nulFirst, nulSecond) || beside(nulSecond, nulFirst))
-        return QStringLiteral("UTF-16");
-    return {};
-}
-
 QStringList remainingLines(TextFileReader &reader)
 {
     QStringList lines;
@@ -108,15 +43,6 @@ QStringList remainingLines(TextFileReader &reader)
 } // namespace
 
 namespace textfile {
-bool isUtf8(QByteArrayView bytes)
-{
-    // The decoder works when its result is taken: only then does it tell an error. Stateless, a
-    // sequence cut by the end of the file is an error too (a code-page letter as the last byte).
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return !utf8.hasError();
-}
-
 QByteArray toCp1252(const QString &text)
 {
     QByteArray bytes;
@@ -174,35 +100,44 @@ QByteArrayView textBody(const QByteArray &bytes)
 
 QString unicodeEncoding(const QByteArray &file)
 {
-    if (const QString wide = wideEncoding(file); !wide.isEmpty())
-        return wide;
-    const QByteArrayView bytes = withoutCutSequence(QByteArrayView(file).first(textSize(file)));
-    if (bytes.startsWith(utf8Mark))
-        return QStringLiteral("UTF-8");
-    if (allBelow128(bytes))
+    switch (encodingOf(file)) {
+    case Encoding::Cp1252:
         return {};
-    // Accented letters of the code page are single bytes that seldom form valid UTF-8.
-    if (isUtf8(bytes))
+    case Encoding::Utf8:
+    case Encoding::Mixed:
         return QStringLiteral("UTF-8");
-    // A UTF-8 file cut inside its last character, or joined with lines of the code page, is not
-    // valid as a whole: one line that is UTF-8 beyond ASCII tells it all the same.
-    for (qsizetype start = 0; start < bytes.size();) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        const QByteArrayView line = bytes.sliced(start, end - start);
-        if (!allBelow128(line) && isUtf8(line))
-            return QStringLiteral("UTF-8");
-        start = end + 1;
+    case Encoding::Utf16:
+        return QStringLiteral("UTF-16");
+    case Encoding::Utf32:
+        return QStringLiteral("UTF-32");
     }
     return {};
 }
 
 QString NotCodePage::text() const
 {
-    if (!encoding.isEmpty())
-        return QStringLiteral("è scritto in %1, non nella codifica del distributore (Windows-1252)")
-            .arg(encoding);
+    const auto numbers = [](const std::vector<qsizetype> &lines) {
+        constexpr std::size_t shown = 20;
+        QStringList out;
+        for (std::size_t i = 0; i < std::min(lines.size(), shown); ++i)
+            out << QString::number(lines[i]);
+        QString text = out.join(QStringLiteral(", "));
+        if (lines.size() > shown)
+            text += QStringLiteral(" e altre %1").arg(lines.size() - shown);
+        return text;
+    };
+    if (!encoding.isEmpty()) {
+        QString text = QStringLiteral("è scritto in %1, non nella codifica del distributore (Windows-1252)")
+                           .arg(encoding);
+        // A file of both: the lines that are not in the code page.
+        if (!utf8Lines.empty())
+            text +=
+                (utf8Lines.size() == 1 ? QStringLiteral(", alla riga ") : QStringLiteral(", alle righe ")) +
+                numbers(utf8Lines);
+        if (!bothLines.empty())
+            text += QStringLiteral(" (con le due codifiche nella stessa riga: ") + numbers(bothLines) + u')';
+        return text;
+    }
     return QStringLiteral("è danneggiato: la riga %1 contiene un carattere nullo (NUL)").arg(nulLine);
 }
 
@@ -210,8 +145,12 @@ NotCodePage notCodePage(const QByteArray &file)
 {
     NotCodePage out;
     out.encoding = unicodeEncoding(file);
-    if (!out.encoding.isEmpty())
+    if (!out.encoding.isEmpty()) {
+        const MixedLines mixed = mixedLines(file);
+        out.utf8Lines = mixed.utf8;
+        out.bothLines = mixed.both;
         return out;
+    }
     const QByteArrayView body = textBody(file);
     const qsizetype nul = body.indexOf('\0');
     if (nul < 0)
@@ -259,6 +198,9 @@ bool TextFileReader::open(const QString &localPath)
     m_file.close();
     if (!ok)
         m_buffer.clear();
+    // The file's encoding is decided once, on the whole of it.
+    m_encoding = textfile::encodingOf(m_buffer);
+    m_marked = m_buffer.startsWith(utf8Mark);
     // Byte-order marks and end padding are no text of the first or the last line.
     m_buffer = textfile::textBody(m_buffer).toByteArray();
     return ok;
@@ -276,9 +218,13 @@ bool TextFileReader::readLine(QString &line)
     qsizetype end = m_pos;
     while (end < m_buffer.size() && m_buffer.at(end) != '\r' && m_buffer.at(end) != '\n')
         ++end;
-    line = textfile::fromCp1252(m_buffer.sliced(m_pos, end - m_pos));
+    const QByteArrayView bytes = QByteArrayView(m_buffer).sliced(m_pos, end - m_pos);
+    const textfile::Piece piece = textfile::pieceOf(bytes, m_encoding, m_marked, end == m_buffer.size());
+    line = textfile::decodePiece(bytes, piece);
     m_pos = textfile::afterLineEnd(m_buffer, end);
     ++m_line;
+    if (piece.kind == textfile::PieceKind::Both)
+        m_both.push_back(m_line);
     return true;
 }
 
@@ -288,6 +234,9 @@ void TextFileReader::close()
     m_buffer.clear();
     m_pos = 0;
     m_line = 0;
+    m_encoding = textfile::Encoding::Cp1252;
+    m_marked = false;
+    m_both.clear();
 }
 
 bool TextFileWriter::open(const QString &localPath, bool append)

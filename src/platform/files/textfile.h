@@ -1,13 +1,19 @@
 #pragma once
 
+#include "platform/files/codepage.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 
-// Reads a Windows-1252 text file line by line. A line ends at CR LF, CR or LF; a last line without
-// an end counts, an empty file has no line. A leading UTF-8 byte-order mark is dropped, and so is
-// the padding at the end (see textfile::textSize).
+#include <vector>
+
+// Reads a text file line by line, in the encoding the one rule decides for it (see
+// textfile::encodingOf): the Windows code page, UTF-8, or each line by itself in a file joined from
+// both. A line ends at CR LF, CR or LF; a last line without an end counts, an empty file has no
+// line. A leading UTF-8 byte-order mark is dropped, and so is the padding at the end (see
+// textfile::textSize).
 class TextFileReader
 {
 public:
@@ -17,6 +23,9 @@ public:
     bool readLine(QString &line);
     // 1-based number of the last line read.
     int lineNumber() const { return m_line; }
+    // The file's encoding, and the lines read so far that hold both encodings at once.
+    textfile::Encoding encoding() const { return m_encoding; }
+    const std::vector<int> &bothEncodings() const { return m_both; }
     void close();
 
 private:
@@ -24,6 +33,9 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     int m_line = 0;
+    textfile::Encoding m_encoding = textfile::Encoding::Cp1252;
+    bool m_marked = false;
+    std::vector<int> m_both;
 };
 
 // Writes Windows-1252 text in place (appending to logs and journals); every line ends with CR LF.
@@ -53,13 +65,10 @@ qsizetype afterLineEnd(QByteArrayView text, qsizetype at);
 // Characters that Windows-1252 cannot hold become '?'.
 QByteArray toCp1252(const QString &text);
 QString fromCp1252(const QByteArray &bytes);
-// Whether the bytes are whole, valid UTF-8 (a sequence cut by the end is not).
-bool isUtf8(QByteArrayView bytes);
 // The Unicode encoding a file meant to be Windows-1252 is written in ("UTF-8", "UTF-16", "UTF-32");
-// empty for single-byte text. Such a file would be read with its columns shifted. A file that is
-// UTF-8 in any of its lines (one cut inside its last character, or joined with lines of the code
-// page) is UTF-8. UTF-16 and UTF-32 are told by their mark or, without one, by the NUL bytes beside
-// every letter; a NUL byte elsewhere names no encoding (see NotCodePage).
+// empty for single-byte text. Such a file would be read with its columns shifted. Decided by the
+// one rule of every text file (textfile::encodingOf): a file joined from UTF-8 and the code page is
+// UTF-8 here, its lines named by NotCodePage; a NUL byte among letters names no encoding.
 QString unicodeEncoding(const QByteArray &file);
 
 // Why a file meant to be Windows-1252 is not read: the Unicode encoding it is written in, or a NUL
@@ -68,6 +77,9 @@ QString unicodeEncoding(const QByteArray &file);
 struct NotCodePage
 {
     QString encoding;
+    // A file joined from both: its lines in UTF-8, and those holding both encodings at once.
+    std::vector<qsizetype> utf8Lines;
+    std::vector<qsizetype> bothLines;
     qsizetype nulLine = 0; // the line holding the first NUL byte of a damaged file
     explicit operator bool() const { return !encoding.isEmpty() || nulLine > 0; }
     // What follows "Il file NAME ": "è scritto in UTF-16, non nella codifica del distributore

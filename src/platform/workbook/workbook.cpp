@@ -613,6 +613,11 @@ std::unique_ptr<Workbook> Workbook::open(const QString &path, QString *error, st
         *error = refused;
         return nullptr;
     }
+    if (QFileInfo(path).isDir()) {
+        *error =
+            QStringLiteral("La cartella ") + path + QStringLiteral(" non è un file: scegliere un foglio");
+        return nullptr;
+    }
     if (!QFileInfo(path).isFile()) {
         *error = QStringLiteral("File ") + path + QStringLiteral(" non esiste");
         return nullptr;

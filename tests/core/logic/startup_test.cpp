@@ -7,6 +7,7 @@
 #include "support/childprocess.h"
 #include "support/core_testsession.h"
 #include "support/fulldisk.h"
+#include "support/smalldisk.h"
 
 #include <algorithm>
 #include <functional>
@@ -747,4 +748,32 @@ TEST(Startup, FilesAStoppedRunLeftAsideAreSettledByTheirDoorsKind)
                                    .entryList({QStringLiteral("*listarvek*")}, QDir::Files | QDir::Hidden);
     ASSERT_EQ(tarvek.size(), 2) << tarvek.join('|').toStdString();
     EXPECT_TRUE(tarvek.contains(QStringLiteral("listarvek.txt")));
+}
+
+// A start on a data folder whose disk has next to no room left names the full disk, whatever
+// write of the start met it first (a real small file system, filled).
+TEST(Startup, AStartOnAFullDiskNamesTheFullDisk)
+{
+    // With 64 KB the start may still fit; when it does not, the disk is named all the same.
+    for (const qint64 free : {qint64(0), qint64(16 * 1024), qint64(64 * 1024)}) {
+        SCOPED_TRACE(free);
+        CoreTestSession t;
+        const QString tarvek = t.local(QStringLiteral("C:\\tarvek"));
+        ASSERT_TRUE(QDir().mkpath(tarvek));
+        SmallDisk disk(tarvek, 4096);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.error().toStdString();
+        ASSERT_TRUE(t.creaDatabase());
+        disk.leaveFree(free);
+        MainWindowState state;
+        const bool started = startup::run(t.session(), state);
+        const QString shown = t.shown().join(u'|');
+        if (free < 64 * 1024) {
+            EXPECT_FALSE(started);
+        }
+        EXPECT_EQ(shown.contains(QStringLiteral("il disco è pieno")), !started) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("errore di lettura o scrittura"))) << shown.toStdString();
+        t.session().dati.close();
+        t.session().client.close();
+    }
 }

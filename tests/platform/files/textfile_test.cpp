@@ -60,12 +60,12 @@ TEST(TextFileReader, LineEnds)
         {"\n", {""}},
         {"a\n\nb\r\n", {"a", "", "b"}},
         {"\r\n\r\nx", {"", "", "x"}},
-        // A byte-order mark at the start is dropped; anywhere else it is text.
+        // A byte-order mark at the start is dropped; anywhere else it is text (a UTF-8 character).
         {"\xEF\xBB\xBF"
          "a\r\nb",
          {"a", "b"}},
         {"\xEF\xBB\xBF", {}},
-        {"a\xEF\xBB\xBF", {QString::fromLatin1("a\xEF\xBB\xBF")}},
+        {"a\xEF\xBB\xBF", {QStringLiteral("a") + QChar(0xFEFF)}},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -115,9 +115,9 @@ TEST(TextFile, OnlyTheCodePageIsRead)
     EXPECT_EQ(textfile::unicodeEncoding("CAFF\xC3\x88 PERCH\xC3"), "UTF-8");
     EXPECT_EQ(textfile::unicodeEncoding("CAFF\xC8 PERCH\xC8"), "");
     EXPECT_EQ(textfile::unicodeEncoding("1,50 \xE2\x82"), "");
-    // A UTF-8 file reads as its bytes.
+    // A reader that does not refuse it reads a UTF-8 file as UTF-8, by the one rule.
     writeBytes(path, "CAFF\xC3\x88");
-    EXPECT_EQ(textfile::readLines(path), QStringList{QString::fromUtf8("CAFFÃˆ")});
+    EXPECT_EQ(textfile::readLines(path), QStringList{QString::fromUtf8("CAFFÈ")});
 }
 
 // What a file meant for the code page is found to be: the encoding it is written in, with or

@@ -1,0 +1,246 @@
+#include "platform/files/codepage.h"
+
+#include "platform/files/textfile.h"
+
+#include <algorithm>
+
+namespace textfile {
+
+namespace {
+
+// A sequence of UTF-8 bytes at a place of a text.
+struct Sequence
+{
+    enum class Kind
+    {
+        Ascii,
+        Valid,  // a well-formed sequence beyond ASCII
+        Cut,    // begun well but cut by the end of the text
+        Invalid // bytes that no UTF-8 sequence explains
+    };
+    Kind kind = Kind::Ascii;
+    qsizetype length = 1; // the bytes it takes
+    char32_t code = 0;    // the character of a valid sequence
+};
+
+Sequence sequenceAt(QByteArrayView bytes, qsizetype i)
+{
+    const auto lead = uchar(bytes.at(i));
+    if (lead < 0x80)
+        return {Sequence::Kind::Ascii, 1, lead};
+    // The length and the range of the second byte: no overlong form, no surrogate, nothing past
+    // U+10FFFF.
+    qsizetype length = 0;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    }
+    if (length == 0)
+        return {Sequence::Kind::Invalid, 1};
+    char32_t code = lead & (0x7F >> length);
+    qsizetype k = 1;
+    for (; k < length && i + k < bytes.size(); ++k) {
+        const auto c = uchar(bytes.at(i + k));
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+            return {Sequence::Kind::Invalid, k};
+        code = (code << 6) | (c & 0x3F);
+    }
+    if (k < length)
+        return {Sequence::Kind::Cut, k};
+    return {Sequence::Kind::Valid, length, code};
+}
+
+// A character no shop's file holds (U+0180 to U+07FF): an accented capital of the code page
+// followed by a sign makes one ("È" and a non-breaking blank).
+bool foreignToShopText(char32_t code)
+{
+    return code >= 0x180 && code < 0x800;
+}
+
+// How a text between line ends reads as UTF-8.
+struct Utf8Scan
+{
+    bool invalid = false;   // bytes that no UTF-8 sequence explains
+    bool plausible = false; // a sequence of a letter or sign that a shop's file may hold
+    bool unlikely = false;  // a sequence of a character that it never holds
+    qsizetype cutFrom = -1; // a sequence begun but cut by the end of the text
+};
+
+Utf8Scan scanUtf8(QByteArrayView bytes)
+{
+    Utf8Scan s;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const Sequence q = sequenceAt(bytes, i);
+        switch (q.kind) {
+        case Sequence::Kind::Ascii:
+            break;
+        case Sequence::Kind::Valid:
+            (foreignToShopText(q.code) ? s.unlikely : s.plausible) = true;
+            break;
+        case Sequence::Kind::Cut:
+            s.cutFrom = i;
+            break;
+        case Sequence::Kind::Invalid:
+            s.invalid = true;
+            break;
+        }
+        i += q.length;
+    }
+    return s;
+}
+
+// UTF-32 or UTF-16 by the mark or, without one, by the NUL bytes beside the letters: in UTF-32
+// every character takes four bytes, its last two (LE) or first two (BE) zero; in UTF-16 most
+// letters have a NUL on the same side and hardly any on the other. Only the start of the text is
+// looked at. A NUL among letters of the code page fits neither.
+Encoding wideEncoding(QByteArrayView text)
+{
+    if (text.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) ||
+        text.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return Encoding::Utf32;
+    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF"))
+        return Encoding::Utf16;
+    const QByteArrayView sample = text.first(std::min<qsizetype>(text.size(), 4096));
+    const auto at = [&sample](qsizetype i) { return uchar(sample.at(i)); };
+    // UTF-32: each group of four a code point, most of them letters (not NUL).
+    const qsizetype groups = sample.size() / 4;
+    for (const bool little : {true, false}) {
+        qsizetype letters = 0, codePoints = 0;
+        for (qsizetype g = 0; g < groups; ++g) {
+            const qsizetype b = g * 4;
+            const uint value = little ? at(b) | at(b + 1) << 8 | at(b + 2) << 16 | uint(at(b + 3)) << 24
+                                      : at(b + 3) | at(b + 2) << 8 | at(b + 1) << 16 | uint(at(b)) << 24;
+            codePoints += value <= 0x10FFFF;
+            letters += value != 0 && value <= 0x10FFFF;
+        }
+        if (groups >= 1 && codePoints == groups && letters * 2 > groups)
+            return Encoding::Utf32;
+    }
+    // UTF-16: a NUL beside most letters, always on the same side.
+    const qsizetype pairs = sample.size() / 2;
+    qsizetype nulFirst = 0, nulSecond = 0;
+    for (qsizetype p = 0; p < pairs; ++p) {
+        const bool first = at(2 * p) == 0, second = at(2 * p + 1) == 0;
+        nulFirst += first && !second;
+        nulSecond += second && !first;
+    }
+    const auto beside = [pairs](qsizetype one, qsizetype other) {
+        return one >= 2 && one * 2 >= pairs && other * 16 <= pairs;
+    };
+    if (beside(nulFirst, nulSecond) || beside(nulSecond, nulFirst))
+        return Encoding::Utf16;
+    return Encoding::Cp1252;
+}
+
+const QByteArrayView utf8Mark("\xEF\xBB\xBF");
+
+// A text of both encodings, as it can best be shown: its UTF-8 sequences as UTF-8, its other
+// bytes in the code page.
+QString shownBoth(QByteArrayView bytes)
+{
+    QString text;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const Sequence q = sequenceAt(bytes, i);
+        const QByteArrayView part = bytes.sliced(i, q.length);
+        text += q.kind == Sequence::Kind::Valid && !foreignToShopText(q.code) ? QString::fromUtf8(part)
+                                                                              : fromCp1252(part.toByteArray());
+        i += q.length;
+    }
+    return text;
+}
+
+} // namespace
+
+Encoding encodingOf(const QByteArray &file)
+{
+    const QByteArrayView whole = QByteArrayView(file).first(textSize(file));
+    const QByteArrayView body = textBody(file);
+    // A UTF-16 file saved with a UTF-8 mark in front is UTF-16 all the same.
+    for (const QByteArrayView text : {whole, body}) {
+        if (const Encoding wide = wideEncoding(text); wide != Encoding::Cp1252)
+            return wide;
+    }
+    const Utf8Scan s = scanUtf8(body);
+    // A mark before text that is no UTF-8 (a code-page file saved once by another program) keeps
+    // the code page: decoding it as UTF-8 would lose its accents. A sequence cut by the end of the
+    // file (an interrupted transfer) does not make a UTF-8 file another one.
+    // A character no shop's file holds tells nothing: its two bytes are a capital of the code page
+    // before a sign ("CAFFÈ€"), so a file of no other such text is read in the code page.
+    if (!s.invalid && (whole.startsWith(utf8Mark) || s.plausible))
+        return Encoding::Utf8;
+    return s.plausible ? Encoding::Mixed : Encoding::Cp1252;
+}
+
+Piece pieceOf(QByteArrayView bytes, Encoding encoding, bool marked, bool last)
+{
+    if (encoding != Encoding::Utf8 && encoding != Encoding::Mixed)
+        return {};
+    Utf8Scan s = scanUtf8(bytes);
+    // Before a line end a lead byte is a letter of the code page ("CAFFÈ" at the end of a line).
+    if (s.cutFrom >= 0 && !last) {
+        s.cutFrom = -1;
+        s.invalid = true;
+    }
+    if (encoding == Encoding::Utf8)
+        return {PieceKind::Utf8, s.cutFrom};
+    if (s.plausible && s.invalid)
+        return {PieceKind::Both};
+    // A text whose last character a cut took is UTF-8 when the rest of it, or the file's mark,
+    // says so; either way the fields before it keep their places.
+    if (s.plausible || (marked && s.cutFrom >= 0 && !s.invalid && !s.unlikely))
+        return {PieceKind::Utf8, s.cutFrom};
+    return {};
+}
+
+QString decodePiece(QByteArrayView bytes, const Piece &piece)
+{
+    switch (piece.kind) {
+    case PieceKind::Cp1252:
+        return fromCp1252(bytes.toByteArray());
+    case PieceKind::Utf8:
+        if (piece.cutFrom >= 0)
+            return QString::fromUtf8(bytes.first(piece.cutFrom)) + QChar(QChar::ReplacementCharacter);
+        return QString::fromUtf8(bytes);
+    case PieceKind::Both:
+        return shownBoth(bytes);
+    }
+    return {};
+}
+
+MixedLines mixedLines(const QByteArray &file)
+{
+    MixedLines out;
+    const Encoding encoding = encodingOf(file);
+    if (encoding != Encoding::Mixed)
+        return out;
+    const QByteArrayView body = textBody(file);
+    const bool marked = file.startsWith(utf8Mark);
+    qsizetype line = 1;
+    for (qsizetype at = 0; at <= body.size();) {
+        qsizetype end = at;
+        while (end < body.size() && body.at(end) != '\r' && body.at(end) != '\n')
+            ++end;
+        const QByteArrayView text = body.sliced(at, end - at);
+        const Piece piece = pieceOf(text, encoding, marked, end == body.size());
+        if (piece.kind == PieceKind::Both)
+            out.both.push_back(line);
+        if (piece.kind != PieceKind::Cp1252)
+            out.utf8.push_back(line);
+        if (end == body.size())
+            break;
+        at = afterLineEnd(body, end);
+        ++line;
+    }
+    return out;
+}
+
+} // namespace textfile

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <vector>
+
+// The one decision of the encoding a text file is written in, for every reader of the shop's text
+// files (price list, offers, invoices, supplier documents, settings, readings). Shop files come in
+// the Windows code page (1252); some PC programs write UTF-8. A file is UTF-8 only when it decodes
+// as UTF-8 whole (but for a character cut by its end) and either carries the mark or holds a letter
+// a shop's file may hold: "CAFFÈ€" in the code page (C8 80) decodes as a character no shop writes,
+// so a file whose only UTF-8 is such stays in the code page. A file that holds such UTF-8 among
+// bytes that are no UTF-8 (files of both joined) is Mixed: each text between line ends is decided
+// by itself, and a text of both in one is named by its reader. UTF-16 and UTF-32 are told by their
+// mark or the NUL bytes beside the letters.
+namespace textfile {
+
+enum class Encoding
+{
+    Cp1252,
+    Utf8,
+    Mixed,
+    Utf16,
+    Utf32
+};
+
+Encoding encodingOf(const QByteArray &file);
+
+// How one text between line ends of a file of that encoding reads.
+enum class PieceKind
+{
+    Cp1252,
+    Utf8,
+    Both // UTF-8 and the code page in one text: no field keeps its place
+};
+
+struct Piece
+{
+    PieceKind kind = PieceKind::Cp1252;
+    qsizetype cutFrom = -1; // UTF-8 cut by the end of the file: read as one replacement character
+};
+
+// `marked`: the file begins with the UTF-8 mark; `last`: the text ends the file, so that only
+// there a sequence can be cut by a transfer.
+Piece pieceOf(QByteArrayView bytes, Encoding encoding, bool marked, bool last);
+// The text as its piece says; a text of both as it can best be shown (its UTF-8 letters as
+// UTF-8, its other bytes in the code page).
+QString decodePiece(QByteArrayView bytes, const Piece &piece);
+
+// The lines (from 1, as CR LF, CR or LF end them) that a Mixed file holds in UTF-8, of both
+// encodings among them: what a reader that takes only the code page names.
+struct MixedLines
+{
+    std::vector<qsizetype> utf8;
+    std::vector<qsizetype> both;
+};
+MixedLines mixedLines(const QByteArray &file);
+
+} // namespace textfile
