@@ -332,7 +332,7 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
                                            {QStringLiteral("codsede"), 5},
                                            {QStringLiteral("dscsede"), QStringLiteral("FILIALE")},
                                            {QStringLiteral("codfat"), 5555}});
-    testdata::articolo(s.dati, {100, QStringLiteral("ARTICOLO"), QStringLiteral("CT"), 6, 2, 10});
+    testdata::articolo(s.dati, {100, QStringLiteral("RISO"), QStringLiteral("CT"), 6, 2, 10});
     testdata::ean(s.dati, QStringLiteral("8001234567890"), 100);
     for (const Strada &strada : {strade[0], strade[5]})
         for (const auto &caso : casi) {

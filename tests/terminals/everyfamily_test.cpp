@@ -1700,10 +1700,12 @@ TEST_F(EveryDoor, AShorterLineIsReadFromTheBlanksThatFillIt)
                                     out.written.size() > 1 + out.written.count(codeA))
                             << told;
                     }
-                    // Ended inside its fields without its line end: told, the file kept.
+                    // Ended inside its fields without its line end: told, the file kept. A
+                    // reading told without its quantity is one to type again: the file kept too.
                     const bool inFields = !padded && !lineEnd && line.size() < c.size();
                     EXPECT_EQ(out.told.contains(unended), inFields) << told;
-                    EXPECT_TRUE(inFields ? out.kept : out.kept != d.deletes) << told;
+                    const bool toTypeAgain = out.told.contains(QStringLiteral("senza quantità"));
+                    EXPECT_TRUE(inFields || toTypeAgain ? out.kept : out.kept != d.deletes) << told;
                 }
             }
         }
