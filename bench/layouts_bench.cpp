@@ -40,10 +40,10 @@ const std::map<QString, QString> &marks()
 
 // A line of the layout holding the code and the quantity, or nothing when its fields are not
 // plain positions or columns.
-QString lineOf(const terminals::Tracciato &layout, const QString &code, int quantity)
+QString lineOf(const readings::Tracciato &layout, const QString &code, int quantity)
 {
-    const terminals::Field &b = layout.barcode;
-    const terminals::Field &q = layout.quantity;
+    const readings::Field &b = layout.barcode;
+    const readings::Field &q = layout.quantity;
     if (b.column > 0 && q.column > 0) {
         const QString name = layout.splitter.name;
         if (!name.startsWith(QStringLiteral("separated by ")))
@@ -87,7 +87,7 @@ struct FedLines
     benchsupport::Readings readings;
 };
 
-FedLines fedLines(const Fixture &f, const terminals::Tracciato &layout)
+FedLines fedLines(const Fixture &f, const readings::Tracciato &layout)
 {
     FedLines fed;
     for (int i = 0; i < letture; ++i) {
@@ -137,7 +137,7 @@ void BM_AppendBesideFloor(benchmark::State &state, const QString &name, const te
 QStringList fedLayouts()
 {
     QStringList names;
-    for (const terminals::Tracciato &layout : terminals::tracciato_lettura()) {
+    for (const readings::Tracciato &layout : terminals::tracciato_lettura()) {
         if (layout.ladder.empty())
             continue;
         QStringList sample;
@@ -145,8 +145,8 @@ QStringList fedLayouts()
             sample << lineOf(layout, QStringLiteral("8001234567897"), 1 + i % 24);
         if (sample.front().isEmpty())
             continue;
-        const auto readings = terminals::readingsOf(layout, sample);
-        const auto read = std::count_if(readings.begin(), readings.end(), [](const terminals::Reading &r) {
+        const auto readings = readings::readingsOf(layout, sample);
+        const auto read = std::count_if(readings.begin(), readings.end(), [](const readings::Reading &r) {
             return r.codeValid && r.quantityValid && r.quantity > 0;
         });
         if (read == 200)

@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = fuzz::scratch() + QStringLiteral("/tarvek/ordX.txt");
     fuzz::writeFile(path, bytes);
     // Read as the import reads it: a file refused whole is refused naming itself.
-    const terminals::ReadingText text = terminals::readReadingFile(path);
+    const readings::ReadingText text = readings::readReadingFile(path);
     FUZZ_CHECK(text.readable);
-    if (text.refusal != terminals::ReadingText::Refusal::None) {
+    if (text.refusal != readings::ReadingText::Refusal::None) {
         FUZZ_CHECK(
             text.lines.isEmpty() &&
-            terminals::readingRefused(text, QStringLiteral("ordX.txt")).contains(QStringLiteral("ordX.txt")));
+            readings::readingRefused(text, QStringLiteral("ordX.txt")).contains(QStringLiteral("ordX.txt")));
         return 0;
     }
     const QStringList &lines = text.lines;

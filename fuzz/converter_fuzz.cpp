@@ -13,6 +13,7 @@
 #include <QFile>
 
 using namespace terminals;
+using namespace readings;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -17,6 +17,7 @@
 #include <QFile>
 
 using namespace terminals;
+using namespace readings;
 
 namespace {
 

@@ -51,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The text ends at its first Ctrl-Z and holds no NUL: a file with more is refused whole, naming
     // the line.
     for (const bool loneLfInLine : {false, true}) {
-        const terminals::ReadingText reading = terminals::readReadingFile(path, loneLfInLine);
+        const readings::ReadingText reading = readings::readReadingFile(path, loneLfInLine);
         for (const QString &line : reading.lines)
             FUZZ_CHECK(!line.contains(u'\r') && !line.contains(QChar(0)) && !line.contains(QChar(0x1A)));
-        using R = terminals::ReadingText::Refusal;
+        using R = readings::ReadingText::Refusal;
         if (reading.refusal == R::NotText || reading.refusal == R::AfterTheEnd)
             FUZZ_CHECK(reading.lines.isEmpty() && reading.refusedLine >= 1);
     }

@@ -12,13 +12,13 @@ ImportCatalogo::ImportCatalogo(Session &session) : m_session(session)
     // entry, the barcodes of an article and the price changes read again at the end instead.
     for (const char *finestra : {win::art16t, win::art19, win::art03, win::ali03})
         m_session.windows().unload(QString::fromLatin1(finestra));
-    m_rimaste = download::prendiQuantita(m_session.dati);
+    m_rimaste = catalogo::prendiQuantita(m_session.dati);
 }
 
 QString ImportCatalogo::fine()
 {
-    download::EffettoSulleQuantita effetto = m_rimaste;
-    effetto.aggiungi(download::riportaQuantita(m_session.dati));
+    catalogo::EffettoSulleQuantita effetto = m_rimaste;
+    effetto.aggiungi(catalogo::riportaQuantita(m_session.dati));
     m_rimaste = {};
     // The lists show the catalogue as it is now before the clerk reads what changed under them.
     emit m_session.links().catalogoCambiato();
@@ -30,7 +30,7 @@ QString ImportCatalogo::fine()
 
 QString riportaQuantitaSospese(Session &session)
 {
-    const QString messaggio = download::riportaQuantita(session.dati).messaggio();
+    const QString messaggio = catalogo::riportaQuantita(session.dati).messaggio();
     if (messaggio.isEmpty())
         return {};
     return QStringLiteral("L'ultima importazione del listino si è fermata prima della fine: le quantità "

@@ -25,7 +25,7 @@ public:
 private:
     Session &m_session;
     // What an import stopped before its end had left, given back as this one began.
-    download::EffettoSulleQuantita m_rimaste;
+    catalogo::EffettoSulleQuantita m_rimaste;
 };
 
 // At the start of the program: the quantities an import stopped before its end still holds go

@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <vector>
 
-namespace download {
+namespace catalogo {
 
 namespace {
 
@@ -145,4 +145,4 @@ QString EffettoSulleQuantita::messaggio() const
     return m;
 }
 
-} // namespace download
+} // namespace catalogo

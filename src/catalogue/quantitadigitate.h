@@ -13,7 +13,7 @@ class Database;
 // article it was typed on: one whose article left the catalogue, or whose code now names another
 // description or VAT rate, is dropped; one whose price, pack or unit changed goes into the order
 // at the new values. The clerk is told of all three before she confirms.
-namespace download {
+namespace catalogo {
 
 struct EffettoSulleQuantita
 {
@@ -38,4 +38,4 @@ EffettoSulleQuantita prendiQuantita(Database &db);
 // list writes every article again) and empties it, in one transaction; says what became of them.
 EffettoSulleQuantita riportaQuantita(Database &db);
 
-} // namespace download
+} // namespace catalogo

@@ -328,8 +328,7 @@ bool run(Session &session, MainWindowState &state, const MostraPasso &mostra)
         schemaupgrade::tabelleProprie(s.dati);
         const int riaperti = assestaPrimaApertura(s);
         // Input files a stopped run left aside are settled before any window takes a file.
-        const std::vector<files::TakenInput::Settled> lasciati =
-            files::TakenInput::settleAll(s.dati, s.rootMap().root());
+        const std::vector<TakenInput::Settled> lasciati = TakenInput::settleAll(s.dati, s.rootMap().root());
         // A new shop starts from a complete record, to be filled in its own window.
         if (nuovo)
             s.dati.insert(QStringLiteral("clienti"), settings::negozioNuovo());
@@ -361,7 +360,7 @@ bool run(Session &session, MainWindowState &state, const MostraPasso &mostra)
         // Expired offers.
         offers::controllo_art(s.dati, s.today());
 
-        for (const files::TakenInput::Settled &lasciato : lasciati)
+        for (const TakenInput::Settled &lasciato : lasciati)
             s.messages().inform(lasciato.text(), msg::Icon::Exclamation);
         if (riaperti > 0)
             s.messages().inform(riapertiText(s.local(s.percorso_database), riaperti), msg::Icon::Information);

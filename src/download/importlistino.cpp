@@ -538,13 +538,13 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
         // The list read by hand is taken aside first: once its rows are committed it goes, and a run
         // ended between the commit and the deletion does not import it a second time (which would
         // empty the week's changes). A run that stops short puts it back.
-        std::optional<files::TakenInput> presa;
+        std::optional<TakenInput> presa;
         QString percorso = job.localPath;
         if (job.corsa == Corsa::Locale) {
             // The list replaces the catalogue: the newest file is read, an older one a stopped
             // run left aside is set apart and named.
-            presa.emplace(files::TakenInput::take(db, job.localPath, files::TakenInput::Kind::Replaces));
-            if (presa->status() == files::TakenInput::Status::Missing) {
+            presa.emplace(TakenInput::take(db, job.localPath, TakenInput::Kind::Replaces));
+            if (presa->status() == TakenInput::Status::Missing) {
                 out.status = ImportListinoOutcome::Status::FileMissing;
                 return out;
             }
@@ -590,7 +590,7 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
         });
         if (presa) {
             out.fileDeleted = presa->finish();
-            for (const files::TakenInput::Settled &s : presa->settled())
+            for (const TakenInput::Settled &s : presa->settled())
                 out.messoDaParte +=
                     (out.messoDaParte.isEmpty() ? QString() : QStringLiteral("\n")) + s.text();
             if (!out.messoDaParte.isEmpty())

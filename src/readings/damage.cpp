@@ -1,6 +1,6 @@
 #include "readings/damage.h"
 
-namespace terminals {
+namespace readings {
 
 QString damageReason(Damage damage)
 {
@@ -19,4 +19,4 @@ QString damageReason(Damage damage)
     return QStringLiteral("lettura incompleta");
 }
 
-} // namespace terminals
+} // namespace readings

@@ -4,10 +4,10 @@
 
 #include <QString>
 
-namespace terminals {
+namespace readings {
 
 // Why the reading layer took a record for no reading, as the clerk reads it: every door that lists
 // a damaged record says it in these words.
 QString damageReason(Damage damage);
 
-} // namespace terminals
+} // namespace readings

@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-namespace terminals {
+namespace readings {
 
 bool isDigitsField(const QString &text)
 {
@@ -509,4 +509,4 @@ int ProgressCounter::advance()
     return m_position;
 }
 
-} // namespace terminals
+} // namespace readings

@@ -9,7 +9,7 @@
 
 // From the rows of a reading source to readings: the layout's splitter, selection, code and
 // quantity rules applied in turn.
-namespace terminals {
+namespace readings {
 
 // The helpers the code rules are made of.
 // The text with the digits before its first blank moved right and zeros put in front; unchanged
@@ -80,4 +80,4 @@ private:
     int m_position = 0;
 };
 
-} // namespace terminals
+} // namespace readings

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QLocale>
 
-namespace terminals {
+namespace readings {
 
 namespace {
 
@@ -354,4 +354,4 @@ QString bothEncodingsRefused(const ReadingText &text, const QString &localPath)
         .arg(QDir::toNativeSeparators(localPath), bothEncodingsReason(), lines.join(QStringLiteral(", ")));
 }
 
-} // namespace terminals
+} // namespace readings

@@ -11,7 +11,7 @@
 // that refuse it. Reading files come from many terminals and PC programs: one that is valid UTF-8
 // is read as UTF-8 (a character cut by its end too), one without UTF-8 as Windows-1252, one joined
 // from both line by line; UTF-16 cannot be read as lines.
-namespace terminals {
+namespace readings {
 
 enum class ReadingEncoding
 {
@@ -86,4 +86,4 @@ QString readingRefused(const ReadingText &text, const QString &localPath = {});
 // those lines.
 QString bothEncodingsRefused(const ReadingText &text, const QString &localPath);
 
-} // namespace terminals
+} // namespace readings

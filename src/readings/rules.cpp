@@ -4,7 +4,7 @@
 #include "platform/vb/vb.h"
 #include "readings/readings.h"
 
-namespace terminals {
+namespace readings {
 
 namespace split {
 
@@ -164,7 +164,7 @@ CodeRule cutAtBlank()
 {
     return {QStringLiteral("cut at blank"),
             [](Reading &r, const QString &field, const Record &, const Tracciato &) {
-                r.barcode = terminals::cutAtBlank(field);
+                r.barcode = readings::cutAtBlank(field);
                 r.shown = r.barcode;
             }};
 }
@@ -297,4 +297,4 @@ std::vector<QString> codesSought(const std::vector<LookupStep> &ladder, const st
 
 } // namespace lookup
 
-} // namespace terminals
+} // namespace readings

@@ -8,7 +8,7 @@
 
 // The rules the engine offers to every family's layouts. Each factory gives a named strategy
 // value; a family with a rule of its own writes it beside its profiles in the same form.
-namespace terminals {
+namespace readings {
 
 namespace split {
 // The whole line is one record, never cut nor filled.
@@ -83,4 +83,4 @@ LookupStep articleOfBarcode();
 std::vector<QString> codesSought(const std::vector<LookupStep> &ladder, const std::vector<Reading> &readings);
 } // namespace lookup
 
-} // namespace terminals
+} // namespace readings

@@ -17,6 +17,10 @@ class Catalogo;
 // lookup step) is a small named strategy value; the rules that the engine offers live in rules.h,
 // and a family that needs another one writes it beside its profiles without touching the engine.
 namespace terminals {
+struct ReportForm;
+} // namespace terminals
+
+namespace readings {
 
 // What a terminal may write of a field it writes: the whole field, or a record that ends before
 // the field or inside it.
@@ -199,8 +203,6 @@ struct ProgressRule
     Restart restart = Restart::AtStep;
 };
 
-struct ReportForm;
-
 // The digits of the widest quantity an order line carries (the order file's quantity field).
 constexpr int maxQuantityDigits = 5;
 
@@ -238,8 +240,8 @@ struct Tracciato
     QuantityRule quantityRule;
     ZeroQuantity zeroQuantity = ZeroQuantity::Skip;
     std::vector<LookupStep> ladder;
-    const ReportForm *report = nullptr; // nullptr: the plain form
+    const terminals::ReportForm *report = nullptr; // nullptr: the plain form
     ProgressRule progress;
 };
 
-} // namespace terminals
+} // namespace readings

@@ -146,10 +146,10 @@ TEST_F(BarcodeLookUpTest, EveryRoadFromABarcodeFindsTheSameArticle)
         // Every terminal layout's ladder.
         {"lookup::articleOfBarcode",
          [&](const QString &b) {
-             terminals::Reading r;
+             readings::Reading r;
              r.barcode = b;
-             terminals::Match m;
-             terminals::lookup::articleOfBarcode().apply(m, r, catalogue);
+             readings::Match m;
+             readings::lookup::articleOfBarcode().apply(m, r, catalogue);
              return m.article;
          }},
         // "Aggiunge a Ordine" and the CipherLab contains road: the barcode found, then its article.

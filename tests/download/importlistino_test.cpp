@@ -660,7 +660,7 @@ TEST_F(ImportListinoTest, AfterAStoppedManualRunTheNewestListIsRead)
 
         QStringList detti;
         if (c.avvio) {
-            for (const auto &s : files::TakenInput::settleAll(db, dir.path()))
+            for (const auto &s : TakenInput::settleAll(db, dir.path()))
                 detti << s.text();
         }
         const ImportListinoOutcome out = importa(Corsa::Locale, 0);

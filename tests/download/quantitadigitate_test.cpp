@@ -33,11 +33,11 @@ TEST(QuantitaDigitate, AQuantityStaysOnlyOnTheArticleItWasTypedOn)
         db.exec(QStringLiteral("INSERT INTO articolo (codart, desart, ivart, przart, imbart, umart, colli) "
                                "VALUES (7, ?, ?, 2.5, 6, 'CT', 5)"),
                 {QString::fromUtf8(c.prima), c.ivaPrima});
-        EXPECT_TRUE(download::prendiQuantita(db).vuoto());
+        EXPECT_TRUE(catalogo::prendiQuantita(db).vuoto());
         // The import rewrites the article; its quantity stays in the row, as the list import keeps it.
         db.exec(QStringLiteral("UPDATE articolo SET desart = ?, ivart = ? WHERE codart = 7"),
                 {QString::fromUtf8(c.dopo), c.ivaDopo});
-        const download::EffettoSulleQuantita effetto = download::riportaQuantita(db);
+        const catalogo::EffettoSulleQuantita effetto = catalogo::riportaQuantita(db);
         const QVariant colli = db.scalar(QStringLiteral("SELECT colli FROM articolo WHERE codart = 7"));
         if (c.tolta) {
             EXPECT_EQ(effetto.altre, QStringList{QString::fromUtf8(c.tolta)});

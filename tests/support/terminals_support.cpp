@@ -71,8 +71,8 @@ void expectReadings(std::initializer_list<ReadingCase> cases)
 {
     for (const ReadingCase &c : cases) {
         const std::string what = std::string(c.layout) + " [" + c.line.toStdString() + "]";
-        std::vector<terminals::Record> cut;
-        const auto r = terminals::readingsOf(layoutNamed(c.layout), {{1, c.line, {}}}, nullptr, &cut);
+        std::vector<readings::Record> cut;
+        const auto r = readings::readingsOf(layoutNamed(c.layout), {{1, c.line, {}}}, nullptr, &cut);
         ASSERT_EQ(cut.size(), c.cut ? 1u : 0u) << what;
         if (c.cut) {
             EXPECT_TRUE(r.empty()) << what;
@@ -86,9 +86,9 @@ void expectReadings(std::initializer_list<ReadingCase> cases)
     }
 }
 
-const terminals::Tracciato &layoutNamed(const char *name)
+const readings::Tracciato &layoutNamed(const char *name)
 {
-    const terminals::Tracciato *t = terminals::tracciato(QString::fromLatin1(name));
+    const readings::Tracciato *t = terminals::tracciato(QString::fromLatin1(name));
     if (!t)
         throw std::runtime_error(std::string("no layout ") + name);
     return *t;

@@ -15,8 +15,11 @@
 
 class RecordingPrinterFactory;
 
-namespace terminals {
+namespace readings {
 struct Tracciato;
+} // namespace readings
+
+namespace terminals {
 struct WindowProfile;
 class TerminalImportWindow;
 } // namespace terminals
@@ -45,7 +48,7 @@ struct DispatchCase
 // For each case: the file written, "Acquisizione" opens the window on it (grabbed to a PNG in the
 // test root), which is closed again and the file removed.
 void expectDispatcherOpens(CoreTestSession &t, std::initializer_list<DispatchCase> cases);
-const terminals::Tracciato &layoutNamed(const char *name);
+const readings::Tracciato &layoutNamed(const char *name);
 const terminals::WindowProfile &windowNamed(const char *codeName);
 
 // A line read by a layout: the one reading it gives, its barcode and quantity; or, cut, no

@@ -22,6 +22,7 @@
 #include <set>
 
 using namespace terminals;
+using namespace readings;
 using namespace terminalstest;
 
 namespace {

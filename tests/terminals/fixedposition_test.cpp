@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace terminals;
+using namespace readings;
 using namespace terminalstest;
 
 // The worked examples of the fixed-position and label-printing members: one reading per line.

@@ -171,7 +171,7 @@ TEST(KillImport, EveryKillLeavesTheWholeOrderOrNoneAndTheReadingsWaiting)
         ASSERT_LE(orders, 1);
         EXPECT_EQ(orderLines, orders * readingCount);
         // What the next run finds: the readings imported, or waiting whole under their name.
-        files::TakenInput::settle(db, root + QStringLiteral("/PDT3100"));
+        TakenInput::settle(db, root + QStringLiteral("/PDT3100"));
         const QStringList left = QDir(root + QStringLiteral("/PDT3100"))
                                      .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         if (orders == 1) {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 using namespace terminals;
+using namespace readings;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 using namespace terminals;
+using namespace readings;
 
 // Every profile of every family: the names they give each other exist, each code has one place in
 // the dispatcher, and every layout can read a line.

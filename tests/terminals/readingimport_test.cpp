@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 
 using namespace terminals;
+using namespace readings;
 using namespace terminalstest;
 
 namespace {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace terminals;
+using namespace readings;
 
 namespace {
 
@@ -128,32 +129,31 @@ TEST(Readings, AQuantityOneDigitShortAndASecondReadingAreListedAndTheRestRead)
         const char *name;
         const char *layout;
         QString line;
-        terminals::Damage damage; // None: read, with quantity 12
+        readings::Damage damage; // None: read, with quantity 12
     } cases[] = {
-        {"whole", "Tipo Zado", head + QStringLiteral("000012000"), terminals::Damage::None},
-        {"its closing 000 not written", "Tipo Zado", head + QStringLiteral("000012"),
-         terminals::Damage::None},
+        {"whole", "Tipo Zado", head + QStringLiteral("000012000"), readings::Damage::None},
+        {"its closing 000 not written", "Tipo Zado", head + QStringLiteral("000012"), readings::Damage::None},
         {"filled with blanks after its quantity", "Tipo Zado",
-         (head + QStringLiteral("000012")).leftJustified(40), terminals::Damage::None},
-        {"one zero short", "Tipo Zado", head + QStringLiteral("00012000"), terminals::Damage::Cut},
-        {"one digit more", "Tipo Zado", head + QStringLiteral("0000012000"), terminals::Damage::NotANumber},
+         (head + QStringLiteral("000012")).leftJustified(40), readings::Damage::None},
+        {"one zero short", "Tipo Zado", head + QStringLiteral("00012000"), readings::Damage::Cut},
+        {"one digit more", "Tipo Zado", head + QStringLiteral("0000012000"), readings::Damage::NotANumber},
         {"a blank in the last place of its quantity", "DENSO", code + QStringLiteral("   0001 "),
-         terminals::Damage::NotANumber},
+         readings::Damage::NotANumber},
         {"a letter in place of its first zero", "DENSO", code + QStringLiteral("   A0012"),
-         terminals::Damage::NotANumber},
+         readings::Damage::NotANumber},
         {"ten digits past its 40th character", "DENSO",
          (code + QStringLiteral("   00012")).leftJustified(40) + QStringLiteral("9999999999"),
-         terminals::Damage::None},
+         readings::Damage::None},
         {"two digits in its unread columns", "DENSO", code + QStringLiteral("   00012   99"),
-         terminals::Damage::None},
+         readings::Damage::None},
         {"a whole second reading in its unread columns", "DENSO",
-         code + QStringLiteral("   00012") + code + QStringLiteral("   0"), terminals::Damage::Joined},
+         code + QStringLiteral("   00012") + code + QStringLiteral("   0"), readings::Damage::Joined},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Record> cut;
         const std::vector<Reading> r = readingsOf(row(c.layout), {{1, c.line, {}}}, nullptr, &cut);
-        if (c.damage == terminals::Damage::None) {
+        if (c.damage == readings::Damage::None) {
             ASSERT_EQ(r.size(), 1u);
             EXPECT_EQ(r[0].quantity, 12);
             EXPECT_TRUE(cut.empty());

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 using namespace terminals;
+using namespace readings;
 
 namespace {
 

@@ -83,8 +83,8 @@ void arc04::aggiornaElenco()
 {
     // Order files that an interrupted take-over left aside are listed again.
     try {
-        files::TakenInput::settle(m_session.dati,
-                                  m_session.local(m_session.unita_disco + QStringLiteral("\\tarvek")));
+        TakenInput::settle(m_session.dati,
+                           m_session.local(m_session.unita_disco + QStringLiteral("\\tarvek")));
     } catch (const DbError &) {
         // The take-over itself reports a database that cannot be used.
     }

@@ -52,20 +52,20 @@ std::optional<double> quantita(const QString &text)
 // The line records ("B" by barcode, any other type but "A" by code) as readings: the code at 2-14
 // as read, the quantity at 15-19. A record that ends inside them is listed by the reading layer,
 // whatever its place in the file.
-const terminals::Tracciato &righePuntoVendita()
+const readings::Tracciato &righePuntoVendita()
 {
-    static const terminals::Tracciato layout{
+    static const readings::Tracciato layout{
         .name = QStringLiteral("ordine punto vendita"),
-        .splitter = terminals::split::fixedWidth(lunghezzaRecordPuntoVendita),
+        .splitter = readings::split::fixedWidth(lunghezzaRecordPuntoVendita),
         .records = {{QStringLiteral("line record"),
-                     [](const terminals::Record &r, const terminals::Tracciato &) {
+                     [](const readings::Record &r, const readings::Tracciato &) {
                          return !r.text.trimmed().isEmpty() && !r.text.startsWith(QLatin1Char('A'));
                      }}},
         .barcode = {2, 13},
         .quantity = {15, 5},
-        .code = {terminals::codes::asRead()},
+        .code = {readings::codes::asRead()},
         .quantityRule = {QStringLiteral("digits, a fraction after a comma or a point"),
-                         [](const QString &field, terminals::ReadingState &) { return quantita(field); }}};
+                         [](const QString &field, readings::ReadingState &) { return quantita(field); }}};
     return layout;
 }
 
@@ -116,17 +116,17 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
             ordine.codsede = qint16(*sede);
         }
     }
-    std::vector<terminals::Record> cut;
-    const std::vector<terminals::Reading> readings =
-        terminals::readingsOf(righePuntoVendita(), lines, nullptr, &cut);
-    for (const terminals::Record &record : cut)
-        difetto(record.line, terminals::damageReason(record.damage) +
-                                 (record.damage == terminals::Damage::Cut
+    std::vector<readings::Record> cut;
+    const std::vector<readings::Reading> readings =
+        readings::readingsOf(righePuntoVendita(), lines, nullptr, &cut);
+    for (const readings::Record &record : cut)
+        difetto(record.line, readings::damageReason(record.damage) +
+                                 (record.damage == readings::Damage::Cut
                                       ? QStringLiteral(": la riga finisce prima della colonna 19 (il file "
                                                        "può essere stato interrotto).")
                                       : QStringLiteral(".")));
     QStringList nonIntere; // the lines whose quantity has a fraction: all are listed
-    for (const terminals::Reading &r : readings) {
+    for (const readings::Reading &r : readings) {
         if (!r.quantityValid) {
             difetto(r.line,
                     QStringLiteral("la quantità non è un numero: \"%1\".").arg(r.quantityText.trimmed()));
@@ -251,8 +251,8 @@ AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QS
     }
     // Taken aside before it is read: a file is imported once, and one written meanwhile under the
     // same name waits for the next take-over.
-    files::TakenInput input = files::TakenInput::take(session.dati, percorso, files::TakenInput::Kind::Adds);
-    if (input.status() == files::TakenInput::Status::Missing) {
+    TakenInput input = TakenInput::take(session.dati, percorso, TakenInput::Kind::Adds);
+    if (input.status() == TakenInput::Status::Missing) {
         esito.messaggio = QStringLiteral("Il file %1 non è più presente.").arg(nomeFile);
         return esito;
     }
@@ -263,15 +263,15 @@ AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QS
         return esito;
     }
     // Read as every reading file is: a NUL, or text after a Ctrl-Z, refuses it naming the line.
-    const terminals::ReadingText text = terminals::readReadingFile(input.path());
+    const readings::ReadingText text = readings::readReadingFile(input.path());
     if (!text.readable) {
         esito.messaggio = QStringLiteral("Impossibile leggere il file %1.").arg(nomeFile);
         return esito;
     }
-    if (text.refusal != terminals::ReadingText::Refusal::None || !text.bothEncodings.empty()) {
+    if (text.refusal != readings::ReadingText::Refusal::None || !text.bothEncodings.empty()) {
         esito.messaggio = QStringLiteral("Ordine non acquisito: ") +
-                          (text.bothEncodings.empty() ? terminals::readingRefused(text, nomeFile)
-                                                      : terminals::bothEncodingsRefused(text, nomeFile));
+                          (text.bothEncodings.empty() ? readings::readingRefused(text, nomeFile)
+                                                      : readings::bothEncodingsRefused(text, nomeFile));
         return esito;
     }
     const QStringList &lines = text.lines;

@@ -12,7 +12,7 @@
 #include <QSqlQuery>
 #include <utility>
 
-namespace files {
+using namespace files;
 
 namespace {
 
@@ -263,5 +263,3 @@ void TakenInput::close()
     m_open = false;
     m_db->setDurableCommits(false);
 }
-
-} // namespace files

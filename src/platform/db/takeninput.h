@@ -15,8 +15,6 @@ class Database;
 // the door's kind decides: input that adds (readings, order files) keeps the older file aside and
 // takes it first, so every file counts once, oldest first; input that replaces (a price list)
 // reads the newer one and sets the older aside under a name of its own, telling the clerk.
-namespace files {
-
 class TakenInput
 {
 public:
@@ -95,5 +93,3 @@ private:
     bool m_earlier = false;
     bool m_open = false; // taken and neither finished nor given back
 };
-
-} // namespace files

@@ -151,8 +151,9 @@ QString shownBoth(QByteArrayView bytes)
     for (qsizetype i = 0; i < bytes.size();) {
         const Sequence q = sequenceAt(bytes, i);
         const QByteArrayView part = bytes.sliced(i, q.length);
-        text += q.kind == Sequence::Kind::Valid && !foreignToShopText(q.code) ? QString::fromUtf8(part)
-                                                                              : fromCp1252(part.toByteArray());
+        text += q.kind == Sequence::Kind::Valid && !foreignToShopText(q.code)
+                    ? QString::fromUtf8(part)
+                    : fromCp1252(part.toByteArray());
         i += q.length;
     }
     return text;

@@ -15,6 +15,8 @@
 // DSISB, DSISA, DSISC, the workbooks of EXCEL and FERLA and the pipe records of FRIMO.
 namespace terminals::barcode_only {
 
+using namespace readings;
+
 namespace {
 
 using M = MessageKind;

@@ -16,6 +16,8 @@
 // not-found lines: they always print.
 namespace terminals::cipherlab {
 
+using namespace readings;
+
 namespace {
 
 using M = MessageKind;

@@ -12,6 +12,8 @@
 
 namespace terminals::family {
 
+using namespace readings;
+
 QuantityRule zeroIsOne(QuantityRule rule)
 {
     return {rule.name + QStringLiteral(", 0 is 1"), [rule](const QString &field, ReadingState &state) {

@@ -10,6 +10,8 @@
 // record guards and the forms of the not-found lines.
 namespace terminals::family {
 
+using namespace readings;
+
 // A quantity of 0 (or a field without a number) counts as 1.
 QuantityRule zeroIsOne(QuantityRule rule);
 

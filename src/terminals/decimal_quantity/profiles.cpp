@@ -15,6 +15,8 @@
 // prints the same plain line with its code, without a question first.
 namespace terminals::decimal_quantity {
 
+using namespace readings;
+
 namespace {
 
 using M = MessageKind;

@@ -7,6 +7,8 @@
 
 namespace terminals::decimal_quantity {
 
+using namespace readings;
+
 std::optional<double> italianNumber(const QString &text)
 {
     // A sign, digits with dots between them (thousands), a comma and the decimals; some digit.

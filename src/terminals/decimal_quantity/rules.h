@@ -8,6 +8,8 @@
 // The rules of the decimal-quantity group that the engine does not offer.
 namespace terminals::decimal_quantity {
 
+using namespace readings;
+
 // A number as the Italian number format reads it whatever the machine: "," marks the decimals,
 // "." groups digits and is skipped ("2,5" 2.5, "2.5" 25), blanks around it allowed. Nothing when
 // the text is no such number as a whole ("3a", empty).

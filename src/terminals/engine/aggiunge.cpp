@@ -16,6 +16,8 @@
 
 namespace terminals {
 
+using namespace readings;
+
 namespace {
 
 // A refusal that names the order; the run writes nothing.

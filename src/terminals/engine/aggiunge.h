@@ -16,6 +16,8 @@ struct Articolo;
 // that offers it reads its records its own way and hands the readings to this one target.
 namespace terminals::targets {
 
+using namespace readings;
+
 // The order named by the job (it must exist and still be in state "I", else nothing is written):
 // each reading's code (an 8-character one with "00000" in front) is sought as part of a barcode;
 // a reading whose barcode the order already holds adds its quantity to that line, any other gives

@@ -16,6 +16,8 @@
 
 namespace terminals {
 
+using namespace readings;
+
 namespace {
 using ui::Kind;
 const ui::Table &controlliConverterWindow()

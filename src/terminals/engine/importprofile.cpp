@@ -2,6 +2,8 @@
 
 namespace terminals {
 
+using namespace readings;
+
 WindowProfile oneLayoutWindow(const QString &codeName, const QString &caption, const QString &title,
                               const QString &layout, const ui::Table &(*controls)())
 {

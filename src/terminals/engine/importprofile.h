@@ -18,6 +18,8 @@ class Session;
 // layouts they name. Each family registers its own in its folder (see groups.cpp).
 namespace terminals {
 
+using namespace readings;
+
 inline const QString fileMancante = QStringLiteral("File Dati Terminalino non esiste ...");
 // The same, naming the file looked for.
 inline const QString fileMancanteNominato = QStringLiteral("File  {file} Dati Terminalino non esiste ...");

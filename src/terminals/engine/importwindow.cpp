@@ -38,6 +38,8 @@
 
 namespace terminals {
 
+using namespace readings;
+
 namespace {
 
 const QString fileEsportato = QStringLiteral("c:\\vovu2001\\pdt3100\\output1.dat");
@@ -258,7 +260,7 @@ bool TerminalImportWindow::load()
     QString path = expandReadingPath(m_session, *given);
     // Reading files that an interrupted run left aside are waiting under their names again.
     try {
-        files::TakenInput::settle(m_session.dati, QFileInfo(m_session.local(path)).path());
+        TakenInput::settle(m_session.dati, QFileInfo(m_session.local(path)).path());
     } catch (const DbError &) {
         // The import itself reports a database that cannot be used.
     }

@@ -18,6 +18,8 @@ class Session;
 
 namespace terminals {
 
+using namespace readings;
+
 // The import window of every terminal family (code name and caption from its profile): the profile
 // gives the controls, captions, reading file, layouts offered, messages and the report's gate; the
 // engine does the import and the new order is handed over as the current one.

@@ -6,6 +6,8 @@
 // Top Sistemi window.
 namespace terminals {
 
+using namespace readings;
+
 namespace {
 
 const std::vector<LookupStep> &shortCodeLadder()

@@ -16,6 +16,8 @@
 
 namespace terminals {
 
+using namespace readings;
+
 QString firstReadingFile(const RootMap &root, const QString &pattern, bool textOnly)
 {
     static const QStringList outputs{QStringLiteral("pdf")};

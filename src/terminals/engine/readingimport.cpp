@@ -25,6 +25,8 @@
 
 namespace terminals {
 
+using namespace readings;
+
 namespace {
 
 // A record as a message shows it: a line past any reading (a file that is no reading file) is cut,
@@ -273,11 +275,11 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
     }
     // A file that is deleted after the import is taken aside first: what a terminal writes under
     // its name meanwhile waits for the next run, and a taken file is never imported twice.
-    std::optional<files::TakenInput> input;
+    std::optional<TakenInput> input;
     QString readPath = job.localPath;
     if (job.deletion.takesFile) {
-        input.emplace(files::TakenInput::take(db, job.localPath, files::TakenInput::Kind::Adds));
-        if (input->status() == files::TakenInput::Status::Missing) {
+        input.emplace(TakenInput::take(db, job.localPath, TakenInput::Kind::Adds));
+        if (input->status() == TakenInput::Status::Missing) {
             out.status = ImportOutcome::Status::FileMissing;
             return out;
         }

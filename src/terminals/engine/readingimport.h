@@ -22,6 +22,8 @@ struct Line;
 // commit; the readings that give no line come back as lists.
 namespace terminals {
 
+using namespace readings;
+
 // The header values of the new order.
 struct OrderTarget
 {

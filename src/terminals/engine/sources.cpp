@@ -8,6 +8,8 @@
 
 namespace terminals::sources {
 
+using namespace readings;
+
 namespace {
 
 SourceRows missing()

@@ -4,8 +4,13 @@
 
 #include <QStringList>
 
-namespace terminals {
+namespace readings {
 struct ReadingText;
+} // namespace readings
+
+namespace terminals {
+
+using namespace readings;
 }
 
 // The reading sources of the engine: a text file, a table of an Access database (read only, through

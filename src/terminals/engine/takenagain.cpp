@@ -10,6 +10,8 @@
 
 namespace terminals {
 
+using namespace readings;
+
 namespace {
 
 const QByteArray prefix = QByteArrayLiteral("letture:");

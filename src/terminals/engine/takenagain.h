@@ -13,6 +13,8 @@ class Database;
 // for a line the clerk then mended in an editor, are the file that went into an order.
 namespace terminals {
 
+using namespace readings;
+
 // A key of each reading's code and quantity, in order.
 std::vector<quint64> readingKeys(const std::vector<const Reading *> &taken);
 

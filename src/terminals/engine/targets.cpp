@@ -14,6 +14,8 @@
 
 namespace terminals::targets {
 
+using namespace readings;
+
 namespace {
 
 orders::Header headerOf(const OrderTarget &order)

@@ -14,6 +14,8 @@ class Catalogo;
 // The order targets of the engine. Each writes inside the import's transaction.
 namespace terminals::targets {
 
+using namespace readings;
+
 // A new order: the header (unless the job says not to write it) and the lines numbered 1, 2 ...
 const TargetRule &newOrder();
 

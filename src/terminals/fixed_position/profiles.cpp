@@ -10,6 +10,8 @@
 // The fixed-position group: DENSO, DRALI, PDTIFILE and the Globus Term order table.
 namespace terminals::fixed_position {
 
+using namespace readings;
+
 namespace {
 
 using M = MessageKind;

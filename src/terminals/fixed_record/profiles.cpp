@@ -13,6 +13,8 @@
 // records (`tracciato_tuodi`), each into a new order or added to the last order of the year.
 namespace terminals::fixed_record {
 
+using namespace readings;
+
 namespace {
 
 using M = MessageKind;

@@ -5,6 +5,8 @@
 
 namespace terminals::fixed_record {
 
+using namespace readings;
+
 CodeRule codiceEacq()
 {
     return {QStringLiteral("EACQ code"),

@@ -5,6 +5,8 @@
 // The code rules and lookup steps of the fixed-record transfers.
 namespace terminals::fixed_record {
 
+using namespace readings;
+
 // The EACQ code field: a field beginning with "1" whose first 10 characters are a whole number
 // names an internal article code; every field also gives its barcode, the characters before the
 // first blank zero-padded on the left to 13 (no blank, or a blank first: the 13 as they stand).

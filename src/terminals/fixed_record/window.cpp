@@ -14,6 +14,8 @@
 
 namespace terminals::fixed_record {
 
+using namespace readings;
+
 namespace {
 
 using targets::AppendMatch;

@@ -11,6 +11,8 @@
 
 namespace terminals::forty_char {
 
+using namespace readings;
+
 namespace {
 
 using M = MessageKind;

@@ -5,6 +5,8 @@
 #include <vector>
 
 namespace terminals {
+
+using namespace readings;
 class Profiles;
 struct ReportForm;
 } // namespace terminals

@@ -14,6 +14,8 @@
 // (kept: the labels then scan).
 namespace terminals::label_printing {
 
+using namespace readings;
+
 namespace {
 
 using M = MessageKind;

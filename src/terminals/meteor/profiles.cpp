@@ -13,6 +13,8 @@
 // not found included, or the readings added to the year's last order by their article codes.
 namespace terminals::meteor {
 
+using namespace readings;
+
 namespace {
 
 constexpr int negozio463 = 463;

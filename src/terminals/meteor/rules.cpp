@@ -15,6 +15,8 @@
 
 namespace terminals::meteor {
 
+using namespace readings;
+
 namespace {
 
 // The whole part of a value that fits an article code; nothing otherwise.

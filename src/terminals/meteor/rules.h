@@ -9,6 +9,8 @@
 // The rules of the Meteor 57-character record (`tracciato_meteor`) that the engine does not offer.
 namespace terminals::meteor {
 
+using namespace readings;
+
 // The lookup key of the 13-character barcode field: a short code (a blank at the field's columns
 // 2 to 6) with zeros in front up to 6 characters, else the field as read, trailing blanks kept.
 QString chiave(const QString &barcodeField);

@@ -15,6 +15,8 @@
 
 namespace terminals::record_layouts {
 
+using namespace readings;
+
 namespace {
 
 const QString ricevuti = QStringLiteral("\\prova\\ricevi.csv");

@@ -14,6 +14,8 @@
 
 namespace terminals::record_layouts {
 
+using namespace readings;
+
 namespace {
 
 using M = MessageKind;

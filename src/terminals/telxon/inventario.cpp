@@ -12,6 +12,8 @@
 
 namespace terminals::telxon {
 
+using namespace readings;
+
 RigaInventario rigaInventario(catalogo::Catalogo &catalogue, const Reading &reading)
 {
     RigaInventario riga;

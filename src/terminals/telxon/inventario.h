@@ -18,6 +18,8 @@ class Catalogo;
 // and month of `inventario` (datinv.db), priced and described from the catalogue.
 namespace terminals::telxon {
 
+using namespace readings;
+
 // One row of `inventario` as the transfer writes it (articolo is always 0, imballo always 1).
 struct RigaInventario
 {

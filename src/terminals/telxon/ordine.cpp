@@ -10,6 +10,8 @@
 
 namespace terminals::telxon {
 
+using namespace readings;
+
 namespace {
 
 constexpr qint32 articoloMancante = 999999;

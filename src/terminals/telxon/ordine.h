@@ -20,6 +20,8 @@ class Catalogo;
 // catalogue lacks still gives a line (article 999999) and is listed.
 namespace terminals::telxon {
 
+using namespace readings;
+
 // The promotion prices of the barcodes (`promozioni`, in the order of its index "eanpro").
 class Promozioni
 {

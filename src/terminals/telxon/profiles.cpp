@@ -9,6 +9,8 @@
 
 namespace terminals::telxon {
 
+using namespace readings;
+
 namespace {
 
 // The code exactly as read: not trimmed, not padded; a blank code is still a reading.

@@ -18,6 +18,8 @@
 
 namespace terminals::telxon {
 
+using namespace readings;
+
 namespace {
 
 using ui::Kind;

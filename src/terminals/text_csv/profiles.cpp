@@ -18,6 +18,8 @@
 // (`importo_testo`); DL734 also reads the sheet "dati" of a workbook (`importo_csv`).
 namespace terminals::text_csv {
 
+using namespace readings;
+
 namespace {
 
 using M = MessageKind;

@@ -12,6 +12,8 @@
 
 namespace terminals::sheets {
 
+using namespace readings;
+
 QString numberText(double value)
 {
     return QString::number(value, 'g', 15);

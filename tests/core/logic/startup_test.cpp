@@ -721,7 +721,6 @@ TEST(Startup, FilesAStoppedRunLeftAsideAreSettledByTheirDoorsKind)
         Database own;
         if (!own.open(dati))
             return 2;
-        using files::TakenInput;
         TakenInput a = TakenInput::take(own, letture, TakenInput::Kind::Adds);
         TakenInput b = TakenInput::take(own, listino, TakenInput::Kind::Replaces);
         _exit(a.taken() && b.taken() ? 0 : 3);

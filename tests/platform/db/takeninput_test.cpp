@@ -9,8 +9,7 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 
-using files::TakenInput;
-using Kind = files::TakenInput::Kind;
+using Kind = TakenInput::Kind;
 
 namespace {
 

@@ -47,17 +47,37 @@ TEST(CodePage, EveryReaderDecidesTheEncodingByTheOneRule)
          {caffe, QStringLiteral("PASTA È BUONA"), QStringLiteral("ÀÈÌ")},
          {},
          ""},
-        {"code page: C8 80 its only high bytes", "CAFF\xC8\x80 SPECIALE\r\n", Encoding::Cp1252, {caffe}, {}, ""},
-        {"code page after a UTF-8 mark", mark + "CAFF\xC8\r\nPERCH\xC8", Encoding::Cp1252,
-         {QStringLiteral("CAFFÈ"), QStringLiteral("PERCHÈ")}, {}, ""},
+        {"code page: C8 80 its only high bytes",
+         "CAFF\xC8\x80 SPECIALE\r\n",
+         Encoding::Cp1252,
+         {caffe},
+         {},
+         ""},
+        {"code page after a UTF-8 mark",
+         mark + "CAFF\xC8\r\nPERCH\xC8",
+         Encoding::Cp1252,
+         {QStringLiteral("CAFFÈ"), QStringLiteral("PERCHÈ")},
+         {},
+         ""},
         {"UTF-8", "CAFF\xC3\x88 \xE2\x82\xAC\r\n", Encoding::Utf8, {QStringLiteral("CAFFÈ €")}, {}, ""},
         {"UTF-8 by its mark alone", mark + "CAFFE\r\n", Encoding::Utf8, {QStringLiteral("CAFFE")}, {}, ""},
-        {"UTF-8 cut inside its last character", "CAFF\xC3\x88\r\nPERCH\xC3", Encoding::Utf8,
-         {QStringLiteral("CAFFÈ"), QStringLiteral("PERCH") + QChar(QChar::ReplacementCharacter)}, {}, ""},
-        {"files of both joined", "CAFF\xC8\r\nCAFF\xC3\x88\r\n", Encoding::Mixed,
-         {QStringLiteral("CAFFÈ"), QStringLiteral("CAFFÈ")}, {}, ", alla riga 2"},
-        {"a line of both", "PASTA\r\nCAFF\xC3\x88 PERCH\xC8\r\nPERCH\xC8", Encoding::Mixed,
-         {QStringLiteral("PASTA"), QStringLiteral("CAFFÈ PERCHÈ"), QStringLiteral("PERCHÈ")}, {2},
+        {"UTF-8 cut inside its last character",
+         "CAFF\xC3\x88\r\nPERCH\xC3",
+         Encoding::Utf8,
+         {QStringLiteral("CAFFÈ"), QStringLiteral("PERCH") + QChar(QChar::ReplacementCharacter)},
+         {},
+         ""},
+        {"files of both joined",
+         "CAFF\xC8\r\nCAFF\xC3\x88\r\n",
+         Encoding::Mixed,
+         {QStringLiteral("CAFFÈ"), QStringLiteral("CAFFÈ")},
+         {},
+         ", alla riga 2"},
+        {"a line of both",
+         "PASTA\r\nCAFF\xC3\x88 PERCH\xC8\r\nPERCH\xC8",
+         Encoding::Mixed,
+         {QStringLiteral("PASTA"), QStringLiteral("CAFFÈ PERCHÈ"), QStringLiteral("PERCHÈ")},
+         {2},
          ", alla riga 2 (con le due codifiche nella stessa riga: 2)"},
     };
     QTemporaryDir dir;
@@ -73,9 +93,10 @@ TEST(CodePage, EveryReaderDecidesTheEncodingByTheOneRule)
         const textfile::NotCodePage refused = textfile::notCodePageFile(path);
         EXPECT_EQ(refused.encoding, c.encoding == Encoding::Cp1252 ? QString() : QStringLiteral("UTF-8"));
         if (refused) {
-            EXPECT_EQ(refused.text(),
-                      QStringLiteral("è scritto in UTF-8, non nella codifica del distributore (Windows-1252)") +
-                          QString::fromUtf8(c.refusedLines));
+            EXPECT_EQ(
+                refused.text(),
+                QStringLiteral("è scritto in UTF-8, non nella codifica del distributore (Windows-1252)") +
+                    QString::fromUtf8(c.refusedLines));
         }
 
         // The line readers (supplier documents, the printed list, the offers' and invoices' lines).
@@ -88,7 +109,7 @@ TEST(CodePage, EveryReaderDecidesTheEncodingByTheOneRule)
         EXPECT_EQ(reader.bothEncodings(), c.both);
 
         // The readings.
-        const terminals::ReadingText text = terminals::readReadingFile(path);
+        const readings::ReadingText text = readings::readReadingFile(path);
         EXPECT_EQ(text.lines, c.lines);
         EXPECT_EQ(text.bothEncodings, c.both);
 

@@ -22,6 +22,7 @@
 #include <QTest>
 
 using namespace terminals;
+using namespace readings;
 using namespace terminalstest;
 namespace holders = catalogo::holders;
 

@@ -19,6 +19,7 @@
 #include <QSqlRecord>
 
 using namespace terminals;
+using namespace readings;
 using namespace terminalstest;
 
 namespace {

@@ -17,6 +17,7 @@
 #include <QTest>
 
 using namespace terminals;
+using namespace readings;
 using namespace terminalstest;
 
 namespace {

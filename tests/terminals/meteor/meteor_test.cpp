@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 using namespace terminals;
+using namespace readings;
 using namespace terminalstest;
 
 namespace {

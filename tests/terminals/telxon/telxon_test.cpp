@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 
 using namespace terminals;
+using namespace readings;
 using namespace terminals::telxon;
 using namespace terminalstest;
 
