@@ -1,5 +1,6 @@
 #include "sending/marking.h"
 
+#include "orders/dainviare.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "sending/orderfile.h"
@@ -111,7 +112,20 @@ Marcatura segnoTrasmessi(Database &db, const SentOrders &sent)
 
 QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent)
 {
-    return nonPiuDaInviare(sent, riscontra(db, sent));
+    QList<Rifiuto> rifiuti = nonPiuDaInviare(sent, riscontra(db, sent));
+    // A catalogue import since the build may have given a carried line's code to another product:
+    // the distributor reads the code, so that order waits until the clerk keeps or changes the line.
+    QSet<OrderKey> rifiutati;
+    for (const Rifiuto &r : std::as_const(rifiuti))
+        rifiutati.insert(r.ordine);
+    for (const orders::RigaDiAltroProdotto &r : orders::righeDiAltroProdotto(db)) {
+        const LineKey riga{r.ordine.anno, r.ordine.numero, r.bns};
+        if (sent.carried.contains(riga) && !rifiutati.contains(r.ordine)) {
+            rifiuti.append({r.ordine, Rifiuto::Motivo::AltroProdotto, riga});
+            rifiutati.insert(r.ordine);
+        }
+    }
+    return rifiuti;
 }
 
 QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora)
@@ -172,6 +186,10 @@ QString perche(const Rifiuto &r)
         return ordine + QStringLiteral("ha cambiato sede dopo la creazione del file (da %1 a %2)")
                             .arg(r.sedeFile)
                             .arg(r.sedeOra);
+    case Rifiuto::Motivo::AltroProdotto:
+        return ordine + QStringLiteral("ha alla riga %1 un codice che il listino dà ora a un altro prodotto: "
+                                       "ribattere o cambiare la riga")
+                            .arg(r.riga.bns);
     case Rifiuto::Motivo::Cambiato:
         break;
     }

@@ -76,7 +76,8 @@ struct Rifiuto
         NonDaInviare, // sent or cancelled meanwhile, from this or another program
         Cancellato,   // deleted meanwhile
         Sede,         // its delivery site changed since the build
-        Cambiato      // a carried line changed (article, quantity, price), sent or deleted since the build
+        Cambiato,     // a carried line changed (article, quantity, price), sent or deleted since the build
+        AltroProdotto // a carried line's code names another product in the catalogue now
     };
     OrderKey ordine;
     Motivo motivo = Motivo::Cambiato;

@@ -85,7 +85,12 @@ protected:
         s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
         s.dati.exec(QStringLiteral("DELETE FROM testa"));
         ordiniIniziali();
+        // With article 100 in the catalogue, every line names it as the catalogue does: none is
+        // kept back as a line whose code now names another product.
+        if (articoloInCatalogo)
+            s.dati.exec(QStringLiteral("UPDATE movimenti SET descrizione = ?"), {*articoloInCatalogo});
     }
+    std::optional<QString> articoloInCatalogo;
 
     // The fixture's orders on the loopback servers; "Crea file", then "Invia" cut by the program's
     // end once the whole file went up (the reply or the marking never came): the orders stay to
@@ -332,7 +337,8 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
                                            {QStringLiteral("codsede"), 5},
                                            {QStringLiteral("dscsede"), QStringLiteral("FILIALE")},
                                            {QStringLiteral("codfat"), 5555}});
-    testdata::articolo(s.dati, {100, QStringLiteral("RISO"), QStringLiteral("CT"), 6, 2, 10});
+    testdata::articolo(s.dati, {100, QStringLiteral("ARTICOLO"), QStringLiteral("CT"), 6, 2, 10});
+    articoloInCatalogo = QStringLiteral("ARTICOLO");
     testdata::ean(s.dati, QStringLiteral("8001234567890"), 100);
     for (const Strada &strada : {strade[0], strade[5]})
         for (const auto &caso : casi) {
@@ -1323,6 +1329,36 @@ TEST_F(InterruzioneTest, ADamagedRecordSetAsideOnTheClerksWordLetsTheSendingGo)
     EXPECT_EQ(smtp.mails().size(), 1);
     for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
+}
+
+// Between "Crea file" and "Invia" a catalogue import gave article 100's code to another product:
+// order 1/2024's line names the old one. "Invia" keeps that order back on every road, naming the
+// line, and the clerk is sent nothing of it. (The user's mail program is only handed the document
+// and marks nothing.)
+TEST_F(InterruzioneTest, ALineWhoseCodeNamesAnotherProductSinceTheBuildDoesNotGo)
+{
+    for (const Strada &strada : strade) {
+        if (!strada.marca)
+            continue;
+        SCOPED_TRACE(strada.nome);
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        avviati = 0;
+        s.dati.exec(QStringLiteral("DELETE FROM articolo"));
+        const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        testdata::articolo(s.dati, {100, QStringLiteral("RISO"), QStringLiteral("CT"), 6, 1, 10});
+        ts.messages().clear();
+        premi(*w, "Command3");
+        const QString detto = ts.shown().join('|') + statoFinestra(*w);
+        EXPECT_TRUE(detto.contains(QStringLiteral(
+            "l'ordine 1/2024 ha alla riga 1 un codice che il listino dà ora a un altro prodotto")))
+            << detto.toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+        for (const QString &f : tuttiSulServer(ftp).filter(QStringLiteral(".TXT")))
+            EXPECT_FALSE(leggiFile(ftp.folder() + u'/' + f).contains(";ARTICOLO")) << f.toStdString();
+    }
 }
 
 // Between "Crea file" and "Invia" another build wrote the same document (the other PDF window, a
