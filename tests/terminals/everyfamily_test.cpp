@@ -7,6 +7,7 @@
 #include "support/terminals_support.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importwindow.h"
+#include "terminals/exchange/terminalsettings.h"
 
 #include <algorithm>
 #include <functional>
@@ -651,6 +652,7 @@ struct Door
     // a cut one reads as another number of thousandths (FRIMO's form): in the table of forms only.
     bool thousandths = false;
     qint32 cedi = 0;                        // the shop's code at the distributor, where it picks the layout
+    const char *option = nullptr;           // the layout option the clerk picks in the window first
     std::function<void(Session &)> prepare; // the shop's settings the door reads
 };
 
@@ -972,6 +974,8 @@ protected:
         } else {
             w = s.windows().show(QString::fromLatin1(d.window));
         }
+        if (w && w->isVisible() && d.option)
+            controls::click(*w, d.option);
         if (w && w->isVisible()) {
             QTest::mouseClick(child<QPushButton>(w, d.kind == Door::Kind::Export ? "Command3" : "Command1"),
                               Qt::LeftButton);
@@ -1457,6 +1461,33 @@ const std::vector<Door> &formDoors()
         door("DRALI", "trxdrali", "DRALI", "C:\\solvane\\movim.dat", quantityAt(33, 46, 4)),
         door("EASY", "trxeasy", "EASY", "C:\\easyretailpos\\movim.dat", quantityAt(33, 46, 4)),
         door("TORVEL", "trxtorvel", "TORVEL", "C:\\symbol\\inventario.txt", quantityAt(18, 31, 6)),
+        door("TORVE2", "trxtorvel2", "TORVE2", "C:\\symbol\\ordine.txt", quantityAt(18, 31, 6)),
+        door("DSISC", "trxdsisac", "DSISC",
+             "C:\\programmi\\datalogic\\sisaterm\\dati\\ordini\\04\\daticedi1.txt", quantityAt(20, 34, 6)),
+        door("MOTOC", "trxmotoc", "MOTOC", "C:\\tarvek\\dati2024.txt", quantityAt(18, 31, 6)),
+        [&] {
+            // The readings are the pieces after each "+"; the text before the first is none.
+            Door d = door("Dori Rovu", "trxpdt3100", "PDT3100", "C:\\PDT3100\\dati.txt",
+                          [](const QString &code, int q) {
+                              return QStringLiteral("+X") + code + digits(QString::number(q), 6);
+                          });
+            d.option = "coopf";
+            d.joinsRead = true;
+            return d;
+        }(),
+        // Its record type "2" comes first, then the quantity, then the code.
+        door("MSY", "trxperva", "PERVA", "C:\\msy\\rilevaz.txt",
+             [](const QString &code, int q) {
+                 return placed({{1, QStringLiteral("2")}, {3, digits(QString::number(q), 3)}, {6, code}});
+             }),
+        [&] {
+            Door d = door("NIVELA", "nivela", "NIVELA", "\\skorpio\\letture.txt", quantityAt(20, 34, 6));
+            d.prepare = [](Session &s) {
+                terminals::impostazioni::setValore(s, QStringLiteral("nivela/cartella"),
+                                                   QStringLiteral("\\skorpio\\"));
+            };
+            return d;
+        }(),
         door("ALFACOD", "trxalfacod", "ALFACOD", "C:\\F7400\\ordini.txt", quantityAt(20, 33, 5)),
         door("OPTICON", "trxopticon", "OPTICON", "C:\\neto32\\download\\inv1.txt", quantityAt(6, 19, 4)),
         [&] {
@@ -1556,6 +1587,17 @@ TEST_F(EveryDoor, EachTerminalsOwnFormsAreReadAsItsTerminalWritesThem)
         {"DRALI", "a line too short to reach its quantity: passed over", placed({{33, a}}), std::nullopt},
         {"EASY", "a line that ends after its code: a blank quantity, 1", placed({{33, a}}), 1},
         {"TORVEL", "a line shorter than 36 characters: quantity 0 and a line", placed({{18, a}}), 0},
+        {"TORVE2", "a line shorter than 36 characters: quantity 0 and a line", placed({{18, a}}), 0},
+        {"DSISC", "a line that ends after its code: quantity 0 and a line", placed({{20, a}}), 0},
+        {"MOTOC", "a line that ends after its code: a blank quantity, passed over", placed({{18, a}}),
+         std::nullopt},
+        {"Dori Rovu", "a piece that ends after its code: quantity 0 and a line", QStringLiteral("+X") + a, 0},
+        {"Dori Rovu", "a line that ends with \"+\": its blank piece skipped",
+         QStringLiteral("+X") + a + QStringLiteral("000012+"), 12},
+        {"MSY", "three blanks: quantity 0 and a line", placed({{1, QStringLiteral("2")}, {6, a}}), 0},
+        {"MSY", "005: quantity 5", placed({{1, QStringLiteral("2")}, {3, QStringLiteral("005")}, {6, a}}), 5},
+        {"NIVELA", "a line that ends after its code: quantity 1", placed({{20, a}}), 1},
+        {"NIVELA", "2.5 with blanks around it", placed({{20, a}, {34, QStringLiteral(" 2.5")}}), 2.5},
         {"ALFACOD", "a line of 32 characters or fewer: quantity 0 and a line", placed({{20, a}}), 0},
         {"OPTICON", "a line of 22 characters or fewer: quantity 0 and a line", placed({{6, a}}), 0},
         {"MASTERPOS", "a line shorter than 34 characters: quantity 0 and a line", a, 0},
@@ -1626,6 +1668,12 @@ TEST_F(EveryDoor, AShorterLineIsReadFromTheBlanksThatFillIt)
         {"EACQ Meteor", 1},
         {"DSISB", 0},
         {"TORVEL", 0},
+        {"TORVE2", 0},
+        {"DSISC", 0},
+        {"MOTOC", std::nullopt},
+        {"Dori Rovu", 0},
+        {"MSY", 0},
+        {"NIVELA", 1},
         {"ALFACOD", 0},
         {"OPTICON", 0},
         {"MASTERPOS", 0},
