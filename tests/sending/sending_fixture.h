@@ -5,6 +5,7 @@
 #include "core/servers.h"
 #include "orders/orderstore.h"
 #include "sending/selection.h"
+#include "sending/status.h"
 #include "sending/transport.h"
 #include "support/core_testsession.h"
 #include "support/testservers.h"

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-using namespace terminals;
 using namespace readings;
 
 namespace {
