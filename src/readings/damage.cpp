@@ -9,6 +9,9 @@ QString damageReason(Damage damage)
         return QStringLiteral("due letture unite senza a capo");
     case Damage::NotANumber:
         return QStringLiteral("la quantità ha un carattere che non è una cifra fra le sue cifre");
+    case Damage::Unfilled:
+        return QStringLiteral("la quantità, scritta con gli zeri davanti, non ha una cifra in ogni posto del "
+                              "suo campo");
     case Damage::TooManyDigits:
         return QStringLiteral("la quantità ha più cifre di quante il terminalino ne scriva: forse due "
                               "letture unite");

@@ -203,13 +203,13 @@ bool onlyBlanks(QStringView text)
 // most. Text after a number that is not zero-filled ends it, blanks before it are its form.
 // Where the layout passes blanks over in its numbers (blanksPassed), blanks before and after the
 // digits are its form, and among the digits of a number that is not zero-filled.
-bool brokenNumber(const QString &field, bool fixedPlaces, bool blanksPassed = false)
+Damage brokenNumber(const QString &field, bool fixedPlaces, bool blanksPassed = false)
 {
     qsizetype first = 0;
     while (first < field.size() && !digit(field.at(first)))
         ++first;
     if (first == field.size())
-        return false;
+        return Damage::None;
     qsizetype last = field.size() - 1;
     while (!digit(field.at(last)))
         --last;
@@ -227,18 +227,19 @@ bool brokenNumber(const QString &field, bool fixedPlaces, bool blanksPassed = fa
             continue;
         if (!breaks(field.at(i)))
             break;
-        return true;
+        return Damage::NotANumber;
     }
     // At fixed places nothing but blanks comes before a number: no terminal signs one or writes a
     // letter there.
     const QStringView before = QStringView(field).left(first);
+    const Damage unfilled = zeroFilled ? Damage::Unfilled : Damage::NotANumber;
     if (fixedPlaces && !onlyBlanks(before))
-        return true;
+        return unfilled;
     if (!zeroFilled)
-        return false;
+        return Damage::None;
     if (fixedPlaces && !blanksPassed)
-        return first > 0 || last < field.size() - 1;
-    return !onlyBlanks(before) || !onlyBlanks(QStringView(field).mid(last + 1));
+        return first > 0 || last < field.size() - 1 ? unfilled : Damage::None;
+    return !onlyBlanks(before) || !onlyBlanks(QStringView(field).mid(last + 1)) ? unfilled : Damage::None;
 }
 
 // The digits of a quantity's whole part, leading zeros aside.
@@ -333,7 +334,8 @@ bool joinedColumns(const Tracciato &layout, const QStringList &fields)
 // record check every layout passes through. A record may end before or inside a field where its
 // layout says its terminal does (Ending::Short), and is read there as the layout reads blanks; it
 // is listed when it ends early anywhere else, when a zero-filled field is cut short, when a
-// zero-filled quantity holds a character that is no digit, when a separated quantity has more
+// number holds a character that is no digit among its digits, when a zero-filled quantity does not
+// fill its field with digits, when a separated quantity has more
 // digits than its terminal writes, and when the characters past its fields hold a second reading.
 Damage damageOf(const Tracciato &layout, const Record &record)
 {
@@ -365,9 +367,11 @@ Damage damageOf(const Tracciato &layout, const Record &record)
             record.fields.size() >= quantity.column) {
             const QString q = record.fields.at(quantity.column - 1);
             // A column the terminal writes that wide holds a zero-filled number in every place.
-            if (brokenNumber(q, false) ||
-                (quantity.width > 0 && brokenNumber(q.leftJustified(quantity.width), true)))
-                return Damage::NotANumber;
+            if (const Damage d = brokenNumber(q, false); d != Damage::None)
+                return d;
+            if (quantity.width > 0)
+                if (const Damage d = brokenNumber(q.leftJustified(quantity.width), true); d != Damage::None)
+                    return d;
             if (wholeDigits(q) > (layout.quantityDigits > 0 ? layout.quantityDigits : maxQuantityDigits))
                 return Damage::TooManyDigits;
         }
@@ -393,12 +397,14 @@ Damage damageOf(const Tracciato &layout, const Record &record)
             return d;
     }
     // The numbers at fixed places, each read in its whole field (blanks where the line ended).
-    for (const Field &f : {quantity, layout.articleCode}) {
+    for (const Field *field : {&quantity, &layout.articleCode}) {
+        const Field &f = *field;
         if (f.start == 0 || f.width == 0 || f.ending == Ending::Unread)
             continue;
         const QString text = f.width > 0 ? fieldOf(given, f).leftJustified(f.width) : fieldOf(given, f);
-        if (brokenNumber(text, true, layout.blanksInNumbers))
-            return Damage::NotANumber;
+        // The article code keeps the wording of a number with a stray byte.
+        if (const Damage d = brokenNumber(text, true, layout.blanksInNumbers); d != Damage::None)
+            return field == &quantity ? d : Damage::NotANumber;
     }
     // What the terminal writes after its fields, lost or shifted by a character.
     // A shorter line filled with blanks has none.

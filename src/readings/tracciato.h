@@ -73,7 +73,8 @@ enum class Damage : quint8
     None,
     Cut,          // it ends inside a field it reads, or before one the terminal always writes
     Joined,       // the columns past its fields hold a whole second reading: two records joined
-    NotANumber,   // a zero-filled number without a digit in every place, or a byte among a number's digits
+    NotANumber,   // a byte among a number's digits
+    Unfilled,     // a zero-filled quantity without a digit in every place of its field
     TooManyDigits // a separated quantity of more digits than the terminal writes
 };
 

@@ -1163,6 +1163,13 @@ TEST_F(EveryDoor, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFile)
                     EXPECT_TRUE(out.told.contains(codeC)) << told;
                 } else if (c12.isEmpty()) {
                     EXPECT_TRUE(out.kept) << told;
+                    // A byte among its digits, or a zero-filled quantity with a byte in its last
+                    // place, each in its own words (one in place of its first zero may leave no
+                    // zero-filled number: either).
+                    const QString among = QStringLiteral("carattere che non è una cifra fra le sue cifre");
+                    const QString unfilled = QStringLiteral("non ha una cifra in ogni posto del suo campo");
+                    EXPECT_FALSE(damage.place == 0 && out.told.contains(unfilled)) << told;
+                    EXPECT_FALSE(damage.place > 0 && out.told.contains(among)) << told;
                 }
                 continue;
             }

@@ -357,7 +357,7 @@ TEST_F(ImportWindowTest, AFileOfOneRefusedQuantityNamesTheQuantity)
         {"0001.5", "quantità non intera"},
         {"0002,5", "quantità non intera"},
         // A zero-filled quantity with a letter in its last place: a byte replaced in transfer.
-        {"00000X", "la quantità ha un carattere che non è una cifra fra le sue cifre"},
+        {"00000X", "la quantità, scritta con gli zeri davanti, non ha una cifra in ogni posto del suo campo"},
         {"      ", "quantità mancante o non valida"},
     };
     for (const auto &c : cases) {

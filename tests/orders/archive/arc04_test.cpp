@@ -89,6 +89,10 @@ TEST(Arc04Lettura, GoodAndMalformedFiles)
          {testata(), b1, record(QStringLiteral("B"), eanPasta, QStringLiteral("000\t3"))},
          -1,
          "file ordX.txt, riga 3: la quantità ha un carattere che non è una cifra"},
+        {"una lettera in fondo alla quantità",
+         {testata(), b1, record(QStringLiteral("B"), eanPasta, QStringLiteral("0003O"))},
+         -1,
+         "file ordX.txt, riga 3: la quantità, scritta con gli zeri davanti, non ha una cifra in ogni posto"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
