@@ -52,6 +52,29 @@ qint64 codiceNumerico(const QString &campo)
     return valore;
 }
 
+// The lines of a document; a line holding both encodings at once is named in the outcome.
+QStringList righeDocumento(const QString &sorgente, DocumentiOutcome &out, bool &ok)
+{
+    TextFileReader in;
+    ok = in.open(sorgente);
+    QStringList righe;
+    QString riga;
+    while (ok && in.readLine(riga))
+        righe << riga;
+    if (const std::vector<int> &both = in.bothEncodings(); !both.empty()) {
+        QStringList numeri;
+        for (const int n : both)
+            numeri << QString::number(n);
+        out.avvisi << QStringLiteral(
+                          "Il documento %1 ha le due codifiche, UTF-8 e Windows-1252, nella stessa "
+                          "riga (%2 %3): controllarne le descrizioni.")
+                          .arg(QDir::toNativeSeparators(sorgente),
+                               both.size() == 1 ? QStringLiteral("riga") : QStringLiteral("righe"),
+                               numeri.join(QStringLiteral(", ")));
+    }
+    return righe;
+}
+
 } // namespace
 
 QString codice6(qint64 codice)
@@ -88,7 +111,7 @@ DocumentiOutcome copieDocumenti(const QString &folder, const QString &code6)
         const QString nome = QFileInfo(sorgente).fileName();
         const QString copia = QDir(folder).filePath(numeroDocumento(nome) + QStringLiteral(".txt"));
         bool ok = false;
-        QStringList righe = textfile::readLines(sorgente, &ok);
+        QStringList righe = righeDocumento(sorgente, out, ok);
         if (!ok) {
             out.error = sorgente;
             return out;
@@ -154,7 +177,7 @@ DocumentiOutcome fogliDocumenti(const QString &folder, const QString &code6, std
     for (const QString &sorgente : sorgenti) {
         const QString foglio = foglioDi(sorgente);
         bool ok = false;
-        const QStringList linee = textfile::readLines(sorgente, &ok);
+        const QStringList linee = righeDocumento(sorgente, out, ok);
         if (!ok) {
             out.error = sorgente;
             return out;
@@ -214,7 +237,7 @@ DocumentiOutcome unisciDocumenti(const QString &folder)
         if (!nome.startsWith(u'0'))
             continue;
         bool ok = false;
-        const QStringList linee = textfile::readLines(sorgente, &ok);
+        const QStringList linee = righeDocumento(sorgente, out, ok);
         if (!ok) {
             out.error = sorgente;
             return out;

@@ -30,6 +30,9 @@ struct DocumentiOutcome
     QStringList scritti; // files written, full paths
     int eliminati = 0;   // source documents deleted
     QString error;       // what failed: the file that could not be read or written
+    // Documents joined from UTF-8 and the code page with both in one line: each named with those
+    // lines, whose text may show wrong letters.
+    QStringList avvisi;
 };
 
 // `scrivo_fattura`: each document of the customer becomes "<document number>.txt" in the same

@@ -21,6 +21,17 @@ QString modello(const QString &code6)
     return QStringLiteral("*") + code6 + QStringLiteral(".txt");
 }
 
+// Tells the clerk what the documents' processing left to check or why it failed; the failure.
+QString dichiara(Session &s, const DocumentiOutcome &forma)
+{
+    if (!forma.avvisi.isEmpty())
+        s.messages().inform(forma.avvisi.join(u'\n'), msg::Icon::Exclamation);
+    if (forma.done)
+        return {};
+    s.messages().inform(nonElaborato + forma.error, msg::Icon::Critical);
+    return forma.error;
+}
+
 // Files of the data folder named after the customer code; the server's copies replace them.
 void pulisciDati(Session &s, const QString &code6)
 {
@@ -93,10 +104,7 @@ EsitoDocumenti scarico_fatture(Session &s, const Stato &stato, std::shared_ptr<O
         if (forma.done)
             avvisa(stato, QStringLiteral("======  Elaborazione terminata con successo  ========"));
     }
-    if (!forma.done) {
-        esito.errore = forma.error;
-        s.messages().inform(nonElaborato + forma.error, msg::Icon::Critical);
-    }
+    esito.errore = dichiara(s, forma);
     return esito;
 }
 
@@ -133,10 +141,7 @@ EsitoDocumenti Scarico_Fatture_Sedi(Session &s, const Stato &stato)
     }
     ftp.disconnect();
     const DocumentiOutcome unione = unisciDocumenti(fatture);
-    if (!unione.done) {
-        esito.errore = unione.error;
-        s.messages().inform(nonElaborato + unione.error, msg::Icon::Critical);
-    }
+    esito.errore = dichiara(s, unione);
     return esito;
 }
 

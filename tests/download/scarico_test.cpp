@@ -338,6 +338,38 @@ TEST_F(ScaricoDocumentiTest, PerSiteRoadMergesEverySiteAndKeepsTheShopCode)
                                     QStringLiteral(" non è stato scritto: c'è una cartella con quel nome."));
 }
 
+// A document joined from UTF-8 and code-page pieces is read line by line; a line holding both at
+// once is named to the clerk with its document, on the shop road as on the per-site road.
+TEST_F(ScaricoDocumentiTest, ALineOfBothEncodingsIsNamedWithItsDocument)
+{
+    Session &s = t.session();
+    s.tipo_file_fatture = QStringLiteral("V");
+    s.dati.exec(QStringLiteral("INSERT INTO sedi (codcliente, codsede, codfat) VALUES (1, 0, 123)"));
+    // Line 1 in UTF-8, line 2 in the code page, line 3 of both.
+    const QByteArray unito = "CAFF\xC3\x88\r\nPERE \xE0\r\nUVA \xC3\xA8 \xE8\r\n";
+    const QString documento = QDir::toNativeSeparators(
+        QDir(t.local(QStringLiteral("C:\\fatture"))).filePath(QStringLiteral("0000001ABCD000123.txt")));
+    for (const bool sedi : {false, true}) {
+        SCOPED_TRACE(sedi ? "per site" : "shop");
+        s.scarico_sedi = sedi ? 1 : 0;
+        t.messages().clear();
+        remoto(QStringLiteral("BOLLAELETTRONICA/0000001ABCD000123.txt"), unito);
+        remoto(QStringLiteral("BOLLAELETTRONICA/0000002ABCD000123.txt"), "PURO \xE0\r\n");
+        EXPECT_EQ(scaricaDocumenti(s, stato()).errore, QString());
+        const QString told = t.shown().join(u'|');
+        EXPECT_TRUE(told.contains(QStringLiteral("Il documento ") + documento +
+                                  QStringLiteral(" ha le due codifiche, UTF-8 e Windows-1252, nella stessa "
+                                                 "riga (riga 3)")))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("0000002ABCD000123"))) << told.toStdString();
+        // Every other line in the code page, its letters kept.
+        const QByteArray copia = leggi(sedi ? QStringLiteral("C:\\fatture\\fatture.txt")
+                                            : QStringLiteral("C:\\fatture\\0000001.txt"));
+        EXPECT_TRUE(copia.startsWith("CAFF\xC8 ")) << copia.toStdString();
+        EXPECT_TRUE(copia.contains("\r\nPERE \xE0 ")) << copia.toStdString();
+    }
+}
+
 // The workbook row of a document line, on the worked example: 12.5 pieces at 1.2345.
 TEST(RigaFoglio, ColumnsOfADocumentLine)
 {

@@ -1,7 +1,9 @@
 #include "platform/db/database.h"
+#include "platform/db/takeninput.h"
 #include "platform/print/recordingprinter.h"
 #include "platform/workbook/workbook.h"
 #include "support/controls.h"
+#include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/catalog.h"
 #include "terminals/engine/converterwindow.h"
@@ -343,6 +345,54 @@ TEST_F(ImportWindowTest, FailureKeepsTheWindowAndTheFileAndNamesTheLine)
     EXPECT_TRUE(t.session().windows().isOpen(QStringLiteral("trxpdt3100")));
     EXPECT_TRUE(child<QPushButton>(w, "Command1")->isVisible());
     EXPECT_FALSE(t.session().windows().isOpen(QStringLiteral("ord02")));
+}
+
+// A file a stopped run left aside is read before the newer one of its name, and the clerk is told
+// which file was read, on a failure as on a success; the newer one is read by the next run.
+TEST_F(ImportWindowTest, AFileLeftAsideByAStoppedRunIsReadFirstAndNamed)
+{
+    Session &s = t.session();
+    const QString earlier = QStringLiteral("Letto prima il file ") + t.local(pdtFile) +
+                            QStringLiteral(" lasciato da un'acquisizione interrotta");
+    const QByteArray newer = crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000005"))});
+    const auto leaveAside = [&](const QByteArray &older) {
+        t.scriviFile(pdtFile, older);
+        TakenInput in = TakenInput::take(s.dati, t.local(pdtFile), TakenInput::Kind::Adds);
+        ASSERT_TRUE(in.taken());
+        t.scriviFile(pdtFile, newer);
+        in.giveBack(); // the name is taken: the older file waits aside
+    };
+    const auto import = [&] {
+        t.messages().clear();
+        TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+        ASSERT_NE(w, nullptr);
+        t.messages().script(msg::Answer::No);
+        child<QPushButton>(w, "Command1")->click();
+        w->close();
+    };
+
+    // Older and whole: its reading goes into the order, the newer file waits under its name.
+    leaveAside(crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000002"))}));
+    import();
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(),
+              QStringLiteral("2.0"));
+    EXPECT_TRUE(t.shown().join(u'|').contains(earlier)) << t.shown().join(u'|').toStdString();
+    EXPECT_EQ(readBytes(t.local(pdtFile)), newer);
+    // The next run reads the newer one, no word of an earlier file.
+    import();
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(),
+              QStringLiteral("2.0 5.0"));
+    EXPECT_FALSE(t.shown().join(u'|').contains(earlier)) << t.shown().join(u'|').toStdString();
+    EXPECT_FALSE(t.esiste(pdtFile));
+
+    // Older and of no reading: the failure names it too, nothing written.
+    leaveAside(crlf({zadoRecord(QStringLiteral("9999999999999"), QStringLiteral("000002"))}));
+    import();
+    EXPECT_EQ(count(s.dati, QStringLiteral("movimenti")), 2);
+    EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Importazione annullata")))
+        << t.shown().join(u'|').toStdString();
+    EXPECT_TRUE(t.shown().join(u'|').contains(earlier)) << t.shown().join(u'|').toStdString();
+    EXPECT_EQ(readBytes(t.local(pdtFile)), newer);
 }
 
 // A file whose only reading, of a barcode the catalogue holds, is refused for its quantity is

@@ -487,6 +487,8 @@ bool TerminalImportWindow::importa(bool append)
         QString text = outcome.failureMessage(readingLocal());
         if (!told && !outcome.notFound.empty())
             text += QStringLiteral("\n\n") + outcome.notFoundMessage();
+        if (outcome.fromEarlierRun)
+            text += QStringLiteral("\n\n") + outcome.earlierRunMessage(readingLocal());
         messages.inform(text, msg::Icon::Critical);
         return false;
     }
@@ -506,6 +508,10 @@ bool TerminalImportWindow::importa(bool append)
                 .arg(readingLocal()),
             msg::Icon::Critical);
     QString skipped = outcome.skippedMessage();
+    // The clerk learns that the file just arrived is not the one read.
+    if (outcome.fromEarlierRun)
+        skipped = outcome.earlierRunMessage(readingLocal()) +
+                  (skipped.isEmpty() ? QString() : QStringLiteral("\n\n") + skipped);
     if (outcome.fileKept)
         skipped += QStringLiteral("\n\nIl file %1 resta al suo posto: le sue letture acquisite sono già "
                                   "nell'ordine %2, va tolto prima della prossima acquisizione.")

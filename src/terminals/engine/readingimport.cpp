@@ -266,7 +266,19 @@ QString ImportOutcome::notFoundMessage() const
 const DeletionRule DeletionRule::DeleteFileRead{QStringLiteral("delete the file read"), true};
 const DeletionRule DeletionRule::Keep{QStringLiteral("keep"), false};
 
-ImportOutcome importReadings(Database &db, const ImportJob &job)
+QString ImportOutcome::earlierRunMessage(const QString &shownPath) const
+{
+    if (!fromEarlierRun)
+        return {};
+    return QStringLiteral(
+               "Letto prima il file %1 lasciato da un'acquisizione interrotta; il file nuovo con lo "
+               "stesso nome resta per la prossima acquisizione.")
+        .arg(shownPath);
+}
+
+namespace {
+
+ImportOutcome runImport(Database &db, const ImportJob &job, bool &earlier)
 {
     ImportOutcome out;
     if (!job.layout) {
@@ -291,6 +303,7 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
             return out;
         }
         readPath = input->path();
+        earlier = input->fromEarlierRun();
         if (job.stage)
             job.stage(ImportStage::Taken);
     }
@@ -474,6 +487,17 @@ ImportOutcome importReadings(Database &db, const ImportJob &job)
     } else if (input) {
         out.fileDeleted = input->finish();
     }
+    return out;
+}
+
+} // namespace
+
+ImportOutcome importReadings(Database &db, const ImportJob &job)
+{
+    // Every outcome, a failure's as a success's, tells which file was read.
+    bool earlier = false;
+    ImportOutcome out = runImport(db, job, earlier);
+    out.fromEarlierRun = earlier;
     return out;
 }
 

@@ -215,6 +215,9 @@ struct ImportOutcome
     // number): the file stays in its place with them.
     bool toRetype = false;
     bool fileDeleted = false;
+    // The file read is one a stopped run left aside, read before a newer file of its name, which
+    // waits for the next run.
+    bool fromEarlierRun = false;
     // The file was put back in its place after the commit, for lines to type again or an
     // unended last reading.
     bool fileKept = false;
@@ -231,6 +234,8 @@ struct ImportOutcome
     QString skippedMessage() const;
     // The message listing the readings not found, for a run that prints no report; empty when none.
     QString notFoundMessage() const;
+    // The message naming the file read when a stopped run left it aside; empty otherwise.
+    QString earlierRunMessage(const QString &shownPath) const;
 };
 
 // The readings of a source's rows, before any is looked up, and the rows that give none listed in
