@@ -34,10 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (codePage && !bytes.startsWith("\xEF\xBB\xBF") && !bytes.endsWith('\x1A') && !bytes.endsWith('\0'))
         FUZZ_CHECK(characters == bytes.size() - bytes.count('\r') - bytes.count('\n'));
     // Byte-order marks more in front (a file saved twice), or Ctrl-Z and NUL padding more at the end,
-    // are no text (a mark before text that is UTF-8 whole makes it UTF-8).
+    // are no text (a mark before text that is UTF-8 whole makes it UTF-8). A file joined from both
+    // encodings is decided line by line, its first line with the marks it holds.
     const QByteArray marked = QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") + bytes + QByteArray("\x1A\0\x1A", 3);
     fuzz::writeFile(path, marked);
-    if (textfile::encodingOf(marked) == textfile::encodingOf(bytes))
+    if (textfile::encodingOf(marked) == textfile::encodingOf(bytes) &&
+        textfile::encodingOf(bytes) != textfile::Encoding::Mixed)
         FUZZ_CHECK(textfile::readLines(path) == lines);
     // Read in the code page and written back with CR LF ends, the same lines are read (no mark can
     // lead them: all were dropped).
