@@ -75,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ImportOutcome imported = importReadings(db, job);
     if (imported.done()) {
         FUZZ_CHECK(imported.righe + int(imported.notFound.size()) == counted);
-        FUZZ_CHECK(!QFile::exists(out));
+        // Deleted, unless put back for lines the clerk must type again.
+        FUZZ_CHECK(QFile::exists(out) == imported.fileKept);
+        QFile::remove(out);
     } else {
         // A file that yields no line is refused: nothing written, the file kept.
         FUZZ_CHECK(imported.righe == 0);
