@@ -258,6 +258,16 @@ void TakenInput::giveBack()
     QFile::rename(m_aside, m_original);
 }
 
+QString TakenInput::decline()
+{
+    if (!m_open)
+        return {};
+    close();
+    if (QFile::rename(m_aside, m_original) || !QFileInfo::exists(m_original))
+        return {};
+    return setApart({m_aside, m_original, m_token});
+}
+
 void TakenInput::close()
 {
     m_open = false;

@@ -77,6 +77,10 @@ public:
     // The run failed: the file goes back under its name, or waits aside for the next run when a
     // new file took that name meanwhile.
     void giveBack();
+    // The clerk declined the file: it goes back under its name or, when a newer file holds that name,
+    // is set apart under a name the clerk sees, so that the next run reads the newer one. Returns
+    // where it was set apart (empty when it went back).
+    QString decline();
 
 private:
     TakenInput(Database *db, Status status, QString original, QString aside, QString token,

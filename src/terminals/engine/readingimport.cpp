@@ -340,8 +340,9 @@ ImportOutcome runImport(Database &db, const ImportJob &job, bool &earlier)
     try {
         const QString question = takenAgainQuestion(db, job.shownPath, takenKeys);
         if ((!question.isEmpty() && !(job.again && job.again(question))) || (job.proceed && !job.proceed())) {
+            // Declined, it must not come first again before a newer file of its name.
             if (input)
-                input->giveBack();
+                input->decline();
             out = ImportOutcome{};
             out.status = ImportOutcome::Status::Declined;
             return out;

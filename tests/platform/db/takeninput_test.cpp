@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <unistd.h>
 
@@ -122,6 +123,35 @@ TEST_F(TakenInputTest, FailedRunPutsTheFileBack)
     TakenInput last = TakenInput::take(db, input(), Kind::Adds);
     ASSERT_TRUE(last.taken());
     EXPECT_EQ(read(last.path()), "dopo");
+}
+
+// A file the clerk declines goes back under its name; one left aside that a newer file of its name
+// followed is set apart under a name the clerk sees, and the next run reads the newer one.
+TEST_F(TakenInputTest, ADeclinedFileNeverComesBeforeTheNewerOne)
+{
+    write(input(), "letture");
+    {
+        TakenInput in = TakenInput::take(db, input(), Kind::Adds);
+        ASSERT_TRUE(in.taken());
+        EXPECT_TRUE(in.decline().isEmpty());
+    }
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("dati.txt")});
+
+    TakenInput first = TakenInput::take(db, input(), Kind::Adds);
+    ASSERT_TRUE(first.taken());
+    write(input(), "dopo");
+    first.giveBack(); // a failed run: the old file waits aside
+    TakenInput older = TakenInput::take(db, input(), Kind::Adds);
+    ASSERT_TRUE(older.taken());
+    ASSERT_TRUE(older.fromEarlierRun());
+    const QString apart = older.decline();
+    ASSERT_FALSE(apart.isEmpty());
+    EXPECT_TRUE(QFileInfo(apart).fileName().startsWith(QStringLiteral("dati.txt.vecchio-")));
+    EXPECT_EQ(read(apart), "letture");
+    TakenInput next = TakenInput::take(db, input(), Kind::Adds);
+    ASSERT_TRUE(next.taken());
+    EXPECT_FALSE(next.fromEarlierRun());
+    EXPECT_EQ(read(next.path()), "dopo");
 }
 
 TEST_F(TakenInputTest, RunsThatEndedEarlyAreSettledByTheNextOne)
