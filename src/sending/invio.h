@@ -93,7 +93,7 @@ public:
     Esito viaFtpA(Spedizione spedizione); // mode 4: the agent's folder
     Esito sendmail2(Finestra finestra, Spedizione spedizione);
     Esito sendmail3(const Spedizione &spedizione);
-    Esito tramiteOut(const Spedizione &spedizione);
+    Esito tramiteOut(Spedizione spedizione);
 
     // The user's mail program.
     static QString programmaPosta();

@@ -530,7 +530,7 @@ Esito Invio::sendmail3(const Spedizione &spedizione)
     return esito;
 }
 
-Esito Invio::tramiteOut(const Spedizione &spedizione)
+Esito Invio::tramiteOut(Spedizione spedizione)
 {
     Esito esito;
     esito.eseguito = true;
@@ -543,6 +543,14 @@ Esito Invio::tramiteOut(const Spedizione &spedizione)
         m_status(QStringLiteral("Il file ") + programma + QStringLiteral(" non esiste !!!"));
         return esito;
     }
+    // The clerk mails what is handed over as it stands: an order sent, changed or whose code the
+    // catalogue now gives to another product since the build is checked as on every road. Nothing
+    // is marked here, so the lock goes at once.
+    if (!bloccaArchivio(spedizione)) {
+        esito.daRifare = m_daRifare;
+        return esito;
+    }
+    esito.nomefile = spedizione.nomefile;
     const QString locale = m_s.local(spedizione.nomefile);
     const QString comando = programma + QStringLiteral(" --attach ") + QDir::toNativeSeparators(locale);
     if (!QFileInfo(locale).isFile()) {
@@ -559,6 +567,8 @@ Esito Invio::tramiteOut(const Spedizione &spedizione)
     }
     if (!m_transport.start(trovato, argomenti, &error))
         m_status(error);
+    avvisaEsclusi(esito);
+    esito.daRifare = esito.daRifare || m_daRifare;
     return esito;
 }
 

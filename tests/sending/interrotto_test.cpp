@@ -9,6 +9,7 @@
 #include <optional>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QProcess>
 
 // A sending cut after its file reached the server, and what the next one does by every road: it
 // settles the cut one first, comparing its file with what is stored as "Invia" does; a server that
@@ -45,6 +46,14 @@ bool rigaDiStato(const QString &box, const QString &riga)
     const QStringList righe = box.split(u'\n');
     return std::any_of(righe.cbegin(), righe.cend(),
                        [&riga](const QString &r) { return r.trimmed().mid(10) == riga; });
+}
+
+// A PDF's text as pdftotext reads it.
+QString testoPdf(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
 }
 
 // A file written with these bytes at a local path.
@@ -124,8 +133,9 @@ protected:
             w = std::make_unique<trxordM>(s);
         Transport t = Transport::standard();
         t.find = [](const QString &programma) { return QStringLiteral("/usr/bin/") + programma; };
-        t.start = [this](const QString &, const QStringList &, QString *) {
+        t.start = [this](const QString &, const QStringList &argomenti, QString *) {
             ++avviati;
+            consegnato = argomenti.value(1);
             return true;
         };
         w->setTransport(t);
@@ -189,6 +199,7 @@ protected:
     void ogniTaglio(int prima, int ultima);
 
     int avviati = 0;
+    QString consegnato; // the document the user's mail program was last handed
 };
 
 // A sending cut after its file reached the server; then order 1 changed (3 cartons to 7), or order 2
@@ -1338,15 +1349,16 @@ TEST_F(InterruzioneTest, ADamagedRecordSetAsideOnTheClerksWordLetsTheSendingGo)
 TEST_F(InterruzioneTest, ALineWhoseCodeNamesAnotherProductSinceTheBuildDoesNotGo)
 {
     for (const Strada &strada : strade) {
-        if (!strada.marca)
-            continue;
         SCOPED_TRACE(strada.nome);
         FtpTestServer ftp;
         SmtpTestServer smtp;
         avviati = 0;
+        consegnato.clear();
         s.dati.exec(QStringLiteral("DELETE FROM articolo"));
         const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
         ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        const QString costruito = QDir::fromNativeSeparators(testo(*w, "nomefile"));
+        ASSERT_TRUE(strada.marca || testoPdf(costruito).contains(QStringLiteral("ARTICOLO")));
         testdata::articolo(s.dati, {100, QStringLiteral("RISO"), QStringLiteral("CT"), 6, 1, 10});
         ts.messages().clear();
         premi(*w, "Command3");
@@ -1355,9 +1367,18 @@ TEST_F(InterruzioneTest, ALineWhoseCodeNamesAnotherProductSinceTheBuildDoesNotGo
             "l'ordine 1/2024 ha alla riga 1 un codice che il listino dà ora a un altro prodotto")))
             << detto.toStdString();
         EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
-        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(),
+                  strada.marca ? QStringLiteral("T") : QStringLiteral("I"));
         for (const QString &f : tuttiSulServer(ftp).filter(QStringLiteral(".TXT")))
             EXPECT_FALSE(leggiFile(ftp.folder() + u'/' + f).contains(";ARTICOLO")) << f.toStdString();
+        if (!strada.marca) {
+            // The user's mail program is handed the document rebuilt without that order.
+            ASSERT_EQ(avviati, 1);
+            const QString pdf = testoPdf(consegnato);
+            EXPECT_FALSE(pdf.contains(QStringLiteral("ARTICOLO"))) << pdf.toStdString();
+            EXPECT_TRUE(pdf.contains(QStringLiteral("RISO"))) << pdf.toStdString();
+            EXPECT_EQ(QDir::fromNativeSeparators(testo(*w, "nomefile")), consegnato);
+        }
     }
 }
 
