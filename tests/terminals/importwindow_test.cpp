@@ -64,6 +64,27 @@ protected:
         return w->findChild<W *>(QString::fromLatin1(name));
     }
 
+    // A run stopped with the older file aside, and a newer one written under its name meanwhile.
+    void leaveAside(const QByteArray &older, const QByteArray &newer)
+    {
+        t.scriviFile(pdtFile, older);
+        TakenInput in = TakenInput::take(t.session().dati, t.local(pdtFile), TakenInput::Kind::Adds);
+        ASSERT_TRUE(in.taken());
+        t.scriviFile(pdtFile, newer);
+        in.giveBack(); // the name is taken: the older file waits aside
+    }
+
+    // "Crea nuovo Ordine" pressed in a window just opened, the first question answered "No".
+    void importAnsweringNo()
+    {
+        t.messages().clear();
+        TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+        ASSERT_NE(w, nullptr);
+        t.messages().script(msg::Answer::No);
+        child<QPushButton>(w, "Command1")->click();
+        w->close();
+    }
+
     CoreTestSession t;
     RecordingPrinterFactory *printers = nullptr;
     qint32 editorOrder = -1;
@@ -355,24 +376,10 @@ TEST_F(ImportWindowTest, AFileLeftAsideByAStoppedRunIsReadFirstAndNamed)
     const QString earlier = QStringLiteral("Letto prima il file ") + t.local(pdtFile) +
                             QStringLiteral(" lasciato da un'acquisizione interrotta");
     const QByteArray newer = crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000005"))});
-    const auto leaveAside = [&](const QByteArray &older) {
-        t.scriviFile(pdtFile, older);
-        TakenInput in = TakenInput::take(s.dati, t.local(pdtFile), TakenInput::Kind::Adds);
-        ASSERT_TRUE(in.taken());
-        t.scriviFile(pdtFile, newer);
-        in.giveBack(); // the name is taken: the older file waits aside
-    };
-    const auto import = [&] {
-        t.messages().clear();
-        TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
-        ASSERT_NE(w, nullptr);
-        t.messages().script(msg::Answer::No);
-        child<QPushButton>(w, "Command1")->click();
-        w->close();
-    };
+    const auto import = [&] { importAnsweringNo(); };
 
     // Older and whole: its reading goes into the order, the newer file waits under its name.
-    leaveAside(crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000002"))}));
+    leaveAside(crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000002"))}), newer);
     import();
     EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(),
               QStringLiteral("2.0"));
@@ -385,14 +392,118 @@ TEST_F(ImportWindowTest, AFileLeftAsideByAStoppedRunIsReadFirstAndNamed)
     EXPECT_FALSE(t.shown().join(u'|').contains(earlier)) << t.shown().join(u'|').toStdString();
     EXPECT_FALSE(t.esiste(pdtFile));
 
+    // Stopped by the window's own check (a date that is none), the older file was not declined: the
+    // next press, the date mended, reads it before the newer one.
+    leaveAside(crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000003"))}), newer);
+    TerminalImportWindow *w = open(QStringLiteral("trxpdt3100"));
+    ASSERT_NE(w, nullptr);
+    for (const char *date : {"31/02/2024", "21/03/2024"}) {
+        t.messages().script(msg::Answer::No);
+        controls::type(*w, "datorw", QString::fromLatin1(date));
+        controls::click(*w, "Command1");
+    }
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString(),
+              QStringLiteral("2.0 5.0 3.0"))
+        << t.shown().join(u'|').toStdString();
+    EXPECT_EQ(readBytes(t.local(pdtFile)), newer);
+    QFile::remove(t.local(pdtFile));
+
     // Older and of no reading: the failure names it too, nothing written.
-    leaveAside(crlf({zadoRecord(QStringLiteral("9999999999999"), QStringLiteral("000002"))}));
+    leaveAside(crlf({zadoRecord(QStringLiteral("9999999999999"), QStringLiteral("000002"))}), newer);
     import();
-    EXPECT_EQ(count(s.dati, QStringLiteral("movimenti")), 2);
+    EXPECT_EQ(count(s.dati, QStringLiteral("movimenti")), 3);
     EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("Importazione annullata")))
         << t.shown().join(u'|').toStdString();
     EXPECT_TRUE(t.shown().join(u'|').contains(earlier)) << t.shown().join(u'|').toStdString();
     EXPECT_EQ(readBytes(t.local(pdtFile)), newer);
+}
+
+// A file the run leaves to the clerk (declined at the question whether to take it again, or kept
+// for lines he must type again) is told where it stands by the name the system shows: under its own
+// name, or, when a newer file holds that name, set apart under a name of its own, never hidden and
+// never over the newer one, which the next run reads.
+TEST_F(ImportWindowTest, AFileLeftToTheClerkIsToldWhereItStands)
+{
+    Session &s = t.session();
+    const QByteArray whole = crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000002"))});
+    // A line of the code page and UTF-8 at once: listed for the clerk to type again.
+    const QByteArray toRetype = whole + "CAFF\xC3\xA8 CAFF\xE8\r\n";
+    const QByteArray newer = crlf({zadoRecord(QStringLiteral("8001234567897"), QStringLiteral("000005"))});
+    const QString shown = QDir::toNativeSeparators(t.local(pdtFile));
+    const QString folder = QFileInfo(t.local(pdtFile)).absolutePath();
+    const struct
+    {
+        const char *name;
+        bool kept; // false: declined at the question
+        bool newerFile;
+        const char *told; // %1 the file's name, %2 where it stands, %3 the order
+    } cases[] = {
+        {"declined", false, false, "Il file %1 non è stato acquisito e resta al suo posto."},
+        {"declined, a newer file", false, true,
+         "Il file %1 non è stato acquisito ed è stato messo da parte come %2: il file nuovo con lo stesso "
+         "nome resta per la prossima acquisizione."},
+        {"kept", true, false,
+         "Il file %2 resta al suo posto: le sue letture acquisite sono già nell'ordine %3, va tolto prima "
+         "della prossima acquisizione."},
+        {"kept, a newer file", true, true,
+         "Il file letto è stato messo da parte come %2, perché il file nuovo con lo stesso nome è al suo "
+         "posto: le sue letture acquisite sono già nell'ordine %3."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(folder).filePath(entry));
+        const QByteArray older = c.kept ? toRetype : whole;
+        if (!c.kept) {
+            // Its readings went into an order: the clerk is asked whether to take it again.
+            t.scriviFile(pdtFile, older);
+            importAnsweringNo();
+            ASSERT_EQ(count(s.dati, QStringLiteral("testa")), 1) << t.shown().join(u'|').toStdString();
+        }
+        if (c.newerFile)
+            leaveAside(older, newer);
+        else
+            t.scriviFile(pdtFile, older);
+
+        importAnsweringNo();
+        const QString told = t.shown().join(u'|');
+        // Where it stands: the one file of the folder besides the newer one, never a hidden one.
+        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        ASSERT_EQ(entries.size(), c.newerFile ? 2 : 1) << entries.join(u' ').toStdString();
+        const QString stands = c.newerFile ? QDir(folder).filePath(entries.at(1)) : t.local(pdtFile);
+        if (c.newerFile) {
+            EXPECT_TRUE(entries.at(1).startsWith(QStringLiteral("dati.txt.vecchio-")));
+            EXPECT_EQ(readBytes(t.local(pdtFile)), newer);
+        }
+        EXPECT_EQ(readBytes(stands), older);
+        const qint32 order = s.dati.scalar(QStringLiteral("SELECT MAX(numero) FROM testa")).toInt();
+        const QString expected = QString::fromUtf8(c.told)
+                                     .replace(QStringLiteral("%1"), shown)
+                                     .replace(QStringLiteral("%2"), QDir::toNativeSeparators(stands))
+                                     .replace(QStringLiteral("%3"), QString::number(order));
+        EXPECT_TRUE(told.contains(expected)) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral(".taken"))) << told.toStdString();
+        EXPECT_EQ(count(s.dati, QStringLiteral("testa")), 1);
+
+        // The next run reads the newer file, the one set apart still there; or, under its own name,
+        // the file is the one that run finds, and the clerk is asked again.
+        importAnsweringNo();
+        if (c.newerFile) {
+            EXPECT_EQ(count(s.dati, QStringLiteral("testa")), 2) << t.shown().join(u'|').toStdString();
+            EXPECT_EQ(s.dati
+                          .scalar(QStringLiteral("SELECT quantita FROM movimenti WHERE bnumer = ?"),
+                                  {s.numero_ordine})
+                          .toDouble(),
+                      5.0);
+            EXPECT_FALSE(t.esiste(pdtFile));
+        } else {
+            EXPECT_TRUE(t.shown().join(u'|').contains(QStringLiteral("è già stato acquisito")))
+                << t.shown().join(u'|').toStdString();
+        }
+        EXPECT_EQ(readBytes(stands), older);
+    }
 }
 
 // A file whose only reading, of a barcode the catalogue holds, is refused for its quantity is

@@ -127,7 +127,7 @@ TEST_F(TakenAgain, AFileWhoseReadingsWentIntoAnOrderIsTakenAgainOnlyWhenTheClerk
         const qint32 numero = value(QStringLiteral("SELECT numero FROM testa")).toInt();
         t.scriviFile(file, road.second);
 
-        // No: nothing written, the file where it was, nothing else asked.
+        // No: nothing written, the file where it was and the clerk told so, nothing else asked.
         answer(msg::Answer::No);
         take(road.window, road.append);
         const std::vector<Message> questionsAsked = questions();
@@ -141,7 +141,10 @@ TEST_F(TakenAgain, AFileWhoseReadingsWentIntoAnOrderIsTakenAgainOnlyWhenTheClerk
         EXPECT_TRUE(asked.text.endsWith(QStringLiteral(". Acquisirlo di nuovo?")))
             << asked.text.toStdString();
         EXPECT_EQ(asked.defaultButton, msg::Answer::No);
-        EXPECT_EQ(t.messages().shown().size(), 1u) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(
+            t.shown(),
+            (QStringList{asked.text, QStringLiteral("Il file %1 non è stato acquisito e resta al suo posto.")
+                                         .arg(t.local(file))}));
         EXPECT_EQ(count(db, QStringLiteral("testa")), 1);
         EXPECT_EQ(lines(), QLatin1String(road.first));
         EXPECT_TRUE(t.esiste(file));

@@ -258,14 +258,19 @@ void TakenInput::giveBack()
     QFile::rename(m_aside, m_original);
 }
 
-QString TakenInput::decline()
+TakenInput::Left TakenInput::leave()
 {
-    if (!m_open)
-        return {};
+    if (!m_open) // never taken: the file is where it was
+        return {Left::Where::InPlace, m_original};
     close();
-    if (QFile::rename(m_aside, m_original) || !QFileInfo::exists(m_original))
-        return {};
-    return setApart({m_aside, m_original, m_token});
+    // QFile::rename never replaces: a newer file under the name keeps this one from it.
+    if (QFile::rename(m_aside, m_original))
+        return {Left::Where::InPlace, m_original};
+    if (QFileInfo::exists(m_original)) {
+        if (const QString apart = setApart({m_aside, m_original, m_token}); !apart.isEmpty())
+            return {Left::Where::SetApart, apart};
+    }
+    return {Left::Where::Aside, m_aside};
 }
 
 void TakenInput::close()

@@ -77,10 +77,22 @@ public:
     // The run failed: the file goes back under its name, or waits aside for the next run when a
     // new file took that name meanwhile.
     void giveBack();
-    // The clerk declined the file: it goes back under its name or, when a newer file holds that name,
-    // is set apart under a name the clerk sees, so that the next run reads the newer one. Returns
-    // where it was set apart (empty when it went back).
-    QString decline();
+    // Where a file the run left to the clerk stands.
+    struct Left
+    {
+        enum class Where
+        {
+            InPlace,  // back under its name
+            SetApart, // a newer file holds its name: set apart under `path`, a name the clerk sees
+            Aside     // it could not be moved: it waits aside, and the next run takes it again
+        };
+        Where where = Where::InPlace;
+        QString path; // where it stands
+    };
+    // The run is done with the file but leaves it to the clerk (declined, or kept for lines to type
+    // again): it goes back under its name or, when a newer file holds that name, is set apart under
+    // a name the clerk sees, so that the clerk finds it and the next run reads the newer one.
+    Left leave();
 
 private:
     TakenInput(Database *db, Status status, QString original, QString aside, QString token,

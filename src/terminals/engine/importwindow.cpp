@@ -473,9 +473,13 @@ bool TerminalImportWindow::importa(bool append)
             setShown(m_command2, true);
         else
             m_command1->show();
-        // The clerk chose not to take the file again: nothing more to say.
-        if (outcome.status == ImportOutcome::Status::Declined)
+        // The clerk chose not to take the file again: he learns where it stands. Stopped by the
+        // window's own checks, it was told there.
+        if (outcome.status == ImportOutcome::Status::Declined) {
+            if (outcome.left)
+                messages.inform(outcome.leftMessage(readingLocal()), msg::Icon::Information);
             return false;
+        }
         if (outcome.status == ImportOutcome::Status::FileMissing) {
             messages.inform(
                 QString(m_profile.messages.fileMissing).replace(QStringLiteral("{file}"), readingLocal()),
@@ -513,10 +517,7 @@ bool TerminalImportWindow::importa(bool append)
         skipped = outcome.earlierRunMessage(readingLocal()) +
                   (skipped.isEmpty() ? QString() : QStringLiteral("\n\n") + skipped);
     if (outcome.fileKept)
-        skipped += QStringLiteral("\n\nIl file %1 resta al suo posto: le sue letture acquisite sono già "
-                                  "nell'ordine %2, va tolto prima della prossima acquisizione.")
-                       .arg(readingLocal())
-                       .arg(outcome.numero);
+        skipped += QStringLiteral("\n\n") + outcome.leftMessage(readingLocal());
     if (!skipped.isEmpty())
         messages.inform(skipped, msg::Icon::Exclamation);
     if (m_profile.ordersMessage && !appending) {

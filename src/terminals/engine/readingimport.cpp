@@ -21,6 +21,7 @@
 #include <limits>
 #include <optional>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 namespace terminals {
@@ -276,6 +277,46 @@ QString ImportOutcome::earlierRunMessage(const QString &shownPath) const
         .arg(shownPath);
 }
 
+QString ImportOutcome::leftMessage(const QString &shownPath) const
+{
+    if (!left)
+        return {};
+    using Where = TakenInput::Left::Where;
+    const QString apart = QDir::toNativeSeparators(left->path);
+    if (!fileKept) {
+        switch (left->where) {
+        case Where::InPlace:
+            return QStringLiteral("Il file %1 non è stato acquisito e resta al suo posto.").arg(shownPath);
+        case Where::SetApart:
+            return QStringLiteral("Il file %1 non è stato acquisito ed è stato messo da parte come %2: il "
+                                  "file nuovo con lo stesso nome resta per la prossima acquisizione.")
+                .arg(shownPath, apart);
+        case Where::Aside:
+            return QStringLiteral("Il file %1 non è stato acquisito e non si può rimettere al suo posto: la "
+                                  "prossima acquisizione lo riprende.")
+                .arg(shownPath);
+        }
+    }
+    switch (left->where) {
+    case Where::InPlace:
+        break;
+    case Where::SetApart:
+        return QStringLiteral("Il file letto è stato messo da parte come %1, perché il file nuovo con lo "
+                              "stesso nome è al suo posto: le sue letture acquisite sono già nell'ordine %2.")
+            .arg(apart)
+            .arg(numero);
+    case Where::Aside:
+        return QStringLiteral("Il file %1 non si può rimettere al suo posto: le sue letture acquisite sono "
+                              "già nell'ordine %2, la prossima acquisizione lo riprende.")
+            .arg(shownPath)
+            .arg(numero);
+    }
+    return QStringLiteral("Il file %1 resta al suo posto: le sue letture acquisite sono già "
+                          "nell'ordine %2, va tolto prima della prossima acquisizione.")
+        .arg(shownPath)
+        .arg(numero);
+}
+
 namespace {
 
 ImportOutcome runImport(Database &db, const ImportJob &job, bool &earlier)
@@ -339,12 +380,16 @@ ImportOutcome runImport(Database &db, const ImportJob &job, bool &earlier)
     const std::vector<quint64> takenKeys = readingKeys(taken);
     try {
         const QString question = takenAgainQuestion(db, job.shownPath, takenKeys);
-        if ((!question.isEmpty() && !(job.again && job.again(question))) || (job.proceed && !job.proceed())) {
-            // Declined, it must not come first again before a newer file of its name.
-            if (input)
-                input->decline();
+        const bool declined = !question.isEmpty() && !(job.again && job.again(question));
+        if (declined || (job.proceed && !job.proceed())) {
             out = ImportOutcome{};
             out.status = ImportOutcome::Status::Declined;
+            // Declined, it must not come first again before a newer file of its name. Stopped by
+            // the window's checks, it was not declined: it comes first again at the next try.
+            if (declined)
+                out.left = input ? input->leave() : TakenInput::Left{TakenInput::Left::Where::InPlace, {}};
+            else if (input)
+                input->giveBack();
             return out;
         }
     } catch (const std::exception &e) {
@@ -483,7 +528,8 @@ ImportOutcome runImport(Database &db, const ImportJob &job, bool &earlier)
     if (job.stage)
         job.stage(ImportStage::Committed);
     if (input && keepFile) {
-        input->giveBack();
+        // Where the clerk finds it to type its lines again: never hidden aside, never over a newer file.
+        out.left = input->leave();
         out.fileKept = true;
     } else if (input) {
         out.fileDeleted = input->finish();

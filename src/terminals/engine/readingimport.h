@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/db/takeninput.h"
 #include "readings/readings.h"
 #include "readings/tracciato.h"
 
@@ -218,9 +219,12 @@ struct ImportOutcome
     // The file read is one a stopped run left aside, read before a newer file of its name, which
     // waits for the next run.
     bool fromEarlierRun = false;
-    // The file was put back in its place after the commit, for lines to type again or an
-    // unended last reading.
+    // The file was left to the clerk after the commit, for lines to type again or an unended last
+    // reading.
     bool fileKept = false;
+    // Where the run left the file to the clerk: declined at the question whether to take it again,
+    // or kept. Unset when the run did not leave it so.
+    std::optional<TakenInput::Left> left;
     // Failed: the file line and the reason; nothing was written and the file is kept. A run that
     // found no reading in the catalogue still lists them in notFound.
     int failedLine = 0;
@@ -236,6 +240,9 @@ struct ImportOutcome
     QString notFoundMessage() const;
     // The message naming the file read when a stopped run left it aside; empty otherwise.
     QString earlierRunMessage(const QString &shownPath) const;
+    // The message saying where the file the run left to the clerk stands, by the name the system
+    // shows; empty when the run did not leave it so.
+    QString leftMessage(const QString &shownPath) const;
 };
 
 // The readings of a source's rows, before any is looked up, and the rows that give none listed in

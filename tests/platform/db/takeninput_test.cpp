@@ -125,15 +125,19 @@ TEST_F(TakenInputTest, FailedRunPutsTheFileBack)
     EXPECT_EQ(read(last.path()), "dopo");
 }
 
-// A file the clerk declines goes back under its name; one left aside that a newer file of its name
-// followed is set apart under a name the clerk sees, and the next run reads the newer one.
-TEST_F(TakenInputTest, ADeclinedFileNeverComesBeforeTheNewerOne)
+// A file left to the clerk (declined, or kept for lines to type again) goes back under its name; one
+// left aside that a newer file of its name followed is set apart under a name the clerk sees, never
+// over the newer one, and the next run reads the newer one.
+TEST_F(TakenInputTest, AFileLeftToTheClerkNeverComesBeforeTheNewerOne)
 {
+    using Where = TakenInput::Left::Where;
     write(input(), "letture");
     {
         TakenInput in = TakenInput::take(db, input(), Kind::Adds);
         ASSERT_TRUE(in.taken());
-        EXPECT_TRUE(in.decline().isEmpty());
+        const TakenInput::Left left = in.leave();
+        EXPECT_EQ(left.where, Where::InPlace);
+        EXPECT_EQ(left.path, input());
     }
     EXPECT_EQ(entries(), QStringList{QStringLiteral("dati.txt")});
 
@@ -144,10 +148,12 @@ TEST_F(TakenInputTest, ADeclinedFileNeverComesBeforeTheNewerOne)
     TakenInput older = TakenInput::take(db, input(), Kind::Adds);
     ASSERT_TRUE(older.taken());
     ASSERT_TRUE(older.fromEarlierRun());
-    const QString apart = older.decline();
-    ASSERT_FALSE(apart.isEmpty());
-    EXPECT_TRUE(QFileInfo(apart).fileName().startsWith(QStringLiteral("dati.txt.vecchio-")));
-    EXPECT_EQ(read(apart), "letture");
+    const TakenInput::Left apart = older.leave();
+    ASSERT_EQ(apart.where, Where::SetApart);
+    EXPECT_TRUE(QFileInfo(apart.path).fileName().startsWith(QStringLiteral("dati.txt.vecchio-")));
+    EXPECT_EQ(read(apart.path), "letture");
+    EXPECT_EQ(read(input()), "dopo");
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("dati.txt"), QFileInfo(apart.path).fileName()}));
     TakenInput next = TakenInput::take(db, input(), Kind::Adds);
     ASSERT_TRUE(next.taken());
     EXPECT_FALSE(next.fromEarlierRun());

@@ -249,11 +249,18 @@ TEST_F(FixedRecord, Shop604352KeepsTheFile)
     for (const msg::Answer answer : {msg::Answer::No, msg::Answer::Yes}) {
         w = open("trxmetex");
         ASSERT_NE(w, nullptr);
+        t.messages().clear();
         t.messages().script(answer);
         append(w);
-        EXPECT_TRUE(t.shown().last().contains(
+        ASSERT_FALSE(t.shown().isEmpty());
+        EXPECT_TRUE(t.shown().first().contains(
             QStringLiteral("è già stato acquisito: la sua lettura è nell'ordine 1 del")))
             << t.shown().join(u'|').toStdString();
+        if (answer == msg::Answer::No) {
+            EXPECT_EQ(
+                t.shown().last(),
+                QStringLiteral("Il file %1 non è stato acquisito e resta al suo posto.").arg(t.local(ovu)));
+        }
         EXPECT_EQ(lines(), QStringList{answer == msg::Answer::Yes
                                            ? QStringLiteral("1 1001 4 24 8.4 [8001234567897]")
                                            : QStringLiteral("1 1001 2 12 4.2 [8001234567897]")});
