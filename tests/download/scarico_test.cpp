@@ -462,6 +462,74 @@ TEST_F(ScaricoDocumentiTest, WorkbookRoadWritesOneSheetPerDocumentThroughLibreOf
     EXPECT_DOUBLE_EQ(foglio->cell(2, 11).number, 6);
 }
 
+// The workbook road of a document joined from both encodings: the line holding both at once is
+// named with its document, as on the text road, and every line reaches its row with its letters
+// and its fields in their columns (read back by LibreOffice as text).
+TEST_F(ScaricoDocumentiTest, ALineOfBothEncodingsIsNamedWithItsDocumentOnTheWorkbookRoadOfLibreOffice)
+{
+    Session &s = t.session();
+    s.tipo_file_fatture = QStringLiteral("E");
+    const auto riga = [](const char *ean, const QString &descrizione, const char *quantita,
+                         const char *codice) {
+        return lineaDocumento(QString::fromLatin1(ean), descrizione, QString::fromLatin1(quantita),
+                              QStringLiteral("00000012345"), QStringLiteral("22"),
+                              QString::fromLatin1(codice));
+    };
+    // Line 1 in UTF-8, line 2 in the code page, line 3 of both (its first "è" in UTF-8).
+    QByteArray terza = textfile::toCp1252(
+        riga("8000000000034", QStringLiteral("UVA \x01 \u00E8"), "000000300", "000000043"));
+    terza.replace('\x01', "\xC3\xA8");
+    const QByteArray unito =
+        riga("8000000000010", QStringLiteral("CAFF\u00C8"), "000001250", "000000041").toUtf8() + "\r\n" +
+        textfile::toCp1252(riga("8000000000027", QStringLiteral("PERE \u00C0"), "000000200", "000000042")) +
+        "\r\n" + terza + "\r\n";
+    remoto(QStringLiteral("BOLLAELETTRONICA/0000001ABCD000123.txt"), unito);
+    remoto(
+        QStringLiteral("BOLLAELETTRONICA/0000002ABCD000123.txt"),
+        textfile::toCp1252(riga("8000000000041", QStringLiteral("PURO \u00E0"), "000000100", "000000044")) +
+            "\r\n");
+    auto office = std::make_shared<Office>();
+    EXPECT_EQ(scarico_fatture(s, stato(), office).errore, QString());
+    EXPECT_EQ(locali(), QStringList({"0000001ABCD000123.xls", "0000002ABCD000123.xls"}));
+    const QString told = t.shown().join(u'|');
+    EXPECT_TRUE(told.contains(
+        QStringLiteral("Il documento ") +
+        QDir::toNativeSeparators(t.local(QStringLiteral("C:\\fatture\\0000001ABCD000123.txt"))) +
+        QStringLiteral(" ha le due codifiche, UTF-8 e Windows-1252, nella stessa riga (riga 3)")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("0000002ABCD000123"))) << told.toStdString();
+
+    QTemporaryDir testo;
+    QString error;
+    ASSERT_TRUE(office->convert({t.local(QStringLiteral("C:\\fatture\\0000001ABCD000123.xls")),
+                                 t.local(QStringLiteral("C:\\fatture\\0000002ABCD000123.xls"))},
+                                QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76"), testo.path(),
+                                &error))
+        << error.toStdString();
+    const auto righe = [&](const char *nome) {
+        QFile f(testo.filePath(QString::fromLatin1(nome)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
+    const QStringList primo = righe("0000001ABCD000123.csv");
+    ASSERT_EQ(primo.size(), 4) << primo.join(u'\n').toStdString();
+    const QString atteso[] = {
+        QStringLiteral("8000000000010;41;CAFF\u00C8;12.5;12.5;1.2345;PZ;0;22;0;15.43125"),
+        QStringLiteral("8000000000027;42;PERE \u00C0;2;2;1.2345;PZ;0;22;0;2.469"),
+        QStringLiteral("8000000000034;43;UVA \u00E8 \u00E8;3;3;1.2345;PZ;0;22;0;3.7035"),
+    };
+    for (int i = 0; i < 3; ++i) {
+        QStringList celle = primo.at(i + 1).trimmed().split(u';');
+        if (celle.size() > 2)
+            celle[2] = celle[2].trimmed(); // the description keeps its 25 columns
+        EXPECT_EQ(celle.join(u';'), atteso[i]);
+    }
+    const QStringList secondo = righe("0000002ABCD000123.csv");
+    ASSERT_EQ(secondo.size(), 2) << secondo.join(u'\n').toStdString();
+    EXPECT_TRUE(secondo.at(1).startsWith(QStringLiteral("8000000000041;44;PURO \u00E0 ")))
+        << secondo.at(1).toStdString();
+}
+
 // A file whose name starts with ":" (a resource path to Qt) is staged and put in the folder like
 // any other, never looked for or written in the working directory.
 TEST(ArchivioEstratto, ColonNamesArePutInTheFolder)

@@ -1,6 +1,7 @@
 #include "platform/workbook/office.h"
 
 #include "platform/archive/zippackage.h"
+#include "platform/files/fileops.h"
 #include "platform/files/readfile.h"
 #include "platform/process/waitprocess.h"
 
@@ -28,6 +29,25 @@ QByteArray contentOf(const QString &path, bool *read)
     QFile file;
     *read = files::openToRead(file, path);
     return *read ? file.readAll() : QByteArray();
+}
+
+// A new profile that LibreOffice takes as set up. LibreOffice records the version that last ran
+// on a profile only when it shows a document, never in a headless conversion: every start would
+// be taken for the first after an upgrade and run the graphics self-test, most of a start's time
+// (5 of 6 seconds). The profile is this program's own and never shown, so it is marked as last
+// run by a version no LibreOffice reaches: no start of any version is an upgrade.
+bool makeProfile(const QString &folder)
+{
+    static const QByteArray settings =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+        "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+        "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+        "oor:op=\"fuse\"><value>999.9</value></prop></item>\n"
+        "</oor:items>\n";
+    return QDir(folder).mkpath(QStringLiteral("user")) &&
+           files::writeWhole(folder + QStringLiteral("/user/registrymodifications.xcu"), settings);
 }
 
 } // namespace
@@ -82,9 +102,12 @@ bool Office::run(const QStringList &files, const QString &format, const QString 
                            "salvare.");
         return false;
     }
-    if (!m_profile)
-        m_profile = workFolder();
-    if (!m_profile->isValid()) {
+    if (!m_profile) {
+        auto profile = workFolder();
+        if (profile->isValid() && makeProfile(profile->path()))
+            m_profile = std::move(profile);
+    }
+    if (!m_profile) {
         *error = QStringLiteral("Impossibile creare la cartella di lavoro di LibreOffice.");
         return false;
     }

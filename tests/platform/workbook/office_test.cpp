@@ -76,10 +76,14 @@ qint64 pidIn(const QString &path)
 // an .xls template becomes a new workbook, is filled and saved as .xls; that file and an .xlsx
 // written by the package layer are read back by LibreOffice (as CSV) in one start. Workbooks
 // read ahead in one start open afterwards without LibreOffice, each as what it holds (two of
-// the same name in different folders too), and one cut short is refused by its name.
+// the same name in different folders too), and one cut short is refused by its name. Every start
+// of one converter goes to one profile of its own, which LibreOffice never takes for a new
+// version's first start: no graphics self-test, seconds of every start.
 TEST(Office, XlsRoundTripAndWrittenFilesOpenInLibreOffice)
 {
     QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tmp")));
+    const EnvSetting temp("TMPDIR", dir.filePath(QStringLiteral("tmp"))); // where the converter works
     QString error;
     const QString fixture = dir.filePath(QStringLiteral("origine.xlsx"));
     ASSERT_TRUE(xlsxFixture(fixtureRows).write(fixture, &error)) << error.toStdString();
@@ -154,6 +158,15 @@ TEST(Office, XlsRoundTripAndWrittenFilesOpenInLibreOffice)
     ASSERT_TRUE(reread) << error.toStdString();
     EXPECT_EQ(reread->sheet(0)->cell(4, 2).number, 24);
     EXPECT_EQ(reread->sheet(QStringLiteral("Altro"))->cell(1, 1).text, QStringLiteral("resta così"));
+
+    QStringList profiles;
+    for (const QString &folder :
+         QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("tmp/") + folder + QStringLiteral("/user"))))
+            profiles << dir.filePath(QStringLiteral("tmp/") + folder + QStringLiteral("/user"));
+    ASSERT_EQ(profiles.size(), 1) << profiles.join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(profiles[0] + QStringLiteral("/config"))); // LibreOffice made it its own
+    EXPECT_FALSE(QFileInfo::exists(profiles[0] + QStringLiteral("/GraphicsRenderTests.log")));
 }
 
 // Without LibreOffice, or when it does not finish in time, an .xls operation fails with a
