@@ -7,7 +7,6 @@
 #include "download/importlistino.h"
 #include "invoices/importfattura.h"
 #include "platform/db/database.h"
-#include "platform/files/codepage.h"
 #include "platform/files/textfile.h"
 #include "promotions/importofferte.h"
 
@@ -115,11 +114,9 @@ void documenti(const QByteArray &bytes, unsigned variant)
     const QString scritto = unione ? QStringLiteral("fatture.txt") : QStringLiteral("0000001.txt");
     FUZZ_CHECK(out.scritti == QStringList{folder + u'/' + scritto});
     FUZZ_CHECK(fuzz::tree(folder) == QStringList{scritto});
-    // Every line at the document's width. A document joined from both encodings is decided line by
-    // line and named to the clerk; its widths are not held here.
-    if (textfile::encodingOf(bytes) != textfile::Encoding::Mixed)
-        for (const QString &riga : textfile::readLines(folder + u'/' + scritto))
-            FUZZ_CHECK(riga.size() == download::larghezzaDocumento + (unione ? 10 : 0));
+    // Every line at the document's width, whatever encodings the document was joined from.
+    for (const QString &riga : textfile::readLines(folder + u'/' + scritto))
+        FUZZ_CHECK(riga.size() == download::larghezzaDocumento + (unione ? 10 : 0));
 }
 
 struct Import

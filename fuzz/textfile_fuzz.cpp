@@ -6,6 +6,8 @@
 #include "platform/files/textfile.h"
 #include "readings/readingtext.h"
 
+#include <algorithm>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2 || size > 64 * 1024)
@@ -28,6 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n'));
         characters += line.size();
     }
+    // Whatever it was read in, the text written for the one rule reads back in the code page, each
+    // line a character a byte.
+    QByteArray written;
+    for (const QString &line : lines)
+        written += textfile::toCp1252AsRead(line) + "\r\n";
+    const QString writtenPath = fuzz::scratch() + QStringLiteral("/scritto.txt");
+    fuzz::writeFile(writtenPath, written);
+    const QStringList readBack = textfile::readLines(writtenPath);
+    FUZZ_CHECK(readBack.size() == lines.size());
+    for (qsizetype i = 0; i < std::min(readBack.size(), lines.size()); ++i)
+        FUZZ_CHECK(textfile::toCp1252(readBack.at(i)) == textfile::toCp1252AsRead(lines.at(i)));
     // A file the one rule reads in the code page: without a leading byte-order mark or trailing
     // padding, every byte but a line end is a character.
     const bool codePage = textfile::encodingOf(bytes) == textfile::Encoding::Cp1252;

@@ -1,5 +1,6 @@
 #include "download/documenti.h"
 
+#include "platform/files/codepage.h"
 #include "platform/files/fileops.h"
 #include "platform/files/rootmap.h"
 #include "platform/files/textfile.h"
@@ -24,13 +25,14 @@ QString numeroDocumento(const QString &fileName)
 }
 
 // Writes the lines into a file that replaces the target only once it is whole on the disk;
-// false with the file and the cause.
+// false with the file and the cause. Written in the code page as every reader reads it back: a
+// line decoded from UTF-8 may hold letters whose bytes would read as UTF-8 again ("Ã¨").
 bool scriviRighe(const QString &path, const QStringList &righe, QString *error)
 {
     files::WholeFile file;
     bool ok = file.open(path);
     for (qsizetype i = 0; ok && i < righe.size(); ++i)
-        ok = file.write(textfile::toCp1252(righe.at(i)) + "\r\n");
+        ok = file.write(textfile::toCp1252AsRead(righe.at(i)) + "\r\n");
     if (ok && file.commit())
         return true;
     *error = file.failure();
@@ -52,6 +54,21 @@ qint64 codiceNumerico(const QString &campo)
     return valore;
 }
 
+// A character outside the basic plane as the code page writes it: one '?', so that every column
+// of a document line is one character of the copy and of the sheet (a UTF-8 document may hold one).
+QString unCarattereUnaColonna(const QString &riga)
+{
+    QString out;
+    out.reserve(riga.size());
+    for (qsizetype i = 0; i < riga.size(); ++i) {
+        const QChar c = riga.at(i);
+        if (c.isHighSurrogate() && i + 1 < riga.size() && riga.at(i + 1).isLowSurrogate())
+            ++i;
+        out += c.isSurrogate() ? QChar(u'?') : c;
+    }
+    return out;
+}
+
 // The lines of a document; a line holding both encodings at once is named in the outcome.
 QStringList righeDocumento(const QString &sorgente, DocumentiOutcome &out, bool &ok)
 {
@@ -60,7 +77,7 @@ QStringList righeDocumento(const QString &sorgente, DocumentiOutcome &out, bool 
     QStringList righe;
     QString riga;
     while (ok && in.readLine(riga))
-        righe << riga;
+        righe << unCarattereUnaColonna(riga);
     if (const std::vector<int> &both = in.bothEncodings(); !both.empty()) {
         QStringList numeri;
         for (const int n : both)

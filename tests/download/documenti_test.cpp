@@ -1,5 +1,6 @@
 #include "download/documenti.h"
 #include "platform/files/textfile.h"
+#include "support/filebytes.h"
 #include "support/fulldisk.h"
 
 #include <gtest/gtest.h>
@@ -130,4 +131,79 @@ TEST_F(DocumentiTest, AFullDiskKeepsTheDocument)
                 out.error.contains(QStringLiteral("disco pieno")))
         << out.error.toStdString();
     EXPECT_EQ(nomi(), QStringList{"0000007ABCD012345.txt"});
+}
+
+// A document decoded from UTF-8, whole or joined with code-page lines, is written with every line
+// at the document's width, and the copy reads back in the code page as it was written: a character
+// outside the basic plane is one '?' (one column, not two), a letter whose byte would read as UTF-8
+// again with the next ("Ã¨", "ï»¿" in front, which would be taken for a mark) is a '?'. NUL bytes
+// and the marks of UTF-32 and UTF-16 inside a line stay as they are. The same bytes in a document
+// that is not joined read as they did.
+TEST_F(DocumentiTest, EveryLineIsWrittenAtTheDocumentsWidthWhateverItsEncoding)
+{
+    using textfile::Encoding;
+    const QString nul(1, QChar(0));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        Encoding encoding;
+        QStringList lines;
+    } cases[] = {
+        {"joined from both, a character outside the basic plane",
+         "CAFF\xC3\x88 \xF1\xB7\xB7\xB7 MACINATO\r\nPERE \xE0\r\n",
+         Encoding::Mixed,
+         {QStringLiteral("CAFFÈ ? MACINATO"), QStringLiteral("PERE à")}},
+        {"joined from both, NUL bytes and a UTF-32 mark inside",
+         QByteArray("CAFF\xC3\x88\r\n\0\0\0\xFE\xFF PERE \xE0\r\n", 20),
+         Encoding::Mixed,
+         {QStringLiteral("CAFFÈ"), nul + nul + nul + QStringLiteral("þÿ PERE à")}},
+        {"joined from both, a line of both after NUL bytes",
+         QByteArray("\0\0\0\xFE\xFF \xC3\xA8 \xE0\r\n", 12),
+         Encoding::Mixed,
+         {nul + nul + nul + QStringLiteral("þÿ è à")}},
+        {"not joined: UTF-8, a character outside the basic plane",
+         "CAFF\xC3\x88 \xF1\xB7\xB7\xB7 MACINATO\r\n",
+         Encoding::Utf8,
+         {QStringLiteral("CAFFÈ ? MACINATO")}},
+        {"not joined: the code page, the same bytes cut apart",
+         "PERE \xE0 \xF1\xB7\xB7 \xB7\r\n",
+         Encoding::Cp1252,
+         {QStringLiteral("PERE à ñ·· ·")}},
+        {"not joined: the code page, NUL bytes and a UTF-32 mark inside",
+         QByteArray("PERE \xE0\r\n\0\0\0\xFE\xFF\r\n", 14),
+         Encoding::Cp1252,
+         {QStringLiteral("PERE à"), nul + nul + nul + QStringLiteral("þÿ")}},
+        {"UTF-8 letters whose code-page bytes look like UTF-8",
+         "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\x83\xC2\xA8 CAFF\xC3\x88\r\n",
+         Encoding::Utf8,
+         {QStringLiteral("?»¿?¨ CAFFÈ")}},
+        {"a line of both, such a letter beside a code-page byte",
+         "\xC3\x83\xA8 CAFF\xC3\x88\r\n",
+         Encoding::Mixed,
+         {QStringLiteral("?¨ CAFFÈ")}},
+    };
+    const QString documento = path(QStringLiteral("0000007ABCD012345.txt"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(textfile::encodingOf(c.bytes), c.encoding);
+        for (const bool unione : {false, true}) {
+            SCOPED_TRACE(unione ? "joined file" : "copy");
+            writeBytes(documento, c.bytes);
+            const DocumentiOutcome out =
+                unione ? unisciDocumenti(dir.path()) : copieDocumenti(dir.path(), codice6(12345));
+            ASSERT_TRUE(out.done) << qPrintable(out.error);
+            const QString scritto = unione ? QStringLiteral("fatture.txt") : QStringLiteral("0000007.txt");
+            QStringList attese;
+            for (const QString &riga : c.lines)
+                attese << riga.leftJustified(larghezzaDocumento) +
+                              (unione ? QStringLiteral("000000712345") : QString());
+            EXPECT_EQ(leggi(scritto), attese);
+            const QByteArray bytes = readBytes(path(scritto));
+            EXPECT_EQ(bytes.size(), attese.size() * (attese.value(0).size() + 2));
+            const Encoding letto = textfile::encodingOf(bytes);
+            EXPECT_TRUE(letto != Encoding::Utf8 && letto != Encoding::Mixed) << int(letto);
+            ASSERT_TRUE(QFile::remove(path(scritto)));
+        }
+    }
 }

@@ -217,6 +217,21 @@ QString decodePiece(QByteArrayView bytes, const Piece &piece)
     return {};
 }
 
+QByteArray toCp1252AsRead(const QString &text)
+{
+    QByteArray bytes = toCp1252(text);
+    for (qsizetype i = 0; i < bytes.size();) {
+        const Sequence q = sequenceAt(bytes, i);
+        if (q.kind == Sequence::Kind::Valid && !foreignToShopText(q.code)) {
+            // The bytes after it are continuations, no sequence of their own.
+            bytes[i++] = '?';
+            continue;
+        }
+        i += q.length;
+    }
+    return bytes;
+}
+
 MixedLines mixedLines(const QByteArray &file)
 {
     MixedLines out;

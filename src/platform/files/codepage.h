@@ -49,6 +49,12 @@ Piece pieceOf(QByteArrayView bytes, Encoding encoding, bool marked, bool last);
 // UTF-8, its other bytes in the code page).
 QString decodePiece(QByteArrayView bytes, const Piece &piece);
 
+// The text in the code page, written so that the one rule reads it back as it stands: a letter
+// whose byte begins, with the bytes after it, a UTF-8 character a shop's file may hold ("Ã¨" read
+// as "è", "ï»¿" as the mark) is written as '?'. Only text decoded from UTF-8 holds such letters (a
+// file the rule reads in the code page has none), so a written line keeps every column.
+QByteArray toCp1252AsRead(const QString &text);
+
 // The lines (from 1, as CR LF, CR or LF end them) that a Mixed file holds in UTF-8, of both
 // encodings among them: what a reader that takes only the code page names.
 struct MixedLines

@@ -121,3 +121,32 @@ TEST(CodePage, EveryReaderDecidesTheEncodingByTheOneRule)
             EXPECT_EQ(settings.value(QStringLiteral("v%1").arg(i + 1)).toString(), c.lines[i]) << i;
     }
 }
+
+// Text written in the code page for the program's own readers reads back as it stands: a letter
+// whose byte begins a UTF-8 character with the next ones is a '?', "È€" (a character no shop
+// writes) and every other letter of the code page stay.
+TEST(CodePage, TextWrittenForTheRuleReadsBackInTheCodePage)
+{
+    const struct
+    {
+        QString text;
+        QString read;
+    } cases[] = {
+        {QStringLiteral("CAFFÈ€ SPECIALE àèìòù"), QStringLiteral("CAFFÈ€ SPECIALE àèìòù")},
+        {QStringLiteral("PERCHÃ¨ Ä€"), QStringLiteral("PERCH?¨ ?€")},
+        {QStringLiteral("ï»¿PANE"), QStringLiteral("?»¿PANE")},
+        {QStringLiteral("à¸€ ò°°° ÿþ"), QStringLiteral("?¸€ ?°°° ÿþ")},
+        {QStringLiteral("Ã"), QStringLiteral("Ã")},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("scritto.txt"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QByteArray bytes = textfile::toCp1252AsRead(c.text) + "\r\n";
+        EXPECT_EQ(bytes, textfile::toCp1252(c.read) + "\r\n");
+        EXPECT_EQ(textfile::encodingOf(bytes), textfile::Encoding::Cp1252);
+        writeBytes(path, bytes);
+        EXPECT_EQ(textfile::readLines(path), QStringList{c.read});
+    }
+}
