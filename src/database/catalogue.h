@@ -53,6 +53,10 @@ public:
     std::optional<QString> barcodeDellArticolo(qint32 codare);
     // The article by its code ("primary"), when it exists.
     std::optional<Articolo> articolo(qint32 codart);
+    // The same with only what a new order line takes read: its code, description, unit, pack, price
+    // and VAT rate. Right after articoloDelBarcode gave the article, in a transaction with nothing
+    // written since, what that look-up read along.
+    std::optional<Articolo> perRiga(qint32 codart);
     // The same with only its code, pack and price read: what a reading added to a line needs.
     std::optional<Articolo> imballoEPrezzo(qint32 codart);
     // The database of the catalogue, for look-ups of a family's own.
@@ -65,8 +69,17 @@ private:
     Statement *m_articoloDelBarcode = nullptr;
     Statement *m_barcodeDellArticolo = nullptr;
     Statement *m_articolo = nullptr;
+    Statement *m_perRiga = nullptr;
     Statement *m_imballoEPrezzo = nullptr;
     Statement *m_haArticolo = nullptr;
+    // What the last barcode's look-up read of the article it gave, and the connection's count of
+    // rows written then.
+    struct Letto
+    {
+        Articolo articolo;
+        qint64 scritture = 0;
+    };
+    std::optional<Letto> m_letto;
 };
 
 // The catalogue kept with the connection, for the look-ups a window makes at every key.

@@ -399,7 +399,7 @@ ImportOutcome runImport(Database &db, const ImportJob &job, bool &earlier)
                 out.notFound.push_back(entryOf(NotFound::Kind::Barcode, r));
                 continue;
             }
-            const auto article = catalogue.articolo(m.article);
+            const auto article = catalogue.perRiga(m.article);
             if (!article) {
                 out.notFound.push_back(entryOf(NotFound::Kind::Article, r));
                 // The barcode the code led to tells the article better than the code as read.
