@@ -2,7 +2,6 @@
 
 #include "platform/db/database.h"
 
-#include <sqlite3.h>
 #include <utility>
 
 namespace catalogo {
@@ -96,7 +95,7 @@ std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare)
         Articolo a;
         a.codart = qint32(s.integer(1));
         perRigaDa(s, 2, a);
-        m_letto = Letto{std::move(a), sqlite3_total_changes64(m_db.handle())};
+        m_letto = Letto{std::move(a), m_db.changeStamp()};
         return qint32(s.integer(0));
     }
     return primo;
@@ -104,10 +103,20 @@ std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare)
 
 bool Catalogo::haArticolo(qint32 codart)
 {
-    Statement &s = prepared(m_haArticolo, "SELECT 1 FROM articolo WHERE codart = ?");
-    Scope scope{s};
-    s.bind(0, codart);
-    return s.step();
+    // Read with what a line takes of it, kept for the line's read that may follow (perRiga).
+    std::optional<Articolo> a = leggiPerRiga(codart);
+    const bool ha = a.has_value();
+    if (a)
+        m_letto = Letto{std::move(*a), m_db.changeStamp()};
+    return ha;
+}
+
+std::optional<Articolo> Catalogo::leggiPerRiga(qint32 codart)
+{
+    m_letto.reset();
+    Statement &s = prepared(m_perRiga, "SELECT codart, desart, umart, imbart, przart, ivart FROM articolo "
+                                       "WHERE codart = ? LIMIT 1");
+    return perCodice(s, codart, [&s](Articolo &a) { perRigaDa(s, 1, a); });
 }
 
 std::optional<QString> Catalogo::barcodeDellArticolo(qint32 codare)
@@ -123,15 +132,12 @@ std::optional<QString> Catalogo::barcodeDellArticolo(qint32 codare)
 
 std::optional<Articolo> Catalogo::perRiga(qint32 codart)
 {
-    // The article the barcode's look-up just read, while nothing can have changed it: nothing
-    // written since on this connection, and inside a transaction, which no other one writes under.
+    // The article the barcode's look-up or haArticolo just read, while nothing can have changed it:
+    // nothing written since, through this connection or another, nor undone.
     if (std::optional<Letto> letto = std::exchange(m_letto, std::nullopt);
-        letto && letto->articolo.codart == codart &&
-        letto->scritture == sqlite3_total_changes64(m_db.handle()) && !sqlite3_get_autocommit(m_db.handle()))
+        letto && letto->articolo.codart == codart && letto->quando == m_db.changeStamp())
         return std::move(letto->articolo);
-    Statement &s = prepared(m_perRiga, "SELECT codart, desart, umart, imbart, przart, ivart FROM articolo "
-                                       "WHERE codart = ? LIMIT 1");
-    return perCodice(s, codart, [&s](Articolo &a) { perRigaDa(s, 1, a); });
+    return leggiPerRiga(codart);
 }
 
 std::optional<Articolo> Catalogo::imballoEPrezzo(qint32 codart)

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/db/database.h"
 #include "platform/db/statement.h"
 
 #include <memory>
 #include <optional>
 #include <QString>
-
-class Database;
 
 // Look-ups in the catalogue (articolo, codean) that quick entry, the order editor and the imports
 // make: one class, its statements prepared on first use and reused for every look-up after.
@@ -54,8 +53,8 @@ public:
     // The article by its code ("primary"), when it exists.
     std::optional<Articolo> articolo(qint32 codart);
     // The same with only what a new order line takes read: its code, description, unit, pack, price
-    // and VAT rate. Right after articoloDelBarcode gave the article, in a transaction with nothing
-    // written since, what that look-up read along.
+    // and VAT rate. Right after articoloDelBarcode gave the article or haArticolo found it, with
+    // nothing written or undone since, what that look-up read along.
     std::optional<Articolo> perRiga(qint32 codart);
     // The same with only its code, pack and price read: what a reading added to a line needs.
     std::optional<Articolo> imballoEPrezzo(qint32 codart);
@@ -64,6 +63,7 @@ public:
 
 private:
     Statement &prepared(Statement *&slot, const char *sql);
+    std::optional<Articolo> leggiPerRiga(qint32 codart);
 
     Database &m_db;
     Statement *m_articoloDelBarcode = nullptr;
@@ -71,13 +71,11 @@ private:
     Statement *m_articolo = nullptr;
     Statement *m_perRiga = nullptr;
     Statement *m_imballoEPrezzo = nullptr;
-    Statement *m_haArticolo = nullptr;
-    // What the last barcode's look-up read of the article it gave, and the connection's count of
-    // rows written then.
+    // What the last look-up read of the article it found, and the database's stamp then.
     struct Letto
     {
         Articolo articolo;
-        qint64 scritture = 0;
+        Database::ChangeStamp quando;
     };
     std::optional<Letto> m_letto;
 };

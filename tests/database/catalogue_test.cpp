@@ -97,10 +97,15 @@ TEST_F(CatalogueTest, ALineTakesTheArticleAsItStandsAfterTheBarcodeLookUp)
         EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.75 4"));
         EXPECT_EQ(line(c.perRiga(10)), line(c.articolo(10)));
         EXPECT_FALSE(c.perRiga(10)->tipart); // a line takes no more than it needs
+        ASSERT_TRUE(c.haArticolo(10));
+        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.75 4"));
+        ASSERT_TRUE(c.haArticolo(10));
+        db.exec(QStringLiteral("UPDATE articolo SET umart = 'PZ' WHERE codart = 10"));
+        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA PZ 12 0.75 4"));
         // A write between the look-up and the line's read: the article as written.
         ASSERT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890")), 10);
         db.exec(QStringLiteral("UPDATE articolo SET przart = 0.8 WHERE codart = 10"));
-        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.8 4"));
+        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA PZ 12 0.8 4"));
         ASSERT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890")), 10);
         db.exec(QStringLiteral("DELETE FROM articolo WHERE codart = 10"));
         EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("none"));
@@ -108,11 +113,18 @@ TEST_F(CatalogueTest, ALineTakesTheArticleAsItStandsAfterTheBarcodeLookUp)
     }
     db.exec(QStringLiteral("INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart) "
                            "VALUES (10, 'PASTA', 'CT', 12, 0.75, 4)"));
-    // Outside a transaction another connection may write between the two: read again.
+    // Another connection's write between the two: read again.
     Database other;
     ASSERT_TRUE(other.open(dir.filePath(QStringLiteral("dati.db"))));
     ASSERT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890")), 10);
     other.exec(QStringLiteral("UPDATE articolo SET przart = 0.9 WHERE codart = 10"));
+    EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.9 4"));
+    // Read inside a transaction then undone: the article as it stands again.
+    {
+        Transaction undone(db);
+        db.exec(QStringLiteral("UPDATE articolo SET przart = 0.5 WHERE codart = 10"));
+        ASSERT_TRUE(c.haArticolo(10));
+    }
     EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.9 4"));
 }
 
