@@ -191,12 +191,6 @@ private:
     sqlite3_stmt *m_merge = nullptr;
 };
 
-void dropOrder(Database &db, int numero)
-{
-    db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = 2024 AND bnumer = ?"), {numero});
-    db.exec(QStringLiteral("DELETE FROM testa WHERE anno = 2024 AND numero = ?"), {numero});
-}
-
 void BM_AppendIntoItsOrder(benchmark::State &state)
 {
     Catalogue &catalogue = benchsupport::fixture<Catalogue>();
@@ -240,7 +234,7 @@ void BM_AppendIntoItsOrder(benchmark::State &state)
         // The floor merges the readings into the same order again.
         floorCpu += floor.once(state, order.numero, file.readings);
         setFloorCpu += setFloor.once(state, order.numero, file.readings);
-        dropOrder(db, order.numero);
+        benchsupport::dropOrder(db, 2024, order.numero);
     }
     const double n = double(state.iterations());
     state.counters["order_lines"] = lines;

@@ -3,6 +3,7 @@
 // The timed import of a reading file that the import benchmarks share, and its floor.
 
 #include "bench/benchsupport.h"
+#include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 #include "terminals/engine/importprofile.h"
@@ -19,6 +20,15 @@
 #include <vector>
 
 namespace benchsupport {
+
+// Deletes a benchmark's order (untimed) as the store deletes one: its lines, its header and the
+// digests of the files read into it. A bare DELETE of the rows would leave the digests behind,
+// which the next import of a file reads (and, when the order's number comes back, compares with
+// its readings) as if an order still held them: a cost the runs would add up, that no shop has.
+inline void dropOrder(Database &db, int anno, int numero)
+{
+    orders::cancellaIntervallo(db, {anno, numero, numero});
+}
 
 inline terminals::ImportJob readingJob(const QString &reading, const QString &layout)
 {
@@ -45,8 +55,7 @@ inline double importOnce(benchmark::State &state, Database &db, const QString &r
     const double cpu = threadCpuMicros() - start;
     if (!out.done() || out.righe + int(out.notFound.size()) != lines.size())
         state.SkipWithError("import failed");
-    db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = ? AND bnumer = ?"), {out.anno, out.numero});
-    db.exec(QStringLiteral("DELETE FROM testa WHERE anno = ? AND numero = ?"), {out.anno, out.numero});
+    dropOrder(db, out.anno, out.numero);
     return cpu;
 }
 
@@ -76,10 +85,7 @@ inline double appendOnce(benchmark::State &state, Database &db, const QString &r
             .toInt();
     if (!out.done() || added == 0 || added > lines.size())
         state.SkipWithError("append failed");
-    db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
-            {job.order.anno, job.order.numero});
-    db.exec(QStringLiteral("DELETE FROM testa WHERE anno = ? AND numero = ?"),
-            {job.order.anno, job.order.numero});
+    dropOrder(db, job.order.anno, job.order.numero);
     return cpu;
 }
 
@@ -97,9 +103,7 @@ inline void measureReadingImport(benchmark::State &state, Database &db, const QS
         state.PauseTiming();
         if (!out.done() || out.righe + int(out.notFound.size()) != lines.size())
             state.SkipWithError("import failed");
-        db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
-                {out.anno, out.numero});
-        db.exec(QStringLiteral("DELETE FROM testa WHERE anno = ? AND numero = ?"), {out.anno, out.numero});
+        dropOrder(db, out.anno, out.numero);
         state.ResumeTiming();
     }
 }
@@ -212,11 +216,7 @@ public:
     }
 
     // Deletes the order of the last run.
-    void drop()
-    {
-        m_db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = 2024 AND bnumer = ?"), {m_numero});
-        m_db.exec(QStringLiteral("DELETE FROM testa WHERE anno = 2024 AND numero = ?"), {m_numero});
-    }
+    void drop() { dropOrder(m_db, 2024, m_numero); }
 
 private:
     Database &m_db;

@@ -2,6 +2,8 @@
 
 #include "platform/db/database.h"
 
+#include <utility>
+
 namespace catalogo {
 
 namespace {
@@ -16,6 +18,17 @@ struct Scope
 std::optional<QString> testo(const Statement &s, int column)
 {
     return s.isNull(column) ? std::nullopt : std::optional<QString>(s.text(column));
+}
+
+// What a new order line takes of the article, from the statement's columns from `first` on:
+// description, unit, pack, price and VAT rate.
+void perRigaDa(const Statement &s, int first, Articolo &a)
+{
+    a.desart = testo(s, first);
+    a.umart = testo(s, first + 1);
+    a.imbart = s.number(first + 2);
+    a.przart = s.number(first + 3);
+    a.ivart = s.number(first + 4);
 }
 
 // The article the statement finds by its code (its first column), the other fields read by `fill`.
@@ -60,22 +73,50 @@ QString articoloDelBarcodeSql(const QString &eanare)
 
 std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare)
 {
-    static const QByteArray sql =
-        (QStringLiteral("SELECT ") + articoloDelBarcodeSql(QStringLiteral("?1"))).toLatin1();
-    Statement &s = prepared(m_articoloDelBarcode, sql.constData());
+    // The rule of articoloDelBarcodeSql, its rows walked here: each row's article sought by its key
+    // along with what a new line takes of it, so that the line's read of the article (perRiga) is
+    // answered without a second one.
+    Statement &s =
+        prepared(m_articoloDelBarcode,
+                 "SELECT bc.codare, a.codart, a.desart, a.umart, a.imbart, a.przart, a.ivart FROM "
+                 "codean AS bc LEFT JOIN articolo AS a ON a.codart = bc.codare WHERE bc.eanare = ?1 "
+                 "ORDER BY bc.eanare, bc.rowid");
     Scope scope{s};
     s.bind(0, eanare);
-    if (!s.step() || s.isNull(0))
-        return std::nullopt;
-    return qint32(s.integer(0));
+    m_letto.reset();
+    bool primaRiga = true;
+    std::optional<qint32> primo;
+    while (s.step()) {
+        if (primaRiga)
+            primo = s.isNull(0) ? std::nullopt : std::optional<qint32>(qint32(s.integer(0)));
+        primaRiga = false;
+        if (s.isNull(1))
+            continue;
+        Articolo a;
+        a.codart = qint32(s.integer(1));
+        perRigaDa(s, 2, a);
+        m_letto = Letto{std::move(a), m_db.changeStamp()};
+        return qint32(s.integer(0));
+    }
+    return primo;
 }
 
 bool Catalogo::haArticolo(qint32 codart)
 {
-    Statement &s = prepared(m_haArticolo, "SELECT 1 FROM articolo WHERE codart = ?");
-    Scope scope{s};
-    s.bind(0, codart);
-    return s.step();
+    // Read with what a line takes of it, kept for the line's read that may follow (perRiga).
+    std::optional<Articolo> a = leggiPerRiga(codart);
+    const bool ha = a.has_value();
+    if (a)
+        m_letto = Letto{std::move(*a), m_db.changeStamp()};
+    return ha;
+}
+
+std::optional<Articolo> Catalogo::leggiPerRiga(qint32 codart)
+{
+    m_letto.reset();
+    Statement &s = prepared(m_perRiga, "SELECT codart, desart, umart, imbart, przart, ivart FROM articolo "
+                                       "WHERE codart = ? LIMIT 1");
+    return perCodice(s, codart, [&s](Articolo &a) { perRigaDa(s, 1, a); });
 }
 
 std::optional<QString> Catalogo::barcodeDellArticolo(qint32 codare)
@@ -87,6 +128,16 @@ std::optional<QString> Catalogo::barcodeDellArticolo(qint32 codare)
     if (!s.step())
         return std::nullopt;
     return s.text(0);
+}
+
+std::optional<Articolo> Catalogo::perRiga(qint32 codart)
+{
+    // The article the barcode's look-up or haArticolo just read, while nothing can have changed it:
+    // nothing written since, through this connection or another, nor undone.
+    if (std::optional<Letto> letto = std::exchange(m_letto, std::nullopt);
+        letto && letto->articolo.codart == codart && letto->quando == m_db.changeStamp())
+        return std::move(letto->articolo);
+    return leggiPerRiga(codart);
 }
 
 std::optional<Articolo> Catalogo::imballoEPrezzo(qint32 codart)

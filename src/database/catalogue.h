@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/db/database.h"
 #include "platform/db/statement.h"
 
 #include <memory>
 #include <optional>
 #include <QString>
-
-class Database;
 
 // Look-ups in the catalogue (articolo, codean) that quick entry, the order editor and the imports
 // make: one class, its statements prepared on first use and reused for every look-up after.
@@ -53,6 +52,10 @@ public:
     std::optional<QString> barcodeDellArticolo(qint32 codare);
     // The article by its code ("primary"), when it exists.
     std::optional<Articolo> articolo(qint32 codart);
+    // The same with only what a new order line takes read: its code, description, unit, pack, price
+    // and VAT rate. Right after articoloDelBarcode gave the article or haArticolo found it, with
+    // nothing written or undone since, what that look-up read along.
+    std::optional<Articolo> perRiga(qint32 codart);
     // The same with only its code, pack and price read: what a reading added to a line needs.
     std::optional<Articolo> imballoEPrezzo(qint32 codart);
     // The database of the catalogue, for look-ups of a family's own.
@@ -60,13 +63,21 @@ public:
 
 private:
     Statement &prepared(Statement *&slot, const char *sql);
+    std::optional<Articolo> leggiPerRiga(qint32 codart);
 
     Database &m_db;
     Statement *m_articoloDelBarcode = nullptr;
     Statement *m_barcodeDellArticolo = nullptr;
     Statement *m_articolo = nullptr;
+    Statement *m_perRiga = nullptr;
     Statement *m_imballoEPrezzo = nullptr;
-    Statement *m_haArticolo = nullptr;
+    // What the last look-up read of the article it found, and the database's stamp then.
+    struct Letto
+    {
+        Articolo articolo;
+        Database::ChangeStamp quando;
+    };
+    std::optional<Letto> m_letto;
 };
 
 // The catalogue kept with the connection, for the look-ups a window makes at every key.

@@ -310,9 +310,16 @@ bool joinedRecords(const Tracciato &layout, const QString &line)
     const Field &code = layout.barcode;
     if (last == 0 || code.start == 0 || code.width <= 0)
         return false;
-    for (qsizetype at = last; at + code.start + code.width - 1 <= line.size(); ++at)
+    for (qsizetype at = last; at + code.start + code.width - 1 <= line.size(); ++at) {
+        // A place whose code field is not all digits, or all zeros, begins no reading: told at once,
+        // without a record made of the rest of the line.
+        const QStringView field = QStringView(line).mid(at + code.start - 1, code.width);
+        if (!std::all_of(field.begin(), field.end(), digit) ||
+            std::all_of(field.begin(), field.end(), [](QChar c) { return c == u'0'; }))
+            continue;
         if (wholeReading(layout, line.mid(at)))
             return true;
+    }
     return false;
 }
 

@@ -75,6 +75,59 @@ TEST_F(CatalogueTest, ArticleFieldsAndTheirAbsence)
     EXPECT_FALSE(c.articolo(503));
 }
 
+TEST_F(CatalogueTest, ALineTakesTheArticleAsItStandsAfterTheBarcodeLookUp)
+{
+    db.exec(QStringLiteral("INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart, tipart) "
+                           "VALUES (10, 'PASTA', 'CT', 12, 0.75, 4, 'X')"));
+    ean(QStringLiteral("8001234567890"), 10);
+    const auto line = [](const std::optional<catalogo::Articolo> &a) {
+        return a ? QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(a->codart)
+                       .arg(a->desart.value_or(QStringLiteral("-")), a->umart.value_or(QStringLiteral("-")))
+                       .arg(a->imbart.value_or(-1))
+                       .arg(a->przart.value_or(-1))
+                       .arg(a->ivart.value_or(-1))
+                 : QStringLiteral("none");
+    };
+    catalogo::Catalogo c(db);
+    {
+        // In a run's transaction: what the look-up read, field by field as a read of its own.
+        Transaction tx(db);
+        ASSERT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890")), 10);
+        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.75 4"));
+        EXPECT_EQ(line(c.perRiga(10)), line(c.articolo(10)));
+        EXPECT_FALSE(c.perRiga(10)->tipart); // a line takes no more than it needs
+        ASSERT_TRUE(c.haArticolo(10));
+        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.75 4"));
+        ASSERT_TRUE(c.haArticolo(10));
+        db.exec(QStringLiteral("UPDATE articolo SET umart = 'PZ' WHERE codart = 10"));
+        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA PZ 12 0.75 4"));
+        // A write between the look-up and the line's read: the article as written.
+        ASSERT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890")), 10);
+        db.exec(QStringLiteral("UPDATE articolo SET przart = 0.8 WHERE codart = 10"));
+        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA PZ 12 0.8 4"));
+        ASSERT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890")), 10);
+        db.exec(QStringLiteral("DELETE FROM articolo WHERE codart = 10"));
+        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("none"));
+        tx.commit();
+    }
+    db.exec(QStringLiteral("INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart) "
+                           "VALUES (10, 'PASTA', 'CT', 12, 0.75, 4)"));
+    // Another connection's write between the two: read again.
+    Database other;
+    ASSERT_TRUE(other.open(dir.filePath(QStringLiteral("dati.db"))));
+    ASSERT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890")), 10);
+    other.exec(QStringLiteral("UPDATE articolo SET przart = 0.9 WHERE codart = 10"));
+    EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.9 4"));
+    // Read inside a transaction then undone: the article as it stands again.
+    {
+        Transaction undone(db);
+        db.exec(QStringLiteral("UPDATE articolo SET przart = 0.5 WHERE codart = 10"));
+        ASSERT_TRUE(c.haArticolo(10));
+    }
+    EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.9 4"));
+}
+
 } // namespace
 
 TEST_F(CatalogueTest, TheBarcodeLookUpSeeksByIndexOnly)

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 
+#include <array>
 #include <memory>
 #include <QHash>
 #include <QSqlError>
@@ -51,6 +52,22 @@ void Statement::bind(int index, const QString &text)
     if (text.isNull()) {
         bindNull(index);
         return;
+    }
+    // A short ASCII text (a barcode, a description) is its own UTF-8: copied as bytes, without a
+    // buffer of its own.
+    constexpr qsizetype shortText = 128;
+    if (text.size() <= shortText) {
+        std::array<char, shortText> bytes;
+        const QChar *from = text.constData();
+        const qsizetype size = text.size();
+        qsizetype i = 0;
+        for (; i < size && from[i].unicode() < 0x80; ++i)
+            bytes[size_t(i)] = char(from[i].unicode());
+        if (i == size) {
+            if (sqlite3_bind_text(m_stmt, index + 1, bytes.data(), int(size), SQLITE_TRANSIENT) != SQLITE_OK)
+                fail("bind");
+            return;
+        }
     }
     // Qt's encoder to the stored UTF-8, as text() decodes: SQLite's own conversion costs more.
     const QByteArray utf8 = text.toUtf8();

@@ -56,12 +56,14 @@ Currency Currency::fromDouble(double value)
         return Currency();
     if (std::isinf(value))
         return Currency(value > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
-    // Most amounts lie within a ten-millionth of a whole ten-thousandth: far from any half, so the
-    // decimal form rounds to that ten-thousandth (the error of the product is below 1e-7 there).
+    // Below 1e5 the decimal form (15 significant digits) lies within 5e-7 of a ten-thousandth of the
+    // value, and the product within 1e-7 of it: an amount within a quarter of a ten-thousandth of a
+    // whole one (a single's price among them) is far from any half, and its decimal form rounds to
+    // that ten-thousandth.
     if (std::fabs(value) < 1e5) {
         const double units = value * double(Scale);
         const double nearest = std::nearbyint(units);
-        if (std::fabs(units - nearest) < 1e-3)
+        if (std::fabs(units - nearest) < 0.25)
             return Currency(qint64(nearest));
     }
     const vb::DecimalText d = vb::DecimalText::fromDouble(value).rounded(4, vb::DecimalText::Halves::ToEven);

@@ -1,5 +1,8 @@
 #include "platform/vb/format.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vb {
 
 namespace {
@@ -126,6 +129,16 @@ QString formatDecimal(const DecimalText &value, const QString &mask)
 
 QString format(double value, const QString &mask)
 {
+    // A whole number below 1e15 (its 15 significant digits are its digits) in a mask of zeros
+    // alone: its digits, zeros in front up to the mask's width, without the decimal form.
+    if (!mask.isEmpty() && std::fabs(value) < 1e15 && value == std::trunc(value) &&
+        std::all_of(mask.begin(), mask.end(), [](QChar c) { return c == u'0'; })) {
+        const qint64 whole = qint64(std::fabs(value));
+        QString digits = whole == 0 ? QString() : QString::number(whole);
+        if (digits.size() < mask.size())
+            digits.prepend(QString(mask.size() - digits.size(), u'0'));
+        return value < 0 && whole != 0 ? u'-' + digits : digits;
+    }
     return formatDecimal(DecimalText::fromDouble(value), mask);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace vb {
 
@@ -36,8 +37,43 @@ template <typename Int> Int saturatedRound(double value)
 
 } // namespace
 
+namespace {
+
+// The value of a whole number of at most 15 digits (blanks among them passed over, as Val does),
+// which a double holds exactly: what Val gives, without the decimal conversion. Nothing for any
+// other text (a point, an exponent, more digits), which the full reading takes.
+std::optional<double> wholeVal(const QString &text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isValBlank(text.at(i)))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
+        negative = text.at(i++) == u'-';
+    quint64 value = 0;
+    int digits = 0;
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (isValBlank(c))
+            continue;
+        if (!isDigit(c))
+            break;
+        if (++digits > 15)
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (digits == 0 || (i < n && QStringLiteral(".eEdD").contains(text.at(i))))
+        return std::nullopt;
+    return negative ? -double(value) : double(value);
+}
+
+} // namespace
+
 double val(const QString &text)
 {
+    if (const std::optional<double> whole = wholeVal(text))
+        return *whole;
     const qsizetype n = text.size();
     qsizetype i = 0;
     auto skipBlanks = [&] {
@@ -98,6 +134,8 @@ double val(const QString &text)
 
 double valComma(const QString &text)
 {
+    if (!text.contains(u','))
+        return val(text);
     return val(QString(text).replace(u',', u'.'));
 }
 

@@ -161,7 +161,7 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                     // A reading added to a line needs only the article's pack and price.
                     const auto found = !article           ? std::nullopt
                                        : it != held.end() ? catalogue.imballoEPrezzo(article)
-                                                          : catalogue.articolo(article);
+                                                          : catalogue.perRiga(article);
                     if (found)
                         ++r.written;
                     else

@@ -406,7 +406,9 @@ ImportOutcome runImport(Database &db, const ImportJob &job, bool &earlier)
     try {
         // Reads and the write in one transaction: the catalogue cannot change under the run.
         Transaction tx(db);
-        catalogo::Catalogo catalogue(db);
+        // The connection's own: what the look-ups inside the barcodes read of an article serves the
+        // line's read of it.
+        catalogo::Catalogo &catalogue = catalogo::catalogoDi(db);
         const TargetRule &target = job.target ? *job.target : targets::newOrder();
         int shown = 0; // the bar's last position
         // The codes the ladder looks for inside the barcodes, found together; a long pass over the
@@ -444,7 +446,7 @@ ImportOutcome runImport(Database &db, const ImportJob &job, bool &earlier)
                 out.notFound.push_back(entryOf(NotFound::Kind::Barcode, r));
                 continue;
             }
-            const auto article = catalogue.articolo(m.article);
+            const auto article = catalogue.perRiga(m.article);
             if (!article) {
                 out.notFound.push_back(entryOf(NotFound::Kind::Article, r));
                 // The barcode the code led to tells the article better than the code as read.

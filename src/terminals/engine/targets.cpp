@@ -159,7 +159,8 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
                 }
                 ReadingLine made = lineOf(catalogue, r, in.order);
                 // A line of an article the catalogue lacks is written, but reads nothing.
-                if (!made.notFound && catalogue.articolo(made.line.articoli))
+                if (!made.notFound &&
+                    (made.articleHeld ? *made.articleHeld : catalogue.haArticolo(made.line.articoli)))
                     ++written;
                 if (made.notFound)
                     notFound.push_back({*made.notFound, r.quantity, r.shown, r.line, r.raw, r.quantityText});

@@ -32,6 +32,9 @@ struct ReadingLine
 {
     orders::Line line;
     std::optional<NotFound::Kind> notFound;
+    // Whether the catalogue holds the line's article, when the maker read the article: then the
+    // run does not read it again.
+    std::optional<bool> articleHeld = std::nullopt;
 };
 using LineOfReading = std::function<ReadingLine(catalogo::Catalogo &, const Reading &, const OrderTarget &)>;
 // Made once a run: the line maker may keep what the run's readings share (a prepared query).

@@ -83,8 +83,9 @@ TargetRule newOrderEveryRecord(const QString &layoutName)
         [layoutName](Database &) -> targets::LineOfReading {
             return [layoutName](catalogo::Catalogo &catalogue, const Reading &r, const OrderTarget &order) {
                 const AppendMatch m = matchOf(layoutNamed(layoutName), r, catalogue);
-                const auto found = m.article ? catalogue.articolo(m.article) : std::nullopt;
-                targets::ReadingLine made{targets::catalogueLine(found, m.article, m.ean), std::nullopt};
+                const auto found = m.article ? catalogue.perRiga(m.article) : std::nullopt;
+                targets::ReadingLine made{targets::catalogueLine(found, m.article, m.ean), std::nullopt,
+                                          found.has_value()};
                 if (!found)
                     made.notFound = m.article ? NotFound::Kind::Article : NotFound::Kind::Barcode;
                 orders::Line &line = made.line;

@@ -123,24 +123,22 @@ const TargetRule &nuovoOrdine()
     // Every reading is a line, under the code the ladder ended with: nothing is listed as not found.
     static const TargetRule rule = targets::newOrderEveryReading(
         QStringLiteral("new Meteor order"),
-        [](Database &db) -> targets::LineOfReading {
-            return [&db](catalogo::Catalogo &catalogue, const Reading &r, const OrderTarget &order) {
+        [](Database &) -> targets::LineOfReading {
+            return [](catalogo::Catalogo &catalogue, const Reading &r, const OrderTarget &order) {
                 static const std::vector<LookupStep> ladder{barcodeDelCodiceSeManca(), articoloDellaChiave()};
                 Match m;
                 m.article = r.articleCode;
                 for (const LookupStep &step : ladder)
                     step.apply(m, r, catalogue);
-                const auto a = m.foundByBarcode || r.codeValid ? catalogue.articolo(m.article) : std::nullopt;
-                targets::ReadingLine made{targets::catalogueLine(a, m.article, m.lineBarcode), std::nullopt};
+                const bool read = m.foundByBarcode || r.codeValid;
+                const auto a = read ? catalogue.articolo(m.article) : std::nullopt;
+                targets::ReadingLine made{targets::catalogueLine(a, m.article, m.lineBarcode), std::nullopt,
+                                          read ? std::optional<bool>(a.has_value()) : std::nullopt};
                 orders::Line &line = made.line;
                 line.articoli = m.article;
                 line.bdator = order.oggi;
                 line.quantita = r.quantity;
-                line.desgru = vb::fixed(
-                    a ? db.scalar(QStringLiteral("SELECT desgru FROM articolo WHERE codart = ?"), {m.article})
-                            .toString()
-                      : QString(),
-                    20);
+                line.desgru = vb::fixed(a ? a->desgru.value_or(QString()) : QString(), 20);
                 line.colli = orders::pezziRiga(line.quantita, line.imballo);
                 line.totrig = orders::totale::pezzi(line.quantita, line.imballo, line.prezzo);
                 return made;

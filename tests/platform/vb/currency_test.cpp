@@ -1,4 +1,5 @@
 #include "platform/vb/currency.h"
+#include "platform/vb/decimaltext.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,23 @@ TEST(Currency, FromDoubleRoundsHalfEvenToFourDecimals)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Currency::fromDouble(c.value).raw(), c.raw) << c.value;
+}
+
+// A price stored as a single, read back as a double, rounds as its 15-digit decimal form does, on
+// either side of each ten-thousandth and of each half of one.
+TEST(Currency, FromDoubleOfSinglesRoundsAsTheirDecimalForm)
+{
+    for (qint64 units = -2000000; units <= 999999999; units += units < 2000000 ? 331 : 999983) {
+        for (const double offset : {0.0, 0.2, 0.26, 0.4999, 0.5, 0.5001}) {
+            const double value = (double(units) + offset) / 10000;
+            for (const double v : {value, double(float(value))}) {
+                const vb::DecimalText d =
+                    vb::DecimalText::fromDouble(v).rounded(4, vb::DecimalText::Halves::ToEven);
+                const qint64 raw = d.digits.isEmpty() ? 0 : d.digits.toLongLong();
+                ASSERT_EQ(Currency::fromDouble(v).raw(), d.negative ? -raw : raw) << v;
+            }
+        }
+    }
 }
 
 TEST(Currency, FromFileIntegersScaledBy10000Or1000)

@@ -38,6 +38,13 @@ TEST(Format, MasksOfTheProgram)
         {3, "00", "03"},
         {123, "00", "123"},
         {12, "0000", "0012"},
+        {-42, "000000", "-000042"},
+        {0, "000", "000"},
+        {-0.0, "00", "00"},
+        {999999999999999.0, "0000000000000", "999999999999999"},
+        // Past 15 digits a number shows its 15 significant digits.
+        {123456789012345678.0, "0000000000000", "123456789012346000"},
+        {12.5, "0000", "0013"},
     };
     for (const FormatCase &c : cases)
         EXPECT_EQ(vb::format(c.value, QString::fromUtf8(c.mask)), QString::fromUtf8(c.expected))

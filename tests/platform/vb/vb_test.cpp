@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -30,6 +31,11 @@ TEST(Val, KeepsLongDigitRunsExact)
 {
     EXPECT_EQ(vb::val(QStringLiteral("8001234567890")), 8001234567890.0);
     EXPECT_EQ(vb::val(QStringLiteral("0.3")), 0.3); // the nearest double, not 3 * 0.1
+    // Past 15 digits a whole number is read as a decimal one: the nearest double.
+    EXPECT_EQ(vb::val(QStringLiteral("999999999999999")), 999999999999999.0);
+    EXPECT_EQ(vb::val(QStringLiteral("12345678901234567890")), 12345678901234567890.0);
+    EXPECT_EQ(vb::val(QStringLiteral(" 9007199254740993 ")), 9007199254740992.0);
+    EXPECT_TRUE(std::signbit(vb::val(QStringLiteral("-0"))));
 }
 
 TEST(Val, CommaReadsAsTheDecimalPointForItalianText)
