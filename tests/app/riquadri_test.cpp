@@ -99,13 +99,14 @@ TEST(Riquadri, TheArchiveDownloadsBoxesStayUntilTheClerkAnswers)
 {
     enum Server
     {
-        Chiuso,      // nobody listens on the port
-        SenzaTls,    // the server speaks plain, the installation asks for TLS
+        Chiuso,       // nobody listens on the port
+        SenzaTls,     // the server speaks plain, the installation asks for TLS
         SenzaArchivio // logged in, no list archive in the folder
     };
     const QString nonRisponde = QStringLiteral("Errore: Il server 127.0.0.1 non risponde: controllare il "
                                                "collegamento a Internet e l'indirizzo del server.");
-    const QString tls = QStringLiteral("Errore: Il server 127.0.0.1 non offre il collegamento protetto (TLS)");
+    const QString tls =
+        QStringLiteral("Errore: Il server 127.0.0.1 non offre il collegamento protetto (TLS)");
     const QString manca = QStringLiteral("Il file richiesto non esiste sul server 127.0.0.1.");
     const QString password = QStringLiteral("\nPassword dell'utente negozio sul server 127.0.0.1:");
     const struct
@@ -113,16 +114,28 @@ TEST(Riquadri, TheArchiveDownloadsBoxesStayUntilTheClerkAnswers)
         const char *nome;
         Server server;
         QString conservata; // the password in the keyring
-        QStringList boxes; // what each box begins with, or holds
-        QString stato;     // the status label after the run
+        QStringList boxes;  // what each box begins with, or holds
+        QString stato;      // the status label after the run
     } casi[] = {
-        {"porta chiusa", Chiuso, FtpTestServer::password(), {nonRisponde},
+        {"porta chiusa",
+         Chiuso,
+         FtpTestServer::password(),
+         {nonRisponde},
          QStringLiteral("Connessione al server non riuscita.Riprovare più tardi....")},
-        {"server senza TLS", SenzaTls, FtpTestServer::password(), {tls},
+        {"server senza TLS",
+         SenzaTls,
+         FtpTestServer::password(),
+         {tls},
          QStringLiteral("Connessione al server non riuscita.Riprovare più tardi....")},
-        {"archivio mancante", SenzaArchivio, FtpTestServer::password(), {manca},
+        {"archivio mancante",
+         SenzaArchivio,
+         FtpTestServer::password(),
+         {manca},
          QStringLiteral("Scarico di listarvek.rar non riuscito.Riprovare più tardi....")},
-        {"password sbagliata chiesta, archivio mancante", SenzaArchivio, QStringLiteral("vecchia"), {password, manca},
+        {"password sbagliata chiesta, archivio mancante",
+         SenzaArchivio,
+         QStringLiteral("vecchia"),
+         {password, manca},
          QStringLiteral("Scarico di listarvek.rar non riuscito.Riprovare più tardi....")},
     };
     for (const auto &c : casi) {
@@ -173,7 +186,7 @@ TEST(Riquadri, TheArchiveDownloadsBoxesStayUntilTheClerkAnswers)
             ASSERT_EQ(commesso.risposti.size(), c.boxes.size()) << commesso.risposti.join(u'|').toStdString();
             for (qsizetype i = 0; i < c.boxes.size(); ++i)
                 EXPECT_TRUE(c.boxes[i].startsWith(u'\n') ? commesso.risposti[i].endsWith(c.boxes[i])
-                                                          : commesso.risposti[i].startsWith(c.boxes[i]))
+                                                         : commesso.risposti[i].startsWith(c.boxes[i]))
                     << commesso.risposti[i].toStdString();
             EXPECT_TRUE(commesso.spariti.isEmpty()) << commesso.spariti.join(u'|').toStdString();
             EXPECT_EQ(figlio<QLabel>(finestra, "Label3")->text(), c.stato);
@@ -182,7 +195,8 @@ TEST(Riquadri, TheArchiveDownloadsBoxesStayUntilTheClerkAnswers)
                 EXPECT_TRUE(figlio<QPushButton>(finestra, bottone)->isEnabled()) << bottone;
             // The password the clerk typed is the one the keyring keeps now.
             net::Endpoint punto;
-            ASSERT_TRUE(servers::settings(s).endpoint(ruolo, &punto, nullptr, &errore)) << errore.toStdString();
+            ASSERT_TRUE(servers::settings(s).endpoint(ruolo, &punto, nullptr, &errore))
+                << errore.toStdString();
             EXPECT_EQ(punto.password, FtpTestServer::password());
             if (uscita) {
                 // The quit asked for ends with a loop of its own, so the cases after run as before.
