@@ -14,10 +14,21 @@
 
 CoreTestSession::CoreTestSession(QStringList printers, QString defaultPrinter)
 {
-    if (!m_dir.isValid())
-        throw std::runtime_error("no temporary folder");
     auto messages = std::make_unique<ScriptedMessageService>();
     m_messages = messages.get();
+    open(std::move(messages), std::move(printers), std::move(defaultPrinter));
+}
+
+CoreTestSession::CoreTestSession(std::unique_ptr<MessageService> messages)
+{
+    open(std::move(messages), {QStringLiteral("PDFCreator")}, QStringLiteral("PDFCreator"));
+}
+
+void CoreTestSession::open(std::unique_ptr<MessageService> messages, QStringList printers,
+                           QString defaultPrinter)
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary folder");
     m_session = std::make_unique<Session>(
         m_dir.path(), std::move(messages),
         std::make_unique<FixedPrinterList>(std::move(printers), std::move(defaultPrinter)));
@@ -34,7 +45,7 @@ CoreTestSession::~CoreTestSession()
 
 QStringList CoreTestSession::shown() const
 {
-    return m_messages->texts();
+    return m_messages ? m_messages->texts() : QStringList();
 }
 
 bool CoreTestSession::creaDatabase(bool upgraded)

@@ -16,6 +16,9 @@ class CoreTestSession
 public:
     explicit CoreTestSession(QStringList printers = {QStringLiteral("PDFCreator")},
                              QString defaultPrinter = QStringLiteral("PDFCreator"));
+    // A session whose messages go to the given service (the real boxes on screen): messages() is
+    // then not to be used, and shown() is empty.
+    explicit CoreTestSession(std::unique_ptr<MessageService> messages);
     ~CoreTestSession();
 
     Session &session() { return *m_session; }
@@ -43,6 +46,8 @@ public:
     bool esiste(const QString &programPath) const;
 
 private:
+    void open(std::unique_ptr<MessageService> messages, QStringList printers, QString defaultPrinter);
+
     QTemporaryDir m_dir;
     ScriptedMessageService *m_messages = nullptr;
     std::unique_ptr<Session> m_session;

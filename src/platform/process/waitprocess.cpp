@@ -15,15 +15,20 @@ namespace process {
 
 Wait waitFor(QProcess &program, std::chrono::seconds limit, const QString &label, const QString &title)
 {
-    QEventLoop loop;
+    // Its own loop, not QEventLoop::exec(): once the application was asked to quit (during a job,
+    // say) exec() returns at once, and the wait would end with the program still at work.
+    QObject context;
     Wait end = Wait::Finished;
-    QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
+    bool ended = false;
+    const auto endWith = [&end, &ended](Wait how) {
+        if (!ended)
+            end = how;
+        ended = true;
+    };
+    QObject::connect(&program, &QProcess::finished, &context, [&] { endWith(Wait::Finished); });
     QTimer timeLimit;
     timeLimit.setSingleShot(true);
-    QObject::connect(&timeLimit, &QTimer::timeout, &loop, [&] {
-        end = Wait::TimedOut;
-        loop.quit();
-    });
+    QObject::connect(&timeLimit, &QTimer::timeout, &context, [&] { endWith(Wait::TimedOut); });
     std::unique_ptr<QProgressDialog> dialog;
     QTimer tick;
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
@@ -43,10 +48,7 @@ Wait waitFor(QProcess &program, std::chrono::seconds limit, const QString &label
         dialog->setAutoReset(false);
         dialog->setMinimumDuration(0);
         dialog->setValue(0);
-        QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop, [&] {
-            end = Wait::GivenUp;
-            loop.quit();
-        });
+        QObject::connect(dialog.get(), &QProgressDialog::canceled, &context, [&] { endWith(Wait::GivenUp); });
         QObject::connect(&tick, &QTimer::timeout, dialog.get(), [&dialog, &label, seconds] {
             const int passed = std::min(dialog->value() + 1, seconds);
             dialog->setLabelText(label + QStringLiteral(" (%1 s su %2 al massimo)").arg(passed).arg(seconds));
@@ -56,8 +58,8 @@ Wait waitFor(QProcess &program, std::chrono::seconds limit, const QString &label
     }
     timeLimit.start(limit);
     // The dialog's first painting handles events: the program may be done already.
-    if (program.state() != QProcess::NotRunning)
-        loop.exec();
+    while (!ended && program.state() != QProcess::NotRunning)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (dialog) {
         QWidget *sotto = dialog->parentWidget();
         dialog.reset();

@@ -1,21 +1,25 @@
 #include "platform/secrets/keyring.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <qt6keychain/keychain.h>
 
 namespace keyring {
 namespace {
 
-// Runs a keychain job to its end; the keychain answers through the event loop.
+// Runs a keychain job to its end; the keychain answers through the event loop. Not
+// QEventLoop::exec(): once the application was asked to quit (during a job, say) it returns at
+// once, and the job's answer, the password, would be lost.
 bool run(QKeychain::Job &job, const QString &key)
 {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
     job.setKey(key);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    bool finished = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &job, [&finished] { finished = true; });
     job.start();
-    loop.exec();
+    while (!finished)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return job.error() == QKeychain::NoError;
 }
 

@@ -104,6 +104,38 @@ void fitTextToScreen(QMessageBox &box)
     area->setWidget(label);
 }
 
+// Asked from another thread, a box is the window thread's, and this one waits for the answer: true
+// when the asking ran there.
+bool offWindowThread(const std::function<void()> &ask)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() == app->thread())
+        return false;
+    QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
+    return true;
+}
+
+// Shows a box over the window (none: where the system puts it) and serves the events until the
+// clerk has answered it. The box's own loop, not QDialog::exec(): once the application was asked to
+// quit (its last window closed, an exit during a job), every exec() and QEventLoop::exec() that
+// follows returns at once, and an outer loop's exit ends the one running; neither may end a box
+// unanswered. A box hidden by another is shown again. The box has no parent: the asking window
+// closed or deleted does not take it, and its answer, along.
+void untilAnswered(QDialog &box, const QPointer<QWidget> &over, const std::function<bool()> &answered)
+{
+    box.setWindowModality(Qt::ApplicationModal);
+    if (over) {
+        box.adjustSize();
+        box.move(over->frameGeometry().center() - box.rect().center());
+    }
+    box.show();
+    while (box.isVisible() || !answered()) {
+        if (!box.isVisible())
+            box.show();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
 } // namespace
 
 void MessageService::inform(const QString &text, msg::Icon icon, const QString &title)
@@ -133,28 +165,28 @@ std::shared_ptr<net::TransferWatch> MessageService::transferWatch(const QString 
 
 std::optional<QString> WidgetMessageService::askPassword(const QString &text)
 {
-    bool ok = false;
-    const QString password = QInputDialog::getText(
-        QApplication::activeWindow(), QApplication::applicationName(), text, QLineEdit::Password, {}, &ok);
-    if (!ok)
+    std::optional<QString> password;
+    if (offWindowThread([&] { password = askPassword(text); }))
+        return password;
+    QInputDialog dialog;
+    const QPointer<QWidget> over = QApplication::activeWindow();
+    dialog.setWindowTitle(QApplication::applicationName());
+    dialog.setLabelText(text);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    bool answered = false;
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&answered] { answered = true; });
+    untilAnswered(dialog, over, [&answered] { return answered; });
+    if (dialog.result() != QDialog::Accepted)
         return std::nullopt;
-    return password;
+    return dialog.textValue();
 }
 
 msg::Answer WidgetMessageService::show(const Message &message, QWidget *parent)
 {
-    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    // Asked from another thread, the box is the window thread's, and this one waits for the answer.
-    if (app && QThread::currentThread() != app->thread()) {
-        msg::Answer answer = msg::Answer::Cancel;
-        QMetaObject::invokeMethod(
-            app, [&] { answer = show(message, parent); }, Qt::BlockingQueuedConnection);
+    msg::Answer answer = msg::Answer::Cancel;
+    if (offWindowThread([&] { answer = show(message, parent); }))
         return answer;
-    }
-    // Not a child of the asking window: a window closed or deleted under it does not take the box
-    // (and its answer) with it. It shows over that window all the same.
     QMessageBox box;
-    box.setWindowModality(Qt::ApplicationModal);
     const QPointer<QWidget> over = parent ? parent->window() : QApplication::activeWindow();
     box.setWindowTitle(message.title.isEmpty() ? QApplication::applicationName() : message.title);
     box.setText(message.text);
@@ -171,20 +203,7 @@ msg::Answer WidgetMessageService::show(const Message &message, QWidget *parent)
     else if (answers.contains(msg::Answer::No))
         box.setEscapeButton(QMessageBox::No);
     fitTextToScreen(box);
-    if (over) {
-        box.adjustSize();
-        box.move(over->frameGeometry().center() - box.rect().center());
-    }
-
-    // The box's own loop, not QDialog::exec(): an event loop ended under it (the application asked
-    // to quit as its last window closed, an outer loop's exit) or its window hidden by another
-    // does not end it unanswered. It ends on a button, Esc or the closing cross.
-    box.show();
-    while (box.isVisible() || !box.clickedButton()) {
-        if (!box.isVisible())
-            box.show();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    untilAnswered(box, over, [&box] { return box.clickedButton() != nullptr; });
     const QMessageBox::StandardButton standard = box.standardButton(box.clickedButton());
     for (msg::Answer a : answers) {
         if (standard == toStandard(a))
