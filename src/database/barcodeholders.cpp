@@ -660,6 +660,10 @@ private:
             const auto reaching = std::count_if(wanted.begin(), wanted.end(), [&](const Wanted &w) {
                 return k + size_t(w.text.size()) <= m_longest;
             });
+            // There are at least as many beginnings one character longer: given up before they
+            // are sought when those alone would cost too much.
+            if (qint64(beginnings.back().size()) * seekWeight * (1 + reaching) > left)
+                return false;
             auto of = beginningsOf(db, k, left, seekWeight * reaching);
             if (!of)
                 return false;
