@@ -32,6 +32,16 @@ inline terminals::ImportJob readingJob(const QString &reading, const QString &la
     return job;
 }
 
+// Deletes an order as the program's one deletion does: its lines, its header and the digests of
+// the files imported into it. A digest left behind would belong to the next order given the same
+// number, and every later import would read it again.
+inline void dropOrder(Database &db, int anno, int numero)
+{
+    db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = ? AND bnumer = ?"), {anno, numero});
+    db.exec(QStringLiteral("DELETE FROM testa WHERE anno = ? AND numero = ?"), {anno, numero});
+    db.exec(QStringLiteral("DELETE FROM fogli_importati WHERE anno = ? AND numero = ?"), {anno, numero});
+}
+
 // One import of the lines, written to the reading file, by that layout into a new order, which is
 // deleted again: the CPU of the import alone (microseconds of this thread). Every line a line of
 // the order or not found.
@@ -45,8 +55,7 @@ inline double importOnce(benchmark::State &state, Database &db, const QString &r
     const double cpu = threadCpuMicros() - start;
     if (!out.done() || out.righe + int(out.notFound.size()) != lines.size())
         state.SkipWithError("import failed");
-    db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = ? AND bnumer = ?"), {out.anno, out.numero});
-    db.exec(QStringLiteral("DELETE FROM testa WHERE anno = ? AND numero = ?"), {out.anno, out.numero});
+    dropOrder(db, out.anno, out.numero);
     return cpu;
 }
 
@@ -76,10 +85,7 @@ inline double appendOnce(benchmark::State &state, Database &db, const QString &r
             .toInt();
     if (!out.done() || added == 0 || added > lines.size())
         state.SkipWithError("append failed");
-    db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
-            {job.order.anno, job.order.numero});
-    db.exec(QStringLiteral("DELETE FROM testa WHERE anno = ? AND numero = ?"),
-            {job.order.anno, job.order.numero});
+    dropOrder(db, job.order.anno, job.order.numero);
     return cpu;
 }
 
@@ -97,9 +103,7 @@ inline void measureReadingImport(benchmark::State &state, Database &db, const QS
         state.PauseTiming();
         if (!out.done() || out.righe + int(out.notFound.size()) != lines.size())
             state.SkipWithError("import failed");
-        db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
-                {out.anno, out.numero});
-        db.exec(QStringLiteral("DELETE FROM testa WHERE anno = ? AND numero = ?"), {out.anno, out.numero});
+        dropOrder(db, out.anno, out.numero);
         state.ResumeTiming();
     }
 }
@@ -212,11 +216,7 @@ public:
     }
 
     // Deletes the order of the last run.
-    void drop()
-    {
-        m_db.exec(QStringLiteral("DELETE FROM movimenti WHERE bannoc = 2024 AND bnumer = ?"), {m_numero});
-        m_db.exec(QStringLiteral("DELETE FROM testa WHERE anno = 2024 AND numero = ?"), {m_numero});
-    }
+    void drop() { dropOrder(m_db, 2024, m_numero); }
 
 private:
     Database &m_db;
