@@ -103,6 +103,7 @@ public:
         quint32 holderSize = 0;
         qint64 rowid = 0;
         qint32 article = 0;
+        std::optional<bool> held; // whether the catalogue held the article, where it was read
     };
     struct Slot
     {
@@ -160,8 +161,10 @@ public:
     }
 
     // The row found holding the code.
-    void takes(Code &code, std::string_view barcode, bool ascii, qint64 rowid, qint32 article)
+    void takes(Code &code, std::string_view barcode, bool ascii, qint64 rowid, qint32 article,
+               std::optional<bool> held = std::nullopt)
     {
+        code.held = held;
         code.pending = false;
         code.found = true;
         code.ascii = ascii;
@@ -187,6 +190,7 @@ public:
     }
 
     std::vector<Code> &codes() { return m_codes; }
+    std::u32string_view text(const Code &code) const { return {m_text.data() + code.at, code.length}; }
     std::vector<OfLength> &lengths() { return m_lengths; }
 
 private:
@@ -323,7 +327,8 @@ public:
             return equal(db, code);
         SoughtCodes one;
         one.add(m_wanted);
-        pass(db, one);
+        if (!byRanges(db, one))
+            pass(db, one);
         return answer(db, one.codes().front(), one);
     }
 
@@ -472,14 +477,21 @@ private:
         m_beyond.erase(it);
     }
 
+    // The first row of the barcodes equal to a text by the index's comparison, and whether the
+    // catalogue holds its article.
+    static QString equalSql()
+    {
+        return QStringLiteral(
+            "SELECT c.rowid, c.eanare, c.codare, EXISTS (SELECT 1 FROM articolo a WHERE "
+            "a.codart = c.codare) FROM codean c WHERE c.eanare = ? ORDER BY c.eanare, c.rowid "
+            "LIMIT 1");
+    }
+
     // A code as long as the longest barcode: the barcodes equal to it. An ASCII code is equal,
     // by the index's comparison, to every ASCII barcode that LIKE finds equal to it.
     std::optional<QString> equal(Database &db, const QString &code)
     {
-        Statement &s = keptStatement(
-            db, QStringLiteral("SELECT c.rowid, c.eanare, c.codare, EXISTS (SELECT 1 FROM articolo a "
-                               "WHERE a.codart = c.codare) FROM codean c WHERE c.eanare = ? "
-                               "ORDER BY c.eanare, c.rowid LIMIT 1"));
+        Statement &s = keptStatement(db, equalSql());
         s.bind(0, code);
         std::optional<qint64> found;
         std::optional<QString> text;
@@ -518,7 +530,8 @@ private:
         if (m_sought.codes()[index].pending) {
             if (byIndex && m_runPassed)
                 return equal(db, code);
-            pass(db, m_sought);
+            if (!byRanges(db, m_sought))
+                pass(db, m_sought);
             m_runPassed = true;
         }
         return answer(db, m_sought.codes()[index], m_sought);
@@ -568,8 +581,258 @@ private:
         // letters) holds the code too, so none was added before it: its article is the one the
         // index gives first. A text beyond ASCII is left to the index, which reads it as bound.
         if (code.ascii)
-            remember(db, text, code.article);
+            remember(db, text, code.article, code.held);
         return text;
+    }
+
+    // The codes pending found through the barcodes' index instead of a pass, when that reads less:
+    // a code held at a barcode's start lies in one range of the index, one held further in, in one
+    // range for each of the barcodes' distinct beginnings before it. Each range's rows are read
+    // whole (the index gives them in the barcode's order, not the order they were added): the
+    // first added holding the code is the one of least rowid. Only while every barcode is ASCII,
+    // where the index's comparison (ASCII letters without case) is LIKE's; false, nothing taken,
+    // when the seeks would cost more than a pass (a seek weighs as much as seekWeight rows of a
+    // pass; found on a catalogue of 1,500,000 barcodes whose pages the process had to read).
+    bool byRanges(Database &db, SoughtCodes &sought)
+    {
+        if (!m_surveyed || !m_beyond.empty() || m_longest == 0)
+            return false;
+        const auto plain = [](std::u32string_view text) {
+            return !text.empty() &&
+                   std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x7f; });
+        };
+        struct Wanted
+        {
+            SoughtCodes::Code *code;
+            QByteArray text; // folded, ASCII
+            // The first row found holding it; its barcode, article and whether the catalogue holds
+            // that article, once read.
+            qint64 rowid = std::numeric_limits<qint64>::max();
+            bool read = false;
+            QByteArray barcode;
+            qint32 article = 0;
+            bool held = false;
+
+            // The row the statement stands on (rowid, barcode, article, whether it is held).
+            void take(std::string_view text, const Statement &s)
+            {
+                read = true;
+                barcode = QByteArray(text.data(), qsizetype(text.size()));
+                article = qint32(s.integer(2));
+                held = s.integer(3) != 0;
+            }
+        };
+        const auto isPlain = [&sought, &plain](const SoughtCodes::Code &code) {
+            return plain(sought.text(code));
+        };
+        const auto open = [this](const SoughtCodes::Code &code) {
+            return code.pending && code.length <= m_longest;
+        };
+        const auto count = std::count_if(sought.codes().begin(), sought.codes().end(), open);
+        // Each code: a seek at the start.
+        qint64 left = qint64(m_rowCount) - seekWeight * qint64(count);
+        if (left < 0)
+            return false;
+        std::vector<Wanted> wanted;
+        wanted.reserve(size_t(count));
+        size_t shortest = m_longest;
+        for (SoughtCodes::Code &code : sought.codes()) {
+            if (!open(code))
+                continue;
+            if (!isPlain(code))
+                return false;
+            const std::u32string_view text = sought.text(code);
+            QByteArray ascii(qsizetype(text.size()), Qt::Uninitialized);
+            std::transform(text.begin(), text.end(), ascii.begin(), [](char32_t c) { return char(c); });
+            wanted.push_back({&code, std::move(ascii)});
+            shortest = std::min<size_t>(shortest, code.length);
+        }
+        // Values of another type than text (a blob) lie beyond every range of text.
+        Statement &blob =
+            keptStatement(db, QStringLiteral("SELECT 1 FROM codean WHERE eanare >= x'' LIMIT 1"));
+        const bool blobs = blob.step();
+        blob.reset();
+        if (blobs)
+            return false;
+        // The distinct beginnings, folded, of each length up to the shortest code's last place.
+        std::vector<std::vector<QByteArray>> beginnings(1, std::vector<QByteArray>(1));
+        for (size_t k = 1; k + shortest <= m_longest; ++k) {
+            const auto reaching = std::count_if(wanted.begin(), wanted.end(), [&](const Wanted &w) {
+                return k + size_t(w.text.size()) <= m_longest;
+            });
+            // There are at least as many beginnings one character longer: given up before they
+            // are sought when those alone would cost too much.
+            if (qint64(beginnings.back().size()) * seekWeight * (1 + reaching) > left)
+                return false;
+            auto of = beginningsOf(db, k, left, seekWeight * reaching);
+            if (!of)
+                return false;
+            beginnings.push_back(std::move(*of));
+        }
+        std::sort(wanted.begin(), wanted.end(),
+                  [](const Wanted &a, const Wanted &b) { return a.text < b.text; });
+        // The barcodes beginning with each code, read with their articles as the index's look-up of a
+        // barcode reads them (each row a seek of the rows and one of the articles); the first of
+        // those equal to a code as long as the longest.
+        Statement &start = keptStatement(
+            db, QStringLiteral("SELECT c.rowid, c.eanare, c.codare, EXISTS (SELECT 1 FROM articolo a WHERE "
+                               "a.codart = c.codare) FROM codean c WHERE c.eanare >= ?1 AND c.eanare < ?2"));
+        Statement &equal = keptStatement(db, equalSql());
+        for (Wanted &w : wanted) {
+            const bool asLong = size_t(w.text.size()) == m_longest;
+            Statement &s = asLong ? equal : start;
+            s.bind(0, bound(w.text));
+            if (!asLong)
+                s.bind(1, bound(after(w.text)));
+            while (s.step()) {
+                ++m_rowsRead;
+                if ((left -= 2 * seekWeight) < 0) {
+                    s.reset();
+                    return false;
+                }
+                const std::string_view barcode = s.bytes(1);
+                const qint64 rowid = s.integer(0);
+                if (rowid < w.rowid && beginsWith(barcode, 0, w.text)) {
+                    w.rowid = rowid;
+                    w.take(barcode, s);
+                }
+            }
+            s.reset();
+        }
+        // Further in: the rows from a text on, in the index's order, read while they begin with the
+        // range's text. Between that text and the first row past its range lie only rows beginning
+        // with it: the ranges that follow, up to that row, need no seek of their own.
+        Statement &walk = keptStatement(
+            db, QStringLiteral("SELECT rowid, eanare FROM codean WHERE eanare >= ? ORDER BY eanare"));
+        for (size_t k = 1; k < beginnings.size(); ++k) {
+            for (const QByteArray &beginning : beginnings[k]) {
+                QByteArray walked; // the text of the last range read, folded
+                QByteArray next;   // and the first row past it, folded; null: none
+                for (Wanted &w : wanted) {
+                    if (k + size_t(w.text.size()) > m_longest)
+                        continue;
+                    const QByteArray key = beginning + w.text;
+                    if (!walked.isNull() && !key.startsWith(walked) &&
+                        (next.isNull() || (next > key && !next.startsWith(key))))
+                        continue;
+                    walk.bind(0, bound(key));
+                    walked = key;
+                    next = QByteArray();
+                    while (walk.step()) {
+                        const std::string_view barcode = walk.bytes(1);
+                        if (!beginsWith(barcode, 0, key)) {
+                            next = QByteArray(barcode.data(), qsizetype(barcode.size()));
+                            for (char &c : next)
+                                c = char(asciiFolded(c));
+                            break;
+                        }
+                        ++m_rowsRead;
+                        if (--left < 0) {
+                            walk.reset();
+                            return false;
+                        }
+                        if (const qint64 rowid = walk.integer(0); rowid < w.rowid) {
+                            w.rowid = rowid;
+                            w.read = false;
+                        }
+                    }
+                    walk.reset();
+                }
+            }
+        }
+        // The rows found only further in, read as those found at the start were.
+        Statement &row = keptStatement(
+            db, QStringLiteral("SELECT c.rowid, c.eanare, c.codare, EXISTS (SELECT 1 FROM articolo a WHERE "
+                               "a.codart = c.codare) FROM codean c WHERE c.rowid = ?"));
+        for (Wanted &w : wanted) {
+            if (w.rowid == std::numeric_limits<qint64>::max())
+                continue;
+            if (!w.read) {
+                row.bind(0, w.rowid);
+                if (row.step())
+                    w.take(row.bytes(1), row);
+                row.reset();
+            }
+            if (w.read)
+                sought.takes(*w.code, utf8View(w.barcode), true, w.rowid, w.article, w.held);
+        }
+        for (SoughtCodes::Code &code : sought.codes())
+            code.pending = false;
+        for (SoughtCodes::OfLength &of : sought.lengths())
+            of.pending = 0;
+        return true;
+    }
+
+    // Whether the ASCII barcode holds the folded text at that place.
+    static bool beginsWith(std::string_view barcode, size_t at, const QByteArray &text)
+    {
+        return barcode.size() >= at + size_t(text.size()) &&
+               std::equal(text.begin(), text.end(), barcode.begin() + qsizetype(at),
+                          [](char t, char b) { return char32_t(uchar(t)) == asciiFolded(b); });
+    }
+
+    // What a seek of the index costs, in rows of a pass.
+    static constexpr qint64 seekWeight = 32;
+
+    // ASCII bytes as a text to bind: never null, even when empty.
+    static QString bound(const QByteArray &ascii)
+    {
+        return ascii.isEmpty() ? QStringLiteral("") : QString::fromLatin1(ascii);
+    }
+
+    // The first text of the index's order after every text that begins with the folded ASCII
+    // beginning (the index compares ASCII letters without case: after "ab@" comes "ab[").
+    static QByteArray after(QByteArray low)
+    {
+        char &last = low.back();
+        last = char(last + 1);
+        if (last >= 'A' && last <= 'Z')
+            last = '[';
+        return low;
+    }
+
+    // The distinct beginnings of k characters of the barcodes, folded, found by seeking past each
+    // in the index; nothing when they would cost more than is left (each seek, and each beginning
+    // times what it costs in look-ups) or one is beyond ASCII.
+    std::optional<std::vector<QByteArray>> beginningsOf(Database &db, size_t k, qint64 &left, qint64 each)
+    {
+        Statement &atOrPast = keptStatement(
+            db, QStringLiteral("SELECT eanare FROM codean WHERE eanare >= ? ORDER BY eanare LIMIT 1"));
+        Statement &past = keptStatement(
+            db, QStringLiteral("SELECT eanare FROM codean WHERE eanare > ? ORDER BY eanare LIMIT 1"));
+        std::vector<QByteArray> found;
+        QByteArray from("");
+        bool strict = false;
+        for (;;) {
+            if ((left -= seekWeight) < 0)
+                return std::nullopt;
+            Statement &s = strict ? past : atOrPast;
+            s.bind(0, bound(from));
+            if (!s.step()) {
+                s.reset();
+                return found;
+            }
+            const std::string_view barcode = s.bytes(0);
+            if (barcode.size() < k) {
+                // Too short to hold anything from there on: the next text after it.
+                from = QByteArray(barcode.data(), qsizetype(barcode.size()));
+                strict = true;
+                s.reset();
+                continue;
+            }
+            QByteArray low(barcode.data(), qsizetype(k));
+            s.reset();
+            for (char &c : low) {
+                if (uchar(c) >= 0x7f)
+                    return std::nullopt;
+                c = char(asciiFolded(c));
+            }
+            if ((left -= each) < 0)
+                return std::nullopt;
+            from = after(low);
+            strict = false;
+            found.push_back(std::move(low));
+        }
     }
 
     // One pass over the rows in the order they were added: each code still pending takes the first

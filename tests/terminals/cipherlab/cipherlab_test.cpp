@@ -1,5 +1,6 @@
 #include "app/windowcatalog.h"
 #include "database/barcodeholders.h"
+#include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
 #include "readings/readings.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -771,6 +773,69 @@ TEST_F(Family20, FirstBarcodeOfTwelveCharacters)
     for (const auto &c : cases) {
         const auto found = holders::firstBarcodeOfTwelve(db, QString::fromLatin1(c.code));
         EXPECT_EQ(found.value_or(QStringLiteral("-")).toStdString(), c.found ? c.found : "-") << c.code;
+    }
+}
+
+// On a catalogue of many ASCII barcodes the codes are found through the index, reading a few of
+// its rows instead of every barcode, and each is the first barcode added holding it, LIKE-compared:
+// held further in by a row added before the one it begins, in other case, next to the characters
+// that lie between the capitals and the small letters ("@", "["), inside a code sought too; alone
+// and a run's codes together; the article as the catalogue's look-up gives it.
+TEST_F(Family20, CodesInsideManyBarcodesAreFoundThroughTheIndex)
+{
+    Database &db = t.session().dati;
+    // Before the fillers ("800" and ten digits): rows holding some of them further in.
+    const char *first[] = {"x800000079190", "XY800000013462", "8A@123456789", "8a[987654321",  "8", "",
+                           "Abc1234567",    "aBC1234567",     "80000000079",  "x800000000791x"};
+    qint32 article = 3001;
+    for (const char *barcode : first)
+        testdata::ean(db, QString::fromLatin1(barcode), article++);
+    testdata::articolo(db, {3002, QStringLiteral("B"), QStringLiteral("PZ"), 1, 1, 4});
+    testdata::articolo(db, {3007, QStringLiteral("G"), QStringLiteral("PZ"), 1, 1, 4});
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                           "INSERT INTO codean (eanare, codare) SELECT '800' || printf('%010d', i * 7919), i "
+                           "FROM n"));
+    testdata::articolo(db, {100, QStringLiteral("F"), QStringLiteral("PZ"), 1, 1, 4});
+    const qint64 rows = db.scalar(QStringLiteral("SELECT count(*) FROM codean")).toLongLong();
+
+    QStringList codes = {
+        QStringLiteral("800000079190"), QStringLiteral("00000079190"),     QStringLiteral("xy800000013462"),
+        QStringLiteral("800000013462"), QStringLiteral("@123456789"),      QStringLiteral("A[98765432"),
+        QStringLiteral("123456789"),    QStringLiteral("987654321"),       QStringLiteral("BC1234567"),
+        QStringLiteral("999999999999"), QStringLiteral("0000000000000000")};
+    for (const int i : {1, 100, 17, 25000, 39999}) {
+        const QString filler = db.scalar(QStringLiteral("SELECT eanare FROM codean WHERE codare = ? AND "
+                                                        "eanare LIKE '800%' ORDER BY rowid LIMIT 1"),
+                                         {i})
+                                   .toString();
+        codes << filler << filler.left(12) << filler.left(11) << filler.mid(1, 12) << filler.mid(2, 11);
+    }
+    const auto expected = [&db](const QString &code) {
+        return db
+            .scalar(QStringLiteral("SELECT eanare FROM codean WHERE eanare LIKE '%' || ? || '%' "
+                                   "ORDER BY rowid LIMIT 1"),
+                    {code})
+            .toString();
+    };
+    const auto rowsRead = [&db] { return holders::held(db).rowsRead; };
+    // The first look-up reads every barcode once, to learn what they are.
+    EXPECT_FALSE(holders::firstBarcodeHolding(db, QStringLiteral("zzz")));
+
+    for (const bool together : {false, true}) {
+        const qint64 before = rowsRead();
+        std::optional<holders::Search> search;
+        if (together)
+            search.emplace(db, std::vector<QString>(codes.begin(), codes.end()));
+        for (const QString &code : codes) {
+            const QString found = holders::firstBarcodeHolding(db, code).value_or(QString());
+            EXPECT_EQ(found.toStdString(), expected(code).toStdString())
+                << code.toStdString() << (together ? " together" : " alone");
+            if (!found.isEmpty()) {
+                EXPECT_EQ(holders::articleOfBarcode(db, found), catalogo::articoloDelBarcode(db, found))
+                    << code.toStdString();
+            }
+        }
+        EXPECT_LT(rowsRead() - before, rows / 10) << (together ? "together" : "alone");
     }
 }
 
