@@ -359,11 +359,14 @@ public:
     {
         std::optional<QString> text;
         std::optional<qint32> article;
+        std::optional<bool> held; // whether the catalogue holds the article, where it was read
+        bool costly = true;       // the look-up read more than a seek's few rows
     };
 
-    // The 12-character look-up of a code: in a run, each code read once while the barcodes stay as
-    // they were, however many readings name it.
-    std::optional<QString> ofTwelve(Database &db, const QString &code, const std::function<OfTwelve()> &read)
+    // The 12-character look-up of a code: in a run, a code whose look-up reads many rows is read
+    // once while the barcodes stay as they were, however many readings name it; one answered by a
+    // seek is read again, as cheap as a look-up of what was kept.
+    template <typename Read> std::optional<QString> ofTwelve(Database &db, const QString &code, Read read)
     {
         OfTwelve answer;
         if (m_runs == 0) {
@@ -374,17 +377,32 @@ public:
                 m_twelve.clear();
                 m_twelveVersion = m_version;
             }
-            auto it = m_twelve.find(code);
-            if (it == m_twelve.end())
-                it = m_twelve.emplace(code, read()).first;
-            answer = it->second;
+            const auto it = m_twelve.empty() ? m_twelve.end() : m_twelve.find(code);
+            if (it != m_twelve.end()) {
+                answer = it->second;
+            } else {
+                answer = read();
+                // Whether the catalogue holds the article is told only as it was read.
+                if (answer.costly)
+                    m_twelve.emplace(code, OfTwelve{answer.text, answer.article, std::nullopt});
+            }
         }
         if (answer.text && answer.article)
-            remember(db, *answer.text, *answer.article);
+            remember(db, *answer.text, *answer.article, answer.held);
         return answer.text;
     }
 
     void counted(qint64 rows) { m_rowsRead += rows; }
+
+    // The statement of the 12-character look-up of an ASCII code, kept at hand (it runs at every
+    // reading), reset and ready to run.
+    Statement &twelveStatement(Database &db, const QString &sql)
+    {
+        if (!m_twelveStatement)
+            m_twelveStatement = &keptStatement(db, sql);
+        m_twelveStatement->reset();
+        return *m_twelveStatement;
+    }
 
     void open(std::vector<QString> codes, std::function<void()> alive)
     {
@@ -921,6 +939,7 @@ private:
     std::unordered_map<QString, OfTwelve> m_twelve; // the run's 12-character answers
     std::function<void()> m_alive;                  // the run's window kept alive during a pass
     qint64 m_twelveVersion = -1;
+    Statement *m_twelveStatement = nullptr;
 };
 
 } // namespace
@@ -956,7 +975,8 @@ namespace {
 Holders::OfTwelve readTwelve(Database &db, const QString &code, Holders &holders)
 {
     Holders::OfTwelve found;
-    const qsizetype length = code.toUcs4().size();
+    const bool plain = std::all_of(code.begin(), code.end(), [](QChar c) { return c.unicode() < 0x7f; });
+    const qsizetype length = plain ? code.size() : code.toUcs4().size();
     if (code.isEmpty() || length > 12)
         return found;
     if (length < 12) {
@@ -967,10 +987,7 @@ Holders::OfTwelve readTwelve(Database &db, const QString &code, Holders &holders
                                code);
         return found;
     }
-    // The barcodes beginning with the code lie, by the index's comparison, from the code in
-    // lower case to the same with its last character one higher.
-    QByteArray low = code.toUtf8().toLower();
-    if (!allAscii(utf8View(low)) || uchar(low.back()) >= 0x7f) {
+    if (!plain) {
         found.text = firstText(
             db,
             QStringLiteral(
@@ -978,39 +995,46 @@ Holders::OfTwelve readTwelve(Database &db, const QString &code, Holders &holders
             code);
         return found;
     }
-    // The range's few rows come in the index's order: the first added whose first 12 characters
-    // are the code as it stands (an ASCII code: its 12 bytes) is kept, without a sort.
-    Statement &s = keptStatement(
-        db, QStringLiteral("SELECT rowid, eanare, codare FROM codean WHERE eanare >= ?1 AND eanare < ?2"));
-    const QByteArray wanted = code.toUtf8();
-    s.bind(0, QString::fromLatin1(low));
-    low.back() = char(low.back() + 1);
-    s.bind(1, QString::fromLatin1(low));
-    std::optional<qint64> first;
-    qint32 article = 0;
-    bool letters = false;
-    qint64 rows = 0;
-    while (s.step()) {
-        ++rows;
-        const std::string_view bytes = s.bytes(1);
-        const qint64 rowid = s.integer(0);
-        if (bytes.substr(0, 12) != utf8View(wanted) || (first && rowid > *first))
-            continue;
-        first = rowid;
-        found.text = s.text(1);
-        article = qint32(s.integer(2));
-        letters = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-            const uchar lower = uchar(c | 0x20);
-            return lower >= 'a' && lower <= 'z';
-        });
+    // The barcodes beginning with the code lie, by the index's comparison, from the code in
+    // lower case to the same with its last character one higher. The range's rows are read from
+    // the index alone, the first added whose first 12 characters are the code as it stands
+    // (substr() compares them as they are) kept, then that row and its article, read with what a
+    // line takes of it.
+    static const QString sql =
+        QStringLiteral(
+            "SELECT t.n, c.eanare, c.codare, %1 FROM (SELECT min(CASE WHEN substr(eanare, 1, 12) = ?3 "
+            "THEN rowid END) AS r, count(*) AS n FROM codean WHERE eanare >= ?1 AND eanare < ?2) AS t "
+            "LEFT JOIN codean AS c ON c.rowid = t.r LEFT JOIN articolo AS a ON a.codart = c.codare")
+            .arg(catalogo::perRigaSql(QStringLiteral("a")));
+    Statement &s = holders.twelveStatement(db, sql);
+    QString low = code.toLower();
+    s.bind(0, low);
+    low.back() = QChar(low.back().unicode() + 1);
+    s.bind(1, low);
+    s.bind(2, code);
+    if (s.step()) {
+        // A range of a few rows costs as much as the seek that finds it.
+        constexpr qint64 fewRows = 8;
+        found.costly = s.integer(0) > fewRows;
+        holders.counted(s.integer(0));
+        if (!s.isNull(1)) {
+            const std::string_view bytes = s.bytes(1);
+            // Without letters, the rows equal to the barcode by the index's comparison are those
+            // holding these very characters, all beginning with the code: the first added, found
+            // here, is the first the index gives.
+            const bool letters = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+                const uchar lower = uchar(c | 0x20);
+                return lower >= 'a' && lower <= 'z';
+            });
+            found.text = s.text(1);
+            if (!letters) {
+                found.article = qint32(s.integer(2));
+                found.held = !s.isNull(3);
+                catalogo::catalogoDi(db).lettoPerRiga(s, 3);
+            }
+        }
     }
     s.reset();
-    holders.counted(rows);
-    // Without letters, the rows equal to the barcode by the index's comparison are those holding
-    // these very characters, all beginning with the code: the first added, found here, is the
-    // first the index gives.
-    if (found.text && !letters)
-        found.article = article;
     return found;
 }
 

@@ -71,6 +71,11 @@ QString articoloDelBarcodeSql(const QString &eanare)
         .arg(eanare);
 }
 
+QString perRigaSql(const QString &alias)
+{
+    return QStringLiteral("%1.codart, %1.desart, %1.umart, %1.imbart, %1.przart, %1.ivart").arg(alias);
+}
+
 std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare)
 {
     // The rule of articoloDelBarcodeSql, its rows walked here: each row's article sought by its key
@@ -99,6 +104,17 @@ std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare)
         return qint32(s.integer(0));
     }
     return primo;
+}
+
+void Catalogo::lettoPerRiga(const Statement &s, int first)
+{
+    m_letto.reset();
+    if (s.isNull(first))
+        return;
+    Articolo a;
+    a.codart = qint32(s.integer(first));
+    perRigaDa(s, first + 1, a);
+    m_letto = Letto{std::move(a), m_db.changeStamp()};
 }
 
 bool Catalogo::haArticolo(qint32 codart)

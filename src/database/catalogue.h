@@ -56,6 +56,10 @@ public:
     // and VAT rate. Right after articoloDelBarcode gave the article or haArticolo found it, with
     // nothing written or undone since, what that look-up read along.
     std::optional<Articolo> perRiga(qint32 codart);
+    // An article another look-up read along with its barcode: its code and what a new line takes,
+    // the statement's columns from `first` on as perRigaSql gives them; kept for the line's read
+    // (perRiga). A null code keeps nothing.
+    void lettoPerRiga(const Statement &s, int first);
     // The same with only its code, pack and price read: what a reading added to a line needs.
     std::optional<Articolo> imballoEPrezzo(qint32 codart);
     // The database of the catalogue, for look-ups of a family's own.
@@ -88,6 +92,8 @@ std::optional<qint32> articoloDelBarcode(Database &db, const QString &eanare);
 // The same look-up as an SQL expression of the barcode's expression, for a statement that looks up
 // many rows at once: the article, or NULL where articoloDelBarcode gives nothing.
 QString articoloDelBarcodeSql(const QString &eanare);
+// The columns of an article of that alias that Catalogo::lettoPerRiga reads.
+QString perRigaSql(const QString &alias);
 std::optional<QString> barcodeDellArticolo(Database &db, qint32 codare);
 
 } // namespace catalogo
