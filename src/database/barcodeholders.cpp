@@ -262,13 +262,16 @@ struct PendingLength
     }
 };
 
-// A row of codean as a pass reads it.
+// A row of codean as a pass reads it: its rowid and article read from the statement (rowid,
+// barcode, article) only for the few rows that hold a code.
 struct PassedRow
 {
     std::string_view barcode; // as stored
     bool ascii = true;
-    qint64 rowid = 0;
-    qint32 article = 0;
+    const Statement *statement = nullptr;
+
+    qint64 rowid() const { return statement->integer(0); }
+    qint32 article() const { return qint32(statement->integer(2)); }
 };
 
 // Each piece of the row as long as codes pending, its hash from the row's running hash: the codes
@@ -296,7 +299,7 @@ void piecesOf(SoughtCodes &sought, std::vector<PendingLength> &open, size_t &lef
             const auto found = sought.find(of, hash, text + at, fold);
             if (!found || !sought.codes()[*found].pending)
                 continue;
-            sought.takes(sought.codes()[*found], row.barcode, row.ascii, row.rowid, row.article);
+            sought.takes(sought.codes()[*found], row.barcode, row.ascii, row.rowid(), row.article());
             if (--of.pending == 0)
                 --left;
         }
@@ -875,10 +878,11 @@ private:
         while ((left > 0 || surveying) && rows.step()) {
             if ((++m_rowsRead & 0x3fff) == 0 && m_alive)
                 m_alive();
-            if (rows.isNull(1))
+            const PassedRow row{rows.bytes(1), true, &rows};
+            // A text's bytes are never null, even when empty.
+            if (row.barcode.data() == nullptr && rows.isNull(1))
                 continue;
             m_rowCount += surveying;
-            const PassedRow row{rows.bytes(1), true, rows.integer(0), qint32(rows.integer(2))};
             if (allAscii(row.barcode)) {
                 if (surveying)
                     m_longest = std::max(m_longest, row.barcode.size());
@@ -889,9 +893,9 @@ private:
             folded = textmatch::folded(row.barcode);
             if (left > 0)
                 piecesOf(sought, open, left, folded.data(), folded.size(),
-                         PassedRow{row.barcode, false, row.rowid, row.article}, asFolded);
+                         PassedRow{row.barcode, false, &rows}, asFolded);
             if (surveying)
-                surveyed(row.rowid, row.barcode, folded);
+                surveyed(row.rowid(), row.barcode, folded);
         }
         rows.reset();
         for (SoughtCodes::Code &code : sought.codes())
