@@ -626,21 +626,20 @@ private:
         {
             SoughtCodes::Code *code;
             QByteArray text; // folded, ASCII
-            // The first row found holding it; its barcode, article and whether the catalogue holds
-            // that article, once read.
+            // The first row found holding it; its barcode and article, once read. Whether the
+            // catalogue holds the article is left to the reading's own look-up of it, which reads
+            // what the line takes of it along.
             qint64 rowid = std::numeric_limits<qint64>::max();
             bool read = false;
             QByteArray barcode;
             qint32 article = 0;
-            bool held = false;
 
-            // The row the statement stands on (rowid, barcode, article, whether it is held).
+            // The row the statement stands on (rowid, barcode, article).
             void take(std::string_view text, const Statement &s)
             {
                 read = true;
                 barcode = QByteArray(text.data(), qsizetype(text.size()));
                 article = qint32(s.integer(2));
-                held = s.integer(3) != 0;
             }
         };
         const auto isPlain = [&sought, &plain](const SoughtCodes::Code &code) {
@@ -692,13 +691,15 @@ private:
         }
         std::sort(wanted.begin(), wanted.end(),
                   [](const Wanted &a, const Wanted &b) { return a.text < b.text; });
-        // The barcodes beginning with each code, read with their articles as the index's look-up of a
-        // barcode reads them (each row a seek of the rows and one of the articles); the first of
-        // those equal to a code as long as the longest.
+        // The barcodes beginning with each code, read with their articles (each row a seek of the
+        // rows); the first of those equal to a code as long as the longest.
         Statement &start = keptStatement(
-            db, QStringLiteral("SELECT c.rowid, c.eanare, c.codare, EXISTS (SELECT 1 FROM articolo a WHERE "
-                               "a.codart = c.codare) FROM codean c WHERE c.eanare >= ?1 AND c.eanare < ?2"));
-        Statement &equal = keptStatement(db, equalSql());
+            db,
+            QStringLiteral(
+                "SELECT c.rowid, c.eanare, c.codare FROM codean c WHERE c.eanare >= ?1 AND c.eanare < ?2"));
+        Statement &equal = keptStatement(
+            db, QStringLiteral("SELECT c.rowid, c.eanare, c.codare FROM codean c WHERE c.eanare "
+                               "= ? ORDER BY c.eanare, c.rowid LIMIT 1"));
         for (Wanted &w : wanted) {
             const bool asLong = size_t(w.text.size()) == m_longest;
             Statement &s = asLong ? equal : start;
@@ -763,8 +764,7 @@ private:
         }
         // The rows found only further in, read as those found at the start were.
         Statement &row = keptStatement(
-            db, QStringLiteral("SELECT c.rowid, c.eanare, c.codare, EXISTS (SELECT 1 FROM articolo a WHERE "
-                               "a.codart = c.codare) FROM codean c WHERE c.rowid = ?"));
+            db, QStringLiteral("SELECT c.rowid, c.eanare, c.codare FROM codean c WHERE c.rowid = ?"));
         for (Wanted &w : wanted) {
             if (w.rowid == std::numeric_limits<qint64>::max())
                 continue;
@@ -775,7 +775,7 @@ private:
                 row.reset();
             }
             if (w.read)
-                sought.takes(*w.code, utf8View(w.barcode), true, w.rowid, w.article, w.held);
+                sought.takes(*w.code, utf8View(w.barcode), true, w.rowid, w.article);
         }
         for (SoughtCodes::Code &code : sought.codes())
             code.pending = false;
