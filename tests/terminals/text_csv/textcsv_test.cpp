@@ -62,6 +62,11 @@ TEST_F(TextCsv, VeltriaTwelveDigits)
     w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
     EXPECT_EQ(value(QStringLiteral("SELECT eanrig || '/' || quantita FROM movimenti")).toString(),
               QStringLiteral("8001234567897/2.0"));
+    // The line takes the article read along with the barcode: description, pack, price and VAT.
+    EXPECT_EQ(value(QStringLiteral("SELECT articoli || '/' || trim(descrizione) || '/' || imballo || '/' || "
+                                   "prezzo || '/' || iva FROM movimenti"))
+                  .toString(),
+              QStringLiteral("1001/ACQUA/6.0/0.35/22"));
     ASSERT_EQ(printers->documents().size(), 1);
     EXPECT_TRUE(printers->documents().front().texts().join(u'|').contains(
         QStringLiteral("Articolo non Trovato !!!!!!!  ->>800123456780")));
