@@ -1357,8 +1357,8 @@ TEST_F(InterruzioneTest, ALineWhoseCodeNamesAnotherProductSinceTheBuildDoesNotGo
         s.dati.exec(QStringLiteral("DELETE FROM articolo"));
         const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
         ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-        const QString costruito = QDir::fromNativeSeparators(testo(*w, "nomefile"));
-        ASSERT_TRUE(strada.marca || testoPdf(costruito).contains(QStringLiteral("ARTICOLO")));
+        const QString documento = QDir::fromNativeSeparators(testo(*w, "nomefile"));
+        ASSERT_TRUE(strada.marca || testoPdf(documento).contains(QStringLiteral("ARTICOLO")));
         testdata::articolo(s.dati, {100, QStringLiteral("RISO"), QStringLiteral("CT"), 6, 1, 10});
         ts.messages().clear();
         premi(*w, "Command3");
@@ -1378,6 +1378,20 @@ TEST_F(InterruzioneTest, ALineWhoseCodeNamesAnotherProductSinceTheBuildDoesNotGo
             EXPECT_FALSE(pdf.contains(QStringLiteral("ARTICOLO"))) << pdf.toStdString();
             EXPECT_TRUE(pdf.contains(QStringLiteral("RISO"))) << pdf.toStdString();
             EXPECT_EQ(QDir::fromNativeSeparators(testo(*w, "nomefile")), consegnato);
+
+            // When the code names another product on every chosen line, nothing is handed over and
+            // the build is offered again.
+            const std::unique_ptr<FinestraInvio> tutti = costruito(strada, ftp, smtp);
+            ASSERT_TRUE(attivo(*tutti, "Command3")) << ts.shown().join('|').toStdString();
+            s.dati.exec(QStringLiteral("UPDATE articolo SET desart = 'PASTA' WHERE codart = 100"));
+            avviati = 0;
+            ts.messages().clear();
+            premi(*tutti, "Command3");
+            EXPECT_EQ(avviati, 0);
+            EXPECT_TRUE(ts.shown().join('|').startsWith(QStringLiteral("L'ordine NON è stato inviato: ")))
+                << ts.shown().join('|').toStdString();
+            EXPECT_FALSE(attivo(*tutti, "Command3"));
+            EXPECT_TRUE(attivo(*tutti, "Command1"));
         }
     }
 }
