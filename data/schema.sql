@@ -132,6 +132,10 @@ CREATE TABLE codean (
 -- "keyean", "codare"; several rows may carry one barcode, so neither is unique
 CREATE INDEX codean_keyean ON codean (eanare);
 CREATE INDEX codean_codare ON codean (codare);
+-- The program's own: what a look-up of a code inside the barcodes must know of them all (the
+-- longest barcode, and those not of digits alone) read without reading every barcode.
+CREATE INDEX codean_lunghezza ON codean (length(eanare));
+CREATE INDEX codean_nonnumerico ON codean (eanare) WHERE trim(eanare, '0123456789') <> '';
 
 CREATE TABLE eanconv (
     codfor INTEGER,

@@ -310,15 +310,17 @@ void piecesOf(SoughtCodes &sought, std::vector<PendingLength> &open, size_t &lef
 // between runs is what the rows tell of themselves and few rows hold: the length of the longest
 // barcode (in characters as LIKE reads them; after a deletion it may be longer than any left), and
 // the barcodes beyond ASCII folded (the index, comparing case in ASCII letters only, may not find
-// them equal to a code); read once, then brought up to date by the rows written. The codes a run
-// names are found together, in one pass over the rows in the order they were added, kept while the
-// run lasts.
+// them equal to a code); read once (from two indexes of the barcodes, or along the first pass on
+// a database without them), then brought up to date by the rows written. The codes a run names are
+// found together, in one pass over the rows in the order they were added, kept while the run lasts.
 class Holders
 {
 public:
     std::optional<QString> first(Database &db, const QString &code)
     {
         refresh(db);
+        if (!m_surveyed)
+            surveyByIndexes(db);
         const bool plain = foldedInto(code, m_wanted);
         if (m_wanted.empty())
             return std::nullopt;
@@ -489,6 +491,44 @@ private:
         m_beyond.emplace(rowid, std::move(folded));
     }
 
+    // What the rows tell of themselves read from the two indexes the catalogue keeps for it (each
+    // barcode's length; the barcodes not of digits alone, few): the length of the longest barcode of
+    // digits, then every other row as a pass reads it, in one statement (one state of the rows).
+    // Nothing read on a database without them: the next pass reads it along.
+    void surveyByIndexes(Database &db)
+    {
+        Statement &indexes = keptStatement(
+            db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                               "'codean' AND name IN ('codean_lunghezza', 'codean_nonnumerico')"));
+        const bool held = indexes.step() && indexes.integer(0) == 2;
+        indexes.reset();
+        if (!held)
+            return;
+        Statement &rows = keptStatement(
+            db, QStringLiteral("SELECT 0, (SELECT max(length(eanare)) FROM codean), (SELECT count(*) FROM "
+                               "codean), NULL UNION ALL SELECT 1, NULL, rowid, eanare FROM codean WHERE "
+                               "trim(eanare, '0123456789') <> ''"));
+        m_longest = 0;
+        m_rowCount = 0;
+        m_beyond.clear();
+        m_beyondByText.clear();
+        while (rows.step()) {
+            if (rows.integer(0) == 0) {
+                m_longest = size_t(rows.integer(1));
+                m_rowCount = size_t(rows.integer(2));
+                continue;
+            }
+            // A barcode of digits alone counts as many characters as bytes; any other is read as
+            // the pass reads it (a text's bytes past a NUL, beyond ASCII folded).
+            ++m_rowsRead;
+            surveyed(rows.integer(2), rows.bytes(3));
+        }
+        rows.reset();
+        m_surveyed = true;
+        // The rows written from now on are named.
+        rowsWrittenSince(db, "codean", m_stamp, 0);
+    }
+
     void forgetBeyond(qint64 rowid)
     {
         const auto it = m_beyond.find(rowid);
@@ -541,6 +581,8 @@ private:
     // run did not name that the index cannot answer has a pass of its own.
     std::optional<QString> inRun(Database &db, const QString &code, bool plain)
     {
+        if (!m_surveyed)
+            surveyByIndexes(db);
         foldAnnounced();
         if (m_surveyed && m_wanted.size() > m_longest)
             return std::nullopt;

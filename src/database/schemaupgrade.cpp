@@ -315,6 +315,8 @@ const Indice indici[] = {
     {"articolo_ord", "articolo", {"codart", "quantiuo"}, "articolo (codart) WHERE quantiuo <> 0"},
     {"articolo_quantita", "articolo", {"codart", "colli"}, "articolo (codart) WHERE colli > 0"},
     {"articolo_lista", "articolo", {"tipges", "colli", "desart"}, "articolo (tipges, colli DESC, desart)"},
+    {"codean_lunghezza", "codean", {"eanare"}, "codean (length(eanare))"},
+    {"codean_nonnumerico", "codean", {"eanare"}, "codean (eanare) WHERE trim(eanare, '0123456789') <> ''"},
     {"movimenti_daInviare",
      "movimenti",
      {"articoli", "bannoc", "bnumer", "bns", "bflag3"},

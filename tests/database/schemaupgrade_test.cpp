@@ -238,8 +238,9 @@ namespace {
 TEST_F(SchemaUpgradeTest, PriceListIndexesAreAddedToAnOlderDatabase)
 {
     openBase();
-    const QStringList tutti{"articolo_desart",   "articolo_gruppo", "articolo_albero",    "articolo_ord",
-                            "articolo_quantita", "articolo_lista",  "movimenti_daInviare"};
+    const QStringList tutti{"articolo_desart",  "articolo_gruppo",    "articolo_albero",
+                            "articolo_ord",     "articolo_quantita",  "articolo_lista",
+                            "codean_lunghezza", "codean_nonnumerico", "movimenti_daInviare"};
     for (const QString &nome : tutti)
         db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(nome));
     // The unsent lines' index of an older database, which no statement reads any more, goes.

@@ -1,6 +1,7 @@
 #include "app/windowcatalog.h"
 #include "database/barcodeholders.h"
 #include "database/catalogue.h"
+#include "database/schemaupgrade.h"
 #include "platform/db/database.h"
 #include "platform/print/recordingprinter.h"
 #include "readings/readings.h"
@@ -818,7 +819,10 @@ TEST_F(Family20, CodesInsideManyBarcodesAreFoundThroughTheIndex)
             .toString();
     };
     const auto rowsRead = [&db] { return holders::held(db).rowsRead; };
-    // The first look-up reads every barcode once, to learn what they are.
+    // The first look-up learns what the barcodes are from their indexes: it reads the few not of
+    // digits alone, not every barcode, to find that none is as long as the code.
+    EXPECT_FALSE(holders::firstBarcodeHolding(db, QStringLiteral("zzzzzzzzzzzzzzzzzzzz")));
+    EXPECT_LT(rowsRead(), 20);
     EXPECT_FALSE(holders::firstBarcodeHolding(db, QStringLiteral("zzz")));
 
     for (const bool together : {false, true}) {
@@ -836,6 +840,89 @@ TEST_F(Family20, CodesInsideManyBarcodesAreFoundThroughTheIndex)
             }
         }
         EXPECT_LT(rowsRead() - before, rows / 10) << (together ? "together" : "alone");
+    }
+}
+
+// What the look-ups must know of every barcode (the longest, and those beyond ASCII) is learnt from
+// the barcodes' indexes as a pass over every row learns it, on a database that lacks them too: the
+// longest barcode of letters, beyond ASCII, of digits or a blob of digits, and a barcode beyond ASCII
+// that a plain code is held by only as LIKE folds it (a Kelvin sign is a K). With the indexes the
+// first look-up reads only the barcodes not of digits alone.
+TEST_F(Family20, WhatEveryBarcodeIsIsLearntFromTheIndexesAsFromEveryRow)
+{
+    Database &db = t.session().dati;
+    struct Case
+    {
+        const char *what;
+        QStringList rows;                                 // SQL values, added before the fillers
+        std::vector<std::pair<QString, QString>> lookUps; // a code, and the barcode holding it
+        bool ascii = true;                                // every row ASCII: the index finds them
+    };
+    const std::vector<Case> cases = {
+        {"letters, longest",
+         {QStringLiteral("'ABCDEFGHIJKLMNOPQRSTU'")},
+         {{QStringLiteral("CDEFGHIJKLMNOPQRST"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTU")},
+          {QStringLiteral("abcdefghijklmnopqrstu"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTU")},
+          {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUV"), QStringLiteral("-")},
+          {QStringLiteral("0000079190"), QStringLiteral("8000000079190")}}},
+        {"beyond ASCII, longest",
+         {QStringLiteral("'promo\u00e0bc1234567890123'")},
+         {{QStringLiteral("OMO\u00c0BC12345678901"), QStringLiteral("promo\u00e0bc1234567890123")},
+          {QStringLiteral("PROMO\u00c0BC1234567890123"), QStringLiteral("promo\u00e0bc1234567890123")},
+          {QStringLiteral("0000079190"), QStringLiteral("8000000079190")}},
+         false},
+        // The ASCII rows after it would be the index's answers.
+        {"a Kelvin sign held first",
+         {QStringLiteral("'abc\u212Aab0045678'"), QStringLiteral("'xyzkab0045678'"),
+          QStringLiteral("'ABCKAB0045678'")},
+         {{QStringLiteral("KAB0045678"), QStringLiteral("abc\u212Aab0045678")},
+          {QStringLiteral("abckab0045678"), QStringLiteral("abc\u212Aab0045678")},
+          {QStringLiteral("YZKAB004567"), QStringLiteral("xyzkab0045678")}},
+         false},
+        {"digits, longest",
+         {QStringLiteral("'12345678901234567890'")},
+         {{QStringLiteral("3456789012345678"), QStringLiteral("12345678901234567890")},
+          {QStringLiteral("123456789012345678901"), QStringLiteral("-")},
+          {QStringLiteral("0000079190"), QStringLiteral("8000000079190")}}},
+        {"a blob of digits, longest",
+         {QStringLiteral("X'3939393939393939393939393939393939'")},
+         {{QStringLiteral("9999999999999999"), QStringLiteral("99999999999999999")},
+          {QStringLiteral("999999999999999999"), QStringLiteral("-")}}},
+    };
+    const auto rowsRead = [&db] { return holders::held(db).rowsRead; };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Rows gone unnamed: what the look-ups knew goes.
+        db.exec(QStringLiteral("DELETE FROM codean"));
+        for (const QString &row : c.rows)
+            db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES (%1, 7)").arg(row));
+        db.exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                           "INSERT INTO codean (eanare, codare) SELECT '800' || printf('%010d', i * 7919), i "
+                           "FROM n"));
+        const qint64 rows = db.scalar(QStringLiteral("SELECT count(*) FROM codean")).toLongLong();
+        for (const bool indexed : {true, false}) {
+            // Dropping an index changes the schema: what was learnt goes too.
+            if (!indexed) {
+                db.exec(QStringLiteral("DROP INDEX codean_lunghezza"));
+                db.exec(QStringLiteral("DROP INDEX codean_nonnumerico"));
+            }
+            const qint64 before = rowsRead();
+            for (const auto &[code, holder] : c.lookUps) {
+                EXPECT_EQ(holders::firstBarcodeHolding(db, code).value_or(QStringLiteral("-")).toStdString(),
+                          holder.toStdString())
+                    << code.toStdString() << (indexed ? " with the indexes" : " without them");
+                if (code != c.lookUps.front().first)
+                    continue;
+                if (!indexed) {
+                    EXPECT_GE(rowsRead() - before, rows);
+                } else if (c.ascii) {
+                    EXPECT_LT(rowsRead() - before, rows / 10);
+                }
+            }
+        }
+        ASSERT_EQ(schemaupgrade::indiciListino(db),
+                  (QStringList{QStringLiteral("codean_lunghezza"), QStringLiteral("codean_nonnumerico")}));
     }
 }
 
