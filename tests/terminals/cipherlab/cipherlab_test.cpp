@@ -848,7 +848,7 @@ TEST_F(Family20, CodesInsideManyBarcodesAreFoundThroughTheIndex)
 // longest barcode of letters, beyond ASCII, of digits or a blob of digits, and a barcode beyond ASCII
 // that a plain code is held by only as LIKE folds it (a Kelvin sign is a K). With the indexes the
 // first look-up reads only the barcodes not of digits alone.
-TEST_F(Family20, WhatEveryBarcodeIsIsLearntFromTheIndexesAsFromEveryRow)
+TEST_F(Family20, WhatTheBarcodesAreIsLearntFromTheirIndexesAsFromEveryRow)
 {
     Database &db = t.session().dati;
     struct Case
