@@ -508,10 +508,7 @@ private:
             db, QStringLiteral("SELECT 0, (SELECT max(length(eanare)) FROM codean), (SELECT count(*) FROM "
                                "codean), NULL UNION ALL SELECT 1, NULL, rowid, eanare FROM codean WHERE "
                                "trim(eanare, '0123456789') <> ''"));
-        m_longest = 0;
-        m_rowCount = 0;
-        m_beyond.clear();
-        m_beyondByText.clear();
+        surveyBegins();
         while (rows.step()) {
             if (rows.integer(0) == 0) {
                 m_longest = size_t(rows.integer(1));
@@ -524,6 +521,19 @@ private:
             surveyed(rows.integer(2), rows.bytes(3));
         }
         rows.reset();
+        surveyEnds(db);
+    }
+
+    void surveyBegins()
+    {
+        m_longest = 0;
+        m_rowCount = 0;
+        m_beyond.clear();
+        m_beyondByText.clear();
+    }
+
+    void surveyEnds(Database &db)
+    {
         m_surveyed = true;
         // The rows written from now on are named.
         rowsWrittenSince(db, "codean", m_stamp, 0);
@@ -908,12 +918,8 @@ private:
                 open.emplace_back(sought, of);
         size_t left = open.size();
         const bool surveying = !m_surveyed;
-        if (surveying) {
-            m_longest = 0;
-            m_rowCount = 0;
-            m_beyond.clear();
-            m_beyondByText.clear();
-        }
+        if (surveying)
+            surveyBegins();
         Statement &rows =
             keptStatement(db, QStringLiteral("SELECT rowid, eanare, codare FROM codean ORDER BY rowid"));
         std::u32string folded;
@@ -944,11 +950,8 @@ private:
             code.pending = false;
         for (SoughtCodes::OfLength &of : sought.lengths())
             of.pending = 0;
-        if (surveying) {
-            m_surveyed = true;
-            // The rows written from now on are named.
-            rowsWrittenSince(db, "codean", m_stamp, 0);
-        }
+        if (surveying)
+            surveyEnds(db);
     }
 
     struct Equal

@@ -3,6 +3,7 @@
 #include "database/catalogue.h"
 #include "database/schemaupgrade.h"
 #include "platform/db/database.h"
+#include "platform/db/progresshandler.h"
 #include "platform/print/recordingprinter.h"
 #include "readings/readings.h"
 #include "support/terminals_support.h"
@@ -820,9 +821,15 @@ TEST_F(Family20, CodesInsideManyBarcodesAreFoundThroughTheIndex)
     };
     const auto rowsRead = [&db] { return holders::held(db).rowsRead; };
     // The first look-up learns what the barcodes are from their indexes: it reads the few not of
-    // digits alone, not every barcode, to find that none is as long as the code.
-    EXPECT_FALSE(holders::firstBarcodeHolding(db, QStringLiteral("zzzzzzzzzzzzzzzzzzzz")));
+    // digits alone, not every barcode, to find that none is as long as the code; nor does the
+    // database read them for it (a scan of 40,000 rows takes some 200,000 steps).
+    int thousandSteps = 0;
+    {
+        ProgressHandler steps(db, 1000, [&thousandSteps] { ++thousandSteps; });
+        EXPECT_FALSE(holders::firstBarcodeHolding(db, QStringLiteral("zzzzzzzzzzzzzzzzzzzz")));
+    }
     EXPECT_LT(rowsRead(), 20);
+    EXPECT_LT(thousandSteps, 5);
     EXPECT_FALSE(holders::firstBarcodeHolding(db, QStringLiteral("zzz")));
 
     for (const bool together : {false, true}) {
