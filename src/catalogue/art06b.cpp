@@ -375,9 +375,11 @@ void art06b::quantitaDigitata(const QString &testo)
     // Only a data row's "Colli" cell takes a quantity.
     if (testo.isEmpty() || m_riga < 0 || m_riga >= m_model->rowCount() || m_colonna != ColColli)
         return;
-    // A text that is not a quantity is not stored, and the cell keeps showing what is.
+    // A text that is not a quantity is not stored, and the cell keeps showing what is: also when
+    // the write fails (the database's refusal reaches the clerk through the handler's guard) or
+    // finds the article gone (told here).
     const auto colli = orders::quantitaIntera(testo);
-    if (!colli || !scriviQuantita(m_s.dati, codiceRiga(m_riga), *colli))
+    if (!colli || !orders::articoli::quantitaScritta(m_s.dati, m_s.messages(), codiceRiga(m_riga), testo))
         return;
     m_model->setCellValue(m_riga, ColColli, *colli);
     emit m_s.links().quantitaDigitata(codiceRiga(m_riga));

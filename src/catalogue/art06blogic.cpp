@@ -246,12 +246,6 @@ bool scriviUnita(Database &db, qint32 codart, const QString &unita)
                      QStringLiteral("codart = ?"), {codart}) > 0;
 }
 
-bool scriviQuantita(Database &db, qint32 codart, double colli)
-{
-    return db.update(QStringLiteral("articolo"), {{QStringLiteral("colli"), colli}},
-                     QStringLiteral("codart = ?"), {codart}) > 0;
-}
-
 Ordine creoOff(Session &s, const std::optional<OrderKey> &ordine)
 {
     Database &db = s.dati;

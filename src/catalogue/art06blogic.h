@@ -95,9 +95,6 @@ QString unitaSuccessiva(const QString &unita);
 // Stores a unit chosen in the grid; false when the article is not there.
 bool scriviUnita(Database &db, qint32 codart, const QString &unita);
 
-// Stores a quantity into colli; true when it was written.
-bool scriviQuantita(Database &db, qint32 codart, double colli);
-
 // "Conferma": the order written from the quantities.
 struct Ordine
 {

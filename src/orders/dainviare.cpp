@@ -3,6 +3,7 @@
 #include "database/ordinisql.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "platform/vb/format.h"
 
 #include <QSqlQuery>
@@ -74,6 +75,34 @@ QStringList cambiDellaRiga(const QVariant &descrizione, const QVariant &iva, con
                          scritta.size() >= campoPiuCorto ? scritta.size() : 0);
 }
 
+const QString comeSbloccare = QStringLiteral(
+    "Per ribatterla: nell'ordine, \"Inserimento Veloce\", il suo codice e la quantità battuti di nuovo "
+    "(o un clic sul codice della riga, poi CONFERMA); la riga prende l'articolo com'è ora. "
+    "Per cancellarla: il tasto Canc sulla riga.");
+
+std::optional<qint32> rigaDiAltroProdotto(Database &db, const OrderKey &ordine, qint32 articolo)
+{
+    // Asked at every line the quick entry writes: prepared once, read through the index of the
+    // lines still to send by article, a line written as the article stands passed over in SQL.
+    Statement &q = keptStatement(
+        db, QStringLiteral("SELECT m.bns, m.descrizione, m.iva, a.desart, a.ivart "
+                           "FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND m.bnumer = t.numero "
+                           "JOIN articolo a ON a.codart = m.articoli "
+                           "WHERE t.anno = ? AND t.numero = ? AND m.articoli = ? AND %1 AND %2 "
+                           "AND NOT (m.descrizione IS a.desart AND m.iva IS a.ivart) ORDER BY m.bns")
+                .arg(ordinisql::ordineDaInviare(QStringLiteral("t")),
+                     ordinisql::rigaDaInviare(QStringLiteral("m"))));
+    q.bind(0, ordine.anno);
+    q.bind(1, ordine.numero);
+    q.bind(2, articolo);
+    std::optional<qint32> trovata;
+    while (!trovata && q.step())
+        if (!cambiDellaRiga(q.value(1), q.value(2), q.value(3), q.value(4)).isEmpty())
+            trovata = qint32(q.integer(0));
+    q.reset();
+    return trovata;
+}
+
 QList<RigaDiAltroProdotto> righeDiAltroProdotto(Database &db)
 {
     QList<RigaDiAltroProdotto> out;
@@ -101,9 +130,11 @@ QString messaggioAltroProdotto(const QList<RigaDiAltroProdotto> &righe)
     if (righe.isEmpty())
         return {};
     constexpr qsizetype mostrate = 20;
-    QString testo = QStringLiteral(
-        "Queste righe da inviare hanno un codice che il listino dà ora a un altro prodotto: il loro ordine "
-        "NON viene inviato finché la riga non è ribattuta (prende l'articolo com'è ora) o cambiata.");
+    QString testo =
+        QStringLiteral(
+            "Queste righe da inviare hanno un codice che il listino dà ora a un altro prodotto: il "
+            "loro ordine NON viene inviato finché la riga non è ribattuta o cancellata. ") +
+        comeSbloccare;
     for (qsizetype i = 0; i < righe.size() && i < mostrate; ++i) {
         const RigaDiAltroProdotto &r = righe.at(i);
         testo += QStringLiteral("\nOrdine %1/%2, riga %3, articolo %4 %5: %6")

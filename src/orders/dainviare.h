@@ -2,6 +2,7 @@
 
 #include "core/orderkey.h"
 
+#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,7 +39,8 @@ QStringList altroProdotto(const Prodotto &prima, const Prodotto &ora, qsizetype 
 
 // A line still to send whose article code the catalogue now gives to another product: sent as it
 // stands, the distributor would ship what the code names today. Its order does not go until the
-// clerk types the line again (it then takes the article as it is now) or changes it.
+// clerk types the line again in the order's quick entry (it then takes the article as it is now)
+// or deletes it.
 struct RigaDiAltroProdotto
 {
     OrderKey ordine;
@@ -55,11 +57,18 @@ struct RigaDiAltroProdotto
 QStringList cambiDellaRiga(const QVariant &descrizione, const QVariant &iva, const QVariant &desart,
                            const QVariant &ivart);
 
+// What releases such a line, in the clerk's words: every message that names one says it.
+extern const QString comeSbloccare;
+
+// The order's first such line of the article: the one that typing the article again in the order's
+// quick entry rewrites (rather than adding a second line). Nothing when the order has none.
+std::optional<qint32> rigaDiAltroProdotto(Database &db, const OrderKey &ordine, qint32 articolo);
+
 // Every such line of the orders still to send, chosen for the sending or not, by order and line.
 QList<RigaDiAltroProdotto> righeDiAltroProdotto(Database &db);
 
-// What the clerk reads of them: each order, line, article and what changed, and that its order is
-// not sent until the line is typed again or changed; empty when there are none.
+// What the clerk reads of them: each order, line, article and what changed, that its order is not
+// sent until the line is typed again or deleted, and how; empty when there are none.
 QString messaggioAltroProdotto(const QList<RigaDiAltroProdotto> &righe);
 
 } // namespace orders

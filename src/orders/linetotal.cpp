@@ -1,5 +1,7 @@
 #include "orders/linetotal.h"
 
+#include <cmath>
+
 namespace orders::totale {
 
 Currency pezzi(double quantita, double imballo, Currency prezzo)
@@ -42,6 +44,45 @@ double pezziRiga(double quantita, double imballo)
 double pezziCartoni(const QString &unita, double quantita, double imballo)
 {
     return unita == QLatin1String("CT") ? quantita * imballo : quantita;
+}
+
+namespace {
+
+const QLatin1String siglaCartoni("CT");
+const QLatin1String siglaPezzi("PZ");
+
+} // namespace
+
+std::optional<double> pezziDellUnita(const QString &unita, double quantita, double imballo)
+{
+    const QString u = unita.trimmed();
+    if (u == siglaPezzi)
+        return quantita;
+    if (u == siglaCartoni && imballo > 0)
+        return quantita * imballo;
+    return std::nullopt;
+}
+
+std::optional<double> quantitaDaPezzi(double pezzi, const QString &unita, double imballo)
+{
+    const QString u = unita.trimmed();
+    if (u == siglaPezzi)
+        return pezzi;
+    if (u != siglaCartoni || imballo <= 0)
+        return std::nullopt;
+    const double quanti = pezzi / imballo;
+    if (!std::isfinite(quanti) || quanti != std::floor(quanti))
+        return std::nullopt;
+    return quanti;
+}
+
+std::optional<double> quantitaInUnita(const QString &da, double quantita, double imballoDa, const QString &a,
+                                      double imballoA)
+{
+    if (da.trimmed() == a.trimmed())
+        return quantita;
+    const std::optional<double> p = pezziDellUnita(da, quantita, imballoDa);
+    return p ? quantitaDaPezzi(*p, a, imballoA) : std::nullopt;
 }
 
 } // namespace orders

@@ -2,6 +2,7 @@
 
 #include "platform/vb/currency.h"
 
+#include <optional>
 #include <QString>
 
 // Line totals (movimenti.totrig) on the exact currency type. The creators of lines do not agree on
@@ -39,5 +40,19 @@ double pezziRiga(double quantita, double imballo);
 // The pieces of a line made from a quantity in its unit (a list, a workbook, an offer): a carton
 // is its quantity times its pack, any other unit counts pieces already.
 double pezziCartoni(const QString &unita, double quantita, double imballo);
+
+// The pieces a quantity of a unit counts where a pack says them: a carton its pack, a piece one.
+// Nothing for a carton without a pack, or any other unit (a blister, a form, a pallet): no pack
+// says what it holds.
+std::optional<double> pezziDellUnita(const QString &unita, double quantita, double imballo);
+// Those pieces as a quantity of `unita`: cartons of `imballo` when they fill whole ones, pieces as
+// they are. Nothing when they make no whole quantity of it.
+std::optional<double> quantitaDaPezzi(double pezzi, const QString &unita, double imballo);
+// A quantity asked in `da` (cartons of `imballoDa` pieces) as a quantity of a line in `a` (of
+// `imballoA`): as asked in the same unit; else the same pieces, when they make a whole quantity
+// of `a` (2 cartons of 8 are 16 pieces; 16 pieces are 2 cartons of 8, 12 are none). Nothing when
+// they do not: what was asked then goes as a line of its own unit.
+std::optional<double> quantitaInUnita(const QString &da, double quantita, double imballoDa, const QString &a,
+                                      double imballoA);
 
 } // namespace orders

@@ -284,11 +284,14 @@ bool art19::tastoQuantita(int key)
 void art19::quantitaCambiata(const QString &text)
 {
     if (m_riga >= 0 && m_riga < m_model->rowCount()) {
+        // Stored first: a write the database refuses (told through the handler's guard) or that
+        // finds the line gone (told here) leaves the cell showing what is stored.
+        const double v = text.isEmpty() ? 0 : vb::val(text);
+        if ((text.isEmpty() || v != 0) && !salvaQuantita(m_session.dati, m_promozione, bns(m_riga), v)) {
+            m_session.messages().inform(msgRigaNonPiu.arg(bns(m_riga)), msg::Icon::Exclamation);
+            return;
+        }
         m_model->setCellValue(m_riga, ColQta, text);
-        if (text.isEmpty())
-            salvaQuantita(m_session.dati, m_promozione, bns(m_riga), 0);
-        else if (const double v = vb::val(text); v != 0)
-            salvaQuantita(m_session.dati, m_promozione, bns(m_riga), v);
     }
     vedo();
 }

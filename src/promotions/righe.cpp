@@ -76,6 +76,9 @@ bool salvaUnita(Database &db, const Promozione &p, int bns, const QString &unita
                      QStringLiteral("bnumer = ? AND bannoc = ? AND bns = ?"), {p.numero, p.anno, bns}) > 0;
 }
 
+const QString msgRigaNonPiu = QStringLiteral(
+    "ATTENZIONE !!! La quantità non è stata scritta: la riga %1 non è più nella promozione ...");
+
 bool salvaQuantita(Database &db, const Promozione &p, int bns, double sel)
 {
     return db.update(QStringLiteral("locmo"), {{QStringLiteral("sel"), sel}},

@@ -63,6 +63,8 @@ QString unitaSeguente(const QString &unita);
 // Stores the unit or the quantity of the promotion's line bns; false when there is no such line.
 bool salvaUnita(Database &db, const Promozione &p, int bns, const QString &unita);
 bool salvaQuantita(Database &db, const Promozione &p, int bns, double sel);
+// A quantity typed for a line the promotion no longer holds (%1: the line).
+extern const QString msgRigaNonPiu;
 
 // The lines of the promotion with a quantity and a barcode: what "Crea Ordine " needs.
 int righeScelte(Database &db, const Promozione &p);

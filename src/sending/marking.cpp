@@ -188,7 +188,7 @@ QString perche(const Rifiuto &r)
                             .arg(r.sedeOra);
     case Rifiuto::Motivo::AltroProdotto:
         return ordine + QStringLiteral("ha alla riga %1 un codice che il listino dà ora a un altro prodotto: "
-                                       "ribattere o cambiare la riga")
+                                       "ribatterla con \"Inserimento Veloce\" o cancellarla")
                             .arg(r.riga.bns);
     case Rifiuto::Motivo::Cambiato:
         break;

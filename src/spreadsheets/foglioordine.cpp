@@ -24,6 +24,7 @@
 namespace fogli {
 
 using passi::RigaLetta;
+using passi::RigaOrdine;
 using passi::Righe;
 
 namespace {
@@ -236,21 +237,105 @@ bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta
     return true;
 }
 
-// Adds the row's quantity to a line of the same article, by the same unit rule as a new line.
-void unisci(orders::Line &l, const Politica &p, double quantita)
+// What a row asks for: a quantity in a unit, and the pieces it makes where a pack says them.
+struct Chiesto
 {
-    if (p.unita == Unita::Pezzi) {
-        l.colli += quantita;
+    QString unita;
+    double quantita = 0;
+    std::optional<double> pezzi;
+    bool inPezzi = false; // the sheet counts pieces (velnor)
+};
+
+Chiesto chiesto(const Politica &p, const Articolo &a, const RigaLetta &r)
+{
+    Chiesto c;
+    switch (p.unita) {
+    case Unita::Articolo:
+    case Unita::Pezzi:
+        c.unita = a.umart;
+        break;
+    case Unita::Parola:
+        c.unita = unitaDellaParola(r.parola);
+        break;
+    case Unita::Cartoni:
+        c.unita = ct;
+        break;
+    }
+    if (p.unita != Unita::Pezzi) {
+        c.quantita = r.quantita;
+        c.pezzi = orders::pezziDellUnita(c.unita, c.quantita, a.imbart);
+        return c;
+    }
+    // Pieces: a carton article takes the cartons they make (judged whole on the line's sum), an
+    // article sold by any other unit the pieces themselves.
+    c.inPezzi = true;
+    c.pezzi = r.quantita;
+    if (c.unita == ct)
+        c.quantita = a.imbart != 0 ? r.quantita / a.imbart : 0;
+    else
+        c.quantita = r.quantita;
+    return c;
+}
+
+// What was asked, as the clerk reads it: "2 CT", "16 pezzi".
+QString detto(const Chiesto &c)
+{
+    return c.inPezzi ? QStringLiteral("%1 pezzi").arg(somma(*c.pezzi))
+                     : QStringLiteral("%1 %2").arg(somma(c.quantita), c.unita.trimmed());
+}
+
+// Where a row goes among its article's lines: the first of the unit it asks in; else the first
+// whose unit takes its pieces whole (`convertita`, in that unit); nothing: a line of its own.
+struct Destino
+{
+    std::optional<size_t> riga;
+    std::optional<double> convertita;
+};
+
+Destino destino(const passi::Righe &ordine, const std::vector<size_t> &sue, const Chiesto &c)
+{
+    for (const size_t i : sue)
+        if (ordine.righe[i].line.unitam.trimmed() == c.unita.trimmed())
+            return {i, std::nullopt};
+    if (c.pezzi)
+        for (const size_t i : sue) {
+            const orders::Line &l = ordine.righe[i].line;
+            if (const auto q = orders::quantitaDaPezzi(*c.pezzi, l.unitam, l.imballo))
+                return {i, q};
+        }
+    return {};
+}
+
+// Why a row goes beside its article's line of another unit, not into it.
+QString aParte(const Chiesto &c, const orders::Line &sua, qint32 articolo)
+{
+    const QString unita = sua.unitam.trimmed();
+    const QString perche = c.pezzi && unita == ct && sua.imballo > 0
+                               ? QStringLiteral("non fanno cartoni interi della sua riga in CT (imballo %1)")
+                                     .arg(vb::numberText(sua.imballo))
+                               : QStringLiteral("la sua riga è in %1").arg(unita);
+    return QStringLiteral("%1 dell'articolo %2 scritti in una riga a parte in %3: %4")
+        .arg(detto(c))
+        .arg(articolo)
+        .arg(c.unita.trimmed(), perche);
+}
+
+// Adds what the row asks to a line: in the line's own unit (a conversion already made), or, for
+// pieces into cartons, the pieces themselves, the cartons their sum makes.
+void unisci(orders::Line &l, const Chiesto &c, std::optional<double> convertita)
+{
+    if (!convertita && c.inPezzi && l.unitam.trimmed() == ct) {
+        l.colli += *c.pezzi;
         if (l.imballo != 0)
             l.quantita = l.colli / l.imballo;
     } else {
-        l.quantita += quantita;
+        l.quantita += convertita.value_or(c.quantita);
         l.colli = orders::pezziCartoni(l.unitam, l.quantita, l.imballo);
     }
     l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);
 }
 
-orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r, const QString &ean,
+orders::Line nuovaRiga(const Politica &p, const Articolo &a, const Chiesto &c, const QString &ean,
                        const QDate &data)
 {
     orders::Line l;
@@ -263,25 +348,9 @@ orders::Line nuovaRiga(const Politica &p, const Articolo &a, const RigaLetta &r,
     l.prezzo = a.przart;
     l.desgru = a.desgru;
     l.desfor = QStringLiteral(" ");
-    switch (p.unita) {
-    case Unita::Articolo:
-        l.unitam = a.umart;
-        break;
-    case Unita::Parola:
-        l.unitam = unitaDellaParola(r.parola);
-        break;
-    case Unita::Cartoni:
-    case Unita::Pezzi:
-        l.unitam = p.unita == Unita::Cartoni ? ct : a.umart;
-        break;
-    }
-    if (p.unita == Unita::Pezzi) {
-        l.colli = r.quantita;
-        l.quantita = l.imballo != 0 ? r.quantita / l.imballo : 0;
-    } else {
-        l.quantita = r.quantita;
-        l.colli = orders::pezziCartoni(l.unitam, l.quantita, l.imballo);
-    }
+    l.unitam = c.unita;
+    l.quantita = c.quantita;
+    l.colli = c.inPezzi ? *c.pezzi : orders::pezziCartoni(l.unitam, l.quantita, l.imballo);
     l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);
     return l;
 }
@@ -442,7 +511,12 @@ QString Esito::resoconto() const
         text += QStringLiteral("\nRighe senza quantità: %1").arg(senzaQuantita);
     if (const QString nonLette = righeNonLette(ultima, oltre); !nonLette.isEmpty())
         text += u'\n' + nonLette;
-    for (const Scartata &s : scartate)
+    // The rows refused and those named beside their article's line of another unit, in row order.
+    std::vector<Scartata> dette = scartate;
+    dette.insert(dette.end(), inAltraUnita.begin(), inAltraUnita.end());
+    std::stable_sort(dette.begin(), dette.end(),
+                     [](const Scartata &a, const Scartata &b) { return a.riga < b.riga; });
+    for (const Scartata &s : dette)
         text += QStringLiteral("\nRiga %1: %2").arg(s.riga).arg(s.motivo);
     return text;
 }
@@ -454,62 +528,56 @@ void Righe::carica(Database &db, qint32 anno, qint32 numero)
                 {anno, numero});
     while (q.next()) {
         orders::Line l = orders::lineFromRecord(q.record());
-        if (!perArticolo.contains(l.articoli))
-            perArticolo.insert(l.articoli, {true, esistenti.size()});
-        originali.push_back(l);
-        esistenti.push_back(std::move(l));
-        cambiate.push_back(false);
+        perArticolo[l.articoli].push_back(righe.size());
+        righe.push_back({l, l, true});
     }
 }
 
-orders::Line *Righe::trova(qint32 articolo)
+std::vector<size_t> Righe::dellArticolo(qint32 articolo) const
 {
-    auto it = perArticolo.constFind(articolo);
-    if (it == perArticolo.cend())
-        return nullptr;
-    return it->first ? &esistenti[it->second] : &nuove[it->second];
+    return perArticolo.value(articolo);
 }
 
-void Righe::cambia(qint32 articolo, orders::Line line)
+void Righe::cambia(size_t i, orders::Line line)
 {
-    const auto [esistente, i] = perArticolo.value(articolo);
-    if (esistente) {
-        cambiate[i] = true;
-        esistenti[i] = std::move(line);
+    righe[i].line = std::move(line);
+    righe[i].cambiata = righe[i].esistente;
+}
+
+size_t Righe::aggiungi(orders::Line line)
+{
+    perArticolo[line.articoli].push_back(righe.size());
+    righe.push_back({std::move(line), {}, false});
+    return righe.size() - 1;
+}
+
+void Righe::ripristina(size_t i)
+{
+    RigaOrdine &r = righe[i];
+    if (r.esistente) {
+        r.line = r.originale;
+        r.cambiata = false;
     } else {
-        nuove[i] = std::move(line);
-    }
-}
-
-void Righe::aggiungi(orders::Line line)
-{
-    perArticolo.insert(line.articoli, {false, nuove.size()});
-    nuove.push_back(std::move(line));
-    nuoveScartate.push_back(false);
-}
-
-void Righe::ripristina(qint32 articolo)
-{
-    const auto [esistente, i] = perArticolo.value(articolo);
-    if (esistente) {
-        esistenti[i] = originali[i];
-        cambiate[i] = false;
-    } else {
-        nuoveScartate[i] = true;
+        r.scartata = true;
     }
 }
 
 bool Righe::cambiataQualcuna() const
 {
-    return std::find(cambiate.begin(), cambiate.end(), true) != cambiate.end();
+    return std::any_of(righe.begin(), righe.end(), [](const RigaOrdine &r) { return r.cambiata; });
+}
+
+size_t Righe::esistenti() const
+{
+    return size_t(std::count_if(righe.begin(), righe.end(), [](const RigaOrdine &r) { return r.esistente; }));
 }
 
 std::vector<orders::Line> Righe::daScrivere()
 {
     std::vector<orders::Line> out;
-    for (size_t i = 0; i < nuove.size(); ++i)
-        if (!nuoveScartate[i])
-            out.push_back(std::move(nuove[i]));
+    for (RigaOrdine &r : righe)
+        if (!r.esistente && !r.scartata)
+            out.push_back(std::move(r.line));
     return out;
 }
 
@@ -659,39 +727,52 @@ Toccati componiRighe(Database &db, const workbook::Sheet &sheet, const Politica 
         mostra.descrizione = a->desart;
         if (req.mostra)
             req.mostra(mostra);
-        const orders::Line *esistente = ordine.trova(a->codart);
-        orders::Line line = esistente ? *esistente : nuovaRiga(p, *a, r, ean, req.testata.dataor);
-        if (esistente)
-            unisci(line, p, r.quantita);
+        const Chiesto c = chiesto(p, *a, r);
+        const std::vector<size_t> sue = ordine.dellArticolo(a->codart);
+        const Destino d = destino(ordine, sue, c);
+        orders::Line line =
+            d.riga ? ordine.righe[*d.riga].line : nuovaRiga(p, *a, c, ean, req.testata.dataor);
+        if (d.riga)
+            unisci(line, c, d.convertita);
         // The order record holds five whole digits of quantity; a row added to the article's
         // line names the sum it would make.
         if (line.quantita > orders::quantitaMassima) {
             const QString cella = testo(sheet.cell(r.riga, p.quantita));
             const QString quanto =
-                esistente ? QStringLiteral("%1 (in tutto %2)").arg(cella, somma(line.quantita)) : cella;
+                d.riga ? QStringLiteral("%1 (in tutto %2)").arg(cella, somma(line.quantita)) : cella;
             e.scartate.push_back({r.riga, QStringLiteral("quantità %1 oltre il massimo di una riga (%2)")
                                               .arg(quanto)
                                               .arg(orders::quantitaMassima)});
             continue;
         }
+        // A row that meets its article's line of another unit is named: converted into it, or
+        // beside it.
+        if (d.convertita)
+            e.inAltraUnita.push_back(
+                {r.riga, QStringLiteral("%1 dell'articolo %2 aggiunti alla sua riga in %3: %4 %3")
+                             .arg(detto(c))
+                             .arg(a->codart)
+                             .arg(line.unitam.trimmed(), somma(*d.convertita))});
+        else if (!d.riga && !sue.empty())
+            e.inAltraUnita.push_back({r.riga, aParte(c, ordine.righe[sue.front()].line, a->codart)});
         ++e.scritte;
-        if (!toccati.righeDi.contains(a->codart))
-            toccati.articoli.push_back(a->codart);
-        toccati.righeDi[a->codart].push_back(r.riga);
-        if (esistente)
-            ordine.cambia(a->codart, std::move(line));
-        else
-            ordine.aggiungi(std::move(line));
+        const size_t i = d.riga ? *d.riga : ordine.aggiungi(std::move(line));
+        if (d.riga)
+            ordine.cambia(i, std::move(line));
+        if (!toccati.righeDi.contains(i))
+            toccati.righe.push_back(i);
+        toccati.righeDi[i].push_back(r.riga);
     }
     return toccati;
 }
 
 void scartaNonIntere(const Politica &p, const Toccati &toccati, Righe &ordine, Esito &e)
 {
-    for (const qint32 articolo : toccati.articoli) {
-        const orders::Line &l = *ordine.trova(articolo);
+    for (const size_t i : toccati.righe) {
+        const orders::Line &l = ordine.righe[i].line;
         if (intero(l.quantita) && l.quantita > 0)
             continue;
+        const qint32 articolo = l.articoli;
         const QString motivo =
             p.unita == Unita::Pezzi
                 ? (l.imballo > 0 ? QStringLiteral("quantità non intera: %1 pezzi dell'articolo %2 non "
@@ -705,11 +786,14 @@ void scartaNonIntere(const Politica &p, const Toccati &toccati, Righe &ordine, E
                 : QStringLiteral("quantità non intera: la riga dell'articolo %1 farebbe %2")
                       .arg(articolo)
                       .arg(vb::numberText(l.quantita));
-        const std::vector<int> righe = toccati.righeDi.value(articolo);
-        for (const int riga : righe)
+        const std::vector<int> righe = toccati.righeDi.value(i);
+        for (const int riga : righe) {
             e.scartate.push_back({riga, motivo});
+            // A row set back went nowhere: nothing of it is named as converted.
+            std::erase_if(e.inAltraUnita, [riga](const Scartata &n) { return n.riga == riga; });
+        }
         e.scritte -= int(righe.size());
-        ordine.ripristina(articolo);
+        ordine.ripristina(i);
     }
     std::stable_sort(e.scartate.begin(), e.scartate.end(),
                      [](const Scartata &a, const Scartata &b) { return a.riga < b.riga; });
@@ -725,7 +809,7 @@ bool scrivi(Database &db, const Politica &p, const Richiesta &req, const QByteAr
         return false;
     }
     // Told before anything is written, with the quantities changed above.
-    if (qint64(ordine.esistenti.size() + nuove.size()) > orders::righeMassime) {
+    if (qint64(ordine.esistenti() + nuove.size()) > orders::righeMassime) {
         errore(e, QStringLiteral("Un ordine non può avere più di %1 righe.").arg(orders::righeMassime));
         return false;
     }
@@ -742,9 +826,9 @@ bool scrivi(Database &db, const Politica &p, const Richiesta &req, const QByteAr
         e.numero = orders::writeOrder(db, draft);
         e.ultimaRiga = int(draft.lines.size());
     } else {
-        for (size_t i = 0; i < ordine.esistenti.size(); ++i)
-            if (ordine.cambiate[i])
-                orders::rewriteQuantity(db, ordine.esistenti[i]);
+        for (const RigaOrdine &r : ordine.righe)
+            if (r.cambiata)
+                orders::rewriteQuantity(db, r.line);
         const qint32 last = orders::appendLines(db, e.anno, e.numero, std::move(nuove));
         e.ultimaRiga = last ? last : orders::ultimaRiga(db, e.anno, e.numero);
     }

@@ -150,13 +150,16 @@ struct Esito
     int oltre = 0;         // the last row past it that holds a value, never read; 0 when none
     int scritte = 0;       // rows that became or joined a line; lette = scritte + scartate + senzaQuantita
     std::vector<Scartata> scartate;
+    // Rows written that met their article's line of another unit: added to it converted, or as a
+    // line of their own; named with what was asked.
+    std::vector<Scartata> inAltraUnita;
     QStringList nonPresenti; // barcodes for the printed report
     // The customer's name and address of the client layout (first row with a quantity).
     QString cliente, indirizzo;
 
     bool scritto() const { return stato == Stato::Scritto; }
     // "Righe lette ..., scritte ..., scartate ...", the rows without a quantity on one line, and
-    // the rows refused, one a line.
+    // the rows refused or met with a line of another unit, one a line.
     QString resoconto() const;
 };
 

@@ -33,33 +33,43 @@ struct RigaLetta
     qint32 mostrato = 0;
 };
 
-// The order's lines by article, as the run builds them.
+// A line of the order as the run builds it: one the last order holds (its bns set), or a new one.
+struct RigaOrdine
+{
+    orders::Line line;
+    orders::Line originale; // as the last order holds it
+    bool esistente = false;
+    bool cambiata = false;
+    bool scartata = false; // a new line set back
+};
+
+// The order's lines, each article's in order: the last order's by line number, then the new ones.
 struct Righe
 {
-    std::vector<orders::Line> nuove;
-    std::vector<bool> nuoveScartate;
-    std::vector<orders::Line> esistenti; // lines of the last order, bns set
-    std::vector<orders::Line> originali; // as the last order holds them
-    std::vector<bool> cambiate;
-    QHash<qint32, std::pair<bool, size_t>> perArticolo; // article -> (existing, index)
+    std::vector<RigaOrdine> righe;
+    QHash<qint32, std::vector<size_t>> perArticolo;
 
     void carica(Database &db, qint32 anno, qint32 numero);
-    orders::Line *trova(qint32 articolo);
-    // The article's line takes the new quantity.
-    void cambia(qint32 articolo, orders::Line line);
-    void aggiungi(orders::Line line);
-    // The article's line goes back to what the order held before the run.
-    void ripristina(qint32 articolo);
+    // The article's lines, as indexes of `righe`.
+    std::vector<size_t> dellArticolo(qint32 articolo) const;
+    // The line takes the new quantity.
+    void cambia(size_t i, orders::Line line);
+    // A new line; its index.
+    size_t aggiungi(orders::Line line);
+    // The line goes back to what the order held before the run; a new one is not written.
+    void ripristina(size_t i);
     bool cambiataQualcuna() const;
+    // The lines the last order holds.
+    size_t esistenti() const;
     // The new lines not set back.
     std::vector<orders::Line> daScrivere();
 };
 
-// The articles whose line the run made or joined, in the order of their first row, with their rows.
+// The lines the run made or joined, in the order of their first row, with their rows.
 struct Toccati
 {
-    std::vector<qint32> articoli;
-    QHash<qint32, std::vector<int>> righeDi;
+    std::vector<size_t> righe;
+    QHash<size_t, std::vector<int>> righeDi;
 };
 
 // The workbook and the fingerprint of its content.
@@ -83,7 +93,8 @@ std::vector<RigaLetta> leggiRighe(const workbook::Sheet &sheet, const Politica &
 // 5. A new order, or the year's last one when it is still to send (its lines loaded); false when
 // it is not (the outcome is Rifiutato).
 bool scegliOrdine(Database &db, const Richiesta &req, Righe &ordine, Esito &e);
-// 6. Looks up each row's article and makes its line or adds to the article's line.
+// 6. Looks up each row's article and adds to its line of the unit the row asks in, or to one that
+// takes the row's pieces whole in its own unit (named); else the row makes a line of its own.
 Toccati componiRighe(Database &db, const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,
                      const std::vector<RigaLetta> &righe, Righe &ordine, Esito &e);
 // 7. A line is judged on its sum: one that is no whole positive quantity keeps what it had and

@@ -409,8 +409,9 @@ bool Lis06::importaFoglio()
                             .arg(m_esito.numero)
                             .arg(m_esito.nuovo ? QStringLiteral("creato") : QStringLiteral("aggiornato")) +
                         m_esito.resoconto(),
-                    m_esito.scartate.empty() && !m_esito.oltre ? msg::Icon::Information
-                                                               : msg::Icon::Exclamation);
+                    m_esito.scartate.empty() && m_esito.inAltraUnita.empty() && !m_esito.oltre
+                        ? msg::Icon::Information
+                        : msg::Icon::Exclamation);
     if (!m_esito.nonPresenti.isEmpty())
         stampaNonTrovati(m_esito.nonPresenti);
     return true;

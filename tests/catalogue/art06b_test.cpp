@@ -8,8 +8,13 @@
 #include "download/importlistino.h"
 #include "download/listino_support.h"
 #include "orders/editor/ord02.h"
+#include "orders/editor/orderlinesmodel.h"
+#include "orders/lists/art07.h"
+#include "orders/lists/art07logic.h"
 #include "orders/quantita.h"
 #include "platform/ui/sqlgridmodel.h"
+#include "promotions/art19.h"
+#include "promotions/righe.h"
 #include "sending/orderfile.h"
 #include "sending/selection.h"
 #include "support/controls.h"
@@ -19,15 +24,19 @@
 #include "support/smalldisk.h"
 #include "support/testdata.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 
@@ -555,21 +564,23 @@ TEST_F(Art06bTest, AQuantityTypedOnAFullDiskIsTold)
     EXPECT_TRUE(scrittura.contains(QStringLiteral("disco"))) << scrittura.toStdString();
 }
 
-// The shop's folder on a small filesystem of its own, mounted before the databases are made.
-class Art06bSmallDiskTest : public Art06bTest
+// The shop's folder on a small filesystem of its own, mounted before the databases are made; its
+// fixture's SetUp runs after it (skipped where nothing can be mounted).
+template <class Fixture> class SuDiscoPiccolo : public Fixture
 {
 protected:
     void SetUp() override
     {
-        const QString folder = ts.local(QStringLiteral("C:\\tarvek"));
+        const QString folder = this->ts.local(QStringLiteral("C:\\tarvek"));
         ASSERT_TRUE(QDir().mkpath(folder));
         disk = std::make_unique<SmallDisk>(folder, 2048);
         if (!disk->mounted())
             GTEST_SKIP() << disk->error().toStdString();
-        Art06bTest::SetUp();
+        Fixture::SetUp();
     }
     std::unique_ptr<SmallDisk> disk;
 };
+using Art06bSmallDiskTest = SuDiscoPiccolo<Art06bTest>;
 
 // On a real filesystem with no room left, a typed quantity that cannot be stored says so, naming
 // the database and the cause, and its cell stays as stored; with room again the same keys store it.
@@ -594,6 +605,216 @@ TEST_F(Art06bSmallDiskTest, AQuantityTypedOnAFullFilesystemIsTold)
     EXPECT_EQ(ts.shown().size(), 1);
     EXPECT_EQ(colli(1).toInt(), 4);
     EXPECT_EQ(w->griglia()->text(0, ColColli), QStringLiteral("4"));
+}
+
+// Every cell where the clerk types a quantity that is written: the price list's "Colli", the
+// editor's article list, the promotion's lines, the editor's grid and the quick entry, each with
+// what it writes into and what it shows.
+class CelleDelleQuantita : public Art06bTest
+{
+protected:
+    struct Cella
+    {
+        const char *nome;
+        std::function<QLineEdit *()> apri; // the cursor in the cell: the box the keys go to
+        QString salvato;                   // the statement of what is stored
+        QString togli;                     // the statement that takes it away under the window
+        std::function<QString()> mostrato; // what the cell shows
+    };
+
+    // Articles 1 to 3; order 2024/1, current, with a line of article 3; promotion 2023/45 with
+    // two lines.
+    void SetUp() override
+    {
+        Art06bTest::SetUp();
+        for (qint32 codart : {1, 2, 3})
+            articolo(codart);
+        testdata::testa(s.dati, 2024, 1);
+        testdata::riga(s.dati, 2024, 1, 1,
+                       {{QStringLiteral("articoli"), 3},
+                        {QStringLiteral("unitam"), QStringLiteral("CT")},
+                        {QStringLiteral("quantita"), 2},
+                        {QStringLiteral("imballo"), 6},
+                        {QStringLiteral("descrizione"), QStringLiteral("ARTICOLO 3")}});
+        for (int bns : {1, 2})
+            s.dati.insert(QStringLiteral("locmo"),
+                          {{QStringLiteral("bannoc"), 2023},
+                           {QStringLiteral("bnumer"), 45},
+                           {QStringLiteral("bns"), bns},
+                           {QStringLiteral("articoli"), QString::number(bns)},
+                           {QStringLiteral("descrizione"), QStringLiteral("RIGA %1").arg(bns)},
+                           {QStringLiteral("vedosoloquesto"), QStringLiteral("S")}});
+        s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("05/03/2024"));
+        s.codice_cliente = 1;
+        s.codice_listino = QStringLiteral("01");
+    }
+    void TearDown() override
+    {
+        Art06bTest::TearDown();
+        promozione.reset();
+    }
+
+    // A stored number as the cells show it; empty for none.
+    QString numero(const QString &sql)
+    {
+        const QVariant v = s.dati.scalar(sql);
+        return v.isNull() ? QString() : QString::number(v.toDouble());
+    }
+    static int rigaDelCodice(const ui::SqlGridModel *m, int colCodice, qint32 codart)
+    {
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->value(r, colCodice).toInt() == codart)
+                return r;
+        return -1;
+    }
+
+    std::vector<Cella> celle()
+    {
+        namespace lista = orders::articoli;
+        return {
+            {"Listino, Colli",
+             [this] {
+                 art06b *w = apri();
+                 w->flex1()->resize(900, 400);
+                 controls::clickCell(*w->flex1(), rigaDi(w, 1), catalogue::listino::ColColli);
+                 return box(w, "quanw");
+             },
+             QStringLiteral("SELECT colli FROM articolo WHERE codart = 1"),
+             QStringLiteral("DELETE FROM articolo WHERE codart = 1"),
+             [this] {
+                 auto *w = s.windows().find<art06b>(win::art06b);
+                 return w->griglia()->text(rigaDi(w, 1), catalogue::listino::ColColli);
+             }},
+            {"Immissione Ordine, Colli",
+             [this] {
+                 auto *w = qobject_cast<art07 *>(s.windows().show(QStringLiteral("art07")));
+                 w->flex1()->resize(900, 400);
+                 controls::clickCell(*w->flex1(), rigaDelCodice(w->griglia(), lista::ColCodice, 2),
+                                     lista::ColColli);
+                 return w->findChild<QLineEdit *>(QStringLiteral("quanw"));
+             },
+             QStringLiteral("SELECT colli FROM articolo WHERE codart = 2"),
+             QStringLiteral("DELETE FROM articolo WHERE codart = 2"),
+             [this] {
+                 auto *w = s.windows().find<art07>(QStringLiteral("art07"));
+                 return w->griglia()->text(rigaDelCodice(w->griglia(), lista::ColCodice, 2), lista::ColColli);
+             }},
+            {"Gestione Promozioni, Qta",
+             [this] {
+                 promozione = std::make_unique<art19>(s, promozioni::Promozione{2023, 45, 0, 0}, nullptr);
+                 promozione->show();
+                 controls::clickCell(*promozione->flex1(), 0, promozioni::ColQta);
+                 return promozione->findChild<QLineEdit *>(QStringLiteral("quanw"));
+             },
+             QStringLiteral("SELECT sel FROM locmo WHERE bns = 1"),
+             QStringLiteral("DELETE FROM locmo WHERE bns = 1"),
+             [this] { return promozione->griglia()->text(0, promozioni::ColQta); }},
+            {"Gestione Ordini, Colli",
+             [this] {
+                 auto *w = qobject_cast<ord02 *>(s.windows().show(QStringLiteral("ord02")));
+                 controls::clickCell(*w->findChild<QTableView *>(QStringLiteral("flex1")), 0,
+                                     OrderLinesModel::Colli);
+                 return w->findChild<QLineEdit *>(QStringLiteral("quanw"));
+             },
+             QStringLiteral("SELECT quantita FROM movimenti WHERE bns = 1"),
+             QStringLiteral("DELETE FROM movimenti WHERE bns = 1"),
+             [this] {
+                 const OrderLinesModel *m = s.windows().find<ord02>(QStringLiteral("ord02"))->righe();
+                 return m->rowCount() > 0 ? m->cellText(0, OrderLinesModel::Colli) : QString();
+             }},
+            {"Inserimento Veloce, Quantità",
+             [this] {
+                 s.numero_riga = 0; // no line of the editor opened for change: a new line
+                 QWidget *w = s.windows().show(QStringLiteral("Ord01"));
+                 controls::click(*w, "Sorv");
+                 controls::type(*w, "codarw", QStringLiteral("3"));
+                 QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("codarw")), Qt::Key_Return);
+                 auto *colliw = w->findChild<QLineEdit *>(QStringLiteral("colliw"));
+                 colliw->clear();
+                 return colliw;
+             },
+             QStringLiteral("SELECT quantita FROM movimenti WHERE bns = 2"),
+             QStringLiteral("DELETE FROM articolo WHERE codart = 3"),
+             // No cell: the line it writes.
+             [this] { return numero(QStringLiteral("SELECT quantita FROM movimenti WHERE bns = 2")); }},
+        };
+    }
+    // "6", "9" and Enter in the cell.
+    static void digita(QLineEdit *box)
+    {
+        QTest::keyClicks(box, QStringLiteral("69"));
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    std::unique_ptr<art19> promozione;
+};
+
+// What the cell writes into taken away under the open window (a line deleted, an article gone):
+// the keys store nothing and say so; the cell shows nothing stored.
+TEST_F(CelleDelleQuantita, AQuantityTypedForWhatIsGoneIsTold)
+{
+    const QStringList detti[] = {
+        {orders::articoli::msgArticoloNonPiu.arg(1)},
+        {orders::articoli::msgArticoloNonPiu.arg(2)},
+        {promozioni::msgRigaNonPiu.arg(1)},
+        {QStringLiteral("La riga 1 non è più nell'ordine: non è stata cambiata.")},
+        {QStringLiteral("ATTENZIONE !!!! Articolo inesistente ...")},
+    };
+    const std::vector<Cella> tutte = celle();
+    for (size_t i = 0; i < tutte.size(); ++i) {
+        const Cella &c = tutte[i];
+        SCOPED_TRACE(c.nome);
+        ts.messages().clear();
+        QLineEdit *box = c.apri();
+        ASSERT_TRUE(box);
+        const QString prima = c.mostrato();
+        s.dati.exec(c.togli);
+        digita(box);
+        const QStringList shown = ts.shown();
+        ASSERT_FALSE(shown.isEmpty()) << "the write that found nothing is told";
+        EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(detti[i].begin(), detti[i].end()));
+        EXPECT_EQ(numero(c.salvato), QString()) << "nothing stored";
+        const QString mostrato = c.mostrato();
+        EXPECT_TRUE(mostrato == prima || mostrato.isEmpty())
+            << "the cell shows nothing new: " << mostrato.toStdString();
+        s.windows().unloadAll();
+        promozione.reset();
+    }
+}
+
+using CelleSuDiscoPiccolo = SuDiscoPiccolo<CelleDelleQuantita>;
+
+// On a real filesystem with no room left, "6", "9" and Enter in every cell that writes a typed
+// quantity are refused in the database's words (the full disk, the file), nothing is stored, and
+// the cell shows what is stored; with room again the same keys store 69.
+TEST_F(CelleSuDiscoPiccolo, EveryCellThatWritesATypedQuantityTellsAFullFilesystem)
+{
+    const QString riempimento = ts.local(QStringLiteral("C:\\tarvek")) + QStringLiteral("/riempimento");
+    for (const Cella &c : celle()) {
+        SCOPED_TRACE(c.nome);
+        ts.messages().clear();
+        const QString prima = numero(c.salvato);
+        QLineEdit *box = c.apri();
+        ASSERT_TRUE(box);
+        disk->leaveFree(0);
+        digita(box);
+        ASSERT_FALSE(ts.shown().isEmpty()) << "the failed write is told";
+        for (const QString &detto : ts.shown())
+            EXPECT_TRUE(detto.contains(QStringLiteral("il disco è pieno")) &&
+                        detto.contains(QDir::toNativeSeparators(ts.datiPath())))
+                << detto.toStdString();
+        EXPECT_EQ(numero(c.salvato), prima) << "nothing stored";
+        EXPECT_EQ(c.mostrato(), prima) << "the cell shows what is stored";
+
+        ASSERT_TRUE(QFile::remove(riempimento));
+        ts.messages().clear();
+        digita(c.apri());
+        EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(u'|').toStdString();
+        EXPECT_EQ(numero(c.salvato), QStringLiteral("69"));
+        EXPECT_EQ(c.mostrato(), QStringLiteral("69"));
+        s.windows().unloadAll();
+        promozione.reset();
+    }
 }
 
 TEST_F(Art06bTest, CtrlEndReachesTheLastOfAHundredThousandArticlesAtOnce)

@@ -3,6 +3,7 @@
 #include "catalogue/art06blogic.h"
 #include "ftp_support.h"
 #include "listino_support.h"
+#include "orders/dainviare.h"
 #include "orders/editor/orderlinesmodel.h"
 #include "orders/lists/art07.h"
 #include "orders/lists/art07logic.h"
@@ -709,11 +710,14 @@ TEST_F(SequenzeTest, ALineWhoseCodeNowNamesAnotherProductHoldsItsOrderUntilTyped
         // The order lines, without the file's closing lines.
         return record.filter(QStringLiteral(";"));
     };
-    const QString nominate = QStringLiteral(
-        "Queste righe da inviare hanno un codice che il listino dà ora a un altro prodotto: il loro ordine "
-        "NON viene inviato finché la riga non è ribattuta (prende l'articolo com'è ora) o cambiata.\n"
-        "Ordine 1/2024, riga 2, articolo 2 COLA ALPINA 500G: ora DETERSIVO PIATTI LIMONE 1L\n"
-        "Ordine 1/2024, riga 4, articolo 4 ARTICOLO 4: IVA da 4 a 22");
+    const QString nominate =
+        QStringLiteral(
+            "Queste righe da inviare hanno un codice che il listino dà ora a un altro prodotto: il "
+            "loro ordine NON viene inviato finché la riga non è ribattuta o cancellata. ") +
+        orders::comeSbloccare +
+        QStringLiteral(
+            "\nOrdine 1/2024, riga 2, articolo 2 COLA ALPINA 500G: ora DETERSIVO PIATTI LIMONE 1L\n"
+            "Ordine 1/2024, riga 4, articolo 4 ARTICOLO 4: IVA da 4 a 22");
     testdata::testa(s.dati, 2024, 2,
                     {{QStringLiteral("dataor"), QStringLiteral("2024-03-05 00:00:00")},
                      {QStringLiteral("fl3ts"), QStringLiteral("I")},

@@ -1,7 +1,9 @@
 #include "spreadsheets/fogli_fixture.h"
 
+#include "orders/linetotal.h"
 #include "platform/workbook/office.h"
 #include "sending/orderfile.h"
+#include "sending/selection.h"
 
 #include <QFileInfo>
 
@@ -54,7 +56,7 @@ std::vector<Caso> casi()
             {_, _, _, _, _, _, _, _, _, _, n(8000000000031), _, _, n(6)},
             {_, _, _, _, _, _, _, _, _, n(555), n(8000000000017), _, _, n(1)},
             {_, _, _, _, _, _, _, _, _, _, n(9999999999999), _, _, n(1)}}}},
-         {"101 CT 5 30 60.00 8000000000017", "102 PZ 2 12 24.00 8000000000031"},
+         {"101 CT 5 30 60.00 8000000000017", "102 PZ 12 12 24.00 8000000000031"},
          {1, 5, 6},
          {"9999999999999"},
          6,
@@ -87,7 +89,8 @@ std::vector<Caso> casi()
          {"0000000000000"},
          5,
          3},
-        // A 9-character code or a barcode, B quantity, C unit word.
+        // A 9-character code or a barcode, B quantity, C unit word. Row 2's 3 pieces make no whole
+        // carton of 101's line: a line of their own.
         {"lis06f",
          {{"Volantino",
            {{t("000000101"), n(2), _},
@@ -95,7 +98,8 @@ std::vector<Caso> casi()
             {n(102), n(1), _},
             {t("ABCDEFGHI"), n(1), _},
             {n(12345678), n(5), t("PEZZO")}}}},
-         {"101 CT 5 30 60.00 8000000000017", "103 PZ 5 5 7.50 0000012345678"},
+         {"101 CT 2 12 24.00 8000000000017", "101 PZ 3 3 6.00 8000000000017",
+          "103 PZ 5 5 7.50 0000012345678"},
          {3, 4},
          {},
          5,
@@ -345,8 +349,8 @@ TEST_F(FogliTest, ShownCodeIsTheCurrentRows)
 
 // Quantities that are not whole, as a clerk types them in LibreOffice (1.5, "1,5", 0,4, " 2,5 ")
 // and a whole 3, in each layout: the fractions are refused and listed with their cell, and the
-// order file sends each line's quantity as stored. velnor's pieces are judged by the cartons their
-// sum makes.
+// order file sends each line's quantity as stored. velnor's pieces of a carton article are judged
+// by the cartons their sum makes; an article sold by the piece takes them as they are.
 TEST_F(FogliTest, OnlyWholeQuantitiesReachTheOrderFileFromWorkbooksOfLibreOffice)
 {
     articolo(104, "OLIO", "CT", 6, 5.00, "8000000000055");
@@ -381,9 +385,10 @@ TEST_F(FogliTest, OnlyWholeQuantitiesReachTheOrderFileFromWorkbooksOfLibreOffice
             riga(quantita[i], barcode[i]);
         if (QLatin1String(st.politica) == u"velnor") {
             riga(QStringLiteral("12"), barcode[0]); // 2 cartons of 6
-            riga(QStringLiteral("4"), barcode[1]);  // with the next row: 12 pieces, 2 cartons
+            riga(QStringLiteral("4"), barcode[1]);  // with the next row: 12 pieces of PZ
             riga(QStringLiteral("8"), barcode[1]);  //
-            riga(QStringLiteral("10"), barcode[2]); // a pack of 12: not whole cartons
+            riga(QStringLiteral("10"), barcode[2]); // 10 pieces of PZ, whatever the pack
+            riga(QStringLiteral("9"), barcode[3]);  // 9 pieces of a carton of 6: not whole cartons
         }
         libri.push_back({nullptr, righe, st.foglio});
     }
@@ -404,16 +409,16 @@ TEST_F(FogliTest, OnlyWholeQuantitiesReachTheOrderFileFromWorkbooksOfLibreOffice
             richiesta(ts.local(QStringLiteral("C:\\tarvek\\") + nome + QStringLiteral(".xlsx"))));
         ASSERT_TRUE(e.scritto()) << e.messaggio.toStdString() << e.resoconto().toStdString();
 
-        // Rows 1 to 4 are refused by their cell (velnor: by the cartons their pieces make).
+        // Rows 1 to 4 are refused by their cell (velnor's row 10: by the cartons its pieces make).
         QStringList scartate;
         for (const fogli::Scartata &sc : e.scartate)
             scartate << QStringLiteral("%1 %2").arg(sc.riga).arg(sc.motivo);
-        const QList<int> attese = velnor ? QList<int>{1, 2, 3, 4, 5, 9} : QList<int>{1, 2, 3, 4};
+        const QList<int> attese = velnor ? QList<int>{1, 2, 3, 4, 10} : QList<int>{1, 2, 3, 4};
         ASSERT_EQ(scartate.size(), attese.size()) << e.resoconto().toStdString();
         for (qsizetype i = 0; i < attese.size(); ++i) {
             EXPECT_TRUE(scartate[i].startsWith(QStringLiteral("%1 quantità non intera").arg(attese[i])))
                 << scartate[i].toStdString();
-            if (!velnor) {
+            if (attese[i] <= 4) {
                 EXPECT_TRUE(scartate[i].contains(QStringLiteral("cella ") +
                                                  workbook::cellReference(attese[i], st.colonnaQuantita)))
                     << scartate[i].toStdString();
@@ -439,7 +444,191 @@ TEST_F(FogliTest, OnlyWholeQuantitiesReachTheOrderFileFromWorkbooksOfLibreOffice
             inviate << QStringLiteral("%1 %2").arg(l.articoli).arg(ord);
         }
         inviate.sort();
-        EXPECT_EQ(inviate, velnor ? QStringList({"101 00002", "102 00002"}) : QStringList({"105 00003"}));
+        EXPECT_EQ(inviate, velnor ? QStringList({"101 00002", "102 00012", "103 00010", "105 00003"})
+                                  : QStringList({"105 00003"}));
         s.dati.exec(QStringLiteral("UPDATE testa SET sel = NULL"));
     }
+}
+
+namespace {
+
+// KEFIR is sold by the piece (pack 8, 0,25 a piece), FUSILLI by the carton (pack 12, 2,50 a
+// piece); a line of either may stand in another unit (the clerk changed it in the editor).
+class UnitaTest : public FogliTest
+{
+protected:
+    void SetUp() override
+    {
+        FogliTest::SetUp();
+        articolo(104, "KEFIR", "PZ", 8, 0.25, "8000000000055");
+        articolo(105, "FUSILLI", "CT", 12, 2.50, "8000000000062");
+        testdata::ean(s.dati, QStringLiteral("8000000000055"), 104);
+        testdata::ean(s.dati, QStringLiteral("8000000000062"), 105);
+    }
+    // Order 7, still to send, with one line per "article unit quantity".
+    void ordine7(const QStringList &righe)
+    {
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        testdata::testa(s.dati, 2024, 7, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+        qint32 bns = 0;
+        for (const QString &r : righe) {
+            const QStringList c = r.split(u' ');
+            const qint32 articolo = c[0].toInt();
+            const double imballo = articolo == 104 ? 8 : 12;
+            const double prezzo = articolo == 104 ? 0.25 : 2.50;
+            const double quantita = c[2].toDouble();
+            const double colli = orders::pezziCartoni(c[1], quantita, imballo);
+            testdata::riga(s.dati, 2024, 7, ++bns,
+                           {{QStringLiteral("articoli"), articolo},
+                            {QStringLiteral("unitam"), c[1]},
+                            {QStringLiteral("quantita"), quantita},
+                            {QStringLiteral("colli"), colli},
+                            {QStringLiteral("imballo"), imballo},
+                            {QStringLiteral("prezzo"), prezzo},
+                            {QStringLiteral("totrig"), colli * prezzo},
+                            {QStringLiteral("eanrig"), articolo == 104 ? QStringLiteral("8000000000055")
+                                                                       : QStringLiteral("8000000000062")}});
+        }
+    }
+    // What the order file sends of order 7, line by line, as "article quantity".
+    QStringList inviate()
+    {
+        s.dati.exec(QStringLiteral("UPDATE testa SET sel = 'X'"));
+        const sending::Selection scelte = sending::chosenOrders(s.dati, sending::LineOrder::TypeGroup);
+        const sending::RecordContext contesto{QDate(2024, 3, 5), 1, 7};
+        QStringList out;
+        for (const sending::SelectedLine &l : scelte.lines)
+            out << QStringLiteral("%1 %2")
+                       .arg(l.articoli)
+                       .arg(sending::orderRecord(sending::OrderFileKind::Ord, contesto, l)
+                                .section(u';', 10, 10));
+        s.dati.exec(QStringLiteral("UPDATE testa SET sel = NULL"));
+        return out;
+    }
+};
+
+} // namespace
+
+// "Aggiunge a ultimo" keeps what each row asks, whatever the unit of its article's line: in the
+// same unit it adds; cartons into pieces and pieces into cartons are converted when the pieces
+// make a whole quantity of the line's unit; otherwise the row is a line of its own, in its own
+// unit. Every row that meets a line of another unit is named in the summary. The price-list sheet
+// gives each row its unit word; the client layout counts pieces.
+TEST_F(UnitaTest, ARowAddedToALineOfAnotherUnitKeepsWhatItAsks)
+{
+    const struct
+    {
+        const char *caso;
+        const char *politica;
+        QStringList prima;       // order 7's lines
+        std::vector<Riga> righe; // the sheet's rows
+        QStringList dopo;        // order 7's lines after the import
+        QStringList dette;       // rows named beside their article's line of another unit
+        QStringList file;        // what the order file sends
+    } casi[] = {
+        {"CT in PZ",
+         "lis06c",
+         {"104 PZ 4"},
+         {{n(2), _, n(8000000000055)}},
+         {"104 PZ 20 20 5.00 8000000000055"},
+         {"1: 2 CT dell'articolo 104 aggiunti alla sua riga in PZ: 16 PZ"},
+         {"104 00020"}},
+        {"PZ in CT, cartoni interi",
+         "lis06c",
+         {"105 CT 1"},
+         {{n(24), t("PEZZO"), n(8000000000062)}},
+         {"105 CT 3 36 90.00 8000000000062"},
+         {"1: 24 PZ dell'articolo 105 aggiunti alla sua riga in CT: 2 CT"},
+         {"105 00003"}},
+        {"PZ in CT, non interi: una riga a parte, che poi prende i pezzi",
+         "lis06c",
+         {"105 CT 12"},
+         {{n(5), t("PEZZO"), n(8000000000062)}, {n(7), t("PEZZO"), n(8000000000062)}},
+         {"105 CT 12 144 360.00 8000000000062", "105 PZ 12 12 30.00 8000000000062"},
+         {"1: 5 PZ dell'articolo 105 scritti in una riga a parte in PZ: non fanno cartoni interi della "
+          "sua riga in CT (imballo 12)"},
+         {"105 00012", "105 00012"}},
+        {"stessa unità CT",
+         "lis06c",
+         {"105 CT 1"},
+         {{n(2), t("CARTONE"), n(8000000000062)}},
+         {"105 CT 3 36 90.00 8000000000062"},
+         {},
+         {"105 00003"}},
+        {"stessa unità PZ",
+         "lis06c",
+         {"104 PZ 4"},
+         {{n(3), t("PEZZO"), n(8000000000055)}},
+         {"104 PZ 7 7 1.75 8000000000055"},
+         {},
+         {"104 00007"}},
+        {"PD in PZ: nessun imballo la converte",
+         "lis06c",
+         {"104 PZ 4"},
+         {{n(1), t("PEDANA"), n(8000000000055)}},
+         {"104 PZ 4 4 1.00 8000000000055", "104 PD 1 1 0.25 8000000000055"},
+         {"1: 1 PD dell'articolo 104 scritti in una riga a parte in PD: la sua riga è in PZ"},
+         {"104 00004", "104 00001"}},
+        {"una riga per unità: il CT va nella sua",
+         "lis06c",
+         {"105 PZ 5", "105 CT 1"},
+         {{n(1), _, n(8000000000062)}},
+         {"105 PZ 5 5 12.50 8000000000062", "105 CT 2 24 60.00 8000000000062"},
+         {},
+         {"105 00005", "105 00002"}},
+        {"pezzi di un articolo a pezzi in una riga in CT",
+         "velnor",
+         {"104 CT 1"},
+         {{_, _, _, _, _, _, _, _, _, n(104), _, _, _, n(16)}},
+         {"104 CT 3 24 6.00 8000000000055"},
+         {"1: 16 pezzi dell'articolo 104 aggiunti alla sua riga in CT: 2 CT"},
+         {"104 00003"}},
+        {"pezzi di un articolo a cartoni in una riga in PZ",
+         "velnor",
+         {"105 PZ 5"},
+         {{_, _, _, _, _, _, _, _, _, n(105), _, _, _, n(12)}},
+         {"105 PZ 17 17 42.50 8000000000062"},
+         {"1: 12 pezzi dell'articolo 105 aggiunti alla sua riga in PZ: 12 PZ"},
+         {"105 00017"}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        ordine7(c.prima);
+        const QString path = workbook(QStringLiteral("u.xlsx"), {{"U", c.righe}});
+        const fogli::Esito e =
+            fogli::importa(s.dati, *fogli::politica(QLatin1String(c.politica)), richiesta(path, true));
+        ASSERT_TRUE(e.scritto()) << e.messaggio.toStdString() << e.resoconto().toStdString();
+        EXPECT_EQ(e.numero, 7);
+        EXPECT_EQ(righe(7), c.dopo);
+        QStringList dette;
+        for (const fogli::Scartata &d : e.inAltraUnita) {
+            dette << QStringLiteral("%1: %2").arg(d.riga).arg(d.motivo);
+            EXPECT_TRUE(e.resoconto().contains(QStringLiteral("Riga %1: %2").arg(d.riga).arg(d.motivo)));
+        }
+        EXPECT_EQ(dette, c.dette);
+        EXPECT_TRUE(e.scartate.empty()) << e.resoconto().toStdString();
+        EXPECT_EQ(e.scritte, int(c.righe.size()));
+        EXPECT_EQ(inviate(), c.file);
+    }
+}
+
+// The client layout counts pieces: an article sold by the piece takes them as pieces, a carton
+// article the cartons they make (the line judged on its sum); the order file sends the line's
+// quantity in the line's unit.
+TEST_F(UnitaTest, TheClientLayoutKeepsPiecesOfAnArticleSoldByThePiece)
+{
+    const QString path =
+        workbook(QStringLiteral("v.xlsx"), {{"V",
+                                             {{_, _, _, _, _, _, _, _, _, n(104), _, _, _, n(16)},
+                                              {_, _, _, _, _, _, _, _, _, _, n(8000000000062), _, _, n(18)},
+                                              {_, _, _, _, _, _, _, _, _, n(105), _, _, _, n(6)}}}});
+    const fogli::Esito e =
+        fogli::importa(s.dati, *fogli::politica(QStringLiteral("velnor")), richiesta(path));
+    ASSERT_TRUE(e.scritto()) << e.messaggio.toStdString();
+    EXPECT_EQ(righe(e.numero),
+              QStringList({"104 PZ 16 16 4.00 8000000000055", "105 CT 2 24 60.00 8000000000062"}));
+    EXPECT_TRUE(e.scartate.empty()) << e.resoconto().toStdString();
+    EXPECT_TRUE(e.inAltraUnita.empty()) << e.resoconto().toStdString();
+    EXPECT_EQ(inviate(), QStringList({"104 00016", "105 00002"}));
 }

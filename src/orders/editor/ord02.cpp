@@ -299,13 +299,22 @@ bool ord02::accettata(const std::function<void()> &cambia)
 
 std::optional<Currency> ord02::cambiaCella(int row, int column, const QString &value, CambioRiga cambia)
 {
-    m_model->setCellValue(row, column, value);
     m_s.numero_riga = m_model->bns(row);
     std::optional<Currency> totrig;
     if (!accettata([&] {
             totrig = cambia(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine, m_s.numero_riga, value);
         }))
         return std::nullopt;
+    // The cell shows what is stored: a write the database refuses leaves it as it was (the
+    // refusal reaches the clerk through the handler's guard), a line gone is told.
+    if (!totrig) {
+        m_s.messages().inform(
+            QStringLiteral("La riga %1 non è più nell'ordine: non è stata cambiata.").arg(m_s.numero_riga),
+            msg::Icon::Exclamation);
+        rileggi();
+        return std::nullopt;
+    }
+    m_model->setCellValue(row, column, value);
     return totrig;
 }
 

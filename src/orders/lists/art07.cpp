@@ -283,8 +283,9 @@ void art07::quantitaDigitata(const QString &testo)
         m_session.messages().inform(orders::msgQuantitaIntera, msg::Icon::Exclamation);
         return;
     }
-    // The cell shows only what is stored: nothing for an article no longer there.
-    if (scriviQuantita(m_session.dati, m_articolo, testo)) {
+    // The cell shows only what is stored: nothing when the database refuses the write (told
+    // through the handler's guard) or the article is no longer there (told).
+    if (quantitaScritta(m_session.dati, m_session.messages(), m_articolo, testo)) {
         m_model->setCellValue(m_rigaGriglia, ColColli, testo);
         emit m_session.links().quantitaDigitata(m_articolo);
     }

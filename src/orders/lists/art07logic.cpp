@@ -8,6 +8,7 @@
 #include "orders/ordertotals.h"
 #include "orders/quantita.h"
 #include "platform/db/database.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
 
@@ -121,6 +122,19 @@ bool scriviQuantita(Database &db, qint32 codart, const QString &testo)
         return false;
     return db.update(QStringLiteral("articolo"), {{QStringLiteral("colli"), *quantita}},
                      QStringLiteral("codart = ?"), {codart}) > 0;
+}
+
+const QString msgArticoloNonPiu =
+    QStringLiteral("ATTENZIONE !!! La quantità non è stata scritta: l'articolo %1 non è più in archivio ...");
+
+bool quantitaScritta(Database &db, MessageService &messages, qint32 codart, const QString &testo)
+{
+    if (!quantitaIntera(testo))
+        return false;
+    if (scriviQuantita(db, codart, testo))
+        return true;
+    messages.inform(msgArticoloNonPiu.arg(codart), msg::Icon::Exclamation);
+    return false;
 }
 
 void mostraColli(Database &db, ui::SqlGridModel &lista, int colCodice, int colColli, qint32 codart)

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 class Database;
+class MessageService;
 class Session;
 namespace ui {
 class SqlGridModel;
@@ -69,8 +70,15 @@ Lista ordinaPrezzo(Session &session, const Lista &lista);
 qint32 cercaBarcode(Database &db, const QString &testo);
 
 // A key typed in the quantity cell: a number replaces the article's colli, any other text leaves it;
-// an empty text changes nothing. True when colli was written.
+// an empty text changes nothing. True when colli was written; throws DbError when the database
+// refuses the write.
 bool scriviQuantita(Database &db, qint32 codart, const QString &testo);
+
+// The quantity typed in either list's cell written (scriviQuantita); an article no longer in the
+// catalogue is told (msgArticoloNonPiu). True when written.
+bool quantitaScritta(Database &db, MessageService &messages, qint32 codart, const QString &testo);
+// %1: the article's code.
+extern const QString msgArticoloNonPiu;
 
 // The "Colli" cell of the rows of article `codart` in a list (either list: its code and quantity
 // columns) as the catalogue holds it now: a quantity typed in the other list shows here.

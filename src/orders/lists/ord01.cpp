@@ -200,6 +200,9 @@ void Ord01::apriRiga(qint32 bns, const std::optional<RigaMostrata> &mostrata)
         m_descrw->setText(mostrata->descrizione);
         m_umw->setText(mostrata->um);
     }
+    // A line whose code now names another product shows what CONFERMA makes of it.
+    if (const std::optional<QString> ora = articoloOra(s, k, bns))
+        m_descrw->setText(*ora);
     m_codarw->setFocus();
 }
 
@@ -297,9 +300,10 @@ void Ord01::carica()
     const Esito esito = orders::veloce::carica(s, k, voce, m_variante, rigaDaCambiare());
     if (esito.stato == Esito::Stato::ArticoloInesistente)
         m_colliw->clear();
+    const bool scritto = esito.stato == Esito::Stato::Scritto;
     if (!esito.messaggio.isEmpty())
-        s.messages().inform(esito.messaggio, msg::Icon::Critical);
-    if (esito.stato != Esito::Stato::Scritto)
+        s.messages().inform(esito.messaggio, scritto ? msg::Icon::Information : msg::Icon::Critical);
+    if (!scritto)
         return;
     fineRiga();
     svuota();

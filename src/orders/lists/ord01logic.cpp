@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "database/catalogue.h"
+#include "orders/dainviare.h"
 #include "orders/intestazione.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
@@ -22,6 +23,9 @@ const QString msgUnitaNonValida = QStringLiteral("ATTENZIONE !!!! Unità di misu
 const QString msgArticoloInesistente = QStringLiteral("ATTENZIONE !!!! Articolo inesistente ...");
 const QString msgColliZero = QStringLiteral("ATTENZIONE !!!! Il Numero Colli è zero ...");
 const QString msgNessunCliente = QStringLiteral("ATTENZIONE !!!! Non è stato selezionato il Cliente ...");
+const QString msgRigaRibattuta =
+    QStringLiteral("La riga %1 dell'ordine, ferma perché il suo codice è ora di un altro prodotto, è stata "
+                   "ribattuta: ora è %2 e l'ordine può essere inviato.");
 
 namespace {
 
@@ -245,13 +249,24 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
 
     Esito esito{Stato::Scritto, {}};
     Transaction tx(s.dati);
-    // Only the line the editor opened is rewritten; any other entry is a new line under the next
-    // free number, so a stale line number can never overwrite an existing line.
-    if (sostituisci && *sostituisci != 0 && rigaCorrente(s, ordine, *sostituisci)) {
+    // Only the line the editor opened is rewritten, or the order's line of the article held back
+    // because its code now names another product (typed again, it takes the article as it is
+    // now); any other entry is a new line under the next free number, so a stale line number can
+    // never overwrite an existing line.
+    const bool aperta = sostituisci && *sostituisci != 0 && rigaCorrente(s, ordine, *sostituisci);
+    const std::optional<qint32> ferma =
+        aperta ? std::nullopt : rigaDiAltroProdotto(s.dati, ordine, art->codart);
+    if (aperta || ferma) {
         assicuraTestata(s, ordine); // lines are never left without a header
-        esito.bns = *sostituisci;
+        esito.bns = aperta ? *sostituisci : *ferma;
         esito.sostituita = true;
         line.bns = qint16(esito.bns);
+        if (ferma) {
+            // A note typed now replaces the line's; none typed keeps it.
+            if (line.note.isEmpty())
+                line.note = rigaIntera(s.dati, ordine.anno, ordine.numero, esito.bns).value_or(Line{}).note;
+            esito.messaggio = msgRigaRibattuta.arg(esito.bns).arg(art->desart.trimmed());
+        }
         rewriteEntry(s.dati, line);
         s.numero_riga = orders::nextLine(s.dati, ordine.anno, ordine.numero);
     } else {
@@ -265,6 +280,18 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
     s.prima_riga = paginaDi(esito.bns);
     tx.commit();
     return esito;
+}
+
+std::optional<QString> articoloOra(Session &s, const OrderKey &ordine, qint32 bns)
+{
+    const auto r =
+        s.dati.first(QStringLiteral("SELECT m.descrizione, m.iva, a.desart, a.ivart FROM movimenti m "
+                                    "JOIN articolo a ON a.codart = m.articoli "
+                                    "WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = ?"),
+                     {ordine.anno, ordine.numero, bns});
+    if (!r || cambiDellaRiga(r->value(0), r->value(1), r->value(2), r->value(3)).isEmpty())
+        return std::nullopt;
+    return r->value(2).toString();
 }
 
 bool elimina(Session &s, const OrderKey &ordine, std::optional<qint32> riga)

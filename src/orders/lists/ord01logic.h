@@ -21,6 +21,9 @@ extern const QString msgUnitaNonValida;
 extern const QString msgArticoloInesistente;
 extern const QString msgColliZero;
 extern const QString msgNessunCliente;
+// A line held back for naming another product, typed again (Information): %1 its number, %2 the
+// article as it is now.
+extern const QString msgRigaRibattuta;
 
 enum class Variante
 {
@@ -117,7 +120,7 @@ struct Esito
         NessunOrdine, // the current order has no header and none can be written
     };
     Stato stato = Stato::CodiceVuoto;
-    QString messaggio; // empty when nothing is to be shown
+    QString messaggio; // empty when nothing is to be shown; with Scritto, for information
     qint32 bns = 0;    // line written
     bool sostituita = false;
 };
@@ -133,14 +136,20 @@ inline constexpr qint32 quantitaMassimaOrd01 = 1000;
 std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante);
 
 // `carica`: checks the boxes and writes one line of `ordine`, the order the window was handed.
-// `sostituisci` names the line the editor opened for change; only that line is rewritten, every
-// other entry becomes a new line under the order's next free number. The line is written as a
+// `sostituisci` names the line the editor opened for change; only that line is rewritten, or,
+// without one, the order's line of the article held back because its code now names another
+// product (rigaDiAltroProdotto; said in the outcome's message); every other entry becomes a new
+// line under the order's next free number. The line is written as a
 // totalling run would leave it (the catalogue's fields, a "CT" or "PZ" total to the cent), and the
 // header's totals follow by its amounts: nothing else of the order is read again. On success sets
 // ean_corrente, prima_riga (the page of 19 that holds the line) and numero_riga (the next free
 // number); the editor refresh is left to the caller.
 Esito carica(Session &session, const OrderKey &ordine, const Voce &voce, Variante variante,
              std::optional<qint32> sostituisci);
+
+// The description a confirmation of the line writes, when it is not the one the line holds: the
+// line's code now names another product. Nothing otherwise.
+std::optional<QString> articoloOra(Session &session, const OrderKey &ordine, qint32 bns);
 
 // "ELIMINA": deletes the line the editor opened for change (`riga`) of `ordine`, when it still
 // exists; with no such line nothing is deleted. prima_riga follows the line number. True when a

@@ -5,17 +5,20 @@
 
 #include "orders/archive/ord04.h"
 #include "orders/catalog.h"
+#include "orders/dainviare.h"
 #include "orders/editor/ord02.h"
 #include "orders/editor/orderlinesmodel.h"
 #include "orders/lists/art07.h"
 #include "orders/lists/catalog_lists.h"
 #include "orders/lists/ord01.h"
+#include "orders/lists/ord01logic.h"
 #include "orders/lists/ord03.h"
 #include "orders/quantita.h"
 #include "platform/print/recordingprinter.h"
 #include "platform/process/processservice.h"
 #include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
+#include "sending/selection.h"
 #include "sending/windows/finestrainvio.h"
 #include "support/controls.h"
 #include "support/pathsetting.h"
@@ -1644,6 +1647,7 @@ TEST_F(Ord02Test, AConfirmationsWorkDoesNotGrowWithTheOrder)
             for (int b = 1; b <= righe; ++b) {
                 auto l = riga(qint16(b), "CT", 1.25, 1, 6, 7.5, 10, 300);
                 l.bnumer = numero;
+                l.descrizione = "VOCE"; // the article's own product
                 scrivi(l);
             }
             tx.commit();
@@ -1786,4 +1790,88 @@ TEST_F(Ord02Test, AfterAManualeImportTheEditorFollowsTheLineTheListWrote)
     EXPECT_EQ(w->righe()->rowCount(), 21);
     controls::click(*w, "Command8");
     EXPECT_EQ(w->righe()->rowCount(), 39);
+}
+
+// A line held back because its code now names another product is released by what its message
+// names, from the editor's own windows: its code and quantity typed again in "Inserimento Veloce"
+// rewrite it with the article as it is now (no second line, its note kept, told), and a click on its
+// code opens it there showing the product CONFERMA writes. Its order then goes; a line typed after
+// that is a new line.
+TEST_F(Ord02Test, ALineOfAnotherProductIsReleasedByWhatItsMessageNames)
+{
+    testdata::testa(s.dati, 2024, 1, {{"sel", "X"}});
+    // Lines 1 and 2 were written when 100 and 101 were a drink and a pasta; the list now gives
+    // their codes to a detergent and a soap.
+    testdata::articolo(s.dati, testdata::Articolo{100, "DETERSIVO PIATTI 1L", "CT", 6, 2.0, 22});
+    testdata::articolo(s.dati, testdata::Articolo{101, "SAPONE MANI", "CT", 6, 1.0, 22});
+    orders::Line cola = riga(1, "CT", 1.5, 3, 6, 27, 10, 100);
+    cola.descrizione = "COLA ALPINA 500G";
+    cola.note = "dal banco";
+    scrivi(cola);
+    orders::Line pasta = riga(2, "CT", 1.0, 2, 6, 12, 4, 101);
+    pasta.descrizione = "PASTA DI SEMOLA";
+    pasta.eanrig = "8000000000101";
+    scrivi(pasta);
+    ean("8000000000101", 101);
+    const auto ferme = [this] {
+        QList<qint32> out;
+        for (const orders::RigaDiAltroProdotto &r : orders::righeDiAltroProdotto(s.dati))
+            out << r.bns;
+        return out;
+    };
+    const auto vanno = [this] {
+        return !sending::chosenOrders(s.dati, sending::LineOrder::TypeGroup).orders.isEmpty();
+    };
+    ASSERT_EQ(ferme(), QList<qint32>({1, 2}));
+    EXPECT_FALSE(vanno());
+
+    const auto [w, quick] = editorEVeloce();
+    ASSERT_TRUE(quick);
+    const auto casella = [q = quick](const char *nome) { return q->findChild<QLineEdit *>(nome); };
+    // The words name the editor's button and the quick entry's confirmation as they read.
+    const QString messaggio = orders::messaggioAltroProdotto(orders::righeDiAltroProdotto(s.dati));
+    for (const QString &caption :
+         {c<QPushButton>(w, "Command5")->text(), quick->findChild<QPushButton *>("Command1")->text()})
+        EXPECT_TRUE(messaggio.contains(caption)) << caption.toStdString() << " | " << messaggio.toStdString();
+
+    // Line 1's code and a quantity typed again, with the keys: line 1 takes the article as it is now.
+    auto *codarw = casella("codarw");
+    controls::type(*quick, "codarw", "100");
+    QTest::keyClick(codarw, Qt::Key_Return);
+    EXPECT_EQ(casella("descrw")->text(), "DETERSIVO PIATTI 1L");
+    controls::type(*quick, "colliw", "5");
+    QTest::keyClick(casella("colliw"), Qt::Key_Return);
+    EXPECT_EQ(ts.shown(), QStringList{orders::veloce::msgRigaRibattuta.arg(1).arg("DETERSIVO PIATTI 1L")});
+    EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 2) << "no second line";
+    const QSqlRecord ribattuta = leggiRiga(1);
+    EXPECT_EQ(ribattuta.value("descrizione").toString(), "DETERSIVO PIATTI 1L");
+    EXPECT_EQ(ribattuta.value("iva").toInt(), 22);
+    EXPECT_EQ(ribattuta.value("quantita").toInt(), 5);
+    EXPECT_DOUBLE_EQ(ribattuta.value("prezzo").toDouble(), 2.0);
+    EXPECT_EQ(ribattuta.value("note").toString(), "dal banco");
+    EXPECT_EQ(w->righe()->cellText(0, OrderLinesModel::Descrizione), "DETERSIVO PIATTI 1L");
+    EXPECT_EQ(ferme(), QList<qint32>({2}));
+    EXPECT_FALSE(vanno());
+
+    // Line 2 opened by a click on its code: the quick entry shows what CONFERMA makes of it.
+    ts.messages().clear();
+    controls::click(*quick, "zado"); // the line's barcode names its article
+    clicca(w, 1, OrderLinesModel::CodiceEan);
+    EXPECT_EQ(casella("descrw")->text(), "SAPONE MANI");
+    controls::click(*quick, "Command1");
+    EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(" | ").toStdString();
+    EXPECT_EQ(leggiRiga(2).value("descrizione").toString(), "SAPONE MANI");
+    EXPECT_EQ(leggiRiga(2).value("quantita").toInt(), 2);
+    EXPECT_TRUE(ferme().isEmpty());
+    EXPECT_TRUE(vanno());
+
+    // Nothing is held now: the same code typed again is a new line.
+    controls::click(*quick, "Sorv");
+    controls::type(*quick, "codarw", "100");
+    QTest::keyClick(codarw, Qt::Key_Return);
+    controls::type(*quick, "colliw", "1");
+    QTest::keyClick(casella("colliw"), Qt::Key_Return);
+    EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 3);
+    EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(" | ").toStdString();
+    s.windows().unload("Ord01");
 }

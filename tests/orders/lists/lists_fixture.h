@@ -60,7 +60,8 @@ protected:
                        {{QStringLiteral("articoli"), articoli},
                         {QStringLiteral("unitam"), QStringLiteral("CT")},
                         {QStringLiteral("quantita"), quantita},
-                        {QStringLiteral("descrizione"), QStringLiteral("RIGA")},
+                        // The article's own description: the line names the product its code names.
+                        {QStringLiteral("descrizione"), QStringLiteral("ARTICOLO %1").arg(articoli)},
                         {QStringLiteral("bflag3"), inviata ? 1 : 0}});
     }
 
