@@ -25,7 +25,7 @@ const QString msgColliZero = QStringLiteral("ATTENZIONE !!!! Il Numero Colli è 
 const QString msgNessunCliente = QStringLiteral("ATTENZIONE !!!! Non è stato selezionato il Cliente ...");
 const QString msgRigaRibattuta =
     QStringLiteral("La riga %1 dell'ordine, ferma perché il suo codice è ora di un altro prodotto, è stata "
-                   "ribattuta: ora è %2 e l'ordine può essere inviato.");
+                   "ribattuta: ora è %2, quantità %3 %4, e non è più ferma.");
 
 namespace {
 
@@ -265,7 +265,8 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
             // A note typed now replaces the line's; none typed keeps it.
             if (line.note.isEmpty())
                 line.note = rigaIntera(s.dati, ordine.anno, ordine.numero, esito.bns).value_or(Line{}).note;
-            esito.messaggio = msgRigaRibattuta.arg(esito.bns).arg(art->desart.trimmed());
+            esito.messaggio =
+                msgRigaRibattuta.arg(esito.bns).arg(art->desart.trimmed()).arg(*quantita).arg(voce.unita);
         }
         rewriteEntry(s.dati, line);
         s.numero_riga = orders::nextLine(s.dati, ordine.anno, ordine.numero);

@@ -22,7 +22,7 @@ extern const QString msgArticoloInesistente;
 extern const QString msgColliZero;
 extern const QString msgNessunCliente;
 // A line held back for naming another product, typed again (Information): %1 its number, %2 the
-// article as it is now.
+// article as it is now, %3 and %4 the quantity and unit typed.
 extern const QString msgRigaRibattuta;
 
 enum class Variante

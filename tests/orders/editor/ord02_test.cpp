@@ -1635,19 +1635,22 @@ TEST_F(Ord02Test, TheGridAfterEachConfirmationShowsWhatAFullReadShows)
 }
 
 // A confirmation does the same work on an order of 2,000 lines as on one of 40: its SQLite
-// instructions are counted, whatever they cost.
+// instructions are counted, whatever they cost. Each order holds three lines of the article typed
+// (the look-up of a line of it held back for naming another product reads the order's unsent lines
+// of that article), the others of another article.
 TEST_F(Ord02Test, AConfirmationsWorkDoesNotGrowWithTheOrder)
 {
     testdata::articolo(s.dati, testdata::Articolo{300, "VOCE", "CT", 6, 1.25, 10});
+    testdata::articolo(s.dati, testdata::Articolo{301, "ALTRA VOCE", "CT", 6, 1.25, 10});
     s.windows().registerFactory("Ord01", [this] { return new Ord01(s, orders::veloce::Variante::Ord01); });
     const auto istruzioni = [&](qint32 numero, int righe) {
         {
             Transaction tx(s.dati);
             testa(2024, numero);
             for (int b = 1; b <= righe; ++b) {
-                auto l = riga(qint16(b), "CT", 1.25, 1, 6, 7.5, 10, 300);
+                auto l = riga(qint16(b), "CT", 1.25, 1, 6, 7.5, 10, b <= 3 ? 300 : 301);
                 l.bnumer = numero;
-                l.descrizione = "VOCE"; // the article's own product
+                l.descrizione = b <= 3 ? "VOCE" : "ALTRA VOCE"; // each its article's own product
                 scrivi(l);
             }
             tx.commit();
@@ -1841,7 +1844,9 @@ TEST_F(Ord02Test, ALineOfAnotherProductIsReleasedByWhatItsMessageNames)
     EXPECT_EQ(casella("descrw")->text(), "DETERSIVO PIATTI 1L");
     controls::type(*quick, "colliw", "5");
     QTest::keyClick(casella("colliw"), Qt::Key_Return);
-    EXPECT_EQ(ts.shown(), QStringList{orders::veloce::msgRigaRibattuta.arg(1).arg("DETERSIVO PIATTI 1L")});
+    EXPECT_EQ(
+        ts.shown(),
+        QStringList{orders::veloce::msgRigaRibattuta.arg(1).arg("DETERSIVO PIATTI 1L").arg(5).arg("CT")});
     EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 2) << "no second line";
     const QSqlRecord ribattuta = leggiRiga(1);
     EXPECT_EQ(ribattuta.value("descrizione").toString(), "DETERSIVO PIATTI 1L");
@@ -1858,6 +1863,8 @@ TEST_F(Ord02Test, ALineOfAnotherProductIsReleasedByWhatItsMessageNames)
     controls::click(*quick, "zado"); // the line's barcode names its article
     clicca(w, 1, OrderLinesModel::CodiceEan);
     EXPECT_EQ(casella("descrw")->text(), "SAPONE MANI");
+    if (const QString grabs = qEnvironmentVariable("TARVEK_GRAB_DIR"); !grabs.isEmpty())
+        quick->grab().save(grabs + "/Ord01-riga-di-altro-prodotto.png");
     controls::click(*quick, "Command1");
     EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(" | ").toStdString();
     EXPECT_EQ(leggiRiga(2).value("descrizione").toString(), "SAPONE MANI");
