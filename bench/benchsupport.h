@@ -152,6 +152,27 @@ inline void sideBySide(benchmark::State &state, double cpu, double floorCpu, con
     state.counters["ratio"] = floorCpu > 0 ? cpu / floorCpu : 0;
 }
 
+// A path and its floor run in turn at each iteration, so that the machine's load weighs on both:
+// the CPU of each and their ratio. Each says whether it did its work; `why` is the error otherwise.
+template <typename Run, typename Floor>
+void besideFloor(benchmark::State &state, Run run, Floor floor, const char *why, const char *unit = "ms",
+                 double scale = 1000)
+{
+    double cpu = 0;
+    double floorCpu = 0;
+    for (auto _ : state) {
+        const double t0 = threadCpuMicros();
+        const bool ok = run();
+        const double t1 = threadCpuMicros();
+        const bool floorOk = floor();
+        floorCpu += threadCpuMicros() - t1;
+        cpu += t1 - t0;
+        if (!ok || !floorOk)
+            state.SkipWithError(why);
+    }
+    sideBySide(state, cpu, floorCpu, unit, scale);
+}
+
 // What the benchmarks set up once; destroyed before the application, whose objects (databases,
 // windows) they hold.
 inline std::vector<std::function<void()>> &teardowns()

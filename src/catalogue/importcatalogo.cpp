@@ -15,15 +15,15 @@ ImportCatalogo::ImportCatalogo(Session &session) : m_session(session)
     m_rimaste = catalogo::prendiQuantita(m_session.dati);
 }
 
-QString ImportCatalogo::fine()
+QString ImportCatalogo::fine(const std::function<void(int)> &avanzamento)
 {
     catalogo::EffettoSulleQuantita effetto = m_rimaste;
     effetto.aggiungi(catalogo::riportaQuantita(m_session.dati));
     m_rimaste = {};
     // The lists show the catalogue as it is now before the clerk reads what changed under them.
     emit m_session.links().catalogoCambiato();
-    QStringList testi{effetto.messaggio(),
-                      orders::messaggioAltroProdotto(orders::righeDiAltroProdotto(m_session.dati))};
+    QStringList testi{effetto.messaggio(), orders::messaggioAltroProdotto(
+                                               orders::righeDiAltroProdotto(m_session.dati, avanzamento))};
     testi.removeAll(QString());
     return testi.join(QStringLiteral("\n\n"));
 }

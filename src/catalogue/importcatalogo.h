@@ -2,6 +2,7 @@
 
 #include "catalogue/quantitadigitate.h"
 
+#include <functional>
 #include <QString>
 
 class Session;
@@ -20,7 +21,9 @@ class ImportCatalogo
 public:
     explicit ImportCatalogo(Session &session);
 
-    QString fine();
+    // `avanzamento` (0 to 1000), when given, follows the look over the lines still to send, which
+    // can be long: the window's bar moves, and the windows paint, between its statements.
+    QString fine(const std::function<void(int)> &avanzamento = {});
 
 private:
     Session &m_session;

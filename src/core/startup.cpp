@@ -321,14 +321,21 @@ bool run(Session &session, MainWindowState &state, const MostraPasso &mostra)
         return gemelli(s, inCorso.ambiguous);
     if (!openDatabase(s, s.dati, s.percorso_database, schema::Kind::Main, isDefault))
         return false;
+    // Input files a stopped run left aside, settled before any window takes a file; named also
+    // when the start stops after them (an outside program holding the database).
+    std::vector<TakenInput::Settled> lasciati;
+    const auto nominaLasciati = [&s, &lasciati] {
+        for (const TakenInput::Settled &lasciato : lasciati)
+            s.messages().inform(lasciato.text(), msg::Icon::Exclamation);
+        lasciati.clear();
+    };
     try {
         schemaupgrade::inserisco_nuovi_campi(s.dati);
         schemaupgrade::chiaveEanconv(s.dati);
         costruisciIndici(s, mostra);
         schemaupgrade::tabelleProprie(s.dati);
         const int riaperti = assestaPrimaApertura(s);
-        // Input files a stopped run left aside are settled before any window takes a file.
-        const std::vector<TakenInput::Settled> lasciati = TakenInput::settleAll(s.dati, s.rootMap().root());
+        TakenInput::settleAll(s.dati, s.rootMap().root(), lasciati);
         // A new shop starts from a complete record, to be filled in its own window.
         if (nuovo)
             s.dati.insert(QStringLiteral("clienti"), settings::negozioNuovo());
@@ -360,13 +367,13 @@ bool run(Session &session, MainWindowState &state, const MostraPasso &mostra)
         // Expired offers.
         offers::controllo_art(s.dati, s.today());
 
-        for (const TakenInput::Settled &lasciato : lasciati)
-            s.messages().inform(lasciato.text(), msg::Icon::Exclamation);
+        nominaLasciati();
         if (riaperti > 0)
             s.messages().inform(riapertiText(s.local(s.percorso_database), riaperti), msg::Icon::Information);
         if (!nulli.isEmpty())
             s.messages().inform(nullText(nulli), msg::Icon::Exclamation);
     } catch (const DbError &e) {
+        nominaLasciati();
         s.dati.close();
         return fail(s, unusableText(s.local(s.percorso_database), QString::fromUtf8(e.what())));
     }

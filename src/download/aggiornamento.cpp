@@ -113,6 +113,7 @@ ImportListinoJob lavoroListino(const Session &s, Corsa corsa, const Avvisi &avvi
     job.partecipazioneShown = QDir::toNativeSeparators(job.partecipazioneLocal);
     job.stato = avvisi.stato;
     job.progresso = avvisi.progresso;
+    job.applicaTabella = s.applica_tabella;
     return job;
 }
 
@@ -146,7 +147,8 @@ EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta
                 esito.offerte = riapplicaOfferte(s, offerte);
         }
     }
-    // Last, whatever happened before.
+    // Last, whatever happened before: the import converted its list in its own commit; the offers
+    // wrote articles and barcodes after it, and a run without an import converts what is there.
     s.codice_fornitore = 1;
     esito.conversione = tabella_conversione(s.dati, s.applica_tabella);
     return esito;
@@ -163,9 +165,10 @@ std::optional<EsitoAggiornamento> importaListinoLocale(Session &s, bool listino,
     esito.importazione = ambiguo ? *ambiguo : importaListino(s.dati, lavoroListino(s, Corsa::Locale, avvisi));
     esito.importato = true;
     // The import wrote list prices and dropped the alternative barcodes: the conversion table
-    // applies again, as after a download.
+    // applies again, as after a download, in the import's own commit; without an import, alone.
     s.codice_fornitore = 1;
-    esito.conversione = tabella_conversione(s.dati, s.applica_tabella);
+    esito.conversione = esito.importazione.done() ? esito.importazione.conversione
+                                                  : tabella_conversione(s.dati, s.applica_tabella);
     return esito;
 }
 

@@ -74,15 +74,10 @@ struct FileListino
     QSet<qint32> trattenuti;       // codes of refused records: their articles stay as they were
 };
 
-// Windows-1252 differs from Latin-1 only in 0x80-0x9F: lines without those take the fast road.
+// A record's text: the list is read only in the code page.
 QString decodifica(const char *p, qsizetype n)
 {
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(p[i]);
-        if (c >= 0x80 && c <= 0x9F)
-            return textfile::fromCp1252(QByteArray(p, n));
-    }
-    return QString::fromLatin1(p, n);
+    return textfile::fromCp1252(QByteArrayView(p, n));
 }
 
 // Blanks (read as 0) or a number: a field holding anything else is no number.
@@ -117,30 +112,29 @@ bool leggiFile(const QString &path, FileListino &out)
     out.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    // A final Ctrl-Z or NUL padding is an old end-of-file mark, not a line.
-    out.bytes.truncate(textfile::textSize(out.bytes));
-    out.diverso = textfile::notCodePage(out.bytes);
-    if (out.diverso)
+    // Lines as every text file's are read: the encoding decided on the whole file, the marks in
+    // front and the padding at the end (a Ctrl-Z, NUL bytes) no text, a line ended by CR LF, CR or
+    // LF. Only the code page is read; anything else is named with the lines that say so.
+    textfile::TextLines lines(out.bytes);
+    if (lines.encoding() != textfile::Encoding::Cp1252 || lines.text().contains('\0')) {
+        out.diverso = textfile::notCodePage(out.bytes);
         return true;
-    const QByteArray &bytes = out.bytes;
-    const char *p = bytes.constData();
-    const qsizetype n = bytes.size();
-    out.righe.reserve(size_t(n / 200 + 16));
-    qsizetype start = 0;
+    }
+    const char *p = out.bytes.constData();
+    out.righe.reserve(size_t(lines.text().size() / 200 + 16));
     qsizetype recordPiuCorto = larghezzaRiga; // of the records ended by their line end
     // The last line with text, and the last line listed as a broken code that may be a trailer.
     int ultimaConTesto = 0, ultimoCodiceRotto = 0;
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && p[end] != '\r' && p[end] != '\n')
-            ++end;
+    for (textfile::TextLines::Line riga; lines.next(riga);) {
         ++out.linee;
-        const qsizetype lunghezza = qMin<qsizetype>(end - start, larghezzaRiga);
+        const qsizetype start = riga.bytes.data() - p;
+        const bool ultima = riga.end.isEmpty();
+        const qsizetype lunghezza = qMin<qsizetype>(riga.bytes.size(), larghezzaRiga);
         // Columns 1-9 tell an article record; the bytes that are no digit, sign, point or blank
         // count alike.
         const QString testo = decodifica(p + start, lunghezza);
         const auto codice = codiceRecord(testo);
-        if (end == n && codice && lunghezza < qMin<qsizetype>(recordPiuCorto, 242)) {
+        if (ultima && codice && lunghezza < qMin<qsizetype>(recordPiuCorto, 242)) {
             // The last record may lack its line end; one shorter than the records was cut short.
             out.interrotto = true;
         } else if (!codice) {
@@ -158,19 +152,11 @@ bool leggiFile(const QString &path, FileListino &out)
             out.trattenuti.insert(*codice);
         } else {
             out.righe.push_back({start, lunghezza, out.linee, *codice});
-            if (end < n)
+            if (!ultima)
                 recordPiuCorto = qMin(recordPiuCorto, lunghezza);
         }
         if (!QStringView(testo).trimmed().isEmpty())
             ultimaConTesto = out.linee;
-        start = end;
-        if (start < n && p[start] == '\r') {
-            ++start;
-            if (start < n && p[start] == '\n')
-                ++start;
-        } else if (start < n) {
-            ++start; // a lone LF
-        }
     }
     // The line that closes the list after its last record (a count, a date) is its trailer, no
     // broken record.
@@ -501,6 +487,9 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
         out.eliminati += senzaBarcode.query().numRowsAffected();
     }
     stato(QStringLiteral("Pulizia Listino terminata...."));
+    // The list's prices and barcodes as the conversion table turns them, in the same commit.
+    if (job.applicaTabella)
+        out.conversione = applicaConversione(db, *job.applicaTabella);
     if (registra)
         registra();
     tx.commit();

@@ -1,18 +1,21 @@
 #pragma once
 
 #include "download/recordlistino.h"
+#include "download/tabellaconversione.h"
 
 #include <functional>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
 class Database;
 
 // The price-list import: makes `articolo`, `codean`, `variazioni` and the shop's `listini` row
-// agree with a price-list file. Every check comes first; the marking, the rewrite and the sweep
-// of the articles missing from the list then run in one transaction, so a refused or failed run
-// changes nothing. A quantity typed in the price lists and not confirmed (`colli`) stays on an
-// article the list keeps. A download step only has to put the file at `localPath` and call it.
+// agree with a price-list file. Every check comes first; the marking, the rewrite, the sweep of the
+// articles missing from the list and the conversion table then run in one transaction, so a
+// refused or failed run changes nothing and a stopped one leaves the list before or converted. A quantity
+// typed in the price lists and not confirmed (`colli`) stays on an article the list keeps. A download step
+// only has to put the file at `localPath` and call it.
 namespace download {
 
 struct ImportListinoJob
@@ -28,6 +31,10 @@ struct ImportListinoJob
     QString partecipazioneShown;
     std::function<void(const QString &)> stato; // the status label's texts, in order
     std::function<void(int)> progresso;         // the progress bar's value (0 to 20000)
+    // The shop's `applica_tabella`: the barcode conversion table (tabella_conversione) is applied
+    // in the import's own transaction, so that no stop leaves the list written and not converted.
+    // Unset: the import does not apply it.
+    std::optional<int> applicaTabella;
 };
 
 struct ImportListinoOutcome
@@ -44,9 +51,10 @@ struct ImportListinoOutcome
     QString stato;     // the status label's last text
     int record = 0;    // article records read
     int nuovi = 0;
-    int variati = 0;   // rows of `variazioni` for re-priced articles
-    int eliminati = 0; // articles swept
-    int barcode = 0;   // rows of `codean` written
+    int variati = 0;                // rows of `variazioni` for re-priced articles
+    int eliminati = 0;              // articles swept
+    int barcode = 0;                // rows of `codean` written
+    ConversioneOutcome conversione; // the conversion table, applied before the commit
     int failedLine = 0;
     bool fileDeleted = false;
     // Lines refused as records ("riga N (reason)"), and the summary the run ends with; an article

@@ -1,6 +1,7 @@
 #include "download/release.h"
 
 #include "platform/crypto/signature.h"
+#include "platform/files/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,21 +40,18 @@ bool nomeSemplice(const QString &nome)
 std::optional<QList<VoceRelease>> leggiManifesto(const QByteArray &testo, QString *errore)
 {
     QList<VoceRelease> voci;
-    int numero = 0;
-    for (QByteArray riga : testo.split('\n')) {
-        ++numero;
-        if (riga.endsWith('\r'))
-            riga.chop(1);
-        if (riga.trimmed().isEmpty() || riga.startsWith('#'))
+    // Read as every text file: its encoding, its mark and its line ends by the one rule.
+    textfile::TextLines righe(testo);
+    for (textfile::TextLines::Line letta; righe.next(letta);) {
+        const QString riga = letta.text();
+        if (riga.trimmed().isEmpty() || riga.startsWith(u'#'))
             continue;
-        const qsizetype spazio = riga.indexOf(' ');
+        const qsizetype spazio = riga.indexOf(u' ');
         bool ok = spazio > 0;
         const int modo = ok ? riga.left(spazio).toInt(&ok, 8) : 0;
-        const QString nome = QString::fromUtf8(riga.mid(spazio + 1));
+        const QString nome = riga.mid(spazio + 1);
         if (!ok || modo < 0 || modo > 0777 || !nomeSemplice(nome)) {
-            *errore = QStringLiteral("riga %1 del manifesto non valida: \"%2\"")
-                          .arg(numero)
-                          .arg(QString::fromUtf8(riga));
+            *errore = QStringLiteral("riga %1 del manifesto non valida: \"%2\"").arg(letta.number).arg(riga);
             return std::nullopt;
         }
         for (const VoceRelease &v : voci)

@@ -23,8 +23,11 @@ double prezzoConvertito(const QString &azione, double fattore, double listino)
     return vb::toSingle(nuovo);
 }
 
-void applica(Database &db, int applicaTabella, ConversioneOutcome &out)
+} // namespace
+
+ConversioneOutcome applicaConversione(Database &db, int applicaTabella)
 {
+    ConversioneOutcome out;
     QSqlQuery righe = db.exec(QStringLiteral("SELECT azione, fatconv, ean, eanalternativo, eanalternativo2, "
                                              "eanalternativo3, eanalternativo4 FROM eanconv WHERE codfor = ? "
                                              "ORDER BY rowid"),
@@ -71,18 +74,17 @@ void applica(Database &db, int applicaTabella, ConversioneOutcome &out)
             ++out.barcode;
         }
     }
+    out.done = true;
+    return out;
 }
-
-} // namespace
 
 ConversioneOutcome tabella_conversione(Database &db, int applicaTabella)
 {
     ConversioneOutcome out;
     try {
         Transaction tx(db);
-        applica(db, applicaTabella, out);
+        out = applicaConversione(db, applicaTabella);
         tx.commit();
-        out.done = true;
     } catch (const std::exception &e) {
         out = ConversioneOutcome{};
         out.error = QString::fromUtf8(e.what());

@@ -21,4 +21,8 @@ struct ConversioneOutcome
 // One transaction; never throws.
 ConversioneOutcome tabella_conversione(Database &db, int applicaTabella);
 
+// The same inside the caller's transaction (the price list's own, so that a stop leaves the
+// catalogue as it was or converted, never half of it); throws DbError.
+ConversioneOutcome applicaConversione(Database &db, int applicaTabella);
+
 } // namespace download

@@ -155,11 +155,13 @@ void TrxLis::avvia()
 
 void TrxLis::fine(const download::EsitoAggiornamento *esito)
 {
+    // Also after a run that broke: part of it may have been written. The look over the lines
+    // still to send moves the bar from the start again.
+    const QString quantita =
+        m_import ? m_import->fine([this](int millesimi) { progresso(millesimi * 20000 / 1000); }) : QString();
+    m_import.reset();
     // The run is over before its messages are read: no bar left half way.
     m_bar->hide();
-    // Also after a run that broke: part of it may have been written.
-    const QString quantita = m_import ? m_import->fine() : QString();
-    m_import.reset();
     if (esito) {
         using S = download::ImportListinoOutcome::Status;
         const download::ImportListinoOutcome &importazione = esito->importazione;

@@ -148,10 +148,12 @@ int stampaVariazioni(Printer &p, const std::vector<RigaVariazione> &righe, QChar
                                   numero(r.perc, "##0.00"),
                                   r.gruppo,
                                   r.fornitore};
+        // Each value within its own box: a long description is made smaller, then cut, never
+        // printed over the barcode beside it.
         for (size_t i = 0; i < griglia().size(); ++i) {
             const printing::Colonna &c = griglia()[i];
             pagina.cella(c.da, y1, c.a, y2);
-            pagina.testo(c.da + 2, y1 + 2, valori[i], i + 1 == griglia().size());
+            pagina.testoFino(c.da + 2, y1 + 2, valori[i], c.a - 2);
         }
         ++stampate;
         pagina.rigaFatta();

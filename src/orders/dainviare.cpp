@@ -3,10 +3,13 @@
 #include "database/ordinisql.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/db/sqlfunction.h"
 #include "platform/db/statement.h"
 #include "platform/vb/format.h"
 
+#include <algorithm>
 #include <QSqlQuery>
+#include <tuple>
 
 namespace orders {
 
@@ -103,25 +106,126 @@ std::optional<qint32> rigaDiAltroProdotto(Database &db, const OrderKey &ordine, 
     return trovata;
 }
 
-QList<RigaDiAltroProdotto> righeDiAltroProdotto(Database &db)
+namespace {
+
+bool spazio(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+char minuscola(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool ascii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// The words of two ASCII texts compared as altroProdotto() compares them: blanks around and
+// between them count as one, letters whatever their case.
+bool stesseParoleAscii(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0, j = 0;
+    while (true) {
+        while (i < a.size() && spazio(a[i]))
+            ++i;
+        while (j < b.size() && spazio(b[j]))
+            ++j;
+        if (i == a.size() || j == b.size())
+            return i == a.size() && j == b.size();
+        // A word of each, letter by letter.
+        while (i < a.size() && j < b.size() && !spazio(a[i]) && !spazio(b[j])) {
+            if (minuscola(a[i]) != minuscola(b[j]))
+                return false;
+            ++i, ++j;
+        }
+        if ((i < a.size() && !spazio(a[i])) || (j < b.size() && !spazio(b[j])))
+            return false;
+    }
+}
+
+// The test of a line's words against its article's, inside the statement (descrizione, desart):
+// true when they name another product. ASCII texts are compared on their bytes; any other by
+// cambiDellaRiga() itself.
+bool altreParole(const std::string_view *testi, int)
+{
+    const std::string_view descrizione = testi[0];
+    const std::string_view desart = testi[1];
+    if (desart.data() == nullptr)
+        return false;
+    if (!ascii(descrizione) || !ascii(desart)) {
+        const auto variante = [](std::string_view t) {
+            return t.data() ? QVariant(QString::fromUtf8(t.data(), qsizetype(t.size()))) : QVariant();
+        };
+        return !cambiDellaRiga(variante(descrizione), QVariant(), variante(desart), QVariant()).isEmpty();
+    }
+    // A line without words takes its article's; one as long as the shortest field a writer cuts
+    // to, or longer, is compared with the article's words cut alike.
+    const bool senzaParole = std::all_of(descrizione.begin(), descrizione.end(), spazio);
+    const std::string_view scritta = senzaParole ? desart : descrizione;
+    const std::string_view ora =
+        qsizetype(scritta.size()) >= campoPiuCorto ? desart.substr(0, scritta.size()) : desart;
+    return !stesseParoleAscii(scritta, ora);
+}
+
+// The articles' codes are looked over in so many ranges, the events served between them.
+constexpr qint64 partiConAvanzamento = 64;
+
+} // namespace
+
+QString righeDiAltroProdottoSql(Database &db)
+{
+    sqlfunction::define(db, "tarvek_altre_parole", 2, altreParole);
+    // Through the index of the unsent lines (articles first), each line's article and order sought
+    // by their keys: only the lines whose VAT rate or words differ from their article's come out.
+    return QStringLiteral("SELECT m.bannoc, m.bnumer, m.bns, m.articoli, m.descrizione, m.iva, a.desart, "
+                          "a.ivart FROM movimenti m INDEXED BY movimenti_daInviare CROSS JOIN articolo a ON "
+                          "a.codart = m.articoli CROSS JOIN testa t ON t.anno = m.bannoc AND t.numero = "
+                          "m.bnumer WHERE %1 AND m.articoli BETWEEN ?1 AND ?2 AND %2 AND a.desart IS NOT "
+                          "NULL AND ((coalesce(m.iva, 0) <> 0 AND m.iva IS NOT a.ivart) OR (m.descrizione "
+                          "IS NOT a.desart AND tarvek_altre_parole(m.descrizione, a.desart)))")
+        .arg(ordinisql::rigaDaInviare(QStringLiteral("m")), ordinisql::ordineDaInviare(QStringLiteral("t")));
+}
+
+QList<RigaDiAltroProdotto> righeDiAltroProdotto(Database &db, const std::function<void(int)> &avanzamento)
 {
     QList<RigaDiAltroProdotto> out;
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT t.anno, t.numero, m.bns, m.articoli, m.descrizione, m.iva, a.desart, a.ivart "
-                       "FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND m.bnumer = t.numero "
-                       "JOIN articolo a ON a.codart = m.articoli WHERE %1 AND %2 "
-                       "ORDER BY t.anno, t.numero, m.bns")
-            .arg(ordinisql::ordineDaInviare(QStringLiteral("t")),
-                 ordinisql::rigaDaInviare(QStringLiteral("m"))));
-    while (q.next()) {
-        QStringList cambi = cambiDellaRiga(q.value(4), q.value(5), q.value(6), q.value(7));
-        if (!cambi.isEmpty())
-            out.append({{q.value(0).toInt(), q.value(1).toInt()},
-                        q.value(2).toInt(),
-                        q.value(3).toInt(),
-                        q.value(4).toString().trimmed(),
-                        std::move(cambi)});
+    // Only the lines the statement picks are read here.
+    Statement q(db, righeDiAltroProdottoSql(db));
+    // A window that shows how far it is hears it between ranges of the articles' codes, when no
+    // statement runs: the windows it paints meanwhile may read the database.
+    const auto codici = db.first(QStringLiteral("SELECT min(codart), max(codart) FROM articolo"));
+    const qint64 primo = codici ? codici->value(0).toLongLong() : 0;
+    const qint64 ultimo = codici ? codici->value(1).toLongLong() : -1;
+    const qint64 parti = avanzamento ? partiConAvanzamento : 1;
+    for (qint64 k = 0; k < parti && primo <= ultimo; ++k) {
+        if (avanzamento)
+            avanzamento(int(k * 1000 / parti));
+        const qint64 da = primo + (ultimo - primo + 1) * k / parti;
+        const qint64 a = primo + (ultimo - primo + 1) * (k + 1) / parti - 1;
+        if (a < da)
+            continue;
+        q.reset();
+        q.bind(0, da);
+        q.bind(1, a);
+        while (q.step()) {
+            QStringList cambi = cambiDellaRiga(q.value(4), q.value(5), q.value(6), q.value(7));
+            if (!cambi.isEmpty())
+                out.append({{qint32(q.integer(0)), qint32(q.integer(1))},
+                            qint32(q.integer(2)),
+                            qint32(q.integer(3)),
+                            q.text(4).trimmed(),
+                            std::move(cambi)});
+        }
     }
+    if (avanzamento)
+        avanzamento(1000);
+    std::sort(out.begin(), out.end(), [](const RigaDiAltroProdotto &x, const RigaDiAltroProdotto &y) {
+        return std::tie(x.ordine.anno, x.ordine.numero, x.bns) <
+               std::tie(y.ordine.anno, y.ordine.numero, y.bns);
+    });
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/orderkey.h"
 
+#include <functional>
 #include <optional>
 #include <QList>
 #include <QString>
@@ -65,7 +66,15 @@ extern const QString comeSbloccare;
 std::optional<qint32> rigaDiAltroProdotto(Database &db, const OrderKey &ordine, qint32 articolo);
 
 // Every such line of the orders still to send, chosen for the sending or not, by order and line.
-QList<RigaDiAltroProdotto> righeDiAltroProdotto(Database &db);
+// The statement picks them among the unsent lines; `avanzamento`, when given, hears how far it is
+// (0 to 1000) as it goes.
+QList<RigaDiAltroProdotto> righeDiAltroProdotto(Database &db,
+                                                const std::function<void(int)> &avanzamento = {});
+
+// The statement that picks them among the lines whose article's code lies from ?1 to ?2 (their
+// columns: year, number, line, article, its description and VAT rate, the article's), with the SQL
+// function it calls defined on the connection.
+QString righeDiAltroProdottoSql(Database &db);
 
 // What the clerk reads of them: each order, line, article and what changed, that its order is not
 // sent until the line is typed again or deleted, and how; empty when there are none.

@@ -44,11 +44,16 @@ const QString colonne = QStringLiteral("Codice           Descrizione            
 
 RecordAzienda leggiAzienda(const QString &fileLocale)
 {
+    // Record 1 is all that is read of the file: its start is enough to decide how it reads, by
+    // the one rule of every text file (a mark in front is none of its fields).
+    constexpr qint64 letti = 64 * 1024;
     QByteArray bytes;
     QFile f;
     if (QFileInfo::exists(fileLocale) && files::openToRead(f, fileLocale))
-        bytes = f.read(114);
-    const QString record = vb::fixed(textfile::fromCp1252(bytes), 114);
+        bytes = f.read(letti);
+    textfile::TextLines righe(bytes);
+    textfile::TextLines::Line prima;
+    const QString record = vb::fixed(righe.next(prima) ? prima.text() : QString(), 114);
     return {record.mid(0, 3), record.mid(3, 35), record.mid(38, 35)};
 }
 

@@ -187,7 +187,8 @@ void art16t::elabora()
             errore = QString::fromUtf8(e.what());
         }
         // Whatever the outcome: the typed quantities go back and the lists read the catalogue again.
-        cambiate = import.fine();
+        cambiate =
+            import.fine([this](int millesimi) { ui::showProgress(m_progress, millesimi * 20000 / 1000); });
     } catch (const DbError &e) {
         errore = QString::fromUtf8(e.what());
     }

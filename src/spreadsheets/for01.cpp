@@ -5,6 +5,7 @@
 #include "core/windownames.h"
 #include "platform/files/rootmap.h"
 #include "platform/ui/busy.h"
+#include "platform/ui/progress.h"
 #include "platform/vb/vb.h"
 #include "platform/workbook/office.h"
 
@@ -305,7 +306,8 @@ void for01::importa()
     };
     m_esito = fogli::importaListino(m_session.dati, r);
     // Whatever the outcome, once the import began: the quantities go back, the lists read again.
-    const QString quantita = import ? import->fine() : QString();
+    // The window has no bar: it keeps painting while the lines still to send are looked over.
+    const QString quantita = import ? import->fine([](int) { ui::keepPainting(); }) : QString();
     // Every row of the range was read, the blank and refused ones too.
     m_artw->setText(QString::number(m_esito.lette));
     m_artw->repaint();

@@ -6,7 +6,9 @@
 #include "listino_support.h"
 #include "support/archivefiles.h"
 #include "support/filebytes.h"
+#include "support/testdata.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -304,10 +306,10 @@ TEST_F(FinestreTest, ManualRunKeepsHeldBarcodesAndNamesTheLocalFile)
     {
         const char *name;
         QByteArray bytes;
-        const char *lines; // a file joined from both names its lines in UTF-8
+        const char *lines; // the lines in UTF-8 that decided it
     } inUtf8[] = {
-        {"whole", utf8, ""},
-        {"cut inside its last character", utf8 + utf8.left(utf8.indexOf("\xc3") + 1), ""},
+        {"whole", utf8, ", alla riga 1"},
+        {"cut inside its last character", utf8 + utf8.left(utf8.indexOf("\xc3") + 1), ", alla riga 1"},
         {"joined with the code page", bytes + utf8, ", alla riga 3"},
     };
     for (const auto &c : inUtf8) {
@@ -392,4 +394,45 @@ TEST_F(FinestreTest, TrxLisRefusesBadListArchivesAndKeepsTheOldList)
         EXPECT_TRUE(get<QPushButton>(w, "Cmd_ric")->isEnabled());
     }
     EXPECT_EQ(readBytes(segreto), "riservato");
+}
+
+// After "Manuale" the lines still to send are looked over for a code the list now gives to another
+// product: the run's bar shows it, from the start again up to its end, and the line is named.
+TEST_F(FinestreTest, TheLookOverTheLinesStillToSendMovesTheBarOfTheRun)
+{
+    Session &s = t.session();
+    s.dati.exec(
+        QStringLiteral("INSERT INTO articolo (codart, desart, ivart) VALUES (1, 'DETERSIVO PIATTI', 4)"));
+    testdata::testa(s.dati, 2024, 7);
+    for (int bns = 1; bns <= 3; ++bns)
+        testdata::riga(s.dati, 2024, 7, bns,
+                       {{QStringLiteral("articoli"), 1},
+                        {QStringLiteral("descrizione"), QStringLiteral("DETERSIVO PIATTI")},
+                        {QStringLiteral("iva"), 4}});
+    listino();
+    TrxLis w(t.session());
+    w.show();
+    auto *bar = get<QProgressBar>(w, "ProgressBar1");
+    std::vector<std::pair<int, bool>> visti;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int v) {
+        visti.push_back({v, bar->isVisible()});
+    });
+    QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
+    // The check's part: from the last time the bar went back to its start.
+    std::size_t inizio = 0;
+    for (std::size_t i = 1; i < visti.size(); ++i)
+        if (visti[i].first < visti[i - 1].first)
+            inizio = i;
+    ASSERT_GT(inizio, 0u) << visti.size();
+    EXPECT_LE(visti[inizio].first, 1000);
+    EXPECT_GE(visti.back().first, 19000);
+    EXPECT_GE(visti.size() - inizio, 10u);
+    for (std::size_t i = inizio; i < visti.size(); ++i)
+        EXPECT_TRUE(visti[i].second) << visti[i].first;
+    EXPECT_FALSE(bar->isVisible());
+    const QStringList shown = t.shown();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString &m) {
+        return m.contains(QStringLiteral("7/2024")) && m.contains(QStringLiteral("DETERSIVO PIATTI")) &&
+               m.contains(QStringLiteral("ora ARTICOLO 1"));
+    })) << shown.join(u'|').toStdString();
 }

@@ -296,7 +296,8 @@ TEST_F(ImportListinoTest, RefusedRunsChangeNothing)
          },
          Corsa::Scarico, 123,
          QStringLiteral("Il file C:\\tarvek\\listarvek.txt è scritto in UTF-8, non nella codifica del "
-                        "distributore (Windows-1252) .Listino non aggiornato"),
+                        "distributore (Windows-1252): lo dice il segno UTF-8 (BOM) all'inizio della riga 1 "
+                        ".Listino non aggiornato"),
          nonRiuscita},
         {"UTF-8 without a mark",
          [&](ImportListinoTest &t) {
@@ -306,7 +307,7 @@ TEST_F(ImportListinoTest, RefusedRunsChangeNothing)
          },
          Corsa::Locale, 0,
          QStringLiteral("Il file C:\\tarvek\\listarvek.txt è scritto in UTF-8, non nella codifica del "
-                        "distributore (Windows-1252) .Listino non aggiornato"),
+                        "distributore (Windows-1252), alla riga 1 .Listino non aggiornato"),
          nonRiuscita},
         {"UTF-16",
          [&](ImportListinoTest &t) {
@@ -710,4 +711,61 @@ TEST_F(ImportListinoTest, ACodePageListWhoseFewBytesLookLikeUtf8IsRead)
     EXPECT_EQ(colonna(QStringLiteral("SELECT codart, trim(desart) FROM articolo ORDER BY codart")),
               QStringList({QStringLiteral("1|CAFFÈ€ SPECIALE"), QStringLiteral("2|PASTA È BUONA"),
                            QStringLiteral("3|ÀÈÌ")}));
+}
+
+// A list in the code page that a program saved with a UTF-8 mark (or two) in front keeps its first
+// record, whatever its line ends and whether a heading comes first, on both roads: no article is
+// swept as gone from the list, none is refused. So does one whose only high bytes read as UTF-8
+// too ("è", a no-break space and "€": E8 A0 80, a character no shop writes).
+TEST_F(ImportListinoTest, AMarkBeforeACodePageRecordLosesNoRecord)
+{
+    const struct
+    {
+        const char *name;
+        QString descrizione;
+    } accenti[] = {{"a code-page letter", QStringLiteral("CAFFÈ MOKA")},
+                   {"bytes that are UTF-8 too", QStringLiteral("OLIO è\u00A0€ EXTRA")}};
+    for (const auto &accento : accenti) {
+        for (const int marks : {1, 2}) {
+            for (const bool heading : {false, true}) {
+                for (const QByteArray &end : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+                    for (const Corsa corsa : {Corsa::Locale, Corsa::Scarico}) {
+                        SCOPED_TRACE(QStringLiteral("%1, %2 marks%3, line end %4, %5")
+                                         .arg(QLatin1String(accento.name))
+                                         .arg(marks)
+                                         .arg(heading ? QStringLiteral(", a heading") : QString())
+                                         .arg(QString::fromLatin1(end.toHex()))
+                                         .arg(QLatin1String(corsa == Corsa::Locale ? "Manuale" : "scarico"))
+                                         .toStdString());
+                        db.exec(QStringLiteral("DELETE FROM articolo"));
+                        db.exec(QStringLiteral("DELETE FROM codean"));
+                        for (const int codice : {1, 2, 3})
+                            articoloVecchio(codice, 2.0);
+                        QList<QByteArray> righe;
+                        if (heading)
+                            righe << "LISTINO DELLA SETTIMANA";
+                        for (const int codice : {1, 2, 3}) {
+                            Articolo a = articolo(codice, QStringLiteral("0012500"),
+                                                  QStringLiteral("800000000001%1").arg(codice));
+                            if (codice == 1)
+                                a.descrizione = accento.descrizione;
+                            righe << textfile::toCp1252(riga(a));
+                        }
+                        ASSERT_TRUE(scriviBytes(lista(), QByteArray("\xEF\xBB\xBF").repeated(marks) +
+                                                             righe.join(end) + end));
+                        const ImportListinoOutcome out = importa(corsa);
+                        ASSERT_TRUE(out.done()) << qPrintable(out.messaggio);
+                        EXPECT_EQ(out.record, 3);
+                        EXPECT_EQ(out.eliminati, 0);
+                        EXPECT_TRUE(out.ignorate.isEmpty()) << qPrintable(out.ignorate.join(u'|'));
+                        EXPECT_EQ(
+                            colonna(QStringLiteral("SELECT codart, trim(desart) FROM articolo ORDER BY "
+                                                   "codart")),
+                            QStringList({QStringLiteral("1|") + accento.descrizione,
+                                         QStringLiteral("2|ARTICOLO 2"), QStringLiteral("3|ARTICOLO 3")}));
+                    }
+                }
+            }
+        }
+    }
 }

@@ -50,6 +50,7 @@ void prepara(Session &s)
     s.codice_listino = QStringLiteral("01");
     s.codice_cedi = 123;
     s.codice_cliente = 1;
+    s.applica_tabella = 1;
     s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
 }
 
@@ -67,7 +68,8 @@ QByteArray fileListino(const QList<Articolo> &articoli)
 }
 
 // Last week's list has A at 3,00 and B "DETERSIVO PIATTI"; this week's re-prices A and gives B's
-// code to another product. The offers bring article 77, which no list names.
+// code to another product. The offers bring article 77, which no list names. The conversion table
+// sells A by six (18,00, then 59,94) and gives it two barcodes more.
 QList<Articolo> lista(bool nuova)
 {
     Articolo a =
@@ -102,21 +104,27 @@ TEST(KillCatalogoChild, DISABLED_Import)
     say("done");
 }
 
+// Every converted price and alternative barcode is there after every stop too, and the start's box
+// names the price the catalogue holds: the conversion goes in the list's own commit.
 TEST(KillCatalogo, AStopAnywhereInTheImportKeepsTheTypedQuantitiesOrNamesThem)
 {
     const QString tolta2 =
         QStringLiteral("DETERSIVO PIATTI (cod. 2): quantità 5, ora AMMORBIDENTE LAVANDA 3L");
     const QString tolta77 = QStringLiteral("ARTICOLO 77 (cod. 77): quantità 3");
+    const QString cambiataA = QStringLiteral("ARTICOLO 1 (cod. 1): prezzo da 18,00 a 59,94");
     const struct
     {
         const char *punto;
         QStringList nominate; // what the next start names as dropped
+        QStringList cambiate; // and as kept at a new price
     } punti[] = {
-        {"prese", {}},                                              // taken, nothing imported
-        {"Pulizia Listino terminata....", {}},                      // the list's transaction open
-        {"Elaborazione terminata con successo", {tolta77, tolta2}}, // the list in, the offers not yet
-        {"offerte", {tolta2}},                                      // both in, nothing given back
-        {"", {}},                                                   // the import's end ran
+        {"prese", {}, {}},                         // taken, nothing imported
+        {"Pulizia Listino terminata....", {}, {}}, // the list's transaction open
+        {"Elaborazione terminata con successo",
+         {tolta77, tolta2},
+         {cambiataA}},                      // the list in, the offers not yet
+        {"offerte", {tolta2}, {cambiataA}}, // both in, nothing given back
+        {"", {}, {}},                       // the import's end ran
     };
     for (const auto &punto : punti) {
         SCOPED_TRACE(punto.punto);
@@ -133,6 +141,9 @@ TEST(KillCatalogo, AStopAnywhereInTheImportKeepsTheTypedQuantitiesOrNamesThem)
                          promozioni::scriviOfferta(OfferteUccise::offerta(2024, 31, 77, 8000000000778, 900)) +
                          QStringLiteral("\r\n")));
         t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), fileListino(lista(false)));
+        s.dati.exec(QStringLiteral("INSERT INTO eanconv (codfor, ean, azione, fatconv, eanalternativo, "
+                                   "eanalternativo2) VALUES (1, '8000000000013', 'M', 6, '8000000000990', "
+                                   "'8000000000991')"));
         const download::EsitoAggiornamento primo = download::aggiornaListino(s, {}, {}, {});
         ASSERT_TRUE(primo.importazione.done()) << qPrintable(primo.importazione.messaggio);
         t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), fileListino(lista(true)));
@@ -181,6 +192,19 @@ TEST(KillCatalogo, AStopAnywhereInTheImportKeepsTheTypedQuantitiesOrNamesThem)
             if (riga.contains(QStringLiteral("(cod. ")))
                 nominate << riga;
         EXPECT_EQ(nominate, punto.nominate) << qPrintable(messaggio);
+        QStringList cambiate;
+        for (const QString &riga : messaggio.section(QStringLiteral("\n\nCambiate"), 1).split(u'\n'))
+            if (riga.contains(QStringLiteral("(cod. ")))
+                cambiate << riga;
+        EXPECT_EQ(cambiate, punto.cambiate) << qPrintable(messaggio);
+        // The list as the conversion table turns it: A's price from its list price, its barcodes.
+        EXPECT_EQ(
+            righeDi(s.dati, QStringLiteral("SELECT round(przart, 4) = round(przori * 6, 4) FROM articolo "
+                                           "WHERE codart = 1")),
+            QStringList{QStringLiteral("1")});
+        EXPECT_EQ(righeDi(s.dati, QStringLiteral("SELECT eanare, codare FROM codean WHERE eanare IN "
+                                                 "('8000000000990', '8000000000991') ORDER BY eanare")),
+                  QStringList({QStringLiteral("8000000000990|1"), QStringLiteral("8000000000991|1")}));
         EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT COUNT(*) FROM quantita_sospese")).toInt(), 0);
         // Each quantity is on the article it was typed on, or on no article.
         for (const auto &[codice, colli] : digitate) {

@@ -1,7 +1,14 @@
 #include "invoices/controllo.h"
 #include "invoices/variazioni.h"
 #include "invoices_fixture.h"
+#include "platform/print/printer.h"
 #include "platform/print/recordingprinter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace invoices;
 
@@ -211,4 +218,68 @@ TEST_F(InvoicesTest, VariazioniValuesFitTheirCells)
     for (size_t i = 0; i + 1 < riga.size(); ++i)
         EXPECT_LE(riga[i].x2, riga[i + 1].x - 2)
             << riga[i].text.toStdString() << " / " << riga[i + 1].text.toStdString();
+}
+
+// The list of new articles ("Nuovi") on the printed page: a description of 30 characters, the
+// widest letters or a shop's words, ends before the barcode beside it (the words' places as
+// pdftotext reads them).
+TEST_F(InvoicesTest, NewArticlesKeepA30CharacterDescriptionOutOfTheBarcodeOnThePdf)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString descrizioni[] = {QStringLiteral("WWWWWWWWWW WWWWWWWWW MMMMMMMMM"),
+                                   QStringLiteral("MOZZARELLA DI BUFALA CAMPANA 2"),
+                                   QStringLiteral("ACQUA MINERALE NATURALE 6X1,5L")};
+    std::vector<RigaVariazione> righe;
+    for (int i = 0; i < 3; ++i) {
+        RigaVariazione r;
+        r.codice = 100 + i;
+        r.descrizione = descrizioni[i];
+        ASSERT_EQ(r.descrizione.size(), 30);
+        r.ean = QStringLiteral("800123456789%1").arg(i);
+        r.nuovo = 12.5;
+        r.perc = 100.0;
+        r.gruppo = QStringLiteral("GRUPPO");
+        r.fornitore = QStringLiteral("FORNITORE");
+        righe.push_back(r);
+    }
+    const QString pdf = dir.filePath(QStringLiteral("nuovi.pdf"));
+    {
+        auto printer = Printer::open(Printer::pdfDeviceName, pdf);
+        ASSERT_EQ(stampaVariazioni(*printer, righe, QLatin1Char('N'), 0, QDate(2024, 3, 5)), 3);
+        ASSERT_TRUE(printer->endDoc());
+    }
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString box = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    // Each word with where it starts and ends, and its line (its top).
+    struct Parola
+    {
+        double da, a, alto;
+        QString testo;
+    };
+    std::vector<Parola> parole;
+    const QRegularExpression parola(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    for (const QRegularExpressionMatch &m : parola.globalMatch(box))
+        parole.push_back(
+            {m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble(), m.captured(4)});
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(descrizioni[i].toStdString());
+        const QString ean = righe[size_t(i)].ean;
+        const auto barcode =
+            std::find_if(parole.begin(), parole.end(), [&](const Parola &p) { return p.testo == ean; });
+        ASSERT_NE(barcode, parole.end()) << box.toStdString();
+        // The description's words on the barcode's line, each ending before it.
+        int viste = 0;
+        for (const Parola &p : parole) {
+            if (std::abs(p.alto - barcode->alto) > 2 || p.da >= barcode->da ||
+                p.testo == QString::number(100 + i))
+                continue;
+            ++viste;
+            EXPECT_LT(p.a, barcode->da) << p.testo.toStdString();
+        }
+        EXPECT_GT(viste, 0) << box.toStdString();
+    }
 }

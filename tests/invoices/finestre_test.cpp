@@ -234,7 +234,9 @@ TEST_F(FinestreTest, AnInvoiceInUtf8IsRefusedForItsEncoding)
     // One line, its last character a letter of two bytes, the second cut by the transfer.
     QByteArray unaRigaTagliata = QString(riga).replace(riga.size() - 1, 1, QStringLiteral("È")).toUtf8();
     unaRigaTagliata.chop(1);
-    const char *inUtf8 = "è scritto in UTF-8, non nella codifica del distributore (Windows-1252)";
+    // The line whose letters decided it is named.
+    const char *inUtf8 =
+        "è scritto in UTF-8, non nella codifica del distributore (Windows-1252), alla riga 1";
     QByteArray conNul = cp1252;
     conNul[8] = '\0';
     const struct

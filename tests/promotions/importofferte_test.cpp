@@ -173,6 +173,25 @@ TEST_F(ImportTest, BadLinesAreListedAndAFailureChangesNothing)
     }
 }
 
+// An offers file in the code page whose only high bytes read as UTF-8 too ("è", a no-break space
+// and "€": E8 A0 80, a character no shop writes), with or without a mark in front, is read in the
+// code page, its description as written.
+TEST_F(ImportTest, AnOffersFileWhoseBytesAreUtf8TooIsReadInTheCodePage)
+{
+    scriviAdesioni({});
+    auto olio = offerta(2023, 48, 5, 0);
+    olio.descrizione = QStringLiteral("OLIO è\u00A0€ EXTRA");
+    const QByteArray riga = textfile::toCp1252(scriviOfferta(olio) + QStringLiteral("\r\n"));
+    ASSERT_TRUE(riga.contains("\xE8\xA0\x80"));
+    for (const QByteArray &front : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        ts.scriviFile(QStringLiteral("C:\\tarvek\\voriradura.txt"), front + riga);
+        const EsitoImport e = importa();
+        EXPECT_TRUE(e.illeggibile.isEmpty()) << e.illeggibile.toStdString();
+        EXPECT_EQ(e.importate, 1);
+        EXPECT_EQ(campo(QStringLiteral("SELECT trim(descrizione) FROM locmo")).toString(), olio.descrizione);
+    }
+}
+
 // Read, exported, read again: the same promotions. The export rewrites only the promotion in
 // hand, in the layout the import reads, and keeps the previous file.
 TEST_F(ImportTest, ExportRoundTripRewritesOnlyThePromotion)

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "readings/rules.h"
+#include "support/smalldisk.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/aggiunge.h"
 #include "terminals/engine/importprofile.h"
@@ -256,6 +257,36 @@ TEST_F(ReadingImport, AFileThatCannotBeTakenStopsTheRun)
         out.failureMessage(QStringLiteral("C:\\PDT3100\\x")).contains(QStringLiteral("non si può spostare")));
     EXPECT_TRUE(QFile::exists(local));
     EXPECT_EQ(count(db(), QStringLiteral("testa")), 0);
+}
+
+// The disk that holds the data folder is full when a reading file is taken: the run stops before
+// it reads a line, telling the full disk, not a file held by another program; the file stays.
+TEST(ReadingImportOnAFullDisk, TheTakingTellsTheFullDisk)
+{
+    CoreTestSession t;
+    const QString tarvek = t.local(QStringLiteral("C:\\tarvek"));
+    ASSERT_TRUE(QDir().mkpath(tarvek));
+    SmallDisk disk(tarvek, 2048);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.error().toStdString();
+    ASSERT_TRUE(t.creaDatabase());
+    Database &db = t.session().dati;
+    testdata::articolo(db, {1001, QStringLiteral("ACQUA MINERALE"), QStringLiteral("CT"), 6, 0.35, 22});
+    testdata::ean(db, QStringLiteral("8001234567890"), 1001);
+    t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"),
+                 crlf({zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000001"))}));
+    disk.leaveFree(0);
+    ImportJob job;
+    job.layout = tracciato(QStringLiteral("Tipo Zado"));
+    job.localPath = t.local(QStringLiteral("C:\\PDT3100\\dati.txt"));
+    job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+    const ImportOutcome out = importReadings(db, job);
+    const QString message = out.failureMessage(QStringLiteral("C:\\PDT3100\\dati.txt"));
+    EXPECT_EQ(out.status, ImportOutcome::Status::Failed);
+    EXPECT_TRUE(message.contains(QStringLiteral("il disco è pieno"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("altro programma"))) << message.toStdString();
+    EXPECT_TRUE(QFile::exists(job.localPath));
+    db.close();
 }
 
 TEST_F(ReadingImport, SkippedReadingsAreListedNotDropped)

@@ -58,9 +58,21 @@ void call(sqlite3_context *context, int count, sqlite3_value **values)
     }
 }
 
-} // namespace
+void callTest(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    const auto test = reinterpret_cast<TextTest>(sqlite3_user_data(context));
+    constexpr int most = 8;
+    std::string_view arguments[most];
+    for (int i = 0; i < count && i < most; ++i) {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(values[i]));
+        arguments[i] =
+            data ? std::string_view(data, std::size_t(sqlite3_value_bytes(values[i]))) : std::string_view();
+    }
+    sqlite3_result_int(context, test(arguments, count < most ? count : most) ? 1 : 0);
+}
 
-void define(Database &db, const char *name, int argumentCount, Function function)
+void create(Database &db, const char *name, int argumentCount, void *function,
+            void (*call)(sqlite3_context *, int, sqlite3_value **))
 {
     // Redefining a function while statements run is refused by SQLite: define it only once.
     Statement known(db, QStringLiteral("SELECT 1 FROM pragma_function_list WHERE name = ? AND narg = ?"));
@@ -70,11 +82,22 @@ void define(Database &db, const char *name, int argumentCount, Function function
         return;
     known.reset();
     if (sqlite3_create_function_v2(db.handle(), name, argumentCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   reinterpret_cast<void *>(function), call, nullptr, nullptr,
-                                   nullptr) != SQLITE_OK)
+                                   function, call, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("SQL function %1: %2")
                           .arg(QString::fromLatin1(name), QString::fromUtf8(sqlite3_errmsg(db.handle())))
                           .toStdString());
+}
+
+} // namespace
+
+void define(Database &db, const char *name, int argumentCount, Function function)
+{
+    create(db, name, argumentCount, reinterpret_cast<void *>(function), call);
+}
+
+void define(Database &db, const char *name, int argumentCount, TextTest test)
+{
+    create(db, name, argumentCount, reinterpret_cast<void *>(test), callTest);
 }
 
 } // namespace sqlfunction

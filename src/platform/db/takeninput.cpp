@@ -1,9 +1,12 @@
 #include "platform/db/takeninput.h"
 
 #include "platform/db/database.h"
+#include "platform/files/fileops.h"
 #include "platform/files/readfile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -96,13 +99,35 @@ QString setApart(const Aside &a)
     const qint64 when = a.token.section(u'-', 0, 0).toLongLong(nullptr, 36);
     const QString base = a.original + QStringLiteral(".vecchio-") +
                          QDateTime::fromMSecsSinceEpoch(when).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // A name something holds (a file, or a link, one that leads nowhere too) is passed over: the
+    // older list is never written through it.
     for (int n = 1; n < 100; ++n) {
         const QString target = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
-        if (QFileInfo::exists(target))
-            continue;
-        return QFile::rename(a.path, target) ? target : QString();
+        int code = 0;
+        if (renameNoReplace(a.path, target, &code))
+            return target;
+        if (code != EEXIST)
+            return {};
     }
     return {};
+}
+
+// Why a file could not be moved aside, in the clerk's words.
+QString notMoved(int code)
+{
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("il disco è pieno");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("è aperto in un altro programma o la cartella è in sola lettura");
+    default:
+        return systemError(code);
+    }
 }
 
 } // namespace
@@ -121,9 +146,10 @@ QString TakenInput::Settled::text() const
 }
 
 TakenInput::TakenInput(Database *db, Status status, QString original, QString aside, QString token,
-                       QString reason)
+                       QString reason, QString detail)
     : m_db(db), m_status(status), m_original(std::move(original)), m_aside(std::move(aside)),
-      m_token(std::move(token)), m_reason(std::move(reason)), m_open(status == Status::Taken)
+      m_token(std::move(token)), m_reason(std::move(reason)), m_detail(std::move(detail)),
+      m_open(status == Status::Taken)
 {
     // The commit that precedes the deletion of an input must survive a power cut.
     if (m_open)
@@ -133,8 +159,8 @@ TakenInput::TakenInput(Database *db, Status status, QString original, QString as
 TakenInput::TakenInput(TakenInput &&other) noexcept
     : m_db(other.m_db), m_status(other.m_status), m_original(std::move(other.m_original)),
       m_aside(std::move(other.m_aside)), m_token(std::move(other.m_token)),
-      m_reason(std::move(other.m_reason)), m_settled(std::move(other.m_settled)), m_earlier(other.m_earlier),
-      m_open(other.m_open)
+      m_reason(std::move(other.m_reason)), m_detail(std::move(other.m_detail)),
+      m_settled(std::move(other.m_settled)), m_earlier(other.m_earlier), m_open(other.m_open)
 {
     other.m_open = false;
 }
@@ -148,9 +174,15 @@ TakenInput::~TakenInput()
 std::vector<TakenInput::Settled> TakenInput::settle(Database &db, const QString &folder)
 {
     std::vector<Settled> told;
+    settle(db, folder, told);
+    return told;
+}
+
+void TakenInput::settle(Database &db, const QString &folder, std::vector<Settled> &told)
+{
     const std::vector<Aside> files = asideFiles(folder);
     if (files.empty())
-        return told;
+        return;
     ensureJournal(db);
     for (const Aside &a : files) {
         if (recorded(db, a.token)) {
@@ -158,23 +190,27 @@ std::vector<TakenInput::Settled> TakenInput::settle(Database &db, const QString 
                 forget(db, a.token);
             continue;
         }
-        // QFile::rename never replaces: a new file under the name keeps this one aside.
-        if (QFile::rename(a.path, a.original))
-            continue;
-        if (!QFileInfo::exists(a.original))
-            continue; // it could not be moved: the next settling tries again
+        // A new file under the name keeps this one aside.
+        int code = 0;
+        if (renameNoReplace(a.path, a.original, &code) || code != EEXIST)
+            continue; // put back, or it could not be moved: the next settling tries again
         if (a.kind() == Kind::Adds) {
             told.push_back({Kind::Adds, a.original, a.path});
         } else if (const QString apart = setApart(a); !apart.isEmpty()) {
             told.push_back({Kind::Replaces, a.original, apart});
         }
     }
-    return told;
 }
 
 std::vector<TakenInput::Settled> TakenInput::settleAll(Database &db, const QString &root)
 {
     std::vector<Settled> told;
+    settleAll(db, root, told);
+    return told;
+}
+
+void TakenInput::settleAll(Database &db, const QString &root, std::vector<Settled> &told)
+{
     ensureJournal(db);
     QString under = QDir(root).absolutePath();
     if (!under.endsWith(u'/'))
@@ -186,12 +222,10 @@ std::vector<TakenInput::Settled> TakenInput::settleAll(Database &db, const QStri
         // A database moved with another root keeps the folders of the old one: not ours to touch.
         if (!(folder + u'/').startsWith(under))
             continue;
-        const std::vector<Settled> here = settle(db, folder);
-        told.insert(told.end(), here.begin(), here.end());
+        settle(db, folder, told);
         if (asideFiles(folder).empty())
             db.exec(QStringLiteral("DELETE FROM taken_folders WHERE folder = ?"), {folder});
     }
-    return told;
 }
 
 TakenInput TakenInput::take(Database &db, const QString &localPath, Kind kind)
@@ -200,12 +234,16 @@ TakenInput TakenInput::take(Database &db, const QString &localPath, Kind kind)
     const QString original = info.absoluteFilePath();
     std::vector<Settled> settled;
     try {
-        settled = settle(db, info.absolutePath());
+        settle(db, info.absolutePath(), settled);
         ensureJournal(db);
         db.exec(QStringLiteral("INSERT OR IGNORE INTO taken_folders (folder) VALUES (?)"),
                 {info.absolutePath()});
     } catch (const DbError &e) {
-        return TakenInput(&db, Status::CannotRename, original, {}, {}, QString::fromUtf8(e.what()));
+        // The database's refusal is in the clerk's words already ("il disco è pieno").
+        const QString why = QString::fromUtf8(e.what());
+        TakenInput refused(&db, Status::CannotRename, original, {}, {}, why, why);
+        refused.m_settled = std::move(settled);
+        return refused;
     }
     const auto taken = [&](QString aside, QString token, bool earlier) {
         TakenInput in(&db, Status::Taken, original, std::move(aside), std::move(token));
@@ -225,12 +263,13 @@ TakenInput TakenInput::take(Database &db, const QString &localPath, Kind kind)
         return TakenInput(&db, Status::Missing, original, {}, {});
     // Of two names differing only in case neither is taken.
     if (const QString refused = notToRead(original); !refused.isEmpty())
-        return TakenInput(&db, Status::CannotRename, original, {}, {}, refused);
+        return TakenInput(&db, Status::CannotRename, original, {}, {}, refused, refused);
     const QString token = newToken(kind);
     const QString aside = info.dir().filePath(asideName(info.fileName(), token));
-    QFile file(original);
-    if (!file.rename(aside))
-        return TakenInput(&db, Status::CannotRename, original, {}, {}, file.errorString());
+    int code = 0;
+    if (!renameNoReplace(original, aside, &code))
+        return TakenInput(&db, Status::CannotRename, original, {}, {}, notMoved(code),
+                          QString::fromLocal8Bit(std::strerror(code)));
     return taken(aside, token, false);
 }
 
@@ -255,7 +294,7 @@ void TakenInput::giveBack()
     if (!m_open)
         return;
     close();
-    QFile::rename(m_aside, m_original);
+    renameNoReplace(m_aside, m_original);
 }
 
 TakenInput::Left TakenInput::leave()
@@ -263,10 +302,11 @@ TakenInput::Left TakenInput::leave()
     if (!m_open) // never taken: the file is where it was
         return {Left::Where::InPlace, m_original};
     close();
-    // QFile::rename never replaces: a newer file under the name keeps this one from it.
-    if (QFile::rename(m_aside, m_original))
+    // A newer file under the name keeps this one from it.
+    int code = 0;
+    if (renameNoReplace(m_aside, m_original, &code))
         return {Left::Where::InPlace, m_original};
-    if (QFileInfo::exists(m_original)) {
+    if (code == EEXIST) {
         if (const QString apart = setApart({m_aside, m_original, m_token}); !apart.isEmpty())
             return {Left::Where::SetApart, apart};
     }

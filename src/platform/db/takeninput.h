@@ -51,6 +51,9 @@ public:
     // Settles every folder a run has taken a file from, below `root`: the start does it before
     // any window, so that no door meets what a stopped run left.
     static std::vector<Settled> settleAll(Database &db, const QString &root);
+    // The same, adding to `told` as it goes: what was settled before a failure (a database an
+    // outside program holds) is there to be named all the same. Throws DbError.
+    static void settleAll(Database &db, const QString &root, std::vector<Settled> &told);
 
     TakenInput(TakenInput &&other) noexcept;
     TakenInput &operator=(TakenInput &&) = delete;
@@ -59,7 +62,10 @@ public:
 
     Status status() const { return m_status; }
     bool taken() const { return m_status == Status::Taken; }
+    // Why it was not taken, in the clerk's words ("il disco è pieno"); the system's own words,
+    // for the error log, in detail().
     const QString &reason() const { return m_reason; }
+    const QString &detail() const { return m_detail; }
     // The file to read.
     const QString &path() const { return m_aside; }
     // What the taking settled first in the file's folder.
@@ -96,7 +102,8 @@ public:
 
 private:
     TakenInput(Database *db, Status status, QString original, QString aside, QString token,
-               QString reason = {});
+               QString reason = {}, QString detail = {});
+    static void settle(Database &db, const QString &folder, std::vector<Settled> &told);
     void close();
 
     Database *m_db;
@@ -105,6 +112,7 @@ private:
     QString m_aside;
     QString m_token;
     QString m_reason;
+    QString m_detail;
     std::vector<Settled> m_settled;
     bool m_earlier = false;
     bool m_open = false; // taken and neither finished nor given back

@@ -3,6 +3,7 @@
 #include "platform/files/textfile.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace textfile {
 
@@ -59,11 +60,15 @@ Sequence sequenceAt(QByteArrayView bytes, qsizetype i)
     return {Sequence::Kind::Valid, length, code};
 }
 
-// A character no shop's file holds (U+0180 to U+07FF): an accented capital of the code page
-// followed by a sign makes one ("È" and a non-breaking blank).
-bool foreignToShopText(char32_t code)
+// A character a shop's file may hold: the letters and signs of U+0080 to U+017F (the code page's
+// and those of the languages beside Italian), the punctuation, currency and letter-like signs of
+// U+2000 to U+214F (the code page's quotes, dashes, "€" and "™"), and what a UTF-8 file itself may
+// carry (a mark inside it, the replacement character). Any other is what code-page text reads as
+// when its bytes happen to be valid UTF-8: an accented capital before a sign ("È€", C8 80: U+0200),
+// an accented small letter before two signs ("è", a no-break space and "€", E8 A0 80: U+8800).
+bool shopCharacter(char32_t code)
 {
-    return code >= 0x180 && code < 0x800;
+    return code < 0x180 || (code >= 0x2000 && code < 0x2150) || code == 0xFEFF || code == 0xFFFD;
 }
 
 // How a text between line ends reads as UTF-8.
@@ -75,16 +80,36 @@ struct Utf8Scan
     qsizetype cutFrom = -1; // a sequence begun but cut by the end of the text
 };
 
-Utf8Scan scanUtf8(QByteArrayView bytes)
+// The place of the first byte beyond ASCII at or after `i`: eight bytes are looked at together,
+// since most of a shop's text is ASCII.
+qsizetype nextHighByte(QByteArrayView bytes, qsizetype i)
+{
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    constexpr quint64 high = 0x8080808080808080ULL;
+    for (; i + 16 <= n; i += 16) {
+        quint64 a, b;
+        std::memcpy(&a, p + i, 8);
+        std::memcpy(&b, p + i + 8, 8);
+        if ((a | b) & high)
+            break;
+    }
+    while (i < n && uchar(p[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+// `untilMixed`: stops once the text is known to hold both valid and invalid UTF-8.
+Utf8Scan scanUtf8(QByteArrayView bytes, bool untilMixed = false)
 {
     Utf8Scan s;
-    for (qsizetype i = 0; i < bytes.size();) {
+    for (qsizetype i = nextHighByte(bytes, 0); i < bytes.size(); i = nextHighByte(bytes, i)) {
         const Sequence q = sequenceAt(bytes, i);
         switch (q.kind) {
         case Sequence::Kind::Ascii:
             break;
         case Sequence::Kind::Valid:
-            (foreignToShopText(q.code) ? s.unlikely : s.plausible) = true;
+            (shopCharacter(q.code) ? s.plausible : s.unlikely) = true;
             break;
         case Sequence::Kind::Cut:
             s.cutFrom = i;
@@ -93,9 +118,23 @@ Utf8Scan scanUtf8(QByteArrayView bytes)
             s.invalid = true;
             break;
         }
+        if (untilMixed && s.invalid && s.plausible)
+            break;
         i += q.length;
     }
     return s;
+}
+
+// Where the last character of a UTF-8 text is cut by its end, or -1: only a sequence begun in its
+// last three bytes can be.
+qsizetype cutAtTheEnd(QByteArrayView bytes)
+{
+    for (qsizetype k = 1; k <= 3 && k <= bytes.size(); ++k) {
+        const auto c = uchar(bytes.at(bytes.size() - k));
+        if (c < 0x80 || c >= 0xC0) // not a continuation: the last sequence begins here
+            return sequenceAt(bytes, bytes.size() - k).kind == Sequence::Kind::Cut ? bytes.size() - k : -1;
+    }
+    return -1;
 }
 
 // UTF-32 or UTF-16 by the mark or, without one, by the NUL bytes beside the letters: in UTF-32
@@ -151,9 +190,8 @@ QString shownBoth(QByteArrayView bytes)
     for (qsizetype i = 0; i < bytes.size();) {
         const Sequence q = sequenceAt(bytes, i);
         const QByteArrayView part = bytes.sliced(i, q.length);
-        text += q.kind == Sequence::Kind::Valid && !foreignToShopText(q.code)
-                    ? QString::fromUtf8(part)
-                    : fromCp1252(part.toByteArray());
+        text += q.kind == Sequence::Kind::Valid && shopCharacter(q.code) ? QString::fromUtf8(part)
+                                                                         : fromCp1252(part);
         i += q.length;
     }
     return text;
@@ -170,13 +208,14 @@ Encoding encodingOf(const QByteArray &file)
         if (const Encoding wide = wideEncoding(text); wide != Encoding::Cp1252)
             return wide;
     }
-    const Utf8Scan s = scanUtf8(body);
+    const Utf8Scan s = scanUtf8(body, true);
     // A mark before text that is no UTF-8 (a code-page file saved once by another program) keeps
     // the code page: decoding it as UTF-8 would lose its accents. A sequence cut by the end of the
     // file (an interrupted transfer) does not make a UTF-8 file another one.
-    // A character no shop's file holds tells nothing: its two bytes are a capital of the code page
-    // before a sign ("CAFFÈ€"), so a file of no other such text is read in the code page.
-    if (!s.invalid && (whole.startsWith(utf8Mark) || s.plausible))
+    // A character no shop's file holds tells nothing: its bytes are letters and signs of the code
+    // page ("CAFFÈ€", "è €"), so a file of no other such text is read in the code page, also when a
+    // program put a mark in front of it.
+    if (!s.invalid && (s.plausible || (whole.startsWith(utf8Mark) && !s.unlikely)))
         return Encoding::Utf8;
     return s.plausible ? Encoding::Mixed : Encoding::Cp1252;
 }
@@ -185,14 +224,15 @@ Piece pieceOf(QByteArrayView bytes, Encoding encoding, bool marked, bool last)
 {
     if (encoding != Encoding::Utf8 && encoding != Encoding::Mixed)
         return {};
+    // The whole of a UTF-8 file decodes: only its last text can end inside a character.
+    if (encoding == Encoding::Utf8)
+        return {PieceKind::Utf8, last ? cutAtTheEnd(bytes) : -1};
     Utf8Scan s = scanUtf8(bytes);
     // Before a line end a lead byte is a letter of the code page ("CAFFÈ" at the end of a line).
     if (s.cutFrom >= 0 && !last) {
         s.cutFrom = -1;
         s.invalid = true;
     }
-    if (encoding == Encoding::Utf8)
-        return {PieceKind::Utf8, s.cutFrom};
     if (s.plausible && s.invalid)
         return {PieceKind::Both};
     // A text whose last character a cut took is UTF-8 when the rest of it, or the file's mark,
@@ -206,7 +246,7 @@ QString decodePiece(QByteArrayView bytes, const Piece &piece)
 {
     switch (piece.kind) {
     case PieceKind::Cp1252:
-        return fromCp1252(bytes.toByteArray());
+        return fromCp1252(bytes);
     case PieceKind::Utf8:
         if (piece.cutFrom >= 0)
             return QString::fromUtf8(bytes.first(piece.cutFrom)) + QChar(QChar::ReplacementCharacter);
@@ -222,7 +262,7 @@ QByteArray toCp1252AsRead(const QString &text)
     QByteArray bytes = toCp1252(text);
     for (qsizetype i = 0; i < bytes.size();) {
         const Sequence q = sequenceAt(bytes, i);
-        if (q.kind == Sequence::Kind::Valid && !foreignToShopText(q.code)) {
+        if (q.kind == Sequence::Kind::Valid && shopCharacter(q.code)) {
             // The bytes after it are continuations, no sequence of their own.
             bytes[i++] = '?';
             continue;
@@ -232,30 +272,21 @@ QByteArray toCp1252AsRead(const QString &text)
     return bytes;
 }
 
-MixedLines mixedLines(const QByteArray &file)
+Utf8Lines utf8Lines(const QByteArray &file)
 {
-    MixedLines out;
-    const Encoding encoding = encodingOf(file);
-    if (encoding != Encoding::Mixed)
+    Utf8Lines out;
+    TextLines lines(file);
+    if (lines.encoding() != Encoding::Utf8 && lines.encoding() != Encoding::Mixed)
         return out;
-    const QByteArrayView body = textBody(file);
-    const bool marked = file.startsWith(utf8Mark);
-    qsizetype line = 1;
-    for (qsizetype at = 0; at <= body.size();) {
-        qsizetype end = at;
-        while (end < body.size() && body.at(end) != '\r' && body.at(end) != '\n')
-            ++end;
-        const QByteArrayView text = body.sliced(at, end - at);
-        const Piece piece = pieceOf(text, encoding, marked, end == body.size());
-        if (piece.kind == PieceKind::Both)
-            out.both.push_back(line);
-        if (piece.kind != PieceKind::Cp1252)
-            out.utf8.push_back(line);
-        if (end == body.size())
-            break;
-        at = afterLineEnd(body, end);
-        ++line;
+    for (TextLines::Line line; lines.next(line);) {
+        if (line.piece.kind == PieceKind::Both)
+            out.both.push_back(line.number);
+        // Of a UTF-8 file every line decodes: those holding a shop's letter decided it.
+        if (lines.encoding() == Encoding::Mixed ? line.piece.kind != PieceKind::Cp1252
+                                                : scanUtf8(line.bytes).plausible)
+            out.utf8.push_back(line.number);
     }
+    out.byMark = lines.encoding() == Encoding::Utf8 && out.utf8.empty();
     return out;
 }
 

@@ -9,12 +9,14 @@
 // The one decision of the encoding a text file is written in, for every reader of the shop's text
 // files (price list, offers, invoices, supplier documents, settings, readings). Shop files come in
 // the Windows code page (1252); some PC programs write UTF-8. A file is UTF-8 only when it decodes
-// as UTF-8 whole (but for a character cut by its end) and either carries the mark or holds a letter
-// a shop's file may hold: "CAFFÈ€" in the code page (C8 80) decodes as a character no shop writes,
-// so a file whose only UTF-8 is such stays in the code page. A file that holds such UTF-8 among
-// bytes that are no UTF-8 (files of both joined) is Mixed: each text between line ends is decided
-// by itself, and a text of both in one is named by its reader. UTF-16 and UTF-32 are told by their
-// mark or the NUL bytes beside the letters.
+// as UTF-8 whole (but for a character cut by its end) and either holds a letter or sign a shop's
+// file may hold, or carries the mark and no character a shop's file never holds. Code-page text
+// whose bytes happen to be valid UTF-8 decodes as such characters: "CAFFÈ€" (C8 80) as U+0200,
+// "è", a no-break space and "€" (E8 A0 80) as U+8800, a Chinese ideograph; they tell nothing, so a
+// file whose only UTF-8 is such stays in the code page, with or without a mark in front. A file
+// that holds UTF-8 among bytes that are no UTF-8 (files of both joined) is Mixed: each text between
+// line ends is decided by itself, and a text of both in one is named by its reader. UTF-16 and
+// UTF-32 are told by their mark or the NUL bytes beside the letters.
 namespace textfile {
 
 enum class Encoding
@@ -55,13 +57,16 @@ QString decodePiece(QByteArrayView bytes, const Piece &piece);
 // file the rule reads in the code page has none), so a written line keeps every column.
 QByteArray toCp1252AsRead(const QString &text);
 
-// The lines (from 1, as CR LF, CR or LF end them) that a Mixed file holds in UTF-8, of both
-// encodings among them: what a reader that takes only the code page names.
-struct MixedLines
+// The lines (from 1, as CR LF, CR or LF end them) that decided a UTF-8 or Mixed file: those that
+// hold a letter or sign of a shop's file in UTF-8, and of a Mixed file those of both encodings
+// among them; what a reader that takes only the code page names. A UTF-8 file none of whose lines
+// holds one is UTF-8 by its mark.
+struct Utf8Lines
 {
     std::vector<qsizetype> utf8;
     std::vector<qsizetype> both;
+    bool byMark = false;
 };
-MixedLines mixedLines(const QByteArray &file);
+Utf8Lines utf8Lines(const QByteArray &file);
 
 } // namespace textfile

@@ -199,6 +199,23 @@ bool copyReplace(const QString &from, const QString &to)
     return out.commit();
 }
 
+bool renameNoReplace(const QString &from, const QString &to, int *code)
+{
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot refuse to replace in its rename: a second name, then the first
+    // one dropped (a name that is there refuses the link).
+    if ((errno == EINVAL || errno == ENOSYS) && ::link(a.constData(), b.constData()) == 0) {
+        ::unlink(a.constData());
+        return true;
+    }
+    if (code)
+        *code = errno;
+    return false;
+}
+
 bool replaceWith(const QString &from, const QString &target, QString *error)
 {
     // rename() replaces the target atomically; QFile::rename would refuse an existing one.

@@ -59,6 +59,11 @@ bool writeWhole(const QString &localPath, const QByteArray &content, QString *er
 // so a failed copy leaves the old target; copying a file onto itself changes nothing.
 bool copyReplace(const QString &from, const QString &to);
 
+// Renames a file to a name nothing holds, in one step: it never replaces what is there (a file, a
+// folder, a link, one that leads nowhere too) and never copies. False with the system's error
+// number in *code.
+bool renameNoReplace(const QString &from, const QString &to, int *code = nullptr);
+
 // Renames a finished file over the target in one step: there is no moment without a target.
 bool replaceWith(const QString &from, const QString &target, QString *error = nullptr);
 

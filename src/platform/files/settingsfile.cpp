@@ -77,30 +77,20 @@ bool nextEntry(QByteArrayView data, qsizetype &pos, IniEntry &entry)
     return entry.length > 0;
 }
 
-// The text of the file (without its marks and end padding) as UTF-8. The shop's editor may save it
-// in the Windows code page: the one rule of every text file decides, and a file joined from both
-// (a line added by the program stays UTF-8) has each line read by itself.
+// The text of the file (without its marks and end padding) as UTF-8, its line ends as they stand.
+// The shop's editor may save it in the Windows code page: the one rule of every text file decides,
+// and a file joined from both (a line added by the program stays UTF-8) has each line read by
+// itself.
 QByteArray asUtf8(const QByteArray &file)
 {
-    const textfile::Encoding encoding = textfile::encodingOf(file);
-    const QByteArrayView data = textfile::textBody(file);
-    if (encoding == textfile::Encoding::Utf8)
-        return data.toByteArray();
-    const bool marked = file.startsWith("\xef\xbb\xbf");
+    textfile::TextLines lines(file);
+    if (lines.encoding() == textfile::Encoding::Utf8)
+        return lines.text().toByteArray();
     QByteArray out;
-    out.reserve(data.size() + data.size() / 8);
-    for (qsizetype start = 0; start < data.size();) {
-        qsizetype end = data.indexOf('\n', start);
-        end = end < 0 ? data.size() : end + 1;
-        QByteArrayView line = data.sliced(start, end - start);
-        const bool ended = line.endsWith('\n');
-        if (ended)
-            line.chop(1);
-        out += textfile::decodePiece(line, textfile::pieceOf(line, encoding, marked, end == data.size()))
-                   .toUtf8();
-        if (ended)
-            out += '\n';
-        start = end;
+    out.reserve(lines.text().size() + lines.text().size() / 8);
+    for (textfile::TextLines::Line line; lines.next(line);) {
+        out += line.text().toUtf8();
+        out += line.end;
     }
     return out;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <QStringList>
 
 namespace {
@@ -60,13 +61,25 @@ QByteArray toCp1252(const QString &text)
     return bytes;
 }
 
-QString fromCp1252(const QByteArray &bytes)
+QString fromCp1252(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
+    // The code page differs from Latin-1 only in 0x80-0x9F: text without those bytes (most of it)
+    // takes Latin-1's fast decoding, and the others are put right after it.
+    QString text = QString::fromLatin1(bytes);
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
     QChar *out = text.data();
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        *out++ = value >= 0x80 && value <= 0x9F ? QChar(kHighControls[value - 0x80]) : QChar(value);
+    for (qsizetype i = 0; i < n;) {
+        // ASCII, eight bytes at a time.
+        quint64 word = 0;
+        if (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ULL) == 0)) {
+            i += 8;
+            continue;
+        }
+        const auto value = static_cast<unsigned char>(p[i]);
+        if (value >= 0x80 && value <= 0x9F)
+            out[i] = QChar(kHighControls[value - 0x80]);
+        ++i;
     }
     return text;
 }
@@ -77,6 +90,15 @@ qsizetype textSize(const QByteArray &bytes)
     while (size > 0 && (bytes.at(size - 1) == '\x1A' || bytes.at(size - 1) == '\0'))
         --size;
     return size;
+}
+
+qsizetype lineEnd(QByteArrayView text, qsizetype from)
+{
+    const char *p = text.data();
+    const qsizetype n = text.size();
+    while (from < n && p[from] != '\r' && p[from] != '\n')
+        ++from;
+    return from;
 }
 
 qsizetype afterLineEnd(QByteArrayView text, qsizetype at)
@@ -129,7 +151,9 @@ QString NotCodePage::text() const
     if (!encoding.isEmpty()) {
         QString text = QStringLiteral("è scritto in %1, non nella codifica del distributore (Windows-1252)")
                            .arg(encoding);
-        // A file of both: the lines that are not in the code page.
+        // The lines that are not in the code page, or the mark that says so.
+        if (byMark)
+            text += QStringLiteral(": lo dice il segno UTF-8 (BOM) all'inizio della riga 1");
         if (!utf8Lines.empty())
             text +=
                 (utf8Lines.size() == 1 ? QStringLiteral(", alla riga ") : QStringLiteral(", alle righe ")) +
@@ -146,9 +170,10 @@ NotCodePage notCodePage(const QByteArray &file)
     NotCodePage out;
     out.encoding = unicodeEncoding(file);
     if (!out.encoding.isEmpty()) {
-        const MixedLines mixed = mixedLines(file);
-        out.utf8Lines = mixed.utf8;
-        out.bothLines = mixed.both;
+        const Utf8Lines lines = utf8Lines(file);
+        out.utf8Lines = lines.utf8;
+        out.bothLines = lines.both;
+        out.byMark = lines.byMark;
         return out;
     }
     const QByteArrayView body = textBody(file);
@@ -157,9 +182,7 @@ NotCodePage notCodePage(const QByteArray &file)
         return out;
     out.nulLine = 1;
     for (qsizetype at = 0; at < nul;) {
-        const qsizetype end = std::find_if(body.begin() + at, body.begin() + nul,
-                                           [](char c) { return c == '\r' || c == '\n'; }) -
-                              body.begin();
+        const qsizetype end = lineEnd(body.first(nul), at);
         if (end >= nul)
             break;
         at = afterLineEnd(body, end);
@@ -198,32 +221,23 @@ bool TextFileReader::open(const QString &localPath)
     m_file.close();
     if (!ok)
         m_buffer.clear();
-    // The file's encoding is decided once, on the whole of it.
-    m_encoding = textfile::encodingOf(m_buffer);
-    m_marked = m_buffer.startsWith(utf8Mark);
-    // Byte-order marks and end padding are no text of the first or the last line.
-    m_buffer = textfile::textBody(m_buffer).toByteArray();
+    m_lines.emplace(m_buffer);
     return ok;
 }
 
 bool TextFileReader::atEnd() const
 {
-    return m_pos >= m_buffer.size();
+    return !m_lines || m_lines->atEnd();
 }
 
 bool TextFileReader::readLine(QString &line)
 {
-    if (atEnd())
+    textfile::TextLines::Line read;
+    if (!m_lines || !m_lines->next(read))
         return false;
-    qsizetype end = m_pos;
-    while (end < m_buffer.size() && m_buffer.at(end) != '\r' && m_buffer.at(end) != '\n')
-        ++end;
-    const QByteArrayView bytes = QByteArrayView(m_buffer).sliced(m_pos, end - m_pos);
-    const textfile::Piece piece = textfile::pieceOf(bytes, m_encoding, m_marked, end == m_buffer.size());
-    line = textfile::decodePiece(bytes, piece);
-    m_pos = textfile::afterLineEnd(m_buffer, end);
-    ++m_line;
-    if (piece.kind == textfile::PieceKind::Both)
+    line = read.text();
+    m_line = int(read.number);
+    if (read.piece.kind == textfile::PieceKind::Both)
         m_both.push_back(m_line);
     return true;
 }
@@ -231,11 +245,9 @@ bool TextFileReader::readLine(QString &line)
 void TextFileReader::close()
 {
     m_file.close();
+    m_lines.reset();
     m_buffer.clear();
-    m_pos = 0;
     m_line = 0;
-    m_encoding = textfile::Encoding::Cp1252;
-    m_marked = false;
     m_both.clear();
 }
 
@@ -266,6 +278,24 @@ bool TextFileWriter::close()
 }
 
 namespace textfile {
+
+TextLines::TextLines(const QByteArray &file)
+    : m_text(textBody(file)), m_encoding(encodingOf(file)), m_marked(file.startsWith(utf8Mark))
+{}
+
+bool TextLines::next(Line &line)
+{
+    if (m_pos >= m_text.size())
+        return false;
+    const qsizetype end = lineEnd(m_text, m_pos);
+    const qsizetype after = afterLineEnd(m_text, end);
+    line.bytes = m_text.sliced(m_pos, end - m_pos);
+    line.end = m_text.sliced(end, after - end);
+    line.number = ++m_line;
+    line.piece = pieceOf(line.bytes, m_encoding, m_marked, end == m_text.size());
+    m_pos = after;
+    return true;
+}
 
 NotCodePage notCodePageFile(const QString &localPath)
 {

@@ -7,13 +7,51 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
-// Reads a text file line by line, in the encoding the one rule decides for it (see
-// textfile::encodingOf): the Windows code page, UTF-8, or each line by itself in a file joined from
-// both. A line ends at CR LF, CR or LF; a last line without an end counts, an empty file has no
-// line. A leading UTF-8 byte-order mark is dropped, and so is the padding at the end (see
-// textfile::textSize).
+namespace textfile {
+
+// The lines of a file's text as the one rule of every text file reads them: the encoding decided
+// once on the whole file (textfile::encodingOf), the UTF-8 marks in front and the padding at the
+// end dropped (textfile::textBody), each line ended by CR LF, CR or LF; a last line without an end
+// counts, an empty text has no line. Each line comes as its bytes, seen in the file, and how they
+// read (textfile::pieceOf). The file must outlive it.
+class TextLines
+{
+public:
+    struct Line
+    {
+        QByteArrayView bytes; // without its end
+        QByteArrayView end;   // CR LF, CR, LF, or nothing after the last line
+        qsizetype number = 0; // from 1
+        Piece piece;
+
+        QString text() const { return decodePiece(bytes, piece); }
+    };
+
+    explicit TextLines(const QByteArray &file);
+    Encoding encoding() const { return m_encoding; }
+    bool marked() const { return m_marked; }
+    // The text: the file without its marks and end padding.
+    QByteArrayView text() const { return m_text; }
+    // The next line; false at the end of the text.
+    bool next(Line &line);
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
+private:
+    QByteArrayView m_text;
+    Encoding m_encoding = Encoding::Cp1252;
+    bool m_marked = false;
+    qsizetype m_pos = 0;
+    qsizetype m_line = 0;
+};
+
+} // namespace textfile
+
+// Reads a text file line by line, by the one rule of every text file (textfile::TextLines): in the
+// encoding it decides (the Windows code page, UTF-8, or each line by itself in a file joined from
+// both), without the marks in front and the padding at the end, a line ended by CR LF, CR or LF.
 class TextFileReader
 {
 public:
@@ -24,17 +62,15 @@ public:
     // 1-based number of the last line read.
     int lineNumber() const { return m_line; }
     // The file's encoding, and the lines read so far that hold both encodings at once.
-    textfile::Encoding encoding() const { return m_encoding; }
+    textfile::Encoding encoding() const { return m_lines ? m_lines->encoding() : textfile::Encoding::Cp1252; }
     const std::vector<int> &bothEncodings() const { return m_both; }
     void close();
 
 private:
     QFile m_file;
     QByteArray m_buffer;
-    qsizetype m_pos = 0;
+    std::optional<textfile::TextLines> m_lines;
     int m_line = 0;
-    textfile::Encoding m_encoding = textfile::Encoding::Cp1252;
-    bool m_marked = false;
     std::vector<int> m_both;
 };
 
@@ -60,11 +96,13 @@ qsizetype textSize(const QByteArray &bytes);
 // The text of a file: without that padding and without the UTF-8 byte-order marks in front (Notepad
 // writes one; a file saved twice may carry two).
 QByteArrayView textBody(const QByteArray &bytes);
+// The place of the first line end (CR or LF) at or after `from`, or the end of the text.
+qsizetype lineEnd(QByteArrayView text, qsizetype from);
 // The place after the line end at `at` (CR LF, CR or LF; nothing at the end of the text).
 qsizetype afterLineEnd(QByteArrayView text, qsizetype at);
 // Characters that Windows-1252 cannot hold become '?'.
 QByteArray toCp1252(const QString &text);
-QString fromCp1252(const QByteArray &bytes);
+QString fromCp1252(QByteArrayView bytes);
 // The Unicode encoding a file meant to be Windows-1252 is written in ("UTF-8", "UTF-16", "UTF-32");
 // empty for single-byte text. Such a file would be read with its columns shifted. Decided by the
 // one rule of every text file (textfile::encodingOf): a file joined from UTF-8 and the code page is
@@ -78,12 +116,16 @@ struct NotCodePage
 {
     QString encoding;
     // A file joined from both: its lines in UTF-8, and those holding both encodings at once.
+    // The lines that decided a file in UTF-8 (its letters beyond ASCII), or a file joined from both:
+    // its lines in UTF-8, and those holding both encodings at once. A UTF-8 file with no such line
+    // is UTF-8 by its mark.
     std::vector<qsizetype> utf8Lines;
     std::vector<qsizetype> bothLines;
+    bool byMark = false;
     qsizetype nulLine = 0; // the line holding the first NUL byte of a damaged file
     explicit operator bool() const { return !encoding.isEmpty() || nulLine > 0; }
-    // What follows "Il file NAME ": "è scritto in UTF-16, non nella codifica del distributore
-    // (Windows-1252)" or "è danneggiato: la riga 3 contiene un carattere nullo (NUL)".
+    // What follows "Il file NAME ": "è scritto in UTF-8, non nella codifica del distributore
+    // (Windows-1252), alla riga 3" or "è danneggiato: la riga 3 contiene un carattere nullo (NUL)".
     QString text() const;
 };
 NotCodePage notCodePage(const QByteArray &file);

@@ -55,6 +55,15 @@ void showProgress(QProgressBar *bar, int value)
         QCoreApplication::processEvents();
 }
 
+void keepPainting()
+{
+    static QElapsedTimer clock;
+    if (!BusyScope::running() || (clock.isValid() && clock.elapsed() < 100))
+        return;
+    clock.start();
+    QCoreApplication::processEvents();
+}
+
 } // namespace ui
 
 Progress::Progress(QProgressBar *bar, int total) : m_bar(bar), m_total(qMax(0, total))

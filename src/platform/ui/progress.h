@@ -12,6 +12,10 @@ namespace ui {
 // tenth of a second has passed: the windows keep painting.
 void showProgress(QProgressBar *bar, int value);
 
+// A step of a long job (BusyScope) whose window has no bar: once a tenth of a second has passed
+// since the last time, it serves the events that wait, so that the windows keep painting.
+void keepPainting();
+
 } // namespace ui
 
 // Drives a progress bar through a run of a known number of steps, in percent.

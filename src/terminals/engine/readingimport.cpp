@@ -338,9 +338,8 @@ ImportOutcome runImport(Database &db, const ImportJob &job, bool &earlier)
         }
         if (!input->taken()) {
             // The system's own words (in English) go to the log, not to the user.
-            appendErrorLog(db.logFile(), job.localPath, input->reason());
-            out.reason = QStringLiteral("il file non si può spostare per la lettura: è aperto in un altro "
-                                        "programma o la cartella è in sola lettura");
+            appendErrorLog(db.logFile(), job.localPath, input->detail());
+            out.reason = QStringLiteral("il file non si può spostare per la lettura: ") + input->reason();
             return out;
         }
         readPath = input->path();

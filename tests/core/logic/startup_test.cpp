@@ -707,46 +707,65 @@ TEST(Startup, LockLeftByAKilledProgramDoesNotKeepTheShopOut)
 
 // Runs stopped before their commit left a reading file and the price list aside, and newer files
 // came under both names. The start settles both before any window: the readings wait, first and
-// named; the older list is set apart, named, so the next "Manuale" reads the newer one.
+// named; the older list is set apart, named, so the next "Manuale" reads the newer one. A start
+// that then stops on a database another program is writing names them all the same.
 TEST(Startup, FilesAStoppedRunLeftAsideAreSettledByTheirDoorsKind)
 {
-    CoreTestSession t;
-    ASSERT_TRUE(t.creaDatabase());
-    const QString letture = t.local(QStringLiteral("C:\\PDT3100\\dati.txt"));
-    const QString listino = t.local(QStringLiteral("C:\\tarvek\\listarvek.txt"));
-    t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"), "letture vecchie");
-    t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), "listino vecchio");
-    const QString dati = t.datiPath();
-    const int code = exitCodeInChild([&] {
-        Database own;
-        if (!own.open(dati))
-            return 2;
-        TakenInput a = TakenInput::take(own, letture, TakenInput::Kind::Adds);
-        TakenInput b = TakenInput::take(own, listino, TakenInput::Kind::Replaces);
-        _exit(a.taken() && b.taken() ? 0 : 3);
-    });
-    ASSERT_EQ(code, 0);
-    t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"), "letture nuove");
-    t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), "listino nuovo");
+    for (const bool esterno : {false, true}) {
+        SCOPED_TRACE(esterno ? "another program writes in the database" : "the start goes on");
+        CoreTestSession t;
+        ASSERT_TRUE(t.creaDatabase());
+        const QString letture = t.local(QStringLiteral("C:\\PDT3100\\dati.txt"));
+        const QString listino = t.local(QStringLiteral("C:\\tarvek\\listarvek.txt"));
+        t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"), "letture vecchie");
+        t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), "listino vecchio");
+        const QString dati = t.datiPath();
+        const int code = exitCodeInChild([&] {
+            Database own;
+            if (!own.open(dati))
+                return 2;
+            TakenInput a = TakenInput::take(own, letture, TakenInput::Kind::Adds);
+            TakenInput b = TakenInput::take(own, listino, TakenInput::Kind::Replaces);
+            _exit(a.taken() && b.taken() ? 0 : 3);
+        });
+        ASSERT_EQ(code, 0);
+        t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"), "letture nuove");
+        t.scriviFile(QStringLiteral("C:\\tarvek\\listarvek.txt"), "listino nuovo");
+        Database altro;
+        ASSERT_TRUE(altro.open(dati));
+        if (esterno)
+            altro.exec(QStringLiteral("BEGIN IMMEDIATE"));
 
-    MainWindowState state;
-    ASSERT_TRUE(startup::run(t.session(), state)) << t.shown().join('|').toStdString();
-    const QStringList shown = t.shown();
-    const auto told = [&shown](const QString &file, const QString &words) {
-        return std::any_of(shown.begin(), shown.end(),
-                           [&](const QString &m) { return m.contains(file) && m.contains(words); });
-    };
-    EXPECT_TRUE(told(QDir::toNativeSeparators(letture), QStringLiteral("attende la prossima acquisizione")))
-        << shown.join('|').toStdString();
-    EXPECT_TRUE(told(QDir::toNativeSeparators(listino), QStringLiteral("si legge il più recente")))
-        << shown.join('|').toStdString();
-    QFile nuovo(listino);
-    ASSERT_TRUE(nuovo.open(QIODevice::ReadOnly));
-    EXPECT_EQ(nuovo.readAll(), "listino nuovo");
-    const QStringList tarvek = QDir(QFileInfo(listino).path())
-                                   .entryList({QStringLiteral("*listarvek*")}, QDir::Files | QDir::Hidden);
-    ASSERT_EQ(tarvek.size(), 2) << tarvek.join('|').toStdString();
-    EXPECT_TRUE(tarvek.contains(QStringLiteral("listarvek.txt")));
+        MainWindowState state;
+        EXPECT_EQ(startup::run(t.session(), state), !esterno) << t.shown().join('|').toStdString();
+        if (esterno)
+            altro.exec(QStringLiteral("ROLLBACK"));
+        const QStringList shown = t.shown();
+        const auto told = [&shown](const QString &file, const QString &words) {
+            return std::any_of(shown.begin(), shown.end(),
+                               [&](const QString &m) { return m.contains(file) && m.contains(words); });
+        };
+        EXPECT_TRUE(
+            told(QDir::toNativeSeparators(letture), QStringLiteral("attende la prossima acquisizione")))
+            << shown.join('|').toStdString();
+        const QStringList tarvek =
+            QDir(QFileInfo(listino).path())
+                .entryList({QStringLiteral("*listarvek*")}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(tarvek.size(), 2) << tarvek.join('|').toStdString();
+        EXPECT_TRUE(tarvek.contains(QStringLiteral("listarvek.txt")));
+        const QString daParte = QFileInfo(listino).dir().filePath(
+            tarvek.at(tarvek.at(0) == QStringLiteral("listarvek.txt") ? 1 : 0));
+        EXPECT_TRUE(told(QDir::toNativeSeparators(daParte), QStringLiteral("si legge il più recente")))
+            << shown.join('|').toStdString();
+        QFile nuovo(listino);
+        ASSERT_TRUE(nuovo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(nuovo.readAll(), "listino nuovo");
+        if (esterno) {
+            EXPECT_TRUE(shown.last().contains(QStringLiteral("occupato"))) << shown.join('|').toStdString();
+        }
+        t.session().dati.close();
+        t.session().client.close();
+    }
 }
 
 // A start on a data folder whose disk has next to no room left names the full disk, whatever

@@ -4,6 +4,7 @@
 #include "support/files_print.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -253,5 +254,71 @@ TEST_F(TakenInputTest, TheStartSettlesAStoppedRunByItsDoorsKind)
             }
         }
         EXPECT_EQ(read2, c.first);
+    }
+}
+
+// A name held by a link that leads nowhere is held all the same: settling neither puts a file
+// back through it nor sets an older list apart through it, and nothing is written where it
+// leads. The file waits, or is set apart under the next name.
+TEST_F(TakenInputTest, ALinkThatLeadsNowhereIsNeverWrittenThrough)
+{
+    const QString altrove = dir.filePath(QStringLiteral("altrove"));
+    ASSERT_TRUE(QDir().mkpath(altrove));
+    // The name the older list of a stopped run is set apart under, from the time of its taking.
+    const auto nomeDaParte = [this] {
+        for (const QString &e : entries()) {
+            if (!e.endsWith(QStringLiteral(".taken")))
+                continue;
+            const QString token = e.section(u'.', -2, -2);
+            const qint64 quando = token.section(u'-', 0, 0).toLongLong(nullptr, 36);
+            return input() + QStringLiteral(".vecchio-") +
+                   QDateTime::fromMSecsSinceEpoch(quando).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        }
+        return QString();
+    };
+    const struct
+    {
+        const char *name;
+        Kind kind;
+        bool newer;              // a newer file under the name; else the link stands there
+        bool linkAtApart;        // the link stands at the name chosen for the older list
+        const char *apartSuffix; // where the older file is set apart ("" for none)
+    } cases[] = {
+        {"adds, a link at the name", Kind::Adds, false, false, ""},
+        {"replaces, a link at the name", Kind::Replaces, false, false, ""},
+        {"replaces, a newer file and a link at the name set apart", Kind::Replaces, true, true, "-2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Links that lead nowhere are no files to a listing: the folder goes whole.
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        const QString bersaglio = altrove + QStringLiteral("/bersaglio");
+        QFile::remove(bersaglio);
+        write(input(), "vecchio");
+        db.close();
+        crashedRun(input(), false, c.kind);
+        ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("dati.db"))));
+        if (c.newer)
+            write(input(), "nuovo");
+        const QString link = c.linkAtApart ? nomeDaParte() : input();
+        ASSERT_FALSE(link.isEmpty());
+        ASSERT_TRUE(QFile::link(bersaglio, link));
+
+        const std::vector<TakenInput::Settled> told = TakenInput::settleAll(db, dir.path());
+        EXPECT_FALSE(QFileInfo::exists(bersaglio));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        ASSERT_EQ(told.size(), 1u);
+        if (*c.apartSuffix) {
+            EXPECT_EQ(told[0].waiting, link + QLatin1String(c.apartSuffix));
+            EXPECT_EQ(read(told[0].waiting), "vecchio");
+            EXPECT_EQ(read(input()), "nuovo");
+        } else if (c.kind == Kind::Adds) {
+            EXPECT_EQ(read(told[0].waiting), "vecchio");
+        } else {
+            EXPECT_TRUE(
+                QFileInfo(told[0].waiting).fileName().startsWith(QStringLiteral("dati.txt.vecchio-")));
+            EXPECT_EQ(read(told[0].waiting), "vecchio");
+        }
     }
 }

@@ -171,9 +171,11 @@ TEST(TextFile, NotCodePageNamesTheCauseFound)
                 found.text(),
                 QStringLiteral("è danneggiato: la riga %1 contiene un carattere nullo (NUL)").arg(c.nulLine));
         } else if (*c.encoding != 0) {
+            // UTF-8 names the lines its letters decided it by; a wide encoding is the whole file's.
             EXPECT_EQ(found.text(),
-                      QStringLiteral("è scritto in %1, non nella codifica del distributore (Windows-1252)")
-                          .arg(QString::fromLatin1(c.encoding)));
+                      QStringLiteral("è scritto in %1, non nella codifica del distributore (Windows-1252)%2")
+                          .arg(QString::fromLatin1(c.encoding),
+                               QLatin1String(QByteArray(c.encoding) == "UTF-8" ? ", alle righe 1, 2" : "")));
         }
     }
 }
