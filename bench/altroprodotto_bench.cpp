@@ -29,20 +29,21 @@ benchsupport::GeneratedSession &ambiente()
     Transaction tx(db);
     db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1"));
     const qint64 articoli = db.scalar(QStringLiteral("SELECT count(*) FROM articolo")).toLongLong();
+    const qint64 primo = db.scalar(QStringLiteral("SELECT min(codart) FROM articolo")).toLongLong();
     for (int n = 1; n <= ordini; ++n) {
         db.exec(QStringLiteral(
                     "INSERT INTO testa (anno, numero, codsede, fl3ts, sel) VALUES (?, ?, 0, 'I', 'X')"),
                 {anno, n});
         db.exec(
             QStringLiteral(
-                "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?1) "
+                "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
                 "INSERT INTO movimenti (bannoc, bnumer, bns, articoli, descrizione, iva, unitam, quantita, "
-                "bflag3) SELECT ?2, ?3, k.i, a.codart, CASE WHEN k.i % 1000 = 0 THEN 'ALTRO PRODOTTO' "
+                "bflag3) SELECT ?, ?, k.i, a.codart, CASE WHEN k.i % 1000 = 0 THEN 'ALTRO PRODOTTO' "
                 "WHEN k.i % 4 = 1 THEN trim(a.desart) WHEN k.i % 4 = 2 THEN lower(a.desart) "
                 "WHEN k.i % 4 = 3 THEN replace(a.desart, ' ', '  ') ELSE a.desart END, "
                 "CASE WHEN k.i % 997 = 0 THEN a.ivart + 1 ELSE a.ivart END, 'PZ', 1, 0 FROM k "
-                "JOIN articolo a ON a.rowid = 1 + (k.i * 7919 + ?3 * 104729) % ?4"),
-            {righePerOrdine, anno, n, articoli});
+                "JOIN articolo a ON a.codart = ? + (k.i * 7919 + ? * 104729) % ?"),
+            {righePerOrdine, anno, n, primo, n, articoli});
     }
     tx.commit();
     return a;

@@ -414,8 +414,17 @@ TEST_F(FinestreTest, TheLookOverTheLinesStillToSendMovesTheBarOfTheRun)
     w.show();
     auto *bar = get<QProgressBar>(w, "ProgressBar1");
     std::vector<std::pair<int, bool>> visti;
+    // Half way through the look, the window as the clerk sees it (saved where TARVEK_GRAB_DIR says).
+    bool nelControllo = false, vista = false;
     QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int v) {
+        nelControllo = nelControllo || (!visti.empty() && v < visti.back().first);
         visti.push_back({v, bar->isVisible()});
+        if (nelControllo && v >= 10000 && !vista) {
+            vista = true;
+            const QString path = QString::fromLocal8Bit(qgetenv("TARVEK_GRAB_DIR"));
+            if (!path.isEmpty())
+                w.grab().save(path + QStringLiteral("/TrxLisControlloRighe.png"));
+        }
     });
     QTest::mouseClick(get<QPushButton>(w, "Command2"), Qt::LeftButton);
     // The check's part: from the last time the bar went back to its start.
