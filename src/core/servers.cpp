@@ -108,8 +108,7 @@ bool collegaCon(const Session &session, const net::ServerRole &role, const Conne
         return false;
     // A password typed earlier in this run goes first: the user is not asked twice for one account.
     QHash<QString, QString> *digitate = session.passwordDelGiro();
-    const QString account =
-        role.name + u' ' + endpoint.user + u'@' + endpoint.host + u':' + QString::number(endpoint.port);
+    const QString account = net::accountKey(role.name, endpoint.user, endpoint.host);
     if (digitate && digitate->contains(account))
         endpoint.password = digitate->value(account);
     bool chiesta = false;

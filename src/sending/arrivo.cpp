@@ -103,10 +103,7 @@ Arrivo arrivo(Uploader &ftp, const InvioInCorso &r, const QStringList &nomi, QBy
 QString motivoIgnoto(const Uploader &ftp)
 {
     const net::Failure lettura = ftp.lastFailure();
-    const QString risposta =
-        lettura.reply.isEmpty()
-            ? QString()
-            : QStringLiteral(" Risposta del server: \"%1\".").arg(net::quotedReply(lettura.reply));
+    const QString risposta = net::serverSaid(lettura.reply);
     switch (lettura.problem) {
     case net::Problem::None: // the file's size answered, its content not
         return QStringLiteral("il file è sul server, ma il server non permette di rileggerlo (un accesso "

@@ -191,11 +191,12 @@ private:
     // as Invia would send them, the others named.
     Ripresa segnaArrivato(const InvioInCorso &r, const QByteArray *copia, Esito &esito);
     // The server of an upload in flight, in the upload's folder, with the names it holds there;
-    // null with the reason when it cannot be asked.
+    // null with the reason (which step failed, and why) when it cannot be asked.
     std::unique_ptr<Uploader> cartellaInCorso(const InvioInCorso &r, QStringList *nomi, QString *motivo);
     // After a failed upload under the file's own name: a cut file there goes at once. What the
     // clerk must know when it stays (the server keeps it, or could not be asked); empty when none.
-    QString togliTagliato(const InvioInCorso &r, const QString &inCorso);
+    // rifiutato: the server refused the upload, so a file it does not show is not there.
+    QString togliTagliato(const InvioInCorso &r, const QString &inCorso, bool rifiutato);
     // The in-flight record goes once its sending is settled; a record that stays is told.
     void togliRegistro(const QString &inCorso);
     // Marks under the lock and commits, leaving the sending's numero_ordine on the last order marked; a

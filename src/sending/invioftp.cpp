@@ -163,7 +163,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
             QString rimasto;
             if (diretto) {
                 ftp->disconnect();
-                rimasto = togliTagliato(record, inCorso);
+                rimasto = togliTagliato(record, inCorso, rifiutato);
             } else if (rifiutato && (ftp->remove(record.parte) || !elencaAncora(*ftp, record.parte))) {
                 togliRegistro(inCorso);
             }
@@ -216,22 +216,30 @@ std::unique_ptr<Uploader> Invio::cartellaInCorso(const InvioInCorso &r, QStringL
     const net::ServerRole &role =
         r.ruolo == servers::aggiornamenti().name ? servers::aggiornamenti() : servers::ordini();
     std::unique_ptr<Uploader> ftp = m_transport.uploader();
-    QString cartella;
-    if (!servers::collega(m_s, role, *ftp, &cartella, motivo))
-        return nullptr;
-    if (!ftp->changeFolder(r.cartella) || !ftp->list(nomi)) {
-        *motivo = ftp->lastError();
+    QString cartella, errore;
+    const auto nonChiesto = [&](const QString &passo, const QString &causa) {
+        *motivo = passo + causa;
         ftp->disconnect();
         return nullptr;
-    }
+    };
+    if (!servers::collega(m_s, role, *ftp, &cartella, &errore))
+        return nonChiesto(QStringLiteral("non è stato possibile collegarsi al server: "), errore);
+    if (!ftp->changeFolder(r.cartella))
+        return nonChiesto(QStringLiteral("non è stato possibile entrare nella cartella del server: "),
+                          ftp->lastError());
+    // A refused listing is told as such: the file's name could not be looked for.
+    if (!ftp->list(nomi))
+        return nonChiesto(QStringLiteral("non è stato possibile cercare il file nella cartella del server: "),
+                          ftp->lastError());
     return ftp;
 }
 
-QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso)
+QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso, bool rifiutato)
 {
     // A new connection: the line may have died with the upload. When the server cannot be asked or
     // refuses the removal, the record stays and the next sending settles it; a whole file (the
-    // server's last reply lost) stays for the next sending to mark.
+    // server's last reply lost) stays for the next sending to mark. A file the server refused never
+    // took the name: not read back and not listed, it is not there, and the record goes.
     QStringList nomi;
     QString motivo;
     const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
@@ -244,7 +252,9 @@ QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso)
     if (!ftp)
         return nonControllato(motivo);
     QString rimasto;
-    const Arrivo a = arrivo(*ftp, r, nomi);
+    Arrivo a = arrivo(*ftp, r, nomi);
+    if (rifiutato && !nomi.contains(r.file) && (a == Arrivo::Sparito || a == Arrivo::Ignoto))
+        a = Arrivo::Assente;
     if (a == Arrivo::Assente || (a == Arrivo::Tagliato && ftp->remove(r.file)))
         togliRegistro(inCorso);
     else if (a == Arrivo::Tagliato)

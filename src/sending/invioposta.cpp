@@ -514,6 +514,9 @@ Esito Invio::sendmail3(const Spedizione &spedizione)
     bool primo = false;
     if (!shop.destinatario.isEmpty()) {
         primo = spedisci(*mailer, shop.destinatario, oggetto, corpo, spedizione.nomefile);
+        // A notice that did not go: the sender's reason (the server's words), then the failure line.
+        if (!primo)
+            m_status(mailer->lastError());
         m_status(primo ? QStringLiteral("Una comunicazione di invio d'ordine è  stato inviata a ") +
                              shop.destinatario
                        : pdfNonInviato + shop.destinatario);

@@ -123,8 +123,7 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
     QString motivo;
     const std::unique_ptr<Uploader> ftp = cartellaInCorso(*r, &nomi, &motivo);
     if (!ftp)
-        return chiediInterrotto(
-            *r, nullptr, {}, QStringLiteral("non è stato possibile collegarsi al server: ") + motivo, esito);
+        return chiediInterrotto(*r, nullptr, {}, motivo, esito);
     QByteArray copia;
     const Arrivo a = arrivo(*ftp, *r, nomi, &copia);
     if (a == Arrivo::Ignoto) {

@@ -1,13 +1,19 @@
+#include "download/aggiornamento.h"
 #include "download/aggiornasoftware.h"
 #include "download/controlloordini.h"
+#include "download/scaricodocumenti.h"
+#include "download/scaricolistino.h"
 #include "ftp_support.h"
+#include "orders/editor/orderexport.h"
 #include "platform/crypto/signature.h"
+#include "spreadsheets/scaricoordine.h"
 
 #include <QSettings>
 #include <sodium.h>
 #include <sys/stat.h>
 
-// The program update, the manual download and the order-server check against a loopback server.
+// The program update, the manual download and the order-server check against a loopback server;
+// every FTP road outside the sending windows against a server that refuses.
 
 using namespace download;
 using namespace ftptest;
@@ -270,4 +276,153 @@ TEST_F(SoftwareTest, OrderServerCheckListsEveryFileOfTheShop)
                                                            "Il server 127.0.0.1 non risponde")))
         << t.shown().last().toStdString();
     EXPECT_TRUE(righe.isEmpty());
+}
+
+// Every FTP road outside the sending windows, against a server that refuses an upload (STOR), a
+// rename (RNTO) or every listing for good: each road enters its folder without listing it and reads
+// its files by name, so only a road that looks for names (the documents, the received orders) meets
+// a refused listing, and tells it as one; an upload refused is told with the server's words and
+// leaves nothing on the server.
+TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
+{
+    Session &s = t.session();
+    s.dati.exec(QStringLiteral("INSERT INTO sedi (codcliente, codsede, codfat) VALUES (1, 0, 123)"));
+    const auto stato = [this](const QString &testo) { stati << testo; };
+    const QByteArray rar =
+        archivio({{QStringLiteral("manifest.txt"), "0755 tarvek\n"}, {QStringLiteral("tarvek"), "nuovo"}});
+    QString radice; // the refusing server's top folder
+    const auto sul = [&radice](const QString &path, const QByteArray &bytes) {
+        const QString full = radice + u'/' + path;
+        QDir().mkpath(QFileInfo(full).absolutePath());
+        QFile f(full);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const auto ultimo = [this] { return t.shown().isEmpty() ? QString() : t.shown().last(); };
+    // The price list lands here as the text it is, or as the text its archive ("R") holds.
+    const auto listino = [&](const QString &tipo, const char *nome, const QByteArray &sulServer,
+                             const QByteArray &testo, QString *detto) {
+        sul(QStringLiteral("tarvek.it/") + QLatin1String(nome), sulServer);
+        QFile::remove(t.local(QStringLiteral("C:\\tarvek\\listarvek.txt")));
+        s.tipo_scarico = tipo;
+        SceltaAggiornamento scelta;
+        scelta.promozioni = false;
+        const bool ok = scaricaListino(s, scelta, {stato, {}});
+        *detto = ultimo();
+        return ok && leggi(QStringLiteral("C:\\tarvek\\listarvek.txt")) == testo;
+    };
+    struct Strada
+    {
+        const char *nome;
+        bool carica; // uploads a file
+        bool elenca; // looks for names in a listing
+        std::function<bool(QString *detto)> percorri;
+    };
+    const std::vector<Strada> strade = {
+        {"esportazione", true, false,
+         [&](QString *detto) {
+             QDir(radice).mkpath(QStringLiteral("tarvek.it"));
+             t.scriviFile(QStringLiteral("C:\\tarvek\\ordine.xls"), "foglio");
+             t.messages().script(msg::Answer::Yes);
+             const bool ok = orders::inviaFoglioOrdine(s);
+             *detto = ultimo();
+             // Up whole, or nothing left behind (no passing file either).
+             const QStringList lassu = QDir(radice + QStringLiteral("/tarvek.it"))
+                                           .entryList({QStringLiteral("ordine.xls*")}, QDir::Files);
+             EXPECT_EQ(lassu, ok ? QStringList{QStringLiteral("ordine.xls")} : QStringList{});
+             return ok;
+         }},
+        {"ordine in sospeso", false, false,
+         [&](QString *detto) {
+             sul(QStringLiteral("tarvek.it/000123ordexc.xlsx"), "in sospeso");
+             const bool ok = fogli::scarico_ordine(s, stato);
+             *detto = stati.last();
+             return ok && leggi(QStringLiteral("C:\\tarvek\\000123ordexc.xlsx")) == "in sospeso";
+         }},
+        {"listino, testo", false, false,
+         [&](QString *detto) { return listino(QString(), "listarvek.txt", "listino", "listino", detto); }},
+        {"listino, archivio", false, false,
+         [&](QString *detto) {
+             return listino(QStringLiteral("R"), "listarvek.rar",
+                            archivio({{QStringLiteral("listarvek.txt"), "R"}}), "R", detto);
+         }},
+        {"documenti", false, true,
+         [&](QString *detto) {
+             sul(QStringLiteral("BOLLAELETTRONICA/0000001ABCD000123.txt"), "documento");
+             const bool ok = scarico_fatture(s, stato).scaricati == 1;
+             *detto = stati.last();
+             return ok;
+         }},
+        {"documenti delle sedi", false, true,
+         [&](QString *detto) {
+             sul(QStringLiteral("BOLLAELETTRONICA/0000002ABCD000123.txt"), "documento");
+             const bool ok = Scarico_Fatture_Sedi(s, stato).scaricati == 1;
+             *detto = stati.last();
+             return ok;
+         }},
+        {"aggiornamento del programma", false, false,
+         [&](QString *detto) {
+             sul(QStringLiteral("tarvek.it/download/tarvek.rar"), rar);
+             sul(QStringLiteral("tarvek.it/download/tarvek.rar.sig"), firma(rar, privata));
+             sul(QStringLiteral("tarvek.it/download/client.mdb"), "Standard Jet DB");
+             t.messages().script(msg::Answer::Yes);
+             t.messages().script(msg::Answer::Yes);
+             const bool ok = aggiornaSoftware(s, programma).esito == EsitoSoftware::Aggiornato;
+             *detto = ultimo();
+             return ok;
+         }},
+        {"manuale", false, false,
+         [&](QString *detto) {
+             sul(QStringLiteral("tarvek.it/download/manuali/Manuale_VUND.pdf"), "%PDF-1.4");
+             t.messages().script(msg::Answer::Yes);
+             const bool ok = scaricaManuale(s);
+             *detto = ultimo();
+             return ok;
+         }},
+        {"ordini ricevuti", false, true,
+         [&](QString *detto) {
+             sul(QStringLiteral("000000000123202403051015.txt"), "o");
+             net::FtpSession ftp;
+             QStringList righe;
+             const bool ok = via_ftp(s, ftp, &righe);
+             *detto = ultimo();
+             return ok && righe.size() == 1;
+         }},
+    };
+    const struct
+    {
+        const char *nome;
+        int limite;
+        QStringList parole; // what the clerk reads of a refusal the road meets
+    } rifiuti[] = {
+        {"STOR",
+         FtpTestServer::CaricamentoRifiutato,
+         {QStringLiteral("ha rifiutato il file"), QStringLiteral("\"550 Permission denied.\"")}},
+        {"RNTO",
+         FtpTestServer::RinominaRifiutata,
+         {QStringLiteral("ha rifiutato di rinominare"), QStringLiteral("\"550 Permission denied.\"")}},
+        {"elenco",
+         FtpTestServer::ElencoRifiutato,
+         {QStringLiteral("non permette all'utente del programma di elencare i file della cartella"),
+          QStringLiteral("\"550 Permission denied.\"")}},
+    };
+    for (const auto &r : rifiuti) {
+        FtpTestServer altro(false, 0, true, 0, r.limite);
+        ASSERT_GT(altro.port(), 0) << altro.error().toStdString();
+        radice = altro.folder();
+        for (const net::ServerRole *role : {&servers::documenti(), &servers::aggiornamenti(),
+                                            &servers::documentiSedi(), &servers::consorzio()})
+            punta(*role, altro.port());
+        for (const Strada &strada : strade) {
+            SCOPED_TRACE(std::string(strada.nome) + ", " + r.nome);
+            t.messages().clear();
+            stati.clear();
+            const bool elenco = r.limite == FtpTestServer::ElencoRifiutato;
+            const bool incontra = strada.carica ? !elenco : strada.elenca && elenco;
+            QString detto;
+            EXPECT_EQ(strada.percorri(&detto), !incontra) << detto.toStdString();
+            for (const QString &parola : r.parole)
+                EXPECT_EQ(detto.contains(parola), incontra)
+                    << detto.toStdString() << " | " << parola.toStdString();
+        }
+    }
 }

@@ -1239,6 +1239,90 @@ TEST_F(InterruzioneTest, ALineLostAfterTheRenameIsNoRefusedRename)
     EXPECT_FALSE(attivo(*w, "Command3"));
 }
 
+// A server that refuses for good, by every road that sends: a STOR, an RNTO or a listing refused by
+// the FTP server, the content refused by the mail server (DATA). Where it meets the order's own
+// sending, nothing is marked and nothing stays on the server; whatever it meets, the clerk reads the
+// server's own words, and no record of a sending in flight is left for the next "Invia" to ask about:
+// a refusal is never "may have arrived". A refusal the road does not meet (a rename under the file's
+// own name, the notice mail after an upload, an upload after a mailing) keeps nothing from going.
+TEST_F(InterruzioneTest, APermanentRefusalIsARefusalOnEveryRoad)
+{
+    const struct
+    {
+        const char *nome;
+        int limiti;     // the FTP server's refusal (FtpTestServer::Limite)
+        bool data;      // the mail server refuses the content
+        QString parole; // the server's words, quoted in the box
+    } rifiuti[] = {
+        {"STOR", FtpTestServer::CaricamentoRifiutato, false, QStringLiteral("\"550 Permission denied.\"")},
+        {"RNTO", FtpTestServer::RinominaRifiutata, false, QStringLiteral("\"550 Permission denied.\"")},
+        {"elenco", FtpTestServer::ElencoRifiutato, false, QStringLiteral("elencare i file della cartella")},
+        {"DATA", 0, true, QStringLiteral("\"554 5.6.0 Messaggio respinto\"")},
+    };
+    for (const Strada &strada : strade) {
+        if (!strada.marca)
+            continue; // the user's mail program: nothing goes through a server
+        for (const auto &r : rifiuti) {
+            SCOPED_TRACE(std::string(strada.nome) + ", " + r.nome);
+            FtpTestServer ftp(false, 0, true, 0, r.limiti);
+            SmtpTestServer smtp({}, {}, false, false, r.data);
+            ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+            const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+            premi(*w, "Command3");
+
+            const bool perFtp = strada.modo >= 3;
+            const bool caricaCopia = strada.modo == 0 && !strada.soloPdf;
+            const bool rinominaDiretta = r.limiti == FtpTestServer::RinominaRifiutata && strada.diretto;
+            // The refusal meets the order's own sending; or any step: the notice mailed after an
+            // upload, the copy uploaded after a mailing.
+            const bool proprio = perFtp ? !r.data && !rinominaDiretta : r.data;
+            const bool incontrato = perFtp ? !rinominaDiretta : r.data || caricaCopia;
+            const QString detto = ts.shown().join('|');
+            for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+                EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QLatin1String(proprio ? "I" : "T"))
+                    << numero << " " << detto.toStdString();
+            EXPECT_EQ(righeInviate(2024, 1), proprio ? 0 : 1);
+            EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM file_inviati")).toInt(),
+                      perFtp && !proprio ? 1 : 0);
+            EXPECT_EQ(tuttiSulServer(ftp).size(), perFtp && !proprio ? 1 : 0)
+                << tuttiSulServer(ftp).join(' ').toStdString();
+            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+            // A refusal of the sending in a box; of the notice after an upload, in the status box.
+            EXPECT_EQ((proprio || caricaCopia ? detto : statoFinestra(*w)).contains(r.parole), incontrato)
+                << detto.toStdString() << "\n"
+                << statoFinestra(*w).toStdString();
+            for (const char *forse : {"può averlo già preso", "non si può sapere", "NON SI SA"})
+                EXPECT_FALSE((detto + statoFinestra(*w)).contains(QString::fromUtf8(forse)))
+                    << detto.toStdString();
+            for (const Message &m : ts.messages().shown())
+                EXPECT_NE(m.icon, msg::Icon::Question) << m.text.toStdString();
+        }
+    }
+}
+
+// The workbook-only window's mail refused for good (DATA): nothing marked, no record of a sending in
+// flight, the server's words in the box.
+TEST_F(InterruzioneTest, TheWorkbookRoadTellsARefusedMailAsRefusedLibreOffice)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp({}, {}, false, false, true);
+    ordiniDaCapo();
+    daCapo();
+    serverInLocale(ftp, smtp, false);
+    s.modo_invio = 0;
+    trxordMB w(s);
+    premi(w, "Command1");
+    ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+    premi(w, "Command3");
+    const QString detto = ts.shown().join('|');
+    EXPECT_TRUE(detto.contains(QStringLiteral("\"554 5.6.0 Messaggio respinto\""))) << detto.toStdString();
+    EXPECT_FALSE(detto.contains(QStringLiteral("non si può sapere"))) << detto.toStdString();
+    EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+    for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+        EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("I")) << numero;
+}
+
 // A cut file that arrived carrying order 1 as 3 cartons, and the clerk brought it down to 2 since:
 // the line is recorded as it went (3 cartons, sent), and the decrease, which no file can carry, is
 // named for the clerk to tell the distributor. The next file carries nothing of it.

@@ -249,6 +249,26 @@ TEST_F(ScaricoOrdineTest, AFailedDownloadNamesItsCauseAndKeepsTheOrder)
     }
 }
 
+// A workbook the server does not hold is nothing to download in errori.log as on the screen,
+// whatever words the server says it in ("550 Failed to open file." for a name it does not list).
+TEST_F(ScaricoOrdineTest, NothingToDownloadIsLoggedAsTheScreenSaysIt)
+{
+    FtpTestServer vago(false, 0, true, 0, FtpTestServer::LetturaVaga);
+    ASSERT_GT(vago.port(), 0) << vago.error().toStdString();
+    QDir(vago.folder()).mkpath(QStringLiteral("tarvek.it"));
+    punta(servers::aggiornamenti(), vago.port());
+    const QString log = t.session().dati.logFile();
+    QFile::remove(log);
+    EXPECT_FALSE(scarica());
+    EXPECT_EQ(stati.last(), QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi...."));
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << log.toStdString();
+    const QString scritto = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(scritto.contains(QStringLiteral("non esiste sul server"))) << scritto.toStdString();
+    EXPECT_TRUE(scritto.contains(QStringLiteral("550 Failed to open file."))) << scritto.toStdString();
+    EXPECT_FALSE(scritto.contains(QStringLiteral("rifiutato"))) << scritto.toStdString();
+}
+
 // A copy the system holds in place (here another file mounted over it) cannot be replaced: the
 // window says so, and the copy stays.
 TEST_F(ScaricoOrdineTest, ACopyThatCannotBeReplacedIsNamed)

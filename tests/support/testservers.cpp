@@ -71,15 +71,23 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int drop
             args << QStringLiteral("--retr-reply") << QString::fromLatin1(reply);
     if (limits & SenzaElenco)
         args << QStringLiteral("--empty-listing");
+    for (const auto &[limit, command] :
+         {std::pair{CaricamentoRifiutato, "STOR"}, std::pair{RinominaRifiutata, "RNTO"},
+          std::pair{ElencoRifiutato, "LIST"}})
+        if (limits & limit)
+            args << QStringLiteral("--refuse") << QString::fromLatin1(command);
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
 }
 
-SmtpTestServer::SmtpTestServer(const QString &user, const QString &password, bool tls, bool loseReply)
+SmtpTestServer::SmtpTestServer(const QString &user, const QString &password, bool tls, bool loseReply,
+                               bool refuseData)
 {
     QDir(m_dir.path()).mkdir(QStringLiteral("out"));
     QStringList args{QStringLiteral("--out"), m_dir.path() + QStringLiteral("/out")};
     if (loseReply)
         args << QStringLiteral("--lose-reply");
+    if (refuseData)
+        args << QStringLiteral("--refuse-data");
     if (!user.isEmpty())
         args << QStringLiteral("--user") << user << QStringLiteral("--password") << password;
     if (tls)

@@ -42,7 +42,11 @@ public:
         LetturaOccupata = 32,       // every download and SIZE is answered "450 File busy."
         LetturaNegata = 64,         // every download and SIZE is answered "550 Permission denied."
         LetturaVaga = 128,          // every download and SIZE is answered "550 Failed to open file."
-        SenzaElenco = 256           // every listing is empty
+        SenzaElenco = 256,          // every listing is empty
+        // Permanent refusals ("550 Permission denied."), the command doing nothing:
+        CaricamentoRifiutato = 512, // every STOR, before any byte moves
+        RinominaRifiutata = 1024,   // every RNTO, once RNFR was taken
+        ElencoRifiutato = 2048      // every listing; folders are entered and files read by name all the same
     };
     explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true, int dropAfter = 0,
                            int limits = 0);
@@ -66,9 +70,10 @@ class SmtpTestServer
 {
 public:
     // With a user, logging in is required; with tls, STARTTLS is offered and required; with
-    // loseReply, each mail is taken whole and the line dropped before the server's acceptance.
+    // loseReply, each mail is taken whole and the line dropped before the server's acceptance; with
+    // refuseData, each mail is taken whole and refused for good ("554 5.6.0 Messaggio respinto").
     explicit SmtpTestServer(const QString &user = {}, const QString &password = {}, bool tls = false,
-                            bool loseReply = false);
+                            bool loseReply = false, bool refuseData = false);
     int port() const { return m_server->port(); }
     QString error() const { return m_server->error(); }
     QString certificate() const { return m_dir.path() + QStringLiteral("/smtp.pem"); }

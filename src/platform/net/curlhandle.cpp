@@ -103,7 +103,7 @@ size_t CurlHandle::onHeader(char *data, size_t size, size_t count, void *self)
     return size * count;
 }
 
-Failure CurlHandle::perform()
+Failure CurlHandle::perform(bool logNow)
 {
     CURLcode result = CURLE_OK;
     if (m_watch)
@@ -125,10 +125,20 @@ Failure CurlHandle::perform()
                 .arg(m_settingsGroup);
     else if (failure.problem == Problem::Certificate && !m_settingsGroup.isEmpty())
         failure.text += QStringLiteral(" Gruppo di server.ini: [%1].").arg(m_settingsGroup);
-    // The address without a login: the password never reaches the log.
-    appendErrorLog(m_logFile, QUrl(m_url).toDisplayString(QUrl::RemoveUserInfo), failure.detail,
-                   failure.text);
+    if (logNow)
+        logFailure(m_logFile, address(), failure);
     return failure;
+}
+
+QString CurlHandle::address() const
+{
+    // The password never reaches the log.
+    return QUrl(m_url).toDisplayString(QUrl::RemoveUserInfo);
+}
+
+void logFailure(const QString &logFile, const QString &address, const Failure &failure)
+{
+    appendErrorLog(logFile, address, failure.detail, failure.text);
 }
 
 QString urlOf(const QString &scheme, const Endpoint &endpoint, const QString &path)

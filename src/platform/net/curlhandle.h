@@ -55,8 +55,11 @@ public:
     CURL *get() const { return m_curl; }
     // Resets the per-operation options and applies the endpoint's ones.
     void prepare(const Endpoint &endpoint, const QString &url);
-    // Runs the operation under the endpoint's watch; the failure (none on success) is logged.
-    Failure perform();
+    // Runs the operation under the endpoint's watch; the failure (none on success) is logged, unless
+    // the caller words it further first and then logs it as the user reads it (logFailure).
+    Failure perform(bool logNow = true);
+    // The address of the last operation, without a login.
+    QString address() const;
     // Replies of the server during the last operation (one line each).
     const QStringList &replies() const { return m_replies; }
 
@@ -73,6 +76,10 @@ private:
     bool m_certificateSet = false;
     std::shared_ptr<TransferWatch> m_watch;
 };
+
+// Writes the technical side of a failure to the error log (none: nowhere), beside the words the user
+// read; address: what was asked of the server, without a login.
+void logFailure(const QString &logFile, const QString &address, const Failure &failure);
 
 // The URL of a host and an optional path ("ftp://host:port/path").
 QString urlOf(const QString &scheme, const Endpoint &endpoint, const QString &path = {});

@@ -189,6 +189,12 @@ QString quotedReply(const QString &reply)
     return line;
 }
 
+QString serverSaid(const QString &reply)
+{
+    return reply.isEmpty() ? QString()
+                           : QStringLiteral(" Risposta del server: \"%1\".").arg(quotedReply(reply));
+}
+
 Failure describe(int curlCode, const QString &curlText, const QStringList &replies, const QString &host,
                  bool mail)
 {
@@ -202,10 +208,9 @@ Failure describe(int curlCode, const QString &curlText, const QStringList &repli
     if (!refusal.isEmpty())
         f.detail += QStringLiteral(", server: ") + refusal;
     f.reply = refusal;
-    // A file the server holds and would not hand over: its own words go with ours.
-    if ((f.problem == Problem::Busy || f.problem == Problem::Refused) && !refusal.isEmpty() && !mail &&
-        (curlCode == CURLE_REMOTE_FILE_NOT_FOUND || curlCode == CURLE_FTP_COULDNT_RETR_FILE))
-        f.text += QStringLiteral(" Risposta del server: \"%1\".").arg(quotedReply(refusal));
+    // A file, a command or a mail the server refused: its own words go with ours.
+    if (f.problem == Problem::Busy || f.problem == Problem::Refused)
+        f.text += serverSaid(refusal);
     return f;
 }
 

@@ -59,6 +59,9 @@ QString absentFileText(const QString &host);
 // The server's reply as a message may quote it: one line, no control characters, bounded.
 QString quotedReply(const QString &reply);
 
+// The server's reply after the words of its refusal (" Risposta del server: ..."); empty without one.
+QString serverSaid(const QString &reply);
+
 // A failure of the program's side (a local file, no connection yet).
 Failure localFailure(const QString &text);
 

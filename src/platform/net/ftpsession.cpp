@@ -119,10 +119,15 @@ void FtpSession::prepare(const QString &address)
         curl_easy_setopt(m_handle->get(), CURLOPT_FTPPORT, "-");
 }
 
-bool FtpSession::run()
+bool FtpSession::run(bool logNow)
 {
-    m_failure = m_handle->perform();
+    m_failure = m_handle->perform(logNow);
     return !m_failure;
+}
+
+void FtpSession::logAs(const QString &address)
+{
+    logFailure(m_endpoint.logFile, address, m_failure);
 }
 
 bool FtpSession::fail(const QString &text)
@@ -132,7 +137,7 @@ bool FtpSession::fail(const QString &text)
 }
 
 // Commands sent after curl has entered the current folder.
-bool FtpSession::command(const QList<QByteArray> &commands)
+bool FtpSession::command(const QList<QByteArray> &commands, bool logNow)
 {
     curl_slist *list = nullptr;
     for (const QByteArray &c : commands)
@@ -140,7 +145,7 @@ bool FtpSession::command(const QList<QByteArray> &commands)
     prepare(url(m_folder));
     curl_easy_setopt(m_handle->get(), CURLOPT_NOBODY, 1L);
     curl_easy_setopt(m_handle->get(), CURLOPT_POSTQUOTE, list);
-    const bool ok = run();
+    const bool ok = run(logNow);
     curl_slist_free_all(list);
     return ok;
 }
@@ -178,12 +183,12 @@ bool FtpSession::changeFolder(const QString &folder)
         return fail(QStringLiteral("Cartella non valida: ") + folder);
     const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 
-    // The folder is entered for real (curl changes into it) so a missing one fails here.
+    // The folder is entered for real (curl changes into it, CWD by CWD) so a missing one fails here;
+    // nothing is listed: an account may enter a folder and read its files without the right to list it.
     const bool wasAbsolute = m_absolute;
     m_absolute = m_absolute || absolute;
     prepare(url(segments));
-    curl_easy_setopt(m_handle->get(), CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &ignore);
+    curl_easy_setopt(m_handle->get(), CURLOPT_NOBODY, 1L);
     if (!run()) {
         m_absolute = wasAbsolute;
         return false;
@@ -202,7 +207,7 @@ bool FtpSession::list(QStringList *names, QStringList *skipped)
     curl_easy_setopt(m_handle->get(), CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &toBuffer);
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &listing);
-    if (!run()) {
+    if (!run(false)) {
         if (listing.over)
             m_failure = {Problem::Refused,
                          QStringLiteral("L'elenco dei file del server %1 è troppo lungo (oltre %2 MB): "
@@ -210,10 +215,29 @@ bool FtpSession::list(QStringList *names, QStringList *skipped)
                              .arg(m_endpoint.host)
                              .arg(maxListing >> 20),
                          m_failure.detail};
+        else
+            listingRefused();
+        logAs(m_handle->address());
         return false;
     }
     *names = listedNames(listing.bytes, skipped, m_folder);
     return true;
+}
+
+void FtpSession::listingRefused()
+{
+    // The folder was entered: a refusal now is of the listing, not of a file to hand over.
+    if (m_failure.reply.isEmpty() ||
+        (m_failure.problem != Problem::Refused && m_failure.problem != Problem::NotFound &&
+         m_failure.problem != Problem::Busy))
+        return;
+    m_failure.problem = Problem::Refused;
+    m_failure.text = (refusalOf(m_failure.reply) == Refusal::NotAllowed
+                          ? QStringLiteral("Il server %1 non permette all'utente del programma di elencare i "
+                                           "file della cartella.")
+                          : QStringLiteral("Il server %1 ha rifiutato l'elenco dei file della cartella."))
+                         .arg(m_endpoint.host) +
+                     serverSaid(m_failure.reply);
 }
 
 bool FtpSession::get(const QString &remoteName, const QString &localPath)
@@ -240,12 +264,15 @@ bool FtpSession::fetch(const QString &remoteName, const QString &localPath, bool
         curl_easy_setopt(m_handle->get(), CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &toFile);
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &file);
-    if (!run()) {
+    if (!run(false)) {
+        // Logged as the user reads it, once its words are settled.
+        const QString address = m_handle->address();
         // A local write that failed is told as such, not as the server's fault.
         if (!file.error().isEmpty())
             m_failure = {Problem::LocalFile, file.failure(), m_failure.detail};
         else if (m_failure.problem == Problem::Refused && refusalOf(m_failure.reply) == Refusal::Unclear)
             absentWhenUnlisted(remoteName);
+        logAs(address);
         return false;
     }
     if (!file.commit())
@@ -326,18 +353,25 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
     curl_slist_free_all(before);
     if (!stored)
         return false;
-    if (m_direct || command({"RNFR " + passing.toUtf8(), "RNTO " + remoteName.toUtf8()}))
+    if (m_direct || command({"RNFR " + passing.toUtf8(), "RNTO " + remoteName.toUtf8()}, false))
         return true;
+    const QString address = m_handle->address();
     // A line lost after the file went is no refusal: the rename may have been done, and the next
     // sending looks for the file.
-    if (m_failure.problem != Problem::Refused)
+    if (m_failure.problem != Problem::Refused) {
+        logAs(address);
         return false;
-    // The refusal is what the user hears, named as such; the passing file is not left behind.
+    }
+    // The refusal is what the user hears, named as such, with the server's words; the passing file
+    // is not left behind.
     Failure refused = m_failure;
     refused.text = QStringLiteral("Il server %1 ha rifiutato di rinominare il file caricato (%2 in %3). "
                                   "Per un server che non consente di rinominare i file, impostare "
                                   "\"direct_upload=true\" nel suo gruppo di server.ini.")
-                       .arg(m_endpoint.host, passing, remoteName);
+                       .arg(m_endpoint.host, passing, remoteName) +
+                   serverSaid(refused.reply);
+    m_failure = refused;
+    logAs(address);
     remove(passing);
     m_failure = refused;
     return false;

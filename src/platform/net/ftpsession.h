@@ -34,11 +34,13 @@ public:
 
     bool connect(const Endpoint &endpoint);
     bool isConnected() const { return m_handle != nullptr; }
-    // Changes the remote folder ("a/b" below the current one, "/a" from the top, ".." up) and
-    // checks that it exists: a missing folder is an error and the current folder stays.
+    // Changes the remote folder ("a/b" below the current one, "/a" from the top, ".." up) by
+    // entering it, never by listing it: a folder that cannot be entered is an error and the current
+    // folder stays.
     bool changeFolder(const QString &folder);
     QString folder() const;
-    // Names of the entries of the current folder (see listedNames).
+    // Names of the entries of the current folder (see listedNames). A listing the server refuses is
+    // told as such (Refused), its reply quoted.
     bool list(QStringList *names, QStringList *skipped = nullptr);
     // A file the server does not hand over fails as missing (NotFound) only when the server says
     // so, in its reply or by a listing without the name; busy (Busy) or refused (Refused) else,
@@ -68,11 +70,14 @@ public:
 private:
     QString url(const QStringList &folder, const QString &name = {}) const;
     void prepare(const QString &url);
-    bool run();
+    // logNow false: the caller words the failure further, then logs it (logAs).
+    bool run(bool logNow = true);
+    void logAs(const QString &address);
     bool fetch(const QString &remoteName, const QString &localPath, bool sizeAsTold);
     void absentWhenUnlisted(const QString &remoteName);
+    void listingRefused();
     bool fail(const QString &text);
-    bool command(const QList<QByteArray> &commands);
+    bool command(const QList<QByteArray> &commands, bool logNow = true);
     bool matching(const QString &pattern, QStringList *names);
 
     std::unique_ptr<CurlHandle> m_handle;

@@ -80,11 +80,15 @@ bool ServerSettings::store(const ServerRole &values, QString *error) const
         error);
 }
 
+QString accountKey(const QString &role, const QString &user, const QString &host)
+{
+    return role + QLatin1Char(' ') + user + QLatin1Char('@') + host;
+}
+
 QString ServerSettings::keyringKey(const ServerRole &current) const
 {
     // One entry per account: a new host or user does not inherit the old password.
-    return current.name + QLatin1Char(' ') + current.user + QLatin1Char('@') + current.host +
-           QLatin1Char(':') + QString::number(current.port);
+    return accountKey(current.name, current.user, current.host);
 }
 
 bool ServerSettings::trust(const QString &group, Endpoint *endpoint, QString *error) const
@@ -140,7 +144,11 @@ bool ServerSettings::endpoint(const ServerRole &role, Endpoint *endpoint, QStrin
     // A keyring that cannot be reached (no Secret Service on this machine) holds nothing: the
     // role's first value is tried, and a refused login asks for the password.
     QString failure;
-    const std::optional<QString> stored = keyring::read(keyringKey(current), &failure);
+    std::optional<QString> stored = keyring::read(keyringKey(current), &failure);
+    // Earlier versions kept the password under the account and its port.
+    if (!stored && failure.isEmpty())
+        stored =
+            keyring::read(keyringKey(current) + QLatin1Char(':') + QString::number(current.port), &failure);
     if (!failure.isEmpty())
         appendErrorLog(m_logFile, role.name, failure, QStringLiteral("Portachiavi non disponibile"));
     endpoint->password = stored.value_or(role.password);

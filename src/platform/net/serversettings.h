@@ -35,6 +35,10 @@ struct ServerRole
     bool directUpload = false;
 };
 
+// The key of an account's password, in the keyring and among a run's typed passwords: the role, the
+// user and the host. A port is no part of the account: a server moved to another port keeps it.
+QString accountKey(const QString &role, const QString &user, const QString &host);
+
 // The installation's values of the servers: host, port, user and folder in a settings file,
 // passwords in the system keyring only. A value never stored is the role's first value. The file
 // is read each time a value is wanted.

@@ -299,6 +299,78 @@ TEST(FtpSession, UploadTakesItsNameOnlyWhenComplete)
     EXPECT_FALSE(QFile::exists(server.folder() + QStringLiteral("/ORDINE.TXT.part")));
 }
 
+// A server that refuses for good. A folder it will not list is entered all the same and its files
+// read by name; the listing itself is told as a refused listing. An upload (STOR) or its rename
+// (RNTO) refused is a refusal (nothing arrived) with the server's words, and leaves nothing under
+// either name; a rename refused is no matter to an upload under the file's own name. errori.log
+// says what the user read.
+TEST(FtpSession, APermanentRefusalIsToldWithTheServersWords)
+{
+    QTemporaryDir local;
+    const QString log = local.filePath(QStringLiteral("errori.log"));
+    write(local.filePath("ordine.txt"), "ordine\r\n");
+    enum class Passo
+    {
+        Elenco,
+        Caricamento,
+        CaricamentoDiretto
+    };
+    const struct
+    {
+        const char *nome;
+        int limite;
+        Passo passo;
+        QString parole; // empty: the step succeeds
+    } casi[] = {
+        {"elenco", FtpTestServer::ElencoRifiutato, Passo::Elenco,
+         QStringLiteral("non permette all'utente del programma di elencare i file della cartella.")},
+        {"STOR", FtpTestServer::CaricamentoRifiutato, Passo::Caricamento,
+         QStringLiteral("ha rifiutato il file.")},
+        {"STOR diretto", FtpTestServer::CaricamentoRifiutato, Passo::CaricamentoDiretto,
+         QStringLiteral("ha rifiutato il file.")},
+        {"RNTO", FtpTestServer::RinominaRifiutata, Passo::Caricamento,
+         QStringLiteral("ha rifiutato di rinominare il file caricato")},
+        {"RNTO, diretto", FtpTestServer::RinominaRifiutata, Passo::CaricamentoDiretto, {}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FtpTestServer server(false, 0, true, 0, c.limite);
+        ASSERT_GT(server.port(), 0) << server.error().toStdString();
+        QDir(server.folder()).mkpath(QStringLiteral("sito/ordini"));
+        write(server.folder() + QStringLiteral("/sito/ordini/listino.txt"), "listino");
+        QFile::remove(log);
+        net::Endpoint e = account(server);
+        e.logFile = log;
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+        ASSERT_TRUE(ftp.changeFolder(QStringLiteral("sito/ordini"))) << ftp.lastError().toStdString();
+        ASSERT_TRUE(ftp.get(QStringLiteral("listino.txt"), local.filePath("listino.txt")))
+            << ftp.lastError().toStdString();
+        EXPECT_EQ(readAll(local.filePath("listino.txt")), "listino");
+        bool riuscito = false;
+        if (c.passo == Passo::Elenco) {
+            QStringList nomi;
+            riuscito = ftp.list(&nomi);
+        } else {
+            ftp.setDirectUpload(c.passo == Passo::CaricamentoDiretto);
+            riuscito = ftp.put(local.filePath("ordine.txt"), QStringLiteral("ORDINE.TXT"));
+            QStringList lassu = QDir(server.folder() + QStringLiteral("/sito/ordini")).entryList(QDir::Files);
+            lassu.sort();
+            EXPECT_EQ(lassu,
+                      riuscito ? QStringList({"ORDINE.TXT", "listino.txt"}) : QStringList{"listino.txt"});
+        }
+        EXPECT_EQ(riuscito, c.parole.isEmpty()) << ftp.lastError().toStdString();
+        if (riuscito)
+            continue;
+        EXPECT_EQ(ftp.lastFailure().problem, net::Problem::Refused);
+        for (const QString &parola :
+             {c.parole, QStringLiteral(" Risposta del server: \"550 Permission denied.\".")})
+            EXPECT_TRUE(ftp.lastError().contains(parola)) << ftp.lastError().toStdString();
+        const QString logged = QString::fromUtf8(readAll(log));
+        EXPECT_TRUE(logged.contains(ftp.lastError())) << logged.toStdString();
+    }
+}
+
 // A server that goes away mid-upload is a line that dropped, not a refusal, though the last reply on
 // record refused something (the passing file that was not there to delete); small file or large.
 TEST(FtpSession, ALineDroppedMidUploadIsNoRefusal)

@@ -67,11 +67,15 @@ TEST(SmtpSender, MailArrivesWithAttachment)
     EXPECT_EQ(QByteArray::fromBase64(attachments[0].toMap()["data"].toByteArray()), content);
 }
 
-// Refusals come back in the user's words, the server's reply in the log; nothing counts as sent.
+// Refusals come back in the user's words with the server's reply, which the log keeps too; nothing
+// counts as sent, and a mail whose content the server refused for good is no mail that may have gone.
 TEST(SmtpSender, RefusalsAreErrors)
 {
     SmtpTestServer server(QStringLiteral("negozio@example.com"), QStringLiteral("segreta"));
     ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    SmtpTestServer respinge(QStringLiteral("negozio@example.com"), QStringLiteral("segreta"), false, false,
+                            true);
+    ASSERT_GT(respinge.port(), 0) << respinge.error().toStdString();
     QTemporaryDir dir;
     QFile f(dir.filePath("a.pdf"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -96,8 +100,15 @@ TEST(SmtpSender, RefusalsAreErrors)
          QStringLiteral("535")},
         {"refused recipient", QStringLiteral("segreta"), QStringLiteral("rifiuta@example.com"), f.fileName(),
          server.port(), net::Problem::Refused,
-         QStringLiteral("ha rifiutato l'indirizzo o il messaggio. Destinatario: rifiuta@example.com"),
+         QStringLiteral(
+             "ha rifiutato l'indirizzo o il messaggio. Risposta del server: \"550 5.1.1 Destinatario "
+             "rifiutato: rifiuta@example.com\". Destinatario: rifiuta@example.com"),
          QStringLiteral("Destinatario rifiutato")},
+        {"content refused", QStringLiteral("segreta"), QStringLiteral("ufficio@example.com"), f.fileName(),
+         respinge.port(), net::Problem::Refused,
+         QStringLiteral("ha rifiutato l'indirizzo o il messaggio. Risposta del server: \"554 5.6.0 Messaggio "
+                        "respinto\". Destinatario: ufficio@example.com"),
+         QStringLiteral("554 5.6.0 Messaggio respinto")},
         {"server down", QStringLiteral("segreta"), QStringLiteral("ufficio@example.com"), f.fileName(),
          closedPort(), net::Problem::Unreachable, QStringLiteral("non risponde"), QStringLiteral("onnect")},
         {"missing attachment",
@@ -119,6 +130,7 @@ TEST(SmtpSender, RefusalsAreErrors)
         mail.to = {c.recipient};
         EXPECT_FALSE(sender.send(mail));
         EXPECT_EQ(sender.lastFailure().problem, c.problem);
+        EXPECT_FALSE(sender.lastFailure().maybeDone);
         EXPECT_TRUE(sender.lastError().contains(c.expected)) << sender.lastError().toStdString();
         QFile logFile(log);
         const QByteArray logged = logFile.open(QIODevice::ReadOnly) ? logFile.readAll() : QByteArray();
@@ -126,4 +138,5 @@ TEST(SmtpSender, RefusalsAreErrors)
         EXPECT_FALSE(logged.contains("segreta"));
     }
     EXPECT_TRUE(server.mails().isEmpty());
+    EXPECT_TRUE(respinge.mails().isEmpty());
 }

@@ -74,11 +74,25 @@ TEST(ServerSettings, FirstValuesThenStoredOnes)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("nuova")); // never in the settings file
 
+    // The account moved to another port keeps its password: the port is no part of the account.
+    installed.port = 2122;
+    settings.store(installed);
+    ASSERT_TRUE(settings.endpoint(role, &e, &folder, &error));
+    EXPECT_EQ(e.port, 2122);
+    EXPECT_EQ(e.password, QStringLiteral("nuova"));
+
     // Another account on the same role does not get that password.
     installed.user = QStringLiteral("altro");
     settings.store(installed);
     ASSERT_TRUE(settings.endpoint(role, &e, &folder, &error));
     EXPECT_EQ(e.password, QStringLiteral("k7pq2mzw"));
+
+    // A password an earlier version kept under the account and its port is still found.
+    ASSERT_TRUE(keyring::save(role.name + QStringLiteral(" altro@127.0.0.1:2122"), QStringLiteral("di prima"),
+                              &error))
+        << error.toStdString();
+    ASSERT_TRUE(settings.endpoint(role, &e, &folder, &error));
+    EXPECT_EQ(e.password, QStringLiteral("di prima"));
 }
 
 // Without a keyring, saving fails with a clear message and nothing is written anywhere else.

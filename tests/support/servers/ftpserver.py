@@ -14,6 +14,9 @@ With --lose-rename-reply a rename is done and the line reset before its reply.
 With --retr-reply REPLY every download (RETR) and size question (SIZE) is answered with that reply
 ("450 File busy.").
 With --empty-listing every listing (NLST, LIST) is empty, whatever the folder holds.
+With --refuse CMD (STOR, RNTO or LIST; more than once) the server answers that command "550 Permission
+denied." and does nothing: STOR before any byte moves, RNTO after RNFR was taken, LIST for every listing
+(NLST, LIST, MLSD), while the folder is still entered (CWD) and its files read by name.
 """
 import argparse
 import os
@@ -38,6 +41,7 @@ def main():
     ap.add_argument("--lose-rename-reply", action="store_true")
     ap.add_argument("--retr-reply")
     ap.add_argument("--empty-listing", action="store_true")
+    ap.add_argument("--refuse", action="append", default=[], choices=["STOR", "RNTO", "LIST"])
     args = ap.parse_args()
 
     if not args.tls:
@@ -183,6 +187,18 @@ def main():
                 self.push_dtp_data(b"", cmd="LIST")
 
         handler = HidingHandler
+    if args.refuse:
+        refused = "550 Permission denied."
+        commands = {"STOR": ["STOR"], "RNTO": ["RNTO"], "LIST": ["LIST", "NLST", "MLSD"]}
+        methods = {}
+        for name in args.refuse:
+            for command in commands[name]:
+                def refuse(self, *_, command=command):
+                    if command == "RNTO":
+                        self._rnfr = None
+                    self.respond(refused)
+                methods["ftp_" + command] = refuse
+        handler = type("RefusingCommandsHandler", (handler,), methods)
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0
     handler.banner = "tarvek test server ready"

@@ -8,6 +8,8 @@ STARTTLS (and then requires it); recipients containing "rifiuta" are refused. Ev
 attempt is counted in the output folder's logins.txt (one line each, not the password).
 --lose-reply takes each mail whole (written as above) and then resets the line before answering:
 the client sent the whole mail and never hears that it was accepted.
+--refuse-data takes each mail whole and answers it with a permanent refusal ("554 5.6.0 Messaggio
+respinto"), writing nothing.
 """
 import argparse
 import asyncio
@@ -26,9 +28,10 @@ from aiosmtpd.smtp import SMTP, AuthResult
 
 
 class Handler:
-    def __init__(self, outdir, lose_reply=False):
+    def __init__(self, outdir, lose_reply=False, refuse_data=False):
         self.outdir = outdir
         self.lose_reply = lose_reply
+        self.refuse_data = refuse_data
         self.count = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
@@ -38,6 +41,8 @@ class Handler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.refuse_data:
+            return "554 5.6.0 Messaggio respinto"
         msg = email.message_from_bytes(envelope.original_content or envelope.content,
                                        policy=email.policy.default)
         body = msg.get_body(preferencelist=("plain",))
@@ -76,6 +81,7 @@ def main():
     ap.add_argument("--password")
     ap.add_argument("--tls")
     ap.add_argument("--lose-reply", action="store_true")
+    ap.add_argument("--refuse-data", action="store_true")
     args = ap.parse_args()
 
     def authenticate(server, session, envelope, mechanism, auth_data):
@@ -91,7 +97,7 @@ def main():
         tls_context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         tls_context.load_cert_chain(args.tls, args.tls + ".key")
 
-    handler = Handler(args.out, args.lose_reply)
+    handler = Handler(args.out, args.lose_reply, args.refuse_data)
     loop = asyncio.new_event_loop()
 
     def factory():
