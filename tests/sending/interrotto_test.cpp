@@ -1301,6 +1301,38 @@ TEST_F(InterruzioneTest, APermanentRefusalIsARefusalOnEveryRoad)
     }
 }
 
+// A sending cut once its file went, then a server that refuses every listing: the next sending
+// cannot look for the file's name, and the clerk's question says so in the server's words (never
+// that the server could not be reached); Cancel sends nothing and keeps the record.
+TEST_F(InterruzioneTest, ACutSendingOnAServerThatWillNotListIsAskedInItsWords)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
+    FtpTestServer senzaElenco(false, 0, true, 0, FtpTestServer::ElencoRifiutato);
+    ASSERT_GT(senzaElenco.port(), 0) << senzaElenco.error().toStdString();
+    serverInLocale(senzaElenco, smtp, false);
+    ASSERT_TRUE(QDir(senzaElenco.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
+    ASSERT_TRUE(QFile::copy(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + primoNome,
+                            senzaElenco.folder() + QStringLiteral("/tarvek.it/tarvek/") + primoNome));
+    ts.messages().script(msg::Answer::Cancel);
+    trxordM w(s);
+    premi(w, "Command1");
+    premi(w, "Command3");
+    ASSERT_FALSE(ts.messages().shown().empty());
+    const Message &domanda = ts.messages().shown().front();
+    EXPECT_EQ(domanda.icon, msg::Icon::Question);
+    for (const QString &parola :
+         {QStringLiteral(
+              "non è stato possibile cercare il file nella cartella del server: Il server 127.0.0.1 "
+              "non permette all'utente del programma di elencare i file della cartella."),
+          QStringLiteral("\"550 Permission denied.\"")})
+        EXPECT_TRUE(domanda.text.contains(parola)) << domanda.text.toStdString();
+    EXPECT_FALSE(domanda.text.contains(QStringLiteral("collegarsi"))) << domanda.text.toStdString();
+    EXPECT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+}
+
 // The workbook-only window's mail refused for good (DATA): nothing marked, no record of a sending in
 // flight, the server's words in the box.
 TEST_F(InterruzioneTest, TheWorkbookRoadTellsARefusedMailAsRefusedLibreOffice)
