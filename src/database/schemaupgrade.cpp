@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 
 namespace schemaupgrade {
@@ -295,6 +296,7 @@ struct Lavoro
     int passiPerRiga = 0; // SQLite's steps per row, about
     int costoPerRiga = 0; // its time per row, in one unit for every statement
     QString indice;       // the index it makes, if any
+    QVariantList valori;  // bound to its parameters
 
     qint64 peso() const { return righe * costoPerRiga; }
 };
@@ -315,7 +317,7 @@ constexpr int costoIdentita = 4;
 constexpr int costoCommit = 1;
 // The steps SQLite takes for each row it gives an identity, and for each it reads to build the
 // index of those without one.
-constexpr int passiIdentita = 40;
+constexpr int passiIdentita = 44;
 constexpr int passiIndiceIdentita = 5;
 
 // How far a list of statements went, in thousandths of the whole.
@@ -339,7 +341,7 @@ public:
                 passi += passiTra;
                 segna(m_fatto + lavoro.peso() * std::min(passi, attesi * 19 / 20) / attesi);
             });
-        db.exec(lavoro.sql);
+        db.exec(lavoro.sql, lavoro.valori);
         conta.reset();
         m_fatto += lavoro.peso();
         segna(m_fatto);
@@ -453,11 +455,19 @@ PianoIdentita pianoIdentita(Database &db, bool conta)
         if (!colonna)
             piano.lavori.push_back(
                 {QStringLiteral("ALTER TABLE %1 ADD COLUMN identita INTEGER").arg(tabella)});
-        // SQLite's random() is 64 bits from the system's source, as the store's own identities are.
         const qint64 daRiempire = conIndice ? righeDi(db, tabella, conta, senzaIdentita) : tutte;
-        piano.lavori.push_back(
-            {QStringLiteral("UPDATE %1 SET identita = random() WHERE %2").arg(tabella, senzaIdentita),
-             daRiempire, passiIdentita, costoIdentita});
+        // Each row's number mixed (exclusive or) with 63 random bits drawn for the statement: no two
+        // rows alike, none 0, each positive as the store's own. Operators only: a function in the
+        // statement (random()) would have SQLite keep a copy of every page it changes, in case the
+        // function failed halfway, writing the table once more into a temporary file.
+        const qint64 sale = qint64(QRandomGenerator::system()->generate64() >> 2) | (qint64(1) << 62);
+        piano.lavori.push_back({QStringLiteral("UPDATE %1 SET identita = (rowid | ?) - (rowid & ?) WHERE %2")
+                                    .arg(tabella, senzaIdentita),
+                                daRiempire,
+                                passiIdentita,
+                                costoIdentita,
+                                QString(),
+                                {sale, sale}});
         piano.righeRiscritte += daRiempire;
         if (!conIndice)
             piano.lavori.push_back({QStringLiteral("CREATE INDEX %1 ON %2 (identita) WHERE %3")

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/progresshandler.h"
 #include "support/files_print.h"
+#include "support/smalldisk.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace {
 
@@ -421,6 +423,29 @@ TEST_F(SchemaUpgradeTest, TheIdentityUpgradeIsWholeOrAbsent)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM testa WHERE identita IS NULL OR identita = 0"))
                   .toInt(),
               0);
+}
+
+// The identities of a large database are given without writing its lines again outside it: SQLite's
+// folder for its temporary files is a disk with 1 MB left, where a copy of the lines changed (what
+// SQLite keeps of a statement that might fail halfway) does not fit.
+TEST_F(SchemaUpgradeTest, TheIdentityUpgradeNeedsNoRoomOutsideTheDatabase)
+{
+    QTemporaryDir temporanei;
+    SmallDisk disco(temporanei.path(), 2048);
+    if (!disco.mounted())
+        GTEST_SKIP() << disco.error().toStdString();
+    disco.leaveFree(1024 * 1024);
+    openWith(
+        QStringLiteral("CREATE TABLE testa (anno INTEGER, numero INTEGER);"
+                       "CREATE TABLE movimenti (bannoc INTEGER, bnumer INTEGER, bns INTEGER, des TEXT);"));
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+                           "INSERT INTO movimenti SELECT 2024, i / 30, i % 30, printf('%0100d', i) FROM n"));
+    const QByteArray cartella = QFile::encodeName(temporanei.path());
+    char *prima = sqlite3_temp_directory;
+    sqlite3_temp_directory = const_cast<char *>(cartella.constData());
+    EXPECT_NO_THROW(schemaupgrade::identitaMancanti(db));
+    sqlite3_temp_directory = prima;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(DISTINCT identita) FROM movimenti")).toInt(), 20000);
 }
 
 // A start on a large archive whose orders and lines all have an identity reads none of them to
