@@ -195,18 +195,20 @@ void writeShop(Database &db)
                {QStringLiteral("dsclistino"), QStringLiteral("LISTINO GENERALE")}});
 }
 
+// Every order and line with an identity of its own, as the order store writes them.
 void writeOrders(Database &db, const Options &o, const std::vector<Article> &articles, std::mt19937 &random)
 {
     Inserter testa(
-        db, QStringLiteral("INSERT INTO testa (anno, numero, dataor, cliente, dsccliente, codsede, "
-                           "dscsede, codlis, fl1ts, fl2ts, fl3ts, sel, Impon, iva, totale, ordine_tipo) "
-                           "VALUES (%1)")
+        db, QStringLiteral(
+                "INSERT INTO testa (anno, numero, dataor, cliente, dsccliente, codsede, "
+                "dscsede, codlis, fl1ts, fl2ts, fl3ts, sel, Impon, iva, totale, ordine_tipo, identita) "
+                "VALUES (%1, random())")
                 .arg(marks(16)));
     Inserter movimenti(db,
                        QStringLiteral("INSERT INTO movimenti (bannoc, bnumer, bns, bdator, articoli, eanrig, "
                                       "descrizione, unitam, imballo, prezzo, quantita, colli, totrig, iva, "
                                       "desgru, codgru, dessot, des50, tipoff, tipart, desfor, note, bflag1, "
-                                      "bflag2, bflag3, sel) VALUES (%1)")
+                                      "bflag2, bflag3, sel, identita) VALUES (%1, random())")
                            .arg(marks(26)));
     const QString shop = QStringLiteral("SUPERMERCATO DI PROVA").leftJustified(35);
     const QString site = QStringLiteral("SEDE PRINCIPALE").leftJustified(35);

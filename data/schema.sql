@@ -287,6 +287,8 @@ CREATE TABLE movimenti (
 );
 -- the newest unsent line of an article, which the price list's "Ord" column shows for each row
 CREATE INDEX movimenti_daInviare ON movimenti (articoli, bannoc, bnumer, bns) WHERE coalesce(bflag3, 0) = 0;
+-- the lines without an identity, none but those some writer left: every start gives them one
+CREATE INDEX movimenti_senzaIdentita ON movimenti (identita) WHERE identita IS NULL OR identita = 0;
 
 CREATE TABLE ordine (
     tipord TEXT(1) COLLATE NOCASE
@@ -353,6 +355,8 @@ CREATE TABLE testa (
     identita INTEGER,
     PRIMARY KEY (anno, numero)
 );
+-- the orders without an identity, as movimenti_senzaIdentita
+CREATE INDEX testa_senzaIdentita ON testa (identita) WHERE identita IS NULL OR identita = 0;
 
 -- The workbooks imported, by their content, with the order each made: a file imported once is
 -- not imported again unasked. A row goes with its order.

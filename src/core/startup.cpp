@@ -107,17 +107,17 @@ int assestaPrimaApertura(Session &s)
         return 0;
     Transaction tx(s.dati);
     const int riaperti = schemaupgrade::ordiniRiattivatiVecchi(s.dati);
-    schemaupgrade::identitaMancanti(s.dati);
     schemaupgrade::segnaAperto(s.dati);
     tx.commit();
     return riaperti;
 }
 
-// The indexes an older database lacks take seconds on a large catalogue: with a way to show it,
-// they are built on a connection of their own while the start says what it does.
-void costruisciIndici(Session &s, const MostraPasso &mostra)
+// What an older database lacks (the orders' and lines' identities, the price list's indexes) takes
+// seconds on a large one: with a way to show it, it is done on a connection of its own while the
+// start says what it does.
+void aggiornaArchivio(Session &s, const MostraPasso &mostra)
 {
-    if (mostra && !schemaupgrade::indiciMancanti(s.dati).isEmpty()) {
+    if (mostra && schemaupgrade::archivioDaAggiornare(s.dati)) {
         const QString path = s.dati.path();
         const QString log = s.dati.logFile();
         mostra(QStringLiteral("Aggiornamento dell'archivio…\n\nIl file %1 si prepara per questa versione del "
@@ -129,11 +129,11 @@ void costruisciIndici(Session &s, const MostraPasso &mostra)
                    QString error;
                    if (!db.open(path, &error))
                        throw DbError(error.toStdString());
-                   schemaupgrade::indiciListino(db, avanzamento);
+                   schemaupgrade::aggiornaArchivio(db, avanzamento);
                });
     }
-    // The old indexes dropped; what is still missing is built here.
-    schemaupgrade::indiciListino(s.dati);
+    // The old indexes dropped; what is still missing is done here.
+    schemaupgrade::aggiornaArchivio(s.dati);
 }
 
 QString riapertiText(const QString &file, int ordini)
@@ -332,7 +332,7 @@ bool run(Session &session, MainWindowState &state, const MostraPasso &mostra)
     try {
         schemaupgrade::inserisco_nuovi_campi(s.dati);
         schemaupgrade::chiaveEanconv(s.dati);
-        costruisciIndici(s, mostra);
+        aggiornaArchivio(s, mostra);
         schemaupgrade::tabelleProprie(s.dati);
         const int riaperti = assestaPrimaApertura(s);
         TakenInput::settleAll(s.dati, s.rootMap().root(), lasciati);

@@ -33,7 +33,7 @@ void posaModelli(const Session &s);
 // The program asks before its main window is built; run() asks again (a held lock is kept).
 bool prendiRadice(Session &session);
 
-// Shows a long step of the start (the indexes an older database lacks): runs the step, which
+// Shows a long step of the start (what an older database lacks: identities, indexes): runs the step, which
 // tells how far it went in thousandths from the thread it runs on, and shows the text meanwhile.
 using Passo = std::function<void(const std::function<void(int millesimi)> &avanzamento)>;
 using MostraPasso = std::function<void(const QString &testo, const Passo &passo)>;

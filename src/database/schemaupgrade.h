@@ -34,15 +34,21 @@ bool chiaveEanconv(Database &db);
 // The program's own tables a database made before them lacks (the imported workbooks' digests,
 // the numbers of the order files sent, the quantities held through a catalogue import), as a new
 // database has them.
-// Also the identity of each order and line (testa.identita, movimenti.identita), given to every row
-// that has none when the column is added.
 void tabelleProprie(Database &db);
-// Every order and line without an identity gets one (the rows of a database made before it, or
-// copied from the old program's Access file).
-void identitaMancanti(Database &db);
 
-// How far a long step went, in thousandths; told from the thread that runs the step.
+// How far a long step went, in thousandths; told from the thread that runs the step, or from one
+// beside it while the step waits on a write that tells nothing.
 using Avanzamento = std::function<void(int millesimi)>;
+
+// The identity of each order and line (testa.identita, movimenti.identita), at every start: a
+// database made before it gets the column, and every row without one (of such a database, of the
+// old program's Access file, of any writer) gets one. Column, identities and the index of the rows
+// without one go in one transaction: a stop or a failure leaves the database as it was, for the
+// next start to do again. Through that index, which holds only rows without an identity, a start
+// that finds none reads nothing else. On a large older database this takes seconds.
+void identitaMancanti(Database &db, const Avanzamento &avanzamento = {});
+// Whether identitaMancanti has work: a column, that index or an identity missing.
+bool identitaDaFare(Database &db);
 
 // The indexes that keep the price list fast, added to a database made before them when its
 // tables have the columns. Returns the names of the indexes it created. On a large older
@@ -50,6 +56,11 @@ using Avanzamento = std::function<void(int millesimi)>;
 QStringList indiciListino(Database &db, const Avanzamento &avanzamento = {});
 // The names of those indexes the database lacks (and whose tables have the columns).
 QStringList indiciMancanti(Database &db);
+
+// The long upgrade of an older database, one bar for the whole: the identities, then the price
+// list's indexes. archivioDaAggiornare says whether it has work.
+void aggiornaArchivio(Database &db, const Avanzamento &avanzamento = {});
+bool archivioDaAggiornare(Database &db);
 
 // The mark a start of this program leaves in a main database once it has settled it (SQLite's
 // user_version, schema::versioneDati): without it the database was never opened by this program

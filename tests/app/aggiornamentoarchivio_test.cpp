@@ -5,16 +5,23 @@
 #include "core/windownames.h"
 #include "database/schemaupgrade.h"
 #include "platform/db/database.h"
+#include "platform/print/printerlist.h"
 #include "platform/ui/backgroundjob.h"
+#include "support/childprocess.h"
 #include "support/core_testsession.h"
+#include "support/smalldisk.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTimer>
+#include <sqlite3.h>
 
 // The first start on a database made before the price list's indexes builds them, which takes
 // seconds on a large catalogue: the start says what it does, with a bar that follows the building,
@@ -56,15 +63,84 @@ void databaseVecchio(CoreTestSession &t, int articoli)
     t.session().client.close();
 }
 
-TEST(AggiornamentoArchivio, TheFirstStartOnALargeOlderDatabaseShowsItsWorkWithAMovingBar)
+// A shop's database of the previous version: this layout but for the identities of its orders and
+// lines (neither the column nor its index), with `righe` lines in orders of 30.
+void databasePrecedente(CoreTestSession &t, int righe)
 {
-    CoreTestSession t;
-    databaseVecchio(t, 150000);
+    ASSERT_TRUE(t.creaDatabase());
+    t.inserisciNegozio(settings::negozioNuovo());
+    Database &db = t.session().dati;
+    for (const char *tabella : {"testa", "movimenti"}) {
+        db.exec(QStringLiteral("DROP INDEX %1_senzaIdentita").arg(QLatin1String(tabella)));
+        db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN identita").arg(QLatin1String(tabella)));
+    }
+    db.exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
+                       "INSERT INTO movimenti (bannoc, bnumer, bns, articoli, eanrig, descrizione, unitam, "
+                       "imballo, prezzo, quantita, colli, totrig, iva, desgru, des50, bflag3) "
+                       "SELECT 2024, i / 30 + 1, i % 30 + 1, 1000 + i % 5000, printf('80%011d', i % 5000), "
+                       "'ARTICOLO DI PROVA ' || (i % 5000), 'CT', 6, 1.5, 1 + i % 9, 6 * (1 + i % 9), "
+                       "9 * (1 + i % 9), 10, 'GRUPPO ' || (i % 40), "
+                       "'ARTICOLO DI PROVA, DESCRIZIONE LUNGA ' || (i % 5000), 1 FROM n"),
+        {righe});
+    db.exec(QStringLiteral("INSERT INTO testa (anno, numero, dataor, cliente, fl3ts) "
+                           "SELECT DISTINCT bannoc, bnumer, '2024-03-05', 1, 'T' FROM movimenti"));
+    ASSERT_TRUE(schemaupgrade::identitaDaFare(db));
+    ASSERT_TRUE(schemaupgrade::indiciMancanti(db).isEmpty());
+    t.session().dati.close();
+    t.session().client.close();
+}
 
-    auto *messages = new ScriptedMessageService;
-    Session s(t.root(), std::unique_ptr<MessageService>(messages));
-    app::registerWindows(s);
+// Each table holds its identities whole or not at all: the column with every row given one, or no
+// column.
+void interaOAssente(Database &db)
+{
+    for (const char *tabella : {"testa", "movimenti"}) {
+        SCOPED_TRACE(tabella);
+        const QString t = QString::fromLatin1(tabella);
+        if (db.fields(t).contains(QStringLiteral("identita"))) {
+            EXPECT_EQ(
+                db.scalar(
+                      QStringLiteral("SELECT count(*) FROM %1 WHERE identita IS NULL OR identita = 0").arg(t))
+                    .toInt(),
+                0);
+        }
+    }
+}
 
+// After a start: every order and line of the `righe` is there, each with an identity of its own.
+void ogniRigaConIdentita(Database &db, int righe)
+{
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    for (const auto &[tabella, quante] :
+         {std::pair("testa", (righe + 29) / 30), std::pair("movimenti", righe)}) {
+        SCOPED_TRACE(tabella);
+        const QString t = QString::fromLatin1(tabella);
+        ASSERT_TRUE(db.fields(t).contains(QStringLiteral("identita")));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t)).toInt(), quante);
+        EXPECT_EQ(
+            db.scalar(QStringLiteral("SELECT count(DISTINCT identita) FROM %1 WHERE identita <> 0").arg(t))
+                .toInt(),
+            quante);
+    }
+    EXPECT_FALSE(schemaupgrade::identitaDaFare(db));
+}
+
+// The next start, the program's own with its window: it starts, and every order and line of the
+// `righe` has an identity of its own.
+void prossimoAvvio(CoreTestSession &t, int righe)
+{
+    MainWindowState state;
+    ASSERT_TRUE(startup::run(t.session(), state, &ui::runInBackground)) << t.shown().join(u'|').toStdString();
+    ogniRigaConIdentita(t.session().dati, righe);
+    t.session().dati.close();
+    t.session().client.close();
+}
+
+// Shows the program's main window, as the program's start does, while a timer looks at the
+// start's window.
+Visto avviaGuardando(Session &s)
+{
     Visto visto;
     QTimer guarda;
     guarda.setInterval(20);
@@ -89,14 +165,19 @@ TEST(AggiornamentoArchivio, TheFirstStartOnALargeOlderDatabaseShowsItsWorkWithAM
     guarda.start();
     s.windows().show(win::Main);
     guarda.stop();
+    return visto;
+}
 
-    // The event loop ran before the window showed and while it was up.
+// The start's window showed while the event loop went on, said what it did and where, and its bar
+// moved forwards through several values; the start went on to its main window, with nothing to
+// tell, the start's window gone.
+void finestraConBarraMobile(const Visto &visto, const CoreTestSession &t, Session &s, const QString &png)
+{
     EXPECT_GT(visto.giriSenzaFinestra, 0);
     ASSERT_GT(visto.volte, 2) << "the start's window never showed";
     EXPECT_TRUE(visto.testo.startsWith(QStringLiteral("Aggiornamento dell'archivio…")))
         << visto.testo.toStdString();
     EXPECT_TRUE(visto.testo.contains(QDir::toNativeSeparators(t.datiPath()))) << visto.testo.toStdString();
-    // The bar moved forwards, through several values.
     EXPECT_GE(visto.valori.size(), 3) << visto.valori.size();
     EXPECT_TRUE(std::is_sorted(visto.valori.begin(), visto.valori.end()));
     EXPECT_LE(visto.valori.last(), 1000);
@@ -105,14 +186,43 @@ TEST(AggiornamentoArchivio, TheFirstStartOnALargeOlderDatabaseShowsItsWorkWithAM
     ASSERT_FALSE(visto.immagine.isNull());
     const QString dir = QDir::tempPath() + QStringLiteral("/tarvek-finestre");
     QDir().mkpath(dir);
-    visto.immagine.save(dir + QStringLiteral("/aggiornamento_archivio.png"));
+    visto.immagine.save(dir + u'/' + png);
     EXPECT_GT(coloriDistinti(visto.immagine), 3);
 
-    // The start went on to its main window, the window gone and the indexes there.
     EXPECT_TRUE(s.windows().isOpen(win::Main));
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->objectName() == QLatin1String(ui::backgroundJobWindow) && w->isVisible());
+}
+
+TEST(AggiornamentoArchivio, TheFirstStartOnALargeOlderDatabaseShowsItsWorkWithAMovingBar)
+{
+    CoreTestSession t;
+    databaseVecchio(t, 150000);
+
+    auto *messages = new ScriptedMessageService;
+    Session s(t.root(), std::unique_ptr<MessageService>(messages));
+    app::registerWindows(s);
+    const Visto visto = avviaGuardando(s);
+    finestraConBarraMobile(visto, t, s, QStringLiteral("aggiornamento_archivio.png"));
     EXPECT_TRUE(schemaupgrade::indiciMancanti(s.dati).isEmpty());
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+    s.windows().unload(win::Main);
+}
+
+// The first start on a large database of the previous version gives its orders and lines their
+// identities inside the same window, its bar moving as they are written.
+TEST(AggiornamentoArchivio, TheIdentitiesOfALargeDatabaseOfThePreviousVersionAreGivenBehindAMovingBar)
+{
+    CoreTestSession t;
+    const int righe = 300000;
+    databasePrecedente(t, righe);
+
+    auto *messages = new ScriptedMessageService;
+    Session s(t.root(), std::unique_ptr<MessageService>(messages));
+    app::registerWindows(s);
+    const Visto visto = avviaGuardando(s);
+    finestraConBarraMobile(visto, t, s, QStringLiteral("aggiornamento_identita.png"));
+    ogniRigaConIdentita(s.dati, righe);
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
     s.windows().unload(win::Main);
 }
@@ -151,6 +261,175 @@ TEST(AggiornamentoArchivio, NoWindowWithoutWorkAndAFailureIsTold)
     ASSERT_EQ(messages->texts().size(), 1);
     EXPECT_TRUE(messages->texts().first().contains(QStringLiteral("il disco è pieno")))
         << messages->texts().first().toStdString();
+}
+
+// A child process starts as the program does on a database of the previous version, and is killed
+// (SIGKILL) at a point of its identity upgrade, each named by the statements SQLite ran: "dopo:A|B"
+// once B has ended after A, "durante:A" while A runs (when its bar moves). The next start leaves no
+// order or line without an identity.
+
+const char *const radiceVariabile = "TARVEK_IDENTITA_ROOT";
+const char *const fermataVariabile = "TARVEK_IDENTITA_STOP";
+
+// Where the child stops, and how far it went.
+struct Fermata
+{
+    QByteArray quando;          // "dopo" or "durante"
+    QList<QByteArray> sequenza; // the statements' beginnings, in the order they run
+    qsizetype visti = 0;        // those ended so far
+};
+Fermata fermata;
+thread_local QByteArray inCorso; // the statement this thread's connection runs
+
+[[noreturn]] void fermati()
+{
+    std::fputs("@@stop\n", stdout);
+    std::fflush(stdout);
+    std::getchar();
+    std::_Exit(9);
+}
+
+int traccia(unsigned tipo, void *, void *p, void *)
+{
+    const QByteArray sql(sqlite3_sql(static_cast<sqlite3_stmt *>(p)));
+    if (tipo == SQLITE_TRACE_STMT) {
+        inCorso = sql;
+        return 0;
+    }
+    inCorso.clear();
+    if (fermata.visti < fermata.sequenza.size() && sql.startsWith(fermata.sequenza[fermata.visti]) &&
+        ++fermata.visti == fermata.sequenza.size() && fermata.quando == "dopo")
+        fermati();
+    return 0;
+}
+
+int conTraccia(sqlite3 *db, char **, const sqlite3_api_routines *)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &traccia, nullptr);
+    return SQLITE_OK;
+}
+
+} // namespace
+
+// The child's side; run only by the kill test below.
+TEST(AggiornamentoArchivioChild, DISABLED_Avvio)
+{
+    const QString root = qEnvironmentVariable(radiceVariabile);
+    ASSERT_FALSE(root.isEmpty());
+    const QList<QByteArray> punto = qgetenv(fermataVariabile).split(':');
+    if (punto.size() == 2) {
+        fermata.quando = punto[0];
+        fermata.sequenza = punto[1].split('|');
+    }
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&conTraccia));
+    Session s(root, std::make_unique<ScriptedMessageService>(),
+              std::make_unique<FixedPrinterList>(QStringList{QStringLiteral("PDFCreator")},
+                                                 QStringLiteral("PDFCreator")));
+    MainWindowState state;
+    // The program's own window for the start's long step; the bar's moves tell where it is.
+    const bool avviato = startup::run(s, state, [](const QString &testo, const startup::Passo &passo) {
+        ui::runInBackground(testo, [&passo](const std::function<void(int)> &avanzamento) {
+            passo([&avanzamento](int millesimi) {
+                const bool durante = fermata.quando == "durante" &&
+                                     fermata.visti + 1 == fermata.sequenza.size() &&
+                                     inCorso.startsWith(fermata.sequenza.last());
+                if (durante)
+                    fermati();
+                avanzamento(millesimi);
+            });
+        });
+    });
+    ASSERT_TRUE(avviato);
+    std::fputs("@@done\n", stdout);
+    std::fflush(stdout);
+}
+
+namespace {
+
+TEST(AggiornamentoArchivio, AStartKilledInTheIdentityUpgradeLeavesItWholeOrAbsentAndTheNextOneEndsIt)
+{
+    const int righe = 3000;
+    const struct
+    {
+        const char *punto;
+        bool intera; // what the kill leaves: the identities whole, else none at all
+    } punti[] = {
+        {"dopo:ALTER TABLE testa ADD COLUMN identita", false},
+        {"dopo:ALTER TABLE movimenti ADD COLUMN identita", false},
+        {"durante:UPDATE movimenti SET identita", false},
+        {"dopo:UPDATE movimenti SET identita", false},
+        {"dopo:UPDATE movimenti SET identita|CREATE INDEX movimenti_senzaIdentita", false},
+        {"dopo:UPDATE movimenti SET identita|COMMIT", true},
+        {"", true}, // the whole start
+    };
+    for (const auto &p : punti) {
+        SCOPED_TRACE(p.punto);
+        CoreTestSession t;
+        databasePrecedente(t, righe);
+
+        QProcess child;
+        QProcessEnvironment variabili;
+        variabili.insert(QString::fromLatin1(radiceVariabile), t.root());
+        variabili.insert(QString::fromLatin1(fermataVariabile), QString::fromLatin1(p.punto));
+        ASSERT_TRUE(
+            startCaseInChild(child, QStringLiteral("AggiornamentoArchivioChild.DISABLED_Avvio"), variabili));
+        QByteArray detto;
+        while (detto.isEmpty() && (child.canReadLine() || child.waitForReadyRead(60000)))
+            while (child.canReadLine() && detto.isEmpty())
+                if (const QByteArray line = child.readLine().trimmed(); line.startsWith("@@"))
+                    detto = line.mid(2);
+        if (detto == "stop")
+            child.kill();
+        child.waitForFinished(60000);
+        ASSERT_EQ(detto, *p.punto ? QByteArray("stop") : QByteArray("done")) << child.readAll().toStdString();
+
+        {
+            Database db;
+            ASSERT_TRUE(db.open(t.datiPath()));
+            interaOAssente(db);
+            EXPECT_EQ(db.fields(QStringLiteral("movimenti")).contains(QStringLiteral("identita")), p.intera);
+        }
+        prossimoAvvio(t, righe);
+    }
+}
+
+// A start on a disk with little room left (a real small file system, filled) gives the identities
+// whole or fails naming the full disk, leaving none; once there is room, the next start gives them.
+TEST(AggiornamentoArchivio, AStartOnAFullDiskLeavesTheIdentitiesWholeOrAbsentAndTheNextOneEndsIt)
+{
+    const int righe = 30000;
+    for (const qint64 libero :
+         {qint64(0), qint64(64 * 1024), qint64(1024 * 1024), qint64(4 * 1024 * 1024), qint64(-1)}) {
+        SCOPED_TRACE(libero);
+        CoreTestSession t;
+        const QString tarvek = t.local(QStringLiteral("C:\\tarvek"));
+        ASSERT_TRUE(QDir().mkpath(tarvek));
+        SmallDisk disco(tarvek, 48 * 1024);
+        if (!disco.mounted())
+            GTEST_SKIP() << disco.error().toStdString();
+        databasePrecedente(t, righe);
+        if (libero >= 0)
+            disco.leaveFree(libero);
+
+        MainWindowState state;
+        const bool avviato = startup::run(t.session(), state, &ui::runInBackground);
+        const QString detto = t.shown().join(u'|');
+        EXPECT_EQ(detto.contains(QStringLiteral("il disco è pieno")), !avviato) << detto.toStdString();
+        if (libero >= 0 && libero <= 4 * 1024 * 1024) {
+            EXPECT_FALSE(avviato);
+        }
+        t.session().dati.close();
+        t.session().client.close();
+        {
+            Database db;
+            if (db.open(t.datiPath()))
+                interaOAssente(db);
+        }
+
+        // Room again: the next start.
+        QFile::remove(tarvek + QStringLiteral("/riempimento"));
+        prossimoAvvio(t, righe);
+    }
 }
 
 } // namespace

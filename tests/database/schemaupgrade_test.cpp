@@ -1,14 +1,18 @@
 #include "database/schema.h"
 #include "database/schemaupgrade.h"
 #include "platform/db/database.h"
+#include "platform/db/progresshandler.h"
 #include "support/files_print.h"
+#include "support/smalldisk.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace {
 
@@ -290,38 +294,190 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
             << t.tabella;
 }
 
-// A database made before orders and lines had an identity: each order and line gets one of its
-// own, none shared, and a later start changes none; a new database has the column from birth.
-TEST_F(SchemaUpgradeTest, EveryOrderAndLineOfAnOlderDatabaseGetsAnIdentityOfItsOwn)
+// The identities of the orders and lines, by table and row key: a missing one reads as an empty
+// text.
+QMap<QString, QString> identitaDi(Database &db)
 {
-    openWith(QStringLiteral("CREATE TABLE testa (anno INTEGER, numero INTEGER);"
-                            "CREATE TABLE movimenti (bannoc INTEGER, bnumer INTEGER, bns INTEGER);"
-                            "INSERT INTO testa VALUES (2024, 1), (2024, 2);"
-                            "INSERT INTO movimenti VALUES (2024, 1, 1), (2024, 1, 2), (2024, 2, 1);"));
-    schemaupgrade::tabelleProprie(db);
-    const auto identita = [this] {
-        QStringList tutte;
-        for (const char *sql : {"SELECT identita FROM testa", "SELECT identita FROM movimenti"}) {
-            QSqlQuery q = db.exec(QString::fromLatin1(sql));
-            while (q.next())
-                tutte << q.value(0).toString();
-        }
-        return tutte;
-    };
-    const QStringList prima = identita();
-    ASSERT_EQ(prima.size(), 5);
-    EXPECT_FALSE(prima.contains(QString()));
-    EXPECT_FALSE(prima.contains(QStringLiteral("0")));
-    EXPECT_EQ(QSet<QString>(prima.begin(), prima.end()).size(), 5);
-    schemaupgrade::tabelleProprie(db);
-    EXPECT_EQ(identita(), prima);
+    QMap<QString, QString> tutte;
+    for (const char *sql : {"SELECT 'testa', anno, numero, 0, identita FROM testa",
+                            "SELECT 'movimenti', bannoc, bnumer, bns, identita FROM movimenti"}) {
+        QSqlQuery q = db.exec(QString::fromLatin1(sql));
+        while (q.next())
+            tutte.insert(QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                     q.value(3).toString()}
+                             .join(u'/'),
+                         q.value(4).toString());
+    }
+    return tutte;
+}
 
+const char *const indiciIdentita[] = {"testa_senzaIdentita", "movimenti_senzaIdentita"};
+
+// Every state a database can be in as to its identities: made before them; with the column and not
+// the index (the last version's start stopped after its ALTER, every row without one); with both
+// and rows some writer left without one (null or 0); whole. After one pass every order and line
+// has an identity of its own, none that it had changed, the index of the rows without one is there,
+// and the next pass finds nothing to do and changes nothing.
+TEST_F(SchemaUpgradeTest, EveryOrderAndLineWithoutAnIdentityGetsOneOfItsOwnAtEveryStart)
+{
+    const struct
+    {
+        const char *caso;
+        bool colonna, indice;
+        const char *identita; // per row, in insertion order: n null, z zero, d its own
+    } casi[] = {
+        {"made before identities", false, false, "nnnnn"},
+        {"column added, none filled", true, false, "nnnnn"},
+        {"a writer left some without", true, true, "dndzd"},
+        {"whole", true, true, "ddddd"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        db.close();
+        QFile::remove(dir.filePath(QStringLiteral("dati.db")));
+        openBase();
+        if (!c.indice)
+            for (const char *indice : indiciIdentita)
+                db.exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(indice)));
+        if (!c.colonna)
+            for (const char *tabella : {"testa", "movimenti"})
+                db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN identita").arg(QLatin1String(tabella)));
+        db.exec(QStringLiteral("INSERT INTO testa (anno, numero) VALUES (2024, 1), (2024, 2)"));
+        db.exec(
+            QStringLiteral("INSERT INTO movimenti (bannoc, bnumer, bns) VALUES (2024, 1, 1), (2024, 1, 2), "
+                           "(2024, 2, 1)"));
+        const QStringList righe{"testa/2024/1/0", "testa/2024/2/0", "movimenti/2024/1/1",
+                                "movimenti/2024/1/2", "movimenti/2024/2/1"};
+        if (c.colonna)
+            for (int i = 0; i < righe.size(); ++i) {
+                const QStringList chiave = righe[i].split(u'/');
+                const char segno = c.identita[i];
+                const QVariant valore = segno == 'n' ? QVariant() : QVariant(segno == 'z' ? 0 : 1000 + i);
+                if (chiave[0] == QLatin1String("testa"))
+                    db.exec(QStringLiteral("UPDATE testa SET identita = ? WHERE anno = ? AND numero = ?"),
+                            {valore, chiave[1], chiave[2]});
+                else
+                    db.exec(
+                        QStringLiteral(
+                            "UPDATE movimenti SET identita = ? WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
+                        {valore, chiave[1], chiave[2], chiave[3]});
+            }
+        const QMap<QString, QString> prima = c.colonna ? identitaDi(db) : QMap<QString, QString>();
+        EXPECT_EQ(schemaupgrade::identitaDaFare(db), QByteArray(c.identita) != "ddddd");
+
+        schemaupgrade::identitaMancanti(db);
+        const QMap<QString, QString> dopo = identitaDi(db);
+        QStringList attese = righe;
+        attese.sort();
+        ASSERT_EQ(dopo.keys(), attese);
+        const QStringList valori = dopo.values();
+        EXPECT_EQ(QSet<QString>(valori.begin(), valori.end()).size(), 5) << valori.join(u' ').toStdString();
+        for (auto i = dopo.cbegin(); i != dopo.cend(); ++i) {
+            EXPECT_FALSE(i.value().isEmpty() || i.value() == QLatin1String("0")) << i.key().toStdString();
+            const QString aveva = prima.value(i.key());
+            if (!aveva.isEmpty() && aveva != QLatin1String("0")) {
+                EXPECT_EQ(i.value(), aveva) << i.key().toStdString();
+            }
+        }
+        for (const char *indice : indiciIdentita)
+            EXPECT_TRUE(db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"),
+                                 {QString::fromLatin1(indice)}))
+                << indice;
+        EXPECT_FALSE(schemaupgrade::identitaDaFare(db));
+        schemaupgrade::identitaMancanti(db);
+        EXPECT_EQ(identitaDi(db), dopo);
+    }
+
+    // A new database has the column and the index from birth.
     Database nuovo;
     ASSERT_TRUE(schema::createDatabase(dir.filePath(QStringLiteral("nuovo.db")), schema::Kind::Main));
     ASSERT_TRUE(nuovo.open(dir.filePath(QStringLiteral("nuovo.db"))));
     for (const char *tabella : {"testa", "movimenti"})
         EXPECT_TRUE(nuovo.fields(QString::fromLatin1(tabella)).contains(QStringLiteral("identita")))
             << tabella;
+    EXPECT_FALSE(schemaupgrade::identitaDaFare(nuovo));
+}
+
+// The upgrade of a database made before identities is whole or absent: a failure in the last of
+// its statements leaves neither column, nor an identity, nor the index; the next pass does it all.
+TEST_F(SchemaUpgradeTest, TheIdentityUpgradeIsWholeOrAbsent)
+{
+    openWith(QStringLiteral("CREATE TABLE testa (anno INTEGER, numero INTEGER);"
+                            "CREATE TABLE movimenti (bannoc INTEGER, bnumer INTEGER, bns INTEGER);"
+                            "INSERT INTO testa VALUES (2024, 1);"
+                            "INSERT INTO movimenti VALUES (2024, 1, 1), (2024, 1, 2);"));
+    const QMap<QString, QString> schemaPrima = definitions();
+    // The lines' identities cannot be written (as on a full disk, after both columns were added).
+    db.exec(QStringLiteral("CREATE TRIGGER pieno BEFORE UPDATE OF identita ON movimenti "
+                           "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
+    EXPECT_THROW(schemaupgrade::identitaMancanti(db), DbError);
+    db.exec(QStringLiteral("DROP TRIGGER pieno"));
+    EXPECT_EQ(definitions(), schemaPrima);
+    EXPECT_TRUE(schemaupgrade::identitaDaFare(db));
+
+    schemaupgrade::identitaMancanti(db);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE identita IS NULL OR identita = 0"))
+            .toInt(),
+        0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM testa WHERE identita IS NULL OR identita = 0"))
+                  .toInt(),
+              0);
+}
+
+// The identities of a large database are given without writing its lines again outside it: SQLite's
+// folder for its temporary files is a disk with 1 MB left, where a copy of the lines changed (what
+// SQLite keeps of a statement that might fail halfway) does not fit.
+TEST_F(SchemaUpgradeTest, TheIdentityUpgradeNeedsNoRoomOutsideTheDatabase)
+{
+    QTemporaryDir temporanei;
+    SmallDisk disco(temporanei.path(), 2048);
+    if (!disco.mounted())
+        GTEST_SKIP() << disco.error().toStdString();
+    disco.leaveFree(1024 * 1024);
+    openWith(
+        QStringLiteral("CREATE TABLE testa (anno INTEGER, numero INTEGER);"
+                       "CREATE TABLE movimenti (bannoc INTEGER, bnumer INTEGER, bns INTEGER, des TEXT);"));
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+                           "INSERT INTO movimenti SELECT 2024, i / 30, i % 30, printf('%0100d', i) FROM n"));
+    const QByteArray cartella = QFile::encodeName(temporanei.path());
+    char *prima = sqlite3_temp_directory;
+    sqlite3_temp_directory = const_cast<char *>(cartella.constData());
+    EXPECT_NO_THROW(schemaupgrade::identitaMancanti(db));
+    sqlite3_temp_directory = prima;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(DISTINCT identita) FROM movimenti")).toInt(), 20000);
+}
+
+// A start on a large archive whose orders and lines all have an identity reads none of them to
+// learn it: SQLite takes as many steps for it as on an empty archive.
+TEST_F(SchemaUpgradeTest, AStartWithEveryIdentityInPlaceReadsNoLine)
+{
+    openBase();
+    const auto passi = [this] {
+        int n = 0;
+        ProgressHandler conta(db, 1, [&n] { ++n; });
+        EXPECT_FALSE(schemaupgrade::identitaDaFare(db));
+        schemaupgrade::identitaMancanti(db);
+        EXPECT_FALSE(schemaupgrade::archivioDaAggiornare(db));
+        schemaupgrade::aggiornaArchivio(db);
+        return n;
+    };
+    const int vuoto = passi();
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+                           "INSERT INTO movimenti (bannoc, bnumer, bns, identita) "
+                           "SELECT 2024, i / 100, i % 100, i FROM n"));
+    db.exec(QStringLiteral("INSERT INTO testa (anno, numero, identita) VALUES (2024, 1, 7)"));
+    EXPECT_LE(passi(), vuoto + 100) << vuoto;
+    // One line left without one is found all the same.
+    db.exec(QStringLiteral(
+        "UPDATE movimenti SET identita = NULL WHERE bannoc = 2024 AND bnumer = 7 AND bns = 7"));
+    EXPECT_TRUE(schemaupgrade::archivioDaAggiornare(db));
+    schemaupgrade::aggiornaArchivio(db);
+    EXPECT_NE(
+        db.scalar(QStringLiteral("SELECT identita FROM movimenti WHERE bannoc = 2024 AND bnumer = 7 AND "
+                                 "bns = 7"))
+            .toLongLong(),
+        qint64(0));
 }
 
 TEST_F(SchemaUpgradeTest, PriceListIndexesSkipTablesWithoutTheirColumns)

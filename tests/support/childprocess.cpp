@@ -1,5 +1,6 @@
 #include "support/childprocess.h"
 
+#include <QCoreApplication>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,4 +23,14 @@ QProcessEnvironment environmentForOneCase()
     env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     return env;
+}
+
+bool startCaseInChild(QProcess &child, const QString &testCase, const QProcessEnvironment &added)
+{
+    QProcessEnvironment env = environmentForOneCase();
+    env.insert(added);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testCase,
+                                                          QStringLiteral("--gtest_also_run_disabled_tests")});
+    return child.waitForStarted();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <QProcess>
 #include <QProcessEnvironment>
 
 // Runs the body in a child process that ends with _exit(body()), as a killed program ends: nothing
@@ -11,3 +12,7 @@ int exitCodeInChild(const std::function<int()> &body);
 // The environment for this test binary started again to run one case (--gtest_filter): this
 // process's own, without gtest's sharding, which would give the child's one case to another shard.
 QProcessEnvironment environmentForOneCase();
+
+// Starts this test binary again in `child` to run the one case `testCase` (a disabled one too),
+// with these environment variables added to environmentForOneCase(). False when it did not start.
+bool startCaseInChild(QProcess &child, const QString &testCase, const QProcessEnvironment &added);
