@@ -358,15 +358,28 @@ CREATE TABLE testa (
 -- the orders without an identity, as movimenti_senzaIdentita
 CREATE INDEX testa_senzaIdentita ON testa (identita) WHERE identita IS NULL OR identita = 0;
 
--- The workbooks imported, by their content, with the order each made: a file imported once is
--- not imported again unasked. A row goes with its order.
+-- The reading files and workbooks imported, by their readings (or rows), with each order they
+-- went into: an input whose readings already went into an order is not taken again unasked. A row
+-- goes with its order. `impronta` is the kind of input (or, in a row of an older version, the
+-- digest of the file's bytes); the keys are those of its readings in order.
 CREATE TABLE fogli_importati (
     impronta TEXT NOT NULL,
     anno INTEGER,
     numero INTEGER,
     file TEXT,
-    quando TEXT
+    quando TEXT,
+    primo INTEGER,    -- the first reading's key
+    quante INTEGER,   -- how many readings
+    sinistra INTEGER, -- lines left to type again
+    intera INTEGER,   -- the key of every reading's key together
+    inizio BLOB,      -- the first 64 keys
+    nellordine BLOB,  -- one bit a reading: it went into this row's order
+    chiavi BLOB       -- every reading's key, eight bytes each
 );
+CREATE INDEX fogli_importati_primo ON fogli_importati (primo, sinistra);
+CREATE INDEX fogli_importati_sinistra ON fogli_importati (sinistra) WHERE sinistra > 0;
+CREATE INDEX fogli_importati_ordine ON fogli_importati (anno, numero);
+CREATE INDEX fogli_importati_impronta ON fogli_importati (impronta) WHERE primo IS NULL;
 
 -- The order files that reached the distributor's server, by the customer code, year and number
 -- their records carry: no later file takes a number one of them had.

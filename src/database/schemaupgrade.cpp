@@ -1,5 +1,6 @@
 #include "database/schemaupgrade.h"
 
+#include "database/fogliimportati.h"
 #include "database/ordinisql.h"
 #include "database/schema.h"
 #include "platform/db/database.h"
@@ -278,11 +279,53 @@ void tabelleProprie(Database &db)
 {
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS fogli_importati (impronta TEXT NOT NULL, "
                            "anno INTEGER, numero INTEGER, file TEXT, quando TEXT)"));
+    chiaviDeiFogli(db);
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS file_inviati (codice INTEGER, anno INTEGER, "
                            "numero INTEGER, file TEXT)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS quantita_sospese (codart INTEGER PRIMARY KEY, "
                            "desart TEXT, colli REAL, prezzo REAL, imbart REAL, umart TEXT, ivart REAL)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS invii_chiusi (id TEXT PRIMARY KEY)"));
+}
+
+void chiaviDeiFogli(Database &db)
+{
+    const QString tabella = QStringLiteral("fogli_importati");
+    if (!db.hasTable(tabella))
+        return;
+    Transaction tx(db);
+    const QStringList campi = db.fields(tabella);
+    static const char *const nuovi[][2] = {
+        {"primo", "INTEGER"}, {"quante", "INTEGER"},  {"sinistra", "INTEGER"}, {"intera", "INTEGER"},
+        {"inizio", "BLOB"},   {"nellordine", "BLOB"}, {"chiavi", "BLOB"}};
+    for (const auto &[campo, tipo] : nuovi)
+        if (!campi.contains(QLatin1String(campo), Qt::CaseInsensitive))
+            db.exec(QStringLiteral("ALTER TABLE fogli_importati ADD COLUMN %1 %2")
+                        .arg(QLatin1String(campo), QLatin1String(tipo)));
+    db.exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS fogli_importati_primo ON fogli_importati (primo, sinistra)"));
+    db.exec(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS fogli_importati_sinistra ON fogli_importati (sinistra) "
+                       "WHERE sinistra > 0"));
+    db.exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS fogli_importati_ordine ON fogli_importati (anno, numero)"));
+    db.exec(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS fogli_importati_impronta ON fogli_importati (impronta) "
+                       "WHERE primo IS NULL"));
+    // The rows that kept a reading file's keys in their digest, as text.
+    QSqlQuery vecchie =
+        db.exec(QStringLiteral("SELECT rowid, impronta FROM fogli_importati WHERE primo IS NULL "
+                               "AND impronta >= ? AND impronta < ?"),
+                {fogliimportati::letture, QStringLiteral("letture;")});
+    std::vector<std::pair<qint64, fogliimportati::Acquisizione>> lette;
+    while (vecchie.next())
+        if (auto a = fogliimportati::daImprontaVecchia(vecchie.value(1).toString()))
+            lette.emplace_back(vecchie.value(0).toLongLong(), std::move(*a));
+    const QString assegna =
+        QStringLiteral("UPDATE fogli_importati SET impronta = ?, (%1) = (%2) WHERE rowid = ?")
+            .arg(fogliimportati::colonne, fogliimportati::parametri());
+    for (const auto &[rowid, a] : lette)
+        db.exec(assegna, QVariantList{a.tipo} + fogliimportati::valori(a) + QVariantList{rowid});
+    tx.commit();
 }
 
 namespace {

@@ -35,6 +35,10 @@ bool chiaveEanconv(Database &db);
 // the numbers of the order files sent, the quantities held through a catalogue import), as a new
 // database has them.
 void tabelleProprie(Database &db);
+// The columns and indexes by which `fogli_importati` finds a run's readings, on a table made
+// before them; the rows that kept a reading file's keys in their digest get them. Whole or
+// absent, at every start (tabelleProprie runs it).
+void chiaviDeiFogli(Database &db);
 
 // How far a long step went, in thousandths; told from the thread that runs the step, or from one
 // beside it while the step waits on a write that tells nothing.

@@ -349,26 +349,4 @@ struct SistemaOrdini
 };
 SistemaOrdini sistemaOrdini(Database &db);
 
-// A workbook imported into an order, known by its content: what the digest row keeps.
-struct FoglioImportato
-{
-    qint32 anno = 0;
-    qint32 numero = 0;
-    QString quando; // dd/mm/yyyy hh:mm
-};
-// The last order that still exists into which the workbook with this digest was imported.
-std::optional<FoglioImportato> foglioImportato(Database &db, const QByteArray &impronta);
-// What went into the orders still there whose digest begins with the prefix (one kind of input
-// keeps its digests under its own prefix), the last first: each row's order and its digest.
-struct ImprontaImportata
-{
-    FoglioImportato ordine;
-    QByteArray impronta;
-};
-std::vector<ImprontaImportata> improntePer(Database &db, const QByteArray &prefisso);
-// Notes the workbook imported into the order (in the import's transaction, with its lines); the
-// digest goes with the order.
-void registraFoglio(Database &db, const QByteArray &impronta, qint32 anno, qint32 numero, const QString &file,
-                    const QDateTime &quando);
-
 } // namespace orders

@@ -16,8 +16,8 @@ const QString testeDellIntervallo = QStringLiteral("anno = ? AND numero >= ? AND
 const QString righeDellIntervallo = QStringLiteral("bannoc = ? AND bnumer >= ? AND bnumer <= ?");
 
 // The one deletion of orders, in the caller's transaction: the lines, then the headers, then what
-// points at them (the digests of the workbooks imported into them), then the note that tells the
-// windows once the deletion commits (open lists drop the orders, an editor on one lets it go).
+// points at them (the keys of the reading files and workbooks imported into them), then the note that tells
+// the windows once the deletion commits (open lists drop the orders, an editor on one lets it go).
 ConteggioOrdini cancella(Database &db, const IntervalloOrdini &i)
 {
     const QVariantList intervallo{i.anno, i.dal, i.al};
@@ -99,45 +99,6 @@ bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero)
     const bool eliminata = cancella(db, {anno, numero, numero}).testate > 0;
     tx.commit();
     return eliminata;
-}
-
-std::optional<FoglioImportato> foglioImportato(Database &db, const QByteArray &impronta)
-{
-    // An order deleted without its digest (an older program's) does not count.
-    const auto gia =
-        db.first(QStringLiteral("SELECT f.anno, f.numero, f.quando FROM fogli_importati f JOIN testa t "
-                                "ON t.anno = f.anno AND t.numero = f.numero WHERE f.impronta = ? "
-                                "ORDER BY f.rowid DESC LIMIT 1"),
-                 {QString::fromLatin1(impronta)});
-    if (!gia)
-        return std::nullopt;
-    return FoglioImportato{gia->value(0).toInt(), gia->value(1).toInt(), gia->value(2).toString()};
-}
-
-std::vector<ImprontaImportata> improntePer(Database &db, const QByteArray &prefisso)
-{
-    // A range of the text keys: every digest that begins with the prefix, by the prefix's end.
-    QByteArray oltre = prefisso;
-    oltre.back() = char(oltre.back() + 1);
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT f.anno, f.numero, f.quando, f.impronta FROM fogli_importati f "
-                               "JOIN testa t ON t.anno = f.anno AND t.numero = f.numero WHERE "
-                               "f.impronta >= ? AND f.impronta < ? ORDER BY f.rowid DESC"),
-                {QString::fromLatin1(prefisso), QString::fromLatin1(oltre)});
-    std::vector<ImprontaImportata> trovate;
-    while (q.next())
-        trovate.push_back({{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()},
-                           q.value(3).toString().toLatin1()});
-    return trovate;
-}
-
-void registraFoglio(Database &db, const QByteArray &impronta, qint32 anno, qint32 numero, const QString &file,
-                    const QDateTime &quando)
-{
-    db.exec(QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero, file, quando) "
-                           "VALUES (?, ?, ?, ?, ?)"),
-            {QString::fromLatin1(impronta), anno, numero, file,
-             quando.toString(QStringLiteral("dd/MM/yyyy hh:mm"))});
 }
 
 ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &intervallo)

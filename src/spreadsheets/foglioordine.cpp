@@ -3,6 +3,7 @@
 #include "spreadsheets/foglioordinepassi.h"
 
 #include "database/catalogue.h"
+#include "orders/acquisizioni.h"
 #include "orders/linetotal.h"
 #include "orders/ordertotals.h"
 #include "orders/quantita.h"
@@ -20,6 +21,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <set>
 
 namespace fogli {
 
@@ -596,35 +598,7 @@ std::optional<Libro> apri(const Richiesta &req, Esito &e)
         errore(e, nonLeggibile(req.mostrato, req.percorso, error));
         return std::nullopt;
     }
-    const std::optional<QByteArray> firma = files::digestOf(req.percorso);
-    if (!firma) {
-        errore(e, QStringLiteral("Il file %1 non si può leggere.").arg(req.mostrato));
-        return std::nullopt;
-    }
-    libro.impronta = *firma;
     return libro;
-}
-
-bool giaImportato(Database &db, const Richiesta &req, const QByteArray &firma, Esito &e)
-{
-    const std::optional<orders::FoglioImportato> gia = orders::foglioImportato(db, firma);
-    if (!gia)
-        return false;
-    const QString domanda = QStringLiteral("Il file %1 è già stato importato nell'ordine n. %2/%3 (%4).\n"
-                                           "Importarlo di nuovo ?")
-                                .arg(req.mostrato)
-                                .arg(gia->numero)
-                                .arg(gia->anno)
-                                .arg(gia->quando);
-    if (req.ancora && req.ancora(domanda))
-        return false;
-    e.stato = Esito::Stato::Annullato;
-    e.messaggio = QStringLiteral("Il file %1 è già stato importato nell'ordine n. %2/%3: "
-                                 "non è stato importato di nuovo.")
-                      .arg(req.mostrato)
-                      .arg(gia->numero)
-                      .arg(gia->anno);
-    return true;
 }
 
 workbook::Sheet *foglio(workbook::Workbook &book, const Politica &p, const Richiesta &req, Esito &e)
@@ -667,6 +641,49 @@ std::vector<RigaLetta> leggiRighe(const workbook::Sheet &sheet, const Politica &
         }
     }
     return righe;
+}
+
+fogliimportati::Acquisizione impronta(const std::vector<RigaLetta> &righe, const Esito &e)
+{
+    fogliimportati::Acquisizione run{fogliimportati::righe, {}, {}, int(e.scartate.size())};
+    run.chiavi.reserve(righe.size());
+    for (const RigaLetta &r : righe) {
+        fogliimportati::Chiave key;
+        key.add(r.barcode);
+        key.add(r.codice.value_or(0));
+        key.add(r.quantita);
+        key.add(r.parola);
+        run.chiavi.push_back(key.value());
+    }
+    return run;
+}
+
+bool giaImportato(Database &db, const Richiesta &req, const fogliimportati::Acquisizione &impronta, Esito &e)
+{
+    const orders::GiaAcquisito gia = orders::giaAcquisito(db, impronta.tipo, impronta.chiavi,
+                                                          [&req] { return files::digestOf(req.percorso); });
+    if (!gia.chiede())
+        return false;
+    const orders::Nomi nomi{
+        QStringLiteral("riga"), QStringLiteral("righe"), [](const orders::FoglioImportato &o) {
+            return QStringLiteral("nell'ordine n. %1/%2 (%3)").arg(o.numero).arg(o.anno).arg(o.quando);
+        }};
+    const QString domanda = QStringLiteral("Il file %1 è già stato importato: %2.\nImportarlo di nuovo ?")
+                                .arg(req.mostrato, orders::dove(gia, nomi));
+    if (req.ancora && req.ancora(domanda))
+        return false;
+    // Nothing of the rows read is told: none was taken.
+    Esito annullato;
+    annullato.anno = e.anno;
+    annullato.stato = Esito::Stato::Annullato;
+    const orders::FoglioImportato &ultimo = gia.ordini.front().ordine;
+    annullato.messaggio = QStringLiteral("Il file %1 è già stato importato nell'ordine n. %2/%3: "
+                                         "non è stato importato di nuovo.")
+                              .arg(req.mostrato)
+                              .arg(ultimo.numero)
+                              .arg(ultimo.anno);
+    e = std::move(annullato);
+    return true;
 }
 
 bool scegliOrdine(Database &db, const Richiesta &req, Righe &ordine, Esito &e)
@@ -799,8 +816,8 @@ void scartaNonIntere(const Politica &p, const Toccati &toccati, Righe &ordine, E
                      [](const Scartata &a, const Scartata &b) { return a.riga < b.riga; });
 }
 
-bool scrivi(Database &db, const Politica &p, const Richiesta &req, const QByteArray &firma, Righe &ordine,
-            Esito &e)
+bool scrivi(Database &db, const Politica &p, const Richiesta &req, fogliimportati::Acquisizione impronta,
+            const std::vector<RigaLetta> &righe, Righe &ordine, Esito &e)
 {
     const bool cambiate = ordine.cambiataQualcuna();
     std::vector<orders::Line> nuove = ordine.daScrivere();
@@ -834,7 +851,14 @@ bool scrivi(Database &db, const Politica &p, const Richiesta &req, const QByteAr
     }
     // The line totals stay as written; the header gets their sums.
     orders::totalizza(db, e.anno, e.numero, orders::TotalMode::GridChange);
-    orders::registraFoglio(db, firma, e.anno, e.numero, req.mostrato, QDateTime::currentDateTime());
+    // A row listed gave no line.
+    std::set<int> scartate;
+    for (const Scartata &s : e.scartate)
+        scartate.insert(s.riga);
+    impronta.nellOrdine.clear();
+    for (const RigaLetta &r : righe)
+        impronta.nellOrdine.push_back(!scartate.count(r.riga));
+    orders::registraAcquisizione(db, impronta, e.anno, e.numero, req.mostrato, QDateTime::currentDateTime());
     return true;
 }
 
@@ -847,18 +871,19 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
     const std::optional<passi::Libro> libro = passi::apri(req, e);
     if (!libro)
         return e;
-    try {
-        if (passi::giaImportato(db, req, libro->impronta, e))
-            return e;
-    } catch (const std::exception &ex) {
-        return errore(e,
-                      QStringLiteral("L'ordine non è stato scritto: %1").arg(QString::fromUtf8(ex.what())));
-    }
     const workbook::Sheet *sheet = passi::foglio(*libro->book, p, req, e);
     if (!sheet)
         return e;
     // Every row is read and checked before anything is written.
     const std::vector<RigaLetta> righe = passi::leggiRighe(*sheet, p, req, e);
+    const fogliimportati::Acquisizione impronta = passi::impronta(righe, e);
+    try {
+        if (passi::giaImportato(db, req, impronta, e))
+            return e;
+    } catch (const std::exception &ex) {
+        return errore(e,
+                      QStringLiteral("L'ordine non è stato scritto: %1").arg(QString::fromUtf8(ex.what())));
+    }
     try {
         // The order, the totals of its header and the workbook's record commit together: a list
         // shows them at once, and a run cut short leaves none of them.
@@ -869,7 +894,7 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
         const passi::Toccati toccati = passi::componiRighe(db, *sheet, p, req, righe, ordine, e);
         // A line is judged on its sum: pieces make whole cartons only together.
         passi::scartaNonIntere(p, toccati, ordine, e);
-        if (!passi::scrivi(db, p, req, libro->impronta, ordine, e))
+        if (!passi::scrivi(db, p, req, impronta, righe, ordine, e))
             return e;
         tx.commit();
         e.stato = Esito::Stato::Scritto;

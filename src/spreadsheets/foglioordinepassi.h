@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/fogliimportati.h"
 #include "orders/orderstore.h"
 #include "spreadsheets/foglioordine.h"
 
@@ -72,37 +73,40 @@ struct Toccati
     QHash<size_t, std::vector<int>> righeDi;
 };
 
-// The workbook and the fingerprint of its content.
+// The workbook opened.
 struct Libro
 {
     std::unique_ptr<workbook::Workbook> book;
-    QByteArray impronta;
 };
 
 // 1. Opens the workbook of the request.
 std::optional<Libro> apri(const Richiesta &req, Esito &e);
-// 2. True when the same content made an order that is still there and the user does not want it
-// again (the outcome is Annullato).
-bool giaImportato(Database &db, const Richiesta &req, const QByteArray &impronta, Esito &e);
-// 3. The layout's sheet.
+// 2. The layout's sheet.
 workbook::Sheet *foglio(workbook::Workbook &book, const Politica &p, const Richiesta &req, Esito &e);
-// 4. Reads and checks every row of the range, down to the sheet's last value: rows without a
+// 3. Reads and checks every row of the range, down to the sheet's last value: rows without a
 // quantity are counted, rows that cannot be used are listed.
 std::vector<RigaLetta> leggiRighe(const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,
                                   Esito &e);
-// 5. A new order, or the year's last one when it is still to send (its lines loaded); false when
+// 4. The workbook as its rows read (the code and quantity of each, in order), with the rows listed
+// so far (left to mend).
+fogliimportati::Acquisizione impronta(const std::vector<RigaLetta> &righe, const Esito &e);
+// 5. True when the rows already went into an order that is still there (or the same bytes did, for
+// an older version) and the user does not want them again (the outcome is Annullato).
+bool giaImportato(Database &db, const Richiesta &req, const fogliimportati::Acquisizione &impronta, Esito &e);
+// 6. A new order, or the year's last one when it is still to send (its lines loaded); false when
 // it is not (the outcome is Rifiutato).
 bool scegliOrdine(Database &db, const Richiesta &req, Righe &ordine, Esito &e);
-// 6. Looks up each row's article and adds to its line of the unit the row asks in, or to one that
+// 7. Looks up each row's article and adds to its line of the unit the row asks in, or to one that
 // takes the row's pieces whole in its own unit (named); else the row makes a line of its own.
 Toccati componiRighe(Database &db, const workbook::Sheet &sheet, const Politica &p, const Richiesta &req,
                      const std::vector<RigaLetta> &righe, Righe &ordine, Esito &e);
-// 7. A line is judged on its sum: one that is no whole positive quantity keeps what it had and
+// 8. A line is judged on its sum: one that is no whole positive quantity keeps what it had and
 // its rows are listed; the list goes in row order.
 void scartaNonIntere(const Politica &p, const Toccati &toccati, Righe &ordine, Esito &e);
-// 8. Writes the order, its header's totals and the workbook's record, in the caller's transaction;
-// false when there is nothing to write (Niente) or the order would hold too many lines.
-bool scrivi(Database &db, const Politica &p, const Richiesta &req, const QByteArray &impronta, Righe &ordine,
-            Esito &e);
+// 9. Writes the order, its header's totals and the workbook's rows beside it (which of them went
+// into it), in the caller's transaction; false when there is nothing to write (Niente) or the order
+// would hold too many lines.
+bool scrivi(Database &db, const Politica &p, const Richiesta &req, fogliimportati::Acquisizione impronta,
+            const std::vector<RigaLetta> &righe, Righe &ordine, Esito &e);
 
 } // namespace fogli::passi

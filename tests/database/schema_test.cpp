@@ -267,12 +267,20 @@ const TableField listedFields[] = {
     {schema::Kind::Main, "testa", "ordine_tipo"},
     {schema::Kind::Main, "testa", "data1"},
     {schema::Kind::Main, "testa", "data2"},
-    // The program's own: the imported workbooks' digests, each with the order it made.
+    // The program's own: the imported reading files' and workbooks' readings, beside each order
+    // they went into.
     {schema::Kind::Main, "fogli_importati", "impronta"},
     {schema::Kind::Main, "fogli_importati", "anno"},
     {schema::Kind::Main, "fogli_importati", "numero"},
     {schema::Kind::Main, "fogli_importati", "file"},
     {schema::Kind::Main, "fogli_importati", "quando"},
+    {schema::Kind::Main, "fogli_importati", "primo"},
+    {schema::Kind::Main, "fogli_importati", "quante"},
+    {schema::Kind::Main, "fogli_importati", "sinistra"},
+    {schema::Kind::Main, "fogli_importati", "intera"},
+    {schema::Kind::Main, "fogli_importati", "inizio"},
+    {schema::Kind::Main, "fogli_importati", "nellordine"},
+    {schema::Kind::Main, "fogli_importati", "chiavi"},
     // The numbers of the order files that reached the distributor.
     {schema::Kind::Main, "file_inviati", "codice"},
     {schema::Kind::Main, "file_inviati", "anno"},

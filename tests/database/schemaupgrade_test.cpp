@@ -1,3 +1,4 @@
+#include "database/fogliimportati.h"
 #include "database/schema.h"
 #include "database/schemaupgrade.h"
 #include "platform/db/database.h"
@@ -272,7 +273,8 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
         const char *riga;
     } tabelle[] = {
         {"fogli_importati",
-         {"impronta", "anno", "numero", "file", "quando"},
+         {"impronta", "anno", "numero", "file", "quando", "primo", "quante", "sinistra", "intera", "inizio",
+          "nellordine", "chiavi"},
          "INSERT INTO fogli_importati (impronta, anno, numero) VALUES ('a', 2024, 1)"},
         {"file_inviati",
          {"codice", "anno", "numero", "file"},
@@ -292,6 +294,52 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t.tabella)).toInt(),
                   1)
             << t.tabella;
+}
+
+// The reading files' keys the last version kept in the digest as text ("letture:N:" and base64)
+// get columns of their own: the keys as a BLOB, the first one indexed, which of them went into the
+// order (every one, as that version counted them); a row kept by the digest of a file's bytes stays
+// as it is (its file is found by that digest), so does a digest that is no keys; a later start
+// changes nothing.
+TEST_F(SchemaUpgradeTest, TheReadingsKeptAsTextGetColumnsOfTheirOwn)
+{
+    openWith(
+        QStringLiteral("CREATE TABLE fogli_importati (impronta TEXT NOT NULL, anno INTEGER, numero INTEGER, "
+                       "file TEXT, quando TEXT)"));
+    const std::vector<quint64> keys{1, 0x8000000000000001ULL, 42};
+    const QByteArray packed = fogliimportati::impacca(keys.data(), keys.size());
+    const QString bytes(64, u'7');
+    db.exec(QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero) VALUES (?, 2024, 1), "
+                           "(?, 2024, 2), ('letture:x:AAAAAAAAAAA=', 2024, 3)"),
+            {QStringLiteral("letture:1:") + QString::fromLatin1(packed.toBase64()), bytes});
+    schemaupgrade::tabelleProprie(db);
+    const auto rows = [&] {
+        QStringList out;
+        QSqlQuery q = db.exec(QStringLiteral(
+            "SELECT impronta, primo, quante, sinistra, typeof(inizio), hex(inizio), hex(nellordine), "
+            "typeof(chiavi), hex(chiavi), intera IS NULL FROM fogli_importati ORDER BY numero"));
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 0; i < 10; ++i)
+                fields << q.value(i).toString();
+            out << fields.join(u' ');
+        }
+        return out;
+    };
+    const QString hex = QString::fromLatin1(packed.toHex().toUpper());
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("letture: 1 3 1 blob %1 07 blob %1 0").arg(hex),
+                                   bytes + QStringLiteral("    null   null  1"),
+                                   QStringLiteral("letture:x:AAAAAAAAAAA=    null   null  1")}));
+    for (const char *index : {"fogli_importati_primo", "fogli_importati_sinistra", "fogli_importati_ordine",
+                              "fogli_importati_impronta"})
+        EXPECT_TRUE(db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                             {QString::fromLatin1(index)}))
+            << index;
+    const QMap<QString, QString> before = definitions();
+    const QStringList kept = rows();
+    schemaupgrade::tabelleProprie(db);
+    EXPECT_EQ(definitions(), before);
+    EXPECT_EQ(rows(), kept);
 }
 
 // The identities of the orders and lines, by table and row key: a missing one reads as an empty

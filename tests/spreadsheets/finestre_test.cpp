@@ -6,6 +6,7 @@
 #include "orders/lists/ord03.h"
 #include "platform/archive/zippackage.h"
 #include "platform/db/database.h"
+#include "platform/files/readfile.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/vb/vb.h"
@@ -15,6 +16,7 @@
 #include "support/controls.h"
 #include "support/testservers.h"
 
+#include <optional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -559,7 +561,8 @@ TEST_F(FinestreFogliTest, AWorkbookIsImportedOnceAlsoWhenTheRunIsRetried)
     ts.messages().script(msg::Answer::No);
     QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
     ASSERT_FALSE(mostrati().isEmpty());
-    EXPECT_TRUE(mostrati().first().contains(QStringLiteral("già stato importato nell'ordine n. 1/2024")))
+    EXPECT_TRUE(mostrati().first().contains(
+        QStringLiteral("già stato importato: le sue 2 righe sono nell'ordine n. 1/2024 (")))
         << mostrati().join(u'|').toStdString();
     // The question names the workbook where it is on this machine.
     EXPECT_TRUE(mostrati().first().startsWith(QStringLiteral("Il file ") +
@@ -575,6 +578,74 @@ TEST_F(FinestreFogliTest, AWorkbookIsImportedOnceAlsoWhenTheRunIsRetried)
     ts.messages().clear();
     QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
     EXPECT_EQ(conta("testa"), 1) << mostrati().join(u'|').toStdString();
+}
+
+// A workbook is known by the rows it reads (the code and quantity of each, in order), not by its
+// bytes: the same 600-row sheet saved again by LibreOffice, or saved as .xls, is asked about
+// naming the order its rows went into, and No writes nothing; a sheet differing in one quantity is
+// another order, unasked.
+TEST_F(FinestreFogliTest, AWorkbookSavedAgainByLibreOfficeOrAsXlsIsAskedAbout)
+{
+    const double barcodes[] = {8000000000017.0, 8000000000031.0, 12345678.0};
+    std::vector<foglitest::Riga> celle;
+    for (int i = 0; i < 600; ++i)
+        celle.push_back({foglitest::n(1 + i % 5), foglitest::n(barcodes[i % 3])});
+    const QString ordine = workbook(QStringLiteral("ordine.xlsx"), {{"O", celle}});
+    celle[300][0] = foglitest::n(7);
+    workbook(QStringLiteral("diverso.xlsx"), {{"O", celle}});
+    const auto importa = [&](const QString &nome, std::optional<msg::Answer> risposta) {
+        ts.messages().clear();
+        if (risposta)
+            ts.messages().script(*risposta);
+        auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+        ASSERT_TRUE(w);
+        controls::clickEntry(*w, "File1", nome);
+        QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
+        QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+        s.windows().unloadAll();
+        QApplication::processEvents();
+    };
+    importa(QStringLiteral("ordine.xlsx"), std::nullopt);
+    ASSERT_EQ(conta("testa"), 1) << mostrati().join(u'|').toStdString();
+    EXPECT_FALSE(mostrati().join(u'|').contains(QStringLiteral("già stato importato")));
+    const QStringList scritte = righe(1);
+
+    // Saved again by LibreOffice, then as .xls: other bytes, the same rows.
+    const QByteArray prima = *files::digestOf(ordine);
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(Office().convert({ordine}, QStringLiteral("xlsx"), dir.path(), &error))
+        << error.toStdString();
+    ASSERT_TRUE(Office().convert({ordine}, QStringLiteral("xls:MS Excel 97"),
+                                 ts.local(QStringLiteral("C:\\tarvek")), &error))
+        << error.toStdString();
+    QFile::remove(ordine);
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("ordine.xlsx")), ordine));
+    ASSERT_NE(*files::digestOf(ordine), prima);
+    for (const char *nome : {"ordine.xlsx", "ordine.xls"}) {
+        SCOPED_TRACE(nome);
+        const QString percorso = ts.local(QStringLiteral("C:\\tarvek\\") + QLatin1String(nome));
+        importa(QString::fromLatin1(nome), msg::Answer::No);
+        ASSERT_GE(mostrati().size(), 2) << mostrati().join(u'|').toStdString();
+        const QString domanda = mostrati().first();
+        EXPECT_TRUE(
+            domanda.startsWith(QStringLiteral("Il file %1 è già stato importato: le sue 600 righe sono "
+                                              "nell'ordine n. 1/2024 (")
+                                   .arg(percorso)))
+            << domanda.toStdString();
+        EXPECT_TRUE(domanda.endsWith(QStringLiteral(").\nImportarlo di nuovo ?"))) << domanda.toStdString();
+        EXPECT_EQ(mostrati().at(1),
+                  QStringLiteral("Il file %1 è già stato importato nell'ordine n. 1/2024: non "
+                                 "è stato importato di nuovo.")
+                      .arg(percorso));
+        EXPECT_EQ(conta("testa"), 1);
+        EXPECT_EQ(righe(1), scritte);
+    }
+
+    importa(QStringLiteral("diverso.xlsx"), std::nullopt);
+    EXPECT_FALSE(mostrati().join(u'|').contains(QStringLiteral("già stato importato")))
+        << mostrati().join(u'|').toStdString();
+    EXPECT_EQ(conta("testa"), 2);
 }
 
 // Numbers written as text the Italian way, in a workbook saved by LibreOffice, through both

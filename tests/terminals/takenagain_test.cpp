@@ -1,13 +1,18 @@
+#include "database/schemaupgrade.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/files/readfile.h"
 #include "platform/ui/messages.h"
+#include "spreadsheets/foglio_support.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/importwindow.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -39,6 +44,18 @@ protected:
     QString lines()
     {
         return value(QStringLiteral("SELECT GROUP_CONCAT(quantita, ' ') FROM movimenti")).toString();
+    }
+
+    // Two more articles beside the shop's 1001 (8001234567897): 1002 and 1003, of their own types.
+    void moreArticles()
+    {
+        Database &db = t.session().dati;
+        testdata::articolo(db, {1002, QStringLiteral("PASTA"), QStringLiteral("CT"), 6, 0.9, 4});
+        testdata::ean(db, QStringLiteral("8000000000019"), 1002);
+        testdata::articolo(db, {1003, QStringLiteral("SALE"), QStringLiteral("CT"), 6, 0.4, 4});
+        testdata::ean(db, QStringLiteral("8000000000033"), 1003);
+        db.exec(QStringLiteral("UPDATE articolo SET tipart = '2' WHERE codart = 1002"));
+        db.exec(QStringLiteral("UPDATE articolo SET tipart = '3' WHERE codart = 1003"));
     }
 
     // The questions asked since the messages were cleared.
@@ -181,6 +198,217 @@ TEST_F(TakenAgain, AFileWhoseReadingsWentIntoAnOrderIsTakenAgainOnlyWhenTheClerk
         EXPECT_TRUE(questions().empty()) << t.shown().join(u'|').toStdString();
         EXPECT_EQ(lines(), QStringLiteral("7.0"));
     }
+}
+
+// The readings of a file: each a barcode and a quantity.
+using FileReadings = std::vector<std::pair<const char *, int>>;
+
+// A road to the question: a window whose file holds the readings, taken as a new order or added
+// to the last one.
+struct TakingDoor
+{
+    const char *window;
+    const char *file;
+    std::function<QByteArray(const FileReadings &)> write; // the file's bytes; empty: written by writeFile
+    bool append;
+};
+
+// How the rows an earlier run left are as an older version wrote them.
+enum class KeptRow
+{
+    AsWritten,
+    BytesDigest, // the digest of the file's bytes, the readings unknown
+    KeysAsText,  // "letture:N:" and the keys in base64, upgraded at the start
+};
+
+struct EarlierRun
+{
+    const char *what;
+    FileReadings first;
+    FileReadings second;
+    KeptRow row;
+    const char *howMany; // what the question says of the file's readings; nullptr: not asked
+    const char *rest;    // what it says after the order
+};
+
+// A file that holds an earlier run's readings followed by others, or only its first ones, is asked
+// about through every kind of door (a text file, a fixed record, a sheet, the append); readings
+// reordered or a quantity changed are another file. The question counts in the order only what
+// went into it; a row of an older version asks still.
+TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
+{
+    const char *a = "8001234567897"; // the shop's article 1001
+    const char *b = "8000000000019";
+    const char *c = "8000000000033";
+    const char *missing = "8009999999991"; // no article
+    Database &db = t.session().dati;
+    moreArticles();
+    const auto separated = [](const FileReadings &readings) {
+        QByteArray bytes;
+        for (const auto &[code, quantity] : readings)
+            bytes += code + QByteArray(",") + QByteArray::number(quantity) + "\r\n";
+        return bytes;
+    };
+    const auto fixed = [](const FileReadings &readings) {
+        QByteArray bytes;
+        for (const auto &[code, quantity] : readings)
+            bytes += zado(code, QByteArray::number(quantity).rightJustified(6, '0').constData()) + "\r\n";
+        return bytes;
+    };
+    const TakingDoor doors[] = {
+        {"trxc8000", "C:\\cipherlab\\dati.txt", separated, false},
+        {"trxc8000", "C:\\cipherlab\\dati.txt", separated, true},
+        {"trxpdt3100", "C:\\PDT3100\\dati.txt", fixed, false},
+        {"trxexcel2", "C:\\tarvek\\ordine_del1.xlsx", nullptr, false},
+    };
+    const EarlierRun cases[] = {
+        {"one reading more",
+         {{a, 2}, {b, 3}},
+         {{a, 2}, {b, 3}, {c, 1}},
+         KeptRow::AsWritten,
+         "2 delle sue 3 letture sono",
+         ", 1 è nuova"},
+        {"the first readings only",
+         {{a, 2}, {b, 3}, {c, 1}},
+         {{a, 2}, {b, 3}},
+         KeptRow::AsWritten,
+         "le sue 2 letture sono",
+         ""},
+        {"the same readings",
+         {{a, 2}, {b, 3}},
+         {{a, 2}, {b, 3}},
+         KeptRow::AsWritten,
+         "le sue 2 letture sono",
+         ""},
+        {"reordered", {{a, 2}, {b, 3}}, {{b, 3}, {a, 2}}, KeptRow::AsWritten, nullptr, ""},
+        {"one quantity changed",
+         {{a, 2}, {b, 3}, {c, 1}},
+         {{a, 2}, {b, 4}, {c, 1}},
+         KeptRow::AsWritten,
+         nullptr,
+         ""},
+        {"a reading the run did not find",
+         {{a, 2}, {missing, 1}},
+         {{a, 2}, {missing, 1}},
+         KeptRow::AsWritten,
+         "1 delle sue 2 letture è",
+         ", 1 non è in nessun ordine"},
+        {"a row of the bytes' digest",
+         {{a, 2}, {b, 3}},
+         {{a, 2}, {b, 3}},
+         KeptRow::BytesDigest,
+         "tale e quale",
+         ""},
+        {"a row of the keys as text",
+         {{a, 2}, {b, 3}},
+         {{a, 2}, {b, 3}, {c, 1}},
+         KeptRow::KeysAsText,
+         "2 delle sue 3 letture sono",
+         ", 1 è nuova"},
+    };
+    const auto write = [&](const TakingDoor &door, const FileReadings &readings) {
+        const QString file = QString::fromLatin1(door.file);
+        if (door.write) {
+            t.scriviFile(file, door.write(readings));
+            return;
+        }
+        foglitest::Foglio sheet{QStringLiteral("Foglio1"), {}};
+        for (const auto &[code, quantity] : readings)
+            sheet.righe.push_back({foglitest::n(quantity), foglitest::_, QString::fromLatin1(code)});
+        QDir().mkpath(QFileInfo(t.local(file)).path());
+        QString error;
+        ASSERT_TRUE(foglitest::scriviXlsx(t.local(file), {sheet}, &error)) << error.toStdString();
+    };
+    // The run's row as an older version wrote it: its digest alone.
+    const auto keptAs = [&db](const QString &digest) {
+        db.exec(
+            QStringLiteral("UPDATE fogli_importati SET impronta = ?, primo = NULL, quante = NULL, sinistra = "
+                           "NULL, intera = NULL, inizio = NULL, nellordine = NULL, chiavi = NULL"),
+            {digest});
+    };
+    for (const TakingDoor &door : doors) {
+        for (const EarlierRun &e : cases) {
+            SCOPED_TRACE(std::string(door.window) + (door.append ? " append, " : ", ") + e.what);
+            for (const char *table : {"movimenti", "testa", "fogli_importati"})
+                db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+            const QString file = QString::fromLatin1(door.file);
+            write(door, e.first);
+            t.messages().clear();
+            take(door.window, false);
+            ASSERT_EQ(count(db, QStringLiteral("testa")), 1) << t.shown().join(u'|').toStdString();
+            const qint32 numero = value(QStringLiteral("SELECT numero FROM testa")).toInt();
+            const QString before = lines();
+            if (e.row == KeptRow::BytesDigest) {
+                // The previous version kept the digest of the bytes read, nothing of the readings:
+                // the same bytes come again.
+                write(door, e.second);
+                QFile read(t.local(file));
+                ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+                keptAs(QString::fromLatin1(files::digest(read.readAll())));
+            } else if (e.row == KeptRow::KeysAsText) {
+                // The last version kept the keys in the digest, as text; the start gives them columns.
+                const auto row = db.first(QStringLiteral("SELECT sinistra, chiavi FROM fogli_importati"));
+                ASSERT_TRUE(row);
+                keptAs(QStringLiteral("letture:%1:").arg(row->value(0).toInt()) +
+                       QString::fromLatin1(row->value(1).toByteArray().toBase64()));
+                schemaupgrade::chiaviDeiFogli(db);
+            }
+            if (e.row != KeptRow::BytesDigest)
+                write(door, e.second);
+            t.messages().clear();
+            take(door.window, door.append);
+            const std::vector<Message> asked = questions();
+            if (!e.howMany) {
+                EXPECT_TRUE(asked.empty()) << t.shown().join(u'|').toStdString();
+                EXPECT_NE(lines(), before) << t.shown().join(u'|').toStdString();
+                continue;
+            }
+            EXPECT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+            if (asked.size() != 1)
+                continue;
+            const QString text = asked.front().text;
+            EXPECT_TRUE(
+                text.startsWith(QStringLiteral("Il file %1 è già stato acquisito: %2 nell'ordine %3 del ")
+                                    .arg(t.local(file), QString::fromUtf8(e.howMany))
+                                    .arg(numero)))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QString::fromUtf8(e.rest) + QStringLiteral(". Acquisirlo di nuovo?")))
+                << text.toStdString();
+            // Unanswered, the box's default: nothing taken.
+            EXPECT_EQ(lines(), before);
+            EXPECT_EQ(count(db, QStringLiteral("testa")), 1);
+            EXPECT_TRUE(t.esiste(file));
+        }
+    }
+}
+
+// A file whose readings the window split into orders by the article's type: the question names
+// each order with the readings that went into it.
+TEST_F(TakenAgain, AFileSplitIntoOrdersNamesEachOrderWithItsOwnReadings)
+{
+    moreArticles();
+    const QString file = QStringLiteral("C:\\tarvek\\ordine.txt");
+    const QByteArray readings =
+        crlf({QStringLiteral("A 8001234567897000001"), QStringLiteral("B 8000000000019000003"),
+              QStringLiteral("C 8000000000033000002")});
+    t.scriviFile(file, readings);
+    take("trxpdtxxx", false);
+    ASSERT_EQ(count(t.session().dati, QStringLiteral("testa")), 3) << t.shown().join(u'|').toStdString();
+    const qint32 first = value(QStringLiteral("SELECT MIN(numero) FROM testa")).toInt();
+    t.scriviFile(file, readings);
+    t.messages().clear();
+    take("trxpdtxxx", false);
+    const std::vector<Message> asked = questions();
+    ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+    const QRegularExpression named(
+        QStringLiteral("^Il file .* è già stato acquisito: 1 delle sue 3 letture è "
+                       "nell'ordine (\\d+) del [^,]*, 1 nell'ordine (\\d+) del [^,]*, "
+                       "1 nell'ordine (\\d+) del [^,]*\\. Acquisirlo di nuovo\\?$"));
+    const QRegularExpressionMatch orders = named.match(asked.front().text);
+    ASSERT_TRUE(orders.hasMatch()) << asked.front().text.toStdString();
+    EXPECT_EQ((QStringList{orders.captured(1), orders.captured(2), orders.captured(3)}),
+              (QStringList{QString::number(first), QString::number(first + 1), QString::number(first + 2)}));
+    EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 3);
 }
 
 } // namespace

@@ -82,6 +82,14 @@ void Statement::bindNull(int index)
         fail("bind");
 }
 
+void Statement::bindBlob(int index, const QByteArray &blob)
+{
+    // A zero-length blob is a BLOB still, not NULL.
+    if (sqlite3_bind_blob(m_stmt, index + 1, blob.isNull() ? "" : blob.constData(), int(blob.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK)
+        fail("bind");
+}
+
 void Statement::bind(int index, const QVariant &value)
 {
     if (value.isNull()) {
@@ -153,6 +161,12 @@ QString Statement::text(int column) const
 std::string_view Statement::bytes(int column) const
 {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return data ? std::string_view(data, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
+}
+
+std::string_view Statement::blob(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
     return data ? std::string_view(data, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
 }
 

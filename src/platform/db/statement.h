@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <QVariant>
@@ -28,6 +29,8 @@ public:
     // A null text binds NULL.
     void bind(int index, const QString &text);
     void bindNull(int index);
+    // The bytes as a BLOB.
+    void bindBlob(int index, const QByteArray &blob);
     // A value as the generic query layer binds it: NULL, a whole number, a number or a text.
     void bind(int index, const QVariant &value);
 
@@ -43,6 +46,8 @@ public:
     QString text(int column) const;   // a null text when null
     // The column's text as stored (UTF-8), without a copy: valid until the next step or reset.
     std::string_view bytes(int column) const;
+    // A BLOB column's bytes, without a copy: valid until the next step or reset.
+    std::string_view blob(int column) const;
     // The column as the generic query layer gives it: a null QVariant for NULL, else qint64,
     // double, QString or QByteArray after the stored value's type.
     QVariant value(int column) const;

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -378,7 +377,7 @@ ImportOutcome runImport(Database &db, const ImportJob &job, bool &earlier)
             taken.push_back(&r);
     const std::vector<quint64> takenKeys = readingKeys(taken);
     try {
-        const QString question = takenAgainQuestion(db, job.shownPath, takenKeys);
+        const QString question = takenAgainQuestion(db, job.shownPath, readPath, takenKeys);
         const bool declined = !question.isEmpty() && !(job.again && job.again(question));
         if (declined || (job.proceed && !job.proceed())) {
             out = ImportOutcome{};
@@ -497,13 +496,8 @@ ImportOutcome runImport(Database &db, const ImportJob &job, bool &earlier)
         // puts it back in its place as well.
         if (input && !keepFile)
             input->record();
-        // Kept or not, its content went into the orders written: noted with them, the order
-        // handed over last.
-        const QByteArray impronta = readingsDigest(takenKeys, int(leftToRetype));
-        const QDateTime quando = QDateTime::currentDateTime();
-        for (const qint32 altro : written.others)
-            orders::registraFoglio(db, impronta, written.anno, altro, job.shownPath, quando);
-        orders::registraFoglio(db, impronta, written.anno, written.numero, job.shownPath, quando);
+        // Kept or not, its readings went into the orders written: noted with them.
+        recordTaken(db, job.shownPath, taken, takenKeys, int(leftToRetype), out.notFound, written);
         tx.commit();
         out.anno = written.anno;
         out.numero = written.numero;

@@ -126,6 +126,9 @@ struct TargetResult
     qint32 numero = 0; // the order handed over
     int righe = 0;
     std::vector<qint32> others; // further orders the target made
+    // The reading-file lines of each further order's lines, in the order of `others`: the
+    // readings that went into it, not into the order handed over.
+    std::vector<std::vector<int>> othersFileLines;
     // The readings not found as the target judged them, when it looked them up itself.
     std::optional<std::vector<NotFound>> notFound;
     int written = 0; // readings that gave a line or added to one

@@ -75,6 +75,7 @@ TargetRule newOrderSplitByType(const std::vector<int> &types)
                 std::vector<orders::Line> kept;
                 std::vector<int> keptFileLines;
                 std::vector<std::vector<orders::Line>> moved(types.size());
+                std::vector<std::vector<int>> movedFileLines(types.size());
                 for (size_t i = 0; i < in.lines.size(); ++i) {
                     orders::Line &line = in.lines[i];
                     const int type =
@@ -88,6 +89,7 @@ TargetRule newOrderSplitByType(const std::vector<int> &types)
                         keptFileLines.push_back(in.fileLines[i]);
                     } else {
                         moved[size_t(it - types.begin())].push_back(std::move(line));
+                        movedFileLines[size_t(it - types.begin())].push_back(in.fileLines[i]);
                     }
                 }
                 TargetResult r;
@@ -97,14 +99,15 @@ TargetRule newOrderSplitByType(const std::vector<int> &types)
                 orders::Header first = headerOf(in.order);
                 first.fl1ts = QStringLiteral("1"); // the split's orders all carry the kind 1
                 r.numero = writeNew(db, first, std::move(kept), keptFileLines, in);
-                for (std::vector<orders::Line> &lines : moved) {
-                    if (lines.empty())
+                for (size_t t = 0; t < moved.size(); ++t) {
+                    if (moved[t].empty())
                         continue;
                     orders::Header h = headerOf(in.order);
                     h.numero = 0; // the next free number
                     h.fl1ts = QStringLiteral("1");
                     const std::vector<int> none;
-                    r.others.push_back(writeNew(db, h, std::move(lines), none, in));
+                    r.others.push_back(writeNew(db, h, std::move(moved[t]), none, in));
+                    r.othersFileLines.push_back(std::move(movedFileLines[t]));
                 }
                 return r;
             }};

@@ -397,7 +397,9 @@ TEST_F(RecordWindows, VeldaFirstLineIsAReadingUnlessAHeading)
         {{QStringLiteral("CODICE  A  B  C  QTA"), reading}, 3},
     };
     for (const auto &c : cases) {
+        // The order goes whole: the next file's reading is the first of this one's.
         t.session().dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        t.session().dati.exec(QStringLiteral("DELETE FROM testa"));
         t.scriviFile(QStringLiteral("C:\\tarvek\\ordine01.txt"), crlf(c.lines));
         TerminalImportWindow *w = open("varsenica");
         ASSERT_NE(w, nullptr);
@@ -463,6 +465,9 @@ TEST_F(RecordWindows, XxxxxOrderSplit)
         if (c.takeNumber)
             testdata::testa(db, 2024, 22);
         const int before = count(db, QStringLiteral("testa"));
+        // A file that begins with the readings of the one before is asked about: taken again.
+        t.messages().clear();
+        t.messages().script(msg::Answer::Yes);
         child<QPushButton>(w, "Command1")->click();
         EXPECT_EQ(t.shown().last(), QLatin1String(c.message));
         EXPECT_EQ(count(db, QStringLiteral("testa")) - before, c.orders);

@@ -1,0 +1,143 @@
+// "Già acquisito" with a shop's archive: a C8000 file of 32,768 readings taken into a new order on
+// a catalogue of 100,000 articles, on a database whose table of imported files keeps 100 earlier
+// runs of 32,768 readings beside their orders, and the same import on a copy of that database
+// without them. Each earlier run is the file with one reading changed, at a place that moves along
+// it: every run shares the file's first reading, all but one its first 64 as well, so that every
+// run is one the question must rule out, none it may pass over by its first key alone. The file is
+// asked about by neither. Each import on one database is followed at once by the same on the other,
+// so that their ratio holds on a busy machine: the CPU of both and their ratio.
+#include "bench/benchsupport.h"
+#include "bench/readingbench.h"
+#include "database/fogliimportati.h"
+#include "orders/acquisizioni.h"
+#include "platform/db/database.h"
+
+#include <benchmark/benchmark.h>
+#include <QDateTime>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+constexpr int letture = 32768;
+constexpr int earlierRuns = 100;
+constexpr int firstEarlierOrder = 1000;
+
+struct Fixture
+{
+    benchsupport::GeneratedDatabase data{benchsupport::withOrders(100)};
+    Database none;    // no earlier run kept
+    Database archive; // the earlier runs kept
+    QString reading = data.dir.filePath(QStringLiteral("dati.txt"));
+    QStringList lines;
+
+    Fixture()
+    {
+        const QString archivePath = data.dir.filePath(QStringLiteral("archivio.db"));
+        if (!QFile::copy(data.path, archivePath))
+            throw std::runtime_error("the database cannot be copied");
+        QString error;
+        if (!none.open(data.path, &error) || !archive.open(archivePath, &error))
+            throw std::runtime_error(error.toStdString());
+        QStringList barcodes;
+        QSqlQuery q = none.exec(QStringLiteral("SELECT eanare FROM codean ORDER BY rowid"));
+        while (q.next())
+            barcodes << q.value(0).toString();
+        for (int i = 0; i < letture; ++i)
+            lines << benchsupport::spreadBarcode(barcodes, i) + QStringLiteral(",%1").arg(1 + i % 24);
+        // The orders of the earlier runs, in both databases.
+        for (Database *db : {&none, &archive}) {
+            Transaction tx(*db);
+            for (int k = 0; k < earlierRuns; ++k)
+                db->exec(
+                    QStringLiteral("INSERT INTO testa (anno, numero, dataor, cliente, dsccliente, codsede, "
+                                   "dscsede, codlis, fl3ts) VALUES (2024, ?, '2024-03-20 00:00:00', 1, "
+                                   "'NEGOZIO', 0, '', '01', 'I')"),
+                    {firstEarlierOrder + k});
+            tx.commit();
+        }
+        keepEarlierRuns();
+    }
+
+    // The file taken once, its run's keys as the import keeps them; each earlier run those keys
+    // with one changed, kept beside an order of its own.
+    void keepEarlierRuns()
+    {
+        const terminals::ImportJob job = benchsupport::readingJob(reading, QStringLiteral("C8000"));
+        textfile::writeLines(reading, lines);
+        const terminals::ImportOutcome out = terminals::importReadings(archive, job);
+        if (!out.done())
+            throw std::runtime_error("the file cannot be taken");
+        const auto row =
+            archive.first(QStringLiteral("SELECT chiavi, nellordine FROM fogli_importati WHERE anno = ? "
+                                         "AND numero = ?"),
+                          {out.anno, out.numero});
+        if (!row)
+            throw std::runtime_error("the run kept nothing");
+        const QByteArray packed = row->value(0).toByteArray();
+        const QByteArray bits = row->value(1).toByteArray();
+        benchsupport::dropOrder(archive, out.anno, out.numero);
+        fogliimportati::Acquisizione run{
+            fogliimportati::letture,
+            fogliimportati::spacchetta({packed.constData(), size_t(packed.size())}),
+            {},
+            0};
+        for (size_t i = 0; i < run.chiavi.size(); ++i)
+            run.nellOrdine.push_back(fogliimportati::nellOrdine({bits.constData(), size_t(bits.size())}, i));
+        Transaction tx(archive);
+        for (int k = 0; k < earlierRuns; ++k) {
+            fogliimportati::Acquisizione earlier = run;
+            earlier.chiavi[1 + size_t(k) * 331 % (run.chiavi.size() - 1)] ^= 0x5a5a5a5aULL;
+            orders::registraAcquisizione(archive, earlier, 2024, firstEarlierOrder + k, reading,
+                                         QDateTime::currentDateTime());
+        }
+        tx.commit();
+    }
+
+    // One import of the file into a new order, which is deleted again: the CPU of the import alone.
+    double importOnce(benchmark::State &state, Database &db)
+    {
+        terminals::ImportJob job = benchsupport::readingJob(reading, QStringLiteral("C8000"));
+        bool asked = false;
+        job.again = [&asked](const QString &) {
+            asked = true;
+            return true;
+        };
+        textfile::writeLines(reading, lines);
+        const double start = benchsupport::threadCpuMicros();
+        const terminals::ImportOutcome out = terminals::importReadings(db, job);
+        const double cpu = benchsupport::threadCpuMicros() - start;
+        if (!out.done() || asked)
+            state.SkipWithError(asked ? "the file was asked about" : "import failed");
+        benchsupport::dropOrder(db, out.anno, out.numero);
+        return cpu;
+    }
+};
+
+void BM_TakenAgainArchiveBesideNone(benchmark::State &state)
+{
+    Fixture &f = benchsupport::fixture<Fixture>();
+    const int kept = f.archive.scalar(QStringLiteral("SELECT COUNT(*) FROM fogli_importati")).toInt();
+    if (kept != earlierRuns)
+        state.SkipWithError("the earlier runs are not kept");
+    double withNone = 0;
+    double withArchive = 0;
+    for (auto _ : state) {
+        withNone += f.importOnce(state, f.none);
+        withArchive += f.importOnce(state, f.archive);
+    }
+    const double n = double(state.iterations());
+    state.counters["none_ms"] = withNone / n / 1000;
+    state.counters["archive_ms"] = withArchive / n / 1000;
+    state.counters["ratio"] = withNone > 0 ? withArchive / withNone : 0;
+}
+
+BENCHMARK(BM_TakenAgainArchiveBesideNone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return benchsupport::run(argc, argv);
+}

@@ -1,0 +1,101 @@
+#include "database/fogliimportati.h"
+
+#include <algorithm>
+#include <QStringList>
+#include <QtEndian>
+#include <QVariant>
+
+namespace fogliimportati {
+
+void Chiave::add(const QString &text)
+{
+    const QString shown = text.trimmed();
+    add(shown.constData(), size_t(shown.size()) * sizeof(QChar));
+    add("\x1f", 1);
+}
+
+void Chiave::add(double quantity)
+{
+    const double q = quantity == 0 ? 0.0 : quantity;
+    add(&q, sizeof q);
+}
+
+void Chiave::addKey(quint64 key)
+{
+    unsigned char bytes[8];
+    qToBigEndian(key, bytes);
+    add(bytes, sizeof bytes);
+}
+
+QByteArray impacca(const quint64 *keys, size_t n)
+{
+    QByteArray packed(qsizetype(n) * 8, Qt::Uninitialized);
+    for (size_t i = 0; i < n; ++i)
+        qToBigEndian(keys[i], packed.data() + qsizetype(i) * 8);
+    return packed;
+}
+
+std::vector<quint64> spacchetta(std::string_view packed)
+{
+    std::vector<quint64> keys(packed.size() / 8);
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i] = qFromBigEndian<quint64>(packed.data() + i * 8);
+    return keys;
+}
+
+quint64 chiaveDi(const quint64 *keys, size_t n)
+{
+    Chiave all;
+    for (size_t i = 0; i < n; ++i)
+        all.addKey(keys[i]);
+    return all.value();
+}
+
+bool nellOrdine(std::string_view bits, size_t i)
+{
+    const size_t at = i / 8;
+    return at < bits.size() && (static_cast<unsigned char>(bits[at]) >> (i % 8) & 1) != 0;
+}
+
+QVariantList valori(const Acquisizione &a)
+{
+    const size_t n = a.chiavi.size();
+    QByteArray bits(qsizetype((n + 7) / 8), '\0');
+    for (size_t i = 0; i < n && i < a.nellOrdine.size(); ++i)
+        if (a.nellOrdine[i])
+            bits[qsizetype(i / 8)] =
+                char(static_cast<unsigned char>(bits[qsizetype(i / 8)]) | (1u << (i % 8)));
+    return {n > 0 ? QVariant(primo(a.chiavi.front())) : QVariant(),
+            qint64(n),
+            a.sinistra,
+            primo(chiaveDi(a.chiavi.data(), n)),
+            impacca(a.chiavi.data(), std::min(n, inizio)),
+            bits,
+            impacca(a.chiavi.data(), n)};
+}
+
+QString parametri()
+{
+    return QStringList(colonne.count(u',') + 1, QStringLiteral("?")).join(QStringLiteral(", "));
+}
+
+std::optional<Acquisizione> daImprontaVecchia(const QString &impronta)
+{
+    if (!impronta.startsWith(letture))
+        return std::nullopt;
+    const qsizetype colon = impronta.indexOf(u':', letture.size());
+    if (colon < 0)
+        return std::nullopt;
+    bool ok = false;
+    Acquisizione a;
+    a.tipo = letture;
+    a.sinistra = impronta.mid(letture.size(), colon - letture.size()).toInt(&ok);
+    const QByteArray packed = QByteArray::fromBase64(impronta.mid(colon + 1).toLatin1());
+    if (!ok || packed.isEmpty() || packed.size() % 8 != 0)
+        return std::nullopt;
+    a.chiavi = spacchetta(std::string_view(packed.constData(), size_t(packed.size())));
+    a.nellOrdine.assign(a.chiavi.size(), true);
+    return a;
+}
+
+} // namespace fogliimportati

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <QByteArray>
+#include <QString>
+#include <QVariantList>
+#include <string_view>
+#include <vector>
+
+// What `fogli_importati` keeps of an input that went into an order (a reading file, a workbook):
+// the key of each of its readings (or rows) in order, which of them went into that order, and what
+// finds the run again without reading any other run's keys: its first key (indexed), its first
+// keys together, how many it has, the key of them all and the lines it left to type again.
+namespace fogliimportati {
+
+// The kinds of input: a reading's keys never meet a workbook row's.
+inline const QString letture = QStringLiteral("letture:");
+inline const QString righe = QStringLiteral("righe:");
+
+// How many of a run's first keys the column `inizio` keeps: a file is compared with a run's other
+// keys only when these agree with its own.
+constexpr size_t inizio = 64;
+
+// FNV-1a over 64 bits: a key of its own, the same on every machine and version, cheap enough for
+// a file of 30,000 readings. Keys of keys go through it as well, each key's eight bytes in turn.
+class Chiave
+{
+public:
+    void add(const void *data, size_t size)
+    {
+        const auto *bytes = static_cast<const unsigned char *>(data);
+        for (size_t i = 0; i < size; ++i) {
+            m_value ^= bytes[i];
+            m_value *= 1099511628211ULL;
+        }
+    }
+    // A text as shown, blanks around it aside, and its end.
+    void add(const QString &text);
+    // A quantity: 0 and -0 are one.
+    void add(double quantity);
+    void add(qint32 code) { add(&code, sizeof code); }
+    // A key, as its eight bytes from the most significant.
+    void addKey(quint64 key);
+    quint64 value() const { return m_value; }
+
+private:
+    quint64 m_value = 14695981039346656037ULL;
+};
+
+// A run as the table keeps it beside one of its orders.
+struct Acquisizione
+{
+    QString tipo; // letture or righe
+    std::vector<quint64> chiavi;
+    // Which of the keys went into the row's order (a reading not found, or written into another
+    // order of the run, did not).
+    std::vector<bool> nellOrdine;
+    int sinistra = 0; // lines the run left for the clerk to type again
+};
+
+// The columns the rows of a run have beside those of a workbook's digest, in the table's order,
+// and their values (the keys as BLOBs).
+inline const QString colonne = QStringLiteral("primo, quante, sinistra, intera, inizio, nellordine, chiavi");
+QVariantList valori(const Acquisizione &a);
+// A parameter for each of them: "?, ?, ...".
+QString parametri();
+
+// The keys packed as the table keeps them, eight bytes each from the most significant.
+QByteArray impacca(const quint64 *keys, size_t n);
+std::vector<quint64> spacchetta(std::string_view packed);
+// The key of the first n keys together, as the column `intera` keeps that of all of them.
+quint64 chiaveDi(const quint64 *keys, size_t n);
+// The column `primo`: SQLite's integers are signed.
+inline qint64 primo(quint64 key)
+{
+    return qint64(key);
+}
+// Whether key i went into the row's order, by the column `nellordine`.
+bool nellOrdine(std::string_view bits, size_t i);
+
+// A row the program wrote before the keys had columns of their own: its digest "letture:N:"
+// followed by the keys in base64, N the lines left to type again. Every key counts as in its
+// order, as that program counted it. Nothing when the digest is not one.
+std::optional<Acquisizione> daImprontaVecchia(const QString &impronta);
+
+} // namespace fogliimportati

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "database/fogliimportati.h"
+
+#include <functional>
+#include <optional>
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+class Database;
+
+// The inputs that went into orders (reading files, workbooks), known by their readings (or rows):
+// the code and quantity of each, in order. Each run is kept beside every order it wrote, and goes
+// with the order; an input whose readings are an earlier run's is asked about before it is taken.
+namespace orders {
+
+// Records, in the import's transaction, the run beside an order it wrote: which of its readings
+// went into that order. A run without readings leaves nothing.
+void registraAcquisizione(Database &db, const fogliimportati::Acquisizione &run, qint32 anno, qint32 numero,
+                          const QString &file, const QDateTime &quando);
+
+// An order (still there) into which an input went.
+struct FoglioImportato
+{
+    qint32 anno = 0;
+    qint32 numero = 0;
+    QString quando; // dd/mm/yyyy hh:mm
+};
+
+// An order that holds readings of the input.
+struct OrdineDelFile
+{
+    FoglioImportato ordine;
+    int letture = 0; // the input's readings in it
+    // Known by the digest of the same bytes (a row of an older version): how many it holds is unknown.
+    bool stessiByte = false;
+};
+
+// What of an input's readings already went into orders still there.
+struct GiaAcquisito
+{
+    std::vector<OrdineDelFile> ordini; // the last first
+    int letture = 0;                   // the input's
+    // An earlier run's, in none of its orders (not found then), and those in no earlier run: both
+    // untold (0) when the same bytes went into an order.
+    int fuori = 0;
+    int nuove = 0;
+    // Whether the clerk is asked: some of them are in an order.
+    bool chiede() const;
+};
+
+// The earlier runs whose readings are the input's: the input holds all of a run's readings in
+// their order followed by others (a terminal not cleared, a cut transfer done again whole), or its
+// readings are all the first of a run's (a cut transfer after a whole one), or it holds all of a
+// run's readings with no more others than the lines that run left to type again (a kept file
+// mended). Only the runs whose first keys agree are read. `digestOfBytes` gives the digest of the
+// input's bytes, asked only when rows of an older version (kept by that digest) are there.
+GiaAcquisito giaAcquisito(Database &db, const QString &tipo, const std::vector<quint64> &chiavi,
+                          const std::function<std::optional<QByteArray>()> &digestOfBytes);
+
+// How the question names where the readings went ("le sue 2 letture sono nell'ordine 4 del ..., 1
+// è nuova"): the word for one reading and for more, and the words that name an order.
+struct Nomi
+{
+    QString una;
+    QString tante;
+    std::function<QString(const FoglioImportato &)> ordine;
+};
+QString dove(const GiaAcquisito &g, const Nomi &nomi);
+
+} // namespace orders
