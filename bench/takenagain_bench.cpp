@@ -5,12 +5,14 @@
 // it: every run shares the file's first reading, all but one its first 64 as well, so that every
 // run is one the question must rule out, none it may pass over by its first key alone. The file is
 // asked about by neither. Each import on one database is followed at once by the same on the other,
-// so that their ratio holds on a busy machine: the CPU of both and their ratio.
+// so that their ratio holds on a busy machine: the CPU of both and their ratio, and the CPU of the
+// question alone on each.
 #include "bench/benchsupport.h"
 #include "bench/readingbench.h"
 #include "database/fogliimportati.h"
 #include "orders/acquisizioni.h"
 #include "platform/db/database.h"
+#include "terminals/engine/takenagain.h"
 
 #include <benchmark/benchmark.h>
 #include <QDateTime>
@@ -31,6 +33,7 @@ struct Fixture
     Database archive; // the earlier runs kept
     QString reading = data.dir.filePath(QStringLiteral("dati.txt"));
     QStringList lines;
+    std::vector<quint64> keys; // the file's readings' keys, as the import makes them
 
     Fixture()
     {
@@ -85,6 +88,7 @@ struct Fixture
             0};
         for (size_t i = 0; i < run.chiavi.size(); ++i)
             run.nellOrdine.push_back(fogliimportati::nellOrdine({bits.constData(), size_t(bits.size())}, i));
+        keys = run.chiavi;
         Transaction tx(archive);
         for (int k = 0; k < earlierRuns; ++k) {
             fogliimportati::Acquisizione earlier = run;
@@ -93,6 +97,17 @@ struct Fixture
                                          QDateTime::currentDateTime());
         }
         tx.commit();
+    }
+
+    // The question alone, as the import asks it of the file's readings: its CPU.
+    double questionOnce(benchmark::State &state, Database &db)
+    {
+        const double start = benchsupport::threadCpuMicros();
+        const QString question = terminals::takenAgainQuestion(db, reading, reading, keys);
+        const double cpu = benchsupport::threadCpuMicros() - start;
+        if (!question.isEmpty())
+            state.SkipWithError("the file was asked about");
+        return cpu;
     }
 
     // One import of the file into a new order, which is deleted again: the CPU of the import alone.
@@ -123,14 +138,21 @@ void BM_TakenAgainArchiveBesideNone(benchmark::State &state)
         state.SkipWithError("the earlier runs are not kept");
     double withNone = 0;
     double withArchive = 0;
+    double askedNone = 0;
+    double askedArchive = 0;
     for (auto _ : state) {
         withNone += f.importOnce(state, f.none);
         withArchive += f.importOnce(state, f.archive);
+        askedNone += f.questionOnce(state, f.none);
+        askedArchive += f.questionOnce(state, f.archive);
     }
     const double n = double(state.iterations());
     state.counters["none_ms"] = withNone / n / 1000;
     state.counters["archive_ms"] = withArchive / n / 1000;
     state.counters["ratio"] = withNone > 0 ? withArchive / withNone : 0;
+    // What of them the question took.
+    state.counters["question_none_ms"] = askedNone / n / 1000;
+    state.counters["question_archive_ms"] = askedArchive / n / 1000;
 }
 
 BENCHMARK(BM_TakenAgainArchiveBesideNone)->Unit(benchmark::kMillisecond)->Iterations(3);
