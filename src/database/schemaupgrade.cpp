@@ -311,20 +311,24 @@ void chiaviDeiFogli(Database &db)
     db.exec(
         QStringLiteral("CREATE INDEX IF NOT EXISTS fogli_importati_impronta ON fogli_importati (impronta) "
                        "WHERE primo IS NULL"));
-    // The rows that kept a reading file's keys in their digest, as text.
-    QSqlQuery vecchie =
-        db.exec(QStringLiteral("SELECT rowid, impronta FROM fogli_importati WHERE primo IS NULL "
-                               "AND impronta >= ? AND impronta < ?"),
-                {fogliimportati::letture, QStringLiteral("letture;")});
-    std::vector<std::pair<qint64, fogliimportati::Acquisizione>> lette;
+    // The rows that kept a reading file's keys in their digest, as text: one at a time, a shop's
+    // archive may hold many large ones.
+    QSqlQuery vecchie = db.exec(QStringLiteral("SELECT rowid FROM fogli_importati WHERE primo IS NULL "
+                                               "AND impronta >= ? AND impronta < ?"),
+                                {fogliimportati::letture, QStringLiteral("letture;")});
+    std::vector<qint64> righe;
     while (vecchie.next())
-        if (auto a = fogliimportati::daImprontaVecchia(vecchie.value(1).toString()))
-            lette.emplace_back(vecchie.value(0).toLongLong(), std::move(*a));
+        righe.push_back(vecchie.value(0).toLongLong());
     const QString assegna =
         QStringLiteral("UPDATE fogli_importati SET impronta = ?, (%1) = (%2) WHERE rowid = ?")
             .arg(fogliimportati::colonne, fogliimportati::parametri());
-    for (const auto &[rowid, a] : lette)
-        db.exec(assegna, QVariantList{a.tipo} + fogliimportati::valori(a) + QVariantList{rowid});
+    for (const qint64 rowid : righe) {
+        const std::optional<fogliimportati::Acquisizione> a = fogliimportati::daImprontaVecchia(
+            db.scalar(QStringLiteral("SELECT impronta FROM fogli_importati WHERE rowid = ?"), {rowid})
+                .toString());
+        if (a)
+            db.exec(assegna, QVariantList{a->tipo} + fogliimportati::valori(*a) + QVariantList{rowid});
+    }
     tx.commit();
 }
 
