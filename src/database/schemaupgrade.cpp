@@ -287,48 +287,72 @@ void tabelleProprie(Database &db)
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS invii_chiusi (id TEXT PRIMARY KEY)"));
 }
 
+namespace {
+
+const char *const colonneDeiFogli[][2] = {
+    {"primo", "INTEGER"}, {"quante", "INTEGER"},  {"sinistra", "INTEGER"}, {"intera", "INTEGER"},
+    {"inizio", "BLOB"},   {"nellordine", "BLOB"}, {"chiavi", "BLOB"}};
+// Each index's name and what follows its table.
+const char *const indiciDeiFogli[][2] = {{"fogli_importati_primo", "(primo, sinistra)"},
+                                         {"fogli_importati_sinistra", "(sinistra) WHERE sinistra > 0"},
+                                         {"fogli_importati_ordine", "(anno, numero)"},
+                                         {"fogli_importati_impronta", "(impronta) WHERE primo IS NULL"}};
+
+QString improntaDi(Database &db, qint64 rowid)
+{
+    return db.scalar(QStringLiteral("SELECT impronta FROM fogli_importati WHERE rowid = ?"), {rowid})
+        .toString();
+}
+
+// The rows that kept a reading file's keys in their digest, as text, read one at a time (a shop's
+// archive may hold many large ones); a digest that is no keys stays as it is.
+std::vector<qint64> chiaviComeTesto(Database &db, bool conColonne)
+{
+    QSqlQuery vecchie = db.exec(QStringLiteral("SELECT rowid FROM fogli_importati WHERE %1 impronta >= ? "
+                                               "AND impronta < ?")
+                                    .arg(conColonne ? QStringLiteral("primo IS NULL AND") : QString()),
+                                {fogliimportati::letture, QStringLiteral("letture;")});
+    std::vector<qint64> righe;
+    while (vecchie.next())
+        righe.push_back(vecchie.value(0).toLongLong());
+    std::erase_if(righe,
+                  [&db](qint64 rowid) { return !fogliimportati::daImprontaVecchia(improntaDi(db, rowid)); });
+    return righe;
+}
+
+} // namespace
+
 void chiaviDeiFogli(Database &db)
 {
     const QString tabella = QStringLiteral("fogli_importati");
     if (!db.hasTable(tabella))
         return;
-    Transaction tx(db);
+    // What is missing is read first: a start with nothing to do takes no write lock, which another
+    // program may hold.
     const QStringList campi = db.fields(tabella);
-    static const char *const nuovi[][2] = {
-        {"primo", "INTEGER"}, {"quante", "INTEGER"},  {"sinistra", "INTEGER"}, {"intera", "INTEGER"},
-        {"inizio", "BLOB"},   {"nellordine", "BLOB"}, {"chiavi", "BLOB"}};
-    for (const auto &[campo, tipo] : nuovi)
+    QStringList mancanti;
+    for (const auto &[campo, tipo] : colonneDeiFogli)
         if (!campi.contains(QLatin1String(campo), Qt::CaseInsensitive))
-            db.exec(QStringLiteral("ALTER TABLE fogli_importati ADD COLUMN %1 %2")
-                        .arg(QLatin1String(campo), QLatin1String(tipo)));
-    db.exec(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS fogli_importati_primo ON fogli_importati (primo, sinistra)"));
-    db.exec(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS fogli_importati_sinistra ON fogli_importati (sinistra) "
-                       "WHERE sinistra > 0"));
-    db.exec(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS fogli_importati_ordine ON fogli_importati (anno, numero)"));
-    db.exec(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS fogli_importati_impronta ON fogli_importati (impronta) "
-                       "WHERE primo IS NULL"));
-    // The rows that kept a reading file's keys in their digest, as text: one at a time, a shop's
-    // archive may hold many large ones.
-    QSqlQuery vecchie = db.exec(QStringLiteral("SELECT rowid FROM fogli_importati WHERE primo IS NULL "
-                                               "AND impronta >= ? AND impronta < ?"),
-                                {fogliimportati::letture, QStringLiteral("letture;")});
-    std::vector<qint64> righe;
-    while (vecchie.next())
-        righe.push_back(vecchie.value(0).toLongLong());
+            mancanti << QStringLiteral("ALTER TABLE fogli_importati ADD COLUMN %1 %2")
+                            .arg(QLatin1String(campo), QLatin1String(tipo));
+    for (const auto &[indice, colonne] : indiciDeiFogli)
+        if (!db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                      {QString::fromLatin1(indice)}))
+            mancanti << QStringLiteral("CREATE INDEX %1 ON fogli_importati %2")
+                            .arg(QLatin1String(indice), QLatin1String(colonne));
+    const std::vector<qint64> righe =
+        chiaviComeTesto(db, campi.contains(QStringLiteral("primo"), Qt::CaseInsensitive));
+    if (mancanti.isEmpty() && righe.empty())
+        return;
+    Transaction tx(db);
+    for (const QString &sql : mancanti)
+        db.exec(sql);
     const QString assegna =
         QStringLiteral("UPDATE fogli_importati SET impronta = ?, (%1) = (%2) WHERE rowid = ?")
             .arg(fogliimportati::colonne, fogliimportati::parametri());
-    for (const qint64 rowid : righe) {
-        const std::optional<fogliimportati::Acquisizione> a = fogliimportati::daImprontaVecchia(
-            db.scalar(QStringLiteral("SELECT impronta FROM fogli_importati WHERE rowid = ?"), {rowid})
-                .toString());
-        if (a)
+    for (const qint64 rowid : righe)
+        if (const auto a = fogliimportati::daImprontaVecchia(improntaDi(db, rowid)))
             db.exec(assegna, QVariantList{a->tipo} + fogliimportati::valori(*a) + QVariantList{rowid});
-    }
     tx.commit();
 }
 
