@@ -15,6 +15,14 @@ QString damageReason(Damage damage)
     case Damage::TooManyDigits:
         return QStringLiteral("la quantità ha più cifre di quante il terminalino ne scriva: forse due "
                               "letture unite");
+    case Damage::NoNumber:
+        return QStringLiteral("la quantità non è un numero: il suo campo non ha nessuna cifra");
+    case Damage::Beside:
+        return QStringLiteral("la quantità ha prima o dopo il suo numero un carattere che non è né una cifra "
+                              "né uno spazio");
+    case Damage::TooLarge:
+        return QStringLiteral("la quantità è più di 99.999, la più grande che una riga d'ordine possa "
+                              "portare");
     case Damage::None:
     case Damage::Cut:
         break;

@@ -71,13 +71,19 @@ qint32 codeField(const QString &text)
 
 bool hasFraction(const QString &text)
 {
-    const auto whole = [](double value) { return value == std::trunc(value); };
-    return !whole(vb::val(text)) || !whole(vb::valComma(text));
+    const double withComma = vb::valComma(text);
+    return fractionWithPoint(text) || withComma != std::trunc(withComma);
 }
 
 bool fractionAfterComma(const QString &text)
 {
     return vb::val(text) != vb::valComma(text);
+}
+
+bool fractionWithPoint(const QString &text)
+{
+    const double value = vb::val(text);
+    return value != std::trunc(value);
 }
 
 std::optional<double> wholeQuantity(const QString &text)
@@ -195,14 +201,15 @@ bool onlyBlanks(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
 }
 
-// A number field that holds what no terminal writes: a character other than a digit among its
-// digits (one decimal separator aside: the fraction of a number, which the layout's rule reads or
-// refuses), or a zero-filled number (a zero and a digit after it) with anything else beside its
-// digits. At fixed places (fixedPlaces) a zero-filled number fills its field with digits from
-// its first place to its last, and no number is signed; a separated one has blanks around it at
-// most. Text after a number that is not zero-filled ends it, blanks before it are its form.
-// Where the layout passes blanks over in its numbers (blanksPassed), blanks before and after the
-// digits are its form, and among the digits of a number that is not zero-filled.
+// A number field that holds what no terminal writes, as a separated column or an article code
+// reads it: a character other than a digit among its digits (one decimal separator aside: the
+// fraction of a number, which the layout's rule reads or refuses), or a zero-filled number (a
+// zero and a digit after it) with anything else beside its digits. At fixed places (fixedPlaces)
+// a zero-filled number fills its field with digits from its first place to its last, and no
+// number is signed; a separated one has blanks around it at most. Text after a number that is not
+// zero-filled ends it, blanks before it are its form. Where the layout passes blanks over in its
+// numbers (blanksPassed), blanks before and after the digits are its form, and among the digits of
+// a number that is not zero-filled.
 Damage brokenNumber(const QString &field, bool fixedPlaces, bool blanksPassed = false)
 {
     qsizetype first = 0;
@@ -242,6 +249,56 @@ Damage brokenNumber(const QString &field, bool fixedPlaces, bool blanksPassed = 
     return !onlyBlanks(before) || !onlyBlanks(QStringView(field).mid(last + 1)) ? unfilled : Damage::None;
 }
 
+bool separator(QChar c)
+{
+    return c == u'.' || c == u',';
+}
+
+// A quantity at fixed places that holds what no terminal writes, read in its whole field (blanks
+// where the line ended). A terminal writes blanks, a number, blanks: a zero-filled number (its
+// first digit a 0 with more than blanks after it, not the units of a fraction as in "0.5") fills
+// its whole field with digits, another may stand anywhere in it (written shorter, or to the
+// right). One decimal separator with a digit after it is the fraction of a number, which the
+// layout's quantity rule reads or refuses by the one fraction check. Where the layout passes
+// blanks over in its numbers (blanksPassed), a blank anywhere is no part of the field. Anything
+// else is listed, wherever it stands, and so is a field that holds something but no digit; a field
+// of blanks is the terminal's blank quantity.
+Damage brokenQuantity(const QString &field, bool blanksPassed)
+{
+    QString text = field;
+    if (blanksPassed)
+        text.remove(u' ');
+    const QString number = vb::trim(text);
+    if (number.isEmpty())
+        return Damage::None;
+    const auto firstDigit = std::find_if(number.begin(), number.end(), digit);
+    if (firstDigit == number.end())
+        return Damage::NoNumber;
+    const qsizetype first = firstDigit - number.begin();
+    const qsizetype last =
+        number.size() - 1 - (std::find_if(number.rbegin(), number.rend(), digit) - number.rbegin());
+    const bool zeroFilled =
+        number.at(first) == u'0' && first + 1 < number.size() && !separator(number.at(first + 1));
+    bool fraction = false;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const QChar c = number.at(i);
+        if (digit(c))
+            continue;
+        if (separator(c) && !fraction && i + 1 < number.size() && digit(number.at(i + 1))) {
+            fraction = true;
+            continue;
+        }
+        if (i > first && i < last)
+            return Damage::NotANumber;
+        return zeroFilled ? Damage::Unfilled : Damage::Beside;
+    }
+    // A zero-filled number fills its field; where blanks are passed over it need not, but one of
+    // zeros alone that does not is what a cut left of it.
+    const bool zerosAlone = number.count(u'0') == number.size();
+    const bool filled = number.size() == field.size() || (blanksPassed && !zerosAlone);
+    return zeroFilled && !filled ? Damage::Unfilled : Damage::None;
+}
+
 // The digits of a quantity's whole part, leading zeros aside.
 qsizetype wholeDigits(const QString &field)
 {
@@ -258,18 +315,22 @@ qsizetype wholeDigits(const QString &field)
 }
 
 // What a field given as text (what the terminal wrote of it, ending where its record ends) lacks:
-// a field the terminal always writes whole that ends early, or a zero-filled one cut short (its
-// first character, blanks aside, a zero: the zeros were written, the digits after them lost).
+// a field the terminal always writes whole that ends early. One it may end early reads blanks for
+// the rest, the same whether the line was trimmed or padded.
 Damage fieldGiven(Ending ending, const QString &given, int width)
 {
-    if (ending == Ending::Unread || given.size() >= width)
-        return Damage::None;
-    if (ending == Ending::Whole)
-        return Damage::Cut;
-    qsizetype at = 0;
-    while (at < given.size() && given.at(at) == u' ')
-        ++at;
-    return at < given.size() && given.at(at) == u'0' ? Damage::Cut : Damage::None;
+    return ending == Ending::Whole && given.size() < width ? Damage::Cut : Damage::None;
+}
+
+// Whether a code field written shorter than its width holds nothing but zeros: no terminal writes
+// such a code (a code of zeros fills its field), it is what a cut left of one.
+bool zerosCut(const QString &field, int width)
+{
+    qsizetype end = field.size();
+    while (end > 0 && field.at(end - 1) == u' ')
+        --end;
+    return end > 0 && end < width &&
+           std::all_of(field.begin(), field.begin() + end, [](QChar c) { return c == u'0'; });
 }
 
 // How a field may end: where the layout reads a shorter line as filled with blanks, every field at
@@ -281,30 +342,45 @@ Ending endingOf(const Tracciato &layout, const Field &f)
     return f.ending;
 }
 
-// Whether text, read as a record of the layout, begins a second reading: a code written whole
-// (a digit in every place of its field, not all zeros) and, where the layout reads one, a
-// quantity of digits or blanks at its place, or the text ending before it.
-bool wholeReading(const Tracciato &layout, const QString &text)
+// Whether a code field holds a code of a reading: digits from its first place, not all zeros,
+// then blanks to its end or to where the text ends. Written whole, a digit is in every place;
+// shorter, it is a form the layouts read as a reading of its own (an EAN-8, a short article code).
+bool readingCode(QStringView field, int width, bool shorter)
+{
+    qsizetype digits = 0;
+    while (digits < field.size() && digit(field.at(digits)))
+        ++digits;
+    if (digits == 0 || !onlyBlanks(field.mid(digits)) ||
+        std::all_of(field.begin(), field.begin() + digits, [](QChar c) { return c == u'0'; }))
+        return false;
+    return shorter || digits == width;
+}
+
+// Whether text, read as a record of the layout, begins a second reading: a code of a reading and,
+// where the layout reads one, a quantity at its place. A code written whole may have a blank
+// quantity, or the text end before it; a code written shorter needs its quantity's digits beside
+// it, which no text a terminal leaves after its fields has.
+bool secondReading(const Tracciato &layout, const QString &text, bool shorter)
 {
     Record record{0, text, {}};
     for (const Selection &s : layout.records)
         if (!s.apply(record, layout))
             return false;
-    const QString code = fieldOf(text, layout.barcode);
-    if (code.size() < layout.barcode.width || !std::all_of(code.begin(), code.end(), digit) ||
-        isZeroCode(code))
+    if (!readingCode(fieldOf(text, layout.barcode), layout.barcode.width, shorter))
         return false;
     const Field &quantity = layout.quantity;
     if (quantity.ending == Ending::Unread || quantity.start == 0 || quantity.width == 0)
         return true;
     const QString q = fieldOf(text, quantity);
-    return q.trimmed().isEmpty() || isDigitsField(q);
+    return (!shorter && q.trimmed().isEmpty()) || isDigitsField(q);
 }
 
-// Whether the characters past a fixed record's fields hold a second reading of its layout whose
-// code is written whole: two records joined, their line end lost. Fewer digits there are no code
-// (what a terminal leaves after its fields, which its layout does not read).
-bool joinedRecords(const Tracciato &layout, const QString &line)
+// Whether the characters past a fixed record's fields hold a second reading of its layout: two
+// records joined, their line end lost. A code written whole is one wherever it stands; a code
+// written shorter only where a record of the layout begins after this one (right after its
+// fields, after what its terminal writes after them, or at the record's width): elsewhere, fewer
+// digits are what a terminal leaves after its fields, which its layout does not read.
+bool joinedRecords(const Tracciato &layout, const QString &line, qsizetype width)
 {
     const int last = lastCharacter(layout);
     const Field &code = layout.barcode;
@@ -317,9 +393,13 @@ bool joinedRecords(const Tracciato &layout, const QString &line)
         if (!std::all_of(field.begin(), field.end(), digit) ||
             std::all_of(field.begin(), field.end(), [](QChar c) { return c == u'0'; }))
             continue;
-        if (wholeReading(layout, line.mid(at)))
+        if (secondReading(layout, line.mid(at), false))
             return true;
     }
+    const qsizetype afterTrailer = layout.trailerAt > 0 ? layout.trailerAt - 1 + layout.trailer.size() : 0;
+    for (const qsizetype at : {qsizetype(last), afterTrailer, width})
+        if (at >= last && at + code.start <= line.size() && secondReading(layout, line.mid(at), true))
+            return true;
     return false;
 }
 
@@ -339,11 +419,13 @@ bool joinedColumns(const Tracciato &layout, const QStringList &fields)
 
 // Why a record its layout takes is no reading, before any rule of the layout reads it: the
 // record check every layout passes through. A record may end before or inside a field where its
-// layout says its terminal does (Ending::Short), and is read there as the layout reads blanks; it
-// is listed when it ends early anywhere else, when a zero-filled field is cut short, when a
-// number holds a character that is no digit among its digits, when a zero-filled quantity does not
-// fill its field with digits, when a separated quantity has more
-// digits than its terminal writes, and when the characters past its fields hold a second reading.
+// layout says its terminal does (Ending::Short), and is read there as the layout reads blanks,
+// trimmed or padded alike; it is listed when it ends early anywhere else, when a code written
+// shorter is nothing but zeros, when a quantity at fixed places holds in its whole field what its
+// terminal does not write there (a zero-filled number that does not fill it with digits, a byte no
+// terminal's description gives a meaning, something that is no number), when a number holds a
+// character that is no digit among its digits, when a separated quantity has more digits than its
+// terminal writes, and when the characters past its fields hold a second reading.
 Damage damageOf(const Tracciato &layout, const Record &record)
 {
     if (record.table)
@@ -363,21 +445,20 @@ Damage damageOf(const Tracciato &layout, const Record &record)
             }
             // A column the terminal writes that wide (a field of two forms has its width in the
             // other one).
-            if (f.width > 0 && f.start == 0) {
-                const QString given = record.fields.at(f.column - 1);
-                const Damage d = fieldGiven(f.ending, given, f.width);
-                if (d != Damage::None && !(given.isEmpty() && f.ending == Ending::Short))
+            if (f.width > 0 && f.start == 0)
+                if (const Damage d = fieldGiven(f.ending, record.fields.at(f.column - 1), f.width);
+                    d != Damage::None)
                     return d;
-            }
         }
         if (quantity.column > 0 && quantity.ending != Ending::Unread &&
             record.fields.size() >= quantity.column) {
             const QString q = record.fields.at(quantity.column - 1);
-            // A column the terminal writes that wide holds a zero-filled number in every place.
             if (const Damage d = brokenNumber(q, false); d != Damage::None)
                 return d;
-            if (quantity.width > 0)
-                if (const Damage d = brokenNumber(q.leftJustified(quantity.width), true); d != Damage::None)
+            // A column the terminal writes that wide is read as a quantity at fixed places.
+            if (quantity.width > 0 && quantity.start == 0)
+                if (const Damage d = brokenQuantity(q.leftJustified(quantity.width), false);
+                    d != Damage::None)
                     return d;
             if (wholeDigits(q) > (layout.quantityDigits > 0 ? layout.quantityDigits : maxQuantityDigits))
                 return Damage::TooManyDigits;
@@ -403,22 +484,31 @@ Damage damageOf(const Tracciato &layout, const Record &record)
         if (const Damage d = fieldGiven(ending, given.mid(f.start - 1), end - f.start + 1); d != Damage::None)
             return d;
     }
+    if (const Field &code = layout.barcode; code.start > 0 && code.width > 0 &&
+                                            endingOf(layout, code) == Ending::Short &&
+                                            zerosCut(fieldOf(given, code), code.width))
+        return Damage::Cut;
     // The numbers at fixed places, each read in its whole field (blanks where the line ended).
     for (const Field *field : {&quantity, &layout.articleCode}) {
         const Field &f = *field;
         if (f.start == 0 || f.width == 0 || f.ending == Ending::Unread)
             continue;
         const QString text = f.width > 0 ? fieldOf(given, f).leftJustified(f.width) : fieldOf(given, f);
+        if (field == &quantity) {
+            if (const Damage d = brokenQuantity(text, layout.blanksInNumbers); d != Damage::None)
+                return d;
+            continue;
+        }
         // The article code keeps the wording of a number with a stray byte.
-        if (const Damage d = brokenNumber(text, true, layout.blanksInNumbers); d != Damage::None)
-            return field == &quantity ? d : Damage::NotANumber;
+        if (brokenNumber(text, true, layout.blanksInNumbers) != Damage::None)
+            return Damage::NotANumber;
     }
     // What the terminal writes after its fields, lost or shifted by a character.
     // A shorter line filled with blanks has none.
     if (const QString trailer = given.mid(layout.trailerAt - 1, layout.trailer.size());
         layout.trailerAt > 0 && !trailer.isEmpty() && !onlyBlanks(trailer) && trailer != layout.trailer)
         return trailer.size() < layout.trailer.size() ? Damage::Cut : Damage::NotANumber;
-    if (layout.recordPerLine && joinedRecords(layout, given))
+    if (layout.recordPerLine && joinedRecords(layout, given, record.text.size()))
         return Damage::Joined;
     return Damage::None;
 }
@@ -473,6 +563,15 @@ std::vector<Reading> readingsOf(const Tracciato &layout, const std::vector<Recor
             }
             ReadingState before = state;
             Reading reading = readingOf(layout, record, state);
+            // A quantity no order line carries, as the layout's rule reads it, is no reading.
+            if (reading.quantityValid && std::abs(reading.quantity) > maxQuantity) {
+                state = std::move(before);
+                if (cut) {
+                    cut->push_back(record);
+                    cut->back().damage = Damage::TooLarge;
+                }
+                continue;
+            }
             if (!passes(layout.passOver, record)) {
                 state = std::move(before);
                 continue;

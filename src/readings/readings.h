@@ -33,6 +33,8 @@ bool hasFraction(const QString &text);
 // Whether a comma cuts a fraction off that number: read with a decimal point, the number ends at
 // the comma ("2,5" reads 2).
 bool fractionAfterComma(const QString &text);
+// Whether that number, read with a decimal point, has a fraction ("0000.2").
+bool fractionWithPoint(const QString &text);
 // The quantity rule of most layouts: the numeric value of the field, a whole number; nothing when
 // its number has a fraction (a quantity is a whole number of the article's unit: never cut).
 std::optional<double> wholeQuantity(const QString &text);

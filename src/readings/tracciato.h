@@ -30,8 +30,9 @@ enum class Ending : quint8
     Whole,
     // The record may end before the field or inside it (a blank quantity, a number or a code
     // written shorter, the blanks after them dropped); the field reads what is there and blanks for
-    // the rest, as the layout's rules read blanks. A field that begins with a zero is zero-filled:
-    // shorter than its width, it was cut all the same.
+    // the rest, as the layout's rules read blanks, the same as a line padded with them. A
+    // zero-filled quantity that does not fill its field, and a code of zeros alone, were cut all
+    // the same.
     Short,
     // Not read: the record may end anywhere in it.
     Unread
@@ -71,11 +72,14 @@ constexpr Field shortField(int start, int width)
 enum class Damage : quint8
 {
     None,
-    Cut,          // it ends inside a field it reads, or before one the terminal always writes
-    Joined,       // the columns past its fields hold a whole second reading: two records joined
-    NotANumber,   // a byte among a number's digits
-    Unfilled,     // a zero-filled quantity without a digit in every place of its field
-    TooManyDigits // a separated quantity of more digits than the terminal writes
+    Cut,           // it ends inside a field it reads, or before one the terminal always writes
+    Joined,        // the columns past its fields hold a whole second reading: two records joined
+    NotANumber,    // a byte among a number's digits
+    Unfilled,      // a zero-filled quantity without a digit in every place of its field
+    TooManyDigits, // a separated quantity of more digits than the terminal writes
+    NoNumber,      // a quantity field that holds something, but no digit
+    Beside,        // a quantity at fixed places with a byte before or after its number
+    TooLarge       // a quantity above what an order line carries (maxQuantity)
 };
 
 // A record as a splitter makes it of a line (or a source gives it of a row).
@@ -204,8 +208,10 @@ struct ProgressRule
     Restart restart = Restart::AtStep;
 };
 
-// The digits of the widest quantity an order line carries (the order file's quantity field).
+// The digits of the widest quantity an order line carries (the order file's quantity field), and
+// that quantity.
 constexpr int maxQuantityDigits = 5;
+constexpr double maxQuantity = 99999;
 
 struct Tracciato
 {

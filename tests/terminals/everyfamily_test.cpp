@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/files/textfile.h"
 #include "platform/print/recordingprinter.h"
+#include "readings/damage.h"
 #include "support/controls.h"
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -651,6 +653,12 @@ struct Door
     // Its quantity counts thousandths: the digits that tell 12 from 99 are not where it ends, and
     // a cut one reads as another number of thousandths (FRIMO's form): in the table of forms only.
     bool thousandths = false;
+    // "Aggiunge a Ordine": the readings added to the year's last order (one line of another
+    // article) through "Ultimo ordine", in place of "Crea nuovo Ordine".
+    bool append = false;
+    // The places of its quantity field, where the zeros before it are not all its own (0: they
+    // are).
+    int quantityWidth = 0;
     qint32 cedi = 0;                        // the shop's code at the distributor, where it picks the layout
     const char *option = nullptr;           // the layout option the clerk picks in the window first
     std::function<void(Session &)> prepare; // the shop's settings the door reads
@@ -660,6 +668,7 @@ const QString codeA = QStringLiteral("8001234567897"); // article 1001 of the te
 const QString codeB = QStringLiteral("8002222222224"); // 1002
 const QString codeC = QStringLiteral("8003333333335"); // 1003, the reading damaged
 const QString codeD = QStringLiteral("8004444444446"); // 1004, the reading received by MEMORX3
+const QString ean8 = QStringLiteral("20123456");       // a code of none of them, written as an EAN-8
 
 QString csvRecord(const QString &code, int quantity)
 {
@@ -683,6 +692,9 @@ const std::vector<Door> &doors()
             d.blankQuantity = !d.separated;
             d.missingLine = f.everyRecordALine;
             d.blanksPassed = qstrcmp(f.window, "trxmete2") == 0;
+            // Meteor's quantity follows its article code: the zeros before it are not all its own.
+            if (d.blanksPassed)
+                d.quantityWidth = 5;
             // The PDT3100 record ends with "000" after its quantity: the fields end at 39.
             if (qstrcmp(f.window, "trxpdt3100") == 0)
                 d.fieldsEnd = 39;
@@ -702,7 +714,8 @@ const std::vector<Door> &doors()
              .tipo = "PDT6100",
              .file = QStringLiteral("C:\\tarvek\\filedati.001"),
              .record = [](const QString &code, int q) {
-                 return QString(104, u'H') + code + digits(QString::number(q), 7) + QStringLiteral("  ");
+                 return QString(104, u'H') + code.leftJustified(13) + digits(QString::number(q), 7) +
+                        QStringLiteral("  ");
              }});
         add({.name = "NOVIL",
              .window = "trxnovil",
@@ -710,8 +723,8 @@ const std::vector<Door> &doors()
              .file = QStringLiteral("C:\\mc-bridge\\ord7.txt"),
              .record =
                  [](const QString &code, int q) {
-                     return QStringLiteral("DR  +X") + code + digits(QString::number(q), 6) +
-                            QStringLiteral("ABC");
+                     return QStringLiteral("DR  +X") + code.leftJustified(13) +
+                            digits(QString::number(q), 6) + QStringLiteral("ABC");
                  },
              .joinsRead = true});
         add({.name = "EXCEL .csv",
@@ -766,11 +779,13 @@ const std::vector<Door> &doors()
              .window = "trxdolcavia",
              .tipo = "DOLC",
              .file = QStringLiteral("C:\\rufopdv\\ff\\ordine\\ORDINE1.txt"),
-             .record = [](const QString &code, int q) { return code + digits(QString::number(q), 3); },
+             .record = [](const QString &code,
+                          int q) { return code.leftJustified(13) + digits(QString::number(q), 3); },
              // A last line without its end is told in either form: the window cannot know which.
              .separated = true,
              .shortCode = true,
-             .blankQuantity = true});
+             .blankQuantity = true,
+             .blanksPassed = true});
         add({.name = "DOLC blank-separated",
              .window = "trxdolcavia",
              .tipo = "DOLC",
@@ -856,7 +871,9 @@ struct DoorOutcome
 
 // How a reading file is damaged: the third reading cut (or the first), by characters or down to
 // the zeros before its quantity, with its line end or without; or the whole file by a Ctrl-Z
-// before its last reading, or a NUL past its first 64 KiB.
+// before its last reading, or a NUL past its first 64 KiB; or the third reading's quantity field
+// holding a byte no terminal writes at one of its places, nothing but what is no digit, or
+// 100,000; or the third reading joined to the second.
 struct Damage
 {
     enum class Kind
@@ -865,16 +882,19 @@ struct Damage
         Cut,
         CtrlZ,
         Nul,
-        Joined,  // the damaged reading joined to the one before it, their line end lost
-        Replaced // a byte of its zero-filled quantity replaced (at place)
+        Joined,    // the damaged reading joined to the one before it, their line end lost
+        Replaced,  // a byte of its zero-filled quantity replaced (at place)
+        NoDigits,  // its zero-filled quantity field filled with what is no digit (fill, repeated)
+        Above,     // its quantity 100,000, where its field has the room
+        JoinedEan8 // joined as Joined, the second reading's code an EAN-8
     };
     const char *name;
     Kind kind = Kind::None;
     bool first = false;  // the first reading is damaged, not the last
     int cutBy = 0;       // characters cut; 0: half of them; -1: down to the zeros before the quantity
     bool lineEnd = true; // the last line ends with its line end
-    char byte = 0;       // the byte put in place of one of the quantity's (Replaced)
-    // Which of them: the first digit that tells 12 from 99 (0), the last (1) or the first zero (-1).
+    char byte = 0;       // the byte put in place of one of the quantity's (Replaced), or the fill
+    // Replaced: the place of its field (from 0, its first zero) the byte takes.
     int place = 0;
 };
 
@@ -893,16 +913,23 @@ const Damage damages[] = {
     {"a Ctrl-Z, then a reading", Damage::Kind::CtrlZ},
     {"a NUL past 64 KiB", Damage::Kind::Nul},
     {"the last two joined", Damage::Kind::Joined},
-    {"a tab in place of a digit of its quantity", Damage::Kind::Replaced, false, 0, true, '\t'},
-    {"a blank in place of a digit of its quantity", Damage::Kind::Replaced, false, 0, true, ' '},
-    {"a no-break space in place of a digit of its quantity", Damage::Kind::Replaced, false, 0, true, '\xA0'},
-    {"a sign in place of a zero of its quantity", Damage::Kind::Replaced, false, 0, true, '-', -1},
-    {"a blank in the last place of its quantity", Damage::Kind::Replaced, false, 0, true, ' ', 1},
-    {"a letter in the last place of its quantity", Damage::Kind::Replaced, false, 0, true, 'O', 1},
-    {"a letter in place of the first zero of its quantity", Damage::Kind::Replaced, false, 0, true, 'A', -1},
-    {"a no-break space in place of the first zero of its quantity", Damage::Kind::Replaced, false, 0, true,
-     '\xA0', -1},
+    {"the last two joined, the second an EAN-8", Damage::Kind::JoinedEan8},
+    {"a quantity field of letters", Damage::Kind::NoDigits, false, 0, true, 'O'},
+    {"a quantity field of no-break spaces", Damage::Kind::NoDigits, false, 0, true, '\xA0'},
+    {"a quantity field of a sign and blanks", Damage::Kind::NoDigits, false, 0, true, '-'},
+    {"a quantity of 100,000", Damage::Kind::Above},
 };
+
+// The damages of a reading's quantity field, or of its line end between two readings.
+bool quantityDamage(const Damage &damage)
+{
+    return damage.kind == Damage::Kind::Joined || damage.kind == Damage::Kind::JoinedEan8 ||
+           damage.kind == Damage::Kind::NoDigits || damage.kind == Damage::Kind::Above;
+}
+
+// The bytes put at every place of a zero-filled quantity: a letter, a symbol, a blank, a tab, a
+// no-break space, a point and a comma.
+const char placedBytes[] = {'O', '#', ' ', '\t', '\xA0', '.', ','};
 
 // Every door on the shop of the damage table: articles 1001-1004 with their barcodes, the Telxon
 // inventory's shop and database.
@@ -936,6 +963,8 @@ protected:
         const QString exported = QStringLiteral("C:\\vovu2001\\pdt3100\\output1.dat");
         s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
         s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        // What the orders removed were made of goes with them, as the clerk's deletion takes it.
+        s.dati.exec(QStringLiteral("DELETE FROM fogli_importati"));
         inventory.exec(QStringLiteral("DELETE FROM inventario"));
         t.messages().clear();
         printers->log()->documents.clear();
@@ -946,6 +975,11 @@ protected:
         if (d.prepare)
             d.prepare(s);
         t.scriviFile(d.file, content);
+        if (d.append) {
+            testdata::testa(s.dati, 2024, 1, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+            testdata::riga(s.dati, 2024, 1, 1,
+                           {{QStringLiteral("articoli"), 2002}, {QStringLiteral("quantita"), 1}});
+        }
         if (d.kind == Door::Kind::MemorxJoin)
             t.scriviFile(received, crlf({d.record(codeD, 7)}));
         // Adding the reception to the readings waiting, printing the readings not found, the
@@ -976,7 +1010,11 @@ protected:
         }
         if (w && w->isVisible() && d.option)
             controls::click(*w, d.option);
-        if (w && w->isVisible()) {
+        if (w && w->isVisible() && d.append) {
+            QTest::mouseClick(child<QCheckBox>(w, "Check1"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(w, "Command2"), Qt::LeftButton);
+            w->close();
+        } else if (w && w->isVisible()) {
             QTest::mouseClick(child<QPushButton>(w, d.kind == Door::Kind::Export ? "Command3" : "Command1"),
                               Qt::LeftButton);
             w->close();
@@ -990,7 +1028,9 @@ protected:
         QSqlQuery q =
             d.kind == Door::Kind::Inventory
                 ? inventory.exec(QStringLiteral("SELECT ean, quantita FROM inventario ORDER BY rowid"))
-                : s.dati.exec(QStringLiteral("SELECT articoli, quantita FROM movimenti ORDER BY rowid"));
+                : s.dati.exec(
+                      QStringLiteral("SELECT articoli, quantita FROM movimenti WHERE articoli <> 2002 "
+                                     "ORDER BY rowid"));
         while (q.next()) {
             const QString code = d.kind == Door::Kind::Inventory    ? q.value(0).toString()
                                  : codeOf.count(q.value(0).toInt()) ? codeOf.at(q.value(0).toInt())
@@ -1015,23 +1055,65 @@ protected:
     Database inventory;
 };
 
-// Every door on every damage of its readings (1002 × 5 and 1001 × 3 whole, 1003 × 12 the one
+const std::vector<Door> &formDoors();
+
+// The doors of "Aggiunge a Ordine": every window that adds its readings to the last order.
+const std::vector<Door> &appendDoors();
+
+// The quantity a zero-filled field with a byte put in it reads where its terminal's description
+// gives that byte a meaning: the digits left where its numbers are read with their blanks passed
+// over; the number of a decimal separator (a point for NIVELA, a comma for NOVIL) with a digit
+// after it, a quantity under one unit counting 1. None: no terminal gives it one.
+std::optional<double> meaningOf(const Door &d, const QString &field, char byte)
+{
+    if (byte == ' ' && d.blanksPassed)
+        return QString(field).remove(u' ').toDouble();
+    const char decimal = d.name == "NIVELA" ? '.' : d.name == "NOVIL" ? ',' : 0;
+    const qsizetype at = field.indexOf(QLatin1Char(decimal));
+    if (decimal == 0 || byte != decimal || at + 1 >= field.size())
+        return std::nullopt;
+    const double value = QString(field).replace(QLatin1Char(decimal), u'.').toDouble();
+    return value < 1 ? 1 : value;
+}
+
+// The words a damaged quantity is listed in: its damage's own, or a fraction's.
+bool quantityWords(const QString &told)
+{
+    for (const readings::Damage d :
+         {readings::Damage::NotANumber, readings::Damage::Unfilled, readings::Damage::Beside,
+          readings::Damage::NoNumber, readings::Damage::TooLarge, readings::Damage::TooManyDigits})
+        if (told.contains(readings::damageReason(d)))
+            return true;
+    return told.contains(QStringLiteral("non intera"));
+}
+
+// Every door on the damages of its readings (1002 × 5 and 1001 × 3 whole, 1003 × 12 the one
 // damaged): no reading is written with a quantity other than the one its line shows without the
 // user being told, and none that is not written is lost with its file. A fixed record that ends
 // inside a field it reads is listed by its line wherever it stands, whatever its line end, before
 // any rule of its layout passes it over; a separated one without its quantity's separator too; a
 // separated last line without its end is read and told. A Ctrl-Z before a reading, or a NUL
-// anywhere, refuses the file naming the line, and nothing is written.
-const std::vector<Door> &formDoors();
-
-TEST_F(EveryDoor, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFile)
+// anywhere, refuses the file naming the line, and nothing is written. A quantity field that holds
+// what no terminal writes there, nothing but what is no digit, or more than an order line carries,
+// is listed in its own words (never among the readings without a quantity), its file kept; a byte
+// its terminal's description gives a meaning is read as it says.
+class DamagedDoor : public EveryDoor, public ::testing::WithParamInterface<char>
 {
-    std::vector<Door> all = doors();
-    // DOLPHIN reads no quantity: its damages have a table of their own below.
-    for (const Door &d : formDoors())
-        if (!d.thousandths && !d.countsOne)
-            all.push_back(d);
-    for (const Door &d : all) {
+protected:
+    // Every door that reads a quantity: DOLPHIN reads none, FRIMO's thousandths have a table of
+    // their own.
+    static std::vector<Door> allDoors()
+    {
+        std::vector<Door> all = doors();
+        for (const Door &d : formDoors())
+            if (!d.thousandths && !d.countsOne)
+                all.push_back(d);
+        all.insert(all.end(), appendDoors().begin(), appendDoors().end());
+        return all;
+    }
+
+    void expectDamaged(const Door &d, const Damage &damage)
+    {
         const QString c = d.record(codeC, 12);
         // The places of the quantity's digits, and the end of the fields read.
         const std::vector<qsizetype> quantity = differing(c, d.record(codeC, 99));
@@ -1043,215 +1125,277 @@ TEST_F(EveryDoor, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFile)
         qsizetype quantityStart = quantity.front();
         while (quantityStart > 0 && c.at(quantityStart - 1) == u'0')
             --quantityStart;
+        if (d.quantityWidth > 0)
+            quantityStart = quantity.back() + 1 - d.quantityWidth;
+        const bool zeroFilled = quantityStart < quantity.front();
+        const qsizetype width = quantity.back() + 1 - quantityStart;
         const int firstLine = d.header.isEmpty() ? 1 : 2;
-        for (const Damage &damage : damages) {
-            SCOPED_TRACE(d.name + ": " + damage.name);
-            QStringList lines;
-            if (!d.header.isEmpty())
-                lines << d.header;
-            QString cut = c;
-            int damagedLine = firstLine + 2;
-            QByteArray content;
-            switch (damage.kind) {
-            case Damage::Kind::None:
-            case Damage::Kind::Cut:
-                if (damage.kind == Damage::Kind::Cut)
-                    cut = c.chopped(damage.cutBy > 0    ? damage.cutBy
-                                    : damage.cutBy == 0 ? c.size() / 2
-                                                        : c.size() - quantity.front());
-                if (damage.first) {
-                    lines << cut << d.record(codeA, 3) << d.record(codeB, 5);
-                    damagedLine = firstLine;
-                } else {
-                    lines << d.record(codeA, 3) << d.record(codeB, 5) << cut;
-                }
-                content = crlf(lines);
-                if (!damage.lineEnd)
-                    content.chop(2);
-                break;
-            case Damage::Kind::CtrlZ:
-                lines << d.record(codeA, 3) << d.record(codeB, 5);
-                content = crlf(lines) + "\x1A" + crlf({c});
-                break;
-            case Damage::Kind::Joined:
-                lines << d.record(codeA, 3) << d.record(codeB, 5) + c;
-                damagedLine = firstLine + 1;
-                content = crlf(lines);
-                break;
-            case Damage::Kind::Replaced: {
-                // Only a quantity filled with zeros has a byte no terminal writes among its digits.
-                qsizetype at = quantity.front();
-                if (at == 0 || c.at(at - 1) != u'0')
-                    continue;
-                if (damage.place < 0)
-                    while (at > 0 && c.at(at - 1) == u'0')
-                        --at;
-                if (damage.place > 0)
-                    at = quantity.back();
-                lines << d.record(codeA, 3) << d.record(codeB, 5);
-                QByteArray replaced = c.toLatin1();
-                replaced[at] = damage.byte;
-                content = crlf(lines) + replaced + "\r\n";
-                break;
-            }
-            case Damage::Kind::Nul: {
-                const int filler = int(64 * 1024 / c.size()) + 1;
-                for (int i = 0; i < filler; ++i)
-                    lines << d.record(codeA, 3);
-                damagedLine = int(lines.size()) + 1;
-                QByteArray nul = c.toLatin1();
-                nul[quantity.front()] = '\0';
-                content = crlf(lines) + nul + "\r\n" + crlf({d.record(codeB, 5)});
-                break;
-            }
-            }
-            ASSERT_TRUE(content.size() > 64 * 1024 || damage.kind != Damage::Kind::Nul);
-            const DoorOutcome out = run(d, content);
-            const std::string told = out.told.toStdString();
-
-            // A file refused whole: nothing written, the line named, the file in its place.
-            const bool unended = !damage.lineEnd && !damage.first;
-            const bool mayRefuse =
-                damage.kind == Damage::Kind::CtrlZ || damage.kind == Damage::Kind::Nul ||
-                ((damage.kind == Damage::Kind::Cut || damage.kind == Damage::Kind::Joined ||
-                  damage.kind == Damage::Kind::Replaced) &&
-                 d.refusesWhole == Door::Whole::Always) ||
-                (unended && d.refusesWhole == Door::Whole::WhenUnended);
-            if (out.written.empty() && mayRefuse) {
-                EXPECT_TRUE(named(out.told, damagedLine)) << told;
-                EXPECT_TRUE(out.kept) << told;
-                continue;
-            }
-            EXPECT_FALSE(damage.kind == Damage::Kind::CtrlZ || damage.kind == Damage::Kind::Nul) << told;
-            // Two records joined, or a quantity with a byte no terminal writes: neither is read,
-            // the line is named and the file kept; the readings before them are read.
-            // Never another quantity: a reading is written with its own or not at all. One not
-            // written is named by its line and its file kept; a door that cuts its records at a
-            // mark of their own reads both joined ones.
-            if (damage.kind == Damage::Kind::Joined || damage.kind == Damage::Kind::Replaced) {
-                const auto writtenOf = [&](const QString &code) {
-                    return out.written.count(code) ? out.written.at(code) : QList<double>{};
-                };
-                EXPECT_EQ(writtenOf(codeA), QList<double>{3}) << told;
-                const QList<double> b = writtenOf(codeB);
-                const QList<double> c12 = writtenOf(codeC);
-                EXPECT_TRUE(b.isEmpty() || b == QList<double>{5}) << told;
-                // Where the terminal's numbers are read with their blanks passed over, a zero-filled
-                // one with a blank in its last place is its own form ("0012 " reads 12): the
-                // damage cannot be told from it.
-                const bool blankForm = d.blanksPassed && damage.byte == ' ' && damage.place > 0;
-                EXPECT_EQ(c12, blankForm       ? QList<double>{1}
-                               : c12.isEmpty() ? c12
-                                               : QList<double>{12})
-                    << told;
-                if (blankForm) {
-                } else if (damage.kind == Damage::Kind::Joined && d.joinsRead) {
-                    EXPECT_EQ(b, QList<double>{5}) << told;
-                    EXPECT_EQ(c12, QList<double>{12}) << told;
-                } else if (damage.kind == Damage::Kind::Joined && b.isEmpty() != c12.isEmpty()) {
-                    // The first of them whole in its own place, the second listed.
-                    EXPECT_TRUE(named(out.told, damagedLine)) << told;
-                    EXPECT_TRUE(out.kept) << told;
-                } else if (damage.kind == Damage::Kind::Joined) {
-                    EXPECT_TRUE(b.isEmpty() && c12.isEmpty()) << told;
-                    EXPECT_TRUE(named(out.told, damagedLine)) << told;
-                    EXPECT_TRUE(out.kept) << told;
-                } else if (c12.isEmpty() && !named(out.told, damagedLine)) {
-                    // A blank is DOLC's separator: the line is read in that form, its code as
-                    // written, and listed as not found.
-                    EXPECT_TRUE(d.name.rfind("DOLC", 0) == 0 && damage.byte == ' ') << told;
-                    EXPECT_TRUE(out.told.contains(codeC)) << told;
-                } else if (c12.isEmpty()) {
-                    EXPECT_TRUE(out.kept) << told;
-                    // A byte among its digits, or a zero-filled quantity with a byte in its last
-                    // place, each in its own words (one in place of its first zero may leave no
-                    // zero-filled number: either).
-                    const QString among = QStringLiteral("carattere che non è una cifra fra le sue cifre");
-                    const QString unfilled = QStringLiteral("non ha una cifra in ogni posto del suo campo");
-                    EXPECT_FALSE(damage.place == 0 && out.told.contains(unfilled)) << told;
-                    EXPECT_FALSE(damage.place > 0 && out.told.contains(among)) << told;
-                }
-                continue;
-            }
-            // The whole readings, each with its quantity, and nothing else but the damaged one.
-            EXPECT_EQ(out.written.count(codeA) ? out.written.at(codeA) : QList<double>{}, QList<double>{3})
-                << told;
-            EXPECT_EQ(out.written.count(codeB) ? out.written.at(codeB) : QList<double>{}, QList<double>{5})
-                << told;
-            if (d.kind == Door::Kind::MemorxJoin) {
-                EXPECT_EQ(out.written.count(codeD) ? out.written.at(codeD) : QList<double>{},
-                          QList<double>{7})
-                    << told;
-            }
-            QString shown; // the quantity as the damaged line shows it
-            for (const qsizetype place : quantity)
-                shown += place < cut.size() ? QString(cut.at(place)) : QString();
-            const bool whole = cut.size() >= fieldsEnd;
-            // Where a shorter line is read as filled with blanks, a line that ends inside its code
-            // (or before it) holds the code as written, or none: the terminal's own record of a
-            // short code, which a cut there cannot be told from. A code written shorter never
-            // begins with a zero: one that does was cut.
-            const qsizetype codeAt = c.indexOf(codeC);
-            const QString given = cut.mid(codeAt, code.back() + 1 - codeAt).trimmed();
-            const bool shortened = !whole && d.shortCode && cut.size() <= code.back() &&
-                                   (given.isEmpty() || given.front() != u'0');
-            // Written beside the whole readings: the short code's line, or the missing article's.
-            const size_t others = std::count_if(out.written.begin(), out.written.end(), [&](const auto &w) {
-                return w.first != codeA && w.first != codeB && w.first != codeC && w.first != codeD;
-            });
-            EXPECT_EQ(out.written.size() - out.written.count(codeC) - others,
-                      d.kind == Door::Kind::MemorxJoin ? 3u : 2u)
-                << told;
-            EXPECT_LE(others, shortened ? 1u : 0u) << told;
-
-            const QList<double> damaged = out.written.count(codeC) ? out.written.at(codeC) : QList<double>{};
-            if (whole) {
-                EXPECT_EQ(damaged, QList<double>{12}) << told;
-                // A separated last line without its end is read and told, the file kept.
-                if (unended && d.separated) {
-                    EXPECT_TRUE(named(out.told, damagedLine)) << told;
-                    EXPECT_TRUE(out.kept || !d.deletes) << told;
-                } else {
-                    EXPECT_FALSE(named(out.told, damagedLine)) << told;
-                    EXPECT_NE(out.kept, d.deletes) << told;
-                }
-            } else if (d.blankQuantity && cut.size() > code.back() && cut.size() <= quantityStart) {
-                // Ended after its code: the terminal's own record of a blank quantity, read as
-                // such (0 or 1, or passed over).
-                EXPECT_TRUE(damaged.isEmpty() || damaged == QList<double>{0} || damaged == QList<double>{1} ||
-                            (d.carriesQuantity && damaged == QList<double>{5}))
-                    << told;
-            } else if (!damaged.isEmpty()) {
-                // Only a separated reading that keeps its quantity's separator: as its line shows.
-                EXPECT_TRUE(d.separated && cut.size() >= quantity.front()) << told;
-                ASSERT_EQ(damaged.size(), 1) << told;
-                EXPECT_TRUE(damaged.front() == shown.toDouble() ||
-                            (shown.toDouble() == 0 && damaged.front() == 1))
-                    << damaged.front() << " " << told;
-                if (unended) {
-                    EXPECT_TRUE(named(out.told, damagedLine)) << told;
-                    EXPECT_TRUE(out.kept) << told;
-                }
-            } else if (shortened) {
-                // Read as that code (or none), found as none and reported as read, or written as
-                // the missing article where every record is a line.
-                const bool reported = given.isEmpty()
-                                          ? named(out.told, damagedLine) || out.told.contains(cut.trimmed())
-                                          : out.told.contains(given);
-                EXPECT_TRUE(reported || (d.missingLine && others == 1)) << told;
-                // Without its line end, the last line is told and its file kept.
-                if (unended) {
-                    EXPECT_TRUE(named(out.told, damagedLine)) << told;
-                    EXPECT_TRUE(out.kept) << told;
-                }
+        SCOPED_TRACE(d.name + ": " + damage.name);
+        QStringList lines;
+        if (!d.header.isEmpty())
+            lines << d.header;
+        QString cut = c;
+        int damagedLine = firstLine + 2;
+        QByteArray content;
+        QString field; // the quantity field as damaged
+        switch (damage.kind) {
+        case Damage::Kind::None:
+        case Damage::Kind::Cut:
+            if (damage.kind == Damage::Kind::Cut)
+                cut = c.chopped(damage.cutBy > 0    ? damage.cutBy
+                                : damage.cutBy == 0 ? c.size() / 2
+                                                    : c.size() - quantity.front());
+            if (damage.first) {
+                lines << cut << d.record(codeA, 3) << d.record(codeB, 5);
+                damagedLine = firstLine;
             } else {
-                // Not read: named by its line, and its file in its place.
+                lines << d.record(codeA, 3) << d.record(codeB, 5) << cut;
+            }
+            content = crlf(lines);
+            if (!damage.lineEnd)
+                content.chop(2);
+            break;
+        case Damage::Kind::CtrlZ:
+            lines << d.record(codeA, 3) << d.record(codeB, 5);
+            content = crlf(lines) + "\x1A" + crlf({c});
+            break;
+        case Damage::Kind::Joined:
+        case Damage::Kind::JoinedEan8:
+            lines << d.record(codeA, 3)
+                  << d.record(codeB, 5) + d.record(damage.kind == Damage::Kind::Joined ? codeC : ean8, 12);
+            damagedLine = firstLine + 1;
+            content = crlf(lines);
+            break;
+        case Damage::Kind::Replaced:
+        case Damage::Kind::NoDigits: {
+            // Only a quantity filled with zeros has a byte no terminal writes among its digits.
+            if (!zeroFilled || damage.place >= width)
+                return;
+            field = c.mid(quantityStart, width);
+            if (damage.kind == Damage::Kind::Replaced)
+                field[damage.place] = QChar::fromLatin1(damage.byte);
+            else
+                field = damage.byte == '-' ? QStringLiteral("-").leftJustified(width)
+                                           : QString(width, QChar::fromLatin1(damage.byte));
+            lines << d.record(codeA, 3) << d.record(codeB, 5);
+            QString replaced = c;
+            replaced.replace(quantityStart, width, field);
+            content = crlf(lines) + replaced.toLatin1() + "\r\n";
+            break;
+        }
+        case Damage::Kind::Above: {
+            // Where the field has the room for it: a separated one, or six places or more. A
+            // quantity carried from the line before has no form of six digits.
+            if ((zeroFilled && width < 6) || (!zeroFilled && !d.separated) || d.carriesQuantity)
+                return;
+            lines << d.record(codeA, 3) << d.record(codeB, 5) << d.record(codeC, 100000);
+            content = crlf(lines);
+            break;
+        }
+        case Damage::Kind::Nul: {
+            const int filler = int(64 * 1024 / c.size()) + 1;
+            for (int i = 0; i < filler; ++i)
+                lines << d.record(codeA, 3);
+            damagedLine = int(lines.size()) + 1;
+            QByteArray nul = c.toLatin1();
+            nul[quantity.front()] = '\0';
+            content = crlf(lines) + nul + "\r\n" + crlf({d.record(codeB, 5)});
+            break;
+        }
+        }
+        ASSERT_TRUE(content.size() > 64 * 1024 || damage.kind != Damage::Kind::Nul);
+        const DoorOutcome out = run(d, content);
+        const std::string told = out.told.toStdString();
+        const auto writtenOf = [&](const QString &code) {
+            return out.written.count(code) ? out.written.at(code) : QList<double>{};
+        };
+
+        // A file refused whole: nothing written, the line named, the file in its place.
+        const bool unended = !damage.lineEnd && !damage.first;
+        const bool fieldDamage = damage.kind == Damage::Kind::Replaced ||
+                                 damage.kind == Damage::Kind::NoDigits || damage.kind == Damage::Kind::Above;
+        const bool joined = damage.kind == Damage::Kind::Joined || damage.kind == Damage::Kind::JoinedEan8;
+        const bool mayRefuse = damage.kind == Damage::Kind::CtrlZ || damage.kind == Damage::Kind::Nul ||
+                               ((damage.kind == Damage::Kind::Cut || joined || fieldDamage) &&
+                                d.refusesWhole == Door::Whole::Always) ||
+                               (unended && d.refusesWhole == Door::Whole::WhenUnended);
+        if (out.written.empty() && mayRefuse) {
+            EXPECT_TRUE(named(out.told, damagedLine)) << told;
+            EXPECT_TRUE(out.kept) << told;
+            EXPECT_TRUE(!fieldDamage || quantityWords(out.told)) << told;
+            return;
+        }
+        EXPECT_FALSE(damage.kind == Damage::Kind::CtrlZ || damage.kind == Damage::Kind::Nul) << told;
+        if (joined || fieldDamage) {
+            EXPECT_EQ(writtenOf(codeA), QList<double>{3}) << told;
+            const QList<double> b = writtenOf(codeB);
+            const QList<double> c12 = writtenOf(codeC);
+            EXPECT_TRUE(b.isEmpty() || b == QList<double>{5}) << told;
+            if (damage.kind == Damage::Kind::JoinedEan8) {
+                // Both read where the door cuts its records at marks of their own (the EAN-8
+                // reported as not found); otherwise the line is named and its file kept.
+                if (d.joinsRead) {
+                    EXPECT_EQ(b, QList<double>{5}) << told;
+                    EXPECT_TRUE(out.told.contains(ean8)) << told;
+                } else {
+                    // Both listed, or the first whole in its own place and the rest listed.
+                    EXPECT_TRUE(named(out.told, damagedLine)) << told;
+                    EXPECT_TRUE(out.kept) << told;
+                }
+                return;
+            }
+            if (damage.kind == Damage::Kind::Joined && d.joinsRead) {
+                EXPECT_EQ(b, QList<double>{5}) << told;
+                EXPECT_EQ(c12, QList<double>{12}) << told;
+                return;
+            }
+            if (joined) {
+                EXPECT_TRUE(c12.isEmpty() || c12 == QList<double>{12}) << told;
+                // The first of them whole in its own place and the second listed, or both listed.
+                EXPECT_FALSE(!b.isEmpty() && !c12.isEmpty()) << told;
+                EXPECT_TRUE(named(out.told, damagedLine)) << told;
+                EXPECT_TRUE(out.kept) << told;
+                return;
+            }
+            EXPECT_EQ(b, QList<double>{5}) << told;
+            if (const std::optional<double> meant =
+                    damage.kind == Damage::Kind::Replaced ? meaningOf(d, field, damage.byte) : std::nullopt) {
+                // A blank is also DOLC's separator: where it cuts the code off, the line is read in
+                // that form, its code as written, and listed as not found.
+                if (c12.isEmpty() && d.name.rfind("DOLC", 0) == 0) {
+                    EXPECT_TRUE(out.told.contains(codeC)) << told;
+                    return;
+                }
+                EXPECT_EQ(c12, QList<double>{*meant}) << told;
+                EXPECT_FALSE(named(out.told, damagedLine) && quantityWords(out.told)) << told;
+                return;
+            }
+            // Not read: named in the words of its damage, never as a reading without a quantity,
+            // and its file kept.
+            EXPECT_TRUE(c12.isEmpty()) << told;
+            EXPECT_TRUE(named(out.told, damagedLine)) << told;
+            EXPECT_TRUE(quantityWords(out.told)) << told;
+            EXPECT_FALSE(out.told.contains(QStringLiteral("senza quantità"))) << told;
+            EXPECT_TRUE(out.kept) << told;
+            return;
+        }
+        // The whole readings, each with its quantity, and nothing else but the damaged one.
+        EXPECT_EQ(out.written.count(codeA) ? out.written.at(codeA) : QList<double>{}, QList<double>{3})
+            << told;
+        EXPECT_EQ(out.written.count(codeB) ? out.written.at(codeB) : QList<double>{}, QList<double>{5})
+            << told;
+        if (d.kind == Door::Kind::MemorxJoin) {
+            EXPECT_EQ(out.written.count(codeD) ? out.written.at(codeD) : QList<double>{}, QList<double>{7})
+                << told;
+        }
+        QString shown; // the quantity as the damaged line shows it
+        for (const qsizetype place : quantity)
+            shown += place < cut.size() ? QString(cut.at(place)) : QString();
+        // A cut that takes only zeros of a number read with its blanks passed over leaves the
+        // reading as it was: the same number in its terminal's form.
+        const qsizetype lost = fieldsEnd - cut.size();
+        const bool zerosOnly = d.blanksPassed && cut.size() > quantity.back() && lost > 0 &&
+                               c.mid(cut.size(), lost).count(u'0') == lost;
+        const bool whole = cut.size() >= fieldsEnd || zerosOnly;
+        // Where a shorter line is read as filled with blanks, a line that ends inside its code
+        // (or before it) holds the code as written, or none: the terminal's own record of a
+        // short code, which a cut there cannot be told from. Only a code of zeros alone is no
+        // code a terminal writes shorter: it was cut.
+        const qsizetype codeAt = c.indexOf(codeC);
+        const QString given = cut.mid(codeAt, code.back() + 1 - codeAt).trimmed();
+        const bool shortened = !whole && d.shortCode && cut.size() <= code.back() &&
+                               (given.isEmpty() || given.count(u'0') < given.size());
+        // Written beside the whole readings: the short code's line, or the missing article's.
+        const size_t others = std::count_if(out.written.begin(), out.written.end(), [&](const auto &w) {
+            return w.first != codeA && w.first != codeB && w.first != codeC && w.first != codeD;
+        });
+        EXPECT_EQ(out.written.size() - out.written.count(codeC) - others,
+                  d.kind == Door::Kind::MemorxJoin ? 3u : 2u)
+            << told;
+        EXPECT_LE(others, shortened ? 1u : 0u) << told;
+
+        const QList<double> damaged = out.written.count(codeC) ? out.written.at(codeC) : QList<double>{};
+        if (whole) {
+            EXPECT_EQ(damaged, QList<double>{12}) << told;
+            // A separated last line without its end is read and told, the file kept; so is one
+            // that ends in its fields (a field its door does not read).
+            if (unended && (d.separated || zerosOnly)) {
+                EXPECT_TRUE(named(out.told, damagedLine)) << told;
+                EXPECT_TRUE(out.kept || !d.deletes) << told;
+            } else if (unended && named(out.told, damagedLine)) {
+                EXPECT_TRUE(out.kept || !d.deletes) << told;
+            } else {
+                EXPECT_FALSE(named(out.told, damagedLine)) << told;
+                EXPECT_NE(out.kept, d.deletes) << told;
+            }
+        } else if (d.blankQuantity && cut.size() > code.back() && cut.size() <= quantityStart) {
+            // Ended after its code: the terminal's own record of a blank quantity, read as
+            // such (0 or 1, or passed over).
+            EXPECT_TRUE(damaged.isEmpty() || damaged == QList<double>{0} || damaged == QList<double>{1} ||
+                        (d.carriesQuantity && damaged == QList<double>{5}))
+                << told;
+        } else if (!damaged.isEmpty()) {
+            // Only a separated reading that keeps its quantity's separator: as its line shows.
+            EXPECT_TRUE(d.separated && cut.size() >= quantity.front()) << told;
+            ASSERT_EQ(damaged.size(), 1) << told;
+            EXPECT_TRUE(damaged.front() == shown.toDouble() ||
+                        (shown.toDouble() == 0 && damaged.front() == 1))
+                << damaged.front() << " " << told;
+            if (unended) {
                 EXPECT_TRUE(named(out.told, damagedLine)) << told;
                 EXPECT_TRUE(out.kept) << told;
             }
+        } else if (shortened) {
+            // Read as that code (or none), found as none and reported as read, or written as
+            // the missing article where every record is a line.
+            const bool reported = given.isEmpty()
+                                      ? named(out.told, damagedLine) || out.told.contains(cut.trimmed())
+                                      : out.told.contains(given);
+            EXPECT_TRUE(reported || (d.missingLine && others == 1)) << told;
+            // Without its line end, the last line is told and its file kept.
+            if (unended) {
+                EXPECT_TRUE(named(out.told, damagedLine)) << told;
+                EXPECT_TRUE(out.kept) << told;
+            }
+        } else {
+            // Not read: named by its line, and its file in its place.
+            EXPECT_TRUE(named(out.told, damagedLine)) << told;
+            EXPECT_TRUE(out.kept) << told;
         }
     }
+};
+
+// Whole, cut, a Ctrl-Z or a NUL.
+TEST_F(DamagedDoor, ADamagedReadingIsNeverReadAsAnotherQuantityNorLostWithItsFile)
+{
+    for (const Door &d : allDoors())
+        for (const Damage &damage : damages)
+            if (!quantityDamage(damage))
+                expectDamaged(d, damage);
 }
+
+// Two joined, the second's code whole or an EAN-8; a quantity field of what is no digit, or of
+// 100,000.
+TEST_F(DamagedDoor, AQuantityFieldOfWhatNoTerminalWritesThereIsListedInItsOwnWords)
+{
+    for (const Door &d : allDoors())
+        for (const Damage &damage : damages)
+            if (quantityDamage(damage))
+                expectDamaged(d, damage);
+}
+
+// Every door whose quantity is zero-filled, every place of its field, one byte a terminal may leave
+// there at a time (the parameter).
+TEST_P(DamagedDoor, AByteAtAnyPlaceOfAZeroFilledQuantityIsListedOrReadAsItsTerminalSays)
+{
+    const char byte = GetParam();
+    for (const Door &d : allDoors())
+        for (int place = 0; place < 10; ++place)
+            expectDamaged(d, {"a byte in place of one of its quantity's", Damage::Kind::Replaced, false, 0,
+                              true, byte, place});
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, DamagedDoor, ::testing::ValuesIn(placedBytes));
 
 // A code-page file joined to a UTF-8 one without a line end between them: the line that holds
 // both cannot keep its fields in place either way. It is listed with the reason, never read; the
@@ -1474,19 +1618,24 @@ const std::vector<Door> &formDoors()
         door("MOTOC", "trxmotoc", "MOTOC", "C:\\tarvek\\dati2024.txt", quantityAt(18, 31, 6)),
         [&] {
             // The readings are the pieces after each "+"; the text before the first is none.
-            Door d = door("Dori Rovu", "trxpdt3100", "PDT3100", "C:\\PDT3100\\dati.txt",
-                          [](const QString &code, int q) {
-                              return QStringLiteral("+X") + code + digits(QString::number(q), 6);
-                          });
+            Door d =
+                door("Dori Rovu", "trxpdt3100", "PDT3100", "C:\\PDT3100\\dati.txt",
+                     [](const QString &code, int q) {
+                         return QStringLiteral("+X") + code.leftJustified(13) + digits(QString::number(q), 6);
+                     });
             d.option = "coopf";
             d.joinsRead = true;
             return d;
         }(),
-        // Its record type "2" comes first, then the quantity, then the code.
-        door("MSY", "trxperva", "PERVA", "C:\\msy\\rilevaz.txt",
-             [](const QString &code, int q) {
-                 return placed({{1, QStringLiteral("2")}, {3, digits(QString::number(q), 3)}, {6, code}});
-             }),
+        // Its record type "2" comes first, then the quantity, then the code; its quantity is read
+        // with blanks passed over.
+        [&] {
+            Door d = door("MSY", "trxperva", "PERVA", "C:\\msy\\rilevaz.txt", [](const QString &code, int q) {
+                return placed({{1, QStringLiteral("2")}, {3, digits(QString::number(q), 3)}, {6, code}});
+            });
+            d.blanksPassed = true;
+            return d;
+        }(),
         [&] {
             Door d = door("NIVELA", "nivela", "NIVELA", "\\skorpio\\letture.txt", quantityAt(20, 34, 6));
             d.prepare = [](Session &s) {
@@ -1508,8 +1657,49 @@ const std::vector<Door> &formDoors()
         door("HYPER", "trxpdt3100HY", "HYPER", "C:\\PDT3100\\dati.txt", quantityAt(18, 31, 6)),
         // Its code is the barcode's first 12 digits.
         door("VELTRIA", "trxveltria", "VELTRIA", "C:\\e-shop\\inventario.txt",
-             [](const QString &code, int q) { return code.left(12) + digits(QString::number(q), 4); }),
+             [](const QString &code, int q) {
+                 return code.left(12).leftJustified(12) + digits(QString::number(q), 4);
+             }),
     };
+    return all;
+}
+
+const Door &doorNamed(const std::string &name);
+
+// Each window that adds its readings to the last order, on the records of its new orders. Meteor's
+// append reads a record's article code, not its barcode: its records carry the article's.
+const std::vector<Door> &appendDoors()
+{
+    static const std::vector<Door> all = [] {
+        const auto articleOf = [](const QString &code) {
+            const std::map<QString, QString> articles{{codeA, QStringLiteral("001001")},
+                                                      {codeB, QStringLiteral("001002")},
+                                                      {codeC, QStringLiteral("001003")}};
+            return articles.count(code) ? articles.at(code) : QStringLiteral("000000");
+        };
+        std::vector<Door> out;
+        for (const char *name :
+             {"trxc8200", "trxsluma", "trxtuodi", "BHT", "DOLC fixed", "DOLC blank-separated", "EACQ Meteor",
+              "MASTERPOS", "trxmete2", "Meteor shop 463"}) {
+            Door d = doorNamed(name);
+            d.name += " aggiunge";
+            d.append = true;
+            // Every record is a line of the order, found or not.
+            d.missingLine = true;
+            if (d.name == "trxmete2 aggiunge") {
+                d.record = [articleOf](const QString &code, int q) {
+                    return placed({{1, articleOf(code)}, {7, digits(QString::number(q), 5)}, {12, code}});
+                };
+                d.fieldsEnd = 11; // the fields it reads: its barcode is not among them
+            }
+            if (d.name == "Meteor shop 463 aggiunge")
+                d.record = [articleOf](const QString &code, int q) {
+                    return placed({{1, code}, {47, digits(QString::number(q), 5)}, {52, articleOf(code)}});
+                };
+            out.push_back(std::move(d));
+        }
+        return out;
+    }();
     return all;
 }
 
@@ -1719,11 +1909,12 @@ TEST_F(EveryDoor, AShorterLineIsReadFromTheBlanksThatFillIt)
             {"a quantity written shorter", c.left(quantityStart) + QStringLiteral("12"), 12},
             {"an EAN-8 alone", head + QStringLiteral("20123456"), std::nullopt},
             {"a short article code alone", head + QStringLiteral("1001"), std::nullopt},
+            {"a short code beginning with 0 alone", head + QStringLiteral("01234565"), std::nullopt},
         };
         for (const auto &f : forms) {
             // Where the code comes after the quantity, only a code written shorter is a shorter line.
             const bool shortCode =
-                qstrcmp(f.name, "an EAN-8 alone") == 0 || qstrcmp(f.name, "a short article code alone") == 0;
+                QByteArray(f.name).endsWith(" alone") && qstrcmp(f.name, "the code alone") != 0;
             if (!codeFirst && !shortCode)
                 continue;
             for (const bool padded : {false, true}) {
@@ -1769,6 +1960,46 @@ TEST_F(EveryDoor, AShorterLineIsReadFromTheBlanksThatFillIt)
     EXPECT_GT(tried, 0);
 }
 
+// Every door whose terminal's line is read as filled with blanks when shorter, "Aggiunge a Ordine"
+// too: each form of a shorter line (the code alone, an EAN-8, a short code, one beginning with 0, a
+// code of zeros, a quantity written shorter, a zero-filled quantity cut) gives the same order lines,
+// the same words and the same file left, trimmed by an editor or padded to the record's length.
+TEST_F(EveryDoor, AShorterLineReadsTheSameTrimmedOrPadded)
+{
+    std::vector<Door> all = doors();
+    all.insert(all.end(), formDoors().begin(), formDoors().end());
+    all.insert(all.end(), appendDoors().begin(), appendDoors().end());
+    int tried = 0;
+    for (const Door &d : all) {
+        if (d.separated || !d.shortCode || d.countsOne || d.kind != Door::Kind::Window)
+            continue;
+        const QString c = d.record(codeA, 12);
+        const std::vector<qsizetype> quantity = differing(c, d.record(codeA, 99));
+        const std::vector<qsizetype> code = differing(c, d.record(codeB, 12));
+        if (code.back() > quantity.front())
+            continue; // the code after the quantity: only the code ends the line early, as above
+        qsizetype quantityStart = quantity.front();
+        while (quantityStart > 0 && c.at(quantityStart - 1) == u'0')
+            --quantityStart;
+        const QString head = c.left(c.indexOf(codeA.left(12)));
+        for (const QString &line :
+             {c.left(code.back() + 1), head + QStringLiteral("20123456"), head + QStringLiteral("1001"),
+              head + QStringLiteral("01234565"), head + QStringLiteral("000000"),
+              c.left(quantityStart) + QStringLiteral("12"), c.left(quantityStart) + QStringLiteral("0001")}) {
+            SCOPED_TRACE(d.name + ": \"" + line.toStdString() + "\"");
+            const DoorOutcome trimmed = run(d, crlf({d.record(codeB, 5), line}));
+            const DoorOutcome padded =
+                run(d, crlf({d.record(codeB, 5), line.leftJustified(std::max<qsizetype>(40, c.size()))}));
+            ++tried;
+            EXPECT_EQ(trimmed.written, padded.written) << trimmed.told.toStdString();
+            EXPECT_EQ(trimmed.kept, padded.kept) << trimmed.told.toStdString();
+            EXPECT_EQ(named(trimmed.told, 2), named(padded.told, 2)) << trimmed.told.toStdString();
+            EXPECT_EQ(quantityWords(trimmed.told), quantityWords(padded.told)) << trimmed.told.toStdString();
+        }
+    }
+    EXPECT_GT(tried, 150);
+}
+
 } // namespace
 
 namespace {
@@ -1789,6 +2020,7 @@ TEST_F(EveryDoor, DolphinListsWhatNoDolphinWritesAndReadsTheRest)
         {"cut in its unread characters", u'2' + codeC + QStringLiteral("   "), false},
         {"a code cut inside its zeros", QStringLiteral("2000000"), true},
         {"two records joined", u'2' + codeB + u'2' + codeC, true},
+        {"a record of an EAN-8 joined", u'2' + codeB + u'2' + ean8, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,8 +43,9 @@ TEST(FamilyReadings, CodeAndQuantityPerMember)
         {"OPTICON", at({{6, "1234567      "}, {19, "3   "}}), "0000001234567", true, 3},
         {"OPTICON", at({{6, "12-45678"}, {19, "3   "}}), "", false, 3},
         {"OPTICON", QString(), "", false, 0},
-        // QUIM: code 1-13, quantity 30-39, whole.
-        {"QUIM", at({{1, "8001234567897"}, {30, "123456    "}}), "8001234567897", true, 123456},
+        // QUIM: code 1-13, quantity 30-39, whole; past what an order line carries, listed.
+        {"QUIM", at({{1, "8001234567897"}, {30, "99999     "}}), "8001234567897", true, 99999},
+        {"QUIM", at({{1, "8001234567897"}, {30, "123456    "}}), "", true, 0, true, true},
         // TORVEL and ALFACOD.
         {"TORVEL", at({{18, "8001234567897"}, {31, "000012"}}), "8001234567897", true, 12},
         {"ALFACOD", at({{20, "8001234567897"}, {33, "12   "}, {38, "9"}}), "8001234567897", true, 12},

@@ -94,6 +94,7 @@ TEST(ReadingsExport, OneLinePerReadingLine)
     } cases[] = {
         {terminalstest::zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000012")),
          "80012345678900012"},
+        // Four digits: the export refuses a reading of more (below).
         {terminalstest::zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("012345")),
          "80012345678902345"},
         {QString(), "0000"},
@@ -104,12 +105,32 @@ TEST(ReadingsExport, OneLinePerReadingLine)
 
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("dati.txt"));
-    ASSERT_TRUE(
-        textfile::writeLines(in, {cases[0].line, QString(), cases[1].line, QString(), cases[0].line}));
+    const QString most = terminalstest::zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("009999"));
+    ASSERT_TRUE(textfile::writeLines(in, {cases[0].line, QString(), most, QString(), cases[0].line}));
     const QString out = dir.filePath(QStringLiteral("vovu2001/pdt3100/output1.dat"));
     ASSERT_TRUE(esportaLetture(in, out));
-    EXPECT_EQ(textfile::readLines(out).size(), 5);
+    EXPECT_EQ(textfile::readLines(out),
+              (QStringList{QStringLiteral("80012345678900012"), QStringLiteral("0000"),
+                           QStringLiteral("80012345678909999"), QStringLiteral("0000"),
+                           QStringLiteral("80012345678900012")}));
     EXPECT_TRUE(QFile::exists(in));
+
+    // What the four digits would cut, a fraction, and a quantity field holding what no terminal
+    // writes there: the export is refused, naming each line and why, and nothing is written.
+    ASSERT_TRUE(QFile::remove(out));
+    ASSERT_TRUE(textfile::writeLines(
+        in, {cases[0].line, cases[1].line,
+             terminalstest::zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("0012.5")),
+             terminalstest::zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("0O0012")),
+             terminalstest::zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("100000"))}));
+    QString error;
+    EXPECT_FALSE(esportaLetture(in, out, &error));
+    EXPECT_FALSE(QFile::exists(out));
+    for (const char *why : {"riga 2 (quantità di più di 4 cifre", "riga 3 (quantità non intera)",
+                            "riga 4 (la quantità ha un carattere che non è una cifra fra le sue cifre)",
+                            "riga 5 (la quantità è più di 99.999"})
+        EXPECT_TRUE(error.contains(QString::fromUtf8(why))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("riga 1 "))) << error.toStdString();
 }
 
 TEST(Converter, AFullDiskLeavesThePreviousReadingFile)

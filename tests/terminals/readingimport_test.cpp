@@ -300,13 +300,20 @@ TEST_F(ReadingImport, SkippedReadingsAreListedNotDropped)
                          });
     ASSERT_TRUE(out.done()) << out.reason.toStdString();
     EXPECT_EQ(out.righe, 1);
-    ASSERT_EQ(out.skipped.size(), 3u);
+    ASSERT_EQ(out.skipped.size(), 2u);
     EXPECT_EQ(out.skipped[0].line, 1);
-    EXPECT_EQ(out.skipped[2].line, 3);
+    EXPECT_EQ(out.skipped[1].line, 2);
+    // Letters are no quantity the terminal left blank: listed in their own words.
+    ASSERT_EQ(out.cut.size(), 1u);
+    EXPECT_EQ(out.cut[0].line, 3);
     const QString text = out.skippedMessage();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Letture senza quantità non acquisite: 3")))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Letture senza quantità non acquisite: 2")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Riga 2: 8001234567890"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Riga 3: ") +
+                              zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("ABCDEF")) +
+                              QStringLiteral(" (la quantità non è un numero")))
+        << text.toStdString();
     EXPECT_TRUE(ImportOutcome{}.skippedMessage().isEmpty());
 }
 

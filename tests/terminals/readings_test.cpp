@@ -118,8 +118,9 @@ TEST(Readings, FixedLayoutsTakeTheirFields)
 }
 
 // What the record check lists of a PDT3100 record and a DENSO line: a quantity one digit short or
-// long moves the record's closing "000"; after DENSO's fields only a code written whole, with its
-// quantity, is a second reading, and nothing past the 40th character is unless it is one.
+// long moves the record's closing "000"; after DENSO's fields a code written whole, with its
+// quantity, is a second reading wherever it stands, a code written shorter (an EAN-8) and its
+// quantity where a second record begins (right after its fields, or past its 40th character).
 TEST(Readings, AQuantityOneDigitShortAndASecondReadingAreListedAndTheRestRead)
 {
     const QString head = QStringLiteral("0001001230320   08001234567890");
@@ -146,6 +147,14 @@ TEST(Readings, AQuantityOneDigitShortAndASecondReadingAreListedAndTheRestRead)
         {"ten digits past its 40th character", "DENSO",
          (code + QStringLiteral("   00012")).leftJustified(40) + QStringLiteral("9999999999"),
          readings::Damage::None},
+        {"an EAN-8 and its quantity past its 40th character", "DENSO",
+         (code + QStringLiteral("   00012")).leftJustified(40) + QStringLiteral("20123456        00003"),
+         readings::Damage::Joined},
+        {"an EAN-8 reading right after its fields", "DENSO",
+         code + QStringLiteral("   00012") + QStringLiteral("20123456        00003"),
+         readings::Damage::Joined},
+        {"an EAN-8 reading in its unread columns, apart from where a record begins", "DENSO",
+         code + QStringLiteral("   00012   20123456        00003"), readings::Damage::None},
         {"two digits in its unread columns", "DENSO", code + QStringLiteral("   00012   99"),
          readings::Damage::None},
         {"a whole second reading in its unread columns", "DENSO",

@@ -42,7 +42,8 @@ std::optional<qint32> intero(const QString &text)
 // ends on (the number runs past its columns: "0012,5" read as "0012,"), is none.
 std::optional<double> quantita(const QString &text)
 {
-    static const QRegularExpression numero(QStringLiteral("^[0-9]+([.,][0-9]+)?$"));
+    // A fraction below one may be written without its zero (".5"): a fraction all the same.
+    static const QRegularExpression numero(QStringLiteral("^([0-9]+([.,][0-9]+)?|[.,][0-9]+)$"));
     QString t = text.trimmed();
     if (!numero.match(t).hasMatch())
         return std::nullopt;

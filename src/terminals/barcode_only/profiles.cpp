@@ -144,6 +144,8 @@ void registerProfiles(Profiles &p)
                                     quantities::leadingNumber(), &codeAndQuantity(), onward);
     perva.records = {select::leading(QStringLiteral("2"))};
     perva.shorterLine = ShorterLine::Blanks;
+    // Its quantity is read with blanks passed over wherever they stand ("0 5" is 5).
+    perva.blanksInNumbers = true;
     p.add(std::move(perva));
     p.add(barcodeLayout(QStringLiteral("RODE DSISB"), record40, {20, 13}, shortField(34, 6),
                         quantities::leadingNumber(), &codeAndQuantity(),

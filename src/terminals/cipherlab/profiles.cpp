@@ -195,10 +195,13 @@ void registerProfiles(Profiles &p)
                  zeroIsOne(quantities::leadingNumber()), {lookup::articleOfBarcode()}, &codeAndBlank()));
 
     // Two forms: the first two blank-separated fields, or characters 1-13 and 14-16. The fixed form
-    // of a barcode alone reads a blank quantity: 1.
-    p.add(layout(QStringLiteral("DOLC"), twoFormRecords(), {1, 13, 1}, {14, 3, 2, Ending::Short},
-                 {twoForms()}, zeroIsOne(quantities::leadingNumber()), {lookup::articleOfBarcode()},
-                 &codeAndBlank()));
+    // of a barcode alone reads a blank quantity: 1; its quantity is read with blanks passed over
+    // wherever they stand ("01 " is 1).
+    Tracciato dolcLayout =
+        layout(QStringLiteral("DOLC"), twoFormRecords(), {1, 13, 1}, {14, 3, 2, Ending::Short}, {twoForms()},
+               zeroIsOne(quantities::leadingNumber()), {lookup::articleOfBarcode()}, &codeAndBlank());
+    dolcLayout.blanksInNumbers = true;
+    p.add(std::move(dolcLayout));
 
     WindowProfile c8001Window =
         window(QStringLiteral("trxc8001"), QStringLiteral("Trasferimento Dati da Cipherlab 8001 ZOZU"),

@@ -39,7 +39,11 @@ std::optional<double> italianNumber(const QString &text)
 
 QuantityRule wholePartZeroIsOne()
 {
-    return {QStringLiteral("decimal point, whole part 0 is 1"), [](const QString &field, ReadingState &) {
+    return {QStringLiteral("decimal point, whole part 0 is 1"),
+            [](const QString &field, ReadingState &) -> std::optional<double> {
+                // A fraction written with a comma, which the point reading would cut: refused.
+                if (fractionAfterComma(field))
+                    return std::nullopt;
                 const double value = vb::val(field);
                 return std::optional<double>(std::trunc(value) == 0 ? 1.0 : vb::toSingle(value));
             }};
@@ -68,9 +72,19 @@ bool anyQuantityBar(const QString &line)
     return barAt(line, 31) || barAt(line, 32) || barAt(line, 33) || barAt(line, 51);
 }
 
+// The code of a line: 8 characters at 16 when a "|" follows them, 13 at 19 after a "|" at 18,
+// otherwise 13 at 16.
+QString dl764CodeText(const QString &line)
+{
+    if (barAt(line, 18))
+        return vb::mid(line, 19, 13);
+    return barAt(line, 24) ? vb::mid(line, 16, 8) : vb::mid(line, 16, 13);
+}
+
 // What no line of the terminal's is: one that ends inside its quantity (characters at 30 to 33, no
 // "|" after them: a quantity cut with its bar would read the line before's), or one that holds a
-// whole second line past its own quantity (a code at 16-28 and its bar in place): two joined.
+// second line past its own quantity (a code of its forms, an EAN-8 too, and its bar in place):
+// two joined.
 Damage dl764Damage(const QString &line)
 {
     const QString quantity = vb::mid(line, 30, 4);
@@ -79,7 +93,8 @@ Damage dl764Damage(const QString &line)
         return Damage::Cut;
     for (qsizetype at = 30; at + 31 <= line.size(); ++at) {
         const QString rest = line.mid(at);
-        if (isDigitsField(vb::mid(rest, 16, 13)) && !isZeroCode(vb::mid(rest, 16, 13)) &&
+        const QString code = dl764CodeText(rest);
+        if (isDigitsField(code) && !isZeroCode(code) &&
             (barAt(rest, 31) || barAt(rest, 32) || barAt(rest, 33)))
             return Damage::Joined;
     }
@@ -93,9 +108,7 @@ Splitter dl764Fields()
     return {QStringLiteral("Datalogic 764 fields"),
             [](const Record &row, ReadingState &state, std::vector<Record> &out) {
                 const QString &line = row.text;
-                QString code = barAt(line, 24) ? vb::mid(line, 16, 8) : vb::mid(line, 16, 13);
-                if (barAt(line, 18))
-                    code = vb::mid(line, 19, 13);
+                const QString code = dl764CodeText(line);
                 // Each test that holds replaces what an earlier one took.
                 QString &quantity = state.values[carriedKey];
                 if (barAt(line, 31))
@@ -189,13 +202,18 @@ Splitter novilReadings()
 QuantityRule novilQuantity()
 {
     return {QStringLiteral("Italian number, 0 is 1, over 999 is 1"),
-            [](const QString &field, ReadingState &) {
+            [](const QString &field, ReadingState &) -> std::optional<double> {
                 if (vb::val(field) == 0)
-                    return std::optional<double>(1.0);
+                    return 1.0;
+                // A point before a fraction is none of the Italian format's (it groups thousands):
+                // "0000.2" would be 2. Refused, as every whole quantity with a fraction is.
+                if (fractionWithPoint(field))
+                    return std::nullopt;
                 const std::optional<double> value = italianNumber(field);
-                // Kept: a quantity over 999 is written as 1.
-                if (value && *value > 999)
-                    return std::optional<double>(1.0);
+                // Kept: a quantity over 999 is written as 1; one past what an order line carries
+                // is left as read, for the record check to list.
+                if (value && *value > 999 && *value <= maxQuantity)
+                    return 1.0;
                 return value;
             }};
 }

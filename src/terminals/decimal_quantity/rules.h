@@ -15,8 +15,8 @@ using namespace readings;
 // the text is no such number as a whole ("3a", empty).
 std::optional<double> italianNumber(const QString &text);
 
-// The quantity read with a decimal point (leading number, "2,5" gives 2); a value whose whole part
-// is 0 (0, 0.5, empty, letters) counts as 1.
+// The quantity read with a decimal point; a value whose whole part is 0 (0, 0.5, empty, letters)
+// counts as 1. A fraction written with a comma ("2,5", which the point would cut to 2) is nothing.
 QuantityRule wholePartZeroIsOne();
 
 // A record with fewer fields than the layout reads is reported (after the barcode rule).
@@ -34,7 +34,8 @@ QuantityRule dl764Quantity();
 // The joined-line bridge file: characters 5-80 of the "DR" and "DC" lines joined, cut at "+";
 // every piece that is not blank is a record of the line it begins on.
 Splitter novilReadings();
-// Leading number 0: 1; otherwise the text by the Italian number format; above 999: 1.
+// Leading number 0: 1; otherwise the text by the Italian number format; above 999 (up to what an
+// order line carries): 1. A number whose point stands before a fraction ("0000.2") is nothing.
 QuantityRule novilQuantity();
 
 // Moby: only a record whose first field is exactly "2" is a reading.

@@ -6,11 +6,13 @@
 #include "platform/files/textfile.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
+#include "readings/damage.h"
 #include "readings/readings.h"
 #include "readings/readingtext.h"
 #include "readings/rules.h"
 
 #include <algorithm>
+#include <map>
 #include <QDir>
 #include <QFileInfo>
 
@@ -70,8 +72,8 @@ bool beginsWithNumber(const QString &text)
     return !t.isEmpty() && t.at(0) >= u'0' && t.at(0) <= u'9';
 }
 
-// The fields the export takes of a reading line: characters 18-30 and 33-36, before the record's
-// closing "000" at 37-39.
+// The fields the export reads of a reading line: characters 18-30 and the record's whole quantity
+// at 31-36, before its closing "000" at 37-39. The export writes the value of 33-36.
 const Tracciato &exportedFields()
 {
     static const Tracciato layout{.name = QStringLiteral("letture esportate"),
@@ -79,18 +81,32 @@ const Tracciato &exportedFields()
                                   .trailerAt = 37,
                                   .trailer = QStringLiteral("000"),
                                   .barcode = {18, 13},
-                                  .quantity = {33, 4},
+                                  .quantity = {31, 6},
                                   .code = {codes::asRead()}};
     return layout;
+}
+
+constexpr Field exportedQuantity{33, 4};
+// The largest quantity the export's four digits carry.
+constexpr double largestExported = 9999;
+
+// Why a reading line cannot be exported as it stands: the record check's damage, a quantity that
+// is no whole number, or one the export's four digits would cut. Empty when it can.
+QString notExported(const Reading &r)
+{
+    if (!r.quantityValid)
+        return QStringLiteral("quantità non intera");
+    if (r.quantity > largestExported)
+        return QStringLiteral("quantità di più di 4 cifre, che il file esportato non porta");
+    return {};
 }
 
 } // namespace
 
 QString letturaEsportata(const QString &readingLine)
 {
-    const Tracciato &fields = exportedFields();
-    return fieldOf(readingLine, fields.barcode) +
-           vb::format(vb::val(fieldOf(readingLine, fields.quantity)), QStringLiteral("0000"));
+    return fieldOf(readingLine, exportedFields().barcode) +
+           vb::format(vb::val(fieldOf(readingLine, exportedQuantity)), QStringLiteral("0000"));
 }
 
 bool esportaLetture(const QString &readingLocal, const QString &outLocal, QString *error)
@@ -106,18 +122,26 @@ bool esportaLetture(const QString &readingLocal, const QString &outLocal, QStrin
         return false;
     }
     const QStringList &lines = text.lines;
-    // A line that ends inside the fields it gives would be exported with another quantity: the
-    // export is refused, naming it.
+    // A line that ends inside the fields it gives, or whose quantity the record check lists, would
+    // be exported with another quantity, and so would one the four digits cut: the export is
+    // refused, naming each with its reason.
     std::vector<Record> cut;
-    readingsOf(exportedFields(), lines, nullptr, &cut);
-    if (!cut.empty()) {
+    const std::vector<Reading> readings = readingsOf(exportedFields(), lines, nullptr, &cut);
+    std::map<int, QString> refused;
+    for (const Record &record : cut)
+        refused.emplace(record.line, damageReason(record.damage));
+    for (const Reading &r : readings)
+        if (const QString why = notExported(r); !why.isEmpty())
+            refused.emplace(r.line, why);
+    if (!refused.empty()) {
         if (error) {
             QStringList named;
-            for (const Record &record : cut)
-                named << QStringLiteral("riga %1").arg(record.line);
-            *error = QStringLiteral("Letture non esportate: il file %1 ha letture incomplete, che finiscono "
-                                    "prima della colonna 36 (il file può essere stato interrotto): %2")
-                         .arg(QDir::toNativeSeparators(readingLocal), named.join(QStringLiteral(", ")));
+            for (const auto &[line, why] : refused)
+                named << QStringLiteral("riga %1 (%2)").arg(line).arg(why);
+            *error =
+                QStringLiteral("Letture non esportate: il file %1 ha letture che non si possono esportare "
+                               "come sono (una lettura incompleta può venire da un file interrotto): %2")
+                    .arg(QDir::toNativeSeparators(readingLocal), named.join(QStringLiteral(", ")));
         }
         return false;
     }

@@ -28,8 +28,10 @@ QString readingFileUnset(const Session &session, const QString &path);
 QString letturaEsportata(const QString &readingLine);
 
 // Writes the export of every line of the reading file, replacing outLocal (its folder is made).
-// False with the reason when the reading file cannot be read, holds a reading that ends inside the
-// characters exported (naming its lines), or the export cannot be written (naming the file).
+// False with the reason when the reading file cannot be read, holds a reading the record check
+// lists (one that ends inside the characters exported, a quantity whose field holds what no
+// terminal writes there), a quantity that is no whole number or one of more than the four digits
+// exported (naming its lines), or the export cannot be written (naming the file).
 bool esportaLetture(const QString &readingLocal, const QString &outLocal, QString *error = nullptr);
 
 // The 39-character `tracciato_pdt3100` record of a reading.

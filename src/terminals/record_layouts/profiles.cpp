@@ -124,12 +124,12 @@ Splitter xxxxxFields()
             }
             const qsizetype first = eighth - 7;
             Record record{row.line, line, {line.left(first), line.mid(first, 13), line.mid(first + 13, 6)}};
-            // The text after the quantity is not read; a whole second reading there (a run of
-            // eight digits and the characters of its code and quantity) is two lines joined.
+            // The text after the quantity is not read; a second code there (a run of eight digits,
+            // an EAN-8 as well as the start of a longer one) is two lines joined.
             run = 0;
             for (qsizetype i = first + 19; i < line.size(); ++i) {
                 run = line.at(i).isDigit() && line.at(i).unicode() < 128 ? run + 1 : 0;
-                if (run == 8 && i - 7 + 19 <= line.size()) {
+                if (run == 8) {
                     record.damage = Damage::Joined;
                     break;
                 }

@@ -62,7 +62,8 @@ TEST(DecimalQuantity, PointQuantitiesAndBarLines)
         {"DT734B", QStringLiteral("A|B|8001234|2.5"), 1, "0000008001234", true, 2.5},
         {"DT734B", QStringLiteral("A|B|8001234|0.5"), 1, "0000008001234", true, 1},
         {"DT734B", QStringLiteral("A|B|8001234|1.5"), 1, "0000008001234", true, 1.5},
-        {"DT734B", QStringLiteral("A|B|8001234|2,5"), 1, "0000008001234", true, 2},
+        // A fraction written with a comma, which the point would cut to 2: refused, never 2.
+        {"DT734B", QStringLiteral("A|B|8001234|2,5"), 1, "0000008001234", true, 0, false},
         {"DT734B", QStringLiteral("A|B|8001234|"), 1, "0000008001234", true, 1},
         {"DT734B", QStringLiteral("A|B|8001234|abc"), 1, "0000008001234", true, 1},
         {"DT734B", QStringLiteral("A|B|8001234|-0.25"), 1, "0000008001234", true, 1},
@@ -300,9 +301,9 @@ TEST_F(DecimalImport, Datalogic764ShortCodesThroughTheCatalogue)
     EXPECT_EQ(positions, (std::vector<int>{250, 500, 750, 1000}));
 }
 
-// Datalogic 734: a half quantity is 1, decimals are kept; blank lines are no readings; the bar
-// counts every line of the file for its step (10 lines, 4 blank: step 100, ends at 500 after the
-// five readings).
+// Datalogic 734: a half quantity is 1, decimals are kept, a fraction after a comma is listed;
+// blank lines are no readings; the bar counts every line of the file for its step (10 lines, 4
+// blank: step 100, ends at 500 after the five readings).
 TEST_F(DecimalImport, Datalogic734QuantitiesAndProgress)
 {
     QStringList file{QStringLiteral("A|B|8001234|0.5"),
@@ -317,10 +318,11 @@ TEST_F(DecimalImport, Datalogic734QuantitiesAndProgress)
                      QStringLiteral("A|B|8001234|3")};
     const ImportOutcome out = run("DT734B", file);
     ASSERT_TRUE(out.done()) << out.reason.toStdString();
-    EXPECT_EQ(
-        lines(),
-        (QStringList{QStringLiteral("1001 1 [0000008001234]"), QStringLiteral("1001 2.5 [0000008001234]"),
-                     QStringLiteral("1001 2 [0000008001234]"), QStringLiteral("1001 3 [0000008001234]")}));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("1001 1 [0000008001234]"),
+                                    QStringLiteral("1001 2.5 [0000008001234]"),
+                                    QStringLiteral("1001 3 [0000008001234]")}));
+    ASSERT_EQ(out.skipped.size(), 1u); // 2,5
+    EXPECT_EQ(out.skipped[0].line, 5);
     EXPECT_EQ(out.notFound.size(), 1u); // 555
     ASSERT_EQ(out.cut.size(), 1u);      // the line of too few fields
     EXPECT_EQ(out.cut[0].line, 8);
@@ -434,7 +436,7 @@ TEST_F(GroupWindows, MobyWithAnUnknownReferenceFindsNoFile)
 TEST_F(GroupWindows, NotFoundLineIsTheArrowAndTheCode)
 {
     t.scriviFile(QStringLiteral("C:\\term\\dati.txt"),
-                 crlf({QStringLiteral("1|A|8001234567897|2"), QStringLiteral("1|A|12345|3,5")}));
+                 crlf({QStringLiteral("1|A|8001234567897|2"), QStringLiteral("1|A|12345|3.5")}));
     auto *w = open("trxdl734b");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(child<QPushButton>(w, "Command1"), Qt::LeftButton);

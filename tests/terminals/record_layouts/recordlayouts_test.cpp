@@ -59,8 +59,8 @@ TEST(RecordReadings, Pdt6100Groups)
         {head, {}},
         {head + QStringLiteral("8"), {}, 1},
         {head.left(60), {}, 1},
-        {head + QStringLiteral("8001234567897DUE      ") + QStringLiteral("80000000000010000000  "),
-         {{"8001234567897", -1}}},
+        // A quantity of letters is listed in its own words, never a reading without a quantity.
+        {head + QStringLiteral("8001234567897DUE      ") + QStringLiteral("80000000000010000000  "), {}, 1},
         // A quantity with a fraction is refused.
         {head + QStringLiteral("80012345678970000012  ") + QStringLiteral("80000000000010001.25  ") +
              QStringLiteral("8001234567897000000"),
@@ -128,11 +128,10 @@ TEST(RecordReadings, CodesAndQuantities)
         EXPECT_EQ(readings[0].barcode, QLatin1String(c.barcode)) << c.layout;
         EXPECT_EQ(readings[0].quantity, c.quantity) << c.layout << " " << c.line.toStdString();
     }
-    // BREZZIO: a code whose quantity is blank or no number is a reading, its quantity refused (a
-    // line that ends before its quantity too: it has a blank one); one whose record ends inside the
-    // zeros of its quantity (a transfer cut it) is listed, never a reading.
+    // BREZZIO: a code whose quantity is blank is a reading, its quantity refused (a line that ends
+    // before its quantity too: it has a blank one); one whose quantity is letters, or whose record
+    // ends inside the zeros of its quantity (a transfer cut it), is listed, never a reading.
     for (const QString &line : {at(24, QStringLiteral("8001234567897") + QString(13, u' ')),
-                                at(24, QStringLiteral("8001234567897") + QStringLiteral("       DUE   ")),
                                 at(24, QStringLiteral("8001234567897"))}) {
         const auto readings = readingsOf(layoutNamed("BREZZIO"), QStringList{line});
         ASSERT_EQ(readings.size(), 1u) << line.toStdString();
@@ -140,6 +139,13 @@ TEST(RecordReadings, CodesAndQuantities)
         EXPECT_FALSE(readings[0].quantityValid) << line.toStdString();
     }
     std::vector<Record> cutBrezzio;
+    EXPECT_TRUE(
+        readingsOf(layoutNamed("BREZZIO"),
+                   {{1, at(24, QStringLiteral("8001234567897") + QStringLiteral("       DUE   ")), {}}},
+                   nullptr, &cutBrezzio)
+            .empty());
+    EXPECT_EQ(cutBrezzio.size(), 1u);
+    cutBrezzio.clear();
     EXPECT_TRUE(readingsOf(layoutNamed("BREZZIO"),
                            {{1, at(24, QStringLiteral("8001234567897") + QStringLiteral("       0001")), {}}},
                            nullptr, &cutBrezzio)
@@ -199,13 +205,21 @@ TEST(RecordReadings, VeldaPieces)
 }
 
 // XXXXX: the code from the first run of eight digits, the quantity the six after it, the text
-// before it printed with the reading; a line with no such run is reported (it crashed).
+// before it printed with the reading; a line with no such run is reported (it crashed). A quantity
+// past what an order line carries (a date's run taken for the code, the rest of the barcode for
+// the quantity) is listed.
 TEST(RecordReadings, XxxxxLine)
 {
-    const auto readings =
-        readingsOf(layoutNamed("XXXXX"), QStringList{QStringLiteral("DESCRIZIONE 8001234567890000012"),
-                                                     QStringLiteral("20240320 8001234567890"),
-                                                     QStringLiteral("NO DIGITS 1234567")});
+    std::vector<Record> cut;
+    const auto readings = readingsOf(layoutNamed("XXXXX"),
+                                     {{1, QStringLiteral("DESCRIZIONE 8001234567890000012"), {}},
+                                      {2, QStringLiteral("20240320 8001000012"), {}},
+                                      {3, QStringLiteral("NO DIGITS 1234567"), {}},
+                                      {4, QStringLiteral("20240320 8001234567890"), {}}},
+                                     nullptr, &cut);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].line, 4);
+    EXPECT_EQ(cut[0].damage, Damage::TooLarge);
     ASSERT_EQ(readings.size(), 3u);
     EXPECT_EQ(readings[0].barcode, QStringLiteral("8001234567890"));
     EXPECT_EQ(readings[0].quantity, 12);
