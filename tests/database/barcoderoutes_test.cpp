@@ -133,24 +133,36 @@ TEST_F(BarcodeRoutesTest, BothRoutesFindWhatLikeFinds)
 // budget; the pass then answers.
 TEST_F(BarcodeRoutesTest, TheIndexGivesUpWhereItCannotAnswer)
 {
-    const QStringList codes = {QStringLiteral("0000079190"), QStringLiteral("BC1234")};
-    const auto refused = [&](const char *why, const QStringList &sought, qint64 budget) {
+    // Codes one character shorter than the longest barcode: a seek each, and one for each of the
+    // barcodes' few first characters.
+    const QStringList codes = {QStringLiteral("8000000079190"), QStringLiteral("y800000013462")};
+    const auto answers = [&](const char *why, const QStringList &sought, qint64 budget) {
         SCOPED_TRACE(why);
         CodeMatcher m = matcherOf(sought);
-        EXPECT_FALSE(byIndex(db, surveyed().survey(), m, Budget(budget), rowsRead));
+        const bool answered = byIndex(db, surveyed().survey(), m, Budget(budget), rowsRead);
         for (const CodeMatcher::Code &c : m.codes())
-            EXPECT_TRUE(c.pending && !c.found);
-        byPass(db, m, nullptr, rowsRead, {});
+            EXPECT_EQ(c.pending, !answered);
+        if (!answered)
+            byPass(db, m, nullptr, rowsRead, {});
         EXPECT_EQ(found(m), expected(sought));
+        return answered;
     };
     const qint64 rows = qint64(surveyed().survey().rows());
-    refused("a budget too small for the seeks of each code", codes, Budget::seekWeight * 2 - 1);
-    refused("a budget too small for the beginnings of the barcodes", codes, rows / 100);
-    refused("a code beyond ASCII", {QStringLiteral("\u00e8")}, rows);
-    db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES (X'3030303030303739313930', 9)"));
-    refused("a barcode of another type than text", codes, rows);
-    ean(QStringLiteral("caff\u00e80000079190"), 10);
-    refused("a barcode beyond ASCII", codes, rows);
+    EXPECT_TRUE(answers("the budget of a pass", codes, rows));
+    EXPECT_TRUE(answers("a budget just enough", codes, 20 * Budget::seekWeight));
+    EXPECT_FALSE(answers("a budget too small for the seeks of each code", codes, Budget::seekWeight * 2 - 1));
+    EXPECT_FALSE(answers("a budget too small for the beginnings", codes, 4 * Budget::seekWeight));
+    EXPECT_FALSE(answers("a code beyond ASCII", {QStringLiteral("\u00e8")}, rows));
+    // A blob, which no range of text holds, added first and holding a code as long as the longest.
+    const QStringList longest = {QStringLiteral("XY800000013462")};
+    EXPECT_TRUE(answers("a code as long as the longest", longest, rows));
+    db.exec(QStringLiteral(
+        "INSERT INTO codean (rowid, eanare, codare) VALUES (0, X'7879383030303030303133343632', 9)"));
+    EXPECT_FALSE(answers("a barcode of another type than text", longest, rows));
+    db.exec(QStringLiteral("DELETE FROM codean WHERE codare = 9"));
+    EXPECT_TRUE(answers("the barcodes of text again", longest, rows));
+    ean(QStringLiteral("caff\u00e8"), 10);
+    EXPECT_FALSE(answers("a barcode beyond ASCII", codes, rows));
 }
 
 // A pass made on a database without the barcodes' indexes makes the survey along, as the indexes
