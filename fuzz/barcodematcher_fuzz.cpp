@@ -8,6 +8,7 @@
 #include "platform/db/textmatch.h"
 
 #include <memory>
+#include <QByteArrayList>
 #include <sqlite3.h>
 #include <vector>
 
