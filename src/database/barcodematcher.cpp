@@ -14,15 +14,19 @@ namespace {
 // piece of a barcode comes from the barcode's running hash.
 constexpr quint64 pieceBase = 0x100000001b3ULL;
 
-char32_t asciiFolded(char c)
+// The folds as types, so that the hot loops of a pass call them inline.
+struct AsciiFolded
 {
-    return char32_t(c >= 'A' && c <= 'Z' ? c + 32 : uchar(c));
-}
+    char32_t operator()(char c) const { return char32_t(c >= 'A' && c <= 'Z' ? c + 32 : uchar(c)); }
+};
 
-char32_t asFolded(char32_t c)
+struct AsFolded
 {
-    return c;
-}
+    char32_t operator()(char32_t c) const { return c; }
+};
+
+constexpr AsciiFolded asciiFolded;
+constexpr AsFolded asFolded;
 
 template <typename Char, typename Fold> quint64 pieceHash(const Char *text, size_t length, Fold fold)
 {
@@ -43,11 +47,6 @@ quint32 markOf(quint64 hash)
 }
 
 } // namespace
-
-bool allAscii(std::string_view bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-}
 
 bool foldCode(const QString &code, std::u32string &folded)
 {

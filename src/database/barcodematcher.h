@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <QString>
 #include <string>
@@ -14,8 +15,11 @@ namespace catalogo::holders {
 // are, without going through UTF-8).
 bool foldCode(const QString &code, std::u32string &folded);
 
-// Whether the bytes are all ASCII.
-bool allAscii(std::string_view bytes);
+// Whether the bytes are all ASCII (inline: a pass asks it of every barcode).
+inline bool allAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
 
 // The codes sought, each with the first barcode offered that holds it, once looked for; by
 // length, in tables of open addressing kept a quarter full at most.
