@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/articolo.h"
+
 #include <functional>
 #include <optional>
 #include <QString>
@@ -9,21 +11,27 @@ class Database;
 
 // The look-ups of a code among the catalogue's barcodes (codean) that the readings make, one for
 // every road that reaches a barcode from a reading (a new order, "Aggiunge a Ordine"), answered
-// without reading every barcode for every reading.
+// without reading every barcode for every reading. Its parts: the matcher of the codes sought
+// (barcodematcher.h), what the barcodes tell of themselves (barcodesurvey.h), the index route and
+// the pass (barcoderoutes.h) and the 12-character look-up (barcodetwelve.h).
 namespace catalogo::holders {
+
+// A barcode found, and what the look-up read along of the article of the barcode's first row in
+// the index's order: Catalogo::articoloDelBarcode(barcode, article) gives its article.
+struct Found
+{
+    QString barcode;
+    ArticoloLetto article;
+};
 
 // The first barcode of codean, in the order the rows were added, that holds the code anywhere,
 // letters compared as the database's LIKE compares them ("promoàbc" holds "MOÀB"); nothing when
 // none does or the code is empty.
-std::optional<QString> firstBarcodeHolding(Database &db, const QString &code);
-
-// The article of a barcode as the catalogue gives it (its first row in the index's order), read
-// again only when the look-up of that code inside the barcodes did not just read it.
-std::optional<qint32> articleOfBarcode(Database &db, const QString &code);
+std::optional<Found> firstBarcodeHolding(Database &db, const QString &code);
 
 // The first barcode of codean whose first 12 characters are the code, as they stand (case
 // counts): a code of fewer characters is a whole barcode, one of more is none.
-std::optional<QString> firstBarcodeOfTwelve(Database &db, const QString &code);
+std::optional<Found> firstBarcodeOfTwelve(Database &db, const QString &code);
 
 // The codes a run is about to look for inside the barcodes. While it lives, the first look-up
 // finds the holders of them all in one pass over the barcodes; what that keeps grows with the

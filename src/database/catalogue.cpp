@@ -106,15 +106,21 @@ std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare)
     return primo;
 }
 
-void Catalogo::lettoPerRiga(const Statement &s, int first)
+std::optional<Articolo> articoloPerRiga(const Statement &s, int first)
 {
-    m_letto.reset();
     if (s.isNull(first))
-        return;
+        return std::nullopt;
     Articolo a;
     a.codart = qint32(s.integer(first));
     perRigaDa(s, first + 1, a);
-    m_letto = Letto{std::move(a), m_db.changeStamp()};
+    return a;
+}
+
+std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare, const ArticoloLetto &primaRiga)
+{
+    if (primaRiga.codart && haArticolo(*primaRiga.codart, primaRiga))
+        return primaRiga.codart;
+    return articoloDelBarcode(eanare);
 }
 
 bool Catalogo::haArticolo(qint32 codart)
@@ -125,6 +131,17 @@ bool Catalogo::haArticolo(qint32 codart)
     if (a)
         m_letto = Letto{std::move(*a), m_db.changeStamp()};
     return ha;
+}
+
+bool Catalogo::haArticolo(qint32 codart, const ArticoloLetto &letto)
+{
+    if (letto.codart && *letto.codart != codart)
+        return haArticolo(codart);
+    if (letto.perRiga && letto.perRiga->codart == codart) {
+        m_letto = Letto{*letto.perRiga, m_db.changeStamp()};
+        return true;
+    }
+    return letto.tenuto ? *letto.tenuto : haArticolo(codart);
 }
 
 std::optional<Articolo> Catalogo::leggiPerRiga(qint32 codart)

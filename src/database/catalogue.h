@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/articolo.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 
@@ -10,27 +11,6 @@
 // Look-ups in the catalogue (articolo, codean) that quick entry, the order editor and the imports
 // make: one class, its statements prepared on first use and reused for every look-up after.
 namespace catalogo {
-
-// The fields of an article that an order line takes; a field that is null (or a text that is no
-// number where a number belongs) is empty.
-struct Articolo
-{
-    qint32 codart = 0;
-    std::optional<QString> desart;
-    std::optional<QString> umart;
-    std::optional<double> imbart;
-    std::optional<double> przart;
-    std::optional<double> przoff;
-    std::optional<double> ivart;
-    std::optional<QString> ea1art;
-    // What a totalling run copies into the order's lines.
-    std::optional<QString> tipoff;
-    std::optional<QString> tipart;
-    std::optional<QString> desgru;
-    std::optional<qint32> codgru;
-    std::optional<QString> dessot;
-    std::optional<QString> desa50;
-};
 
 class Catalogo
 {
@@ -46,8 +26,14 @@ public:
     // over. When the catalogue holds none of the barcode's articles, its first row's (the barcode
     // is known, its article is not); nothing when the barcode is unknown.
     std::optional<qint32> articoloDelBarcode(const QString &eanare);
+    // The same, answered by what another look-up read of the barcode's first row in index order
+    // while the catalogue holds that row's article.
+    std::optional<qint32> articoloDelBarcode(const QString &eanare, const ArticoloLetto &primaRiga);
     // Whether the catalogue holds the article.
     bool haArticolo(qint32 codart);
+    // The same, as a look-up that read the article along says, else read now; what it read of it
+    // answers the line's read that may follow (perRiga).
+    bool haArticolo(qint32 codart, const ArticoloLetto &letto);
     // A barcode of the article: its first codean row in index order ("codare").
     std::optional<QString> barcodeDellArticolo(qint32 codare);
     // The article by its code ("primary"), when it exists.
@@ -56,10 +42,6 @@ public:
     // and VAT rate. Right after articoloDelBarcode gave the article or haArticolo found it, with
     // nothing written or undone since, what that look-up read along.
     std::optional<Articolo> perRiga(qint32 codart);
-    // An article another look-up read along with its barcode: its code and what a new line takes,
-    // the statement's columns from `first` on as perRigaSql gives them; kept for the line's read
-    // (perRiga). A null code keeps nothing.
-    void lettoPerRiga(const Statement &s, int first);
     // The same with only its code, pack and price read: what a reading added to a line needs.
     std::optional<Articolo> imballoEPrezzo(qint32 codart);
     // The database of the catalogue, for look-ups of a family's own.
@@ -92,8 +74,12 @@ std::optional<qint32> articoloDelBarcode(Database &db, const QString &eanare);
 // The same look-up as an SQL expression of the barcode's expression, for a statement that looks up
 // many rows at once: the article, or NULL where articoloDelBarcode gives nothing.
 QString articoloDelBarcodeSql(const QString &eanare);
-// The columns of an article of that alias that Catalogo::lettoPerRiga reads.
+// The columns of an article of that alias that a new line takes, for a statement that reads them
+// along with something else; articoloPerRiga reads them back.
 QString perRigaSql(const QString &alias);
+// The article a statement read with the columns perRigaSql gives, from `first` on; nothing where
+// its code is null (no such article).
+std::optional<Articolo> articoloPerRiga(const Statement &s, int first);
 std::optional<QString> barcodeDellArticolo(Database &db, qint32 codare);
 
 } // namespace catalogo

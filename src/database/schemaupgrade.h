@@ -40,6 +40,8 @@ void tabelleProprie(Database &db);
 // absent, at every start (tabelleProprie runs it).
 void chiaviDeiFogli(Database &db);
 
+// From here to aggiornaArchivio: the long upgrade of an older database (archiveupgrade.cpp).
+
 // How far a long step went, in thousandths; told from the thread that runs the step, or from one
 // beside it while the step waits on a write that tells nothing.
 using Avanzamento = std::function<void(int millesimi)>;

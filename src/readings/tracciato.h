@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/barcodeholders.h"
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -160,6 +162,9 @@ struct Match
     QString lineBarcode = QString(13, u' ');
     bool lineBarcodeSet = false;
     bool foundByBarcode = false;
+    // The barcode a look-up among the barcodes found, with what it read of its article: it gives
+    // the article of that barcode without a look-up of its own.
+    std::optional<catalogo::holders::Found> found;
 };
 // A step of a layout's lookup ladder: it refines the match of a reading.
 struct LookupStep

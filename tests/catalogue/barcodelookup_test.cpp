@@ -155,8 +155,8 @@ TEST_F(BarcodeLookUpTest, EveryRoadFromABarcodeFindsTheSameArticle)
         // "Aggiunge a Ordine" and the CipherLab contains road: the barcode found, then its article.
         {"holders, one code",
          [&](const QString &b) {
-             const auto held = catalogo::holders::firstBarcodeHolding(s.dati, b);
-             return held ? catalogo::holders::articleOfBarcode(s.dati, *held).value_or(0) : 0;
+             const auto found = catalogo::holders::firstBarcodeHolding(s.dati, b);
+             return found ? catalogue.articoloDelBarcode(found->barcode, found->article).value_or(0) : 0;
          }},
         {"holders, a run's codes together",
          [&](const QString &b) {
@@ -164,8 +164,8 @@ TEST_F(BarcodeLookUpTest, EveryRoadFromABarcodeFindsTheSameArticle)
              for (const auto &c : cases)
                  codes.push_back(QString::fromLatin1(c.barcode));
              const catalogo::holders::Search search(s.dati, codes);
-             const auto held = catalogo::holders::firstBarcodeHolding(s.dati, b);
-             return held ? catalogo::holders::articleOfBarcode(s.dati, *held).value_or(0) : 0;
+             const auto found = catalogo::holders::firstBarcodeHolding(s.dati, b);
+             return found ? catalogue.articoloDelBarcode(found->barcode, found->article).value_or(0) : 0;
          }},
         // The price list's barcode search (art07).
         {"orders::articoli::cercaBarcode",
@@ -202,8 +202,9 @@ TEST_F(BarcodeLookUpTest, TheLookUpFollowsTheCatalogue)
     // The first row's article back in the catalogue: found again; removed: passed over again.
     const QString barcode = QStringLiteral("8000000000028");
     const auto viaHolders = [&] {
-        return catalogo::holders::articleOfBarcode(s.dati,
-                                                   *catalogo::holders::firstBarcodeHolding(s.dati, barcode));
+        const auto found = catalogo::holders::firstBarcodeHolding(s.dati, barcode);
+        return found ? catalogo::catalogoDi(s.dati).articoloDelBarcode(found->barcode, found->article)
+                     : std::nullopt;
     };
     EXPECT_EQ(catalogo::articoloDelBarcode(s.dati, barcode), 20);
     articolo(99);

@@ -1,6 +1,6 @@
 #include "database/catalogue.h"
-#include "database/schema.h"
 #include "platform/db/database.h"
+#include "support/maindatabase.h"
 
 #include <gtest/gtest.h>
 #include <QRegularExpression>
@@ -9,25 +9,7 @@
 
 namespace {
 
-class CatalogueTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("dati.db"));
-        ASSERT_TRUE(schema::createDatabase(path, schema::Kind::Main));
-        ASSERT_TRUE(db.open(path));
-    }
-
-    void ean(const QString &eanare, qint32 codare)
-    {
-        db.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES (?, ?)"), {eanare, codare});
-    }
-
-    QTemporaryDir dir;
-    Database db;
-};
+using CatalogueTest = MainDatabaseTest;
 
 TEST_F(CatalogueTest, BarcodeLookUpsTakeTheFirstRowAdded)
 {
@@ -126,6 +108,49 @@ TEST_F(CatalogueTest, ALineTakesTheArticleAsItStandsAfterTheBarcodeLookUp)
         ASSERT_TRUE(c.haArticolo(10));
     }
     EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.9 4"));
+}
+
+// What another look-up read of the barcode's first row answers the barcode's article while the
+// catalogue holds that row's article, as read or read now; else the barcode's own walk answers.
+// What it read of the article for a line answers the line's read.
+TEST_F(CatalogueTest, WhatALookUpReadOfTheFirstRowAnswersTheArticle)
+{
+    db.exec(QStringLiteral("INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart) VALUES "
+                           "(10, 'PASTA', 'CT', 12, 0.75, 4)"));
+    ean(QStringLiteral("8001234567890"), 30); // its article gone
+    ean(QStringLiteral("8001234567890"), 10);
+    catalogo::Articolo read;
+    read.codart = 10;
+    read.desart = QStringLiteral("COME LETTO");
+    const struct
+    {
+        const char *what;
+        catalogo::ArticoloLetto firstRow;
+        qint32 article;
+        const char *line; // the description the line's read then gives
+    } cases[] = {
+        {"nothing read", {}, 10, "PASTA"},
+        {"the article only, held", {10, std::nullopt, std::nullopt}, 10, "PASTA"},
+        {"the article only, gone", {30, std::nullopt, std::nullopt}, 10, "PASTA"},
+        {"the article gone, as read", {30, false, std::nullopt}, 10, "PASTA"},
+        {"the article held, as read", {10, true, std::nullopt}, 10, "PASTA"},
+        {"the article held and what a line takes", {10, true, read}, 10, "COME LETTO"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogo::Catalogo catalogue(db);
+        EXPECT_EQ(catalogue.articoloDelBarcode(QStringLiteral("8001234567890"), c.firstRow), c.article);
+        EXPECT_EQ(catalogue.perRiga(10)->desart, QString::fromLatin1(c.line));
+    }
+    // Whether the catalogue holds an article: as read, else read now; what was read of another
+    // article says nothing of this one.
+    catalogo::Catalogo catalogue(db);
+    EXPECT_TRUE(catalogue.haArticolo(10, {}));
+    EXPECT_FALSE(catalogue.haArticolo(30, {}));
+    EXPECT_TRUE(catalogue.haArticolo(30, {.tenuto = true}));
+    EXPECT_FALSE(catalogue.haArticolo(10, {.tenuto = false}));
+    EXPECT_TRUE(catalogue.haArticolo(10, {30, false, std::nullopt}));
+    EXPECT_FALSE(catalogue.haArticolo(30, {10, true, read}));
 }
 
 } // namespace

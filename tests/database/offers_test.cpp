@@ -1,7 +1,7 @@
 #include "database/offers.h"
-#include "database/schema.h"
 #include "platform/db/database.h"
 #include "support/files_print.h"
+#include "support/maindatabase.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -11,17 +11,9 @@ namespace {
 const QString dateZero = QStringLiteral("1899-12-30 00:00:00");
 const QDate today(2024, 3, 15);
 
-class OffersTest : public ::testing::Test
+class OffersTest : public MainDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("dati.db"));
-        ASSERT_TRUE(schema::createDatabase(path, schema::Kind::Main));
-        ASSERT_TRUE(db.open(path));
-    }
-
     void addOffer(int codart, int numoff, const QVariant &data2I)
     {
         db.exec(QStringLiteral(
@@ -36,9 +28,6 @@ protected:
         const auto r = db.first(QStringLiteral("SELECT * FROM articolo WHERE codart = ?"), {codart});
         return r && r->value(QStringLiteral("numoff")).toInt() == 0;
     }
-
-    QTemporaryDir dir;
-    Database db;
 };
 
 struct ExpiryCase

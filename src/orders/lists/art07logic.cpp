@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "database/barcodeholders.h"
+#include "database/catalogue.h"
 #include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
@@ -109,10 +110,10 @@ Lista ordinaPrezzo(Session &s, const Lista &lista)
 qint32 cercaBarcode(Database &db, const QString &testo)
 {
     // The look-up every road to a barcode takes: the first barcode added that holds the text.
-    const std::optional<QString> barcode = catalogo::holders::firstBarcodeHolding(db, testo);
-    if (!barcode)
+    const std::optional<catalogo::holders::Found> found = catalogo::holders::firstBarcodeHolding(db, testo);
+    if (!found)
         return 0;
-    return catalogo::holders::articleOfBarcode(db, *barcode).value_or(0);
+    return catalogo::catalogoDi(db).articoloDelBarcode(found->barcode, found->article).value_or(0);
 }
 
 bool scriviQuantita(Database &db, qint32 codart, const QString &testo)

@@ -82,6 +82,14 @@ std::optional<Barcode> firstBarcodeOfArticle(catalogo::Catalogo &catalogue, qint
     return found;
 }
 
+// The article of a barcode (0: none), answered by what the look-up that found it read along.
+qint32 articleOf(catalogo::Catalogo &catalogue, const Match &m, const QString &barcode)
+{
+    static const catalogo::ArticoloLetto none;
+    const bool found = m.found && m.found->barcode == barcode;
+    return catalogue.articoloDelBarcode(barcode, found ? m.found->article : none).value_or(0);
+}
+
 // A text of digits only (no blanks, no sign) as a whole number; leading zeros do not count
 // towards its size, a value past an article code's range is none.
 std::optional<qint32> wholeNumber(const QString &text)
@@ -109,9 +117,10 @@ LookupStep barcodeContaining(int length)
                 const QString code = part(r);
                 if (m.lineBarcodeSet || code.isEmpty())
                     return;
-                if (auto barcode = catalogo::holders::firstBarcodeHolding(dbOf(catalogue), code)) {
-                    m.lineBarcode = std::move(*barcode);
+                if (auto found = catalogo::holders::firstBarcodeHolding(dbOf(catalogue), code)) {
+                    m.lineBarcode = found->barcode;
                     m.lineBarcodeSet = true;
+                    m.found = std::move(found);
                 }
             },
             part};
@@ -162,7 +171,7 @@ LookupStep articleOfLineBarcode()
             [](Match &m, const Reading &, catalogo::Catalogo &catalogue) {
                 if (m.article != 0 || !m.lineBarcodeSet)
                     return;
-                m.article = catalogo::holders::articleOfBarcode(dbOf(catalogue), m.lineBarcode).value_or(0);
+                m.article = articleOf(catalogue, m, m.lineBarcode);
             }};
 }
 
@@ -172,9 +181,7 @@ LookupStep articleOfCodeItself()
             [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
                 if (m.article != 0 || r.barcode.isEmpty())
                     return;
-                if (const qint32 code =
-                        catalogo::holders::articleOfBarcode(dbOf(catalogue), r.barcode).value_or(0);
-                    code != 0) {
+                if (const qint32 code = articleOf(catalogue, m, r.barcode); code != 0) {
                     m.article = code;
                     m.lineBarcode = vb::fixed(r.barcode, 13);
                     m.lineBarcodeSet = true;
@@ -188,9 +195,10 @@ LookupStep barcodeOfTwelveDigits()
             [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
                 if (m.lineBarcodeSet || r.barcode.isEmpty())
                     return;
-                if (auto barcode = catalogo::holders::firstBarcodeOfTwelve(dbOf(catalogue), r.barcode)) {
-                    m.lineBarcode = std::move(*barcode);
+                if (auto found = catalogo::holders::firstBarcodeOfTwelve(dbOf(catalogue), r.barcode)) {
+                    m.lineBarcode = found->barcode;
                     m.lineBarcodeSet = true;
+                    m.found = std::move(found);
                 }
             }};
 }

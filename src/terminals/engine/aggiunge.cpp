@@ -63,13 +63,15 @@ const TargetRule &aggiungeAOrdine()
     // The code sought as part of a barcode: the first barcode added that holds it, as the new
     // orders' ladders find it.
     static const TargetRule rule = aggiungeAOrdine(
-        [](Database &db, catalogo::Catalogo &, const Reading &reading) {
+        [](Database &db, catalogo::Catalogo &catalogue, const Reading &reading) {
             AppendMatch m;
             const QString code = appendCode(reading);
             if (code.isEmpty())
                 return m;
-            m.ean = catalogo::holders::firstBarcodeHolding(db, code).value_or(QString());
-            m.article = m.ean.isEmpty() ? 0 : catalogo::holders::articleOfBarcode(db, m.ean).value_or(0);
+            if (const auto found = catalogo::holders::firstBarcodeHolding(db, code)) {
+                m.ean = found->barcode;
+                m.article = catalogue.articoloDelBarcode(found->barcode, found->article).value_or(0);
+            }
             return m;
         },
         [](const std::vector<Reading> &readings) {

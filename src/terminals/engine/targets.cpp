@@ -162,8 +162,7 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
                 }
                 ReadingLine made = lineOf(catalogue, r, in.order);
                 // A line of an article the catalogue lacks is written, but reads nothing.
-                if (!made.notFound &&
-                    (made.articleHeld ? *made.articleHeld : catalogue.haArticolo(made.line.articoli)))
+                if (!made.notFound && catalogue.haArticolo(made.line.articoli, {.tenuto = made.articleHeld}))
                     ++written;
                 if (made.notFound)
                     notFound.push_back({*made.notFound, r.quantity, r.shown, r.line, r.raw, r.quantityText});

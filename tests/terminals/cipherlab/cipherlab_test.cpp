@@ -32,6 +32,19 @@ namespace holders = catalogo::holders;
 
 namespace {
 
+// The barcode a look-up found, or "-".
+QString barcodeOf(const std::optional<holders::Found> &found)
+{
+    return found ? found->barcode : QStringLiteral("-");
+}
+
+// The article of a barcode a look-up found, as a reading's ladder gives it.
+qint32 articleOf(Database &db, const std::optional<holders::Found> &found)
+{
+    return found ? catalogo::catalogoDi(db).articoloDelBarcode(found->barcode, found->article).value_or(0)
+                 : 0;
+}
+
 class Family20 : public TerminalWindowsTest
 {
 protected:
@@ -774,7 +787,7 @@ TEST_F(Family20, FirstBarcodeOfTwelveCharacters)
     };
     for (const auto &c : cases) {
         const auto found = holders::firstBarcodeOfTwelve(db, QString::fromLatin1(c.code));
-        EXPECT_EQ(found.value_or(QStringLiteral("-")).toStdString(), c.found ? c.found : "-") << c.code;
+        EXPECT_EQ(barcodeOf(found).toStdString(), c.found ? c.found : "-") << c.code;
     }
 }
 
@@ -838,11 +851,11 @@ TEST_F(Family20, CodesInsideManyBarcodesAreFoundThroughTheIndex)
         if (together)
             search.emplace(db, std::vector<QString>(codes.begin(), codes.end()));
         for (const QString &code : codes) {
-            const QString found = holders::firstBarcodeHolding(db, code).value_or(QString());
-            EXPECT_EQ(found.toStdString(), expected(code).toStdString())
+            const auto found = holders::firstBarcodeHolding(db, code);
+            EXPECT_EQ(found ? found->barcode.toStdString() : std::string(), expected(code).toStdString())
                 << code.toStdString() << (together ? " together" : " alone");
-            if (!found.isEmpty()) {
-                EXPECT_EQ(holders::articleOfBarcode(db, found), catalogo::articoloDelBarcode(db, found))
+            if (found) {
+                EXPECT_EQ(articleOf(db, found), catalogo::articoloDelBarcode(db, found->barcode).value_or(0))
                     << code.toStdString();
             }
         }
@@ -916,7 +929,7 @@ TEST_F(Family20, WhatTheBarcodesAreIsLearntFromTheirIndexesAsFromEveryRow)
             }
             const qint64 before = rowsRead();
             for (const auto &[code, holder] : c.lookUps) {
-                EXPECT_EQ(holders::firstBarcodeHolding(db, code).value_or(QStringLiteral("-")).toStdString(),
+                EXPECT_EQ(barcodeOf(holders::firstBarcodeHolding(db, code)).toStdString(),
                           holder.toStdString())
                     << code.toStdString() << (indexed ? " with the indexes" : " without them");
                 if (code != c.lookUps.front().first)
@@ -939,15 +952,12 @@ TEST_F(Family20, LookUpsFollowTheBarcodesWritten)
 {
     Database &db = t.session().dati;
     const auto holding = [&db](const char *code) {
-        return holders::firstBarcodeHolding(db, QString::fromLatin1(code)).value_or(QStringLiteral("-"));
-    };
-    const auto article = [&db](const char *code) {
-        return holders::articleOfBarcode(db, QString::fromLatin1(code)).value_or(0);
+        return barcodeOf(holders::firstBarcodeHolding(db, QString::fromLatin1(code)));
     };
     // Read once before any write: the barcodes are taken in, the code's article remembered.
     EXPECT_EQ(holding("99912"), QStringLiteral("-"));
     EXPECT_EQ(holding("0000000012340"), QStringLiteral("0000000012340"));
-    EXPECT_EQ(holders::firstBarcodeOfTwelve(db, QStringLiteral("800123456789")),
+    EXPECT_EQ(barcodeOf(holders::firstBarcodeOfTwelve(db, QStringLiteral("800123456789"))),
               QStringLiteral("8001234567897"));
 
     // A row written is read again alone; a barcode as long as the longest goes to the index.
@@ -961,30 +971,47 @@ TEST_F(Family20, LookUpsFollowTheBarcodesWritten)
     EXPECT_EQ(holding("99912"), QStringLiteral("-"));
     EXPECT_EQ(holding("50001"), QStringLiteral("5550001234"));
 
-    // An article read along with its barcode is not given once the row has changed.
-    EXPECT_EQ(holding("0000000012340"), QStringLiteral("0000000012340"));
-    db.exec(QStringLiteral("UPDATE codean SET codare = 77 WHERE eanare = '0000000012340'"));
-    EXPECT_EQ(article("0000000012340"), 77);
-    EXPECT_EQ(holders::firstBarcodeOfTwelve(db, QStringLiteral("800123456789")),
-              QStringLiteral("8001234567897"));
-    db.exec(QStringLiteral("UPDATE codean SET codare = 78 WHERE eanare = '8001234567897'"));
-    EXPECT_EQ(article("8001234567897"), 78);
-
-    // The article of a barcode found holding a code: that of the first row equal to it, case
-    // aside, as the index gives it; read again once a row is written.
+    // The article a look-up gives with the barcode it found, alone and in a run: that of the first
+    // row equal to it, case aside, as the index gives it; once a row is written, as written.
     testdata::ean(db, QStringLiteral("XYZ77712Q"), 41);
     testdata::ean(db, QStringLiteral("xyz77712q"), 42);
     testdata::ean(db, QStringLiteral("XYZ77712Q"), 43);
-    EXPECT_EQ(holding("z7771"), QStringLiteral("XYZ77712Q"));
-    EXPECT_EQ(article("XYZ77712Q"), 41);
-    EXPECT_EQ(holding("Z77712q"), QStringLiteral("XYZ77712Q"));
-    db.exec(QStringLiteral("UPDATE codean SET codare = 44 WHERE codare = 41"));
-    EXPECT_EQ(article("xyz77712q"), 44);
+    const auto article = [&db](const char *code) {
+        return articleOf(db, holders::firstBarcodeHolding(db, QString::fromLatin1(code)));
+    };
+    const auto ofTwelve = [&db] {
+        return articleOf(db, holders::firstBarcodeOfTwelve(db, QStringLiteral("800123456789")));
+    };
+    const qint32 twelveArticle =
+        catalogo::articoloDelBarcode(db, QStringLiteral("8001234567897")).value_or(0);
+    ASSERT_NE(twelveArticle, 0);
+    for (const bool inRun : {false, true}) {
+        SCOPED_TRACE(inRun ? "in a run" : "alone");
+        std::optional<holders::Search> search;
+        if (inRun)
+            search.emplace(db, std::vector<QString>{QStringLiteral("z7771"), QStringLiteral("Z77712q"),
+                                                    QStringLiteral("0000000012340")});
+        EXPECT_EQ(holding("z7771"), QStringLiteral("XYZ77712Q"));
+        EXPECT_EQ(article("z7771"), 41);
+        EXPECT_EQ(article("Z77712q"), 41);
+        EXPECT_EQ(article("0000000012340"), 1234);
+        EXPECT_EQ(ofTwelve(), twelveArticle);
+        db.exec(QStringLiteral("UPDATE codean SET codare = 44 WHERE codare = 41"));
+        db.exec(QStringLiteral("UPDATE codean SET codare = 77 WHERE eanare = '0000000012340'"));
+        db.exec(QStringLiteral("UPDATE codean SET codare = 78 WHERE eanare = '8001234567897'"));
+        EXPECT_EQ(article("Z77712q"), 44);
+        EXPECT_EQ(article("0000000012340"), 77);
+        EXPECT_EQ(ofTwelve(), 78);
+        db.exec(QStringLiteral("UPDATE codean SET codare = 41 WHERE codare = 44"));
+        db.exec(QStringLiteral("UPDATE codean SET codare = 1234 WHERE eanare = '0000000012340'"));
+        db.exec(QStringLiteral("UPDATE codean SET codare = ? WHERE eanare = '8001234567897'"),
+                {twelveArticle});
+    }
 
     // Rows beyond ASCII added, changed and deleted are read again alone: the first that folds to
     // a code as long as the longest barcode is found, not the index's first.
     const auto beyond = [&db](const QString &code) {
-        return holders::firstBarcodeHolding(db, code).value_or(QStringLiteral("-"));
+        return barcodeOf(holders::firstBarcodeHolding(db, code));
     };
     EXPECT_EQ(holding("8001234567897"), QStringLiteral("8001234567897"));
     before = rowsRead();
