@@ -308,6 +308,9 @@ int eliminaOrdiniVuoti(Database &db);
 // Refused, changing nothing, when its header went to the distributor (testataBloccata).
 bool scriviSede(Database &db, qint32 anno, qint32 numero, qint16 codsede, const QString &dscsede);
 
+// The verbs below move an order between the states its header and lines stand in, as the table of
+// orders/transizioni.h declares: which verb moves which, from which states, and why it refuses.
+
 // The sending mark of an order still to send, toggled and saved ("X" or an empty text). The new
 // mark, or nothing when the order is not to send or does not exist.
 std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero);

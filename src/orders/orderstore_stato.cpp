@@ -1,7 +1,10 @@
 #include "orders/orderstore.h"
 
 #include "database/ordinisql.h"
+#include "orders/transizioni.h"
 #include "platform/db/database.h"
+
+#include <QStringList>
 
 // The header's site, the sending mark, an order's state and its lines' sent flags: a flagged line
 // went to the distributor, whoever writes the flag.
@@ -19,6 +22,110 @@ int righeInAttesa(Database &db, qint32 anno, qint32 numero)
                     ordinisql::rigaDaInviare(),
                 {anno, numero})
         .toInt();
+}
+
+using transizioni::Testata;
+using transizioni::Verbo;
+
+// The order's state as its header and lines hold it.
+transizioni::Stato statoDi(Database &db, qint32 anno, qint32 numero)
+{
+    using transizioni::Righe;
+    transizioni::Stato stato;
+    if (const auto testa =
+            db.first(QStringLiteral("SELECT fl3ts, sel FROM testa WHERE ") + suOrdine, {anno, numero})) {
+        const QString fl3ts = testa->value(0).toString().trimmed();
+        stato.testata = Testata::Altro;
+        for (const Testata t : {Testata::DaInviare, Testata::Trasmesso, Testata::Annullato})
+            if (fl3ts == QLatin1String(transizioni::codice(t)))
+                stato.testata = t;
+        stato.scelto = testa->value(1).toString() == QLatin1String("X");
+    }
+    const auto righe =
+        db.first(QStringLiteral("SELECT count(*), count(CASE WHEN %1 THEN 1 END) FROM movimenti WHERE ")
+                         .arg(ordinisql::rigaInviata()) +
+                     righeOrdine,
+                 {anno, numero});
+    const int tutte = righe ? righe->value(0).toInt() : 0;
+    const int andate = righe ? righe->value(1).toInt() : 0;
+    stato.righe = tutte == 0        ? Righe::Nessuna
+                  : andate == 0     ? Righe::InAttesa
+                  : andate == tutte ? Righe::Andate
+                                    : Righe::InParte;
+    return stato;
+}
+
+// The one road of the table to the order: the row `verbo` takes from the order's state, written
+// (the header's state and mark, the lines moved whole) in the caller's transaction. The state it
+// lands in; nothing when the verb leaves the order as it is. Throws Refused where the table
+// refuses the verb, writing nothing.
+std::optional<transizioni::Stato> muovi(Database &db, Verbo verbo, qint32 anno, qint32 numero)
+{
+    using transizioni::MossaRighe;
+    using transizioni::Scelta;
+    const transizioni::Stato da = statoDi(db, anno, numero);
+    const transizioni::Transizione *t = transizioni::transizione(verbo, da);
+    if (!t)
+        return std::nullopt;
+    if (t->rifiuto)
+        throw Refused(QString::fromUtf8(t->rifiuto)
+                          .arg(QStringLiteral("L'ordine %1/%2").arg(numero).arg(anno))
+                          .toStdString());
+    const transizioni::Stato a = transizioni::arrivo(*t, da);
+    QVariantMap testa;
+    if (t->testata)
+        testa.insert(QStringLiteral("fl3ts"), QString::fromLatin1(transizioni::codice(*t->testata)));
+    // Removing the mark writes an empty text, as the sending windows expect; a closing one blank.
+    if (t->scelta == Scelta::Inverte)
+        testa.insert(QStringLiteral("sel"), a.scelto ? QStringLiteral("X") : QString(QLatin1String("")));
+    else if (t->scelta == Scelta::Toglie)
+        testa.insert(QStringLiteral("sel"), QStringLiteral(" "));
+    if (!testa.isEmpty())
+        db.update(QStringLiteral("testa"), testa, suOrdine, {anno, numero});
+    // The lines a sending carried are flagged by registraInvio, which knows them.
+    const bool righe = t->mossa == MossaRighe::InAttesa || t->mossa == MossaRighe::Andate;
+    if (t->mossa == MossaRighe::InAttesa)
+        db.update(QStringLiteral("movimenti"), {{QStringLiteral("bflag3"), 0}}, righeOrdine, {anno, numero});
+    else if (t->mossa == MossaRighe::Andate)
+        db.update(QStringLiteral("movimenti"), {{QStringLiteral("bflag3"), 1}},
+                  righeOrdine + QStringLiteral(" AND ") + ordinisql::rigaDaInviare(), {anno, numero});
+    if (!testa.isEmpty())
+        noteChange(db, OrderChange::Written, anno, numero);
+    if (righe)
+        noteChange(db, OrderChange::Lines, anno, numero);
+    return a;
+}
+
+// The lines `m` of the orders whose header stands in `testate` (a line without one: Assente), read
+// through the header by key.
+QString righeDelleTestate(quint8 testate)
+{
+    const bool senzaTestata = transizioni::contiene(testate, Testata::Assente);
+    // With Assente, the lines whose header is not in the others.
+    const quint8 cercate = senzaTestata ? quint8(transizioni::ogniTestata & ~testate) : testate;
+    QStringList dentro;
+    QStringList fuori;
+    for (const Testata t : {Testata::DaInviare, Testata::Trasmesso, Testata::Annullato})
+        (transizioni::contiene(cercate, t) ? dentro : fuori)
+            << QStringLiteral("'%1'").arg(QLatin1String(transizioni::codice(t)));
+    const QString stato = ordinisql::stato(QStringLiteral("t"));
+    const QString condizione =
+        transizioni::contiene(cercate, Testata::Altro)
+            ? stato + QStringLiteral(" NOT IN (%1)").arg(fuori.join(QStringLiteral(", ")))
+            : stato + QStringLiteral(" IN (%1)").arg(dentro.join(QStringLiteral(", ")));
+    return QStringLiteral(
+               "%1EXISTS (SELECT 1 FROM testa t WHERE t.anno = m.bannoc AND t.numero = m.bnumer AND %2)")
+        .arg(senzaTestata ? QStringLiteral("NOT ") : QString(), condizione);
+}
+
+// The one row of a verb that runs over every order at once.
+constexpr const transizioni::Transizione &unica(Verbo verbo)
+{
+    const transizioni::Transizione *trovata = nullptr;
+    for (const transizioni::Transizione &t : transizioni::tabella)
+        if (t.verbo == verbo)
+            trovata = trovata ? nullptr : &t;
+    return *trovata;
 }
 
 } // namespace
@@ -42,49 +149,20 @@ bool scriviSede(Database &db, qint32 anno, qint32 numero, qint16 codsede, const 
 std::optional<QString> cambiaSelezione(Database &db, qint32 anno, qint32 numero)
 {
     Transaction tx(db);
-    const auto row = db.first(QStringLiteral("SELECT sel, fl3ts FROM testa WHERE anno = ? AND numero = ?"),
-                              {anno, numero});
-    if (!row || !daInviare(row->value(1).toString()))
+    const auto a = muovi(db, Verbo::Seleziona, anno, numero);
+    if (!a)
         return std::nullopt;
-    // Removing the mark writes an empty text, as the sending windows expect.
-    const QString mark =
-        row->value(0).toString() == QLatin1String("X") ? QString(QLatin1String("")) : QStringLiteral("X");
-    db.update(QStringLiteral("testa"), {{QStringLiteral("sel"), mark}}, suOrdine, {anno, numero});
-    noteChange(db, OrderChange::Written, anno, numero);
     tx.commit();
-    return mark;
+    return a->scelto ? QStringLiteral("X") : QString(QLatin1String(""));
 }
 
 bool riattiva(Database &db, qint32 anno, qint32 numero)
 {
     Transaction tx(db);
-    const auto stato = statoOrdine(db, anno, numero);
-    if (!stato)
-        return false;
-    const QString s = stato->trimmed();
-    if (s != QLatin1String("T") && s != QLatin1String("A")) {
-        // An order still to send goes as it is: its lines that went never go again.
-        const QString ordine = QStringLiteral("L'ordine %1/%2").arg(numero).arg(anno);
-        if (!daInviare(s))
-            throw Refused(QStringLiteral("%1 non è né trasmesso né annullato: non è stato riattivato.")
-                              .arg(ordine)
-                              .toStdString());
-        if (inviatoInParte(db, anno, numero))
-            throw Refused(QStringLiteral("%1 è trasmesso in parte: non è stato riattivato. Le righe già "
-                                         "inviate non partono di nuovo, le altre partono con il prossimo "
-                                         "invio.")
-                              .arg(ordine)
-                              .toStdString());
-        throw Refused(
-            QStringLiteral("%1 è già da trasmettere: non è stato riattivato.").arg(ordine).toStdString());
-    }
-    db.update(QStringLiteral("testa"), {{QStringLiteral("fl3ts"), QStringLiteral("I")}}, suOrdine,
-              {anno, numero});
     // Its lines go again with it: a line left flagged as sent would never go, and would stop the
     // order at the sending.
-    db.update(QStringLiteral("movimenti"), {{QStringLiteral("bflag3"), 0}}, righeOrdine, {anno, numero});
-    noteChange(db, OrderChange::Written, anno, numero);
-    noteChange(db, OrderChange::Lines, anno, numero);
+    if (!muovi(db, Verbo::Riattiva, anno, numero))
+        return false;
     tx.commit();
     return true;
 }
@@ -94,6 +172,8 @@ EsitoInvio registraInvio(Database &db, qint32 anno, qint32 numero, const QList<q
 {
     db.requireTransaction("registraInvio");
     EsitoInvio esito;
+    if (!muovi(db, Verbo::Invio, anno, numero))
+        return esito;
     if (!andate.isEmpty()) {
         QVariantMap valori{{QStringLiteral("bflag3"), 1}};
         if (perCopia)
@@ -118,21 +198,7 @@ EsitoInvio registraInvio(Database &db, qint32 anno, qint32 numero, const QList<q
 bool chiudiSeInviato(Database &db, qint32 anno, qint32 numero)
 {
     db.requireTransaction("chiudiSeInviato");
-    if (!daInviare(db, anno, numero))
-        return false;
-    const auto righe =
-        db.first(QStringLiteral("SELECT count(*), count(CASE WHEN %1 THEN 1 END) FROM movimenti "
-                                "WHERE bannoc = ? AND bnumer = ?")
-                     .arg(ordinisql::rigaDaInviare()),
-                 {anno, numero});
-    // An order without lines has sent nothing; one whose lines all went waits for nothing.
-    if (!righe || righe->value(0).toInt() == 0 || righe->value(1).toInt() > 0)
-        return false;
-    db.update(QStringLiteral("testa"),
-              {{QStringLiteral("fl3ts"), QStringLiteral("T")}, {QStringLiteral("sel"), QStringLiteral(" ")}},
-              suOrdine, {anno, numero});
-    noteChange(db, OrderChange::Written, anno, numero);
-    return true;
+    return muovi(db, Verbo::Chiusura, anno, numero).has_value();
 }
 
 void segnaCopiata(Database &db, qint32 anno, qint32 numero, qint32 bns)
@@ -145,25 +211,26 @@ void segnaCopiata(Database &db, qint32 anno, qint32 numero, qint32 bns)
 
 SistemaOrdini sistemaOrdini(Database &db)
 {
+    // One statement over every order: the row's states are the header's alone.
+    constexpr const transizioni::Transizione &sistema = unica(Verbo::Sistema);
+    static_assert(sistema.righe == transizioni::ogniRiga && !sistema.rifiuto && !sistema.testata &&
+                  sistema.scelta == transizioni::Scelta::Resta &&
+                  sistema.mossa == transizioni::MossaRighe::Andate);
     Transaction tx(db);
     SistemaOrdini esito;
-    const QString diOrdini = QStringLiteral(
-        " FROM movimenti m WHERE %1 AND EXISTS (SELECT 1 FROM testa t WHERE t.anno = m.bannoc AND "
-        "t.numero = m.bnumer AND %2)");
+    const QString righe = QStringLiteral(" FROM movimenti m WHERE %1 AND %2");
     const auto lasciati =
         db.first(QStringLiteral("SELECT count(DISTINCT m.bannoc || '/' || m.bnumer), count(*)") +
-                 diOrdini.arg(ordinisql::rigaDaInviare(QStringLiteral("m")),
-                              ordinisql::ordineDaInviare(QStringLiteral("t"))));
+                 righe.arg(ordinisql::rigaDaInviare(QStringLiteral("m")),
+                           righeDelleTestate(quint8(transizioni::ogniTestata & ~sistema.testate))));
     if (lasciati) {
         esito.ordiniLasciati = lasciati->value(0).toInt();
         esito.righeLasciate = lasciati->value(1).toInt();
     }
-    // One statement: every line of an order no longer to send (or without a header), or none.
+    // One statement: every line of the orders the row takes, or none.
     esito.righeSegnate =
-        db.exec(QStringLiteral("UPDATE movimenti AS m SET bflag3 = 1 WHERE %1 AND NOT EXISTS (SELECT 1 FROM "
-                               "testa t WHERE t.anno = m.bannoc AND t.numero = m.bnumer AND %2)")
-                    .arg(ordinisql::rigaDaInviare(QStringLiteral("m")),
-                         ordinisql::ordineDaInviare(QStringLiteral("t"))))
+        db.exec(QStringLiteral("UPDATE movimenti AS m SET bflag3 = 1 WHERE %1 AND %2")
+                    .arg(ordinisql::rigaDaInviare(QStringLiteral("m")), righeDelleTestate(sistema.testate)))
             .numRowsAffected();
     // Told once the marking commits, once for every order: not order by order.
     if (esito.righeSegnate > 0)
