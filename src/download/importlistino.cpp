@@ -495,9 +495,9 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
     tx.commit();
 }
 
-} // namespace
-
-ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
+// The run; the list file it takes is in `presa`.
+ImportListinoOutcome eseguiListino(Database &db, const ImportListinoJob &job,
+                                   std::optional<TakenInput> &presa)
 {
     ImportListinoOutcome out;
     Esecuzione run{db, job, out};
@@ -527,7 +527,6 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
         // The list read by hand is taken aside first: once its rows are committed it goes, and a run
         // ended between the commit and the deletion does not import it a second time (which would
         // empty the week's changes). A run that stops short puts it back.
-        std::optional<TakenInput> presa;
         QString percorso = job.localPath;
         if (job.corsa == Corsa::Locale) {
             // The list replaces the catalogue: the newest file is read, an older one a stopped
@@ -612,6 +611,20 @@ ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
 
     out.status = ImportListinoOutcome::Status::Done;
     run.stato(QStringLiteral("Elaborazione terminata con successo"));
+    return out;
+}
+
+} // namespace
+
+ImportListinoOutcome importaListino(Database &db, const ImportListinoJob &job)
+{
+    std::optional<TakenInput> presa;
+    ImportListinoOutcome out = eseguiListino(db, job, presa);
+    // A run that stops short puts its file back; one that cannot go back is told where it waits.
+    if (presa) {
+        if (const QString fermo = presa->giveBack().text(job.shownPath); !fermo.isEmpty())
+            out.messaggio += (out.messaggio.isEmpty() ? QString() : QStringLiteral("\n")) + fermo;
+    }
     return out;
 }
 
