@@ -6,6 +6,7 @@
 #include "sending/costruzionecartelle.h"
 #include "sending_fixture.h"
 #include "support/boundfile.h"
+#include "support/pathsetting.h"
 #include "support/smalldisk.h"
 
 #include <chrono>
@@ -521,9 +522,8 @@ TEST_F(CartelleTest, AnXlsFlyerThatCannotBeCopiedForTheConversionIsNamed)
     const QByteArray prima = leggiFile(volantino);
     disco.leaveFree(0);
 
-    const QByteArray tmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(cartella.path()));
     {
+        const EnvSetting temporanei("TMPDIR", cartella.path());
         CostruzioneCartelle c(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(),
                               office);
         EXPECT_TRUE(finoAlleRighe(c));
@@ -538,9 +538,5 @@ TEST_F(CartelleTest, AnXlsFlyerThatCannotBeCopiedForTheConversionIsNamed)
         EXPECT_EQ(c.risultato().nowhere.count(QStringLiteral("2024/1/1")), 1u);
         EXPECT_EQ(c.risultato().conversions, 0);
     }
-    if (tmpdir.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", tmpdir);
     EXPECT_EQ(leggiFile(volantino), prima);
 }
