@@ -18,10 +18,6 @@ class Catalogo;
 // one import engine. Every rule of a layout (record splitter, record selection, code, quantity,
 // lookup step) is a small named strategy value; the rules that the engine offers live in rules.h,
 // and a family that needs another one writes it beside its profiles without touching the engine.
-namespace terminals {
-struct ReportForm;
-} // namespace terminals
-
 namespace readings {
 
 // What a terminal may write of a field it writes: the whole field, or a record that ends before
@@ -252,7 +248,9 @@ struct Tracciato
     QuantityRule quantityRule;
     ZeroQuantity zeroQuantity = ZeroQuantity::Skip;
     std::vector<LookupStep> ladder;
-    const terminals::ReportForm *report = nullptr; // nullptr: the plain form
+    // The key of the printed form of its readings not found (the import that prints them keeps the
+    // forms under their keys); empty: the plain form.
+    QString report;
     ProgressRule progress;
 };
 

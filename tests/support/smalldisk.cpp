@@ -9,10 +9,10 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-SmallDisk::SmallDisk(const QString &folder, int kilobytes) : m_folder(folder)
+SmallDisk::SmallDisk(const QString &folder, int kilobytes)
+    : m_folder(folder), m_options("size=" + QByteArray::number(kilobytes) + "k,mode=0755")
 {
-    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
-    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0)
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, m_options.constData()) == 0)
         m_mounted = true;
     else
         m_error = QStringLiteral("tmpfs non montato su %1: %2")
@@ -23,6 +23,17 @@ SmallDisk::~SmallDisk()
 {
     if (m_mounted)
         ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+}
+
+bool SmallDisk::setReadOnly(bool readOnly)
+{
+    const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+    if (m_mounted &&
+        ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", flags, m_options.constData()) == 0)
+        return true;
+    m_error = QStringLiteral("tmpfs su %1 non rimontato: %2")
+                  .arg(m_folder, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
 }
 
 qint64 SmallDisk::freeBytes() const

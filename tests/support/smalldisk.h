@@ -18,9 +18,12 @@ public:
     // Fills the disk with a file of its own until no more than `bytes` are free; the bytes left.
     qint64 leaveFree(qint64 bytes);
     qint64 freeBytes() const;
+    // Mounts it again read-only, or writable; false with the reason in error().
+    bool setReadOnly(bool readOnly);
 
 private:
     QString m_folder;
+    QByteArray m_options;
     bool m_mounted = false;
     QString m_error;
 };

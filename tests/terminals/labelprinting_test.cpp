@@ -22,7 +22,7 @@ using namespace terminalstest;
 
 TEST(LabelForms, FormsAAndB)
 {
-    const ReportForm &labels = *tracciato(QStringLiteral("OPTICON"))->report;
+    const ReportForm &labels = reportForm(*tracciato(QStringLiteral("OPTICON")));
     const QString head = QStringLiteral("Articolo non Trovato !!!!!!!  ->>  ");
     const NotFound formA{NotFound::Kind::Barcode, 12, QStringLiteral("8001234567890"), 1};
     const NotFound formB{NotFound::Kind::Article, 3, QStringLiteral("0000012345678"), 2};
@@ -55,7 +55,7 @@ TEST(LabelForms, FormsAAndB)
         EXPECT_EQ(lines[0].front().size, 12);
     }
     // The fixed-position list shows the code on every line.
-    const ReportForm &plain = *tracciato(QStringLiteral("DENSO"))->report;
+    const ReportForm &plain = reportForm(*tracciato(QStringLiteral("DENSO")));
     EXPECT_EQ(reportLines(plain, {formB}, false)[0][0].text, head + QStringLiteral("000003 0000012345678"));
 }
 

@@ -59,6 +59,26 @@ TEST(NotFoundReport, LinesOfTheTwoForms)
     }
 }
 
+// A layout names its form by a key: the form kept under it is the one printed; no key is the
+// plain form; a second form under a name already kept is refused, the same form is the same key.
+TEST(NotFoundReport, ALayoutsKeyGivesItsForm)
+{
+    static const ReportForm ownForm = forms::labels(QStringLiteral("a form of this test"), {});
+    static const ReportForm twin = forms::plain(true);
+    Tracciato layout;
+    EXPECT_EQ(&reportForm(layout), &ReportForm::Plain);
+    layout.report = reportKey(ownForm);
+    EXPECT_EQ(layout.report, ownForm.name);
+    EXPECT_EQ(&reportForm(layout), &ownForm);
+    EXPECT_EQ(reportKey(ownForm), layout.report);
+    EXPECT_THROW(reportKey(ReportForm{ownForm.name, ownForm.lines}), std::logic_error);
+    EXPECT_EQ(&reportForm(layout), &ownForm);
+    layout.report = reportKey(ReportForm::Barcodes);
+    EXPECT_EQ(&reportForm(layout), &ReportForm::Barcodes);
+    EXPECT_EQ(reportKey(ReportForm::PlainWithCodes), twin.name);
+    EXPECT_THROW(reportKey(twin), std::logic_error);
+}
+
 TEST(NotFoundReport, PrintsBarsAndTextAndEndsTheDocument)
 {
     RecordingPrinterFactory factory;

@@ -3,6 +3,7 @@
 #include "readings/rules.h"
 #include "terminals/engine/dispatcher.h"
 #include "terminals/engine/importprofile.h"
+#include "terminals/engine/notfoundreport.h"
 #include "terminals/engine/sources.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ TEST(Profiles, AreConsistent)
         EXPECT_TRUE(t.barcode.present()) << t.name.toStdString();
         EXPECT_TRUE(t.quantity.present()) << t.name.toStdString();
         EXPECT_GT(t.progress.scale, 0) << t.name.toStdString();
+        // The printed form it names is kept under that key.
+        EXPECT_TRUE(t.report.isEmpty() || reportForm(t).name == t.report) << t.name.toStdString();
         // A blank and a short line never stop a layout.
         readingsOf(t, QStringList{QString(), QStringLiteral("12"), QString(300, u'9')});
     }

@@ -400,3 +400,45 @@ TEST_F(ReadingImport, AFileLargerThanATerminalWritesIsRefusedAndKept)
     EXPECT_EQ(QFileInfo(path()).size(), 200'000'000);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM testa")).toInt(), 0);
 }
+
+// The reading file's folder turns read-only while the run reads: the run fails (no reading is in
+// the catalogue) and its file cannot go back under its name. The clerk reads where it waits, and
+// the next run, the folder writable again, takes it.
+TEST(ReadingImportOnAReadOnlyFolder, AFileThatCannotGoBackIsTold)
+{
+    CoreTestSession t;
+    const QString cartella = t.local(QStringLiteral("C:\\PDT3100"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    SmallDisk disk(cartella, 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.error().toStdString();
+    ASSERT_TRUE(t.creaDatabase());
+    Database &db = t.session().dati;
+    t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"),
+                 crlf({zadoRecord(QStringLiteral("8001234567890"), QStringLiteral("000001"))}));
+    ImportJob job;
+    job.layout = tracciato(QStringLiteral("Tipo Zado"));
+    job.localPath = t.local(QStringLiteral("C:\\PDT3100\\dati.txt"));
+    job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+    job.working = [&disk](int) { disk.setReadOnly(true); };
+    const ImportOutcome out = importReadings(db, job);
+    EXPECT_EQ(out.status, ImportOutcome::Status::Failed);
+    ASSERT_TRUE(out.left.has_value());
+    EXPECT_EQ(out.left->where, TakenInput::Left::Where::Aside);
+    const QString message = out.failureMessage(QStringLiteral("C:\\PDT3100\\dati.txt"));
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("Il file C:\\PDT3100\\dati.txt non è stato acquisito e non si "
+                                        "può rimettere al suo posto")))
+        << message.toStdString();
+    EXPECT_FALSE(QFile::exists(job.localPath));
+
+    ASSERT_TRUE(disk.setReadOnly(false)) << disk.error().toStdString();
+    testdata::articolo(db, {1001, QStringLiteral("ACQUA MINERALE"), QStringLiteral("CT"), 6, 0.35, 22});
+    testdata::ean(db, QStringLiteral("8001234567890"), 1001);
+    job.working = {};
+    const ImportOutcome again = importReadings(db, job);
+    ASSERT_TRUE(again.done()) << again.reason.toStdString();
+    EXPECT_EQ(again.righe, 1);
+    EXPECT_TRUE(again.fileDeleted);
+    db.close();
+}

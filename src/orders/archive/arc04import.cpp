@@ -238,6 +238,65 @@ qint32 scriviOrdinePuntoVendita(Database &db, const OrdinePuntoVendita &ordine, 
     return h.numero;
 }
 
+namespace {
+
+// Reads the taken file and writes its order; esito says how far it went and why it stopped.
+void acquisisciPreso(Session &session, TakenInput &input, const QString &nomeFile, const OrderKey &proposta,
+                     const std::function<void(int)> &avanzamento, AcquisizionePuntoVendita &esito)
+{
+    // Read as every reading file is: a NUL, or text after a Ctrl-Z, refuses it naming the line.
+    const readings::ReadingText text = readings::readReadingFile(input.path());
+    if (!text.readable) {
+        esito.messaggio = QStringLiteral("Impossibile leggere il file %1.").arg(nomeFile);
+        return;
+    }
+    if (text.refusal != readings::ReadingText::Refusal::None || !text.bothEncodings.empty()) {
+        esito.messaggio = QStringLiteral("Ordine non acquisito: ") +
+                          (text.bothEncodings.empty() ? readings::readingRefused(text, nomeFile)
+                                                      : readings::bothEncodingsRefused(text, nomeFile));
+        return;
+    }
+    const QStringList &lines = text.lines;
+
+    // The year of the moment it writes: a window opened before New Year proposed last year's number.
+    const qint32 anno = session.today().year();
+    const qint32 numeroProposto = proposta.anno == anno ? proposta.numero : 0;
+    const LetturaPuntoVendita lettura = leggiOrdinePuntoVendita(lines, anno, nomeFile);
+    if (!lettura.ordine) {
+        esito.messaggio = lettura.errore;
+        return;
+    }
+
+    const int passo = passoAvanzamento(int(lines.size()));
+    int valore = 0;
+    try {
+        // The order and the note that its file was imported commit together.
+        Transaction tx(session.dati);
+        esito.numero = scriviOrdinePuntoVendita(session.dati, *lettura.ordine, anno, numeroProposto,
+                                                session.codice_listino, session.today(), [&] {
+                                                    valore += passo;
+                                                    if (avanzamento)
+                                                        avanzamento(valore);
+                                                });
+        input.record();
+        tx.commit();
+    } catch (const std::exception &e) {
+        esito.messaggio =
+            QStringLiteral("Ordine non acquisito dal file %1: %2").arg(nomeFile, QString::fromUtf8(e.what()));
+        return;
+    }
+    esito.scritto = true;
+    esito.righe = int(lettura.ordine->righe.size());
+
+    // What the window hands over as the current order.
+    esito.anno = anno;
+    esito.dataOrdine = lettura.ordine->dataor.toString(QStringLiteral("dd/MM/yyyy"));
+    esito.cliente = lettura.ordine->cliente;
+    esito.sede = lettura.ordine->codsede;
+}
+
+} // namespace
+
 AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QString &nomeFile,
                                                       const OrderKey &proposta,
                                                       const std::function<void(int)> &avanzamento)
@@ -263,55 +322,13 @@ AcquisizionePuntoVendita acquisisciOrdinePuntoVendita(Session &session, const QS
                 .arg(nomeFile, input.reason());
         return esito;
     }
-    // Read as every reading file is: a NUL, or text after a Ctrl-Z, refuses it naming the line.
-    const readings::ReadingText text = readings::readReadingFile(input.path());
-    if (!text.readable) {
-        esito.messaggio = QStringLiteral("Impossibile leggere il file %1.").arg(nomeFile);
+    acquisisciPreso(session, input, nomeFile, proposta, avanzamento, esito);
+    if (!esito.scritto) {
+        // A file that cannot go back under its name is told where it waits.
+        if (const QString fermo = input.giveBack().text(nomeFile); !fermo.isEmpty())
+            esito.messaggio += u'\n' + fermo;
         return esito;
     }
-    if (text.refusal != readings::ReadingText::Refusal::None || !text.bothEncodings.empty()) {
-        esito.messaggio = QStringLiteral("Ordine non acquisito: ") +
-                          (text.bothEncodings.empty() ? readings::readingRefused(text, nomeFile)
-                                                      : readings::bothEncodingsRefused(text, nomeFile));
-        return esito;
-    }
-    const QStringList &lines = text.lines;
-
-    // The year of the moment it writes: a window opened before New Year proposed last year's number.
-    const qint32 anno = session.today().year();
-    const qint32 numeroProposto = proposta.anno == anno ? proposta.numero : 0;
-    const LetturaPuntoVendita lettura = leggiOrdinePuntoVendita(lines, anno, nomeFile);
-    if (!lettura.ordine) {
-        esito.messaggio = lettura.errore;
-        return esito;
-    }
-
-    const int passo = passoAvanzamento(int(lines.size()));
-    int valore = 0;
-    try {
-        // The order and the note that its file was imported commit together.
-        Transaction tx(session.dati);
-        esito.numero = scriviOrdinePuntoVendita(session.dati, *lettura.ordine, anno, numeroProposto,
-                                                session.codice_listino, session.today(), [&] {
-                                                    valore += passo;
-                                                    if (avanzamento)
-                                                        avanzamento(valore);
-                                                });
-        input.record();
-        tx.commit();
-    } catch (const std::exception &e) {
-        esito.messaggio =
-            QStringLiteral("Ordine non acquisito dal file %1: %2").arg(nomeFile, QString::fromUtf8(e.what()));
-        return esito;
-    }
-    esito.scritto = true;
-    esito.righe = int(lettura.ordine->righe.size());
-
-    // What the window hands over as the current order.
-    esito.anno = anno;
-    esito.dataOrdine = lettura.ordine->dataor.toString(QStringLiteral("dd/MM/yyyy"));
-    esito.cliente = lettura.ordine->cliente;
-    esito.sede = lettura.ordine->codsede;
 
     // The file goes only once its order is committed.
     esito.fileCancellato = input.finish();

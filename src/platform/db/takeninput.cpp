@@ -1,6 +1,7 @@
 #include "platform/db/takeninput.h"
 
 #include "platform/db/database.h"
+#include "platform/files/errorlog.h"
 #include "platform/files/fileops.h"
 #include "platform/files/readfile.h"
 
@@ -143,6 +144,23 @@ QString TakenInput::Settled::text() const
     return QStringLiteral("Il file %1 lasciato da un'elaborazione interrotta attende la prossima "
                           "acquisizione, prima del file arrivato dopo con lo stesso nome.")
         .arg(name);
+}
+
+QString TakenInput::Left::text(const QString &shown) const
+{
+    switch (where) {
+    case Where::InPlace:
+        return {};
+    case Where::SetApart:
+        return QStringLiteral("Il file %1 è stato messo da parte come %2: al suo posto c'è un file arrivato "
+                              "dopo con lo stesso nome.")
+            .arg(shown, QDir::toNativeSeparators(path));
+    case Where::Aside:
+        return QStringLiteral("Il file %1 non si può rimettere al suo posto: resta nella stessa cartella "
+                              "come %2, e la prossima importazione lo riprende.")
+            .arg(shown, QFileInfo(path).fileName());
+    }
+    return {};
 }
 
 TakenInput::TakenInput(Database *db, Status status, QString original, QString aside, QString token,
@@ -289,12 +307,19 @@ bool TakenInput::finish()
     return true;
 }
 
-void TakenInput::giveBack()
+TakenInput::Left TakenInput::giveBack()
 {
     if (!m_open)
-        return;
+        return {Left::Where::InPlace, m_original};
     close();
-    renameNoReplace(m_aside, m_original);
+    int code = 0;
+    if (renameNoReplace(m_aside, m_original, &code))
+        return {Left::Where::InPlace, m_original};
+    // A newer file under the name keeps it aside by design; any other refusal is the system's.
+    if (code != EEXIST)
+        appendErrorLog(m_db->logFile(), QDir::toNativeSeparators(m_original),
+                       QString::fromLocal8Bit(std::strerror(code)));
+    return {Left::Where::Aside, m_aside};
 }
 
 TakenInput::Left TakenInput::leave()

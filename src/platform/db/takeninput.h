@@ -80,9 +80,6 @@ public:
     // After the commit: deletes the file; false when it cannot be deleted (it is imported all
     // the same and the next run deletes it).
     bool finish();
-    // The run failed: the file goes back under its name, or waits aside for the next run when a
-    // new file took that name meanwhile.
-    void giveBack();
     // Where a file the run left to the clerk stands.
     struct Left
     {
@@ -94,7 +91,13 @@ public:
         };
         Where where = Where::InPlace;
         QString path; // where it stands
+        // What the clerk is told of a file not back under its name, named as `shown`; empty when it is.
+        QString text(const QString &shown) const;
     };
+    // The run failed: the file goes back under its name, or waits aside for the next run when a
+    // new file took that name meanwhile or the folder refuses the move (the system's words then go
+    // to the error log). Where it stands, for the run to tell.
+    Left giveBack();
     // The run is done with the file but leaves it to the clerk (declined, or kept for lines to type
     // again): it goes back under its name or, when a newer file holds that name, is set apart under
     // a name the clerk sees, so that the clerk finds it and the next run reads the newer one.

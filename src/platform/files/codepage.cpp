@@ -1,6 +1,6 @@
 #include "platform/files/codepage.h"
 
-#include "platform/files/textfile.h"
+#include "platform/files/textbytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -180,8 +180,6 @@ Encoding wideEncoding(QByteArrayView text)
     return Encoding::Cp1252;
 }
 
-const QByteArrayView utf8Mark("\xEF\xBB\xBF");
-
 // A text of both encodings, as it can best be shown: its UTF-8 sequences as UTF-8, its other
 // bytes in the code page.
 QString shownBoth(QByteArrayView bytes)
@@ -288,6 +286,24 @@ Utf8Lines utf8Lines(const QByteArray &file)
     }
     out.byMark = lines.encoding() == Encoding::Utf8 && out.utf8.empty();
     return out;
+}
+
+TextLines::TextLines(const QByteArray &file)
+    : m_text(textBody(file)), m_encoding(encodingOf(file)), m_marked(file.startsWith(utf8Mark))
+{}
+
+bool TextLines::next(Line &line)
+{
+    if (m_pos >= m_text.size())
+        return false;
+    const qsizetype end = lineEnd(m_text, m_pos);
+    const qsizetype after = afterLineEnd(m_text, end);
+    line.bytes = m_text.sliced(m_pos, end - m_pos);
+    line.end = m_text.sliced(end, after - end);
+    line.number = ++m_line;
+    line.piece = pieceOf(line.bytes, m_encoding, m_marked, end == m_text.size());
+    m_pos = after;
+    return true;
 }
 
 } // namespace textfile

@@ -16,7 +16,8 @@
 // file whose only UTF-8 is such stays in the code page, with or without a mark in front. A file
 // that holds UTF-8 among bytes that are no UTF-8 (files of both joined) is Mixed: each text between
 // line ends is decided by itself, and a text of both in one is named by its reader. UTF-16 and
-// UTF-32 are told by their mark or the NUL bytes beside the letters.
+// UTF-32 are told by their mark or the NUL bytes beside the letters. The lines of a text as the
+// rule reads them (TextLines) are here too; the files' readers and writers are in textfile.h.
 namespace textfile {
 
 enum class Encoding
@@ -68,5 +69,40 @@ struct Utf8Lines
     bool byMark = false;
 };
 Utf8Lines utf8Lines(const QByteArray &file);
+
+// The lines of a file's text as the one rule of every text file reads them: the encoding decided
+// once on the whole file (textfile::encodingOf), the UTF-8 marks in front and the padding at the
+// end dropped (textfile::textBody), each line ended by CR LF, CR or LF; a last line without an end
+// counts, an empty text has no line. Each line comes as its bytes, seen in the file, and how they
+// read (textfile::pieceOf). The file must outlive it.
+class TextLines
+{
+public:
+    struct Line
+    {
+        QByteArrayView bytes; // without its end
+        QByteArrayView end;   // CR LF, CR, LF, or nothing after the last line
+        qsizetype number = 0; // from 1
+        Piece piece;
+
+        QString text() const { return decodePiece(bytes, piece); }
+    };
+
+    explicit TextLines(const QByteArray &file);
+    Encoding encoding() const { return m_encoding; }
+    bool marked() const { return m_marked; }
+    // The text: the file without its marks and end padding.
+    QByteArrayView text() const { return m_text; }
+    // The next line; false at the end of the text.
+    bool next(Line &line);
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
+private:
+    QByteArrayView m_text;
+    Encoding m_encoding = Encoding::Cp1252;
+    bool m_marked = false;
+    qsizetype m_pos = 0;
+    qsizetype m_line = 0;
+};
 
 } // namespace textfile

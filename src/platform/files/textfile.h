@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files/codepage.h"
+#include "platform/files/textbytes.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -9,45 +10,6 @@
 
 #include <optional>
 #include <vector>
-
-namespace textfile {
-
-// The lines of a file's text as the one rule of every text file reads them: the encoding decided
-// once on the whole file (textfile::encodingOf), the UTF-8 marks in front and the padding at the
-// end dropped (textfile::textBody), each line ended by CR LF, CR or LF; a last line without an end
-// counts, an empty text has no line. Each line comes as its bytes, seen in the file, and how they
-// read (textfile::pieceOf). The file must outlive it.
-class TextLines
-{
-public:
-    struct Line
-    {
-        QByteArrayView bytes; // without its end
-        QByteArrayView end;   // CR LF, CR, LF, or nothing after the last line
-        qsizetype number = 0; // from 1
-        Piece piece;
-
-        QString text() const { return decodePiece(bytes, piece); }
-    };
-
-    explicit TextLines(const QByteArray &file);
-    Encoding encoding() const { return m_encoding; }
-    bool marked() const { return m_marked; }
-    // The text: the file without its marks and end padding.
-    QByteArrayView text() const { return m_text; }
-    // The next line; false at the end of the text.
-    bool next(Line &line);
-    bool atEnd() const { return m_pos >= m_text.size(); }
-
-private:
-    QByteArrayView m_text;
-    Encoding m_encoding = Encoding::Cp1252;
-    bool m_marked = false;
-    qsizetype m_pos = 0;
-    qsizetype m_line = 0;
-};
-
-} // namespace textfile
 
 // Reads a text file line by line, by the one rule of every text file (textfile::TextLines): in the
 // encoding it decides (the Windows code page, UTF-8, or each line by itself in a file joined from
@@ -90,19 +52,6 @@ private:
 };
 
 namespace textfile {
-// The size of the text without the padding at its end: trailing Ctrl-Z (the DOS end-of-file mark)
-// and NUL bytes, which some terminals write after the last line, end the text.
-qsizetype textSize(const QByteArray &bytes);
-// The text of a file: without that padding and without the UTF-8 byte-order marks in front (Notepad
-// writes one; a file saved twice may carry two).
-QByteArrayView textBody(const QByteArray &bytes);
-// The place of the first line end (CR or LF) at or after `from`, or the end of the text.
-qsizetype lineEnd(QByteArrayView text, qsizetype from);
-// The place after the line end at `at` (CR LF, CR or LF; nothing at the end of the text).
-qsizetype afterLineEnd(QByteArrayView text, qsizetype at);
-// Characters that Windows-1252 cannot hold become '?'.
-QByteArray toCp1252(const QString &text);
-QString fromCp1252(QByteArrayView bytes);
 // The Unicode encoding a file meant to be Windows-1252 is written in ("UTF-8", "UTF-16", "UTF-32");
 // empty for single-byte text. Such a file would be read with its columns shifted. Decided by the
 // one rule of every text file (textfile::encodingOf): a file joined from UTF-8 and the code page is

@@ -41,7 +41,7 @@ Tracciato barcodeLayout(const QString &name, Splitter splitter, Field code, Fiel
             .quantityRule = std::move(quantityRule),
             .zeroQuantity = ZeroQuantity::Write,
             .ladder = {lookup::articleOfBarcode()},
-            .report = report,
+            .report = report ? reportKey(*report) : QString(),
             .progress = progress};
 }
 

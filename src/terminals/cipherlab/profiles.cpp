@@ -120,7 +120,7 @@ Tracciato layout(const QString &name, Splitter splitter, Field code, Field quant
             .quantityRule = std::move(quantityRule),
             .zeroQuantity = ZeroQuantity::Write,
             .ladder = std::move(ladder),
-            .report = report,
+            .report = report ? reportKey(*report) : QString(),
             .progress = family20};
 }
 

@@ -48,7 +48,7 @@ Tracciato layout(const QString &name, Splitter splitter, Field code, Field quant
             .quantityRule = wholePartZeroIsOne(),
             .zeroQuantity = ZeroQuantity::Write,
             .ladder = {lookup::articleOfBarcode()},
-            .report = &codeAfterTheArrow(),
+            .report = reportKey(codeAfterTheArrow()),
             .progress = neverAgain};
 }
 

@@ -5,7 +5,9 @@
 #include <functional>
 #include <vector>
 
+namespace terminals {
 struct ReportForm;
+} // namespace terminals
 
 namespace catalogo {
 class Catalogo;

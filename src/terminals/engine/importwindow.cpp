@@ -593,8 +593,7 @@ void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vec
     const std::unique_ptr<Printer> printer = m_session.printing().create(device, pdf);
     if (!printer)
         return;
-    const auto lines = reportLines(layout.report ? *layout.report : ReportForm::Plain, notFound,
-                                   m_session.stampa_non_trovati == 1);
+    const auto lines = reportLines(reportForm(layout), notFound, m_session.stampa_non_trovati == 1);
     if (!printReport(*printer, lines))
         m_session.messages().inform(QStringLiteral("Stampa degli articoli non trovati non riuscita: ") +
                                         printer->errorString(),

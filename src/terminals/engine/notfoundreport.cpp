@@ -5,6 +5,10 @@
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
+#include <map>
+#include <QMutex>
+#include <stdexcept>
+
 namespace terminals {
 
 namespace {
@@ -53,6 +57,44 @@ ReportForm labels(const QString &name, BarsRule bars)
 const ReportForm ReportForm::Plain = forms::plain(false);
 const ReportForm ReportForm::PlainWithCodes = forms::plain(true);
 const ReportForm ReportForm::Barcodes = forms::labels(QStringLiteral("barcodes"), {});
+
+namespace {
+
+// The forms the layouts name, by their keys. Filled as the families register their layouts.
+struct KeptForms
+{
+    QMutex mutex;
+    std::map<QString, const ReportForm *> byKey;
+};
+
+KeptForms &keptForms()
+{
+    static KeptForms kept;
+    return kept;
+}
+
+} // namespace
+
+QString reportKey(const ReportForm &form)
+{
+    KeptForms &kept = keptForms();
+    const QMutexLocker lock(&kept.mutex);
+    const auto [at, added] = kept.byKey.emplace(form.name, &form);
+    if (!added && at->second != &form)
+        throw std::logic_error("two report forms are named " + form.name.toStdString());
+    return form.name;
+}
+
+const ReportForm &reportForm(const Tracciato &layout)
+{
+    if (layout.report.isEmpty())
+        return ReportForm::Plain;
+    KeptForms &kept = keptForms();
+    const QMutexLocker lock(&kept.mutex);
+    const auto at = kept.byKey.find(layout.report);
+    // A key is had only from reportKey, which keeps its form.
+    return at != kept.byKey.end() ? *at->second : ReportForm::Plain;
+}
 
 namespace {
 

@@ -53,6 +53,12 @@ struct ReportForm
     static const ReportForm Barcodes;
 };
 
+// The key a layout names its form by (Tracciato::report): the form's name, under which the form
+// is kept for reportForm. Two forms of one name are a fault of the program (std::logic_error).
+QString reportKey(const ReportForm &form);
+// The form a layout's key names; the plain form for a layout that names none.
+const ReportForm &reportForm(const Tracciato &layout);
+
 namespace forms {
 // Text lines in the printer's font; codeOnArticleLines: a missing article's line shows its code.
 ReportForm plain(bool codeOnArticleLines);

@@ -29,7 +29,7 @@ Tracciato zadoLayout(const QString &name, int barcodeAt, int quantityAt)
             .quantityRule = quantities::leadingNumber(),
             .ladder = shortCodeLadder(),
             // A reading whose article is missing is found again by its code.
-            .report = &ReportForm::PlainWithCodes,
+            .report = reportKey(ReportForm::PlainWithCodes),
             .progress = {1200, ProgressRule::Base::Lines}};
 }
 
@@ -55,7 +55,7 @@ void registerEngineProfiles(Profiles &p)
            .quantityRule = quantities::leadingNumber(),
            .zeroQuantity = ZeroQuantity::Write,
            .ladder = {lookup::articleOfBarcode()},
-           .report = &ReportForm::Barcodes,
+           .report = reportKey(ReportForm::Barcodes),
            .progress = {1200, ProgressRule::Base::Readings}});
     // `tracciato_motoc`: the article code lies inside the barcode field
     p.add({.name = QStringLiteral("MOTOC"),

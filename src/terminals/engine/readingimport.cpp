@@ -181,6 +181,8 @@ QString ImportOutcome::failureMessage(const QString &shownPath) const
         text += QStringLiteral("\nRiga: %1").arg(failedLine);
     if (!reason.isEmpty())
         text += QStringLiteral("\n%1").arg(reason);
+    if (left)
+        text += u'\n' + leftMessage(shownPath);
     return text;
 }
 
@@ -333,6 +335,7 @@ public:
     bool askTakenAgain();
     bool writeOrder();
     void keepOrDelete();
+    void putBack();
     ImportOutcome outcome() { return std::move(m_out); }
 
 private:
@@ -456,8 +459,6 @@ bool ImportRun::askTakenAgain()
         // window's checks, it was not declined: it comes first again at the next try.
         if (declined)
             m_out.left = m_input ? m_input->leave() : TakenInput::Left{TakenInput::Left::Where::InPlace, {}};
-        else if (m_input)
-            m_input->giveBack();
         return false;
     } catch (const std::exception &e) {
         m_out = ImportOutcome{};
@@ -631,14 +632,24 @@ void ImportRun::keepOrDelete()
     }
 }
 
+// 7. A run that stopped short puts its file back; one that cannot go back is told where it waits.
+void ImportRun::putBack()
+{
+    if (!m_input)
+        return;
+    if (const TakenInput::Left back = m_input->giveBack(); back.where != TakenInput::Left::Where::InPlace)
+        m_out.left = back;
+}
+
 ImportOutcome runImport(Database &db, const ImportJob &job, bool &earlier)
 {
     ImportRun run(db, job);
-    if (!run.takeAside(earlier) || !run.decode())
-        return run.outcome();
-    run.check();
-    if (run.askTakenAgain() && run.writeOrder())
-        run.keepOrDelete();
+    if (run.takeAside(earlier) && run.decode()) {
+        run.check();
+        if (run.askTakenAgain() && run.writeOrder())
+            run.keepOrDelete();
+    }
+    run.putBack();
     return run.outcome();
 }
 

@@ -226,7 +226,7 @@ struct ImportOutcome
     // reading.
     bool fileKept = false;
     // Where the run left the file to the clerk: declined at the question whether to take it again,
-    // or kept. Unset when the run did not leave it so.
+    // kept, or stopped short and not back under its name. Unset when the run did not leave it so.
     std::optional<TakenInput::Left> left;
     // Failed: the file line and the reason; nothing was written and the file is kept. A run that
     // found no reading in the catalogue still lists them in notFound.
@@ -234,7 +234,8 @@ struct ImportOutcome
     QString reason;
 
     bool done() const { return status == Status::Done; }
-    // The message of a failed run, naming the file and the line.
+    // The message of a failed run, naming the file and the line, and where the file waits when it
+    // could not go back under its name.
     QString failureMessage(const QString &shownPath) const;
     // The message listing the skipped readings (a quantity missing, or with a fraction), the
     // lines not read and a last reading that may be cut; empty when there are none.

@@ -30,7 +30,7 @@ Tracciato barcodeLayout(const QString &name, Splitter splitter, Field code, Fiel
             .code = {std::move(rule)},
             .quantityRule = quantities::leadingNumber(),
             .ladder = {lookup::articleOfBarcode()},
-            .report = &ReportForm::PlainWithCodes,
+            .report = reportKey(ReportForm::PlainWithCodes),
             .progress = progress};
 }
 
@@ -83,7 +83,7 @@ void registerProfiles(Profiles &p)
            .code = {globusCode()},
            .quantityRule = quantities::leadingNumber(),
            .ladder = {lookup::barcodeOfCode(), lookup::articleOfBarcodeIfNone()},
-           .report = &ReportForm::PlainWithCodes,
+           .report = reportKey(ReportForm::PlainWithCodes),
            .progress = pdti});
 
     WindowProfile denso = groupWindow(

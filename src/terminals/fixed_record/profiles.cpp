@@ -39,7 +39,7 @@ Tracciato record40(const QString &name, Field quantity, CodeRule code, QuantityR
             .quantityRule = std::move(quantityRule),
             .zeroQuantity = ZeroQuantity::Write,
             .ladder = std::move(ladder),
-            .report = &articoloNonTrovato(),
+            .report = reportKey(articoloNonTrovato()),
             .progress = thousand};
 }
 

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+namespace terminals {
 struct ReportForm;
+} // namespace terminals
 
 // The fixed-record transfer window that the MasterPos, Meteor and TuoDi transfers share, and the
 // pieces its profiles are made of.

@@ -53,7 +53,7 @@ Tracciato fortyLayout(const QString &name, Field code, Field quantity, std::vect
             .quantityRule = quantities::leadingNumber(),
             .zeroQuantity = ZeroQuantity::Write,
             .ladder = std::move(ladder),
-            .report = &report,
+            .report = reportKey(report),
             .progress = readingProgress};
 }
 

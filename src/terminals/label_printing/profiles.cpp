@@ -43,7 +43,7 @@ Tracciato labelLayout(const QString &name, Field code, Field quantity, ProgressR
             .quantityRule = quantities::leadingNumber(),
             .zeroQuantity = ZeroQuantity::Write,
             .ladder = {lookup::articleOfBarcode()},
-            .report = &labels(),
+            .report = reportKey(labels()),
             .progress = progress};
 }
 

@@ -47,7 +47,7 @@ Tracciato tracciato(const QString &name, const Colonne &c)
             .quantityRule = {},
             .zeroQuantity = ZeroQuantity::Write,
             .ladder = {barcodeDelCodiceSeManca(), articoloDellaChiave()},
-            .report = nullptr,
+            .report = {},
             .progress = barraImport};
 }
 

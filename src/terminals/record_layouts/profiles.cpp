@@ -200,7 +200,7 @@ Tracciato layout(const QString &name, Splitter splitter, Field code, Field quant
             .quantityRule = quantities::leadingNumber(),
             .zeroQuantity = ZeroQuantity::Write,
             .ladder = {lookup::articleOfBarcode()},
-            .report = &report,
+            .report = reportKey(report),
             .progress = progress};
 }
 
@@ -283,7 +283,7 @@ void registerProfiles(Profiles &p)
     luma.name = QStringLiteral("LUMA aggiunge");
     luma.quantityRule = quantities::leadingNumber();
     luma.ladder = {};
-    luma.report = &forms::recordNonTrovato();
+    luma.report = reportKey(forms::recordNonTrovato());
     p.add(std::move(luma));
 
     WindowProfile falconWindow =

@@ -41,7 +41,7 @@ Tracciato testoLayout(const QString &name, Field code, Field quantity, CodeRule 
             .quantityRule = zeroIsOne(quantities::leadingNumber()),
             .zeroQuantity = ZeroQuantity::Write,
             .ladder = std::move(ladder),
-            .report = &printed::codeOnly(),
+            .report = reportKey(printed::codeOnly()),
             .progress = testo};
 }
 
@@ -112,7 +112,7 @@ void registerProfiles(Profiles &p)
            .code = {codes::firstThirteenOrNotFound()},
            .quantityRule = roundedHalfEven(),
            .ladder = {lookup::articleOfBarcode()},
-           .report = &codiceNonPresente()});
+           .report = reportKey(codiceNonPresente())});
 
     const ui::Table frame = {{"Frame2", ui::Kind::Group, 360, 3000, 2895, 1215, "Tipo file"},
                              {"tes", ui::Kind::Radio, 480, 480, 855, 255, "Testo", "Frame2"},

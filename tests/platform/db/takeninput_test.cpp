@@ -2,6 +2,7 @@
 #include "platform/db/takeninput.h"
 #include "support/childprocess.h"
 #include "support/files_print.h"
+#include "support/smalldisk.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
@@ -114,7 +115,9 @@ TEST_F(TakenInputTest, FailedRunPutsTheFileBack)
     TakenInput first = TakenInput::take(db, input(), Kind::Adds);
     ASSERT_TRUE(first.taken());
     write(input(), "dopo");
-    first.giveBack();
+    const TakenInput::Left waits = first.giveBack();
+    EXPECT_EQ(waits.where, TakenInput::Left::Where::Aside);
+    EXPECT_EQ(read(waits.path), "letture");
     EXPECT_EQ(read(input()), "dopo");
     TakenInput again = TakenInput::take(db, input(), Kind::Adds);
     ASSERT_TRUE(again.taken());
@@ -180,6 +183,39 @@ TEST_F(TakenInputTest, RunsThatEndedEarlyAreSettledByTheNextOne)
     EXPECT_EQ(entries(), QStringList{QStringLiteral("dati2.txt")});
     EXPECT_EQ(read(other), "in attesa");
     EXPECT_EQ(TakenInput::take(db, input(), Kind::Adds).status(), TakenInput::Status::Missing);
+}
+
+// The folder turns read-only during the run: the file cannot go back under its name. The run
+// learns where it waits, the clerk's words say so and the system's go to the error log; once the
+// folder can be written again, the next settling puts it back.
+TEST_F(TakenInputTest, AFileThatCannotGoBackIsTold)
+{
+    SmallDisk disk(folder(), 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.error().toStdString();
+    write(input(), "letture");
+    TakenInput in = TakenInput::take(db, input(), Kind::Adds);
+    ASSERT_TRUE(in.taken());
+    ASSERT_TRUE(disk.setReadOnly(true)) << disk.error().toStdString();
+    const TakenInput::Left left = in.giveBack();
+    EXPECT_EQ(left.where, TakenInput::Left::Where::Aside);
+    EXPECT_EQ(left.path, in.path());
+    EXPECT_EQ(read(left.path), "letture");
+    EXPECT_EQ(left.text(QStringLiteral("C:\\in\\dati.txt")),
+              QStringLiteral("Il file C:\\in\\dati.txt non si può rimettere al suo posto: resta nella stessa "
+                             "cartella come ") +
+                  QFileInfo(left.path).fileName() +
+                  QStringLiteral(", e la prossima importazione lo riprende."));
+    EXPECT_TRUE(read(db.logFile()).contains("Read-only file system")) << read(db.logFile()).toStdString();
+    EXPECT_FALSE(db.durableCommits());
+    // Given back once: the end of the run does not try again.
+    EXPECT_EQ(in.giveBack().where, TakenInput::Left::Where::InPlace);
+    EXPECT_TRUE(TakenInput::Left{}.text(QStringLiteral("x")).isEmpty());
+
+    ASSERT_TRUE(disk.setReadOnly(false)) << disk.error().toStdString();
+    EXPECT_TRUE(TakenInput::settle(db, folder()).empty());
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("dati.txt")});
+    EXPECT_EQ(read(input()), "letture");
 }
 
 TEST_F(TakenInputTest, MissingFileAndFailedRenameAreToldApart)

@@ -180,7 +180,7 @@ TEST_F(Family20, C8000CodesAndForms)
     std::vector<NotFound> described = out.notFound;
     described[0].kind = NotFound::Kind::Barcode;
     described[0].description = QStringLiteral("BISCOTTI");
-    const auto lines = reportLines(*tracciato(QStringLiteral("C8000"))->report, described, false);
+    const auto lines = reportLines(reportForm(*tracciato(QStringLiteral("C8000"))), described, false);
     EXPECT_EQ(lines[0][0].text, QStringLiteral("Articolo non Trovato !!!!!!!  ->>0000012345678 BISCOTTI"));
     EXPECT_EQ(lines[1][0].text, QStringLiteral("Articolo non Trovato !!!!!!!  ->>ABC00000999Z9"));
 }
@@ -196,7 +196,7 @@ TEST_F(Family20, C8200LinesAndC8002Units)
     EXPECT_EQ(codes(out.notFound), QStringList{QStringLiteral("1:0000000001234")});
     ASSERT_EQ(out.cut.size(), 1u);
     EXPECT_EQ(out.cut[0].code.trimmed(), QStringLiteral("8001234567897,5"));
-    const auto lines = reportLines(*tracciato(QStringLiteral("C8200"))->report, {out.notFound[0]}, false);
+    const auto lines = reportLines(reportForm(*tracciato(QStringLiteral("C8200"))), {out.notFound[0]}, false);
     EXPECT_EQ(lines[0][0].text, QStringLiteral("Articolo non Trovato !!!!!!!  ->>0000000001234  7"));
 
     t.session().dati.exec(QStringLiteral("DELETE FROM movimenti"));
@@ -256,7 +256,7 @@ TEST_F(Family20, DolcTwoForms)
     }
     const auto blank = readingsOf(*tracciato(QStringLiteral("DOLC")), QStringList{QString()});
     EXPECT_FALSE(blank[0].codeValid);
-    const auto lines = reportLines(*tracciato(QStringLiteral("DOLC"))->report,
+    const auto lines = reportLines(reportForm(*tracciato(QStringLiteral("DOLC"))),
                                    {{NotFound::Kind::Barcode, 5, QStringLiteral("ABC")},
                                     {NotFound::Kind::Article, 5, QStringLiteral("8009999999990")}},
                                    false);

@@ -37,7 +37,7 @@ QString bars8(const char *seven)
 // The printed barcode of a reading not found.
 QString barsOf(const char *layoutName, NotFound::Kind kind, const QString &code)
 {
-    const auto lines = reportLines(*layoutNamed(layoutName).report, {{kind, 1, code, 1}}, false);
+    const auto lines = reportLines(reportForm(layoutNamed(layoutName)), {{kind, 1, code, 1}}, false);
     const auto bars = std::find_if(lines.at(0).begin(), lines.at(0).end(), [](const ReportSegment &s) {
         return s.font == QLatin1String("Code EAN13");
     });
@@ -105,11 +105,9 @@ TEST(FortyCharReports, Barcodes)
     EXPECT_EQ(barsOf("HONEY3", K::Barcode, QStringLiteral("ABCDEFGHIJKLM")), QString());
     NotFound record{K::Barcode, 3, QStringLiteral("00003"), 1};
     record.codeIsRecord = true;
-    EXPECT_TRUE(reportLines(*layoutNamed("HONEY3").report, {record}, false)[0].size() == 2);
+    EXPECT_TRUE(reportLines(reportForm(layoutNamed("HONEY3")), {record}, false)[0].size() == 2);
     // The line: the text, two blanks, the quantity in six digits, 24-point bars, the code as read.
-    const auto line =
-        reportLines(layoutNamed("HONEY3").report ? *layoutNamed("HONEY3").report : ReportForm::Plain,
-                    {{K::Barcode, 12, full, 1}}, false)[0];
+    const auto line = reportLines(reportForm(layoutNamed("HONEY3")), {{K::Barcode, 12, full, 1}}, false)[0];
     ASSERT_EQ(line.size(), 3u);
     EXPECT_EQ(line.front().text, QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000012"));
     EXPECT_EQ(line.at(1).size, 24);

@@ -227,7 +227,7 @@ TEST(RecordReadings, XxxxxLine)
     EXPECT_FALSE(readings[2].codeValid);
     QString twelve = QStringLiteral("800123456789");
     const auto line =
-        reportLines(*layoutNamed("XXXXX").report,
+        reportLines(reportForm(layoutNamed("XXXXX")),
                     {{NotFound::Kind::Barcode, 12, readings[0].shown, 1, readings[0].raw}}, false)[0];
     EXPECT_EQ(line.front().text, QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000012DESCRIZIONE "));
     ASSERT_EQ(line.size(), 3u);
