@@ -78,6 +78,14 @@ QStringList cambiDellaRiga(const QVariant &descrizione, const QVariant &iva, con
                          scritta.size() >= campoPiuCorto ? scritta.size() : 0);
 }
 
+QString forseAltroProdotto(const QString &m, const QString &a)
+{
+    // The same description byte for byte, and the same rate or none written on the line.
+    return QStringLiteral("(%2.desart IS NOT NULL AND NOT (%1.descrizione IS %2.desart COLLATE BINARY AND "
+                          "(%1.iva IS NULL OR %1.iva = 0 OR %1.iva IS %2.ivart)))")
+        .arg(m, a);
+}
+
 const QString comeSbloccare = QStringLiteral(
     "Per ribatterla: nell'ordine, \"Inserimento Veloce\", il suo codice e la quantità battuti di nuovo "
     "(o un clic sul codice della riga, poi CONFERMA); la riga prende l'articolo com'è ora. "
@@ -91,10 +99,11 @@ std::optional<qint32> rigaDiAltroProdotto(Database &db, const OrderKey &ordine, 
         db, QStringLiteral("SELECT m.bns, m.descrizione, m.iva, a.desart, a.ivart "
                            "FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND m.bnumer = t.numero "
                            "JOIN articolo a ON a.codart = m.articoli "
-                           "WHERE t.anno = ? AND t.numero = ? AND m.articoli = ? AND %1 AND %2 "
-                           "AND NOT (m.descrizione IS a.desart AND m.iva IS a.ivart) ORDER BY m.bns")
+                           "WHERE t.anno = ? AND t.numero = ? AND m.articoli = ? AND %1 AND %2 AND %3 "
+                           "ORDER BY m.bns")
                 .arg(ordinisql::ordineDaInviare(QStringLiteral("t")),
-                     ordinisql::rigaDaInviare(QStringLiteral("m"))));
+                     ordinisql::rigaDaInviare(QStringLiteral("m")),
+                     forseAltroProdotto(QStringLiteral("m"), QStringLiteral("a"))));
     q.bind(0, ordine.anno);
     q.bind(1, ordine.numero);
     q.bind(2, articolo);

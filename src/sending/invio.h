@@ -32,6 +32,11 @@ enum class Finestra
     SoloPdf     // trxordMC
 };
 
+// Whether "Invia" of this window sends in this sending mode: mail (0) and the user's mail program (1)
+// from every window, the order server (3) and the agent's folder (4) from the main one. In any
+// other "Invia" does nothing, and is never lit.
+bool spedisce(Finestra finestra, qint16 modo);
+
 // A file or document rewritten without some orders: what it carries then, and its program path.
 struct Rifatto
 {

@@ -243,11 +243,13 @@ QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso, bool
     QStringList nomi;
     QString motivo;
     const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
+    // The file may be there whole as well as cut: the next sending asks.
     const auto nonControllato = [&r](const QString &causa) {
-        return QStringLiteral(
-                   "ATTENZIONE: non è stato possibile controllare se sul server è rimasto il file ") +
-               r.file + QStringLiteral(" incompleto: se c'è, avvisare il distributore di non leggerlo.\n") +
-               causa + nellaCartella(r.cartella);
+        return QStringLiteral("ATTENZIONE: non è stato possibile controllare se il file ") + r.file +
+               QStringLiteral(" è arrivato intero al server: ") + causa +
+               QStringLiteral("\nGli ordini NON sono inviati di nuovo: il prossimo invio chiederà se il "
+                              "distributore lo ha ricevuto intero.") +
+               nellaCartella(r.cartella);
     };
     if (!ftp)
         return nonControllato(motivo);

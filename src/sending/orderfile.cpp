@@ -216,16 +216,58 @@ QString nomeLibero(const QString &remoteName, const QStringList &onServer)
     }
 }
 
-QStringList ordFileLines(const RecordContext &context, const QList<SelectedLine> &lines,
-                         const QString &dataConsegna)
+namespace {
+
+// The bytes of a record file, a line at a time: Windows-1252, CR LF after each line.
+class ByteDelFile
 {
-    QStringList out;
-    out.reserve(lines.size() + 2);
+public:
+    explicit ByteDelFile(qsizetype stima) { m_content.reserve(stima); }
+
+    void aggiungi(const QString &line)
+    {
+        // A line in ASCII (most) is its own code page, byte for character.
+        if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+            const qsizetype at = m_content.size();
+            m_content.resize(at + line.size() + 2);
+            char *out = m_content.data() + at;
+            for (const QChar c : line)
+                *out++ = char(c.unicode());
+            *out++ = '\r';
+            *out = '\n';
+            return;
+        }
+        m_content += textfile::toCp1252(line);
+        m_content += "\r\n";
+    }
+
+    bool scrivi(const QString &localPath, QString *error) const
+    {
+        files::WholeFile file;
+        if (file.open(localPath) && file.write(m_content) && file.commit())
+            return true;
+        if (error)
+            *error = file.error();
+        return false;
+    }
+
+private:
+    QByteArray m_content;
+};
+
+} // namespace
+
+bool writeOrdFile(const QString &localPath, const RecordContext &context, const QList<SelectedLine> &lines,
+                  const QString &dataConsegna, QString *error)
+{
+    // A record is some 170 characters.
+    ByteDelFile file(lines.size() * 180 + 64);
     const QString primi = prefisso(context);
     for (const SelectedLine &l : lines)
-        out << record(primi, OrderFileKind::Ord, context, l);
-    out << dataConsegna << QStringLiteral("FINE FILE");
-    return out;
+        file.aggiungi(record(primi, OrderFileKind::Ord, context, l));
+    file.aggiungi(dataConsegna);
+    file.aggiungi(QStringLiteral("FINE FILE"));
+    return file.scrivi(localPath, error);
 }
 
 bool writeRecordFile(const QString &localPath, const QStringList &lines, QString *error)
@@ -233,26 +275,10 @@ bool writeRecordFile(const QString &localPath, const QStringList &lines, QString
     qsizetype size = 0;
     for (const QString &line : lines)
         size += line.size() + 2;
-    QByteArray content;
-    content.reserve(size);
-    for (const QString &line : lines) {
-        // A line in ASCII (most) is its own code page, byte for character.
-        if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
-            const qsizetype at = content.size();
-            content.resize(at + line.size());
-            std::transform(line.cbegin(), line.cend(), content.begin() + at,
-                           [](QChar c) { return char(c.unicode()); });
-        } else {
-            content += textfile::toCp1252(line);
-        }
-        content += "\r\n";
-    }
-    files::WholeFile file;
-    if (file.open(localPath) && file.write(content) && file.commit())
-        return true;
-    if (error)
-        *error = file.error();
-    return false;
+    ByteDelFile file(size);
+    for (const QString &line : lines)
+        file.aggiungi(line);
+    return file.scrivi(localPath, error);
 }
 
 } // namespace sending

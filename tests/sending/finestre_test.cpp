@@ -1263,71 +1263,22 @@ TEST_F(FinestreTest, TheTotalsBoxIsWhatTheSendingMarks)
     EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
 }
 
-// Built, a quantity of order 1 changed, sent: order 1 does not go with its old quantity and is not
-// marked; the clerk reads why, the other orders go. Built again, order 1 goes with the quantity
-// stored. By FTP under the passing name and directly, by mail from the PDF-only window.
+// Built, order 1's line 1 changed by the clerk in each field the documents carry, then sent: by FTP
+// (the order file), by mail from the main window (the department document) and from the PDF-only
+// window (the goods-type document).
 TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGo)
 {
-    const struct
-    {
-        const char *nome;
-        bool posta, diretto;
-    } casi[] = {{"FTP, nome di passaggio", false, false},
-                {"FTP diretto", false, true},
-                {"posta, solo PDF", true, false}};
-    for (const auto &[nome, posta, diretto] : casi) {
-        SCOPED_TRACE(nome);
-        FtpTestServer ftp;
-        SmtpTestServer smtp;
-        daCapo();
-        s.dati.exec(QStringLiteral("UPDATE movimenti SET quantita = 3 WHERE bannoc = 2024 AND bnumer = 1"));
-        const std::unique_ptr<FinestraInvio> w = finestra(posta, ftp, smtp, diretto);
-        premi(*w, "Command1");
-        ASSERT_TRUE(attivo(*w, "Command3"));
-        QString primoFile;
-        ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
+    cambiataDopoLaCostruzione(Via::ftp());
+}
 
-        premi(*w, "Command3");
-        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
-        EXPECT_EQ(righeInviate(2024, 1), 0);
-        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
-        EXPECT_EQ(leggiTesta(2023, 9).value(0).toString(), QStringLiteral("T"));
-        ASSERT_FALSE(ts.shown().isEmpty());
-        EXPECT_EQ(ts.shown().last(),
-                  QStringLiteral("Questi ordini NON sono stati inviati:\n"
-                                 "- l'ordine 1/2024 è cambiato dopo la creazione del file (riga 1)\n"
-                                 "Gli altri ordini del file sono stati inviati.\n"
-                                 "Creare di nuovo il file per inviare ciò che resta da inviare."));
-        if (posta) {
-            EXPECT_EQ(smtp.mails().size(), 1);
-        } else {
-            ASSERT_EQ(sulServer(ftp).size(), 1);
-            primoFile = sulServer(ftp).first();
-            const QByteArray primo =
-                leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + primoFile);
-            // Orders 9/2023 and 2/2024 of four cartons; the 3 of order 1 never goes.
-            EXPECT_EQ(primo.count(";00004;"), 2) << primo.toStdString();
-            EXPECT_EQ(primo.count("\r\n"), 4) << primo.toStdString();
-            EXPECT_TRUE(primo.endsWith("FINE FILE\r\n"));
-        }
+TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGoByMail)
+{
+    cambiataDopoLaCostruzione(Via::posta());
+}
 
-        // The build is offered again; now order 1 goes as stored.
-        ASSERT_TRUE(attivo(*w, "Command1"));
-        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
-        premi(*w, "Command1");
-        premi(*w, "Command3");
-        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
-        EXPECT_EQ(righeInviate(2024, 1), 1);
-        if (!posta) {
-            QStringList nomi = sulServer(ftp);
-            ASSERT_EQ(nomi.size(), 2);
-            nomi.removeOne(primoFile);
-            const QByteArray secondo =
-                leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + nomi.first());
-            EXPECT_EQ(secondo.count(";00007;"), 1) << secondo.toStdString();
-            EXPECT_EQ(secondo.count("\r\n"), 3) << secondo.toStdString();
-        }
-    }
+TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGoFromThePdfWindow)
+{
+    cambiataDopoLaCostruzione(Via::pdf());
 }
 
 // A line of 2,5 cartons, from a terminal that keeps decimals and from an outside writer of the

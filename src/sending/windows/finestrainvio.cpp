@@ -304,16 +304,28 @@ void FinestraInvio::costruito(const QString &nomefile, bool normale, bool cash, 
         m_command4->setVisible(false);
         m_command4->setEnabled(false);
     }
-    m_command3->setEnabled(true);
+    offriInvio();
+    if (!spedisce(m_finestra, m_session.modo_invio))
+        aggiungiStato(QStringLiteral("Il file è pronto: con il modo di invio scelto non si invia da questa "
+                                     "finestra."));
     m_trasmetto->setEnabled(true);
+}
+
+void FinestraInvio::offriInvio()
+{
+    m_command3->setEnabled(spedisce(m_finestra, m_session.modo_invio));
 }
 
 void FinestraInvio::nonCostruito()
 {
-    // Nothing was written: nothing can be sent, and the build may be tried again.
+    // Nothing was written: nothing can be sent, and the build may be tried again, the addition too.
     m_command1->setVisible(true);
     m_command1->setEnabled(true);
     m_command3->setEnabled(false);
+    if (m_command4) {
+        m_command4->setVisible(true);
+        m_command4->setEnabled(m_session.modo_invio == 3);
+    }
 }
 
 void FinestraInvio::creaFile()
@@ -367,7 +379,9 @@ void FinestraInvio::creaFileOccupato()
         mostraFile(r.nomefile);
         if (!r.written)
             return std::nullopt;
-        SentOrders inviati = SentOrders::from(r.selection, r.leftOut);
+        SentOrders inviati = SentOrders::from(
+            r.selection, kind == DocumentKind::Department ? Documento::Reparti : Documento::TipiDiMerce,
+            r.leftOut);
         inviati.perVolantini = r.inPromozione;
         inviati.senzaTipo = r.senzaTipo;
         mostraTotali(r.selection, inviati);
@@ -448,7 +462,7 @@ void FinestraInvio::unicoFtp(bool aggiunta)
     m_datcow->setText(r.datcow);
     switch (r.outcome) {
     case OrdBuildResult::Outcome::Built:
-        m_inviati = SentOrders::from(r.selection);
+        m_inviati = SentOrders::from(r.selection, Documento::FileOrdine);
         mostraTotali(r.selection, m_inviati);
         // A sending that leaves orders out sends the same file without their records; the boxes
         // total what goes.
@@ -515,6 +529,7 @@ void FinestraInvio::invia()
         sp.inviati.orders = portate.orders;
         sp.inviati.carried = portate.carried;
         sp.inviati.contenuto = portate.contenuto;
+        sp.inviati.campi = portate.campi;
         sp.inviati.sede = portate.sede;
     }
     Invio invio(
@@ -540,7 +555,7 @@ void FinestraInvio::invia()
     // still as built are offered again; a document changed since is built again first.
     const QStringList cambiati = documentiCambiati(m_session, m_impronte);
     if (cambiati.isEmpty()) {
-        m_command3->setEnabled(true);
+        offriInvio();
         return;
     }
     for (const QString &cambiato : cambiati)

@@ -56,6 +56,8 @@ private:
     void mostraTotali(const sending::Selection &selection, const sending::SentOrders &inviati);
     void costruito(const QString &nomefile, bool normale, bool cash, bool gran);
     void nonCostruito();
+    // "Invia" lit when pressing it sends (sending::spedisce).
+    void offriInvio();
     // What this window built cannot go as it is: the build is offered again, "Invia" off.
     void daRifare();
     bool dataConsegnaValida();
