@@ -109,16 +109,25 @@ Campi campiDi(Documento documento)
     case Documento::FileOrdine:
         // Article, EAN, description (the catalogue's when it has one), pack, unit, VAT, quantity,
         // the offer's days and kind, price and the catalogue's goods type.
-        return {Campo::Articolo,     Campo::Ean,           Campo::Descrizione,    Campo::DescrizioneListino,
-                Campo::Imballo,      Campo::Unita,         Campo::Iva,            Campo::Quantita,
-                Campo::InizioOfferta, Campo::FineOfferta,  Campo::OffertaListino, Campo::Prezzo,
+        return {Campo::Articolo,
+                Campo::Ean,
+                Campo::Descrizione,
+                Campo::DescrizioneListino,
+                Campo::Imballo,
+                Campo::Unita,
+                Campo::Iva,
+                Campo::Quantita,
+                Campo::InizioOfferta,
+                Campo::FineOfferta,
+                Campo::OffertaListino,
+                Campo::Prezzo,
                 Campo::TipoListino};
     case Documento::Reparti:
         // Article, EAN, description, quantity, unit, price with its VAT, pack, pieces, amount, VAT,
         // the note, under the department and the goods type's page.
-        return {Campo::Articolo, Campo::Ean,       Campo::Descrizione, Campo::DescrizioneListino,
-                Campo::Quantita, Campo::Unita,     Campo::Prezzo,      Campo::Iva,
-                Campo::Imballo,  Campo::Importo,   Campo::Nota,        Campo::CodiceReparto,
+        return {Campo::Articolo, Campo::Ean,      Campo::Descrizione, Campo::DescrizioneListino,
+                Campo::Quantita, Campo::Unita,    Campo::Prezzo,      Campo::Iva,
+                Campo::Imballo,  Campo::Importo,  Campo::Nota,        Campo::CodiceReparto,
                 Campo::Reparto,  Campo::TipoMerce};
     case Documento::TipiDiMerce:
         // Article, description, quantity, unit and note, on the goods type's page.
@@ -141,8 +150,8 @@ Campi campiDiPrima()
 
 Campi campiDellaRiga()
 {
-    return {Campo::Articolo, Campo::Unita,   Campo::Quantita, Campo::Ean,       Campo::Descrizione,
-            Campo::Imballo,  Campo::Iva,     Campo::Prezzo,   Campo::Importo,   Campo::Nota,
+    return {Campo::Articolo,  Campo::Unita,   Campo::Quantita,      Campo::Ean,     Campo::Descrizione,
+            Campo::Imballo,   Campo::Iva,     Campo::Prezzo,        Campo::Importo, Campo::Nota,
             Campo::TipoMerce, Campo::Offerta, Campo::CodiceReparto, Campo::Reparto};
 }
 

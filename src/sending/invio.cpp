@@ -40,7 +40,8 @@ QStringList documentiCambiati(const Session &session, const QHash<QString, QByte
         const QString nome = QStringLiteral("il file ") + QDir::toNativeSeparators(locale);
         const QFileInfo info(locale);
         if (info.isDir()) {
-            cambiati << nome + QStringLiteral(": al suo posto c'è una cartella");
+            cambiati << QStringLiteral("al posto del file ") + QDir::toNativeSeparators(locale) +
+                            QStringLiteral(" c'è una cartella");
             continue;
         }
         if (!info.isFile()) {

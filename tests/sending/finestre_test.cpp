@@ -365,6 +365,52 @@ TEST_F(FinestreTest, PdfWindowBuildsAndMailsTheDocument)
     EXPECT_FALSE(attivo(w, "Command3"));
 }
 
+// "Invia ordine" is lit only where pressing it sends: the PDF-only window builds its document in every
+// mode, but only mail (0) and the user's mail program (1) send it; in the others the button stays
+// off and the status box says why.
+TEST_F(FinestreTest, InviaIsLitOnlyWherePressingItSends)
+{
+    for (const qint16 modo : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(modo);
+        daCapo();
+        s.modo_invio = modo;
+        trxordMC w(s);
+        premi(w, "Command1");
+        ASSERT_TRUE(ts.esiste(QStringLiteral("C:\\tarvek\\ORDINE.PDF")));
+        EXPECT_EQ(attivo(w, "Command3"), modo <= 1);
+        EXPECT_EQ(statoFinestra(w).contains(
+                      QStringLiteral("con il modo di invio scelto non si invia da questa finestra")),
+                  modo > 1)
+            << statoFinestra(w).toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+    }
+}
+
+// A folder where the built document was: "Invia" sends nothing and says so, the build offered again.
+TEST_F(FinestreTest, AFolderWhereTheBuiltDocumentWasIsNamed)
+{
+    SmtpTestServer smtp;
+    ASSERT_GT(smtp.port(), 0);
+    postaDelNegozio();
+    s.porta_smtp = smtp.port();
+    s.modo_invio = 0;
+    const auto w = std::make_unique<trxordMC>(s);
+    premi(*w, "Command1");
+    ASSERT_TRUE(attivo(*w, "Command3"));
+    const QString pdf = ts.local(QStringLiteral("C:\\tarvek\\ORDINE.PDF"));
+    ASSERT_TRUE(QFile::remove(pdf));
+    ASSERT_TRUE(QDir().mkpath(pdf));
+    ts.messages().clear();
+    premi(*w, "Command3");
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral("L'ordine NON è stato inviato: al posto del file %1 c'è una "
+                                         "cartella: crearlo di nuovo.")
+                              .arg(QDir::toNativeSeparators(pdf))});
+    EXPECT_EQ(smtp.mails().size(), 0);
+    EXPECT_FALSE(attivo(*w, "Command3"));
+    EXPECT_TRUE(attivo(*w, "Command1"));
+}
+
 // The goods-type document prints the totals of the lines it carries: a promotion line it leaves
 // out counts in neither the amount nor the cartons. The window's boxes total every line the build
 // takes, and once built what the document carries.
@@ -931,6 +977,14 @@ public:
     bool remove(const QString &) override { return false; }
 };
 
+// An uploader that cannot reach its server.
+class SenzaServer : public UploaderInoltro
+{
+public:
+    using UploaderInoltro::UploaderInoltro;
+    bool connect(const net::Endpoint &) override { return false; }
+};
+
 // The in-flight record as the program wrote it before it kept the file's size.
 void senzaDimensione(const QString &record)
 {
@@ -1018,6 +1072,47 @@ TEST_F(FinestreTest, ADirectUploadIsTakenAsArrivedOnlyWhole)
                   taglia && !cancellaSubito)
             << statoFinestra(w).toStdString();
     }
+}
+
+// A direct upload whose last reply is lost, and the server gone when the program looks for the file:
+// it may be there whole, so it is not called cut; the orders are not sent again until the next
+// sending has asked the server, which finds it whole and marks them.
+TEST_F(FinestreTest, ADirectUploadThatCannotBeCheckedIsNotCalledCut)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp, true);
+    {
+        trxordM w(s);
+        Transport t = Transport::standard();
+        t.uploader = [u = t.uploader, prima = true]() mutable -> std::unique_ptr<Uploader> {
+            if (std::exchange(prima, false))
+                return std::make_unique<Interrotto>(u(), true, false);
+            return std::make_unique<SenzaServer>(u());
+        };
+        w.setTransport(t);
+        premi(w, "Command1");
+        premi(w, "Command3");
+    }
+    const QString nome = QStringLiteral("00123400002202403050915.TXT");
+    ASSERT_EQ(sulServer(ftp), QStringList{nome});
+    ASSERT_FALSE(ts.shown().isEmpty());
+    const QString detto = ts.shown().last();
+    EXPECT_TRUE(detto.contains(QStringLiteral("non è stato possibile controllare se il file ") + nome +
+                               QStringLiteral(" è arrivato intero al server")))
+        << detto.toStdString();
+    EXPECT_FALSE(detto.contains(QStringLiteral("incomplet"))) << detto.toStdString();
+    EXPECT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+
+    ts.messages().clear();
+    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    trxordM w(s);
+    premi(w, "Command1");
+    premi(w, "Command3");
+    EXPECT_EQ(sulServer(ftp), QStringList{nome}) << ts.shown().join('|').toStdString();
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+    EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
 }
 
 // The server refuses to remove the cut file: the clerk reads its name in the failure's own message

@@ -517,6 +517,94 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWentByMail)
     assestataDopoIlTaglio(Via::posta());
 }
 
+// A record of the previous version kept of each carried line its article, quantity and price (and
+// no list of the fields its document carried): it is read, and settled by those. Order 1's 3 cartons
+// raised to 7 and its unit changed since: the 4 more wait, the unit it knew nothing of is not told.
+TEST_F(InterruzioneTest, ARecordOfThePreviousVersionIsSettledByWhatItKept)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
+    const QString registro = percorsoInvioInCorso(s);
+    QFile f(registro);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    f.close();
+    ASSERT_TRUE(o.contains(QStringLiteral("campi")));
+    o.remove(QStringLiteral("campi"));
+    // [year, number, line, article, quantity, price, identity]
+    const auto valore = [](const QJsonArray &r, Campo c) { return r.at(4 + qsizetype(c)); };
+    QJsonArray righe;
+    for (const QJsonValue &v : o.value(QStringLiteral("righe")).toArray()) {
+        const QJsonArray r = v.toArray();
+        ASSERT_EQ(r.size(), 4 + valoriContenuto());
+        righe.append(QJsonArray{r.at(0), r.at(1), r.at(2), valore(r, Campo::Articolo),
+                                valore(r, Campo::Quantita), valore(r, Campo::Prezzo), r.at(3)});
+    }
+    o.insert(QStringLiteral("righe"), righe);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QJsonDocument(o).toJson());
+    f.close();
+    ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET unitam = 'PZ' WHERE bannoc = 2024 AND bnumer = 1"));
+
+    const std::unique_ptr<FinestraInvio> w = finestraDi(strade[0]);
+    premi(*w, "Command1");
+    premi(*w, "Command3");
+    const QString detto = ts.shown().join('|');
+    EXPECT_TRUE(detto.contains(QStringLiteral(
+        "\n- l'ordine 1/2024, riga 1: cambiata dopo l'invio (quantità): al distributore sono andati 3, ora "
+        "sono 7 PZ: i 4 in più restano da inviare")))
+        << detto.toStdString();
+    EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+    EXPECT_FALSE(QFile::exists(registro));
+    EXPECT_EQ(righeInviate(2024, 1), 1);
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+    const auto andata = orders::rigaIntera(s.dati, 2024, 1, 1);
+    ASSERT_TRUE(andata);
+    EXPECT_EQ(andata->quantita, 3);
+    EXPECT_TRUE(andata->bflag3);
+}
+
+// After a sending, a settling or a refusal at "Invia" the window shows the order it sent (the clerk
+// had none in hand: never 0) and offers the build again, "Crea Aggiunta" too.
+TEST_F(InterruzioneTest, AfterInviaTheWindowShowsItsOrderAndOffersTheAdditionAgain)
+{
+    for (const bool taglio : {true, false}) {
+        SCOPED_TRACE(taglio ? "invio interrotto, assestato" : "ordine cambiato, rifiutato");
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        if (taglio) {
+            ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
+        } else {
+            ordiniDaCapo();
+            daCapo();
+            ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, false));
+        }
+        s.orderHandOver().makeCurrent(2024, 0, QString());
+        const std::unique_ptr<FinestraInvio> w = finestraDi(strade[2]);
+        EXPECT_EQ(testo(*w, "numerw"), QStringLiteral("0"));
+        premi(*w, "Command4");
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        EXPECT_FALSE(figlio<QWidget>(*w, "Command4")->isVisibleTo(w.get()));
+        if (!taglio) {
+            ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
+        }
+        premi(*w, "Command3");
+        EXPECT_TRUE(ts.shown().join('|').contains(taglio ? QStringLiteral("è arrivato al server")
+                                                         : QStringLiteral("l'ordine 1/2024")))
+            << ts.shown().join('|').toStdString();
+        EXPECT_EQ(testo(*w, "numerw"), QStringLiteral("2"));
+        EXPECT_EQ(testo(*w, "annow"), QStringLiteral("2024"));
+        for (const char *tasto : {"Command1", "Command4"}) {
+            EXPECT_TRUE(attivo(*w, tasto)) << tasto;
+            EXPECT_TRUE(figlio<QWidget>(*w, tasto)->isVisibleTo(w.get())) << tasto;
+        }
+        EXPECT_FALSE(attivo(*w, "Command3"));
+    }
+}
+
 // The workbook-only window settles a cut sending before its mails, as every road does.
 TEST_F(InterruzioneTest, TheWorkbookRoadSettlesACutSendingFirstLibreOffice)
 {

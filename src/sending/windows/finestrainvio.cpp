@@ -214,12 +214,18 @@ void FinestraInvio::carica()
         m_command4->setEnabled(s.modo_invio == 3);
 }
 
-void FinestraInvio::attiva()
+void FinestraInvio::mostraOrdine()
 {
     Session &s = m_session;
     // The clerk's current order until this window built a sending; then the order it sends.
     m_numerw->setText(QString::number(m_state.numero_ordine != 0 ? m_state.numero_ordine : s.numero_ordine));
     m_annow->setText(QString::number(m_state.anno_ordine != 0 ? m_state.anno_ordine : s.anno_ordine));
+}
+
+void FinestraInvio::attiva()
+{
+    Session &s = m_session;
+    mostraOrdine();
     if (m_finestra == Finestra::Principale) {
         m_dataw->setText(dataBreve(s.today()));
         m_datcow->setText(dataBreve(s.today().addDays(1)));
@@ -536,6 +542,8 @@ void FinestraInvio::invia()
         m_session, m_state, [this](const QString &line) { aggiungiStato(line); }, m_transport);
     const Esito esito = invio.inviaOrdine(m_finestra, m_session.modo_invio, sp);
     mostraFile(esito.nomefile);
+    // What went, or was settled, is the order the boxes show, as when the window comes back.
+    mostraOrdine();
     if (esito.svuotaCaselle) {
         m_nor->setChecked(false);
         m_cas->setChecked(false);

@@ -49,6 +49,8 @@ protected:
 
 private:
     void carica();
+    // The year and number boxes: the order this window builds and sends, else the clerk's.
+    void mostraOrdine();
     void creaFileOccupato();
     // Shows the built files' local paths in the path boxes (the second one when given).
     void mostraFile(const QString &nomefile, const std::optional<QString> &nomefileE = std::nullopt);
