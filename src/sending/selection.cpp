@@ -123,8 +123,16 @@ private:
 Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzamento)
 {
     Selection s;
+    // How far the reading went is told against the chosen orders' lines, counted from their key's
+    // index alone; a line sent earlier counts too, and the end is told once the reading ends.
     const int totale =
-        avanzamento ? db.scalar(QStringLiteral("SELECT count(*)") + orders::righeDaInviare()).toInt() : 0;
+        avanzamento
+            ? db.scalar(
+                    QStringLiteral("SELECT count(*) FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno "
+                                   "AND m.bnumer = t.numero WHERE t.sel = 'X' AND ") +
+                    ordinisql::ordineDaInviare(QStringLiteral("t")))
+                  .toInt()
+            : 0;
     s.lines.reserve(totale);
     // One prepared statement read column by column; the few chosen headers lead the join and the
     // lines are found through their key, so the cost follows the lines read.
