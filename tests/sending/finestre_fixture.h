@@ -87,6 +87,19 @@ inline bool attivo(QWidget &w, const char *name)
     return figlio<QWidget>(w, name)->isEnabled();
 }
 
+// The record of the sending in flight at `path` rewritten, as an earlier version of the program
+// would have written it: `cambia` takes what it holds.
+inline void riscriviRegistro(const QString &path, const std::function<void(QJsonObject &)> &cambia)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    f.close();
+    ASSERT_NO_FATAL_FAILURE(cambia(o));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QJsonDocument(o).toJson());
+}
+
 // A road that sends a document built in a window, and the document it sends.
 struct Via
 {
@@ -472,11 +485,7 @@ protected:
             daCapo();
             ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, false));
             s.modo_invio = via.modo;
-            std::unique_ptr<FinestraInvio> w;
-            if (via.soloPdf)
-                w = std::make_unique<trxordMC>(s);
-            else
-                w = std::make_unique<trxordM>(s);
+            const std::unique_ptr<FinestraInvio> w = nuovaFinestra(via.soloPdf);
             premi(*w, "Command1");
             ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
             ts.messages().clear();
@@ -512,6 +521,14 @@ protected:
             EXPECT_EQ(righeInviate(2024, 1), 1);
         }
     }
+    // The PDF-only window, or the main one.
+    std::unique_ptr<FinestraInvio> nuovaFinestra(bool soloPdf)
+    {
+        if (soloPdf)
+            return std::make_unique<trxordMC>(s);
+        return std::make_unique<trxordM>(s);
+    }
+
     // Every order to send again, as at 09:15, no message shown.
     void daCapo()
     {

@@ -988,14 +988,10 @@ public:
 // The in-flight record as the program wrote it before it kept the file's size.
 void senzaDimensione(const QString &record)
 {
-    QFile f(record);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-    f.close();
-    ASSERT_TRUE(o.contains(QStringLiteral("dimensione")));
-    o.remove(QStringLiteral("dimensione"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QJsonDocument(o).toJson());
+    riscriviRegistro(record, [](QJsonObject &o) {
+        ASSERT_TRUE(o.contains(QStringLiteral("dimensione")));
+        o.remove(QStringLiteral("dimensione"));
+    });
 }
 
 } // namespace

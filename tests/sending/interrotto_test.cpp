@@ -94,11 +94,7 @@ protected:
     std::unique_ptr<FinestraInvio> finestraDi(const Strada &strada)
     {
         s.modo_invio = strada.modo;
-        std::unique_ptr<FinestraInvio> w;
-        if (strada.soloPdf)
-            w = std::make_unique<trxordMC>(s);
-        else
-            w = std::make_unique<trxordM>(s);
+        std::unique_ptr<FinestraInvio> w = nuovaFinestra(strada.soloPdf);
         Transport t = Transport::standard();
         t.find = [](const QString &programma) { return QStringLiteral("/usr/bin/") + programma; };
         t.start = [this](const QString &, const QStringList &argomenti, QString *) {
@@ -526,25 +522,20 @@ TEST_F(InterruzioneTest, ARecordOfThePreviousVersionIsSettledByWhatItKept)
     SmtpTestServer smtp;
     ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
     const QString registro = percorsoInvioInCorso(s);
-    QFile f(registro);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-    f.close();
-    ASSERT_TRUE(o.contains(QStringLiteral("campi")));
-    o.remove(QStringLiteral("campi"));
-    // [year, number, line, article, quantity, price, identity]
-    const auto valore = [](const QJsonArray &r, Campo c) { return r.at(4 + qsizetype(c)); };
-    QJsonArray righe;
-    for (const QJsonValue &v : o.value(QStringLiteral("righe")).toArray()) {
-        const QJsonArray r = v.toArray();
-        ASSERT_EQ(r.size(), 4 + valoriContenuto());
-        righe.append(QJsonArray{r.at(0), r.at(1), r.at(2), valore(r, Campo::Articolo),
-                                valore(r, Campo::Quantita), valore(r, Campo::Prezzo), r.at(3)});
-    }
-    o.insert(QStringLiteral("righe"), righe);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QJsonDocument(o).toJson());
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(riscriviRegistro(registro, [](QJsonObject &o) {
+        ASSERT_TRUE(o.contains(QStringLiteral("campi")));
+        o.remove(QStringLiteral("campi"));
+        // [year, number, line, article, quantity, price, identity]
+        const auto valore = [](const QJsonArray &r, Campo c) { return r.at(4 + qsizetype(c)); };
+        QJsonArray righe;
+        for (const QJsonValue &v : o.value(QStringLiteral("righe")).toArray()) {
+            const QJsonArray r = v.toArray();
+            ASSERT_EQ(r.size(), 4 + valoriContenuto());
+            righe.append(QJsonArray{r.at(0), r.at(1), r.at(2), valore(r, Campo::Articolo),
+                                    valore(r, Campo::Quantita), valore(r, Campo::Prezzo), r.at(3)});
+        }
+        o.insert(QStringLiteral("righe"), righe);
+    }));
     ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
     s.dati.exec(QStringLiteral("UPDATE movimenti SET unitam = 'PZ' WHERE bannoc = 2024 AND bnumer = 1"));
 
@@ -818,25 +809,20 @@ TEST_F(InterruzioneTest, ARecordWithKeysOnlyIsComparedThroughTheFileOnTheServer)
         ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, true));
         // The record as the earlier version wrote it: keys, the size, nothing more.
         const QString registro = percorsoInvioInCorso(s);
-        QFile f(registro);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-        f.close();
-        for (const char *chiave : {"impronta", "numero"}) {
-            ASSERT_TRUE(o.contains(QLatin1String(chiave))) << chiave;
-            o.remove(QLatin1String(chiave));
-        }
-        QJsonArray soloChiavi;
-        for (const QJsonValue &r : o.value(QStringLiteral("righe")).toArray())
-            soloChiavi.append(QJsonArray{r.toArray().at(0), r.toArray().at(1), r.toArray().at(2)});
-        o.insert(QStringLiteral("righe"), soloChiavi);
-        QJsonArray ordini;
-        for (const QJsonValue &r : o.value(QStringLiteral("ordini")).toArray())
-            ordini.append(QJsonArray{r.toArray().at(0), r.toArray().at(1)});
-        o.insert(QStringLiteral("ordini"), ordini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QJsonDocument(o).toJson());
-        f.close();
+        ASSERT_NO_FATAL_FAILURE(riscriviRegistro(registro, [](QJsonObject &o) {
+            for (const char *chiave : {"impronta", "numero", "campi"}) {
+                ASSERT_TRUE(o.contains(QLatin1String(chiave))) << chiave;
+                o.remove(QLatin1String(chiave));
+            }
+            QJsonArray soloChiavi;
+            for (const QJsonValue &r : o.value(QStringLiteral("righe")).toArray())
+                soloChiavi.append(QJsonArray{r.toArray().at(0), r.toArray().at(1), r.toArray().at(2)});
+            o.insert(QStringLiteral("righe"), soloChiavi);
+            QJsonArray ordini;
+            for (const QJsonValue &r : o.value(QStringLiteral("ordini")).toArray())
+                ordini.append(QJsonArray{r.toArray().at(0), r.toArray().at(1)});
+            o.insert(QStringLiteral("ordini"), ordini);
+        }));
         if (cambiato)
             s.dati.exec(QStringLiteral("UPDATE movimenti SET prezzo = 2 WHERE bannoc = 2024 AND bnumer = 2"));
 
