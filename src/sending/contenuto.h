@@ -71,6 +71,7 @@ public:
     // As the record of a sending in flight keeps it: a bit for each field, in the table's order.
     quint32 bit() const { return m_bit; }
     static Campi daBit(quint32 bit);
+    static Campi tutti() { return daBit(~quint32(0)); }
     bool operator==(const Campi &) const = default;
 
 private:

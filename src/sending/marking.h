@@ -29,9 +29,10 @@ struct SentOrders
     // And those without a goods type, left out with the frozen goods under the minimum.
     QSet<LineKey> senzaTipo;
     // Of the carried lines, what the file or document holds, as the selection read it, and which
-    // of those fields the document carries (those compared with what is stored).
+    // of those fields the document carries (those compared with what is stored; all of them until
+    // a document says which).
     QHash<LineKey, Contenuto> contenuto;
-    Campi campi;
+    Campi campi = Campi::tutti();
     // Of each order, the header field the file or document carries: its delivery site, as the
     // selection read it.
     QHash<OrderKey, qint16> sede;
