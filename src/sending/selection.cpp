@@ -40,14 +40,14 @@ bool oltreIlCampo(double quantita)
 }
 
 // The columns of a line as the selection reads it, headers as `t`, lines as `m`, the catalogue
-// article as `a`; the last says whether the line's article may name another product now.
-QString colonneRiga()
+// article as `a`; the last says whether the line's article names another product now.
+QString colonneRiga(Database &db)
 {
     return QStringLiteral("SELECT t.anno, t.numero, m.bns, t.codsede, m.articoli, m.eanrig, m.descrizione, "
                           "m.unitam, m.imballo, m.prezzo, m.quantita, m.totrig, m.iva, m.tipoff, m.tipart, "
                           "m.codgru, m.desgru, m.dessot, m.note, a.codart, a.desa50, a.tipoff, a.tipart, "
                           "a.data1, a.data2, m.identita, t.identita, ") +
-           orders::forseAltroProdotto(QStringLiteral("m"), QStringLiteral("a"));
+           orders::altroProdottoSql(db, QStringLiteral("m"), QStringLiteral("a"));
 }
 constexpr int colonneLette = 28;
 
@@ -96,8 +96,8 @@ public:
         return l;
     }
 
-    // What its article changed of the product the line names, where the statement's sieve lets it
-    // by: the article read then, for those few lines alone.
+    // What its article changed of the product the line names, where the statement says it names
+    // another: the article read then, for those few lines alone.
     QStringList cambiDellArticolo(const SelectedLine &l)
     {
         if (q.integer(27) == 0)
@@ -136,8 +136,9 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
     s.lines.reserve(totale);
     // One prepared statement read column by column; the few chosen headers lead the join and the
     // lines are found through their key, so the cost follows the lines read.
-    Statement q(db, colonneRiga() + orders::righeDaInviare(articoloDellaRiga) + QStringLiteral("ORDER BY ") +
-                        orderBy(order) + QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
+    Statement q(db, colonneRiga(db) + orders::righeDaInviare(articoloDellaRiga) +
+                        QStringLiteral("ORDER BY ") + orderBy(order) +
+                        QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
     LettoreRighe lettore(db, q);
     // The orders taken, and those a line keeps back until it is corrected.
     QSet<OrderKey> presi, fermi;
@@ -184,10 +185,10 @@ std::vector<RigaScritta> righeScritte(Database &db, qint32 anno, qint32 numero)
 {
     Statement &q = keptStatement(
         db,
-        colonneRiga() + QStringLiteral(", %1 FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND "
-                                       "m.bnumer = t.numero %2 WHERE t.anno = ? AND t.numero = ? "
-                                       "ORDER BY m.bns")
-                            .arg(ordinisql::rigaInviata(QStringLiteral("m")), articoloDellaRiga));
+        colonneRiga(db) + QStringLiteral(", %1 FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND "
+                                         "m.bnumer = t.numero %2 WHERE t.anno = ? AND t.numero = ? "
+                                         "ORDER BY m.bns")
+                              .arg(ordinisql::rigaInviata(QStringLiteral("m")), articoloDellaRiga));
     q.bind(0, anno);
     q.bind(1, numero);
     LettoreRighe lettore(db, q);
