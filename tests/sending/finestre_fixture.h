@@ -107,8 +107,13 @@ struct Via
     qint16 modo;
     bool soloPdf;
     sending::Documento documento;
+    bool diretto = false; // the order file up under its own name
 
     static Via ftp() { return {"FTP, file d'ordine", 3, false, sending::Documento::FileOrdine}; }
+    static Via ftpDiretto()
+    {
+        return {"FTP diretto, file d'ordine", 3, false, sending::Documento::FileOrdine, true};
+    }
     static Via posta() { return {"posta, finestra principale", 0, false, sending::Documento::Reparti}; }
     static Via pdf() { return {"posta, solo PDF", 0, true, sending::Documento::TipiDiMerce}; }
 };
@@ -483,7 +488,7 @@ protected:
             if (cambio.prima)
                 cambio.prima();
             daCapo();
-            ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, false));
+            ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, via.diretto));
             s.modo_invio = via.modo;
             const std::unique_ptr<FinestraInvio> w = nuovaFinestra(via.soloPdf);
             premi(*w, "Command1");

@@ -1355,11 +1355,16 @@ TEST_F(FinestreTest, TheTotalsBoxIsWhatTheSendingMarks)
 }
 
 // Built, order 1's line 1 changed by the clerk in each field the documents carry, then sent: by FTP
-// (the order file), by mail from the main window (the department document) and from the PDF-only
-// window (the goods-type document).
+// (the order file, under a passing name or its own), by mail from the main window (the department document)
+// and from the PDF-only window (the goods-type document).
 TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGo)
 {
     cambiataDopoLaCostruzione(Via::ftp());
+}
+
+TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGoUnderTheFilesOwnName)
+{
+    cambiataDopoLaCostruzione(Via::ftpDiretto());
 }
 
 TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGoByMail)

@@ -178,7 +178,7 @@ protected:
             if (cambio.prima)
                 cambio.prima();
             daCapo();
-            ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, posta ? senzaRisposta : smtp, false));
+            ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, posta ? senzaRisposta : smtp, via.diretto));
             s.modo_invio = via.modo;
             {
                 trxordM w(s);
@@ -506,6 +506,11 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
 TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWentOnTheOrderServer)
 {
     assestataDopoIlTaglio(Via::ftp());
+}
+
+TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWentOnTheOrderServerDirectly)
+{
+    assestataDopoIlTaglio(Via::ftpDiretto());
 }
 
 TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWentByMail)
