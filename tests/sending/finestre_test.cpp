@@ -383,6 +383,8 @@ TEST_F(FinestreTest, InviaIsLitOnlyWherePressingItSends)
                   modo > 1)
             << statoFinestra(w).toStdString();
         EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+        if (modo == 2)
+            guarda(w, QStringLiteral("trxordMC-nessun-invio"));
     }
 }
 
