@@ -59,7 +59,7 @@ Ambiente &ambiente()
     r.id = sending::nuovoId();
     r.destinatari = {QStringLiteral("ordini@example.com")};
     r.documenti = {QStringLiteral("/tmp/ORDINE.PDF")};
-    r.inviati = sending::SentOrders::from(scelta);
+    r.inviati = sending::SentOrders::from(scelta, sending::Documento::Reparti);
     a.registro = a.data->dir.filePath(QStringLiteral("invio_in_corso.json"));
     QString error;
     if (scelta.lines.size() != righe || !sending::scriviInvioInCorso(a.registro, r, &error))
@@ -151,7 +151,8 @@ void BM_Ripresa30000Confronto(benchmark::State &st)
         return;
     }
     for (auto _ : st) {
-        const sending::SentOrders restano = sending::senzaGiaSegnate(a.session->dati, l.record->inviati);
+        const sending::SentOrders restano =
+            sending::senzaGiaSegnate(a.session->dati, sending::contenutiLetti(*l.record));
         const sending::Assestamento piano = sending::assesta(a.session->dati, restano);
         if (piano.daSegnare.carried.size() != righe || !piano.diversi.isEmpty())
             st.SkipWithError("confronto sbagliato");

@@ -4,7 +4,8 @@
 // of 20 orders with five flyers (one LibreOffice run). Each beside its floor: the chosen lines read
 // over SQLite's C API and written as plain records; the order's lines by department drawn as plain
 // text lines into a PDF of as many pages; the one conversion alone. The order of 30,000 lines is
-// also timed with its floor run after each file, their ratio holding on a busy machine.
+// also timed with its floor run after each file, their ratio holding on a busy machine. "Crea file"
+// takes the window's road: its progress told as it goes.
 #include "bench/benchsupport.h"
 #include "core/session.h"
 #include "platform/workbook/office.h"
@@ -94,13 +95,21 @@ void scegli(Session &s, qint32 da, qint32 a)
                 {anno, da, a});
 }
 
+// What "Crea file" of the window is given: the date, the year and its progress, which the window's
+// bar shows (here the last share told is kept).
+sending::OrdBuildInput comeLaFinestra(int *percento)
+{
+    return {QStringLiteral("01/01/2099"), QString::number(anno), true, [percento](int p) { *percento = p; }};
+}
+
 // "Crea file" of the orders da to a, which hold righe lines together.
 void fileOrdine(benchmark::State &st, qint32 da, qint32 a, qsizetype righe)
 {
     Session &s = *ambiente().session;
     scegli(s, da, a);
     sending::SendingState state;
-    const sending::OrdBuildInput input{QStringLiteral("01/01/2099"), QString::number(anno), true, {}};
+    int percento = 0;
+    const sending::OrdBuildInput input = comeLaFinestra(&percento);
     for (auto _ : st) {
         const auto r = sending::buildOrdFile(s, state, input, [](const QString &) {});
         if (r.outcome != sending::OrdBuildResult::Outcome::Built || r.selection.lines.size() != righe)
@@ -222,7 +231,8 @@ void BM_FileOrdine30000BesideFloor(benchmark::State &st)
     Session &s = *ambiente().session;
     scegli(s, 102, 102);
     sending::SendingState state;
-    const sending::OrdBuildInput input{QStringLiteral("01/01/2099"), QString::number(anno), true, {}};
+    int percento = 0;
+    const sending::OrdBuildInput input = comeLaFinestra(&percento);
     QTemporaryDir dir;
     double cpu = 0;
     double floorCpu = 0;
@@ -234,7 +244,7 @@ void BM_FileOrdine30000BesideFloor(benchmark::State &st)
         floorCpu += benchsupport::threadCpuMicros() - t1;
         cpu += t1 - t0;
         if (r.outcome != sending::OrdBuildResult::Outcome::Built || r.selection.lines.size() != 30000 ||
-            !floorOk)
+            percento != 100 || !floorOk)
             st.SkipWithError("file non creato");
     }
     benchsupport::sideBySide(st, cpu, floorCpu, "ms", 1000);

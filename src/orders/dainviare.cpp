@@ -83,29 +83,6 @@ const QString comeSbloccare = QStringLiteral(
     "(o un clic sul codice della riga, poi CONFERMA); la riga prende l'articolo com'è ora. "
     "Per cancellarla: il tasto Canc sulla riga.");
 
-std::optional<qint32> rigaDiAltroProdotto(Database &db, const OrderKey &ordine, qint32 articolo)
-{
-    // Asked at every line the quick entry writes: prepared once, read through the index of the
-    // lines still to send by article, a line written as the article stands passed over in SQL.
-    Statement &q = keptStatement(
-        db, QStringLiteral("SELECT m.bns, m.descrizione, m.iva, a.desart, a.ivart "
-                           "FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND m.bnumer = t.numero "
-                           "JOIN articolo a ON a.codart = m.articoli "
-                           "WHERE t.anno = ? AND t.numero = ? AND m.articoli = ? AND %1 AND %2 "
-                           "AND NOT (m.descrizione IS a.desart AND m.iva IS a.ivart) ORDER BY m.bns")
-                .arg(ordinisql::ordineDaInviare(QStringLiteral("t")),
-                     ordinisql::rigaDaInviare(QStringLiteral("m"))));
-    q.bind(0, ordine.anno);
-    q.bind(1, ordine.numero);
-    q.bind(2, articolo);
-    std::optional<qint32> trovata;
-    while (!trovata && q.step())
-        if (!cambiDellaRiga(q.value(1), q.value(2), q.value(3), q.value(4)).isEmpty())
-            trovata = qint32(q.integer(0));
-    q.reset();
-    return trovata;
-}
-
 namespace {
 
 bool spazio(char c)
@@ -175,18 +152,50 @@ constexpr qint64 partiConAvanzamento = 64;
 
 } // namespace
 
-QString righeDiAltroProdottoSql(Database &db)
+QString altroProdottoSql(Database &db, const QString &m, const QString &a)
 {
     sqlfunction::define(db, "tarvek_altre_parole", 2, altreParole);
+    return QStringLiteral(
+               "(%2.desart IS NOT NULL AND ((coalesce(%1.iva, 0) <> 0 AND %1.iva IS NOT %2.ivart) OR "
+               "(%1.descrizione IS NOT %2.desart AND tarvek_altre_parole(%1.descrizione, "
+               "%2.desart))))")
+        .arg(m, a);
+}
+
+QString righeDiAltroProdottoSql(Database &db)
+{
     // Through the index of the unsent lines (articles first), each line's article and order sought
     // by their keys: only the lines whose VAT rate or words differ from their article's come out.
     return QStringLiteral("SELECT m.bannoc, m.bnumer, m.bns, m.articoli, m.descrizione, m.iva, a.desart, "
                           "a.ivart FROM movimenti m INDEXED BY movimenti_daInviare CROSS JOIN articolo a ON "
                           "a.codart = m.articoli CROSS JOIN testa t ON t.anno = m.bannoc AND t.numero = "
-                          "m.bnumer WHERE %1 AND m.articoli BETWEEN ?1 AND ?2 AND %2 AND a.desart IS NOT "
-                          "NULL AND ((coalesce(m.iva, 0) <> 0 AND m.iva IS NOT a.ivart) OR (m.descrizione "
-                          "IS NOT a.desart AND tarvek_altre_parole(m.descrizione, a.desart)))")
-        .arg(ordinisql::rigaDaInviare(QStringLiteral("m")), ordinisql::ordineDaInviare(QStringLiteral("t")));
+                          "m.bnumer WHERE %1 AND m.articoli BETWEEN ?1 AND ?2 AND %2 AND %3")
+        .arg(ordinisql::rigaDaInviare(QStringLiteral("m")), ordinisql::ordineDaInviare(QStringLiteral("t")),
+             altroProdottoSql(db, QStringLiteral("m"), QStringLiteral("a")));
+}
+
+std::optional<qint32> rigaDiAltroProdotto(Database &db, const OrderKey &ordine, qint32 articolo)
+{
+    // Asked at every line the quick entry writes: prepared once, read through the index of the
+    // lines still to send by article, a line written as the article stands passed over in SQL.
+    Statement &q = keptStatement(
+        db, QStringLiteral("SELECT m.bns, m.descrizione, m.iva, a.desart, a.ivart "
+                           "FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND m.bnumer = t.numero "
+                           "JOIN articolo a ON a.codart = m.articoli "
+                           "WHERE t.anno = ? AND t.numero = ? AND m.articoli = ? AND %1 AND %2 AND %3 "
+                           "ORDER BY m.bns")
+                .arg(ordinisql::ordineDaInviare(QStringLiteral("t")),
+                     ordinisql::rigaDaInviare(QStringLiteral("m")),
+                     altroProdottoSql(db, QStringLiteral("m"), QStringLiteral("a"))));
+    q.bind(0, ordine.anno);
+    q.bind(1, ordine.numero);
+    q.bind(2, articolo);
+    std::optional<qint32> trovata;
+    while (!trovata && q.step())
+        if (!cambiDellaRiga(q.value(1), q.value(2), q.value(3), q.value(4)).isEmpty())
+            trovata = qint32(q.integer(0));
+    q.reset();
+    return trovata;
 }
 
 QList<RigaDiAltroProdotto> righeDiAltroProdotto(Database &db, const std::function<void(int)> &avanzamento)

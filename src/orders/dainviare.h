@@ -58,6 +58,11 @@ struct RigaDiAltroProdotto
 QStringList cambiDellaRiga(const QVariant &descrizione, const QVariant &iva, const QVariant &desart,
                            const QVariant &ivart);
 
+// The same rule in SQL, over a line `m` and its catalogue article `a`, with the SQL function it calls
+// defined on the connection: true for the lines whose VAT rate or words differ from their
+// article's, so that a statement reading many lines hands cambiDellaRiga only those.
+QString altroProdottoSql(Database &db, const QString &m, const QString &a);
+
 // What releases such a line, in the clerk's words: every message that names one says it.
 extern const QString comeSbloccare;
 

@@ -106,7 +106,7 @@ SentOrders ordiniDaMarcare(const CartelleResult &r, const QStringList &mailed)
     for (const SelectedLine &l : r.selection.lines)
         if (!sent.carried.contains(l.key))
             sent.leftOut.insert(l.key);
-    sent.annota(r.selection);
+    sent.annota(r.selection, Documento::Cartelle);
     return sent;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/net/ftpsession.h"
 #include "sending/riscontro.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,8 +38,10 @@ std::optional<qint64> identitaLetta(const QJsonValue &v)
     return ok && n != 0 ? std::optional(n) : std::nullopt;
 }
 
-// A line key, and what the line carried when the record knows it: [year, number, line],
-// [year, number, line, article, quantity, price] or the same and the line's identity.
+// A line key, and what the line carried when the record knows it: [year, number, line] or
+// [year, number, line, identity or null, the content's values in the order of contenuto.h]. A
+// record of an earlier version keeps [year, number, line, article, quantity, price] and maybe the
+// line's identity after them.
 QJsonArray righe(const QSet<LineKey> &keys, const QHash<LineKey, Contenuto> &contenuto = {},
                  const QHash<LineKey, qint64> &identita = {})
 {
@@ -49,39 +52,70 @@ QJsonArray righe(const QSet<LineKey> &keys, const QHash<LineKey, Contenuto> &con
             a.append(QJsonArray{k.anno, k.numero, k.bns});
             continue;
         }
-        QJsonArray r{k.anno, k.numero, k.bns, c->articoli, c->quantita, c->prezzo};
-        if (const auto i = identita.constFind(k); i != identita.cend())
-            r.append(identitaScritta(*i));
+        const auto i = identita.constFind(k);
+        QJsonArray r{k.anno, k.numero, k.bns, i != identita.cend() ? identitaScritta(*i) : QJsonValue()};
+        scriviContenuto(r, *c);
         a.append(r);
     }
     return a;
 }
 
-// False when an entry is none the program writes: the record is damaged.
-bool righe(const QJsonValue &value, QSet<LineKey> &keys, QHash<LineKey, Contenuto> *contenuto = nullptr,
-           QHash<LineKey, qint64> *identita = nullptr)
+// The identity at `at`, when there is one; false when the value there is none the record writes.
+bool identitaDellaRiga(const QJsonValue &v, const LineKey &key, QHash<LineKey, qint64> *identita)
+{
+    if (v.isNull())
+        return true;
+    const std::optional<qint64> i = identitaLetta(v);
+    if (i)
+        identita->insert(key, *i);
+    return i.has_value();
+}
+
+// The entries' length: a key, a key with what the line carried (after its identity or none), or
+// of a record of an earlier version its article, quantity and price (and maybe its identity).
+enum class Forma
+{
+    Chiave,
+    Intera,
+    DiPrima,
+    DiPrimaConIdentita,
+    Nessuna
+};
+
+Forma forma(qsizetype n)
+{
+    if (n == 3)
+        return Forma::Chiave;
+    if (n == 4 + valoriContenuto())
+        return Forma::Intera;
+    if (n == 6)
+        return Forma::DiPrima;
+    return n == 7 ? Forma::DiPrimaConIdentita : Forma::Nessuna;
+}
+
+// The keys, and of the carried lines their identities; what each carried is read by
+// contenutiLetti(). False when an entry is none the program writes: the record is damaged.
+bool righe(const QJsonValue &value, QSet<LineKey> &keys, QHash<LineKey, qint64> *identita = nullptr,
+           bool *conContenuto = nullptr)
 {
     if (!value.isArray() && !value.isUndefined())
         return false;
     const QJsonArray tutte = value.toArray();
     keys.reserve(tutte.size());
-    if (contenuto)
-        contenuto->reserve(tutte.size());
     for (const QJsonValue &v : tutte) {
         const QJsonArray k = v.toArray();
-        const qsizetype n = k.size();
-        if (n != 3 && (!contenuto || (n != 6 && n != 7)))
+        const Forma f = forma(k.size());
+        if (f == Forma::Nessuna || (f != Forma::Chiave && !identita))
             return false;
         const LineKey key{k.at(0).toInt(), k.at(1).toInt(), k.at(2).toInt()};
         keys.insert(key);
-        if (n >= 6)
-            contenuto->insert(key, {k.at(3).toInt(), k.at(4).toDouble(), k.at(5).toDouble()});
-        if (n == 7) {
-            const std::optional<qint64> i = identitaLetta(k.at(6));
-            if (!i)
-                return false;
-            identita->insert(key, *i);
-        }
+        if (f == Forma::Chiave)
+            continue;
+        *conContenuto = true;
+        if ((f == Forma::Intera && !identitaDellaRiga(k.at(3), key, identita)) ||
+            (f == Forma::DiPrimaConIdentita &&
+             (k.at(6).isNull() || !identitaDellaRiga(k.at(6), key, identita))))
+            return false;
     }
     return true;
 }
@@ -111,7 +145,37 @@ bool ordini(const QJsonArray &value, SentOrders &inviati)
 
 bool InvioInCorso::conContenuto() const
 {
-    return inviati.carried.isEmpty() || !inviati.contenuto.isEmpty();
+    return inviati.carried.isEmpty() || !inviati.contenuto.isEmpty() || contenutiNelRegistro;
+}
+
+SentOrders contenutiLetti(const InvioInCorso &r)
+{
+    SentOrders inviati = r.inviati;
+    if (!r.contenutiNelRegistro || !inviati.contenuto.isEmpty())
+        return inviati;
+    const QJsonArray tutte = r.righe.toArray();
+    inviati.contenuto.reserve(tutte.size());
+    for (const QJsonValue &v : tutte) {
+        const QJsonArray k = v.toArray();
+        const LineKey key{k.at(0).toInt(), k.at(1).toInt(), k.at(2).toInt()};
+        switch (forma(k.size())) {
+        case Forma::Intera:
+            inviati.contenuto.insert(key, leggiContenuto(k, 4));
+            break;
+        case Forma::DiPrima:
+        case Forma::DiPrimaConIdentita: {
+            Contenuto c;
+            c.articoli = k.at(3).toInt();
+            c.quantita = k.at(4).toDouble();
+            c.prezzo = k.at(5).toDouble();
+            inviati.contenuto.insert(key, c);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return inviati;
 }
 
 QString percorsoInvioInCorso(const Session &session)
@@ -148,7 +212,8 @@ bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &r, QString
         {QStringLiteral("parte"), r.parte},
         {QStringLiteral("ordini"), ordini},
         {QStringLiteral("righe"), righe(r.inviati.carried, r.inviati.contenuto, r.inviati.identita)},
-        {QStringLiteral("escluse"), righe(r.inviati.leftOut)}};
+        {QStringLiteral("escluse"), righe(r.inviati.leftOut)},
+        {QStringLiteral("campi"), qint64(r.inviati.campi.bit())}};
     if (r.dimensione)
         o.insert(QStringLiteral("dimensione"), *r.dimensione);
     if (!r.impronta.isEmpty())
@@ -163,8 +228,6 @@ bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &r, QString
         o.insert(QStringLiteral("destinatari"), QJsonArray::fromStringList(r.destinatari));
     if (!r.documenti.isEmpty())
         o.insert(QStringLiteral("documenti"), QJsonArray::fromStringList(r.documenti));
-    if (!r.impronteDocumenti.isEmpty())
-        o.insert(QStringLiteral("impronte_documenti"), QJsonArray::fromStringList(r.impronteDocumenti));
     if (r.arrivato)
         o.insert(QStringLiteral("arrivato"), true);
     return files::writeWhole(localPath, QJsonDocument(o).toJson(QJsonDocument::Compact), error);
@@ -198,7 +261,10 @@ LetturaInCorso leggiInvioInCorso(const QString &localPath)
         l.illeggibile = motivo;
         return l;
     }
-    const QByteArray letto = f.read(1 << 27);
+    // Read to its end but no further than any record the program writes: a file grown past that
+    // is no record, and is not read into memory whole.
+    constexpr qint64 massimo = qint64(1) << 27;
+    const QByteArray letto = f.read(std::min(f.size() + 1, massimo));
     if (f.error() != QFileDevice::NoError) {
         l.illeggibile = f.errorString();
         return l;
@@ -219,19 +285,18 @@ LetturaInCorso leggiInvioInCorso(const QString &localPath)
         r.destinatari << v.toString();
     for (const QJsonValue &v : o.value(QStringLiteral("documenti")).toArray())
         r.documenti << v.toString();
-    for (const QJsonValue &v : o.value(QStringLiteral("impronte_documenti")).toArray())
-        r.impronteDocumenti << v.toString();
     r.ruolo = o.value(QStringLiteral("ruolo")).toString();
     r.cartella = o.value(QStringLiteral("cartella")).toString();
     r.file = o.value(QStringLiteral("file")).toString();
     // A record written before the passing name was kept: the upload's own.
     r.parte = o.contains(QStringLiteral("parte")) ? o.value(QStringLiteral("parte")).toString()
                                                   : net::FtpSession::passingName(r.file);
-    const bool ordiniLetti = o.value(QStringLiteral("ordini")).isArray() &&
-                             ordini(o.value(QStringLiteral("ordini")).toArray(), r.inviati) &&
-                             righe(o.value(QStringLiteral("righe")), r.inviati.carried, &r.inviati.contenuto,
-                                   &r.inviati.identita) &&
-                             righe(o.value(QStringLiteral("escluse")), r.inviati.leftOut);
+    r.righe = o.value(QStringLiteral("righe"));
+    const bool ordiniLetti =
+        o.value(QStringLiteral("ordini")).isArray() &&
+        ordini(o.value(QStringLiteral("ordini")).toArray(), r.inviati) &&
+        righe(r.righe, r.inviati.carried, &r.inviati.identita, &r.contenutiNelRegistro) &&
+        righe(o.value(QStringLiteral("escluse")), r.inviati.leftOut);
     // A record that says neither which orders nor where they went is no record the program wrote.
     if (errore.error != QJsonParseError::NoError || !doc.isObject() || !ordiniLetti ||
         (strada != QStringLiteral("ftp") && !r.posta) || (!r.posta && r.file.isEmpty())) {
@@ -241,6 +306,10 @@ LetturaInCorso leggiInvioInCorso(const QString &localPath)
                 : QStringLiteral("il file non dice quali ordini ha inviato né dove");
         return l;
     }
+    // What each line's content tells: the fields its document carried, or of a record of an earlier
+    // version the article, quantity and price.
+    const QJsonValue campi = o.value(QStringLiteral("campi"));
+    r.inviati.campi = campi.isDouble() ? Campi::daBit(quint32(campi.toInteger())) : campiDiPrima();
     if (const QJsonValue d = o.value(QStringLiteral("dimensione")); d.isDouble() && d.toInteger(-1) >= 0)
         r.dimensione = d.toInteger();
     r.impronta = o.value(QStringLiteral("impronta")).toString().toLatin1();

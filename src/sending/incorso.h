@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -32,10 +33,17 @@ struct InvioInCorso
     // The SHA-256 of the file sent, in hex: the file on the server is the one sent only with it.
     // Empty in a record of an earlier version.
     QByteArray impronta;
-    // The orders and lines the file carries, with what each line carried (article, quantity, price)
-    // and each order's site, and the identity of each, compared with what is stored before they
-    // are marked. A record of an earlier version keeps the keys only, or no identities.
+    // The orders and lines the file carries, with what each line carried (every field the document
+    // carries, contenuto.h) and each order's site, and the identity of each, compared with what is
+    // stored before they are marked. A record of an earlier version keeps the keys only, or the
+    // article, quantity and price of each line, or no identities.
     SentOrders inviati;
+    // Of a record read, its lines as the file keeps them, and whether they say what each line
+    // carried: contenutiLetti() reads that for the settling, which compares it with what is stored
+    // (the record of a sending of 30,000 lines is read before the clerk's question, which needs
+    // the keys alone).
+    QJsonValue righe;
+    bool contenutiNelRegistro = false;
     // The code, year and number the file's records carry; unset in a record of an earlier version.
     std::optional<NumeroFile> numero;
     // Mailed documents, else an order file uploaded. A record of an earlier version is an upload.
@@ -46,14 +54,15 @@ struct InvioInCorso
     // The mail's recipients and the documents' local paths, in the clerk's words.
     QStringList destinatari;
     QStringList documenti;
-    // The SHA-256 each mailed document had when it was built, beside its path in `documenti`.
-    QStringList impronteDocumenti;
     // The mail was accepted and only its marking failed: the next sending marks it, asking nothing.
     bool arrivato = false;
 
     // The record says what each carried line held.
     bool conContenuto() const;
 };
+
+// The sending with what each carried line carried, read from the record where it was not yet.
+SentOrders contenutiLetti(const InvioInCorso &record);
 
 // The record's local path, beside the main database, in the spelling the folder holds.
 QString percorsoInvioInCorso(const Session &session);

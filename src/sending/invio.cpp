@@ -16,6 +16,11 @@
 // incorso.cpp.
 namespace sending {
 
+bool spedisce(Finestra finestra, qint16 modo)
+{
+    return modo == 0 || modo == 1 || ((modo == 3 || modo == 4) && finestra == Finestra::Principale);
+}
+
 QHash<QString, QByteArray> impronteDi(const Session &session, const QStringList &percorsi)
 {
     QHash<QString, QByteArray> impronte;
@@ -33,7 +38,13 @@ QStringList documentiCambiati(const Session &session, const QHash<QString, QByte
     for (const QString &p : std::as_const(percorsi)) {
         const QString locale = session.local(p);
         const QString nome = QStringLiteral("il file ") + QDir::toNativeSeparators(locale);
-        if (!QFileInfo(locale).isFile()) {
+        const QFileInfo info(locale);
+        if (info.isDir()) {
+            cambiati << QStringLiteral("al posto del file ") + QDir::toNativeSeparators(locale) +
+                            QStringLiteral(" c'è una cartella");
+            continue;
+        }
+        if (!info.isFile()) {
             cambiati << nome + QStringLiteral(" non c'è più");
             continue;
         }
@@ -58,10 +69,9 @@ Esito Invio::inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedi
     const servers::Giro giro(m_s);
     m_esclusi.clear();
     m_daRifare = false;
-    const bool ftp = (modo == 3 || modo == 4) && finestra == Finestra::Principale;
     Esito esito;
     esito.nomefile = spedizione.nomefile;
-    if (modo != 0 && modo != 1 && !ftp)
+    if (!spedisce(finestra, modo))
         return esito;
     // Whatever the road, what goes is what was built, or nothing.
     if (!documentiCostruiti(spedizione)) {

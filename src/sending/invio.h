@@ -18,6 +18,9 @@
 
 class Session;
 class Transaction;
+namespace net {
+struct ServerRole;
+}
 
 // The sending routines of the order-transfer windows: the order record file by FTP (via_ftp,
 // via_ftpA; invioftp.cpp), the documents by e-mail (sendmail2, the notice sendmail3) and the
@@ -31,6 +34,11 @@ enum class Finestra
     SoloExcel,  // trxordMB
     SoloPdf     // trxordMC
 };
+
+// Whether "Invia" of this window sends in this sending mode: mail (0) and the user's mail program (1)
+// from every window, the order server (3) and the agent's folder (4) from the main one. In any
+// other "Invia" does nothing, and is never lit.
+bool spedisce(Finestra finestra, qint16 modo);
 
 // A file or document rewritten without some orders: what it carries then, and its program path.
 struct Rifatto
@@ -206,7 +214,36 @@ private:
     void avvisaRigheEscluse(const SentOrders &inviati);
     // The closing status lines of a marking.
     void esitoMarcatura(const Marcatura &m, bool fallite);
+    // The FTP road (mode 3 to the order server, mode 4 to the agent's folder), step by step.
     Esito caricaFtp(bool agente, Spedizione &spedizione);
+    // The agent's road needs the agent's name: false, told, without it.
+    bool agenteImpostato(bool agente);
+    // The server of the road, in the road's folder (`cartellaRemota`); null, told, when it cannot be
+    // reached or entered.
+    std::unique_ptr<Uploader> cartellaDiCaricamento(const net::ServerRole &role, bool agente,
+                                                    QString *cartellaRemota);
+    // A file that carries a number a cut file keeps is rewritten under the next free one: false, with
+    // why (`perche`), when it cannot be.
+    bool numeroLibero(Spedizione &spedizione, QString *perche);
+    // The name the file takes on the server, its own or the next free minute's; empty, with why, when
+    // none can be found.
+    QString nomeLibero(Uploader &ftp, const Spedizione &spedizione, const QString &cartellaRemota,
+                       QString *perche);
+    // Whether the file goes up under its own name (the settings' plain yes) or a passing name.
+    bool caricamentoDiretto(const net::ServerRole &role, const QString &remoto);
+    // The record of the upload, written before the first byte leaves; none, with why, when it cannot
+    // be written.
+    std::optional<InvioInCorso> registraCaricamento(const net::ServerRole &role,
+                                                    const QString &cartellaRemota, const QString &remoto,
+                                                    bool diretto, const Spedizione &spedizione,
+                                                    const QString &inCorso, QString *perche);
+    // The file up. False, told, when it did not arrive: the lock let go, the record settled as far as
+    // the server's answer allows.
+    bool carica(Uploader &ftp, const InvioInCorso &record, const QString &locale, const QString &inCorso,
+                bool diretto, std::unique_ptr<Transaction> &blocco);
+    // The orders the uploaded file carried marked, its number kept, the record gone, the clerk told.
+    void segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione &spedizione,
+                       const InvioInCorso &record, const QString &inCorso, Esito &esito);
     // Reads the shop record afresh and makes the mail sender of this sending.
     bool caricaPosta(ShopMail *shop, std::unique_ptr<MailSender> *mailer, FuoriDalBlocco fuori = {});
     // The mail sender's steps while the mailing holds the archive: the password question lets the

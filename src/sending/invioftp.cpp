@@ -32,78 +32,120 @@ Esito Invio::viaFtpA(Spedizione spedizione)
     return caricaFtp(true, spedizione);
 }
 
+// The steps: the sending's first checks; the server's folder entered; the archive locked and the
+// file checked against it; a free number and a free name; the record of the upload written; the file
+// up; its orders marked.
 Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
 {
     Esito esito;
     esito.eseguito = true;
     esito.nomefile = spedizione.nomefile;
-    MessageService &messages = m_s.messages();
-    // An agent name of blanks is no name; one with trailing blanks is used as stored.
-    if (agente && m_s.distributore.trimmed().isEmpty()) {
-        messages.inform(QStringLiteral("ATTENZIONE!!! NOME AGENTE NON IMPOSTATO AREA CLIENTE  ..."),
-                        msg::Icon::Critical, testi::fendo);
+    if (!agenteImpostato(agente) || !sistemato(esito))
         return esito;
-    }
-    if (!sistemato(esito))
-        return esito;
-    QString cartella, error;
     const net::ServerRole &role = agente ? servers::aggiornamenti() : servers::ordini();
-    const std::unique_ptr<Uploader> ftp = m_transport.uploader();
-    if (!servers::collega(m_s, role, *ftp, &cartella, &error)) {
-        messages.inform(collegamentoFallito + QLatin1Char('\n') + error, msg::Icon::Critical);
+    QString cartellaRemota;
+    const std::unique_ptr<Uploader> ftp = cartellaDiCaricamento(role, agente, &cartellaRemota);
+    if (!ftp)
         return esito;
-    }
-    m_status(QStringLiteral("Server pronto per la trasmissione  "));
-    // Every step is checked: a file put in the wrong folder never reaches the distributor.
-    const QString remoteFolder = agente ? cartella + QStringLiteral("/AGENTI/") + m_s.distributore
-                                        : cartella + QStringLiteral("/tarvek");
-    if (!ftp->changeFolder(remoteFolder)) {
-        ftp->disconnect();
-        if (agente)
-            messages.inform(QStringLiteral("ATTENZIONE!!! CARTELLA AGENTE NON PRESENTE SU INTERNET  ..."),
-                            msg::Icon::Critical, testi::fendo);
-        else
-            messages.inform(testi::trasmissioneFallita + ftp->lastError() + nellaCartella(remoteFolder),
-                            msg::Icon::Critical);
-        return esito;
-    }
     // Checked under the lock against what is stored, the file may be rebuilt without some orders,
     // under another name.
     std::unique_ptr<Transaction> blocco = bloccaArchivio(spedizione);
-    if (!blocco) {
+    // A step that fails lets the archive and the server go before the clerk reads why.
+    const auto fallito = [&](const QString &perche) {
+        blocco.reset();
         ftp->disconnect();
+        if (!perche.isEmpty())
+            m_s.messages().inform(perche, msg::Icon::Critical);
         return esito;
+    };
+    if (!blocco)
+        return fallito({});
+    QString perche;
+    if (!numeroLibero(spedizione, &perche))
+        return fallito(perche);
+    esito.nomefile = spedizione.nomefile;
+    const QString remoto = nomeLibero(*ftp, spedizione, cartellaRemota, &perche);
+    if (remoto.isEmpty())
+        return fallito(perche);
+    const bool diretto = caricamentoDiretto(role, remoto);
+    const QString inCorso = percorsoInvioInCorso(m_s);
+    const std::optional<InvioInCorso> record =
+        registraCaricamento(role, cartellaRemota, remoto, diretto, spedizione, inCorso, &perche);
+    if (!record)
+        return fallito(perche);
+    if (!carica(*ftp, *record, m_s.local(spedizione.nomefile), inCorso, diretto, blocco))
+        return esito;
+    ftp->disconnect();
+    segnaCaricati(blocco, spedizione, *record, inCorso, esito);
+    return esito;
+}
+
+bool Invio::agenteImpostato(bool agente)
+{
+    // An agent name of blanks is no name; one with trailing blanks is used as stored.
+    if (!agente || !m_s.distributore.trimmed().isEmpty())
+        return true;
+    m_s.messages().inform(QStringLiteral("ATTENZIONE!!! NOME AGENTE NON IMPOSTATO AREA CLIENTE  ..."),
+                          msg::Icon::Critical, testi::fendo);
+    return false;
+}
+
+std::unique_ptr<Uploader> Invio::cartellaDiCaricamento(const net::ServerRole &role, bool agente,
+                                                       QString *cartellaRemota)
+{
+    MessageService &messages = m_s.messages();
+    QString cartella, error;
+    std::unique_ptr<Uploader> ftp = m_transport.uploader();
+    if (!servers::collega(m_s, role, *ftp, &cartella, &error)) {
+        messages.inform(collegamentoFallito + QLatin1Char('\n') + error, msg::Icon::Critical);
+        return nullptr;
     }
+    m_status(QStringLiteral("Server pronto per la trasmissione  "));
+    // Every step is checked: a file put in the wrong folder never reaches the distributor.
+    *cartellaRemota = agente ? cartella + QStringLiteral("/AGENTI/") + m_s.distributore
+                             : cartella + QStringLiteral("/tarvek");
+    if (ftp->changeFolder(*cartellaRemota))
+        return ftp;
+    ftp->disconnect();
+    if (agente)
+        messages.inform(QStringLiteral("ATTENZIONE!!! CARTELLA AGENTE NON PRESENTE SU INTERNET  ..."),
+                        msg::Icon::Critical, testi::fendo);
+    else
+        messages.inform(testi::trasmissioneFallita + ftp->lastError() + nellaCartella(*cartellaRemota),
+                        msg::Icon::Critical);
+    return nullptr;
+}
+
+bool Invio::numeroLibero(Spedizione &spedizione, QString *perche)
+{
     // A file built before a cut sending was settled may carry the number the cut file keeps on the
     // server: it takes the next free one.
-    if (const std::optional<NumeroFile> n = numeroNelFile(m_s.local(spedizione.nomefile));
-        n && numeroUsato(m_s.dati, *n)) {
-        const std::optional<Rifatto> rinumerato = spedizione.senza ? spedizione.senza({}) : std::nullopt;
-        if (!rinumerato || rinumerato->inviati.carried.isEmpty()) {
-            blocco.reset();
-            ftp->disconnect();
-            m_daRifare = true;
-            messages.inform(
-                QStringLiteral("L'ordine NON è stato inviato: il numero %1 del file è già di un file "
-                               "inviato.\nCreare di nuovo il file.")
-                    .arg(n->numero),
-                msg::Icon::Critical);
-            return esito;
-        }
-        rifatto(spedizione, *rinumerato);
+    const std::optional<NumeroFile> n = numeroNelFile(m_s.local(spedizione.nomefile));
+    if (!n || !numeroUsato(m_s.dati, *n))
+        return true;
+    const std::optional<Rifatto> rinumerato = spedizione.senza ? spedizione.senza({}) : std::nullopt;
+    if (!rinumerato || rinumerato->inviati.carried.isEmpty()) {
+        m_daRifare = true;
+        *perche = QStringLiteral("L'ordine NON è stato inviato: il numero %1 del file è già di un file "
+                                 "inviato.\nCreare di nuovo il file.")
+                      .arg(n->numero);
+        return false;
     }
-    esito.nomefile = spedizione.nomefile;
+    rifatto(spedizione, *rinumerato);
+    return true;
+}
+
+QString Invio::nomeLibero(Uploader &ftp, const Spedizione &spedizione, const QString &cartellaRemota,
+                          QString *perche)
+{
     // A file the server already holds is never replaced: a second sending within the minute goes
     // under the next free name.
     const QString proprio = remoteOrderName(fileName(spedizione.nomefile));
-    const QString remoto = nomeSulServer(*ftp, proprio, &error);
+    QString error;
+    const QString remoto = nomeSulServer(ftp, proprio, &error);
     if (remoto.isEmpty()) {
-        blocco.reset();
-        ftp->disconnect();
-        messages.inform(QStringLiteral("L'ordine NON è stato inviato: ") + error +
-                            nellaCartella(remoteFolder),
-                        msg::Icon::Critical);
-        return esito;
+        *perche = QStringLiteral("L'ordine NON è stato inviato: ") + error + nellaCartella(cartellaRemota);
+        return {};
     }
     m_status(QStringLiteral("File locale  ") + QDir::toNativeSeparators(m_s.local(spedizione.nomefile)));
     if (remoto != proprio)
@@ -111,20 +153,32 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
             QStringLiteral("Il file ") + proprio +
             QStringLiteral(" è già sul server: questo invio va con il nome del minuto successivo libero"));
     m_status(QStringLiteral("File remoto  ") + remoto);
-    // The name goes beside the databases before the file goes up: a sending cut before the
-    // marking is found and finished by the next one, which also removes the passing file.
+    return remoto;
+}
+
+bool Invio::caricamentoDiretto(const net::ServerRole &role, const QString &remoto)
+{
     // Only a plain yes sends under the file's own name; a value neither yes nor no is told, and the file
     // takes the passing name, which a cut transfer never leaves under the name the other side reads.
     const net::YesNo direttoScritto = servers::settings(m_s).directUpload(role.name);
-    const bool diretto = direttoScritto.yes;
     if (!direttoScritto.refused.isEmpty())
         m_status(direttoScritto.refused +
                  QStringLiteral(": per caricare i file direttamente con il loro nome indicare true, 1, yes o "
                                 "sì. Il file va sul server con il nome di passaggio ") +
                  net::FtpSession::passingName(remoto) + QLatin1Char('.'));
+    return direttoScritto.yes;
+}
+
+std::optional<InvioInCorso> Invio::registraCaricamento(const net::ServerRole &role,
+                                                       const QString &cartellaRemota, const QString &remoto,
+                                                       bool diretto, const Spedizione &spedizione,
+                                                       const QString &inCorso, QString *perche)
+{
+    // The name goes beside the databases before the file goes up: a sending cut before the
+    // marking is found and finished by the next one, which also removes the passing file.
     const QString locale = m_s.local(spedizione.nomefile);
     InvioInCorso record{role.name,
-                        remoteFolder,
+                        cartellaRemota,
                         remoto,
                         diretto ? QString() : net::FtpSession::passingName(remoto),
                         QFileInfo(locale).size(),
@@ -136,52 +190,58 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     record.impronta =
         costruita != spedizione.impronte.cend() ? *costruita : files::digestOf(locale).value_or(QByteArray());
     record.numero = numeroNelFile(locale);
-    const QString inCorso = percorsoInvioInCorso(m_s);
-    if (!scriviInvioInCorso(inCorso, record, &error)) {
-        blocco.reset();
-        ftp->disconnect();
-        messages.inform(QStringLiteral("L'ordine NON è stato inviato: impossibile scrivere ") +
-                            QDir::toNativeSeparators(inCorso) + QStringLiteral(" (") + error +
-                            QStringLiteral(")."),
-                        msg::Icon::Critical);
-        return esito;
-    }
-    ftp->setDirectUpload(diretto);
-    if (!ftp->put(locale, remoto)) {
-        const QString motivo = ftp->lastError();
-        const bool rifiutato = nessunFileArrivato(ftp->lastFailure().problem);
-        if (!rifiutato)
-            ftp->disconnect();
+    QString error;
+    if (scriviInvioInCorso(inCorso, record, &error))
+        return record;
+    *perche = QStringLiteral("L'ordine NON è stato inviato: impossibile scrivere ") +
+              QDir::toNativeSeparators(inCorso) + QStringLiteral(" (") + error + QStringLiteral(").");
+    return std::nullopt;
+}
+
+bool Invio::carica(Uploader &ftp, const InvioInCorso &record, const QString &locale, const QString &inCorso,
+                   bool diretto, std::unique_ptr<Transaction> &blocco)
+{
+    ftp.setDirectUpload(diretto);
+    if (ftp.put(locale, record.file))
+        return true;
+    const QString motivo = ftp.lastError();
+    const bool rifiutato = nessunFileArrivato(ftp.lastFailure().problem);
+    if (!rifiutato) {
+        ftp.disconnect();
         // A reply lost after the last byte: the file read back whole under its name is the one sent,
         // and it is marked now as if the reply had come.
-        if (rifiutato || !arrivatoIntero(record)) {
-            blocco.reset();
-            // Unless the server refused the file, the record stays: the next sending asks the server
-            // whether it arrived before it sends again. Refused, a passing file it may have left goes
-            // now, or else the record keeps naming it for the next sending. Up under its own name, a
-            // cut file would pass for the order: it goes at once.
-            QString rimasto;
-            if (diretto) {
-                ftp->disconnect();
-                rimasto = togliTagliato(record, inCorso, rifiutato);
-            } else if (rifiutato && (ftp->remove(record.parte) || !elencaAncora(*ftp, record.parte))) {
-                togliRegistro(inCorso);
-            }
-            ftp->disconnect();
-            messages.inform(testi::trasmissioneFallita + motivo + nellaCartella(remoteFolder) +
-                                (rimasto.isEmpty() ? QString() : QStringLiteral("\n\n") + rimasto),
-                            msg::Icon::Critical);
-            return esito;
+        if (arrivatoIntero(record)) {
+            m_status(QStringLiteral("La risposta del server non è arrivata, ma il file ") + record.file +
+                     QStringLiteral(" è sul server intero"));
+            return true;
         }
-        m_status(QStringLiteral("La risposta del server non è arrivata, ma il file ") + remoto +
-                 QStringLiteral(" è sul server intero"));
     }
-    ftp->disconnect();
+    blocco.reset();
+    // Unless the server refused the file, the record stays: the next sending asks the server whether
+    // it arrived before it sends again. Refused, a passing file it may have left goes now, or else the
+    // record keeps naming it for the next sending. Up under its own name, a cut file would pass for
+    // the order: it goes at once.
+    QString rimasto;
+    if (diretto) {
+        ftp.disconnect();
+        rimasto = togliTagliato(record, inCorso, rifiutato);
+    } else if (rifiutato && (ftp.remove(record.parte) || !elencaAncora(ftp, record.parte))) {
+        togliRegistro(inCorso);
+    }
+    ftp.disconnect();
+    m_s.messages().inform(testi::trasmissioneFallita + motivo + nellaCartella(record.cartella) +
+                              (rimasto.isEmpty() ? QString() : QStringLiteral("\n\n") + rimasto),
+                          msg::Icon::Critical);
+    return false;
+}
 
+void Invio::segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione &spedizione,
+                          const InvioInCorso &record, const QString &inCorso, Esito &esito)
+{
     const Marcatura m = segna(blocco, [&] {
         const Marcatura marcatura = segnoTrasmessi(m_s.dati, spedizione.inviati);
         if (record.numero)
-            registraNumero(m_s.dati, *record.numero, remoto);
+            registraNumero(m_s.dati, *record.numero, record.file);
         chiudiInvio(m_s.dati, record.id);
         return marcatura;
     });
@@ -193,8 +253,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     esito.svuotaCaselle = sendmail3(spedizione).svuotaCaselle;
     // With orders left out, the box that names them says that the others went.
     if (m_esclusi.isEmpty())
-        messages.inform(QStringLiteral("L'ordine è stato  trasmesso con successo "));
-    return esito;
+        m_s.messages().inform(QStringLiteral("L'ordine è stato  trasmesso con successo "));
 }
 
 bool Invio::arrivatoIntero(const InvioInCorso &r)
@@ -243,11 +302,13 @@ QString Invio::togliTagliato(const InvioInCorso &r, const QString &inCorso, bool
     QStringList nomi;
     QString motivo;
     const std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
+    // The file may be there whole as well as cut: the next sending asks.
     const auto nonControllato = [&r](const QString &causa) {
-        return QStringLiteral(
-                   "ATTENZIONE: non è stato possibile controllare se sul server è rimasto il file ") +
-               r.file + QStringLiteral(" incompleto: se c'è, avvisare il distributore di non leggerlo.\n") +
-               causa + nellaCartella(r.cartella);
+        return QStringLiteral("ATTENZIONE: non è stato possibile controllare se il file ") + r.file +
+               QStringLiteral(" è arrivato intero al server: ") + causa +
+               QStringLiteral("\nGli ordini NON sono inviati di nuovo: il prossimo invio chiederà se il "
+                              "distributore lo ha ricevuto intero.") +
+               nellaCartella(r.cartella);
     };
     if (!ftp)
         return nonControllato(motivo);

@@ -241,10 +241,8 @@ bool Invio::registraPosta(const Spedizione &spedizione, const ShopMail &shop, QS
     if (!shop.destinatario.isEmpty())
         registro->destinatari << shop.destinatario;
     for (const QString &documento : {spedizione.nomefile, spedizione.nomefileE})
-        if (!documento.isEmpty()) {
+        if (!documento.isEmpty())
             registro->documenti << QDir::toNativeSeparators(m_s.local(documento));
-            registro->impronteDocumenti << QString::fromLatin1(spedizione.impronte.value(documento));
-        }
     *inCorso = percorsoInvioInCorso(m_s);
     QString error;
     if (scriviInvioInCorso(*inCorso, *registro, &error))
@@ -267,12 +265,8 @@ void Invio::postaIncerta(const InvioInCorso &registro, const QString &inCorso)
     }
     InvioInCorso resto = registro;
     resto.documenti.clear();
-    resto.impronteDocumenti.clear();
-    for (const QString &d : std::as_const(m_incerte)) {
+    for (const QString &d : std::as_const(m_incerte))
         resto.documenti << QDir::toNativeSeparators(m_s.local(d));
-        const qsizetype i = registro.documenti.indexOf(resto.documenti.last());
-        resto.impronteDocumenti << (i >= 0 ? registro.impronteDocumenti.value(i) : QString());
-    }
     const bool scritto = scriviInvioInCorso(inCorso, resto, &error);
     m_status(QStringLiteral("NON SI SA SE IL MESSAGGIO È ARRIVATO: ") +
              resto.documenti.join(QStringLiteral(", ")));

@@ -13,21 +13,26 @@
 
 namespace sending {
 
-SentOrders SentOrders::from(const Selection &selection, const QSet<LineKey> &leftOut)
+SentOrders SentOrders::from(const Selection &selection, Documento documento, const QSet<LineKey> &leftOut)
 {
-    SentOrders sent{selection.orders, {}, leftOut, {}, {}, {}, {}, {}};
+    SentOrders sent;
+    sent.orders = selection.orders;
+    sent.leftOut = leftOut;
+    sent.carried.reserve(selection.lines.size());
     for (const SelectedLine &l : selection.lines)
         if (!leftOut.contains(l.key))
             sent.carried.insert(l.key);
-    sent.annota(selection);
+    sent.annota(selection, documento);
     return sent;
 }
 
-void SentOrders::annota(const Selection &selection)
+void SentOrders::annota(const Selection &selection, Documento documento)
 {
+    campi = campiDi(documento);
+    contenuto.reserve(carried.size());
     for (const SelectedLine &l : selection.lines) {
         if (carried.contains(l.key)) {
-            contenuto.insert(l.key, {l.articoli, l.quantita, l.prezzo});
+            contenuto.insert(l.key, contenutoDi(l));
             if (l.identita != 0)
                 identita.insert(l.key, l.identita);
         }
@@ -40,6 +45,7 @@ void SentOrders::annota(const Selection &selection)
 SentOrders SentOrders::senza(const QSet<OrderKey> &esclusi) const
 {
     SentOrders resto;
+    resto.campi = campi;
     const auto tiene = [&esclusi](const LineKey &k) { return !esclusi.contains({k.anno, k.numero}); };
     for (const OrderKey &o : orders)
         if (!esclusi.contains(o))
@@ -76,7 +82,7 @@ Marcatura mark(Database &db, const SentOrders &sent, bool flagLines)
     Marcatura m;
     // Only the carried lines still stored as they are: a line or order written since under a carried
     // number is another one, and waits.
-    const Riscontro ora = riscontra(db, sent);
+    const Riscontro ora = riscontra(db, sent, Lettura::Chiavi);
     QHash<OrderKey, QList<qint32>> perOrdine;
     for (auto k = ora.righe.cbegin(); k != ora.righe.cend(); ++k)
         perOrdine[{k.key().anno, k.key().numero}] << k.key().bns;
@@ -162,11 +168,15 @@ QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora)
                   [](const LineKey &a, const LineKey &b) { return a.bns < b.bns; });
         for (const LineKey &k : std::as_const(righe)) {
             const auto riga = ora.righe.constFind(k);
-            const auto file = sent.contenuto.constFind(k);
-            if (riga == ora.righe.cend() || riga->inviata ||
-                (file != sent.contenuto.cend() &&
-                 Contenuto{riga->articoli, riga->quantita, riga->prezzo} != *file)) {
+            if (riga == ora.righe.cend() || riga->inviata) {
                 rifiuti.append({o, Rifiuto::Motivo::Cambiato, k});
+                break;
+            }
+            const auto file = sent.contenuto.constFind(k);
+            if (file == sent.contenuto.cend())
+                continue;
+            if (QList<Campo> campi = cambiati(*file, riga->contenuto, sent.campi); !campi.isEmpty()) {
+                rifiuti.append({o, Rifiuto::Motivo::Cambiato, k, 0, 0, std::move(campi)});
                 break;
             }
         }
@@ -193,7 +203,9 @@ QString perche(const Rifiuto &r)
     case Rifiuto::Motivo::Cambiato:
         break;
     }
-    return ordine + QStringLiteral("è cambiato dopo la creazione del file (riga %1)").arg(r.riga.bns);
+    return ordine + QStringLiteral("è cambiato dopo la creazione del file (riga %1%2)")
+                        .arg(r.riga.bns)
+                        .arg(r.campi.isEmpty() ? QString() : QStringLiteral(": ") + nomi(r.campi));
 }
 
 Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sending/contenuto.h"
 #include "sending/selection.h"
 
 #include <optional>
@@ -16,15 +17,6 @@ class Database;
 // lines that wait are marked apart and the order stays to send with them alone.
 namespace sending {
 
-// What the file holds of a carried line, compared with the stored line before the file goes.
-struct Contenuto
-{
-    qint32 articoli = 0;
-    double quantita = 0;
-    double prezzo = 0;
-    bool operator==(const Contenuto &) const = default;
-};
-
 struct SentOrders
 {
     QList<OrderKey> orders;
@@ -36,8 +28,11 @@ struct SentOrders
     QSet<LineKey> perVolantini;
     // And those without a goods type, left out with the frozen goods under the minimum.
     QSet<LineKey> senzaTipo;
-    // Of the carried lines, what the file holds, as the selection read it.
+    // Of the carried lines, what the file or document holds, as the selection read it, and which
+    // of those fields the document carries (those compared with what is stored; all of them until
+    // a document says which).
     QHash<LineKey, Contenuto> contenuto;
+    Campi campi = Campi::tutti();
     // Of each order, the header field the file or document carries: its delivery site, as the
     // selection read it.
     QHash<OrderKey, qint16> sede;
@@ -47,10 +42,11 @@ struct SentOrders
     QHash<LineKey, qint64> identita;
     QHash<OrderKey, qint64> identitaOrdine;
 
-    // Every line of the selection but those left out went.
-    static SentOrders from(const Selection &selection, const QSet<LineKey> &leftOut = {});
-    // Notes what the file holds of each carried line of the selection.
-    void annota(const Selection &selection);
+    // Every line of the selection but those left out went, in that document.
+    static SentOrders from(const Selection &selection, Documento documento,
+                           const QSet<LineKey> &leftOut = {});
+    // Notes what the document holds of each carried line of the selection.
+    void annota(const Selection &selection, Documento documento);
     // The same sending without these orders.
     SentOrders senza(const QSet<OrderKey> &esclusi) const;
 };
@@ -76,7 +72,7 @@ struct Rifiuto
         NonDaInviare, // sent or cancelled meanwhile, from this or another program
         Cancellato,   // deleted meanwhile
         Sede,         // its delivery site changed since the build
-        Cambiato,     // a carried line changed (article, quantity, price), sent or deleted since the build
+        Cambiato,     // a field the document carries of a line changed, or the line was sent or deleted
         AltroProdotto // a carried line's code names another product in the catalogue now
     };
     OrderKey ordine;
@@ -84,6 +80,7 @@ struct Rifiuto
     LineKey riga;        // the first line that changed
     qint16 sedeFile = 0; // the site the file carries, and the order's site now
     qint16 sedeOra = 0;
+    QList<Campo> campi; // what changed of that line (none: it was sent or deleted)
 };
 
 // Read again under the archive's lock before anything goes out: each order of the sending that is

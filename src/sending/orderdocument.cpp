@@ -385,88 +385,70 @@ bool wholePdf(const QString &path)
     return f.readAll().contains("%%EOF");
 }
 
-} // namespace
-
-QString orderPdfPath(const Session &session)
+// The document this sending names is removed first: an old one must not pass for this run's.
+// False, told, when it cannot be.
+bool togliDocumentoVecchio(Session &s, const QString &localFile, const StatusSink &status)
 {
-    return QStringLiteral("C:") + session.cartella_dati + QStringLiteral("ORDINE.PDF");
-}
-
-DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const DocumentInput &in,
-                     const StatusSink &status)
-{
-    DocumentResult r;
-    const bool department = kind == DocumentKind::Department;
-    state.fatto_normale = false;
-    r.nomefile = orderPdfPath(s);
-    r.localFile = s.local(r.nomefile);
-    status(QStringLiteral("Programma pronto per eseguire le operazioni desiderate"));
-
-    // Only the document this sending names is removed; an old one must not pass for this run's.
     const QString pattern = QDir::toNativeSeparators(
         QDir(s.local(s.unita_disco.text() + s.cartella_dati)).filePath(QStringLiteral("ord*.*")));
     if (s.tipo_file_ordine == 0)
         status(QStringLiteral("Controllo cartella Ordini  ") + pattern);
-    if (QFile::exists(r.localFile)) {
-        if (s.tipo_file_ordine == 0)
-            status(QStringLiteral("Cancello Ordine vecchio  ") + pattern);
-        if (!QFile::remove(r.localFile)) {
-            s.messages().inform(QStringLiteral("Impossibile cancellare il file ") +
-                                    QDir::toNativeSeparators(r.localFile),
-                                msg::Icon::Critical);
-            return r;
-        }
-    }
+    if (!QFile::exists(localFile))
+        return true;
+    if (s.tipo_file_ordine == 0)
+        status(QStringLiteral("Cancello Ordine vecchio  ") + pattern);
+    if (QFile::remove(localFile))
+        return true;
+    s.messages().inform(QStringLiteral("Impossibile cancellare il file ") +
+                            QDir::toNativeSeparators(localFile),
+                        msg::Icon::Critical);
+    return false;
+}
 
-    HeaderData h;
-    state.codice_sede = s.codice_sede;
-    state.nome_sede = s.nome_sede;
-    if (const auto shop = s.dati.first(QStringLiteral(
-            "SELECT indirizzo, cap, citta, provincia, distri FROM clienti WHERE codcliente = 1"))) {
-        h.indirizzo_sede = text(shop->value(0));
-        h.cap_sede = text(shop->value(1));
-        h.citta_sede = text(shop->value(2));
-        h.provincia_sede = text(shop->value(3));
-        s.distributore = text(shop->value(4));
-    }
-    r.selection = chosenOrders(s.dati, department ? LineOrder::Group : LineOrder::TypeGroupName);
-    if (in.soltanto)
-        soltanto(r.selection, *in.soltanto);
-    avvisaNonIntere(s.messages(), r.selection);
-    if (!r.selection.isEmpty())
-        state.codice_sede = r.selection.lines.first().codsede;
+// The shop's address into the header, its distributor into the session.
+void datiNegozio(Session &s, HeaderData &h)
+{
+    const auto shop = s.dati.first(
+        QStringLiteral("SELECT indirizzo, cap, citta, provincia, distri FROM clienti WHERE codcliente = 1"));
+    if (!shop)
+        return;
+    h.indirizzo_sede = text(shop->value(0));
+    h.cap_sede = text(shop->value(1));
+    h.citta_sede = text(shop->value(2));
+    h.provincia_sede = text(shop->value(3));
+    s.distributore = text(shop->value(4));
+}
+
+// The delivery site of the first chosen line: its code at the distributor, its name and each part of
+// its address that the sites' table holds (the shop's stand for the others).
+void datiSede(Session &s, SendingState &state, const Selection &selection, HeaderData &h)
+{
+    if (!selection.isEmpty())
+        state.codice_sede = selection.lines.first().codsede;
     state.codice_cedi_sede = 0;
-    if (const auto site =
-            s.dati.first(QStringLiteral("SELECT codfat, dscsede, indirizzo, cap, citta, provincia "
-                                        "FROM sedi WHERE codcliente = 1 AND codsede = ?"),
-                         {state.codice_sede})) {
-        if (!site->value(0).isNull())
-            state.codice_cedi_sede = vb::cLng(vb::val(site->value(0).toString()));
-        if (!site->value(1).isNull())
-            state.nome_sede = site->value(1).toString();
-        QString *address[] = {&h.indirizzo_sede, &h.cap_sede, &h.citta_sede, &h.provincia_sede};
-        for (int i = 0; i < 4; ++i) {
-            if (!site->value(2 + i).isNull())
-                *address[i] = site->value(2 + i).toString();
-        }
+    const auto site = s.dati.first(QStringLiteral("SELECT codfat, dscsede, indirizzo, cap, citta, provincia "
+                                                  "FROM sedi WHERE codcliente = 1 AND codsede = ?"),
+                                   {state.codice_sede});
+    if (!site)
+        return;
+    if (!site->value(0).isNull())
+        state.codice_cedi_sede = vb::cLng(vb::val(site->value(0).toString()));
+    if (!site->value(1).isNull())
+        state.nome_sede = site->value(1).toString();
+    QString *address[] = {&h.indirizzo_sede, &h.cap_sede, &h.citta_sede, &h.provincia_sede};
+    for (int i = 0; i < 4; ++i) {
+        if (!site->value(2 + i).isNull())
+            *address[i] = site->value(2 + i).toString();
     }
-    if (!department)
-        state.numero_ordine = vb::cLng(vb::val(in.numerw));
-    state.anno_ordine = vb::cLng(vb::val(in.annow));
+}
 
-    SplitPathParts parts;
-    splitPath(QStringLiteral("c:") + s.cartella_dati + QStringLiteral("Ordine"), parts);
-    status(QStringLiteral("Start creazione  pdf ..."));
-    status(QStringLiteral("Imposto il file  "));
-    status(QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
-    if (r.selection.isEmpty())
-        return r;
-
-    // Counting pass: the current order and site end as those of the last line; the first header
-    // shows the first goods type met; frozen goods are summed.
+// Counting pass: the current order and site end as those of the last line; the first header shows
+// the first goods type met. The cartons of frozen goods.
+qint32 contaSurgelati(SendingState &state, const Selection &selection)
+{
     state.tipo_merce = QStringLiteral(" ");
     qint32 surgelati = 0;
-    for (const SelectedLine &l : std::as_const(r.selection.lines)) {
+    for (const SelectedLine &l : std::as_const(selection.lines)) {
         state.numero_ordine = l.key.numero;
         state.codice_sede = l.codsede;
         if (vb::trim(state.tipo_merce).isEmpty() && !l.tipart.isNull())
@@ -474,11 +456,15 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
         if (nullOr(l.tipart, QStringLiteral("0")))
             surgelati = vb::cLng(surgelati + l.quantita);
     }
-    // Under the minimum the department document leaves frozen goods (and lines without a type) out
-    // and sorts each department by sub-group and description.
-    const bool senzaSurgelati = department && surgelati < 15;
+    return surgelati;
+}
+
+// The lines in the order they are printed: as chosen, or, where the frozen goods are left out, each
+// department by sub-group and description.
+QList<const SelectedLine *> ordineDiStampa(const Selection &selection, bool senzaSurgelati)
+{
     QList<const SelectedLine *> rows;
-    for (const SelectedLine &l : std::as_const(r.selection.lines))
+    for (const SelectedLine &l : std::as_const(selection.lines))
         rows << &l;
     if (senzaSurgelati)
         std::stable_sort(rows.begin(), rows.end(), [](const SelectedLine *a, const SelectedLine *b) {
@@ -488,80 +474,116 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
             };
             return key(a) < key(b);
         });
+    return rows;
+}
 
-    const QSet<QString> promo = promotionCodes(s.dati);
+// What the printing of a document's lines needs to know of the sending and the catalogue.
+struct Stampa
+{
+    DocumentKind kind;
+    bool senzaSurgelati;
+    bool escludiGranRisparmio;
+    QSet<QString> promo;
+};
+
+// Why a line stays out of the document, or nothing: frozen goods (and lines without a type) under
+// the minimum, promotion lines. A line without a type is recorded as such.
+QString motivoEsclusione(const Stampa &stampa, const SelectedLine &l, DocumentResult &r)
+{
+    const bool department = stampa.kind == DocumentKind::Department;
+    const bool found = l.articoloTrovato;
+    const QVariant tipoArticolo = found ? l.tipartArticolo : QVariant();
+    const QString offerta = found ? text(l.tipoffArticolo) : QString();
+    if (stampa.senzaSurgelati && l.tipart.isNull()) {
+        // Left out with the frozen goods, though it may be none: told as what it is.
+        r.senzaTipo.insert(l.key);
+        return found ? QStringLiteral(
+                           "senza tipo di merce, esclusa con i surgelati sotto il minimo di 15 colli")
+                     : QStringLiteral("articolo non trovato nel catalogo, senza tipo di merce: esclusa con i "
+                                      "surgelati sotto il minimo di 15 colli");
+    }
+    if (stampa.senzaSurgelati && !differs(l.tipart, QStringLiteral("0")))
+        return QStringLiteral("surgelati sotto il minimo di 15 colli");
+    if (stampa.promo.contains(code(l)) &&
+        (!department || (!(tipoArticolo.isNull() || tipoArticolo.toString() == u'0') &&
+                         !(offerta == u'V' && stampa.escludiGranRisparmio))))
+        return QStringLiteral("articolo in promozione");
+    return {};
+}
+
+// A printed line; the department document's prices with their VAT, added to the document's totals.
+DocLine rigaStampata(const SelectedLine &l, DocumentKind kind, UnitNames &units, Currency &vat,
+                     Currency &grand)
+{
+    DocLine d;
+    d.row = &l;
+    d.codice = code(l);
+    d.ean = vb::fixed(text(l.eanrig), 13);
+    d.descrizione = l.articoloTrovato && !l.desa50.isNull() ? l.desa50.toString() : text(l.descrizione);
+    d.tipart = l.tipart;
+    d.codgru = l.codgru;
+    d.desgru = text(l.desgru);
+    d.note = text(l.note);
+    d.quantitaValore = l.quantita;
+    d.quantita = rset(vb::format(l.quantita, QStringLiteral("###,###,###")), 9);
+    const QString unitCode = rset(vb::trim(text(l.unitam)), 2);
+    d.unita = units.name(unitCode);
+    if (kind != DocumentKind::Department)
+        return d;
+    const double rate = vb::val(text(l.iva)) / 100;
+    const Currency prezzo = Currency::fromDouble(l.prezzo);
+    const Currency totale = Currency::fromDouble(l.totrig);
+    d.prezzoIvato = rset((prezzo + prezzo * rate).format(QStringLiteral("###,##0.000")), 9);
+    d.iva = rset(text(l.iva), 3);
+    d.imballo = rset(vb::format(l.imballo, QString()), 3);
+    const double pezzi = orders::pezziCartoni(vb::trim(unitCode), l.quantita, l.imballo);
+    d.pezzi = rset(vb::format(pezzi, QStringLiteral("###,###,###")), 9);
+    const Currency lineVat = totale * rate;
+    d.importo = (totale + lineVat).format(QStringLiteral("###,###.00"));
+    d.righe = totale + lineVat;
+    vat += lineVat;
+    grand += totale + lineVat;
+    return d;
+}
+
+// The lines the document prints; each one it leaves out is recorded in `r` and told.
+QList<DocLine> righeStampate(Session &s, const Stampa &stampa, const QList<const SelectedLine *> &rows,
+                             DocumentResult &r, Currency &vat, Currency &grand, const StatusSink &status)
+{
     UnitNames units(s.dati);
     QList<DocLine> lines;
-    Currency vat, grand;
     for (const SelectedLine *l : std::as_const(rows)) {
-        QString reason;
-        const bool found = l->articoloTrovato;
-        const QVariant tipoArticolo = found ? l->tipartArticolo : QVariant();
-        const QString offerta = found ? text(l->tipoffArticolo) : QString();
-        const bool inPromo = promo.contains(code(*l));
-        if (senzaSurgelati && l->tipart.isNull()) {
-            // Left out with the frozen goods, though it may be none: told as what it is.
-            reason =
-                found ? QStringLiteral(
-                            "senza tipo di merce, esclusa con i surgelati sotto il minimo di 15 colli")
-                      : QStringLiteral("articolo non trovato nel catalogo, senza tipo di merce: esclusa con "
-                                       "i surgelati sotto il minimo di 15 colli");
-            r.senzaTipo.insert(l->key);
-        } else if (senzaSurgelati && !differs(l->tipart, QStringLiteral("0"))) {
-            reason = QStringLiteral("surgelati sotto il minimo di 15 colli");
-        } else if (inPromo && (!department || (!(tipoArticolo.isNull() || tipoArticolo.toString() == u'0') &&
-                                               !(offerta == u'V' && s.escludi_gran_risparmio != 0)))) {
-            reason = QStringLiteral("articolo in promozione");
-        }
-        if (!reason.isEmpty()) {
-            r.leftOut.insert(l->key);
-            if (inPromo)
-                r.inPromozione.insert(l->key);
-            status(QStringLiteral("Riga non stampata: ordine ") + QString::number(l->key.numero) + u'/' +
-                   QString::number(l->key.anno) + QStringLiteral(" articolo ") + code(*l) + u' ' +
-                   vb::trim(text(l->descrizione)) + QStringLiteral(" (") + reason + u')');
+        const QString reason = motivoEsclusione(stampa, *l, r);
+        if (reason.isEmpty()) {
+            lines << rigaStampata(*l, stampa.kind, units, vat, grand);
             continue;
         }
-        DocLine d;
-        d.row = l;
-        d.codice = code(*l);
-        d.ean = vb::fixed(text(l->eanrig), 13);
-        d.descrizione = found && !l->desa50.isNull() ? l->desa50.toString() : text(l->descrizione);
-        d.tipart = l->tipart;
-        d.codgru = l->codgru;
-        d.desgru = text(l->desgru);
-        d.note = text(l->note);
-        d.quantitaValore = l->quantita;
-        d.quantita = rset(vb::format(l->quantita, QStringLiteral("###,###,###")), 9);
-        const QString unitCode = rset(vb::trim(text(l->unitam)), 2);
-        d.unita = units.name(unitCode);
-        if (department) {
-            const double rate = vb::val(text(l->iva)) / 100;
-            const Currency prezzo = Currency::fromDouble(l->prezzo);
-            const Currency totale = Currency::fromDouble(l->totrig);
-            d.prezzoIvato = rset((prezzo + prezzo * rate).format(QStringLiteral("###,##0.000")), 9);
-            d.iva = rset(text(l->iva), 3);
-            d.imballo = rset(vb::format(l->imballo, QString()), 3);
-            const double pezzi = orders::pezziCartoni(vb::trim(unitCode), l->quantita, l->imballo);
-            d.pezzi = rset(vb::format(pezzi, QStringLiteral("###,###,###")), 9);
-            const Currency lineVat = totale * rate;
-            d.importo = (totale + lineVat).format(QStringLiteral("###,###.00"));
-            d.righe = totale + lineVat;
-            vat += lineVat;
-            grand += totale + lineVat;
-        }
-        lines << d;
+        r.leftOut.insert(l->key);
+        if (stampa.promo.contains(code(*l)))
+            r.inPromozione.insert(l->key);
+        status(QStringLiteral("Riga non stampata: ordine ") + QString::number(l->key.numero) + u'/' +
+               QString::number(l->key.anno) + QStringLiteral(" articolo ") + code(*l) + u' ' +
+               vb::trim(text(l->descrizione)) + QStringLiteral(" (") + reason + u')');
     }
-    state.fatto_normale = !lines.isEmpty();
-    // The totals of the lines the document carries, amounts and cartons alike, not of the lines it
-    // leaves out.
+    return lines;
+}
+
+// The input as printed: the totals of the lines the document carries, amounts and cartons alike, not
+// of the lines it leaves out.
+DocumentInput inputStampato(const DocumentInput &in, const QList<DocLine> &lines)
+{
     TotaliScelti stampati;
     for (const DocLine &d : std::as_const(lines))
         stampati.aggiungi(d.row->totrig, d.quantitaValore);
     DocumentInput stampato = in;
     stampato.totordw = stampati.totaleTesto();
     stampato.totcolliw = stampati.colliTesto();
+    return stampato;
+}
 
+// The rest of the page header: the shop, its site, the order as the counting pass left it.
+void compilaIntestazione(HeaderData &h, const Session &s, const SendingState &state, const DocumentInput &in)
+{
     h.distributore = s.distributore;
     h.codice_cedi = s.codice_cedi;
     h.codice_cedi_sede = state.codice_cedi_sede;
@@ -572,14 +594,17 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
     h.tipo_merce = state.tipo_merce;
     h.dataw = in.dataw;
     h.datcow = in.datcow;
+}
 
-    // Written under a passing name and put in place only when whole: a cut document must never
-    // pass for the order.
+// The document laid out twice, its pages counted first so that every footer tells the real total,
+// written under a passing name and put in place only when whole: a cut document must never pass for
+// the order. Why it was not written, or nothing.
+QString scriviPdf(Session &s, DocumentKind kind, const HeaderData &h, const DocumentInput &stampato,
+                  const QList<DocLine> &lines, Currency vat, Currency grand, DocumentResult &r,
+                  const StatusSink &status)
+{
     const QString passing = r.localFile + QStringLiteral(".part");
     std::unique_ptr<Printer> printer = s.printing().create(Printer::pdfDeviceName, passing);
-    QElapsedTimer timer;
-    timer.start();
-    // The pages are counted on the same page size first, so every footer tells the real total.
     Printer counter(Printer::pdfDeviceName,
                     std::make_unique<PageCounter>(QSizeF(printer->scaleWidth(), printer->scaleHeight())));
     Layout(counter, kind, h, stampato, 0, vat, grand).run(lines);
@@ -597,8 +622,68 @@ DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const D
         cause = QStringLiteral("il file scritto è incompleto (disco pieno?)");
     if (cause.isEmpty())
         files::replaceWith(passing, r.localFile, &cause);
-    if (!cause.isEmpty()) {
+    if (!cause.isEmpty())
         QFile::remove(passing);
+    return cause;
+}
+
+} // namespace
+
+QString orderPdfPath(const Session &session)
+{
+    return QStringLiteral("C:") + session.cartella_dati + QStringLiteral("ORDINE.PDF");
+}
+
+// The steps: the old document removed; the shop, the chosen lines and their site read; the lines
+// counted, ordered and sifted into those printed; the header filled; the PDF written and put in place.
+DocumentResult unico(Session &s, SendingState &state, DocumentKind kind, const DocumentInput &in,
+                     const StatusSink &status)
+{
+    DocumentResult r;
+    const bool department = kind == DocumentKind::Department;
+    state.fatto_normale = false;
+    r.nomefile = orderPdfPath(s);
+    r.localFile = s.local(r.nomefile);
+    status(QStringLiteral("Programma pronto per eseguire le operazioni desiderate"));
+    if (!togliDocumentoVecchio(s, r.localFile, status))
+        return r;
+
+    HeaderData h;
+    state.codice_sede = s.codice_sede;
+    state.nome_sede = s.nome_sede;
+    datiNegozio(s, h);
+    r.selection = chosenOrders(s.dati, department ? LineOrder::Group : LineOrder::TypeGroupName);
+    if (in.soltanto)
+        soltanto(r.selection, *in.soltanto);
+    avvisaNonIntere(s.messages(), r.selection);
+    datiSede(s, state, r.selection, h);
+    if (!department)
+        state.numero_ordine = vb::cLng(vb::val(in.numerw));
+    state.anno_ordine = vb::cLng(vb::val(in.annow));
+
+    SplitPathParts parts;
+    splitPath(QStringLiteral("c:") + s.cartella_dati + QStringLiteral("Ordine"), parts);
+    status(QStringLiteral("Start creazione  pdf ..."));
+    status(QStringLiteral("Imposto il file  "));
+    status(QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
+    if (r.selection.isEmpty())
+        return r;
+
+    // Under the minimum the department document leaves frozen goods (and lines without a type) out
+    // and sorts each department by sub-group and description.
+    const qint32 surgelati = contaSurgelati(state, r.selection);
+    const bool senzaSurgelati = department && surgelati < 15;
+    const Stampa stampa{kind, senzaSurgelati, s.escludi_gran_risparmio != 0, promotionCodes(s.dati)};
+    Currency vat, grand;
+    const QList<DocLine> lines =
+        righeStampate(s, stampa, ordineDiStampa(r.selection, senzaSurgelati), r, vat, grand, status);
+    state.fatto_normale = !lines.isEmpty();
+    compilaIntestazione(h, s, state, in);
+
+    QElapsedTimer timer;
+    timer.start();
+    if (const QString cause = scriviPdf(s, kind, h, inputStampato(in, lines), lines, vat, grand, r, status);
+        !cause.isEmpty()) {
         status(QStringLiteral("Error[1]: ") + cause);
         s.messages().inform(QStringLiteral("Il file ") + QDir::toNativeSeparators(r.localFile) +
                                 QStringLiteral(" non è stato creato: ") + cause,

@@ -17,24 +17,35 @@ namespace sending {
 
 namespace {
 
-// A number through a zero mask of the given width ("00000"); whole numbers take the short road.
-// A negative number keeps the width: its sign takes the first place ("-0015").
-QString zeros(double value, int width)
+// A number through a zero mask of the given width ("00000"), appended to `r`; whole numbers take
+// the short road. A negative number keeps the width: its sign takes the first place ("-0015").
+void zeros(QString &r, double value, int width)
 {
-    if (value < 0)
-        return u'-' + zeros(-value, width - 1);
+    if (value < 0) {
+        r += u'-';
+        zeros(r, -value, width - 1);
+        return;
+    }
     if (value < 1e15 && std::floor(value) == value) {
         // Thousands of records a file: the digits put in place without a number-to-text pass.
         auto n = static_cast<qint64>(value);
         int cifre = 1;
         for (qint64 resto = n / 10; resto > 0; resto /= 10)
             ++cifre;
-        QString digits(std::max(width, cifre), u'0');
-        for (qsizetype at = digits.size(); n > 0; n /= 10)
-            digits[--at] = QChar(u'0' + int(n % 10));
-        return digits;
+        const qsizetype inizio = r.size();
+        r.resize(inizio + std::max(width, cifre), u'0');
+        for (QChar *at = r.data() + r.size(); n > 0; n /= 10)
+            *--at = QChar(u'0' + int(n % 10));
+        return;
     }
-    return vb::format(value, QString(width, u'0'));
+    r += vb::format(value, QString(width, u'0'));
+}
+
+QString zeros(double value, int width)
+{
+    QString r;
+    zeros(r, value, width);
+    return r;
 }
 
 // A text field as the record holds it: a ";" would add a field and a line break, a tab or any
@@ -54,17 +65,21 @@ QString fieldText(QString s)
     return s;
 }
 
-// A text fixed to a width counted in the file's bytes: a character the code page cannot hold is
-// written as one '?', whatever its length here.
-QString fixedBytes(const QString &value, int width)
+// A text fixed to a width counted in the file's bytes, appended to `r`: a character the code page
+// cannot hold is written as one '?', whatever its length here.
+void fixedBytes(QString &r, const QString &value, int width)
 {
     // Most texts are plain printable ASCII, their own bytes: the round trip only for the others.
     const bool semplice = std::all_of(value.cbegin(), value.cend(), [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u';';
     });
-    if (semplice)
-        return vb::fixed(value, width);
-    return vb::fixed(textfile::fromCp1252(textfile::toCp1252(fieldText(value))), width);
+    if (!semplice) {
+        r += vb::fixed(textfile::fromCp1252(textfile::toCp1252(fieldText(value))), width);
+        return;
+    }
+    const qsizetype n = std::min<qsizetype>(value.size(), width);
+    r.append(value.constData(), n);
+    r.resize(r.size() + width - n, u' ');
 }
 
 QString shortDate(const QDate &d)
@@ -72,25 +87,32 @@ QString shortDate(const QDate &d)
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// An offer date of the catalogue in the short form, or 10 blanks.
-QString offerDate(const SelectedLine &l, const QVariant &value)
+// An offer date of the catalogue in the short form, or 10 blanks, appended to `r`.
+void offerDate(QString &r, const SelectedLine &l, const QVariant &value)
 {
+    const auto vuota = [&r] { r.resize(r.size() + 10, u' '); };
     if (!l.articoloTrovato || value.isNull())
-        return QString(10, u' ');
+        return vuota();
     // The stored form "YYYY-MM-DD ..." turned around without a full date parse.
     const QString t = value.toString();
     if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-') {
         const QChar giorno[] = {t[8], t[9], u'/', t[5], t[6], u'/', t[0], t[1], t[2], t[3]};
-        return QString(giorno, 10);
+        r.append(giorno, 10);
+        return;
     }
     const auto d = vb::fromDbText(t);
-    return d ? shortDate(d->date()) : QString(10, u' ');
+    if (!d)
+        return vuota();
+    r += shortDate(d->date());
 }
 
-// A catalogue text, or blanks when the article or the field is missing.
-QString catalogueChar(const SelectedLine &l, const QVariant &value)
+// A catalogue text's first character, or a blank when the article or the field is missing,
+// appended to `r`.
+void catalogueChar(QString &r, const SelectedLine &l, const QVariant &value)
 {
-    return vb::fixed(l.articoloTrovato ? fieldText(text(value)) : QString(), 1);
+    const QString t = l.articoloTrovato ? text(value) : QString();
+    const QChar c = t.isEmpty() ? QChar(u' ') : t.at(0);
+    r += c == u';' ? QChar(u',') : c.category() == QChar::Other_Control ? QChar(u' ') : c;
 }
 
 } // namespace
@@ -116,31 +138,48 @@ QString record(const QString &prefisso, OrderFileKind kind, const RecordContext 
     // The 18 fields, each ended by ";", appended in place: thousands of records per file.
     QString r;
     r.reserve(200);
-    const auto field = [&r](const QString &value) {
-        r += value;
-        r += u';';
-    };
     r += prefisso;
-    field(zeros(l.articoli, 9));
-    field(fixedBytes(text(l.eanrig), 13));
-    field(ord ? fixedBytes(descrizione, 50) : descrizione);
-    field(zeros(l.imballo, 3));
-    field(ord ? fixedBytes(vb::trim(text(l.unitam)), 2) : fieldText(vb::trim(text(l.unitam))));
-    field(fixedBytes(text(l.iva), 2));
+    zeros(r, l.articoli, 9);
+    r += u';';
+    fixedBytes(r, text(l.eanrig), 13);
+    r += u';';
+    if (ord)
+        fixedBytes(r, descrizione, 50);
+    else
+        r += descrizione;
+    r += u';';
+    zeros(r, l.imballo, 3);
+    r += u';';
+    if (ord)
+        fixedBytes(r, vb::trim(text(l.unitam)), 2);
+    else
+        r += fieldText(vb::trim(text(l.unitam)));
+    r += u';';
+    fixedBytes(r, text(l.iva), 2);
+    r += u';';
     // Whole units only: a line with a fraction is refused by the selection, never rounded here.
-    field(zeros(l.quantita, 5));
+    zeros(r, l.quantita, 5);
+    r += u';';
     if (ord) {
-        field(offerDate(l, l.data1));
-        field(offerDate(l, l.data2));
-        field(catalogueChar(l, l.tipoffArticolo));
+        offerDate(r, l, l.data1);
+        r += u';';
+        offerDate(r, l, l.data2);
+        r += u';';
+        catalogueChar(r, l, l.tipoffArticolo);
+        r += u';';
     } else {
         r += QLatin1String(";;;");
     }
-    field(zeros(static_cast<double>(Currency::fromDouble(l.prezzo).raw()), 9));
+    zeros(r, static_cast<double>(Currency::fromDouble(l.prezzo).raw()), 9);
+    r += u';';
     if (ord) {
-        field(catalogueChar(l, l.tipartArticolo));
-        field(c.aggiunta ? QStringLiteral("A") : QStringLiteral(" "));
-        field(c.aggiunta ? zeros(static_cast<double>(c.ordinePrecedente), 5) : QString(5, u' '));
+        catalogueChar(r, l, l.tipartArticolo);
+        r += c.aggiunta ? QLatin1String(";A;") : QLatin1String("; ;");
+        if (c.aggiunta)
+            zeros(r, static_cast<double>(c.ordinePrecedente), 5);
+        else
+            r += QLatin1String("     ");
+        r += u';';
     } else {
         r += QLatin1String(";;;");
     }
@@ -216,16 +255,58 @@ QString nomeLibero(const QString &remoteName, const QStringList &onServer)
     }
 }
 
-QStringList ordFileLines(const RecordContext &context, const QList<SelectedLine> &lines,
-                         const QString &dataConsegna)
+namespace {
+
+// The bytes of a record file, a line at a time: Windows-1252, CR LF after each line.
+class ByteDelFile
 {
-    QStringList out;
-    out.reserve(lines.size() + 2);
+public:
+    explicit ByteDelFile(qsizetype stima) { m_content.reserve(stima); }
+
+    void aggiungi(const QString &line)
+    {
+        // A line in ASCII (most) is its own code page, byte for character.
+        if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+            const qsizetype at = m_content.size();
+            m_content.resize(at + line.size() + 2);
+            char *out = m_content.data() + at;
+            for (const QChar c : line)
+                *out++ = char(c.unicode());
+            *out++ = '\r';
+            *out = '\n';
+            return;
+        }
+        m_content += textfile::toCp1252(line);
+        m_content += "\r\n";
+    }
+
+    bool scrivi(const QString &localPath, QString *error) const
+    {
+        files::WholeFile file;
+        if (file.open(localPath) && file.write(m_content) && file.commit())
+            return true;
+        if (error)
+            *error = file.error();
+        return false;
+    }
+
+private:
+    QByteArray m_content;
+};
+
+} // namespace
+
+bool writeOrdFile(const QString &localPath, const RecordContext &context, const QList<SelectedLine> &lines,
+                  const QString &dataConsegna, QString *error)
+{
+    // A record is some 170 characters.
+    ByteDelFile file(lines.size() * 180 + 64);
     const QString primi = prefisso(context);
     for (const SelectedLine &l : lines)
-        out << record(primi, OrderFileKind::Ord, context, l);
-    out << dataConsegna << QStringLiteral("FINE FILE");
-    return out;
+        file.aggiungi(record(primi, OrderFileKind::Ord, context, l));
+    file.aggiungi(dataConsegna);
+    file.aggiungi(QStringLiteral("FINE FILE"));
+    return file.scrivi(localPath, error);
 }
 
 bool writeRecordFile(const QString &localPath, const QStringList &lines, QString *error)
@@ -233,26 +314,10 @@ bool writeRecordFile(const QString &localPath, const QStringList &lines, QString
     qsizetype size = 0;
     for (const QString &line : lines)
         size += line.size() + 2;
-    QByteArray content;
-    content.reserve(size);
-    for (const QString &line : lines) {
-        // A line in ASCII (most) is its own code page, byte for character.
-        if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
-            const qsizetype at = content.size();
-            content.resize(at + line.size());
-            std::transform(line.cbegin(), line.cend(), content.begin() + at,
-                           [](QChar c) { return char(c.unicode()); });
-        } else {
-            content += textfile::toCp1252(line);
-        }
-        content += "\r\n";
-    }
-    files::WholeFile file;
-    if (file.open(localPath) && file.write(content) && file.commit())
-        return true;
-    if (error)
-        *error = file.error();
-    return false;
+    ByteDelFile file(size);
+    for (const QString &line : lines)
+        file.aggiungi(line);
+    return file.scrivi(localPath, error);
 }
 
 } // namespace sending

@@ -62,9 +62,10 @@ QString remoteOrderName(const QString &fileName);
 // Empty when the name carries no minute to move.
 QString nomeLibero(const QString &remoteName, const QStringList &onServer);
 
-// The whole content of an ORD file: the records, the delivery date and "FINE FILE".
-QStringList ordFileLines(const RecordContext &context, const QList<SelectedLine> &lines,
-                         const QString &dataConsegna);
+// Writes an ORD file whole, as writeRecordFile does: the records of the lines as they come, the
+// delivery date and "FINE FILE".
+bool writeOrdFile(const QString &localPath, const RecordContext &context, const QList<SelectedLine> &lines,
+                  const QString &dataConsegna, QString *error = nullptr);
 
 // Writes the lines as Windows-1252 with CR LF after each, replacing the file only once it is
 // complete. False (with the reason) on failure.

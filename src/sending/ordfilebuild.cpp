@@ -119,7 +119,7 @@ std::optional<SentOrders> senzaOrdini(Session &s, QString *nomefile, const Selec
             s.dati.update(QStringLiteral("clienti"), {{QStringLiteral("ultimoordine"), nuovo}},
                           QStringLiteral("codcliente = 1"));
     }
-    return SentOrders::from(selection).senza(esclusi);
+    return SentOrders::from(selection, Documento::FileOrdine).senza(esclusi);
 }
 
 OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput &in,
@@ -223,7 +223,7 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
     r.nomefile = dataFolder(s) + name;
     r.localFile = s.local(r.nomefile);
     QString error;
-    if (!writeRecordFile(r.localFile, ordFileLines(context, r.selection.lines, r.datcow), &error)) {
+    if (!writeOrdFile(r.localFile, context, r.selection.lines, r.datcow, &error)) {
         appendErrorLog(s.dati.logFile(), QStringLiteral("file d'ordine"), error, r.localFile);
         s.messages().inform(QStringLiteral("Impossibile scrivere il file ") +
                                 QDir::toNativeSeparators(r.localFile) + QStringLiteral(": ") +

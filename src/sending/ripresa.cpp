@@ -5,7 +5,6 @@
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/files/errorlog.h"
-#include "platform/vb/currency.h"
 #include "sending/arrivo.h"
 #include "sending/orderfile.h"
 #include "sending/riscontro.h"
@@ -239,19 +238,19 @@ Invio::Ripresa Invio::chiediInterrotto(const InvioInCorso &r, Uploader *ftp, con
 
 namespace {
 
-// The line with the quantity that went, its pieces and total in proportion.
-orders::Line conQuantita(const orders::Line &ora, double quantita)
+// In the marking's transaction: each changed line recorded as it went, and what is ordered beyond
+// it added to wait. What the order cannot take (it is full) is told beside the rest.
+void registraCambi(Database &db, const QList<Cambio> &cambi, QStringList &diversi)
 {
-    orders::Line l = ora;
-    l.quantita = quantita;
-    if (ora.quantita != 0) {
-        l.colli = ora.colli * quantita / ora.quantita;
-        l.totrig = Currency::fromDouble(ora.totrig.toDouble() * quantita / ora.quantita);
-    } else {
-        l.colli = ora.imballo * quantita;
-        l.totrig = Currency::fromDouble(ora.prezzo.toDouble() * quantita);
+    for (const Cambio &c : cambi) {
+        try {
+            orders::rewriteEntry(db, c.andata);
+            if (c.attesa)
+                orders::appendLines(db, c.riga.anno, c.riga.numero, {*c.attesa});
+        } catch (const orders::Refused &rifiuto) {
+            diversi << QString::fromUtf8(rifiuto.what());
+        }
     }
-    return l;
 }
 
 } // namespace
@@ -259,10 +258,10 @@ orders::Line conQuantita(const orders::Line &ora, double quantita)
 Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *copia, Esito &esito)
 {
     // What the file carries, against what is stored now (riscontro.cpp). Lines marked since are not
-    // its business. A changed line is recorded as it went, an increase goes as a new line; a
-    // decrease, another article, price or site, a line or order deleted is named for the clerk to
-    // tell the distributor, who holds the file as it was.
-    SentOrders inviati = senzaGiaSegnate(m_s.dati, r.inviati);
+    // its business. A changed line is recorded as it went, what is ordered beyond it goes as a new
+    // line; a decrease, another description, price or site, a line or order deleted is named for the
+    // clerk to tell the distributor, who holds the file as it was.
+    SentOrders inviati = senzaGiaSegnate(m_s.dati, contenutiLetti(r));
     QStringList nonSegnati;
     if (!r.conContenuto() && copia && !contenutoDalFile(m_s.dati, inviati, *copia)) {
         for (const OrderKey &o : std::as_const(inviati.orders))
@@ -275,17 +274,14 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
         return Ripresa::NonVerificata;
     const Assestamento assestamento = assesta(m_s.dati, inviati);
     nonSegnati << assestamento.nonSegnati;
-    const QStringList &diversi = assestamento.diversi;
+    QStringList diversi = assestamento.diversi;
     const QList<Cambio> &cambi = assestamento.cambi;
     // The file's number is taken whatever its orders: the file is on the server.
     std::optional<NumeroFile> numero = r.numero;
     if (!numero && copia)
         numero = numeroNelRecord(copia->left(copia->indexOf('\n')));
     const Marcatura m = segna(blocco, [&] {
-        // The line as it went; what the file did not carry of a line that grew waits as a new line.
-        for (const Cambio &c : std::as_const(cambi))
-            orders::dividiRighe(m_s.dati, c.riga.anno, c.riga.numero,
-                                {{c.riga.bns, conQuantita(c.ora, c.andato.quantita), c.ora}});
+        registraCambi(m_s.dati, cambi, diversi);
         const Marcatura marcatura = segnoTrasmessi(m_s.dati, assestamento.daSegnare);
         if (numero && !r.posta)
             registraNumero(m_s.dati, *numero, r.file);
@@ -325,7 +321,8 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
     if (!nonSegnati.isEmpty() && !m.nulla())
         testo += QStringLiteral("\nGli altri ordini sono ora segnati come inviati.");
     if (!m.inAttesa.isEmpty())
-        testo += QStringLiteral("\nLe righe aggiunte o cresciute dopo restano da inviare.");
+        testo += QStringLiteral(
+            "\nLe righe aggiunte dopo, e ciò che è ordinato in più o in altro modo, restano da inviare.");
     testo += QStringLiteral("\nQuesto invio NON è partito: se restano ordini da inviare, creare di nuovo il "
                             "file.");
     m_s.messages().inform(testo, msg::Icon::Exclamation);

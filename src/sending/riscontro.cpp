@@ -1,6 +1,8 @@
 #include "sending/riscontro.h"
 
+#include "orders/linetotal.h"
 #include "platform/vb/currency.h"
+#include "platform/vb/format.h"
 #include "sending/orderfile.h"
 
 #include <algorithm>
@@ -15,11 +17,6 @@ namespace {
 bool stessa(qint64 andata, qint64 ora)
 {
     return andata == 0 || andata == ora;
-}
-
-Contenuto contenutoDi(const orders::RigaSalvata &r)
-{
-    return {r.articoli, r.quantita, r.prezzo};
 }
 
 // What an order file record carries of its line: article, quantity and price, as the file writes
@@ -37,14 +34,58 @@ Portato portatoDallaRiga(const Contenuto &c)
     return {c.articoli, std::llround(c.quantita), Currency::fromDouble(c.prezzo).raw()};
 }
 
-QString quantitaTesto(double q)
+// A quantity and its unit as the clerk reads them ("3 CT"), of the article too when told.
+QString quanto(const Contenuto &c, bool articolo)
 {
-    return QString::number(q, 'f', q == std::floor(q) ? 0 : 2);
+    QString q = valore(Campo::Quantita, c);
+    if (!c.unita.isEmpty())
+        q += u' ' + c.unita;
+    return articolo ? q + QStringLiteral(" dell'articolo ") + valore(Campo::Articolo, c) : q;
 }
 
-QString prezzoTesto(double p)
+// What the clerk reads of a carried line that changed after it went, and what waits of it.
+QString cambiata(const Contenuto &andato, const Contenuto &adesso, const QList<Campo> &campi)
 {
-    return QString::number(p, 'f', 2).replace(u'.', u',');
+    QStringList detti;
+    const bool articolo = campi.contains(Campo::Articolo);
+    if (articolo || campi.contains(Campo::Unita))
+        detti << QStringLiteral("al distributore sono andati %1; %2 restano da inviare")
+                     .arg(quanto(andato, articolo), quanto(adesso, articolo));
+    else if (adesso.quantita > andato.quantita)
+        detti << QStringLiteral("al distributore sono andati %1, ora sono %2: i %3 in più restano da inviare")
+                     .arg(quanto(andato, false), quanto(adesso, false),
+                          vb::numberText(adesso.quantita - andato.quantita));
+    else if (adesso.quantita < andato.quantita)
+        detti << QStringLiteral("al distributore sono andati %1, ora sono %2: avvisare il distributore")
+                     .arg(quanto(andato, false), quanto(adesso, false));
+    QStringList come;
+    for (Campo c : campi)
+        if (!ordinato(c))
+            come << nome(c) + u' ' + valore(c, andato);
+    if (!come.isEmpty())
+        detti << QStringLiteral("il distributore la ha con ") + come.join(QStringLiteral(", ")) +
+                     (detti.isEmpty() ? QStringLiteral(", non si invia di nuovo") : QString());
+    return QStringLiteral("cambiata dopo l'invio (%1): ").arg(nomi(campi)) + detti.join(QStringLiteral("; "));
+}
+
+// What waits of a line that went otherwise than it stands: another article or unit the whole line,
+// a larger quantity the difference; nothing else.
+std::optional<orders::Line> inAttesa(const orders::Line &ora, const Contenuto &andato,
+                                     const QList<Campo> &campi)
+{
+    if (campi.contains(Campo::Articolo) || campi.contains(Campo::Unita)) {
+        orders::Line tutta = ora;
+        tutta.sel = QString();
+        return tutta;
+    }
+    if (ora.quantita <= andato.quantita)
+        return std::nullopt;
+    orders::Line resto = ora;
+    resto.sel = QString();
+    resto.quantita = ora.quantita - andato.quantita;
+    resto.colli = orders::pezziRiga(resto.quantita, ora.imballo);
+    resto.totrig = Currency::fromDouble(ora.totrig.toDouble() * resto.quantita / ora.quantita);
+    return resto;
 }
 
 QList<LineKey> perNumero(QList<LineKey> righe)
@@ -57,7 +98,7 @@ QList<LineKey> perNumero(QList<LineKey> righe)
 
 } // namespace
 
-Riscontro riscontra(Database &db, const SentOrders &inviati)
+Riscontro riscontra(Database &db, const SentOrders &inviati, Lettura lettura)
 {
     QHash<OrderKey, QList<LineKey>> perOrdine;
     for (const OrderKey &o : inviati.orders)
@@ -78,15 +119,21 @@ Riscontro riscontra(Database &db, const SentOrders &inviati)
         if (o->isEmpty())
             continue;
         // The order's lines in one statement, by number.
-        const std::vector<orders::RigaSalvata> ora = orders::righeSalvate(db, o.key().anno, o.key().numero);
+        std::vector<std::pair<qint32, RigaOra>> ora;
+        if (lettura == Lettura::Chiavi) {
+            for (const orders::RigaSalvata &s : orders::righeSalvate(db, o.key().anno, o.key().numero))
+                ora.push_back({s.bns, {s.identita, s.inviata, {}}});
+        } else {
+            for (const RigaScritta &s : righeScritte(db, o.key().anno, o.key().numero))
+                ora.push_back({s.riga.key.bns, {s.riga.identita, s.inviata, contenutoDi(s.riga)}});
+        }
         for (const LineKey &k : *o) {
-            const auto riga =
-                std::lower_bound(ora.cbegin(), ora.cend(), k.bns,
-                                 [](const orders::RigaSalvata &s, qint32 bns) { return s.bns < bns; });
-            if (riga == ora.cend() || riga->bns != k.bns)
+            const auto riga = std::lower_bound(ora.cbegin(), ora.cend(), k.bns,
+                                               [](const auto &s, qint32 bns) { return s.first < bns; });
+            if (riga == ora.cend() || riga->first != k.bns)
                 continue;
-            if (stessa(inviati.identita.value(k), riga->identita))
-                r.righe.insert(k, *riga);
+            if (stessa(inviati.identita.value(k), riga->second.identita))
+                r.righe.insert(k, riga->second);
             else
                 r.altreRighe.insert(k);
         }
@@ -122,7 +169,7 @@ bool tutteSegnate(Database &db, const SentOrders &inviati)
 
 SentOrders senzaGiaSegnate(Database &db, const SentOrders &inviati)
 {
-    const Riscontro ora = riscontra(db, inviati);
+    const Riscontro ora = riscontra(db, inviati, Lettura::Chiavi);
     QSet<OrderKey> toccati, restano;
     SentOrders resto = inviati;
     resto.carried.clear();
@@ -167,7 +214,7 @@ bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file)
             ++andate;
             continue;
         }
-        const Contenuto c = contenutoDi(*riga);
+        const Contenuto &c = riga->contenuto;
         if (--nelFile[portatoDallaRiga(c)] < 0)
             return false;
         ora.insert(k, c);
@@ -175,6 +222,7 @@ bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file)
     if (ora.size() + andate != righeFile.size())
         return false;
     inviati.contenuto = ora;
+    inviati.campi = campiDiPrima();
     return true;
 }
 
@@ -225,42 +273,15 @@ Assestamento assesta(Database &db, const SentOrders &inviati)
             const auto andato = inviati.contenuto.constFind(k);
             if (stored->inviata || andato == inviati.contenuto.cend())
                 continue;
-            const Contenuto adesso = contenutoDi(*stored);
-            if (adesso == *andato)
+            const QList<Campo> campi = cambiati(*andato, stored->contenuto, inviati.campi);
+            if (campi.isEmpty())
                 continue;
-            if (adesso.articoli != andato->articoli) {
-                a.diversi << riga +
-                                 QStringLiteral(": cambiata dopo l'invio (articolo), il distributore la ha "
-                                                "come era");
-                continue;
-            }
-            // The price is told beside the quantity.
-            const QString prezzo =
-                QStringLiteral("il prezzo è cambiato dopo l'invio, il distributore la ha a %1")
-                    .arg(prezzoTesto(andato->prezzo));
-            if (adesso.quantita == andato->quantita) {
-                a.diversi << riga + QStringLiteral(": ") + prezzo;
-                continue;
-            }
-            const QString accanto =
-                adesso.prezzo == andato->prezzo ? QString() : QStringLiteral("; ") + prezzo;
             const std::optional<orders::Line> intera = orders::rigaIntera(db, k.anno, k.numero, k.bns);
             if (!intera)
                 continue;
-            a.cambi.append({k, *andato, *intera});
-            if (adesso.quantita > andato->quantita)
-                a.diversi << riga +
-                                 QStringLiteral(": al distributore sono andati %1, ora sono %2: i %3 in più "
-                                                "restano da inviare")
-                                     .arg(quantitaTesto(andato->quantita), quantitaTesto(adesso.quantita),
-                                          quantitaTesto(adesso.quantita - andato->quantita)) +
-                                 accanto;
-            else
-                a.diversi << riga +
-                                 QStringLiteral(": al distributore sono andati %1, ora sono %2: "
-                                                "avvisare il distributore")
-                                     .arg(quantitaTesto(andato->quantita), quantitaTesto(adesso.quantita)) +
-                                 accanto;
+            a.cambi.append(
+                {k, comeAndata(*intera, *andato, inviati.campi), inAttesa(*intera, *andato, campi)});
+            a.diversi << riga + QStringLiteral(": ") + cambiata(*andato, stored->contenuto, campi);
         }
     }
     a.daSegnare = inviati.senza(esclusi);

@@ -3,6 +3,7 @@
 #include "orders/orderstore.h"
 #include "sending/marking.h"
 
+#include <optional>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -13,8 +14,17 @@ class Database;
 
 // What a sending carried, against what is stored now: each carried order and line is known by its
 // identity, so that an order or line deleted since and another written under its number are told
-// apart. Read through the order store, one statement per order.
+// apart. One statement per order.
 namespace sending {
+
+// A carried line as stored now.
+struct RigaOra
+{
+    qint64 identita = 0;
+    bool inviata = false; // flagged as sent
+    // What the documents would carry of it now (read only when asked).
+    Contenuto contenuto;
+};
 
 struct Riscontro
 {
@@ -23,15 +33,22 @@ struct Riscontro
     // The carried orders whose number another order holds now (the carried one was deleted).
     QSet<OrderKey> altriOrdini;
     // The carried lines still stored, as stored now.
-    QHash<LineKey, orders::RigaSalvata> righe;
+    QHash<LineKey, RigaOra> righe;
     // The carried lines whose number another line holds now (the carried one was deleted).
     QSet<LineKey> altreRighe;
+};
+
+// How much of each stored line is read: who it is and whether it went, or also what it holds.
+enum class Lettura
+{
+    Chiavi,
+    Intera
 };
 
 // The carried orders and lines of the sending as stored now. A carried order or line whose
 // identity the sending does not know (a record of an earlier version) is the one stored under its
 // number.
-Riscontro riscontra(Database &db, const SentOrders &inviati);
+Riscontro riscontra(Database &db, const SentOrders &inviati, Lettura lettura = Lettura::Intera);
 
 // The same sending without the lines marked since (and the orders left without any). A line gone
 // is kept: the comparison before the marking names its order.
@@ -46,13 +63,13 @@ bool tutteSegnate(Database &db, const SentOrders &inviati);
 // which.
 bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file);
 
-// A carried line whose stored content differs from what went: what went is recorded, and what
-// the file did not carry goes as a new line.
+// A carried line whose stored content differs from what went: it is recorded as it went, and what
+// is ordered beyond that waits as a new line.
 struct Cambio
 {
     LineKey riga;
-    Contenuto andato;
-    orders::Line ora; // the line as stored now
+    orders::Line andata;
+    std::optional<orders::Line> attesa;
 };
 
 // The settling of a sending that reached the distributor, against what is stored now: what is
@@ -68,10 +85,12 @@ struct Assestamento
 };
 
 // Read in the marking's transaction. `inviati`: the sending without the lines marked since. Every
-// carried line's quantity is compared whatever else changed: what went is recorded, an increase
-// waits as a new line, a decrease is named; a changed site, price or article is told beside it.
-// An order or line deleted since is named for the clerk to tell the distributor, and one written
-// under its number goes as a new one.
+// field a carried line carried is compared (contenuto.h), and what went is what is recorded as
+// sent. A change of what is ordered waits as a new line: another article or unit the whole line
+// as it is now, a larger quantity the difference; a smaller one is named for the distributor. A
+// change of how the line is described or priced is named and sends nothing again; so is a changed
+// site. An order or line deleted since is named for the clerk to tell the distributor, and one
+// written under its number goes as a new one.
 Assestamento assesta(Database &db, const SentOrders &inviati);
 
 } // namespace sending

@@ -1,5 +1,6 @@
 #include "sending/selection.h"
 
+#include "database/ordinisql.h"
 #include "orders/dainviare.h"
 #include "orders/quantita.h"
 #include "platform/db/database.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/messages.h"
 
 #include <algorithm>
+#include <array>
 #include <QSqlQuery>
 #include <tuple>
 
@@ -37,64 +39,118 @@ bool oltreIlCampo(double quantita)
     return quantita > orders::quantitaMassima || -quantita > orders::quantitaMassima / 10;
 }
 
+// The columns of a line as the selection reads it, headers as `t`, lines as `m`, the catalogue
+// article as `a`; the last says whether the line's article names another product now.
+QString colonneRiga(Database &db)
+{
+    return QStringLiteral("SELECT t.anno, t.numero, m.bns, t.codsede, m.articoli, m.eanrig, m.descrizione, "
+                          "m.unitam, m.imballo, m.prezzo, m.quantita, m.totrig, m.iva, m.tipoff, m.tipart, "
+                          "m.codgru, m.desgru, m.dessot, m.note, a.codart, a.desa50, a.tipoff, a.tipart, "
+                          "a.data1, a.data2, m.identita, t.identita, ") +
+           orders::altroProdottoSql(db, QStringLiteral("m"), QStringLiteral("a"));
+}
+constexpr int colonneLette = 28;
+
+const QString articoloDellaRiga = QStringLiteral("LEFT JOIN articolo a ON a.codart = m.articoli");
+
+// Reads the lines of a statement over colonneRiga(), row after row. Lines in order repeat their
+// texts (a unit, a VAT rate, a group, an offer's days): each is decoded once while it repeats.
+class LettoreRighe
+{
+public:
+    explicit LettoreRighe(Database &db, const Statement &q) : m_db(db), q(q) {}
+
+    // The line of the row the statement stands on.
+    SelectedLine riga()
+    {
+        // Whole numbers and numbers, null as 0.
+        const auto whole = [this](int c) { return static_cast<qint32>(q.integer(c)); };
+        const auto number = [this](int c) { return q.number(c).value_or(0.0); };
+        const auto testo = [this](int c) { return q.value(c, m_ultimi[size_t(c)]); };
+        SelectedLine l;
+        l.key = {whole(0), whole(1), whole(2)};
+        l.codsede = static_cast<qint16>(whole(3));
+        l.articoli = whole(4);
+        l.eanrig = testo(5);
+        l.descrizione = testo(6);
+        l.unitam = testo(7);
+        l.imballo = number(8);
+        l.prezzo = number(9);
+        l.quantita = number(10);
+        l.totrig = number(11);
+        l.iva = testo(12);
+        l.tipoff = testo(13);
+        l.tipart = testo(14);
+        l.codgru = testo(15);
+        l.desgru = testo(16);
+        l.dessot = testo(17);
+        l.note = testo(18);
+        l.articoloTrovato = !q.isNull(19);
+        l.desa50 = testo(20);
+        l.tipoffArticolo = testo(21);
+        l.tipartArticolo = testo(22);
+        l.data1 = testo(23);
+        l.data2 = testo(24);
+        l.identita = q.integer(25);
+        l.identitaOrdine = q.integer(26);
+        return l;
+    }
+
+    // What its article changed of the product the line names, where the statement says it names
+    // another: the article read then, for those few lines alone.
+    QStringList cambiDellArticolo(const SelectedLine &l)
+    {
+        if (q.integer(27) == 0)
+            return {};
+        Statement &articolo =
+            keptStatement(m_db, QStringLiteral("SELECT desart, ivart FROM articolo WHERE codart = ?"));
+        articolo.bind(0, l.articoli);
+        QStringList cambi;
+        if (articolo.step())
+            cambi = orders::cambiDellaRiga(l.descrizione, l.iva, articolo.value(0), articolo.value(1));
+        articolo.reset();
+        return cambi;
+    }
+
+private:
+    Database &m_db;
+    const Statement &q;
+    std::array<Statement::Ultimo, colonneLette> m_ultimi;
+};
+
 } // namespace
 
 Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzamento)
 {
     Selection s;
+    // How far the reading went is told against the chosen orders' lines, counted from their key's
+    // index alone; a line sent earlier counts too, and the end is told once the reading ends.
     const int totale =
-        avanzamento ? db.scalar(QStringLiteral("SELECT count(*)") + orders::righeDaInviare()).toInt() : 0;
+        avanzamento
+            ? db.scalar(
+                    QStringLiteral("SELECT count(*) FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno "
+                                   "AND m.bnumer = t.numero WHERE t.sel = 'X' AND ") +
+                    ordinisql::ordineDaInviare(QStringLiteral("t")))
+                  .toInt()
+            : 0;
     s.lines.reserve(totale);
     // One prepared statement read column by column; the few chosen headers lead the join and the
     // lines are found through their key, so the cost follows the lines read.
-    Statement q(
-        db, QStringLiteral("SELECT t.anno, t.numero, m.bns, t.codsede, m.articoli, m.eanrig, "
-                           "m.descrizione, m.unitam, m.imballo, m.prezzo, m.quantita, m.totrig, m.iva, "
-                           "m.tipoff, m.tipart, m.codgru, m.desgru, m.dessot, m.note, a.codart, "
-                           "a.desa50, a.tipoff, a.tipart, a.data1, a.data2, m.identita, t.identita, "
-                           "a.desart, a.ivart") +
-                orders::righeDaInviare(QStringLiteral("LEFT JOIN articolo a ON a.codart = m.articoli")) +
-                QStringLiteral("ORDER BY ") + orderBy(order) + QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
-    // Whole numbers and numbers, null as 0.
-    const auto whole = [&q](int c) { return static_cast<qint32>(q.integer(c)); };
-    const auto number = [&q](int c) { return q.number(c).value_or(0.0); };
+    Statement q(db, colonneRiga(db) + orders::righeDaInviare(articoloDellaRiga) +
+                        QStringLiteral("ORDER BY ") + orderBy(order) +
+                        QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
+    LettoreRighe lettore(db, q);
     // The orders taken, and those a line keeps back until it is corrected.
     QSet<OrderKey> presi, fermi;
     int lette = 0;
     while (q.step()) {
-        SelectedLine l;
-        l.key = {whole(0), whole(1), whole(2)};
-        l.codsede = static_cast<qint16>(whole(3));
-        l.articoli = whole(4);
-        l.eanrig = q.value(5);
-        l.descrizione = q.value(6);
-        l.unitam = q.value(7);
-        l.imballo = number(8);
-        l.prezzo = number(9);
-        l.quantita = number(10);
-        l.totrig = number(11);
-        l.iva = q.value(12);
-        l.tipoff = q.value(13);
-        l.tipart = q.value(14);
-        l.codgru = q.value(15);
-        l.desgru = q.value(16);
-        l.dessot = q.value(17);
-        l.note = q.value(18);
-        l.articoloTrovato = !q.isNull(19);
-        l.desa50 = q.value(20);
-        l.tipoffArticolo = q.value(21);
-        l.tipartArticolo = q.value(22);
-        l.data1 = q.value(23);
-        l.data2 = q.value(24);
-        l.identita = q.integer(25);
-        l.identitaOrdine = q.integer(26);
+        SelectedLine l = lettore.riga();
         presi.insert(l.order());
         if (orders::conFrazione(l.quantita) || oltreIlCampo(l.quantita)) {
             s.nonIntere.append({l.key, l.articoli, text(l.descrizione).trimmed(), l.quantita});
             fermi.insert(l.order());
         }
-        if (QStringList cambi = orders::cambiDellaRiga(l.descrizione, l.iva, q.value(27), q.value(28));
-            !cambi.isEmpty()) {
+        if (QStringList cambi = lettore.cambiDellArticolo(l); !cambi.isEmpty()) {
             s.altroProdotto.append(
                 {l.order(), l.key.bns, l.articoli, text(l.descrizione).trimmed(), std::move(cambi)});
             fermi.insert(l.order());
@@ -123,6 +179,24 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
     if (avanzamento)
         avanzamento(100);
     return s;
+}
+
+std::vector<RigaScritta> righeScritte(Database &db, qint32 anno, qint32 numero)
+{
+    Statement &q = keptStatement(
+        db,
+        colonneRiga(db) + QStringLiteral(", %1 FROM testa t CROSS JOIN movimenti m ON m.bannoc = t.anno AND "
+                                         "m.bnumer = t.numero %2 WHERE t.anno = ? AND t.numero = ? "
+                                         "ORDER BY m.bns")
+                              .arg(ordinisql::rigaInviata(QStringLiteral("m")), articoloDellaRiga));
+    q.bind(0, anno);
+    q.bind(1, numero);
+    LettoreRighe lettore(db, q);
+    std::vector<RigaScritta> righe;
+    while (q.step())
+        righe.push_back({lettore.riga(), q.integer(colonneLette) != 0});
+    q.reset();
+    return righe;
 }
 
 void soltanto(Selection &selection, const QSet<OrderKey> &ordini)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <QVariant>
+#include <vector>
 
 class Database;
 class MessageService;
@@ -97,6 +98,15 @@ using Avanzamento = std::function<void(int percento)>;
 
 // The orders a sending takes, of every year, and their lines still to send in the given order.
 Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzamento = {});
+
+// A line of an order as stored now, read as the selection reads a line, whatever its state.
+struct RigaScritta
+{
+    SelectedLine riga;
+    bool inviata = false; // flagged as sent
+};
+// One order's lines by number.
+std::vector<RigaScritta> righeScritte(Database &db, qint32 anno, qint32 numero);
 
 // Keeps only these orders in the selection.
 void soltanto(Selection &selection, const QSet<OrderKey> &ordini);

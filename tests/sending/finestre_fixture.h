@@ -2,8 +2,11 @@
 
 #include "app/windowcatalog.h"
 #include "core/servers.h"
+#include "download/importlistino.h"
+#include "download/listino_support.h"
 #include "flyer_fixture.h"
 #include "orders/editor/orderlinesmodel.h"
+#include "orders/lists/ord01.h"
 #include "orders/lists/ord03.h"
 #include "orders/lists/ord03logic.h"
 #include "orders/orderstore.h"
@@ -12,6 +15,7 @@
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/workbook/office.h"
 #include "readings/tracciato.h"
+#include "sending/contenuto.h"
 #include "sending/incorso.h"
 #include "sending/shopmail.h"
 #include "sending/windows/finestrainvio.h"
@@ -41,6 +45,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -81,6 +86,37 @@ inline bool attivo(QWidget &w, const char *name)
 {
     return figlio<QWidget>(w, name)->isEnabled();
 }
+
+// The record of the sending in flight at `path` rewritten, as an earlier version of the program
+// would have written it: `cambia` takes what it holds.
+inline void riscriviRegistro(const QString &path, const std::function<void(QJsonObject &)> &cambia)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    f.close();
+    ASSERT_NO_FATAL_FAILURE(cambia(o));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QJsonDocument(o).toJson());
+}
+
+// A road that sends a document built in a window, and the document it sends.
+struct Via
+{
+    const char *nome;
+    qint16 modo;
+    bool soloPdf;
+    sending::Documento documento;
+    bool diretto = false; // the order file up under its own name
+
+    static Via ftp() { return {"FTP, file d'ordine", 3, false, sending::Documento::FileOrdine}; }
+    static Via ftpDiretto()
+    {
+        return {"FTP diretto, file d'ordine", 3, false, sending::Documento::FileOrdine, true};
+    }
+    static Via posta() { return {"posta, finestra principale", 0, false, sending::Documento::Reparti}; }
+    static Via pdf() { return {"posta, solo PDF", 0, true, sending::Documento::TipiDiMerce}; }
+};
 
 class FinestreTest : public SendingTest
 {
@@ -169,6 +205,334 @@ protected:
     }
 
     QString statoFinestra(QWidget &w) { return figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText(); }
+
+    // Every server role on the loopback account: the order server, the agents' folder and the
+    // documents server; the shop's mail on the loopback mail server.
+    void serverInLocale(const FtpTestServer &ftp, const SmtpTestServer &smtp, bool diretto)
+    {
+        perFtp(ftp, smtp, diretto);
+        for (const net::ServerRole *role : {&servers::aggiornamenti(), &servers::documenti()}) {
+            net::ServerRole r = *role;
+            r.host = QStringLiteral("127.0.0.1");
+            r.port = ftp.port();
+            r.user = FtpTestServer::user();
+            servers::settings(s).store(r);
+            QString error;
+            ASSERT_TRUE(servers::settings(s).storePassword(r, FtpTestServer::password(), &error))
+                << error.toStdString();
+        }
+        for (const char *folder : {"tarvek.it/AGENTI/AGENTE1", "tarvek.it/clienti/ordini"})
+            ASSERT_TRUE(QDir(ftp.folder()).mkpath(QString::fromLatin1(folder)));
+    }
+
+    // The orders of the fixture as it starts, whatever a case before changed or deleted.
+    void ordiniDaCapo()
+    {
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        ordiniIniziali();
+        // With article 100 in the catalogue, every line names it as the catalogue does: none is
+        // kept back as a line whose code now names another product.
+        if (articoloInCatalogo)
+            s.dati.exec(QStringLiteral("UPDATE movimenti SET descrizione = ?"), {*articoloInCatalogo});
+    }
+    std::optional<QString> articoloInCatalogo;
+
+    // Article 100 as the distributor's price list gives it and as the fixture's lines name it, and
+    // article 101, the same but for its barcode.
+    static listinotest::Articolo articoloDelListino(int codice = 100)
+    {
+        listinotest::Articolo a = listinotest::articolo(codice, QStringLiteral("0010000"),
+                                                        codice == 100 ? QStringLiteral("8001234567890")
+                                                                      : QStringLiteral("8001234567906"));
+        a.descrizione = QStringLiteral("ARTICOLO");
+        a.unita = QStringLiteral("CT");
+        a.imballo = QStringLiteral("006");
+        a.iva = QStringLiteral("10");
+        a.gruppo = QStringLiteral("PASTA");
+        a.sottogruppo = QStringLiteral("SECCA");
+        a.codgru = QStringLiteral("040");
+        a.tipo = QStringLiteral("1");
+        a.lunga = QStringLiteral("ARTICOLO DI PROVA");
+        return a;
+    }
+
+    // The price list of articles 100 and 101, article 100 changed by `cambia`, imported as the
+    // distributor's download imports it (its offers cleared).
+    void listinoImportato(const std::function<void(listinotest::Articolo &)> &cambia = {})
+    {
+        listinotest::Articolo cento = articoloDelListino();
+        if (cambia)
+            cambia(cento);
+        const QString lista = ts.local(QStringLiteral("C:\\tarvek\\listarvek.txt"));
+        const QString partecipazione = ts.local(QStringLiteral("C:\\tarvek\\darurazavev.txt"));
+        ASSERT_TRUE(textfile::writeLines(
+            lista, {listinotest::riga(cento), listinotest::riga(articoloDelListino(101))}));
+        ASSERT_TRUE(listinotest::scriviBytes(partecipazione, "adesioni\r\n"));
+        download::ImportListinoJob job;
+        job.localPath = lista;
+        job.shownPath = QStringLiteral("C:\\tarvek\\listarvek.txt");
+        job.codiceListino = QStringLiteral("01");
+        job.codiceCedi = 1234;
+        job.partecipazioneLocal = partecipazione;
+        job.partecipazioneShown = QStringLiteral("C:\\tarvek\\darurazavev.txt");
+        const download::ImportListinoOutcome esito = download::importaListino(s.dati, job);
+        ASSERT_TRUE(esito.done()) << esito.messaggio.toStdString();
+    }
+
+    // The fixture's orders, the catalogue as the price list gives it, and order 1's line as the
+    // editor's totalling leaves it (3 cartons of 6 at 1,00 of article 100).
+    void ordiniDelListino()
+    {
+        ordiniDaCapo();
+        ASSERT_NO_FATAL_FAILURE(listinoImportato());
+        s.dati.exec(QStringLiteral(
+            "UPDATE movimenti SET totrig = 18, colli = 18 WHERE bannoc = 2024 AND bnumer = 1"));
+        // The other orders' lines are of article 101, which no change touches.
+        s.dati.exec(
+            QStringLiteral("UPDATE movimenti SET articoli = 101, eanrig = ? WHERE NOT (bannoc = 2024 AND "
+                           "bnumer = 1)"),
+            {articoloDelListino(101).ean});
+    }
+
+    // The quick entry on order 1's line 1, as the editor opens it: the code and quantity typed
+    // (kept when empty), the note, then CONFERMA, or the unit's option (which confirms).
+    void inserimentoVeloce(const QString &codice, const QString &quantita, const QString &nota = {},
+                           const char *unita = nullptr)
+    {
+        s.codice_cliente = 1;
+        s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("04/03/2024"));
+        Ord01 rapido(s, orders::veloce::Variante::Ord01);
+        rapido.apriRiga(1);
+        const auto scrivi = [&rapido](const char *casella, const QString &testo) {
+            if (testo.isEmpty())
+                return;
+            auto *e = figlio<QLineEdit>(rapido, casella);
+            e->clear();
+            QTest::keyClicks(e, testo);
+        };
+        scrivi("codarw", codice);
+        scrivi("colliw", quantita);
+        scrivi("Notew", nota);
+        if (unita)
+            QTest::mouseClick(figlio<QRadioButton>(rapido, unita), Qt::LeftButton);
+        else
+            premi(rapido, "Command1");
+        ASSERT_TRUE(ts.shown().isEmpty()) << ts.shown().join('|').toStdString();
+    }
+
+    // The order editor opened on order 1 (its opening refreshes the lines from the catalogue), and
+    // what the clerk does in it.
+    void editoreAperto(const std::function<void(QWidget &)> &fai = {})
+    {
+        s.codice_cliente = 1;
+        s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("04/03/2024"));
+        QWidget *editor = s.windows().show(QStringLiteral("ord02"));
+        ASSERT_NE(editor, nullptr);
+        if (fai)
+            fai(*editor);
+        s.windows().unloadAll();
+        ASSERT_TRUE(ts.shown().isEmpty()) << ts.shown().join('|').toStdString();
+    }
+
+    // A change of order 1's line 1 (3 cartons of article 100) after a build, made as the clerk
+    // makes it, and the fields of what the documents carry that it changes. `resto`: what waits of
+    // the line after a cut sending is settled (empty: nothing), as the settling says it; `prima`:
+    // what stands before the build besides the fixture's orders of the price list.
+    struct CambioDiRiga
+    {
+        const char *nome;
+        QList<sending::Campo> campi;
+        std::function<void()> cambia;
+        QString resto;
+        std::function<void()> prima;
+    };
+
+    std::vector<CambioDiRiga> cambiDiRiga()
+    {
+        using sending::Campo;
+        const QString cento = articoloDelListino().ean;
+        const auto listino = [this](std::function<void(listinotest::Articolo &)> cambia) {
+            ASSERT_NO_FATAL_FAILURE(listinoImportato(std::move(cambia)));
+        };
+        const auto riscritta = [this](const QString &ean) {
+            ASSERT_NO_FATAL_FAILURE(inserimentoVeloce(ean, QStringLiteral("3")));
+        };
+        return {
+            {"articolo, inserimento veloce",
+             {Campo::Articolo, Campo::Ean},
+             [this] { inserimentoVeloce(articoloDelListino(101).ean, {}); },
+             QStringLiteral("3 CT dell'articolo 101 restano da inviare")},
+            {"unità, cella UM dell'editore",
+             {Campo::Unita, Campo::Importo},
+             [this] {
+                 editoreAperto([](QWidget &e) {
+                     controls::clickCell(*figlio<QAbstractItemView>(e, "flex1"), 0, OrderLinesModel::UM);
+                 });
+             },
+             QStringLiteral("3 PZ restano da inviare")},
+            {"unità, inserimento veloce",
+             {Campo::Unita, Campo::Importo},
+             [this] { inserimentoVeloce({}, {}, {}, "Option2"); },
+             QStringLiteral("3 PZ restano da inviare")},
+            {"quantità, inserimento veloce",
+             {Campo::Quantita, Campo::Importo},
+             [this] { inserimentoVeloce({}, QStringLiteral("7")); },
+             QStringLiteral("i 4 in più restano da inviare")},
+            {"EAN, listino e inserimento veloce",
+             {Campo::Ean},
+             [=] {
+                 listino([](listinotest::Articolo &a) { a.ean = QStringLiteral("8001234567920"); });
+                 riscritta(QStringLiteral("8001234567920"));
+             }},
+            {"descrizione, listino e inserimento veloce",
+             {Campo::Descrizione},
+             [=] {
+                 listino([](listinotest::Articolo &a) { a.descrizione = QStringLiteral("ARTICOLO NUOVO"); });
+                 riscritta(cento);
+             }},
+            {"descrizione del listino",
+             {Campo::DescrizioneListino},
+             [=] {
+                 listino([](listinotest::Articolo &a) { a.lunga = QStringLiteral("ARTICOLO RINOMINATO"); });
+             }},
+            {"imballo, listino e inserimento veloce",
+             {Campo::Imballo, Campo::Importo},
+             [=] {
+                 listino([](listinotest::Articolo &a) { a.imballo = QStringLiteral("012"); });
+                 riscritta(cento);
+             }},
+            {"IVA, listino e inserimento veloce",
+             {Campo::Iva},
+             [=] {
+                 listino([](listinotest::Articolo &a) { a.iva = QStringLiteral("22"); });
+                 riscritta(cento);
+             }},
+            {"prezzo, listino e inserimento veloce",
+             {Campo::Prezzo, Campo::Importo},
+             [=] {
+                 listino([](listinotest::Articolo &a) { a.prezzo = QStringLiteral("0020000"); });
+                 riscritta(cento);
+             }},
+            {"importo, totalizzazione dell'editore",
+             {Campo::Importo},
+             [this] { editoreAperto(); },
+             {},
+             // Written by the article list's rule, to four decimals; the editor's totalling rounds it.
+             [this] {
+                 s.dati.exec(QStringLiteral(
+                     "UPDATE movimenti SET totrig = 18.0882 WHERE bannoc = 2024 AND bnumer = 1"));
+             }},
+            {"nota, inserimento veloce",
+             {Campo::Nota},
+             [this] { inserimentoVeloce({}, {}, QStringLiteral("CONSEGNA AL MATTINO")); }},
+            {"tipo di merce, listino e totalizzazione dell'editore",
+             {Campo::TipoMerce, Campo::TipoListino},
+             [=, this] {
+                 listino([](listinotest::Articolo &a) { a.tipo = QStringLiteral("2"); });
+                 editoreAperto();
+             }},
+            {"reparto, listino e totalizzazione dell'editore",
+             {Campo::CodiceReparto, Campo::Reparto},
+             [=, this] {
+                 listino([](listinotest::Articolo &a) {
+                     a.gruppo = QStringLiteral("CONDIMENTI");
+                     a.codgru = QStringLiteral("050");
+                 });
+                 editoreAperto();
+             }},
+            {"offerta finita, listino e totalizzazione dell'editore",
+             {Campo::Offerta, Campo::InizioOfferta, Campo::FineOfferta, Campo::OffertaListino},
+             [=, this] {
+                 listino({});
+                 editoreAperto();
+             },
+             {},
+             // The offers' import gave article 100 a flyer offer in March; the editor's totalling
+             // put it on the line.
+             [this] {
+                 s.dati.exec(
+                     QStringLiteral("UPDATE articolo SET tipoff = 'L', data1 = '2024-03-01 00:00:00', "
+                                    "data2 = '2024-03-31 00:00:00' WHERE codart = 100"));
+                 s.dati.exec(
+                     QStringLiteral("UPDATE movimenti SET tipoff = 'L' WHERE bannoc = 2024 AND bnumer = 1"));
+             }},
+        };
+    }
+
+    // Of a change, the fields that a document carries, in the table's order, and in the clerk's
+    // words.
+    static QList<sending::Campo> portati(const CambioDiRiga &cambio, sending::Documento documento)
+    {
+        QList<sending::Campo> campi;
+        for (sending::Campo c : cambio.campi)
+            if (sending::campiDi(documento).contiene(c))
+                campi << c;
+        std::sort(campi.begin(), campi.end());
+        return campi;
+    }
+
+    // Built, order 1's line 1 changed by the clerk (each row of cambiDiRiga), sent: when the
+    // document carries what changed, order 1 does not go as the document holds it and is not
+    // marked, the clerk reads the line and what changed of it, and the other orders go; built
+    // again, order 1 goes as stored. A change the document does not carry stops nothing.
+    void cambiataDopoLaCostruzione(const Via &via)
+    {
+        app::registerWindows(s);
+        articoloInCatalogo = QStringLiteral("ARTICOLO");
+        for (const CambioDiRiga &cambio : cambiDiRiga()) {
+            SCOPED_TRACE(std::string(via.nome) + ", " + cambio.nome);
+            FtpTestServer ftp;
+            SmtpTestServer smtp;
+            ASSERT_NO_FATAL_FAILURE(ordiniDelListino());
+            if (cambio.prima)
+                cambio.prima();
+            daCapo();
+            ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, via.diretto));
+            s.modo_invio = via.modo;
+            const std::unique_ptr<FinestraInvio> w = nuovaFinestra(via.soloPdf);
+            premi(*w, "Command1");
+            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+            ts.messages().clear();
+            ASSERT_NO_FATAL_FAILURE(cambio.cambia());
+
+            premi(*w, "Command3");
+            for (const OrderKey &o : {OrderKey{2024, 2}, OrderKey{2023, 9}})
+                EXPECT_EQ(leggiTesta(o.anno, o.numero).value(0).toString(), QStringLiteral("T")) << o.numero;
+            const QList<sending::Campo> cambiati = portati(cambio, via.documento);
+            if (cambiati.isEmpty()) {
+                EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"))
+                    << ts.shown().join('|').toStdString();
+                continue;
+            }
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+            EXPECT_EQ(righeInviate(2024, 1), 0);
+            ASSERT_FALSE(ts.shown().isEmpty());
+            EXPECT_EQ(ts.shown().last(),
+                      QStringLiteral("Questi ordini NON sono stati inviati:\n"
+                                     "- l'ordine 1/2024 è cambiato dopo la creazione del file (riga 1: %1)\n"
+                                     "Gli altri ordini del file sono stati inviati.\n"
+                                     "Creare di nuovo il file per inviare ciò che resta da inviare.")
+                          .arg(sending::nomi(cambiati)));
+
+            // The build is offered again; now order 1 goes as stored.
+            ASSERT_TRUE(attivo(*w, "Command1"));
+            s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+            ts.messages().clear();
+            premi(*w, "Command1");
+            premi(*w, "Command3");
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"))
+                << ts.shown().join('|').toStdString();
+            EXPECT_EQ(righeInviate(2024, 1), 1);
+        }
+    }
+    // The PDF-only window, or the main one.
+    std::unique_ptr<FinestraInvio> nuovaFinestra(bool soloPdf)
+    {
+        if (soloPdf)
+            return std::make_unique<trxordMC>(s);
+        return std::make_unique<trxordM>(s);
+    }
 
     // Every order to send again, as at 09:15, no message shown.
     void daCapo()

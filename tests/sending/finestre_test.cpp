@@ -365,6 +365,54 @@ TEST_F(FinestreTest, PdfWindowBuildsAndMailsTheDocument)
     EXPECT_FALSE(attivo(w, "Command3"));
 }
 
+// "Invia ordine" is lit only where pressing it sends: the PDF-only window builds its document in every
+// mode, but only mail (0) and the user's mail program (1) send it; in the others the button stays
+// off and the status box says why.
+TEST_F(FinestreTest, InviaIsLitOnlyWherePressingItSends)
+{
+    for (const qint16 modo : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(modo);
+        daCapo();
+        s.modo_invio = modo;
+        trxordMC w(s);
+        premi(w, "Command1");
+        ASSERT_TRUE(ts.esiste(QStringLiteral("C:\\tarvek\\ORDINE.PDF")));
+        EXPECT_EQ(attivo(w, "Command3"), modo <= 1);
+        EXPECT_EQ(statoFinestra(w).contains(
+                      QStringLiteral("con il modo di invio scelto non si invia da questa finestra")),
+                  modo > 1)
+            << statoFinestra(w).toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+        if (modo == 2)
+            guarda(w, QStringLiteral("trxordMC-nessun-invio"));
+    }
+}
+
+// A folder where the built document was: "Invia" sends nothing and says so, the build offered again.
+TEST_F(FinestreTest, AFolderWhereTheBuiltDocumentWasIsNamed)
+{
+    SmtpTestServer smtp;
+    ASSERT_GT(smtp.port(), 0);
+    postaDelNegozio();
+    s.porta_smtp = smtp.port();
+    s.modo_invio = 0;
+    const auto w = std::make_unique<trxordMC>(s);
+    premi(*w, "Command1");
+    ASSERT_TRUE(attivo(*w, "Command3"));
+    const QString pdf = ts.local(QStringLiteral("C:\\tarvek\\ORDINE.PDF"));
+    ASSERT_TRUE(QFile::remove(pdf));
+    ASSERT_TRUE(QDir().mkpath(pdf));
+    ts.messages().clear();
+    premi(*w, "Command3");
+    EXPECT_EQ(ts.shown(),
+              QStringList{QStringLiteral("L'ordine NON è stato inviato: al posto del file %1 c'è una "
+                                         "cartella: crearlo di nuovo.")
+                              .arg(QDir::toNativeSeparators(pdf))});
+    EXPECT_EQ(smtp.mails().size(), 0);
+    EXPECT_FALSE(attivo(*w, "Command3"));
+    EXPECT_TRUE(attivo(*w, "Command1"));
+}
+
 // The goods-type document prints the totals of the lines it carries: a promotion line it leaves
 // out counts in neither the amount nor the cartons. The window's boxes total every line the build
 // takes, and once built what the document carries.
@@ -931,17 +979,21 @@ public:
     bool remove(const QString &) override { return false; }
 };
 
+// An uploader that cannot reach its server.
+class SenzaServer : public UploaderInoltro
+{
+public:
+    using UploaderInoltro::UploaderInoltro;
+    bool connect(const net::Endpoint &) override { return false; }
+};
+
 // The in-flight record as the program wrote it before it kept the file's size.
 void senzaDimensione(const QString &record)
 {
-    QFile f(record);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-    f.close();
-    ASSERT_TRUE(o.contains(QStringLiteral("dimensione")));
-    o.remove(QStringLiteral("dimensione"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QJsonDocument(o).toJson());
+    riscriviRegistro(record, [](QJsonObject &o) {
+        ASSERT_TRUE(o.contains(QStringLiteral("dimensione")));
+        o.remove(QStringLiteral("dimensione"));
+    });
 }
 
 } // namespace
@@ -1018,6 +1070,47 @@ TEST_F(FinestreTest, ADirectUploadIsTakenAsArrivedOnlyWhole)
                   taglia && !cancellaSubito)
             << statoFinestra(w).toStdString();
     }
+}
+
+// A direct upload whose last reply is lost, and the server gone when the program looks for the file:
+// it may be there whole, so it is not called cut; the orders are not sent again until the next
+// sending has asked the server, which finds it whole and marks them.
+TEST_F(FinestreTest, ADirectUploadThatCannotBeCheckedIsNotCalledCut)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp, true);
+    {
+        trxordM w(s);
+        Transport t = Transport::standard();
+        t.uploader = [u = t.uploader, prima = true]() mutable -> std::unique_ptr<Uploader> {
+            if (std::exchange(prima, false))
+                return std::make_unique<Interrotto>(u(), true, false);
+            return std::make_unique<SenzaServer>(u());
+        };
+        w.setTransport(t);
+        premi(w, "Command1");
+        premi(w, "Command3");
+    }
+    const QString nome = QStringLiteral("00123400002202403050915.TXT");
+    ASSERT_EQ(sulServer(ftp), QStringList{nome});
+    ASSERT_FALSE(ts.shown().isEmpty());
+    const QString detto = ts.shown().last();
+    EXPECT_TRUE(detto.contains(QStringLiteral("non è stato possibile controllare se il file ") + nome +
+                               QStringLiteral(" è arrivato intero al server")))
+        << detto.toStdString();
+    EXPECT_FALSE(detto.contains(QStringLiteral("incomplet"))) << detto.toStdString();
+    EXPECT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+
+    ts.messages().clear();
+    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+    trxordM w(s);
+    premi(w, "Command1");
+    premi(w, "Command3");
+    EXPECT_EQ(sulServer(ftp), QStringList{nome}) << ts.shown().join('|').toStdString();
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+    EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
 }
 
 // The server refuses to remove the cut file: the clerk reads its name in the failure's own message
@@ -1263,71 +1356,27 @@ TEST_F(FinestreTest, TheTotalsBoxIsWhatTheSendingMarks)
     EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
 }
 
-// Built, a quantity of order 1 changed, sent: order 1 does not go with its old quantity and is not
-// marked; the clerk reads why, the other orders go. Built again, order 1 goes with the quantity
-// stored. By FTP under the passing name and directly, by mail from the PDF-only window.
+// Built, order 1's line 1 changed by the clerk in each field the documents carry, then sent: by FTP
+// (the order file, under a passing name or its own), by mail from the main window (the department document)
+// and from the PDF-only window (the goods-type document).
 TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGo)
 {
-    const struct
-    {
-        const char *nome;
-        bool posta, diretto;
-    } casi[] = {{"FTP, nome di passaggio", false, false},
-                {"FTP diretto", false, true},
-                {"posta, solo PDF", true, false}};
-    for (const auto &[nome, posta, diretto] : casi) {
-        SCOPED_TRACE(nome);
-        FtpTestServer ftp;
-        SmtpTestServer smtp;
-        daCapo();
-        s.dati.exec(QStringLiteral("UPDATE movimenti SET quantita = 3 WHERE bannoc = 2024 AND bnumer = 1"));
-        const std::unique_ptr<FinestraInvio> w = finestra(posta, ftp, smtp, diretto);
-        premi(*w, "Command1");
-        ASSERT_TRUE(attivo(*w, "Command3"));
-        QString primoFile;
-        ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
+    cambiataDopoLaCostruzione(Via::ftp());
+}
 
-        premi(*w, "Command3");
-        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
-        EXPECT_EQ(righeInviate(2024, 1), 0);
-        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
-        EXPECT_EQ(leggiTesta(2023, 9).value(0).toString(), QStringLiteral("T"));
-        ASSERT_FALSE(ts.shown().isEmpty());
-        EXPECT_EQ(ts.shown().last(),
-                  QStringLiteral("Questi ordini NON sono stati inviati:\n"
-                                 "- l'ordine 1/2024 è cambiato dopo la creazione del file (riga 1)\n"
-                                 "Gli altri ordini del file sono stati inviati.\n"
-                                 "Creare di nuovo il file per inviare ciò che resta da inviare."));
-        if (posta) {
-            EXPECT_EQ(smtp.mails().size(), 1);
-        } else {
-            ASSERT_EQ(sulServer(ftp).size(), 1);
-            primoFile = sulServer(ftp).first();
-            const QByteArray primo =
-                leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + primoFile);
-            // Orders 9/2023 and 2/2024 of four cartons; the 3 of order 1 never goes.
-            EXPECT_EQ(primo.count(";00004;"), 2) << primo.toStdString();
-            EXPECT_EQ(primo.count("\r\n"), 4) << primo.toStdString();
-            EXPECT_TRUE(primo.endsWith("FINE FILE\r\n"));
-        }
+TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGoUnderTheFilesOwnName)
+{
+    cambiataDopoLaCostruzione(Via::ftpDiretto());
+}
 
-        // The build is offered again; now order 1 goes as stored.
-        ASSERT_TRUE(attivo(*w, "Command1"));
-        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
-        premi(*w, "Command1");
-        premi(*w, "Command3");
-        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
-        EXPECT_EQ(righeInviate(2024, 1), 1);
-        if (!posta) {
-            QStringList nomi = sulServer(ftp);
-            ASSERT_EQ(nomi.size(), 2);
-            nomi.removeOne(primoFile);
-            const QByteArray secondo =
-                leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + nomi.first());
-            EXPECT_EQ(secondo.count(";00007;"), 1) << secondo.toStdString();
-            EXPECT_EQ(secondo.count("\r\n"), 3) << secondo.toStdString();
-        }
-    }
+TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGoByMail)
+{
+    cambiataDopoLaCostruzione(Via::posta());
+}
+
+TEST_F(FinestreTest, AnOrderChangedAfterTheBuildIsToldAndTheOthersGoFromThePdfWindow)
+{
+    cambiataDopoLaCostruzione(Via::pdf());
 }
 
 // A line of 2,5 cartons, from a terminal that keeps decimals and from an outside writer of the

@@ -69,38 +69,6 @@ void posaFile(const QString &path, const QByteArray &bytes)
 class InterruzioneTest : public FinestreTest
 {
 protected:
-    // Every server role on the loopback account: the order server, the agents' folder and the
-    // documents server; the shop's mail on the loopback mail server.
-    void serverInLocale(const FtpTestServer &ftp, const SmtpTestServer &smtp, bool diretto)
-    {
-        perFtp(ftp, smtp, diretto);
-        for (const net::ServerRole *role : {&servers::aggiornamenti(), &servers::documenti()}) {
-            net::ServerRole r = *role;
-            r.host = QStringLiteral("127.0.0.1");
-            r.port = ftp.port();
-            r.user = FtpTestServer::user();
-            servers::settings(s).store(r);
-            QString error;
-            ASSERT_TRUE(servers::settings(s).storePassword(r, FtpTestServer::password(), &error))
-                << error.toStdString();
-        }
-        for (const char *folder : {"tarvek.it/AGENTI/AGENTE1", "tarvek.it/clienti/ordini"})
-            ASSERT_TRUE(QDir(ftp.folder()).mkpath(QString::fromLatin1(folder)));
-    }
-
-    // The orders of the fixture as it starts, whatever a case before changed or deleted.
-    void ordiniDaCapo()
-    {
-        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
-        s.dati.exec(QStringLiteral("DELETE FROM testa"));
-        ordiniIniziali();
-        // With article 100 in the catalogue, every line names it as the catalogue does: none is
-        // kept back as a line whose code now names another product.
-        if (articoloInCatalogo)
-            s.dati.exec(QStringLiteral("UPDATE movimenti SET descrizione = ?"), {*articoloInCatalogo});
-    }
-    std::optional<QString> articoloInCatalogo;
-
     // The fixture's orders on the loopback servers; "Crea file", then "Invia" cut by the program's
     // end once the whole file went up (the reply or the marking never came): the orders stay to
     // send, the record of the sending stays.
@@ -126,11 +94,7 @@ protected:
     std::unique_ptr<FinestraInvio> finestraDi(const Strada &strada)
     {
         s.modo_invio = strada.modo;
-        std::unique_ptr<FinestraInvio> w;
-        if (strada.soloPdf)
-            w = std::make_unique<trxordMC>(s);
-        else
-            w = std::make_unique<trxordM>(s);
+        std::unique_ptr<FinestraInvio> w = nuovaFinestra(strada.soloPdf);
         Transport t = Transport::standard();
         t.find = [](const QString &programma) { return QStringLiteral("/usr/bin/") + programma; };
         t.start = [this](const QString &, const QStringList &argomenti, QString *) {
@@ -195,6 +159,98 @@ protected:
         return leggiFile(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + nome);
     }
 
+    // Each row of cambiDiRiga made after a sending of the fixture's orders was cut, by the road's
+    // document: an upload cut by the program's end once the whole file went, or a mail from the main
+    // window taken whole and its reply lost, which the clerk says the distributor received. The next
+    // sending by the same road settles the cut one by what went: line 1 is recorded as sent as it
+    // went; a change the document carried is named; what is ordered beyond what went waits as a new
+    // line and is what goes when the orders are built again, once; nothing else goes again.
+    void assestataDopoIlTaglio(const Via &via)
+    {
+        app::registerWindows(s);
+        articoloInCatalogo = QStringLiteral("ARTICOLO");
+        const bool posta = via.documento != Documento::FileOrdine;
+        for (const CambioDiRiga &cambio : cambiDiRiga()) {
+            SCOPED_TRACE(std::string(via.nome) + ", " + cambio.nome);
+            FtpTestServer ftp;
+            SmtpTestServer smtp, senzaRisposta({}, {}, false, true);
+            ASSERT_NO_FATAL_FAILURE(ordiniDelListino());
+            if (cambio.prima)
+                cambio.prima();
+            daCapo();
+            ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, posta ? senzaRisposta : smtp, via.diretto));
+            s.modo_invio = via.modo;
+            {
+                trxordM w(s);
+                if (!posta)
+                    w.setTransport(taglioDopoIlCaricamento());
+                premi(w, "Command1");
+                premi(w, "Command3");
+            }
+            ASSERT_TRUE(QFile::exists(percorsoInvioInCorso(s))) << ts.shown().join('|').toStdString();
+            ASSERT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+            const Contenuto andato = contenutoDi(righeScritte(s.dati, 2024, 1).front().riga);
+            ts.messages().clear();
+            s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
+            ASSERT_NO_FATAL_FAILURE(cambio.cambia());
+
+            s.porta_smtp = smtp.port();
+            // Asked whether the mail arrived: it did.
+            ts.messages().script(msg::Answer::No);
+            trxordM w(s);
+            premi(w, "Command1");
+            ASSERT_TRUE(attivo(w, "Command3")) << ts.shown().join('|').toStdString();
+            premi(w, "Command3");
+            const QString detto = ts.shown().join(u'|');
+            // Nothing went by this sending.
+            EXPECT_EQ(tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/")).size(), posta ? 0 : 1);
+            EXPECT_EQ(smtp.mails().size(), 0);
+            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+            for (const OrderKey &o : {OrderKey{2024, 2}, OrderKey{2023, 9}})
+                EXPECT_EQ(leggiTesta(o.anno, o.numero).value(0).toString(), QStringLiteral("T")) << o.numero;
+            // Line 1 is recorded as sent, as it went.
+            const std::vector<RigaScritta> righe = righeScritte(s.dati, 2024, 1);
+            ASSERT_FALSE(righe.empty());
+            EXPECT_TRUE(righe.front().inviata);
+            for (const Campo c : cambiati(andato, contenutoDi(righe.front().riga), campiDi(via.documento)))
+                EXPECT_FALSE(campiDellaRiga().contiene(c)) << nome(c).toStdString();
+            const QList<Campo> portatiCambiati = portati(cambio, via.documento);
+            const QString riga = QStringLiteral("\n- l'ordine 1/2024, riga 1: cambiata dopo l'invio (%1): ")
+                                     .arg(nomi(portatiCambiati));
+            EXPECT_EQ(detto.contains(riga), !portatiCambiati.isEmpty()) << detto.toStdString();
+            EXPECT_EQ(detto.contains(QStringLiteral("l'ordine 1/2024, riga 1")), !portatiCambiati.isEmpty())
+                << detto.toStdString();
+            const bool resta = !cambio.resto.isEmpty() && !portatiCambiati.isEmpty();
+            EXPECT_EQ(righe.size(), resta ? 2u : 1u);
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(resta ? "I" : "T"));
+            if (!resta) {
+                EXPECT_EQ(detto.contains(QStringLiteral(", non si invia di nuovo")),
+                          !portatiCambiati.isEmpty())
+                    << detto.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(detto.contains(cambio.resto)) << detto.toStdString();
+
+            // Built again: what waits goes, once.
+            ts.messages().clear();
+            ASSERT_TRUE(attivo(w, "Command1"));
+            premi(w, "Command1");
+            premi(w, "Command3");
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"))
+                << ts.shown().join('|').toStdString();
+            EXPECT_EQ(righeInviate(2024, 1), 2);
+            if (posta) {
+                EXPECT_EQ(smtp.mails().size(), 1);
+                continue;
+            }
+            QStringList nuovi = tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/"));
+            nuovi.removeOne(QStringLiteral("tarvek.it/tarvek/") + primoNome);
+            ASSERT_EQ(nuovi.size(), 1);
+            const QByteArray secondo = leggiFile(ftp.folder() + u'/' + nuovi.first());
+            EXPECT_EQ(secondo.count("\r\n"), 3) << secondo.toStdString();
+        }
+    }
+
     // One table over the roads from prima to ultima: see its definition.
     void ogniTaglio(int prima, int ultima);
 
@@ -230,8 +286,9 @@ TEST_F(InterruzioneTest, EveryRoadSettlesACutSendingAsInviaWould)
                 QStringLiteral("l'ordine 2/2024 è stato cancellato dopo l'invio: avvisare il distributore");
         } else {
             ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
-            motivo = QStringLiteral("l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 7: i 4 "
-                                    "in più restano da inviare");
+            motivo =
+                QStringLiteral("l'ordine 1/2024, riga 1: cambiata dopo l'invio (quantità): al distributore "
+                               "sono andati 3 CT, ora sono 7 CT: i 4 in più restano da inviare");
             prefisso = QStringLiteral("DIVERSO: ");
         }
 
@@ -330,16 +387,17 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
          Cambio::QuantitaESede,
          {QStringLiteral("l'ordine 1/2024 ha cambiato sede dopo la creazione del file (da 0 a 5): il "
                          "distributore lo ha con la sede 0"),
-          QStringLiteral("l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 7: i 4 in più "
-                         "restano da inviare")},
+          QStringLiteral("l'ordine 1/2024, riga 1: cambiata dopo l'invio (quantità): al distributore sono "
+                         "andati 3 CT, ora sono 7 CT: i 4 in più restano da inviare")},
          {2024, 1},
          1,
          ";00004;"},
         {"CONFERMA dopo un cambio di prezzo",
          Cambio::Conferma,
          {QStringLiteral(
-             "l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 7: i 4 in più "
-             "restano da inviare; il prezzo è cambiato dopo l'invio, il distributore la ha a 1,00")},
+             "l'ordine 1/2024, riga 1: cambiata dopo l'invio (quantità, EAN, prezzo): al distributore sono "
+             "andati 3 CT, ora sono 7 CT: i 4 in più restano da inviare; il distributore la ha con EAN "
+             "8001234567890, prezzo 1,00")},
          {2024, 1},
          1,
          ";00004;"},
@@ -443,6 +501,104 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
                 EXPECT_EQ(smtp.mails().size(), 1);
             }
         }
+}
+
+TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWentOnTheOrderServer)
+{
+    assestataDopoIlTaglio(Via::ftp());
+}
+
+TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWentOnTheOrderServerDirectly)
+{
+    assestataDopoIlTaglio(Via::ftpDiretto());
+}
+
+TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWentByMail)
+{
+    assestataDopoIlTaglio(Via::posta());
+}
+
+// A record of the previous version kept of each carried line its article, quantity and price (and
+// no list of the fields its document carried): it is read, and settled by those. Order 1's 3 cartons
+// raised to 7 and its unit changed since: the 4 more wait, the unit it knew nothing of is not told.
+TEST_F(InterruzioneTest, ARecordOfThePreviousVersionIsSettledByWhatItKept)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
+    const QString registro = percorsoInvioInCorso(s);
+    ASSERT_NO_FATAL_FAILURE(riscriviRegistro(registro, [](QJsonObject &o) {
+        ASSERT_TRUE(o.contains(QStringLiteral("campi")));
+        o.remove(QStringLiteral("campi"));
+        // [year, number, line, article, quantity, price, identity]
+        const auto valore = [](const QJsonArray &r, Campo c) { return r.at(4 + qsizetype(c)); };
+        QJsonArray righe;
+        for (const QJsonValue &v : o.value(QStringLiteral("righe")).toArray()) {
+            const QJsonArray r = v.toArray();
+            ASSERT_EQ(r.size(), 4 + valoriContenuto());
+            righe.append(QJsonArray{r.at(0), r.at(1), r.at(2), valore(r, Campo::Articolo),
+                                    valore(r, Campo::Quantita), valore(r, Campo::Prezzo), r.at(3)});
+        }
+        o.insert(QStringLiteral("righe"), righe);
+    }));
+    ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
+    s.dati.exec(QStringLiteral("UPDATE movimenti SET unitam = 'PZ' WHERE bannoc = 2024 AND bnumer = 1"));
+
+    const std::unique_ptr<FinestraInvio> w = finestraDi(strade[0]);
+    premi(*w, "Command1");
+    premi(*w, "Command3");
+    const QString detto = ts.shown().join('|');
+    EXPECT_TRUE(detto.contains(QStringLiteral(
+        "\n- l'ordine 1/2024, riga 1: cambiata dopo l'invio (quantità): al distributore sono andati 3, ora "
+        "sono 7 PZ: i 4 in più restano da inviare")))
+        << detto.toStdString();
+    EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+    EXPECT_FALSE(QFile::exists(registro));
+    EXPECT_EQ(righeInviate(2024, 1), 1);
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+    const auto andata = orders::rigaIntera(s.dati, 2024, 1, 1);
+    ASSERT_TRUE(andata);
+    EXPECT_EQ(andata->quantita, 3);
+    EXPECT_TRUE(andata->bflag3);
+}
+
+// After a sending, a settling or a refusal at "Invia" the window shows the order it sent (the clerk
+// had none in hand: never 0) and offers the build again, "Crea Aggiunta" too.
+TEST_F(InterruzioneTest, AfterInviaTheWindowShowsItsOrderAndOffersTheAdditionAgain)
+{
+    for (const bool taglio : {true, false}) {
+        SCOPED_TRACE(taglio ? "invio interrotto, assestato" : "ordine cambiato, rifiutato");
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        if (taglio) {
+            ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
+        } else {
+            ordiniDaCapo();
+            daCapo();
+            ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, false));
+        }
+        s.orderHandOver().makeCurrent(2024, 0, QString());
+        const std::unique_ptr<FinestraInvio> w = finestraDi(strade[2]);
+        EXPECT_EQ(testo(*w, "numerw"), QStringLiteral("0"));
+        premi(*w, "Command4");
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        EXPECT_FALSE(figlio<QWidget>(*w, "Command4")->isVisibleTo(w.get()));
+        if (!taglio) {
+            ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
+        }
+        premi(*w, "Command3");
+        EXPECT_TRUE(ts.shown().join('|').contains(taglio ? QStringLiteral("è arrivato al server")
+                                                         : QStringLiteral("l'ordine 1/2024")))
+            << ts.shown().join('|').toStdString();
+        EXPECT_EQ(testo(*w, "numerw"), QStringLiteral("2"));
+        EXPECT_EQ(testo(*w, "annow"), QStringLiteral("2024"));
+        for (const char *tasto : {"Command1", "Command4"}) {
+            EXPECT_TRUE(attivo(*w, tasto)) << tasto;
+            EXPECT_TRUE(figlio<QWidget>(*w, tasto)->isVisibleTo(w.get())) << tasto;
+        }
+        EXPECT_FALSE(attivo(*w, "Command3"));
+    }
 }
 
 // The workbook-only window settles a cut sending before its mails, as every road does.
@@ -658,25 +814,20 @@ TEST_F(InterruzioneTest, ARecordWithKeysOnlyIsComparedThroughTheFileOnTheServer)
         ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, true));
         // The record as the earlier version wrote it: keys, the size, nothing more.
         const QString registro = percorsoInvioInCorso(s);
-        QFile f(registro);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-        f.close();
-        for (const char *chiave : {"impronta", "numero"}) {
-            ASSERT_TRUE(o.contains(QLatin1String(chiave))) << chiave;
-            o.remove(QLatin1String(chiave));
-        }
-        QJsonArray soloChiavi;
-        for (const QJsonValue &r : o.value(QStringLiteral("righe")).toArray())
-            soloChiavi.append(QJsonArray{r.toArray().at(0), r.toArray().at(1), r.toArray().at(2)});
-        o.insert(QStringLiteral("righe"), soloChiavi);
-        QJsonArray ordini;
-        for (const QJsonValue &r : o.value(QStringLiteral("ordini")).toArray())
-            ordini.append(QJsonArray{r.toArray().at(0), r.toArray().at(1)});
-        o.insert(QStringLiteral("ordini"), ordini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QJsonDocument(o).toJson());
-        f.close();
+        ASSERT_NO_FATAL_FAILURE(riscriviRegistro(registro, [](QJsonObject &o) {
+            for (const char *chiave : {"impronta", "numero", "campi"}) {
+                ASSERT_TRUE(o.contains(QLatin1String(chiave))) << chiave;
+                o.remove(QLatin1String(chiave));
+            }
+            QJsonArray soloChiavi;
+            for (const QJsonValue &r : o.value(QStringLiteral("righe")).toArray())
+                soloChiavi.append(QJsonArray{r.toArray().at(0), r.toArray().at(1), r.toArray().at(2)});
+            o.insert(QStringLiteral("righe"), soloChiavi);
+            QJsonArray ordini;
+            for (const QJsonValue &r : o.value(QStringLiteral("ordini")).toArray())
+                ordini.append(QJsonArray{r.toArray().at(0), r.toArray().at(1)});
+            o.insert(QStringLiteral("ordini"), ordini);
+        }));
         if (cambiato)
             s.dati.exec(QStringLiteral("UPDATE movimenti SET prezzo = 2 WHERE bannoc = 2024 AND bnumer = 2"));
 
@@ -787,7 +938,7 @@ TEST_F(InterruzioneTest, AnOrderLeftOutAtInviaLendsNoNumber)
         premi(*w, "Command3");
         EXPECT_EQ(ts.shown(), QStringList{QStringLiteral(
                                   "Questi ordini NON sono stati inviati:\n"
-                                  "- l'ordine 2/2024 è cambiato dopo la creazione del file (riga 1)\n"
+                                  "- l'ordine 2/2024 è cambiato dopo la creazione del file (riga 1: prezzo)\n"
                                   "Gli altri ordini del file sono stati inviati.\n"
                                   "Creare di nuovo il file per inviare ciò che resta da inviare.")});
         EXPECT_EQ(testo(*w, "totordw"), QStringLiteral("110,50"));
@@ -850,7 +1001,7 @@ TEST_F(InterruzioneTest, ALeaveOutUnderTheFrozenMinimumNamesTheMinimum)
     EXPECT_EQ(ts.shown(),
               QStringList{QStringLiteral(
                   "L'ordine NON è stato inviato: l'ordine 2/2024 è cambiato dopo la creazione del "
-                  "file (riga 1); senza gli ordini esclusi i surgelati del file sono 10 colli, "
+                  "file (riga 1: prezzo); senza gli ordini esclusi i surgelati del file sono 10 colli, "
                   "sotto il minimo di 15 colli.\n"
                   "Creare di nuovo il file per inviare ciò che resta da inviare.")});
     EXPECT_TRUE(sulServer(ftp).isEmpty());
@@ -1368,8 +1519,9 @@ TEST_F(InterruzioneTest, ADecreaseAfterAnArrivedFileIsNamedAndNeverSent)
     premi(*w, "Command1");
     premi(*w, "Command3");
     const QString detto = ts.shown().join('|');
-    EXPECT_TRUE(detto.contains(QStringLiteral(
-        "\n- l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 2: avvisare il distributore")))
+    EXPECT_TRUE(detto.contains(QStringLiteral("\n- l'ordine 1/2024, riga 1: cambiata dopo l'invio "
+                                              "(quantità): al distributore sono andati 3 CT, ora "
+                                              "sono 2 CT: avvisare il distributore")))
         << detto.toStdString();
     EXPECT_FALSE(detto.contains(QStringLiteral("restano da inviare."))) << detto.toStdString();
     const auto riga = orders::rigaIntera(s.dati, 2024, 1, 1);

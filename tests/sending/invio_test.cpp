@@ -138,7 +138,7 @@ protected:
         Spedizione sp;
         sp.nomefile = b.nomefile;
         sp.nor = sp.cas = sp.gr = true;
-        sp.inviati = SentOrders::from(b.selection);
+        sp.inviati = SentOrders::from(b.selection, Documento::FileOrdine);
         return sp;
     }
 
@@ -151,7 +151,7 @@ protected:
         Spedizione sp;
         sp.nomefile = QStringLiteral("C:\\tarvek\\ORDINE.PDF");
         sp.nor = true;
-        sp.inviati = SentOrders::from(chosenOrders(s.dati, LineOrder::Group));
+        sp.inviati = SentOrders::from(chosenOrders(s.dati, LineOrder::Group), Documento::Reparti);
         return sp;
     }
 
@@ -871,7 +871,7 @@ TEST_F(InvioTest, PromotionLinesLeftOutKeepTheirOrderToSend)
 {
     Spedizione sp = documento();
     const QSet<LineKey> promo{{2024, 1, 2}};
-    sp.inviati = SentOrders::from(chosenOrders(s.dati, LineOrder::Group), promo);
+    sp.inviati = SentOrders::from(chosenOrders(s.dati, LineOrder::Group), Documento::Reparti, promo);
     sp.inviati.perVolantini = promo;
     const Esito e = invio().inviaOrdine(Finestra::Principale, 0, sp);
     ASSERT_EQ(ts.shown().size(), 2);

@@ -201,7 +201,7 @@ TEST_F(OrderDocumentTest, FrozenUnderMinimumAndPromotionLinesAreListedAndNotMark
     ASSERT_EQ(totali.size(), 1);
     EXPECT_TRUE(totali.first().endsWith(QStringLiteral("TOTALE COLLI =  2"))) << totali.first().toStdString();
 
-    segnoTrasmessi(s.dati, SentOrders::from(res.selection, res.leftOut));
+    segnoTrasmessi(s.dati, SentOrders::from(res.selection, Documento::Reparti, res.leftOut));
     EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
     EXPECT_EQ(righeInviate(2024, 1), 2);
     EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("I"));

@@ -356,7 +356,7 @@ TEST_F(MarkingTest, MarksOnlyTheOrdersThatWereSent)
     riga(r);
 
     EXPECT_EQ(sent.orders, (QList<OrderKey>{{2023, 5}, {2024, 1}}));
-    EXPECT_EQ(segnoTrasmessi(s.dati, SentOrders::from(sent)).ultimo, 1);
+    EXPECT_EQ(segnoTrasmessi(s.dati, SentOrders::from(sent, Documento::FileOrdine)).ultimo, 1);
     for (auto [anno, numero] : {std::pair{2024, 1}, {2023, 5}}) {
         EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T"));
         EXPECT_EQ(leggiTesta(anno, numero).value(1).toString(), QStringLiteral(" "));
@@ -388,7 +388,8 @@ TEST_F(MarkingTest, LinesLeftOutOrAddedLaterWaitWithTheirOrder)
     const Selection sel = chosenOrders(s.dati, LineOrder::Group);
     r.bns = 2; // added to order 3 between the build and the sending
     riga(r);
-    const Marcatura m = segnoTrasmessi(s.dati, SentOrders::from(sel, {{2024, 1, 2}, {2024, 2, 1}}));
+    const Marcatura m =
+        segnoTrasmessi(s.dati, SentOrders::from(sel, Documento::FileOrdine, {{2024, 1, 2}, {2024, 2, 1}}));
     EXPECT_EQ(m.completi, 0);
     // Order 2 none of whose lines went waits too, and is counted.
     EXPECT_EQ(m.righeInAttesa, 3);
@@ -414,7 +415,7 @@ TEST_F(MarkingTest, LinesLeftOutOrAddedLaterWaitWithTheirOrder)
     for (const SelectedLine &l : poi.lines)
         righe << l.key.numero * 10 + l.key.bns;
     EXPECT_EQ(righe, (QList<qint32>{12, 21, 32}));
-    EXPECT_EQ(segnoTrasmessi(s.dati, SentOrders::from(poi)).completi, 3);
+    EXPECT_EQ(segnoTrasmessi(s.dati, SentOrders::from(poi, Documento::FileOrdine)).completi, 3);
     for (int numero : {1, 2, 3})
         EXPECT_EQ(leggiTesta(2024, numero).value(0).toString(), QStringLiteral("T"));
 }
@@ -430,7 +431,7 @@ TEST_F(MarkingTest, AFailureMarksNothing)
     const Selection sel = chosenOrders(s.dati, LineOrder::Group);
     s.dati.exec(QStringLiteral("CREATE TRIGGER guasto BEFORE UPDATE ON testa WHEN NEW.numero = 2 "
                                "BEGIN SELECT RAISE(ABORT, 'guasto'); END"));
-    EXPECT_THROW(segnoTrasmessi(s.dati, SentOrders::from(sel)), DbError);
+    EXPECT_THROW(segnoTrasmessi(s.dati, SentOrders::from(sel, Documento::FileOrdine)), DbError);
     EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
     EXPECT_EQ(righeInviate(2024, 1), 0);
 }
@@ -457,9 +458,10 @@ TEST_F(MarkingTest, MailVariantWritesTheCopy)
     copy.oggi = QDate(2024, 3, 5);
     copy.codiceFile = 1234;
 
-    EXPECT_EQ(
-        segnoTrasmessiPosta(s.dati, SentOrders::from(chosenOrders(s.dati, LineOrder::Group)), copy).ultimo,
-        8);
+    EXPECT_EQ(segnoTrasmessiPosta(
+                  s.dati, SentOrders::from(chosenOrders(s.dati, LineOrder::Group), Documento::Reparti), copy)
+                  .ultimo,
+              8);
     ASSERT_TRUE(copy.written);
     EXPECT_EQ(leggiFile(copy.localPath),
               QByteArray("2024;001234;00008;05/03/2024;000000100;8001234567890;BISCOTTI;006;PZ;4 ;00001;;;;"
@@ -471,9 +473,10 @@ TEST_F(MarkingTest, MailVariantWritesTheCopy)
     EXPECT_EQ(leggiTesta(2024, 8).value(0).toString(), QStringLiteral("T"));
 
     // A second marking finds nothing: the copy is empty.
-    EXPECT_EQ(
-        segnoTrasmessiPosta(s.dati, SentOrders::from(chosenOrders(s.dati, LineOrder::Group)), copy).ultimo,
-        0);
+    EXPECT_EQ(segnoTrasmessiPosta(
+                  s.dati, SentOrders::from(chosenOrders(s.dati, LineOrder::Group), Documento::Reparti), copy)
+                  .ultimo,
+              0);
     EXPECT_TRUE(leggiFile(copy.localPath).isEmpty());
 }
 

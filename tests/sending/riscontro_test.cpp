@@ -4,6 +4,7 @@
 #include "sending_fixture.h"
 
 #include <functional>
+#include <optional>
 
 // The settling of a sending that reached the distributor, without a sending window: what two orders
 // carried, against what the store holds after each change.
@@ -50,6 +51,8 @@ TEST_F(RiscontroTest, WhatWentIsSettledByEachOrdersAndLinesIdentityAndQuantity)
         QList<OrderKey> segnati; // the orders marked
         int cambi;               // lines recorded as they went
         QStringList detti;       // what the clerk is told, not marked then marked
+        // What waits of the changed line: its quantity and article (none when nothing does).
+        std::optional<std::pair<double, qint32>> attesa = std::nullopt;
     } casi[] = {
         {"niente", [](Database &) {}, {{2024, 1}, {2024, 2}}, 0, {}},
         {"ordine cancellato",
@@ -86,22 +89,40 @@ TEST_F(RiscontroTest, WhatWentIsSettledByEachOrdersAndLinesIdentityAndQuantity)
          },
          {{2024, 1}, {2024, 2}},
          1,
-         {QStringLiteral(
-             "l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 7: i 4 in più "
-             "restano da inviare; il prezzo è cambiato dopo l'invio, il distributore la ha a 1,00")}},
+         {QStringLiteral("l'ordine 1/2024, riga 1: cambiata dopo l'invio (quantità, prezzo): al distributore "
+                         "sono andati 3 CT, ora sono 7 CT: i 4 in più restano da inviare; il distributore la "
+                         "ha con prezzo 1,00")},
+         std::pair(4.0, 100)},
         {"quantità scesa",
          [](Database &db) { db.exec(QStringLiteral("UPDATE movimenti SET quantita = 2 WHERE bnumer = 1")); },
          {{2024, 1}, {2024, 2}},
          1,
-         {QStringLiteral("l'ordine 1/2024, riga 1: al distributore sono andati 3, ora sono 2: avvisare il "
-                         "distributore")}},
+         {QStringLiteral("l'ordine 1/2024, riga 1: cambiata dopo l'invio (quantità): al distributore sono "
+                         "andati 3 CT, ora sono 2 CT: avvisare il distributore")}},
         {"solo il prezzo",
          [](Database &db) { db.exec(QStringLiteral("UPDATE movimenti SET prezzo = 2 WHERE bnumer = 1")); },
          {{2024, 1}, {2024, 2}},
-         0,
+         1,
+         {QStringLiteral("l'ordine 1/2024, riga 1: cambiata dopo l'invio (prezzo): il distributore la ha con "
+                         "prezzo 1,00, non si invia di nuovo")}},
+        {"unità",
+         [](Database &db) { db.exec(QStringLiteral("UPDATE movimenti SET unitam = 'PZ' WHERE bnumer = 1")); },
+         {{2024, 1}, {2024, 2}},
+         1,
          {QStringLiteral(
-             "l'ordine 1/2024, riga 1: il prezzo è cambiato dopo l'invio, il distributore la ha a "
-             "1,00")}},
+             "l'ordine 1/2024, riga 1: cambiata dopo l'invio (unità): al distributore sono andati "
+             "3 CT; 3 PZ restano da inviare")},
+         std::pair(3.0, 100)},
+        {"articolo e quantità",
+         [](Database &db) {
+             db.exec(QStringLiteral("UPDATE movimenti SET articoli = 200, quantita = 7 WHERE bnumer = 1"));
+         },
+         {{2024, 1}, {2024, 2}},
+         1,
+         {QStringLiteral(
+             "l'ordine 1/2024, riga 1: cambiata dopo l'invio (articolo, quantità): al distributore "
+             "sono andati 3 CT dell'articolo 100; 7 CT dell'articolo 200 restano da inviare")},
+         std::pair(7.0, 200)},
         {"segnato nel frattempo",
          [](Database &db) {
              Transaction tx(db);
@@ -115,7 +136,8 @@ TEST_F(RiscontroTest, WhatWentIsSettledByEachOrdersAndLinesIdentityAndQuantity)
     for (const auto &caso : casi) {
         SCOPED_TRACE(caso.nome);
         s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
-        const SentOrders inviati = SentOrders::from(chosenOrders(s.dati, LineOrder::TypeGroup));
+        const SentOrders inviati =
+            SentOrders::from(chosenOrders(s.dati, LineOrder::TypeGroup), Documento::FileOrdine);
         ASSERT_EQ(inviati.carried.size(), 2);
         {
             Transaction tx(s.dati);
@@ -124,6 +146,16 @@ TEST_F(RiscontroTest, WhatWentIsSettledByEachOrdersAndLinesIdentityAndQuantity)
             EXPECT_EQ(a.daSegnare.orders, caso.segnati);
             EXPECT_EQ(a.cambi.size(), caso.cambi);
             EXPECT_EQ(a.nonSegnati + a.diversi, caso.detti);
+            // What went is what is recorded: 3 cartons of article 100 at 1,00.
+            for (const Cambio &c : a.cambi) {
+                EXPECT_EQ(c.andata.quantita, 3);
+                EXPECT_EQ(c.andata.articoli, 100);
+                EXPECT_EQ(c.andata.unitam, QStringLiteral("CT"));
+                EXPECT_EQ(c.andata.prezzo, Currency::fromDouble(1));
+                EXPECT_EQ(c.attesa ? std::optional(std::pair(c.attesa->quantita, c.attesa->articoli))
+                                   : std::nullopt,
+                          caso.attesa);
+            }
         } // rolled back: the next case starts from the same two orders
     }
 }

@@ -43,9 +43,16 @@ void scrivi(workbook::Sheet &sheet, int row, int column, const QVariant &value)
     }
 }
 
+// A failure of the sending's own steps carries their title; one of the workbook's making, none of
+// its own (the program's).
 void critico(Session &s, const QString &text, const QString &title = titolo)
 {
     s.messages().inform(text, msg::Icon::Critical, title);
+}
+
+void nonFatto(Session &s, const QString &text)
+{
+    s.messages().inform(text, msg::Icon::Critical);
 }
 
 } // namespace
@@ -94,10 +101,10 @@ bool creaFoglioOrdine(Session &s, std::shared_ptr<Office> office)
             conFrazione << rigaConFrazione(l.anno, l.numero, l.bns, l.articoli.toInt(),
                                            l.descrizione.trimmed(), l.colli.toDouble());
     if (!conFrazione.isEmpty()) {
-        critico(s,
-                QStringLiteral("Queste righe hanno una quantità che non è un numero intero: il foglio "
-                               "dell'ordine NON viene creato né inviato finché la riga non è corretta.\n") +
-                    conFrazione.join(QLatin1Char('\n')));
+        nonFatto(s,
+                 QStringLiteral("Queste righe hanno una quantità che non è un numero intero: il foglio "
+                                "dell'ordine NON viene creato né inviato finché la riga non è corretta.\n") +
+                     conFrazione.join(QLatin1Char('\n')));
         return false;
     }
 
@@ -117,14 +124,14 @@ bool creaFoglioOrdine(Session &s, std::shared_ptr<Office> office)
         workbook::Workbook::createFromTemplate(s.local(modello), foglioLocale, &errore, std::move(office));
     workbook::Sheet *sheet = libro ? libro->sheet(0) : nullptr;
     if (!sheet) {
-        critico(s, errore.isEmpty()
-                       ? QStringLiteral("Il modello ") + modello + QStringLiteral(" non ha fogli")
-                       : errore);
+        nonFatto(s, errore.isEmpty()
+                        ? QStringLiteral("Il modello ") + modello + QStringLiteral(" non ha fogli")
+                        : errore);
         return false;
     }
     scriviRigheOrdine(*sheet, righe);
     if (!libro->save(&errore)) {
-        critico(s, errore);
+        nonFatto(s, errore);
         return false;
     }
     return true;

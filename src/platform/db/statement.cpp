@@ -187,6 +187,18 @@ QVariant Statement::value(int column) const
     }
 }
 
+QVariant Statement::value(int column, Ultimo &ultimo) const
+{
+    if (sqlite3_column_type(m_stmt, column) != SQLITE_TEXT)
+        return value(column);
+    const std::string_view b = bytes(column);
+    if (ultimo.value.typeId() != QMetaType::QString || b != ultimo.bytes) {
+        ultimo.bytes.assign(b);
+        ultimo.value = text(column);
+    }
+    return ultimo.value;
+}
+
 std::optional<double> Statement::number(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {

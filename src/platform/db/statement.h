@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <QVariant>
+#include <string>
 #include <string_view>
 
 class Database;
@@ -51,6 +52,14 @@ public:
     // The column as the generic query layer gives it: a null QVariant for NULL, else qint64,
     // double, QString or QByteArray after the stored value's type.
     QVariant value(int column) const;
+    // The same, for a column read row after row whose texts repeat (grouped, sorted, a unit): a
+    // text equal to the one `ultimo` holds is that one again, shared, neither decoded nor allocated.
+    struct Ultimo
+    {
+        std::string bytes;
+        QVariant value;
+    };
+    QVariant value(int column, Ultimo &ultimo) const;
     // The column as a number: nothing when null or a text that is no number.
     std::optional<double> number(int column) const;
     // Rows changed by the last run.

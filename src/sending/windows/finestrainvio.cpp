@@ -214,12 +214,18 @@ void FinestraInvio::carica()
         m_command4->setEnabled(s.modo_invio == 3);
 }
 
-void FinestraInvio::attiva()
+void FinestraInvio::mostraOrdine()
 {
     Session &s = m_session;
     // The clerk's current order until this window built a sending; then the order it sends.
     m_numerw->setText(QString::number(m_state.numero_ordine != 0 ? m_state.numero_ordine : s.numero_ordine));
     m_annow->setText(QString::number(m_state.anno_ordine != 0 ? m_state.anno_ordine : s.anno_ordine));
+}
+
+void FinestraInvio::attiva()
+{
+    Session &s = m_session;
+    mostraOrdine();
     if (m_finestra == Finestra::Principale) {
         m_dataw->setText(dataBreve(s.today()));
         m_datcow->setText(dataBreve(s.today().addDays(1)));
@@ -304,16 +310,28 @@ void FinestraInvio::costruito(const QString &nomefile, bool normale, bool cash, 
         m_command4->setVisible(false);
         m_command4->setEnabled(false);
     }
-    m_command3->setEnabled(true);
+    offriInvio();
+    if (!spedisce(m_finestra, m_session.modo_invio))
+        aggiungiStato(QStringLiteral("Il file è pronto: con il modo di invio scelto non si invia da questa "
+                                     "finestra."));
     m_trasmetto->setEnabled(true);
+}
+
+void FinestraInvio::offriInvio()
+{
+    m_command3->setEnabled(spedisce(m_finestra, m_session.modo_invio));
 }
 
 void FinestraInvio::nonCostruito()
 {
-    // Nothing was written: nothing can be sent, and the build may be tried again.
+    // Nothing was written: nothing can be sent, and the build may be tried again, the addition too.
     m_command1->setVisible(true);
     m_command1->setEnabled(true);
     m_command3->setEnabled(false);
+    if (m_command4) {
+        m_command4->setVisible(true);
+        m_command4->setEnabled(m_session.modo_invio == 3);
+    }
 }
 
 void FinestraInvio::creaFile()
@@ -367,7 +385,9 @@ void FinestraInvio::creaFileOccupato()
         mostraFile(r.nomefile);
         if (!r.written)
             return std::nullopt;
-        SentOrders inviati = SentOrders::from(r.selection, r.leftOut);
+        SentOrders inviati = SentOrders::from(
+            r.selection, kind == DocumentKind::Department ? Documento::Reparti : Documento::TipiDiMerce,
+            r.leftOut);
         inviati.perVolantini = r.inPromozione;
         inviati.senzaTipo = r.senzaTipo;
         mostraTotali(r.selection, inviati);
@@ -448,7 +468,7 @@ void FinestraInvio::unicoFtp(bool aggiunta)
     m_datcow->setText(r.datcow);
     switch (r.outcome) {
     case OrdBuildResult::Outcome::Built:
-        m_inviati = SentOrders::from(r.selection);
+        m_inviati = SentOrders::from(r.selection, Documento::FileOrdine);
         mostraTotali(r.selection, m_inviati);
         // A sending that leaves orders out sends the same file without their records; the boxes
         // total what goes.
@@ -515,12 +535,15 @@ void FinestraInvio::invia()
         sp.inviati.orders = portate.orders;
         sp.inviati.carried = portate.carried;
         sp.inviati.contenuto = portate.contenuto;
+        sp.inviati.campi = portate.campi;
         sp.inviati.sede = portate.sede;
     }
     Invio invio(
         m_session, m_state, [this](const QString &line) { aggiungiStato(line); }, m_transport);
     const Esito esito = invio.inviaOrdine(m_finestra, m_session.modo_invio, sp);
     mostraFile(esito.nomefile);
+    // What went, or was settled, is the order the boxes show, as when the window comes back.
+    mostraOrdine();
     if (esito.svuotaCaselle) {
         m_nor->setChecked(false);
         m_cas->setChecked(false);
@@ -540,7 +563,7 @@ void FinestraInvio::invia()
     // still as built are offered again; a document changed since is built again first.
     const QStringList cambiati = documentiCambiati(m_session, m_impronte);
     if (cambiati.isEmpty()) {
-        m_command3->setEnabled(true);
+        offriInvio();
         return;
     }
     for (const QString &cambiato : cambiati)

@@ -49,6 +49,8 @@ protected:
 
 private:
     void carica();
+    // The year and number boxes: the order this window builds and sends, else the clerk's.
+    void mostraOrdine();
     void creaFileOccupato();
     // Shows the built files' local paths in the path boxes (the second one when given).
     void mostraFile(const QString &nomefile, const std::optional<QString> &nomefileE = std::nullopt);
@@ -56,6 +58,8 @@ private:
     void mostraTotali(const sending::Selection &selection, const sending::SentOrders &inviati);
     void costruito(const QString &nomefile, bool normale, bool cash, bool gran);
     void nonCostruito();
+    // "Invia" lit when pressing it sends (sending::spedisce).
+    void offriInvio();
     // What this window built cannot go as it is: the build is offered again, "Invia" off.
     void daRifare();
     bool dataConsegnaValida();

@@ -244,7 +244,22 @@ TEST_F(OrderExportTest, EsportaRefusesAQuantityWithAFractionNamingTheLine)
                   "Ordine 1/2024, riga 2, articolo 1002 RIGA 2: quantità 2,5\n"
                   "Ordine 1/2024, riga 3, articolo 1003 RIGA 3: quantità 0,75")});
     EXPECT_EQ(ultimo(ts.messages()).icon, msg::Icon::Critical);
+    // The program's own title: the sending's boxes alone carry another.
+    EXPECT_TRUE(ultimo(ts.messages()).title.isEmpty()) << ultimo(ts.messages()).title.toStdString();
     EXPECT_FALSE(ts.esiste(QStringLiteral("C:\\tarvek\\ordine.xls")));
     EXPECT_FALSE(QFile::exists(caricato()));
     EXPECT_TRUE(s.windows().isOpen(QStringLiteral("ord02")));
+}
+
+// A template that cannot be read (a folder takes its name): the workbook is not made, the box says
+// why under the program's own title, nothing is asked or sent.
+TEST_F(OrderExportTest, ATemplateThatCannotBeReadIsToldUnderTheProgramsTitle)
+{
+    scrivi(riga(1, "CT", 1.5, 3, 12, 0, 10, 1001));
+    ASSERT_TRUE(QDir().mkpath(ts.local(QStringLiteral("C:\\tarvek\\origine.xls"))));
+    EXPECT_FALSE(orders::exce(s));
+    ASSERT_EQ(ts.shown().size(), 1) << ts.shown().join('|').toStdString();
+    EXPECT_EQ(ultimo(ts.messages()).icon, msg::Icon::Critical);
+    EXPECT_TRUE(ultimo(ts.messages()).title.isEmpty()) << ultimo(ts.messages()).title.toStdString();
+    EXPECT_FALSE(QFile::exists(caricato()));
 }

@@ -1,0 +1,266 @@
+#include "sending/contenuto.h"
+
+#include "orders/linetotal.h"
+#include "orders/orderstore.h"
+#include "platform/vb/format.h"
+#include "platform/vb/vb.h"
+
+#include <algorithm>
+#include <variant>
+
+namespace sending {
+namespace {
+
+using Membro = std::variant<qint32 Contenuto::*, double Contenuto::*, QString Contenuto::*>;
+
+// The table of the fields: each one's member, its words, and whether it is what is ordered.
+struct Voce
+{
+    Campo campo;
+    const char *nome;
+    Membro membro;
+    bool ordinato = false;
+};
+
+const Voce voci[] = {
+    {Campo::Articolo, "articolo", &Contenuto::articoli, true},
+    {Campo::Unita, "unità", &Contenuto::unita, true},
+    {Campo::Quantita, "quantità", &Contenuto::quantita, true},
+    {Campo::Ean, "EAN", &Contenuto::ean},
+    {Campo::Descrizione, "descrizione", &Contenuto::descrizione},
+    {Campo::DescrizioneListino, "descrizione del listino", &Contenuto::descrizioneListino},
+    {Campo::Imballo, "imballo", &Contenuto::imballo},
+    {Campo::Iva, "IVA", &Contenuto::iva},
+    {Campo::Prezzo, "prezzo", &Contenuto::prezzo},
+    {Campo::Importo, "importo", &Contenuto::importo},
+    {Campo::Nota, "nota", &Contenuto::nota},
+    {Campo::TipoMerce, "tipo di merce", &Contenuto::tipoMerce},
+    {Campo::Offerta, "offerta", &Contenuto::offerta},
+    {Campo::CodiceReparto, "codice del reparto", &Contenuto::codiceReparto},
+    {Campo::Reparto, "reparto", &Contenuto::reparto},
+    {Campo::InizioOfferta, "inizio dell'offerta", &Contenuto::inizioOfferta},
+    {Campo::FineOfferta, "fine dell'offerta", &Contenuto::fineOfferta},
+    {Campo::OffertaListino, "offerta del listino", &Contenuto::offertaListino},
+    {Campo::TipoListino, "tipo di merce del listino", &Contenuto::tipoListino},
+};
+
+const Voce &voce(Campo campo)
+{
+    return voci[static_cast<size_t>(campo)];
+}
+
+bool uguali(const Membro &m, const Contenuto &a, const Contenuto &b)
+{
+    return std::visit([&](auto p) { return a.*p == b.*p; }, m);
+}
+
+// A text as the documents show it: the blanks a fixed-width catalogue field pads it with, or a
+// writer leaves around it, change nothing.
+QString testoDi(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+} // namespace
+
+Contenuto contenutoDi(const SelectedLine &l)
+{
+    Contenuto c;
+    c.articoli = l.articoli;
+    c.unita = testoDi(l.unitam);
+    c.quantita = l.quantita;
+    c.ean = testoDi(l.eanrig);
+    c.descrizione = testoDi(l.descrizione);
+    c.iva = testoDi(l.iva);
+    c.nota = testoDi(l.note);
+    c.tipoMerce = testoDi(l.tipart);
+    c.offerta = testoDi(l.tipoff);
+    c.codiceReparto = testoDi(l.codgru);
+    c.reparto = testoDi(l.desgru);
+    c.imballo = l.imballo;
+    c.prezzo = l.prezzo;
+    c.importo = l.totrig;
+    if (l.articoloTrovato) {
+        c.descrizioneListino = testoDi(l.desa50);
+        c.inizioOfferta = testoDi(l.data1);
+        c.fineOfferta = testoDi(l.data2);
+        c.offertaListino = testoDi(l.tipoffArticolo);
+        c.tipoListino = testoDi(l.tipartArticolo);
+    }
+    return c;
+}
+
+Campi::Campi(std::initializer_list<Campo> campi)
+{
+    for (Campo c : campi)
+        m_bit |= bit(c);
+}
+
+Campi Campi::daBit(quint32 bit)
+{
+    Campi c;
+    c.m_bit = bit & ((quint32(1) << std::size(voci)) - 1);
+    return c;
+}
+
+Campi campiDi(Documento documento)
+{
+    switch (documento) {
+    case Documento::FileOrdine:
+        // Article, EAN, description (the catalogue's when it has one), pack, unit, VAT, quantity,
+        // the offer's days and kind, price and the catalogue's goods type.
+        return {Campo::Articolo,
+                Campo::Ean,
+                Campo::Descrizione,
+                Campo::DescrizioneListino,
+                Campo::Imballo,
+                Campo::Unita,
+                Campo::Iva,
+                Campo::Quantita,
+                Campo::InizioOfferta,
+                Campo::FineOfferta,
+                Campo::OffertaListino,
+                Campo::Prezzo,
+                Campo::TipoListino};
+    case Documento::Reparti:
+        // Article, EAN, description, quantity, unit, price with its VAT, pack, pieces, amount, VAT,
+        // the note, under the department and the goods type's page.
+        return {Campo::Articolo, Campo::Ean,      Campo::Descrizione, Campo::DescrizioneListino,
+                Campo::Quantita, Campo::Unita,    Campo::Prezzo,      Campo::Iva,
+                Campo::Imballo,  Campo::Importo,  Campo::Nota,        Campo::CodiceReparto,
+                Campo::Reparto,  Campo::TipoMerce};
+    case Documento::TipiDiMerce:
+        // Article, description, quantity, unit and note, on the goods type's page.
+        return {Campo::Articolo, Campo::Descrizione, Campo::DescrizioneListino, Campo::Quantita,
+                Campo::Unita,    Campo::Nota,        Campo::TipoMerce};
+    case Documento::Cartelle:
+        // The order workbook: quantity, EAN, unit, the catalogue's description and the goods type;
+        // the flyers: the quantity and unit on the row of one of the article's barcodes, the line's
+        // offer choosing the flyer.
+        return {Campo::Articolo,           Campo::Quantita,  Campo::Ean,    Campo::Unita,
+                Campo::DescrizioneListino, Campo::TipoMerce, Campo::Offerta};
+    }
+    return {};
+}
+
+Campi campiDiPrima()
+{
+    return {Campo::Articolo, Campo::Quantita, Campo::Prezzo};
+}
+
+Campi campiDellaRiga()
+{
+    return {Campo::Articolo,  Campo::Unita,   Campo::Quantita,      Campo::Ean,     Campo::Descrizione,
+            Campo::Imballo,   Campo::Iva,     Campo::Prezzo,        Campo::Importo, Campo::Nota,
+            Campo::TipoMerce, Campo::Offerta, Campo::CodiceReparto, Campo::Reparto};
+}
+
+bool ordinato(Campo campo)
+{
+    return voce(campo).ordinato;
+}
+
+QString nome(Campo campo)
+{
+    return QString::fromUtf8(voce(campo).nome);
+}
+
+QString valore(Campo campo, const Contenuto &c)
+{
+    switch (campo) {
+    case Campo::Prezzo:
+    case Campo::Importo:
+        return vb::format(campo == Campo::Prezzo ? c.prezzo : c.importo, QStringLiteral("0.00"));
+    default:
+        break;
+    }
+    const QString v = std::visit(
+        [&c](auto p) {
+            using T = std::remove_cvref_t<decltype(c.*p)>;
+            if constexpr (std::is_same_v<T, QString>)
+                return c.*p;
+            else
+                return vb::numberText(double(c.*p));
+        },
+        voce(campo).membro);
+    return v.isEmpty() ? QStringLiteral("(vuoto)") : v;
+}
+
+QList<Campo> cambiati(const Contenuto &andato, const Contenuto &ora, Campi campi)
+{
+    QList<Campo> diversi;
+    for (const Voce &v : voci)
+        if (campi.contiene(v.campo) && !uguali(v.membro, andato, ora))
+            diversi << v.campo;
+    return diversi;
+}
+
+QString nomi(const QList<Campo> &campi)
+{
+    QStringList n;
+    for (Campo c : campi)
+        n << nome(c);
+    return n.join(QStringLiteral(", "));
+}
+
+orders::Line comeAndata(const orders::Line &ora, const Contenuto &a, Campi campi)
+{
+    orders::Line l = ora;
+    l.articoli = a.articoli;
+    l.quantita = a.quantita;
+    l.prezzo = Currency::fromDouble(a.prezzo);
+    if (campi == campiDiPrima()) {
+        // The total of what went, in proportion to the line's now.
+        const double ratio = ora.quantita != 0 && ora.prezzo.toDouble() != 0
+                                 ? a.quantita / ora.quantita * a.prezzo / ora.prezzo.toDouble()
+                                 : 0;
+        l.totrig = ratio != 0 ? Currency::fromDouble(ora.totrig.toDouble() * ratio)
+                              : Currency::fromDouble(a.prezzo * a.quantita);
+    } else {
+        l.unitam = a.unita;
+        l.eanrig = a.ean;
+        l.descrizione = a.descrizione;
+        l.imballo = a.imballo;
+        l.iva = int(vb::val(a.iva));
+        l.totrig = Currency::fromDouble(a.importo);
+        l.note = a.nota;
+        l.tipart = a.tipoMerce;
+        l.tipoff = a.offerta;
+        l.codgru = int(vb::val(a.codiceReparto));
+        l.desgru = a.reparto;
+    }
+    l.colli = orders::pezziRiga(l.quantita, l.imballo);
+    return l;
+}
+
+qsizetype valoriContenuto()
+{
+    return qsizetype(std::size(voci));
+}
+
+void scriviContenuto(QJsonArray &a, const Contenuto &c)
+{
+    for (const Voce &v : voci)
+        std::visit([&](auto p) { a.append(c.*p); }, v.membro);
+}
+
+Contenuto leggiContenuto(const QJsonArray &a, qsizetype da)
+{
+    Contenuto c;
+    qsizetype i = da;
+    for (const Voce &v : voci) {
+        const QJsonValue x = a.at(i++);
+        std::visit(
+            [&](auto p) {
+                using T = std::remove_cvref_t<decltype(c.*p)>;
+                if constexpr (std::is_same_v<T, QString>)
+                    c.*p = x.toString();
+                else
+                    c.*p = T(x.toDouble());
+            },
+            v.membro);
+    }
+    return c;
+}
+
+} // namespace sending

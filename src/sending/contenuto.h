@@ -1,0 +1,124 @@
+#pragma once
+
+#include "sending/selection.h"
+
+#include <initializer_list>
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace orders {
+struct Line;
+}
+
+// What a sending carried of a line: every field of it that the order file, the PDF documents or
+// the workbooks write. The one rule of a carried line that changed: before "Invia" (the order is
+// left out) and when a cut sending is settled (what went is recorded, what is ordered beyond it
+// waits, the rest is told) the same fields are compared by the same table.
+namespace sending {
+
+// Texts are kept trimmed: the blanks around one change nothing the documents show.
+struct Contenuto
+{
+    // What is ordered.
+    qint32 articoli = 0;
+    QString unita;
+    double quantita = 0;
+    // How it is described and priced: the line's own fields...
+    QString ean, descrizione, iva, nota, tipoMerce, offerta, codiceReparto, reparto;
+    double imballo = 0, prezzo = 0, importo = 0;
+    // ... and its catalogue article's (empty when the article is not in the catalogue).
+    QString descrizioneListino, inizioOfferta, fineOfferta, offertaListino, tipoListino;
+
+    bool operator==(const Contenuto &) const = default;
+};
+
+// What the documents carry of a selected line.
+Contenuto contenutoDi(const SelectedLine &line);
+
+// A field the documents carry.
+enum class Campo
+{
+    Articolo,
+    Unita,
+    Quantita,
+    Ean,
+    Descrizione,
+    DescrizioneListino,
+    Imballo,
+    Iva,
+    Prezzo,
+    Importo,
+    Nota,
+    TipoMerce,
+    Offerta,
+    CodiceReparto,
+    Reparto,
+    InizioOfferta,
+    FineOfferta,
+    OffertaListino,
+    TipoListino,
+};
+
+// A set of fields.
+class Campi
+{
+public:
+    Campi() = default;
+    Campi(std::initializer_list<Campo> campi);
+    bool contiene(Campo campo) const { return (m_bit & bit(campo)) != 0; }
+    // As the record of a sending in flight keeps it: a bit for each field, in the table's order.
+    quint32 bit() const { return m_bit; }
+    static Campi daBit(quint32 bit);
+    static Campi tutti() { return daBit(~quint32(0)); }
+    bool operator==(const Campi &) const = default;
+
+private:
+    static quint32 bit(Campo campo) { return quint32(1) << static_cast<int>(campo); }
+    quint32 m_bit = 0;
+};
+
+// The documents a sending sends, and the fields each one carries of a line: the order file
+// (orderfile.cpp: the record's 18 fields), the department document and the goods-type document
+// (orderdocument.cpp), the order and flyer workbooks (cartelle.cpp). What is ordered is compared
+// whatever the document, where it decides where a line goes too.
+enum class Documento
+{
+    FileOrdine,
+    Reparti,
+    TipiDiMerce,
+    Cartelle
+};
+Campi campiDi(Documento documento);
+// What a record of an earlier version kept of each line: its article, quantity and price.
+Campi campiDiPrima();
+// The fields the stored line holds; the others are its catalogue article's.
+Campi campiDellaRiga();
+
+// A change of what is ordered (the article, the unit, the quantity) waits as a new line; any other
+// changes how the line is described or priced, and sends nothing again.
+bool ordinato(Campo campo);
+// The field in the clerk's words ("unità", "prezzo").
+QString nome(Campo campo);
+// Its value in `c` as the clerk reads it ("3", "CT", "1,00").
+QString valore(Campo campo, const Contenuto &c);
+
+// The fields of `campi` in which `ora` differs from `andato`, in the table's order.
+QList<Campo> cambiati(const Contenuto &andato, const Contenuto &ora, Campi campi);
+// Their names, apart by ", ".
+QString nomi(const QList<Campo> &campi);
+
+// The stored line as it was when it went: every field of its own as the sending's build read it (of
+// a record of an earlier version, which knows only `campi`, the article, quantity and price, its
+// total in proportion), its pieces after its quantity and pack.
+orders::Line comeAndata(const orders::Line &ora, const Contenuto &andato, Campi campi);
+
+// The content as the record of a sending in flight keeps it (valoriContenuto() values, in the
+// table's order), and read back from `da` on: a value of another kind reads as empty or 0, which
+// differs from what any line holds and is told.
+void scriviContenuto(QJsonArray &a, const Contenuto &c);
+Contenuto leggiContenuto(const QJsonArray &a, qsizetype da);
+qsizetype valoriContenuto();
+
+} // namespace sending
