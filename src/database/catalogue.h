@@ -60,8 +60,8 @@ public:
     // the statement's columns from `first` on as perRigaSql gives them; kept for the line's read
     // (perRiga). A null code keeps nothing.
     void lettoPerRiga(const Statement &s, int first);
-    // The same with only its code, pack and price read: what a reading added to a line needs.
-    std::optional<Articolo> imballoEPrezzo(qint32 codart);
+    // The same with only its code, unit, pack and price read: what a reading added to a line needs.
+    std::optional<Articolo> unitaImballoEPrezzo(qint32 codart);
     // The database of the catalogue, for look-ups of a family's own.
     Database &database() { return m_db; }
 
@@ -74,7 +74,7 @@ private:
     Statement *m_barcodeDellArticolo = nullptr;
     Statement *m_articolo = nullptr;
     Statement *m_perRiga = nullptr;
-    Statement *m_imballoEPrezzo = nullptr;
+    Statement *m_unitaImballoEPrezzo = nullptr;
     // What the last look-up read of the article it found, and the database's stamp then.
     struct Letto
     {
