@@ -115,7 +115,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     // marking is found and finished by the next one, which also removes the passing file.
     // Only a plain yes sends under the file's own name; a value neither yes nor no is told, and the file
     // takes the passing name, which a cut transfer never leaves under the name the other side reads.
-    const net::YesNo direttoScritto = servers::settings(m_s).directUpload(role.name);
+    const net::YesNo direttoScritto = ftp->directUpload();
     const bool diretto = direttoScritto.yes;
     if (!direttoScritto.refused.isEmpty())
         m_status(direttoScritto.refused +
@@ -146,7 +146,6 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
                         msg::Icon::Critical);
         return esito;
     }
-    ftp->setDirectUpload(diretto);
     if (!ftp->put(locale, remoto)) {
         const QString motivo = ftp->lastError();
         const bool rifiutato = nessunFileArrivato(ftp->lastFailure().problem);
