@@ -230,7 +230,7 @@ private:
     QString nomeLibero(Uploader &ftp, const Spedizione &spedizione, const QString &cartellaRemota,
                        QString *perche);
     // Whether the file goes up under its own name (the settings' plain yes) or a passing name.
-    bool caricamentoDiretto(const net::ServerRole &role, const QString &remoto);
+    bool caricamentoDiretto(const Uploader &ftp, const QString &remoto);
     // The record of the upload, written before the first byte leaves; none, with why, when it cannot
     // be written.
     std::optional<InvioInCorso> registraCaricamento(const net::ServerRole &role,

@@ -67,7 +67,7 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
     const QString remoto = nomeLibero(*ftp, spedizione, cartellaRemota, &perche);
     if (remoto.isEmpty())
         return fallito(perche);
-    const bool diretto = caricamentoDiretto(role, remoto);
+    const bool diretto = caricamentoDiretto(*ftp, remoto);
     const QString inCorso = percorsoInvioInCorso(m_s);
     const std::optional<InvioInCorso> record =
         registraCaricamento(role, cartellaRemota, remoto, diretto, spedizione, inCorso, &perche);
@@ -156,11 +156,11 @@ QString Invio::nomeLibero(Uploader &ftp, const Spedizione &spedizione, const QSt
     return remoto;
 }
 
-bool Invio::caricamentoDiretto(const net::ServerRole &role, const QString &remoto)
+bool Invio::caricamentoDiretto(const Uploader &ftp, const QString &remoto)
 {
     // Only a plain yes sends under the file's own name; a value neither yes nor no is told, and the file
     // takes the passing name, which a cut transfer never leaves under the name the other side reads.
-    const net::YesNo direttoScritto = servers::settings(m_s).directUpload(role.name);
+    const net::YesNo direttoScritto = ftp.directUpload();
     if (!direttoScritto.refused.isEmpty())
         m_status(direttoScritto.refused +
                  QStringLiteral(": per caricare i file direttamente con il loro nome indicare true, 1, yes o "
@@ -201,7 +201,6 @@ std::optional<InvioInCorso> Invio::registraCaricamento(const net::ServerRole &ro
 bool Invio::carica(Uploader &ftp, const InvioInCorso &record, const QString &locale, const QString &inCorso,
                    bool diretto, std::unique_ptr<Transaction> &blocco)
 {
-    ftp.setDirectUpload(diretto);
     if (ftp.put(locale, record.file))
         return true;
     const QString motivo = ftp.lastError();

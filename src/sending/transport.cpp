@@ -24,7 +24,7 @@ public:
     {
         return m_ftp.readBack(remoteName, localPath);
     }
-    void setDirectUpload(bool direct) override { m_ftp.setDirectUpload(direct); }
+    net::YesNo directUpload() const override { return m_ftp.directUpload(); }
     void disconnect() override { m_ftp.disconnect(); }
     QString lastError() const override { return m_ftp.lastError(); }
     net::Failure lastFailure() const override { return m_ftp.lastFailure(); }

@@ -33,8 +33,9 @@ public:
     // (whatever its SIZE answer says); an uploader that cannot tell fails.
     virtual bool size(const QString &, qint64 *) { return false; }
     virtual bool get(const QString &, const QString &) { return false; }
-    // Up under the file's own name at once (a server that refuses renaming).
-    virtual void setDirectUpload(bool) {}
+    // Whether put() goes up under the file's own name at once (a server that refuses renaming), as
+    // the server's settings said at connect(); an uploader that cannot tell uses the passing name.
+    virtual net::YesNo directUpload() const { return {}; }
     virtual void disconnect() = 0;
     virtual QString lastError() const = 0;
     virtual net::Failure lastFailure() const = 0;

@@ -32,13 +32,15 @@ protected:
             punta(*role, server.port());
     }
 
-    // The installation points the role at a loopback port with the test account.
-    void punta(const net::ServerRole &role, int port)
+    // The installation points the role at a loopback port with the test account; the server takes
+    // files under their own name at once when diretto.
+    void punta(const net::ServerRole &role, int port, bool diretto = false)
     {
         net::ServerRole v = role;
         v.host = QStringLiteral("127.0.0.1");
         v.port = port;
         v.user = FtpTestServer::user();
+        v.directUpload = diretto;
         servers::settings(t.session()).store(v);
         allowPlain(t.local(QStringLiteral("C:\\tarvek\\server.ini")), {v.name});
         QString error;

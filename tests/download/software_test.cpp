@@ -282,7 +282,8 @@ TEST_F(SoftwareTest, OrderServerCheckListsEveryFileOfTheShop)
 // rename (RNTO) or every listing for good: each road enters its folder without listing it and reads
 // its files by name, so only a road that looks for names (the documents, the received orders) meets
 // a refused listing, and tells it as one; an upload refused is told with the server's words and
-// leaves nothing on the server.
+// leaves nothing on the server. A road that uploads runs with its server's "direct_upload" absent
+// and true: with true its file goes up under its own name, and a refused rename is no matter.
 TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
 {
     Session &s = t.session();
@@ -321,6 +322,7 @@ TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
         {"esportazione", true, false,
          [&](QString *detto) {
              QDir(radice).mkpath(QStringLiteral("tarvek.it"));
+             QFile::remove(radice + QStringLiteral("/tarvek.it/ordine.xls"));
              t.scriviFile(QStringLiteral("C:\\tarvek\\ordine.xls"), "foglio");
              t.messages().script(msg::Answer::Yes);
              const bool ok = orders::inviaFoglioOrdine(s);
@@ -409,20 +411,25 @@ TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
         FtpTestServer altro(false, 0, true, 0, r.limite);
         ASSERT_GT(altro.port(), 0) << altro.error().toStdString();
         radice = altro.folder();
-        for (const net::ServerRole *role : {&servers::documenti(), &servers::aggiornamenti(),
-                                            &servers::documentiSedi(), &servers::consorzio()})
-            punta(*role, altro.port());
-        for (const Strada &strada : strade) {
-            SCOPED_TRACE(std::string(strada.nome) + ", " + r.nome);
-            t.messages().clear();
-            stati.clear();
-            const bool elenco = r.limite == FtpTestServer::ElencoRifiutato;
-            const bool incontra = strada.carica ? !elenco : strada.elenca && elenco;
-            QString detto;
-            EXPECT_EQ(strada.percorri(&detto), !incontra) << detto.toStdString();
-            for (const QString &parola : r.parole)
-                EXPECT_EQ(detto.contains(parola), incontra)
-                    << detto.toStdString() << " | " << parola.toStdString();
+        for (const bool diretto : {false, true}) {
+            for (const net::ServerRole *role : {&servers::documenti(), &servers::aggiornamenti(),
+                                                &servers::documentiSedi(), &servers::consorzio()})
+                punta(*role, altro.port(), diretto);
+            for (const Strada &strada : strade) {
+                if (diretto && !strada.carica)
+                    continue;
+                SCOPED_TRACE(std::string(strada.nome) + (diretto ? ", direct_upload" : "") + ", " + r.nome);
+                t.messages().clear();
+                stati.clear();
+                const bool elenco = r.limite == FtpTestServer::ElencoRifiutato;
+                const bool rinominaDiretta = diretto && r.limite == FtpTestServer::RinominaRifiutata;
+                const bool incontra = strada.carica ? !elenco && !rinominaDiretta : strada.elenca && elenco;
+                QString detto;
+                EXPECT_EQ(strada.percorri(&detto), !incontra) << detto.toStdString();
+                for (const QString &parola : r.parole)
+                    EXPECT_EQ(detto.contains(parola), incontra)
+                        << detto.toStdString() << " | " << parola.toStdString();
+            }
         }
     }
 }

@@ -207,7 +207,8 @@ protected:
     QString statoFinestra(QWidget &w) { return figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText(); }
 
     // Every server role on the loopback account: the order server, the agents' folder and the
-    // documents server; the shop's mail on the loopback mail server.
+    // documents server, each taking files under their own name at once when diretto; the shop's
+    // mail on the loopback mail server.
     void serverInLocale(const FtpTestServer &ftp, const SmtpTestServer &smtp, bool diretto)
     {
         perFtp(ftp, smtp, diretto);
@@ -216,6 +217,7 @@ protected:
             r.host = QStringLiteral("127.0.0.1");
             r.port = ftp.port();
             r.user = FtpTestServer::user();
+            r.directUpload = diretto;
             servers::settings(s).store(r);
             QString error;
             ASSERT_TRUE(servers::settings(s).storePassword(r, FtpTestServer::password(), &error))

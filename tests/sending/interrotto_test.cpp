@@ -106,13 +106,14 @@ protected:
         return w;
     }
 
-    // The fixture's orders to send, on the loopback servers, and the road's file or document built.
+    // The fixture's orders to send, on the loopback servers (taking files under their own name at
+    // once as the road does, or when diretto), and the road's file or document built.
     std::unique_ptr<FinestraInvio> costruito(const Strada &strada, const FtpTestServer &ftp,
-                                             const SmtpTestServer &smtp)
+                                             const SmtpTestServer &smtp, bool diretto = false)
     {
         ordiniDaCapo();
         daCapo();
-        serverInLocale(ftp, smtp, strada.diretto);
+        serverInLocale(ftp, smtp, strada.diretto || diretto);
         std::unique_ptr<FinestraInvio> w = finestraDi(strada);
         premi(*w, strada.crea);
         return w;
@@ -1396,6 +1397,8 @@ TEST_F(InterruzioneTest, ALineLostAfterTheRenameIsNoRefusedRename)
 // server's own words, and no record of a sending in flight is left for the next "Invia" to ask about:
 // a refusal is never "may have arrived". A refusal the road does not meet (a rename under the file's
 // own name, the notice mail after an upload, an upload after a mailing) keeps nothing from going.
+// Every road that uploads (the order file, the agent's file, the copy after a mailing) runs with its
+// server's "direct_upload" absent and true: with true the file arrives under its own name.
 TEST_F(InterruzioneTest, APermanentRefusalIsARefusalOnEveryRoad)
 {
     const struct
@@ -1411,43 +1414,55 @@ TEST_F(InterruzioneTest, APermanentRefusalIsARefusalOnEveryRoad)
         {"DATA", 0, true, QStringLiteral("\"554 5.6.0 Messaggio respinto\"")},
     };
     for (const Strada &strada : strade) {
-        if (!strada.marca)
-            continue; // the user's mail program: nothing goes through a server
-        for (const auto &r : rifiuti) {
-            SCOPED_TRACE(std::string(strada.nome) + ", " + r.nome);
-            FtpTestServer ftp(false, 0, true, 0, r.limiti);
-            SmtpTestServer smtp({}, {}, false, false, r.data);
-            ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
-            const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
-            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
-            premi(*w, "Command3");
+        // The user's mail program: nothing goes through a server. The direct order road is the first
+        // road's twin with "direct_upload" true, below.
+        if (!strada.marca || strada.diretto)
+            continue;
+        const bool perFtp = strada.modo >= 3;
+        const bool caricaCopia = strada.modo == 0 && !strada.soloPdf;
+        for (const bool diretto : {false, true}) {
+            if (diretto && !perFtp && !caricaCopia)
+                continue;
+            for (const auto &r : rifiuti) {
+                SCOPED_TRACE(std::string(strada.nome) + (diretto ? ", direct_upload" : "") + ", " + r.nome);
+                FtpTestServer ftp(false, 0, true, 0, r.limiti);
+                SmtpTestServer smtp({}, {}, false, false, r.data);
+                ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+                const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp, diretto);
+                ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+                premi(*w, "Command3");
 
-            const bool perFtp = strada.modo >= 3;
-            const bool caricaCopia = strada.modo == 0 && !strada.soloPdf;
-            const bool rinominaDiretta = r.limiti == FtpTestServer::RinominaRifiutata && strada.diretto;
-            // The refusal meets the order's own sending; or any step: the notice mailed after an
-            // upload, the copy uploaded after a mailing.
-            const bool proprio = perFtp ? !r.data && !rinominaDiretta : r.data;
-            const bool incontrato = perFtp ? !rinominaDiretta : r.data || caricaCopia;
-            const QString detto = ts.shown().join('|');
-            for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
-                EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QLatin1String(proprio ? "I" : "T"))
-                    << numero << " " << detto.toStdString();
-            EXPECT_EQ(righeInviate(2024, 1), proprio ? 0 : 1);
-            EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM file_inviati")).toInt(),
-                      perFtp && !proprio ? 1 : 0);
-            EXPECT_EQ(tuttiSulServer(ftp).size(), perFtp && !proprio ? 1 : 0)
-                << tuttiSulServer(ftp).join(' ').toStdString();
-            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
-            // A refusal of the sending in a box; of the notice after an upload, in the status box.
-            EXPECT_EQ((proprio || caricaCopia ? detto : statoFinestra(*w)).contains(r.parole), incontrato)
-                << detto.toStdString() << "\n"
-                << statoFinestra(*w).toStdString();
-            for (const char *forse : {"può averlo già preso", "non si può sapere", "NON SI SA"})
-                EXPECT_FALSE((detto + statoFinestra(*w)).contains(QString::fromUtf8(forse)))
-                    << detto.toStdString();
-            for (const Message &m : ts.messages().shown())
-                EXPECT_NE(m.icon, msg::Icon::Question) << m.text.toStdString();
+                const bool rinominaDiretta = r.limiti == FtpTestServer::RinominaRifiutata && diretto;
+                // The refusal meets the order's own sending; or any step: the notice mailed after an
+                // upload, the copy uploaded after a mailing.
+                const bool proprio = perFtp ? !r.data && !rinominaDiretta : r.data;
+                const bool incontrato =
+                    perFtp ? !rinominaDiretta : r.data || (caricaCopia && !rinominaDiretta);
+                // What reached the server: the order's file, or the copy a mailing uploads.
+                const bool caricato = perFtp ? !proprio : caricaCopia && rinominaDiretta;
+                const QString detto = ts.shown().join('|');
+                for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
+                    EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(),
+                              QLatin1String(proprio ? "I" : "T"))
+                        << numero << " " << detto.toStdString();
+                EXPECT_EQ(righeInviate(2024, 1), proprio ? 0 : 1);
+                EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM file_inviati")).toInt(),
+                          perFtp && !proprio ? 1 : 0);
+                // Under its own name, or nothing left behind (no passing file either).
+                const QStringList lassu = tuttiSulServer(ftp);
+                EXPECT_EQ(lassu.size(), caricato ? 1 : 0) << lassu.join(' ').toStdString();
+                EXPECT_TRUE(lassu.filter(QStringLiteral(".part")).isEmpty()) << lassu.join(' ').toStdString();
+                EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+                // A refusal of the sending in a box; of the notice after an upload, in the status box.
+                EXPECT_EQ((proprio || caricaCopia ? detto : statoFinestra(*w)).contains(r.parole), incontrato)
+                    << detto.toStdString() << "\n"
+                    << statoFinestra(*w).toStdString();
+                for (const char *forse : {"può averlo già preso", "non si può sapere", "NON SI SA"})
+                    EXPECT_FALSE((detto + statoFinestra(*w)).contains(QString::fromUtf8(forse)))
+                        << detto.toStdString();
+                for (const Message &m : ts.messages().shown())
+                    EXPECT_NE(m.icon, msg::Icon::Question) << m.text.toStdString();
+            }
         }
     }
 }

@@ -12,6 +12,15 @@ typedef void CURL;
 
 namespace net {
 
+// A yes/no setting as it is written.
+struct YesNo
+{
+    bool yes = false;
+    // Why the value is neither a plain yes nor a plain no, naming the value, the key, the group and the
+    // file; empty otherwise.
+    QString refused;
+};
+
 // Where a server is, who logs in, what is trusted and how long a silent line is waited for.
 // The password is given by the caller (from the keyring).
 struct Endpoint
@@ -35,6 +44,9 @@ struct Endpoint
     bool allowPlain = false;
     // The server.ini group that holds the server's trust settings, named by a refusal.
     QString settingsGroup;
+    // Files go up under their own name at once (the group's "direct_upload"), for a server that
+    // refuses renaming; else under a passing name first. Only a plain yes sets it.
+    YesNo directUpload;
     // Where the technical side of a failure is written (errori.log); empty: nowhere.
     QString logFile;
     // Runs the transfers and shows their progress; none: they run right here, unseen.

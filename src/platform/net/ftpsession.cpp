@@ -337,10 +337,11 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
     if (!files::openToRead(file, localPath, &reason))
         return fail(QStringLiteral("Impossibile leggere ") + QDir::toNativeSeparators(localPath) +
                     QStringLiteral(": ") + reason);
-    const QString passing = m_direct ? remoteName : passingName(remoteName);
+    const bool direct = m_endpoint.directUpload.yes;
+    const QString passing = direct ? remoteName : passingName(remoteName);
     // A passing file left by a cut transfer goes first ("*": its absence is no failure).
     curl_slist *before = nullptr;
-    if (!m_direct)
+    if (!direct)
         before = curl_slist_append(before, ("*DELE " + passing.toUtf8()).constData());
     prepare(url(m_folder, passing));
     curl_easy_setopt(m_handle->get(), CURLOPT_PREQUOTE, before);
@@ -353,7 +354,7 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
     curl_slist_free_all(before);
     if (!stored)
         return false;
-    if (m_direct || command({"RNFR " + passing.toUtf8(), "RNTO " + remoteName.toUtf8()}, false))
+    if (direct || command({"RNFR " + passing.toUtf8(), "RNTO " + remoteName.toUtf8()}, false))
         return true;
     const QString address = m_handle->address();
     // A line lost after the file went is no refusal: the rename may have been done, and the next

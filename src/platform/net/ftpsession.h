@@ -52,14 +52,15 @@ public:
     bool readBack(const QString &remoteName, const QString &localPath);
     // The size in bytes of a file of the current folder, as the server tells it.
     bool size(const QString &remoteName, qint64 *bytes);
-    // For a server that refuses renaming: put() writes under the file's own name at once.
-    void setDirectUpload(bool direct) { m_direct = direct; }
     // The file goes up under a passing name ("NAME.part", one left by a cut transfer is replaced)
     // and takes its own name once complete: a transfer cut midway never leaves a partial file
-    // under the name the other side reads.
+    // under the name the other side reads. For a server that refuses renaming (the endpoint's
+    // directUpload) it goes up under its own name at once.
     bool put(const QString &localPath, const QString &remoteName);
     // The passing name put() writes a file under before it takes its own.
     static QString passingName(const QString &remoteName) { return remoteName + QStringLiteral(".part"); }
+    // Whether put() writes under the file's own name at once, as the endpoint connected to says.
+    const YesNo &directUpload() const { return m_endpoint.directUpload; }
     bool remove(const QString &remoteName);
     bool removeMatching(const QString &pattern, int *count);
     void disconnect();
@@ -83,7 +84,6 @@ private:
     std::unique_ptr<CurlHandle> m_handle;
     Endpoint m_endpoint;
     bool m_passive = true;
-    bool m_direct = false;
     // The current folder: segments below the login folder, or below the top when absolute.
     QStringList m_folder;
     bool m_absolute = false;

@@ -44,11 +44,6 @@ YesNo ServerSettings::yesNo(const files::SettingsFile &ini, const QString &group
     return out;
 }
 
-YesNo ServerSettings::directUpload(const QString &group) const
-{
-    return yesNo(group, directUploadKey);
-}
-
 ServerRole ServerSettings::value(const ServerRole &role) const
 {
     // Read from the disk each time: a file put back by hand is taken as it is now.
@@ -124,6 +119,9 @@ bool ServerSettings::trust(const QString &group, Endpoint *endpoint, QString *er
     endpoint->pinnedKey = pin;
     endpoint->allowPlain = plain.yes;
     endpoint->settingsGroup = group;
+    // Every road that uploads to the server connects here: none goes under another name than the
+    // group says.
+    endpoint->directUpload = yesNo(ini, group, directUploadKey);
     const int stall = ini.value(keyOf(group, QStringLiteral("stall_seconds")), 60).toInt();
     endpoint->stallTime = std::chrono::seconds(stall > 0 ? stall : 60);
     endpoint->logFile = m_logFile;

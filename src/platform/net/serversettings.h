@@ -11,15 +11,6 @@ class SettingsFile;
 
 namespace net {
 
-// A yes/no setting as it is written.
-struct YesNo
-{
-    bool yes = false;
-    // Why the value is neither a plain yes nor a plain no, naming the value, the key, the group and the
-    // file; empty otherwise.
-    QString refused;
-};
-
 // A server the program talks to, told by its role, with the values an installation starts with.
 struct ServerRole
 {
@@ -30,8 +21,7 @@ struct ServerRole
     QString password;
     // The folder the program works in on that server.
     QString folder;
-    // Files go up under their own name at once ("direct_upload"), for a server that refuses
-    // renaming; else under a passing name first. Only a plain yes sets it (see yesNo()).
+    // The group's "direct_upload" as a plain yes (see Endpoint::directUpload).
     bool directUpload = false;
 };
 
@@ -46,7 +36,7 @@ QString accountKey(const QString &role, const QString &user, const QString &host
 // or its authority, a PEM file) or "fingerprint" (the SHA-256 of its public key, hex or
 // "sha256//BASE64"), "allow_plain" (a yes: a server without TLS is used, the password crossing
 // the line in clear; a value refused refuses the connection), "direct_upload" (a yes: see
-// ServerRole) and "stall_seconds", how long a silent line is waited for (60).
+// Endpoint) and "stall_seconds", how long a silent line is waited for (60).
 class ServerSettings
 {
 public:
@@ -64,8 +54,6 @@ public:
     // no is false, 0 or no, or no value at all; any other value ("off", "falso", "sí") is not yes
     // and is refused, by name.
     YesNo yesNo(const QString &group, const QString &key) const;
-    // The group's "direct_upload" (see ServerRole::directUpload).
-    YesNo directUpload(const QString &group) const;
     // False with the failure naming the file when it could not be written; it then keeps every
     // value it had.
     bool store(const ServerRole &values, QString *error = nullptr) const;
@@ -74,8 +62,9 @@ public:
     // value while none was stored or the keyring cannot be reached). False with a message when
     // the certificate settings are not valid.
     bool endpoint(const ServerRole &role, Endpoint *endpoint, QString *folder, QString *error) const;
-    // The trust settings of a group (certificate, plain server allowed, stall time), the log and
-    // the watch into an endpoint whose host is set. False with a message when they are not valid.
+    // The trust settings of a group (certificate, plain server allowed, stall time), its
+    // "direct_upload", the log and the watch into an endpoint whose host is set. False with a message when
+    // they are not valid.
     bool trust(const QString &group, Endpoint *endpoint, QString *error) const;
     bool storePassword(const ServerRole &role, const QString &password, QString *error) const;
 

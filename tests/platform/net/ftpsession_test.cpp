@@ -341,6 +341,7 @@ TEST(FtpSession, APermanentRefusalIsToldWithTheServersWords)
         QFile::remove(log);
         net::Endpoint e = account(server);
         e.logFile = log;
+        e.directUpload.yes = c.passo == Passo::CaricamentoDiretto;
         net::FtpSession ftp;
         ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
         ASSERT_TRUE(ftp.changeFolder(QStringLiteral("sito/ordini"))) << ftp.lastError().toStdString();
@@ -352,7 +353,6 @@ TEST(FtpSession, APermanentRefusalIsToldWithTheServersWords)
             QStringList nomi;
             riuscito = ftp.list(&nomi);
         } else {
-            ftp.setDirectUpload(c.passo == Passo::CaricamentoDiretto);
             riuscito = ftp.put(local.filePath("ordine.txt"), QStringLiteral("ORDINE.TXT"));
             QStringList lassu = QDir(server.folder() + QStringLiteral("/sito/ordini")).entryList(QDir::Files);
             lassu.sort();
@@ -740,7 +740,9 @@ TEST(ServerSettings, EveryYesNoKeyReadsOneRule)
                 EXPECT_EQ(ftp.connect(e), c.reading == Yes) << ftp.lastError().toStdString();
                 EXPECT_EQ(plain.logins() > logins, c.reading == Yes);
             } else {
-                const net::YesNo direct = settings.directUpload(group);
+                // Taken into the endpoint every connection to the server is made with.
+                ASSERT_TRUE(ready) << error.toStdString();
+                const net::YesNo &direct = e.directUpload;
                 EXPECT_EQ(direct.yes, c.reading == Yes);
                 EXPECT_EQ(settings.value(role).directUpload, c.reading == Yes);
                 if (c.reading == Refused)
