@@ -3,6 +3,7 @@
 
 #include "core/session.h"
 #include "platform/db/database.h"
+#include "platform/files/fileops.h"
 #include "platform/files/readfile.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -297,7 +298,13 @@ bool CostruzioneCartelle::leggiVolantini()
             continue;
         if (isXls(v.nome)) {
             const QString copia = lavoro(QStringLiteral("in/v%1.xls").arg(i));
-            QFile::copy(v.locale, copia);
+            // Not copied for LibreOffice (the temporary folder's disk full): named, not filled.
+            if (!QFile::copy(v.locale, copia)) {
+                v.rifiuto = QStringLiteral("File ") + locale +
+                            QStringLiteral(" non copiato per la conversione: ") +
+                            files::cannotWriteReason(copia);
+                continue;
+            }
             daConvertire << copia;
             v.xlsx = lavoro(QStringLiteral("xlsx/v%1.xlsx").arg(i));
             m_copie.emplace_back(copia, locale);

@@ -6,6 +6,8 @@
 #include "sending/costruzionecartelle.h"
 #include "sending_fixture.h"
 #include "support/boundfile.h"
+#include "support/pathsetting.h"
+#include "support/smalldisk.h"
 
 #include <chrono>
 #include <QDir>
@@ -501,4 +503,40 @@ TEST_F(CartelleTest, TwoFlyersWhoseNamesDifferOnlyInCaseAreNamedAndNeitherFilled
     EXPECT_EQ(c.risultato().nowhere.count(QStringLiteral("2024/1/1")), 1u);
     EXPECT_EQ(leggiFile(minuscolo), primo);
     EXPECT_EQ(leggiFile(maiuscolo), secondo);
+}
+
+// The temporary folder's disk is full: an .xls flyer cannot be copied there for LibreOffice. It is
+// named with the cause and its line waits in no flyer; no conversion is started for it, and the
+// flyer stays as it was.
+TEST_F(CartelleTest, AnXlsFlyerThatCannotBeCopiedForTheConversionIsNamed)
+{
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    SmallDisk disco(cartella.path(), 64);
+    if (!disco.mounted())
+        GTEST_SKIP() << disco.error().toStdString();
+    testa(2024, 1);
+    linea(1, 1, 20, eanRiso, QStringLiteral("L"), QStringLiteral("2"), 3);
+    scrivi(QStringLiteral("volantino cash 3.xls"), flyer(QStringLiteral("volantino"), {{7, eanRiso}}));
+    const QString volantino = dati() + QStringLiteral("/volantino cash 3.xls");
+    const QByteArray prima = leggiFile(volantino);
+    disco.leaveFree(0);
+
+    {
+        const EnvSetting temporanei("TMPDIR", cartella.path());
+        CostruzioneCartelle c(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(),
+                              office);
+        EXPECT_TRUE(finoAlleRighe(c));
+        c.riempiVolantini();
+        EXPECT_TRUE(stato.contains(QStringLiteral(" Attenzione ... File ") +
+                                   QDir::toNativeSeparators(volantino) +
+                                   QStringLiteral(" non copiato per la conversione: scrittura non riuscita "
+                                                  "(disco pieno o non disponibile)")))
+            << stato.join(u'\n').toStdString();
+        ASSERT_EQ(c.volantini().size(), 1u);
+        EXPECT_TRUE(c.volantini().front().scritte.empty());
+        EXPECT_EQ(c.risultato().nowhere.count(QStringLiteral("2024/1/1")), 1u);
+        EXPECT_EQ(c.risultato().conversions, 0);
+    }
+    EXPECT_EQ(leggiFile(volantino), prima);
 }
