@@ -97,8 +97,16 @@ bool esportaFoglio(Session &s, Foglio foglio, qint32 numero, const std::vector<R
     if (!QFileInfo::exists(modelloLocale) && !modelliSpediti.isEmpty()) {
         const QString spedito = modelliSpediti + u'/' + nomeModello(foglio);
         if (QFileInfo::exists(spedito)) {
-            QDir().mkpath(QFileInfo(modelloLocale).absolutePath());
-            QFile::copy(spedito, modelloLocale);
+            // A template that cannot be copied in is told with its cause, not as missing.
+            QFile copia(spedito);
+            if (!QDir().mkpath(QFileInfo(modelloLocale).absolutePath()) || !copia.copy(modelloLocale)) {
+                const QString mostrato = QDir::toNativeSeparators(modelloLocale);
+                appendErrorLog(s.dati.logFile(), mostrato, copia.errorString());
+                s.messages().inform(QStringLiteral("Impossibile copiare il modello nel file ") + mostrato +
+                                        QStringLiteral(": ") + files::cannotWriteReason(modelloLocale) + u'.',
+                                    msg::Icon::Critical);
+                return false;
+            }
             QFile::setPermissions(modelloLocale,
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         }

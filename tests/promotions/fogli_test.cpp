@@ -2,6 +2,7 @@
 #include "platform/workbook/workbook.h"
 #include "promo_fixture.h"
 #include "promotions/fogli.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,4 +126,26 @@ TEST_F(PromoTest, AWorkbookThatCannotBeWrittenIsNamedInPlainWords)
         EXPECT_EQ(testo.contains(QStringLiteral("errori.log")), logScrivibile) << testo.toStdString();
         EXPECT_TRUE(aperti->opened.isEmpty());
     }
+}
+
+// The shipped template cannot be copied into a data folder on a full disk: the clerk reads that
+// the copy failed and why, not that the template is missing, and no part of it is left there.
+TEST_F(PromoTest, ATemplateThatCannotBeCopiedOnAFullDiskIsTold)
+{
+    const QString cartella = ts.local(QStringLiteral("C:\\pieno"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    SmallDisk disco(cartella, 64);
+    if (!disco.mounted())
+        GTEST_SKIP() << disco.error().toStdString();
+    disco.leaveFree(0);
+    s.cartella_dati = QStringLiteral("\\pieno\\");
+    EXPECT_FALSE(esportaFoglio(s, Foglio::Gr, 47, {riga("8001234567890", 10, "22", 1.5, "")}));
+    const QString modello = QDir::toNativeSeparators(ts.local(QStringLiteral("C:\\pieno\\origine.xlsx")));
+    ASSERT_EQ(ts.messages().texts().size(), 1);
+    const QString testo = ts.messages().texts().first();
+    EXPECT_EQ(testo, QStringLiteral("Impossibile copiare il modello nel file ") + modello +
+                         QStringLiteral(": scrittura non riuscita (disco pieno o non disponibile)."));
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("riempimento")});
+    EXPECT_TRUE(aperti->opened.isEmpty());
 }
