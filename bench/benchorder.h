@@ -31,6 +31,7 @@ inline qint32 ordine(Database &db, qint32 anno, int righe)
     orders::insertHeader(db, h);
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT codare, eanare FROM codean ORDER BY random() LIMIT ?"), {righe});
+    orders::LineWriter scrittore(db);
     int bns = 0;
     while (q.next()) {
         orders::Line l;
@@ -45,7 +46,7 @@ inline qint32 ordine(Database &db, qint32 anno, int righe)
         l.imballo = 6;
         l.totrig = orders::totale::veloce(l.unitam, l.quantita, l.imballo, l.prezzo);
         l.iva = 10;
-        orders::insertLine(db, l);
+        scrittore.write(l);
     }
     tx.commit();
     if (bns != righe)

@@ -498,9 +498,4 @@ void LineWriter::write(const Line &l)
     m_insert.run();
 }
 
-void insertLine(Database &db, const Line &line)
-{
-    LineWriter(db).write(line);
-}
-
 } // namespace orders

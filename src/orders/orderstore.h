@@ -254,9 +254,6 @@ private:
     LastDate &m_date;
 };
 
-// Writes one line as is (fixtures of stored orders). Throws DbError on failure.
-void insertLine(Database &db, const Line &line);
-
 // A line already sent (flagged by a sending, or of an order sent whole): why it is not changed, naming the
 // line and what was not done; nothing when it waits to be sent, or is not there.
 std::optional<QString> rigaInviata(Database &db, qint32 anno, qint32 numero, qint32 bns,

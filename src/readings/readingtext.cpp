@@ -286,15 +286,6 @@ ReadingText readReadingFile(const QString &localPath, QByteArray &bytes, bool lo
     return text;
 }
 
-bool readReadingBytes(const QString &localPath, QByteArray &bytes, QString *refused)
-{
-    ReadingText text;
-    bytes = boundedBytes(localPath, text);
-    if (refused)
-        *refused = readingRefused(text, localPath);
-    return text.readable && text.refusal == ReadingText::Refusal::None;
-}
-
 QString unendedLastLine(int line)
 {
     return QStringLiteral(

@@ -71,9 +71,6 @@ ReadingText readReadingFile(const QString &localPath, bool loneLfInLine = false)
 // The same, and the bytes it read (none for a file refused by its size), for a caller that works
 // on them too without reading the file again.
 ReadingText readReadingFile(const QString &localPath, QByteArray &bytes, bool loneLfInLine = false);
-// The bytes of a reading file, refused as a file too large is; false when it cannot be read or
-// is refused (why, naming the file, in *refused).
-bool readReadingBytes(const QString &localPath, QByteArray &bytes, QString *refused = nullptr);
 
 // What the clerk is told of a separated last reading read though it has no line end.
 QString unendedLastLine(int line);

@@ -51,7 +51,7 @@ protected:
         return l;
     }
 
-    void scrivi(const orders::Line &l) { orders::insertLine(s.dati, l); }
+    void scrivi(const orders::Line &l) { orders::LineWriter(s.dati).write(l); }
 
     QSqlRecord leggiRiga(qint32 bns, qint32 anno = 2024, qint32 numero = 1)
     {

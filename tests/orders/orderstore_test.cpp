@@ -95,14 +95,14 @@ TEST_F(OrdersTest, InsertHeaderInsideAFailedTransactionLeavesNothing)
     EXPECT_FALSE(leggiTesta(2024, 1).has_value());
 }
 
-TEST_F(OrdersTest, InsertLineStoresEveryField)
+TEST_F(OrdersTest, TheLineWriterStoresEveryField)
 {
     Line l = riga(3, "PZ", 1.25, 4, 6, 5, 22, 1234);
     l.bdator = QDate(2024, 3, 5);
     l.eanrig = QStringLiteral("8001234567890");
     l.note = QStringLiteral("nota");
     l.tipoff = QStringLiteral("L");
-    insertLine(s.dati, l);
+    LineWriter(s.dati).write(l);
     const QSqlRecord r = leggiRiga(3);
     EXPECT_EQ(r.value("bdator").toString(), "2024-03-05 00:00:00");
     EXPECT_EQ(r.value("articoli").toInt(), 1234);

@@ -328,10 +328,12 @@ TEST(ReadingFile, AFilePastWhatATerminalHoldsIsRefusedUnread)
     EXPECT_EQ(readingRefused(text),
               QStringLiteral("il file è di 200.000.000 byte: nessun terminalino scrive un file "
                              "di letture così grande (al massimo 33.554.432 byte)"));
+    // Nor are its bytes taken into memory for a caller that works on them too.
     QByteArray bytes;
-    QString why;
-    EXPECT_FALSE(readReadingBytes(path, bytes, &why));
+    text = readReadingFile(path, bytes);
+    EXPECT_EQ(text.refusal, ReadingText::Refusal::TooLarge);
     EXPECT_TRUE(bytes.isEmpty());
+    const QString why = readingRefused(text, path);
     EXPECT_TRUE(why.contains(QStringLiteral("200.000.000 byte"))) << why.toStdString();
 
     // Just at the size: read.
@@ -339,7 +341,8 @@ TEST(ReadingFile, AFilePastWhatATerminalHoldsIsRefusedUnread)
     text = readReadingFile(path);
     EXPECT_EQ(text.refusal, ReadingText::Refusal::None);
     EXPECT_EQ(text.lines.size(), 1);
-    EXPECT_TRUE(readReadingBytes(path, bytes));
+    text = readReadingFile(path, bytes);
+    EXPECT_EQ(text.refusal, ReadingText::Refusal::None);
     EXPECT_EQ(bytes.size(), 33554432);
 }
 
