@@ -243,6 +243,70 @@ QString sqlArticoloEsistente(Corsa corsa)
     return QStringLiteral("UPDATE articolo SET %1 WHERE codart = ?").arg(sets.join(u','));
 }
 
+// The connection's page cache widened for the run, and as it was after: the rewrite touches every
+// page of the catalogue, kept in memory until the commit.
+class CacheAmpia
+{
+public:
+    explicit CacheAmpia(Database &db) : m_db(db), m_prima(db.scalar(QStringLiteral("PRAGMA cache_size")))
+    {
+        db.exec(QStringLiteral("PRAGMA cache_size = -131072"));
+    }
+    ~CacheAmpia()
+    {
+        QSqlQuery q(m_db.connection());
+        q.exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(m_prima.toLongLong()));
+    }
+    CacheAmpia(const CacheAmpia &) = delete;
+    CacheAmpia &operator=(const CacheAmpia &) = delete;
+
+private:
+    Database &m_db;
+    QVariant m_prima;
+};
+
+// What the rewrite knows as it goes.
+struct Riscrittura
+{
+    // The articles before the import by code with their prices (a price the list writes replaces
+    // the old one), and their codes.
+    QHash<qint32, QVariant> prezzi;
+    QSet<qint32> esistenti;
+    // The list's last record of each code: the article row is written once, from it.
+    QHash<qint32, int> ultimo;
+    // The articles kept though the list does not write them: their record was refused, or only the
+    // offers bring them ("Manuale").
+    QSet<qint32> trattenuti;
+    QSet<qint32> soloOfferte;
+    QSet<QString> eanVisti;      // the barcodes written, case-folded
+    QSet<QString> eanTrattenuti; // the barcodes the kept articles still hold, case-folded
+    std::vector<std::pair<qint32, QString>> spostati; // kept articles and the barcodes taken from them
+    QSet<qint32> variazioniFatte;                     // the articles with their row of `variazioni`
+    Avanzamento bar;
+};
+
+// The statements the records are written with, prepared once.
+struct Scritture
+{
+    Scritture(Database &db, Corsa corsa)
+        : ean(db, QStringLiteral("INSERT INTO codean (eanare, statoe, codare) VALUES (?, '', ?)")),
+          padroni(db, QStringLiteral("SELECT codare FROM codean WHERE eanare = ?")),
+          togliEan(db, QStringLiteral("DELETE FROM codean WHERE eanare = ?")),
+          variazione(
+              db, QStringLiteral(
+                      "INSERT INTO variazioni (codart, stato, colli, desart, umart, imbart, ivart, przart, "
+                      "przori, przvec, perc, ea1art, fl3art, desgru, dessot, desfor, tipges, tipart) "
+                      "VALUES (?, '', NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Si', ?, ?, ?, 'M', ?)")),
+          nuovoArticolo(db, sqlNuovoArticolo(corsa)), articoloEsistente(db, sqlArticoloEsistente(corsa))
+    {}
+    Preparata ean;
+    Preparata padroni;
+    Preparata togliEan;
+    Preparata variazione;
+    Preparata nuovoArticolo;
+    Preparata articoloEsistente;
+};
+
 struct Esecuzione
 {
     Database &db;
@@ -264,7 +328,17 @@ struct Esecuzione
             stato(label);
     }
 
+    // The import in one transaction, step by step.
     void importa(const FileListino &file, const std::function<void()> &registra);
+    Riscrittura preparaRiscrittura(const FileListino &file);
+    void scriviRecord(const FileListino &file, Riscrittura &r);
+    void scriviBarcode(const RecordListino &record, Riscrittura &r, Scritture &s);
+    void annotaVariazione(const RecordListino &record, const Valori &v, Riscrittura &r, Scritture &s);
+    void scriviArticolo(const RecordListino &record, const Valori &v, const Riscrittura &r, Scritture &s);
+    void ridaiBarcodePrincipali(const Riscrittura &r);
+    void segnaValidita(const FileListino &file);
+    void pulisciCatalogo(const Riscrittura &r);
+
     QSet<QString> ripulisciBarcode(const QSet<qint32> &trattenuti);
     QSet<qint32> articoliDelleOfferte(const QHash<qint32, int> &nellaLista);
 };
@@ -312,168 +386,185 @@ QSet<QString> Esecuzione::ripulisciBarcode(const QSet<qint32> &trattenuti)
     return restano;
 }
 
+// Mark and sweep without a pass over the table: the articles before the import are known by code
+// with their prices, those the list does not name are deleted at the end; every article the list
+// names is rewritten, so none keeps a mark. The barcodes and `variazioni` start anew.
 void Esecuzione::importa(const FileListino &file, const std::function<void()> &registra)
 {
-    const Corsa corsa = job.corsa;
     Transaction tx(db);
-    // The rewrite touches every page of the catalogue: keep them in memory until the commit.
-    const QVariant cache = db.scalar(QStringLiteral("PRAGMA cache_size"));
-    db.exec(QStringLiteral("PRAGMA cache_size = -131072"));
-    struct RipristinaCache
-    {
-        Database &db;
-        QVariant valore;
-        ~RipristinaCache()
-        {
-            QSqlQuery q(db.connection());
-            q.exec(QStringLiteral("PRAGMA cache_size = ") + QString::number(valore.toLongLong()));
-        }
-    } ripristina{db, cache};
+    const CacheAmpia cache(db);
+    Riscrittura r = preparaRiscrittura(file);
+    scriviRecord(file, r);
+    ridaiBarcodePrincipali(r);
+    segnaValidita(file);
+    pulisciCatalogo(r);
+    // The list's prices and barcodes as the conversion table turns them, in the same commit.
+    if (job.applicaTabella)
+        out.conversione = applicaConversione(db, *job.applicaTabella);
+    if (registra)
+        registra();
+    tx.commit();
+}
 
-    // Mark and sweep without a pass over the table: the articles before the import are known by
-    // code with their prices; those the list does not name are deleted at the end. Every article
-    // the list names is rewritten, so none keeps a mark.
+// The catalogue before the import, the list's last record of each code, the articles kept, and
+// the tables the records are written into emptied.
+Riscrittura Esecuzione::preparaRiscrittura(const FileListino &file)
+{
+    Riscrittura r;
     stato(QStringLiteral("Controllo archivio.... attendere prego "));
-    QHash<qint32, QVariant> prezzi;
     {
         QSqlQuery q(db.connection());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT codart, przart FROM articolo")))
             throw DbError(q.lastError().text().toStdString());
-        prezzi.reserve(int(file.righe.size()) + 1024);
+        r.prezzi.reserve(int(file.righe.size()) + 1024);
         while (q.next())
-            prezzi.insert(q.value(0).toInt(), q.value(1));
+            r.prezzi.insert(q.value(0).toInt(), q.value(1));
     }
-    const QSet<qint32> esistenti(prezzi.keyBegin(), prezzi.keyEnd());
+    r.esistenti = QSet<qint32>(r.prezzi.keyBegin(), r.prezzi.keyEnd());
 
-    // The article row is written once, from the last record of its code: the later values win.
-    QHash<qint32, int> ultimo;
-    ultimo.reserve(int(file.righe.size()));
+    // The later values win.
+    r.ultimo.reserve(int(file.righe.size()));
     for (int i = 0; i < int(file.righe.size()); ++i)
-        ultimo.insert(file.righe[i].codart, i);
+        r.ultimo.insert(file.righe[i].codart, i);
 
     // "Manuale" keeps the offers, and with them the articles only they bring, which the download
     // sweeps and its offers import writes again: both roads leave the same catalogue.
-    QSet<qint32> trattenuti = file.trattenuti;
-    const QSet<qint32> soloOfferte = corsa == Corsa::Locale ? articoliDelleOfferte(ultimo) : QSet<qint32>();
-    trattenuti.unite(soloOfferte);
+    r.trattenuti = file.trattenuti;
+    if (job.corsa == Corsa::Locale)
+        r.soloOfferte = articoliDelleOfferte(r.ultimo);
+    r.trattenuti.unite(r.soloOfferte);
 
-    Avanzamento bar;
-    bar.inizia(file.linee);
+    r.bar.inizia(file.linee);
     db.exec(QStringLiteral("DELETE FROM variazioni"));
-    QSet<QString> eanVisti;
-    eanVisti.reserve(int(file.righe.size()));
-    QSet<QString> eanTrattenuti = ripulisciBarcode(trattenuti);
-    std::vector<std::pair<qint32, QString>> spostati; // kept articles and the barcodes taken from them
+    r.eanVisti.reserve(int(file.righe.size()));
+    r.eanTrattenuti = ripulisciBarcode(r.trattenuti);
+    return r;
+}
 
+// Every record of the list, in its order: its barcode, the change of its price, its article.
+void Esecuzione::scriviRecord(const FileListino &file, Riscrittura &r)
+{
     stato(QStringLiteral("AGGIORNAMENTO ARTIICOLI IN CORSO..."));
     stato(QStringLiteral("Aggiornamento Listino in corso ... Attendere prego"));
-
-    Preparata ean(db, QStringLiteral("INSERT INTO codean (eanare, statoe, codare) VALUES (?, '', ?)"));
-    Preparata padroni(db, QStringLiteral("SELECT codare FROM codean WHERE eanare = ?"));
-    Preparata togliEan(db, QStringLiteral("DELETE FROM codean WHERE eanare = ?"));
-    Preparata variazione(
-        db, QStringLiteral("INSERT INTO variazioni (codart, stato, colli, desart, umart, imbart, ivart, "
-                           "przart, przori, przvec, perc, ea1art, fl3art, desgru, dessot, desfor, tipges, "
-                           "tipart) VALUES (?, '', NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Si', ?, ?, ?, 'M', ?)"));
-    Preparata nuovoArticolo(db, sqlNuovoArticolo(corsa));
-    Preparata articoloEsistente(db, sqlArticoloEsistente(corsa));
-
-    QSet<qint32> variazioniFatte;
-    const QString desfor(35, u' ');
-    const QVariant nessuno;
-
+    Scritture s(db, job.corsa);
     for (int i = 0; i < int(file.righe.size()); ++i) {
         const RigaLetta &riga = file.righe[i];
         out.failedLine = riga.line;
         const auto letto =
             leggiRecordListino(decodifica(file.bytes.constData() + riga.inizio, riga.lunghezza));
         Q_ASSERT(letto);
-        const RecordListino &r = *letto;
-        const Valori v = valori(r, corsa);
+        const RecordListino &record = *letto;
+        const Valori v = valori(record, job.corsa);
         ++out.record;
-        const int valore = bar.avanza();
+        const int valore = r.bar.avanza();
         if (job.progresso)
             job.progresso(valore);
-
-        // Barcodes compare without regard to case, as the table's texts do.
-        const QString chiave = r.ean.toCaseFolded();
-        if (!eanVisti.contains(chiave)) {
-            eanVisti.insert(chiave);
-            // A barcode a kept article held goes to the article the list names for it.
-            if (eanTrattenuti.remove(chiave)) {
-                padroni.esegui({r.ean});
-                while (padroni.query().next())
-                    spostati.push_back({padroni.query().value(0).toInt(), r.ean});
-                togliEan.esegui({r.ean});
-            }
-            ean.lega(0, r.ean);
-            ean.lega(1, r.codart);
-            ean.esegui();
-            ++out.barcode;
-        }
-
-        const auto it = prezzi.constFind(r.codart);
-        const bool nuovo = it == prezzi.cend();
-        const QVariant vecchio = nuovo ? nessuno : it.value();
-        // An old price of Null compares as no change.
-        const bool cambiato = !nuovo && !vecchio.isNull() && vb::toSingle(vecchio.toDouble()) != v.prezzo;
-        if ((nuovo || cambiato) && !variazioniFatte.contains(r.codart)) {
-            QVariant perc(100.0);
-            if (!nuovo)
-                perc = vecchio.toDouble() != 0 ? QVariant(percentualeVariazione(v.prezzo, vecchio.toDouble()))
-                                               : QVariant();
-            variazione.esegui({r.codart, r.desart, v.umart, r.imbart, r.ivart, v.prezzo, v.prezzo, vecchio,
-                               perc, r.ean, r.desgru, v.dessot, desfor, v.tipart});
-            variazioniFatte.insert(r.codart);
-            nuovo ? ++out.nuovi : ++out.variati;
-        }
-        prezzi.insert(r.codart, v.prezzo);
-
-        if (ultimo.value(r.codart) != i)
-            continue;
-        Preparata &scrivi = esistenti.contains(r.codart) ? articoloEsistente : nuovoArticolo;
-        int n = 0;
-        for (const QVariant &valore :
-             {QVariant(r.desart), QVariant(v.umart), QVariant(r.imbart), QVariant(r.ivart),
-              QVariant(v.prezzo), QVariant(v.prezzo), QVariant(r.ean), QVariant(r.desgru), QVariant(v.dessot),
-              QVariant(v.tipart)})
-            scrivi.lega(n++, valore);
-        if (corsa == Corsa::Scarico) {
-            scrivi.lega(n++, r.codgru);
-            scrivi.lega(n++, r.desa50);
-            scrivi.lega(n++, r.ffmd);
-        }
-        scrivi.lega(n, r.codart);
-        scrivi.esegui();
+        scriviBarcode(record, r, s);
+        annotaVariazione(record, v, r, s);
+        if (r.ultimo.value(record.codart) == i)
+            scriviArticolo(record, v, r, s);
     }
     out.failedLine = 0;
+}
 
-    // A kept article whose main barcode went to another shows one it still has, or none: its lines
-    // must not carry another article's barcode.
-    if (!spostati.empty()) {
-        Preparata principale(
-            db, QStringLiteral("UPDATE articolo SET ea1art = COALESCE((SELECT c.eanare FROM codean c WHERE "
-                               "c.codare = articolo.codart ORDER BY c.rowid LIMIT 1), '0000000000000') "
-                               "WHERE codart = ? AND ea1art = ?"));
-        for (const auto &[codice, barcode] : spostati)
-            if (!ultimo.contains(codice)) // an article the list rewrote has the list's barcode
-                principale.esegui({codice, barcode});
+// The record's barcode, once: one a kept article held goes to the article the list names for it.
+// Barcodes compare without regard to case, as the table's texts do.
+void Esecuzione::scriviBarcode(const RecordListino &record, Riscrittura &r, Scritture &s)
+{
+    const QString chiave = record.ean.toCaseFolded();
+    if (r.eanVisti.contains(chiave))
+        return;
+    r.eanVisti.insert(chiave);
+    if (r.eanTrattenuti.remove(chiave)) {
+        s.padroni.esegui({record.ean});
+        while (s.padroni.query().next())
+            r.spostati.push_back({s.padroni.query().value(0).toInt(), record.ean});
+        s.togliEan.esegui({record.ean});
     }
+    s.ean.lega(0, record.ean);
+    s.ean.lega(1, record.codart);
+    s.ean.esegui();
+    ++out.barcode;
+}
 
-    // Validity of the shop's list, from the last article record.
+// A new article, or one whose price changed, gets its row of `variazioni` (its first record's);
+// the price the list writes is the old price of its next record.
+void Esecuzione::annotaVariazione(const RecordListino &record, const Valori &v, Riscrittura &r, Scritture &s)
+{
+    static const QString desfor(35, u' ');
+    const auto it = r.prezzi.constFind(record.codart);
+    const bool nuovo = it == r.prezzi.cend();
+    const QVariant vecchio = nuovo ? QVariant() : it.value();
+    // An old price of Null compares as no change.
+    const bool cambiato = !nuovo && !vecchio.isNull() && vb::toSingle(vecchio.toDouble()) != v.prezzo;
+    if ((nuovo || cambiato) && !r.variazioniFatte.contains(record.codart)) {
+        QVariant perc(100.0);
+        if (!nuovo)
+            perc = vecchio.toDouble() != 0 ? QVariant(percentualeVariazione(v.prezzo, vecchio.toDouble()))
+                                           : QVariant();
+        s.variazione.esegui({record.codart, record.desart, v.umart, record.imbart, record.ivart, v.prezzo,
+                             v.prezzo, vecchio, perc, record.ean, record.desgru, v.dessot, desfor, v.tipart});
+        r.variazioniFatte.insert(record.codart);
+        nuovo ? ++out.nuovi : ++out.variati;
+    }
+    r.prezzi.insert(record.codart, v.prezzo);
+}
+
+// The article row of the code's last record: rewritten when it was there, else added.
+void Esecuzione::scriviArticolo(const RecordListino &record, const Valori &v, const Riscrittura &r,
+                                Scritture &s)
+{
+    Preparata &scrivi = r.esistenti.contains(record.codart) ? s.articoloEsistente : s.nuovoArticolo;
+    int n = 0;
+    for (const QVariant &valore :
+         {QVariant(record.desart), QVariant(v.umart), QVariant(record.imbart), QVariant(record.ivart),
+          QVariant(v.prezzo), QVariant(v.prezzo), QVariant(record.ean), QVariant(record.desgru),
+          QVariant(v.dessot), QVariant(v.tipart)})
+        scrivi.lega(n++, valore);
+    if (job.corsa == Corsa::Scarico) {
+        scrivi.lega(n++, record.codgru);
+        scrivi.lega(n++, record.desa50);
+        scrivi.lega(n++, record.ffmd);
+    }
+    scrivi.lega(n, record.codart);
+    scrivi.esegui();
+}
+
+// A kept article whose main barcode went to another shows one it still has, or none: its lines
+// must not carry another article's barcode.
+void Esecuzione::ridaiBarcodePrincipali(const Riscrittura &r)
+{
+    if (r.spostati.empty())
+        return;
+    Preparata principale(
+        db, QStringLiteral("UPDATE articolo SET ea1art = COALESCE((SELECT c.eanare FROM codean c "
+                           "WHERE c.codare = articolo.codart ORDER BY c.rowid LIMIT 1), "
+                           "'0000000000000') WHERE codart = ? AND ea1art = ?"));
+    for (const auto &[codice, barcode] : r.spostati)
+        if (!r.ultimo.contains(codice)) // an article the list rewrote has the list's barcode
+            principale.esegui({codice, barcode});
+}
+
+// The validity of the shop's list, from the last article record.
+void Esecuzione::segnaValidita(const FileListino &file)
+{
     const RigaLetta &ultima = file.righe.back();
     const RecordListino fine =
         *leggiRecordListino(decodifica(file.bytes.constData() + ultima.inizio, ultima.lunghezza));
     db.exec(QStringLiteral("UPDATE listini SET note = ?, datafine = ? WHERE codlis = ?"),
             {fine.validoDal, fine.validoAl, vb::fixed(job.codiceListino, 2)});
+}
 
+// The sweep: the articles the list does not name and none keeps. The barcodes were rebuilt from the
+// list alone, so none of them leads to a swept article.
+void Esecuzione::pulisciCatalogo(const Riscrittura &r)
+{
     stato(QStringLiteral("Aggiorno promozioni ..."));
     stato(QStringLiteral("Pulizia Listini ..."));
-    // The barcodes were rebuilt from the list alone, so none of them leads to a swept article.
     Preparata elimina(db, QStringLiteral("DELETE FROM articolo WHERE codart = ?"));
-    for (const qint32 codice : esistenti) {
-        if (!ultimo.contains(codice) && !trattenuti.contains(codice)) {
+    for (const qint32 codice : r.esistenti) {
+        if (!r.ultimo.contains(codice) && !r.trattenuti.contains(codice)) {
             elimina.esegui({codice});
             ++out.eliminati;
         }
@@ -482,17 +573,11 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
     // write it again, its barcode being known.
     Preparata senzaBarcode(db, QStringLiteral("DELETE FROM articolo WHERE codart = ? AND NOT EXISTS "
                                               "(SELECT 1 FROM codean WHERE codare = ?)"));
-    for (const qint32 codice : soloOfferte) {
+    for (const qint32 codice : r.soloOfferte) {
         senzaBarcode.esegui({codice, codice});
         out.eliminati += senzaBarcode.query().numRowsAffected();
     }
     stato(QStringLiteral("Pulizia Listino terminata...."));
-    // The list's prices and barcodes as the conversion table turns them, in the same commit.
-    if (job.applicaTabella)
-        out.conversione = applicaConversione(db, *job.applicaTabella);
-    if (registra)
-        registra();
-    tx.commit();
 }
 
 // The run; the list file it takes is in `presa`.
