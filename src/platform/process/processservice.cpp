@@ -5,10 +5,17 @@
 
 ProcessService::~ProcessService()
 {
-    // Started programs outlive this program, as they did when started from the shell.
-    for (auto &p : m_children)
-        if (p)
+    for (auto &p : m_children) {
+        if (!p)
+            continue;
+        // Whoever asked to be told of its end goes away with this service.
+        p->disconnect(this);
+        // A program that ended goes with this service, also when the event loop has not yet seen
+        // its end. One still running outlives this program, as it would started from the shell:
+        // its QProcess, whose deletion would end it, is let go.
+        if (p->state() != QProcess::NotRunning && !p->waitForFinished(0))
             p->setParent(nullptr);
+    }
 }
 
 bool ProcessService::start(const QString &program, const QStringList &arguments)
