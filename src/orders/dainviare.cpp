@@ -198,17 +198,6 @@ std::optional<qint32> rigaDiAltroProdotto(Database &db, const OrderKey &ordine, 
     return trovata;
 }
 
-std::optional<QString> articoloOra(Database &db, const OrderKey &ordine, qint32 bns)
-{
-    const auto r = db.first(QStringLiteral("SELECT m.descrizione, m.iva, a.desart, a.ivart FROM movimenti m "
-                                           "JOIN articolo a ON a.codart = m.articoli "
-                                           "WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = ?"),
-                            {ordine.anno, ordine.numero, bns});
-    if (!r || cambiDellaRiga(r->value(0), r->value(1), r->value(2), r->value(3)).isEmpty())
-        return std::nullopt;
-    return r->value(2).toString();
-}
-
 QList<RigaDiAltroProdotto> righeDiAltroProdotto(Database &db, const std::function<void(int)> &avanzamento)
 {
     QList<RigaDiAltroProdotto> out;

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <QFile>
 #include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <set>
 
 namespace fogli {
@@ -238,8 +240,11 @@ bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta
 }
 
 // What a row asks for: a quantity in a unit, and the pieces it makes where a pack says them.
-struct Chiesto : orders::Chiesta
+struct Chiesto
 {
+    QString unita;
+    double quantita = 0;
+    std::optional<double> pezzi;
     bool inPezzi = false; // the sheet counts pieces (velnor)
 };
 
@@ -281,17 +286,26 @@ QString detto(const Chiesto &c)
                      : QStringLiteral("%1 %2").arg(somma(c.quantita), c.unita.trimmed());
 }
 
-// Where a row goes among its article's lines, by the merge rule of every road (the index in
-// `ordine.righe`).
-orders::Destinazione destino(const passi::Righe &ordine, const std::vector<size_t> &sue, const Chiesto &c)
+// Where a row goes among its article's lines: the first of the unit it asks in; else the first
+// whose unit takes its pieces whole (`convertita`, in that unit); nothing: a line of its own.
+struct Destino
 {
-    orders::Destinazione d = orders::destinazione(c, sue.size(), [&](size_t i) -> orders::UnitaRiga {
-        const orders::Line &l = ordine.righe[sue[i]].line;
-        return {l.unitam, l.imballo};
-    });
-    if (d.riga)
-        d.riga = sue[*d.riga];
-    return d;
+    std::optional<size_t> riga;
+    std::optional<double> convertita;
+};
+
+Destino destino(const passi::Righe &ordine, const std::vector<size_t> &sue, const Chiesto &c)
+{
+    for (const size_t i : sue)
+        if (ordine.righe[i].line.unitam.trimmed() == c.unita.trimmed())
+            return {i, std::nullopt};
+    if (c.pezzi)
+        for (const size_t i : sue) {
+            const orders::Line &l = ordine.righe[i].line;
+            if (const auto q = orders::quantitaDaPezzi(*c.pezzi, l.unitam, l.imballo))
+                return {i, q};
+        }
+    return {};
 }
 
 // Why a row goes beside its article's line of another unit, not into it.
@@ -511,8 +525,11 @@ QString Esito::resoconto() const
 
 void Righe::carica(Database &db, qint32 anno, qint32 numero)
 {
-    for (const orders::RigaDaUnire &r : orders::righeDaUnire(db, anno, numero)) {
-        orders::Line l = r.riga({anno, numero});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
+                {anno, numero});
+    while (q.next()) {
+        orders::Line l = orders::lineFromRecord(q.record());
         perArticolo[l.articoli].push_back(righe.size());
         righe.push_back({l, l, true});
     }
@@ -671,11 +688,12 @@ bool giaImportato(Database &db, const Richiesta &req, const fogliimportati::Acqu
 
 bool scegliOrdine(Database &db, const Richiesta &req, Righe &ordine, Esito &e)
 {
-    const std::optional<qint32> ultimo = orders::ultimoOrdine(db, req.testata.anno);
-    e.nuovo = !req.aggiunge || !ultimo;
+    const QVariant ultimo =
+        db.scalar(QStringLiteral("SELECT MAX(numero) FROM testa WHERE anno = ?"), {req.testata.anno});
+    e.nuovo = !req.aggiunge || ultimo.isNull();
     if (e.nuovo)
         return true;
-    e.numero = *ultimo;
+    e.numero = ultimo.toInt();
     if (!orders::daInviare(db, req.testata.anno, e.numero)) {
         e.stato = Esito::Stato::Rifiutato;
         e.messaggio = QStringLiteral("L'ultimo ordine dell'anno (n. %1) non è da trasmettere: le righe "
@@ -728,7 +746,7 @@ Toccati componiRighe(Database &db, const workbook::Sheet &sheet, const Politica 
             req.mostra(mostra);
         const Chiesto c = chiesto(p, *a, r);
         const std::vector<size_t> sue = ordine.dellArticolo(a->codart);
-        const orders::Destinazione d = destino(ordine, sue, c);
+        const Destino d = destino(ordine, sue, c);
         orders::Line line =
             d.riga ? ordine.righe[*d.riga].line : nuovaRiga(p, *a, c, ean, req.testata.dataor);
         if (d.riga)
