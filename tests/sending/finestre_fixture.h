@@ -212,17 +212,8 @@ protected:
     void serverInLocale(const FtpTestServer &ftp, const SmtpTestServer &smtp, bool diretto)
     {
         perFtp(ftp, smtp, diretto);
-        for (const net::ServerRole *role : {&servers::aggiornamenti(), &servers::documenti()}) {
-            net::ServerRole r = *role;
-            r.host = QStringLiteral("127.0.0.1");
-            r.port = ftp.port();
-            r.user = FtpTestServer::user();
-            r.directUpload = diretto;
-            servers::settings(s).store(r);
-            QString error;
-            ASSERT_TRUE(servers::settings(s).storePassword(r, FtpTestServer::password(), &error))
-                << error.toStdString();
-        }
+        for (const net::ServerRole *role : {&servers::aggiornamenti(), &servers::documenti()})
+            ASSERT_NO_FATAL_FAILURE(ruoloInLocale(*role, ftp, diretto));
         for (const char *folder : {"tarvek.it/AGENTI/AGENTE1", "tarvek.it/clienti/ordini"})
             ASSERT_TRUE(QDir(ftp.folder()).mkpath(QString::fromLatin1(folder)));
     }

@@ -155,7 +155,13 @@ protected:
     void serverOrdini(const FtpTestServer &ftp, bool diretto = false)
     {
         ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
-        net::ServerRole r = servers::ordini();
+        ASSERT_NO_FATAL_FAILURE(ruoloInLocale(servers::ordini(), ftp, diretto));
+        ASSERT_TRUE(QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
+    }
+
+    // A server role on the loopback FTP account, its password in the keyring.
+    void ruoloInLocale(net::ServerRole r, const FtpTestServer &ftp, bool diretto)
+    {
         r.host = QStringLiteral("127.0.0.1");
         r.port = ftp.port();
         r.user = FtpTestServer::user();
@@ -164,7 +170,6 @@ protected:
         QString error;
         ASSERT_TRUE(servers::settings(s).storePassword(r, FtpTestServer::password(), &error))
             << error.toStdString();
-        ASSERT_TRUE(QDir(ftp.folder()).mkpath(QStringLiteral("tarvek.it/tarvek")));
     }
 
     // Mode 3 to the loopback servers: the order server, the notice on the shop's mail port.
