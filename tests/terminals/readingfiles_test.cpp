@@ -1,4 +1,6 @@
 #include "platform/files/textfile.h"
+#include "readings/readings.h"
+#include "readings/tracciato.h"
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/readingfiles.h"
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 
 using namespace terminals;
+using namespace readings;
 
 TEST(Converter, RecordsOfReadingsLines)
 {
@@ -41,14 +44,28 @@ TEST(Converter, RecordsOfReadingsLines)
         {"\"8001234567890\";1", ""},
         {"8001234567890", ""},
         {"8001234567890;-1", ""},
+        {"8001234567890;-0.4", "8001234567890000000"},
+        // The record has six digits, an order line carries five: what the import would list is
+        // refused here.
+        {"8001234567890;99999", "8001234567890099999"},
+        {"8001234567890;99999.4", "8001234567890099999"},
+        {"8001234567890;99999.5", ""},
+        {"8001234567890;112345", ""},
         {"8001234567890;1000000", ""},
     };
+    const Tracciato &zado = *tracciato(QStringLiteral("Tipo Zado"));
     for (const auto &c : cases) {
         const ConvertedLine out = convertLine(QString::fromLatin1(c.line), day);
         if (*c.fields) {
             EXPECT_TRUE(out.reason.isEmpty()) << c.line;
             EXPECT_EQ(out.record, prefix + QString::fromLatin1(c.fields) + QStringLiteral("000")) << c.line;
             EXPECT_EQ(out.record.size(), 39) << c.line;
+            // Every record written reads back through the import as one reading of its quantity.
+            std::vector<Record> listed;
+            const std::vector<Reading> back = readingsOf(zado, {out.record}, nullptr, &listed);
+            ASSERT_EQ(back.size(), 1u) << c.line;
+            EXPECT_EQ(back[0].quantity, QString::fromLatin1(c.fields).mid(13).toInt()) << c.line;
+            EXPECT_TRUE(listed.empty()) << c.line;
         } else {
             EXPECT_FALSE(out.reason.isEmpty()) << c.line;
             EXPECT_TRUE(out.record.isEmpty()) << c.line;

@@ -10,6 +10,7 @@
 #include "readings/readings.h"
 #include "readings/readingtext.h"
 #include "readings/rules.h"
+#include "readings/tracciato.h"
 
 #include <algorithm>
 #include <map>
@@ -177,10 +178,14 @@ ConvertedLine convertLine(const QString &line, const QDate &date)
     // end the number and cut it ("2,5" as 2).
     if (fractionAfterComma(fields.at(1)))
         return {{}, QStringLiteral("quantità non intera")};
-    // Halves away from zero, as the "000000" mask rounds; the record has room for six digits.
+    // Halves away from zero, as the "000000" mask rounds. The record has room for six digits, but
+    // the import lists a quantity no order line carries: refused here with the import's words, so
+    // that every record written reads back as one reading.
     const double value = vb::val(fields.at(1));
-    if (!(value > -0.5 && value < 999999.5))
-        return {{}, QStringLiteral("quantità fuori dalle 6 cifre")};
+    if (!(value > -0.5))
+        return {{}, QStringLiteral("quantità negativa")};
+    if (!(value < maxQuantity + 0.5))
+        return {{}, damageReason(Damage::TooLarge)};
     return {recordPdt3100(date, *barcode, qint64(value + 0.5)), {}};
 }
 
