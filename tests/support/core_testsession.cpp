@@ -2,6 +2,7 @@
 
 #include "database/schema.h"
 #include "database/schemaupgrade.h"
+#include "platform/process/processservice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +33,15 @@ void CoreTestSession::open(std::unique_ptr<MessageService> messages, QStringList
     m_session = std::make_unique<Session>(
         m_dir.path(), std::move(messages),
         std::make_unique<FixedPrinterList>(std::move(printers), std::move(defaultPrinter)));
+    // A test opens no viewer on the machine it runs on: the desktop's opener would outlive the
+    // test. A test of the opener itself sets the real service.
+    m_session->setProcessService(std::make_unique<RecordingViewer>());
+}
+
+bool RecordingViewer::openDocument(const QString &file, QString *, std::function<void(const QString &)>)
+{
+    opened << file;
+    return true;
 }
 
 CoreTestSession::~CoreTestSession()

@@ -1,12 +1,22 @@
 #pragma once
 
 #include "core/session.h"
+#include "platform/process/processservice.h"
 
 #include <memory>
 #include <QPixmap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
+
+// Opens no document: it notes the files a window asked to show.
+class RecordingViewer : public ProcessService
+{
+public:
+    bool openDocument(const QString &file, QString *error,
+                      std::function<void(const QString &reason)> notShown) override;
+    QStringList opened;
+};
 
 // A session on its own temporary root, with scripted messages and a fixed printer list.
 // creaDatabase() makes ROOT/tarvek/ with the settings and main databases (base layout, then the

@@ -863,6 +863,7 @@ TEST_F(Ord02Test, ViewerFailureNamesTheFile)
 {
     scrivi(riga(1, "CT", 0.5, 2, 12, 12));
     s.setPrinterFactory(std::make_unique<RecordingPrinterFactory>());
+    s.setProcessService(std::make_unique<ProcessService>());
     ord02 *w = mostra();
     QTemporaryDir bin;
     PathSetting path(bin.path() + QStringLiteral(":/usr/bin:/bin"));
