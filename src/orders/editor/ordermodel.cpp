@@ -200,6 +200,31 @@ HeaderView caricaTestata(Session &s)
     return v;
 }
 
+namespace {
+
+std::vector<VoceElenco> vociElenco(QSqlQuery query)
+{
+    std::vector<VoceElenco> result;
+    while (query.next())
+        result.push_back({query.value(1).toString(), query.value(0)});
+    return result;
+}
+
+} // namespace
+
+std::vector<VoceElenco> elencoClienti(Database &db)
+{
+    return vociElenco(
+        db.exec(QStringLiteral("SELECT codcliente, dsccliente FROM clienti ORDER BY dsccliente")));
+}
+
+std::vector<VoceElenco> elencoSedi(Database &db, qint32 codcliente)
+{
+    return vociElenco(
+        db.exec(QStringLiteral("SELECT codsede, dscsede FROM sedi WHERE codcliente = ? ORDER BY dscsede"),
+                {codcliente}));
+}
+
 QString unitaSuccessiva(const QString &unit)
 {
     static const QStringList ring{QStringLiteral("CT"), QStringLiteral("PZ"), QStringLiteral("BS"),

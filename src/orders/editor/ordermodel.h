@@ -100,6 +100,16 @@ struct HeaderView
     QString tipoMerce;
 };
 
+// A choice of a header's box: the text it shows and the code it stands for.
+struct VoceElenco
+{
+    QString testo;
+    QVariant codice;
+};
+// The customers by name, and a customer's sites by name.
+std::vector<VoceElenco> elencoClienti(Database &db);
+std::vector<VoceElenco> elencoSedi(Database &db, qint32 codcliente);
+
 // Load steps of the editor: resets codice_sede, ricarico_sede, prima_riga; takes customer, site
 // and price list from an existing header; "01" for a price list whose value is 0.
 HeaderView caricaTestata(Session &session);
