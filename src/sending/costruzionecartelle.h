@@ -101,6 +101,8 @@ private:
     // each copy stands for.
     QString perUtente(QString text) const;
     QString cliente() const;
+    // A line's key in the lines that went nowhere ("anno/numero/bns").
+    static QString chiave(const LineKey &k);
     QString lavoro(const QString &name) const { return m_lavoro.filePath(name); }
     // A file put in place whole from a working copy; false, and said, when it could not be.
     bool metti(const QString &da, const QString &a);
