@@ -3,6 +3,7 @@
 #include "readings/tracciato.h"
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/readingfiles.h"
 
 #include "support/fulldisk.h"
