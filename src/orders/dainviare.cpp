@@ -83,6 +83,17 @@ const QString comeSbloccare = QStringLiteral(
     "(o un clic sul codice della riga, poi CONFERMA); la riga prende l'articolo com'è ora. "
     "Per cancellarla: il tasto Canc sulla riga.");
 
+std::optional<QString> articoloOra(Database &db, const OrderKey &ordine, qint32 bns)
+{
+    const auto r = db.first(QStringLiteral("SELECT m.descrizione, m.iva, a.desart, a.ivart FROM movimenti m "
+                                           "JOIN articolo a ON a.codart = m.articoli "
+                                           "WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = ?"),
+                            {ordine.anno, ordine.numero, bns});
+    if (!r || cambiDellaRiga(r->value(0), r->value(1), r->value(2), r->value(3)).isEmpty())
+        return std::nullopt;
+    return r->value(2).toString();
+}
+
 namespace {
 
 bool spazio(char c)

@@ -70,6 +70,10 @@ extern const QString comeSbloccare;
 // quick entry rewrites (rather than adding a second line). Nothing when the order has none.
 std::optional<qint32> rigaDiAltroProdotto(Database &db, const OrderKey &ordine, qint32 articolo);
 
+// The description a confirmation of the order's line `bns` writes, when it is not the one the line
+// holds: the line's code now names another product. Nothing otherwise.
+std::optional<QString> articoloOra(Database &db, const OrderKey &ordine, qint32 bns);
+
 // Every such line of the orders still to send, chosen for the sending or not, by order and line.
 // The statement picks them among the unsent lines; `avanzamento`, when given, hears how far it is
 // (0 to 1000) as it goes.

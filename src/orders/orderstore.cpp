@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QSqlRecord>
 #include <QStringList>
+#include <type_traits>
 
 namespace orders {
 
@@ -70,10 +71,15 @@ QString dateText(const QDate &date)
     return date.isValid() ? vb::toDbText(date) : vb::toDbText(vb::dateZero());
 }
 
-qint32 nextNumber(Database &db, qint32 anno)
+std::optional<qint32> ultimoOrdine(Database &db, qint32 anno)
 {
     const QVariant last = db.scalar(QStringLiteral("SELECT MAX(numero) FROM testa WHERE anno = ?"), {anno});
-    return last.isNull() ? 1 : last.toInt() + 1;
+    return last.isNull() ? std::nullopt : std::optional(last.toInt());
+}
+
+qint32 nextNumber(Database &db, qint32 anno)
+{
+    return ultimoOrdine(db, anno).value_or(0) + 1;
 }
 
 QString dataTestata(Database &db, qint32 anno, qint32 numero)
@@ -100,6 +106,27 @@ qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero)
 qint32 nextLine(Database &db, qint32 anno, qint32 numero)
 {
     return ultimaRiga(db, anno, numero) + 1;
+}
+
+bool esisteRiga(Database &db, qint32 anno, qint32 numero, qint32 bns)
+{
+    // Asked as the quick entry confirms a line: prepared once.
+    Statement &q = keptStatement(
+        db, QStringLiteral("SELECT 1 FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"));
+    q.bind(0, anno);
+    q.bind(1, numero);
+    q.bind(2, bns);
+    const bool esiste = q.step();
+    q.reset();
+    return esiste;
+}
+
+qint64 numeroRighe(Database &db, qint32 anno, qint32 numero)
+{
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
+                {anno, numero})
+        .toLongLong();
 }
 
 std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero)
@@ -354,20 +381,76 @@ std::optional<TestataSalvata> testataSalvata(Database &db, qint32 anno, qint32 n
     return t;
 }
 
-std::vector<RigaSalvata> righeSalvate(Database &db, qint32 anno, qint32 numero)
+namespace {
+
+// The one reader of an order's lines: what a sending compares, and for a merge (RigaDaUnire) what
+// it reads besides.
+template <typename Riga> std::vector<Riga> leggiRighe(Database &db, qint32 anno, qint32 numero)
 {
-    Statement &q =
-        keptStatement(db, QStringLiteral("SELECT bns, identita, %1, articoli, quantita, prezzo FROM "
-                                         "movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns")
-                              .arg(ordinisql::rigaInviata()));
+    constexpr bool unione = std::is_same_v<Riga, RigaDaUnire>;
+    Statement &q = keptStatement(
+        db, QStringLiteral("SELECT bns, identita, %1, articoli, quantita, prezzo%2 FROM movimenti "
+                           "WHERE bannoc = ? AND bnumer = ? ORDER BY bns")
+                .arg(ordinisql::rigaInviata(),
+                     unione ? QStringLiteral(", eanrig, unitam, imballo, colli, totrig") : QString()));
     q.bind(0, anno);
     q.bind(1, numero);
-    std::vector<RigaSalvata> righe;
-    while (q.step())
-        righe.push_back({qint32(q.integer(0)), q.integer(1), q.integer(2) != 0, qint32(q.integer(3)),
-                         q.number(4).value_or(0.0), q.number(5).value_or(0.0)});
+    std::vector<Riga> righe;
+    const auto numero0 = [&q](int c) { return q.number(c).value_or(0.0); };
+    try {
+        while (q.step()) {
+            Riga &r = righe.emplace_back();
+            r.bns = qint32(q.integer(0));
+            r.identita = q.integer(1);
+            r.inviata = q.integer(2) != 0;
+            r.articoli = qint32(q.integer(3));
+            r.quantita = numero0(4);
+            r.prezzo = numero0(5);
+            if constexpr (unione) {
+                r.eanrig = q.text(6);
+                r.unitam = q.text(7);
+                r.imballo = numero0(8);
+                r.colli = numero0(9);
+                r.totrig = numero0(10);
+            }
+        }
+    } catch (...) {
+        q.reset();
+        throw;
+    }
     q.reset();
     return righe;
+}
+
+} // namespace
+
+std::vector<RigaSalvata> righeSalvate(Database &db, qint32 anno, qint32 numero)
+{
+    return leggiRighe<RigaSalvata>(db, anno, numero);
+}
+
+std::vector<RigaDaUnire> righeDaUnire(Database &db, qint32 anno, qint32 numero)
+{
+    return leggiRighe<RigaDaUnire>(db, anno, numero);
+}
+
+Line RigaDaUnire::riga(const OrderKey &ordine) const
+{
+    Line l;
+    l.bannoc = ordine.anno;
+    l.bnumer = ordine.numero;
+    l.bns = qint16(bns);
+    l.articoli = articoli;
+    l.eanrig = eanrig;
+    l.unitam = unitam;
+    l.imballo = imballo;
+    l.prezzo = Currency::fromDouble(prezzo);
+    l.quantita = quantita;
+    l.colli = colli;
+    l.totrig = Currency::fromDouble(totrig);
+    l.bflag3 = inviata;
+    l.identita = identita;
+    return l;
 }
 
 namespace {

@@ -101,6 +101,8 @@ qint64 nuovaIdentita();
 // A date as the order tables store it: "YYYY-MM-DD 00:00:00" (the date zero when invalid).
 QString dateText(const QDate &date);
 
+// The year's highest order number; nothing when the year has no order.
+std::optional<qint32> ultimoOrdine(Database &db, qint32 anno);
 // The year's highest order number + 1 (1 for the first order of the year).
 qint32 nextNumber(Database &db, qint32 anno);
 // The date of the order's header as the windows show it (dd/mm/yyyy); empty without a header.
@@ -110,6 +112,10 @@ QString dataTestata(Database &db, qint32 anno, qint32 numero);
 qint32 ultimaRiga(Database &db, qint32 anno, qint32 numero);
 // The order's highest line number + 1 (1 for the first line).
 qint32 nextLine(Database &db, qint32 anno, qint32 numero);
+// The order has the line `bns`.
+bool esisteRiga(Database &db, qint32 anno, qint32 numero, qint32 bns);
+// How many lines the order has.
+qint64 numeroRighe(Database &db, qint32 anno, qint32 numero);
 
 // The order's state (fl3ts) as its header holds it; nothing without a header.
 std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero);
@@ -140,7 +146,8 @@ Line lineFromRecord(const QSqlRecord &record);
 std::optional<Line> rigaIntera(Database &db, qint32 anno, qint32 numero, qint32 bns);
 
 // What a sending compares of a stored order: its header and, of each line, what an order file
-// carries, whether it went, and its identity.
+// carries, whether it went, and its identity; what a merge into the order reads of each line
+// besides: its barcode, unit, pack, pieces and total.
 struct TestataSalvata
 {
     QString stato; // fl3ts
@@ -156,10 +163,26 @@ struct RigaSalvata
     double quantita = 0;
     double prezzo = 0;
 };
+// What a merge into the order reads of a line besides.
+struct RigaDaUnire : RigaSalvata
+{
+    QString eanrig;
+    QString unitam;
+    double imballo = 0;
+    double colli = 0;
+    double totrig = 0;
+
+    // The line of the order `ordine` with these fields, as a merge rewrites it (rewriteQuantity,
+    // unisciRighe); the fields not read stay empty.
+    Line riga(const OrderKey &ordine) const;
+};
 // The order's header; nothing when it is not there.
 std::optional<TestataSalvata> testataSalvata(Database &db, qint32 anno, qint32 numero);
-// The order's lines by line number, read in one statement.
+// The order's lines by line number, read in one statement by the one reader of an order's lines
+// for every area: what a sending compares (it reads no more: it reads every line it carried), and
+// what the appends of readings and workbooks merge into.
 std::vector<RigaSalvata> righeSalvate(Database &db, qint32 anno, qint32 numero);
+std::vector<RigaDaUnire> righeDaUnire(Database &db, qint32 anno, qint32 numero);
 
 // A new order as its creator built it: the header and its lines in order.
 struct OrderDraft
@@ -294,6 +317,8 @@ bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero);
 // line that went: Refused, naming those orders, nothing deleted. Throws DbError (nothing deleted)
 // on failure.
 ConteggioOrdini cancellaIntervallo(Database &db, const IntervalloOrdini &intervallo);
+// Headers and lines of the range, as they stand: what cancellaIntervallo would delete.
+ConteggioOrdini contaIntervallo(Database &db, const IntervalloOrdini &intervallo);
 // Why cancellaIntervallo would refuse the range (its orders sent in part, named); empty when it
 // would not. Asked before the clerk is asked to delete.
 QString rifiutoIntervallo(Database &db, const IntervalloOrdini &intervallo);

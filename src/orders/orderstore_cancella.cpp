@@ -37,6 +37,23 @@ ConteggioOrdini cancella(Database &db, const IntervalloOrdini &i)
     return c;
 }
 
+} // namespace
+
+ConteggioOrdini contaIntervallo(Database &db, const IntervalloOrdini &i)
+{
+    const QVariantList intervallo{i.anno, i.dal, i.al};
+    ConteggioOrdini c;
+    c.testate =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM testa WHERE ") + testeDellIntervallo, intervallo)
+            .toInt();
+    c.righe =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE ") + righeDellIntervallo, intervallo)
+            .toInt();
+    return c;
+}
+
+namespace {
+
 // The orders of the range still to send one of whose lines went: no deletion takes them, a line the
 // distributor has stays with its order. Why, naming them, with what was not done; empty when none.
 QString inviatiInParte(Database &db, const IntervalloOrdini &i, const QString &nonFatto)

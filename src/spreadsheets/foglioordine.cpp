@@ -19,8 +19,6 @@
 #include <cmath>
 #include <QFile>
 #include <QHash>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <set>
 
 namespace fogli {
@@ -525,11 +523,8 @@ QString Esito::resoconto() const
 
 void Righe::carica(Database &db, qint32 anno, qint32 numero)
 {
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
-                {anno, numero});
-    while (q.next()) {
-        orders::Line l = orders::lineFromRecord(q.record());
+    for (const orders::RigaDaUnire &r : orders::righeDaUnire(db, anno, numero)) {
+        orders::Line l = r.riga({anno, numero});
         perArticolo[l.articoli].push_back(righe.size());
         righe.push_back({l, l, true});
     }
@@ -688,12 +683,11 @@ bool giaImportato(Database &db, const Richiesta &req, const fogliimportati::Acqu
 
 bool scegliOrdine(Database &db, const Richiesta &req, Righe &ordine, Esito &e)
 {
-    const QVariant ultimo =
-        db.scalar(QStringLiteral("SELECT MAX(numero) FROM testa WHERE anno = ?"), {req.testata.anno});
-    e.nuovo = !req.aggiunge || ultimo.isNull();
+    const std::optional<qint32> ultimo = orders::ultimoOrdine(db, req.testata.anno);
+    e.nuovo = !req.aggiunge || !ultimo;
     if (e.nuovo)
         return true;
-    e.numero = ultimo.toInt();
+    e.numero = *ultimo;
     if (!orders::daInviare(db, req.testata.anno, e.numero)) {
         e.stato = Esito::Stato::Rifiutato;
         e.messaggio = QStringLiteral("L'ultimo ordine dell'anno (n. %1) non è da trasmettere: le righe "

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 
 using namespace orders;
 
@@ -21,6 +22,57 @@ TEST_F(OrdersTest, NextNumberIsHighestOfTheYearPlusOne)
     EXPECT_EQ(nextNumber(s.dati, 2024), 8);
     EXPECT_EQ(nextNumber(s.dati, 2023), 10);
     EXPECT_EQ(nextNumber(s.dati, 2025), 1);
+}
+
+// The one reader of an order's lines gives, in line order, each field a merge reads as it was
+// written, and the line a merge rewrites from them; the lines of another order are not its own.
+TEST_F(OrdersTest, TheOrdersLinesReadAsWritten)
+{
+    EXPECT_TRUE(righeDaUnire(s.dati, 2024, 1).empty());
+    EXPECT_FALSE(ultimoOrdine(s.dati, 2024));
+    Line prima = riga(7, "PZ", 1.25, 16, 8, 20, 10, 4711);
+    prima.eanrig = QStringLiteral("8001234567890");
+    prima.colli = 128;
+    prima.bflag3 = true;
+    Line seconda = riga(2, "CT", 2.5, 3, 12, 90, 4, 4712);
+    seconda.eanrig = QStringLiteral("8009876543210");
+    seconda.colli = 36;
+    Line altrove = seconda;
+    altrove.bnumer = 2;
+    for (const Line &l : {prima, seconda, altrove})
+        scrivi(l);
+    testa(2024, 1);
+    testa(2024, 2);
+    EXPECT_EQ(ultimoOrdine(s.dati, 2024), 2);
+    EXPECT_EQ(numeroRighe(s.dati, 2024, 1), 2);
+    EXPECT_TRUE(esisteRiga(s.dati, 2024, 1, 7));
+    EXPECT_FALSE(esisteRiga(s.dati, 2024, 1, 3));
+
+    const std::vector<RigaDaUnire> lette = righeDaUnire(s.dati, 2024, 1);
+    ASSERT_EQ(lette.size(), 2u);
+    for (const auto &[letta, scritta] : {std::pair(lette[0], seconda), std::pair(lette[1], prima)}) {
+        SCOPED_TRACE(scritta.bns);
+        const Line l = letta.riga({2024, 1});
+        EXPECT_EQ(std::tuple(l.bannoc, l.bnumer, l.bns, l.articoli, l.eanrig, l.unitam, l.imballo, l.prezzo,
+                             l.quantita, l.colli, l.totrig, l.bflag3),
+                  std::tuple(scritta.bannoc, scritta.bnumer, scritta.bns, scritta.articoli, scritta.eanrig,
+                             scritta.unitam, scritta.imballo, scritta.prezzo, scritta.quantita, scritta.colli,
+                             scritta.totrig, scritta.bflag3));
+        EXPECT_EQ(letta.inviata, scritta.bflag3);
+        EXPECT_EQ(l.identita, s.dati
+                                  .scalar(QStringLiteral("SELECT identita FROM movimenti WHERE bannoc = 2024 "
+                                                         "AND bnumer = 1 AND bns = ?"),
+                                          {scritta.bns})
+                                  .toLongLong());
+    }
+    // A sending reads the same lines, without what only a merge reads.
+    const std::vector<RigaSalvata> confronto = righeSalvate(s.dati, 2024, 1);
+    ASSERT_EQ(confronto.size(), lette.size());
+    for (size_t i = 0; i < lette.size(); ++i) {
+        const RigaSalvata &c = confronto[i], &u = lette[i];
+        EXPECT_EQ(std::tuple(c.bns, c.identita, c.inviata, c.articoli, c.quantita, c.prezzo),
+                  std::tuple(u.bns, u.identita, u.inviata, u.articoli, u.quantita, u.prezzo));
+    }
 }
 
 TEST_F(OrdersTest, NextLineIsHighestOfTheOrderPlusOne)

@@ -17,14 +17,6 @@ std::optional<qint32> numeroIntero(const QString &text)
     return t.toInt();
 }
 
-const QString filtroTesta = QStringLiteral("anno = ? AND numero >= ? AND numero <= ?");
-const QString filtroRighe = QStringLiteral("bannoc = ? AND bnumer >= ? AND bnumer <= ?");
-
-QVariantList parametri(const IntervalloOrdini &i)
-{
-    return {i.anno, i.dal, i.al};
-}
-
 } // namespace
 
 VerificaIntervallo verificaIntervallo(const QString &anno, const QString &dal, const QString &al)
@@ -48,18 +40,6 @@ VerificaIntervallo verificaIntervallo(const QString &anno, const QString &dal, c
     else
         esito.intervallo = IntervalloOrdini{*annoNumero, *primo, *ultimo};
     return esito;
-}
-
-ConteggioOrdini contaIntervallo(Database &db, const IntervalloOrdini &intervallo)
-{
-    ConteggioOrdini c;
-    c.testate =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM testa WHERE ") + filtroTesta, parametri(intervallo))
-            .toInt();
-    c.righe = db.scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE ") + filtroRighe,
-                        parametri(intervallo))
-                  .toInt();
-    return c;
 }
 
 QString domandaCancellazione(const IntervalloOrdini &intervallo, const ConteggioOrdini &conteggio)

@@ -20,9 +20,6 @@ struct VerificaIntervallo
 };
 VerificaIntervallo verificaIntervallo(const QString &anno, const QString &dal, const QString &al);
 
-// Headers and lines of the range, as they stand.
-ConteggioOrdini contaIntervallo(Database &db, const IntervalloOrdini &intervallo);
-
 // Question and report texts of the deletion.
 QString domandaCancellazione(const IntervalloOrdini &intervallo, const ConteggioOrdini &conteggio);
 QString esitoCancellazione(const ConteggioOrdini &conteggio);

@@ -4,6 +4,7 @@
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
 
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <vector>
@@ -111,13 +112,12 @@ qint32 creaRiordino(Database &db, qint32 anno, qint32 numero, const QList<qint32
 
     // Read first, then write: the lines are copied as they stood, with the fields a re-order
     // takes (the catalogue's grouping and offer fields come back with the next totalling).
-    if (!righe.isEmpty()) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ? AND bnumer = ? AND "
-                                             "bns IN (%1) ORDER BY bns")
-                                  .arg(segnaposti(righe.size())),
-                              parametriRighe(anno, numero, righe));
-        while (q.next()) {
-            Line l = lineFromRecord(q.record());
+    QList<qint32> scelte = righe;
+    std::sort(scelte.begin(), scelte.end());
+    scelte.erase(std::unique(scelte.begin(), scelte.end()), scelte.end());
+    for (const qint32 bns : std::as_const(scelte)) {
+        if (std::optional<Line> riga = rigaIntera(db, anno, numero, bns)) {
+            Line &l = *riga;
             l.bdator = oggi;
             l.bflag3 = false; // a new order's lines are not sent yet
             l.codgru = 0;

@@ -325,13 +325,7 @@ void ord02::clickGriglia(const QModelIndex &index)
         break;
     case OrderLinesModel::CodiceEan: {
         m_s.numero_riga = m_model->bns(row);
-        const bool found =
-            m_s.dati
-                .first(QStringLiteral("SELECT bns FROM movimenti WHERE bnumer = ? AND bannoc = ? "
-                                      "AND bns = ?"),
-                       {m_ordine->numero_ordine, m_ordine->anno_ordine, m_s.numero_riga})
-                .has_value();
-        if (!found)
+        if (!orders::esisteRiga(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine, m_s.numero_riga))
             break;
         riprendi();
         // Quick entry replaces line numero_riga when the user confirms; it shows the line as the

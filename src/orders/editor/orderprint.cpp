@@ -2,6 +2,7 @@
 
 #include "core/pdfoutput.h"
 #include "core/session.h"
+#include "orders/orderstore.h"
 #include "platform/print/printer.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/format.h"
@@ -207,11 +208,7 @@ void stampaOrdine(Session &s, PrinterFactory &factory, const QString &stampanteS
                   const std::vector<LineRow> &rows, bool apri)
 {
     // The lines of the whole order, beside the rows the print holds.
-    const qint64 righeOrdine =
-        s.dati
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bannoc = ? AND bnumer = ?"),
-                    {s.anno_ordine, s.numero_ordine})
-            .toLongLong();
+    const qint64 righeOrdine = orders::numeroRighe(s.dati, s.anno_ordine, s.numero_ordine);
     const QStringList installed = s.printers().names();
     const qint32 i = indice_stampante(installed, stampanteScelta);
     const QString device = installed.value(i, stampanteScelta);

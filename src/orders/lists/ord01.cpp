@@ -3,7 +3,9 @@
 #include "core/session.h"
 #include "core/windownames.h"
 #include "database/catalogue.h"
+#include "orders/dainviare.h"
 #include "orders/lists/ord01editor.h"
+#include "orders/orderstore.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -181,19 +184,16 @@ void Ord01::apriRiga(qint32 bns, const std::optional<RigaMostrata> &mostrata)
     Session &s = m_session;
     s.numero_riga = bns;
     const OrderKey k = ordine();
-    const auto line =
-        s.dati.first(QStringLiteral("SELECT eanrig, quantita, descrizione, unitam FROM movimenti "
-                                    "WHERE bnumer = ? AND bannoc = ? AND bns = ?"),
-                     {k.numero, k.anno, bns});
+    const std::optional<orders::Line> line = orders::rigaIntera(s.dati, k.anno, k.numero, bns);
     if (!line || m_variante != Variante::Ord01)
         return;
     m_rigaAperta = RigaAperta{k.anno, k.numero, bns};
     // The title says which line a confirmation replaces, until it is written, deleted or dropped.
     setWindowTitle(QStringLiteral("Gestione Ordini - Modifica riga %1").arg(bns));
-    m_codarw->setText(line->value(0).toString());
-    m_colliw->setText(line->value(1).toString());
-    m_descrw->setText(line->value(2).toString());
-    m_umw->setText(line->value(3).toString());
+    m_codarw->setText(line->eanrig);
+    m_colliw->setText(QString::number(line->quantita, 'g', QLocale::FloatingPointShortest));
+    m_descrw->setText(line->descrizione);
+    m_umw->setText(line->unitam);
     if (mostrata) {
         m_codarw->setText(mostrata->codice);
         m_colliw->setText(mostrata->colli);
@@ -201,7 +201,7 @@ void Ord01::apriRiga(qint32 bns, const std::optional<RigaMostrata> &mostrata)
         m_umw->setText(mostrata->um);
     }
     // A line whose code now names another product shows what CONFERMA makes of it.
-    if (const std::optional<QString> ora = articoloOra(s, k, bns))
+    if (const std::optional<QString> ora = orders::articoloOra(s.dati, k, bns))
         m_descrw->setText(*ora);
     m_codarw->setFocus();
 }

@@ -57,14 +57,7 @@ Codice articolo(qint32 codart)
 
 bool rigaCorrente(Session &s, const OrderKey &ordine, qint32 bns)
 {
-    Statement &q = keptStatement(
-        s.dati, QStringLiteral("SELECT bns FROM movimenti WHERE bnumer = ? AND bannoc = ? AND bns = ?"));
-    q.bind(0, ordine.numero);
-    q.bind(1, ordine.anno);
-    q.bind(2, bns);
-    const bool esiste = q.step();
-    q.reset();
-    return esiste;
+    return esisteRiga(s.dati, ordine.anno, ordine.numero, bns);
 }
 
 // An order to write into: a number and a customer.
@@ -281,18 +274,6 @@ Esito carica(Session &s, const OrderKey &ordine, const Voce &voce, Variante vari
     s.prima_riga = paginaDi(esito.bns);
     tx.commit();
     return esito;
-}
-
-std::optional<QString> articoloOra(Session &s, const OrderKey &ordine, qint32 bns)
-{
-    const auto r =
-        s.dati.first(QStringLiteral("SELECT m.descrizione, m.iva, a.desart, a.ivart FROM movimenti m "
-                                    "JOIN articolo a ON a.codart = m.articoli "
-                                    "WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = ?"),
-                     {ordine.anno, ordine.numero, bns});
-    if (!r || cambiDellaRiga(r->value(0), r->value(1), r->value(2), r->value(3)).isEmpty())
-        return std::nullopt;
-    return r->value(2).toString();
 }
 
 bool elimina(Session &s, const OrderKey &ordine, std::optional<qint32> riga)

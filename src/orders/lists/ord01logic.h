@@ -147,10 +147,6 @@ std::optional<qint32> quantitaAccettata(const QString &testo, Variante variante)
 Esito carica(Session &session, const OrderKey &ordine, const Voce &voce, Variante variante,
              std::optional<qint32> sostituisci);
 
-// The description a confirmation of the line writes, when it is not the one the line holds: the
-// line's code now names another product. Nothing otherwise.
-std::optional<QString> articoloOra(Session &session, const OrderKey &ordine, qint32 bns);
-
 // "ELIMINA": deletes the line the editor opened for change (`riga`) of `ordine`, when it still
 // exists; with no such line nothing is deleted. prima_riga follows the line number. True when a
 // line was deleted; Refused, deleting nothing, when the order is no longer to send.

@@ -2,11 +2,9 @@
 
 #include "database/barcodeholders.h"
 #include "database/catalogue.h"
-#include "database/ordinisql.h"
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
-#include "platform/db/statement.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vb.h"
 #include "terminals/engine/notfoundreport.h"
@@ -107,26 +105,12 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                 std::vector<orders::Line> fresh;
                 // Where the line of a barcode is: among the new lines (true) or the order's, at that place.
                 std::unordered_map<QString, std::pair<bool, size_t>> held;
-                // What the merge reads of the order's lines: the line, its barcode, whether it went,
-                // and the amounts the readings add to.
-                Statement q(db, QStringLiteral("SELECT bns, eanrig, %1, quantita, colli FROM movimenti WHERE "
-                                               "bannoc = ? AND bnumer = ? ORDER BY bns")
-                                    .arg(ordinisql::rigaInviata()));
-                q.bind(0, r.anno);
-                q.bind(1, r.numero);
-                while (q.step()) {
-                    r.righe = qint32(q.integer(0));
-                    const QString ean = q.text(1).trimmed();
-                    if (ean.isEmpty() || q.integer(2) != 0 ||
-                        !held.try_emplace(ean, false, stored.size()).second)
+                for (const orders::RigaDaUnire &riga : orders::righeDaUnire(db, r.anno, r.numero)) {
+                    r.righe = riga.bns;
+                    const QString ean = riga.eanrig.trimmed();
+                    if (ean.isEmpty() || riga.inviata || !held.try_emplace(ean, false, stored.size()).second)
                         continue;
-                    orders::Line line;
-                    line.bannoc = r.anno;
-                    line.bnumer = r.numero;
-                    line.bns = qint16(q.integer(0));
-                    line.quantita = q.number(3).value_or(0);
-                    line.colli = q.number(4).value_or(0);
-                    stored.push_back(std::move(line));
+                    stored.push_back(riga.riga({r.anno, r.numero}));
                 }
                 changed.assign(stored.size(), false);
 
