@@ -173,12 +173,14 @@ std::optional<Articolo> Catalogo::perRiga(qint32 codart)
     return leggiPerRiga(codart);
 }
 
-std::optional<Articolo> Catalogo::imballoEPrezzo(qint32 codart)
+std::optional<Articolo> Catalogo::unitaImballoEPrezzo(qint32 codart)
 {
-    Statement &s = prepared(m_imballoEPrezzo, "SELECT codart, imbart, przart FROM articolo WHERE codart = ?");
+    Statement &s = prepared(m_unitaImballoEPrezzo,
+                            "SELECT codart, umart, imbart, przart FROM articolo WHERE codart = ?");
     return perCodice(s, codart, [&s](Articolo &a) {
-        a.imbart = s.number(1);
-        a.przart = s.number(2);
+        a.umart = testo(s, 1);
+        a.imbart = s.number(2);
+        a.przart = s.number(3);
     });
 }
 

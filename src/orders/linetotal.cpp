@@ -76,13 +76,19 @@ std::optional<double> quantitaDaPezzi(double pezzi, const QString &unita, double
     return quanti;
 }
 
-std::optional<double> quantitaInUnita(const QString &da, double quantita, double imballoDa, const QString &a,
-                                      double imballoA)
+Destinazione destinazione(const Chiesta &chiesta, size_t quante, const std::function<UnitaRiga(size_t)> &riga)
 {
-    if (da.trimmed() == a.trimmed())
-        return quantita;
-    const std::optional<double> p = pezziDellUnita(da, quantita, imballoDa);
-    return p ? quantitaDaPezzi(*p, a, imballoA) : std::nullopt;
+    const QString unita = chiesta.unita.trimmed();
+    for (size_t i = 0; i < quante; ++i)
+        if (riga(i).unita.trimmed() == unita)
+            return {i, std::nullopt};
+    if (chiesta.pezzi)
+        for (size_t i = 0; i < quante; ++i) {
+            const UnitaRiga r = riga(i);
+            if (const auto q = quantitaDaPezzi(*chiesta.pezzi, r.unita, r.imballo))
+                return {i, q};
+        }
+    return {};
 }
 
 } // namespace orders

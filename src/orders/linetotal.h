@@ -2,6 +2,8 @@
 
 #include "platform/vb/currency.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <QString>
 
@@ -48,11 +50,33 @@ std::optional<double> pezziDellUnita(const QString &unita, double quantita, doub
 // Those pieces as a quantity of `unita`: cartons of `imballo` when they fill whole ones, pieces as
 // they are. Nothing when they make no whole quantity of it.
 std::optional<double> quantitaDaPezzi(double pezzi, const QString &unita, double imballo);
-// A quantity asked in `da` (cartons of `imballoDa` pieces) as a quantity of a line in `a` (of
-// `imballoA`): as asked in the same unit; else the same pieces, when they make a whole quantity
-// of `a` (2 cartons of 8 are 16 pieces; 16 pieces are 2 cartons of 8, 12 are none). Nothing when
-// they do not: what was asked then goes as a line of its own unit.
-std::optional<double> quantitaInUnita(const QString &da, double quantita, double imballoDa, const QString &a,
-                                      double imballoA);
+
+// The one merge rule of every road that adds to an order's lines (a workbook's rows, a terminal's
+// readings): what is asked keeps its unit. What a row or reading asks of its article: a quantity
+// in a unit, and the pieces it counts where a pack says them (pezziDellUnita; a layout that counts
+// pieces gives them itself).
+struct Chiesta
+{
+    QString unita;
+    double quantita = 0;
+    std::optional<double> pezzi;
+};
+// A line of the article that may take it: its unit and pack.
+struct UnitaRiga
+{
+    const QString &unita;
+    double imballo = 0;
+};
+// Where it goes among the article's lines (`riga(i)` for i below `quante`, in the order's line
+// order): the first line of the unit asked in, as asked; else the first whose unit takes its pieces
+// whole, `convertita` in that unit (2 cartons of 8 into a line of pieces as 16; 16 pieces into a
+// line of cartons of 8 as 2, 12 into none). Nothing: it makes a line of its own unit.
+struct Destinazione
+{
+    std::optional<size_t> riga;
+    std::optional<double> convertita;
+};
+Destinazione destinazione(const Chiesta &chiesta, size_t quante,
+                          const std::function<UnitaRiga(size_t)> &riga);
 
 } // namespace orders

@@ -238,11 +238,8 @@ bool leggiRiga(const workbook::Sheet &sheet, const Politica &p, int r, RigaLetta
 }
 
 // What a row asks for: a quantity in a unit, and the pieces it makes where a pack says them.
-struct Chiesto
+struct Chiesto : orders::Chiesta
 {
-    QString unita;
-    double quantita = 0;
-    std::optional<double> pezzi;
     bool inPezzi = false; // the sheet counts pieces (velnor)
 };
 
@@ -284,26 +281,17 @@ QString detto(const Chiesto &c)
                      : QStringLiteral("%1 %2").arg(somma(c.quantita), c.unita.trimmed());
 }
 
-// Where a row goes among its article's lines: the first of the unit it asks in; else the first
-// whose unit takes its pieces whole (`convertita`, in that unit); nothing: a line of its own.
-struct Destino
+// Where a row goes among its article's lines, by the merge rule of every road (the index in
+// `ordine.righe`).
+orders::Destinazione destino(const passi::Righe &ordine, const std::vector<size_t> &sue, const Chiesto &c)
 {
-    std::optional<size_t> riga;
-    std::optional<double> convertita;
-};
-
-Destino destino(const passi::Righe &ordine, const std::vector<size_t> &sue, const Chiesto &c)
-{
-    for (const size_t i : sue)
-        if (ordine.righe[i].line.unitam.trimmed() == c.unita.trimmed())
-            return {i, std::nullopt};
-    if (c.pezzi)
-        for (const size_t i : sue) {
-            const orders::Line &l = ordine.righe[i].line;
-            if (const auto q = orders::quantitaDaPezzi(*c.pezzi, l.unitam, l.imballo))
-                return {i, q};
-        }
-    return {};
+    orders::Destinazione d = orders::destinazione(c, sue.size(), [&](size_t i) -> orders::UnitaRiga {
+        const orders::Line &l = ordine.righe[sue[i]].line;
+        return {l.unitam, l.imballo};
+    });
+    if (d.riga)
+        d.riga = sue[*d.riga];
+    return d;
 }
 
 // Why a row goes beside its article's line of another unit, not into it.
@@ -740,7 +728,7 @@ Toccati componiRighe(Database &db, const workbook::Sheet &sheet, const Politica 
             req.mostra(mostra);
         const Chiesto c = chiesto(p, *a, r);
         const std::vector<size_t> sue = ordine.dellArticolo(a->codart);
-        const Destino d = destino(ordine, sue, c);
+        const orders::Destinazione d = destino(ordine, sue, c);
         orders::Line line =
             d.riga ? ordine.righe[*d.riga].line : nuovaRiga(p, *a, c, ean, req.testata.dataor);
         if (d.riga)

@@ -33,6 +33,105 @@ QString appendCode(const Reading &reading)
     return reading.barcode.size() == 8 ? QStringLiteral("00000") + reading.barcode : reading.barcode;
 }
 
+// The lines an append adds to: the order's that wait to be sent and those the run makes, each
+// barcode's in line order.
+class RigheAggiunte
+{
+public:
+    void riserva(size_t quante) { m_righe.reserve(quante); }
+
+    // A line of the order (`nuova` false) or one the run makes, under the barcode that finds it
+    // (a new line's is the barcode found, which its 13 characters may cut). A line of the order
+    // without one is never added to.
+    void tieni(orders::Line line, bool nuova, const QString &barcode)
+    {
+        const size_t i = m_righe.size();
+        const QString ean = barcode.trimmed();
+        if (ean.isEmpty() && !nuova)
+            return;
+        m_righe.push_back({std::move(line), nuova});
+        if (ean.isEmpty())
+            return;
+        const auto [it, prima] = m_perEan.try_emplace(ean, i, i);
+        if (!prima) {
+            m_righe[it->second.second].seguente = i;
+            it->second.second = i;
+        }
+    }
+
+    // The first line of the barcode the order or the run holds; nothing when none.
+    std::optional<size_t> prima(const QString &ean) const
+    {
+        const auto it = ean.isEmpty() ? m_perEan.end() : m_perEan.find(ean.trimmed());
+        return it == m_perEan.end() ? std::nullopt : std::optional(it->second.first);
+    }
+
+    // Adds a reading's quantity of the article (nothing: not found) to the line of the barcode
+    // (from its first line, `prima`) that the merge rule gives it, at the catalogue's pack and
+    // price; false when it goes to none.
+    bool aggiungi(size_t prima, double q, const std::optional<catalogo::Articolo> &a)
+    {
+        m_sue.clear();
+        for (size_t i = prima; i != nessuna; i = m_righe[i].seguente)
+            m_sue.push_back(i);
+        // Asked in the unit a new line of the article takes.
+        const double imballo = a ? a->imbart.value_or(0) : 0;
+        const Currency prezzo = a ? Currency::fromDouble(vb::toSingle(a->przart.value_or(0))) : Currency();
+        orders::Chiesta chiesta;
+        chiesta.unita = a ? vb::fixed(a->umart.value_or(QString()), 2) : QStringLiteral("00");
+        chiesta.quantita = q;
+        chiesta.pezzi = orders::pezziDellUnita(chiesta.unita, q, imballo);
+        const orders::Destinazione d =
+            orders::destinazione(chiesta, m_sue.size(), [this](size_t i) -> orders::UnitaRiga {
+                const orders::Line &l = m_righe[m_sue[i]].line;
+                return {l.unitam, l.imballo};
+            });
+        if (!d.riga)
+            return false;
+        Riga &into = m_righe[m_sue[*d.riga]];
+        orders::Line &l = into.line;
+        if (d.convertita) {
+            // In the line's own unit and pack: the total as a quantity typed into it.
+            l.quantita += *d.convertita;
+            l.colli += orders::pezziRiga(*d.convertita, l.imballo);
+            l.totrig = orders::totale::veloce(l.unitam, l.quantita, l.imballo, prezzo);
+        } else {
+            // The line takes the pieces at the catalogue's pack and price, as a new one would.
+            l.quantita += q;
+            l.colli += orders::pezziRiga(q, imballo);
+            l.totrig = orders::totale::pezzi(l.quantita, imballo, prezzo);
+        }
+        into.cambiata = true;
+        return true;
+    }
+
+    // The order's lines added to, in line order, and the new ones in the order the run made them.
+    std::pair<std::vector<orders::Line>, std::vector<orders::Line>> daScrivere()
+    {
+        std::pair<std::vector<orders::Line>, std::vector<orders::Line>> out;
+        for (Riga &r : m_righe)
+            if (r.nuova)
+                out.second.push_back(std::move(r.line));
+            else if (r.cambiata)
+                out.first.push_back(std::move(r.line));
+        return out;
+    }
+
+private:
+    static constexpr size_t nessuna = size_t(-1);
+    struct Riga
+    {
+        orders::Line line;
+        bool nuova = false;
+        bool cambiata = false;
+        size_t seguente = nessuna; // the barcode's next line
+    };
+    std::vector<Riga> m_righe;
+    // Each barcode's first and last line.
+    std::unordered_map<QString, std::pair<size_t, size_t>> m_perEan;
+    std::vector<size_t> m_sue; // the barcode's lines, for the reading being added
+};
+
 } // namespace
 
 namespace targets {
@@ -95,24 +194,20 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                         orders::rifiuto(db, r.anno, r.numero, QStringLiteral("nessuna lettura aggiunta")))
                     refuse(*motivo);
 
-                // The order's lines by barcode: the one with the lower line number takes the quantities.
-                // A line already sent stays as it went: the pieces read for it go as a new line. The
-                // quantities are added up here and written once every reading is read: the order's
-                // lines rewritten, the new ones added after its highest line number, in the order the
-                // readings first name them.
-                std::vector<orders::Line> stored;
-                std::vector<bool> changed;
-                std::vector<orders::Line> fresh;
-                // Where the line of a barcode is: among the new lines (true) or the order's, at that place.
-                std::unordered_map<QString, std::pair<bool, size_t>> held;
-                for (const orders::RigaDaUnire &riga : orders::righeDaUnire(db, r.anno, r.numero)) {
+                // The order's lines by barcode, each reading added to the first of them in the unit it
+                // asks in (the article's), or to the first that takes its pieces whole in its own unit;
+                // else it makes a line of its own. A line already sent stays as it went: the pieces
+                // read for it go as a new line. The quantities are added up here and written once
+                // every reading is read: the order's lines rewritten, the new ones added after its
+                // highest line number, in the order the readings first name them.
+                RigheAggiunte lines;
+                const std::vector<orders::RigaDaUnire> salvate = orders::righeDaUnire(db, r.anno, r.numero);
+                lines.riserva(salvate.size() + (in.readings ? in.readings->size() : 0));
+                for (const orders::RigaDaUnire &riga : salvate) {
                     r.righe = riga.bns;
-                    const QString ean = riga.eanrig.trimmed();
-                    if (ean.isEmpty() || riga.inviata || !held.try_emplace(ean, false, stored.size()).second)
-                        continue;
-                    stored.push_back(riga.riga({r.anno, r.numero}));
+                    if (!riga.inviata)
+                        lines.tieni(riga.riga({r.anno, r.numero}), false, riga.eanrig);
                 }
-                changed.assign(stored.size(), false);
 
                 catalogo::Catalogo catalogue(db);
                 static const std::vector<Reading> none;
@@ -124,7 +219,6 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                                                            if (in.working)
                                                                in.working(done, readings.size());
                                                        });
-                fresh.reserve(readings.size());
                 std::vector<NotFound> notFound;
                 for (const Reading &reading : readings) {
                     if (in.working)
@@ -143,11 +237,11 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                         reading.lookedUp() ? lookup(db, catalogue, reading) : AppendMatch{};
                     const QString &ean = match.ean;
                     const qint32 article = match.article;
-                    const auto it = ean.isEmpty() ? held.end() : held.find(ean.trimmed());
-                    // A reading added to a line needs only the article's pack and price.
-                    const auto found = !article           ? std::nullopt
-                                       : it != held.end() ? catalogue.imballoEPrezzo(article)
-                                                          : catalogue.perRiga(article);
+                    const std::optional<size_t> held = lines.prima(ean);
+                    // A reading added to a line needs only the article's unit, pack and price.
+                    const auto found = !article ? std::nullopt
+                                       : held   ? catalogue.unitaImballoEPrezzo(article)
+                                                : catalogue.perRiga(article);
                     if (found)
                         ++r.written;
                     else
@@ -155,34 +249,16 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                                             reading.quantity, reading.shown, reading.line, reading.raw,
                                             reading.quantityText, QString(), true});
                     const double q = reading.quantity;
-                    if (it != held.end()) {
-                        // The line takes the pieces at the catalogue's pack and price, as a new one would.
-                        const double imballo = found ? found->imbart.value_or(0) : 0;
-                        const Currency prezzo =
-                            found ? Currency::fromDouble(vb::toSingle(found->przart.value_or(0)))
-                                  : Currency();
-                        const auto [isNew, at] = it->second;
-                        orders::Line &into = isNew ? fresh[at] : stored[at];
-                        into.quantita += q;
-                        into.colli += orders::pezziRiga(q, imballo);
-                        into.totrig = orders::totale::pezzi(into.quantita, imballo, prezzo);
-                        if (!isNew)
-                            changed[at] = true;
+                    if (held && lines.aggiungi(*held, q, found))
                         continue;
-                    }
                     orders::Line line = catalogueLine(found, article, ean);
                     line.quantita = q;
                     line.colli = orders::pezziRiga(q, line.imballo);
                     line.totrig = orders::totale::pezzi(q, line.imballo, line.prezzo);
-                    if (!ean.isEmpty())
-                        held.try_emplace(ean.trimmed(), true, fresh.size());
-                    fresh.push_back(std::move(line));
+                    lines.tieni(std::move(line), true, ean);
                 }
                 // The order's lines added to and the new ones, in one pass of the store.
-                std::vector<orders::Line> merged;
-                for (size_t i = 0; i < stored.size(); ++i)
-                    if (changed[i])
-                        merged.push_back(std::move(stored[i]));
+                auto [merged, fresh] = lines.daScrivere();
                 const size_t toWrite = merged.size() + fresh.size();
                 size_t written = 0;
                 if (const qint32 last =

@@ -2,10 +2,13 @@
 #include "database/barcodeholders.h"
 #include "database/catalogue.h"
 #include "database/schemaupgrade.h"
+#include "orders/linetotal.h"
 #include "platform/db/database.h"
 #include "platform/db/progresshandler.h"
 #include "platform/print/recordingprinter.h"
 #include "readings/readings.h"
+#include "spreadsheets/foglio_support.h"
+#include "spreadsheets/foglioordine.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/aggiunge.h"
 #include "terminals/engine/dispatcher.h"
@@ -23,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace terminals;
@@ -1044,4 +1048,148 @@ TEST_F(Family20, LookUpsFollowTheBarcodesWritten)
     EXPECT_EQ(rowsRead() - before, 0); // none left to read
     testdata::ean(db, QStringLiteral("0000000012340"), 1234);
     EXPECT_EQ(holding("0000000012340"), QStringLiteral("0000000012340"));
+}
+
+namespace {
+
+// What one road adds to the year's last order: a reading file through a window's "Aggiunge a
+// Ordine" (C8000's comma reading and search inside the barcodes, the BHT record and its own
+// look-up), or a workbook through "Aggiunge a ultimo" (the layout whose rows ask in the article's
+// unit).
+enum class Strada
+{
+    C8000,
+    Cosval,
+    Foglio
+};
+
+} // namespace
+
+// Every road that adds to an order's lines keeps what each reading or row asks (a quantity in its
+// article's unit): into the article's line of that unit as asked; into a line of cartons or pieces
+// converted when its pieces make a whole quantity of it; else as a line of its own, in its own
+// unit, which the next of the same unit joins. KEFIR is sold by the piece (pack 8, 0,25 a piece),
+// FUSILLI by the carton (pack 12, 2,50 a piece); their lines may stand in another unit (the clerk
+// typed or changed them so). Each line's total follows its unit (the order editor, which the
+// terminals' append opens, totals the order).
+TEST_F(Family20, EveryRoadAddsToALineOfAnotherUnitWhatWasAsked)
+{
+    Database &db = t.session().dati;
+    testdata::articolo(db, {104, QStringLiteral("KEFIR"), QStringLiteral("PZ"), 8, 0.25, 4});
+    testdata::articolo(db, {105, QStringLiteral("FUSILLI"), QStringLiteral("CT"), 12, 2.50, 4});
+    const QString kefir = QStringLiteral("8000000000055"), fusilli = QStringLiteral("8000000000062");
+    testdata::ean(db, kefir, 104);
+    testdata::ean(db, fusilli, 105);
+    const qint32 anno = t.session().today().year();
+    const struct
+    {
+        const char *caso;
+        QStringList prima;   // the order's lines, "article unit quantity"
+        QStringList letture; // "article quantity", in the article's unit
+        QStringList dopo;    // the order's lines after the append
+        QStringList totali;  // their totals, as the order's totalling leaves a line of its unit
+    } casi[] = {
+        {"CT in CT", {"105 CT 1"}, {"105 2"}, {"105 CT 3"}, {"90.00"}},
+        {"CT in PZ", {"105 PZ 5"}, {"105 2"}, {"105 PZ 29"}, {"72.50"}},
+        {"PZ in PZ", {"104 PZ 4"}, {"104 3"}, {"104 PZ 7"}, {"1.75"}},
+        {"PZ in CT, cartoni interi", {"104 CT 1"}, {"104 16"}, {"104 CT 3"}, {"6.00"}},
+        {"PZ in CT, non interi", {"104 CT 1"}, {"104 5"}, {"104 CT 1", "104 PZ 5"}, {"2.00", "1.25"}},
+        {"CT in BS: nessun imballo la converte",
+         {"105 BS 1"},
+         {"105 2"},
+         {"105 BS 1", "105 CT 2"},
+         {"2.50", "60.00"}},
+        {"una riga per unità: il CT va nella sua",
+         {"105 PZ 5", "105 CT 1"},
+         {"105 1"},
+         {"105 PZ 5", "105 CT 2"},
+         {"12.50", "60.00"}},
+        {"la riga a parte prende i pezzi che seguono",
+         {"104 CT 1"},
+         {"104 5", "104 7"},
+         {"104 CT 1", "104 PZ 12"},
+         {"2.00", "3.00"}},
+    };
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    // Each case the year's last order, under a number of its own: the files read into earlier
+    // ones, gone, are not asked about again.
+    qint32 numero = 0;
+    for (const Strada strada : {Strada::C8000, Strada::Cosval, Strada::Foglio})
+        for (const auto &c : casi) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(int(strada)).arg(QLatin1String(c.caso)).toStdString());
+            db.exec(QStringLiteral("DELETE FROM movimenti"));
+            db.exec(QStringLiteral("DELETE FROM testa"));
+            testdata::testa(db, anno, ++numero);
+            qint32 bns = 0;
+            for (const QString &r : c.prima) {
+                const QStringList f = r.split(u' ');
+                const bool pezzi = f[0] == u"104";
+                const double imballo = pezzi ? 8 : 12, prezzo = pezzi ? 0.25 : 2.50,
+                             quantita = f[2].toDouble();
+                testdata::riga(db, anno, numero, ++bns,
+                               {{QStringLiteral("articoli"), f[0].toInt()},
+                                {QStringLiteral("unitam"), f[1]},
+                                {QStringLiteral("quantita"), quantita},
+                                {QStringLiteral("colli"), orders::pezziRiga(quantita, imballo)},
+                                {QStringLiteral("imballo"), imballo},
+                                {QStringLiteral("prezzo"), prezzo},
+                                {QStringLiteral("totrig"),
+                                 orders::totale::veloce(f[1], quantita, imballo, Currency::fromDouble(prezzo))
+                                     .toDouble()},
+                                {QStringLiteral("eanrig"), pezzi ? kefir : fusilli}});
+            }
+            QStringList c8000, cosval;
+            std::vector<foglitest::Riga> righe;
+            for (const QString &l : c.letture) {
+                const QString ean = l.section(u' ', 0, 0) == u"104" ? kefir : fusilli;
+                const int quantita = l.section(u' ', 1, 1).toInt();
+                c8000 << QStringLiteral("%1,%2").arg(ean).arg(quantita);
+                cosval << QStringLiteral("xxxxx%1%2").arg(ean).arg(quantita, 5, 10, QLatin1Char('0'));
+                righe.push_back({foglitest::n(quantita), foglitest::n(ean.toDouble())});
+            }
+            if (strada == Strada::Foglio) {
+                const QString path = cartella.filePath(QStringLiteral("ordine.xlsx"));
+                QString error;
+                ASSERT_TRUE(foglitest::scriviXlsx(path, {{QStringLiteral("Ordine"), righe}}, &error));
+                fogli::Richiesta r;
+                r.percorso = r.mostrato = path;
+                r.prima = 1;
+                r.ultima = int(righe.size());
+                r.aggiunge = true;
+                r.testata.anno = anno;
+                r.testata.dataor = t.session().today();
+                r.ancora = [](const QString &) { return true; }; // the same rows again: meant
+                const fogli::Esito e = fogli::importa(db, *fogli::politica(QStringLiteral("lis06b")), r);
+                ASSERT_TRUE(e.scritto()) << e.resoconto().toStdString();
+                EXPECT_TRUE(e.scartate.empty()) << e.resoconto().toStdString();
+            } else {
+                const bool bht = strada == Strada::Cosval;
+                const QString file = bht ? QStringLiteral("C:\\bht\\orders\\a.dat")
+                                         : QStringLiteral("C:\\cipherlab\\dati.txt");
+                t.scriviFile(file, crlf(bht ? cosval : c8000));
+                auto *w = open(bht ? "trxcosval" : "trxc8000");
+                ASSERT_NE(w, nullptr);
+                QTest::mouseClick(w->findChild<QCheckBox *>(QStringLiteral("Check1")), Qt::LeftButton);
+                QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+                EXPECT_FALSE(t.esiste(file)) << t.shown().join(u'|').toStdString();
+            }
+            QStringList dopo, totali;
+            QSqlQuery q =
+                db.exec(QStringLiteral("SELECT articoli, TRIM(unitam), quantita, totrig FROM movimenti "
+                                       "WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
+                        {anno, numero});
+            while (q.next()) {
+                dopo << QStringLiteral("%1 %2 %3")
+                            .arg(q.value(0).toInt())
+                            .arg(q.value(1).toString())
+                            .arg(q.value(2).toDouble());
+                totali << QString::number(q.value(3).toDouble(), 'f', 2);
+            }
+            EXPECT_EQ(dopo, c.dopo);
+            EXPECT_EQ(totali, c.totali);
+            // The header's totals are those of its lines.
+            EXPECT_EQ(value(QStringLiteral("SELECT ROUND(SUM(totrig), 2) FROM movimenti")).toDouble(),
+                      value(QStringLiteral("SELECT impon FROM testa")).toDouble());
+        }
 }
