@@ -80,13 +80,13 @@ Destinazione destinazione(const Chiesta &chiesta, size_t quante, const std::func
 {
     const QString unita = chiesta.unita.trimmed();
     for (size_t i = 0; i < quante; ++i)
-        if (riga(i).unita.trimmed() == unita)
-            return {i, std::nullopt};
+        if (const QString sua = riga(i).unita.trimmed(); sua == unita || sua.isEmpty())
+            return {i, std::nullopt, chiesta.unita};
     if (chiesta.pezzi)
         for (size_t i = 0; i < quante; ++i) {
             const UnitaRiga r = riga(i);
             if (const auto q = quantitaDaPezzi(*chiesta.pezzi, r.unita, r.imballo))
-                return {i, q};
+                return {i, q, r.unita};
         }
     return {};
 }

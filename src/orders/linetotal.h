@@ -68,13 +68,16 @@ struct UnitaRiga
     double imballo = 0;
 };
 // Where it goes among the article's lines (`riga(i)` for i below `quante`, in the order's line
-// order): the first line of the unit asked in, as asked; else the first whose unit takes its pieces
-// whole, `convertita` in that unit (2 cartons of 8 into a line of pieces as 16; 16 pieces into a
-// line of cartons of 8 as 2, 12 into none). Nothing: it makes a line of its own unit.
+// order): the first line of the unit asked in, or of none (a line that names no unit says no
+// other), as asked; else the first whose unit takes its pieces whole, `convertita` in that unit
+// (2 cartons of 8 into a line of pieces as 16; 16 pieces into a line of cartons of 8 as 2, 12 into
+// none). Nothing: it makes a line of its own unit.
 struct Destinazione
 {
     std::optional<size_t> riga;
     std::optional<double> convertita;
+    // The unit the line counts what it takes in: its own, or the one asked where it names none.
+    QString unita;
 };
 Destinazione destinazione(const Chiesta &chiesta, size_t quante,
                           const std::function<UnitaRiga(size_t)> &riga);

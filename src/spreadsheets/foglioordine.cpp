@@ -308,17 +308,19 @@ QString aParte(const Chiesto &c, const orders::Line &sua, qint32 articolo)
         .arg(c.unita.trimmed(), perche);
 }
 
-// Adds what the row asks to a line: in the line's own unit (a conversion already made), or, for
-// pieces into cartons, the pieces themselves, the cartons their sum makes.
-void unisci(orders::Line &l, const Chiesto &c, std::optional<double> convertita)
+// Adds what the row asks to the line the merge rule gave it: in the unit the line counts in (a
+// conversion already made), or, for pieces into cartons, the pieces themselves, the cartons their
+// sum makes.
+void unisci(orders::Line &l, const Chiesto &c, const orders::Destinazione &d)
 {
-    if (!convertita && c.inPezzi && l.unitam.trimmed() == ct) {
+    const QString unita = d.unita.trimmed();
+    if (!d.convertita && c.inPezzi && unita == ct) {
         l.colli += *c.pezzi;
         if (l.imballo != 0)
             l.quantita = l.colli / l.imballo;
     } else {
-        l.quantita += convertita.value_or(c.quantita);
-        l.colli = orders::pezziCartoni(l.unitam, l.quantita, l.imballo);
+        l.quantita += d.convertita.value_or(c.quantita);
+        l.colli = orders::pezziCartoni(unita, l.quantita, l.imballo);
     }
     l.totrig = orders::totale::pezziAlCentesimo(l.colli, l.prezzo);
 }
@@ -732,7 +734,7 @@ Toccati componiRighe(Database &db, const workbook::Sheet &sheet, const Politica 
         orders::Line line =
             d.riga ? ordine.righe[*d.riga].line : nuovaRiga(p, *a, c, ean, req.testata.dataor);
         if (d.riga)
-            unisci(line, c, d.convertita);
+            unisci(line, c, d);
         // The order record holds five whole digits of quantity; a row added to the article's
         // line names the sum it would make.
         if (line.quantita > orders::quantitaMassima) {

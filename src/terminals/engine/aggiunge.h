@@ -24,7 +24,8 @@ using namespace readings;
 // each reading's code (an 8-character one with "00000" in front) is sought as part of a barcode;
 // a reading whose barcode the order already holds adds what it asks (its quantity in its article's
 // unit) to that line, by the merge rule of every road (orders::destinazione: as asked into a line
-// of that unit, converted into one of cartons or pieces its pieces fill whole); any other gives
+// of that unit or of none, converted into one of cartons or pieces its pieces fill whole); any
+// other gives
 // a new line after the order's highest line number. A reading whose article is not found still
 // gives a line, of the article 999999, and is listed.
 const TargetRule &aggiungeAOrdine();

@@ -28,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 using namespace terminals;
 using namespace readings;
@@ -1054,12 +1055,13 @@ namespace {
 
 // What one road adds to the year's last order: a reading file through a window's "Aggiunge a
 // Ordine" (C8000's comma reading and search inside the barcodes, the BHT record and its own
-// look-up), or a workbook through "Aggiunge a ultimo" (the layout whose rows ask in the article's
-// unit).
+// look-up, the Meteor record by its article code, which names the line by the code's barcode), or
+// a workbook through "Aggiunge a ultimo" (the layout whose rows ask in the article's unit).
 enum class Strada
 {
     C8000,
     Cosval,
+    Meteor,
     Foglio
 };
 
@@ -1084,7 +1086,7 @@ TEST_F(Family20, EveryRoadAddsToALineOfAnotherUnitWhatWasAsked)
     const struct
     {
         const char *caso;
-        QStringList prima;   // the order's lines, "article unit quantity"
+        QStringList prima;   // the order's lines, "article unit quantity" ("-": a line of no unit)
         QStringList letture; // "article quantity", in the article's unit
         QStringList dopo;    // the order's lines after the append
         QStringList totali;  // their totals, as the order's totalling leaves a line of its unit
@@ -1109,13 +1111,15 @@ TEST_F(Family20, EveryRoadAddsToALineOfAnotherUnitWhatWasAsked)
          {"104 5", "104 7"},
          {"104 CT 1", "104 PZ 12"},
          {"2.00", "3.00"}},
+        // A line that names no unit says no other: it takes what is asked as asked.
+        {"CT in una riga senza unità", {"105 - 1"}, {"105 2"}, {"105 - 3"}, {"90.00"}},
     };
     QTemporaryDir cartella;
     ASSERT_TRUE(cartella.isValid());
     // Each case the year's last order, under a number of its own: the files read into earlier
     // ones, gone, are not asked about again.
     qint32 numero = 0;
-    for (const Strada strada : {Strada::C8000, Strada::Cosval, Strada::Foglio})
+    for (const Strada strada : {Strada::C8000, Strada::Cosval, Strada::Meteor, Strada::Foglio})
         for (const auto &c : casi) {
             SCOPED_TRACE(QStringLiteral("%1, %2").arg(int(strada)).arg(QLatin1String(c.caso)).toStdString());
             db.exec(QStringLiteral("DELETE FROM movimenti"));
@@ -1127,25 +1131,32 @@ TEST_F(Family20, EveryRoadAddsToALineOfAnotherUnitWhatWasAsked)
                 const bool pezzi = f[0] == u"104";
                 const double imballo = pezzi ? 8 : 12, prezzo = pezzi ? 0.25 : 2.50,
                              quantita = f[2].toDouble();
-                testdata::riga(db, anno, numero, ++bns,
-                               {{QStringLiteral("articoli"), f[0].toInt()},
-                                {QStringLiteral("unitam"), f[1]},
-                                {QStringLiteral("quantita"), quantita},
-                                {QStringLiteral("colli"), orders::pezziRiga(quantita, imballo)},
-                                {QStringLiteral("imballo"), imballo},
-                                {QStringLiteral("prezzo"), prezzo},
-                                {QStringLiteral("totrig"),
-                                 orders::totale::veloce(f[1], quantita, imballo, Currency::fromDouble(prezzo))
-                                     .toDouble()},
-                                {QStringLiteral("eanrig"), pezzi ? kefir : fusilli}});
+                const QString unita = f[1] == u"-" ? QString() : f[1];
+                testdata::riga(
+                    db, anno, numero, ++bns,
+                    {{QStringLiteral("articoli"), f[0].toInt()},
+                     {QStringLiteral("unitam"), unita.isNull() ? QVariant() : QVariant(unita)},
+                     {QStringLiteral("quantita"), quantita},
+                     {QStringLiteral("colli"), orders::pezziRiga(quantita, imballo)},
+                     {QStringLiteral("imballo"), imballo},
+                     {QStringLiteral("prezzo"), prezzo},
+                     {QStringLiteral("totrig"),
+                      orders::totale::veloce(unita, quantita, imballo, Currency::fromDouble(prezzo))
+                          .toDouble()},
+                     {QStringLiteral("eanrig"), pezzi ? kefir : fusilli}});
             }
-            QStringList c8000, cosval;
+            QStringList c8000, cosval, meteor;
             std::vector<foglitest::Riga> righe;
             for (const QString &l : c.letture) {
                 const QString ean = l.section(u' ', 0, 0) == u"104" ? kefir : fusilli;
                 const int quantita = l.section(u' ', 1, 1).toInt();
                 c8000 << QStringLiteral("%1,%2").arg(ean).arg(quantita);
                 cosval << QStringLiteral("xxxxx%1%2").arg(ean).arg(quantita, 5, 10, QLatin1Char('0'));
+                // Article code, quantity, and a barcode field that plays no part.
+                meteor << QStringLiteral("%1%2")
+                              .arg(l.section(u' ', 0, 0).toInt(), 6, 10, QLatin1Char('0'))
+                              .arg(quantita, 5, 10, QLatin1Char('0'))
+                              .leftJustified(57);
                 righe.push_back({foglitest::n(quantita), foglitest::n(ean.toDouble())});
             }
             if (strada == Strada::Foglio) {
@@ -1164,11 +1175,16 @@ TEST_F(Family20, EveryRoadAddsToALineOfAnotherUnitWhatWasAsked)
                 ASSERT_TRUE(e.scritto()) << e.resoconto().toStdString();
                 EXPECT_TRUE(e.scartate.empty()) << e.resoconto().toStdString();
             } else {
-                const bool bht = strada == Strada::Cosval;
-                const QString file = bht ? QStringLiteral("C:\\bht\\orders\\a.dat")
-                                         : QStringLiteral("C:\\cipherlab\\dati.txt");
-                t.scriviFile(file, crlf(bht ? cosval : c8000));
-                auto *w = open(bht ? "trxcosval" : "trxc8000");
+                // Each terminal's reading file, window and records.
+                const auto [file, finestra, letture] =
+                    strada == Strada::Cosval
+                        ? std::tuple(QStringLiteral("C:\\bht\\orders\\a.dat"), "trxcosval", cosval)
+                    : strada == Strada::Meteor
+                        ? std::tuple(QStringLiteral("C:\\meteor\\dati1.dat"), "trxmete2", meteor)
+                        : std::tuple(QStringLiteral("C:\\cipherlab\\dati.txt"), "trxc8000", c8000);
+                t.session().file_acquisizione = file;
+                t.scriviFile(file, crlf(letture));
+                auto *w = open(finestra);
                 ASSERT_NE(w, nullptr);
                 QTest::mouseClick(w->findChild<QCheckBox *>(QStringLiteral("Check1")), Qt::LeftButton);
                 QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
@@ -1176,8 +1192,8 @@ TEST_F(Family20, EveryRoadAddsToALineOfAnotherUnitWhatWasAsked)
             }
             QStringList dopo, totali;
             QSqlQuery q =
-                db.exec(QStringLiteral("SELECT articoli, TRIM(unitam), quantita, totrig FROM movimenti "
-                                       "WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
+                db.exec(QStringLiteral("SELECT articoli, COALESCE(NULLIF(TRIM(unitam), ''), '-'), quantita, "
+                                       "totrig FROM movimenti WHERE bannoc = ? AND bnumer = ? ORDER BY bns"),
                         {anno, numero});
             while (q.next()) {
                 dopo << QStringLiteral("%1 %2 %3")
