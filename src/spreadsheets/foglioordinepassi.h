@@ -23,6 +23,18 @@ class Workbook;
 // run says so (nothing, or false) and leaves the reason in the outcome.
 namespace fogli::passi {
 
+// Thirteen zeros: the barcode of an empty barcode cell.
+inline const QString zeri = QStringLiteral("0000000000000");
+inline const QString ct = QStringLiteral("CT");
+
+// A text that is a number in either notation ("8001234567890", "2,5").
+std::optional<double> numeroDelTesto(const QString &text);
+bool intero(double v);
+// A sum of typed quantities with every digit.
+QString somma(double v);
+// The run ends on an error the user is told.
+Esito &errore(Esito &e, const QString &messaggio);
+
 // A row as read from the sheet, before the look-ups.
 struct RigaLetta
 {
