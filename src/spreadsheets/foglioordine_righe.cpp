@@ -5,6 +5,7 @@
 #include "orders/quantita.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
+#include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "platform/workbook/workbook.h"
 
