@@ -420,24 +420,12 @@ bool Lis06::importaFoglio()
 void Lis06::stampaNonTrovati(const QStringList &barcode)
 {
     // With no system printer the list is a PDF of its own in the data folder, named in a message.
-    const QString device = m_session.printers().defaultName();
-    const QString pdf =
-        Printer::isPdfDevice(device)
-            ? pdfoutput::nuovoFile(m_session,
-                                   QStringLiteral("NonPresenti_%1_%2").arg(m_esito.anno).arg(m_esito.numero))
-            : QString();
-    const std::unique_ptr<Printer> printer = m_session.printing().create(device, pdf);
-    if (!printer)
-        return;
     std::vector<terminals::ReportLine> righe;
     for (const QString &ean : barcode)
         righe.push_back({{codiceNonPresente + ean, QString(), 0}});
-    if (!terminals::printReport(*printer, righe))
-        m_session.messages().inform(QStringLiteral("Stampa dei codici non presenti non riuscita: ") +
-                                        printer->errorString(),
-                                    msg::Icon::Critical);
-    else if (!pdf.isEmpty())
-        pdfoutput::consegna(m_session, pdf, false);
+    terminals::printList(m_session, m_session.printers().defaultName(),
+                         QStringLiteral("NonPresenti_%1_%2").arg(m_esito.anno).arg(m_esito.numero), righe,
+                         QStringLiteral("Stampa dei codici non presenti non riuscita"));
 }
 
 } // namespace fogli

@@ -213,21 +213,9 @@ void TerminalImportWindow::printNotFound(const Tracciato &layout, const std::vec
     // With no system printer the report is a PDF of its own in the data folder, named in a message.
     const QString device =
         m_profile.reportToPdf ? Printer::pdfDeviceName : m_session.printers().defaultName();
-    const QString pdf =
-        Printer::isPdfDevice(device)
-            ? pdfoutput::nuovoFile(m_session,
-                                   QStringLiteral("NonTrovati_%1_%2").arg(order.anno).arg(order.numero))
-            : QString();
-    const std::unique_ptr<Printer> printer = m_session.printing().create(device, pdf);
-    if (!printer)
-        return;
-    const auto lines = reportLines(reportForm(layout), notFound, m_session.stampa_non_trovati == 1);
-    if (!printReport(*printer, lines))
-        m_session.messages().inform(QStringLiteral("Stampa degli articoli non trovati non riuscita: ") +
-                                        printer->errorString(),
-                                    msg::Icon::Critical);
-    else if (!pdf.isEmpty())
-        pdfoutput::consegna(m_session, pdf, false);
+    printList(m_session, device, QStringLiteral("NonTrovati_%1_%2").arg(order.anno).arg(order.numero),
+              reportLines(reportForm(layout), notFound, m_session.stampa_non_trovati == 1),
+              QStringLiteral("Stampa degli articoli non trovati non riuscita"));
 }
 
 void TerminalImportWindow::writeNotFoundFile(const std::vector<NotFound> &notFound)

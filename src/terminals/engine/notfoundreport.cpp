@@ -1,11 +1,14 @@
 #include "terminals/engine/notfoundreport.h"
 
+#include "core/pdfoutput.h"
+#include "core/session.h"
 #include "platform/print/ean.h"
 #include "platform/print/printer.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
 #include <map>
+#include <memory>
 #include <QMutex>
 #include <stdexcept>
 
@@ -186,6 +189,20 @@ bool printReport(Printer &printer, const std::vector<ReportLine> &lines)
         }
     }
     return printer.endDoc();
+}
+
+void printList(Session &session, const QString &device, const QString &pdfName,
+               const std::vector<ReportLine> &lines, const QString &failure)
+{
+    const QString pdf = Printer::isPdfDevice(device) ? pdfoutput::nuovoFile(session, pdfName) : QString();
+    const std::unique_ptr<Printer> printer = session.printing().create(device, pdf);
+    if (!printer)
+        return;
+    if (!printReport(*printer, lines))
+        session.messages().inform(failure + QStringLiteral(": ") + printer->errorString(),
+                                  msg::Icon::Critical);
+    else if (!pdf.isEmpty())
+        pdfoutput::consegna(session, pdf, false);
 }
 
 } // namespace terminals

@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+class Session;
+
 class Printer;
 
 // The printed report of the readings that gave no order line. Each layout names its form; the
@@ -84,5 +86,11 @@ std::vector<ReportLine> reportLines(const ReportForm &form, const std::vector<No
 // Prints the lines one under the other, going on to a new page when one is full, and ends the
 // document. False (with the printer's reason) when the document could not be handed over.
 bool printReport(Printer &printer, const std::vector<ReportLine> &lines);
+
+// Prints a list of lines on the device; a PDF device writes a document of its own in the data
+// folder (named pdfName and a number), shown and named in a message. A failure is told as
+// "<failure>: <the printer's reason>".
+void printList(Session &session, const QString &device, const QString &pdfName,
+               const std::vector<ReportLine> &lines, const QString &failure);
 
 } // namespace terminals
