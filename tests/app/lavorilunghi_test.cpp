@@ -9,7 +9,6 @@
 #include "invoices/fatture.h"
 #include "invoices/invoices_fixture.h"
 #include "platform/print/recordingprinter.h"
-#include "platform/process/processservice.h"
 #include "platform/vb/vb.h"
 #include "promotions/offerte.h"
 #include "promotions/promo_fixture.h"
@@ -42,16 +41,6 @@
 // system's do, at its next look at its input.
 
 namespace {
-
-// Opens no viewer.
-class NessunVisore : public ProcessService
-{
-public:
-    bool openDocument(const QString &, QString *, std::function<void(const QString &)>) override
-    {
-        return true;
-    }
-};
 
 // A recording printer that tells each page begun and each document written: a print's signs that
 // it runs, the PDF's writing included.
@@ -118,7 +107,6 @@ public:
         auto stampanti = std::make_unique<StampantiConSegni>();
         this->stampanti = stampanti.get();
         s.setPrinterFactory(std::move(stampanti));
-        s.setProcessService(std::make_unique<NessunVisore>());
         s.stampante_predefinita = QStringLiteral("PDFCreator");
         // 300 articles with a barcode each.
         s.dati.exec(

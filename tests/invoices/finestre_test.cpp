@@ -5,7 +5,6 @@
 #include "invoices/lis09.h"
 #include "invoices_fixture.h"
 #include "platform/print/recordingprinter.h"
-#include "platform/process/processservice.h"
 #include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "printing/catalog_printing.h"
@@ -33,17 +32,6 @@ using namespace invoices;
 
 namespace {
 
-class NoViewer : public ProcessService
-{
-public:
-    bool openDocument(const QString &file, QString *, std::function<void(const QString &)>) override
-    {
-        opened << file;
-        return true;
-    }
-    QStringList opened;
-};
-
 // Pictures of the windows for a look, when TARVEK_GRAB_DIR names a folder.
 void grab(QWidget *w, const QString &name)
 {
@@ -67,7 +55,7 @@ protected:
         s.codice_cedi = 1234;
         s.partita_iva = QStringLiteral("01234567890");
         s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
-        auto viewer = std::make_unique<NoViewer>();
+        auto viewer = std::make_unique<RecordingViewer>();
         processi = viewer.get();
         s.setProcessService(std::move(viewer));
         invoices::registerWindows(s.windows(), s);
@@ -105,7 +93,7 @@ protected:
                                                  {"prezoff", 0}});
     }
 
-    NoViewer *processi = nullptr;
+    RecordingViewer *processi = nullptr;
 };
 
 } // namespace

@@ -1,25 +1,12 @@
 #pragma once
 
 #include "platform/files/textfile.h"
-#include "platform/process/processservice.h"
 #include "promotions/offerte.h"
 #include "support/core_testsession.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
 #include <QSqlRecord>
-
-// Opens no viewer: keeps the files it was asked to open.
-class FakeProcesses : public ProcessService
-{
-public:
-    bool openDocument(const QString &file, QString *, std::function<void(const QString &)>) override
-    {
-        opened << file;
-        return true;
-    }
-    QStringList opened;
-};
 
 // A session with a fresh main database in ROOT/tarvek/, today 5 March 2024, and writers of
 // offers records and files.
@@ -32,7 +19,7 @@ protected:
         s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
         s.unita_disco = QStringLiteral("C:");
         s.cartella_dati = QStringLiteral("\\tarvek\\");
-        auto processes = std::make_unique<FakeProcesses>();
+        auto processes = std::make_unique<RecordingViewer>();
         aperti = processes.get();
         s.setProcessService(std::move(processes));
     }
@@ -90,7 +77,7 @@ protected:
         return s.dati.scalar(sql, params).toInt();
     }
 
-    FakeProcesses *aperti = nullptr;
+    RecordingViewer *aperti = nullptr;
     CoreTestSession ts;
     Session &s = ts.session();
 };
