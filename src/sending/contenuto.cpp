@@ -2,6 +2,7 @@
 
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
+#include "platform/vb/currency.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
@@ -13,35 +14,46 @@ namespace {
 
 using Membro = std::variant<qint32 Contenuto::*, double Contenuto::*, QString Contenuto::*>;
 
-// The table of the fields: each one's member, its words, and whether it is what is ordered.
+// Who writes a field: the clerk or a reading (what is ordered, or how the line is described and
+// priced), or the program itself from the catalogue (a totalling or refresh copies the article's
+// offer kind, goods type and department onto the line; a download or an offers import changes the
+// article's own words). What the program writes by itself is no change of what was ordered.
+enum class Origine
+{
+    Ordine,
+    Riga,
+    Catalogo
+};
+
+// The table of the fields: each one's member, its words, and who writes it.
 struct Voce
 {
     Campo campo;
     const char *nome;
     Membro membro;
-    bool ordinato = false;
+    Origine origine = Origine::Riga;
 };
 
 const Voce voci[] = {
-    {Campo::Articolo, "articolo", &Contenuto::articoli, true},
-    {Campo::Unita, "unità", &Contenuto::unita, true},
-    {Campo::Quantita, "quantità", &Contenuto::quantita, true},
+    {Campo::Articolo, "articolo", &Contenuto::articoli, Origine::Ordine},
+    {Campo::Unita, "unità", &Contenuto::unita, Origine::Ordine},
+    {Campo::Quantita, "quantità", &Contenuto::quantita, Origine::Ordine},
     {Campo::Ean, "EAN", &Contenuto::ean},
     {Campo::Descrizione, "descrizione", &Contenuto::descrizione},
-    {Campo::DescrizioneListino, "descrizione del listino", &Contenuto::descrizioneListino},
+    {Campo::DescrizioneListino, "descrizione del listino", &Contenuto::descrizioneListino, Origine::Catalogo},
     {Campo::Imballo, "imballo", &Contenuto::imballo},
     {Campo::Iva, "IVA", &Contenuto::iva},
     {Campo::Prezzo, "prezzo", &Contenuto::prezzo},
     {Campo::Importo, "importo", &Contenuto::importo},
     {Campo::Nota, "nota", &Contenuto::nota},
-    {Campo::TipoMerce, "tipo di merce", &Contenuto::tipoMerce},
-    {Campo::Offerta, "offerta", &Contenuto::offerta},
-    {Campo::CodiceReparto, "codice del reparto", &Contenuto::codiceReparto},
-    {Campo::Reparto, "reparto", &Contenuto::reparto},
-    {Campo::InizioOfferta, "inizio dell'offerta", &Contenuto::inizioOfferta},
-    {Campo::FineOfferta, "fine dell'offerta", &Contenuto::fineOfferta},
-    {Campo::OffertaListino, "offerta del listino", &Contenuto::offertaListino},
-    {Campo::TipoListino, "tipo di merce del listino", &Contenuto::tipoListino},
+    {Campo::TipoMerce, "tipo di merce", &Contenuto::tipoMerce, Origine::Catalogo},
+    {Campo::Offerta, "offerta", &Contenuto::offerta, Origine::Catalogo},
+    {Campo::CodiceReparto, "codice del reparto", &Contenuto::codiceReparto, Origine::Catalogo},
+    {Campo::Reparto, "reparto", &Contenuto::reparto, Origine::Catalogo},
+    {Campo::InizioOfferta, "inizio dell'offerta", &Contenuto::inizioOfferta, Origine::Catalogo},
+    {Campo::FineOfferta, "fine dell'offerta", &Contenuto::fineOfferta, Origine::Catalogo},
+    {Campo::OffertaListino, "offerta del listino", &Contenuto::offertaListino, Origine::Catalogo},
+    {Campo::TipoListino, "tipo di merce del listino", &Contenuto::tipoListino, Origine::Catalogo},
 };
 
 const Voce &voce(Campo campo)
@@ -52,6 +64,42 @@ const Voce &voce(Campo campo)
 bool uguali(const Membro &m, const Contenuto &a, const Contenuto &b)
 {
     return std::visit([&](auto p) { return a.*p == b.*p; }, m);
+}
+
+// The description the documents print: the catalogue's 50 characters where the line's article has
+// them, else the line's own.
+bool stampaIlListino(const Contenuto &c)
+{
+    return !c.descrizioneListino.isEmpty();
+}
+
+// A barcode that names an article: not blank, not zeros.
+bool barcode(const QString &ean)
+{
+    return std::any_of(ean.cbegin(), ean.cend(), [](QChar c) { return c != u'0' && !c.isSpace(); });
+}
+
+// A field of `andato` and `ora` that the documents print alike, or that differs only by what the
+// program wrote by itself.
+bool comeStampato(const Voce &v, const Contenuto &andato, const Contenuto &ora, Campi campi)
+{
+    switch (v.campo) {
+    case Campo::Articolo:
+        // The article a totalling gave a line from the very barcode that went.
+        return andato.articoli == ora.articoli || (andato.articoli == 0 && barcode(ora.ean) &&
+                                                   (!campi.contiene(Campo::Ean) || andato.ean == ora.ean));
+    case Campo::Descrizione:
+        // The line's own words count only where both print them.
+        return stampaIlListino(andato) || stampaIlListino(ora) || andato.descrizione == ora.descrizione;
+    case Campo::Prezzo:
+        return Currency::fromDouble(andato.prezzo) == Currency::fromDouble(ora.prezzo);
+    case Campo::Importo:
+        // Printed to the cent.
+        return Currency::fromDouble(andato.importo).roundTo(2) ==
+               Currency::fromDouble(ora.importo).roundTo(2);
+    default:
+        return v.origine == Origine::Catalogo || uguali(v.membro, andato, ora);
+    }
 }
 
 // A text as the documents show it: the blanks a fixed-width catalogue field pads it with, or a
@@ -157,7 +205,7 @@ Campi campiDellaRiga()
 
 bool ordinato(Campo campo)
 {
-    return voce(campo).ordinato;
+    return voce(campo).origine == Origine::Ordine;
 }
 
 QString nome(Campo campo)
@@ -190,7 +238,7 @@ QList<Campo> cambiati(const Contenuto &andato, const Contenuto &ora, Campi campi
 {
     QList<Campo> diversi;
     for (const Voce &v : voci)
-        if (campi.contiene(v.campo) && !uguali(v.membro, andato, ora))
+        if (campi.contiene(v.campo) && !comeStampato(v, andato, ora, campi))
             diversi << v.campo;
     return diversi;
 }

@@ -104,7 +104,11 @@ QString nome(Campo campo);
 // Its value in `c` as the clerk reads it ("3", "CT", "1,00").
 QString valore(Campo campo, const Contenuto &c);
 
-// The fields of `campi` in which `ora` differs from `andato`, in the table's order.
+// The fields of `campi` in which `ora` differs from `andato` as the documents print them, in the
+// table's order: the description the document prints (the catalogue's where the article has one),
+// the price as the file writes it, the amount to the cent. What the program writes by itself is no
+// change: the catalogue's words a totalling, download or offers import brings, and the article a
+// totalling gives a line that named none from the barcode that went.
 QList<Campo> cambiati(const Contenuto &andato, const Contenuto &ora, Campi campi);
 // Their names, apart by ", ".
 QString nomi(const QList<Campo> &campi);

@@ -1,5 +1,6 @@
 #include "sending/riscontro.h"
 
+#include "database/catalogue.h"
 #include "orders/linetotal.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/format.h"
@@ -86,6 +87,35 @@ std::optional<orders::Line> inAttesa(const orders::Line &ora, const Contenuto &a
     resto.colli = orders::pezziRiga(resto.quantita, ora.imballo);
     resto.totrig = Currency::fromDouble(ora.totrig.toDouble() * resto.quantita / ora.quantita);
     return resto;
+}
+
+// The line recorded as it went, when another article went than the line names now: that article's
+// own words from the catalogue, where the record kept none of them (one of an earlier version kept
+// the article, quantity and price only), never the words of the article it names now.
+orders::Line conLeSueParole(Database &db, orders::Line andata, const orders::Line &ora, Campi campi)
+{
+    if (andata.articoli == ora.articoli || andata.articoli == 0)
+        return andata;
+    const std::optional<catalogo::Articolo> a = catalogo::catalogoDi(db).articolo(andata.articoli);
+    if (!a)
+        return andata;
+    andata.des50 = a->desa50.value_or(QString());
+    andata.dessot = a->dessot.value_or(QString());
+    if (campi.contiene(Campo::Descrizione))
+        return andata;
+    andata.descrizione = a->desart.value_or(QString());
+    const QString nessuno = QStringLiteral("0000000000000");
+    andata.eanrig = a->ea1art.value_or(QString()).trimmed();
+    if (andata.eanrig.isEmpty() || andata.eanrig == nessuno)
+        andata.eanrig = catalogo::barcodeDellArticolo(db, andata.articoli).value_or(nessuno);
+    andata.imballo = a->imbart.value_or(0);
+    andata.iva = int(a->ivart.value_or(0));
+    andata.tipoff = a->tipoff.value_or(QString());
+    andata.tipart = a->tipart.value_or(QString());
+    andata.desgru = a->desgru.value_or(QString());
+    andata.codgru = a->codgru.value_or(0);
+    andata.colli = orders::pezziRiga(andata.quantita, andata.imballo);
+    return andata;
 }
 
 QList<LineKey> perNumero(QList<LineKey> righe)
@@ -280,7 +310,8 @@ Assestamento assesta(Database &db, const SentOrders &inviati)
             if (!intera)
                 continue;
             a.cambi.append(
-                {k, comeAndata(*intera, *andato, inviati.campi), inAttesa(*intera, *andato, campi)});
+                {k, conLeSueParole(db, comeAndata(*intera, *andato, inviati.campi), *intera, inviati.campi),
+                 inAttesa(*intera, *andato, campi)});
             a.diversi << riga + QStringLiteral(": ") + cambiata(*andato, stored->contenuto, campi);
         }
     }

@@ -6,14 +6,19 @@
 #include "download/listino_support.h"
 #include "flyer_fixture.h"
 #include "orders/editor/orderlinesmodel.h"
+#include "orders/lists/art07.h"
+#include "orders/lists/art07logic.h"
 #include "orders/lists/ord01.h"
 #include "orders/lists/ord03.h"
 #include "orders/lists/ord03logic.h"
 #include "orders/orderstore.h"
 #include "platform/files/settingsfile.h"
+#include "platform/files/textfile.h"
 #include "platform/ui/gridview.h"
 #include "platform/ui/sqlgridmodel.h"
 #include "platform/workbook/office.h"
+#include "promotions/importofferte.h"
+#include "promotions/offerte.h"
 #include "readings/tracciato.h"
 #include "sending/contenuto.h"
 #include "sending/incorso.h"
@@ -279,6 +284,9 @@ protected:
     {
         ordiniDaCapo();
         ASSERT_NO_FATAL_FAILURE(listinoImportato());
+        // No promotion an offers import of a case before left.
+        s.dati.exec(QStringLiteral("DELETE FROM locmo"));
+        s.dati.exec(QStringLiteral("DELETE FROM locte"));
         s.dati.exec(QStringLiteral(
             "UPDATE movimenti SET totrig = 18, colli = 18 WHERE bannoc = 2024 AND bnumer = 1"));
         // The other orders' lines are of article 101, which no change touches.
@@ -329,7 +337,8 @@ protected:
     }
 
     // A change of order 1's line 1 (3 cartons of article 100) after a build, made as the clerk
-    // makes it, and the fields of what the documents carry that it changes. `resto`: what waits of
+    // makes it or as the program writes by itself, and the fields of what the documents carry that
+    // it changes as they print them (none: the line is still the one that went). `resto`: what waits of
     // the line after a cut sending is settled (empty: nothing), as the settling says it; `prima`:
     // what stands before the build besides the fixture's orders of the price list.
     struct CambioDiRiga
@@ -378,14 +387,15 @@ protected:
                  listino([](listinotest::Articolo &a) { a.ean = QStringLiteral("8001234567920"); });
                  riscritta(QStringLiteral("8001234567920"));
              }},
+            // The documents print the catalogue's 50 characters, not the line's own words.
             {"descrizione, listino e inserimento veloce",
-             {Campo::Descrizione},
+             {},
              [=] {
                  listino([](listinotest::Articolo &a) { a.descrizione = QStringLiteral("ARTICOLO NUOVO"); });
                  riscritta(cento);
              }},
-            {"descrizione del listino",
-             {Campo::DescrizioneListino},
+            {"descrizione del listino, scarico del listino",
+             {},
              [=] {
                  listino([](listinotest::Articolo &a) { a.lunga = QStringLiteral("ARTICOLO RINOMINATO"); });
              }},
@@ -416,17 +426,26 @@ protected:
                  s.dati.exec(QStringLiteral(
                      "UPDATE movimenti SET totrig = 18.0882 WHERE bannoc = 2024 AND bnumer = 1"));
              }},
+            // Printed to the cent, the same.
+            {"importo sotto il centesimo, totalizzazione dell'editore",
+             {},
+             [this] { editoreAperto(); },
+             {},
+             [this] {
+                 s.dati.exec(QStringLiteral(
+                     "UPDATE movimenti SET totrig = 18.0012 WHERE bannoc = 2024 AND bnumer = 1"));
+             }},
             {"nota, inserimento veloce",
              {Campo::Nota},
              [this] { inserimentoVeloce({}, {}, QStringLiteral("CONSEGNA AL MATTINO")); }},
             {"tipo di merce, listino e totalizzazione dell'editore",
-             {Campo::TipoMerce, Campo::TipoListino},
+             {},
              [=, this] {
                  listino([](listinotest::Articolo &a) { a.tipo = QStringLiteral("2"); });
                  editoreAperto();
              }},
             {"reparto, listino e totalizzazione dell'editore",
-             {Campo::CodiceReparto, Campo::Reparto},
+             {},
              [=, this] {
                  listino([](listinotest::Articolo &a) {
                      a.gruppo = QStringLiteral("CONDIMENTI");
@@ -435,7 +454,7 @@ protected:
                  editoreAperto();
              }},
             {"offerta finita, listino e totalizzazione dell'editore",
-             {Campo::Offerta, Campo::InizioOfferta, Campo::FineOfferta, Campo::OffertaListino},
+             {},
              [=, this] {
                  listino({});
                  editoreAperto();
@@ -450,7 +469,99 @@ protected:
                  s.dati.exec(
                      QStringLiteral("UPDATE movimenti SET tipoff = 'L' WHERE bannoc = 2024 AND bnumer = 1"));
              }},
+            {"articolo dal suo barcode, totalizzazione dell'editore",
+             {},
+             [this] {
+                 editoreAperto();
+                 ASSERT_EQ(orders::rigaIntera(s.dati, 2024, 1, 1).value_or(orders::Line{}).articoli, 100);
+             },
+             {},
+             // A line that names no article, as an import of an unknown code leaves it, with the
+             // barcode of article 100.
+             [this] {
+                 s.dati.exec(
+                     QStringLiteral("UPDATE movimenti SET articoli = 0 WHERE bannoc = 2024 AND bnumer = 1"));
+             }},
+            {"articolo dal suo barcode, OK della lista articoli",
+             {},
+             [this] {
+                 ASSERT_NO_FATAL_FAILURE(listaArticoliConfermata());
+                 ASSERT_EQ(orders::rigaIntera(s.dati, 2024, 1, 1).value_or(orders::Line{}).articoli, 100);
+             },
+             {},
+             [this] {
+                 s.dati.exec(
+                     QStringLiteral("UPDATE movimenti SET articoli = 0 WHERE bannoc = 2024 AND bnumer = 1"));
+             }},
+            {"offerta, importazione delle offerte",
+             {},
+             [this] { ASSERT_NO_FATAL_FAILURE(offerteImportate()); }},
+            {"offerta, importazione delle offerte e totalizzazione dell'editore",
+             {},
+             [this] {
+                 ASSERT_NO_FATAL_FAILURE(offerteImportate());
+                 editoreAperto();
+                 ASSERT_EQ(orders::rigaIntera(s.dati, 2024, 1, 1).value_or(orders::Line{}).tipoff,
+                           QStringLiteral("L"));
+             }},
         };
+    }
+
+    // The article list on order 1: a carton of its first article ordered and OK pressed (its
+    // totalling runs over the order), the line it wrote deleted again.
+    void listaArticoliConfermata()
+    {
+        s.codice_cliente = 1;
+        s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("04/03/2024"));
+        auto *lista = qobject_cast<art07 *>(s.windows().show(QStringLiteral("art07")));
+        ASSERT_NE(lista, nullptr);
+        controls::clickCell(*lista->flex1(), 0, orders::articoli::ColColli);
+        controls::type(*lista, "quanw", QStringLiteral("1"));
+        controls::click(*lista, "Command1");
+        ASSERT_EQ(orders::ultimaRiga(s.dati, 2024, 1), 2) << ts.shown().join('|').toStdString();
+        ASSERT_TRUE(orders::eliminaRiga(s.dati, 2024, 1, 2, orders::Eliminazione::DaInviare));
+        s.windows().unloadAll();
+    }
+
+    // The distributor's offers file, article 100 in a flyer promotion the shop takes part in,
+    // imported as "Offerte" does.
+    void offerteImportate()
+    {
+        promozioni::RigaOfferta r;
+        r.anno = 2024;
+        r.numero = 12;
+        r.dataPromozione = QStringLiteral("01/03/24");
+        r.codice = QStringLiteral("000000100");
+        r.ean = articoloDelListino().ean.toLongLong();
+        r.descrizione = QStringLiteral("ARTICOLO");
+        r.imballo = 6;
+        r.unita = QStringLiteral("CT");
+        r.iva = QStringLiteral("10");
+        r.costo = 9000;
+        r.inizio = QStringLiteral("01/03/24");
+        r.fine = QStringLiteral("31/03/24");
+        r.tipo = QStringLiteral("L");
+        r.pubblico = 15000;
+        r.nome = QStringLiteral("VOLANTINO");
+        r.stato = QStringLiteral("NORMALE");
+        r.descrizioneLunga = QStringLiteral("ARTICOLO DI PROVA");
+        r.desgru = QStringLiteral("PASTA");
+        r.gruppo = QStringLiteral("0040");
+        r.mostra = QStringLiteral("S");
+        r.inizioSellIn = QStringLiteral("  01/03/24");
+        r.fineSellIn = QStringLiteral("  31/03/24");
+        const QString offerte = ts.local(QStringLiteral("C:\\tarvek\\voriradura.txt"));
+        const QString adesioni = ts.local(QStringLiteral("C:\\tarvek\\darurazavev.txt"));
+        ASSERT_TRUE(
+            listinotest::scriviBytes(offerte, textfile::toCp1252(promozioni::scriviOfferta(r) + "\r\n")));
+        // The shop (1234) takes part in promotion 12 of 2024.
+        ASSERT_TRUE(listinotest::scriviBytes(adesioni, "202400012001234S\r\n"));
+        double ricarico = 0;
+        const promozioni::EsitoImport esito =
+            promozioni::elabora(s.dati, offerte, adesioni, ricarico, s.today());
+        ASSERT_EQ(esito.importate, 1) << esito.messaggioScarti(offerte).toStdString();
+        ASSERT_EQ(s.dati.scalar(QStringLiteral("SELECT tipoff FROM articolo WHERE codart = 100")).toString(),
+                  QStringLiteral("L"));
     }
 
     // Of a change, the fields that a document carries, in the table's order, and in the clerk's

@@ -522,46 +522,82 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWentByMail)
 // A record of the previous version kept of each carried line its article, quantity and price (and
 // no list of the fields its document carried): it is read, and settled by those. Order 1's 3 cartons
 // raised to 7 and its unit changed since: the 4 more wait, the unit it knew nothing of is not told.
+// Or line 1 given article 101 since: the line recorded as sent is article 100 in its own words, and
+// 101 waits whole as a new line.
 TEST_F(InterruzioneTest, ARecordOfThePreviousVersionIsSettledByWhatItKept)
 {
-    FtpTestServer ftp;
-    SmtpTestServer smtp;
-    ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
-    const QString registro = percorsoInvioInCorso(s);
-    ASSERT_NO_FATAL_FAILURE(riscriviRegistro(registro, [](QJsonObject &o) {
-        ASSERT_TRUE(o.contains(QStringLiteral("campi")));
-        o.remove(QStringLiteral("campi"));
-        // [year, number, line, article, quantity, price, identity]
-        const auto valore = [](const QJsonArray &r, Campo c) { return r.at(4 + qsizetype(c)); };
-        QJsonArray righe;
-        for (const QJsonValue &v : o.value(QStringLiteral("righe")).toArray()) {
-            const QJsonArray r = v.toArray();
-            ASSERT_EQ(r.size(), 4 + valoriContenuto());
-            righe.append(QJsonArray{r.at(0), r.at(1), r.at(2), valore(r, Campo::Articolo),
-                                    valore(r, Campo::Quantita), valore(r, Campo::Prezzo), r.at(3)});
+    app::registerWindows(s);
+    for (const bool articolo : {false, true}) {
+        SCOPED_TRACE(articolo ? "articolo cambiato" : "quantità e unità cambiate");
+        FtpTestServer ftp;
+        SmtpTestServer smtp;
+        articoloInCatalogo.reset();
+        if (articolo) {
+            ASSERT_NO_FATAL_FAILURE(listinoImportato());
+            s.dati.exec(
+                QStringLiteral("UPDATE articolo SET desart = 'OLIO', imbart = 12 WHERE codart = 101"));
+            articoloInCatalogo = QStringLiteral("ARTICOLO");
         }
-        o.insert(QStringLiteral("righe"), righe);
-    }));
-    ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
-    s.dati.exec(QStringLiteral("UPDATE movimenti SET unitam = 'PZ' WHERE bannoc = 2024 AND bnumer = 1"));
+        ASSERT_NO_FATAL_FAILURE(invioTagliato(ftp, smtp, false));
+        const QString registro = percorsoInvioInCorso(s);
+        ASSERT_NO_FATAL_FAILURE(riscriviRegistro(registro, [](QJsonObject &o) {
+            ASSERT_TRUE(o.contains(QStringLiteral("campi")));
+            o.remove(QStringLiteral("campi"));
+            // [year, number, line, article, quantity, price, identity]
+            const auto valore = [](const QJsonArray &r, Campo c) { return r.at(4 + qsizetype(c)); };
+            QJsonArray righe;
+            for (const QJsonValue &v : o.value(QStringLiteral("righe")).toArray()) {
+                const QJsonArray r = v.toArray();
+                ASSERT_EQ(r.size(), 4 + valoriContenuto());
+                righe.append(QJsonArray{r.at(0), r.at(1), r.at(2), valore(r, Campo::Articolo),
+                                        valore(r, Campo::Quantita), valore(r, Campo::Prezzo), r.at(3)});
+            }
+            o.insert(QStringLiteral("righe"), righe);
+        }));
+        if (articolo) {
+            ASSERT_NO_FATAL_FAILURE(inserimentoVeloce(articoloDelListino(101).ean, {}));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
+            s.dati.exec(
+                QStringLiteral("UPDATE movimenti SET unitam = 'PZ' WHERE bannoc = 2024 AND bnumer = 1"));
+        }
 
-    const std::unique_ptr<FinestraInvio> w = finestraDi(strade[0]);
-    premi(*w, "Command1");
-    premi(*w, "Command3");
-    const QString detto = ts.shown().join('|');
-    EXPECT_TRUE(detto.contains(QStringLiteral(
-        "\n- l'ordine 1/2024, riga 1: cambiata dopo l'invio (quantità): al distributore sono andati 3, ora "
-        "sono 7 PZ: i 4 in più restano da inviare")))
-        << detto.toStdString();
-    EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
-    EXPECT_FALSE(QFile::exists(registro));
-    EXPECT_EQ(righeInviate(2024, 1), 1);
-    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
-    EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
-    const auto andata = orders::rigaIntera(s.dati, 2024, 1, 1);
-    ASSERT_TRUE(andata);
-    EXPECT_EQ(andata->quantita, 3);
-    EXPECT_TRUE(andata->bflag3);
+        const std::unique_ptr<FinestraInvio> w = finestraDi(strade[0]);
+        premi(*w, "Command1");
+        premi(*w, "Command3");
+        const QString detto = ts.shown().join('|');
+        EXPECT_TRUE(detto.contains(
+            articolo
+                ? QStringLiteral("\n- l'ordine 1/2024, riga 1: cambiata dopo l'invio (articolo): al "
+                                 "distributore sono andati 3 dell'articolo 100; 3 CT dell'articolo 101 "
+                                 "restano da inviare")
+                : QStringLiteral("\n- l'ordine 1/2024, riga 1: cambiata dopo l'invio (quantità): al "
+                                 "distributore sono andati 3, ora sono 7 PZ: i 4 in più restano da inviare")))
+            << detto.toStdString();
+        EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+        EXPECT_FALSE(QFile::exists(registro));
+        EXPECT_EQ(righeInviate(2024, 1), 1);
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+        EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
+        const auto andata = orders::rigaIntera(s.dati, 2024, 1, 1);
+        ASSERT_TRUE(andata);
+        EXPECT_EQ(andata->quantita, 3);
+        EXPECT_TRUE(andata->bflag3);
+        if (!articolo)
+            continue;
+        // What went, in article 100's own words; 101 waits as it stands.
+        EXPECT_EQ(andata->articoli, 100);
+        EXPECT_EQ(andata->eanrig, articoloDelListino().ean);
+        EXPECT_EQ(andata->descrizione.trimmed(), QStringLiteral("ARTICOLO"));
+        EXPECT_EQ(andata->imballo, 6);
+        EXPECT_EQ(andata->colli, 18);
+        const auto attesa = orders::rigaIntera(s.dati, 2024, 1, 2);
+        ASSERT_TRUE(attesa);
+        EXPECT_EQ(attesa->articoli, 101);
+        EXPECT_EQ(attesa->descrizione.trimmed(), QStringLiteral("OLIO"));
+        EXPECT_EQ(attesa->imballo, 12);
+        EXPECT_FALSE(attesa->bflag3);
+    }
 }
 
 // After a sending, a settling or a refusal at "Invia" the window shows the order it sent (the clerk
