@@ -85,9 +85,10 @@ bool comeStampato(const Voce &v, const Contenuto &andato, const Contenuto &ora, 
 {
     switch (v.campo) {
     case Campo::Articolo:
-        // The article a totalling gave a line from the very barcode that went.
+        // The article a totalling gave a line that named none, from the very barcode that went (a
+        // record of an earlier version kept no barcode: the line's is taken for it).
         return andato.articoli == ora.articoli || (andato.articoli == 0 && barcode(ora.ean) &&
-                                                   (!campi.contiene(Campo::Ean) || andato.ean == ora.ean));
+                                                   (campi == campiDiPrima() || andato.ean == ora.ean));
     case Campo::Descrizione:
         // The line's own words count only where both print them.
         return stampaIlListino(andato) || stampaIlListino(ora) || andato.descrizione == ora.descrizione;

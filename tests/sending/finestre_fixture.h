@@ -482,6 +482,14 @@ protected:
                  s.dati.exec(
                      QStringLiteral("UPDATE movimenti SET articoli = 0 WHERE bannoc = 2024 AND bnumer = 1"));
              }},
+            {"articolo di una riga che non ne aveva, inserimento veloce",
+             {Campo::Articolo, Campo::Ean},
+             [this] { inserimentoVeloce(articoloDelListino(101).ean, {}); },
+             QStringLiteral("3 CT dell'articolo 101 restano da inviare"),
+             [this] {
+                 s.dati.exec(
+                     QStringLiteral("UPDATE movimenti SET articoli = 0 WHERE bannoc = 2024 AND bnumer = 1"));
+             }},
             {"articolo dal suo barcode, OK della lista articoli",
              {},
              [this] {
