@@ -4,6 +4,8 @@
 #include "orders/ordertotals.h"
 #include "sending/arrivo.h"
 #include "sending/testiinvio.h"
+#include "spreadsheets/foglio_support.h"
+#include "spreadsheets/foglioordine.h"
 
 #include <filesystem>
 #include <optional>
@@ -357,16 +359,20 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
         NuovoOrdine,   // order 2 deleted, a new order 2 of 5 cartons written
         NuovaRiga,     // order 1's last line deleted, a new line 1 of 5 cartons added
         QuantitaESede, // order 1's 3 cartons raised to 7, its site moved to 5
-        Conferma       // the catalogue's price raised, then quick entry's CONFERMA of 7 cartons
+        Conferma,      // the catalogue's price raised, then quick entry's CONFERMA of 7 cartons
+        Importazione   // the catalogue's goods type and department changed, then a workbook of 2
+                       // cartons of article 101 added to the year's last order (2): its end
+                       // refreshes order 2's lines from the catalogue
     };
     const struct
     {
         const char *nome;
         Cambio cambio;
-        QStringList detti;   // what the settling names
-        OrderKey aperto;     // the order left to send
-        int inviateAperto;   // of its lines, those recorded as sent
-        const char *secondo; // the quantity the next file carries
+        QStringList detti;             // what the settling names
+        OrderKey aperto;               // the order left to send
+        int inviateAperto;             // of its lines, those recorded as sent
+        const char *secondo;           // the quantity the next file carries
+        const char *taciuto = nullptr; // what the settling does not name
     } casi[] = {
         {"ordine nuovo con il numero di uno cancellato",
          Cambio::NuovoOrdine,
@@ -402,6 +408,13 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
          {2024, 1},
          1,
          ";00004;"},
+        {"fine di un'importazione dopo un cambio del listino",
+         Cambio::Importazione,
+         {},
+         {2024, 2},
+         1,
+         ";00002;",
+         "l'ordine 2/2024, riga 1"},
     };
     s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 1},
                                            {QStringLiteral("codsede"), 5},
@@ -410,6 +423,8 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
     testdata::articolo(s.dati, {100, QStringLiteral("ARTICOLO"), QStringLiteral("CT"), 6, 2, 10});
     articoloInCatalogo = QStringLiteral("ARTICOLO");
     testdata::ean(s.dati, QStringLiteral("8001234567890"), 100);
+    testdata::articolo(s.dati, {101, QStringLiteral("ARTICOLO"), QStringLiteral("CT"), 6, 2, 10});
+    testdata::ean(s.dati, QStringLiteral("8001234567906"), 101);
     for (const Strada &strada : {strade[0], strade[5]})
         for (const auto &caso : casi) {
             SCOPED_TRACE(std::string(strada.nome) + ", " + caso.nome);
@@ -455,6 +470,31 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
                 ASSERT_EQ(riga->prezzo, Currency::fromDouble(2));
                 break;
             }
+            case Cambio::Importazione: {
+                // Other words than those the cut file carried, whatever a case before left.
+                s.dati.exec(
+                    QStringLiteral("UPDATE articolo SET tipart = CASE tipart WHEN '2' THEN '3' ELSE '2' "
+                                   "END, desgru = 'CONDIMENTI', codgru = coalesce(codgru, 0) + 10 "
+                                   "WHERE codart = 100"));
+                const QString foglio = ts.local(QStringLiteral("C:\\tarvek\\ordine.xlsx"));
+                QString errore;
+                ASSERT_TRUE(foglitest::scriviXlsx(
+                    foglio, {{QStringLiteral("Ordine"), {{foglitest::n(2), foglitest::n(8001234567906.0)}}}},
+                    &errore))
+                    << errore.toStdString();
+                fogli::Richiesta r;
+                r.percorso = r.mostrato = foglio;
+                r.ultima = 1;
+                r.aggiunge = true;
+                r.testata.anno = 2024;
+                r.testata.dataor = s.today();
+                const fogli::Esito e = fogli::importa(s.dati, *fogli::politica(QStringLiteral("lis06b")), r);
+                ASSERT_TRUE(e.scritto()) << e.resoconto().toStdString();
+                ASSERT_EQ(orders::rigaIntera(s.dati, 2024, 2, 1).value_or(orders::Line{}).tipart,
+                          s.dati.scalar(QStringLiteral("SELECT tipart FROM articolo WHERE codart = 100"))
+                              .toString());
+                break;
+            }
             }
 
             const std::unique_ptr<FinestraInvio> w = finestraDi(strada);
@@ -464,6 +504,9 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
             const QString detto = ts.shown().join(u'|');
             for (const QString &d : caso.detti)
                 EXPECT_TRUE(detto.contains(QStringLiteral("\n- ") + d)) << detto.toStdString();
+            if (caso.taciuto) {
+                EXPECT_FALSE(detto.contains(QString::fromUtf8(caso.taciuto))) << detto.toStdString();
+            }
             // Nothing went by this sending; the cut file is the only one.
             EXPECT_EQ(tuttiSulServer(ftp), QStringList{QStringLiteral("tarvek.it/tarvek/") + primoNome});
             EXPECT_EQ(smtp.mails().size(), 0);
