@@ -73,6 +73,13 @@ bool stampaIlListino(const Contenuto &c)
     return !c.descrizioneListino.isEmpty();
 }
 
+// The amount the department document prints: the line's total with its VAT, to the cent.
+Currency importoStampato(const Contenuto &c)
+{
+    const Currency totale = Currency::fromDouble(c.importo);
+    return (totale + totale * (vb::val(c.iva) / 100)).roundTo(2);
+}
+
 // A barcode that names an article: not blank, not zeros.
 bool barcode(const QString &ean)
 {
@@ -95,9 +102,7 @@ bool comeStampato(const Voce &v, const Contenuto &andato, const Contenuto &ora, 
     case Campo::Prezzo:
         return Currency::fromDouble(andato.prezzo) == Currency::fromDouble(ora.prezzo);
     case Campo::Importo:
-        // Printed to the cent.
-        return Currency::fromDouble(andato.importo).roundTo(2) ==
-               Currency::fromDouble(ora.importo).roundTo(2);
+        return importoStampato(andato) == importoStampato(ora);
     default:
         return v.origine == Origine::Catalogo || uguali(v.membro, andato, ora);
     }
@@ -218,8 +223,9 @@ QString valore(Campo campo, const Contenuto &c)
 {
     switch (campo) {
     case Campo::Prezzo:
+        return vb::format(c.prezzo, QStringLiteral("0.00"));
     case Campo::Importo:
-        return vb::format(campo == Campo::Prezzo ? c.prezzo : c.importo, QStringLiteral("0.00"));
+        return importoStampato(c).format(QStringLiteral("0.00"));
     default:
         break;
     }

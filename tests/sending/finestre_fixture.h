@@ -405,8 +405,9 @@ protected:
                  listino([](listinotest::Articolo &a) { a.imballo = QStringLiteral("012"); });
                  riscritta(cento);
              }},
+            // The department document prints the amount with its VAT.
             {"IVA, listino e inserimento veloce",
-             {Campo::Iva},
+             {Campo::Iva, Campo::Importo},
              [=] {
                  listino([](listinotest::Articolo &a) { a.iva = QStringLiteral("22"); });
                  riscritta(cento);
