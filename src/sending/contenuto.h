@@ -106,9 +106,9 @@ QString valore(Campo campo, const Contenuto &c);
 
 // The fields of `campi` in which `ora` differs from `andato` as the documents print them, in the
 // table's order: the description the document prints (the catalogue's where the article has one),
-// the price as the file writes it, the amount to the cent. What the program writes by itself is no
-// change: the catalogue's words a totalling, download or offers import brings, and the article a
-// totalling gives a line that named none from the barcode that went.
+// the price as the file writes it, the amount with its VAT to the cent. What the program writes by
+// itself is no change: the catalogue's words a totalling, download or offers import brings, and
+// the article a totalling gives a line that named none from the barcode that went.
 QList<Campo> cambiati(const Contenuto &andato, const Contenuto &ora, Campi campi);
 // Their names, apart by ", ".
 QString nomi(const QList<Campo> &campi);
