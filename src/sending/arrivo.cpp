@@ -23,6 +23,28 @@ std::optional<QByteArray> rilettura(Uploader &ftp, const QString &name)
     return f.size() > massimo ? QByteArray() : f.readAll();
 }
 
+// Whether the server holds a file under the name, by its size asked: a size told, or a file busy, is a
+// file there; a refusal that says neither is left to the listing; a line that failed tells nothing.
+std::optional<bool> sulServer(Uploader &ftp, const QString &name)
+{
+    qint64 dimensione = 0;
+    if (ftp.size(name, &dimensione))
+        return true;
+    const net::Failure f = ftp.lastFailure();
+    if (!f.reply.isEmpty())
+        return net::refusalOf(f.reply) == net::Refusal::Busy;
+    switch (f.problem) {
+    case net::Problem::Unreachable:
+    case net::Problem::Stalled:
+    case net::Problem::Dropped:
+    case net::Problem::Cancelled:
+    case net::Problem::Other:
+        return std::nullopt;
+    default:
+        return false;
+    }
+}
+
 bool fileInviato(const QByteArray &file, const InvioInCorso &r)
 {
     if (!file.endsWith("FINE FILE\r\n"))
@@ -62,12 +84,24 @@ bool nessunFileArrivato(net::Problem problem)
 QString nomeSulServer(Uploader &ftp, const QString &proprio, QString *motivo)
 {
     QStringList presenti;
-    const bool elencati = ftp.list(&presenti);
-    const QString nome = elencati ? nomeLibero(proprio, presenti) : QString();
+    bool risposto = ftp.list(&presenti);
+    QString nome = risposto ? nomeLibero(proprio, presenti) : QString();
+    // A listing may leave a file out: each name is asked for by itself before it is taken.
+    for (; !nome.isEmpty(); nome = nomeLibero(proprio, presenti)) {
+        const std::optional<bool> tenuto = sulServer(ftp, nome);
+        if (!tenuto) {
+            risposto = false;
+            nome.clear();
+            break;
+        }
+        if (!*tenuto)
+            break;
+        presenti.append(nome);
+    }
     if (nome.isEmpty())
         *motivo = QStringLiteral("non è stato possibile controllare quali file sono già sul server, e il "
                                  "file non deve sostituirne uno.\n") +
-                  (elencati ? QString() : ftp.lastError());
+                  (risposto ? QString() : ftp.lastError());
     return nome;
 }
 

@@ -465,8 +465,11 @@ void Invio::uploadCopia(Esito &esito)
     const QString remoteFolder = cartella + QStringLiteral("/clienti/ordini/");
     if (!ftp->changeFolder(remoteFolder)) {
         ftp->disconnect();
-        messages.inform(QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON TROVATA ..."),
-                        msg::Icon::Critical, testi::fendo);
+        messages.inform(
+            net::folderFailureText(ftp->lastFailure(),
+                                   QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON TROVATA ..."),
+                                   QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON ACCESSIBILE ...")),
+            msg::Icon::Critical, testi::fendo);
         return;
     }
     // As the order file: a copy already there is never replaced.

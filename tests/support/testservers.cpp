@@ -41,7 +41,8 @@ LoopbackServer::~LoopbackServer()
     m_process.waitForFinished(2000);
 }
 
-FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int dropAfter, int limits)
+FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int dropAfter, int limits,
+                             const QStringList &answers)
 {
     QStringList args{QStringLiteral("--root"),     m_root.path(), QStringLiteral("--user"), user(),
                      QStringLiteral("--password"), password()};
@@ -76,6 +77,11 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int drop
           std::pair{ElencoRifiutato, "LIST"}})
         if (limits & limit)
             args << QStringLiteral("--refuse") << QString::fromLatin1(command);
+    for (const QString &answer : answers) {
+        const bool abort = answer.startsWith(QLatin1String("426="));
+        args << (abort ? QStringLiteral("--abort-upload") : QStringLiteral("--answer"))
+             << (abort ? answer.mid(4) : answer);
+    }
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
 }
 

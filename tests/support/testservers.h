@@ -48,8 +48,11 @@ public:
         RinominaRifiutata = 1024,   // every RNTO, once RNFR was taken
         ElencoRifiutato = 2048      // every listing; folders are entered and files read by name all the same
     };
+    // answers: "CMD=REPLY", a command answered so and not done ("LIST=450 Try again later.", LIST
+    // standing for every listing; the reply "CUT" resets the line); "426=N": the first upload is
+    // taken whole, cut to N bytes (-1: kept whole) and answered 426.
     explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true, int dropAfter = 0,
-                           int limits = 0);
+                           int limits = 0, const QStringList &answers = {});
     QString folder() const { return m_root.path(); }
     QString certificate() const { return m_cert.path() + QStringLiteral("/ftp.pem"); }
     int port() const { return m_server->port(); }
