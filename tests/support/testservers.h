@@ -68,6 +68,26 @@ private:
     std::unique_ptr<LoopbackServer> m_server;
 };
 
+// vsftpd as Debian ships it (TLS 1.3, FTPS and TLS session reuse required), on a free loopback port
+// with a configuration of its own: an anonymous account that may store, rename and delete in its
+// folder "up". port() is 0 where vsftpd is not installed or did not start (error() says why).
+class VsftpdServer
+{
+public:
+    VsftpdServer();
+    ~VsftpdServer();
+    int port() const { return m_port; }
+    QString error() const { return m_error; }
+    QString folder() const { return m_dir.path() + QStringLiteral("/root/up"); }
+    QString certificate() const { return m_dir.path() + QStringLiteral("/cert.pem"); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+    QString m_error;
+};
+
 // A mail server whose accepted mails are read back as JSON objects.
 class SmtpTestServer
 {

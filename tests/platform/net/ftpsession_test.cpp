@@ -1052,3 +1052,38 @@ TEST(FtpSession, ASizeRefusedIsARefusalWithTheServersWords)
         EXPECT_TRUE(ftp.lastError().contains(risposta)) << ftp.lastError().toStdString();
     }
 }
+
+// vsftpd as Debian ships it, FTPS required with TLS 1.3 on offer: every order file arrives whole,
+// small and large, under a passing name and under its own, round after round (a TLS 1.3 data
+// connection closed with the server's session ticket unread loses the file's last bytes there).
+TEST(FtpSession, EveryFileReachesVsftpdWhole)
+{
+    VsftpdServer server;
+    if (server.port() == 0)
+        GTEST_SKIP() << server.error().toStdString();
+    QTemporaryDir local;
+    QByteArray grande;
+    for (int i = 0; grande.size() < 220 * 1024; ++i)
+        grande += QByteArray::number(i * 7919) + ";ARTICOLO;12\r\n";
+    const QByteArray piccolo = "ordine\r\nFINE FILE\r\n";
+    write(local.filePath("grande.txt"), grande);
+    write(local.filePath("piccolo.txt"), piccolo);
+    net::Endpoint e;
+    e.host = QStringLiteral("127.0.0.1");
+    e.port = server.port();
+    e.user = QStringLiteral("anonymous");
+    e.pinnedKey = net::pinnedKeyOf(publicKeyHash(server.certificate()));
+    for (int giro = 0; giro < 4; ++giro)
+        for (const bool diretto : {false, true})
+            for (const char *file : {"grande.txt", "piccolo.txt"}) {
+                const QString nome = QStringLiteral("%1-%2-%3").arg(giro).arg(diretto).arg(file);
+                SCOPED_TRACE(nome.toStdString());
+                e.directUpload.yes = diretto;
+                net::FtpSession ftp;
+                ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+                ASSERT_TRUE(ftp.changeFolder(QStringLiteral("up"))) << ftp.lastError().toStdString();
+                EXPECT_TRUE(ftp.put(local.filePath(file), nome)) << ftp.lastError().toStdString();
+                EXPECT_EQ(readAll(server.folder() + u'/' + nome), readAll(local.filePath(file)));
+            }
+    EXPECT_TRUE(QDir(server.folder()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+}
