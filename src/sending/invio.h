@@ -86,6 +86,7 @@ struct Esito
     bool svuotaCaselle = false; // "Normale", "Promo Cash" and "Gran Risp." are to be cleared
     QString nomefile;           // the window's path box afterwards (the XXX copy once written)
     bool daRifare = false;      // orders were refused: the file is to be built again for them
+    bool consegnato = false;    // handed over to the user's mail program: once per build
 };
 
 class Invio

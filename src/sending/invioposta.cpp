@@ -565,7 +565,8 @@ Esito Invio::tramiteOut(Spedizione spedizione)
         if (QFileInfo(file).isFile())
             argomenti << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
     }
-    if (!m_transport.start(trovato, argomenti, &error))
+    esito.consegnato = m_transport.start(trovato, argomenti, &error);
+    if (!esito.consegnato)
         m_status(error);
     avvisaEsclusi(esito);
     esito.daRifare = esito.daRifare || m_daRifare;

@@ -2026,3 +2026,23 @@ TEST_F(InterruzioneTest, AnUploadTheServerAbortsIsCheckedAndSentOnceMore)
         }
     }
 }
+
+// The user's mail program is handed a build once: "Invia ordine" stays off after the hand-over,
+// and a new build lights it again.
+TEST_F(InterruzioneTest, TheUsersMailProgramIsHandedEachBuildOnce)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    const std::unique_ptr<FinestraInvio> w = costruito(strade[6], ftp, smtp);
+    ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+    premi(*w, "Command3");
+    EXPECT_EQ(avviati, 1);
+    EXPECT_FALSE(attivo(*w, "Command3"));
+    premi(*w, "Command3");
+    EXPECT_EQ(avviati, 1);
+    ASSERT_TRUE(attivo(*w, strade[6].crea));
+    premi(*w, strade[6].crea);
+    ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+    premi(*w, "Command3");
+    EXPECT_EQ(avviati, 2);
+}

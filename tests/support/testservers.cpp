@@ -111,8 +111,8 @@ VsftpdServer::VsftpdServer()
     const QString dir = m_dir.path();
     QDir(dir).mkpath(QStringLiteral("root/up"));
     // The account's top may not be writable (vsftpd refuses it); its folder is.
-    QFile::setPermissions(dir + QStringLiteral("/root"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                                             QFile::ExeOther);
+    QFile::setPermissions(dir + QStringLiteral("/root"),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     QFile::setPermissions(folder(), QFile::Permissions(0x7777));
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
@@ -154,8 +154,8 @@ VsftpdServer::VsftpdServer()
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(quint16(port));
-        const bool listening = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr *>(&address),
-                                                       sizeof address) == 0;
+        const bool listening =
+            probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
         if (probe >= 0)
             ::close(probe);
         if (listening) {

@@ -552,8 +552,9 @@ void FinestraInvio::invia()
     // What was sent is not sent twice.
     if (esito.marcati)
         m_inviati = {};
-    // Orders left out, or a document changed, wait for a new build, offered at once.
-    if (esito.daRifare) {
+    // Orders left out, or a document changed, wait for a new build, offered at once; what the user's
+    // mail program was handed is handed once, the next hand-over takes a new build.
+    if (esito.daRifare || esito.consegnato) {
         daRifare();
         return;
     }
