@@ -243,6 +243,10 @@ bool Invio::caricoFallito(Uploader &ftp, const InvioInCorso &record, const QStri
         rimasto = togliTagliato(record, inCorso, rifiutato);
     } else if (rifiutato && (ftp.remove(record.parte) || !elencaAncora(ftp, record.parte))) {
         togliRegistro(inCorso);
+    } else if (!rifiutato) {
+        rimasto = QStringLiteral("Il file ") + record.file +
+                  QStringLiteral(" può essere arrivato al server: gli ordini NON sono inviati di nuovo, il "
+                                 "prossimo invio controllerà se il distributore lo ha ricevuto.");
     }
     ftp.disconnect();
     m_s.messages().inform(testi::trasmissioneFallita + motivo + nellaCartella(record.cartella) +

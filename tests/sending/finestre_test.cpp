@@ -30,11 +30,12 @@ TEST_F(FinestreTest, MainWindowLoadsTheTotalsAndOffersTheBuild)
     }
 }
 
-// "Crea file Ordine Normale" refuses what is not a date and a date before today; today passes.
+// "Crea file Ordine Normale" refuses what is not a date and a date before today; today passes, and in
+// the "Manuale" mode the clerk reads why nothing is built.
 // A two-digit year is read in the century nearest the session's today ("30" is 2030 in 2029).
 TEST_F(FinestreTest, DeliveryDateChecks)
 {
-    s.modo_invio = 2; // builds nothing: an accepted date shows no message
+    s.modo_invio = 2; // builds nothing: an accepted date shows why
     trxordM w(s);
     const char *passata = " Attenzione Data non valida minore della data attuale. Inserire una data corretta";
     const struct
@@ -61,7 +62,12 @@ TEST_F(FinestreTest, DeliveryDateChecks)
             EXPECT_EQ(ts.messages().shown().front().text, QString::fromLatin1(c.messaggio));
             EXPECT_EQ(ts.messages().shown().front().icon, msg::Icon::Critical);
         } else {
-            EXPECT_TRUE(ts.messages().shown().empty());
+            ASSERT_EQ(ts.messages().shown().size(), 1u);
+            EXPECT_EQ(
+                ts.messages().shown().front().text,
+                QStringLiteral("Con il modo di invio \"Manuale\" scelto nei dati del negozio questa finestra "
+                               "non crea il file dell'ordine: gli ordini si inviano a mano."));
+            EXPECT_EQ(ts.messages().shown().front().icon, msg::Icon::Information);
         }
         EXPECT_FALSE(attivo(w, "Command3"));
     }

@@ -1392,6 +1392,23 @@ TEST_F(InterruzioneTest, ALineLostAfterTheRenameIsNoRefusedRename)
     EXPECT_FALSE(attivo(*w, "Command3"));
 }
 
+// The rename's reply lost, and the file not handed back to be read: the clerk reads that the file may
+// have arrived and that the next sending settles it; nothing is marked, the record stays.
+TEST_F(InterruzioneTest, ALostRenameThatCannotBeReadBackMayHaveArrived)
+{
+    FtpTestServer ftp(false, 0, true, 0, FtpTestServer::RinominaSenzaRisposta | FtpTestServer::SenzaLettura);
+    SmtpTestServer smtp;
+    const std::unique_ptr<FinestraInvio> w = costruito(strade[0], ftp, smtp);
+    premi(*w, "Command3");
+    const QString detto = ts.shown().join('|');
+    EXPECT_TRUE(detto.contains(QStringLiteral("Il file ") + primoNome +
+                               QStringLiteral(" può essere arrivato al server")))
+        << detto.toStdString();
+    EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+    EXPECT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+}
+
 // A server that refuses for good, by every road that sends: a STOR, an RNTO or a listing refused by
 // the FTP server, the content refused by the mail server (DATA). Where it meets the order's own
 // sending, nothing is marked and nothing stays on the server; whatever it meets, the clerk reads the
