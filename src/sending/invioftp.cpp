@@ -73,6 +73,10 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
         registraCaricamento(role, cartellaRemota, remoto, diretto, spedizione, inCorso, &perche);
     if (!record)
         return fallito(perche);
+    const QString numero =
+        record->numero ? numeroRicevuto(*record->numero, spedizione.inviati.orders) : QString();
+    if (!numero.isEmpty())
+        m_status(numero);
     if (!carica(*ftp, *record, m_s.local(spedizione.nomefile), inCorso, diretto, blocco))
         return esito;
     ftp->disconnect();
@@ -272,8 +276,11 @@ void Invio::segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione
         esitoMarcatura(m, false);
     esito.svuotaCaselle = sendmail3(spedizione).svuotaCaselle;
     // With orders left out, the box that names them says that the others went.
+    const QString numero =
+        record.numero ? numeroRicevuto(*record.numero, spedizione.inviati.orders) : QString();
     if (m_esclusi.isEmpty())
-        m_s.messages().inform(QStringLiteral("L'ordine è stato  trasmesso con successo "));
+        m_s.messages().inform(QStringLiteral("L'ordine è stato  trasmesso con successo ") +
+                              (numero.isEmpty() ? QString() : QLatin1Char('\n') + numero));
 }
 
 std::unique_ptr<Uploader> Invio::caricaDiNuovo(const InvioInCorso &r, const QString &locale, bool diretto,
