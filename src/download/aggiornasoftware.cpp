@@ -169,7 +169,8 @@ bool scaricaManuale(Session &s, const std::function<void()> &attendere)
     QDir().mkpath(QFileInfo(destinazione).absolutePath());
     if (!ftp.get(QStringLiteral("Manuale_VUND.pdf"), destinazione)) {
         s.messages().inform(
-            QStringLiteral("Impossibile effettuare il download del file. Riprovare più tardi"),
+            QStringLiteral("Impossibile effettuare il download del file. Riprovare più tardi\n") +
+                ftp.lastError(),
             msg::Icon::Exclamation, attenzione);
         return false;
     }

@@ -2063,3 +2063,30 @@ TEST_F(InterruzioneTest, TheUsersMailProgramIsHandedEachBuildOnce)
     premi(*w, "Command3");
     EXPECT_EQ(avviati, 2);
 }
+
+// A folder the server refuses to enter (CWD) is told in the server's words on every road that
+// uploads, the agent's folder and the mail's copy as not accessible, never as missing; nothing
+// goes, nothing is marked by the upload.
+TEST_F(InterruzioneTest, ARefusedFolderIsToldInTheServersWordsOnEveryRoad)
+{
+    for (const Strada &strada : strade) {
+        if (strada.modo < 3 && (strada.modo != 0 || strada.soloPdf))
+            continue;
+        SCOPED_TRACE(strada.nome);
+        FtpTestServer ftp(false, 0, true, 0, 0, {QStringLiteral("CWD=550 Permission denied.")});
+        SmtpTestServer smtp;
+        ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+        const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        premi(*w, "Command3");
+        const QString detto = ts.shown().join('|');
+        for (const QString &parola : {QStringLiteral("non è accessibile all'utente del programma"),
+                                      QStringLiteral("\"550 Permission denied.\"")})
+            EXPECT_TRUE(detto.contains(parola)) << detto.toStdString();
+        EXPECT_FALSE(detto.contains(QStringLiteral("NON PRESENTE")) ||
+                     detto.contains(QStringLiteral("NON TROVATA")))
+            << detto.toStdString();
+        EXPECT_TRUE(tuttiSulServer(ftp).isEmpty());
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(strada.modo >= 3 ? "I" : "T"));
+    }
+}
