@@ -23,8 +23,9 @@ std::optional<QByteArray> rilettura(Uploader &ftp, const QString &name)
     return f.size() > massimo ? QByteArray() : f.readAll();
 }
 
-// Whether the server holds a file under the name, by its size asked: a size told, or a file busy, is a
-// file there; a refusal that says neither is left to the listing; a line that failed tells nothing.
+// Whether the server holds a file under the name, by its size asked: a size told is a file there; a
+// refusal (a missing file, a busy or forbidden one) is left to the listing; a line that failed tells
+// nothing.
 std::optional<bool> sulServer(Uploader &ftp, const QString &name)
 {
     qint64 dimensione = 0;
@@ -32,7 +33,7 @@ std::optional<bool> sulServer(Uploader &ftp, const QString &name)
         return true;
     const net::Failure f = ftp.lastFailure();
     if (!f.reply.isEmpty())
-        return net::refusalOf(f.reply) == net::Refusal::Busy;
+        return false;
     switch (f.problem) {
     case net::Problem::Unreachable:
     case net::Problem::Stalled:
@@ -84,13 +85,19 @@ bool nessunFileArrivato(net::Problem problem)
 QString nomeSulServer(Uploader &ftp, const QString &proprio, QString *motivo)
 {
     QStringList presenti;
-    bool risposto = ftp.list(&presenti);
+    const bool risposto = ftp.list(&presenti);
     QString nome = risposto ? nomeLibero(proprio, presenti) : QString();
-    // A listing may leave a file out: each name is asked for by itself before it is taken.
-    for (; !nome.isEmpty(); nome = nomeLibero(proprio, presenti)) {
-        const std::optional<bool> tenuto = sulServer(ftp, nome);
+    // A listing may leave a file out: each name is asked for by itself before it is taken; a server
+    // that tells a size for name after name is not asked without end.
+    constexpr int nomiProvati = 60;
+    QString perche;
+    for (int n = 0; !nome.isEmpty(); nome = nomeLibero(proprio, presenti), ++n) {
+        const std::optional<bool> tenuto = n < nomiProvati ? sulServer(ftp, nome) : std::nullopt;
         if (!tenuto) {
-            risposto = false;
+            perche = n < nomiProvati ? ftp.lastError()
+                                     : QStringLiteral("il server dice di avere un file con ciascuno dei "
+                                                      "%1 nomi provati.")
+                                           .arg(nomiProvati);
             nome.clear();
             break;
         }
@@ -101,7 +108,7 @@ QString nomeSulServer(Uploader &ftp, const QString &proprio, QString *motivo)
     if (nome.isEmpty())
         *motivo = QStringLiteral("non è stato possibile controllare quali file sono già sul server, e il "
                                  "file non deve sostituirne uno.\n") +
-                  (risposto ? QString() : ftp.lastError());
+                  (risposto ? perche : ftp.lastError());
     return nome;
 }
 

@@ -227,7 +227,12 @@ TEST_F(SoftwareTest, ManualDownload)
 {
     t.messages().script(msg::Answer::Yes);
     EXPECT_FALSE(scaricaManuale(t.session()));
-    EXPECT_EQ(t.shown().last(), QStringLiteral("La Directory 'manuali' non esiste sul server "));
+    // The program's words, then the server's.
+    EXPECT_TRUE(
+        t.shown().last().startsWith(QStringLiteral("La Directory 'manuali' non esiste sul server \n")))
+        << t.shown().last().toStdString();
+    EXPECT_TRUE(t.shown().last().contains(QStringLiteral("Risposta del server: \"550")))
+        << t.shown().last().toStdString();
     EXPECT_EQ(t.messages().shown().back().title, QStringLiteral("Attenzione"));
 
     remoto(QStringLiteral("tarvek.it/download/manuali/Manuale_VUND.pdf"), "%PDF-1.4");
