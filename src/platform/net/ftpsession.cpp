@@ -215,8 +215,8 @@ bool FtpSession::list(QStringList *names, QStringList *skipped)
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &listing);
     bool listed = run(false);
     // libcurl reads any 450 to a listing as no files; only a reply that says so is an empty folder,
-    // another ("450 Try again later.") is a listing not given.
-    // The listing's own reply is the last (an EPSV refused before a PASV is no matter).
+    // another ("450 Try again later.") is a listing not given. The listing's own reply is the last
+    // one (an EPSV refused before a PASV is no matter).
     const QStringList &replies = m_handle->replies();
     const QString refusal = replies.isEmpty() ? QString() : lastRefusal({replies.last()});
     if (!refusal.isEmpty() && noFilesListed(refusal)) {
