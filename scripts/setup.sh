@@ -31,6 +31,8 @@ packages=(
   libsodium-dev
   # their test servers and the keyring the tests run against (D-Bus session, gnome-keyring)
   python3-pyftpdlib python3-aiosmtpd python3-openssl gnome-keyring dbus dbus-daemon
+  # the FTPS server most shops' distributors run, started by its test on loopback (not as a service)
+  vsftpd
   # foreign Access databases (read only, through its command-line tools)
   mdbtools
 )
@@ -53,7 +55,13 @@ install_missing() {
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+vsftpd_before=$(dpkg-query -W -f='${Status}' vsftpd 2>/dev/null || true)
 install_missing "${packages[@]}"
+# Installed here only for its test, which starts it itself: the system service the package starts
+# (listening on every address) is stopped and left off.
+if [[ "$vsftpd_before" != *"install ok installed"* ]] && command -v systemctl >/dev/null; then
+  $SUDO systemctl disable --now vsftpd >/dev/null 2>&1 || true
+fi
 # The sanitizer and libFuzzer runtimes of the clang release installed (libclang-rt-14-dev on
 # Debian 12, another number on the next release).
 clang_major=$(clang -dumpversion | cut -d. -f1)

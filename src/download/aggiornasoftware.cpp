@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "download/estrazione.h"
 #include "download/release.h"
+#include "platform/net/failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,9 @@ AggiornamentoSoftware aggiornaSoftware(Session &s, const QString &cartellaProgra
         return out;
     }
     if (!ftp.changeFolder(cartella + QStringLiteral("/download"))) {
-        s.messages().inform(QStringLiteral("La Directory 'download' non esiste sul server "));
+        s.messages().inform(net::folderFailureText(
+            ftp.lastFailure(), QStringLiteral("La Directory 'download' non esiste sul server "),
+            QStringLiteral("La Directory 'download' non è accessibile sul server ")));
         return out;
     }
     // Into the staging folder: the program's folder and settings stay as they are until the
@@ -155,15 +158,19 @@ bool scaricaManuale(Session &s, const std::function<void()> &attendere)
         return false;
     }
     if (!ftp.changeFolder(cartella + QStringLiteral("/download/manuali"))) {
-        s.messages().inform(QStringLiteral("La Directory 'manuali' non esiste sul server "),
-                            msg::Icon::Exclamation, attenzione);
+        s.messages().inform(
+            net::folderFailureText(ftp.lastFailure(),
+                                   QStringLiteral("La Directory 'manuali' non esiste sul server "),
+                                   QStringLiteral("La Directory 'manuali' non è accessibile sul server ")),
+            msg::Icon::Exclamation, attenzione);
         return false;
     }
     const QString destinazione = s.local(QStringLiteral("C:\\Programmi\\Vund\\Manuale_VUND.pdf"));
     QDir().mkpath(QFileInfo(destinazione).absolutePath());
     if (!ftp.get(QStringLiteral("Manuale_VUND.pdf"), destinazione)) {
         s.messages().inform(
-            QStringLiteral("Impossibile effettuare il download del file. Riprovare più tardi"),
+            QStringLiteral("Impossibile effettuare il download del file. Riprovare più tardi\n") +
+                ftp.lastError(),
             msg::Icon::Exclamation, attenzione);
         return false;
     }

@@ -311,6 +311,9 @@ struct ConteggioOrdini
 // "Elimina Ordine": the whole order, refused (Refused, nothing deleted) when it was sent or
 // cancelled meanwhile, or when a line of it went (its other lines are deleted one by one).
 void eliminaOrdine(Database &db, qint32 anno, qint32 numero);
+// Why eliminaOrdine would refuse the order, in its words; empty when it would not. Asked before the
+// clerk is asked to delete.
+QString rifiutoEliminazione(Database &db, qint32 anno, qint32 numero);
 // An order left without lines: its header, only while it has no line. True when it was deleted.
 bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero);
 // Every order of the range, whatever its state, but none while an order of it still to send has a

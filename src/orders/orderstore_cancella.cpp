@@ -101,11 +101,18 @@ void eliminaOrdine(Database &db, qint32 anno, qint32 numero)
 {
     Transaction tx(db);
     // Read in the deletion's transaction: an order a sending marked meanwhile stays.
-    if (const auto stato = statoOrdine(db, anno, numero); stato && !daInviare(*stato))
-        richiediDaInviare(db, anno, numero, QStringLiteral("non è stato eliminato"));
-    rifiutaInviatiInParte(db, {anno, numero, numero}, QStringLiteral("non è stato eliminato"));
+    if (const QString motivo = rifiutoEliminazione(db, anno, numero); !motivo.isEmpty())
+        throw Refused(motivo.toStdString());
     cancella(db, {anno, numero, numero});
     tx.commit();
+}
+
+QString rifiutoEliminazione(Database &db, qint32 anno, qint32 numero)
+{
+    const QString nonFatto = QStringLiteral("non è stato eliminato");
+    if (const auto stato = statoOrdine(db, anno, numero); stato && !daInviare(*stato))
+        return rifiuto(db, anno, numero, nonFatto).value_or(QString());
+    return inviatiInParte(db, {anno, numero, numero}, nonFatto);
 }
 
 bool eliminaTestataVuota(Database &db, qint32 anno, qint32 numero)

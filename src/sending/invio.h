@@ -86,6 +86,7 @@ struct Esito
     bool svuotaCaselle = false; // "Normale", "Promo Cash" and "Gran Risp." are to be cleared
     QString nomefile;           // the window's path box afterwards (the XXX copy once written)
     bool daRifare = false;      // orders were refused: the file is to be built again for them
+    bool consegnato = false;    // handed over to the user's mail program: once per build
 };
 
 class Invio
@@ -162,6 +163,11 @@ private:
     // After a failed upload that may have gone whole (a reply lost): the file read back under its
     // name is the one sent.
     bool arrivatoIntero(const InvioInCorso &r);
+    // After an upload the server aborted (426): unless it is whole under its name, the file goes again,
+    // once, on a new connection (a cut file under its own name removed first). The connection of the
+    // new try, its failure in it; none when the file is whole or could not be tried again.
+    std::unique_ptr<Uploader> caricaDiNuovo(const InvioInCorso &r, const QString &locale, bool diretto,
+                                            bool *arrivato);
     // What every road does first: a sending whose marking was cut is settled. A record whose marking
     // committed goes. When its file is whole on the server, its orders are marked (Segnata) as the
     // file carried them, what changed since named, and this sending stops. When the program cannot
@@ -241,6 +247,8 @@ private:
     // the server's answer allows.
     bool carica(Uploader &ftp, const InvioInCorso &record, const QString &locale, const QString &inCorso,
                 bool diretto, std::unique_ptr<Transaction> &blocco);
+    bool caricoFallito(Uploader &ftp, const InvioInCorso &record, const QString &inCorso, bool diretto,
+                       std::unique_ptr<Transaction> &blocco);
     // The orders the uploaded file carried marked, its number kept, the record gone, the clerk told.
     void segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione &spedizione,
                        const InvioInCorso &record, const QString &inCorso, Esito &esito);

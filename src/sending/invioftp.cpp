@@ -73,6 +73,10 @@ Esito Invio::caricaFtp(bool agente, Spedizione &spedizione)
         registraCaricamento(role, cartellaRemota, remoto, diretto, spedizione, inCorso, &perche);
     if (!record)
         return fallito(perche);
+    const QString numero =
+        record->numero ? numeroRicevuto(*record->numero, spedizione.inviati.orders) : QString();
+    if (!numero.isEmpty())
+        m_status(numero);
     if (!carica(*ftp, *record, m_s.local(spedizione.nomefile), inCorso, diretto, blocco))
         return esito;
     ftp->disconnect();
@@ -108,7 +112,10 @@ std::unique_ptr<Uploader> Invio::cartellaDiCaricamento(const net::ServerRole &ro
         return ftp;
     ftp->disconnect();
     if (agente)
-        messages.inform(QStringLiteral("ATTENZIONE!!! CARTELLA AGENTE NON PRESENTE SU INTERNET  ..."),
+        messages.inform(net::folderFailureText(
+                            ftp->lastFailure(),
+                            QStringLiteral("ATTENZIONE!!! CARTELLA AGENTE NON PRESENTE SU INTERNET  ..."),
+                            QStringLiteral("ATTENZIONE!!! CARTELLA AGENTE NON ACCESSIBILE SU INTERNET  ...")),
                         msg::Icon::Critical, testi::fendo);
     else
         messages.inform(testi::trasmissioneFallita + ftp->lastError() + nellaCartella(*cartellaRemota),
@@ -203,6 +210,20 @@ bool Invio::carica(Uploader &ftp, const InvioInCorso &record, const QString &loc
 {
     if (ftp.put(locale, record.file))
         return true;
+    std::unique_ptr<Uploader> nuovo;
+    if (ftp.lastFailure().reply.startsWith(QLatin1String("426"))) {
+        ftp.disconnect();
+        bool arrivato = false;
+        nuovo = caricaDiNuovo(record, locale, diretto, &arrivato);
+        if (arrivato)
+            return true;
+    }
+    return caricoFallito(nuovo ? *nuovo : ftp, record, inCorso, diretto, blocco);
+}
+
+bool Invio::caricoFallito(Uploader &ftp, const InvioInCorso &record, const QString &inCorso, bool diretto,
+                          std::unique_ptr<Transaction> &blocco)
+{
     const QString motivo = ftp.lastError();
     const bool rifiutato = nessunFileArrivato(ftp.lastFailure().problem);
     if (!rifiutato) {
@@ -226,6 +247,10 @@ bool Invio::carica(Uploader &ftp, const InvioInCorso &record, const QString &loc
         rimasto = togliTagliato(record, inCorso, rifiutato);
     } else if (rifiutato && (ftp.remove(record.parte) || !elencaAncora(ftp, record.parte))) {
         togliRegistro(inCorso);
+    } else if (!rifiutato) {
+        rimasto = QStringLiteral("Il file ") + record.file +
+                  QStringLiteral(" può essere arrivato al server: gli ordini NON sono inviati di nuovo, il "
+                                 "prossimo invio controllerà se il distributore lo ha ricevuto.");
     }
     ftp.disconnect();
     m_s.messages().inform(testi::trasmissioneFallita + motivo + nellaCartella(record.cartella) +
@@ -251,8 +276,35 @@ void Invio::segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione
         esitoMarcatura(m, false);
     esito.svuotaCaselle = sendmail3(spedizione).svuotaCaselle;
     // With orders left out, the box that names them says that the others went.
+    const QString numero =
+        record.numero ? numeroRicevuto(*record.numero, spedizione.inviati.orders) : QString();
     if (m_esclusi.isEmpty())
-        m_s.messages().inform(QStringLiteral("L'ordine è stato  trasmesso con successo "));
+        m_s.messages().inform(QStringLiteral("L'ordine è stato  trasmesso con successo ") +
+                              (numero.isEmpty() ? QString() : QLatin1Char('\n') + numero));
+}
+
+std::unique_ptr<Uploader> Invio::caricaDiNuovo(const InvioInCorso &r, const QString &locale, bool diretto,
+                                               bool *arrivato)
+{
+    // The server aborted the transfer (vsftpd's "426 Failure reading network stream."), perhaps
+    // after its last byte: what it kept is read back by name.
+    if (arrivatoIntero(r)) {
+        m_status(QStringLiteral("Il server ha interrotto il trasferimento, ma il file ") + r.file +
+                 QStringLiteral(" è sul server intero"));
+        *arrivato = true;
+        return nullptr;
+    }
+    QStringList nomi;
+    QString motivo;
+    std::unique_ptr<Uploader> ftp = cartellaInCorso(r, &nomi, &motivo);
+    if (!ftp)
+        return nullptr;
+    if (diretto && nomi.contains(r.file) && !ftp->remove(r.file))
+        return ftp;
+    m_status(QStringLiteral("Il server ha interrotto il trasferimento: il file ") + r.file +
+             QStringLiteral(" va di nuovo"));
+    *arrivato = ftp->put(locale, r.file);
+    return ftp;
 }
 
 bool Invio::arrivatoIntero(const InvioInCorso &r)

@@ -465,8 +465,11 @@ void Invio::uploadCopia(Esito &esito)
     const QString remoteFolder = cartella + QStringLiteral("/clienti/ordini/");
     if (!ftp->changeFolder(remoteFolder)) {
         ftp->disconnect();
-        messages.inform(QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON TROVATA ..."),
-                        msg::Icon::Critical, testi::fendo);
+        messages.inform(
+            net::folderFailureText(ftp->lastFailure(),
+                                   QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON TROVATA ..."),
+                                   QStringLiteral("ATTENZIONE!!! AREA CLIENTI SUL SITO NON ACCESSIBILE ...")),
+            msg::Icon::Critical, testi::fendo);
         return;
     }
     // As the order file: a copy already there is never replaced.
@@ -562,7 +565,8 @@ Esito Invio::tramiteOut(Spedizione spedizione)
         if (QFileInfo(file).isFile())
             argomenti << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
     }
-    if (!m_transport.start(trovato, argomenti, &error))
+    esito.consegnato = m_transport.start(trovato, argomenti, &error);
+    if (!esito.consegnato)
         m_status(error);
     avvisaEsclusi(esito);
     esito.daRifare = esito.daRifare || m_daRifare;

@@ -55,6 +55,21 @@ bool numeroUsato(Database &db, const NumeroFile &n)
         .has_value();
 }
 
+QString numeroRicevuto(const NumeroFile &n, const QList<OrderKey> &ordini)
+{
+    QStringList propri;
+    for (const OrderKey &o : ordini) {
+        if (o.anno == n.anno && o.numero == n.numero)
+            return {};
+        propri << QStringLiteral("%1/%2").arg(o.numero).arg(o.anno);
+    }
+    return QStringLiteral("Il distributore riceve questo file con il numero %1: il numero %2 %3 è già di un "
+                          "file inviato.")
+        .arg(n.numero)
+        .arg(propri.size() == 1 ? QStringLiteral("dell'ordine") : QStringLiteral("degli ordini"),
+             propri.join(QStringLiteral(", ")));
+}
+
 void registraNumero(Database &db, const NumeroFile &n, const QString &file)
 {
     db.exec(QStringLiteral("INSERT INTO file_inviati (codice, anno, numero, file) VALUES (?, ?, ?, ?)"),

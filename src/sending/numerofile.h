@@ -37,6 +37,10 @@ std::optional<NumeroFile> numeroNelFile(const QString &localPath);
 // A file that reached the server, or may still be there, had that number.
 bool numeroUsato(Database &db, const NumeroFile &numero);
 
+// What the clerk is told when the file's number is none of its orders' own (each lent it to a file
+// sent before): the number the distributor receives; empty when it is an order's own.
+QString numeroRicevuto(const NumeroFile &numero, const QList<OrderKey> &ordini);
+
 // Notes, in the caller's transaction, that the file (its name on the server) reached the server.
 void registraNumero(Database &db, const NumeroFile &numero, const QString &file);
 

@@ -44,7 +44,10 @@ bool scarico_ordine(Session &s, const std::function<void(const QString &)> &stat
     download::avvisa(stato, QStringLiteral("Server Connesso...."));
     // A missing folder is told as such: the download is not tried elsewhere.
     if (!download::entraCartella(s, servers::aggiornamenti(), ftp, remota, &errore)) {
-        download::avvisa(stato, QStringLiteral("Cartella del server non trovata....\n") + errore);
+        download::avvisa(stato, net::folderFailureText(
+                                    ftp.lastFailure(), QStringLiteral("Cartella del server non trovata...."),
+                                    QStringLiteral("Cartella del server non accessibile....")) +
+                                    errore.mid(ftp.lastError().size()));
         ftp.disconnect();
         return false;
     }

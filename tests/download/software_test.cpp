@@ -227,7 +227,12 @@ TEST_F(SoftwareTest, ManualDownload)
 {
     t.messages().script(msg::Answer::Yes);
     EXPECT_FALSE(scaricaManuale(t.session()));
-    EXPECT_EQ(t.shown().last(), QStringLiteral("La Directory 'manuali' non esiste sul server "));
+    // The program's words, then the server's.
+    EXPECT_TRUE(
+        t.shown().last().startsWith(QStringLiteral("La Directory 'manuali' non esiste sul server \n")))
+        << t.shown().last().toStdString();
+    EXPECT_TRUE(t.shown().last().contains(QStringLiteral("Risposta del server: \"550")))
+        << t.shown().last().toStdString();
     EXPECT_EQ(t.messages().shown().back().title, QStringLiteral("Attenzione"));
 
     remoto(QStringLiteral("tarvek.it/download/manuali/Manuale_VUND.pdf"), "%PDF-1.4");
@@ -282,8 +287,10 @@ TEST_F(SoftwareTest, OrderServerCheckListsEveryFileOfTheShop)
 // rename (RNTO) or every listing for good: each road enters its folder without listing it and reads
 // its files by name, so only a road that looks for names (the documents, the received orders) meets
 // a refused listing, and tells it as one; an upload refused is told with the server's words and
-// leaves nothing on the server. A road that uploads runs with its server's "direct_upload" absent
-// and true: with true its file goes up under its own name, and a refused rename is no matter.
+// leaves nothing on the server. A listing answered "450 Try again later." or cut is a listing not
+// given on those roads; a SIZE refused stops no download; a refused RETR or CWD is told in the
+// server's words on every road that meets it. A road that uploads runs with its server's "direct_upload"
+// absent and true: with true its file goes up under its own name, and a refused rename is no matter.
 TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
 {
     Session &s = t.session();
@@ -317,6 +324,8 @@ TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
         bool carica; // uploads a file
         bool elenca; // looks for names in a listing
         std::function<bool(QString *detto)> percorri;
+        bool scarica = true; // downloads a file
+        bool entra = true;   // enters a folder of its own
     };
     const std::vector<Strada> strade = {
         {"esportazione", true, false,
@@ -332,7 +341,8 @@ TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
                                            .entryList({QStringLiteral("ordine.xls*")}, QDir::Files);
              EXPECT_EQ(lassu, ok ? QStringList{QStringLiteral("ordine.xls")} : QStringList{});
              return ok;
-         }},
+         },
+         false},
         {"ordine in sospeso", false, false,
          [&](QString *detto) {
              sul(QStringLiteral("tarvek.it/000123ordexc.xlsx"), "in sospeso");
@@ -388,27 +398,68 @@ TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
              const bool ok = via_ftp(s, ftp, &righe);
              *detto = ultimo();
              return ok && righe.size() == 1;
-         }},
+         },
+         false, false},
     };
+    // Whether the road meets the refusal; diretto: its server takes files under their own name.
+    using Incontra = std::function<bool(const Strada &, bool diretto)>;
+    const Incontra elenco = [](const Strada &strada, bool) { return strada.elenca; };
     const struct
     {
         const char *nome;
         int limite;
-        QStringList parole; // what the clerk reads of a refusal the road meets
+        QStringList risposte; // the server's answers (FtpTestServer)
+        QStringList parole;   // what the clerk reads of a refusal the road meets
+        Incontra incontra;
     } rifiuti[] = {
         {"STOR",
          FtpTestServer::CaricamentoRifiutato,
-         {QStringLiteral("ha rifiutato il file"), QStringLiteral("\"550 Permission denied.\"")}},
+         {},
+         {QStringLiteral("ha rifiutato il file"), QStringLiteral("\"550 Permission denied.\"")},
+         [](const Strada &strada, bool) { return strada.carica; }},
         {"RNTO",
          FtpTestServer::RinominaRifiutata,
-         {QStringLiteral("ha rifiutato di rinominare"), QStringLiteral("\"550 Permission denied.\"")}},
+         {},
+         {QStringLiteral("ha rifiutato di rinominare"), QStringLiteral("\"550 Permission denied.\"")},
+         [](const Strada &strada, bool diretto) { return strada.carica && !diretto; }},
         {"elenco",
          FtpTestServer::ElencoRifiutato,
+         {},
          {QStringLiteral("non permette all'utente del programma di elencare i file della cartella"),
-          QStringLiteral("\"550 Permission denied.\"")}},
+          QStringLiteral("\"550 Permission denied.\"")},
+         elenco},
+        // A listing not given is no empty folder.
+        {"elenco 450 Try again later",
+         0,
+         {QStringLiteral("LIST=450 Try again later.")},
+         {QStringLiteral("ha rifiutato l'elenco dei file della cartella"),
+          QStringLiteral("\"450 Try again later.\"")},
+         elenco},
+        {"elenco, linea tagliata",
+         0,
+         {QStringLiteral("LIST=CUT")},
+         {QStringLiteral("si è interrotto")},
+         elenco},
+        // A size refused is no refused download.
+        {"SIZE 550",
+         0,
+         {QStringLiteral("SIZE=550 Not enough privileges.")},
+         {QStringLiteral("Not enough privileges")},
+         [](const Strada &, bool) { return false; }},
+        {"RETR 550",
+         0,
+         {QStringLiteral("RETR=550 Not enough privileges.")},
+         {QStringLiteral("\"550 Not enough privileges.\"")},
+         [](const Strada &strada, bool) { return strada.scarica; }},
+        {"CWD 550",
+         0,
+         {QStringLiteral("CWD=550 Permission denied.")},
+         {QStringLiteral("non è accessibile all'utente del programma"),
+          QStringLiteral("\"550 Permission denied.\"")},
+         [](const Strada &strada, bool) { return strada.entra; }},
     };
     for (const auto &r : rifiuti) {
-        FtpTestServer altro(false, 0, true, 0, r.limite);
+        FtpTestServer altro(false, 0, true, 0, r.limite, r.risposte);
         ASSERT_GT(altro.port(), 0) << altro.error().toStdString();
         radice = altro.folder();
         for (const bool diretto : {false, true}) {
@@ -421,9 +472,7 @@ TEST_F(SoftwareTest, EveryOtherFtpRoadEntersItsFolderByNameAndTellsARefusal)
                 SCOPED_TRACE(std::string(strada.nome) + (diretto ? ", direct_upload" : "") + ", " + r.nome);
                 t.messages().clear();
                 stati.clear();
-                const bool elenco = r.limite == FtpTestServer::ElencoRifiutato;
-                const bool rinominaDiretta = diretto && r.limite == FtpTestServer::RinominaRifiutata;
-                const bool incontra = strada.carica ? !elenco && !rinominaDiretta : strada.elenca && elenco;
+                const bool incontra = r.incontra(strada, diretto);
                 QString detto;
                 EXPECT_EQ(strada.percorri(&detto), !incontra) << detto.toStdString();
                 for (const QString &parola : r.parole)

@@ -30,11 +30,12 @@ TEST_F(FinestreTest, MainWindowLoadsTheTotalsAndOffersTheBuild)
     }
 }
 
-// "Crea file Ordine Normale" refuses what is not a date and a date before today; today passes.
+// "Crea file Ordine Normale" refuses what is not a date and a date before today; today passes, and in
+// the "Manuale" mode the clerk reads why nothing is built.
 // A two-digit year is read in the century nearest the session's today ("30" is 2030 in 2029).
 TEST_F(FinestreTest, DeliveryDateChecks)
 {
-    s.modo_invio = 2; // builds nothing: an accepted date shows no message
+    s.modo_invio = 2; // builds nothing: an accepted date shows why
     trxordM w(s);
     const char *passata = " Attenzione Data non valida minore della data attuale. Inserire una data corretta";
     const struct
@@ -61,7 +62,12 @@ TEST_F(FinestreTest, DeliveryDateChecks)
             EXPECT_EQ(ts.messages().shown().front().text, QString::fromLatin1(c.messaggio));
             EXPECT_EQ(ts.messages().shown().front().icon, msg::Icon::Critical);
         } else {
-            EXPECT_TRUE(ts.messages().shown().empty());
+            ASSERT_EQ(ts.messages().shown().size(), 1u);
+            EXPECT_EQ(
+                ts.messages().shown().front().text,
+                QStringLiteral("Con il modo di invio \"Manuale\" scelto nei dati del negozio questa finestra "
+                               "non crea il file dell'ordine: gli ordini si inviano a mano."));
+            EXPECT_EQ(ts.messages().shown().front().icon, msg::Icon::Information);
         }
         EXPECT_FALSE(attivo(w, "Command3"));
     }
@@ -1156,7 +1162,7 @@ TEST_F(FinestreTest, ACutFileThatCannotBeRemovedIsNamed)
 // Sent, a line added to order 2, sent again within the same minute: the file on the server is not
 // replaced and each file keeps its own lines. The second carries only the rest of order 2, whose
 // number the first file had: it takes a number no file had (the highest under 100000), never the
-// first one's.
+// first one's, and the clerk is told that number.
 TEST_F(FinestreTest, TwoSendingsWithinTheMinuteKeepBothFiles)
 {
     FtpTestServer ftp;
@@ -1195,7 +1201,11 @@ TEST_F(FinestreTest, TwoSendingsWithinTheMinuteKeepBothFiles)
     EXPECT_EQ(leggiTesta(2024, 2).value(0).toString(), QStringLiteral("T"));
     EXPECT_TRUE(statoFinestra(w).contains(QStringLiteral("File remoto  00123499999202403050915.TXT")))
         << statoFinestra(w).toStdString();
-    EXPECT_EQ(ts.shown().last(), QStringLiteral("L'ordine è stato  trasmesso con successo "));
+    // The clerk reads the number the distributor receives.
+    const QString numero = QStringLiteral("Il distributore riceve questo file con il numero 99999: il numero "
+                                          "dell'ordine 2/2024 è già di un file inviato.");
+    EXPECT_TRUE(statoFinestra(w).contains(numero)) << statoFinestra(w).toStdString();
+    EXPECT_EQ(ts.shown().last(), QStringLiteral("L'ordine è stato  trasmesso con successo \n") + numero);
 }
 
 // The server goes away mid-upload: the clerk reads that the line dropped (not a refusal) and where

@@ -3,6 +3,7 @@
 #include "orders/lists/ord01.h"
 #include "orders/ordertotals.h"
 #include "sending/arrivo.h"
+#include "sending/orderfile.h"
 #include "sending/testiinvio.h"
 #include "spreadsheets/foglio_support.h"
 #include "spreadsheets/foglioordine.h"
@@ -1470,6 +1471,23 @@ TEST_F(InterruzioneTest, ALineLostAfterTheRenameIsNoRefusedRename)
     EXPECT_FALSE(attivo(*w, "Command3"));
 }
 
+// The rename's reply lost, and the file not handed back to be read: the clerk reads that the file may
+// have arrived and that the next sending settles it; nothing is marked, the record stays.
+TEST_F(InterruzioneTest, ALostRenameThatCannotBeReadBackMayHaveArrived)
+{
+    FtpTestServer ftp(false, 0, true, 0, FtpTestServer::RinominaSenzaRisposta | FtpTestServer::SenzaLettura);
+    SmtpTestServer smtp;
+    const std::unique_ptr<FinestraInvio> w = costruito(strade[0], ftp, smtp);
+    premi(*w, "Command3");
+    const QString detto = ts.shown().join('|');
+    EXPECT_TRUE(detto.contains(QStringLiteral("Il file ") + primoNome +
+                               QStringLiteral(" può essere arrivato al server")))
+        << detto.toStdString();
+    EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
+    EXPECT_TRUE(QFile::exists(percorsoInvioInCorso(s)));
+    EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
+}
+
 // A server that refuses for good, by every road that sends: a STOR, an RNTO or a listing refused by
 // the FTP server, the content refused by the mail server (DATA). Where it meets the order's own
 // sending, nothing is marked and nothing stays on the server; whatever it meets, the clerk reads the
@@ -1991,5 +2009,163 @@ TEST_F(InterruzioneTest, EveryRecordThatCannotBeReadIsTheClerksQuestion)
             EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(),
                       QLatin1String(risposta == msg::Answer::Yes ? "T" : "I"));
         }
+    }
+}
+
+// A file of the same name already on the server (an order of the same minute not yet collected),
+// and a listing that is no plain answer. A listing the server did not give (450 "Try again later.",
+// a cut line) is no empty folder: the file does not go, the server's words are shown, nothing is
+// marked by it. One that says the folder is empty (450 "No files found.", 226 with no names) lets
+// the file go, under the next free name: the name itself is asked first. Either way the earlier file
+// keeps its bytes, on every road that uploads, under its passing name or its own.
+TEST_F(InterruzioneTest, AListingThatIsNoAnswerNeverReplacesAnEarlierFile)
+{
+    const struct
+    {
+        const char *nome;
+        QStringList risposte; // the server's answers (FtpTestServer)
+        int limiti;
+        QString parole; // in what the clerk reads; empty: the file goes
+    } elenchi[] = {
+        {"450 Try again later",
+         {QStringLiteral("LIST=450 Try again later.")},
+         0,
+         QStringLiteral("\"450 Try again later.\"")},
+        {"linea tagliata", {QStringLiteral("LIST=CUT")}, 0, QStringLiteral("si è interrotto")},
+        {"450 No files found", {QStringLiteral("LIST=450 No files found.")}, 0, {}},
+        {"226 vuoto", {}, FtpTestServer::SenzaElenco, {}},
+    };
+    const QString precedente = QStringLiteral("di un invio precedente");
+    for (const Strada &strada : strade) {
+        const bool perFtp = strada.modo >= 3;
+        if (!perFtp && (strada.modo != 0 || strada.soloPdf))
+            continue;
+        for (const bool diretto : {false, true}) {
+            if (strada.diretto && !diretto)
+                continue;
+            for (const auto &e : elenchi) {
+                SCOPED_TRACE(std::string(strada.nome) + (diretto ? ", direct_upload" : "") + ", " + e.nome);
+                FtpTestServer ftp(false, 0, true, 0, e.limiti, e.risposte);
+                SmtpTestServer smtp;
+                ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+                const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp, diretto);
+                // The file just built; on the server, under the name it would take, an earlier one.
+                QFileInfoList costruiti =
+                    QDir(s.local(QStringLiteral("C:\\tarvek\\")))
+                        .entryInfoList({QStringLiteral("ORD*.TXT")}, QDir::Files, QDir::Time);
+                ASSERT_FALSE(costruiti.isEmpty());
+                const QString locale = costruiti.first().filePath();
+                const QString cartella = strada.modo == 4   ? QStringLiteral("/tarvek.it/AGENTI/AGENTE1/")
+                                         : strada.modo == 3 ? QStringLiteral("/tarvek.it/tarvek/")
+                                                            : QStringLiteral("/tarvek.it/clienti/ordini/");
+                const QString nome =
+                    perFtp ? remoteOrderName(costruiti.first().fileName()) : costruiti.first().fileName();
+                ASSERT_TRUE(QDir(ftp.folder()).mkpath(cartella.mid(1)));
+                posaFile(ftp.folder() + cartella + nome, precedente.toUtf8());
+                ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+                premi(*w, "Command3");
+
+                const QString detto = ts.shown().join('|');
+                const bool va = e.parole.isEmpty();
+                EXPECT_EQ(leggiFile(ftp.folder() + cartella + nome), precedente.toUtf8());
+                QStringList lassu = QDir(ftp.folder() + cartella).entryList(QDir::Files);
+                lassu.removeOne(nome);
+                ASSERT_EQ(lassu.size(), va ? 1 : 0) << lassu.join(' ').toStdString() << detto.toStdString();
+                // The order file as built; the mail's copy as the mailing wrote it.
+                if (va && perFtp)
+                    EXPECT_EQ(leggiFile(ftp.folder() + cartella + lassu.first()), leggiFile(locale));
+                else if (va)
+                    EXPECT_FALSE(leggiFile(ftp.folder() + cartella + lassu.first()).isEmpty());
+                else
+                    EXPECT_TRUE(detto.contains(e.parole)) << detto.toStdString();
+                // By FTP the upload is the sending; a mail's copy marks nothing of its own.
+                EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(va || !perFtp ? "T" : "I"))
+                    << detto.toStdString();
+                EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+                EXPECT_FALSE(detto.contains(QStringLiteral("trasmesso con successo")) && !va)
+                    << detto.toStdString();
+            }
+        }
+    }
+}
+
+// An upload the server aborts once its data came ("426 Failure reading network stream.", as vsftpd
+// under TLS 1.3): the file is read back by name; whole, it is the order sent; cut, it goes again,
+// once, on a new connection. On every FTP road, under the passing name or the file's own: the file
+// whole under its name, once, its orders marked, no record of a sending in flight left.
+TEST_F(InterruzioneTest, AnUploadTheServerAbortsIsCheckedAndSentOnceMore)
+{
+    for (const Strada &strada : strade) {
+        if (strada.modo < 3)
+            continue;
+        for (const QString &tenuto : {QStringLiteral("426=-1"), QStringLiteral("426=100")}) {
+            SCOPED_TRACE(std::string(strada.nome) + ", " + tenuto.toStdString());
+            FtpTestServer ftp(false, 0, true, 0, 0, {tenuto});
+            SmtpTestServer smtp;
+            ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+            const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+            QFileInfoList costruiti =
+                QDir(s.local(QStringLiteral("C:\\tarvek\\")))
+                    .entryInfoList({QStringLiteral("ORD*.TXT")}, QDir::Files, QDir::Time);
+            ASSERT_FALSE(costruiti.isEmpty());
+            ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+            premi(*w, "Command3");
+            const QString detto = ts.shown().join('|');
+            const QStringList lassu = tuttiSulServer(ftp).filter(QStringLiteral(".TXT"));
+            ASSERT_EQ(lassu.size(), 1) << lassu.join(' ').toStdString() << detto.toStdString();
+            EXPECT_TRUE(lassu.first().endsWith(remoteOrderName(costruiti.first().fileName())));
+            EXPECT_EQ(leggiFile(ftp.folder() + u'/' + lassu.first()),
+                      leggiFile(costruiti.first().filePath()));
+            EXPECT_TRUE(tuttiSulServer(ftp).filter(QStringLiteral(".part")).isEmpty());
+            EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T")) << detto.toStdString();
+            EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
+        }
+    }
+}
+
+// The user's mail program is handed a build once: "Invia ordine" stays off after the hand-over,
+// and a new build lights it again.
+TEST_F(InterruzioneTest, TheUsersMailProgramIsHandedEachBuildOnce)
+{
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    const std::unique_ptr<FinestraInvio> w = costruito(strade[6], ftp, smtp);
+    ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+    premi(*w, "Command3");
+    EXPECT_EQ(avviati, 1);
+    EXPECT_FALSE(attivo(*w, "Command3"));
+    premi(*w, "Command3");
+    EXPECT_EQ(avviati, 1);
+    ASSERT_TRUE(attivo(*w, strade[6].crea));
+    premi(*w, strade[6].crea);
+    ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+    premi(*w, "Command3");
+    EXPECT_EQ(avviati, 2);
+}
+
+// A folder the server refuses to enter (CWD) is told in the server's words on every road that
+// uploads, the agent's folder and the mail's copy as not accessible, never as missing; nothing
+// goes, nothing is marked by the upload.
+TEST_F(InterruzioneTest, ARefusedFolderIsToldInTheServersWordsOnEveryRoad)
+{
+    for (const Strada &strada : strade) {
+        if (strada.modo < 3 && (strada.modo != 0 || strada.soloPdf))
+            continue;
+        SCOPED_TRACE(strada.nome);
+        FtpTestServer ftp(false, 0, true, 0, 0, {QStringLiteral("CWD=550 Permission denied.")});
+        SmtpTestServer smtp;
+        ASSERT_GT(ftp.port(), 0) << ftp.error().toStdString();
+        const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        premi(*w, "Command3");
+        const QString detto = ts.shown().join('|');
+        for (const QString &parola : {QStringLiteral("non è accessibile all'utente del programma"),
+                                      QStringLiteral("\"550 Permission denied.\"")})
+            EXPECT_TRUE(detto.contains(parola)) << detto.toStdString();
+        EXPECT_FALSE(detto.contains(QStringLiteral("NON PRESENTE")) ||
+                     detto.contains(QStringLiteral("NON TROVATA")))
+            << detto.toStdString();
+        EXPECT_TRUE(tuttiSulServer(ftp).isEmpty());
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QLatin1String(strada.modo >= 3 ? "I" : "T"));
     }
 }

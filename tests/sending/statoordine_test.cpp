@@ -197,9 +197,9 @@ TEST_F(StatoOrdineTest, SistemaOrdiniLeavesTheOrdersToSendWholeForTheNextSending
     }
 }
 
-// "Elimina Ordine" on an order partly sent: refused in plain words, its sent line and its waiting
-// line kept, the editor still on it showing its true state; the waiting line then goes by itself
-// in the grid, and the order, all of whose lines went, is closed.
+// "Elimina Ordine" on an order partly sent: refused in plain words before any question, its sent line and its
+// waiting line kept, the editor still on it showing its true state; the waiting line then goes by itself in
+// the grid, and the order, all of whose lines went, is closed.
 TEST_F(StatoOrdineTest, DeletingAPartlySentOrderIsRefusedAndTheEditorShowsItsState)
 {
     ASSERT_EQ(invia([this] { aggiuntaDopoLaCreazione(); }).size(), 1) << ts.shown().join('|').toStdString();
@@ -210,11 +210,10 @@ TEST_F(StatoOrdineTest, DeletingAPartlySentOrderIsRefusedAndTheEditorShowsItsSta
     ASSERT_EQ(statow->text(), QStringLiteral("Trasmesso in parte"));
 
     ts.messages().clear();
-    ts.messages().script(msg::Answer::Yes);
     controls::click(*editor, "Command6");
+    // Refused before the question.
     EXPECT_EQ(ts.shown(),
-              (QStringList{QStringLiteral("Attenzione  !!  Sei sicuro di voler Eliminare questo Ordine ?"),
-                           QStringLiteral("Operazione non eseguita: L'ordine 2/2024 è già stato inviato "
+              (QStringList{QStringLiteral("Operazione non eseguita: L'ordine 2/2024 è già stato inviato "
                                           "in parte: non è stato eliminato. Le righe non ancora inviate "
                                           "si eliminano una per una.")}));
     EXPECT_EQ(stato(2024, 2), QStringLiteral("I"));

@@ -41,7 +41,8 @@ LoopbackServer::~LoopbackServer()
     m_process.waitForFinished(2000);
 }
 
-FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int dropAfter, int limits)
+FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int dropAfter, int limits,
+                             const QStringList &answers)
 {
     QStringList args{QStringLiteral("--root"),     m_root.path(), QStringLiteral("--user"), user(),
                      QStringLiteral("--password"), password()};
@@ -76,6 +77,11 @@ FtpTestServer::FtpTestServer(bool tls, int bytesPerSecond, bool rename, int drop
           std::pair{ElencoRifiutato, "LIST"}})
         if (limits & limit)
             args << QStringLiteral("--refuse") << QString::fromLatin1(command);
+    for (const QString &answer : answers) {
+        const bool abort = answer.startsWith(QLatin1String("426="));
+        args << (abort ? QStringLiteral("--abort-upload") : QStringLiteral("--answer"))
+             << (abort ? answer.mid(4) : answer);
+    }
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("ftpserver.py"), args);
 }
 
@@ -93,6 +99,82 @@ SmtpTestServer::SmtpTestServer(const QString &user, const QString &password, boo
     if (tls)
         args << QStringLiteral("--tls") << certificate();
     m_server = std::make_unique<LoopbackServer>(QStringLiteral("smtpserver.py"), args);
+}
+
+VsftpdServer::VsftpdServer()
+{
+    const QString program = QStringLiteral("/usr/sbin/vsftpd");
+    if (!QFile::exists(program)) {
+        m_error = QStringLiteral("vsftpd is not installed");
+        return;
+    }
+    const QString dir = m_dir.path();
+    QDir(dir).mkpath(QStringLiteral("root/up"));
+    // The account's top may not be writable (vsftpd refuses it); its folder is.
+    QFile::setPermissions(dir + QStringLiteral("/root"),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(folder(), QFile::Permissions(0x7777));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"), QStringLiteral("-out"),
+                   certificate()});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+        m_error = QStringLiteral("openssl: ") + QString::fromUtf8(openssl.readAllStandardError());
+        return;
+    }
+    const int port = closedPort();
+    QFile conf(dir + QStringLiteral("/vsftpd.conf"));
+    if (!conf.open(QIODevice::WriteOnly)) {
+        m_error = conf.errorString();
+        return;
+    }
+    conf.write(QStringLiteral("listen=YES\nlisten_address=127.0.0.1\nlisten_port=%1\nbackground=NO\n"
+                              "run_as_launching_user=YES\nanonymous_enable=YES\nlocal_enable=NO\n"
+                              "write_enable=YES\nanon_upload_enable=YES\nanon_other_write_enable=YES\n"
+                              "anon_umask=022\nanon_root=%2/root\nno_anon_password=YES\nssl_enable=YES\n"
+                              "allow_anon_ssl=YES\nforce_anon_logins_ssl=YES\nforce_anon_data_ssl=YES\n"
+                              "require_ssl_reuse=YES\nrsa_cert_file=%3\nrsa_private_key_file=%2/key.pem\n"
+                              "seccomp_sandbox=NO\n")
+                   .arg(port)
+                   .arg(dir, certificate())
+                   .toUtf8());
+    conf.close();
+    m_process.start(program, {conf.fileName()});
+    if (!m_process.waitForStarted(20000)) {
+        m_error = m_process.errorString();
+        return;
+    }
+    // Ready once it takes a connection; a vsftpd that ended says why on its output.
+    for (int attempt = 0; attempt < 500 && m_process.state() == QProcess::Running; ++attempt) {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(quint16(port));
+        const bool listening =
+            probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        if (probe >= 0)
+            ::close(probe);
+        if (listening) {
+            m_port = port;
+            return;
+        }
+        m_process.waitForFinished(10);
+    }
+    m_error = QStringLiteral("vsftpd: ") + QString::fromUtf8(m_process.readAll());
+}
+
+VsftpdServer::~VsftpdServer()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    m_process.waitForFinished(2000);
 }
 
 QList<QVariantMap> SmtpTestServer::mails() const

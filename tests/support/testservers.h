@@ -48,8 +48,11 @@ public:
         RinominaRifiutata = 1024,   // every RNTO, once RNFR was taken
         ElencoRifiutato = 2048      // every listing; folders are entered and files read by name all the same
     };
+    // answers: "CMD=REPLY", a command answered so and not done ("LIST=450 Try again later.", LIST
+    // standing for every listing; the reply "CUT" resets the line); "426=N": the first upload is
+    // taken whole, cut to N bytes (-1: kept whole) and answered 426.
     explicit FtpTestServer(bool tls = false, int bytesPerSecond = 0, bool rename = true, int dropAfter = 0,
-                           int limits = 0);
+                           int limits = 0, const QStringList &answers = {});
     QString folder() const { return m_root.path(); }
     QString certificate() const { return m_cert.path() + QStringLiteral("/ftp.pem"); }
     int port() const { return m_server->port(); }
@@ -63,6 +66,26 @@ private:
     QTemporaryDir m_root;
     QTemporaryDir m_cert;
     std::unique_ptr<LoopbackServer> m_server;
+};
+
+// vsftpd as Debian ships it (TLS 1.3, FTPS and TLS session reuse required), on a free loopback port
+// with a configuration of its own: an anonymous account that may store, rename and delete in its
+// folder "up". port() is 0 where vsftpd is not installed or did not start (error() says why).
+class VsftpdServer
+{
+public:
+    VsftpdServer();
+    ~VsftpdServer();
+    int port() const { return m_port; }
+    QString error() const { return m_error; }
+    QString folder() const { return m_dir.path() + QStringLiteral("/root/up"); }
+    QString certificate() const { return m_dir.path() + QStringLiteral("/cert.pem"); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+    QString m_error;
 };
 
 // A mail server whose accepted mails are read back as JSON objects.

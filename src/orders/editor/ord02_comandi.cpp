@@ -65,6 +65,14 @@ QString ord02::finestraVeloce() const
 
 void ord02::eliminaOrdine()
 {
+    // An order the deletion would refuse (a line of it sent) is refused before the question.
+    if (const QString rifiuto =
+            orders::rifiutoEliminazione(m_s.dati, m_ordine->anno_ordine, m_ordine->numero_ordine);
+        !rifiuto.isEmpty()) {
+        mostraStato();
+        aggiornaRighe();
+        throw orders::Refused(rifiuto.toStdString());
+    }
     Message question;
     question.text = QStringLiteral("Attenzione  !!  Sei sicuro di voler Eliminare questo Ordine ?");
     question.title = QStringLiteral("Cancellazione Ordine");

@@ -8,15 +8,6 @@
 namespace net {
 namespace {
 
-// The server's last refusal (a 4xx or 5xx reply), empty when it refused nothing.
-QString lastRefusal(const QStringList &replies)
-{
-    for (auto it = replies.crbegin(); it != replies.crend(); ++it)
-        if (it->size() > 3 && (it->front() == QLatin1Char('4') || it->front() == QLatin1Char('5')))
-            return *it;
-    return {};
-}
-
 struct Words
 {
     Problem problem;
@@ -155,6 +146,14 @@ bool saysAny(const QString &text, std::initializer_list<const char *> words)
 
 } // namespace
 
+QString lastRefusal(const QStringList &replies)
+{
+    for (auto it = replies.crbegin(); it != replies.crend(); ++it)
+        if (it->size() > 3 && (it->front() == QLatin1Char('4') || it->front() == QLatin1Char('5')))
+            return *it;
+    return {};
+}
+
 Refusal refusalOf(const QString &reply)
 {
     if (reply.startsWith(QLatin1String("450")))
@@ -171,6 +170,19 @@ Refusal refusalOf(const QString &reply)
     if (saysAny(words, {"busy", "in use", "locked", "occupat"}))
         return Refusal::Busy;
     return Refusal::Unclear;
+}
+
+bool noFilesListed(const QString &reply)
+{
+    return (reply.startsWith(QLatin1Char('4')) || reply.startsWith(QLatin1Char('5'))) &&
+           saysAny(reply.mid(3), {"no files", "no file found", "nessun file"});
+}
+
+QString folderFailureText(const Failure &failure, const QString &missing, const QString &notAllowed)
+{
+    const bool refused =
+        failure.problem == Problem::Folder && refusalOf(failure.reply) == Refusal::NotAllowed;
+    return (refused ? notAllowed : missing) + QLatin1Char('\n') + failure.text;
 }
 
 QString absentFileText(const QString &host)
@@ -208,8 +220,8 @@ Failure describe(int curlCode, const QString &curlText, const QStringList &repli
     if (!refusal.isEmpty())
         f.detail += QStringLiteral(", server: ") + refusal;
     f.reply = refusal;
-    // A file, a command or a mail the server refused: its own words go with ours.
-    if (f.problem == Problem::Busy || f.problem == Problem::Refused)
+    // A file, a folder, a command or a mail the server refused: its own words go with ours.
+    if (f.problem == Problem::Busy || f.problem == Problem::Refused || f.problem == Problem::Folder)
         f.text += serverSaid(refusal);
     return f;
 }

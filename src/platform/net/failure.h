@@ -42,6 +42,9 @@ struct Failure
 Failure describe(int curlCode, const QString &curlText, const QStringList &replies, const QString &host,
                  bool mail);
 
+// The server's last refusal among its replies (a 4xx or 5xx reply), empty when it refused nothing.
+QString lastRefusal(const QStringList &replies);
+
 // What a refused file or folder command's reply says of the file (RFC 959 gives one code, 550, to a
 // file missing and to a file not allowed): absent only when its words say so.
 enum class Refusal
@@ -55,6 +58,14 @@ Refusal refusalOf(const QString &reply);
 
 // The words of a file the server says it does not hold.
 QString absentFileText(const QString &host);
+
+// A listing's refusal that says in plain words the folder holds no files ("450 No files found."),
+// as some servers answer for an empty folder: an empty listing, not a refused one.
+bool noFilesListed(const QString &reply);
+
+// A folder not entered in the program's words (as missing, or as not accessible when the server
+// refused it for want of the user's right), over the failure's own words and the server's answer.
+QString folderFailureText(const Failure &failure, const QString &missing, const QString &notAllowed);
 
 // The server's reply as a message may quote it: one line, no control characters, bounded.
 QString quotedReply(const QString &reply);

@@ -115,6 +115,12 @@ QString FtpSession::url(const QStringList &folder, const QString &name) const
 void FtpSession::prepare(const QString &address)
 {
     m_handle->prepare(m_endpoint, address);
+    // Under TLS 1.3 a server's session ticket may come on the data connection after its handshake;
+    // closed with it unread, the connection is reset and some servers (vsftpd) lose the upload's
+    // last bytes. TLS 1.2 has no such ticket.
+    curl_easy_setopt(m_handle->get(), CURLOPT_SSLVERSION,
+                     static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
+                         static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
     if (!m_passive)
         curl_easy_setopt(m_handle->get(), CURLOPT_FTPPORT, "-");
 }
@@ -207,7 +213,21 @@ bool FtpSession::list(QStringList *names, QStringList *skipped)
     curl_easy_setopt(m_handle->get(), CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &toBuffer);
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEDATA, &listing);
-    if (!run(false)) {
+    bool listed = run(false);
+    // libcurl reads any 450 to a listing as no files; only a reply that says so is an empty folder,
+    // another ("450 Try again later.") is a listing not given. The listing's own reply is the last
+    // one (an EPSV refused before a PASV is no matter).
+    const QStringList &replies = m_handle->replies();
+    const QString refusal = replies.isEmpty() ? QString() : lastRefusal({replies.last()});
+    if (!refusal.isEmpty() && noFilesListed(refusal)) {
+        names->clear();
+        return true;
+    }
+    if (listed && !refusal.isEmpty()) {
+        listed = false;
+        m_failure = {Problem::Refused, QString(), QStringLiteral("listing answered: ") + refusal, refusal};
+    }
+    if (!listed) {
         if (listing.over)
             m_failure = {Problem::Refused,
                          QStringLiteral("L'elenco dei file del server %1 è troppo lungo (oltre %2 MB): "
@@ -242,7 +262,9 @@ void FtpSession::listingRefused()
 
 bool FtpSession::get(const QString &remoteName, const QString &localPath)
 {
-    return fetch(remoteName, localPath, true);
+    // A server that will not tell the size (an account refused SIZE) may still hand the file over.
+    qint64 bytes = 0;
+    return fetch(remoteName, localPath, sizeOf(remoteName, &bytes, false) || m_failure.reply.isEmpty());
 }
 
 bool FtpSession::readBack(const QString &remoteName, const QString &localPath)
@@ -297,14 +319,28 @@ void FtpSession::absentWhenUnlisted(const QString &remoteName)
 
 bool FtpSession::size(const QString &remoteName, qint64 *bytes)
 {
+    return sizeOf(remoteName, bytes, true);
+}
+
+bool FtpSession::sizeOf(const QString &remoteName, qint64 *bytes, bool logNow)
+{
     if (!m_handle)
         return fail(QStringLiteral("Non connesso"));
     prepare(url(m_folder, remoteName));
     curl_easy_setopt(m_handle->get(), CURLOPT_NOBODY, 1L);
     // What libcurl tells of the file (its length as a header) is no output of the program.
     curl_easy_setopt(m_handle->get(), CURLOPT_WRITEFUNCTION, &ignore);
-    if (!run())
+    if (!run(logNow))
         return false;
+    // libcurl goes on past a SIZE refused with anything but 550.
+    const QString refusal = lastRefusal(m_handle->replies());
+    if (!refusal.isEmpty()) {
+        m_failure =
+            describe(CURLE_REMOTE_FILE_NOT_FOUND, QStringLiteral("SIZE"), {refusal}, m_endpoint.host, false);
+        if (logNow)
+            logAs(m_handle->address());
+        return false;
+    }
     curl_off_t length = -1;
     if (curl_easy_getinfo(m_handle->get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
         length < 0)

@@ -40,11 +40,13 @@ public:
     bool changeFolder(const QString &folder);
     QString folder() const;
     // Names of the entries of the current folder (see listedNames). A listing the server refuses is
-    // told as such (Refused), its reply quoted.
+    // told as such (Refused), its reply quoted: any refusal (a 450 "Try again later." too) but one
+    // that says the folder holds no files.
     bool list(QStringList *names, QStringList *skipped = nullptr);
     // A file the server does not hand over fails as missing (NotFound) only when the server says
     // so, in its reply or by a listing without the name; busy (Busy) or refused (Refused) else,
-    // the server's reply quoted.
+    // the server's reply quoted. The length the server tells (SIZE) must be the file's; a server
+    // that refuses to tell it hands the file over all the same.
     bool get(const QString &remoteName, const QString &localPath);
     // A copy of a file as the server hands it over, to check what an upload left there: its
     // length is not taken from the server's SIZE answer, which some servers give wrongly; a
@@ -75,6 +77,7 @@ private:
     bool run(bool logNow = true);
     void logAs(const QString &address);
     bool fetch(const QString &remoteName, const QString &localPath, bool sizeAsTold);
+    bool sizeOf(const QString &remoteName, qint64 *bytes, bool logNow);
     void absentWhenUnlisted(const QString &remoteName);
     void listingRefused();
     bool fail(const QString &text);

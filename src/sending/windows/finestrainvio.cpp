@@ -364,8 +364,16 @@ void FinestraInvio::creaFileOccupato()
         unicoFtp(false);
         return;
     }
-    if (m_finestra == Finestra::Principale && s.modo_invio != 0)
-        return; // Outlook and by hand: this window builds nothing
+    if (m_finestra == Finestra::Principale && s.modo_invio != 0) {
+        // Outlook and by hand: this window builds nothing, and says so.
+        s.messages().inform(
+            QStringLiteral("Con il modo di invio \"%1\" scelto nei dati del negozio questa "
+                           "finestra non crea il file dell'ordine%2.")
+                .arg(s.modo_invio == 1 ? QStringLiteral("Outlook") : QStringLiteral("Manuale"),
+                     s.modo_invio == 2 ? QStringLiteral(": gli ordini si inviano a mano") : QString()),
+            msg::Icon::Information);
+        return;
+    }
     if (m_finestra == Finestra::SoloExcel) {
         creaCartelle();
         return;
@@ -552,8 +560,9 @@ void FinestraInvio::invia()
     // What was sent is not sent twice.
     if (esito.marcati)
         m_inviati = {};
-    // Orders left out, or a document changed, wait for a new build, offered at once.
-    if (esito.daRifare) {
+    // Orders left out, or a document changed, wait for a new build, offered at once; what the user's
+    // mail program was handed is handed once, the next hand-over takes a new build.
+    if (esito.daRifare || esito.consegnato) {
         daRifare();
         return;
     }

@@ -425,8 +425,7 @@ TEST_F(Ord02Test, DeleteOrderRefusesAnOrderSentMeanwhile)
     ts.messages().clear();
     ts.messages().script(msg::Answer::Yes);
     c<QPushButton>(w, "Command6")->click();
-    EXPECT_EQ(ts.shown(), (QStringList{"Attenzione  !!  Sei sicuro di voler Eliminare questo Ordine ?",
-                                       "Operazione non eseguita: L'ordine 1/2024 è già stato inviato o "
+    EXPECT_EQ(ts.shown(), (QStringList{"Operazione non eseguita: L'ordine 1/2024 è già stato inviato o "
                                        "annullato: non è stato eliminato."}));
     EXPECT_TRUE(leggiTesta());
     EXPECT_EQ(s.dati.scalar("SELECT COUNT(*) FROM movimenti").toInt(), 1);
@@ -439,7 +438,8 @@ TEST_F(Ord02Test, DeleteOrderRefusesAnOrderSentMeanwhile)
 }
 
 // A sending took one of its lines meanwhile: "Elimina Ordine" keeps the order with the line the
-// distributor has, says how the rest goes, and the editor shows it partly sent.
+// distributor has, says how the rest goes before asking anything, and the editor shows it partly
+// sent.
 TEST_F(Ord02Test, DeleteOrderRefusesAnOrderPartlySentMeanwhile)
 {
     scrivi(riga(1, "CT", 1, 1, 1, 1));
@@ -454,9 +454,9 @@ TEST_F(Ord02Test, DeleteOrderRefusesAnOrderPartlySentMeanwhile)
     ts.messages().clear();
     ts.messages().script(msg::Answer::Yes);
     c<QPushButton>(w, "Command6")->click();
+    // Refused before the question: a Yes would delete nothing.
     EXPECT_EQ(ts.shown(),
-              (QStringList{"Attenzione  !!  Sei sicuro di voler Eliminare questo Ordine ?",
-                           "Operazione non eseguita: L'ordine 1/2024 è già stato inviato in parte: "
+              (QStringList{"Operazione non eseguita: L'ordine 1/2024 è già stato inviato in parte: "
                            "non è stato eliminato. Le righe non ancora inviate si eliminano una per "
                            "una."}));
     EXPECT_TRUE(leggiTesta());

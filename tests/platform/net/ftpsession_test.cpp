@@ -958,3 +958,132 @@ TEST(Connessione, AServerThatNeverGreetsIsGivenUpAfterTheStallTime)
         EXPECT_GE(muto.accepted(), 1);
     }
 }
+
+// Every answer of the server read for what it says. A listing is a folder's names only when the
+// server gave it (226) or said in words that the folder is empty; "450 Try again later.", a refusal
+// or a cut line is a listing not given, the server's words told. A refused SIZE is no refused
+// download; a refused CWD is told in the server's words.
+TEST(FtpSession, EveryAnswerIsReadForWhatItSays)
+{
+    enum class Passo
+    {
+        Elenco,
+        Scarico,
+        Cartella
+    };
+    const struct
+    {
+        const char *nome;
+        QString risposta; // FtpTestServer's answer
+        int limiti;
+        Passo passo;
+        bool riesce;
+        QString parole; // in lastError() when it fails
+    } casi[] = {
+        {"LIST 450 Try again later", QStringLiteral("LIST=450 Try again later."), 0, Passo::Elenco, false,
+         QStringLiteral("\"450 Try again later.\"")},
+        {"LIST 450 No files found", QStringLiteral("LIST=450 No files found."), 0, Passo::Elenco, true, {}},
+        {"LIST 550", QStringLiteral("LIST=550 Permission denied."), 0, Passo::Elenco, false,
+         QStringLiteral("\"550 Permission denied.\"")},
+        {"LIST 226 vuoto", {}, FtpTestServer::SenzaElenco, Passo::Elenco, true, {}},
+        {"LIST linea tagliata", QStringLiteral("LIST=CUT"), 0, Passo::Elenco, false,
+         QStringLiteral("si è interrotto")},
+        {"SIZE 550", QStringLiteral("SIZE=550 Not enough privileges."), 0, Passo::Scarico, true, {}},
+        {"SIZE 450", QStringLiteral("SIZE=450 Try again later."), 0, Passo::Scarico, true, {}},
+        {"RETR 550", QStringLiteral("RETR=550 Not enough privileges."), 0, Passo::Scarico, false,
+         QStringLiteral("\"550 Not enough privileges.\"")},
+        {"CWD 550 negato", QStringLiteral("CWD=550 Permission denied."), 0, Passo::Cartella, false,
+         QStringLiteral("non è accessibile all'utente del programma. Risposta del server: \"550 Permission "
+                        "denied.\"")},
+        {"CWD 550 vago", QStringLiteral("CWD=550 Failed to change directory."), 0, Passo::Cartella, false,
+         QStringLiteral("Risposta del server: \"550 Failed to change directory.\"")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FtpTestServer server(false, 0, true, 0, c.limiti,
+                             c.risposta.isEmpty() ? QStringList{} : QStringList{c.risposta});
+        ASSERT_GT(server.port(), 0) << server.error().toStdString();
+        QDir(server.folder()).mkpath(QStringLiteral("sito"));
+        write(server.folder() + QStringLiteral("/ordine.xlsx"), "ordine");
+        QTemporaryDir local;
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(account(server))) << ftp.lastError().toStdString();
+        QStringList nomi{QStringLiteral("prima")};
+        bool riuscito = false;
+        switch (c.passo) {
+        case Passo::Elenco:
+            riuscito = ftp.list(&nomi);
+            if (riuscito) {
+                EXPECT_EQ(nomi, QStringList{});
+            }
+            break;
+        case Passo::Scarico:
+            riuscito = ftp.get(QStringLiteral("ordine.xlsx"), local.filePath("ordine.xlsx"));
+            if (riuscito) {
+                EXPECT_EQ(readAll(local.filePath("ordine.xlsx")), "ordine");
+            }
+            break;
+        case Passo::Cartella:
+            riuscito = ftp.changeFolder(QStringLiteral("sito"));
+            break;
+        }
+        EXPECT_EQ(riuscito, c.riesce) << ftp.lastError().toStdString();
+        if (!c.riesce) {
+            EXPECT_TRUE(ftp.lastError().contains(c.parole)) << ftp.lastError().toStdString();
+        }
+    }
+}
+
+// A size asked by name: told for a file there, refused in the server's words (a 450 too, which
+// libcurl passes over) for one it will not tell.
+TEST(FtpSession, ASizeRefusedIsARefusalWithTheServersWords)
+{
+    for (const QString &risposta :
+         {QStringLiteral("450 Try again later."), QStringLiteral("550 Not enough privileges.")}) {
+        SCOPED_TRACE(risposta.toStdString());
+        FtpTestServer server(false, 0, true, 0, 0, {QStringLiteral("SIZE=") + risposta});
+        ASSERT_GT(server.port(), 0) << server.error().toStdString();
+        write(server.folder() + QStringLiteral("/ordine.txt"), "ordine");
+        net::FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(account(server))) << ftp.lastError().toStdString();
+        qint64 bytes = -1;
+        EXPECT_FALSE(ftp.size(QStringLiteral("ordine.txt"), &bytes));
+        EXPECT_EQ(ftp.lastFailure().reply, risposta);
+        EXPECT_TRUE(ftp.lastError().contains(risposta)) << ftp.lastError().toStdString();
+    }
+}
+
+// vsftpd as Debian ships it, FTPS required with TLS 1.3 on offer: every order file arrives whole,
+// small and large, under a passing name and under its own, round after round (a TLS 1.3 data
+// connection closed with the server's session ticket unread loses the file's last bytes there).
+TEST(FtpSession, EveryFileReachesVsftpdWhole)
+{
+    VsftpdServer server;
+    if (server.port() == 0)
+        GTEST_SKIP() << server.error().toStdString();
+    QTemporaryDir local;
+    QByteArray grande;
+    for (int i = 0; grande.size() < 220 * 1024; ++i)
+        grande += QByteArray::number(i * 7919) + ";ARTICOLO;12\r\n";
+    const QByteArray piccolo = "ordine\r\nFINE FILE\r\n";
+    write(local.filePath("grande.txt"), grande);
+    write(local.filePath("piccolo.txt"), piccolo);
+    net::Endpoint e;
+    e.host = QStringLiteral("127.0.0.1");
+    e.port = server.port();
+    e.user = QStringLiteral("anonymous");
+    e.pinnedKey = net::pinnedKeyOf(publicKeyHash(server.certificate()));
+    for (int giro = 0; giro < 4; ++giro)
+        for (const bool diretto : {false, true})
+            for (const char *file : {"grande.txt", "piccolo.txt"}) {
+                const QString nome = QStringLiteral("%1-%2-%3").arg(giro).arg(diretto).arg(file);
+                SCOPED_TRACE(nome.toStdString());
+                e.directUpload.yes = diretto;
+                net::FtpSession ftp;
+                ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+                ASSERT_TRUE(ftp.changeFolder(QStringLiteral("up"))) << ftp.lastError().toStdString();
+                EXPECT_TRUE(ftp.put(local.filePath(file), nome)) << ftp.lastError().toStdString();
+                EXPECT_EQ(readAll(server.folder() + u'/' + nome), readAll(local.filePath(file)));
+            }
+    EXPECT_TRUE(QDir(server.folder()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+}

@@ -17,6 +17,10 @@ With --empty-listing every listing (NLST, LIST) is empty, whatever the folder ho
 With --refuse CMD (STOR, RNTO or LIST; more than once) the server answers that command "550 Permission
 denied." and does nothing: STOR before any byte moves, RNTO after RNFR was taken, LIST for every listing
 (NLST, LIST, MLSD), while the folder is still entered (CWD) and its files read by name.
+With --answer CMD=REPLY (more than once) the server answers that command with REPLY and does nothing;
+LIST stands for every listing (NLST, LIST, MLSD); the reply CUT resets the line instead.
+With --abort-upload N the first upload is taken whole, then cut to N bytes (-1: kept whole) and answered
+"426 Failure reading network stream.", as a server that lost the end of the data connection.
 """
 import argparse
 import os
@@ -42,6 +46,8 @@ def main():
     ap.add_argument("--retr-reply")
     ap.add_argument("--empty-listing", action="store_true")
     ap.add_argument("--refuse", action="append", default=[], choices=["STOR", "RNTO", "LIST"])
+    ap.add_argument("--answer", action="append", default=[])
+    ap.add_argument("--abort-upload", type=int)
     args = ap.parse_args()
 
     if not args.tls:
@@ -187,18 +193,43 @@ def main():
                 self.push_dtp_data(b"", cmd="LIST")
 
         handler = HidingHandler
-    if args.refuse:
-        refused = "550 Permission denied."
-        commands = {"STOR": ["STOR"], "RNTO": ["RNTO"], "LIST": ["LIST", "NLST", "MLSD"]}
+    if args.abort_upload is not None:
+        aborted = []
+
+        class AbortingDTPHandler(handler.dtp_handler):
+            def handle_close(self):
+                if not self.receive or aborted or self._closed:
+                    return super().handle_close()
+                aborted.append(True)
+                name = self.file_obj.name
+                self._resp = ("426 Failure reading network stream.", lambda *a, **k: None)
+                self.close()
+                if args.abort_upload >= 0:
+                    os.truncate(name, min(args.abort_upload, os.path.getsize(name)))
+
+        handler.dtp_handler = AbortingDTPHandler
+    answers = [("LIST", "550 Permission denied.") for _ in args.refuse if _ == "LIST"]
+    answers += [(name, "550 Permission denied.") for name in args.refuse if name != "LIST"]
+    answers += [tuple(a.split("=", 1)) for a in args.answer]
+    if answers:
+        import socket
+        import struct
+
+        listings = ["LIST", "NLST", "MLSD"]
         methods = {}
-        for name in args.refuse:
-            for command in commands[name]:
-                def refuse(self, *_, command=command):
+        for name, reply in answers:
+            for command in (listings if name == "LIST" else [name]):
+                def answer(self, *_, command=command, reply=reply):
                     if command == "RNTO":
                         self._rnfr = None
-                    self.respond(refused)
-                methods["ftp_" + command] = refuse
-        handler = type("RefusingCommandsHandler", (handler,), methods)
+                    if reply == "CUT":
+                        # A reset, not a goodbye: the client hears the line die.
+                        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                        self.close()
+                        return
+                    self.respond(reply)
+                methods["ftp_" + command] = answer
+        handler = type("AnsweringHandler", (handler,), methods)
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0
     handler.banner = "tarvek test server ready"
