@@ -1,6 +1,7 @@
 #include "orders/orderstore.h"
 
 #include "database/ordinisql.h"
+#include "orders/linetotal.h"
 #include "orders/ordertotals.h"
 #include "platform/db/database.h"
 #include "platform/vb/dates.h"
@@ -138,6 +139,32 @@ std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero)
     const std::optional<QString> stato = q.step() ? std::optional(q.text(0)) : std::nullopt;
     q.reset();
     return stato;
+}
+
+namespace {
+
+const QLatin1String ordineCash("VOLANTINO CASH");
+const QLatin1String ordineGr("VUDU ZEZOZUDEV");
+
+} // namespace
+
+QString tipoOrdine(const QString &tipoOfferta)
+{
+    if (tipoOfferta == QLatin1String("L"))
+        return ordineCash;
+    if (tipoOfferta == QLatin1String("V"))
+        return ordineGr;
+    return QStringLiteral("");
+}
+
+QString offertaDellOrdine(const QString &ordineTipo)
+{
+    const QString tipo = ordineTipo.trimmed().toUpper();
+    if (tipo == ordineCash)
+        return QStringLiteral("L");
+    if (tipo == ordineGr)
+        return QStringLiteral("V");
+    return {};
 }
 
 bool daInviare(const QString &stato)
@@ -308,6 +335,7 @@ qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &
         line.bnumer = draft.header.numero;
         line.bns = ++bns;
         line.bflag3 = false; // a new line has not gone anywhere
+        line.totrig = totaleDellaRiga(line);
         writer.write(line);
         totali.aggiungi(line);
         if (perLine)
@@ -463,8 +491,11 @@ enum class Riscrittura
 
 // Rewrites fields of a stored line; the header's totals trade its old amounts (VAT rate, total,
 // quantity) for those it has after the rewrite. False when the line is not there.
-bool rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVat, Riscrittura come)
+bool rewrite(Database &db, const Line &riga, QVariantMap values, bool withVat, Riscrittura come)
 {
+    Line l = riga;
+    l.totrig = totaleDellaRiga(riga);
+    values.insert(QStringLiteral("totrig"), l.totrig.toDouble());
     Transaction tx(db);
     const auto before = importiRiga(db, l.bannoc, l.bnumer, l.bns);
     if (!before) {
@@ -536,6 +567,11 @@ bool rewriteQuantity(Database &db, const Line &l)
                        {QStringLiteral("totrig"), l.totrig.toDouble()},
                    },
                    false, Riscrittura::Quantita);
+}
+
+Currency totaleDellaRiga(const Line &line)
+{
+    return totale::ricalcolo(line.unitam, line.quantita, line.imballo, line.prezzo, line.totrig);
 }
 
 LineWriter::LineWriter(Database &db)
