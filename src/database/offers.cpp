@@ -19,4 +19,32 @@ int controllo_art(Database &db, const QDate &today)
     return query.numRowsAffected();
 }
 
+namespace {
+
+const QString tabellaTolte = QStringLiteral("offerte_tolte");
+
+} // namespace
+
+void segnaOfferteTolte(Database &db)
+{
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS offerte_tolte (quando TEXT)"));
+    db.exec(QStringLiteral("DELETE FROM offerte_tolte"));
+    db.exec(QStringLiteral("INSERT INTO offerte_tolte (quando) VALUES (datetime('now'))"));
+}
+
+void offerteRiprese(Database &db)
+{
+    if (db.hasTable(tabellaTolte))
+        db.exec(QStringLiteral("DELETE FROM offerte_tolte"));
+}
+
+bool offerteRimasteTolte(Database &db)
+{
+    if (!db.hasTable(tabellaTolte) ||
+        !db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM offerte_tolte)")).toBool())
+        return false;
+    offerteRiprese(db);
+    return true;
+}
+
 } // namespace offers

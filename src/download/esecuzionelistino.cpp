@@ -1,5 +1,6 @@
 #include "download/esecuzionelistino.h"
 
+#include "database/offers.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
 
@@ -65,6 +66,9 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
     // The list's prices and barcodes as the conversion table turns them, in the same commit.
     if (job.applicaTabella)
         out.conversione = applicaConversione(db, *job.applicaTabella);
+    // The download's rewrite cleared every offer: its offers step is owed until it runs.
+    if (job.corsa == Corsa::Scarico)
+        offers::segnaOfferteTolte(db);
     if (registra)
         registra();
     tx.commit();
