@@ -491,11 +491,8 @@ enum class Riscrittura
 
 // Rewrites fields of a stored line; the header's totals trade its old amounts (VAT rate, total,
 // quantity) for those it has after the rewrite. False when the line is not there.
-bool rewrite(Database &db, const Line &riga, QVariantMap values, bool withVat, Riscrittura come)
+bool rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVat, Riscrittura come)
 {
-    Line l = riga;
-    l.totrig = totaleDellaRiga(riga);
-    values.insert(QStringLiteral("totrig"), l.totrig.toDouble());
     Transaction tx(db);
     const auto before = importiRiga(db, l.bannoc, l.bnumer, l.bns);
     if (!before) {
