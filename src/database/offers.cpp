@@ -25,6 +25,12 @@ const QString tabellaTolte = QStringLiteral("offerte_tolte");
 
 } // namespace
 
+bool ciSonoOfferte(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM articolo WHERE fl1art = 1 OR przoff > 0)"))
+        .toBool();
+}
+
 void segnaOfferteTolte(Database &db)
 {
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS offerte_tolte (quando TEXT)"));

@@ -10,6 +10,9 @@ namespace offers {
 // of articles cleared.
 int controllo_art(Database &db, const QDate &today);
 
+// Whether any article holds an offer now.
+bool ciSonoOfferte(Database &db);
+
 // A download's list import clears every offer in its commit; the offers step after it puts them
 // back. The mark is written in the list's commit and cleared once the offers step has run, so a
 // stop between the two is known at the next start.

@@ -22,12 +22,6 @@ QString cartella(Session &s)
     return s.unita_disco + s.cartella_dati;
 }
 
-bool ciSonoOfferte(Database &db)
-{
-    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM articolo WHERE fl1art = 1 OR przoff > 0)"))
-        .toBool();
-}
-
 // The offers import on the promotion files the download left in the data folder. Without them the
 // clerk hears of it only when the import cleared offers that were there.
 EsitoOfferte riapplicaOfferte(Session &s, bool cerano)
@@ -137,7 +131,7 @@ EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta
 {
     EsitoAggiornamento esito;
     cartella(s);
-    const bool offerte = ciSonoOfferte(s.dati);
+    const bool offerte = offers::ciSonoOfferte(s.dati);
     s.codice_cliente = 1;
     // The list and the documents may come from one account: the user is asked its password once.
     const servers::Giro giro(s);

@@ -58,6 +58,8 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
 {
     Transaction tx(db);
     const CacheAmpia cache(db);
+    // The download's rewrite clears every offer: the offers step is owed where there were some.
+    const bool offerte = job.corsa == Corsa::Scarico && offers::ciSonoOfferte(db);
     Riscrittura r = preparaRiscrittura(file);
     scriviRecord(file, r);
     ridaiBarcodePrincipali(r);
@@ -66,8 +68,7 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
     // The list's prices and barcodes as the conversion table turns them, in the same commit.
     if (job.applicaTabella)
         out.conversione = applicaConversione(db, *job.applicaTabella);
-    // The download's rewrite cleared every offer: its offers step is owed until it runs.
-    if (job.corsa == Corsa::Scarico)
+    if (offerte)
         offers::segnaOfferteTolte(db);
     if (registra)
         registra();
