@@ -1,7 +1,6 @@
 #include "orders/orderstore.h"
 
 #include "database/ordinisql.h"
-#include "orders/linetotal.h"
 #include "orders/ordertotals.h"
 #include "platform/db/database.h"
 #include "platform/vb/dates.h"
@@ -139,32 +138,6 @@ std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero)
     const std::optional<QString> stato = q.step() ? std::optional(q.text(0)) : std::nullopt;
     q.reset();
     return stato;
-}
-
-namespace {
-
-const QLatin1String ordineCash("VOLANTINO CASH");
-const QLatin1String ordineGr("VUDU ZEZOZUDEV");
-
-} // namespace
-
-QString tipoOrdine(const QString &tipoOfferta)
-{
-    if (tipoOfferta == QLatin1String("L"))
-        return ordineCash;
-    if (tipoOfferta == QLatin1String("V"))
-        return ordineGr;
-    return QStringLiteral("");
-}
-
-QString offertaDellOrdine(const QString &ordineTipo)
-{
-    const QString tipo = ordineTipo.trimmed().toUpper();
-    if (tipo == ordineCash)
-        return QStringLiteral("L");
-    if (tipo == ordineGr)
-        return QStringLiteral("V");
-    return {};
 }
 
 bool daInviare(const QString &stato)
@@ -564,11 +537,6 @@ bool rewriteQuantity(Database &db, const Line &l)
                        {QStringLiteral("totrig"), l.totrig.toDouble()},
                    },
                    false, Riscrittura::Quantita);
-}
-
-Currency totaleDellaRiga(const Line &line)
-{
-    return totale::ricalcolo(line.unitam, line.quantita, line.imballo, line.prezzo, line.totrig);
 }
 
 LineWriter::LineWriter(Database &db)

@@ -1,3 +1,4 @@
+#include "orders/linetotal.h"
 #include "orders/orderstore.h"
 
 #include "database/ordinisql.h"
@@ -30,6 +31,11 @@ bool stessiImporti(const Line &a, const Line &b)
 }
 
 } // namespace
+
+Currency totaleDellaRiga(const Line &line)
+{
+    return totale::ricalcolo(line.unitam, line.quantita, line.imballo, line.prezzo, line.totrig);
+}
 
 qint32 accoda(Database &db, qint32 anno, qint32 numero, std::vector<Line> &lines, SommeRighe &totali,
               const std::function<void(size_t)> &perLine)
