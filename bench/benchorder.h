@@ -21,7 +21,9 @@ namespace benchorder {
 
 // Writes the header and `righe` lines of a new order of year `anno`, and gives its number. Every
 // fifth line knows only its barcode; lines alternate "CT" and "PZ" and carry the unrounded total
-// that quick entry writes, so that the first full totalling has work on each.
+// that quick entry writes, so that the first full totalling has work on each. Each line carries
+// its article's own words and VAT rate, as the program's writers store them: none names another
+// product.
 inline qint32 ordine(Database &db, qint32 anno, int righe)
 {
     Transaction tx(db);
@@ -29,8 +31,10 @@ inline qint32 ordine(Database &db, qint32 anno, int righe)
     h.anno = anno;
     h.dataor = QDate(anno, 1, 1);
     orders::insertHeader(db, h);
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT codare, eanare FROM codean ORDER BY random() LIMIT ?"), {righe});
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT c.codare, c.eanare, a.desart, a.ivart FROM codean c JOIN articolo a ON "
+                       "a.codart = c.codare ORDER BY random() LIMIT ?"),
+        {righe});
     orders::LineWriter scrittore(db);
     int bns = 0;
     while (q.next()) {
@@ -45,7 +49,8 @@ inline qint32 ordine(Database &db, qint32 anno, int righe)
         l.quantita = bns % 7 + 1;
         l.imballo = 6;
         l.totrig = orders::totale::veloce(l.unitam, l.quantita, l.imballo, l.prezzo);
-        l.iva = 10;
+        l.descrizione = q.value(2).toString();
+        l.iva = q.value(3).toInt();
         scrittore.write(l);
     }
     tx.commit();

@@ -9,6 +9,7 @@
 #include "core/main_window.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "database/offers.h"
 #include "download/catalog_download.h"
 #include "orders/archive/catalog_archive.h"
 #include "orders/catalog.h"
@@ -27,6 +28,14 @@
 
 namespace app {
 
+namespace {
+
+const QString offerteTolte =
+    QStringLiteral("L'ultimo aggiornamento del listino si è fermato prima di importare le offerte: il "
+                   "listino le ha tolte e non ci sono. Aprire \"Offerte\" per importarle di nuovo.");
+
+} // namespace
+
 void registerWindows(Session &session)
 {
     WindowRegistry &windows = session.windows();
@@ -41,6 +50,8 @@ void registerWindows(Session &session)
                 orders::eliminaOrdiniVuoti(s.dati);
             if (const QString quantita = riportaQuantitaSospese(s); !quantita.isEmpty())
                 s.messages().inform(quantita, msg::Icon::Exclamation);
+            if (offers::offerteRimasteTolte(s.dati))
+                s.messages().inform(offerteTolte, msg::Icon::Exclamation);
         });
     });
     windows.registerFactory(win::back01, [&session] { return new back01(session); });

@@ -2,12 +2,14 @@
 
 #include "core/servers.h"
 #include "core/session.h"
+#include "database/offers.h"
 #include "platform/files/rootmap.h"
 #include "promotions/importofferte.h"
 #include "promotions/offerte.h"
 
 #include <optional>
 #include <QDir>
+#include <QFileInfo>
 
 namespace download {
 
@@ -18,12 +20,6 @@ QString cartella(Session &s)
     if (s.cartella_dati.isEmpty())
         s.cartella_dati = QStringLiteral("\\tarvek\\");
     return s.unita_disco + s.cartella_dati;
-}
-
-bool ciSonoOfferte(Database &db)
-{
-    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM articolo WHERE fl1art = 1 OR przoff > 0)"))
-        .toBool();
 }
 
 // The offers import on the promotion files the download left in the data folder. Without them the
@@ -87,6 +83,19 @@ std::optional<ImportListinoOutcome> nomeAmbiguo(const Session &s, const QStringL
     return std::nullopt;
 }
 
+// A folder where the list file should be: named, as no file to read.
+std::optional<ImportListinoOutcome> cartellaAlPosto(const Session &s, const QString &programPath)
+{
+    const RootMap::Found found = s.rootMap().find(programPath);
+    if (found.isAmbiguous() || !QFileInfo(found.path).isDir())
+        return std::nullopt;
+    ImportListinoOutcome out;
+    out.status = ImportListinoOutcome::Status::Refused;
+    out.messaggio = QStringLiteral("Listino non aggiornato: %1 è una cartella, non il file del listino.")
+                        .arg(QDir::toNativeSeparators(found.path));
+    return out;
+}
+
 } // namespace
 
 QStringList EsitoAggiornamento::avvisi() const
@@ -122,7 +131,7 @@ EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta
 {
     EsitoAggiornamento esito;
     cartella(s);
-    const bool offerte = ciSonoOfferte(s.dati);
+    const bool offerte = offers::ciSonoOfferte(s.dati);
     s.codice_cliente = 1;
     // The list and the documents may come from one account: the user is asked its password once.
     const servers::Giro giro(s);
@@ -143,8 +152,11 @@ EsitoAggiornamento aggiornaListino(Session &s, const SceltaAggiornamento &scelta
                 ambiguo ? *ambiguo : importaListino(s.dati, lavoroListino(s, Corsa::Scarico, avvisi));
             esito.importato = true;
             // The import cleared every offer and swept the articles only the promotions bring.
-            if (esito.importazione.done())
+            if (esito.importazione.done()) {
                 esito.offerte = riapplicaOfferte(s, offerte);
+                // Its outcome is told with the run's: nothing is owed any more.
+                offers::offerteRiprese(s.dati);
+            }
         }
     }
     // Last, whatever happened before: the import converted its list in its own commit; the offers
@@ -161,8 +173,10 @@ std::optional<EsitoAggiornamento> importaListinoLocale(Session &s, bool listino,
     const QString dati = cartella(s);
     EsitoAggiornamento esito;
     // A list refused for its name ends as any refused list: the steps after the import still run.
-    const auto ambiguo = nomeAmbiguo(s, {dati + fileListino(s.codice_listino)});
-    esito.importazione = ambiguo ? *ambiguo : importaListino(s.dati, lavoroListino(s, Corsa::Locale, avvisi));
+    auto rifiuto = nomeAmbiguo(s, {dati + fileListino(s.codice_listino)});
+    if (!rifiuto)
+        rifiuto = cartellaAlPosto(s, dati + fileListino(s.codice_listino));
+    esito.importazione = rifiuto ? *rifiuto : importaListino(s.dati, lavoroListino(s, Corsa::Locale, avvisi));
     esito.importato = true;
     // The import wrote list prices and dropped the alternative barcodes: the conversion table
     // applies again, as after a download, in the import's own commit; without an import, alone.

@@ -1,5 +1,6 @@
 #include "download/esecuzionelistino.h"
 
+#include "database/offers.h"
 #include "platform/db/database.h"
 #include "platform/vb/vb.h"
 
@@ -57,6 +58,8 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
 {
     Transaction tx(db);
     const CacheAmpia cache(db);
+    // The download's rewrite clears every offer: the offers step is owed where there were some.
+    const bool offerte = job.corsa == Corsa::Scarico && offers::ciSonoOfferte(db);
     Riscrittura r = preparaRiscrittura(file);
     scriviRecord(file, r);
     ridaiBarcodePrincipali(r);
@@ -65,6 +68,8 @@ void Esecuzione::importa(const FileListino &file, const std::function<void()> &r
     // The list's prices and barcodes as the conversion table turns them, in the same commit.
     if (job.applicaTabella)
         out.conversione = applicaConversione(db, *job.applicaTabella);
+    if (offerte)
+        offers::segnaOfferteTolte(db);
     if (registra)
         registra();
     tx.commit();

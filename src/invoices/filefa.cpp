@@ -93,8 +93,19 @@ QString controllaPartner(int quale, const Partner &values)
         return QStringLiteral("ATTENZIONE !!! La partita IVA del partner %1 deve avere 11 cifre ....")
             .arg(quale);
     const QString codice = values.codiceMittente;
-    if (!codice.isEmpty() &&
-        (codice.size() != 18 || !tutti(codice, [](QChar c) { return c >= u' ' && c <= u'~'; })))
+    if (codice.isEmpty())
+        return {};
+    // Record A carries the code byte for byte: a letter beyond ASCII is named as what is wrong,
+    // whatever the length.
+    const auto fuori =
+        std::find_if(codice.begin(), codice.end(), [](QChar c) { return c < u' ' || c > u'~'; });
+    if (fuori != codice.end())
+        return QStringLiteral(
+                   "ATTENZIONE !!! Il codice mittente del partner %1 contiene \"%2\": sono ammesse "
+                   "solo lettere senza accento, cifre e segni ....")
+            .arg(quale)
+            .arg(*fuori);
+    if (codice.size() != 18)
         return QStringLiteral("ATTENZIONE !!! Il codice mittente del partner %1 deve avere 18 caratteri ....")
             .arg(quale);
     return {};

@@ -308,6 +308,7 @@ qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &
         line.bnumer = draft.header.numero;
         line.bns = ++bns;
         line.bflag3 = false; // a new line has not gone anywhere
+        line.totrig = totaleDellaRiga(line);
         writer.write(line);
         totali.aggiungi(line);
         if (perLine)

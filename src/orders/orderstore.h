@@ -117,6 +117,12 @@ bool esisteRiga(Database &db, qint32 anno, qint32 numero, qint32 bns);
 // How many lines the order has.
 qint64 numeroRighe(Database &db, qint32 anno, qint32 numero);
 
+// The kind of a promotion's order (Header::ordine_tipo) of its promotion's offer kind: "L"
+// "VOLANTINO CASH", "V" "VUDU ZEZOZUDEV", else none. offertaDellOrdine reads it back ("L", "V" or
+// none): the flyer an order's lines were ordered from, whatever offer their articles have now.
+QString tipoOrdine(const QString &tipoOfferta);
+QString offertaDellOrdine(const QString &ordineTipo);
+
 // The order's state (fl3ts) as its header holds it; nothing without a header.
 std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero);
 // The one rule of "still to send": only an order in state "I" takes, changes or loses lines.

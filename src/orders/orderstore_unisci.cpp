@@ -1,3 +1,4 @@
+#include "orders/linetotal.h"
 #include "orders/orderstore.h"
 
 #include "database/ordinisql.h"
@@ -31,6 +32,11 @@ bool stessiImporti(const Line &a, const Line &b)
 
 } // namespace
 
+Currency totaleDellaRiga(const Line &line)
+{
+    return totale::ricalcolo(line.unitam, line.quantita, line.imballo, line.prezzo, line.totrig);
+}
+
 qint32 accoda(Database &db, qint32 anno, qint32 numero, std::vector<Line> &lines, SommeRighe &totali,
               const std::function<void(size_t)> &perLine)
 {
@@ -54,6 +60,7 @@ qint32 accoda(Database &db, qint32 anno, qint32 numero, std::vector<Line> &lines
         line.bnumer = numero;
         line.bns = qint16(++bns);
         line.bflag3 = false;
+        line.totrig = totaleDellaRiga(line);
         writer.write(line);
         totali.aggiungi(line);
         if (perLine)
@@ -150,7 +157,7 @@ qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<L
             metti.bind(0, qint64(l.bns));
             metti.bind(1, l.quantita);
             metti.bind(2, l.colli);
-            metti.bind(3, l.totrig.toDouble());
+            metti.bind(3, totaleDellaRiga(l).toDouble());
             metti.run();
             if (perLine)
                 perLine();

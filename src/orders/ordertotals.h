@@ -65,6 +65,13 @@ SommeRighe somme(Database &db, qint32 anno, qint32 numero);
 qint32 accoda(Database &db, qint32 anno, qint32 numero, std::vector<Line> &lines, SommeRighe &totali,
               const std::function<void(size_t)> &perLine = {});
 
+// The total a line is written with by every import and append (writeOrder, appendLines,
+// unisciRighe): the editor's totalling rule (a "CT" or "PZ" line from its unit, quantity, pack and
+// price; any other its own), so that a list shows the total the editor shows once it opens the
+// order. A line rewritten keeps the total its writer gives (a quick entry's is this rule; a
+// line put back as it went keeps what went).
+Currency totaleDellaRiga(const Line &line);
+
 // Stores the sums' totals in the order's header, each rounded to the cent, as a totalling run
 // does (zeros for no line), and remembers the sums for the next writer. The totals; nothing when
 // there is no line. In the caller's transaction.

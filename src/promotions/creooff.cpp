@@ -9,11 +9,7 @@ namespace promozioni {
 
 QString tipoOrdine(const QString &tipo)
 {
-    if (tipo == QLatin1String("L"))
-        return QStringLiteral("VOLANTINO CASH");
-    if (tipo == QLatin1String("V"))
-        return QStringLiteral("VUDU ZEZOZUDEV");
-    return QStringLiteral("");
+    return orders::tipoOrdine(tipo);
 }
 
 std::optional<OrdineCreato> creo_off(Database &db, const Promozione &p, const ClienteOrdine &cliente,

@@ -2,6 +2,7 @@
 #include "sending/costruzionecartelle.h"
 
 #include "core/session.h"
+#include "orders/orderstore.h"
 #include "platform/db/database.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
@@ -34,9 +35,9 @@ QString CostruzioneCartelle::chiave(const LineKey &k)
     return QString::number(k.anno) + u'/' + QString::number(k.numero) + u'/' + QString::number(k.bns);
 }
 
-Destino destino(const SelectedLine &l)
+Destino destino(const SelectedLine &l, const QString &offertaOrdine)
 {
-    const QString offerta = text(l.tipoff).trimmed().toUpper();
+    const QString offerta = offertaOrdine.isEmpty() ? text(l.tipoff).trimmed().toUpper() : offertaOrdine;
     if (offerta == QLatin1String("V"))
         return Destino::Gr;
     // Frozen goods are not on the cash flyer: they go with the normal order.
@@ -123,6 +124,11 @@ void CostruzioneCartelle::cancellaOrdiniVecchi()
                               msg::Icon::Exclamation);
 }
 
+Destino CostruzioneCartelle::destinoDi(const SelectedLine &l) const
+{
+    return destino(l, m_offertaOrdini.value(l.order()));
+}
+
 bool CostruzioneCartelle::scegliOrdini()
 {
     Session &s = m_s;
@@ -131,6 +137,13 @@ bool CostruzioneCartelle::scegliOrdini()
     if (const auto shop = s.dati.first(QStringLiteral("SELECT distri FROM clienti WHERE codcliente = 1")))
         s.distributore = text(shop->value(0));
     m_r.selection = chosenOrders(s.dati, LineOrder::TypeGroup);
+    // The promotion each order was made from: its lines go on that flyer.
+    for (const OrderKey &o : std::as_const(m_r.selection.orders))
+        if (const auto h =
+                s.dati.first(QStringLiteral("SELECT ordine_tipo FROM testa WHERE anno = ? AND numero = ?"),
+                             {o.anno, o.numero}))
+            if (const QString offerta = orders::offertaDellOrdine(text(h->value(0))); !offerta.isEmpty())
+                m_offertaOrdini.insert(o, offerta);
     avvisaNonIntere(s.messages(), m_r.selection);
     if (!m_r.selection.isEmpty())
         m_state.codice_sede = m_r.selection.lines.first().codsede;
@@ -167,7 +180,7 @@ void CostruzioneCartelle::preparaPromozioni()
     Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM promozioni"));
     for (const SelectedLine &l : std::as_const(m_r.selection.lines)) {
-        if (destino(l) == Destino::Normale)
+        if (destinoDi(l) == Destino::Normale)
             continue;
         if (!m_codici.count(l.articoli)) {
             QStringList &list = m_codici[l.articoli];

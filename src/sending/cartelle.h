@@ -21,14 +21,15 @@ class Session;
 // can go nowhere is listed and waits, and so does its order.
 namespace sending {
 
-// Where a line belongs by its offer kind.
+// Where a line belongs by its offer kind: that of the promotion its order was made from
+// (`offertaOrdine`, orders::offertaDellOrdine) where it has one, else the line's own.
 enum class Destino
 {
     Normale, // "ordine.xls"
     Cash,    // the cash-flyer workbook ("L", not frozen)
     Gr       // a Gran Risparmio workbook ("V")
 };
-Destino destino(const SelectedLine &line);
+Destino destino(const SelectedLine &line, const QString &offertaOrdine = {});
 
 struct CartelleInput
 {

@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/files/fileops.h"
 #include "platform/files/readfile.h"
+#include "platform/files/rootmap.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 #include "platform/workbook/office.h"
@@ -98,7 +99,10 @@ void CostruzioneCartelle::trovaVolantini()
             continue;
         }
         m_state.nomi_gr.at(n - 1) = nome;
-        if (!m_dati.exists(nome)) {
+        // Found whatever its case, as every file the program reads; of two spellings neither is
+        // read (leggiVolantini).
+        const QStringList suDisco = RootMap::sameName(m_dati.filePath(nome));
+        if (suDisco.isEmpty()) {
             m_status(QStringLiteral(" Attenzione ... File ") +
                      QDir::toNativeSeparators(m_dati.filePath(nome)) + QStringLiteral(" non esiste"));
             continue;
@@ -106,7 +110,7 @@ void CostruzioneCartelle::trovaVolantini()
         Volantino v;
         v.tipo = Destino::Gr;
         v.slot = n;
-        v.nome = nome;
+        v.nome = suDisco.size() == 1 ? QFileInfo(suDisco.first()).fileName() : nome;
         v.modello = &modelloGr;
         m_volantini.push_back(std::move(v));
     }
@@ -196,7 +200,7 @@ bool CostruzioneCartelle::leggiVolantini()
 void CostruzioneCartelle::assegnaRighe()
 {
     for (const SelectedLine &l : std::as_const(m_r.selection.lines)) {
-        const Destino d = destino(l);
+        const Destino d = destinoDi(l);
         if (d == Destino::Normale) {
             m_normali << &l;
             continue;

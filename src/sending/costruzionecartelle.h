@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <QDir>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -107,6 +108,8 @@ private:
     // A file put in place whole from a working copy; false, and said, when it could not be.
     bool metti(const QString &da, const QString &a);
     void nonScritto(const Volantino &v);
+    // The workbook a line goes to: by its order's promotion, or its own offer kind.
+    Destino destinoDi(const SelectedLine &l) const;
 
     Session &m_s;
     SendingState &m_state;
@@ -117,7 +120,8 @@ private:
     QString m_cartella; // the data folder as the program names it ("C:\tarvek\")
     QDir m_dati;        // and on this machine
     QString m_ordineLocale;
-    std::map<qint32, QStringList> m_codici; // article -> its barcodes
+    std::map<qint32, QStringList> m_codici;   // article -> its barcodes
+    QHash<OrderKey, QString> m_offertaOrdini; // a promotion's order -> its offer kind
     std::vector<Volantino> m_volantini;
     QList<const SelectedLine *> m_normali;
     QTemporaryDir m_lavoro;

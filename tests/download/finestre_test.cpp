@@ -122,6 +122,17 @@ TEST_F(FinestreTest, TrxLisFailedDownloadAndManualRun)
     EXPECT_TRUE(get<QPushButton>(locale, "Command2")->isEnabled());
     EXPECT_TRUE(get<QPushButton>(locale, "Command1")->isEnabled());
     EXPECT_FALSE(get<QLabel>(locale, "Label4")->isVisible());
+    // A folder of the list's name is told as one, and left as it is.
+    const QString cartella = t.local(QStringLiteral("C:\\tarvek\\listarvek.txt"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    t.messages().clear();
+    QTest::mouseClick(get<QPushButton>(locale, "Command2"), Qt::LeftButton);
+    ASSERT_EQ(t.shown().size(), 1);
+    EXPECT_TRUE(
+        t.shown().first().contains(QDir::toNativeSeparators(cartella) + QStringLiteral(" è una cartella")))
+        << t.shown().first().toStdString();
+    EXPECT_TRUE(QFileInfo(cartella).isDir());
+    ASSERT_TRUE(QDir(cartella).removeRecursively());
     listino();
     get<QPushButton>(locale, "Command2")->click();
     EXPECT_EQ(t.session().dati.scalar(QStringLiteral("SELECT COUNT(*) FROM articolo")).toInt(), 1);

@@ -115,14 +115,16 @@ TEST(KillCatalogo, AStopAnywhereInTheImportKeepsTheTypedQuantitiesOrNamesThem)
     const struct
     {
         const char *punto;
-        QStringList nominate; // what the next start names as dropped
-        QStringList cambiate; // and as kept at a new price
+        QStringList nominate;      // what the next start names as dropped
+        QStringList cambiate;      // and as kept at a new price
+        bool offerteTolte = false; // told that the list took the offers away
     } punti[] = {
         {"prese", {}, {}},                         // taken, nothing imported
         {"Pulizia Listino terminata....", {}, {}}, // the list's transaction open
         {"Elaborazione terminata con successo",
          {tolta77, tolta2},
-         {cambiataA}},                      // the list in, the offers not yet
+         {cambiataA},
+         true},                             // the list in, the offers not yet
         {"offerte", {tolta2}, {cambiataA}}, // both in, nothing given back
         {"", {}, {}},                       // the import's end ran
     };
@@ -186,6 +188,17 @@ TEST(KillCatalogo, AStopAnywhereInTheImportKeepsTheTypedQuantitiesOrNamesThem)
             if (m.startsWith(
                     QStringLiteral("L'ultima importazione del listino si è fermata prima della fine")))
                 messaggio = m;
+        // Offers the list cleared and no offers step put back are told, once.
+        const auto tolte = [&t] {
+            const QStringList mostrati = t.shown();
+            return std::count_if(mostrati.begin(), mostrati.end(), [](const QString &m) {
+                return m.contains(QStringLiteral("prima di importare le offerte"));
+            });
+        };
+        EXPECT_EQ(tolte(), punto.offerteTolte ? 1 : 0);
+        // Told exactly where the offers' own article is gone.
+        EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM articolo WHERE codart = 77")).toInt(),
+                  punto.offerteTolte ? 0 : 1);
         // The quantities dropped, as the message lists them (those kept at a new price apart).
         QStringList nominate;
         for (const QString &riga : messaggio.section(QStringLiteral("\n\nCambiate"), 0, 0).split(u'\n'))
@@ -219,6 +232,9 @@ TEST(KillCatalogo, AStopAnywhereInTheImportKeepsTheTypedQuantitiesOrNamesThem)
                                               [&nome](const QString &n) { return n.contains(nome); });
             EXPECT_FALSE(stesso && nominata);
         }
+        s.windows().unloadAll();
+        ASSERT_NE(s.windows().show(QStringLiteral("Main")), nullptr);
+        EXPECT_EQ(tolte(), punto.offerteTolte ? 1 : 0);
         s.windows().unloadAll();
     }
 }

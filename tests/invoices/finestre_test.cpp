@@ -151,9 +151,13 @@ TEST_F(FinestreTest, InvoiceToCheckToBackOfficeFile)
     const Scritto sbagliati[] = {
         {"codice_mittente=MITTENTE1\r\npartita_iva=09876543210", "18 caratteri"},
         {"codice_mittente=MITTENTE10000000001\r\npartita_iva=09876543210", "18 caratteri"},
+        // 18 characters, one a letter record A cannot carry: named for the letter, in either encoding.
         {"codice_mittente=MITTENT\xc8"
          "0000000000\r\npartita_iva=09876543210",
-         "18 caratteri"},
+         "contiene \"\xc3\x88\""},
+        {"codice_mittente=MITTENT\xc3\x92"
+         "0000000000\r\npartita_iva=09876543210",
+         "contiene \"\xc3\x92\""},
         {"codice_mittente=MITTENTE1000000001\r\npartita_iva=0987654321", "11 cifre"},
     };
     for (const Scritto &w : sbagliati) {
@@ -162,7 +166,8 @@ TEST_F(FinestreTest, InvoiceToCheckToBackOfficeFile)
         t.messages().clear();
         controls::click(*check, "Command13");
         ASSERT_EQ(t.shown().size(), 1);
-        EXPECT_TRUE(t.shown().first().contains(QLatin1String(w.motivo))) << t.shown().first().toStdString();
+        EXPECT_TRUE(t.shown().first().contains(QString::fromUtf8(w.motivo)))
+            << t.shown().first().toStdString();
         EXPECT_TRUE(t.shown().first().contains(QDir::toNativeSeparators(ini)))
             << t.shown().first().toStdString();
         EXPECT_TRUE(t.shown().first().contains(QStringLiteral("non è stato creato")));

@@ -1,7 +1,12 @@
 #include "flyer_fixture.h"
+#include "orders/ordertotals.h"
 #include "platform/archive/zippackage.h"
+#include "platform/files/textfile.h"
 #include "platform/workbook/office.h"
 #include "platform/workbook/workbook.h"
+#include "promotions/creooff.h"
+#include "promotions/importofferte.h"
+#include "promotions/offerte.h"
 #include "sending/cartelle.h"
 #include "sending/costruzionecartelle.h"
 #include "sending_fixture.h"
@@ -539,4 +544,93 @@ TEST_F(CartelleTest, AnXlsFlyerThatCannotBeCopiedForTheConversionIsNamed)
         EXPECT_EQ(c.risultato().conversions, 0);
     }
     EXPECT_EQ(leggiFile(volantino), prima);
+}
+
+// CAFFÈ is in cash promotion 62 and in GR promotion 63; the offers file lists them one way or the
+// other, and the article keeps the offer kind of the last. An order made from each promotion and
+// totalled as the editor does puts each line on its own promotion's flyer, the GR workbook found
+// though its name on disk differs in case from the offers file's.
+TEST_F(CartelleTest, APromotionLineGoesOnTheFlyerOfThePromotionItWasOrderedFrom)
+{
+    const QString caffe = QStringLiteral("8005555555555");
+    const auto offerta = [&caffe](qint32 numero, const char *tipo, const QString &nome) {
+        promozioni::RigaOfferta r;
+        r.anno = 2024;
+        r.numero = numero;
+        r.dataPromozione = QStringLiteral("01/03/24");
+        r.codice = QStringLiteral("000000050");
+        r.ean = caffe.toLongLong();
+        r.descrizione = QStringLiteral("CAFFÈ");
+        r.imballo = 6;
+        r.unita = QStringLiteral("CT");
+        r.iva = QStringLiteral("22");
+        r.costo = 3000;
+        r.inizio = QStringLiteral("04/03/24");
+        r.fine = QStringLiteral("17/03/24");
+        r.tipo = QString::fromLatin1(tipo);
+        r.pubblico = 4990;
+        r.nome = nome;
+        r.stato = QStringLiteral("NORMALE");
+        r.mostra = QStringLiteral("S");
+        return promozioni::scriviOfferta(r);
+    };
+    const QString cash = offerta(62, "L", QStringLiteral("VOLANTINO 62"));
+    const QString gr63 = offerta(63, "V", QStringLiteral("gr63.xlsx"));
+    testdata::articolo(s.dati, {50, QStringLiteral("CAFFÈ"), QStringLiteral("CT"), 6, 3, 22});
+    testdata::ean(s.dati, caffe, 50);
+    scrivi(QStringLiteral("volantino cash 3.xlsx"), flyer(QStringLiteral("volantino"), {{7, caffe}}));
+    scrivi(QStringLiteral("GR63.XLSX"), flyer(QStringLiteral("PRODOTTI GR"), {{8, caffe}}));
+    // The shop takes part in both.
+    const qint64 negozio = s.dati.scalar(QStringLiteral("SELECT codfat FROM clienti WHERE codcliente = 1"))
+                               .toString()
+                               .trimmed()
+                               .toLongLong();
+    QByteArray partecipa;
+    for (const int numero : {62, 63})
+        partecipa += QStringLiteral("2024%1%2S\r\n")
+                         .arg(numero, 5, 10, QChar(u'0'))
+                         .arg(negozio, 6, 10, QChar(u'0'))
+                         .toLatin1();
+    for (const QStringList &righe : {QStringList{cash, gr63}, QStringList{gr63, cash}}) {
+        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+        s.dati.exec(QStringLiteral("DELETE FROM testa"));
+        const QString offerte = dati() + QStringLiteral("/voriradura.txt");
+        const QString adesioni = dati() + QStringLiteral("/darurazavev.txt");
+        for (const auto &[file, testo] :
+             {std::pair{offerte, textfile::toCp1252(righe.join(QStringLiteral("\r\n")) + "\r\n")},
+              std::pair{adesioni, partecipa}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(testo);
+        }
+        double ricarico = 0;
+        const promozioni::EsitoImport e = promozioni::elabora(s.dati, offerte, adesioni, ricarico, s.today());
+        ASSERT_EQ(e.importate, 2) << e.messaggioScarti(offerte).toStdString();
+        // Ordered from each: 4 cartons from the cash promotion, 3 from the GR one.
+        std::map<qint32, qint32> ordini;
+        for (const auto &[numero, quanti] : {std::pair{62, 4}, std::pair{63, 3}}) {
+            s.dati.exec(QStringLiteral("UPDATE locmo SET sel = ? WHERE bnumer = ?"), {quanti, numero});
+            const auto o = promozioni::creo_off(s.dati, {2024, numero, 0, 0}, {}, QDate(2024, 3, 5));
+            ASSERT_TRUE(o);
+            ordini[numero] = o->numero;
+            orders::totalizza(s.dati, o->anno, o->numero, orders::TotalMode::Full);
+        }
+        s.dati.exec(QStringLiteral("UPDATE testa SET sel = 'X'"));
+
+        CostruzioneCartelle c(s, state, {QStringLiteral("06/03/2024"), QString(), QString()}, raccogli(),
+                              office);
+        ASSERT_TRUE(finoAlleRighe(c)) << stato.join(u'\n').toStdString();
+        EXPECT_TRUE(c.risultato().nowhere.empty()) << stato.join(u'\n').toStdString();
+        std::map<QString, QString> dove;
+        for (const Volantino &v : c.volantini())
+            for (const auto &[riga, q] : v.scritte)
+                for (const LineKey &k : q.linee)
+                    dove[QStringLiteral("%1 x%2").arg(k.numero).arg(q.colli)] = v.nome;
+        EXPECT_EQ(dove,
+                  (std::map<QString, QString>{
+                      {QStringLiteral("%1 x4").arg(ordini[62]), QStringLiteral("volantino cash 3.xlsx")},
+                      {QStringLiteral("%1 x3").arg(ordini[63]), QStringLiteral("GR63.XLSX")}}))
+            << righe.first().toStdString();
+        stato.clear();
+    }
 }

@@ -290,7 +290,8 @@ TEST_F(Targets, ANewOrderSplitByArticleType)
     EXPECT_EQ(out.others, (std::vector<qint32>{2, 3}));
     EXPECT_EQ(lines(1), (QStringList{QStringLiteral("1:1001x1=6/3"), QStringLiteral("2:1001x4=24/12")}));
     EXPECT_EQ(lines(2), QStringList{QStringLiteral("1:2002x2=2/2")});
-    EXPECT_EQ(lines(3), QStringList{QStringLiteral("1:3003x3=6/12")});
+    // Pieces at their price, as the editor totals them.
+    EXPECT_EQ(lines(3), QStringList{QStringLiteral("1:3003x3=6/6")});
     // Nothing of a type: no order for it.
     const ImportOutcome plain = run(split, {QStringLiteral("1001            00001")});
     EXPECT_TRUE(plain.others.empty());

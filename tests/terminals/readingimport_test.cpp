@@ -1,3 +1,4 @@
+#include "orders/ordertotals.h"
 #include "platform/db/database.h"
 #include "readings/rules.h"
 #include "support/smalldisk.h"
@@ -109,6 +110,62 @@ TEST_F(ReadingImport, WritesHeaderLinesAndListsTheArticlesNotFound)
     EXPECT_EQ(out.notFound[1].kind, NotFound::Kind::Article);
     EXPECT_EQ(out.notFound[1].quantity, 3);
     EXPECT_EQ(positions, (std::vector<int>{240, 480, 720, 960, 240})); // 1200 is past 1190
+}
+
+// Each line's total and the header, as the readings leave them, are those the editor's totalling
+// gives the order when it opens it: a new order and an append (into the lines it holds and as new
+// lines), for cartons (a price below the cent), pieces of a pack and a unit of its own.
+TEST_F(ReadingImport, LineAndHeaderTotalsAreTheEditorsBeforeAnyWindowOpensTheOrder)
+{
+    testdata::articolo(db(), {2002, QStringLiteral("UOVA"), QStringLiteral("PZ"), 4, 1.2, 10});
+    testdata::ean(db(), QStringLiteral("8002000000002"), 2002);
+    testdata::articolo(db(), {3003, QStringLiteral("YOGURT"), QStringLiteral("BS"), 3, 0.8, 4});
+    testdata::ean(db(), QStringLiteral("8003000000003"), 3003);
+    testdata::articolo(db(), {4004, QStringLiteral("BISCOTTI"), QStringLiteral("CT"), 6, 0.3333, 10});
+    testdata::ean(db(), QStringLiteral("8004000000004"), 4004);
+    const auto righe = [this] {
+        QStringList out;
+        QSqlQuery q =
+            db().exec(QStringLiteral("SELECT bns, unitam, totrig FROM movimenti WHERE bannoc = 2024 "
+                                     "AND bnumer = 1 ORDER BY bns"));
+        while (q.next())
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toString())
+                       .arg(q.value(2).toDouble());
+        out << db().scalar(QStringLiteral("SELECT totale FROM testa WHERE anno = 2024 AND numero = 1"))
+                   .toString();
+        return out;
+    };
+    const QStringList letture{zadoRecord(QStringLiteral("8002000000002"), QStringLiteral("000003")),
+                              zadoRecord(QStringLiteral("8003000000003"), QStringLiteral("000002")),
+                              zadoRecord(QStringLiteral("8004000000004"), QStringLiteral("000001"))};
+    for (const bool aggiunta : {false, true}) {
+        ImportOutcome out;
+        if (aggiunta) {
+            // Into the lines the order holds, and a new line of cartons.
+            t.scriviFile(QStringLiteral("C:\\PDT3100\\dati.txt"),
+                         crlf(letture + QStringList{zadoRecord(QStringLiteral("8001234567890"),
+                                                               QStringLiteral("000002"))}));
+            ImportJob job;
+            job.layout = tracciato(QStringLiteral("Tipo Zado"));
+            job.target = &targets::aggiungeAOrdine();
+            job.localPath = path();
+            job.order = {2024, 1, QDate(2024, 3, 20), 1, QStringLiteral("NEGOZIO"), QStringLiteral("01")};
+            job.again = [](const QString &) { return true; };
+            out = importReadings(db(), job);
+        } else {
+            out = run("Tipo Zado", letture);
+        }
+        ASSERT_TRUE(out.done()) << out.reason.toStdString();
+        const QStringList scritte = righe();
+        orders::totalizza(db(), 2024, 1, orders::TotalMode::Full);
+        EXPECT_EQ(scritte, righe()) << (aggiunta ? "append" : "new order");
+    }
+    // Pieces pay their own price; cartons their pieces', to the cent.
+    EXPECT_EQ(righe(),
+              (QStringList{QStringLiteral("1 PZ 7.2"), QStringLiteral("2 BS 9.6"), QStringLiteral("3 CT 4"),
+                           QStringLiteral("4 CT 4.2"), QStringLiteral("27.43")}));
 }
 
 TEST_F(ReadingImport, QuantityIsCarriedWhole)

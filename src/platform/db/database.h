@@ -159,6 +159,9 @@ private:
     int m_txDepth = 0;                         // nested transactions become savepoints
     qint64 m_undone = 0;                       // rollbacks and schema statements, for changeStamp
     struct sqlite3_stmt *m_dataVersion = nullptr;
+    // The other connections' commits as read in the open transaction: it holds the write lock
+    // (BEGIN IMMEDIATE), so none commits until it ends. -1: not read yet.
+    qint64 m_othersInTx = -1;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_kept;
     std::vector<Change> m_changes; // noted in the open transaction
     std::function<void(const Change &)> m_listener;

@@ -57,6 +57,8 @@ Transaction::Transaction(Database &db) : m_db(db), m_level(db.m_txDepth), m_chan
     // IMMEDIATE takes the write lock at once, so a busy database waits here instead of
     // failing half way through the writes.
     runKept(m_db, m_level == 0 ? QStringLiteral("BEGIN IMMEDIATE") : savepoint("SAVEPOINT tx", m_level));
+    if (m_level == 0)
+        m_db.m_othersInTx = -1;
     ++m_db.m_txDepth;
 }
 
@@ -78,6 +80,8 @@ Transaction::~Transaction()
         // Nothing more can be done while unwinding; SQLite drops the transaction on close.
     }
     m_db.m_txDepth = m_level;
+    if (m_level == 0)
+        m_db.m_othersInTx = -1;
 }
 
 void Transaction::commit()
@@ -87,14 +91,24 @@ void Transaction::commit()
     runKept(m_db, m_level == 0 ? QStringLiteral("COMMIT") : savepoint("RELEASE tx", m_level));
     m_done = true;
     m_db.m_txDepth = m_level;
-    if (m_level == 0)
+    if (m_level == 0) {
+        m_db.m_othersInTx = -1;
         m_db.tellChanges();
+    }
 }
 
 Database::ChangeStamp Database::changeStamp()
 {
     if (!m_handle)
         throw DbError(QStringLiteral("il database non è aperto").toStdString());
+    ChangeStamp stamp;
+    stamp.rows = sqlite3_total_changes64(m_handle);
+    stamp.undone = m_undone;
+    // Inside a transaction of this connection no other one commits: its count, read once, holds.
+    if (m_txDepth > 0 && m_othersInTx >= 0) {
+        stamp.others = m_othersInTx;
+        return stamp;
+    }
     // The data version counts the commits of other connections; this one's own writes are in
     // its count of changed rows.
     const char *sql = "PRAGMA data_version";
@@ -108,10 +122,9 @@ Database::ChangeStamp Database::changeStamp()
             sqlite3_reset(m_dataVersion);
         throw DbError(failure(error, QString::fromLatin1(sql), m_path).toStdString());
     }
-    ChangeStamp stamp;
     stamp.others = sqlite3_column_int64(m_dataVersion, 0);
     sqlite3_reset(m_dataVersion);
-    stamp.rows = sqlite3_total_changes64(m_handle);
-    stamp.undone = m_undone;
+    if (m_txDepth > 0)
+        m_othersInTx = stamp.others;
     return stamp;
 }

@@ -209,7 +209,8 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                         lines.tieni(riga.riga({r.anno, r.numero}), false, riga.eanrig);
                 }
 
-                catalogo::Catalogo catalogue(db);
+                // The connection's own, its statements prepared once for every run.
+                catalogo::Catalogo &catalogue = catalogo::catalogoDi(db);
                 static const std::vector<Reading> none;
                 const std::vector<Reading> &readings = in.readings ? *in.readings : none;
                 size_t done = 0;

@@ -104,9 +104,13 @@ TargetRule newOrderEveryRecord(const QString &layoutName)
 
 WindowProfile::Append appendByLadder(const QString &layoutName)
 {
+    // The layout found once, at the first reading: not by its name at every reading.
     return {layoutName, targets::aggiungeAOrdine(
-                            [layoutName](Database &, catalogo::Catalogo &catalogue, const Reading &r) {
-                                return matchOf(layoutNamed(layoutName), r, catalogue);
+                            [layoutName, layout = static_cast<const Tracciato *>(nullptr)](
+                                Database &, catalogo::Catalogo &catalogue, const Reading &r) mutable {
+                                if (!layout)
+                                    layout = &layoutNamed(layoutName);
+                                return matchOf(*layout, r, catalogue);
                             },
                             [layoutName](const std::vector<Reading> &readings) {
                                 return lookup::codesSought(layoutNamed(layoutName).ladder, readings);

@@ -201,8 +201,8 @@ TEST_F(ConfirmTest, EveryChosenArticleBecomesALineAndIsCleared)
     EXPECT_EQ(r21->value(QStringLiteral("articoli")).toInt(), 1);
     EXPECT_NEAR(r21->value(QStringLiteral("prezzo")).toDouble(), 11.0, 1e-9);
     EXPECT_EQ(r21->value(QStringLiteral("colli")).toDouble(), 12);
-    EXPECT_NEAR(r21->value(QStringLiteral("totrig")).toDouble(), 132.0,
-                1e-9); // price x pieces, also for "PZ"
+    EXPECT_NEAR(r21->value(QStringLiteral("totrig")).toDouble(), 22.0,
+                1e-9); // as the editor totals it: a "PZ" line pays its quantity
     EXPECT_EQ(r21->value(QStringLiteral("desgru")).toString(), QStringLiteral("GRUPPO"));
     EXPECT_EQ(leggiRiga(22)->value(QStringLiteral("prezzo")).toDouble(), 8.5);
     EXPECT_EQ(leggiRiga(23)->value(QStringLiteral("articoli")).toInt(), 3); // delivery articles too
