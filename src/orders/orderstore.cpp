@@ -140,6 +140,11 @@ std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero)
     return stato;
 }
 
+bool esisteOrdine(Database &db, qint32 anno, qint32 numero)
+{
+    return statoOrdine(db, anno, numero).has_value();
+}
+
 bool daInviare(const QString &stato)
 {
     return stato.trimmed() == QLatin1String("I");
@@ -370,13 +375,23 @@ std::optional<Line> rigaIntera(Database &db, qint32 anno, qint32 numero, qint32 
 
 std::optional<TestataSalvata> testataSalvata(Database &db, qint32 anno, qint32 numero)
 {
-    Statement &q = keptStatement(
-        db, QStringLiteral("SELECT fl3ts, codsede, identita FROM testa WHERE anno = ? AND numero = ?"));
+    Statement &q =
+        keptStatement(db, QStringLiteral("SELECT fl3ts, codsede, identita, cliente, dsccliente, "
+                                         "dscsede, codlis, fl1ts FROM testa WHERE anno = ? AND numero = ?"));
     q.bind(0, anno);
     q.bind(1, numero);
     std::optional<TestataSalvata> t;
-    if (q.step())
-        t = TestataSalvata{q.text(0), qint16(q.integer(1)), q.integer(2)};
+    if (q.step()) {
+        const auto testo = [&q](const char *campo) { return q.text(q.column(campo)); };
+        t = TestataSalvata{testo("fl3ts"),
+                           qint16(q.integer(q.column("codsede"))),
+                           q.integer(q.column("identita")),
+                           qint32(q.integer(q.column("cliente"))),
+                           testo("dsccliente"),
+                           testo("dscsede"),
+                           testo("codlis"),
+                           testo("fl1ts")};
+    }
     q.reset();
     return t;
 }

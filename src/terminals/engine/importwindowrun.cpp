@@ -2,6 +2,7 @@
 
 #include "core/pdfoutput.h"
 #include "core/session.h"
+#include "orders/intestazione.h"
 #include "orders/orderstore.h"
 #include "platform/files/textfile.h"
 #include "platform/print/printer.h"
@@ -85,12 +86,7 @@ bool TerminalImportWindow::importa(bool append)
         const QString &target = appending && m_numulw ? m_numulw->text() : number;
         job.order.numero = annoPassato ? 0 : vb::cLng(vb::val(target));
         job.order.data = *date;
-        job.order.oggi = m_session.today();
-        job.order.cliente = m_session.codice_cliente;
-        job.order.dsccliente = m_session.nome_cliente;
-        job.order.codlis = m_session.codice_listino;
-        job.order.codsede = m_session.codice_sede;
-        job.order.dscsede = m_session.nome_sede;
+        job.order.intesta(orders::intestazione(m_session));
         return true;
     };
     const ImportOutcome outcome = importReadings(m_session.dati, job);
