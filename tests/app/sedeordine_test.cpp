@@ -112,7 +112,8 @@ protected:
     QString nomeSede(qint16 codsede)
     {
         return s.dati
-            .scalar(QStringLiteral("SELECT dscsede FROM sedi WHERE codcliente = 1 AND codsede = ?"), {codsede})
+            .scalar(QStringLiteral("SELECT dscsede FROM sedi WHERE codcliente = 1 AND codsede = ?"),
+                    {codsede})
             .toString();
     }
 

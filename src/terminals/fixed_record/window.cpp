@@ -59,11 +59,6 @@ std::vector<ControlChange> places()
 
 } // namespace
 
-bool keepsReadingFile(const Session &session)
-{
-    return session.codice_cedi == 604352;
-}
-
 const ReportForm &articoloNonTrovato()
 {
     static const ReportForm form{
@@ -124,7 +119,7 @@ WindowProfile fixedRecordWindow(const QString &codeName, const QString &caption,
     w.changes = places();
     w.extraControls = {{"desclw", ui::Kind::Edit, 4080, 2280, 2895, 285, "", nullptr, ui::None, 35}};
     w.gate = ReportGate::Always;
-    w.keepsReadingFile = &keepsReadingFile;
+    w.keepsReadingFile = [](const Session &s) { return s.conservaLetture(); };
     w.target = newOrderEveryRecord(layout);
     w.append = appendByLadder(appendLayout.isEmpty() ? layout : appendLayout);
     return w;
