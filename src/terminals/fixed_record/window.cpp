@@ -78,7 +78,7 @@ TargetRule newOrderEveryRecord(const QString &layoutName)
         [layoutName](Database &) -> targets::LineOfReading {
             return [layoutName](catalogo::Catalogo &catalogue, const Reading &r, const OrderTarget &order) {
                 const AppendMatch m = matchOf(layoutNamed(layoutName), r, catalogue);
-                const auto found = m.article ? catalogue.perRiga(m.article) : std::nullopt;
+                const auto found = m.article ? catalogue.perRiga(m.article, m.letto) : std::nullopt;
                 targets::ReadingLine made{targets::catalogueLine(found, m.article, m.ean), std::nullopt,
                                           found.has_value()};
                 if (!found)
