@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/vb/dates.h"
 
+#include <array>
 #include <iterator>
 #include <QRandomGenerator>
 #include <QSqlRecord>
@@ -404,7 +405,7 @@ template <typename Riga> std::vector<Riga> leggiRighe(Database &db, qint32 anno,
 {
     constexpr bool unione = std::is_same_v<Riga, RigaDaUnire>;
     Statement &q = keptStatement(
-        db, QStringLiteral("SELECT bns, identita, %1, articoli, quantita, prezzo%2 FROM movimenti "
+        db, QStringLiteral("SELECT bns, identita, %1 AS inviata, articoli, quantita, prezzo%2 FROM movimenti "
                            "WHERE bannoc = ? AND bnumer = ? ORDER BY bns")
                 .arg(ordinisql::rigaInviata(),
                      unione ? QStringLiteral(", eanrig, unitam, imballo, colli, totrig") : QString()));
@@ -413,20 +414,27 @@ template <typename Riga> std::vector<Riga> leggiRighe(Database &db, qint32 anno,
     std::vector<Riga> righe;
     const auto numero0 = [&q](int c) { return q.number(c).value_or(0.0); };
     try {
+        const auto c = [&q](const char *campo) { return q.column(campo); };
+        const int bns = c("bns"), identita = c("identita"), inviata = c("inviata"), articoli = c("articoli"),
+                  quantita = c("quantita"), prezzo = c("prezzo");
+        // What a merge reads besides.
+        std::array<int, 5> unisce{};
+        if constexpr (unione)
+            unisce = {c("eanrig"), c("unitam"), c("imballo"), c("colli"), c("totrig")};
         while (q.step()) {
             Riga &r = righe.emplace_back();
-            r.bns = qint32(q.integer(0));
-            r.identita = q.integer(1);
-            r.inviata = q.integer(2) != 0;
-            r.articoli = qint32(q.integer(3));
-            r.quantita = numero0(4);
-            r.prezzo = numero0(5);
+            r.bns = qint32(q.integer(bns));
+            r.identita = q.integer(identita);
+            r.inviata = q.integer(inviata) != 0;
+            r.articoli = qint32(q.integer(articoli));
+            r.quantita = numero0(quantita);
+            r.prezzo = numero0(prezzo);
             if constexpr (unione) {
-                r.eanrig = q.text(6);
-                r.unitam = q.text(7);
-                r.imballo = numero0(8);
-                r.colli = numero0(9);
-                r.totrig = numero0(10);
+                r.eanrig = q.text(unisce[0]);
+                r.unitam = q.text(unisce[1]);
+                r.imballo = numero0(unisce[2]);
+                r.colli = numero0(unisce[3]);
+                r.totrig = numero0(unisce[4]);
             }
         }
     } catch (...) {
