@@ -36,7 +36,7 @@ AppendMatch matchOf(const Tracciato &layout, const Reading &r, catalogo::Catalog
     m.article = r.articleCode;
     for (const LookupStep &step : layout.ladder)
         step.apply(m, r, catalogue);
-    return {m.lineBarcodeSet ? m.lineBarcode : r.barcode, m.article};
+    return {m.lineBarcodeSet ? m.lineBarcode : r.barcode, m.article, std::move(m.letto)};
 }
 
 using ui::Flag;
