@@ -141,11 +141,6 @@ std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero)
     return stato;
 }
 
-bool esisteOrdine(Database &db, qint32 anno, qint32 numero)
-{
-    return statoOrdine(db, anno, numero).has_value();
-}
-
 bool daInviare(const QString &stato)
 {
     return stato.trimmed() == QLatin1String("I");
@@ -376,9 +371,7 @@ std::optional<Line> rigaIntera(Database &db, qint32 anno, qint32 numero, qint32 
 
 std::optional<TestataSalvata> testataSalvata(Database &db, qint32 anno, qint32 numero)
 {
-    Statement &q =
-        keptStatement(db, QStringLiteral("SELECT fl3ts, codsede, identita, cliente, dsccliente, "
-                                         "dscsede, codlis, fl1ts FROM testa WHERE anno = ? AND numero = ?"));
+    Statement &q = keptStatement(db, QStringLiteral("SELECT * FROM testa WHERE anno = ? AND numero = ?"));
     q.bind(0, anno);
     q.bind(1, numero);
     std::optional<TestataSalvata> t;
@@ -417,8 +410,7 @@ template <typename Riga> std::vector<Riga> leggiRighe(Database &db, qint32 anno,
         const auto c = [&q](const char *campo) { return q.column(campo); };
         const int bns = c("bns"), identita = c("identita"), inviata = c("inviata"), articoli = c("articoli"),
                   quantita = c("quantita"), prezzo = c("prezzo");
-        // What a merge reads besides.
-        std::array<int, 5> unisce{};
+        std::array<int, 5> unisce{}; // what a merge reads besides
         if constexpr (unione)
             unisce = {c("eanrig"), c("unitam"), c("imballo"), c("colli"), c("totrig")};
         while (q.step()) {

@@ -120,7 +120,10 @@ qint64 numeroRighe(Database &db, qint32 anno, qint32 numero);
 // The order's state (fl3ts) as its header holds it; nothing without a header.
 std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero);
 // The order's header is there.
-bool esisteOrdine(Database &db, qint32 anno, qint32 numero);
+inline bool esisteOrdine(Database &db, qint32 anno, qint32 numero)
+{
+    return statoOrdine(db, anno, numero).has_value();
+}
 // The one rule of "still to send": only an order in state "I" takes, changes or loses lines.
 bool daInviare(const QString &stato);
 bool daInviare(Database &db, qint32 anno, qint32 numero);
