@@ -106,28 +106,36 @@ std::vector<LineRow> readLines(Database &db, const LineQuery &query)
     const QVariantList params = query.params();
     for (int i = 0; i < params.size(); ++i)
         q.bind(i, params.at(i));
+    // Each field by its name in the query, looked for once.
+    const auto v = [&q](const char *campo) { return [&q, c = q.column(campo)] { return q.value(c); }; };
+    const auto articoli = v("Articoli"), colli = v("Colli"), codiceEan = v("CodiceEan"),
+               descrizione = v("Descrizione"), um = v("UM"), imb = v("Imb"), prezzo = v("Prezzo_C"),
+               iva = v("Iva"), totale = v("Totale"), pezzi = v("Pezzi"), anno = v("anno"),
+               numero = v("numero"), bns = v("bns"), gruppo = v("Gruppo_Merc"), note = v("note"),
+               tipoff = v("tipoff"), tipart = v("tipart"), codgru = v("codgru"), des50 = v("des50"),
+               dessot = v("dessot");
     while (q.step()) {
         LineRow r;
-        r.articoli = q.value(0);
-        r.colli = q.value(1);
-        r.codiceEan = q.value(2).toString();
-        r.descrizione = q.value(3).toString();
-        r.um = q.value(4).toString();
-        r.imb = q.value(5);
-        r.prezzo = q.value(6);
-        r.iva = q.value(7);
-        r.totale = q.value(8);
-        r.pezzi = q.value(9);
-        r.anno = q.value(10).toInt();
-        r.numero = q.value(11).toInt();
-        r.bns = q.value(12).toInt();
-        r.gruppoMerc = q.value(13).toString();
-        r.note = q.value(14).toString();
-        r.tipoff = q.value(15).toString();
-        r.tipart = q.value(16).toString();
-        r.codgru = q.value(17);
-        r.des50 = q.value(18).toString();
-        r.dessot = q.value(19).toString();
+        r.articoli = articoli();
+        r.colli = colli();
+        r.codiceEan = codiceEan().toString();
+        r.descrizione = descrizione().toString();
+        r.um = um().toString();
+        r.imb = imb();
+        r.prezzo = prezzo();
+        r.iva = iva();
+        r.totale = totale();
+        r.pezzi = pezzi();
+        r.anno = anno().toInt();
+        r.numero = numero().toInt();
+        r.bns = bns().toInt();
+        r.gruppoMerc = gruppo().toString();
+        r.note = note().toString();
+        r.tipoff = tipoff().toString();
+        r.tipart = tipart().toString();
+        r.codgru = codgru();
+        r.des50 = des50().toString();
+        r.dessot = dessot().toString();
         rows.push_back(std::move(r));
     }
     q.reset();
@@ -190,7 +198,8 @@ std::vector<VoceElenco> vociElenco(QSqlQuery query)
 {
     std::vector<VoceElenco> result;
     while (query.next())
-        result.push_back({query.value(1).toString(), query.value(0)});
+        result.push_back(
+            {query.value(QStringLiteral("testo")).toString(), query.value(QStringLiteral("codice"))});
     return result;
 }
 
@@ -198,14 +207,15 @@ std::vector<VoceElenco> vociElenco(QSqlQuery query)
 
 std::vector<VoceElenco> elencoClienti(Database &db)
 {
-    return vociElenco(
-        db.exec(QStringLiteral("SELECT codcliente, dsccliente FROM clienti ORDER BY dsccliente")));
+    return vociElenco(db.exec(
+        QStringLiteral("SELECT codcliente AS codice, dsccliente AS testo FROM clienti ORDER BY dsccliente")));
 }
 
 std::vector<VoceElenco> elencoSedi(Database &db, qint32 codcliente)
 {
     return vociElenco(
-        db.exec(QStringLiteral("SELECT codsede, dscsede FROM sedi WHERE codcliente = ? ORDER BY dscsede"),
+        db.exec(QStringLiteral("SELECT codsede AS codice, dscsede AS testo FROM sedi WHERE codcliente = ? "
+                               "ORDER BY dscsede"),
                 {codcliente}));
 }
 
