@@ -101,7 +101,7 @@ void aggean::stampa()
     m_model->fetchAll();
     QStringList codici;
     for (int r = 0; r < m_model->rowCount(); ++r)
-        codici << m_model->value(r, 0).toString();
+        codici << m_model->value(r, QStringLiteral("CodiceEan")).toString();
     // With no system printer the page is a PDF of its own in the data folder, named in a message.
     const QString device = m_session.printers().defaultName();
     const QString pdf = Printer::isPdfDevice(device)

@@ -156,8 +156,8 @@ void ali02::clickRiga(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     Session &s = m_session;
-    s.codice_fornitore = m_model->value(row, 0).toInt();
-    const QString ean = vb::trim(m_model->value(row, 1).toString());
+    s.codice_fornitore = m_model->value(row, QStringLiteral("CodFor")).toInt();
+    const QString ean = vb::trim(m_model->value(row, QStringLiteral("Ean")).toString());
     if (ean.isEmpty()) {
         s.messages().inform(QStringLiteral("ATTENZIONE !!!. Selezionare prima un Prodotto ..."),
                             msg::Icon::Critical);

@@ -262,7 +262,7 @@ bool Scheda::fattoriValidi(bool conMessaggio)
         }
         // The factor fields hold whole numbers: a fraction would be lost on saving.
         const double f = fattore(a.fatconv);
-        if (f != std::trunc(f) || std::abs(f) > std::numeric_limits<qint32>::max()) {
+        if (!vb::isWhole(f) || std::abs(f) > std::numeric_limits<qint32>::max()) {
             m_messages.inform(msgFattoreIntero, msg::Icon::Critical);
             return false;
         }

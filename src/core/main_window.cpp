@@ -164,7 +164,7 @@ bool worksWithoutDatabases(int action)
 int cancellaLetture(Session &session, QStringList *rimaste)
 {
     // That shop keeps its terminal files.
-    if (session.codice_cedi == 604352)
+    if (session.conservaLetture())
         return 0;
     return files::removeMatching(session.rootMap(), session.unita_disco.text() + "\\meteor\\eacq*.*",
                                  rimaste);

@@ -68,8 +68,8 @@ const ui::Table &controls();
 // The window an entry needs, or empty when it runs without one.
 QString requiredWindow(const char *window);
 
-// "Ricezione": unless the shop is 604352, deletes the "\meteor\eacq*.*" readings. Returns how many
-// were deleted; those that could not be are added to *rimaste.
+// "Ricezione": unless the shop keeps its reading files, deletes the "\meteor\eacq*.*" readings. Returns how
+// many were deleted; those that could not be are added to *rimaste.
 int cancellaLetture(Session &session, QStringList *rimaste = nullptr);
 // The message that names the old readings left: the reception would bring them in again.
 QString lettureRimaste(const QStringList &rimaste);

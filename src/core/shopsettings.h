@@ -36,6 +36,10 @@ struct ShopSettings
     FixedText<1> tipo_gestione;
     // The shop's own site (sedi 0): the site of every order that chooses none.
     FixedText<35> sede_negozio;
+
+    // The distributor's own shop: its terminals' reading files stay where they are, and its ECO486
+    // readings are its own program's.
+    bool conservaLetture() const { return codice_cedi == 604352; }
 };
 
 // Arguments and results of the shared helpers, and working values that windows pass on.

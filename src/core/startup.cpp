@@ -7,6 +7,7 @@
 #include "database/schema.h"
 #include "database/schemaupgrade.h"
 #include "platform/db/takeninput.h"
+#include "platform/files/errorlog.h"
 
 #include <QDir>
 #include <QFile>
@@ -236,7 +237,7 @@ void creaInventario(Session &session)
 } // namespace
 
 // The workbook templates the program ships are laid in the data folder once; a template the
-// shop has replaced there is kept.
+// shop has replaced there is kept, one that cannot be laid is written to errori.log.
 void posaModelli(const Session &s)
 {
     const QString cartella = s.local(QStringLiteral("C:") + s.cartella_dati);
@@ -248,9 +249,16 @@ void posaModelli(const Session &s)
         const QString target = QDir(cartella).filePath(nome);
         if (QFileInfo::exists(target))
             continue;
-        if (QFile::copy(modelli.filePath(nome), target))
-            QFile::setPermissions(target,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile modello(modelli.filePath(nome));
+        if (!modello.copy(target)) {
+            // The start goes on: the window that wants the workbook says it is missing, the log why.
+            appendErrorLog(s.local(s.unita_disco + s.cartella_dati + QStringLiteral("errori.log")),
+                           QStringLiteral("modello ") + nome, modello.errorString(),
+                           QDir::toNativeSeparators(target));
+            continue;
+        }
+        QFile::setPermissions(target,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
 }
 

@@ -26,7 +26,8 @@ inline const QString releaseText = QStringLiteral("R.  5.0.2 del 16/11/2020");
 // The start-up sequence: paths, printer table, main database path, schema upgrade, shop
 // settings, delivery site, expiry of offers. Messages go through the session. Returns false
 // when it stopped before the end (the reason has been shown).
-// Lays the shipped workbook templates in the data folder where they are missing.
+// Lays the shipped workbook templates in the data folder where they are missing; one that cannot
+// be laid is written to errori.log.
 void posaModelli(const Session &s);
 
 // Takes the root for this program: false, the refusal shown, while another program works on it.

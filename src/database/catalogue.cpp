@@ -76,11 +76,11 @@ QString perRigaSql(const QString &alias)
     return QStringLiteral("%1.codart, %1.desart, %1.umart, %1.imbart, %1.przart, %1.ivart").arg(alias);
 }
 
-std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare)
+std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare, ArticoloLetto *letto)
 {
     // The rule of articoloDelBarcodeSql, its rows walked here: each row's article sought by its key
-    // along with what a new line takes of it, so that the line's read of the article (perRiga) is
-    // answered without a second one.
+    // along with what a new line takes of it, so that the line's read of the article (perRiga) can
+    // be answered without a second one.
     Statement &s =
         prepared(m_articoloDelBarcode,
                  "SELECT bc.codare, a.codart, a.desart, a.umart, a.imbart, a.przart, a.ivart FROM "
@@ -88,7 +88,6 @@ std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare)
                  "ORDER BY bc.eanare, bc.rowid");
     Scope scope{s};
     s.bind(0, eanare);
-    m_letto.reset();
     bool primaRiga = true;
     std::optional<qint32> primo;
     while (s.step()) {
@@ -100,9 +99,13 @@ std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare)
         Articolo a;
         a.codart = qint32(s.integer(1));
         perRigaDa(s, 2, a);
-        m_letto = Letto{std::move(a), m_db.changeStamp()};
+        if (letto)
+            *letto = ArticoloLetto{a.codart, true, std::move(a)};
         return qint32(s.integer(0));
     }
+    // The first row's article, which the catalogue does not hold.
+    if (letto)
+        *letto = primo ? ArticoloLetto{primo, false, std::nullopt} : ArticoloLetto{};
     return primo;
 }
 
@@ -116,37 +119,48 @@ std::optional<Articolo> articoloPerRiga(const Statement &s, int first)
     return a;
 }
 
-std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare, const ArticoloLetto &primaRiga)
+std::optional<qint32> Catalogo::articoloDelBarcode(const QString &eanare, const ArticoloLetto &primaRiga,
+                                                   ArticoloLetto *letto)
 {
-    if (primaRiga.codart && haArticolo(*primaRiga.codart, primaRiga))
+    if (primaRiga.codart && tieneArticolo(*primaRiga.codart, primaRiga, letto))
         return primaRiga.codart;
-    return articoloDelBarcode(eanare);
+    return articoloDelBarcode(eanare, letto);
 }
 
 bool Catalogo::haArticolo(qint32 codart)
 {
-    // Read with what a line takes of it, kept for the line's read that may follow (perRiga).
-    std::optional<Articolo> a = leggiPerRiga(codart);
-    const bool ha = a.has_value();
-    if (a)
-        m_letto = Letto{std::move(*a), m_db.changeStamp()};
-    return ha;
+    return leggiTenuto(codart, nullptr);
 }
 
 bool Catalogo::haArticolo(qint32 codart, const ArticoloLetto &letto)
 {
-    if (letto.codart && *letto.codart != codart)
-        return haArticolo(codart);
-    if (letto.perRiga && letto.perRiga->codart == codart) {
-        m_letto = Letto{*letto.perRiga, m_db.changeStamp()};
+    return tieneArticolo(codart, letto, nullptr);
+}
+
+bool Catalogo::tieneArticolo(qint32 codart, const ArticoloLetto &dato, ArticoloLetto *letto)
+{
+    if (dato.codart && *dato.codart != codart)
+        return leggiTenuto(codart, letto);
+    if (dato.perRiga && dato.perRiga->codart == codart) {
+        if (letto)
+            *letto = ArticoloLetto{codart, true, dato.perRiga};
         return true;
     }
-    return letto.tenuto ? *letto.tenuto : haArticolo(codart);
+    return dato.tenuto ? *dato.tenuto : leggiTenuto(codart, letto);
+}
+
+bool Catalogo::leggiTenuto(qint32 codart, ArticoloLetto *letto)
+{
+    // Read with what a line takes of it, for the line's read that may follow (perRiga).
+    std::optional<Articolo> a = leggiPerRiga(codart);
+    const bool ha = a.has_value();
+    if (letto)
+        *letto = ArticoloLetto{codart, ha, std::move(a)};
+    return ha;
 }
 
 std::optional<Articolo> Catalogo::leggiPerRiga(qint32 codart)
 {
-    m_letto.reset();
     Statement &s = prepared(m_perRiga, "SELECT codart, desart, umart, imbart, przart, ivart FROM articolo "
                                        "WHERE codart = ? LIMIT 1");
     return perCodice(s, codart, [&s](Articolo &a) { perRigaDa(s, 1, a); });
@@ -163,13 +177,10 @@ std::optional<QString> Catalogo::barcodeDellArticolo(qint32 codare)
     return s.text(0);
 }
 
-std::optional<Articolo> Catalogo::perRiga(qint32 codart)
+std::optional<Articolo> Catalogo::perRiga(qint32 codart, const ArticoloLetto &letto)
 {
-    // The article the barcode's look-up or haArticolo just read, while nothing can have changed it:
-    // nothing written since, through this connection or another, nor undone.
-    if (std::optional<Letto> letto = std::exchange(m_letto, std::nullopt);
-        letto && letto->articolo.codart == codart && letto->quando == m_db.changeStamp())
-        return std::move(letto->articolo);
+    if (letto.perRiga && letto.perRiga->codart == codart)
+        return letto.perRiga;
     return leggiPerRiga(codart);
 }
 

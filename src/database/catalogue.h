@@ -25,23 +25,24 @@ public:
     // were added) that the catalogue holds, a row left behind by an article that is gone passed
     // over. When the catalogue holds none of the barcode's articles, its first row's (the barcode
     // is known, its article is not); nothing when the barcode is unknown.
-    std::optional<qint32> articoloDelBarcode(const QString &eanare);
+    // `letto`, when given, takes what the look-up read of the article it gives, for the line's read
+    // that may follow (perRiga).
+    std::optional<qint32> articoloDelBarcode(const QString &eanare, ArticoloLetto *letto = nullptr);
     // The same, answered by what another look-up read of the barcode's first row in index order
     // while the catalogue holds that row's article.
-    std::optional<qint32> articoloDelBarcode(const QString &eanare, const ArticoloLetto &primaRiga);
+    std::optional<qint32> articoloDelBarcode(const QString &eanare, const ArticoloLetto &primaRiga,
+                                             ArticoloLetto *letto = nullptr);
     // Whether the catalogue holds the article.
     bool haArticolo(qint32 codart);
-    // The same, as a look-up that read the article along says, else read now; what it read of it
-    // answers the line's read that may follow (perRiga).
+    // The same, as a look-up that read the article along says, else read now.
     bool haArticolo(qint32 codart, const ArticoloLetto &letto);
     // A barcode of the article: its first codean row in index order ("codare").
     std::optional<QString> barcodeDellArticolo(qint32 codare);
     // The article by its code ("primary"), when it exists.
     std::optional<Articolo> articolo(qint32 codart);
     // The same with only what a new order line takes read: its code, description, unit, pack, price
-    // and VAT rate. Right after articoloDelBarcode gave the article or haArticolo found it, with
-    // nothing written or undone since, what that look-up read along.
-    std::optional<Articolo> perRiga(qint32 codart);
+    // and VAT rate; what the caller's look-up read along of that article (`letto`) when it holds it.
+    std::optional<Articolo> perRiga(qint32 codart, const ArticoloLetto &letto = {});
     // The same with only its code, unit, pack and price read: what a reading added to a line needs.
     std::optional<Articolo> unitaImballoEPrezzo(qint32 codart);
     // The database of the catalogue, for look-ups of a family's own.
@@ -50,6 +51,10 @@ public:
 private:
     Statement &prepared(Statement *&slot, const char *sql);
     std::optional<Articolo> leggiPerRiga(qint32 codart);
+    // Whether the catalogue holds the article, as `dato` says or read now; `letto` takes what was
+    // read.
+    bool tieneArticolo(qint32 codart, const ArticoloLetto &dato, ArticoloLetto *letto);
+    bool leggiTenuto(qint32 codart, ArticoloLetto *letto);
 
     Database &m_db;
     Statement *m_articoloDelBarcode = nullptr;
@@ -57,13 +62,6 @@ private:
     Statement *m_articolo = nullptr;
     Statement *m_perRiga = nullptr;
     Statement *m_unitaImballoEPrezzo = nullptr;
-    // What the last look-up read of the article it found, and the database's stamp then.
-    struct Letto
-    {
-        Articolo articolo;
-        Database::ChangeStamp quando;
-    };
-    std::optional<Letto> m_letto;
 };
 
 // The catalogue kept with the connection, for the look-ups a window makes at every key.

@@ -163,9 +163,9 @@ void lis09::scegliFattura(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     m_flex1->selectRow(row);
-    m_fattura.anno = m_model->value(row, 0).toInt();
-    m_fattura.numero = m_model->value(row, 1).toInt();
-    const auto data = vb::fromDbText(m_model->value(row, 2).toString());
+    m_fattura.anno = m_model->value(row, QStringLiteral("Anno")).toInt();
+    m_fattura.numero = m_model->value(row, QStringLiteral("Numero")).toInt();
+    const auto data = vb::fromDbText(m_model->value(row, QStringLiteral("Data")).toString());
     m_fattura.data = data ? data->date() : QDate();
     m_fattura.fileUscita = invoices::fileUscita(m_fattura.fornitore, m_fattura.numero);
     m_label4->setText(m_fattura.fileUscita);

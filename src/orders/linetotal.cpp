@@ -1,6 +1,6 @@
 #include "orders/linetotal.h"
 
-#include <cmath>
+#include "platform/vb/vb.h"
 
 namespace orders::totale {
 
@@ -71,7 +71,7 @@ std::optional<double> quantitaDaPezzi(double pezzi, const QString &unita, double
     if (u != siglaCartoni || imballo <= 0)
         return std::nullopt;
     const double quanti = pezzi / imballo;
-    if (!std::isfinite(quanti) || quanti != std::floor(quanti))
+    if (!vb::isWhole(quanti))
         return std::nullopt;
     return quanti;
 }

@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/vb/dates.h"
 
+#include <array>
 #include <iterator>
 #include <QRandomGenerator>
 #include <QSqlRecord>
@@ -371,13 +372,21 @@ std::optional<Line> rigaIntera(Database &db, qint32 anno, qint32 numero, qint32 
 
 std::optional<TestataSalvata> testataSalvata(Database &db, qint32 anno, qint32 numero)
 {
-    Statement &q = keptStatement(
-        db, QStringLiteral("SELECT fl3ts, codsede, identita FROM testa WHERE anno = ? AND numero = ?"));
+    Statement &q = keptStatement(db, QStringLiteral("SELECT * FROM testa WHERE anno = ? AND numero = ?"));
     q.bind(0, anno);
     q.bind(1, numero);
     std::optional<TestataSalvata> t;
-    if (q.step())
-        t = TestataSalvata{q.text(0), qint16(q.integer(1)), q.integer(2)};
+    if (q.step()) {
+        const auto testo = [&q](const char *campo) { return q.text(q.column(campo)); };
+        t = TestataSalvata{testo("fl3ts"),
+                           qint16(q.integer(q.column("codsede"))),
+                           q.integer(q.column("identita")),
+                           qint32(q.integer(q.column("cliente"))),
+                           testo("dsccliente"),
+                           testo("dscsede"),
+                           testo("codlis"),
+                           testo("fl1ts")};
+    }
     q.reset();
     return t;
 }
@@ -390,7 +399,7 @@ template <typename Riga> std::vector<Riga> leggiRighe(Database &db, qint32 anno,
 {
     constexpr bool unione = std::is_same_v<Riga, RigaDaUnire>;
     Statement &q = keptStatement(
-        db, QStringLiteral("SELECT bns, identita, %1, articoli, quantita, prezzo%2 FROM movimenti "
+        db, QStringLiteral("SELECT bns, identita, %1 AS inviata, articoli, quantita, prezzo%2 FROM movimenti "
                            "WHERE bannoc = ? AND bnumer = ? ORDER BY bns")
                 .arg(ordinisql::rigaInviata(),
                      unione ? QStringLiteral(", eanrig, unitam, imballo, colli, totrig") : QString()));
@@ -399,20 +408,26 @@ template <typename Riga> std::vector<Riga> leggiRighe(Database &db, qint32 anno,
     std::vector<Riga> righe;
     const auto numero0 = [&q](int c) { return q.number(c).value_or(0.0); };
     try {
+        const auto c = [&q](const char *campo) { return q.column(campo); };
+        const int bns = c("bns"), identita = c("identita"), inviata = c("inviata"), articoli = c("articoli"),
+                  quantita = c("quantita"), prezzo = c("prezzo");
+        std::array<int, 5> unisce{}; // what a merge reads besides
+        if constexpr (unione)
+            unisce = {c("eanrig"), c("unitam"), c("imballo"), c("colli"), c("totrig")};
         while (q.step()) {
             Riga &r = righe.emplace_back();
-            r.bns = qint32(q.integer(0));
-            r.identita = q.integer(1);
-            r.inviata = q.integer(2) != 0;
-            r.articoli = qint32(q.integer(3));
-            r.quantita = numero0(4);
-            r.prezzo = numero0(5);
+            r.bns = qint32(q.integer(bns));
+            r.identita = q.integer(identita);
+            r.inviata = q.integer(inviata) != 0;
+            r.articoli = qint32(q.integer(articoli));
+            r.quantita = numero0(quantita);
+            r.prezzo = numero0(prezzo);
             if constexpr (unione) {
-                r.eanrig = q.text(6);
-                r.unitam = q.text(7);
-                r.imballo = numero0(8);
-                r.colli = numero0(9);
-                r.totrig = numero0(10);
+                r.eanrig = q.text(unisce[0]);
+                r.unitam = q.text(unisce[1]);
+                r.imballo = numero0(unisce[2]);
+                r.colli = numero0(unisce[3]);
+                r.totrig = numero0(unisce[4]);
             }
         }
     } catch (...) {

@@ -125,6 +125,11 @@ QString offertaDellOrdine(const QString &ordineTipo);
 
 // The order's state (fl3ts) as its header holds it; nothing without a header.
 std::optional<QString> statoOrdine(Database &db, qint32 anno, qint32 numero);
+// The order's header is there.
+inline bool esisteOrdine(Database &db, qint32 anno, qint32 numero)
+{
+    return statoOrdine(db, anno, numero).has_value();
+}
 // The one rule of "still to send": only an order in state "I" takes, changes or loses lines.
 bool daInviare(const QString &stato);
 bool daInviare(Database &db, qint32 anno, qint32 numero);
@@ -159,6 +164,12 @@ struct TestataSalvata
     QString stato; // fl3ts
     qint16 codsede = 0;
     qint64 identita = 0;
+    // What the editor shows and takes of it.
+    qint32 cliente = 0;
+    QString dsccliente;
+    QString dscsede;
+    QString codlis;
+    QString merce; // fl1ts
 };
 struct RigaSalvata
 {

@@ -27,7 +27,7 @@ ConteggioOrdini cancella(Database &db, const IntervalloOrdini &i)
                 intervallo + intervallo);
     QList<qint32> cancellati;
     while (numeri.next())
-        cancellati << numeri.value(0).toInt();
+        cancellati << numeri.value(QStringLiteral("numero")).toInt();
     ConteggioOrdini c;
     c.righe = db.remove(QStringLiteral("movimenti"), righeDellIntervallo, intervallo);
     c.testate = db.remove(QStringLiteral("testa"), testeDellIntervallo, intervallo);
@@ -67,7 +67,7 @@ QString inviatiInParte(Database &db, const IntervalloOrdini &i, const QString &n
                 {i.anno, i.dal, i.al});
     QStringList ordini;
     while (q.next())
-        ordini << QStringLiteral("%1/%2").arg(q.value(0).toInt()).arg(i.anno);
+        ordini << QStringLiteral("%1/%2").arg(q.value(QStringLiteral("numero")).toInt()).arg(i.anno);
     if (ordini.isEmpty())
         return {};
     const QString chi = ordini.size() == 1
@@ -150,7 +150,8 @@ int eliminaOrdiniVuoti(Database &db)
                                   .arg(ordinisql::ordineDaInviare(QStringLiteral("t"))));
     QList<OrderKey> ordini;
     while (vuoti.next())
-        ordini.append({vuoti.value(0).toInt(), vuoti.value(1).toInt()});
+        ordini.append(
+            {vuoti.value(QStringLiteral("anno")).toInt(), vuoti.value(QStringLiteral("numero")).toInt()});
     for (const OrderKey &o : std::as_const(ordini))
         cancella(db, {o.anno, o.numero, o.numero});
     tx.commit();

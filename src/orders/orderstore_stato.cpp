@@ -34,20 +34,21 @@ transizioni::Stato statoDi(Database &db, qint32 anno, qint32 numero)
     transizioni::Stato stato;
     if (const auto testa =
             db.first(QStringLiteral("SELECT fl3ts, sel FROM testa WHERE ") + suOrdine, {anno, numero})) {
-        const QString fl3ts = testa->value(0).toString().trimmed();
+        const QString fl3ts = testa->value(QStringLiteral("fl3ts")).toString().trimmed();
         stato.testata = Testata::Altro;
         for (const Testata t : {Testata::DaInviare, Testata::Trasmesso, Testata::Annullato})
             if (fl3ts == QLatin1String(transizioni::codice(t)))
                 stato.testata = t;
-        stato.scelto = testa->value(1).toString() == QLatin1String("X");
+        stato.scelto = testa->value(QStringLiteral("sel")).toString() == QLatin1String("X");
     }
     const auto righe =
-        db.first(QStringLiteral("SELECT count(*), count(CASE WHEN %1 THEN 1 END) FROM movimenti WHERE ")
+        db.first(QStringLiteral("SELECT count(*) AS tutte, count(CASE WHEN %1 THEN 1 END) AS andate FROM "
+                                "movimenti WHERE ")
                          .arg(ordinisql::rigaInviata()) +
                      righeOrdine,
                  {anno, numero});
-    const int tutte = righe ? righe->value(0).toInt() : 0;
-    const int andate = righe ? righe->value(1).toInt() : 0;
+    const int tutte = righe ? righe->value(QStringLiteral("tutte")).toInt() : 0;
+    const int andate = righe ? righe->value(QStringLiteral("andate")).toInt() : 0;
     stato.righe = tutte == 0        ? Righe::Nessuna
                   : andate == 0     ? Righe::InAttesa
                   : andate == tutte ? Righe::Andate
@@ -219,13 +220,13 @@ SistemaOrdini sistemaOrdini(Database &db)
     Transaction tx(db);
     SistemaOrdini esito;
     const QString righe = QStringLiteral(" FROM movimenti m WHERE %1 AND %2");
-    const auto lasciati =
-        db.first(QStringLiteral("SELECT count(DISTINCT m.bannoc || '/' || m.bnumer), count(*)") +
-                 righe.arg(ordinisql::rigaDaInviare(QStringLiteral("m")),
-                           righeDelleTestate(quint8(transizioni::ogniTestata & ~sistema.testate))));
+    const auto lasciati = db.first(
+        QStringLiteral("SELECT count(DISTINCT m.bannoc || '/' || m.bnumer) AS ordini, count(*) AS righe") +
+        righe.arg(ordinisql::rigaDaInviare(QStringLiteral("m")),
+                  righeDelleTestate(quint8(transizioni::ogniTestata & ~sistema.testate))));
     if (lasciati) {
-        esito.ordiniLasciati = lasciati->value(0).toInt();
-        esito.righeLasciate = lasciati->value(1).toInt();
+        esito.ordiniLasciati = lasciati->value(QStringLiteral("ordini")).toInt();
+        esito.righeLasciate = lasciati->value(QStringLiteral("righe")).toInt();
     }
     // One statement: every line of the orders the row takes, or none.
     esito.righeSegnate =

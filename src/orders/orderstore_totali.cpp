@@ -97,11 +97,13 @@ SommeRighe leggiSomme(Database &db, qint32 anno, qint32 numero)
     lines.bind(1, anno);
     SommeRighe s;
     try {
+        const int totrig = lines.column("totrig"), iva = lines.column("iva"),
+                  quantita = lines.column("quantita");
         while (lines.step()) {
             Line l;
-            l.totrig = Currency::fromDouble(lines.value(0).toDouble());
-            l.iva = lines.value(1).toInt();
-            l.quantita = lines.value(2).toDouble();
+            l.totrig = Currency::fromDouble(lines.value(totrig).toDouble());
+            l.iva = lines.value(iva).toInt();
+            l.quantita = lines.value(quantita).toDouble();
             s.aggiungi(l);
         }
     } catch (...) {

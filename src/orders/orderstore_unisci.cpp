@@ -179,20 +179,23 @@ qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<L
         std::vector<Divisione> andate;
         if (riscritte < db.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.unione_righe")).toLongLong()) {
             Statement &stato =
-                conRighe("SELECT u.bns, m.bns IS NULL, u.quantita, u.colli, u.totrig FROM "
+                conRighe("SELECT u.bns, m.bns IS NULL AS mancante, u.quantita, u.colli, u.totrig FROM "
                          "temp.unione_righe AS u LEFT JOIN movimenti AS m ON m.bannoc = ? AND "
                          "m.bnumer = ? AND m.bns = u.bns WHERE m.bns IS NULL OR %1 ORDER BY u.bns");
+            const int cBns = stato.column("bns"), cMancante = stato.column("mancante"),
+                      cQuantita = stato.column("quantita"), cColli = stato.column("colli"),
+                      cTotrig = stato.column("totrig");
             while (stato.step()) {
-                const qint32 bns = qint32(stato.integer(0));
-                if (stato.integer(1) != 0) {
+                const qint32 bns = qint32(stato.integer(cBns));
+                if (stato.integer(cMancante) != 0) {
                     stato.reset();
                     rigaMancante(anno, numero, bns, nonFatto);
                 }
                 Divisione d;
                 d.bns = bns;
-                d.intera.quantita = stato.number(2).value_or(0);
-                d.intera.colli = stato.number(3).value_or(0);
-                d.intera.totrig = Currency::fromDouble(stato.number(4).value_or(0));
+                d.intera.quantita = stato.number(cQuantita).value_or(0);
+                d.intera.colli = stato.number(cColli).value_or(0);
+                d.intera.totrig = Currency::fromDouble(stato.number(cTotrig).value_or(0));
                 andate.push_back(std::move(d));
             }
             stato.reset();

@@ -1,8 +1,8 @@
 #include "orders/quantita.h"
 
 #include "platform/ui/messages.h"
+#include "platform/vb/vb.h"
 
-#include <cmath>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -38,7 +38,7 @@ std::optional<qint32> quantitaConSegno(const QString &testo)
 
 bool conFrazione(double quantita)
 {
-    return std::nearbyint(quantita) != quantita;
+    return !vb::isWhole(quantita);
 }
 
 QString rigaConFrazione(qint32 anno, qint32 numero, qint32 bns, qint32 articoli, const QString &descrizione,

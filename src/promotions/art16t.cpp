@@ -222,8 +222,8 @@ void art16t::clickRiga(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    m_promozione.anno = m_model->value(row, 0).toInt();
-    m_promozione.numero = m_model->value(row, 1).toInt();
+    m_promozione.anno = m_model->value(row, QStringLiteral("Anno")).toInt();
+    m_promozione.numero = m_model->value(row, QStringLiteral("Numero")).toInt();
     // A cell without a date leaves the box empty.
     for (auto [box, col] : {std::pair{m_data1w, 2}, std::pair{m_data2w, 3}}) {
         const auto d = vb::fromDbText(m_model->value(row, col).toString());

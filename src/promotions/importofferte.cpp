@@ -90,16 +90,13 @@ QString EsitoImport::messaggioScarti(const QString &file) const
     return text;
 }
 
-EsitoImport elabora(Database &db, const QString &offerte, const QString &adesioni, double &ricarico,
-                    const QDate &oggi, const std::function<void(int)> &avanzamento)
-{
-    EsitoImport esito;
-    if (!QFileInfo::exists(offerte) || !QFileInfo::exists(adesioni)) {
-        esito.fileMancante = true;
-        return esito;
-    }
+namespace {
 
-    // Everything is read and checked before the tables are touched.
+// Both files read and checked before the tables are touched; nothing, with the reason in `esito`,
+// when one cannot be read.
+std::optional<std::pair<QStringList, QStringList>> leggiFile(const QString &offerte, const QString &adesioni,
+                                                             EsitoImport &esito)
+{
     bool lette = false, letteAdesioni = false;
     const QStringList righe = textfile::readLines(offerte, &lette);
     const QStringList righeAdesioni = textfile::readLines(adesioni, &letteAdesioni);
@@ -107,21 +104,23 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
         esito.illeggibile = QStringLiteral("Il file %1 non si può leggere: le promozioni non sono state "
                                            "cambiate.")
                                 .arg(QDir::toNativeSeparators(lette ? adesioni : offerte));
-        return esito;
+        return std::nullopt;
     }
     // Both files before anything changes: the participation file decides which lines stay.
     for (const QString &file : {offerte, adesioni}) {
         if (const textfile::NotCodePage diverso = textfile::notCodePageFile(file)) {
             esito.illeggibile = QStringLiteral("Il file %1 %2: le promozioni non sono state cambiate.")
                                     .arg(QDir::toNativeSeparators(file), diverso.text());
-            return esito;
+            return std::nullopt;
         }
     }
-    const Adesioni partecipazioni(righeAdesioni);
-    const QVariant codfat = db.scalar(QStringLiteral("SELECT codfat FROM clienti WHERE codcliente = 1"));
-    esito.negozio = codfat.isValid() ? qint64(vb::val(codfat.toString())) : 0;
-    esito.righe = int(righe.size());
+    return std::pair{righe, righeAdesioni};
+}
 
+// The offers file's lines the shop takes part in; the lines that cannot be read go to `esito`.
+std::vector<RigaOfferta> accettate(const QStringList &righe, const Adesioni &partecipazioni,
+                                   const QDate &oggi, EsitoImport &esito)
+{
     std::vector<RigaOfferta> accettate;
     accettate.reserve(righe.size());
     for (int i = 0; i < righe.size(); ++i) {
@@ -137,6 +136,229 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
             continue;
         accettate.push_back(std::move(*r));
     }
+    return accettate;
+}
+
+// A line of the offers file with the values its writes share.
+struct Offerta
+{
+    const RigaOfferta &r;
+    QString ean;
+    qint64 codart;
+    double costo;
+    double pubblico;
+    Promozione promo;
+    qint32 sellIn1;
+    qint32 sellIn2;
+};
+
+// The writes of the offers into the catalogue and the promotions' tables, their statements prepared
+// once for the run.
+class Scritture
+{
+public:
+    Scritture(Database &db, const QDate &oggi) : m_date(oggi), m_db(db) {}
+
+    Offerta offerta(const RigaOfferta &r)
+    {
+        return {r,
+                r.eanTesto(),
+                r.codice.trimmed().toLongLong(),
+                double(r.costo) / 1000.0,
+                double(r.pubblico != 0 ? r.pubblico : r.costo) / 1000.0,
+                Promozione{r.anno, r.numero, m_date.giorno(r.inizio), m_date.giorno(r.fine)},
+                m_date.giorno(r.inizioSellIn),
+                m_date.giorno(r.fineSellIn)};
+    }
+
+    // The barcode and the article of the line: a new barcode is added (with its article when that
+    // is new too), a known article takes the offer; what the line's record then takes of the
+    // article (pack, unit, group) and the mark of a new barcode.
+    struct DelCatalogo
+    {
+        QVariant imballo;
+        QString unita;
+        QString desgru;
+        QString colore = QStringLiteral("");
+    };
+    DelCatalogo catalogo(const Offerta &o)
+    {
+        const RigaOfferta &r = o.r;
+        DelCatalogo c{r.imballo, r.unita, r.desgru};
+        if (o.ean == zeroEan)
+            return c;
+        trovaEan.reset();
+        trovaEan.bind(0, o.ean);
+        const bool eanNoto = trovaEan.step();
+        trovaArticolo.reset();
+        trovaArticolo.bind(0, o.codart);
+        const bool articoloNoto = trovaArticolo.step();
+        if (!eanNoto) {
+            c.colore = QStringLiteral("* NUOVO EAN *");
+            nuovoEan.reset();
+            nuovoEan.bind(0, o.ean);
+            nuovoEan.bind(1, o.codart);
+            nuovoEan.run();
+            if (!articoloNoto) {
+                nuovoArticolo.reset();
+                int i = 0;
+                nuovoArticolo.bind(i++, o.codart);
+                nuovoArticolo.bind(i++, r.descrizione);
+                nuovoArticolo.bind(i++, r.unita);
+                nuovoArticolo.bind(i++, qint64(r.imballo));
+                nuovoArticolo.bind(i++, qint64(vb::val(r.iva)));
+                nuovoArticolo.bind(i++, o.costo);
+                nuovoArticolo.bind(i++, o.costo);
+                nuovoArticolo.bind(i++, o.ean);
+                nuovoArticolo.bind(i++, m_date.campo(o.promo.inizio));
+                nuovoArticolo.bind(i++, m_date.campo(o.promo.fine));
+                nuovoArticolo.bind(i++, m_date.campo(o.sellIn1));
+                nuovoArticolo.bind(i++, m_date.campo(o.sellIn2));
+                nuovoArticolo.bind(i++, r.tipo);
+                nuovoArticolo.bind(i++, qint64(r.numero));
+                nuovoArticolo.bind(i++, vb::left(r.stato, 14) == QLatin1String("Rifatturazione")
+                                            ? QStringLiteral("D")
+                                            : QStringLiteral("M"));
+                nuovoArticolo.run();
+            }
+        } else if (articoloNoto) {
+            c.imballo = trovaArticolo.isNull(0) ? QVariant() : QVariant(trovaArticolo.integer(0));
+            c.unita = trovaArticolo.text(1);
+            c.desgru = trovaArticolo.text(2);
+            offertaArticolo.reset();
+            int i = 0;
+            offertaArticolo.bind(i++, o.costo);
+            offertaArticolo.bind(i++, m_date.campo(o.promo.inizio));
+            offertaArticolo.bind(i++, m_date.campo(o.promo.fine));
+            offertaArticolo.bind(i++, m_date.campo(o.sellIn1));
+            offertaArticolo.bind(i++, m_date.campo(o.sellIn2));
+            offertaArticolo.bind(i++, r.tipo);
+            offertaArticolo.bind(i++, qint64(r.numero));
+            offertaArticolo.bind(i++, o.codart);
+            offertaArticolo.run();
+        }
+        return c;
+    }
+
+    // The promotion's header, from the values of its first line; false when it was written before.
+    bool testata(const Offerta &o)
+    {
+        const RigaOfferta &r = o.r;
+        const qint64 chiave = qint64(r.anno) * 1000000 + r.numero;
+        if (m_testate.contains(chiave))
+            return false;
+        m_testate.insert(chiave);
+        nuovaTesta.reset();
+        int i = 0;
+        nuovaTesta.bind(i++, qint64(r.numero));
+        nuovaTesta.bind(i++, qint64(r.anno));
+        nuovaTesta.bind(i++, m_date.campo(r.dataPromozione));
+        nuovaTesta.bind(i++, vb::left(r.nome, 45));
+        nuovaTesta.bind(i++, m_date.campo(o.promo.inizio));
+        nuovaTesta.bind(i++, m_date.campo(o.promo.fine));
+        nuovaTesta.bind(i++, m_date.campo(o.sellIn1));
+        nuovaTesta.bind(i++, m_date.campo(o.sellIn2));
+        nuovaTesta.bind(i++, r.tipo);
+        nuovaTesta.run();
+        return true;
+    }
+
+    // The promotion's line, under the promotion's next line number.
+    void riga(const Offerta &o, const DelCatalogo &c, qint64 ric)
+    {
+        const RigaOfferta &r = o.r;
+        const qint64 chiave = qint64(r.anno) * 1000000 + r.numero;
+        const int bns = ++m_contatori[chiave];
+        const QString stato = r.stato.trimmed().isEmpty() ? QStringLiteral(".") : r.stato;
+        const std::optional<double> marg = margine(o.costo, o.pubblico, vb::val(r.iva));
+        nuovaRiga.reset();
+        int i = 0;
+        nuovaRiga.bind(i++, qint64(r.numero));
+        nuovaRiga.bind(i++, qint64(r.anno));
+        nuovaRiga.bind(i++, m_date.campo(r.dataPromozione));
+        nuovaRiga.bind(i++, qint64(bns));
+        nuovaRiga.bind(i++, QString::number(o.codart));
+        nuovaRiga.bind(i++, r.codice);
+        if (c.imballo.isNull())
+            nuovaRiga.bindNull(i++);
+        else
+            nuovaRiga.bind(i++, double(c.imballo.toLongLong()));
+        nuovaRiga.bind(i++, c.unita);
+        nuovaRiga.bind(i++, r.iva);
+        nuovaRiga.bind(i++, o.costo);
+        nuovaRiga.bind(i++, o.pubblico);
+        nuovaRiga.bind(i++, o.pubblico);
+        nuovaRiga.bind(i++, o.ean);
+        nuovaRiga.bind(i++, vb::fixed(r.descrizione, 35));
+        nuovaRiga.bind(i++, stato);
+        nuovaRiga.bind(i++, desfor);
+        nuovaRiga.bind(i++, c.desgru);
+        nuovaRiga.bind(i++, r.gruppo);
+        nuovaRiga.bind(i++, r.mostra);
+        nuovaRiga.bind(i++, r.descrizioneLunga);
+        nuovaRiga.bind(i++, double(r.reparto()));
+        nuovaRiga.bind(i++, c.colore);
+        nuovaRiga.bind(i++, ric);
+        if (marg)
+            nuovaRiga.bind(i++, *marg);
+        else
+            nuovaRiga.bindNull(i++);
+        nuovaRiga.run();
+    }
+
+private:
+    const QString zeroEan = QString(13, u'0');
+    const QString desfor = QString(45, u' ');
+    Date m_date;
+    QSet<qint64> m_testate;
+    QHash<qint64, int> m_contatori; // per promotion: its own line numbers
+    Database &m_db;
+    Statement trovaEan{m_db, QStringLiteral("SELECT 1 FROM codean WHERE eanare = ? LIMIT 1")};
+    Statement nuovoEan{m_db,
+                       QStringLiteral("INSERT INTO codean (eanare, statoe, codare) VALUES (?, 'PROM', ?)")};
+    Statement trovaArticolo{m_db,
+                            QStringLiteral("SELECT imbart, umart, desgru FROM articolo WHERE codart = ?")};
+    Statement nuovoArticolo{
+        m_db,
+        QStringLiteral("INSERT INTO articolo (codart, stato, colli, desart, umart, imbart, ivart, przart, "
+                       "przoff, ea1art, fl3art, desgru, dessot, desfor, data1, data2, data1I, data2I, "
+                       "fl1art, tipoff, numoff, tipges, tipart) VALUES (?, 'PROM', NULL, ?, ?, ?, ?, ?, ?, "
+                       "?, 'Si', 'PROMOZIONI', 'ARTICOLI IN PROMOZ.', '..', ?, ?, ?, ?, 1, ?, ?, ?, 'S')")};
+    Statement offertaArticolo{
+        m_db, QStringLiteral("UPDATE articolo SET przoff = ?, data1 = ?, data2 = ?, data1I = ?, data2I = ?, "
+                             "fl1art = 1, tipoff = ?, numoff = ? WHERE codart = ?")};
+    Statement nuovaTesta{
+        m_db,
+        QStringLiteral("INSERT INTO locte (codutente, numero, anno, dataor, dsccliente, cliente, Data1, "
+                       "Data2, data1I, data2I, tipo) VALUES (1, ?, ?, ?, ?, NULL, ?, ?, ?, ?, ?)")};
+    Statement nuovaRiga{
+        m_db,
+        QStringLiteral("INSERT INTO locmo (bnumer, bannoc, bdator, bns, articoli, codafo, imballo, unitam, "
+                       "iva, costof, przpub, przpro, eanrig, descrizione, taglia, desfor, desgru, gruppo, "
+                       "vedosoloquesto, desa100, codrep, dsccolore, ric, marg, codute, quantita, colli, "
+                       "sconto, scopro, commesso, bflag1, bflag2, tipmov) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, 0, 0, 0, '.', 'AR')")};
+};
+
+} // namespace
+
+EsitoImport elabora(Database &db, const QString &offerte, const QString &adesioni, double &ricarico,
+                    const QDate &oggi, const std::function<void(int)> &avanzamento)
+{
+    EsitoImport esito;
+    if (!QFileInfo::exists(offerte) || !QFileInfo::exists(adesioni)) {
+        esito.fileMancante = true;
+        return esito;
+    }
+    const auto file = leggiFile(offerte, adesioni, esito);
+    if (!file)
+        return esito;
+    const auto &[righe, righeAdesioni] = *file;
+    const Adesioni partecipazioni(righeAdesioni);
+    const QVariant codfat = db.scalar(QStringLiteral("SELECT codfat FROM clienti WHERE codcliente = 1"));
+    esito.negozio = codfat.isValid() ? qint64(vb::val(codfat.toString())) : 0;
+    esito.righe = int(righe.size());
+    const std::vector<RigaOfferta> daScrivere = accettate(righe, partecipazioni, oggi, esito);
 
     if (ricarico == 0)
         ricarico = 25;
@@ -145,167 +367,22 @@ EsitoImport elabora(Database &db, const QString &offerte, const QString &adesion
     Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM locte"));
     db.exec(QStringLiteral("DELETE FROM locmo"));
-
-    Statement trovaEan(db, QStringLiteral("SELECT 1 FROM codean WHERE eanare = ? LIMIT 1"));
-    Statement nuovoEan(db,
-                       QStringLiteral("INSERT INTO codean (eanare, statoe, codare) VALUES (?, 'PROM', ?)"));
-    Statement trovaArticolo(db,
-                            QStringLiteral("SELECT imbart, umart, desgru FROM articolo WHERE codart = ?"));
-    Statement nuovoArticolo(
-        db,
-        QStringLiteral("INSERT INTO articolo (codart, stato, colli, desart, umart, imbart, ivart, przart, "
-                       "przoff, ea1art, fl3art, desgru, dessot, desfor, data1, data2, data1I, data2I, "
-                       "fl1art, tipoff, numoff, tipges, tipart) VALUES (?, 'PROM', NULL, ?, ?, ?, ?, ?, ?, "
-                       "?, 'Si', 'PROMOZIONI', 'ARTICOLI IN PROMOZ.', '..', ?, ?, ?, ?, 1, ?, ?, ?, 'S')"));
-    Statement offertaArticolo(
-        db, QStringLiteral("UPDATE articolo SET przoff = ?, data1 = ?, data2 = ?, data1I = ?, data2I = ?, "
-                           "fl1art = 1, tipoff = ?, numoff = ? WHERE codart = ?"));
-    Statement nuovaTesta(
-        db, QStringLiteral("INSERT INTO locte (codutente, numero, anno, dataor, dsccliente, cliente, Data1, "
-                           "Data2, data1I, data2I, tipo) VALUES (1, ?, ?, ?, ?, NULL, ?, ?, ?, ?, ?)"));
-    Statement nuovaRiga(
-        db,
-        QStringLiteral("INSERT INTO locmo (bnumer, bannoc, bdator, bns, articoli, codafo, imballo, unitam, "
-                       "iva, costof, przpub, przpro, eanrig, descrizione, taglia, desfor, desgru, gruppo, "
-                       "vedosoloquesto, desa100, codrep, dsccolore, ric, marg, codute, quantita, colli, "
-                       "sconto, scopro, commesso, bflag1, bflag2, tipmov) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, 0, 0, 0, '.', 'AR')"));
-
-    const QString zeroEan(13, u'0');
-    const QString desfor(45, u' ');
-    QSet<qint64> testate;
-    QHash<qint64, int> contatori; // per promotion: its own line numbers
+    Scritture scritture(db, oggi);
     int fatte = 0;
-    Date date(oggi);
-    for (const RigaOfferta &r : accettate) {
-        const qint64 chiave = qint64(r.anno) * 1000000 + r.numero;
-        const QString ean = r.eanTesto();
-        const qint64 codart = r.codice.trimmed().toLongLong();
-        const double costo = double(r.costo) / 1000.0;
-        const double pubblico = double(r.pubblico != 0 ? r.pubblico : r.costo) / 1000.0;
-        const QString stato = r.stato.trimmed().isEmpty() ? QStringLiteral(".") : r.stato;
-        const Promozione promo{r.anno, r.numero, date.giorno(r.inizio), date.giorno(r.fine)};
-        const qint32 sellIn1 = date.giorno(r.inizioSellIn);
-        const qint32 sellIn2 = date.giorno(r.fineSellIn);
-        QVariant imballo = r.imballo;
-        QString unita = r.unita;
-        QString desgru = r.desgru;
-        QString colore = QStringLiteral("");
-
-        if (ean != zeroEan) {
-            trovaEan.reset();
-            trovaEan.bind(0, ean);
-            const bool eanNoto = trovaEan.step();
-            trovaArticolo.reset();
-            trovaArticolo.bind(0, codart);
-            const bool articoloNoto = trovaArticolo.step();
-            if (!eanNoto) {
-                colore = QStringLiteral("* NUOVO EAN *");
-                nuovoEan.reset();
-                nuovoEan.bind(0, ean);
-                nuovoEan.bind(1, codart);
-                nuovoEan.run();
-                if (!articoloNoto) {
-                    nuovoArticolo.reset();
-                    int i = 0;
-                    nuovoArticolo.bind(i++, codart);
-                    nuovoArticolo.bind(i++, r.descrizione);
-                    nuovoArticolo.bind(i++, r.unita);
-                    nuovoArticolo.bind(i++, qint64(r.imballo));
-                    nuovoArticolo.bind(i++, qint64(vb::val(r.iva)));
-                    nuovoArticolo.bind(i++, costo);
-                    nuovoArticolo.bind(i++, costo);
-                    nuovoArticolo.bind(i++, ean);
-                    nuovoArticolo.bind(i++, date.campo(promo.inizio));
-                    nuovoArticolo.bind(i++, date.campo(promo.fine));
-                    nuovoArticolo.bind(i++, date.campo(sellIn1));
-                    nuovoArticolo.bind(i++, date.campo(sellIn2));
-                    nuovoArticolo.bind(i++, r.tipo);
-                    nuovoArticolo.bind(i++, qint64(r.numero));
-                    nuovoArticolo.bind(i++, vb::left(r.stato, 14) == QLatin1String("Rifatturazione")
-                                                ? QStringLiteral("D")
-                                                : QStringLiteral("M"));
-                    nuovoArticolo.run();
-                }
-            } else if (articoloNoto) {
-                imballo = trovaArticolo.isNull(0) ? QVariant() : QVariant(trovaArticolo.integer(0));
-                unita = trovaArticolo.text(1);
-                desgru = trovaArticolo.text(2);
-                offertaArticolo.reset();
-                int i = 0;
-                offertaArticolo.bind(i++, costo);
-                offertaArticolo.bind(i++, date.campo(promo.inizio));
-                offertaArticolo.bind(i++, date.campo(promo.fine));
-                offertaArticolo.bind(i++, date.campo(sellIn1));
-                offertaArticolo.bind(i++, date.campo(sellIn2));
-                offertaArticolo.bind(i++, r.tipo);
-                offertaArticolo.bind(i++, qint64(r.numero));
-                offertaArticolo.bind(i++, codart);
-                offertaArticolo.run();
-            }
-        }
-
-        // The header carries the values of the promotion's first line.
-        if (!testate.contains(chiave)) {
-            testate.insert(chiave);
-            nuovaTesta.reset();
-            int i = 0;
-            nuovaTesta.bind(i++, qint64(r.numero));
-            nuovaTesta.bind(i++, qint64(r.anno));
-            nuovaTesta.bind(i++, date.campo(r.dataPromozione));
-            nuovaTesta.bind(i++, vb::left(r.nome, 45));
-            nuovaTesta.bind(i++, date.campo(promo.inizio));
-            nuovaTesta.bind(i++, date.campo(promo.fine));
-            nuovaTesta.bind(i++, date.campo(sellIn1));
-            nuovaTesta.bind(i++, date.campo(sellIn2));
-            nuovaTesta.bind(i++, r.tipo);
-            nuovaTesta.run();
+    for (const RigaOfferta &r : daScrivere) {
+        const Offerta o = scritture.offerta(r);
+        const Scritture::DelCatalogo c = scritture.catalogo(o);
+        if (scritture.testata(o))
             ++esito.promozioni;
-        }
-
-        const int bns = ++contatori[chiave];
-        const std::optional<double> marg = margine(costo, pubblico, vb::val(r.iva));
-        nuovaRiga.reset();
-        int i = 0;
-        nuovaRiga.bind(i++, qint64(r.numero));
-        nuovaRiga.bind(i++, qint64(r.anno));
-        nuovaRiga.bind(i++, date.campo(r.dataPromozione));
-        nuovaRiga.bind(i++, qint64(bns));
-        nuovaRiga.bind(i++, QString::number(codart));
-        nuovaRiga.bind(i++, r.codice);
-        if (imballo.isNull())
-            nuovaRiga.bindNull(i++);
-        else
-            nuovaRiga.bind(i++, double(imballo.toLongLong()));
-        nuovaRiga.bind(i++, unita);
-        nuovaRiga.bind(i++, r.iva);
-        nuovaRiga.bind(i++, costo);
-        nuovaRiga.bind(i++, pubblico);
-        nuovaRiga.bind(i++, pubblico);
-        nuovaRiga.bind(i++, ean);
-        nuovaRiga.bind(i++, vb::fixed(r.descrizione, 35));
-        nuovaRiga.bind(i++, stato);
-        nuovaRiga.bind(i++, desfor);
-        nuovaRiga.bind(i++, desgru);
-        nuovaRiga.bind(i++, r.gruppo);
-        nuovaRiga.bind(i++, r.mostra);
-        nuovaRiga.bind(i++, r.descrizioneLunga);
-        nuovaRiga.bind(i++, double(r.reparto()));
-        nuovaRiga.bind(i++, colore);
-        nuovaRiga.bind(i++, ric);
-        if (marg)
-            nuovaRiga.bind(i++, *marg);
-        else
-            nuovaRiga.bindNull(i++);
-        nuovaRiga.run();
+        scritture.riga(o, c, ric);
         ++esito.importate;
-        esito.ultima = promo;
+        esito.ultima = o.promo;
         if (avanzamento && ++fatte % 500 == 0)
             avanzamento(fatte);
     }
     tx.commit();
     if (avanzamento)
-        avanzamento(int(accettate.size()));
+        avanzamento(int(daScrivere.size()));
     return esito;
 }
 

@@ -255,7 +255,7 @@ void byBarcode(Match &m, const Reading &r, catalogo::Catalogo &catalogue)
 {
     if (r.barcode.isEmpty())
         return;
-    if (const qint32 code = catalogue.articoloDelBarcode(r.barcode).value_or(0); code != 0) {
+    if (const qint32 code = catalogue.articoloDelBarcode(r.barcode, &m.letto).value_or(0); code != 0) {
         m.article = code;
         m.lineBarcode = r.barcode;
         m.lineBarcodeSet = true;

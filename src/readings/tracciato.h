@@ -161,6 +161,8 @@ struct Match
     // The barcode a look-up among the barcodes found, with what it read of its article: it gives
     // the article of that barcode without a look-up of its own.
     std::optional<catalogo::holders::Found> found;
+    // What the step that gave the article read of it, for the line's read (Catalogo::perRiga).
+    catalogo::ArticoloLetto letto;
 };
 // A step of a layout's lookup ladder: it refines the match of a reading.
 struct LookupStep

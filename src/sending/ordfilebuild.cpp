@@ -122,40 +122,29 @@ std::optional<SentOrders> senzaOrdini(Session &s, QString *nomefile, const Selec
     return SentOrders::from(selection, Documento::FileOrdine).senza(esclusi);
 }
 
-OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput &in,
-                            const StatusSink &status)
-{
-    OrdBuildResult r;
-    state.fatto_normale = false;
-    r.datcow = in.datcow;
-    r.datcow.replace(u'-', u'/');
-    if (!vb::isDate(r.datcow, s.today())) {
-        s.messages().inform(QStringLiteral("La data inserita non è corretta !!!"), msg::Icon::Information);
-        r.outcome = OrdBuildResult::Outcome::InvalidDate;
-        return r;
-    }
+namespace {
 
-    // The shop record and the delivery site decide the customer code of the file.
+// The shop record: the distributor and the customer code of the file; the session's site to
+// start with.
+std::optional<QSqlRecord> leggiNegozio(Session &s, SendingState &state)
+{
     state.codice_sede = s.codice_sede;
     state.nome_sede = s.nome_sede;
-    const auto shop =
+    auto shop =
         s.dati.first(QStringLiteral("SELECT distri, codfat, ultimoordine FROM clienti WHERE codcliente = 1"));
     if (shop) {
         s.distributore = text(shop->value(0));
         state.codice_file = wholeNumber(shop->value(1));
     }
-    const qint32 anno = vb::cLng(vb::val(in.annow));
-    // Reading the lines is most of the build; writing them the rest.
-    const auto avanza = [&in](int percento) {
-        if (in.avanzamento)
-            in.avanzamento(percento);
-    };
-    r.selection =
-        chosenOrders(s.dati, LineOrder::TypeGroup,
-                     in.avanzamento ? Avanzamento([&avanza](int p) { avanza(p * 8 / 10); }) : Avanzamento());
-    avvisaNonIntere(s.messages(), r.selection);
+    return shop;
+}
+
+// The delivery site of the year's first line decides the customer code of the file: the site's
+// own, else the shop's.
+qint64 codiceDelFile(Session &s, SendingState &state, const Selection &selection, qint32 anno)
+{
     state.codice_cedi_sede = 0;
-    for (const SelectedLine &l : std::as_const(r.selection.lines)) {
+    for (const SelectedLine &l : std::as_const(selection.lines)) {
         if (l.key.anno == anno) {
             state.codice_sede = l.codsede;
             break;
@@ -169,34 +158,30 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
         if (!text(site->value(1)).isEmpty())
             state.nome_sede = text(site->value(1));
     }
-    const qint64 codiceFile = state.codice_cedi_sede != 0 ? state.codice_cedi_sede : state.codice_file;
+    return state.codice_cedi_sede != 0 ? state.codice_cedi_sede : state.codice_file;
+}
 
-    if (s.tipo_file_ordine == 0) {
-        const QString pattern =
-            QDir::toNativeSeparators(QDir(s.local(dataFolder(s))).filePath(QStringLiteral("ord*.*")));
-        status(QStringLiteral("Controllo cartella Ordini  ") + pattern);
-        if (!ownOrderFiles(s, codiceFile).isEmpty()) {
-            status(QStringLiteral("Cancello Ordine vecchio  ") + pattern);
-            removeOwnOrderFiles(s, codiceFile);
-        }
+// The shop's order files of an earlier build go first, when the shop sends one file at a time.
+void togliOrdiniVecchi(Session &s, qint64 codiceFile, const StatusSink &status)
+{
+    if (s.tipo_file_ordine != 0)
+        return;
+    const QString pattern =
+        QDir::toNativeSeparators(QDir(s.local(dataFolder(s))).filePath(QStringLiteral("ord*.*")));
+    status(QStringLiteral("Controllo cartella Ordini  ") + pattern);
+    if (!ownOrderFiles(s, codiceFile).isEmpty()) {
+        status(QStringLiteral("Cancello Ordine vecchio  ") + pattern);
+        removeOwnOrderFiles(s, codiceFile);
     }
+}
 
-    state.anno_ordine = anno;
-    RecordContext context;
-    status(QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
-    if (in.aggiunta) {
-        context.aggiunta = true;
-        if (shop)
-            context.ordinePrecedente = shop->value(2).toLongLong();
-    }
-    if (r.selection.isEmpty()) {
-        r.outcome = OrdBuildResult::Outcome::NoLines;
-        return r;
-    }
-
+// The kind of goods of the lines; false, told, when the frozen cartons are fewer than the least
+// the distributor takes.
+bool surgelatiBastano(Session &s, SendingState &state, const Selection &selection, const StatusSink &status)
+{
     state.tipo_merce.clear();
     qint32 totaleSurgelati = 0;
-    for (const SelectedLine &l : std::as_const(r.selection.lines)) {
+    for (const SelectedLine &l : std::as_const(selection.lines)) {
         state.codice_sede = l.codsede;
         state.numero_ordine = l.key.numero;
         if (text(l.tipart) == QStringLiteral("0"))
@@ -210,10 +195,15 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
                            "l'ordine non verrà trasmesso"),
             msg::Icon::Critical);
         status(QStringLiteral("******* ELABORAZIONE TERMINATA ********** "));
-        r.outcome = OrdBuildResult::Outcome::FrozenTooFew;
-        return r;
+        return false;
     }
+    return true;
+}
 
+// The order file written under the file's next number; false, told and logged, when it cannot be.
+bool scriviFileOrdine(Session &s, SendingState &state, RecordContext &context, qint64 codiceFile,
+                      OrdBuildResult &r)
+{
     state.codice_file = codiceFile;
     state.numero_ordine = numeroDelFile(s.dati, codiceFile, s.today().year(), r.selection.lines);
     context.oggi = s.today();
@@ -229,6 +219,58 @@ OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput
                                 QDir::toNativeSeparators(r.localFile) + QStringLiteral(": ") +
                                 files::cannotWriteReason(r.localFile) + u'.',
                             msg::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+OrdBuildResult buildOrdFile(Session &s, SendingState &state, const OrdBuildInput &in,
+                            const StatusSink &status)
+{
+    OrdBuildResult r;
+    state.fatto_normale = false;
+    r.datcow = in.datcow;
+    r.datcow.replace(u'-', u'/');
+    if (!vb::isDate(r.datcow, s.today())) {
+        s.messages().inform(QStringLiteral("La data inserita non è corretta !!!"), msg::Icon::Information);
+        r.outcome = OrdBuildResult::Outcome::InvalidDate;
+        return r;
+    }
+
+    // The shop record and the delivery site decide the customer code of the file.
+    const auto shop = leggiNegozio(s, state);
+    const qint32 anno = vb::cLng(vb::val(in.annow));
+    // Reading the lines is most of the build; writing them the rest.
+    const auto avanza = [&in](int percento) {
+        if (in.avanzamento)
+            in.avanzamento(percento);
+    };
+    r.selection =
+        chosenOrders(s.dati, LineOrder::TypeGroup,
+                     in.avanzamento ? Avanzamento([&avanza](int p) { avanza(p * 8 / 10); }) : Avanzamento());
+    avvisaNonIntere(s.messages(), r.selection);
+    const qint64 codiceFile = codiceDelFile(s, state, r.selection, anno);
+    togliOrdiniVecchi(s, codiceFile, status);
+
+    state.anno_ordine = anno;
+    RecordContext context;
+    status(QStringLiteral("INIZIO ELABORAZIONI ORDINI  "));
+    if (in.aggiunta) {
+        context.aggiunta = true;
+        if (shop)
+            context.ordinePrecedente = shop->value(2).toLongLong();
+    }
+    if (r.selection.isEmpty()) {
+        r.outcome = OrdBuildResult::Outcome::NoLines;
+        return r;
+    }
+    if (!surgelatiBastano(s, state, r.selection, status)) {
+        r.outcome = OrdBuildResult::Outcome::FrozenTooFew;
+        return r;
+    }
+    if (!scriviFileOrdine(s, state, context, codiceFile, r)) {
         r.outcome = OrdBuildResult::Outcome::WriteFailed;
         return r;
     }

@@ -9,7 +9,8 @@ std::vector<std::pair<QString, QString>> listini(Database &db)
     std::vector<std::pair<QString, QString>> out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT codlis, dsclistino FROM listini ORDER BY codlis"));
     while (q.next())
-        out.emplace_back(q.value(0).toString(), q.value(1).toString());
+        out.emplace_back(q.value(QStringLiteral("codlis")).toString(),
+                         q.value(QStringLiteral("dsclistino")).toString());
     return out;
 }
 

@@ -107,7 +107,7 @@ void sed02::elenca()
 void sed02::clickRiga(int row)
 {
     if (row >= 0 && row < m_model->rowCount())
-        m_s.codice_sede = qint16(m_model->value(row, 0).toInt());
+        m_s.codice_sede = qint16(m_model->value(row, QStringLiteral("Codice")).toInt());
 }
 
 void sed02::doppioClick(int row)

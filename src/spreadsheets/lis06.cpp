@@ -3,6 +3,7 @@
 #include "core/pdfoutput.h"
 #include "core/session.h"
 #include "core/windownames.h"
+#include "orders/intestazione.h"
 #include "orders/orderstore.h"
 #include "platform/files/rootmap.h"
 #include "platform/print/printer.h"
@@ -363,12 +364,7 @@ bool Lis06::importaFoglio()
     r.ultima = vb::cLng(vb::val(m_finew->text()));
     r.aggiunge = !m_nuovo->isChecked();
     r.testata.anno = m_session.today().year();
-    r.testata.dataor = m_session.today();
-    r.testata.cliente = m_session.codice_cliente;
-    r.testata.dsccliente = m_session.nome_cliente;
-    r.testata.codsede = m_session.codice_sede;
-    r.testata.dscsede = m_session.nome_sede;
-    r.testata.codlis = m_session.codice_listino;
+    orders::intesta(r.testata, orders::intestazione(m_session));
     r.testata.fl1ts = QString();
     if (!m_office)
         m_office = std::make_shared<Office>();

@@ -258,19 +258,125 @@ QString EsitoListino::resoconto() const
     return text;
 }
 
+namespace {
+
+// The request names what the import needs; the words of what it lacks, else empty.
+QString richiestaIncompleta(const RichiestaListino &req)
+{
+    if (!req.colonne[CampoBarcode] || !req.colonne[CampoCodice])
+        return QStringLiteral("Segnare le colonne del Codice Ean e del Codice Articolo.");
+    if (req.percorso.isEmpty())
+        return QStringLiteral("Selezionare il file da importare.");
+    if (req.prima < 1)
+        return QStringLiteral("La riga iniziale deve essere almeno 1.");
+    return {};
+}
+
+// The sheet's rows of the range, read whole before the catalogue is touched; the rows refused go to
+// `e`.
+std::vector<RigaListino> righeDelFoglio(workbook::Sheet &sheet, const RichiestaListino &req, EsitoListino &e)
+{
+    std::vector<RigaListino> righe;
+    Riportati riportati;
+    // Styled empty rows after the data are no rows read.
+    const int ultima = std::min(req.ultima, sheet.lastValueRow());
+    e.ultima = req.ultima;
+    e.oltre = ultimaOltre(sheet, req.ultima);
+    for (int r = req.prima; r <= ultima; ++r) {
+        ++e.lette;
+        RigaListino riga;
+        QString motivo;
+        if (leggiRiga(sheet, req, r, riportati, &riga, &motivo))
+            righe.push_back(std::move(riga));
+        else if (!motivo.isEmpty())
+            e.scartate.push_back({r, motivo});
+    }
+    return righe;
+}
+
+// The clerk's yes before the catalogue goes; the rows past the range are told in the question: their
+// articles will be missing.
+bool confermata(const RichiestaListino &req, const std::vector<RigaListino> &righe, const EsitoListino &e)
+{
+    const QString nonLette = righeNonLette(e.ultima, e.oltre);
+    const QString domanda =
+        QStringLiteral("Attenzione: l'importazione cancella TUTTI gli articoli, i codici a barre e i gruppi "
+                       "merceologici dell'archivio e li sostituisce con %1 del file %2.\n%3"
+                       "Continuare ?")
+            .arg(righe.size() == 1 ? QStringLiteral("la riga")
+                                   : QStringLiteral("le %1 righe").arg(righe.size()),
+                 req.mostrato, nonLette.isEmpty() ? QString() : nonLette + u'\n');
+    return req.conferma && req.conferma(domanda);
+}
+
+// The catalogue replaced by the rows, in one transaction; throws, writing nothing, on failure.
+void sostituisciCatalogo(Database &db, const RichiestaListino &req, const std::vector<RigaListino> &righe,
+                         EsitoListino &e)
+{
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM articolo"));
+    db.exec(QStringLiteral("DELETE FROM codean"));
+    db.exec(QStringLiteral("DELETE FROM gruppi"));
+    Statement nuovo(db, QStringLiteral("INSERT INTO articolo (ivart, imbart, desart, przart, desgru, umart, "
+                                       "codrep, przpub, codart, ea1art, tipges, przoff) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'M', 0)"));
+    Statement cambia(db, QStringLiteral("UPDATE articolo SET ivart = ?, imbart = ?, desart = ?, przart = ?, "
+                                        "desgru = ?, umart = ?, codrep = ?, przpub = ?, tipges = 'M', "
+                                        "tipart = NULL, colli = NULL, przoff = 0 WHERE codart = ?"));
+    Statement ean(db, QStringLiteral("INSERT INTO codean (codare, eanare) VALUES (?, ?)"));
+    Statement gruppo(db, QStringLiteral("INSERT INTO gruppi (codice, descrizione) VALUES (?, ?)"));
+    QSet<qint32> articoli;
+    QSet<QString> barcode;
+    QHash<QString, qint32> gruppi; // description -> number, as the table is read by description
+    std::optional<qint32> numeroGruppo;
+    for (const RigaListino &r : righe) {
+        if (!r.gruppo.isEmpty()) {
+            auto it = gruppi.constFind(r.gruppo.toLower());
+            if (it != gruppi.cend()) {
+                numeroGruppo = *it;
+            } else {
+                numeroGruppo = qint32(gruppi.size() + 1);
+                gruppi.insert(r.gruppo.toLower(), *numeroGruppo);
+                gruppo.reset();
+                gruppo.bind(0, qint64(*numeroGruppo));
+                gruppo.bind(1, r.gruppo);
+                gruppo.run();
+            }
+        }
+        Statement &s = articoli.contains(r.codice) ? cambia : nuovo;
+        s.reset();
+        bindArticolo(s, 0, r, numeroGruppo);
+        s.bind(8, qint64(r.codice));
+        if (&s == &nuovo) {
+            s.bind(9, r.barcode);
+            articoli.insert(r.codice);
+        }
+        s.run();
+        if (!barcode.contains(r.barcode)) {
+            barcode.insert(r.barcode);
+            ean.reset();
+            ean.bind(0, qint64(r.codice));
+            ean.bind(1, r.barcode);
+            ean.run();
+        }
+        ++e.scritte;
+        if (req.mostra)
+            req.mostra(r.riga - req.prima + 1, valori(r));
+    }
+    tx.commit();
+    e.articoli = int(articoli.size());
+    e.barcode = int(barcode.size());
+    e.gruppi = int(gruppi.size());
+    e.stato = EsitoListino::Stato::Scritto;
+}
+
+} // namespace
+
 EsitoListino importaListino(Database &db, const RichiestaListino &req)
 {
     EsitoListino e;
-    if (!req.colonne[CampoBarcode] || !req.colonne[CampoCodice]) {
-        e.messaggio = QStringLiteral("Segnare le colonne del Codice Ean e del Codice Articolo.");
-        return e;
-    }
-    if (req.percorso.isEmpty()) {
-        e.messaggio = QStringLiteral("Selezionare il file da importare.");
-        return e;
-    }
-    if (req.prima < 1) {
-        e.messaggio = QStringLiteral("La riga iniziale deve essere almeno 1.");
+    if (const QString manca = richiestaIncompleta(req); !manca.isEmpty()) {
+        e.messaggio = manca;
         return e;
     }
     QString error;
@@ -281,23 +387,7 @@ EsitoListino importaListino(Database &db, const RichiestaListino &req)
         e.messaggio = nonLeggibile(req.mostrato, req.percorso, book ? QStringLiteral("non ha fogli") : error);
         return e;
     }
-
-    // The whole workbook is read before the catalogue is touched.
-    std::vector<RigaListino> righe;
-    Riportati riportati;
-    // Styled empty rows after the data are no rows read.
-    const int ultima = std::min(req.ultima, sheet->lastValueRow());
-    e.ultima = req.ultima;
-    e.oltre = ultimaOltre(*sheet, req.ultima);
-    for (int r = req.prima; r <= ultima; ++r) {
-        ++e.lette;
-        RigaListino riga;
-        QString motivo;
-        if (leggiRiga(*sheet, req, r, riportati, &riga, &motivo))
-            righe.push_back(std::move(riga));
-        else if (!motivo.isEmpty())
-            e.scartate.push_back({r, motivo});
-    }
+    const std::vector<RigaListino> righe = righeDelFoglio(*sheet, req, e);
     if (righe.empty()) {
         e.messaggio =
             QStringLiteral("Il file %1 non ha righe da importare: l'archivio articoli non è cambiato.\n")
@@ -305,78 +395,12 @@ EsitoListino importaListino(Database &db, const RichiestaListino &req)
             e.resoconto();
         return e;
     }
-    // The rows past the range are told before the catalogue goes: their articles will be missing.
-    const QString nonLette = righeNonLette(e.ultima, e.oltre);
-    const QString domanda =
-        QStringLiteral("Attenzione: l'importazione cancella TUTTI gli articoli, i codici a barre e i gruppi "
-                       "merceologici dell'archivio e li sostituisce con %1 del file %2.\n%3"
-                       "Continuare ?")
-            .arg(righe.size() == 1 ? QStringLiteral("la riga")
-                                   : QStringLiteral("le %1 righe").arg(righe.size()),
-                 req.mostrato, nonLette.isEmpty() ? QString() : nonLette + u'\n');
-    if (!req.conferma || !req.conferma(domanda)) {
+    if (!confermata(req, righe, e)) {
         e.stato = EsitoListino::Stato::Annullato;
         return e;
     }
-
     try {
-        Transaction tx(db);
-        db.exec(QStringLiteral("DELETE FROM articolo"));
-        db.exec(QStringLiteral("DELETE FROM codean"));
-        db.exec(QStringLiteral("DELETE FROM gruppi"));
-        Statement nuovo(db,
-                        QStringLiteral("INSERT INTO articolo (ivart, imbart, desart, przart, desgru, umart, "
-                                       "codrep, przpub, codart, ea1art, tipges, przoff) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'M', 0)"));
-        Statement cambia(db,
-                         QStringLiteral("UPDATE articolo SET ivart = ?, imbart = ?, desart = ?, przart = ?, "
-                                        "desgru = ?, umart = ?, codrep = ?, przpub = ?, tipges = 'M', "
-                                        "tipart = NULL, colli = NULL, przoff = 0 WHERE codart = ?"));
-        Statement ean(db, QStringLiteral("INSERT INTO codean (codare, eanare) VALUES (?, ?)"));
-        Statement gruppo(db, QStringLiteral("INSERT INTO gruppi (codice, descrizione) VALUES (?, ?)"));
-        QSet<qint32> articoli;
-        QSet<QString> barcode;
-        QHash<QString, qint32> gruppi; // description -> number, as the table is read by description
-        std::optional<qint32> numeroGruppo;
-        for (const RigaListino &r : righe) {
-            if (!r.gruppo.isEmpty()) {
-                auto it = gruppi.constFind(r.gruppo.toLower());
-                if (it != gruppi.cend()) {
-                    numeroGruppo = *it;
-                } else {
-                    numeroGruppo = qint32(gruppi.size() + 1);
-                    gruppi.insert(r.gruppo.toLower(), *numeroGruppo);
-                    gruppo.reset();
-                    gruppo.bind(0, qint64(*numeroGruppo));
-                    gruppo.bind(1, r.gruppo);
-                    gruppo.run();
-                }
-            }
-            Statement &s = articoli.contains(r.codice) ? cambia : nuovo;
-            s.reset();
-            bindArticolo(s, 0, r, numeroGruppo);
-            s.bind(8, qint64(r.codice));
-            if (&s == &nuovo) {
-                s.bind(9, r.barcode);
-                articoli.insert(r.codice);
-            }
-            s.run();
-            if (!barcode.contains(r.barcode)) {
-                barcode.insert(r.barcode);
-                ean.reset();
-                ean.bind(0, qint64(r.codice));
-                ean.bind(1, r.barcode);
-                ean.run();
-            }
-            ++e.scritte;
-            if (req.mostra)
-                req.mostra(r.riga - req.prima + 1, valori(r));
-        }
-        tx.commit();
-        e.articoli = int(articoli.size());
-        e.barcode = int(barcode.size());
-        e.gruppi = int(gruppi.size());
-        e.stato = EsitoListino::Stato::Scritto;
+        sostituisciCatalogo(db, req, righe, e);
     } catch (const std::exception &ex) {
         e = EsitoListino{};
         e.messaggio =

@@ -72,42 +72,30 @@ TEST_F(CatalogueTest, ALineTakesTheArticleAsItStandsAfterTheBarcodeLookUp)
                  : QStringLiteral("none");
     };
     catalogo::Catalogo c(db);
-    {
-        // In a run's transaction: what the look-up read, field by field as a read of its own.
-        Transaction tx(db);
-        ASSERT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890")), 10);
-        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.75 4"));
-        EXPECT_EQ(line(c.perRiga(10)), line(c.articolo(10)));
-        EXPECT_FALSE(c.perRiga(10)->tipart); // a line takes no more than it needs
-        ASSERT_TRUE(c.haArticolo(10));
-        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.75 4"));
-        ASSERT_TRUE(c.haArticolo(10));
-        db.exec(QStringLiteral("UPDATE articolo SET umart = 'PZ' WHERE codart = 10"));
-        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA PZ 12 0.75 4"));
-        // A write between the look-up and the line's read: the article as written.
-        ASSERT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890")), 10);
-        db.exec(QStringLiteral("UPDATE articolo SET przart = 0.8 WHERE codart = 10"));
-        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA PZ 12 0.8 4"));
-        ASSERT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890")), 10);
-        db.exec(QStringLiteral("DELETE FROM articolo WHERE codart = 10"));
-        EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("none"));
-        tx.commit();
-    }
-    db.exec(QStringLiteral("INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart) "
-                           "VALUES (10, 'PASTA', 'CT', 12, 0.75, 4)"));
-    // Another connection's write between the two: read again.
-    Database other;
-    ASSERT_TRUE(other.open(dir.filePath(QStringLiteral("dati.db"))));
+    // What the look-up read, field by field as a read of its own; what the line takes of it.
+    catalogo::ArticoloLetto letto;
+    ASSERT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890"), &letto), 10);
+    EXPECT_EQ(letto.codart, 10);
+    EXPECT_EQ(letto.tenuto, true);
+    EXPECT_EQ(line(letto.perRiga), QStringLiteral("10 PASTA CT 12 0.75 4"));
+    EXPECT_EQ(line(c.perRiga(10, letto)), line(c.articolo(10)));
+    EXPECT_FALSE(c.perRiga(10, letto)->tipart); // a line takes no more than it needs
+    // The line's read answers by what its caller holds, never by which look-up ran last: without
+    // it, or with another article's, the article as it stands.
+    db.exec(QStringLiteral("UPDATE articolo SET umart = 'PZ' WHERE codart = 10"));
+    EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA PZ 12 0.75 4"));
     ASSERT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890")), 10);
-    other.exec(QStringLiteral("UPDATE articolo SET przart = 0.9 WHERE codart = 10"));
-    EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.9 4"));
-    // Read inside a transaction then undone: the article as it stands again.
-    {
-        Transaction undone(db);
-        db.exec(QStringLiteral("UPDATE articolo SET przart = 0.5 WHERE codart = 10"));
-        ASSERT_TRUE(c.haArticolo(10));
-    }
-    EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA CT 12 0.9 4"));
+    db.exec(QStringLiteral("UPDATE articolo SET przart = 0.8 WHERE codart = 10"));
+    EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("10 PASTA PZ 12 0.8 4"));
+    EXPECT_EQ(line(c.perRiga(11, letto)), QStringLiteral("none"));
+    db.exec(QStringLiteral("DELETE FROM articolo WHERE codart = 10"));
+    EXPECT_EQ(line(c.perRiga(10)), QStringLiteral("none"));
+    // A barcode whose article the catalogue lacks: its article, not held, nothing read.
+    ASSERT_EQ(c.articoloDelBarcode(QStringLiteral("8001234567890"), &letto), 10);
+    EXPECT_EQ(letto.tenuto, false);
+    EXPECT_FALSE(letto.perRiga);
+    EXPECT_FALSE(c.articoloDelBarcode(QStringLiteral("8009999999999"), &letto));
+    EXPECT_FALSE(letto.codart);
 }
 
 // What another look-up read of the barcode's first row answers the barcode's article while the
@@ -139,8 +127,10 @@ TEST_F(CatalogueTest, WhatALookUpReadOfTheFirstRowAnswersTheArticle)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         catalogo::Catalogo catalogue(db);
-        EXPECT_EQ(catalogue.articoloDelBarcode(QStringLiteral("8001234567890"), c.firstRow), c.article);
-        EXPECT_EQ(catalogue.perRiga(10)->desart, QString::fromLatin1(c.line));
+        catalogo::ArticoloLetto letto;
+        EXPECT_EQ(catalogue.articoloDelBarcode(QStringLiteral("8001234567890"), c.firstRow, &letto),
+                  c.article);
+        EXPECT_EQ(catalogue.perRiga(10, letto)->desart, QString::fromLatin1(c.line));
     }
     // Whether the catalogue holds an article: as read, else read now; what was read of another
     // article says nothing of this one.

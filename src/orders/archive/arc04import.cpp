@@ -134,7 +134,7 @@ LetturaPuntoVendita leggiOrdinePuntoVendita(const QStringList &lines, qint32 ann
             continue;
         }
         // A quantity is a whole number of the article's unit: a fraction is never cut.
-        if (r.quantity != std::trunc(r.quantity)) {
+        if (!vb::isWhole(r.quantity)) {
             nonIntere << QStringLiteral("riga %1: %2 quantità %3")
                              .arg(r.line)
                              .arg(r.barcode.trimmed(), r.quantityText.trimmed());

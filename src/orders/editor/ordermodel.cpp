@@ -21,20 +21,6 @@ const QString righeSelect = QStringLiteral(
 
 const QString ordineRiga = QStringLiteral(" ORDER BY bannoc, bnumer, bns");
 
-QString textOf(const QSqlRecord &r, const char *field)
-{
-    return r.value(QLatin1String(field)).toString();
-}
-
-bool hasLinesFrom(Database &db, qint32 anno, qint32 numero, qint32 from)
-{
-    return db
-        .first(QStringLiteral("SELECT bns FROM movimenti WHERE bnumer = ? AND bannoc = ? AND bns >= ? "
-                              "LIMIT 1"),
-               {numero, anno, from})
-        .has_value();
-}
-
 } // namespace
 
 LineQuery LineQuery::fromLine(qint32 anno, qint32 numero, qint32 primaRiga)
@@ -120,28 +106,36 @@ std::vector<LineRow> readLines(Database &db, const LineQuery &query)
     const QVariantList params = query.params();
     for (int i = 0; i < params.size(); ++i)
         q.bind(i, params.at(i));
+    // Each field by its name in the query, looked for once.
+    const auto v = [&q](const char *campo) { return [&q, c = q.column(campo)] { return q.value(c); }; };
+    const auto articoli = v("Articoli"), colli = v("Colli"), codiceEan = v("CodiceEan"),
+               descrizione = v("Descrizione"), um = v("UM"), imb = v("Imb"), prezzo = v("Prezzo_C"),
+               iva = v("Iva"), totale = v("Totale"), pezzi = v("Pezzi"), anno = v("anno"),
+               numero = v("numero"), bns = v("bns"), gruppo = v("Gruppo_Merc"), note = v("note"),
+               tipoff = v("tipoff"), tipart = v("tipart"), codgru = v("codgru"), des50 = v("des50"),
+               dessot = v("dessot");
     while (q.step()) {
         LineRow r;
-        r.articoli = q.value(0);
-        r.colli = q.value(1);
-        r.codiceEan = q.value(2).toString();
-        r.descrizione = q.value(3).toString();
-        r.um = q.value(4).toString();
-        r.imb = q.value(5);
-        r.prezzo = q.value(6);
-        r.iva = q.value(7);
-        r.totale = q.value(8);
-        r.pezzi = q.value(9);
-        r.anno = q.value(10).toInt();
-        r.numero = q.value(11).toInt();
-        r.bns = q.value(12).toInt();
-        r.gruppoMerc = q.value(13).toString();
-        r.note = q.value(14).toString();
-        r.tipoff = q.value(15).toString();
-        r.tipart = q.value(16).toString();
-        r.codgru = q.value(17);
-        r.des50 = q.value(18).toString();
-        r.dessot = q.value(19).toString();
+        r.articoli = articoli();
+        r.colli = colli();
+        r.codiceEan = codiceEan().toString();
+        r.descrizione = descrizione().toString();
+        r.um = um().toString();
+        r.imb = imb();
+        r.prezzo = prezzo();
+        r.iva = iva();
+        r.totale = totale();
+        r.pezzi = pezzi();
+        r.anno = anno().toInt();
+        r.numero = numero().toInt();
+        r.bns = bns().toInt();
+        r.gruppoMerc = gruppo().toString();
+        r.note = note().toString();
+        r.tipoff = tipoff().toString();
+        r.tipart = tipart().toString();
+        r.codgru = codgru();
+        r.des50 = des50().toString();
+        r.dessot = dessot().toString();
         rows.push_back(std::move(r));
     }
     q.reset();
@@ -156,47 +150,45 @@ TotalTexts totalTexts(const OrderTotals &t)
             vb::format(t.quantita, QStringLiteral("###,###")), QString::number(t.numeroArticoli)};
 }
 
-HeaderView caricaTestata(Session &s)
+namespace {
+
+// Makes the order the editor loads current in the session: the customer, site and price list of its
+// header, if any; an order without a site of its own is at the shop's site, never at the last one's.
+void rendiCorrente(Session &s, const TestataSalvata *testata)
 {
     s.ricarico_sede = 0;
-    // An order without a site of its own is at the shop's site, never at the last order's.
     s.codice_sede = 0;
     s.nome_sede = s.sede_negozio;
     s.prima_riga = 0;
-
-    HeaderView v;
-    const auto header = s.dati.first(QStringLiteral("SELECT * FROM testa WHERE numero = ? AND anno = ?"),
-                                     {s.numero_ordine, s.anno_ordine});
-    if (!header) {
-        v.cliente = s.nome_cliente;
-        v.codcliw = QString::number(s.codice_cliente);
-        v.codsedw = QString::number(s.codice_sede);
-        v.sede = s.nome_sede;
-    } else {
-        const QSqlRecord &h = *header;
-        v.exists = true;
-        v.codcliw = textOf(h, "cliente");
-        v.codsedw = textOf(h, "codsede");
-        s.codice_cliente = h.value(QStringLiteral("cliente")).toInt();
-        const QString fl3ts = textOf(h, "fl3ts");
-        const QString fl1ts = textOf(h, "fl1ts");
-        if (!fl3ts.isEmpty()) {
-            v.stato = fl3ts;
-            if (!fl1ts.isEmpty())
-                v.tipoMerce = fl1ts.left(1);
+    if (testata) {
+        s.codice_cliente = testata->cliente;
+        if (!testata->dscsede.isEmpty()) {
+            s.nome_sede = testata->dscsede;
+            s.codice_sede = testata->codsede;
         }
-        v.cliente = textOf(h, "dsccliente");
-        const QString dscsede = textOf(h, "dscsede");
-        v.sede = s.nome_sede;
-        if (!dscsede.isEmpty()) {
-            v.sede = dscsede;
-            s.nome_sede = dscsede;
-            s.codice_sede = qint16(h.value(QStringLiteral("codsede")).toInt());
-        }
-        s.codice_listino = textOf(h, "codlis");
+        s.codice_listino = testata->codlis;
     }
     if (vb::val(s.codice_listino) == 0)
         s.codice_listino = QStringLiteral("01");
+}
+
+} // namespace
+
+HeaderView caricaTestata(Session &s)
+{
+    const auto testata = testataSalvata(s.dati, s.anno_ordine, s.numero_ordine);
+    rendiCorrente(s, testata ? &*testata : nullptr);
+    HeaderView v;
+    v.exists = testata.has_value();
+    v.codcliw = QString::number(s.codice_cliente);
+    v.codsedw = QString::number(testata ? testata->codsede : s.codice_sede);
+    v.cliente = testata ? testata->dsccliente : s.nome_cliente.text();
+    v.sede = s.nome_sede;
+    if (testata && !testata->stato.isEmpty()) {
+        v.stato = testata->stato;
+        if (!testata->merce.isEmpty())
+            v.tipoMerce = testata->merce.left(1);
+    }
     return v;
 }
 
@@ -206,7 +198,8 @@ std::vector<VoceElenco> vociElenco(QSqlQuery query)
 {
     std::vector<VoceElenco> result;
     while (query.next())
-        result.push_back({query.value(1).toString(), query.value(0)});
+        result.push_back(
+            {query.value(QStringLiteral("testo")).toString(), query.value(QStringLiteral("codice"))});
     return result;
 }
 
@@ -214,14 +207,15 @@ std::vector<VoceElenco> vociElenco(QSqlQuery query)
 
 std::vector<VoceElenco> elencoClienti(Database &db)
 {
-    return vociElenco(
-        db.exec(QStringLiteral("SELECT codcliente, dsccliente FROM clienti ORDER BY dsccliente")));
+    return vociElenco(db.exec(
+        QStringLiteral("SELECT codcliente AS codice, dsccliente AS testo FROM clienti ORDER BY dsccliente")));
 }
 
 std::vector<VoceElenco> elencoSedi(Database &db, qint32 codcliente)
 {
     return vociElenco(
-        db.exec(QStringLiteral("SELECT codsede, dscsede FROM sedi WHERE codcliente = ? ORDER BY dscsede"),
+        db.exec(QStringLiteral("SELECT codsede AS codice, dscsede AS testo FROM sedi WHERE codcliente = ? "
+                               "ORDER BY dscsede"),
                 {codcliente}));
 }
 
@@ -241,7 +235,8 @@ qint32 pagina(Database &db, qint32 anno, qint32 numero, qint32 primaRiga, bool a
     qint32 p = primaRiga + (avanti ? righePerPagina : -righePerPagina);
     if (p < 1)
         p = avanti ? 0 : 1;
-    if (!hasLinesFrom(db, anno, numero, p)) {
+    // No line from p on: the order's last line is before it.
+    if (ultimaRiga(db, anno, numero) < p) {
         p -= righePerPagina;
         if (p < 1)
             p = 0;

@@ -161,7 +161,8 @@ Ord01::Ord01(Session &session, Variante variante, QWidget *parent)
     m_dispw->setText(QStringLiteral("..."));
     QSqlQuery unita = s.dati.exec(QStringLiteral("SELECT codice, descrizione FROM unita"));
     while (unita.next())
-        m_dbcombo2->addItem(unita.value(1).toString(), unita.value(0));
+        m_dbcombo2->addItem(unita.value(QStringLiteral("descrizione")).toString(),
+                            unita.value(QStringLiteral("codice")));
     m_dbcombo2->setCurrentIndex(-1);
     m_colliw->clear();
 }

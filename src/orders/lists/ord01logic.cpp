@@ -9,7 +9,6 @@
 #include "orders/ordertotals.h"
 #include "orders/quantita.h"
 #include "platform/db/database.h"
-#include "platform/db/statement.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
@@ -178,14 +177,7 @@ bool assicuraTestata(Session &s, const OrderKey &ordine)
 {
     if (!haOrdine(s, ordine))
         return false;
-    // Asked at every line: prepared once.
-    Statement &q =
-        keptStatement(s.dati, QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"));
-    q.bind(0, ordine.anno);
-    q.bind(1, ordine.numero);
-    const bool esiste = q.step();
-    q.reset();
-    if (!esiste)
+    if (!orders::esisteOrdine(s.dati, ordine.anno, ordine.numero))
         orders::testata(s.dati, ordine, orders::intestazione(s));
     return true;
 }

@@ -271,8 +271,7 @@ void Ord03::visualizza()
     // An order deleted meanwhile is not opened: the editor would write its header back.
     const qint32 anno = m_session.anno_ordine;
     const qint32 numero = m_session.numero_ordine;
-    if (!m_session.dati.first(QStringLiteral("SELECT numero FROM testa WHERE anno = ? AND numero = ?"),
-                              {anno, numero})) {
+    if (!orders::esisteOrdine(m_session.dati, anno, numero)) {
         m_session.orderHandOver().makeCurrent(anno, 0, QString(), this);
         m_session.messages().inform(QStringLiteral("L'ordine %1/%2 non esiste più.").arg(numero).arg(anno));
         segui();

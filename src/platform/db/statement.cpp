@@ -137,6 +137,20 @@ void Statement::reset()
     sqlite3_reset(m_stmt);
 }
 
+int Statement::column(std::string_view name) const
+{
+    const int count = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < count; ++i) {
+        const char *named = sqlite3_column_name(m_stmt, i);
+        if (named && QLatin1StringView(named).compare(QLatin1StringView(name.data(), qsizetype(name.size())),
+                                                      Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    throw DbError(QStringLiteral("la colonna %1 non è nel risultato di %2")
+                      .arg(QString::fromUtf8(name.data(), qsizetype(name.size())), m_sql)
+                      .toStdString());
+}
+
 bool Statement::isNull(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;

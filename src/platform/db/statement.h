@@ -42,6 +42,10 @@ public:
     // Makes the statement ready to run again; its bound values stay.
     void reset();
 
+    // The place of the result column the statement names `name` (its field or its AS name), so a
+    // reader keeps its meaning when a column is added; throws DbError when there is none.
+    int column(std::string_view name) const;
+
     bool isNull(int column) const;
     qint64 integer(int column) const; // 0 when null
     QString text(int column) const;   // a null text when null

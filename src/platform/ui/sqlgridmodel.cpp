@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace ui {
 
@@ -46,6 +47,12 @@ QVariant SqlGridModel::value(int row, int column) const
     if (cell != m_cells.constEnd())
         return *cell;
     return QSqlQueryModel::data(index(row, column), Qt::DisplayRole);
+}
+
+QVariant SqlGridModel::value(int row, const QString &field) const
+{
+    const int column = record().indexOf(field);
+    return column < 0 ? QVariant() : value(row, column);
 }
 
 QString SqlGridModel::text(int row, int column) const

@@ -40,6 +40,9 @@ public:
     QString text(int row, int column) const;
     // The value behind a cell.
     QVariant value(int row, int column) const;
+    // The same by the field's name in the query (its AS name), so that a column added to the query
+    // shifts nothing a window reads; nothing for a name the query lacks.
+    QVariant value(int row, const QString &field) const;
 
     // Loads every remaining row (for loops over the whole result).
     void fetchAll();

@@ -201,6 +201,11 @@ QString right(const QString &text, int length)
     return length <= 0 ? QString() : text.right(length);
 }
 
+bool isWhole(double value)
+{
+    return std::isfinite(value) && std::trunc(value) == value;
+}
+
 double roundHalfEven(double value, int decimals)
 {
     if (!std::isfinite(value))

@@ -38,6 +38,9 @@ QString right(const QString &text, int length);
 // 1.01499... would. Negative decimals count as 0; not-a-number and infinities come back unchanged.
 double roundHalfEven(double value, int decimals = 0);
 
+// The value is a whole number: finite, without a fraction (a quantity, a factor the clerk typed).
+bool isWhole(double value);
+
 // Whole-number conversions as the original runtime makes them (half-even). Where the runtime
 // stops with an overflow these saturate at the type's limits; not-a-number gives 0.
 qint32 cLng(double value);

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/windownames.h"
+#include "orders/orderstore.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/progress.h"
 #include "platform/vb/dates.h"
@@ -201,10 +202,8 @@ void FinestraInvio::carica()
     if (m_finestra != Finestra::Principale)
         m_datcow->setText(dataBreve(s.today()));
     // The type of the current order: the one the editor left in hand.
-    const QVariant tipo =
-        s.dati.scalar(QStringLiteral("SELECT fl1ts FROM testa WHERE anno = ? AND numero = ?"),
-                      {s.anno_ordine, s.numero_ordine});
-    m_label9->setText(etichettaTipoOrdine(tipo.toString().left(1)));
+    const auto testata = orders::testataSalvata(s.dati, s.anno_ordine, s.numero_ordine);
+    m_label9->setText(etichettaTipoOrdine(testata ? testata->merce.left(1) : QString()));
     // The lines the build will carry, of every year.
     const TotaliScelti totali = totaliScelti(s.dati);
     m_totordw->setText(totali.totaleTesto());

@@ -82,12 +82,13 @@ std::optional<Barcode> firstBarcodeOfArticle(catalogo::Catalogo &catalogue, qint
     return found;
 }
 
-// The article of a barcode (0: none), answered by what the look-up that found it read along.
-qint32 articleOf(catalogo::Catalogo &catalogue, const Match &m, const QString &barcode)
+// The article of a barcode (0: none), answered by what the look-up that found it read along; the
+// match keeps what was read of it.
+qint32 articleOf(catalogo::Catalogo &catalogue, Match &m, const QString &barcode)
 {
     static const catalogo::ArticoloLetto none;
     const bool found = m.found && m.found->barcode == barcode;
-    return catalogue.articoloDelBarcode(barcode, found ? m.found->article : none).value_or(0);
+    return catalogue.articoloDelBarcode(barcode, found ? m.found->article : none, &m.letto).value_or(0);
 }
 
 // A text of digits only (no blanks, no sign) as a whole number; leading zeros do not count

@@ -167,7 +167,8 @@ const TargetRule &aggiungeAOrdine()
                 return m;
             if (const auto found = catalogo::holders::firstBarcodeHolding(db, code)) {
                 m.ean = found->barcode;
-                m.article = catalogue.articoloDelBarcode(found->barcode, found->article).value_or(0);
+                m.article =
+                    catalogue.articoloDelBarcode(found->barcode, found->article, &m.letto).value_or(0);
             }
             return m;
         },
@@ -242,7 +243,7 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                     // A reading added to a line needs only the article's unit, pack and price.
                     const auto found = !article ? std::nullopt
                                        : held   ? catalogue.unitaImballoEPrezzo(article)
-                                                : catalogue.perRiga(article);
+                                                : catalogue.perRiga(article, match.letto);
                     if (found)
                         ++r.written;
                     else

@@ -36,6 +36,7 @@ struct AppendMatch
 {
     QString ean;
     qint32 article = 0;
+    catalogo::ArticoloLetto letto; // what the lookup read of the article, for the line's read
 };
 using AppendLookup = std::function<AppendMatch(Database &, catalogo::Catalogo &, const Reading &)>;
 // The codes the lookup looks for inside the barcodes for the run's readings, named before the

@@ -375,7 +375,7 @@ ImportRun::Lines ImportRun::lookUp(const TargetRule &target, catalogo::Catalogo 
             m_out.notFound.push_back(entryOf(NotFound::Kind::Barcode, r));
             continue;
         }
-        const auto article = catalogue.perRiga(m.article);
+        const auto article = catalogue.perRiga(m.article, m.letto);
         if (!article) {
             m_out.notFound.push_back(entryOf(NotFound::Kind::Article, r));
             // The barcode the code led to tells the article better than the code as read.

@@ -56,6 +56,16 @@ private:
     void run(bool append);
     // True when the order was written.
     bool importa(bool append);
+    // Its steps: the layout read (the append's when adding), the job for the engine, the order's
+    // header values from the window's boxes (false, told, when a box is wrong), what the clerk is
+    // told of a run that wrote nothing and of one that wrote.
+    const Tracciato *layoutToRead(bool append) const;
+    ImportJob jobFor(const Tracciato *layout, bool append);
+    bool fillOrder(ImportJob &job, bool appending);
+    void tellNotDone(const ImportOutcome &outcome, const Tracciato &layout, bool report, bool appending,
+                     const ImportJob &job);
+    void tellDone(const ImportOutcome &outcome, const Tracciato &layout, bool report, bool appending,
+                  const ImportJob &job);
     void describe(std::vector<NotFound> &notFound);
     // Reports the readings not found by the window's list file or, when wanted, its printed
     // report (named after the order the readings were for); false when neither told them.

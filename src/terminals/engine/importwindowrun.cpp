@@ -2,6 +2,7 @@
 
 #include "core/pdfoutput.h"
 #include "core/session.h"
+#include "orders/intestazione.h"
 #include "orders/orderstore.h"
 #include "platform/files/textfile.h"
 #include "platform/print/printer.h"
@@ -23,23 +24,48 @@ namespace terminals {
 
 using namespace readings;
 
-bool TerminalImportWindow::importa(bool append)
+namespace {
+
+// "Sono stati creati Nr. n Ordini", told after the commit with the numbers the orders were written
+// under.
+QString ordersMadeText(const ImportOutcome &outcome)
 {
-    if (append && !m_profile.append)
-        return false;
+    const qint32 last = outcome.others.empty() ? outcome.numero : outcome.others.back();
+    const qsizetype made = qsizetype(outcome.others.size()) + 1;
+    QString text =
+        QStringLiteral("Sono stati creati Nr. ") + QString::number(made) + QStringLiteral(" Ordini");
+    if (last - outcome.numero + 1 == made) {
+        text += QStringLiteral(" dal Nr.") + QString::number(outcome.numero) + QStringLiteral(" al Nr.") +
+                QString::number(last);
+    } else {
+        // Numbers taken meanwhile were passed over: a range would name orders not made here.
+        QStringList numbers{QStringLiteral("Nr.") + QString::number(outcome.numero)};
+        for (const qint32 other : outcome.others)
+            numbers << QStringLiteral("Nr.") + QString::number(other);
+        text += QStringLiteral(": ") + numbers.join(QStringLiteral(", "));
+    }
+    return text;
+}
+
+} // namespace
+
+const Tracciato *TerminalImportWindow::layoutToRead(bool append) const
+{
     const Tracciato *layout = chosenLayout();
     if (!layout)
-        return false;
+        return nullptr;
     const LayoutOption &option = m_profile.options[size_t(chosenOption())];
     if (append) {
         const QString &name = option.appendLayout.isEmpty() ? m_profile.append->layout : option.appendLayout;
         if (!name.isEmpty())
             layout = tracciato(name);
-        if (!layout)
-            return false;
     }
-    MessageService &messages = m_session.messages();
-    const bool appending = append;
+    return layout;
+}
+
+ImportJob TerminalImportWindow::jobFor(const Tracciato *layout, bool append)
+{
+    const LayoutOption &option = m_profile.options[size_t(chosenOption())];
     ImportJob job;
     job.source = option.source ? &*option.source : m_profile.source ? &*m_profile.source : nullptr;
     job.target = append             ? &m_profile.append->target
@@ -55,76 +81,74 @@ bool TerminalImportWindow::importa(bool append)
     job.progress = [this](int position) { ui::showProgress(m_progress, position); };
     job.working = job.progress;
     job.workingTop = m_progress->maximum();
-    job.again = [&messages](const QString &question) { return messages.askYesNo(question); };
-    // The bar runs from the read of the file on.
-    m_progress->setValue(0);
-    m_progress->show();
-    m_command1->hide();
-    setShown(m_command2, false);
-    // The window's own question and checks come once the file is known not to be refused: the
-    // clerk is never asked to print for a file he then does not take.
-    bool report = false;
-    job.proceed = [&] {
-        report = reportWanted();
-        const auto date = vb::cDate(m_datorw->text(), m_session.today());
-        if (!date) {
-            messages.inform(m_profile.messages.missingDate);
-            return false;
-        }
-        const QString number = m_numerow->text().trimmed();
-        if (number.isEmpty() || number == u"0") {
-            messages.inform(m_profile.messages.missingNumber);
-            return false;
-        }
-        // A new order belongs to the day it is written: a year turned since the window opened takes
-        // the day's year and its next free number, not the proposal of the year gone.
-        const qint32 annoOggi = m_session.today().year();
-        const bool annoPassato = !appending && annoOggi != m_anno;
-        job.order.anno = annoPassato ? annoOggi : m_anno;
-        // Appending: the order "Ultimo ordine" shows, whatever another window made current since.
-        const QString &target = appending && m_numulw ? m_numulw->text() : number;
-        job.order.numero = annoPassato ? 0 : vb::cLng(vb::val(target));
-        job.order.data = *date;
-        job.order.oggi = m_session.today();
-        job.order.cliente = m_session.codice_cliente;
-        job.order.dsccliente = m_session.nome_cliente;
-        job.order.codlis = m_session.codice_listino;
-        job.order.codsede = m_session.codice_sede;
-        job.order.dscsede = m_session.nome_sede;
-        return true;
+    job.again = [&messages = m_session.messages()](const QString &question) {
+        return messages.askYesNo(question);
     };
-    const ImportOutcome outcome = importReadings(m_session.dati, job);
+    return job;
+}
 
-    if (!outcome.done()) {
-        m_progress->hide();
-        if (appending)
-            setShown(m_command2, true);
-        else
-            m_command1->show();
-        // The clerk chose not to take the file again: he learns where it stands. Stopped by the
-        // window's own checks, it was told there.
-        if (outcome.status == ImportOutcome::Status::Declined) {
-            if (outcome.left)
-                messages.inform(outcome.leftMessage(readingLocal()), msg::Icon::Information);
-            return false;
-        }
-        if (outcome.status == ImportOutcome::Status::FileMissing) {
-            messages.inform(
-                QString(m_profile.messages.fileMissing).replace(QStringLiteral("{file}"), readingLocal()),
-                msg::Icon::Critical);
-            return false;
-        }
-        // Readings that no article matched are reported as after an import, the file kept.
-        const bool told = tellNotFound(*layout, report, outcome.notFound, {job.order.anno, job.order.numero});
-        QString text = outcome.failureMessage(readingLocal());
-        if (!told && !outcome.notFound.empty())
-            text += QStringLiteral("\n\n") + outcome.notFoundMessage();
-        if (outcome.fromEarlierRun)
-            text += QStringLiteral("\n\n") + outcome.earlierRunMessage(readingLocal());
-        messages.inform(text, msg::Icon::Critical);
+bool TerminalImportWindow::fillOrder(ImportJob &job, bool appending)
+{
+    MessageService &messages = m_session.messages();
+    const auto date = vb::cDate(m_datorw->text(), m_session.today());
+    if (!date) {
+        messages.inform(m_profile.messages.missingDate);
         return false;
     }
+    const QString number = m_numerow->text().trimmed();
+    if (number.isEmpty() || number == u"0") {
+        messages.inform(m_profile.messages.missingNumber);
+        return false;
+    }
+    // A new order belongs to the day it is written: a year turned since the window opened takes
+    // the day's year and its next free number, not the proposal of the year gone.
+    const qint32 annoOggi = m_session.today().year();
+    const bool annoPassato = !appending && annoOggi != m_anno;
+    job.order.anno = annoPassato ? annoOggi : m_anno;
+    // Appending: the order "Ultimo ordine" shows, whatever another window made current since.
+    const QString &target = appending && m_numulw ? m_numulw->text() : number;
+    job.order.numero = annoPassato ? 0 : vb::cLng(vb::val(target));
+    job.order.data = *date;
+    job.order.intesta(orders::intestazione(m_session));
+    return true;
+}
 
+void TerminalImportWindow::tellNotDone(const ImportOutcome &outcome, const Tracciato &layout, bool report,
+                                       bool appending, const ImportJob &job)
+{
+    MessageService &messages = m_session.messages();
+    m_progress->hide();
+    if (appending)
+        setShown(m_command2, true);
+    else
+        m_command1->show();
+    // The clerk chose not to take the file again: he learns where it stands. Stopped by the
+    // window's own checks, it was told there.
+    if (outcome.status == ImportOutcome::Status::Declined) {
+        if (outcome.left)
+            messages.inform(outcome.leftMessage(readingLocal()), msg::Icon::Information);
+        return;
+    }
+    if (outcome.status == ImportOutcome::Status::FileMissing) {
+        messages.inform(
+            QString(m_profile.messages.fileMissing).replace(QStringLiteral("{file}"), readingLocal()),
+            msg::Icon::Critical);
+        return;
+    }
+    // Readings that no article matched are reported as after an import, the file kept.
+    const bool told = tellNotFound(layout, report, outcome.notFound, {job.order.anno, job.order.numero});
+    QString text = outcome.failureMessage(readingLocal());
+    if (!told && !outcome.notFound.empty())
+        text += QStringLiteral("\n\n") + outcome.notFoundMessage();
+    if (outcome.fromEarlierRun)
+        text += QStringLiteral("\n\n") + outcome.earlierRunMessage(readingLocal());
+    messages.inform(text, msg::Icon::Critical);
+}
+
+void TerminalImportWindow::tellDone(const ImportOutcome &outcome, const Tracciato &layout, bool report,
+                                    bool appending, const ImportJob &job)
+{
+    MessageService &messages = m_session.messages();
     // Only the order written is made current, with its own date: an order added to keeps the one
     // it was made on.
     const QString dataOrdine = appending ? orders::dataTestata(m_session.dati, outcome.anno, outcome.numero)
@@ -148,30 +172,42 @@ bool TerminalImportWindow::importa(bool append)
         skipped += QStringLiteral("\n\n") + outcome.leftMessage(readingLocal());
     if (!skipped.isEmpty())
         messages.inform(skipped, msg::Icon::Exclamation);
-    if (m_profile.ordersMessage && !appending) {
-        // Told after the commit, with the numbers the orders were written under.
-        const qint32 last = outcome.others.empty() ? outcome.numero : outcome.others.back();
-        const qsizetype made = qsizetype(outcome.others.size()) + 1;
-        QString text =
-            QStringLiteral("Sono stati creati Nr. ") + QString::number(made) + QStringLiteral(" Ordini");
-        if (last - outcome.numero + 1 == made) {
-            text += QStringLiteral(" dal Nr.") + QString::number(outcome.numero) + QStringLiteral(" al Nr.") +
-                    QString::number(last);
-        } else {
-            // Numbers taken meanwhile were passed over: a range would name orders not made here.
-            QStringList numbers{QStringLiteral("Nr.") + QString::number(outcome.numero)};
-            for (const qint32 other : outcome.others)
-                numbers << QStringLiteral("Nr.") + QString::number(other);
-            text += QStringLiteral(": ") + numbers.join(QStringLiteral(", "));
-        }
-        messages.inform(text, msg::Icon::Information);
-    }
-    if (!tellNotFound(*layout, report, outcome.notFound, {outcome.anno, outcome.numero}) &&
+    if (m_profile.ordersMessage && !appending)
+        messages.inform(ordersMadeText(outcome), msg::Icon::Information);
+    if (!tellNotFound(layout, report, outcome.notFound, {outcome.anno, outcome.numero}) &&
         !outcome.notFound.empty())
         // Nothing prints them: the user still learns which readings gave no line.
         messages.inform(outcome.notFoundMessage(), msg::Icon::Exclamation);
     if (!m_profile.messages.completed.isEmpty())
         messages.inform(m_profile.messages.completed);
+}
+
+bool TerminalImportWindow::importa(bool append)
+{
+    if (append && !m_profile.append)
+        return false;
+    const Tracciato *layout = layoutToRead(append);
+    if (!layout)
+        return false;
+    ImportJob job = jobFor(layout, append);
+    // The bar runs from the read of the file on.
+    m_progress->setValue(0);
+    m_progress->show();
+    m_command1->hide();
+    setShown(m_command2, false);
+    // The window's own question and checks come once the file is known not to be refused: the
+    // clerk is never asked to print for a file he then does not take.
+    bool report = false;
+    job.proceed = [&] {
+        report = reportWanted();
+        return fillOrder(job, append);
+    };
+    const ImportOutcome outcome = importReadings(m_session.dati, job);
+    if (!outcome.done()) {
+        tellNotDone(outcome, *layout, report, append, job);
+        return false;
+    }
+    tellDone(outcome, *layout, report, append, job);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "terminals/engine/readingimport.h"
 
+#include "orders/ordertotals.h"
 #include "platform/db/takeninput.h"
 #include "platform/vb/vb.h"
 #include "readings/damage.h"
@@ -135,6 +136,16 @@ QString ImportOutcome::notFoundMessage() const
     if (notFound.size() > shown)
         text += QStringLiteral("\n... e altre %1").arg(notFound.size() - shown);
     return text;
+}
+
+void OrderTarget::intesta(const orders::Intestazione &i)
+{
+    cliente = i.cliente;
+    dsccliente = i.dsccliente;
+    codlis = i.codlis;
+    codsede = i.codsede;
+    dscsede = i.dscsede;
+    oggi = i.oggi;
 }
 
 const DeletionRule DeletionRule::DeleteFileRead{QStringLiteral("delete the file read"), true};

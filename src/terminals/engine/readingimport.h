@@ -14,8 +14,9 @@
 class Database;
 
 namespace orders {
+struct Intestazione;
 struct Line;
-}
+} // namespace orders
 
 // The import that turns a reading source into orders: the readings of the layout, each looked up
 // by the layout's ladder, written by the job's order target in one durable transaction. A reading
@@ -37,6 +38,9 @@ struct OrderTarget
     qint16 codsede = 0; // the current delivery site, for a target that writes it
     QString dscsede;
     QDate oggi; // the day of the import, for the targets whose lines carry it
+
+    // Takes the customer, price list, site and day of the session's header (orders::intestazione).
+    void intesta(const orders::Intestazione &valori);
 };
 
 // What happens to the reading source after a complete import.

@@ -48,18 +48,22 @@ std::vector<LookupStep> eacqLadder()
     return {steps::internalCode(), steps::barcodeSeek()};
 }
 
+// ECO486's windows: the EACQ file's, and the 57-character records' for the other shops.
+constexpr char eco486Eacq[] = "trxmetex";
+constexpr char eco486Altra[] = "trxmete2";
+
 // ECO486: the shop's reference picks trxmetex or the 57-character window, and with the shop code
 // the reading file both windows read.
 bool eco486(Session &s, ReadingLookup &lookup)
 {
     if (QString(s.riferimento_breve).left(4) == QLatin1String("EACQ")) {
         s.file_acquisizione =
-            s.unita_disco + (s.codice_cedi == 604352 ? QStringLiteral("\\acuclient\\ovu\\dati.dat")
-                                                     : QStringLiteral("\\meteor\\eacq.dat"));
-        lookup.window = QStringLiteral("trxmetex");
+            s.unita_disco + (s.conservaLetture() ? QStringLiteral("\\acuclient\\ovu\\dati.dat")
+                                                 : QStringLiteral("\\meteor\\eacq.dat"));
+        lookup.window = QLatin1String(eco486Eacq);
     } else {
         s.file_acquisizione = s.unita_disco + QStringLiteral("\\meteor\\dati1.dat");
-        lookup.window = QStringLiteral("trxmete2");
+        lookup.window = QLatin1String(eco486Altra);
     }
     lookup.path = s.file_acquisizione;
     return true;
@@ -115,11 +119,11 @@ void registerProfiles(Profiles &p)
     p.add(TerminalProfile{11, "TUODI", "trxtuodi", "\\CIS\\DATI.DAT", M::A});
     p.add(TerminalProfile{.number = 15,
                           .code = "ECO486",
-                          .window = "trxmetex",
+                          .window = eco486Eacq,
                           .path = "",
                           .message = M::B,
                           .locate = &eco486,
-                          .otherWindow = "trxmete2"});
+                          .otherWindow = eco486Altra});
 }
 
 } // namespace terminals::fixed_record

@@ -51,7 +51,7 @@ LookupStep barcodeSeek()
                     m.lineBarcode = r.barcode;
                     m.lineBarcodeSet = true;
                 }
-                if (const auto code = catalogue.articoloDelBarcode(m.lineBarcode)) {
+                if (const auto code = catalogue.articoloDelBarcode(m.lineBarcode, &m.letto)) {
                     m.article = *code;
                     m.foundByBarcode = true;
                 }

@@ -36,7 +36,7 @@ AppendMatch matchOf(const Tracciato &layout, const Reading &r, catalogo::Catalog
     m.article = r.articleCode;
     for (const LookupStep &step : layout.ladder)
         step.apply(m, r, catalogue);
-    return {m.lineBarcodeSet ? m.lineBarcode : r.barcode, m.article};
+    return {m.lineBarcodeSet ? m.lineBarcode : r.barcode, m.article, std::move(m.letto)};
 }
 
 using ui::Flag;
@@ -59,11 +59,6 @@ std::vector<ControlChange> places()
 
 } // namespace
 
-bool keepsReadingFile(const Session &session)
-{
-    return session.codice_cedi == 604352;
-}
-
 const ReportForm &articoloNonTrovato()
 {
     static const ReportForm form{
@@ -83,7 +78,7 @@ TargetRule newOrderEveryRecord(const QString &layoutName)
         [layoutName](Database &) -> targets::LineOfReading {
             return [layoutName](catalogo::Catalogo &catalogue, const Reading &r, const OrderTarget &order) {
                 const AppendMatch m = matchOf(layoutNamed(layoutName), r, catalogue);
-                const auto found = m.article ? catalogue.perRiga(m.article) : std::nullopt;
+                const auto found = m.article ? catalogue.perRiga(m.article, m.letto) : std::nullopt;
                 targets::ReadingLine made{targets::catalogueLine(found, m.article, m.ean), std::nullopt,
                                           found.has_value()};
                 if (!found)
@@ -128,7 +123,7 @@ WindowProfile fixedRecordWindow(const QString &codeName, const QString &caption,
     w.changes = places();
     w.extraControls = {{"desclw", ui::Kind::Edit, 4080, 2280, 2895, 285, "", nullptr, ui::None, 35}};
     w.gate = ReportGate::Always;
-    w.keepsReadingFile = &keepsReadingFile;
+    w.keepsReadingFile = [](const Session &s) { return s.conservaLetture(); };
     w.target = newOrderEveryRecord(layout);
     w.append = appendByLadder(appendLayout.isEmpty() ? layout : appendLayout);
     return w;

@@ -20,8 +20,8 @@ inline const QString trasferimentoMeteor = QStringLiteral("Trasferimento Dati da
 // for the exit, the description box, "Ultimo ordine" enabled. Every record of the layout gives a
 // line of a new order (article 999999 when the catalogue lacks it), the codes not found always
 // print, and "Aggiunge a Ordine" adds the records of appendLayout (empty: the import's layout) to
-// the last order of the year. The file read is deleted after the commit, except for the shop
-// 604352, whose file stays.
+// the last order of the year. The file read is deleted after the commit, except for the shop that
+// keeps its reading files (conservaLetture).
 WindowProfile fixedRecordWindow(const QString &codeName, const QString &caption, const QString &title,
                                 const QString &layout, const QString &appendLayout = {});
 
@@ -34,8 +34,5 @@ WindowProfile::Append appendByLadder(const QString &layout);
 // "Articolo non trovato:  " and the barcode, in the printer's font; an article that `codean`
 // knows but `articolo` lacks prints nothing.
 const ReportForm &articoloNonTrovato();
-
-// The shop whose reading files stay in place (the distributor's own shop, 604352).
-bool keepsReadingFile(const Session &session);
 
 } // namespace terminals::fixed_record

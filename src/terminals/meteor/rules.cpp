@@ -101,7 +101,7 @@ LookupStep articoloDellaChiave()
     return {QStringLiteral("the article of the key; the line barcode to 13"),
             [](Match &m, const Reading &r, catalogo::Catalogo &catalogue) {
                 if (!senzaBarcode(r.barcode)) {
-                    if (const auto article = catalogue.articoloDelBarcode(m.lineBarcode)) {
+                    if (const auto article = catalogue.articoloDelBarcode(m.lineBarcode, &m.letto)) {
                         m.article = *article;
                         m.foundByBarcode = true;
                     }

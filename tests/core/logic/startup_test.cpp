@@ -522,6 +522,28 @@ QByteArray leggi(const QString &path)
 
 } // namespace
 
+// A shipped template that cannot be laid (the disk is full) stops nothing and is in errori.log,
+// with the file it was to become; the next start lays it.
+TEST(Startup, ATemplateThatCannotBeLaidIsLogged)
+{
+    CoreTestSession t;
+    Session &s = t.session();
+    s.unita_disco = QStringLiteral("C:");
+    s.cartella_dati = QStringLiteral("\\tarvek\\");
+    const QString modello = QStringLiteral("C:\\tarvek\\origine.xls");
+    {
+        // Room for the log's lines, not for the workbook.
+        const FileSizeLimit quasiPieno(2048);
+        startup::posaModelli(s);
+    }
+    EXPECT_FALSE(t.esiste(modello));
+    const QString log = QString::fromUtf8(leggi(t.local(QStringLiteral("C:\\tarvek\\errori.log"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("origine.xls"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QDir::toNativeSeparators(t.local(modello)))) << log.toStdString();
+    startup::posaModelli(s);
+    EXPECT_TRUE(t.esiste(modello));
+}
+
 TEST(Startup, AccessDatabasesOfTheWindowsProgramAreCopiedOnce)
 {
     const QByteArray mdb = leggi(QStringLiteral(TARVEK_FIXTURES "/access/nwind.mdb"));

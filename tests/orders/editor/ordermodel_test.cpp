@@ -267,7 +267,9 @@ TEST_F(OrdersTest, TestataCreatesThenRewritesTheHeader)
 {
     apri(2024, 12);
     s.nome_cliente = QStringLiteral("BOTTEGA");
-    s.nome_sede = QStringLiteral("SEDE");
+    // The header names the site its code names.
+    s.dati.insert(QStringLiteral("sedi"),
+                  {{"codcliente", s.codice_cliente}, {"codsede", 3}, {"dscsede", "SEDE"}});
     s.codice_listino = QStringLiteral("02");
     s.codice_sede = 3;
     testata(s);

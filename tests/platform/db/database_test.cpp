@@ -305,6 +305,19 @@ TEST_F(DatabaseTest, KeptStatementsComeBackReadyAndGoWithTheirConnection)
     EXPECT_EQ(reopened.text(0), QStringLiteral("due"));
 }
 
+// A column is found by the name its statement gives it, whatever stands before it; a name the
+// result lacks is told, never read as another column.
+TEST_F(DatabaseTest, AStatementsColumnsAreFoundByName)
+{
+    db.exec(QStringLiteral("INSERT INTO t (id, name, n) VALUES (1, 'uno', 2.5)"));
+    Statement q(db, QStringLiteral("SELECT n, id AS Codice, name FROM t"));
+    ASSERT_TRUE(q.step());
+    EXPECT_EQ(q.text(q.column("name")), QStringLiteral("uno"));
+    EXPECT_EQ(q.integer(q.column("codice")), 1);
+    EXPECT_DOUBLE_EQ(q.number(q.column("N")).value_or(0), 2.5);
+    EXPECT_THROW(q.column("id"), DbError);
+}
+
 // What a caller computed from one table holds while its stamp stays: each step, in turn, either
 // leaves the stamp of t or changes it.
 TEST_F(DatabaseTest, TableStampMovesOnlyWithWhatItsTableMayHold)

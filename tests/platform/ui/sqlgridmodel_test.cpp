@@ -45,3 +45,25 @@ TEST(SqlGridModel, KeepsTheModelContractWhileFetchingChangingAndRerunning)
     EXPECT_EQ(model.rowCount(), 11);
     EXPECT_EQ(model.text(0, 1), QStringLiteral("R590")); // the changed cell went with the old run
 }
+
+// A window reads a row's values by their names in the query: a column added before them changes
+// nothing it reads; a changed cell is read by name as by place; a name the query lacks gives none.
+TEST(SqlGridModel, ValuesAreReadByTheirNamesInTheQuery)
+{
+    QTemporaryDir dir;
+    Database db;
+    ASSERT_TRUE(db.create(dir.filePath(QStringLiteral("grid.db"))));
+    db.exec(QStringLiteral("CREATE TABLE t (n INTEGER, d TEXT)"));
+    db.exec(QStringLiteral("INSERT INTO t VALUES (7, 'SETTE')"));
+    ui::SqlGridModel model;
+    for (const char *sql : {"SELECT n AS Codice, d AS Descrizione FROM t",
+                            "SELECT 'altro' AS Prima, d AS Descrizione, n AS Codice FROM t"}) {
+        SCOPED_TRACE(sql);
+        ASSERT_TRUE(model.run(db, QString::fromLatin1(sql)));
+        EXPECT_EQ(model.value(0, QStringLiteral("Codice")).toInt(), 7);
+        EXPECT_EQ(model.value(0, QStringLiteral("Descrizione")).toString(), QStringLiteral("SETTE"));
+        EXPECT_FALSE(model.value(0, QStringLiteral("Manca")).isValid());
+    }
+    model.setCellValue(0, 2, 8);
+    EXPECT_EQ(model.value(0, QStringLiteral("Codice")).toInt(), 8);
+}

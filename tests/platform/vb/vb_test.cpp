@@ -151,6 +151,15 @@ TEST(RoundHalfEven, HalvesGoToTheEvenDigitOfTheDecimalForm)
         EXPECT_EQ(vb::roundHalfEven(c.value, c.decimals), c.expected) << c.value << " @" << c.decimals;
 }
 
+TEST(WholeNumbers, IsWholeOnlyForFiniteNumbersWithoutAFraction)
+{
+    for (const double whole : {0.0, -0.0, 3.0, -3.0, 99999.0, 1e15})
+        EXPECT_TRUE(vb::isWhole(whole)) << whole;
+    for (const double broken : {0.5, -2.5, 1e-9, 99999.000001, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_FALSE(vb::isWhole(broken)) << broken;
+}
+
 TEST(WholeNumbers, CLngAndCIntRoundHalfEvenAndSaturate)
 {
     const struct

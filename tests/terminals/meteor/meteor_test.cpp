@@ -187,7 +187,10 @@ TEST_F(MeteorWindow, ImportWritesEveryRecord)
 {
     Session &s = t.session();
     s.codice_sede = 3;
-    s.nome_sede = QStringLiteral("MAGAZZINO NORD");
+    // The header names the site its code names.
+    s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), s.codice_cliente},
+                                           {QStringLiteral("codsede"), 3},
+                                           {QStringLiteral("dscsede"), QStringLiteral("MAGAZZINO NORD")}});
     t.scriviFile(QStringLiteral("C:\\meteor\\dati1.bak"), "kept");
     auto *w = apri({
         standard("000123", "00005", QStringLiteral("8000000004563")), // codean: article 456
