@@ -103,7 +103,7 @@ struct Fixture
     double questionOnce(benchmark::State &state, Database &db)
     {
         const double start = benchsupport::threadCpuMicros();
-        const QString question = terminals::takenAgainQuestion(db, reading, reading, keys);
+        const QString question = terminals::takenAgainQuestion(db, reading, reading, keys, false);
         const double cpu = benchsupport::threadCpuMicros() - start;
         if (!question.isEmpty())
             state.SkipWithError("the file was asked about");

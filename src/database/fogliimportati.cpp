@@ -71,7 +71,8 @@ QVariantList valori(const Acquisizione &a)
             primo(chiaveDi(a.chiavi.data(), n)),
             impacca(a.chiavi.data(), std::min(n, inizio)),
             bits,
-            impacca(a.chiavi.data(), n)};
+            impacca(a.chiavi.data(), n),
+            int(a.tronca)};
 }
 
 QString parametri()

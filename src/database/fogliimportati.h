@@ -57,11 +57,14 @@ struct Acquisizione
     // order of the run, did not).
     std::vector<bool> nellOrdine;
     int sinistra = 0; // lines the run left for the clerk to type again
+    // The last reading came from a line without its line end: a transfer may have cut it.
+    bool tronca = false;
 };
 
 // The columns the rows of a run have beside those of a workbook's digest, in the table's order,
 // and their values (the keys as BLOBs).
-inline const QString colonne = QStringLiteral("primo, quante, sinistra, intera, inizio, nellordine, chiavi");
+inline const QString colonne =
+    QStringLiteral("primo, quante, sinistra, intera, inizio, nellordine, chiavi, tronca");
 QVariantList valori(const Acquisizione &a);
 // A parameter for each of them: "?, ?, ...".
 QString parametri();

@@ -281,7 +281,7 @@ namespace {
 
 const char *const colonneDeiFogli[][2] = {
     {"primo", "INTEGER"}, {"quante", "INTEGER"},  {"sinistra", "INTEGER"}, {"intera", "INTEGER"},
-    {"inizio", "BLOB"},   {"nellordine", "BLOB"}, {"chiavi", "BLOB"}};
+    {"inizio", "BLOB"},   {"nellordine", "BLOB"}, {"chiavi", "BLOB"},      {"tronca", "INTEGER"}};
 // Each index's name and what follows its table.
 const char *const indiciDeiFogli[][2] = {{"fogli_importati_primo", "(primo, sinistra)"},
                                          {"fogli_importati_sinistra", "(sinistra) WHERE sinistra > 0"},

@@ -953,18 +953,21 @@ protected:
         ASSERT_TRUE(inventory.open(t.local(s.percorso_inventario)));
     }
 
-    // The file written as the door gets it, then the door's import as the clerk starts it.
-    DoorOutcome run(const Door &d, const QByteArray &content)
+    // The file written as the door gets it, then the door's import as the clerk starts it. Taken
+    // `again`: on what an earlier run left, the first question answered "No".
+    DoorOutcome run(const Door &d, const QByteArray &content, bool again = false)
     {
         Session &s = t.session();
         const std::map<int, QString> codeOf{{1001, codeA}, {1002, codeB}, {1003, codeC}, {1004, codeD}};
         const QString received = QStringLiteral("C:\\prova\\ricevi.csv");
         const QString converted = QStringLiteral("C:\\PDT3100\\dati.txt");
         const QString exported = QStringLiteral("C:\\vovu2001\\pdt3100\\output1.dat");
-        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
-        s.dati.exec(QStringLiteral("DELETE FROM testa"));
-        // What the orders removed were made of goes with them, as the clerk's deletion takes it.
-        s.dati.exec(QStringLiteral("DELETE FROM fogli_importati"));
+        if (!again) {
+            s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+            s.dati.exec(QStringLiteral("DELETE FROM testa"));
+            // What the orders removed were made of goes with them, as the clerk's deletion takes it.
+            s.dati.exec(QStringLiteral("DELETE FROM fogli_importati"));
+        }
         inventory.exec(QStringLiteral("DELETE FROM inventario"));
         t.messages().clear();
         printers->log()->documents.clear();
@@ -975,7 +978,7 @@ protected:
         if (d.prepare)
             d.prepare(s);
         t.scriviFile(d.file, content);
-        if (d.append) {
+        if (d.append && !again) {
             testdata::testa(s.dati, 2024, 1, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
             testdata::riga(s.dati, 2024, 1, 1,
                            {{QStringLiteral("articoli"), 2002}, {QStringLiteral("quantita"), 1}});
@@ -984,6 +987,8 @@ protected:
             t.scriviFile(received, crlf({d.record(codeD, 7)}));
         // Adding the reception to the readings waiting, printing the readings not found, the
         // orders split.
+        if (again)
+            t.messages().script(msg::Answer::No);
         for (int i = 0; i < 3; ++i)
             t.messages().script(msg::Answer::Yes);
         QWidget *w = nullptr;
@@ -1099,7 +1104,7 @@ bool quantityWords(const QString &told)
 // its terminal's description gives a meaning is read as it says.
 class DamagedDoor : public EveryDoor, public ::testing::WithParamInterface<char>
 {
-protected:
+public:
     // Every door that reads a quantity: DOLPHIN reads none, FRIMO's thousandths have a table of
     // their own.
     static std::vector<Door> allDoors()
@@ -1112,6 +1117,7 @@ protected:
         return all;
     }
 
+protected:
     void expectDamaged(const Door &d, const Damage &damage)
     {
         const QString c = d.record(codeC, 12);
@@ -2039,5 +2045,69 @@ TEST_F(EveryDoor, DolphinListsWhatNoDolphinWritesAndReadsTheRest)
         }
     }
 }
+
+// A transfer of four readings cut at every character of its last record, and between the two
+// characters of its line end, taken on every door by a new order or by "Aggiunge a Ordine"; then the
+// same transfer whole (or whole first, then cut). The second is asked about, and "No" writes
+// nothing and keeps its file.
+class CutTransfer : public EveryDoor, public ::testing::WithParamInterface<size_t>
+{
+public:
+    static std::vector<Door> windowDoors()
+    {
+        std::vector<Door> all;
+        for (const Door &d : DamagedDoor::allDoors())
+            if (d.kind == Door::Kind::Window)
+                all.push_back(d);
+        return all;
+    }
+
+protected:
+    // Both files taken, the first by "Sì" to what the door asks, the second by "No" to the
+    // question; false when the first wrote no order, which leaves nothing to ask about.
+    bool pair(const Door &d, const QByteArray &first, const QByteArray &second, const std::string &what)
+    {
+        SCOPED_TRACE(d.name + ", " + what);
+        const DoorOutcome taken = run(d, first);
+        if (taken.written.empty())
+            return false;
+        const DoorOutcome again = run(d, second, true);
+        const std::string told = again.told.toStdString();
+        const bool asked =
+            std::any_of(t.messages().shown().begin(), t.messages().shown().end(), [](const Message &m) {
+                return m.buttons == msg::Buttons::YesNo &&
+                       m.text.contains(QStringLiteral("già stato acquisito"));
+            });
+        EXPECT_TRUE(asked) << taken.told.toStdString() << " || " << told;
+        EXPECT_EQ(again.written, taken.written) << told;
+        EXPECT_TRUE(again.kept) << told;
+        return true;
+    }
+};
+
+TEST_P(CutTransfer, ACutTransferAndTheSameWholeAreOneTransferInEitherOrder)
+{
+    const std::vector<Door> all = windowDoors();
+    ASSERT_LT(GetParam(), all.size());
+    const Door &d = all[GetParam()];
+    const QStringList records{d.record(codeA, 3), d.record(codeC, 5), d.record(codeD, 12),
+                              d.record(codeB, 18)};
+    const QByteArray header =
+        d.header.isEmpty() ? QByteArray() : (d.header + QStringLiteral("\r\n")).toLatin1();
+    const QByteArray whole = header + crlf(records);
+    const QByteArray last = records.back().toLatin1();
+    const QByteArray before = whole.left(whole.size() - last.size() - 2);
+    int pairs = 0;
+    for (qsizetype at = 0; at <= last.size() + 1; ++at) {
+        // At its size plus one: the carriage return kept, the line feed lost.
+        const QByteArray cut = before + last.left(at) + (at > last.size() ? "\r" : "");
+        const std::string what = "cut at " + std::to_string(at);
+        pairs += pair(d, cut, whole, what + ", then whole");
+        pairs += pair(d, whole, cut, "whole, then " + what);
+    }
+    EXPECT_GT(pairs, last.size()) << d.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, CutTransfer, ::testing::Range<size_t>(0, CutTransfer::windowDoors().size()));
 
 } // namespace

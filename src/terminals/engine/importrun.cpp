@@ -269,7 +269,8 @@ void ImportRun::check()
 bool ImportRun::askTakenAgain()
 {
     try {
-        const QString question = takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_takenKeys);
+        const QString question = takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_takenKeys,
+                                                    lastCut(m_taken, m_out.unendedLine));
         const bool declined = !question.isEmpty() && !(m_job.again && m_job.again(question));
         if (!declined && !(m_job.proceed && !m_job.proceed()))
             return true;
@@ -317,7 +318,8 @@ bool ImportRun::writeOrder()
             return false;
         const size_t leftToRetype = judgeKept();
         // Kept or not, its readings went into the orders written: noted with them.
-        recordTaken(m_db, m_job.shownPath, m_taken, m_takenKeys, int(leftToRetype), m_out.notFound, *written);
+        recordTaken(m_db, m_job.shownPath, m_taken, m_takenKeys, int(leftToRetype),
+                    lastCut(m_taken, m_out.unendedLine), m_out.notFound, *written);
         tx.commit();
         m_out.anno = written->anno;
         m_out.numero = written->numero;
