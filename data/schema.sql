@@ -375,7 +375,8 @@ CREATE TABLE fogli_importati (
     inizio BLOB,      -- the first 64 keys
     nellordine BLOB,  -- one bit a reading: it went into this row's order
     chiavi BLOB,      -- every reading's key, eight bytes each
-    tronca INTEGER    -- the last reading came from a line without its line end
+    tronca INTEGER,   -- the last reading came from a line without its line end
+    articoli BLOB     -- the article of the line each reading went into, four bytes each
 );
 CREATE INDEX fogli_importati_primo ON fogli_importati (primo, sinistra);
 CREATE INDEX fogli_importati_sinistra ON fogli_importati (sinistra) WHERE sinistra > 0;

@@ -51,6 +51,22 @@ quint64 chiaveDi(const quint64 *keys, size_t n)
     return all.value();
 }
 
+QByteArray impaccaArticoli(const std::vector<qint32> &articles)
+{
+    QByteArray packed(qsizetype(articles.size()) * 4, Qt::Uninitialized);
+    for (size_t i = 0; i < articles.size(); ++i)
+        qToBigEndian(articles[i], packed.data() + qsizetype(i) * 4);
+    return packed;
+}
+
+std::vector<qint32> articoliDi(std::string_view packed)
+{
+    std::vector<qint32> articles(packed.size() / 4);
+    for (size_t i = 0; i < articles.size(); ++i)
+        articles[i] = qFromBigEndian<qint32>(packed.data() + i * 4);
+    return articles;
+}
+
 bool nellOrdine(std::string_view bits, size_t i)
 {
     const size_t at = i / 8;
@@ -72,7 +88,8 @@ QVariantList valori(const Acquisizione &a)
             impacca(a.chiavi.data(), std::min(n, inizio)),
             bits,
             impacca(a.chiavi.data(), n),
-            int(a.tronca)};
+            int(a.tronca),
+            a.articoli.empty() ? QVariant() : QVariant(impaccaArticoli(a.articoli))};
 }
 
 QString parametri()

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <QStringList>
+#include <set>
 #include <unordered_set>
 
 namespace orders {
@@ -188,6 +189,19 @@ std::vector<std::pair<size_t, size_t>> positions(Database &db, const Candidata &
     return at;
 }
 
+// The articles of the order's lines.
+std::set<qint32> articlesIn(Database &db, const FoglioImportato &order)
+{
+    std::set<qint32> articles;
+    Statement q(db,
+                QStringLiteral("SELECT DISTINCT articoli FROM movimenti WHERE bannoc = ? AND bnumer = ?"));
+    q.bind(0, order.anno);
+    q.bind(1, order.numero);
+    while (q.step())
+        articles.insert(qint32(q.integer(0)));
+    return articles;
+}
+
 // The orders of an older version's rows, kept by the digest of the input's bytes.
 void byBytes(Database &db, const std::function<std::optional<QByteArray>()> &digestOfBytes,
              std::vector<std::pair<qint64, OrdineDelFile>> &orders)
@@ -252,15 +266,24 @@ GiaAcquisito giaAcquisito(Database &db, const QString &tipo, const std::vector<q
             positions(db, c, starts, chiavi, ultimaTronca, prefixes);
         if (at.empty())
             continue;
-        Statement read(db, QStringLiteral("SELECT nellordine FROM fogli_importati WHERE rowid = ?"));
+        Statement read(db,
+                       QStringLiteral("SELECT nellordine, articoli FROM fogli_importati WHERE rowid = ?"));
         read.bind(0, c.rowid);
-        const std::string_view bits = read.step() ? read.blob(0) : std::string_view();
+        const bool found = read.step();
+        const std::string_view bits = found ? read.blob(0) : std::string_view();
+        const std::vector<qint32> articles =
+            found ? fogliimportati::articoliDi(read.blob(1)) : std::vector<qint32>{};
         auto [held, isNew] = heldBy.try_emplace({c.ordine.anno, c.ordine.numero}, chiavi.size());
         if (isNew)
             orders.emplace_back(c.rowid, OrdineDelFile{c.ordine, 0, false});
+        const std::set<qint32> lines = articles.empty() ? std::set<qint32>{} : articlesIn(db, c.ordine);
+        // A reading whose line was since deleted from the order is in it no more.
+        const auto stillThere = [&](size_t j) {
+            return articles.empty() || (j < articles.size() && lines.count(articles[j]));
+        };
         for (const auto &[i, j] : at) {
             covered[i] = true;
-            if (fogliimportati::nellOrdine(bits, j)) {
+            if (fogliimportati::nellOrdine(bits, j) && stillThere(j)) {
                 held->second[i] = true;
                 inAnOrder[i] = true;
             }

@@ -65,7 +65,10 @@ void recordTaken(Database &db, const QString &shownPath, const std::vector<const
     for (size_t o = written.others.size() + 1; o-- > 0;) {
         const qint32 numero = o == 0 ? written.numero : written.others[o - 1];
         run.nellOrdine.assign(taken.size(), false);
+        run.articoli.assign(taken.size(), 0);
         for (size_t i = 0; i < taken.size(); ++i) {
+            if (const auto article = written.articoli.find(taken[i]->line); article != written.articoli.end())
+                run.articoli[i] = article->second;
             const auto other = elsewhere.find(taken[i]->line);
             run.nellOrdine[i] =
                 !missing.count(taken[i]->line) && (other == elsewhere.end() ? o == 0 : other->second == o);
