@@ -896,6 +896,7 @@ struct Damage
     char byte = 0;       // the byte put in place of one of the quantity's (Replaced), or the fill
     // Replaced: the place of its field (from 0, its first zero) the byte takes.
     int place = 0;
+    int quantity = 12; // Replaced: the damaged reading's quantity before its byte was put in
 };
 
 const Damage damages[] = {
@@ -1136,7 +1137,8 @@ protected:
         const bool zeroFilled = quantityStart < quantity.front();
         const qsizetype width = quantity.back() + 1 - quantityStart;
         const int firstLine = d.header.isEmpty() ? 1 : 2;
-        SCOPED_TRACE(d.name + ": " + damage.name);
+        SCOPED_TRACE(d.name + ": " + damage.name + ", " + std::to_string(damage.quantity) + " at " +
+                     std::to_string(damage.place));
         QStringList lines;
         if (!d.header.isEmpty())
             lines << d.header;
@@ -1177,14 +1179,20 @@ protected:
             // Only a quantity filled with zeros has a byte no terminal writes among its digits.
             if (!zeroFilled || damage.place >= width)
                 return;
-            field = c.mid(quantityStart, width);
+            // The same reading of another quantity, where its field has the room for it.
+            const QString whole = d.record(codeC, damage.quantity);
+            field = whole.mid(quantityStart, width);
+            if (whole.size() != c.size() || whole.left(quantityStart) != c.left(quantityStart) ||
+                !std::all_of(field.begin(), field.end(), [](QChar ch) { return ch.isDigit(); }) ||
+                field.toInt() != damage.quantity)
+                return;
             if (damage.kind == Damage::Kind::Replaced)
                 field[damage.place] = QChar::fromLatin1(damage.byte);
             else
                 field = damage.byte == '-' ? QStringLiteral("-").leftJustified(width)
                                            : QString(width, QChar::fromLatin1(damage.byte));
             lines << d.record(codeA, 3) << d.record(codeB, 5);
-            QString replaced = c;
+            QString replaced = whole;
             replaced.replace(quantityStart, width, field);
             content = crlf(lines) + replaced.toLatin1() + "\r\n";
             break;
@@ -1395,10 +1403,14 @@ TEST_F(DamagedDoor, AQuantityFieldOfWhatNoTerminalWritesThereIsListedInItsOwnWor
 TEST_P(DamagedDoor, AByteAtAnyPlaceOfAZeroFilledQuantityIsListedOrReadAsItsTerminalSays)
 {
     const char byte = GetParam();
+    // A separator whose next digits are zeros leaves a whole number of another size.
+    const bool separator = byte == '.' || byte == ',';
     for (const Door &d : allDoors())
-        for (int place = 0; place < 10; ++place)
-            expectDamaged(d, {"a byte in place of one of its quantity's", Damage::Kind::Replaced, false, 0,
-                              true, byte, place});
+        for (const int quantity : {12, 100, 1000, 10000})
+            if (quantity == 12 || separator)
+                for (int place = 0; place < 10; ++place)
+                    expectDamaged(d, {"a byte in place of one of its quantity's", Damage::Kind::Replaced,
+                                      false, 0, true, byte, place, quantity});
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, DamagedDoor, ::testing::ValuesIn(placedBytes));
