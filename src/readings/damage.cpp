@@ -267,7 +267,12 @@ bool joinedRecords(const Tracciato &layout, const QString &line, qsizetype width
             return true;
     }
     const qsizetype afterTrailer = layout.trailerAt > 0 ? layout.trailerAt - 1 + layout.trailer.size() : 0;
-    for (const qsizetype at : {qsizetype(last), afterTrailer, width})
+    // Past the blanks a record may carry after its fields, where the next record's code stands.
+    qsizetype afterBlanks = last;
+    while (layout.blanksAfterRecord && afterBlanks < line.size() && line.at(afterBlanks) == u' ')
+        ++afterBlanks;
+    afterBlanks -= code.start - 1;
+    for (const qsizetype at : {qsizetype(last), afterTrailer, width, afterBlanks})
         if (at >= last && at + code.start <= line.size() && secondReading(layout, line.mid(at), true))
             return true;
     return false;

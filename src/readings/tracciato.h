@@ -235,6 +235,9 @@ struct Tracciato
     // where the splitter cuts records at marks of their own (pieces at "+", groups of a line).
     bool recordPerLine = true;
     ShorterLine shorterLine = ShorterLine::Cut;
+    // Its terminal may write blanks of any length after a record's fields (its lines have no width
+    // of their own): a second record joined begins past them.
+    bool blanksAfterRecord = false;
     // Its numbers are read with blanks anywhere in them passed over ("0012 " and " 1 2 " are 12):
     // a blank among or after their digits, or where the line ended, is the terminal's form.
     bool blanksInNumbers = false;

@@ -897,6 +897,7 @@ struct Damage
     // Replaced: the place of its field (from 0, its first zero) the byte takes.
     int place = 0;
     int quantity = 12; // Replaced: the damaged reading's quantity before its byte was put in
+    int padded = 0;    // Joined: the first record carries blanks after its fields up to this width
 };
 
 const Damage damages[] = {
@@ -915,6 +916,8 @@ const Damage damages[] = {
     {"a NUL past 64 KiB", Damage::Kind::Nul},
     {"the last two joined", Damage::Kind::Joined},
     {"the last two joined, the second an EAN-8", Damage::Kind::JoinedEan8},
+    {"the last two joined, the first with blanks to 60, the second an EAN-8", Damage::Kind::JoinedEan8, false,
+     0, true, 0, 0, 12, 60},
     {"a quantity field of letters", Damage::Kind::NoDigits, false, 0, true, 'O'},
     {"a quantity field of no-break spaces", Damage::Kind::NoDigits, false, 0, true, '\xA0'},
     {"a quantity field of a sign and blanks", Damage::Kind::NoDigits, false, 0, true, '-'},
@@ -1169,8 +1172,12 @@ protected:
             break;
         case Damage::Kind::Joined:
         case Damage::Kind::JoinedEan8:
+            // Blanks after a record's fields: where its terminal writes lines of no width of their own.
+            if (damage.padded > 0 && d.name != "trxcoop" && d.name != "EASY" && d.name != "VELTRIA")
+                return;
             lines << d.record(codeA, 3)
-                  << d.record(codeB, 5) + d.record(damage.kind == Damage::Kind::Joined ? codeC : ean8, 12);
+                  << d.record(codeB, 5).leftJustified(damage.padded) +
+                         d.record(damage.kind == Damage::Kind::Joined ? codeC : ean8, 12);
             damagedLine = firstLine + 1;
             content = crlf(lines);
             break;

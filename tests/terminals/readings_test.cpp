@@ -164,6 +164,14 @@ TEST(Readings, AQuantityOneDigitShortAndASecondReadingAreListedAndTheRestRead)
          code + QStringLiteral("   00012   20123456        00003"), readings::Damage::None},
         {"two digits in its unread columns", "DENSO", code + QStringLiteral("   00012   99"),
          readings::Damage::None},
+        // Blanks after the first record's fields, where its terminal writes them, then an EAN-8's.
+        {"an EAN-8 reading after a record and its blanks", "DL734",
+         QStringLiteral("80012345678900012").leftJustified(30) + QStringLiteral("20123456     0003"),
+         readings::Damage::Joined},
+        {"an EAN-8 reading after a COOP record and its blanks", "COOP",
+         QStringLiteral("       800123456789000012").leftJustified(40) +
+             QStringLiteral("       20123456     00003"),
+         readings::Damage::Joined},
         {"a whole second reading in its unread columns", "DENSO",
          code + QStringLiteral("   00012") + code + QStringLiteral("   0"), readings::Damage::Joined},
     };
