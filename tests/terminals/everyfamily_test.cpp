@@ -2129,4 +2129,23 @@ TEST_P(CutTransfer, ACutTransferAndTheSameWholeAreOneTransferInEitherOrder)
 
 INSTANTIATE_TEST_SUITE_P(Doors, CutTransfer, ::testing::Range<size_t>(0, CutTransfer::windowDoors().size()));
 
+// A file of blank lines holds no reading through any import window: nothing is written and no list
+// of codes not found is printed or told.
+TEST_F(EveryDoor, AFileOfBlankLinesListsNothingAndIsRefused)
+{
+    for (const Door &d : DamagedDoor::allDoors()) {
+        if (d.kind != Door::Kind::Window && d.kind != Door::Kind::Converter)
+            continue;
+        SCOPED_TRACE(d.name);
+        const DoorOutcome out = run(d, "   \r\n\r\n     \r\n");
+        const std::string told = out.told.toStdString();
+        EXPECT_TRUE(out.written.empty()) << told;
+        // The window may ask before its import whether to print them; none is listed.
+        EXPECT_FALSE(out.told.contains(QStringLiteral("Articolo non Trovato"), Qt::CaseInsensitive) ||
+                     out.told.contains(QStringLiteral("NonTrovati")))
+            << told;
+        EXPECT_EQ(printers->log()->documents.size(), 0u) << told;
+    }
+}
+
 } // namespace
