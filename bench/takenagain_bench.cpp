@@ -6,7 +6,8 @@
 // run is one the question must rule out, none it may pass over by its first key alone. The file is
 // asked about by neither. Each import on one database is followed at once by the same on the other,
 // so that their ratio holds on a busy machine: the CPU of both and their ratio, and the CPU of the
-// question alone on each.
+// question alone on each, and on the archive for the file with its last reading unended (every run
+// then compared key by key).
 #include "bench/benchsupport.h"
 #include "bench/readingbench.h"
 #include "database/fogliimportati.h"
@@ -99,11 +100,12 @@ struct Fixture
         tx.commit();
     }
 
-    // The question alone, as the import asks it of the file's readings: its CPU.
-    double questionOnce(benchmark::State &state, Database &db)
+    // The question alone, as the import asks it of the file's readings (its last one unended when
+    // `cut`: every run is then read further than its key of them all): its CPU.
+    double questionOnce(benchmark::State &state, Database &db, bool cut = false)
     {
         const double start = benchsupport::threadCpuMicros();
-        const QString question = terminals::takenAgainQuestion(db, reading, reading, keys);
+        const QString question = terminals::takenAgainQuestion(db, reading, reading, keys, cut);
         const double cpu = benchsupport::threadCpuMicros() - start;
         if (!question.isEmpty())
             state.SkipWithError("the file was asked about");
@@ -140,11 +142,13 @@ void BM_TakenAgainArchiveBesideNone(benchmark::State &state)
     double withArchive = 0;
     double askedNone = 0;
     double askedArchive = 0;
+    double askedCut = 0;
     for (auto _ : state) {
         withNone += f.importOnce(state, f.none);
         withArchive += f.importOnce(state, f.archive);
         askedNone += f.questionOnce(state, f.none);
         askedArchive += f.questionOnce(state, f.archive);
+        askedCut += f.questionOnce(state, f.archive, true);
     }
     const double n = double(state.iterations());
     state.counters["none_ms"] = withNone / n / 1000;
@@ -153,6 +157,7 @@ void BM_TakenAgainArchiveBesideNone(benchmark::State &state)
     // What of them the question took.
     state.counters["question_none_ms"] = askedNone / n / 1000;
     state.counters["question_archive_ms"] = askedArchive / n / 1000;
+    state.counters["question_cut_archive_ms"] = askedCut / n / 1000;
 }
 
 BENCHMARK(BM_TakenAgainArchiveBesideNone)->Unit(benchmark::kMillisecond)->Iterations(3);

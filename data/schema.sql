@@ -374,7 +374,9 @@ CREATE TABLE fogli_importati (
     intera INTEGER,   -- the key of every reading's key together
     inizio BLOB,      -- the first 64 keys
     nellordine BLOB,  -- one bit a reading: it went into this row's order
-    chiavi BLOB       -- every reading's key, eight bytes each
+    chiavi BLOB,      -- every reading's key, eight bytes each
+    tronca INTEGER,   -- the last reading came from a line without its line end
+    articoli BLOB     -- the article of the line each reading went into, four bytes each
 );
 CREATE INDEX fogli_importati_primo ON fogli_importati (primo, sinistra);
 CREATE INDEX fogli_importati_sinistra ON fogli_importati (sinistra) WHERE sinistra > 0;

@@ -27,20 +27,35 @@ void Chiave::addKey(quint64 key)
     add(bytes, sizeof bytes);
 }
 
+namespace {
+
+// Numbers packed as the table keeps them, each from its most significant byte.
+template <typename T> QByteArray packed(const T *values, size_t n)
+{
+    QByteArray bytes(qsizetype(n * sizeof(T)), Qt::Uninitialized);
+    for (size_t i = 0; i < n; ++i)
+        qToBigEndian(values[i], bytes.data() + qsizetype(i * sizeof(T)));
+    return bytes;
+}
+
+template <typename T> std::vector<T> unpacked(std::string_view bytes)
+{
+    std::vector<T> values(bytes.size() / sizeof(T));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = qFromBigEndian<T>(bytes.data() + i * sizeof(T));
+    return values;
+}
+
+} // namespace
+
 QByteArray impacca(const quint64 *keys, size_t n)
 {
-    QByteArray packed(qsizetype(n) * 8, Qt::Uninitialized);
-    for (size_t i = 0; i < n; ++i)
-        qToBigEndian(keys[i], packed.data() + qsizetype(i) * 8);
-    return packed;
+    return packed(keys, n);
 }
 
 std::vector<quint64> spacchetta(std::string_view packed)
 {
-    std::vector<quint64> keys(packed.size() / 8);
-    for (size_t i = 0; i < keys.size(); ++i)
-        keys[i] = qFromBigEndian<quint64>(packed.data() + i * 8);
-    return keys;
+    return unpacked<quint64>(packed);
 }
 
 quint64 chiaveDi(const quint64 *keys, size_t n)
@@ -49,6 +64,16 @@ quint64 chiaveDi(const quint64 *keys, size_t n)
     for (size_t i = 0; i < n; ++i)
         all.addKey(keys[i]);
     return all.value();
+}
+
+QByteArray impaccaArticoli(const std::vector<qint32> &articles)
+{
+    return packed(articles.data(), articles.size());
+}
+
+std::vector<qint32> articoliDi(std::string_view packed)
+{
+    return unpacked<qint32>(packed);
 }
 
 bool nellOrdine(std::string_view bits, size_t i)
@@ -71,7 +96,9 @@ QVariantList valori(const Acquisizione &a)
             primo(chiaveDi(a.chiavi.data(), n)),
             impacca(a.chiavi.data(), std::min(n, inizio)),
             bits,
-            impacca(a.chiavi.data(), n)};
+            impacca(a.chiavi.data(), n),
+            int(a.tronca),
+            a.articoli.empty() ? QVariant() : QVariant(impaccaArticoli(a.articoli))};
 }
 
 QString parametri()

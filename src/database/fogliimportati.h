@@ -57,11 +57,16 @@ struct Acquisizione
     // order of the run, did not).
     std::vector<bool> nellOrdine;
     int sinistra = 0; // lines the run left for the clerk to type again
+    // The last reading came from a line without its line end: a transfer may have cut it.
+    bool tronca = false;
+    // The article of the line each reading went into (none kept: unknown, every line counts).
+    std::vector<qint32> articoli;
 };
 
 // The columns the rows of a run have beside those of a workbook's digest, in the table's order,
 // and their values (the keys as BLOBs).
-inline const QString colonne = QStringLiteral("primo, quante, sinistra, intera, inizio, nellordine, chiavi");
+inline const QString colonne =
+    QStringLiteral("primo, quante, sinistra, intera, inizio, nellordine, chiavi, tronca, articoli");
 QVariantList valori(const Acquisizione &a);
 // A parameter for each of them: "?, ?, ...".
 QString parametri();
@@ -76,6 +81,9 @@ inline qint64 primo(quint64 key)
 {
     return qint64(key);
 }
+// The articles as the column `articoli` keeps them, four bytes each from the most significant.
+QByteArray impaccaArticoli(const std::vector<qint32> &articles);
+std::vector<qint32> articoliDi(std::string_view packed);
 // Whether key i went into the row's order, by the column `nellordine`.
 bool nellOrdine(std::string_view bits, size_t i);
 

@@ -280,8 +280,9 @@ void tabelleProprie(Database &db)
 namespace {
 
 const char *const colonneDeiFogli[][2] = {
-    {"primo", "INTEGER"}, {"quante", "INTEGER"},  {"sinistra", "INTEGER"}, {"intera", "INTEGER"},
-    {"inizio", "BLOB"},   {"nellordine", "BLOB"}, {"chiavi", "BLOB"}};
+    {"primo", "INTEGER"},  {"quante", "INTEGER"}, {"sinistra", "INTEGER"},
+    {"intera", "INTEGER"}, {"inizio", "BLOB"},    {"nellordine", "BLOB"},
+    {"chiavi", "BLOB"},    {"tronca", "INTEGER"}, {"articoli", "BLOB"}};
 // Each index's name and what follows its table.
 const char *const indiciDeiFogli[][2] = {{"fogli_importati_primo", "(primo, sinistra)"},
                                          {"fogli_importati_sinistra", "(sinistra) WHERE sinistra > 0"},

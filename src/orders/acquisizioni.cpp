@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <map>
 #include <QStringList>
+#include <set>
+#include <unordered_set>
 
 namespace orders {
 
-using fogliimportati::Acquisizione;
-
 namespace {
 
-// A run beside an order still there, as the candidates' statements give it.
+// A run beside an order still there, as the candidates' statement gives it.
 struct Candidata
 {
     qint64 rowid = 0;
@@ -21,58 +21,50 @@ struct Candidata
     size_t quante = 0;
     size_t sinistra = 0;
     quint64 intera = 0;
+    bool tronca = false;
+    std::vector<quint64> inizio;
 };
 
-const QString runBesideItsOrder = QStringLiteral(
-    "SELECT f.rowid, f.anno, f.numero, f.quando, f.quante, f.sinistra, f.intera FROM fogli_importati f "
-    "JOIN testa t ON t.anno = f.anno AND t.numero = f.numero WHERE f.impronta = ? AND f.primo = ? AND ");
-
-void collect(Statement &q, std::map<qint64, Candidata> &found)
+// The runs whose first key stands anywhere among the input's: the runs' first keys read at once,
+// then the runs of each such key the input holds. Each with the input's places of its first key.
+std::vector<std::pair<Candidata, std::vector<size_t>>> candidates(Database &db, const QString &tipo,
+                                                                  const std::vector<quint64> &file)
 {
-    while (q.step()) {
-        Candidata c;
-        c.rowid = q.integer(0);
-        c.ordine = {qint32(q.integer(1)), qint32(q.integer(2)), q.text(3)};
-        c.quante = size_t(std::max<qint64>(0, q.integer(4)));
-        c.sinistra = size_t(std::max<qint64>(0, q.integer(5)));
-        c.intera = quint64(q.integer(6));
-        found.emplace(c.rowid, c);
-    }
-}
-
-// The runs that may be the input's: those whose first key is its first and whose first keys agree
-// with its own as far as the shorter goes; and, for a run that left lines to type again, those
-// whose first key stands among the input's first so many readings.
-std::vector<Candidata> candidates(Database &db, const QString &tipo, const std::vector<quint64> &file)
-{
-    std::map<qint64, Candidata> found;
-    const QByteArray head =
-        fogliimportati::impacca(file.data(), std::min(file.size(), fogliimportati::inizio));
-    Statement first(db,
-                    runBesideItsOrder + QStringLiteral("(f.sinistra > 0 OR substr(f.inizio, 1, length(?)) = "
-                                                       "substr(?, 1, length(f.inizio)))"));
-    first.bind(0, tipo);
-    first.bind(1, fogliimportati::primo(file.front()));
-    first.bindBlob(2, head);
-    first.bindBlob(3, head);
-    collect(first, found);
-    Statement most(db, QStringLiteral("SELECT sinistra FROM fogli_importati WHERE sinistra > 0 "
-                                      "ORDER BY sinistra DESC LIMIT 1"));
-    const size_t left = most.step() ? size_t(std::max<qint64>(0, most.integer(0))) : 0;
-    if (left > 0) {
-        Statement later(db, runBesideItsOrder + QStringLiteral("f.sinistra >= ?"));
-        for (size_t i = 1; i <= left && i < file.size(); ++i) {
-            later.reset();
-            later.bind(0, tipo);
-            later.bind(1, fogliimportati::primo(file[i]));
-            later.bind(2, qint64(i));
-            collect(later, found);
+    const QString besideItsOrder = QStringLiteral("FROM fogli_importati f JOIN testa t ON t.anno = f.anno "
+                                                  "AND t.numero = f.numero WHERE f.impronta = ? ");
+    std::unordered_set<quint64> firsts;
+    Statement all(db, QStringLiteral("SELECT DISTINCT f.primo ") + besideItsOrder +
+                          QStringLiteral("AND f.primo IS NOT NULL"));
+    all.bind(0, tipo);
+    while (all.step())
+        firsts.insert(quint64(all.integer(0)));
+    std::map<quint64, std::vector<size_t>> places;
+    for (size_t i = 0; i < file.size() && !firsts.empty(); ++i)
+        if (firsts.count(file[i]))
+            places[file[i]].push_back(i);
+    std::vector<std::pair<Candidata, std::vector<size_t>>> out;
+    Statement runs(db, QStringLiteral("SELECT f.rowid, f.anno, f.numero, f.quando, f.quante, f.sinistra, "
+                                      "f.intera, f.tronca, f.inizio ") +
+                           besideItsOrder + QStringLiteral("AND f.primo = ?"));
+    for (const auto &[key, at] : places) {
+        runs.reset();
+        runs.bind(0, tipo);
+        runs.bind(1, fogliimportati::primo(key));
+        while (runs.step()) {
+            Candidata c;
+            c.rowid = runs.integer(0);
+            c.ordine = {qint32(runs.integer(1)), qint32(runs.integer(2)), runs.text(3)};
+            c.quante = size_t(std::max<qint64>(0, runs.integer(4)));
+            c.sinistra = size_t(std::max<qint64>(0, runs.integer(5)));
+            c.intera = quint64(runs.integer(6));
+            c.tronca = runs.integer(7) != 0;
+            c.inizio = fogliimportati::spacchetta(runs.blob(8));
+            out.emplace_back(std::move(c), at);
         }
     }
-    std::vector<Candidata> out;
-    out.reserve(found.size());
-    for (auto it = found.rbegin(); it != found.rend(); ++it)
-        out.push_back(it->second);
+    // The last run first, as a reader of the orders finds it.
+    std::sort(out.begin(), out.end(),
+              [](const auto &a, const auto &b) { return a.first.rowid > b.first.rowid; });
     return out;
 }
 
@@ -100,41 +92,114 @@ private:
     std::vector<quint64> m_keys;
 };
 
-// The input's position of each of the run's readings, when the run is the input's; empty when not.
-std::vector<size_t> positions(Database &db, const Candidata &c, const std::vector<quint64> &file,
-                              Prefixes &prefixes)
+// A run's keys, read from the table only when its first ones do not tell.
+class RunKeys
 {
-    const auto prefix = [](size_t n) {
-        std::vector<size_t> first(n);
-        for (size_t i = 0; i < n; ++i)
-            first[i] = i;
-        return first;
-    };
-    // The run's readings, then others: told by the key of them all, without reading the run's.
-    if (c.quante > 0 && c.quante <= file.size() && prefixes.of(c.quante) == c.intera)
-        return prefix(c.quante);
-    const bool firstOfRun = c.quante > file.size();
-    const bool mended =
-        c.sinistra > 0 && c.quante > 0 && c.quante <= file.size() && file.size() - c.quante <= c.sinistra;
-    if (!firstOfRun && !mended)
-        return {};
-    Statement read(db, QStringLiteral("SELECT chiavi FROM fogli_importati WHERE rowid = ?"));
-    read.bind(0, c.rowid);
-    if (!read.step())
-        return {};
-    const std::vector<quint64> run = fogliimportati::spacchetta(read.blob(0));
-    if (firstOfRun)
-        return run.size() >= file.size() && std::equal(file.begin(), file.end(), run.begin())
-                   ? prefix(file.size())
-                   : std::vector<size_t>{};
-    // Every reading of the run, in order, the mended lines among them.
-    std::vector<size_t> at;
-    for (size_t i = 0; i < file.size() && at.size() < run.size(); ++i)
-        if (file[i] == run[at.size()])
-            at.push_back(i);
-    if (at.size() != run.size())
-        at.clear();
+public:
+    RunKeys(Database &db, const Candidata &c) : m_db(db), m_c(c) {}
+    // How many of the run's first keys the input has from its place p on.
+    size_t agreeing(const std::vector<quint64> &file, size_t p)
+    {
+        const size_t most = std::min(m_c.quante, file.size() - p);
+        const std::vector<quint64> &first = m_c.inizio;
+        size_t k = 0;
+        while (k < most && k < first.size() && file[p + k] == first[k])
+            ++k;
+        if (k < most && k == first.size()) {
+            const std::vector<quint64> &run = all();
+            while (k < most && k < run.size() && file[p + k] == run[k])
+                ++k;
+        }
+        return k;
+    }
+    const std::vector<quint64> &all()
+    {
+        if (!m_read) {
+            m_read = true;
+            Statement read(m_db, QStringLiteral("SELECT chiavi FROM fogli_importati WHERE rowid = ?"));
+            read.bind(0, m_c.rowid);
+            if (read.step())
+                m_keys = fogliimportati::spacchetta(read.blob(0));
+        }
+        return m_keys;
+    }
+
+private:
+    Database &m_db;
+    const Candidata &m_c;
+    bool m_read = false;
+    std::vector<quint64> m_keys;
+};
+
+// How many of the run's readings the input holds from its place p, as a transfer taken again
+// holds them (0: none). All of them; all but a last one the run took from an unended line (the
+// same transfer whole, its cut record's short form read then); or the run's first ones up to the
+// input's end, or up to an unended last reading of the input (its cut record's short form now),
+// at its start, or anywhere when the input itself was cut.
+size_t matchAt(RunKeys &keys, const Candidata &c, const std::vector<quint64> &file, size_t p, bool unended,
+               Prefixes &prefixes)
+{
+    const size_t n = file.size();
+    const size_t m = c.quante;
+    // Only all of them can be there: told by the key of them all, without reading the run's.
+    if (!c.tronca && !unended && p == 0 && m <= n)
+        return prefixes.of(m) == c.intera ? m : 0;
+    const size_t k = keys.agreeing(file, p);
+    if (k == m)
+        return m;
+    if (c.tronca && m >= 2 && k == m - 1)
+        return k;
+    const bool toTheEnd = p == 0 || unended;
+    if (toTheEnd && p + k == n)
+        return k;
+    if (unended && k >= 1 && p + k == n - 1)
+        return k;
+    return 0;
+}
+
+// The input's places of the run's readings, wherever the run stands in it (several times, when it
+// does); empty when it stands nowhere.
+std::vector<std::pair<size_t, size_t>> positions(Database &db, const Candidata &c,
+                                                 const std::vector<size_t> &starts,
+                                                 const std::vector<quint64> &file, bool unended,
+                                                 Prefixes &prefixes)
+{
+    std::vector<std::pair<size_t, size_t>> at; // (input's place, run's reading)
+    if (c.quante == 0)
+        return at;
+    RunKeys keys(db, c);
+    size_t next = 0;
+    for (const size_t p : starts) {
+        if (p < next)
+            continue;
+        const size_t k = matchAt(keys, c, file, p, unended, prefixes);
+        for (size_t j = 0; j < k; ++j)
+            at.emplace_back(p + j, j);
+        next = p + k;
+    }
+    // A kept file mended: every reading of the run in order, the lines typed again among them.
+    if (at.empty() && c.sinistra > 0 && c.quante <= file.size() && file.size() - c.quante <= c.sinistra) {
+        const std::vector<quint64> &run = keys.all();
+        for (size_t i = 0; i < file.size() && at.size() < run.size(); ++i)
+            if (file[i] == run[at.size()])
+                at.emplace_back(i, at.size());
+        if (at.size() != run.size())
+            at.clear();
+    }
     return at;
+}
+
+// The articles of the order's lines.
+std::set<qint32> articlesIn(Database &db, const FoglioImportato &order)
+{
+    std::set<qint32> articles;
+    Statement q(db,
+                QStringLiteral("SELECT DISTINCT articoli FROM movimenti WHERE bannoc = ? AND bnumer = ?"));
+    q.bind(0, order.anno);
+    q.bind(1, order.numero);
+    while (q.step())
+        articles.insert(qint32(q.integer(0)));
+    return articles;
 }
 
 // The orders of an older version's rows, kept by the digest of the input's bytes.
@@ -177,18 +242,6 @@ QString howMany(int some, int all, const Nomi &nomi)
 
 } // namespace
 
-void registraAcquisizione(Database &db, const Acquisizione &run, qint32 anno, qint32 numero,
-                          const QString &file, const QDateTime &quando)
-{
-    if (run.chiavi.empty())
-        return;
-    db.exec(QStringLiteral("INSERT INTO fogli_importati (impronta, anno, numero, file, quando, %1) "
-                           "VALUES (?, ?, ?, ?, ?, %2)")
-                .arg(fogliimportati::colonne, fogliimportati::parametri()),
-            QVariantList{run.tipo, anno, numero, file, quando.toString(QStringLiteral("dd/MM/yyyy hh:mm"))} +
-                fogliimportati::valori(run));
-}
-
 bool GiaAcquisito::chiede() const
 {
     return std::any_of(ordini.begin(), ordini.end(),
@@ -196,7 +249,7 @@ bool GiaAcquisito::chiede() const
 }
 
 GiaAcquisito giaAcquisito(Database &db, const QString &tipo, const std::vector<quint64> &chiavi,
-                          const std::function<std::optional<QByteArray>()> &digestOfBytes)
+                          bool ultimaTronca, const std::function<std::optional<QByteArray>()> &digestOfBytes)
 {
     GiaAcquisito g;
     g.letture = int(chiavi.size());
@@ -208,21 +261,31 @@ GiaAcquisito giaAcquisito(Database &db, const QString &tipo, const std::vector<q
     std::vector<bool> covered(chiavi.size());
     std::vector<bool> inAnOrder(chiavi.size());
     Prefixes prefixes(chiavi);
-    for (const Candidata &c : candidates(db, tipo, chiavi)) {
-        const std::vector<size_t> at = positions(db, c, chiavi, prefixes);
+    for (const auto &[c, starts] : candidates(db, tipo, chiavi)) {
+        const std::vector<std::pair<size_t, size_t>> at =
+            positions(db, c, starts, chiavi, ultimaTronca, prefixes);
         if (at.empty())
             continue;
-        Statement read(db, QStringLiteral("SELECT nellordine FROM fogli_importati WHERE rowid = ?"));
+        Statement read(db,
+                       QStringLiteral("SELECT nellordine, articoli FROM fogli_importati WHERE rowid = ?"));
         read.bind(0, c.rowid);
-        const std::string_view bits = read.step() ? read.blob(0) : std::string_view();
+        const bool found = read.step();
+        const std::string_view bits = found ? read.blob(0) : std::string_view();
+        const std::vector<qint32> articles =
+            found ? fogliimportati::articoliDi(read.blob(1)) : std::vector<qint32>{};
         auto [held, isNew] = heldBy.try_emplace({c.ordine.anno, c.ordine.numero}, chiavi.size());
         if (isNew)
             orders.emplace_back(c.rowid, OrdineDelFile{c.ordine, 0, false});
-        for (size_t j = 0; j < at.size(); ++j) {
-            covered[at[j]] = true;
-            if (fogliimportati::nellOrdine(bits, j)) {
-                held->second[at[j]] = true;
-                inAnOrder[at[j]] = true;
+        const std::set<qint32> lines = articles.empty() ? std::set<qint32>{} : articlesIn(db, c.ordine);
+        // A reading whose line was since deleted from the order is in it no more.
+        const auto stillThere = [&](size_t j) {
+            return articles.empty() || (j < articles.size() && lines.count(articles[j]));
+        };
+        for (const auto &[i, j] : at) {
+            covered[i] = true;
+            if (fogliimportati::nellOrdine(bits, j) && stillThere(j)) {
+                held->second[i] = true;
+                inAnOrder[i] = true;
             }
         }
     }

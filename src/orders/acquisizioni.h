@@ -17,7 +17,7 @@ class Database;
 namespace orders {
 
 // Records, in the import's transaction, the run beside an order it wrote: which of its readings
-// went into that order. A run without readings leaves nothing.
+// went into that order. A run without readings leaves nothing. A write of the order store's.
 void registraAcquisizione(Database &db, const fogliimportati::Acquisizione &run, qint32 anno, qint32 numero,
                           const QString &file, const QDateTime &quando);
 
@@ -55,10 +55,13 @@ struct GiaAcquisito
 // their order followed by others (a terminal not cleared, a cut transfer done again whole), or its
 // readings are all the first of a run's (a cut transfer after a whole one), or it holds all of a
 // run's readings with no more others than the lines that run left to type again (a kept file
-// mended). Only the runs whose first keys agree are read. `digestOfBytes` gives the digest of the
+// mended). A run is found wherever it stands in the input, several runs joined in one input each
+// on its own; its last reading, taken from an unended line, may be the cut short form of the
+// input's reading there, and so may the input's last (`ultimaTronca`: taken from an unended
+// line). `digestOfBytes` gives the digest of the
 // input's bytes, asked only when rows of an older version (kept by that digest) are there.
 GiaAcquisito giaAcquisito(Database &db, const QString &tipo, const std::vector<quint64> &chiavi,
-                          const std::function<std::optional<QByteArray>()> &digestOfBytes);
+                          bool ultimaTronca, const std::function<std::optional<QByteArray>()> &digestOfBytes);
 
 // How the question names where the readings went ("le sue 2 letture sono nell'ordine 4 del ..., 1
 // è nuova"): the word for one reading and for more, and the words that name an order.

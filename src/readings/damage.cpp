@@ -29,6 +29,11 @@ QString damageReason(Damage damage)
     case Damage::TooLarge:
         return QStringLiteral("la quantità è più di 99.999, la più grande che una riga d'ordine possa "
                               "portare");
+    case Damage::CodeByte:
+        return QStringLiteral("il codice ha un carattere che non è una cifra fra le sue cifre");
+    case Damage::Tail:
+        return QStringLiteral("la parte fissa in fondo alla registrazione non è quella che il terminalino "
+                              "scrive: un campo ha perso o preso un carattere");
     case Damage::None:
     case Damage::Cut:
         break;
@@ -113,11 +118,13 @@ bool separator(QChar c)
 // first digit a 0 with more than blanks after it, not the units of a fraction as in "0.5") fills
 // its whole field with digits, another may stand anywhere in it (written shorter, or to the
 // right). One decimal separator with a digit after it is the fraction of a number, which the
-// layout's quantity rule reads or refuses by the one fraction check. Where the layout passes
+// layout's quantity rule reads or refuses by the one fraction check; in a number that fills its
+// field, one followed by zeros alone is a fraction only where its terminal writes that separator
+// (`decimals`). Where the layout passes
 // blanks over in its numbers (blanksPassed), a blank anywhere is no part of the field. Anything
 // else is listed, wherever it stands, and so is a field that holds something but no digit; a field
 // of blanks is the terminal's blank quantity.
-Damage brokenQuantity(const QString &field, bool blanksPassed)
+Damage brokenQuantity(const QString &field, bool blanksPassed, const QString &decimals)
 {
     QString text = field;
     if (blanksPassed)
@@ -133,12 +140,21 @@ Damage brokenQuantity(const QString &field, bool blanksPassed)
         number.size() - 1 - (std::find_if(number.rbegin(), number.rend(), digit) - number.rbegin());
     const bool zeroFilled =
         number.at(first) == u'0' && first + 1 < number.size() && !separator(number.at(first + 1));
+    // In a number that fills its field, only zeros after a separator its terminal never writes
+    // there leave a whole number of another size ("0001.0" for 000100, "1.000" for 10000): no
+    // fraction, a byte. Written shorter (" 2.0 "), they are the number's decimals.
+    const bool fills = number.size() == field.size();
+    const auto zerosAfter = [&number, last](qsizetype at) {
+        return std::all_of(number.begin() + at + 1, number.begin() + last + 1,
+                           [](QChar c) { return c == u'0'; });
+    };
     bool fraction = false;
     for (qsizetype i = 0; i < number.size(); ++i) {
         const QChar c = number.at(i);
         if (digit(c))
             continue;
-        if (separator(c) && !fraction && i + 1 < number.size() && digit(number.at(i + 1))) {
+        if (separator(c) && !fraction && i + 1 < number.size() && digit(number.at(i + 1)) &&
+            (decimals.contains(c) || !fills || !zerosAfter(i))) {
             fraction = true;
             continue;
         }
@@ -251,7 +267,12 @@ bool joinedRecords(const Tracciato &layout, const QString &line, qsizetype width
             return true;
     }
     const qsizetype afterTrailer = layout.trailerAt > 0 ? layout.trailerAt - 1 + layout.trailer.size() : 0;
-    for (const qsizetype at : {qsizetype(last), afterTrailer, width})
+    // Past the blanks a record may carry after its fields, where the next record's code stands.
+    qsizetype afterBlanks = last;
+    while (layout.blanksAfterRecord && afterBlanks < line.size() && line.at(afterBlanks) == u' ')
+        ++afterBlanks;
+    afterBlanks -= code.start - 1;
+    for (const qsizetype at : {qsizetype(last), afterTrailer, width, afterBlanks})
         if (at >= last && at + code.start <= line.size() && secondReading(layout, line.mid(at), true))
             return true;
     return false;
@@ -313,7 +334,7 @@ Damage damageOf(const Tracciato &layout, const Record &record)
                 return d;
             // A column the terminal writes that wide is read as a quantity at fixed places.
             if (quantity.width > 0 && quantity.start == 0)
-                if (const Damage d = brokenQuantity(q.leftJustified(quantity.width), false);
+                if (const Damage d = brokenQuantity(q.leftJustified(quantity.width), false, layout.decimal);
                     d != Damage::None)
                     return d;
             if (wholeDigits(q) > (layout.quantityDigits > 0 ? layout.quantityDigits : maxQuantityDigits))
@@ -351,19 +372,20 @@ Damage damageOf(const Tracciato &layout, const Record &record)
             continue;
         const QString text = f.width > 0 ? fieldOf(given, f).leftJustified(f.width) : fieldOf(given, f);
         if (field == &quantity) {
-            if (const Damage d = brokenQuantity(text, layout.blanksInNumbers); d != Damage::None)
+            if (const Damage d = brokenQuantity(text, layout.blanksInNumbers, layout.decimal);
+                d != Damage::None)
                 return d;
             continue;
         }
-        // The article code keeps the wording of a number with a stray byte.
+        // The article code: a number with a stray byte, told as the code's.
         if (brokenNumber(text, true, layout.blanksInNumbers) != Damage::None)
-            return Damage::NotANumber;
+            return Damage::CodeByte;
     }
     // What the terminal writes after its fields, lost or shifted by a character.
     // A shorter line filled with blanks has none.
     if (const QString trailer = given.mid(layout.trailerAt - 1, layout.trailer.size());
         layout.trailerAt > 0 && !trailer.isEmpty() && !onlyBlanks(trailer) && trailer != layout.trailer)
-        return trailer.size() < layout.trailer.size() ? Damage::Cut : Damage::NotANumber;
+        return trailer.size() < layout.trailer.size() ? Damage::Cut : Damage::Tail;
     if (layout.recordPerLine && joinedRecords(layout, given, record.text.size()))
         return Damage::Joined;
     return Damage::None;

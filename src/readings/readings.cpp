@@ -177,8 +177,9 @@ bool emptyRow(const Record &row)
 
 bool mayEndInAField(const Tracciato &layout, const Record &row)
 {
+    // A line of blanks is read as what a cut left of a record: it may be one.
     if (separatedRow(layout, row))
-        return !row.text.trimmed().isEmpty();
+        return !emptyRow(row);
     ReadingState scratch;
     std::vector<Record> records;
     layout.splitter.split(row, scratch, records);

@@ -77,7 +77,9 @@ enum class Damage : quint8
     TooManyDigits, // a separated quantity of more digits than the terminal writes
     NoNumber,      // a quantity field that holds something, but no digit
     Beside,        // a quantity at fixed places with a byte before or after its number
-    TooLarge       // a quantity above what an order line carries (maxQuantity)
+    TooLarge,      // a quantity above what an order line carries (maxQuantity)
+    CodeByte,      // a byte among the digits of a code read as a number (an article code)
+    Tail           // what the terminal always writes after its fields is not there as it writes it
 };
 
 // A record as a splitter makes it of a line (or a source gives it of a row).
@@ -235,9 +237,15 @@ struct Tracciato
     // where the splitter cuts records at marks of their own (pieces at "+", groups of a line).
     bool recordPerLine = true;
     ShorterLine shorterLine = ShorterLine::Cut;
+    // Its terminal may write blanks of any length after a record's fields (its lines have no width
+    // of their own): a second record joined begins past them.
+    bool blanksAfterRecord = false;
     // Its numbers are read with blanks anywhere in them passed over ("0012 " and " 1 2 " are 12):
     // a blank among or after their digits, or where the line ended, is the terminal's form.
     bool blanksInNumbers = false;
+    // The decimal separator its terminal writes in a zero-filled quantity (none: it writes none
+    // there, and a point or comma among its digits is a byte no terminal wrote).
+    QString decimal;
     // What the terminal always writes after its fields (a fixed text at its place, as the
     // PDT3100's "000" at 37-39): a record that reaches it holds it whole, or one of its fields
     // lost or gained a character.

@@ -16,7 +16,7 @@ namespace fogli::passi {
 
 bool giaImportato(Database &db, const Richiesta &req, const fogliimportati::Acquisizione &impronta, Esito &e)
 {
-    const orders::GiaAcquisito gia = orders::giaAcquisito(db, impronta.tipo, impronta.chiavi,
+    const orders::GiaAcquisito gia = orders::giaAcquisito(db, impronta.tipo, impronta.chiavi, false,
                                                           [&req] { return files::digestOf(req.percorso); });
     if (!gia.chiede())
         return false;

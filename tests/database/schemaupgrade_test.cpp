@@ -274,7 +274,7 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
     } tabelle[] = {
         {"fogli_importati",
          {"impronta", "anno", "numero", "file", "quando", "primo", "quante", "sinistra", "intera", "inizio",
-          "nellordine", "chiavi"},
+          "nellordine", "chiavi", "tronca", "articoli"},
          "INSERT INTO fogli_importati (impronta, anno, numero) VALUES ('a', 2024, 1)"},
         {"file_inviati",
          {"codice", "anno", "numero", "file"},

@@ -896,6 +896,8 @@ struct Damage
     char byte = 0;       // the byte put in place of one of the quantity's (Replaced), or the fill
     // Replaced: the place of its field (from 0, its first zero) the byte takes.
     int place = 0;
+    int quantity = 12; // Replaced: the damaged reading's quantity before its byte was put in
+    int padded = 0;    // Joined: the first record carries blanks after its fields up to this width
 };
 
 const Damage damages[] = {
@@ -914,6 +916,8 @@ const Damage damages[] = {
     {"a NUL past 64 KiB", Damage::Kind::Nul},
     {"the last two joined", Damage::Kind::Joined},
     {"the last two joined, the second an EAN-8", Damage::Kind::JoinedEan8},
+    {"the last two joined, the first with blanks to 60, the second an EAN-8", Damage::Kind::JoinedEan8, false,
+     0, true, 0, 0, 12, 60},
     {"a quantity field of letters", Damage::Kind::NoDigits, false, 0, true, 'O'},
     {"a quantity field of no-break spaces", Damage::Kind::NoDigits, false, 0, true, '\xA0'},
     {"a quantity field of a sign and blanks", Damage::Kind::NoDigits, false, 0, true, '-'},
@@ -953,18 +957,21 @@ protected:
         ASSERT_TRUE(inventory.open(t.local(s.percorso_inventario)));
     }
 
-    // The file written as the door gets it, then the door's import as the clerk starts it.
-    DoorOutcome run(const Door &d, const QByteArray &content)
+    // The file written as the door gets it, then the door's import as the clerk starts it. Taken
+    // `again`: on what an earlier run left, the first question answered "No".
+    DoorOutcome run(const Door &d, const QByteArray &content, bool again = false)
     {
         Session &s = t.session();
         const std::map<int, QString> codeOf{{1001, codeA}, {1002, codeB}, {1003, codeC}, {1004, codeD}};
         const QString received = QStringLiteral("C:\\prova\\ricevi.csv");
         const QString converted = QStringLiteral("C:\\PDT3100\\dati.txt");
         const QString exported = QStringLiteral("C:\\vovu2001\\pdt3100\\output1.dat");
-        s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
-        s.dati.exec(QStringLiteral("DELETE FROM testa"));
-        // What the orders removed were made of goes with them, as the clerk's deletion takes it.
-        s.dati.exec(QStringLiteral("DELETE FROM fogli_importati"));
+        if (!again) {
+            s.dati.exec(QStringLiteral("DELETE FROM movimenti"));
+            s.dati.exec(QStringLiteral("DELETE FROM testa"));
+            // What the orders removed were made of goes with them, as the clerk's deletion takes it.
+            s.dati.exec(QStringLiteral("DELETE FROM fogli_importati"));
+        }
         inventory.exec(QStringLiteral("DELETE FROM inventario"));
         t.messages().clear();
         printers->log()->documents.clear();
@@ -975,7 +982,7 @@ protected:
         if (d.prepare)
             d.prepare(s);
         t.scriviFile(d.file, content);
-        if (d.append) {
+        if (d.append && !again) {
             testdata::testa(s.dati, 2024, 1, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
             testdata::riga(s.dati, 2024, 1, 1,
                            {{QStringLiteral("articoli"), 2002}, {QStringLiteral("quantita"), 1}});
@@ -984,6 +991,8 @@ protected:
             t.scriviFile(received, crlf({d.record(codeD, 7)}));
         // Adding the reception to the readings waiting, printing the readings not found, the
         // orders split.
+        if (again)
+            t.messages().script(msg::Answer::No);
         for (int i = 0; i < 3; ++i)
             t.messages().script(msg::Answer::Yes);
         QWidget *w = nullptr;
@@ -1099,7 +1108,7 @@ bool quantityWords(const QString &told)
 // its terminal's description gives a meaning is read as it says.
 class DamagedDoor : public EveryDoor, public ::testing::WithParamInterface<char>
 {
-protected:
+public:
     // Every door that reads a quantity: DOLPHIN reads none, FRIMO's thousandths have a table of
     // their own.
     static std::vector<Door> allDoors()
@@ -1112,6 +1121,7 @@ protected:
         return all;
     }
 
+protected:
     void expectDamaged(const Door &d, const Damage &damage)
     {
         const QString c = d.record(codeC, 12);
@@ -1130,7 +1140,8 @@ protected:
         const bool zeroFilled = quantityStart < quantity.front();
         const qsizetype width = quantity.back() + 1 - quantityStart;
         const int firstLine = d.header.isEmpty() ? 1 : 2;
-        SCOPED_TRACE(d.name + ": " + damage.name);
+        SCOPED_TRACE(d.name + ": " + damage.name + ", " + std::to_string(damage.quantity) + " at " +
+                     std::to_string(damage.place));
         QStringList lines;
         if (!d.header.isEmpty())
             lines << d.header;
@@ -1161,8 +1172,12 @@ protected:
             break;
         case Damage::Kind::Joined:
         case Damage::Kind::JoinedEan8:
+            // Blanks after a record's fields: where its terminal writes lines of no width of their own.
+            if (damage.padded > 0 && d.name != "trxcoop" && d.name != "EASY" && d.name != "VELTRIA")
+                return;
             lines << d.record(codeA, 3)
-                  << d.record(codeB, 5) + d.record(damage.kind == Damage::Kind::Joined ? codeC : ean8, 12);
+                  << d.record(codeB, 5).leftJustified(damage.padded) +
+                         d.record(damage.kind == Damage::Kind::Joined ? codeC : ean8, 12);
             damagedLine = firstLine + 1;
             content = crlf(lines);
             break;
@@ -1171,14 +1186,20 @@ protected:
             // Only a quantity filled with zeros has a byte no terminal writes among its digits.
             if (!zeroFilled || damage.place >= width)
                 return;
-            field = c.mid(quantityStart, width);
+            // The same reading of another quantity, where its field has the room for it.
+            const QString whole = d.record(codeC, damage.quantity);
+            field = whole.mid(quantityStart, width);
+            if (whole.size() != c.size() || whole.left(quantityStart) != c.left(quantityStart) ||
+                !std::all_of(field.begin(), field.end(), [](QChar ch) { return ch.isDigit(); }) ||
+                field.toInt() != damage.quantity)
+                return;
             if (damage.kind == Damage::Kind::Replaced)
                 field[damage.place] = QChar::fromLatin1(damage.byte);
             else
                 field = damage.byte == '-' ? QStringLiteral("-").leftJustified(width)
                                            : QString(width, QChar::fromLatin1(damage.byte));
             lines << d.record(codeA, 3) << d.record(codeB, 5);
-            QString replaced = c;
+            QString replaced = whole;
             replaced.replace(quantityStart, width, field);
             content = crlf(lines) + replaced.toLatin1() + "\r\n";
             break;
@@ -1389,10 +1410,14 @@ TEST_F(DamagedDoor, AQuantityFieldOfWhatNoTerminalWritesThereIsListedInItsOwnWor
 TEST_P(DamagedDoor, AByteAtAnyPlaceOfAZeroFilledQuantityIsListedOrReadAsItsTerminalSays)
 {
     const char byte = GetParam();
+    // A separator whose next digits are zeros leaves a whole number of another size.
+    const bool separator = byte == '.' || byte == ',';
     for (const Door &d : allDoors())
-        for (int place = 0; place < 10; ++place)
-            expectDamaged(d, {"a byte in place of one of its quantity's", Damage::Kind::Replaced, false, 0,
-                              true, byte, place});
+        for (const int quantity : {12, 100, 1000, 10000})
+            if (quantity == 12 || separator)
+                for (int place = 0; place < 10; ++place)
+                    expectDamaged(d, {"a byte in place of one of its quantity's", Damage::Kind::Replaced,
+                                      false, 0, true, byte, place, quantity});
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, DamagedDoor, ::testing::ValuesIn(placedBytes));
@@ -2037,6 +2062,89 @@ TEST_F(EveryDoor, DolphinListsWhatNoDolphinWritesAndReadsTheRest)
                 << told;
             EXPECT_FALSE(out.kept) << told;
         }
+    }
+}
+
+// A transfer of four readings cut at every character of its last record, and between the two
+// characters of its line end, taken on every door by a new order or by "Aggiunge a Ordine"; then the
+// same transfer whole (or whole first, then cut). The second is asked about, and "No" writes
+// nothing and keeps its file.
+class CutTransfer : public EveryDoor, public ::testing::WithParamInterface<size_t>
+{
+public:
+    static std::vector<Door> windowDoors()
+    {
+        std::vector<Door> all;
+        for (const Door &d : DamagedDoor::allDoors())
+            if (d.kind == Door::Kind::Window)
+                all.push_back(d);
+        return all;
+    }
+
+protected:
+    // Both files taken, the first by "Sì" to what the door asks, the second by "No" to the
+    // question; false when the first wrote no order, which leaves nothing to ask about.
+    bool pair(const Door &d, const QByteArray &first, const QByteArray &second, const std::string &what)
+    {
+        SCOPED_TRACE(d.name + ", " + what);
+        const DoorOutcome taken = run(d, first);
+        if (taken.written.empty())
+            return false;
+        const DoorOutcome again = run(d, second, true);
+        const std::string told = again.told.toStdString();
+        const bool asked =
+            std::any_of(t.messages().shown().begin(), t.messages().shown().end(), [](const Message &m) {
+                return m.buttons == msg::Buttons::YesNo &&
+                       m.text.contains(QStringLiteral("già stato acquisito"));
+            });
+        EXPECT_TRUE(asked) << taken.told.toStdString() << " || " << told;
+        EXPECT_EQ(again.written, taken.written) << told;
+        EXPECT_TRUE(again.kept) << told;
+        return true;
+    }
+};
+
+TEST_P(CutTransfer, ACutTransferAndTheSameWholeAreOneTransferInEitherOrder)
+{
+    const std::vector<Door> all = windowDoors();
+    ASSERT_LT(GetParam(), all.size());
+    const Door &d = all[GetParam()];
+    const QStringList records{d.record(codeA, 3), d.record(codeC, 5), d.record(codeD, 12),
+                              d.record(codeB, 18)};
+    const QByteArray header =
+        d.header.isEmpty() ? QByteArray() : (d.header + QStringLiteral("\r\n")).toLatin1();
+    const QByteArray whole = header + crlf(records);
+    const QByteArray last = records.back().toLatin1();
+    const QByteArray before = whole.left(whole.size() - last.size() - 2);
+    int pairs = 0;
+    for (qsizetype at = 0; at <= last.size() + 1; ++at) {
+        // At its size plus one: the carriage return kept, the line feed lost.
+        const QByteArray cut = before + last.left(at) + (at > last.size() ? "\r" : "");
+        const std::string what = "cut at " + std::to_string(at);
+        pairs += pair(d, cut, whole, what + ", then whole");
+        pairs += pair(d, whole, cut, "whole, then " + what);
+    }
+    EXPECT_GT(pairs, last.size()) << d.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, CutTransfer, ::testing::Range<size_t>(0, CutTransfer::windowDoors().size()));
+
+// A file of blank lines holds no reading through any import window: nothing is written and no list
+// of codes not found is printed or told.
+TEST_F(EveryDoor, AFileOfBlankLinesListsNothingAndIsRefused)
+{
+    for (const Door &d : DamagedDoor::allDoors()) {
+        if (d.kind != Door::Kind::Window && d.kind != Door::Kind::Converter)
+            continue;
+        SCOPED_TRACE(d.name);
+        const DoorOutcome out = run(d, "   \r\n\r\n     \r\n");
+        const std::string told = out.told.toStdString();
+        EXPECT_TRUE(out.written.empty()) << told;
+        // The window may ask before its import whether to print them; none is listed.
+        EXPECT_FALSE(out.told.contains(QStringLiteral("Articolo non Trovato"), Qt::CaseInsensitive) ||
+                     out.told.contains(QStringLiteral("NonTrovati")))
+            << told;
+        EXPECT_EQ(printers->log()->documents.size(), 0u) << told;
     }
 }
 

@@ -22,7 +22,8 @@ TEST(FamilyReadings, CodeAndQuantityPerMember)
         // "12,5" read with a point would be 12: a fraction, refused.
         {"DENSO", at({{1, "12,5"}, {17, "12,5 "}}), "", false, 0, false},
         {"DENSO", at({{1, "8001234567897"}, {17, "12.5 "}}), "8001234567897", true, 0, false},
-        {"DENSO", at({{1, "8001234567897"}, {17, "12,00"}}), "8001234567897", true, 12},
+        // A comma followed by zeros alone, which no Denso writes: "10,00" may be 10000 or 10.
+        {"DENSO", at({{1, "8001234567897"}, {17, "12,00"}}), "", true, 0, true, true},
         {"DENSO", at({{1, "8001 34567897"}, {17, "1    "}}), "", false, 1},
         {"DENSO", at({{1, "8001234567897"}, {17, "123"}, {41, "99"}}), "8001234567897", true, 123},
         {"DENSO", at({{1, "8001234567897"}, {17, "12345"}}), "8001234567897", true, 12345}, // whole

@@ -137,7 +137,14 @@ TEST(Readings, AQuantityOneDigitShortAndASecondReadingAreListedAndTheRestRead)
         {"filled with blanks after its quantity", "Tipo Zado",
          (head + QStringLiteral("000012")).leftJustified(40), readings::Damage::None},
         {"one zero short", "Tipo Zado", head + QStringLiteral("00012000"), readings::Damage::Cut},
-        {"one digit more", "Tipo Zado", head + QStringLiteral("0000012000"), readings::Damage::NotANumber},
+        // Told in the words of the field the byte stands in.
+        {"one digit more", "Tipo Zado", head + QStringLiteral("0000012000"), readings::Damage::Tail},
+        {"its closing 000 written ABC", "Tipo Zado", head + QStringLiteral("000012ABC"),
+         readings::Damage::Tail},
+        {"a letter in its article code", "MOTOC", QString(17, u' ') + QStringLiteral("800A234567890000012"),
+         readings::Damage::CodeByte},
+        {"a point among its quantity's zeros", "MOTOC", QString(17, u' ') + code + QStringLiteral("0001.0"),
+         readings::Damage::NotANumber},
         {"a blank in the last place of its quantity", "DENSO", code + QStringLiteral("   0001 "),
          readings::Damage::Unfilled},
         {"a letter in place of its first zero", "DENSO", code + QStringLiteral("   A0012"),
@@ -157,6 +164,14 @@ TEST(Readings, AQuantityOneDigitShortAndASecondReadingAreListedAndTheRestRead)
          code + QStringLiteral("   00012   20123456        00003"), readings::Damage::None},
         {"two digits in its unread columns", "DENSO", code + QStringLiteral("   00012   99"),
          readings::Damage::None},
+        // Blanks after the first record's fields, where its terminal writes them, then an EAN-8's.
+        {"an EAN-8 reading after a record and its blanks", "DL734",
+         QStringLiteral("80012345678900012").leftJustified(30) + QStringLiteral("20123456     0003"),
+         readings::Damage::Joined},
+        {"an EAN-8 reading after a COOP record and its blanks", "COOP",
+         QStringLiteral("       800123456789000012").leftJustified(40) +
+             QStringLiteral("       20123456     00003"),
+         readings::Damage::Joined},
         {"a whole second reading in its unread columns", "DENSO",
          code + QStringLiteral("   00012") + code + QStringLiteral("   0"), readings::Damage::Joined},
     };

@@ -165,26 +165,33 @@ TEST(RecordCheck, EveryPlaceOfAZeroFilledQuantityHoldsADigitOrWhatItsTerminalGiv
     int tried = 0;
     for (const auto &[t, lead] : fixedLayouts()) {
         const int width = t->quantity.width;
-        const QString twelve = QStringLiteral("12").rightJustified(width, u'0');
-        for (int place = 0; place < width; ++place) {
-            for (const QChar byte : {QChar(u'O'), QChar(u'#'), QChar(u' '), QChar(u'\t'), noBreakSpace,
-                                     QChar(u'.'), QChar(u',')}) {
-                QString field = twelve;
-                field[place] = byte;
-                SCOPED_TRACE(t->name.toStdString() + " \"" + field.toStdString() + "\"");
-                const Outcome o = outcomeOf(*t, lineOf(*t, placed(*t, codeA, field, lead)));
-                ++tried;
-                if (const std::optional<double> q = meaning(*t, field, byte)) {
-                    ASSERT_TRUE(o.cut.empty()) << int(o.cut.front().damage);
-                    ASSERT_EQ(o.readings.size(), 1u);
-                    EXPECT_TRUE(o.readings[0].quantityValid);
-                    EXPECT_DOUBLE_EQ(o.readings[0].quantity, *q);
-                    continue;
+        // A separator whose next digits are zeros leaves a whole number of another size.
+        for (const int quantity : {12, 100, 1000, 10000}) {
+            const QString whole = QString::number(quantity).rightJustified(width, u'0');
+            if (whole.size() > width)
+                continue;
+            for (int place = 0; place < width; ++place) {
+                for (const QChar byte : {QChar(u'O'), QChar(u'#'), QChar(u' '), QChar(u'\t'), noBreakSpace,
+                                         QChar(u'.'), QChar(u',')}) {
+                    if (quantity != 12 && byte != u'.' && byte != u',')
+                        continue;
+                    QString field = whole;
+                    field[place] = byte;
+                    SCOPED_TRACE(t->name.toStdString() + " \"" + field.toStdString() + "\"");
+                    const Outcome o = outcomeOf(*t, lineOf(*t, placed(*t, codeA, field, lead)));
+                    ++tried;
+                    if (const std::optional<double> q = meaning(*t, field, byte)) {
+                        ASSERT_TRUE(o.cut.empty()) << int(o.cut.front().damage);
+                        ASSERT_EQ(o.readings.size(), 1u);
+                        EXPECT_TRUE(o.readings[0].quantityValid);
+                        EXPECT_DOUBLE_EQ(o.readings[0].quantity, *q);
+                        continue;
+                    }
+                    EXPECT_TRUE(listed(o, byte == u'.' || byte == u','))
+                        << o.readings.size() << " readings, "
+                        << (o.readings.empty() ? 0.0 : o.readings[0].quantity) << ", " << o.cut.size()
+                        << " listed";
                 }
-                EXPECT_TRUE(listed(o, byte == u'.' || byte == u','))
-                    << o.readings.size() << " readings, "
-                    << (o.readings.empty() ? 0.0 : o.readings[0].quantity) << ", " << o.cut.size()
-                    << " listed";
             }
         }
     }

@@ -411,4 +411,84 @@ TEST_F(TakenAgain, AFileSplitIntoOrdersNamesEachOrderWithItsOwnReadings)
     EXPECT_EQ(count(t.session().dati, QStringLiteral("testa")), 3);
 }
 
+// Two earlier runs joined in one file, in either order, or one run standing among other readings:
+// each run is named with its own order and count, the others are new. A reading whose line was
+// deleted from its order since is in it no more. "No" writes nothing.
+TEST_F(TakenAgain, JoinedRunsARunAmongOthersAndADeletedLineAreCountedByTheirOrders)
+{
+    const char *a = "8001234567897";
+    const char *b = "8000000000019";
+    const char *c = "8000000000033";
+    Database &db = t.session().dati;
+    moreArticles();
+    const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
+    const auto write = [&](const FileReadings &readings) {
+        QByteArray bytes;
+        for (const auto &[code, quantity] : readings)
+            bytes += code + QByteArray(",") + QByteArray::number(quantity) + "\r\n";
+        t.scriviFile(file, bytes);
+    };
+    const FileReadings first{{a, 2}, {b, 3}};
+    const FileReadings second{{c, 1}, {a, 5}};
+    const auto joined = [](std::initializer_list<FileReadings> parts) {
+        FileReadings all;
+        for (const FileReadings &p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case
+    {
+        const char *what;
+        FileReadings readings;
+        const char *deleted; // the code whose line is deleted from the first run's order
+        const char *said;    // with %1 the first run's order, %2 the second's; nullptr: not asked
+    };
+    const Case cases[] = {
+        {"both runs", joined({first, second}), nullptr,
+         "2 delle sue 4 letture sono nell'ordine %2 del [^,]*, 2 nell'ordine %1 del [^,.]*"},
+        {"both runs, the second first", joined({second, first}), nullptr,
+         "2 delle sue 4 letture sono nell'ordine %2 del [^,]*, 2 nell'ordine %1 del [^,.]*"},
+        {"the first run among others", joined({{{c, 4}}, first, {{b, 9}}}), nullptr,
+         "2 delle sue 4 letture sono nell'ordine %1 del [^,]*, 2 sono nuove"},
+        {"a line of the first run deleted", first, b,
+         "1 delle sue 2 letture è nell'ordine %1 del [^,]*, 1 non è in nessun ordine"},
+        {"every line of the first run deleted", first, "*", nullptr},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const char *table : {"movimenti", "testa", "fogli_importati"})
+            db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        write(first);
+        take("trxc8000", false);
+        const QString one = value(QStringLiteral("SELECT MAX(numero) FROM testa")).toString();
+        write(second);
+        take("trxc8000", false);
+        const QString two = value(QStringLiteral("SELECT MAX(numero) FROM testa")).toString();
+        ASSERT_NE(one, two) << t.shown().join(u'|').toStdString();
+        if (k.deleted)
+            db.exec(
+                QStringLiteral("DELETE FROM movimenti WHERE bnumer = ? AND (? = '*' OR articoli = (SELECT "
+                               "codare FROM codean WHERE eanare = ?))"),
+                {one, QLatin1String(k.deleted), QLatin1String(k.deleted)});
+        const QString before = lines();
+        const int orders = count(db, QStringLiteral("testa"));
+        write(k.readings);
+        t.messages().clear();
+        take("trxc8000", false);
+        const std::vector<Message> asked = questions();
+        if (!k.said) {
+            EXPECT_TRUE(asked.empty()) << t.shown().join(u'|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+        const QRegularExpression said(
+            QStringLiteral("^Il file .* è già stato acquisito: %1\\. Acquisirlo di nuovo\\?$")
+                .arg(QString::fromUtf8(k.said).arg(one, two)));
+        EXPECT_TRUE(said.match(asked.front().text).hasMatch()) << asked.front().text.toStdString();
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(count(db, QStringLiteral("testa")), orders);
+        EXPECT_TRUE(t.esiste(file));
+    }
+}
+
 } // namespace

@@ -99,6 +99,7 @@ void registerProfiles(Profiles &p)
 
     Tracciato novil = layout(QStringLiteral("NOVIL"), novilReadings(), {2, 13}, {15, 6});
     novil.quantityRule = novilQuantity();
+    novil.decimal = QStringLiteral(",");
     novil.recordPerLine = false;
     novil.progress = novilBar;
     p.add(std::move(novil));
@@ -108,6 +109,7 @@ void registerProfiles(Profiles &p)
     Tracciato nivelaLayout =
         layout(QStringLiteral("NIVELA"), split::fixedWidth(40), {20, 13}, shortField(34, 6));
     nivelaLayout.shorterLine = ShorterLine::Blanks;
+    nivelaLayout.decimal = QStringLiteral(".");
     p.add(std::move(nivelaLayout));
 
     WindowProfile dt734b_ =

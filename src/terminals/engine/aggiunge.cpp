@@ -251,6 +251,7 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                                             reading.quantity, reading.shown, reading.line, reading.raw,
                                             reading.quantityText, QString(), true});
                     const double q = reading.quantity;
+                    r.articoli[reading.line] = found ? article : 999999;
                     if (held && lines.aggiungi(*held, q, found))
                         continue;
                     orders::Line line = catalogueLine(found, article, ean);

@@ -85,8 +85,21 @@ orders::Line orderLine(const catalogo::Articolo &a, const QString &lineBarcode, 
 }
 
 // A run that gave no line: why, told by the first line of the file that gave none.
+// Whether the file holds nothing but blank lines: no reading, nothing to list of it.
+bool blankLinesOnly(const ImportOutcome &out, const std::vector<Reading> &readings)
+{
+    const auto blank = [](const auto &entry) { return entry.raw.trimmed().isEmpty(); };
+    const auto allBlank = [&blank](const auto &list) { return std::all_of(list.begin(), list.end(), blank); };
+    return allBlank(out.skipped) && allBlank(out.refused) && allBlank(out.bothEncodings) &&
+           allBlank(out.cut) && allBlank(readings);
+}
+
 LineFailure nothingRead(const ImportOutcome &out, const std::vector<Reading> &readings, int &line)
 {
+    if (blankLinesOnly(out, readings)) {
+        line = 0;
+        return {QStringLiteral("Il file non contiene letture.")};
+    }
     const NotFound *first = nullptr;
     QString why;
     const auto considerOne = [&](const NotFound &entry, const QString &reason) {
@@ -269,7 +282,8 @@ void ImportRun::check()
 bool ImportRun::askTakenAgain()
 {
     try {
-        const QString question = takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_takenKeys);
+        const QString question = takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_takenKeys,
+                                                    lastCut(m_taken, m_out.unendedLine));
         const bool declined = !question.isEmpty() && !(m_job.again && m_job.again(question));
         if (!declined && !(m_job.proceed && !m_job.proceed()))
             return true;
@@ -317,7 +331,8 @@ bool ImportRun::writeOrder()
             return false;
         const size_t leftToRetype = judgeKept();
         // Kept or not, its readings went into the orders written: noted with them.
-        recordTaken(m_db, m_job.shownPath, m_taken, m_takenKeys, int(leftToRetype), m_out.notFound, *written);
+        recordTaken(m_db, m_job.shownPath, m_taken, m_takenKeys, int(leftToRetype),
+                    lastCut(m_taken, m_out.unendedLine), m_out.notFound, *written);
         tx.commit();
         m_out.anno = written->anno;
         m_out.numero = written->numero;
@@ -412,6 +427,8 @@ std::optional<TargetResult> ImportRun::write(const TargetRule &target, Lines &lo
     if (written.written == 0) {
         const LineFailure why = nothingRead(m_out, m_readings, m_current);
         std::vector<NotFound> unknown = std::move(m_out.notFound);
+        if (blankLinesOnly(m_out, m_readings))
+            unknown.clear();
         // Nor is any line of the missing article that a target would have written for them.
         for (NotFound &entry : unknown)
             entry.lineWritten = false;

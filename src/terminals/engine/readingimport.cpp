@@ -1,5 +1,6 @@
 #include "terminals/engine/readingimport.h"
 
+#include "orders/orderstore.h"
 #include "orders/ordertotals.h"
 #include "platform/db/takeninput.h"
 #include "platform/vb/vb.h"
@@ -38,6 +39,12 @@ std::vector<Reading> readingsOfRows(const Tracciato &layout, const SourceRows &r
     if (rows.lastRowUnended && mayEndInAField(layout, rows.rows.back()))
         out.unendedLine = rows.rows.back().line;
     return readings;
+}
+
+void TargetResult::noteArticles(const std::vector<orders::Line> &lines, const std::vector<int> &fileLines)
+{
+    for (size_t i = 0; i < lines.size() && i < fileLines.size(); ++i)
+        articoli[fileLines[i]] = lines[i].articoli;
 }
 
 bool NotFound::drawable() const

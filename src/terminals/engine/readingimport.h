@@ -7,6 +7,7 @@
 #include "readings/tracciato.h"
 
 #include <functional>
+#include <map>
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -136,6 +137,10 @@ struct TargetResult
     // The readings not found as the target judged them, when it looked them up itself.
     std::optional<std::vector<NotFound>> notFound;
     int written = 0; // readings that gave a line or added to one
+    // The article of the line each reading-file line went into or added to.
+    std::map<int, qint32> articoli;
+    // Notes the article of each line beside its reading-file line.
+    void noteArticles(const std::vector<orders::Line> &lines, const std::vector<int> &fileLines);
 };
 // Writes the lines inside the import's transaction; throws on failure (the run rolls back).
 struct TargetRule

@@ -94,6 +94,12 @@ ReadingSource accessTable(const QString &table, const QStringList &fields)
             }};
 }
 
+QString withoutFile(const QString &error, const QString &path)
+{
+    const QString named = path + QStringLiteral(": ");
+    return error.startsWith(named) ? error.mid(named.size()) : error;
+}
+
 ReadingSource worksheet(int firstRow, const std::vector<int> &columns)
 {
     return {QStringLiteral("worksheet"),
@@ -103,10 +109,10 @@ ReadingSource worksheet(int firstRow, const std::vector<int> &columns)
                 QString error;
                 const auto book = workbook::Workbook::open(localPath, &error);
                 if (!book)
-                    return failed(error);
+                    return failed(withoutFile(error, localPath));
                 const workbook::Sheet *sheet = book->sheet(0);
                 if (!sheet)
-                    return failed(QStringLiteral("la cartella %1 non ha fogli").arg(localPath));
+                    return failed(QStringLiteral("la cartella non ha fogli"));
                 SourceRows out;
                 out.status = SourceRows::Status::Read;
                 for (int row = firstRow; row <= sheet->lastRow(); ++row) {

@@ -30,6 +30,10 @@ ReadingSource accessTable(const QString &table, const QStringList &fields);
 // (from 1) as fields, as the cells show them; rows whose cells are all empty end the sheet.
 ReadingSource worksheet(int firstRow, const std::vector<int> &columns);
 
+// Why a workbook cannot be read, its file's name taken off the front: the message that tells it
+// names the file once.
+QString withoutFile(const QString &error, const QString &path);
+
 // A source that gives the rows it holds (tests feed a layout through it).
 ReadingSource fixedRows(std::vector<Record> rows);
 

@@ -26,10 +26,15 @@ std::vector<quint64> readingKeys(const std::vector<const Reading *> &taken)
     return keys;
 }
 
-QString takenAgainQuestion(Database &db, const QString &shownPath, const QString &localPath,
-                           const std::vector<quint64> &taken)
+bool lastCut(const std::vector<const Reading *> &taken, int unendedLine)
 {
-    const orders::GiaAcquisito g = orders::giaAcquisito(db, fogliimportati::letture, taken,
+    return unendedLine > 0 && !taken.empty() && taken.back()->line == unendedLine;
+}
+
+QString takenAgainQuestion(Database &db, const QString &shownPath, const QString &localPath,
+                           const std::vector<quint64> &taken, bool cut)
+{
+    const orders::GiaAcquisito g = orders::giaAcquisito(db, fogliimportati::letture, taken, cut,
                                                         [&localPath] { return files::digestOf(localPath); });
     if (!g.chiede())
         return {};
@@ -42,8 +47,8 @@ QString takenAgainQuestion(Database &db, const QString &shownPath, const QString
 }
 
 void recordTaken(Database &db, const QString &shownPath, const std::vector<const Reading *> &taken,
-                 const std::vector<quint64> &keys, int leftToRetype, const std::vector<NotFound> &notFound,
-                 const TargetResult &written)
+                 const std::vector<quint64> &keys, int leftToRetype, bool cut,
+                 const std::vector<NotFound> &notFound, const TargetResult &written)
 {
     std::set<int> missing;
     for (const NotFound &entry : notFound)
@@ -55,12 +60,15 @@ void recordTaken(Database &db, const QString &shownPath, const std::vector<const
         for (const int line : written.othersFileLines[o])
             elsewhere.emplace(line, o + 1);
     const QDateTime quando = QDateTime::currentDateTime();
-    fogliimportati::Acquisizione run{fogliimportati::letture, keys, {}, leftToRetype};
+    fogliimportati::Acquisizione run{fogliimportati::letture, keys, {}, leftToRetype, cut};
     // The order handed over last, as a reader of the orders finds it first.
     for (size_t o = written.others.size() + 1; o-- > 0;) {
         const qint32 numero = o == 0 ? written.numero : written.others[o - 1];
         run.nellOrdine.assign(taken.size(), false);
+        run.articoli.assign(taken.size(), 0);
         for (size_t i = 0; i < taken.size(); ++i) {
+            if (const auto article = written.articoli.find(taken[i]->line); article != written.articoli.end())
+                run.articoli[i] = article->second;
             const auto other = elsewhere.find(taken[i]->line);
             run.nellOrdine[i] =
                 !missing.count(taken[i]->line) && (other == elsewhere.end() ? o == 0 : other->second == o);

@@ -19,17 +19,21 @@ using namespace readings;
 // A key of each reading's code and quantity, in order.
 std::vector<quint64> readingKeys(const std::vector<const Reading *> &taken);
 
+// Whether the last reading taken is the one read from a last line without its line end (its
+// line, 0: none): a transfer may have cut it to a short form of its own.
+bool lastCut(const std::vector<const Reading *> &taken, int unendedLine);
+
 // The question for a file whose readings already went into orders still there, naming how many of
 // them went into which order and how many are new; empty when none did. `localPath`: the file as
-// read, whose bytes name it in the rows of an older version.
+// read, whose bytes name it in the rows of an older version. `cut`: the last reading may be cut.
 QString takenAgainQuestion(Database &db, const QString &shownPath, const QString &localPath,
-                           const std::vector<quint64> &taken);
+                           const std::vector<quint64> &taken, bool cut);
 
 // Keeps, beside each order the run wrote, the readings it took (their keys), which of them went
 // into that order (a reading not found went into none) and how many lines it left for the clerk to
-// type again. In the run's transaction.
+// type again, and whether its last reading may be cut. In the run's transaction.
 void recordTaken(Database &db, const QString &shownPath, const std::vector<const Reading *> &taken,
-                 const std::vector<quint64> &keys, int leftToRetype, const std::vector<NotFound> &notFound,
-                 const TargetResult &written);
+                 const std::vector<quint64> &keys, int leftToRetype, bool cut,
+                 const std::vector<NotFound> &notFound, const TargetResult &written);
 
 } // namespace terminals

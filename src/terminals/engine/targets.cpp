@@ -62,6 +62,7 @@ const TargetRule &newOrder()
                                      r.anno = in.order.anno;
                                      r.righe = int(in.lines.size());
                                      r.written = r.righe;
+                                     r.noteArticles(in.lines, in.fileLines);
                                      r.numero = writeNew(db, headerOf(in.order), std::move(in.lines),
                                                          in.fileLines, in);
                                      return r;
@@ -96,6 +97,9 @@ TargetRule newOrderSplitByType(const std::vector<int> &types)
                 r.anno = in.order.anno;
                 r.written = int(in.lines.size());
                 r.righe = int(kept.size());
+                r.noteArticles(kept, keptFileLines);
+                for (size_t t = 0; t < moved.size(); ++t)
+                    r.noteArticles(moved[t], movedFileLines[t]);
                 orders::Header first = headerOf(in.order);
                 first.fl1ts = QStringLiteral("1"); // the split's orders all carry the kind 1
                 r.numero = writeNew(db, first, std::move(kept), keptFileLines, in);
@@ -178,6 +182,7 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
             result.anno = in.order.anno;
             result.righe = int(lines.size());
             result.written = written;
+            result.noteArticles(lines, fileLines);
             result.numero = writeNew(db, std::move(header), std::move(lines), fileLines, in);
             result.notFound = std::move(notFound);
             return result;

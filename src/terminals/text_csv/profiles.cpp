@@ -35,6 +35,7 @@ Tracciato testoLayout(const QString &name, Field code, Field quantity, CodeRule 
             .splitter = split::wholeLine(),
             // A field that reaches past the end of a line is cut short at the line's end.
             .shorterLine = ShorterLine::Blanks,
+            .blanksAfterRecord = true,
             .barcode = code,
             .quantity = quantity,
             .code = {std::move(rule)},

@@ -139,7 +139,8 @@ ReadingSource rows(SheetName sheet, std::vector<int> columns)
                 // The clerk's file is named, by its own name in its folder: never the copy read in
                 // its place, nor the name it is set aside under while it is read.
                 if (!book)
-                    return failed(error.replace(localFile, QFileInfo(localPath).dir().filePath(name)));
+                    return failed(sources::withoutFile(error, localFile)
+                                      .replace(localFile, QFileInfo(localPath).dir().filePath(name)));
                 // The sheet's text read is the first half of the bar, its rows the second.
                 if (working)
                     book->setReading([&working](qint64 done, qint64 total) { working(done, 2 * total); });

@@ -248,21 +248,29 @@ TEST_F(BarcodeOnly, ExcelSheetNamedByTheFile)
 
 // trxexcel2 on a workbook that LibreOffice saved with 510 readings: every reading gives its line
 // (none left behind past a row count) before the file goes.
-// A file named as a workbook that is none: refused naming the clerk's file in its folder, never the
-// name it is set aside under while it is read; nothing written, the file in its place.
+// A file named as a workbook that is none: refused naming the clerk's file in its folder once, never
+// the name it is set aside under while it is read; nothing written, the file in its place.
 TEST_F(BarcodeOnly, ExcelRefusesAFileThatIsNoWorkbookNamingTheClerksFile)
 {
-    const QString file = QStringLiteral("C:\\areaftp\\dati_negozio.xlsx");
-    t.scriviFile(file, "8001234567897;2\r\n");
-    TerminalImportWindow *w = open("trxexcel");
-    ASSERT_NE(w, nullptr);
-    w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-    const QString told = t.shown().join(u'|');
-    EXPECT_TRUE(told.contains(t.local(file) + QStringLiteral(": non è una cartella di lavoro leggibile")))
-        << told.toStdString();
-    EXPECT_FALSE(told.contains(QStringLiteral(".taken"))) << told.toStdString();
-    EXPECT_EQ(count(t.session().dati, QStringLiteral("movimenti")), 0);
-    EXPECT_TRUE(t.esiste(file));
+    for (const QString &file :
+         {QStringLiteral("C:\\areaftp\\dati_negozio.xlsx"), QStringLiteral("C:\\areaftp\\dati_banco.txt")}) {
+        SCOPED_TRACE(file.toStdString());
+        t.messages().clear();
+        t.scriviFile(file, "8001234567897;2\r\n");
+        TerminalImportWindow *w = open("trxexcel");
+        ASSERT_NE(w, nullptr);
+        w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        w->close();
+        const QString told = t.shown().join(u'|');
+        // Named once, its cause once.
+        EXPECT_EQ(told.count(t.local(file)), 1) << told.toStdString();
+        EXPECT_EQ(told.count(QStringLiteral("non è una cartella di lavoro leggibile")), 1)
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral(".taken"))) << told.toStdString();
+        EXPECT_EQ(count(t.session().dati, QStringLiteral("movimenti")), 0);
+        EXPECT_TRUE(t.esiste(file));
+        QFile::remove(t.local(file));
+    }
 }
 
 TEST_F(BarcodeOnly, Excel2ReadsEveryRowOfALibreOfficeWorkbookBeforeDeletingIt)

@@ -105,7 +105,6 @@ TEST(Meteor, StandardAndShop463Layouts)
         // The append reads the article code strictly and never the barcode field.
         {"METEOR aggiunge", standard("000123", "00005", barcodeB), QString(), 123, 5},
         {"METEOR aggiunge", standard("000123", "001.5", barcodeB), QString(), 123, 0, true, false},
-        {"METEOR aggiunge", standard("000123", "002,0", barcodeB), QString(), 123, 2},
         {"METEOR aggiunge", standard("000123", "12345", barcodeB), QString(), 123, 12345},
         {"METEOR aggiunge", standard(" 123  ", "00002", barcodeB), QString(), 123, 2},
         {"METEOR aggiunge", standard("123.9 ", "00002", barcodeB), QString(), 123, 2},
@@ -116,6 +115,12 @@ TEST(Meteor, StandardAndShop463Layouts)
     };
     for (const Lettura &c : cases)
         expectLettura(c);
+    // A comma in place of a zero of 00200 is no decimals: listed, never read as 2.
+    std::vector<Record> listed;
+    EXPECT_TRUE(readingsOf(layoutNamed("METEOR aggiunge"), {{1, standard("000123", "002,0", barcodeB), {}}},
+                           nullptr, &listed)
+                    .empty());
+    EXPECT_EQ(listed.size(), 1u);
 }
 
 // The bar: 3 records go 333, 666, 999; at 601 records the step is 2 and record 551 restarts at 0;
