@@ -136,7 +136,7 @@ QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent)
         rifiutati.insert(r.ordine);
     QList<LineKey> fermate;
     for (auto r = ora.righe.cbegin(); r != ora.righe.cend(); ++r)
-        if (r->altroProdotto && !rifiutati.contains({r.key().anno, r.key().numero}))
+        if ((r->altroProdotto || r->senzaArticolo) && !rifiutati.contains({r.key().anno, r.key().numero}))
             fermate << r.key();
     std::sort(fermate.begin(), fermate.end(), [](const LineKey &a, const LineKey &b) {
         return std::tuple(a.anno, a.numero, a.bns) < std::tuple(b.anno, b.numero, b.bns);

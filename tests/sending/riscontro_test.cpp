@@ -214,4 +214,21 @@ TEST_F(RiscontroTest, TheCheckBeforeSendingReadsOnlyTheCarriedLines)
     EXPECT_EQ(passi(), prima);
 }
 
+// A carried line whose article the catalogue no longer has holds its order back at "Invia", named
+// as a line of another product is.
+TEST_F(RiscontroTest, ACarriedLineThatNamesNoArticleNowHoldsItsOrder)
+{
+    const SentOrders inviati =
+        SentOrders::from(chosenOrders(s.dati, LineOrder::TypeGroup), Documento::FileOrdine);
+    ASSERT_EQ(inviati.carried.size(), 2);
+    s.dati.exec(QStringLiteral("DELETE FROM articolo WHERE codart = 100"));
+    Transaction blocco(s.dati);
+    const QList<Rifiuto> rifiuti = nonPiuDaInviare(s.dati, inviati);
+    ASSERT_EQ(rifiuti.size(), 2);
+    EXPECT_EQ(rifiuti.first().motivo, Rifiuto::Motivo::SenzaArticolo);
+    EXPECT_EQ(perche(rifiuti.first()),
+              QStringLiteral("l'ordine 1/2024 ha alla riga 1 un codice che il listino non ha: ribatterla con "
+                             "\"Inserimento Veloce\" o cancellarla"));
+}
+
 } // namespace
