@@ -50,6 +50,17 @@ private:
     std::vector<sqlite3_stmt *> m_kept;
 };
 
+// A floor's statement over one line by its key (its marks: year, number, line), run again on the
+// line `bns` of the order: whether it stands on its row.
+inline bool rigaPerChiave(sqlite3_stmt *q, int anno, int numero, int bns)
+{
+    sqlite3_reset(q);
+    sqlite3_bind_int(q, 1, anno);
+    sqlite3_bind_int(q, 2, numero);
+    sqlite3_bind_int(q, 3, bns);
+    return sqlite3_step(q) == SQLITE_ROW;
+}
+
 // A generated main database in a temporary folder that lives as long as this object.
 struct GeneratedDatabase
 {

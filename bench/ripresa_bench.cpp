@@ -3,6 +3,9 @@
 // marking or a later one closed it: goal under 100 ms), and the comparison of every carried line
 // with what is stored that comes before the marking. Beside its floor: the record's bytes read and
 // parsed, and the order's lines (number, identity, flag) read in one statement over SQLite's C API.
+// The comparison beside its floor: the order's lines (number, identity, flag) read in one statement,
+// then each carried line's columns of the department document read by its key and compared field by
+// field with a kept copy, over the C API.
 #include "bench/benchsupport.h"
 #include "core/session.h"
 #include "database/schemaupgrade.h"
@@ -18,6 +21,8 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -141,6 +146,17 @@ void BM_Ripresa30000BesideFloor(benchmark::State &st)
 }
 BENCHMARK(BM_Ripresa30000BesideFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The comparison as the next sending makes it.
+bool confronto(Ambiente &a, const sending::InvioInCorso &record)
+{
+    const sending::SentOrders restano =
+        sending::senzaGiaSegnate(a.session->dati, sending::contenutiLetti(record));
+    // Under the archive's lock, as the sending settles.
+    Transaction blocco(a.session->dati);
+    const sending::Assestamento piano = sending::assesta(a.session->dati, restano);
+    return piano.daSegnare.carried.size() == righe && piano.diversi.isEmpty();
+}
+
 // The comparison before the marking: the lines marked since left out, every carried line compared.
 void BM_Ripresa30000Confronto(benchmark::State &st)
 {
@@ -150,15 +166,72 @@ void BM_Ripresa30000Confronto(benchmark::State &st)
         st.SkipWithError("registro non letto");
         return;
     }
-    for (auto _ : st) {
-        const sending::SentOrders restano =
-            sending::senzaGiaSegnate(a.session->dati, sending::contenutiLetti(*l.record));
-        const sending::Assestamento piano = sending::assesta(a.session->dati, restano);
-        if (piano.daSegnare.carried.size() != righe || !piano.diversi.isEmpty())
+    for (auto _ : st)
+        if (!confronto(a, *l.record))
             st.SkipWithError("confronto sbagliato");
-    }
 }
 BENCHMARK(BM_Ripresa30000Confronto)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// Its floor's kept copy of a line's columns, as the C API gives them.
+using Copia = std::vector<std::string>;
+constexpr int colonneReparti = 14;
+
+// The floor of the comparison: the order's lines read once for what went since, then, under the
+// archive's lock, each line's columns of the department document read by its key and compared with
+// its copy (kept by the first call, in `copie`).
+bool confrontoFloor(Ambiente &a, std::vector<Copia> &copie)
+{
+    benchsupport::CStatements statements(a.session->dati.handle());
+    sqlite3_stmt *chiavi =
+        statements.prepare("SELECT bns, identita, bflag3 FROM movimenti WHERE bannoc = ? AND bnumer = ?");
+    sqlite3_bind_int(chiavi, 1, anno);
+    sqlite3_bind_int(chiavi, 2, numero);
+    std::vector<qint64> andate;
+    while (sqlite3_step(chiavi) == SQLITE_ROW)
+        if (sqlite3_column_int(chiavi, 2) == 0)
+            andate.push_back(sqlite3_column_int64(chiavi, 0) ^ sqlite3_column_int64(chiavi, 1));
+    Transaction blocco(a.session->dati);
+    sqlite3_stmt *q = statements.prepare(
+        "SELECT m.identita, coalesce(m.bflag3, 0), m.articoli, m.eanrig, m.descrizione, m.quantita, "
+        "m.unitam, "
+        "m.prezzo, m.iva, m.imballo, m.totrig, m.note, m.codgru, m.desgru, m.tipart, a.desa50 FROM movimenti "
+        "m "
+        "LEFT JOIN articolo a ON a.codart = m.articoli WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = ?");
+    const bool prima = copie.empty();
+    bool uguali = andate.size() == size_t(righe);
+    for (int bns = 1; bns <= righe; ++bns) {
+        if (!benchsupport::rigaPerChiave(q, anno, numero, bns))
+            return false;
+        Copia riga;
+        for (int c = 2; c < 2 + colonneReparti; ++c) {
+            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(q, c));
+            if (prima)
+                riga.emplace_back(t ? t : "");
+            else
+                uguali = uguali && copie[size_t(bns - 1)][size_t(c - 2)] == (t ? t : "");
+        }
+        if (prima)
+            copie.push_back(std::move(riga));
+    }
+    return uguali;
+}
+
+// The comparison, each run followed at once by its floor.
+void BM_Ripresa30000ConfrontoBesideFloor(benchmark::State &st)
+{
+    Ambiente &a = ambiente();
+    const sending::LetturaInCorso l = sending::leggiInvioInCorso(a.registro);
+    if (!l.record) {
+        st.SkipWithError("registro non letto");
+        return;
+    }
+    std::vector<Copia> copie;
+    confrontoFloor(a, copie);
+    benchsupport::besideFloor(
+        st, [&] { return confronto(a, *l.record); }, [&] { return confrontoFloor(a, copie); },
+        "confronto sbagliato");
+}
+BENCHMARK(BM_Ripresa30000ConfrontoBesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

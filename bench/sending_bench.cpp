@@ -6,10 +6,17 @@
 // text lines into a PDF of as many pages; the one conversion alone. The order of 30,000 lines is
 // also timed with its floor run after each file, their ratio holding on a busy machine. "Crea file"
 // takes the window's road: its progress told as it goes.
+// "Invia" of the file of 30,000 lines: what it does under the archive's lock before the first byte
+// (the file's digest, the carried lines read again and compared with what the file holds, the
+// lines of another product sought), beside its floor: the file read and hashed, and the same lines
+// with their article columns read by key over SQLite's C API and compared field by field with a
+// kept copy. And the same check of a file of 10 lines on an archive holding 300,000 unsent lines of
+// other orders, beside the same sending on an archive without them.
 #include "bench/benchsupport.h"
 #include "core/session.h"
 #include "platform/workbook/office.h"
 #include "sending/cartelle.h"
+#include "sending/invio.h"
 #include "sending/orderdocument.h"
 #include "sending/ordfilebuild.h"
 #include "tests/sending/flyer_fixture.h"
@@ -18,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -25,6 +33,8 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -250,6 +260,174 @@ void BM_FileOrdine30000BesideFloor(benchmark::State &st)
     benchsupport::sideBySide(st, cpu, floorCpu, "ms", 1000);
 }
 BENCHMARK(BM_FileOrdine30000BesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A built file and what it carries, as the sending window keeps them for "Invia".
+struct Costruito
+{
+    sending::SentOrders inviati;
+    QHash<QString, QByteArray> impronte;
+};
+
+Costruito costruisci(Session &s)
+{
+    sending::SendingState state;
+    int percento = 0;
+    const auto r = sending::buildOrdFile(s, state, comeLaFinestra(&percento), [](const QString &) {});
+    if (r.outcome != sending::OrdBuildResult::Outcome::Built)
+        throw std::runtime_error("file non creato");
+    return {sending::SentOrders::from(r.selection, sending::Documento::FileOrdine),
+            sending::impronteDi(s, {r.nomefile})};
+}
+
+// What "Invia" checks under the archive's lock before its first byte: the file still as built and
+// every order still as the file carries it.
+bool controlloInvia(Session &s, const Costruito &c)
+{
+    if (!sending::documentiCambiati(s, c.impronte).isEmpty())
+        return false;
+    Transaction blocco(s.dati);
+    return sending::nonPiuDaInviare(s.dati, c.inviati).isEmpty();
+}
+
+// The floor's kept copy of a line: the order file's fields as the C API gives them.
+struct Copia
+{
+    qint64 bns = 0;
+    std::vector<std::string> testi;
+    std::vector<double> numeri;
+};
+
+constexpr int testiFile[] = {1, 2, 3, 5, 6, 8, 9, 10, 12};
+constexpr int numeriFile[] = {0, 4, 7, 11};
+
+const char *const lineaPerChiave =
+    "SELECT m.articoli, m.eanrig, m.descrizione, a.desa50, m.imballo, m.unitam, m.iva, m.quantita, a.data1, "
+    "a.data2, a.tipoff, m.prezzo, a.tipart FROM movimenti m LEFT JOIN articolo a ON a.codart = m.articoli "
+    "WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns = ?";
+
+std::string testoC(sqlite3_stmt *q, int c)
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(q, c));
+    return t ? std::string(t) : std::string();
+}
+
+// The floor of the check: the file read and hashed, each line read by its key under the archive's
+// lock and compared with its copy (kept by the first call, in `copie`). Whether every line was found as kept.
+bool controlloInviaFloor(Session &s, const QString &file, qint32 numero, int righe, std::vector<Copia> &copie)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    benchmark::DoNotOptimize(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+    // Under the archive's lock, as "Invia" reads.
+    Transaction blocco(s.dati);
+    benchsupport::CStatements statements(s.dati.handle());
+    sqlite3_stmt *q = statements.prepare(lineaPerChiave);
+    const bool prima = copie.empty();
+    bool uguali = true;
+    for (int bns = 1; bns <= righe; ++bns) {
+        if (!benchsupport::rigaPerChiave(q, anno, numero, bns))
+            return false;
+        if (prima) {
+            Copia c{bns, {}, {}};
+            for (int t : testiFile)
+                c.testi.push_back(testoC(q, t));
+            for (int n : numeriFile)
+                c.numeri.push_back(sqlite3_column_double(q, n));
+            copie.push_back(std::move(c));
+        } else {
+            const Copia &c = copie[size_t(bns - 1)];
+            for (size_t i = 0; i < std::size(testiFile); ++i) {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(q, testiFile[i]));
+                uguali = uguali && c.testi[i] == (t ? t : "");
+            }
+            for (size_t i = 0; i < std::size(numeriFile); ++i)
+                uguali = uguali && c.numeri[i] == sqlite3_column_double(q, numeriFile[i]);
+        }
+    }
+    return uguali;
+}
+
+// "Invia" of order 102's file, each check followed at once by its floor.
+void BM_Invia30000BesideFloor(benchmark::State &st)
+{
+    Session &s = *ambiente().session;
+    scegli(s, 102, 102);
+    const Costruito c = costruisci(s);
+    const QString file = s.local(c.impronte.keys().value(0));
+    std::vector<Copia> copie;
+    controlloInviaFloor(s, file, 102, 30000, copie);
+    benchsupport::besideFloor(
+        st, [&] { return controlloInvia(s, c); },
+        [&] { return controlloInviaFloor(s, file, 102, 30000, copie); }, "controllo sbagliato");
+}
+BENCHMARK(BM_Invia30000BesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The generated database with order 103 of 10 lines and, with `altre`, ten orders still to send of
+// 30,000 unsent lines each, not chosen, whose lines carry their article's words.
+struct Archivio : Ambiente
+{
+};
+template <bool altre> Archivio &archivio()
+{
+    static Archivio *a = nullptr;
+    if (!a) {
+        a = new Archivio;
+        benchsupport::teardowns().push_back([] {
+            delete a;
+            a = nullptr;
+        });
+    }
+    if (!a->open())
+        return *a;
+    Database &db = a->session->dati;
+    Session &s = *a->session;
+    s.unita_disco = QStringLiteral("C:");
+    s.cartella_dati = QStringLiteral("\\tarvek\\");
+    s.tipo_file_ordine = 1;
+    QDir().mkpath(s.local(QStringLiteral("C:\\tarvek")));
+    Transaction tx(db);
+    db.exec(QStringLiteral("UPDATE testa SET sel = ' '"));
+    db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1"));
+    const auto ordine = [&db](qint32 numero, const QString &sel, int righe, qint64 passo) {
+        db.exec(
+            QStringLiteral("INSERT INTO testa (anno, numero, codsede, fl3ts, sel) VALUES (?, ?, 0, 'I', ?)"),
+            {anno, numero, sel});
+        db.exec(
+            QStringLiteral(
+                "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                "INSERT INTO movimenti (bannoc, bnumer, bns, articoli, eanrig, descrizione, unitam, "
+                "imballo, prezzo, quantita, totrig, iva, tipart, codgru, bflag3) SELECT ?, ?, k.i, "
+                "a.codart, a.ea1art, a.desart, a.umart, a.imbart, a.przart, k.i % 7 + 15, a.przart * "
+                "(k.i % 7 + 15), a.ivart, a.tipart, a.codgru, 0 FROM k JOIN articolo a ON a.codart = "
+                "(SELECT min(codart) FROM articolo) + (k.i * 7919 + ?) % (SELECT count(*) FROM articolo)"),
+            {righe, anno, numero, passo});
+    };
+    ordine(103, QStringLiteral("X"), 10, 0);
+    if (altre)
+        for (qint32 n = 200; n < 210; ++n)
+            ordine(n, QStringLiteral(" "), 30000, n * 104729);
+    tx.commit();
+    return *a;
+}
+
+// The check of the 10-line file on the archive of 300,000 other unsent lines, each followed at once
+// by the same on an archive without them: their ratio is the cost of the others.
+void BM_Invia10Su300000BesideEmpty(benchmark::State &st)
+{
+    Session &piena = *archivio<true>().session;
+    Session &vuota = *archivio<false>().session;
+    const Costruito suPiena = costruisci(piena);
+    const Costruito suVuota = costruisci(vuota);
+    if (suPiena.inviati.carried.size() != 10 || suVuota.inviati.carried.size() != 10) {
+        st.SkipWithError("file non creato");
+        return;
+    }
+    benchsupport::besideFloor(
+        st, [&] { return controlloInvia(piena, suPiena); }, [&] { return controlloInvia(vuota, suVuota); },
+        "controllo sbagliato", "us", 1);
+}
+BENCHMARK(BM_Invia10Su300000BesideEmpty)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
 void BM_DocumentoReparti500(benchmark::State &st)
 {

@@ -158,6 +158,17 @@ bool altreParole(const std::string_view *testi, int)
     return !stesseParoleAscii(scritta, ora);
 }
 
+// A message's head and its first lines, one a row, and how many more there are.
+template <typename Riga, typename Testo> QString elenco(QString testo, const QList<Riga> &righe, Testo riga)
+{
+    constexpr qsizetype mostrate = 20;
+    for (qsizetype i = 0; i < righe.size() && i < mostrate; ++i)
+        testo += QLatin1Char('\n') + riga(righe.at(i));
+    if (righe.size() > mostrate)
+        testo += QStringLiteral("\n... e altre %1 righe.").arg(righe.size() - mostrate);
+    return testo;
+}
+
 // The articles' codes are looked over in so many ranges, the events served between them.
 constexpr qint64 partiConAvanzamento = 64;
 
@@ -170,6 +181,15 @@ QString altroProdottoSql(Database &db, const QString &m, const QString &a)
                "(%2.desart IS NOT NULL AND ((coalesce(%1.iva, 0) <> 0 AND %1.iva IS NOT %2.ivart) OR "
                "(%1.descrizione IS NOT %2.desart AND tarvek_altre_parole(%1.descrizione, "
                "%2.desart))))")
+        .arg(m, a);
+}
+
+QString senzaArticoloSql(const QString &m, const QString &a)
+{
+    // A case, so that the barcode is sought only for a line without article.
+    return QStringLiteral("(CASE WHEN %2.codart IS NOT NULL THEN 0 WHEN coalesce(%1.articoli, 0) <> 0 THEN 1 "
+                          "WHEN trim(coalesce(%1.eanrig, '')) = '' THEN 1 ELSE NOT EXISTS (SELECT 1 FROM "
+                          "codean c WHERE c.eanare = trim(%1.eanrig)) END)")
         .arg(m, a);
 }
 
@@ -253,24 +273,38 @@ QString messaggioAltroProdotto(const QList<RigaDiAltroProdotto> &righe)
 {
     if (righe.isEmpty())
         return {};
-    constexpr qsizetype mostrate = 20;
-    QString testo =
-        QStringLiteral(
-            "Queste righe da inviare hanno un codice che il listino dà ora a un altro prodotto: il "
-            "loro ordine NON viene inviato finché la riga non è ribattuta o cancellata. ") +
-        comeSbloccare;
-    for (qsizetype i = 0; i < righe.size() && i < mostrate; ++i) {
-        const RigaDiAltroProdotto &r = righe.at(i);
-        testo += QStringLiteral("\nOrdine %1/%2, riga %3, articolo %4 %5: %6")
-                     .arg(r.ordine.numero)
-                     .arg(r.ordine.anno)
-                     .arg(r.bns)
-                     .arg(r.articolo)
-                     .arg(r.descrizione, r.cambi.join(QStringLiteral(", ")));
-    }
-    if (righe.size() > mostrate)
-        testo += QStringLiteral("\n... e altre %1 righe.").arg(righe.size() - mostrate);
-    return testo;
+    return elenco(
+        QStringLiteral("Queste righe da inviare hanno un codice che il listino dà ora a un altro "
+                       "prodotto: il loro ordine NON viene inviato finché la riga non è ribattuta o "
+                       "cancellata. ") +
+            comeSbloccare,
+        righe, [](const RigaDiAltroProdotto &r) {
+            return QStringLiteral("Ordine %1/%2, riga %3, articolo %4 %5: %6")
+                .arg(r.ordine.numero)
+                .arg(r.ordine.anno)
+                .arg(r.bns)
+                .arg(r.articolo)
+                .arg(r.descrizione, r.cambi.join(QStringLiteral(", ")));
+        });
+}
+
+QString messaggioSenzaArticolo(const QList<RigaSenzaArticolo> &righe)
+{
+    if (righe.isEmpty())
+        return {};
+    return elenco(
+        QStringLiteral("Queste righe da inviare hanno un codice che il listino non ha: il loro ordine NON "
+                       "viene inviato finché la riga non è ribattuta con un codice del listino o cancellata. "
+                       "Per ribatterla: nell'ordine, \"Inserimento Veloce\", il codice giusto e la quantità, "
+                       "poi la riga cancellata con il tasto Canc."),
+        righe, [](const RigaSenzaArticolo &r) {
+            return QStringLiteral("Ordine %1/%2, riga %3, articolo %4, codice letto %5: %6")
+                .arg(r.ordine.numero)
+                .arg(r.ordine.anno)
+                .arg(r.bns)
+                .arg(r.articolo)
+                .arg(r.codice.isEmpty() ? QStringLiteral("(nessuno)") : r.codice, r.descrizione);
+        });
 }
 
 } // namespace orders

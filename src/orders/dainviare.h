@@ -89,4 +89,24 @@ QString righeDiAltroProdottoSql(Database &db);
 // sent until the line is typed again or deleted, and how; empty when there are none.
 QString messaggioAltroProdotto(const QList<RigaDiAltroProdotto> &righe);
 
+// A line still to send that names no article the catalogue has (its code has none, or it has no
+// code and its barcode is none the catalogue knows): sent, the distributor could ship nothing or
+// anything. Its order does not go until the clerk types the code again (the line keeps the code
+// read) or deletes the line.
+struct RigaSenzaArticolo
+{
+    OrderKey ordine;
+    qint32 bns = 0;
+    qint32 articolo = 0;
+    QString codice;      // the barcode the line keeps, as read
+    QString descrizione; // the line's
+};
+
+// The same rule in SQL, over a line `m` and its catalogue article `a` joined by its code (null when
+// the catalogue has none): true for such lines.
+QString senzaArticoloSql(const QString &m, const QString &a);
+
+// What the clerk reads of them, as of the lines of another product; empty when there are none.
+QString messaggioSenzaArticolo(const QList<RigaSenzaArticolo> &righe);
+
 } // namespace orders

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <tuple>
 #include <utility>
 
 namespace sending {
@@ -44,6 +45,13 @@ void SentOrders::annota(const Selection &selection, Documento documento)
 
 SentOrders SentOrders::senza(const QSet<OrderKey> &esclusi) const
 {
+    // Without any of its orders, the sending is itself: its tables are shared, not copied.
+    if (std::none_of(orders.cbegin(), orders.cend(),
+                     [&esclusi](const OrderKey &o) { return esclusi.contains(o); }) &&
+        std::none_of(carried.cbegin(), carried.cend(), [&esclusi](const LineKey &k) {
+            return esclusi.contains({k.anno, k.numero});
+        }))
+        return *this;
     SentOrders resto;
     resto.campi = campi;
     const auto tiene = [&esclusi](const LineKey &k) { return !esclusi.contains({k.anno, k.numero}); };
@@ -118,18 +126,30 @@ Marcatura segnoTrasmessi(Database &db, const SentOrders &sent)
 
 QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent)
 {
-    QList<Rifiuto> rifiuti = nonPiuDaInviare(sent, riscontra(db, sent));
-    // A catalogue import since the build may have given a carried line's code to another product:
-    // the distributor reads the code, so that order waits until the clerk keeps or changes the line.
+    const Riscontro ora = riscontra(db, sent, Lettura::ConProdotto);
+    QList<Rifiuto> rifiuti = nonPiuDaInviare(sent, ora);
+    // A catalogue import since the build may have given a carried line's code to another product,
+    // or taken its article away: the distributor reads the code, so that order waits until the
+    // clerk types the line again or deletes it. Read with the carried lines themselves.
     QSet<OrderKey> rifiutati;
     for (const Rifiuto &r : std::as_const(rifiuti))
         rifiutati.insert(r.ordine);
-    for (const orders::RigaDiAltroProdotto &r : orders::righeDiAltroProdotto(db)) {
-        const LineKey riga{r.ordine.anno, r.ordine.numero, r.bns};
-        if (sent.carried.contains(riga) && !rifiutati.contains(r.ordine)) {
-            rifiuti.append({r.ordine, Rifiuto::Motivo::AltroProdotto, riga});
-            rifiutati.insert(r.ordine);
-        }
+    QList<LineKey> fermate;
+    for (auto r = ora.righe.cbegin(); r != ora.righe.cend(); ++r)
+        if ((r->altroProdotto || r->senzaArticolo) && !rifiutati.contains({r.key().anno, r.key().numero}))
+            fermate << r.key();
+    std::sort(fermate.begin(), fermate.end(), [](const LineKey &a, const LineKey &b) {
+        return std::tuple(a.anno, a.numero, a.bns) < std::tuple(b.anno, b.numero, b.bns);
+    });
+    for (const LineKey &k : std::as_const(fermate)) {
+        const OrderKey o{k.anno, k.numero};
+        if (rifiutati.contains(o))
+            continue;
+        rifiuti.append({o,
+                        ora.righe.value(k).altroProdotto ? Rifiuto::Motivo::AltroProdotto
+                                                         : Rifiuto::Motivo::SenzaArticolo,
+                        k});
+        rifiutati.insert(o);
     }
     return rifiuti;
 }
@@ -199,6 +219,10 @@ QString perche(const Rifiuto &r)
     case Rifiuto::Motivo::AltroProdotto:
         return ordine + QStringLiteral("ha alla riga %1 un codice che il listino dà ora a un altro prodotto: "
                                        "ribatterla con \"Inserimento Veloce\" o cancellarla")
+                            .arg(r.riga.bns);
+    case Rifiuto::Motivo::SenzaArticolo:
+        return ordine + QStringLiteral("ha alla riga %1 un codice che il listino non ha: ribatterla con "
+                                       "\"Inserimento Veloce\" o cancellarla")
                             .arg(r.riga.bns);
     case Rifiuto::Motivo::Cambiato:
         break;

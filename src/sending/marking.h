@@ -69,11 +69,12 @@ struct Rifiuto
 {
     enum class Motivo
     {
-        NonDaInviare, // sent or cancelled meanwhile, from this or another program
-        Cancellato,   // deleted meanwhile
-        Sede,         // its delivery site changed since the build
-        Cambiato,     // a field the document carries of a line changed, or the line was sent or deleted
-        AltroProdotto // a carried line's code names another product in the catalogue now
+        NonDaInviare,  // sent or cancelled meanwhile, from this or another program
+        Cancellato,    // deleted meanwhile
+        Sede,          // its delivery site changed since the build
+        Cambiato,      // a field the document carries of a line changed, or the line was sent or deleted
+        AltroProdotto, // a carried line's code names another product in the catalogue now
+        SenzaArticolo  // a carried line names no article the catalogue has
     };
     OrderKey ordine;
     Motivo motivo = Motivo::Cambiato;

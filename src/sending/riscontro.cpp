@@ -1,15 +1,20 @@
 #include "sending/riscontro.h"
 
 #include "database/catalogue.h"
+#include "database/ordinisql.h"
+#include "orders/dainviare.h"
 #include "orders/linetotal.h"
+#include "platform/db/statement.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/format.h"
 #include "sending/orderfile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
+#include <variant>
 
 namespace sending {
 namespace {
@@ -126,6 +131,158 @@ QList<LineKey> perNumero(QList<LineKey> righe)
     return righe;
 }
 
+// A column of a stored line and the field of the line, as the selection reads it, that it fills.
+using Membro = std::variant<qint32 SelectedLine::*, double SelectedLine::*, QVariant SelectedLine::*>;
+struct Colonna
+{
+    const char *sql;
+    Membro membro;
+};
+
+const Colonna colonne[] = {
+    {"m.articoli", &SelectedLine::articoli},
+    {"m.eanrig", &SelectedLine::eanrig},
+    {"m.descrizione", &SelectedLine::descrizione},
+    {"m.unitam", &SelectedLine::unitam},
+    {"m.imballo", &SelectedLine::imballo},
+    {"m.prezzo", &SelectedLine::prezzo},
+    {"m.quantita", &SelectedLine::quantita},
+    {"m.totrig", &SelectedLine::totrig},
+    {"m.iva", &SelectedLine::iva},
+    {"m.tipoff", &SelectedLine::tipoff},
+    {"m.tipart", &SelectedLine::tipart},
+    {"m.codgru", &SelectedLine::codgru},
+    {"m.desgru", &SelectedLine::desgru},
+    {"m.dessot", &SelectedLine::dessot},
+    {"m.note", &SelectedLine::note},
+    {"a.desa50", &SelectedLine::desa50},
+    {"a.tipoff", &SelectedLine::tipoffArticolo},
+    {"a.tipart", &SelectedLine::tipartArticolo},
+    {"a.data1", &SelectedLine::data1},
+    {"a.data2", &SelectedLine::data2},
+};
+
+void altroValore(qint32 &v)
+{
+    v = 1;
+}
+void altroValore(double &v)
+{
+    v = 0.5;
+}
+void altroValore(QVariant &v)
+{
+    v = QStringLiteral("?");
+}
+
+// The columns the fields need: those whose value changes one of them, as contenutoDi() makes
+// them, so that the comparison reads what the documents carry and nothing else. What is ordered is
+// read whatever the document: the clerk is told it of a changed line.
+std::vector<const Colonna *> colonneDi(Campi campi)
+{
+    campi = Campi::daBit(campi.bit() | Campi{Campo::Articolo, Campo::Unita, Campo::Quantita}.bit());
+    SelectedLine vuota;
+    vuota.articoloTrovato = true;
+    const Contenuto base = contenutoDi(vuota);
+    std::vector<const Colonna *> lette;
+    for (const Colonna &c : colonne) {
+        SelectedLine l = vuota;
+        std::visit([&l](auto p) { altroValore(l.*p); }, c.membro);
+        if (!cambiati(base, contenutoDi(l), campi).isEmpty())
+            lette.push_back(&c);
+    }
+    return lette;
+}
+
+// The carried lines read by their keys: who each is, whether it went, the columns of the fields the
+// sending carries, and whether its code names another product now, or none. Keys near each other
+// are read in one pass over their range of the order's lines, the others one by one.
+class LettoreChiavi
+{
+public:
+    LettoreChiavi(Database &db, Campi campi, bool prodotto)
+        : m_db(db), m_colonne(colonneDi(campi)), m_prodotto(prodotto), q(keptStatement(db, sql(db)))
+    {
+        m_ultimi.resize(m_colonne.size());
+    }
+
+    // The lines of `chiavi`, of one order and by number, that are stored: each given to `trovata`.
+    void righe(const QList<LineKey> &chiavi, const std::function<void(const LineKey &, RigaOra &&)> &trovata)
+    {
+        for (qsizetype i = 0, j = 0; i < chiavi.size(); i = j) {
+            // A range read whole holds at least one carried line in two.
+            for (j = i + 1; j < chiavi.size() && 2 * (j - i + 1) >= chiavi[j].bns - chiavi[i].bns + 1; ++j) {
+            }
+            q.bind(0, chiavi[i].anno);
+            q.bind(1, chiavi[i].numero);
+            q.bind(2, chiavi[i].bns);
+            q.bind(3, chiavi[j - 1].bns);
+            qsizetype k = i;
+            while (k < j && q.step()) {
+                const qint32 bns = qint32(q.integer(5));
+                while (k < j && chiavi[k].bns < bns)
+                    ++k;
+                if (k < j && chiavi[k].bns == bns)
+                    trovata(chiavi[k], riga(chiavi[k]));
+            }
+            q.reset();
+        }
+    }
+
+private:
+    RigaOra riga(const LineKey &k)
+    {
+        SelectedLine l;
+        l.key = k;
+        l.articoloTrovato = q.integer(2) != 0;
+        for (size_t i = 0; i < m_colonne.size(); ++i) {
+            const int c = int(i) + primaColonna;
+            Statement::Ultimo &ultimo = m_ultimi[i];
+            std::visit(
+                [&](auto p) {
+                    using T = std::remove_cvref_t<decltype(l.*p)>;
+                    if constexpr (std::is_same_v<T, QVariant>)
+                        l.*p = q.value(c, ultimo);
+                    else if constexpr (std::is_same_v<T, double>)
+                        l.*p = q.number(c).value_or(0.0);
+                    else
+                        l.*p = static_cast<qint32>(q.integer(c));
+                },
+                m_colonne[i]->membro);
+        }
+        RigaOra r{q.integer(0), q.integer(1) != 0, contenutoDi(l)};
+        r.senzaArticolo = m_prodotto && q.integer(4) != 0;
+        // The statement picks the few whose words or rate differ; the rule itself decides on them.
+        r.altroProdotto = m_prodotto && q.integer(3) != 0 &&
+                          orders::articoloOra(m_db, {k.anno, k.numero}, k.bns).has_value();
+        return r;
+    }
+
+    QString sql(Database &db) const
+    {
+        QString sql = QStringLiteral("SELECT m.identita, %1, a.codart IS NOT NULL, ")
+                          .arg(ordinisql::rigaInviata(QStringLiteral("m")));
+        sql += m_prodotto ? orders::altroProdottoSql(db, QStringLiteral("m"), QStringLiteral("a")) +
+                                QStringLiteral(", ") +
+                                orders::senzaArticoloSql(QStringLiteral("m"), QStringLiteral("a"))
+                          : QStringLiteral("0, 0");
+        sql += QStringLiteral(", m.bns");
+        for (const Colonna *c : m_colonne)
+            sql += QStringLiteral(", ") + QLatin1String(c->sql);
+        return sql + QStringLiteral(" FROM movimenti m LEFT JOIN articolo a ON a.codart = m.articoli "
+                                    "WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns BETWEEN ? AND ? "
+                                    "ORDER BY m.bns");
+    }
+
+    static constexpr int primaColonna = 6;
+    Database &m_db;
+    std::vector<const Colonna *> m_colonne;
+    bool m_prodotto;
+    // Held for the reading of one sending: no other reader runs its text meanwhile.
+    Statement &q;
+    std::vector<Statement::Ultimo> m_ultimi;
+};
+
 } // namespace
 
 Riscontro riscontra(Database &db, const SentOrders &inviati, Lettura lettura)
@@ -136,6 +293,8 @@ Riscontro riscontra(Database &db, const SentOrders &inviati, Lettura lettura)
     for (const LineKey &k : inviati.carried)
         perOrdine[{k.anno, k.numero}] << k;
     Riscontro r;
+    r.righe.reserve(inviati.carried.size());
+    std::optional<LettoreChiavi> lettore;
     for (auto o = perOrdine.cbegin(); o != perOrdine.cend(); ++o) {
         const std::optional<orders::TestataSalvata> testata =
             orders::testataSalvata(db, o.key().anno, o.key().numero);
@@ -148,15 +307,25 @@ Riscontro riscontra(Database &db, const SentOrders &inviati, Lettura lettura)
         r.testate.insert(o.key(), *testata);
         if (o->isEmpty())
             continue;
+        if (lettura != Lettura::Chiavi) {
+            // The carried lines by their keys; of the order's others, only those among them.
+            if (!lettore)
+                lettore.emplace(db, inviati.campi, lettura == Lettura::ConProdotto);
+            QList<LineKey> chiavi = *o;
+            std::sort(chiavi.begin(), chiavi.end(),
+                      [](const LineKey &a, const LineKey &b) { return a.bns < b.bns; });
+            lettore->righe(chiavi, [&](const LineKey &k, RigaOra &&riga) {
+                if (stessa(inviati.identita.value(k), riga.identita))
+                    r.righe.insert(k, std::move(riga));
+                else
+                    r.altreRighe.insert(k);
+            });
+            continue;
+        }
         // The order's lines in one statement, by number.
         std::vector<std::pair<qint32, RigaOra>> ora;
-        if (lettura == Lettura::Chiavi) {
-            for (const orders::RigaSalvata &s : orders::righeSalvate(db, o.key().anno, o.key().numero))
-                ora.push_back({s.bns, {s.identita, s.inviata, {}}});
-        } else {
-            for (const RigaScritta &s : righeScritte(db, o.key().anno, o.key().numero))
-                ora.push_back({s.riga.key.bns, {s.riga.identita, s.inviata, contenutoDi(s.riga)}});
-        }
+        for (const orders::RigaSalvata &s : orders::righeSalvate(db, o.key().anno, o.key().numero))
+            ora.push_back({s.bns, {s.identita, s.inviata, {}}});
         for (const LineKey &k : *o) {
             const auto riga = std::lower_bound(ora.cbegin(), ora.cend(), k.bns,
                                                [](const auto &s, qint32 bns) { return s.first < bns; });
@@ -171,10 +340,14 @@ Riscontro riscontra(Database &db, const SentOrders &inviati, Lettura lettura)
     return r;
 }
 
-bool tutteSegnate(Database &db, const SentOrders &inviati)
+namespace {
+
+// Each carried line's stored row, as each carried order's lines are read in one statement by
+// number: nothing where the order or the line stored now is another one, or gone. `vede` answers
+// whether to go on.
+void righeSegnate(Database &db, const SentOrders &inviati,
+                  const std::function<bool(const LineKey &, const orders::RigaSalvata *)> &vede)
 {
-    if (inviati.carried.isEmpty())
-        return false;
     QHash<OrderKey, std::optional<std::vector<orders::RigaSalvata>>> lette;
     for (const LineKey &k : inviati.carried) {
         const OrderKey o{k.anno, k.numero};
@@ -185,21 +358,45 @@ bool tutteSegnate(Database &db, const SentOrders &inviati)
                                          ? std::optional(orders::righeSalvate(db, o.anno, o.numero))
                                          : std::nullopt);
         }
-        if (!*ordine)
-            return false;
-        const auto riga =
-            std::lower_bound((*ordine)->cbegin(), (*ordine)->cend(), k.bns,
-                             [](const orders::RigaSalvata &r, qint32 bns) { return r.bns < bns; });
-        if (riga == (*ordine)->cend() || riga->bns != k.bns || !riga->inviata ||
-            !stessa(inviati.identita.value(k), riga->identita))
-            return false;
+        const orders::RigaSalvata *trovata = nullptr;
+        if (*ordine) {
+            const auto riga =
+                std::lower_bound((*ordine)->cbegin(), (*ordine)->cend(), k.bns,
+                                 [](const orders::RigaSalvata &r, qint32 bns) { return r.bns < bns; });
+            if (riga != (*ordine)->cend() && riga->bns == k.bns &&
+                stessa(inviati.identita.value(k), riga->identita))
+                trovata = &*riga;
+        }
+        if (!vede(k, trovata))
+            return;
     }
-    return true;
+}
+
+} // namespace
+
+bool tutteSegnate(Database &db, const SentOrders &inviati)
+{
+    if (inviati.carried.isEmpty())
+        return false;
+    bool tutte = true;
+    righeSegnate(db, inviati, [&tutte](const LineKey &, const orders::RigaSalvata *r) {
+        tutte = r && r->inviata;
+        return tutte;
+    });
+    return tutte;
 }
 
 SentOrders senzaGiaSegnate(Database &db, const SentOrders &inviati)
 {
-    const Riscontro ora = riscontra(db, inviati, Lettura::Chiavi);
+    QSet<LineKey> segnate;
+    righeSegnate(db, inviati, [&segnate](const LineKey &k, const orders::RigaSalvata *r) {
+        if (r && r->inviata)
+            segnate.insert(k);
+        return true;
+    });
+    // None marked since: the sending as it is, its tables shared.
+    if (segnate.isEmpty())
+        return inviati;
     QSet<OrderKey> toccati, restano;
     SentOrders resto = inviati;
     resto.carried.clear();
@@ -207,7 +404,7 @@ SentOrders senzaGiaSegnate(Database &db, const SentOrders &inviati)
     resto.identita.clear();
     for (const LineKey &k : inviati.carried) {
         toccati.insert({k.anno, k.numero});
-        if (const auto riga = ora.righe.constFind(k); riga != ora.righe.cend() && riga->inviata)
+        if (segnate.contains(k))
             continue;
         resto.carried.insert(k);
         restano.insert({k.anno, k.numero});

@@ -22,8 +22,13 @@ struct RigaOra
 {
     qint64 identita = 0;
     bool inviata = false; // flagged as sent
-    // What the documents would carry of it now (read only when asked).
+    // What the documents would carry of it now: of the fields the sending carries, read only when
+    // asked.
     Contenuto contenuto;
+    // Its code names another product in the catalogue now, or no article the catalogue has (read
+    // only when asked).
+    bool altroProdotto = false;
+    bool senzaArticolo = false;
 };
 
 struct Riscontro
@@ -38,11 +43,14 @@ struct Riscontro
     QSet<LineKey> altreRighe;
 };
 
-// How much of each stored line is read: who it is and whether it went, or also what it holds.
+// How much of each stored line is read: who it is and whether it went (each carried order's lines),
+// or also what it holds of the fields the sending carries (each carried line by its key), and also
+// whether its code names another product now, or none.
 enum class Lettura
 {
     Chiavi,
-    Intera
+    Intera,
+    ConProdotto
 };
 
 // The carried orders and lines of the sending as stored now. A carried order or line whose

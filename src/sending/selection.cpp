@@ -40,16 +40,17 @@ bool oltreIlCampo(double quantita)
 }
 
 // The columns of a line as the selection reads it, headers as `t`, lines as `m`, the catalogue
-// article as `a`; the last says whether the line's article names another product now.
+// article as `a`; the last two say whether the line's article names another product now, or none.
 QString colonneRiga(Database &db)
 {
     return QStringLiteral("SELECT t.anno, t.numero, m.bns, t.codsede, m.articoli, m.eanrig, m.descrizione, "
                           "m.unitam, m.imballo, m.prezzo, m.quantita, m.totrig, m.iva, m.tipoff, m.tipart, "
                           "m.codgru, m.desgru, m.dessot, m.note, a.codart, a.desa50, a.tipoff, a.tipart, "
                           "a.data1, a.data2, m.identita, t.identita, ") +
-           orders::altroProdottoSql(db, QStringLiteral("m"), QStringLiteral("a"));
+           orders::altroProdottoSql(db, QStringLiteral("m"), QStringLiteral("a")) + QStringLiteral(", ") +
+           orders::senzaArticoloSql(QStringLiteral("m"), QStringLiteral("a"));
 }
-constexpr int colonneLette = 28;
+constexpr int colonneLette = 29;
 
 const QString articoloDellaRiga = QStringLiteral("LEFT JOIN articolo a ON a.codart = m.articoli");
 
@@ -95,6 +96,9 @@ public:
         l.identitaOrdine = q.integer(26);
         return l;
     }
+
+    // Whether the line names no article the catalogue has.
+    bool senzaArticolo() const { return q.integer(28) != 0; }
 
     // What its article changed of the product the line names, where the statement says it names
     // another: the article read then, for those few lines alone.
@@ -150,7 +154,11 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
             s.nonIntere.append({l.key, l.articoli, text(l.descrizione).trimmed(), l.quantita});
             fermi.insert(l.order());
         }
-        if (QStringList cambi = lettore.cambiDellArticolo(l); !cambi.isEmpty()) {
+        if (lettore.senzaArticolo()) {
+            s.senzaArticolo.append(
+                {l.order(), l.key.bns, l.articoli, text(l.eanrig).trimmed(), text(l.descrizione).trimmed()});
+            fermi.insert(l.order());
+        } else if (QStringList cambi = lettore.cambiDellArticolo(l); !cambi.isEmpty()) {
             s.altroProdotto.append(
                 {l.order(), l.key.bns, l.articoli, text(l.descrizione).trimmed(), std::move(cambi)});
             fermi.insert(l.order());
@@ -173,6 +181,11 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
     });
     std::sort(s.altroProdotto.begin(), s.altroProdotto.end(),
               [](const orders::RigaDiAltroProdotto &a, const orders::RigaDiAltroProdotto &b) {
+                  return std::tuple(a.ordine.anno, a.ordine.numero, a.bns) <
+                         std::tuple(b.ordine.anno, b.ordine.numero, b.bns);
+              });
+    std::sort(s.senzaArticolo.begin(), s.senzaArticolo.end(),
+              [](const orders::RigaSenzaArticolo &a, const orders::RigaSenzaArticolo &b) {
                   return std::tuple(a.ordine.anno, a.ordine.numero, a.bns) <
                          std::tuple(b.ordine.anno, b.ordine.numero, b.bns);
               });
@@ -208,11 +221,15 @@ void soltanto(Selection &selection, const QSet<OrderKey> &ordini)
     });
     selection.altroProdotto.removeIf(
         [&ordini](const orders::RigaDiAltroProdotto &r) { return !ordini.contains(r.ordine); });
+    selection.senzaArticolo.removeIf(
+        [&ordini](const orders::RigaSenzaArticolo &r) { return !ordini.contains(r.ordine); });
 }
 
 QString messaggioNonIntere(const Selection &selection)
 {
-    const QString altroProdotto = orders::messaggioAltroProdotto(selection.altroProdotto);
+    QString altroProdotto = orders::messaggioAltroProdotto(selection.altroProdotto);
+    if (const QString senza = orders::messaggioSenzaArticolo(selection.senzaArticolo); !senza.isEmpty())
+        altroProdotto += (altroProdotto.isEmpty() ? QString() : QStringLiteral("\n\n")) + senza;
     if (selection.nonIntere.isEmpty())
         return altroProdotto;
     constexpr qsizetype mostrate = 20;

@@ -89,6 +89,8 @@ struct Selection
     QList<RigaNonIntera> nonIntere;
     // Lines whose article code now names another product; their orders are left out alike.
     QList<orders::RigaDiAltroProdotto> altroProdotto;
+    // Lines that name no article the catalogue has; their orders are left out alike.
+    QList<orders::RigaSenzaArticolo> senzaArticolo;
 
     bool isEmpty() const { return lines.isEmpty(); }
 };
@@ -111,9 +113,9 @@ std::vector<RigaScritta> righeScritte(Database &db, qint32 anno, qint32 numero);
 // Keeps only these orders in the selection.
 void soltanto(Selection &selection, const QSet<OrderKey> &ordini);
 
-// What the clerk reads about the lines with a fraction, and those whose code now names another
-// product: each order, line and article, and that the order is not sent until the line is
-// corrected; empty when there are none.
+// What the clerk reads about the lines with a fraction, those whose code now names another product
+// and those that name none: each order, line and article, and that the order is not sent until the
+// line is corrected; empty when there are none.
 QString messaggioNonIntere(const Selection &selection);
 // Shows that message, when there is one.
 void avvisaNonIntere(MessageService &messages, const Selection &selection);

@@ -207,6 +207,7 @@ protected:
             "prezzo, quantita, totrig, iva, tipart, codgru, desgru, dessot, bflag3, sel) "
             "SELECT 2024, 1, i, 100 + i, '8001234567890', 'ARTICOLO ' || i, 'CT', 6, 1, 1, 0, 10, '1', "
             "40, 'PASTA', 'SECCA', 0, '' FROM n"));
+        s.dati.exec(QStringLiteral("INSERT OR IGNORE INTO articolo (codart) SELECT articoli FROM movimenti"));
     }
 
     QString statoFinestra(QWidget &w) { return figlio<QPlainTextEdit>(w, "txtStatus")->toPlainText(); }

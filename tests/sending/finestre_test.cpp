@@ -1758,7 +1758,7 @@ TEST_F(VitaOrdineTest, DeletingTheWaitingLineClosesAPartlySentOrder)
 }
 
 // Under the frozen minimum the department document leaves out the frozen lines and those without a
-// goods type (an article not found in the catalogue): each is told as what it is, in the status box
+// goods type: each is told as what it is, in the status box
 // and in the warning before the mail, never the second as frozen goods.
 TEST_F(FinestreTest, ALineWithoutAGoodsTypeLeftOutIsToldAsWhatItIs)
 {
@@ -1787,8 +1787,8 @@ TEST_F(FinestreTest, ALineWithoutAGoodsTypeLeftOutIsToldAsWhatItIs)
                                     "il minimo di 15 colli)")))
         << box.toStdString();
     EXPECT_TRUE(box.contains(QStringLiteral(
-        "Riga non stampata: ordine 1/2024 articolo 555 SCONOSCIUTO (articolo non trovato nel catalogo, senza "
-        "tipo di merce: esclusa con i surgelati sotto il minimo di 15 colli)")))
+        "Riga non stampata: ordine 1/2024 articolo 555 SCONOSCIUTO (senza tipo di merce, esclusa con i "
+        "surgelati sotto il minimo di 15 colli)")))
         << box.toStdString();
     premi(w, "Command3");
     ASSERT_FALSE(ts.shown().isEmpty());

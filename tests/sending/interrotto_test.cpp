@@ -421,6 +421,7 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
                                            {QStringLiteral("codsede"), 5},
                                            {QStringLiteral("dscsede"), QStringLiteral("FILIALE")},
                                            {QStringLiteral("codfat"), 5555}});
+    s.dati.exec(QStringLiteral("DELETE FROM articolo WHERE codart = 100"));
     testdata::articolo(s.dati, {100, QStringLiteral("ARTICOLO"), QStringLiteral("CT"), 6, 2, 10});
     articoloInCatalogo = QStringLiteral("ARTICOLO");
     testdata::ean(s.dati, QStringLiteral("8001234567890"), 100);
@@ -1734,11 +1735,12 @@ TEST_F(InterruzioneTest, ALineWhoseCodeNamesAnotherProductSinceTheBuildDoesNotGo
         SmtpTestServer smtp;
         avviati = 0;
         consegnato.clear();
-        s.dati.exec(QStringLiteral("DELETE FROM articolo"));
+        s.dati.exec(QStringLiteral("UPDATE articolo SET desart = NULL, ivart = NULL"));
         const std::unique_ptr<FinestraInvio> w = costruito(strada, ftp, smtp);
         ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
         const QString documento = QDir::fromNativeSeparators(testo(*w, "nomefile"));
         ASSERT_TRUE(strada.marca || testoPdf(documento).contains(QStringLiteral("ARTICOLO")));
+        s.dati.exec(QStringLiteral("DELETE FROM articolo WHERE codart = 100"));
         testdata::articolo(s.dati, {100, QStringLiteral("RISO"), QStringLiteral("CT"), 6, 1, 10});
         ts.messages().clear();
         premi(*w, "Command3");

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <sqlite3.h>
 
 // The settling of a sending that reached the distributor, without a sending window: what two orders
 // carried, against what the store holds after each change.
@@ -158,6 +159,76 @@ TEST_F(RiscontroTest, WhatWentIsSettledByEachOrdersAndLinesIdentityAndQuantity)
             }
         } // rolled back: the next case starts from the same two orders
     }
+}
+
+// The steps SQLite makes in the statements that end while it lives.
+class Passi
+{
+public:
+    explicit Passi(Database &db) : m_h(db.handle())
+    {
+        sqlite3_trace_v2(m_h, SQLITE_TRACE_PROFILE, &conta, this);
+    }
+    ~Passi() { sqlite3_trace_v2(m_h, 0, nullptr, nullptr); }
+    Passi(const Passi &) = delete;
+    Passi &operator=(const Passi &) = delete;
+    qint64 passi = 0;
+
+private:
+    static int conta(unsigned, void *self, void *stmt, void *)
+    {
+        static_cast<Passi *>(self)->passi +=
+            sqlite3_stmt_status(static_cast<sqlite3_stmt *>(stmt), SQLITE_STMTSTATUS_VM_STEP, 1);
+        return 0;
+    }
+    sqlite3 *m_h;
+};
+
+TEST_F(RiscontroTest, TheCheckBeforeSendingReadsOnlyTheCarriedLines)
+{
+    s.dati.exec(QStringLiteral("UPDATE testa SET sel = CASE WHEN numero = 1 THEN 'X' ELSE ' ' END"));
+    const SentOrders inviati =
+        SentOrders::from(chosenOrders(s.dati, LineOrder::TypeGroup), Documento::FileOrdine);
+    ASSERT_EQ(inviati.carried.size(), 1);
+    Passi contati(s.dati);
+    const auto passi = [&] {
+        Transaction blocco(s.dati);
+        contati.passi = 0;
+        EXPECT_TRUE(nonPiuDaInviare(s.dati, inviati).isEmpty());
+        return contati.passi;
+    };
+    passi();
+    const qint64 prima = passi();
+    // 300 lines added to the carried order since the build, 300 unsent lines of another order still
+    // to send, their articles in the catalogue.
+    for (qint32 bns = 2; bns <= 301; ++bns) {
+        articolo(1000 + bns, {{QStringLiteral("desart"), QStringLiteral("ARTICOLO")}});
+        for (qint32 numero : {1, 2}) {
+            Riga r;
+            r.numero = numero;
+            r.bns = bns;
+            r.articoli = 1000 + bns;
+            riga(r);
+        }
+    }
+    EXPECT_EQ(passi(), prima);
+}
+
+// A carried line whose article the catalogue no longer has holds its order back at "Invia", named
+// as a line of another product is.
+TEST_F(RiscontroTest, ACarriedLineThatNamesNoArticleNowHoldsItsOrder)
+{
+    const SentOrders inviati =
+        SentOrders::from(chosenOrders(s.dati, LineOrder::TypeGroup), Documento::FileOrdine);
+    ASSERT_EQ(inviati.carried.size(), 2);
+    s.dati.exec(QStringLiteral("DELETE FROM articolo WHERE codart = 100"));
+    Transaction blocco(s.dati);
+    const QList<Rifiuto> rifiuti = nonPiuDaInviare(s.dati, inviati);
+    ASSERT_EQ(rifiuti.size(), 2);
+    EXPECT_EQ(rifiuti.first().motivo, Rifiuto::Motivo::SenzaArticolo);
+    EXPECT_EQ(perche(rifiuti.first()),
+              QStringLiteral("l'ordine 1/2024 ha alla riga 1 un codice che il listino non ha: ribatterla con "
+                             "\"Inserimento Veloce\" o cancellarla"));
 }
 
 } // namespace

@@ -140,6 +140,9 @@ protected:
                                                     {QStringLiteral("bflag3"), 0},
                                                     {QStringLiteral("sel"), QString()},
                                                     {QStringLiteral("identita"), orders::nuovaIdentita()}});
+        // Its article in the catalogue, with no words of its own to differ from the line's: a line
+        // that names none is held back.
+        s.dati.exec(QStringLiteral("INSERT OR IGNORE INTO articolo (codart) VALUES (?)"), {r.articoli});
     }
 
     // The shop's mail address and server: the loopback SMTP server.
@@ -182,8 +185,10 @@ protected:
         s.modo_invio = 3;
     }
 
+    // The article as given, in place of any the catalogue holds under its code.
     void articolo(qint32 codart, const QVariantMap &fields = {})
     {
+        s.dati.exec(QStringLiteral("DELETE FROM articolo WHERE codart = ?"), {codart});
         testdata::articolo(s.dati, codart, fields);
     }
 

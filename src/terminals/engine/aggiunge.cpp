@@ -254,7 +254,9 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                     r.articoli[reading.line] = found ? article : 999999;
                     if (held && lines.aggiungi(*held, q, found))
                         continue;
-                    orders::Line line = catalogueLine(found, article, ean);
+                    // A reading the catalogue does not know keeps its code on its line, for the clerk.
+                    orders::Line line =
+                        catalogueLine(found, article, ean.isEmpty() ? reading.barcode.trimmed() : ean);
                     line.quantita = q;
                     line.colli = orders::pezziRiga(q, line.imballo);
                     line.totrig = orders::totale::pezzi(q, line.imballo, line.prezzo);

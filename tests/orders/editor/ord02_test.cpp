@@ -1416,7 +1416,9 @@ TEST_F(Ord02Test, EveryButtonActsOnTheShownOrderAfterASendingWasBuilt)
     s.modo_invio = 3; // "Crea file" builds the order file
     s.modo_ricerca = 1;
     olio();
-    auto settima = riga(1, "CT", 1, 2, 1, 2);
+    // The lines' article, in the catalogue as the lines name it: a line that names none is not sent.
+    s.dati.insert("articolo", {{"codart", 8}, {"desart", "RIGA 1"}, {"ivart", 10}});
+    auto settima = riga(1, "CT", 1, 2, 1, 2, 10, 8);
     settima.bnumer = 7;
     scrivi(settima);
     s.dati.insert("testa", {{"anno", 2024}, {"numero", 7}, {"cliente", 1}, {"fl3ts", "I"}, {"sel", "X"}});
@@ -1497,7 +1499,7 @@ TEST_F(Ord02Test, EveryButtonActsOnTheShownOrderAfterASendingWasBuilt)
         ts.messages().clear();
         s.orderHandOver().makeCurrent(2024, 1, QStringLiteral("05/03/2024"));
         if (righe1() == 0)
-            scrivi(riga(1, "CT", 1, 2, 1, 2));
+            scrivi(riga(1, "CT", 1, 2, 1, 2, 10, 8));
         ord02 *w = mostra();
         ASSERT_EQ(c(w, "numerw")->text(), "1");
         {

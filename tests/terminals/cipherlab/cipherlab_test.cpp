@@ -704,7 +704,8 @@ TEST_F(Family20, AnImportKeepsWhatItsCodesNeedAndNoLonger)
             const QString &holder = holders[code];
             const int quantity = 1 + i % 9;
             if (holder.isEmpty()) {
-                want << QStringLiteral("999999  %1").arg(quantity);
+                // Its line keeps the code read.
+                want << QStringLiteral("999999 %1 %2").arg(code).arg(quantity);
             } else if (const auto it = at.find(holder); it != at.end()) {
                 want[it->second] =
                     holder + u' ' + QString::number(want[it->second].section(u' ', 2).toInt() + quantity);

@@ -4,6 +4,7 @@
 #include "platform/print/recordingprinter.h"
 #include "readings/readings.h"
 #include "sending/selection.h"
+#include "sending/windows/finestrainvio.h"
 #include "support/boundfile.h"
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
@@ -636,6 +637,54 @@ TEST_F(RecordWindows, LumaAddsToALineAlreadySentAsANewLine)
         vanno << l.key.bns;
     std::sort(vanno.begin(), vanno.end());
     EXPECT_EQ(vanno, (QList<qint32>{2, 3}));
+}
+
+// Readings of codes the catalogue does not know, added to an order: each line keeps the code read,
+// and "Crea file" leaves the order out, naming every such line, until the clerk deletes them.
+TEST_F(RecordWindows, UnknownCodesAddedToAnOrderHoldItAtCreaFile)
+{
+    Session &s = t.session();
+    Database &db = s.dati;
+    testdata::testa(db, 2024, 7, {{QStringLiteral("sel"), QStringLiteral("X")}});
+    testdata::riga(db, 2024, 7, 1,
+                   {{QStringLiteral("articoli"), 1002},
+                    {QStringLiteral("eanrig"), QStringLiteral("8002222222222")},
+                    {QStringLiteral("descrizione"), QStringLiteral("PANE")},
+                    {QStringLiteral("iva"), 4},
+                    {QStringLiteral("quantita"), 1}});
+    t.scriviFile(QStringLiteral("C:\\ftp_Kd\\ricevuti\\ord1.txt"),
+                 crlf({luma("8002222222222", "0002"), luma("8009999999991", "0001"), luma("", "0003")}));
+    TerminalImportWindow *w = open("trxsluma");
+    ASSERT_NE(w, nullptr);
+    child<QCheckBox>(w, "Check1")->click();
+    child<QPushButton>(w, "Command2")->click();
+    ASSERT_EQ(
+        db.scalar(QStringLiteral("SELECT eanrig FROM movimenti WHERE bnumer = 7 AND bns = 2")).toString(),
+        QStringLiteral("8009999999991"));
+
+    s.modo_invio = 3;
+    const auto creaFile = [&] {
+        t.messages().clear();
+        trxordM invio(s);
+        invio.show();
+        child<QLineEdit>(&invio, "datcow")->setText(QStringLiteral("12-03-2024"));
+        QTest::mouseClick(child<QPushButton>(&invio, "Command1"), Qt::LeftButton);
+        return child<QLineEdit>(&invio, "nomefile")->text();
+    };
+    EXPECT_TRUE(creaFile().isEmpty());
+    ASSERT_EQ(t.messages().shown().size(), 1u);
+    const QString detto = t.messages().shown().front().text;
+    for (const char *riga :
+         {"Ordine 7/2024, riga 2, articolo 999999, codice letto 8009999999991: Articolo non "
+          "Trovato !!!!!!!",
+          "Ordine 7/2024, riga 3, articolo 999999, codice letto (nessuno): Articolo non "
+          "Trovato !!!!!!!"})
+        EXPECT_TRUE(detto.contains(QString::fromUtf8(riga))) << detto.toStdString();
+    EXPECT_TRUE(detto.contains(QStringLiteral("il loro ordine NON viene inviato"))) << detto.toStdString();
+
+    db.exec(QStringLiteral("DELETE FROM movimenti WHERE articoli = 999999"));
+    EXPECT_FALSE(creaFile().isEmpty());
+    EXPECT_TRUE(t.messages().shown().empty());
 }
 
 // VELDA: the program's own ORDINE.PDF and order sheet beside the reading file are not readings; a
