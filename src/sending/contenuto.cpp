@@ -241,6 +241,25 @@ QString valore(Campo campo, const Contenuto &c)
     return v.isEmpty() ? QStringLiteral("(vuoto)") : v;
 }
 
+Campi letturaDi(Campi campi)
+{
+    quint32 bit = campi.bit() | Campi{Campo::Articolo, Campo::Unita, Campo::Quantita, Campo::Ean}.bit();
+    if (campi.contiene(Campo::Descrizione))
+        bit |= Campi{Campo::DescrizioneListino}.bit();
+    if (campi.contiene(Campo::Importo))
+        bit |= Campi{Campo::Iva}.bit();
+    return Campi::daBit(bit);
+}
+
+QList<Campo> diversi(const Contenuto &a, const Contenuto &b, Campi campi)
+{
+    QList<Campo> out;
+    for (const Voce &v : voci)
+        if (campi.contiene(v.campo) && !uguali(v.membro, a, b))
+            out << v.campo;
+    return out;
+}
+
 QList<Campo> cambiati(const Contenuto &andato, const Contenuto &ora, Campi campi)
 {
     QList<Campo> diversi;

@@ -112,6 +112,11 @@ QString valore(Campo campo, const Contenuto &c);
 QList<Campo> cambiati(const Contenuto &andato, const Contenuto &ora, Campi campi);
 // Their names, apart by ", ".
 QString nomi(const QList<Campo> &campi);
+// The fields whose values the comparison of `campi` reads: those and what is ordered, the barcode
+// an article may come from, the catalogue's words beside the line's, the VAT beside the amount.
+Campi letturaDi(Campi campi);
+// The fields of `campi` whose stored values differ, as they stand.
+QList<Campo> diversi(const Contenuto &a, const Contenuto &b, Campi campi);
 
 // The stored line as it was when it went: every field of its own as the sending's build read it (of
 // a record of an earlier version, which knows only `campi`, the article, quantity and price, its

@@ -180,7 +180,7 @@ void altroValore(QVariant &v)
 // read whatever the document: the clerk is told it of a changed line.
 std::vector<const Colonna *> colonneDi(Campi campi)
 {
-    campi = Campi::daBit(campi.bit() | Campi{Campo::Articolo, Campo::Unita, Campo::Quantita}.bit());
+    campi = letturaDi(campi);
     SelectedLine vuota;
     vuota.articoloTrovato = true;
     const Contenuto base = contenutoDi(vuota);
@@ -188,7 +188,7 @@ std::vector<const Colonna *> colonneDi(Campi campi)
     for (const Colonna &c : colonne) {
         SelectedLine l = vuota;
         std::visit([&l](auto p) { altroValore(l.*p); }, c.membro);
-        if (!cambiati(base, contenutoDi(l), campi).isEmpty())
+        if (!diversi(base, contenutoDi(l), campi).isEmpty())
             lette.push_back(&c);
     }
     return lette;

@@ -149,7 +149,8 @@ void locksOutliveEveryWindow(bool linked)
     ASSERT_GE(locks.size(), 3) << "the child ended: " << child.readAllStandardOutput().toStdString();
     ASSERT_EQ(locks.at(0), "locks");
     EXPECT_GT(locks.at(1).toInt(), 0) << "SQLite holds its databases' locks";
-    EXPECT_EQ(locks.at(2), locks.at(1)) << "every lock is still held with the windows open";
+    // A window still reading its first rows holds a read lock more for a while: only fewer is a loss.
+    EXPECT_GE(locks.at(2).toInt(), locks.at(1).toInt()) << "every lock is still held with the windows open";
     EXPECT_EQ(locks.size(), 3) << "windows that did not open: " << locks.mid(3).join(' ').toStdString();
     ASSERT_TRUE(QFileInfo::exists(wal));
 
