@@ -42,8 +42,6 @@ public:
     // and VAT rate. Right after articoloDelBarcode gave the article or haArticolo found it, with
     // nothing written or undone since, what that look-up read along.
     std::optional<Articolo> perRiga(qint32 codart);
-    // The same with only its code, unit, pack and price read: what a reading added to a line needs.
-    std::optional<Articolo> unitaImballoEPrezzo(qint32 codart);
     // The database of the catalogue, for look-ups of a family's own.
     Database &database() { return m_db; }
 
@@ -56,7 +54,6 @@ private:
     Statement *m_barcodeDellArticolo = nullptr;
     Statement *m_articolo = nullptr;
     Statement *m_perRiga = nullptr;
-    Statement *m_unitaImballoEPrezzo = nullptr;
     // What the last look-up read of the article it found, and the database's stamp then.
     struct Letto
     {

@@ -239,10 +239,8 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                     const QString &ean = match.ean;
                     const qint32 article = match.article;
                     const std::optional<size_t> held = lines.prima(ean);
-                    // A reading added to a line needs only the article's unit, pack and price.
-                    const auto found = !article ? std::nullopt
-                                       : held   ? catalogue.unitaImballoEPrezzo(article)
-                                                : catalogue.perRiga(article);
+                    // The article as its look-up read it along, else read by its code.
+                    const auto found = article ? catalogue.perRiga(article) : std::nullopt;
                     if (found)
                         ++r.written;
                     else
