@@ -38,7 +38,11 @@ QString appendCode(const Reading &reading)
 class RigheAggiunte
 {
 public:
-    void riserva(size_t quante) { m_righe.reserve(quante); }
+    void riserva(size_t quante)
+    {
+        m_righe.reserve(quante);
+        m_perEan.reserve(quante);
+    }
 
     // A line of the order (`nuova` false) or one the run makes, under the barcode that finds it
     // (a new line's is the barcode found, which its 13 characters may cut). A line of the order
