@@ -4,16 +4,27 @@
 #include "database/barcoderoutes.h"
 #include "database/barcodesurvey.h"
 #include "database/barcodetwelve.h"
+#include "database/catalogue.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 
 #include <algorithm>
 #include <iterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <unordered_map>
 #include <utility>
 
 namespace catalogo::holders {
 
 namespace {
+
+// A barcode equal to a code, and its row: nothing when none is.
+struct Equal
+{
+    std::optional<qint64> rowid;
+    std::optional<Found> found;
+};
 
 // The codes the runs named, kept while the outermost lasts, and what they found.
 struct Run
@@ -28,6 +39,10 @@ struct Run
     bool passes = false;         // the codes call for a pass over the rows
     bool passed = false;         // and it was made
     std::function<void()> alive; // the run's window kept alive during a pass
+    // Of the codes announced, those whose equal barcodes were read; what was read of those as long
+    // as the longest barcode.
+    size_t read = 0;
+    std::unordered_map<QString, Equal> equals;
 };
 
 // The look-ups kept with a connection: what the barcodes tell of themselves, followed as they are
@@ -83,7 +98,8 @@ public:
     {
         Held h;
         h.barcodes = m_barcodes.survey().bytes();
-        h.search = m_run.announced.capacity() * sizeof(QString) + m_run.sought.bytes();
+        h.search = m_run.announced.capacity() * sizeof(QString) + m_run.sought.bytes() +
+                   m_run.equals.size() * (sizeof(QString) + sizeof(Equal));
         h.rowsRead = m_rowsRead;
         return h;
     }
@@ -113,13 +129,21 @@ private:
                                "a.codart = c.codare) FROM codean c WHERE c.eanare = ? ORDER BY c.eanare, "
                                "c.rowid LIMIT 1"));
         s.bind(0, code);
-        std::optional<qint64> rowid;
-        std::optional<Found> found;
+        Equal e;
         if (s.step()) {
-            rowid = s.integer(0);
-            found = Found{s.text(1), {qint32(s.integer(2)), s.integer(3) != 0, std::nullopt}};
+            e.rowid = s.integer(0);
+            e.found = Found{s.text(1), {qint32(s.integer(2)), s.integer(3) != 0, std::nullopt}};
         }
         s.reset();
+        return unlessFoldedBefore(db, std::move(e));
+    }
+
+    // What an equal barcode found, unless a barcode beyond ASCII that folds to the code was added
+    // before it: then that one.
+    std::optional<Found> unlessFoldedBefore(Database &db, Equal e)
+    {
+        std::optional<qint64> &rowid = e.rowid;
+        std::optional<Found> &found = e.found;
         // The first barcode beyond ASCII that folds to the code, when it was added before.
         const auto beyond = m_barcodes.survey().firstFolded(m_wanted);
         if (!beyond || (rowid && *rowid < *beyond))
@@ -145,7 +169,7 @@ private:
             return std::nullopt;
         const bool byIndex = made && plain && m_wanted.size() == longest;
         if (byIndex && !m_run.passes)
-            return equal(db, code);
+            return equalInRun(db, code);
         const size_t index = m_run.sought.add(m_wanted);
         if (m_run.sought.codes()[index].pending) {
             if (byIndex && m_run.passed)
@@ -154,6 +178,51 @@ private:
             m_run.passed = true;
         }
         return answer(m_run.sought, m_run.sought.codes()[index]);
+    }
+
+    // A code the run named, as long as the longest barcode: the barcodes equal to the run's codes
+    // of that length are read together in one statement, in the index's order, the first time one
+    // is asked, each with what a line takes of its article.
+    std::optional<Found> equalInRun(Database &db, const QString &code)
+    {
+        readEquals(db);
+        const auto it = m_run.equals.find(code);
+        if (it == m_run.equals.end())
+            return equal(db, code);
+        return unlessFoldedBefore(db, it->second);
+    }
+
+    // The run's codes not yet read, as long as the longest barcode and ASCII, sorted: the index
+    // is walked once, in its order.
+    void readEquals(Database &db)
+    {
+        const size_t longest = m_barcodes.survey().longest();
+        std::vector<QString> codes;
+        for (; m_run.read < m_run.announced.size(); ++m_run.read) {
+            const QString &code = m_run.announced[m_run.read];
+            if (size_t(code.size()) == longest &&
+                std::all_of(code.begin(), code.end(), [](QChar c) { return c.unicode() < 0x80; }) &&
+                m_run.equals.try_emplace(code).second)
+                codes.push_back(code);
+        }
+        if (codes.empty())
+            return;
+        std::sort(codes.begin(), codes.end());
+        Statement &s = keptStatement(
+            db, QStringLiteral("SELECT j.key, c.rowid, c.eanare, c.codare, a.codart IS NOT NULL, ") +
+                    perRigaSql(QStringLiteral("a")) +
+                    QStringLiteral(" FROM json_each(?) AS j JOIN codean AS c ON c.rowid = (SELECT b.rowid "
+                                   "FROM codean AS b WHERE b.eanare = j.value ORDER BY b.eanare, b.rowid "
+                                   "LIMIT 1) LEFT JOIN articolo AS a ON a.codart = c.codare"));
+        s.bind(0, QString::fromUtf8(
+                      QJsonDocument(QJsonArray::fromStringList(QStringList(codes.begin(), codes.end())))
+                          .toJson(QJsonDocument::Compact)));
+        while (s.step()) {
+            Equal &e = m_run.equals[codes.at(size_t(s.integer(0)))];
+            e.rowid = s.integer(1);
+            e.found = Found{s.text(2), {qint32(s.integer(3)), s.integer(4) != 0, articoloPerRiga(s, 5)}};
+        }
+        s.reset();
     }
 
     // Whether the codes the runs named call for a pass over the rows: one shorter than the
@@ -170,6 +239,8 @@ private:
             m_run.asLong = 0;
             m_run.passes = !m_barcodes.made();
             m_run.passed = false;
+            m_run.read = 0;
+            m_run.equals.clear();
             m_run.version = m_barcodes.version();
         }
         for (; m_run.classed < m_run.announced.size(); ++m_run.classed) {

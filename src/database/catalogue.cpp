@@ -184,17 +184,6 @@ std::optional<Articolo> Catalogo::perRiga(qint32 codart, const ArticoloLetto &le
     return leggiPerRiga(codart);
 }
 
-std::optional<Articolo> Catalogo::unitaImballoEPrezzo(qint32 codart)
-{
-    Statement &s = prepared(m_unitaImballoEPrezzo,
-                            "SELECT codart, umart, imbart, przart FROM articolo WHERE codart = ?");
-    return perCodice(s, codart, [&s](Articolo &a) {
-        a.umart = testo(s, 1);
-        a.imbart = s.number(2);
-        a.przart = s.number(3);
-    });
-}
-
 std::optional<Articolo> Catalogo::articolo(qint32 codart)
 {
     Statement &s =

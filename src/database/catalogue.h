@@ -43,8 +43,6 @@ public:
     // The same with only what a new order line takes read: its code, description, unit, pack, price
     // and VAT rate; what the caller's look-up read along of that article (`letto`) when it holds it.
     std::optional<Articolo> perRiga(qint32 codart, const ArticoloLetto &letto = {});
-    // The same with only its code, unit, pack and price read: what a reading added to a line needs.
-    std::optional<Articolo> unitaImballoEPrezzo(qint32 codart);
     // The database of the catalogue, for look-ups of a family's own.
     Database &database() { return m_db; }
 
@@ -61,7 +59,6 @@ private:
     Statement *m_barcodeDellArticolo = nullptr;
     Statement *m_articolo = nullptr;
     Statement *m_perRiga = nullptr;
-    Statement *m_unitaImballoEPrezzo = nullptr;
 };
 
 // The catalogue kept with the connection, for the look-ups a window makes at every key.

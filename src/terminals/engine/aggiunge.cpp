@@ -38,7 +38,11 @@ QString appendCode(const Reading &reading)
 class RigheAggiunte
 {
 public:
-    void riserva(size_t quante) { m_righe.reserve(quante); }
+    void riserva(size_t quante)
+    {
+        m_righe.reserve(quante);
+        m_perEan.reserve(quante);
+    }
 
     // A line of the order (`nuova` false) or one the run makes, under the barcode that finds it
     // (a new line's is the barcode found, which its 13 characters may cut). A line of the order
@@ -240,10 +244,8 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                     const QString &ean = match.ean;
                     const qint32 article = match.article;
                     const std::optional<size_t> held = lines.prima(ean);
-                    // A reading added to a line needs only the article's unit, pack and price.
-                    const auto found = !article ? std::nullopt
-                                       : held   ? catalogue.unitaImballoEPrezzo(article)
-                                                : catalogue.perRiga(article, match.letto);
+                    // The article as its look-up read it along, else read by its code.
+                    const auto found = article ? catalogue.perRiga(article, match.letto) : std::nullopt;
                     if (found)
                         ++r.written;
                     else

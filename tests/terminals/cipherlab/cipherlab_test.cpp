@@ -19,6 +19,7 @@
 #include "terminals/engine/sources.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -28,6 +29,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
 #include <tuple>
 
 using namespace terminals;
@@ -867,6 +869,86 @@ TEST_F(Family20, CodesInsideManyBarcodesAreFoundThroughTheIndex)
         }
         EXPECT_LT(rowsRead() - before, rows / 10) << (together ? "together" : "alone");
     }
+}
+
+// A run's codes as long as the longest barcode give, looked up inside the run, what each gives
+// alone: the first row of the barcode in the index's order (in other case too), none, a barcode
+// beyond ASCII added before that folds to the code, the article and what a line takes of it; a code
+// the run did not name, and a barcode written during the run. The run reads the barcodes of its
+// codes in one statement, not one for each code.
+TEST_F(Family20, ARunsCodesReadTogetherAreAnsweredAsEachAlone)
+{
+    Database &db = t.session().dati;
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                           "INSERT INTO codean (eanare, codare) SELECT '800' || printf('%010d', i * 7919), i "
+                           "FROM n"));
+    db.exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                       "INSERT OR IGNORE INTO articolo (codart, desart, umart, imbart, przart, ivart) "
+                       "SELECT i, 'ART ' || i, iif(i % 2, 'CT', 'PZ'), i % 7, i / 10.0, iif(i % 2, 10, 22) "
+                       "FROM n"));
+    // The same barcode twice, its first row's article missing; a mixed case one; one beyond ASCII
+    // added before an ASCII one it folds to.
+    testdata::ean(db, QStringLiteral("8000000000001"), 4001);
+    testdata::ean(db, QStringLiteral("8000000000001"), 6);
+    testdata::ean(db, QStringLiteral("AbCdEfGh12345"), 9);
+    testdata::ean(db, QStringLiteral("abc\u212Aab0045678"), 12);
+    testdata::ean(db, QStringLiteral("ABCKAB0045678"), 15);
+    QStringList codes = {QStringLiteral("8000000000001"), QStringLiteral("abcdefgh12345"),
+                         QStringLiteral("ABCDEFGH12345"), QStringLiteral("abckab0045678"),
+                         QStringLiteral("8009999999999"), QStringLiteral("8000000000001"),
+                         QStringLiteral("8009999999990")};
+    for (const int i : {1, 2, 3, 6, 10, 300, 1500, 2999, 3000})
+        codes << QStringLiteral("800%1").arg(qint64(i) * 7919, 10, 10, QLatin1Char('0'));
+    const QString unnamed = QStringLiteral("800%1").arg(qint64(33) * 7919, 10, 10, QLatin1Char('0'));
+
+    // What a line takes of the code's article: its barcode, article, words, unit, pack, price, VAT.
+    const auto line = [&db](const QString &code) {
+        const auto found = holders::firstBarcodeHolding(db, code);
+        const qint32 article = articleOf(db, found);
+        const auto a = article ? catalogo::catalogoDi(db).perRiga(article) : std::nullopt;
+        return QStringLiteral("%1 %2 %3")
+            .arg(barcodeOf(found))
+            .arg(article)
+            .arg(a ? QStringLiteral("%1|%2|%3|%4|%5")
+                         .arg(a->desart.value_or(QString()), a->umart.value_or(QString()))
+                         .arg(a->imbart.value_or(-1))
+                         .arg(a->przart.value_or(-1))
+                         .arg(a->ivart.value_or(-1))
+                   : QStringLiteral("-"));
+    };
+    std::map<QString, QString> alone;
+    for (const QString &code : codes)
+        alone[code] = line(code);
+    alone[unnamed] = line(unnamed);
+    EXPECT_EQ(alone[QStringLiteral("8000000000001")].section(u' ', 1, 1), QStringLiteral("6"));
+    EXPECT_EQ(alone[QStringLiteral("abckab0045678")],
+              QStringLiteral("abc\u212Aab0045678 12 ART 12|PZ|5|1.2|22"));
+    EXPECT_EQ(alone[QStringLiteral("8009999999999")], QStringLiteral("- 0 -"));
+
+    // The statements that read the barcodes, counted: the run's codes in one, not one each (a barcode
+    // whose first row's article is missing still walks its rows, the one beyond ASCII is read by its
+    // row).
+    int barcodeReads = 0;
+    sqlite3_trace_v2(
+        db.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *count, void *, void *sql) {
+            if (std::strstr(static_cast<const char *>(sql), "codean"))
+                ++*static_cast<int *>(count);
+            return 0;
+        },
+        &barcodeReads);
+    {
+        const holders::Search search(db, std::vector<QString>(codes.begin(), codes.end()));
+        for (const QString &code : codes)
+            EXPECT_EQ(line(code).toStdString(), alone[code].toStdString()) << code.toStdString();
+        EXPECT_LT(barcodeReads, int(codes.size()) / 2);
+        EXPECT_EQ(line(unnamed).toStdString(), alone[unnamed].toStdString());
+        testdata::ean(db, QStringLiteral("8009999999999"), 3);
+        EXPECT_EQ(line(QStringLiteral("8009999999999")).toStdString(), "8009999999999 3 ART 3|CT|3|0.3|10");
+        EXPECT_EQ(line(codes.front()).toStdString(), alone[codes.front()].toStdString());
+    }
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
 }
 
 // What the look-ups must know of every barcode (the longest, and those beyond ASCII) is learnt from
