@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <QSqlQuery>
 #include <tuple>
 
@@ -122,6 +123,39 @@ private:
     std::array<Statement::Ultimo, colonneLette> m_ultimi;
 };
 
+// The connection's cache made room for one reading, its own size back afterwards. The lines are
+// sorted with all their columns: in SQLite's default cache (2 MB) a file's thousands of lines spill
+// to a temporary file and are read back.
+class CacheDellaLettura
+{
+public:
+    explicit CacheDellaLettura(Database &db) : m_db(db)
+    {
+        Statement adesso(db, QStringLiteral("PRAGMA cache_size"));
+        // A size in KiB is negative; a connection given as much or more keeps it.
+        if (!adesso.step() || adesso.integer(0) <= -16384)
+            return;
+        m_prima = adesso.integer(0);
+        Statement(db, QStringLiteral("PRAGMA cache_size = -16384")).run(); // 16 MiB
+    }
+    ~CacheDellaLettura()
+    {
+        if (!m_prima)
+            return;
+        try {
+            Statement(m_db, QStringLiteral("PRAGMA cache_size = %1").arg(*m_prima)).run();
+        } catch (...) {
+            // The larger cache only stays until the connection closes.
+        }
+    }
+    CacheDellaLettura(const CacheDellaLettura &) = delete;
+    CacheDellaLettura &operator=(const CacheDellaLettura &) = delete;
+
+private:
+    Database &m_db;
+    std::optional<qint64> m_prima;
+};
+
 } // namespace
 
 Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzamento)
@@ -143,6 +177,7 @@ Selection chosenOrders(Database &db, LineOrder order, const Avanzamento &avanzam
     Statement q(db, colonneRiga(db) + orders::righeDaInviare(articoloDellaRiga) +
                         QStringLiteral("ORDER BY ") + orderBy(order) +
                         QStringLiteral(", m.bannoc, m.bnumer, m.bns"));
+    const CacheDellaLettura cache(db);
     LettoreRighe lettore(db, q);
     // The orders taken, and those a line keeps back until it is corrected.
     QSet<OrderKey> presi, fermi;
