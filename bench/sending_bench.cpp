@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -362,6 +363,65 @@ void BM_Invia30000BesideFloor(benchmark::State &st)
         [&] { return controlloInviaFloor(s, file, 102, 30000, copie); }, "controllo sbagliato");
 }
 BENCHMARK(BM_Invia30000BesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// How long a step kept the bar of "Invia" on one value: from the step's start to its first move,
+// between moves, from the last move to the step's end.
+class Barra
+{
+public:
+    sending::Avanzamento segui()
+    {
+        m_orologio.start();
+        m_prima = 0;
+        m_valore = -1;
+        return [this](int p) {
+            if (p == m_valore)
+                return;
+            m_massimo = std::max(m_massimo, m_orologio.elapsed() - m_prima);
+            m_prima = m_orologio.elapsed();
+            m_valore = p;
+        };
+    }
+    // The step ended: its time.
+    qint64 fine()
+    {
+        m_massimo = std::max(m_massimo, m_orologio.elapsed() - m_prima);
+        return m_orologio.elapsed();
+    }
+    qint64 massimo() const { return m_massimo; }
+
+private:
+    QElapsedTimer m_orologio;
+    qint64 m_prima = 0;
+    qint64 m_massimo = 0;
+    int m_valore = -1;
+};
+
+// The long steps of "Invia" of order 102's file as the window follows them: the check under the
+// archive's lock and the marking after the upload (rolled back), each with the longest time its bar
+// stood still.
+void BM_Invia30000BarStill(benchmark::State &st)
+{
+    Session &s = *ambiente().session;
+    scegli(s, 102, 102);
+    const Costruito c = costruisci(s);
+    Barra controllo, marcatura;
+    qint64 tempoControllo = 0, tempoMarcatura = 0;
+    for (auto _ : st) {
+        Transaction blocco(s.dati);
+        if (!sending::nonPiuDaInviare(s.dati, c.inviati, controllo.segui()).isEmpty())
+            st.SkipWithError("controllo sbagliato");
+        tempoControllo = std::max(tempoControllo, controllo.fine());
+        if (sending::segnoTrasmessi(s.dati, c.inviati, marcatura.segui()).completi != 1)
+            st.SkipWithError("ordine non segnato");
+        tempoMarcatura = std::max(tempoMarcatura, marcatura.fine());
+    }
+    st.counters["check_max_ms"] = double(tempoControllo);
+    st.counters["check_bar_still_max_ms"] = double(controllo.massimo());
+    st.counters["mark_max_ms"] = double(tempoMarcatura);
+    st.counters["mark_bar_still_max_ms"] = double(marcatura.massimo());
+}
+BENCHMARK(BM_Invia30000BarStill)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The generated database with order 103 of 10 lines and, with `altre`, ten orders still to send of
 // 30,000 unsent lines each, not chosen, whose lines carry their article's words.
