@@ -40,6 +40,8 @@
 namespace {
 
 constexpr qint32 anno = 2099;
+// The catalogue of the archives "Invia" is timed on (--articles N).
+int articoli = 100000;
 
 using Ambiente = benchsupport::GeneratedSession;
 
@@ -364,6 +366,77 @@ void BM_Invia30000BesideFloor(benchmark::State &st)
 }
 BENCHMARK(BM_Invia30000BesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The generated database with order 103 of 10 lines (with `grande` order 104 of 30,000 in its
+// place) and, with `altre`, ten orders still to send of 30,000 unsent lines each, not chosen, whose
+// lines carry their article's words.
+struct Archivio : Ambiente
+{
+};
+template <bool altre, bool grande = false> Archivio &archivio()
+{
+    static Archivio *a = nullptr;
+    if (!a) {
+        a = new Archivio;
+        benchsupport::teardowns().push_back([] {
+            delete a;
+            a = nullptr;
+        });
+    }
+    a->options.articles = articoli;
+    if (!a->open())
+        return *a;
+    Database &db = a->session->dati;
+    Session &s = *a->session;
+    s.unita_disco = QStringLiteral("C:");
+    s.cartella_dati = QStringLiteral("\\tarvek\\");
+    s.tipo_file_ordine = 1;
+    QDir().mkpath(s.local(QStringLiteral("C:\\tarvek")));
+    Transaction tx(db);
+    db.exec(QStringLiteral("UPDATE testa SET sel = ' '"));
+    db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1"));
+    const auto ordine = [&db](qint32 numero, const QString &sel, int righe, qint64 passo) {
+        db.exec(
+            QStringLiteral("INSERT INTO testa (anno, numero, codsede, fl3ts, sel) VALUES (?, ?, 0, 'I', ?)"),
+            {anno, numero, sel});
+        db.exec(
+            QStringLiteral(
+                "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                "INSERT INTO movimenti (bannoc, bnumer, bns, articoli, eanrig, descrizione, unitam, "
+                "imballo, prezzo, quantita, totrig, iva, tipart, codgru, bflag3) SELECT ?, ?, k.i, "
+                "a.codart, a.ea1art, a.desart, a.umart, a.imbart, a.przart, k.i % 7 + 15, a.przart * "
+                "(k.i % 7 + 15), a.ivart, a.tipart, a.codgru, 0 FROM k JOIN articolo a ON a.codart = "
+                "(SELECT min(codart) FROM articolo) + (k.i * 7919 + ?) % (SELECT count(*) FROM articolo)"),
+            {righe, anno, numero, passo});
+    };
+    if (grande)
+        ordine(104, QStringLiteral("X"), 30000, 17);
+    else
+        ordine(103, QStringLiteral("X"), 10, 0);
+    if (altre)
+        for (qint32 n = 200; n < 210; ++n)
+            ordine(n, QStringLiteral(" "), 30000, n * 104729);
+    tx.commit();
+    return *a;
+}
+
+// The check of the 10-line file on the archive of 300,000 other unsent lines, each followed at once
+// by the same on an archive without them: their ratio is the cost of the others.
+void BM_Invia10Su300000BesideEmpty(benchmark::State &st)
+{
+    Session &piena = *archivio<true>().session;
+    Session &vuota = *archivio<false>().session;
+    const Costruito suPiena = costruisci(piena);
+    const Costruito suVuota = costruisci(vuota);
+    if (suPiena.inviati.carried.size() != 10 || suVuota.inviati.carried.size() != 10) {
+        st.SkipWithError("file non creato");
+        return;
+    }
+    benchsupport::besideFloor(
+        st, [&] { return controlloInvia(piena, suPiena); }, [&] { return controlloInvia(vuota, suVuota); },
+        "controllo sbagliato", "us", 1);
+}
+BENCHMARK(BM_Invia10Su300000BesideEmpty)->Unit(benchmark::kMicrosecond)->MinTime(1);
+
 // How long a step kept the bar of "Invia" on one value: from the step's start to its first move,
 // between moves, from the last move to the step's end.
 class Barra
@@ -397,14 +470,17 @@ private:
     int m_valore = -1;
 };
 
-// The long steps of "Invia" of order 102's file as the window follows them: the check under the
-// archive's lock and the marking after the upload (rolled back), each with the longest time its bar
-// stood still.
+// The long steps of "Invia" of a file of 30,000 lines on an archive of 300,000 unsent lines of other
+// orders, as the window follows them: the check under the archive's lock and the marking after the
+// upload (rolled back), each with the longest time its bar stood still.
 void BM_Invia30000BarStill(benchmark::State &st)
 {
-    Session &s = *ambiente().session;
-    scegli(s, 102, 102);
+    Session &s = *archivio<true, true>().session;
     const Costruito c = costruisci(s);
+    if (c.inviati.carried.size() != 30000) {
+        st.SkipWithError("file non creato");
+        return;
+    }
     Barra controllo, marcatura;
     qint64 tempoControllo = 0, tempoMarcatura = 0;
     for (auto _ : st) {
@@ -422,72 +498,6 @@ void BM_Invia30000BarStill(benchmark::State &st)
     st.counters["mark_bar_still_max_ms"] = double(marcatura.massimo());
 }
 BENCHMARK(BM_Invia30000BarStill)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The generated database with order 103 of 10 lines and, with `altre`, ten orders still to send of
-// 30,000 unsent lines each, not chosen, whose lines carry their article's words.
-struct Archivio : Ambiente
-{
-};
-template <bool altre> Archivio &archivio()
-{
-    static Archivio *a = nullptr;
-    if (!a) {
-        a = new Archivio;
-        benchsupport::teardowns().push_back([] {
-            delete a;
-            a = nullptr;
-        });
-    }
-    if (!a->open())
-        return *a;
-    Database &db = a->session->dati;
-    Session &s = *a->session;
-    s.unita_disco = QStringLiteral("C:");
-    s.cartella_dati = QStringLiteral("\\tarvek\\");
-    s.tipo_file_ordine = 1;
-    QDir().mkpath(s.local(QStringLiteral("C:\\tarvek")));
-    Transaction tx(db);
-    db.exec(QStringLiteral("UPDATE testa SET sel = ' '"));
-    db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 1"));
-    const auto ordine = [&db](qint32 numero, const QString &sel, int righe, qint64 passo) {
-        db.exec(
-            QStringLiteral("INSERT INTO testa (anno, numero, codsede, fl3ts, sel) VALUES (?, ?, 0, 'I', ?)"),
-            {anno, numero, sel});
-        db.exec(
-            QStringLiteral(
-                "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
-                "INSERT INTO movimenti (bannoc, bnumer, bns, articoli, eanrig, descrizione, unitam, "
-                "imballo, prezzo, quantita, totrig, iva, tipart, codgru, bflag3) SELECT ?, ?, k.i, "
-                "a.codart, a.ea1art, a.desart, a.umart, a.imbart, a.przart, k.i % 7 + 15, a.przart * "
-                "(k.i % 7 + 15), a.ivart, a.tipart, a.codgru, 0 FROM k JOIN articolo a ON a.codart = "
-                "(SELECT min(codart) FROM articolo) + (k.i * 7919 + ?) % (SELECT count(*) FROM articolo)"),
-            {righe, anno, numero, passo});
-    };
-    ordine(103, QStringLiteral("X"), 10, 0);
-    if (altre)
-        for (qint32 n = 200; n < 210; ++n)
-            ordine(n, QStringLiteral(" "), 30000, n * 104729);
-    tx.commit();
-    return *a;
-}
-
-// The check of the 10-line file on the archive of 300,000 other unsent lines, each followed at once
-// by the same on an archive without them: their ratio is the cost of the others.
-void BM_Invia10Su300000BesideEmpty(benchmark::State &st)
-{
-    Session &piena = *archivio<true>().session;
-    Session &vuota = *archivio<false>().session;
-    const Costruito suPiena = costruisci(piena);
-    const Costruito suVuota = costruisci(vuota);
-    if (suPiena.inviati.carried.size() != 10 || suVuota.inviati.carried.size() != 10) {
-        st.SkipWithError("file non creato");
-        return;
-    }
-    benchsupport::besideFloor(
-        st, [&] { return controlloInvia(piena, suPiena); }, [&] { return controlloInvia(vuota, suVuota); },
-        "controllo sbagliato", "us", 1);
-}
-BENCHMARK(BM_Invia10Su300000BesideEmpty)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
 void BM_DocumentoReparti500(benchmark::State &st)
 {
@@ -620,5 +630,5 @@ BENCHMARK(BM_CartelleVolantiniFloor)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char **argv)
 {
-    return benchsupport::run(argc, argv);
+    return benchsupport::run(argc, argv, benchsupport::Platform::Any, {{"--articles", &articoli, 1}});
 }

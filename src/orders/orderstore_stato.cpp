@@ -184,7 +184,7 @@ EsitoInvio registraInvio(Database &db, qint32 anno, qint32 numero, const QList<q
             esito.andate +=
                 db.update(QStringLiteral("movimenti"), valori,
                           QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"), {anno, numero, bns});
-            if (flaggate && ++fatte % 512 == 0)
+            if (flaggate && ++fatte % 256 == 0)
                 flaggate(fatte);
         }
         // Told once the sending commits: an editor on the order reloads it.

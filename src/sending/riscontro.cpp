@@ -281,7 +281,7 @@ private:
     }
 
     static constexpr int primaColonna = 6;
-    static constexpr qsizetype chiaviPerPasso = 2048;
+    static constexpr qsizetype chiaviPerPasso = 1024;
     Database &m_db;
     std::vector<const Colonna *> m_colonne;
     bool m_prodotto;
