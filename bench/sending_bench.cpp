@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -39,6 +40,8 @@
 namespace {
 
 constexpr qint32 anno = 2099;
+// The catalogue of the archives "Invia" is timed on (--articles N).
+int articoli = 100000;
 
 using Ambiente = benchsupport::GeneratedSession;
 
@@ -363,12 +366,13 @@ void BM_Invia30000BesideFloor(benchmark::State &st)
 }
 BENCHMARK(BM_Invia30000BesideFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The generated database with order 103 of 10 lines and, with `altre`, ten orders still to send of
-// 30,000 unsent lines each, not chosen, whose lines carry their article's words.
+// The generated database with order 103 of 10 lines (with `grande` order 104 of 30,000 in its
+// place) and, with `altre`, ten orders still to send of 30,000 unsent lines each, not chosen, whose
+// lines carry their article's words.
 struct Archivio : Ambiente
 {
 };
-template <bool altre> Archivio &archivio()
+template <bool altre, bool grande = false> Archivio &archivio()
 {
     static Archivio *a = nullptr;
     if (!a) {
@@ -378,6 +382,7 @@ template <bool altre> Archivio &archivio()
             a = nullptr;
         });
     }
+    a->options.articles = articoli;
     if (!a->open())
         return *a;
     Database &db = a->session->dati;
@@ -403,7 +408,10 @@ template <bool altre> Archivio &archivio()
                 "(SELECT min(codart) FROM articolo) + (k.i * 7919 + ?) % (SELECT count(*) FROM articolo)"),
             {righe, anno, numero, passo});
     };
-    ordine(103, QStringLiteral("X"), 10, 0);
+    if (grande)
+        ordine(104, QStringLiteral("X"), 30000, 17);
+    else
+        ordine(103, QStringLiteral("X"), 10, 0);
     if (altre)
         for (qint32 n = 200; n < 210; ++n)
             ordine(n, QStringLiteral(" "), 30000, n * 104729);
@@ -428,6 +436,68 @@ void BM_Invia10Su300000BesideEmpty(benchmark::State &st)
         "controllo sbagliato", "us", 1);
 }
 BENCHMARK(BM_Invia10Su300000BesideEmpty)->Unit(benchmark::kMicrosecond)->MinTime(1);
+
+// How long a step kept the bar of "Invia" on one value: from the step's start to its first move,
+// between moves, from the last move to the step's end.
+class Barra
+{
+public:
+    sending::Avanzamento segui()
+    {
+        m_orologio.start();
+        m_prima = 0;
+        m_valore = -1;
+        return [this](int p) {
+            if (p == m_valore)
+                return;
+            m_massimo = std::max(m_massimo, m_orologio.elapsed() - m_prima);
+            m_prima = m_orologio.elapsed();
+            m_valore = p;
+        };
+    }
+    // The step ended: its time.
+    qint64 fine()
+    {
+        m_massimo = std::max(m_massimo, m_orologio.elapsed() - m_prima);
+        return m_orologio.elapsed();
+    }
+    qint64 massimo() const { return m_massimo; }
+
+private:
+    QElapsedTimer m_orologio;
+    qint64 m_prima = 0;
+    qint64 m_massimo = 0;
+    int m_valore = -1;
+};
+
+// The long steps of "Invia" of a file of 30,000 lines on an archive of 300,000 unsent lines of other
+// orders, as the window follows them: the check under the archive's lock and the marking after the
+// upload (rolled back), each with the longest time its bar stood still.
+void BM_Invia30000BarStill(benchmark::State &st)
+{
+    Session &s = *archivio<true, true>().session;
+    const Costruito c = costruisci(s);
+    if (c.inviati.carried.size() != 30000) {
+        st.SkipWithError("file non creato");
+        return;
+    }
+    Barra controllo, marcatura;
+    qint64 tempoControllo = 0, tempoMarcatura = 0;
+    for (auto _ : st) {
+        Transaction blocco(s.dati);
+        if (!sending::nonPiuDaInviare(s.dati, c.inviati, controllo.segui()).isEmpty())
+            st.SkipWithError("controllo sbagliato");
+        tempoControllo = std::max(tempoControllo, controllo.fine());
+        if (sending::segnoTrasmessi(s.dati, c.inviati, marcatura.segui()).completi != 1)
+            st.SkipWithError("ordine non segnato");
+        tempoMarcatura = std::max(tempoMarcatura, marcatura.fine());
+    }
+    st.counters["check_max_ms"] = double(tempoControllo);
+    st.counters["check_bar_still_max_ms"] = double(controllo.massimo());
+    st.counters["mark_max_ms"] = double(tempoMarcatura);
+    st.counters["mark_bar_still_max_ms"] = double(marcatura.massimo());
+}
+BENCHMARK(BM_Invia30000BarStill)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_DocumentoReparti500(benchmark::State &st)
 {
@@ -560,5 +630,5 @@ BENCHMARK(BM_CartelleVolantiniFloor)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char **argv)
 {
-    return benchsupport::run(argc, argv);
+    return benchsupport::run(argc, argv, benchsupport::Platform::Any, {{"--articles", &articoli, 1}});
 }

@@ -374,9 +374,10 @@ struct EsitoInvio
 // Records in the sending's transaction (std::logic_error outside one) what a sending did to one
 // order: the lines it carried (`andate`) went and are flagged (with `perCopia` also marked "X" for
 // the mail's copy); when any went, the order's lines that still wait are marked `segnoAttesa`. An
-// order none of whose lines waits any more is closed as sent (chiudiSeInviato).
+// order none of whose lines waits any more is closed as sent (chiudiSeInviato). `flaggate`, when
+// given, hears now and then how many carried lines were flagged, between statements.
 EsitoInvio registraInvio(Database &db, qint32 anno, qint32 numero, const QList<qint32> &andate, bool perCopia,
-                         const QString &segnoAttesa);
+                         const QString &segnoAttesa, const std::function<void(qsizetype)> &flaggate = {});
 // The one closing of an order, wherever its last waiting line goes (a sending, a deletion): an
 // order still to send that has lines, none of which waits, is sent ("T", not chosen any more). True
 // when it closed. In the caller's transaction.

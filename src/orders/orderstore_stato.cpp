@@ -169,7 +169,7 @@ bool riattiva(Database &db, qint32 anno, qint32 numero)
 }
 
 EsitoInvio registraInvio(Database &db, qint32 anno, qint32 numero, const QList<qint32> &andate, bool perCopia,
-                         const QString &segnoAttesa)
+                         const QString &segnoAttesa, const std::function<void(qsizetype)> &flaggate)
 {
     db.requireTransaction("registraInvio");
     EsitoInvio esito;
@@ -179,10 +179,14 @@ EsitoInvio registraInvio(Database &db, qint32 anno, qint32 numero, const QList<q
         QVariantMap valori{{QStringLiteral("bflag3"), 1}};
         if (perCopia)
             valori.insert(QStringLiteral("sel"), QStringLiteral("X"));
-        for (const qint32 bns : andate)
+        qsizetype fatte = 0;
+        for (const qint32 bns : andate) {
             esito.andate +=
                 db.update(QStringLiteral("movimenti"), valori,
                           QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"), {anno, numero, bns});
+            if (flaggate && ++fatte % 256 == 0)
+                flaggate(fatte);
+        }
         // Told once the sending commits: an editor on the order reloads it.
         noteChange(db, OrderChange::Written, anno, numero);
         // The lines that stay behind are told apart.

@@ -147,7 +147,7 @@ std::unique_ptr<Transaction> Invio::bloccaArchivio(Spedizione &spedizione)
         return nullptr;
     // What the file carries was chosen and written at its build: an order may have been sent or
     // changed since, from this program or another.
-    const QList<Rifiuto> rifiuti = nonPiuDaInviare(m_s.dati, spedizione.inviati);
+    const QList<Rifiuto> rifiuti = nonPiuDaInviare(m_s.dati, spedizione.inviati, m_avanzamento);
     if (rifiuti.isEmpty())
         return blocco;
     QSet<OrderKey> esclusi;

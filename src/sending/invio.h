@@ -97,6 +97,8 @@ public:
     // "Invia Ordine": the routine of the sending mode for this window. Each road that sends first
     // settles a sending cut before its marking (riprendiInterrotto).
     Esito inviaOrdine(Finestra finestra, qint16 modo, const Spedizione &spedizione);
+    // Hears how far the long steps of a sending are (the check before it, the marking), in percent.
+    void seguiCon(Avanzamento avanzamento) { m_avanzamento = std::move(avanzamento); }
 
     Esito viaFtp(Spedizione spedizione);  // mode 3: the distributor's order server
     Esito viaFtpA(Spedizione spedizione); // mode 4: the agent's folder
@@ -272,6 +274,7 @@ private:
     SendingState &m_state;
     StatusSink m_status;
     Transport m_transport;
+    Avanzamento m_avanzamento;
     QString m_mittente;
     bool m_nonSegnato = false; // the orders went but could not be marked
     bool m_restano = false;    // after the marking, lines and their orders still wait

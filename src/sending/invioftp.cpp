@@ -263,7 +263,7 @@ void Invio::segnaCaricati(std::unique_ptr<Transaction> &blocco, const Spedizione
                           const InvioInCorso &record, const QString &inCorso, Esito &esito)
 {
     const Marcatura m = segna(blocco, [&] {
-        const Marcatura marcatura = segnoTrasmessi(m_s.dati, spedizione.inviati);
+        const Marcatura marcatura = segnoTrasmessi(m_s.dati, spedizione.inviati, m_avanzamento);
         if (record.numero)
             registraNumero(m_s.dati, *record.numero, record.file);
         chiudiInvio(m_s.dati, record.id);

@@ -411,7 +411,7 @@ void Invio::segnaSpediti(Posta &posta, const Spedizione &spedizione, const QStri
 {
     const SentOrders daMarcare = spedizione.daMarcare ? spedizione.daMarcare(spediti) : spedizione.inviati;
     const Marcatura m = segna(posta.blocco, [&] {
-        const Marcatura marcatura = segnoTrasmessi(m_s.dati, daMarcare);
+        const Marcatura marcatura = segnoTrasmessi(m_s.dati, daMarcare, m_avanzamento);
         chiudiInvio(m_s.dati, chiude);
         return marcatura;
     });

@@ -85,12 +85,19 @@ namespace {
 
 // Marks inside the caller's transaction; flagLines also puts "X" in the lines' sel for the copy.
 // The store records what went of each order and closes the order whose lines all went.
-Marcatura mark(Database &db, const SentOrders &sent, bool flagLines)
+Marcatura mark(Database &db, const SentOrders &sent, bool flagLines, const Avanzamento &avanzamento = {})
 {
     Marcatura m;
     // Only the carried lines still stored as they are: a line or order written since under a carried
-    // number is another one, and waits.
-    const Riscontro ora = riscontra(db, sent, Lettura::Chiavi);
+    // number is another one, and waits. The reading is the first tenth of the bar, the flags the rest.
+    const Riscontro ora = riscontra(db, sent, Lettura::Chiavi,
+                                    avanzamento ? Avanzamento([&](int p) { avanzamento(p / 10); }) : nullptr);
+    qsizetype flaggate = 0;
+    const qsizetype daFlaggare = std::max<qsizetype>(1, ora.righe.size());
+    const auto flagga = [&](qsizetype n) {
+        if (avanzamento)
+            avanzamento(10 + int(qint64(flaggate + n) * 90 / daFlaggare));
+    };
     QHash<OrderKey, QList<qint32>> perOrdine;
     for (auto k = ora.righe.cbegin(); k != ora.righe.cend(); ++k)
         perOrdine[{k.key().anno, k.key().numero}] << k.key().bns;
@@ -100,7 +107,9 @@ Marcatura mark(Database &db, const SentOrders &sent, bool flagLines)
         QList<qint32> andate = perOrdine.value(o);
         std::sort(andate.begin(), andate.end());
         const orders::EsitoInvio esito =
-            orders::registraInvio(db, o.anno, o.numero, andate, flagLines, QString(rigaInAttesa));
+            orders::registraInvio(db, o.anno, o.numero, andate, flagLines, QString(rigaInAttesa), flagga);
+        flaggate += andate.size();
+        flagga(0);
         if (esito.andate > 0)
             m.ultimo = o.numero;
         if (esito.inAttesa > 0) {
@@ -116,17 +125,17 @@ Marcatura mark(Database &db, const SentOrders &sent, bool flagLines)
 
 } // namespace
 
-Marcatura segnoTrasmessi(Database &db, const SentOrders &sent)
+Marcatura segnoTrasmessi(Database &db, const SentOrders &sent, const Avanzamento &avanzamento)
 {
     Transaction tx(db);
-    const Marcatura m = mark(db, sent, false);
+    const Marcatura m = mark(db, sent, false, avanzamento);
     tx.commit();
     return m;
 }
 
-QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent)
+QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent, const Avanzamento &avanzamento)
 {
-    const Riscontro ora = riscontra(db, sent, Lettura::ConProdotto);
+    const Riscontro ora = riscontra(db, sent, Lettura::ConProdotto, avanzamento);
     QList<Rifiuto> rifiuti = nonPiuDaInviare(sent, ora);
     // A catalogue import since the build may have given a carried line's code to another product,
     // or taken its article away: the distributor reads the code, so that order waits until the

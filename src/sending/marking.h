@@ -61,8 +61,8 @@ struct Marcatura
     bool nulla() const { return ultimo == 0; }
 };
 
-// The common form.
-Marcatura segnoTrasmessi(Database &db, const SentOrders &sent);
+// The common form. `avanzamento` hears how far it is, in percent, between statements.
+Marcatura segnoTrasmessi(Database &db, const SentOrders &sent, const Avanzamento &avanzamento = {});
 
 // An order of the sending that must not go as the file holds it.
 struct Rifiuto
@@ -90,7 +90,8 @@ struct Rifiuto
 // their order. A line or order whose content the sending does not know is not compared.
 // An order deleted since, or whose number another order holds now, is Cancellato; a carried line
 // deleted since, or whose number another line holds now, changes its order.
-QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent);
+// `avanzamento` hears how far the reading is, in percent, between statements.
+QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent, const Avanzamento &avanzamento = {});
 struct Riscontro;
 // The same over the sending as stored now, already read.
 QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora);

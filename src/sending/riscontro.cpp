@@ -206,12 +206,17 @@ public:
         m_ultimi.resize(m_colonne.size());
     }
 
-    // The lines of `chiavi`, of one order and by number, that are stored: each given to `trovata`.
-    void righe(const QList<LineKey> &chiavi, const std::function<void(const LineKey &, RigaOra &&)> &trovata)
+    // The lines of `chiavi`, of one order and by number, that are stored: each given to `trovata`;
+    // `letti` hears how many keys were read, between statements only.
+    void righe(const QList<LineKey> &chiavi, const std::function<void(const LineKey &, RigaOra &&)> &trovata,
+               const std::function<void(qsizetype)> &letti)
     {
         for (qsizetype i = 0, j = 0; i < chiavi.size(); i = j) {
-            // A range read whole holds at least one carried line in two.
-            for (j = i + 1; j < chiavi.size() && 2 * (j - i + 1) >= chiavi[j].bns - chiavi[i].bns + 1; ++j) {
+            // A range read whole holds at least one carried line in two; a long one is cut, so that
+            // a window waiting meanwhile paints between its parts.
+            for (j = i + 1; j < chiavi.size() && j - i < chiaviPerPasso &&
+                            2 * (j - i + 1) >= chiavi[j].bns - chiavi[i].bns + 1;
+                 ++j) {
             }
             q.bind(0, chiavi[i].anno);
             q.bind(1, chiavi[i].numero);
@@ -226,6 +231,7 @@ public:
                     trovata(chiavi[k], riga(chiavi[k]));
             }
             q.reset();
+            letti(j - i);
         }
     }
 
@@ -275,6 +281,7 @@ private:
     }
 
     static constexpr int primaColonna = 6;
+    static constexpr qsizetype chiaviPerPasso = 1024;
     Database &m_db;
     std::vector<const Colonna *> m_colonne;
     bool m_prodotto;
@@ -285,7 +292,7 @@ private:
 
 } // namespace
 
-Riscontro riscontra(Database &db, const SentOrders &inviati, Lettura lettura)
+Riscontro riscontra(Database &db, const SentOrders &inviati, Lettura lettura, const Avanzamento &avanzamento)
 {
     QHash<OrderKey, QList<LineKey>> perOrdine;
     for (const OrderKey &o : inviati.orders)
@@ -295,6 +302,12 @@ Riscontro riscontra(Database &db, const SentOrders &inviati, Lettura lettura)
     Riscontro r;
     r.righe.reserve(inviati.carried.size());
     std::optional<LettoreChiavi> lettore;
+    qsizetype letti = 0;
+    const auto avanza = [&](qsizetype n) {
+        letti += n;
+        if (avanzamento && !inviati.carried.isEmpty())
+            avanzamento(int(qint64(letti) * 100 / inviati.carried.size()));
+    };
     for (auto o = perOrdine.cbegin(); o != perOrdine.cend(); ++o) {
         const std::optional<orders::TestataSalvata> testata =
             orders::testataSalvata(db, o.key().anno, o.key().numero);
@@ -314,12 +327,15 @@ Riscontro riscontra(Database &db, const SentOrders &inviati, Lettura lettura)
             QList<LineKey> chiavi = *o;
             std::sort(chiavi.begin(), chiavi.end(),
                       [](const LineKey &a, const LineKey &b) { return a.bns < b.bns; });
-            lettore->righe(chiavi, [&](const LineKey &k, RigaOra &&riga) {
-                if (stessa(inviati.identita.value(k), riga.identita))
-                    r.righe.insert(k, std::move(riga));
-                else
-                    r.altreRighe.insert(k);
-            });
+            lettore->righe(
+                chiavi,
+                [&](const LineKey &k, RigaOra &&riga) {
+                    if (stessa(inviati.identita.value(k), riga.identita))
+                        r.righe.insert(k, std::move(riga));
+                    else
+                        r.altreRighe.insert(k);
+                },
+                avanza);
             continue;
         }
         // The order's lines in one statement, by number.
@@ -336,7 +352,10 @@ Riscontro riscontra(Database &db, const SentOrders &inviati, Lettura lettura)
             else
                 r.altreRighe.insert(k);
         }
+        avanza(o->size());
     }
+    if (avanzamento)
+        avanzamento(100);
     return r;
 }
 

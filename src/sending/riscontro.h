@@ -55,8 +55,9 @@ enum class Lettura
 
 // The carried orders and lines of the sending as stored now. A carried order or line whose
 // identity the sending does not know (a record of an earlier version) is the one stored under its
-// number.
-Riscontro riscontra(Database &db, const SentOrders &inviati, Lettura lettura = Lettura::Intera);
+// number. `avanzamento` hears how far the reading is, in percent, when no statement runs.
+Riscontro riscontra(Database &db, const SentOrders &inviati, Lettura lettura = Lettura::Intera,
+                    const Avanzamento &avanzamento = {});
 
 // The same sending without the lines marked since (and the orders left without any). A line gone
 // is kept: the comparison before the marking names its order.

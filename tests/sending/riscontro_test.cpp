@@ -3,6 +3,7 @@
 #include "sending/riscontro.h"
 #include "sending_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
@@ -212,6 +213,45 @@ TEST_F(RiscontroTest, TheCheckBeforeSendingReadsOnlyTheCarriedLines)
         }
     }
     EXPECT_EQ(passi(), prima);
+}
+
+// Around "Invia" the check of a long order and its marking move the bar as they go, told only when no
+// statement runs: the windows painted meanwhile may read the archive.
+TEST_F(RiscontroTest, TheCheckAndTheMarkingOfALongOrderMoveTheBarBetweenStatements)
+{
+    {
+        Transaction tx(s.dati);
+        for (qint32 bns = 2; bns <= 5000; ++bns) {
+            Riga r;
+            r.bns = bns;
+            riga(r);
+        }
+        tx.commit();
+    }
+    s.dati.exec(QStringLiteral("UPDATE testa SET sel = CASE WHEN numero = 1 THEN 'X' ELSE ' ' END"));
+    const SentOrders inviati =
+        SentOrders::from(chosenOrders(s.dati, LineOrder::TypeGroup), Documento::FileOrdine);
+    ASSERT_EQ(inviati.carried.size(), 5000);
+    sqlite3 *h = s.dati.handle();
+    const auto segui = [h](QList<int> &valori) {
+        return [h, &valori](int percento) {
+            for (sqlite3_stmt *q = sqlite3_next_stmt(h, nullptr); q; q = sqlite3_next_stmt(h, q))
+                EXPECT_FALSE(sqlite3_stmt_busy(q)) << sqlite3_sql(q);
+            valori << percento;
+        };
+    };
+    QList<int> controllo, marcatura;
+    {
+        Transaction blocco(s.dati);
+        EXPECT_TRUE(nonPiuDaInviare(s.dati, inviati, segui(controllo)).isEmpty());
+    }
+    EXPECT_EQ(segnoTrasmessi(s.dati, inviati, segui(marcatura)).completi, 1);
+    for (const QList<int> &valori : {controllo, marcatura}) {
+        ASSERT_FALSE(valori.isEmpty());
+        EXPECT_TRUE(std::is_sorted(valori.cbegin(), valori.cend())) << valori.size();
+        EXPECT_EQ(valori.last(), 100);
+        EXPECT_GE(std::count_if(valori.cbegin(), valori.cend(), [](int p) { return p > 0 && p < 100; }), 2);
+    }
 }
 
 // A carried line whose article the catalogue no longer has holds its order back at "Invia", named

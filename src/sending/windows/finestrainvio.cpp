@@ -547,6 +547,8 @@ void FinestraInvio::invia()
     }
     Invio invio(
         m_session, m_state, [this](const QString &line) { aggiungiStato(line); }, m_transport);
+    ui::showProgress(m_progresso, 0);
+    invio.seguiCon([this](int p) { ui::showProgress(m_progresso, p); });
     const Esito esito = invio.inviaOrdine(m_finestra, m_session.modo_invio, sp);
     mostraFile(esito.nomefile);
     // What went, or was settled, is the order the boxes show, as when the window comes back.
