@@ -68,11 +68,12 @@ struct Negozio
         QDir().mkpath(s.local(QStringLiteral("C:\\tarvek")));
         Database &db = s.dati;
         db.remove(QStringLiteral("clienti"), QStringLiteral("codcliente = ?"), {1});
-        db.insert(QStringLiteral("clienti"), {{QStringLiteral("codcliente"), 1},
-                                              {QStringLiteral("codfat"), QStringLiteral("1234")},
-                                              {QStringLiteral("dsccliente"), QStringLiteral("NEGOZIO")},
-                                              {QStringLiteral("postad"), QStringLiteral("ufficio@example.com")},
-                                              {QStringLiteral("server"), QStringLiteral("127.0.0.1")}});
+        db.insert(QStringLiteral("clienti"),
+                  {{QStringLiteral("codcliente"), 1},
+                   {QStringLiteral("codfat"), QStringLiteral("1234")},
+                   {QStringLiteral("dsccliente"), QStringLiteral("NEGOZIO")},
+                   {QStringLiteral("postad"), QStringLiteral("ufficio@example.com")},
+                   {QStringLiteral("server"), QStringLiteral("127.0.0.1")}});
         allowPlain(s.local(QStringLiteral("C:\\tarvek\\server.ini")),
                    {servers::ordini().name, QStringLiteral("server_posta")});
         net::ServerRole r = servers::ordini();
@@ -114,11 +115,13 @@ struct Negozio
     void daCapo()
     {
         Database &db = session->dati;
-        db.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X' WHERE anno = ? AND numero = 104"), {anno});
+        db.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X' WHERE anno = ? AND numero = 104"),
+                {anno});
         db.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = '' WHERE bannoc = ? AND bnumer = 104"),
                 {anno});
         db.exec(QStringLiteral("DELETE FROM file_inviati"));
-        for (const QString &f : QDir(ftp.folder() + QStringLiteral("/tarvek.it/tarvek")).entryList(QDir::Files))
+        for (const QString &f :
+             QDir(ftp.folder() + QStringLiteral("/tarvek.it/tarvek")).entryList(QDir::Files))
             QFile::remove(ftp.folder() + QStringLiteral("/tarvek.it/tarvek/") + f);
     }
 };
