@@ -1,4 +1,5 @@
 #include "platform/net/ftpsession.h"
+#include "platform/net/smtpsender.h"
 #include "platform/ui/transferdialog.h"
 #include "support/testservers.h"
 
@@ -8,8 +9,33 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+namespace {
+
+// The user presses "Annulla" as soon as the transfer window shows, noting its words.
+void giveUpWhenShown(QTimer &user, QString *label)
+{
+    QObject::connect(&user, &QTimer::timeout, [&user, label] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QProgressDialog *>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            *label = dialog->labelText();
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("Annulla")) {
+                    user.stop();
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+        }
+    });
+    user.start(50);
+}
+
+} // namespace
 
 // A server that takes the connection and says nothing: the window thread goes on meanwhile, a
 // window with the server's name and "Annulla" shows, and pressing it ends the wait at once; the
@@ -30,20 +56,7 @@ TEST(TransferDialog, SilentServerCanBeGivenUp)
     alive.start(20);
     QString label;
     QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QProgressDialog *>(w);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            label = dialog->labelText();
-            for (QPushButton *b : dialog->findChildren<QPushButton *>())
-                if (b->text() == QStringLiteral("Annulla")) {
-                    user.stop();
-                    QTest::mouseClick(b, Qt::LeftButton);
-                }
-        }
-    });
-    user.start(50);
+    giveUpWhenShown(user, &label);
 
     QElapsedTimer clock;
     clock.start();
@@ -99,4 +112,93 @@ TEST(TransferDialog, OnlyEscOrAClickGivesUp)
         EXPECT_EQ(ftp.lastFailure().problem == net::Problem::Cancelled, givesUp)
             << ftp.lastError().toStdString();
     }
+}
+
+namespace {
+
+// Records on which thread the transfer told its bytes.
+class ThreadOfTransfer : public TransferDialog
+{
+public:
+    using TransferDialog::TransferDialog;
+    bool progress(qint64 done, qint64 total) override
+    {
+        offWindowThread = offWindowThread || QThread::currentThread() != qApp->thread();
+        return TransferDialog::progress(done, total);
+    }
+    std::atomic<bool> offWindowThread{false};
+};
+
+net::Mail notice(const QString &attachment)
+{
+    net::Mail m;
+    m.from = QStringLiteral("negozio@example.com");
+    m.to = {QStringLiteral("ufficio@example.com")};
+    m.subject = QStringLiteral("Ordine nr. 42");
+    m.body = QStringLiteral("Ordine inviato");
+    m.attachments = {attachment};
+    return m;
+}
+
+} // namespace
+
+// A mail with its order file goes on the transfer's thread while the window thread serves its
+// timers; the mail arrives whole.
+TEST(TransferDialog, MailGoesWhileTheWindowThreadRuns)
+{
+    SmtpTestServer server;
+    ASSERT_GT(server.port(), 0) << server.error().toStdString();
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("00123400042202403050915.TXT")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray line("0001234 00000042 ARTICOLO DI PROVA           000015\r\n");
+    for (int i = 0; i < 30000; ++i)
+        f.write(line);
+    f.close();
+
+    net::Endpoint e;
+    e.host = QStringLiteral("127.0.0.1");
+    e.port = server.port();
+    e.allowPlain = true;
+    auto watch = std::make_shared<ThreadOfTransfer>(e.host);
+    e.watch = watch;
+    int ticks = 0;
+    QTimer alive;
+    QObject::connect(&alive, &QTimer::timeout, [&] { ++ticks; });
+    alive.start(0);
+    net::SmtpSender sender(e);
+    ASSERT_TRUE(sender.send(notice(f.fileName()))) << sender.lastError().toStdString();
+    EXPECT_TRUE(watch->offWindowThread);
+    EXPECT_GT(ticks, 0); // the window thread was not held by the mail
+    ASSERT_EQ(server.mails().size(), 1);
+}
+
+// A mail server that takes the connection and says nothing: the window with the server's name and
+// "Annulla" shows, and pressing it ends the wait at once, as for a file transfer.
+TEST(TransferDialog, SilentMailServerCanBeGivenUp)
+{
+    SilentListener silent;
+    ASSERT_GT(silent.port(), 0);
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("ORDINE.TXT")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("riga\r\n");
+    f.close();
+    net::Endpoint e;
+    e.host = QStringLiteral("127.0.0.1");
+    e.port = silent.port();
+    e.allowPlain = true;
+    e.connectTime = std::chrono::seconds(60);
+    e.stallTime = std::chrono::seconds(60);
+    e.watch = std::make_shared<TransferDialog>(e.host);
+    QString label;
+    QTimer user;
+    giveUpWhenShown(user, &label);
+    QElapsedTimer clock;
+    clock.start();
+    net::SmtpSender sender(e);
+    EXPECT_FALSE(sender.send(notice(f.fileName())));
+    EXPECT_EQ(sender.lastFailure().problem, net::Problem::Cancelled) << sender.lastError().toStdString();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(label.contains(QStringLiteral("127.0.0.1"))) << label.toStdString();
 }
