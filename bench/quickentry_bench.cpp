@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStringList>
@@ -143,8 +144,12 @@ struct Banco
         // order takes no more lines than its numbers hold.
         if (this->righe(righe) != righe)
             ordini[righe] = benchorder::ordine(s.dati, anno, righe);
-        if (!s.windows().isOpen(win::Ord03))
-            clicca(*s.windows().find(win::Main), "Command3"); // "Gestione"
+        if (!s.windows().isOpen(win::Ord03)) {
+            QWidget *principale = s.windows().find(win::Main);
+            if (!principale)
+                return nullptr;
+            clicca(*principale, "Command3"); // "Gestione"
+        }
         auto *lista = s.windows().find<Ord03>(win::Ord03);
         if (!lista)
             return nullptr;
@@ -173,7 +178,10 @@ struct Banco
     // The row of the order of `righe` lines in the order list.
     int rigaInLista(int righe) const
     {
-        ui::SqlGridModel *elenco = session->windows().find<Ord03>(win::Ord03)->griglia();
+        auto *lista = session->windows().find<Ord03>(win::Ord03);
+        if (!lista)
+            return -1;
+        ui::SqlGridModel *elenco = lista->griglia();
         elenco->fetchAll();
         for (int r = 0; r < elenco->rowCount(); ++r)
             if (elenco->value(r, orders::lista::ColNumero).toInt() == ordini.at(righe))
@@ -262,18 +270,29 @@ std::vector<Area> finestreIntere()
 
 // What a CONFERMA repaints: the boxes quick entry empties, the editor's totals, the row of the
 // line written (the whole grid when the line opened a new page, which the grid shows alone), and
-// the amounts of the order's row in the list. The column titles stay as they were.
+// the amounts of the order's row in the list. The column titles stay as they were. Empty when a
+// window or a control is not there (a window closed, or not yet shown on the display).
 std::vector<Area> areeConferma(Banco &b, int righe)
 {
     WindowRegistry &windows = b.session->windows();
     std::vector<Area> aree;
+    bool mancante = false;
     const auto caselle = [&](const QString &finestra, std::initializer_list<const char *> nomi) {
-        for (const char *nome : nomi)
-            aree.push_back({windows.find(finestra)->findChild<QLineEdit *>(QLatin1String(nome)), {}});
+        QWidget *w = windows.find(finestra);
+        for (const char *nome : nomi) {
+            auto *casella = w ? w->findChild<QLineEdit *>(QLatin1String(nome)) : nullptr;
+            mancante = mancante || !casella;
+            aree.push_back({casella, {}});
+        }
     };
     caselle(win::Ord01, {"codarw", "colliw", "descrw", "umw"});
     caselle(win::ord02, {"txtimp", "txttiva", "txttot", "totcow", "artiw"});
-    auto *griglia = windows.find(win::ord02)->findChild<ui::GridView *>(QStringLiteral("flex1"));
+    QWidget *editor = windows.find(win::ord02);
+    auto *griglia = editor ? editor->findChild<ui::GridView *>(QStringLiteral("flex1")) : nullptr;
+    auto *lista = windows.find<Ord03>(win::Ord03);
+    const int riga = lista ? b.rigaInLista(righe) : -1;
+    if (mancante || !griglia || riga < 0)
+        return {};
     const int ultima = griglia->model()->rowCount() - 1;
     if (ultima == 0)
         aree.push_back({griglia->viewport(), {}});
@@ -281,8 +300,6 @@ std::vector<Area> areeConferma(Banco &b, int righe)
         aree.push_back(
             {griglia->viewport(), QRect(0, griglia->rowViewportPosition(ultima), griglia->viewport()->width(),
                                         griglia->rowHeight(ultima))});
-    auto *lista = windows.find<Ord03>(win::Ord03);
-    const int riga = b.rigaInLista(righe);
     for (int c : {orders::lista::ColImpon, orders::lista::ColIva, orders::lista::ColTotale})
         aree.push_back(
             {lista->flex1()->viewport(), lista->flex1()->visualRect(lista->griglia()->index(riga, c))});
@@ -301,6 +318,8 @@ public:
             return;
         m_codarw = quick->findChild<QLineEdit *>(QStringLiteral("codarw"));
         m_colliw = quick->findChild<QLineEdit *>(QStringLiteral("colliw"));
+        if (!aperta())
+            return;
         // One line first: what the editor's opening left behind is not measured (nor counted).
         leggi();
         QTest::keyClick(m_colliw, Qt::Key_Return);
@@ -309,27 +328,34 @@ public:
         b.messages->clear();
     }
 
-    bool aperta() const { return m_colliw; }
+    bool aperta() const { return m_codarw && m_colliw; }
     void leggi()
     {
+        if (!aperta())
+            return;
         QTest::keyClicks(m_codarw, m_banco.barcode.at(m_letti++ % m_banco.barcode.size()));
         QTest::keyClick(m_codarw, Qt::Key_Return);
         Banco::dipingi();
     }
-    void conferma() { confermaRiga(m_colliw); }
+    void conferma()
+    {
+        if (aperta())
+            confermaRiga(m_colliw);
+    }
     // Every CONFERMA wrote its line, showed no message and put the cursor back in the empty
     // barcode box.
     bool riuscita(benchmark::IterationCount conferme) const
     {
-        return m_banco.righe(m_righe) - m_prima == int(conferme) && m_banco.messages->shown().empty() &&
-               m_codarw->hasFocus() && m_codarw->text().isEmpty();
+        return aperta() && m_banco.righe(m_righe) - m_prima == int(conferme) &&
+               m_banco.messages->shown().empty() && m_codarw->hasFocus() && m_codarw->text().isEmpty();
     }
 
 private:
     Banco &m_banco;
     int m_righe;
-    QLineEdit *m_codarw = nullptr;
-    QLineEdit *m_colliw = nullptr;
+    // Guarded: a window closed under the run leaves them null, not dangling.
+    QPointer<QLineEdit> m_codarw;
+    QPointer<QLineEdit> m_colliw;
     qsizetype m_letti = 0;
     int m_prima = 0;
 };
@@ -373,6 +399,10 @@ void BM_QuickEntryRepaintFloor(benchmark::State &state)
         cassa.leggi();
         cassa.conferma();
         const std::vector<Area> aree = areeConferma(banco(), righe);
+        if (aree.empty()) {
+            state.SkipWithError("a window is gone");
+            break;
+        }
         state.ResumeTiming();
         ridipingi(aree);
     }
@@ -405,6 +435,10 @@ void BM_QuickEntryConfirmBesideFloor(benchmark::State &state)
         const double t1 = benchsupport::threadCpuMicros();
         state.PauseTiming();
         const std::vector<Area> aree = areeConferma(banco(), righe);
+        if (aree.empty()) {
+            state.SkipWithError("a window is gone");
+            break;
+        }
         const double t2 = benchsupport::threadCpuMicros();
         ridipingi(aree);
         pavimento += benchsupport::threadCpuMicros() - t2;

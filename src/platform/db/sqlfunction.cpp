@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 
+#include <QSet>
 #include <sqlite3.h>
 
 namespace sqlfunction {
@@ -71,21 +72,35 @@ void callTest(sqlite3_context *context, int count, sqlite3_value **values)
     sqlite3_result_int(context, test(arguments, count < most ? count : most) ? 1 : 0);
 }
 
+// The functions this connection has, by name and number of arguments: a statement that defines
+// its function at every run asks here, not SQLite's list of functions.
+struct Defined
+{
+    QSet<QByteArray> names;
+};
+
 void create(Database &db, const char *name, int argumentCount, void *function,
             void (*call)(sqlite3_context *, int, sqlite3_value **))
 {
+    QSet<QByteArray> &defined = db.kept<Defined>().names;
+    const QByteArray key = QByteArray(name) + '/' + QByteArray::number(argumentCount);
+    if (defined.contains(key))
+        return;
     // Redefining a function while statements run is refused by SQLite: define it only once.
     Statement known(db, QStringLiteral("SELECT 1 FROM pragma_function_list WHERE name = ? AND narg = ?"));
     known.bind(0, QString::fromLatin1(name));
     known.bind(1, argumentCount);
-    if (known.step())
+    if (known.step()) {
+        defined.insert(key);
         return;
+    }
     known.reset();
     if (sqlite3_create_function_v2(db.handle(), name, argumentCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                    function, call, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("SQL function %1: %2")
                           .arg(QString::fromLatin1(name), QString::fromUtf8(sqlite3_errmsg(db.handle())))
                           .toStdString());
+    defined.insert(key);
 }
 
 } // namespace
