@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -106,6 +107,10 @@ protected:
                 for (int row = 0; row < grid->model()->rowCount(); ++row)
                     if (grid->model()->index(row, 2).data().toInt() == h->value(3).toInt())
                         r.lista = grid->model()->index(row, c).data().toString().trimmed();
+        // Looked at by eye when the list changes.
+        const QString dir = QDir::tempPath() + QStringLiteral("/tarvek-finestre");
+        QDir().mkpath(dir);
+        lista->grab().save(dir + QStringLiteral("/Ord03-sede.png"));
         s.windows().unload(win::Ord03);
         return r;
     }

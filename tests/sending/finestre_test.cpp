@@ -1206,6 +1206,7 @@ TEST_F(FinestreTest, TwoSendingsWithinTheMinuteKeepBothFiles)
                                           "dell'ordine 2/2024 è già di un file inviato.");
     EXPECT_TRUE(statoFinestra(w).contains(numero)) << statoFinestra(w).toStdString();
     EXPECT_EQ(ts.shown().last(), QStringLiteral("L'ordine è stato  trasmesso con successo \n") + numero);
+    guarda(w, QStringLiteral("trxordM-numero-ricevuto"));
 }
 
 // The server goes away mid-upload: the clerk reads that the line dropped (not a refusal) and where

@@ -1,4 +1,5 @@
 #include "platform/net/smtpsender.h"
+#include "support/testmail.h"
 #include "support/testservers.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,6 @@ net::Endpoint at(int port, const QString &user = {}, const QString &password = {
     e.password = password;
     e.allowPlain = true;
     return e;
-}
-
-net::Mail ordine(const QString &attachment)
-{
-    net::Mail m;
-    m.from = QStringLiteral("negozio@example.com");
-    m.to = {QStringLiteral("ufficio@example.com")};
-    m.subject = QStringLiteral("Ordine nr. 42  Alimentari Rossi");
-    m.body = QStringLiteral("Questo ordine è stato inviato dal cliente Rossi");
-    m.attachments = {attachment};
-    return m;
 }
 
 } // namespace
@@ -49,7 +39,7 @@ TEST(SmtpSender, MailArrivesWithAttachment)
     net::Endpoint e = at(server.port(), QStringLiteral("negozio@example.com"), QStringLiteral("segreta"));
     e.caFile = server.certificate();
     net::SmtpSender sender(e);
-    ASSERT_TRUE(sender.send(ordine(f.fileName()))) << sender.lastError().toStdString();
+    ASSERT_TRUE(sender.send(mailDiProva(f.fileName()))) << sender.lastError().toStdString();
 
     const QList<QVariantMap> mails = server.mails();
     ASSERT_EQ(mails.size(), 1);
@@ -126,7 +116,7 @@ TEST(SmtpSender, RefusalsAreErrors)
         net::Endpoint e = at(c.port, QStringLiteral("negozio@example.com"), c.password);
         e.logFile = log;
         net::SmtpSender sender(e);
-        net::Mail mail = ordine(c.attachment);
+        net::Mail mail = mailDiProva(c.attachment);
         mail.to = {c.recipient};
         EXPECT_FALSE(sender.send(mail));
         EXPECT_EQ(sender.lastFailure().problem, c.problem);

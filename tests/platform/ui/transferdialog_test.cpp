@@ -1,6 +1,7 @@
 #include "platform/net/ftpsession.h"
 #include "platform/net/smtpsender.h"
 #include "platform/ui/transferdialog.h"
+#include "support/testmail.h"
 #include "support/testservers.h"
 
 #include <gtest/gtest.h>
@@ -129,17 +130,6 @@ public:
     std::atomic<bool> offWindowThread{false};
 };
 
-net::Mail notice(const QString &attachment)
-{
-    net::Mail m;
-    m.from = QStringLiteral("negozio@example.com");
-    m.to = {QStringLiteral("ufficio@example.com")};
-    m.subject = QStringLiteral("Ordine nr. 42");
-    m.body = QStringLiteral("Ordine inviato");
-    m.attachments = {attachment};
-    return m;
-}
-
 } // namespace
 
 // A mail with its order file goes on the transfer's thread while the window thread serves its
@@ -167,7 +157,7 @@ TEST(TransferDialog, MailGoesWhileTheWindowThreadRuns)
     QObject::connect(&alive, &QTimer::timeout, [&] { ++ticks; });
     alive.start(0);
     net::SmtpSender sender(e);
-    ASSERT_TRUE(sender.send(notice(f.fileName()))) << sender.lastError().toStdString();
+    ASSERT_TRUE(sender.send(mailDiProva(f.fileName()))) << sender.lastError().toStdString();
     EXPECT_TRUE(watch->offWindowThread);
     EXPECT_GT(ticks, 0); // the window thread was not held by the mail
     ASSERT_EQ(server.mails().size(), 1);
@@ -197,7 +187,7 @@ TEST(TransferDialog, SilentMailServerCanBeGivenUp)
     QElapsedTimer clock;
     clock.start();
     net::SmtpSender sender(e);
-    EXPECT_FALSE(sender.send(notice(f.fileName())));
+    EXPECT_FALSE(sender.send(mailDiProva(f.fileName())));
     EXPECT_EQ(sender.lastFailure().problem, net::Problem::Cancelled) << sender.lastError().toStdString();
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(label.contains(QStringLiteral("127.0.0.1"))) << label.toStdString();
