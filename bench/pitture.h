@@ -25,7 +25,9 @@ public:
             const qint64 ora = m_orologio.elapsed();
             m_pitture.push_back(ora);
             if (auto *bar = qobject_cast<QProgressBar *>(o)) {
-                if (m_barra.empty() || m_barra.back().second != bar->value())
+                // A bar without a measure moves by itself at every paint.
+                const bool daSola = bar->minimum() == 0 && bar->maximum() == 0;
+                if (daSola || m_barra.empty() || m_barra.back().second != bar->value())
                     m_barra.emplace_back(ora, bar->value());
                 m_ultimaBarra = ora;
             }

@@ -3,6 +3,7 @@
 #include "database/ordinisql.h"
 #include "orders/transizioni.h"
 #include "platform/db/database.h"
+#include "platform/db/statement.h"
 
 #include <QStringList>
 
@@ -176,14 +177,17 @@ EsitoInvio registraInvio(Database &db, qint32 anno, qint32 numero, const QList<q
     if (!muovi(db, Verbo::Invio, anno, numero))
         return esito;
     if (!andate.isEmpty()) {
-        QVariantMap valori{{QStringLiteral("bflag3"), 1}};
-        if (perCopia)
-            valori.insert(QStringLiteral("sel"), QStringLiteral("X"));
+        // One statement for every line: a sending of 30,000 lines flags them in a fraction of a second.
+        Statement flag(db, QStringLiteral("UPDATE movimenti SET bflag3 = 1%1 WHERE bannoc = ? AND bnumer = ? "
+                                          "AND bns = ?")
+                               .arg(perCopia ? QStringLiteral(", sel = 'X'") : QString()));
+        flag.bind(0, anno);
+        flag.bind(1, numero);
         qsizetype fatte = 0;
         for (const qint32 bns : andate) {
-            esito.andate +=
-                db.update(QStringLiteral("movimenti"), valori,
-                          QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"), {anno, numero, bns});
+            flag.bind(2, bns);
+            flag.run();
+            esito.andate += flag.changes();
             if (flaggate && ++fatte % 256 == 0)
                 flaggate(fatte);
         }
@@ -210,8 +214,13 @@ void segnaCopiata(Database &db, qint32 anno, qint32 numero, qint32 bns)
 {
     db.requireTransaction("segnaCopiata");
     // The line went with its sending, flagged then; the copy takes only its mark away.
-    db.update(QStringLiteral("movimenti"), {{QStringLiteral("sel"), QString(QLatin1String(""))}},
-              QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"), {anno, numero, bns});
+    // Kept prepared: a mailed copy takes the mark away line by line.
+    Statement &q = keptStatement(
+        db, QStringLiteral("UPDATE movimenti SET sel = '' WHERE bannoc = ? AND bnumer = ? AND bns = ?"));
+    q.bind(0, anno);
+    q.bind(1, numero);
+    q.bind(2, bns);
+    q.run();
 }
 
 SistemaOrdini sistemaOrdini(Database &db)

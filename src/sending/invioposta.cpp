@@ -436,7 +436,7 @@ void Invio::copiaECarica(Posta &posta, const Spedizione &spedizione, const QDate
     copia.localPath = m_s.local(percorso);
     esito.nomefile = percorso;
     const Marcatura m = segna(posta.blocco, [&] {
-        const Marcatura marcatura = segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia);
+        const Marcatura marcatura = segnoTrasmessiPosta(m_s.dati, spedizione.inviati, copia, m_avanzamento);
         chiudiInvio(m_s.dati, chiude);
         return marcatura;
     });

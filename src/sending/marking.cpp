@@ -241,10 +241,11 @@ QString perche(const Rifiuto &r)
                         .arg(r.campi.isEmpty() ? QString() : QStringLiteral(": ") + nomi(r.campi));
 }
 
-Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy)
+Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy,
+                              const Avanzamento &avanzamento)
 {
     Transaction tx(db);
-    const Marcatura m = mark(db, sent, true);
+    const Marcatura m = mark(db, sent, true, avanzamento);
     const qint32 last = m.ultimo;
 
     QSet<qint32> anni;

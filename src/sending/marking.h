@@ -110,6 +110,7 @@ struct XxxCopy
     bool written = false;
     QString error;
 };
-Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy);
+Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &copy,
+                              const Avanzamento &avanzamento = {});
 
 } // namespace sending

@@ -272,7 +272,7 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
     std::unique_ptr<Transaction> blocco = prendiArchivio();
     if (!blocco)
         return Ripresa::NonVerificata;
-    const Assestamento assestamento = assesta(m_s.dati, inviati);
+    const Assestamento assestamento = assesta(m_s.dati, inviati, m_avanzamento);
     nonSegnati << assestamento.nonSegnati;
     QStringList diversi = assestamento.diversi;
     const QList<Cambio> &cambi = assestamento.cambi;
@@ -282,7 +282,7 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
         numero = numeroNelRecord(copia->left(copia->indexOf('\n')));
     const Marcatura m = segna(blocco, [&] {
         registraCambi(m_s.dati, cambi, diversi);
-        const Marcatura marcatura = segnoTrasmessi(m_s.dati, assestamento.daSegnare);
+        const Marcatura marcatura = segnoTrasmessi(m_s.dati, assestamento.daSegnare, m_avanzamento);
         if (numero && !r.posta)
             registraNumero(m_s.dati, *numero, r.file);
         chiudiInvio(m_s.dati, r.id);

@@ -472,10 +472,10 @@ bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file)
     return true;
 }
 
-Assestamento assesta(Database &db, const SentOrders &inviati)
+Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento &avanzamento)
 {
     Assestamento a;
-    const Riscontro ora = riscontra(db, inviati);
+    const Riscontro ora = riscontra(db, inviati, Lettura::Intera, avanzamento);
     QSet<OrderKey> esclusi;
     for (const Rifiuto &rifiuto : nonPiuDaInviare(inviati, ora)) {
         const OrderKey &o = rifiuto.ordine;

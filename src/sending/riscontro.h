@@ -100,6 +100,6 @@ struct Assestamento
 // change of how the line is described or priced is named and sends nothing again; so is a changed
 // site. An order or line deleted since is named for the clerk to tell the distributor, and one
 // written under its number goes as a new one.
-Assestamento assesta(Database &db, const SentOrders &inviati);
+Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento &avanzamento = {});
 
 } // namespace sending

@@ -1,12 +1,17 @@
 #include "orders/ordertotals.h"
 #include "platform/db/database.h"
+#include "sending/marking.h"
 #include "sending/riscontro.h"
 #include "sending_fixture.h"
 
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <QDate>
+#include <QTemporaryDir>
 #include <sqlite3.h>
+#include <utility>
+#include <vector>
 
 // The settling of a sending that reached the distributor, without a sending window: what two orders
 // carried, against what the store holds after each change.
@@ -240,13 +245,39 @@ TEST_F(RiscontroTest, TheCheckAndTheMarkingOfALongOrderMoveTheBarBetweenStatemen
             valori << percento;
         };
     };
-    QList<int> controllo, marcatura;
-    {
-        Transaction blocco(s.dati);
-        EXPECT_TRUE(nonPiuDaInviare(s.dati, inviati, segui(controllo)).isEmpty());
-    }
-    EXPECT_EQ(segnoTrasmessi(s.dati, inviati, segui(marcatura)).completi, 1);
-    for (const QList<int> &valori : {controllo, marcatura}) {
+    QTemporaryDir cartella;
+    // Every road that reads or marks a sending's lines: the check before the first byte, the
+    // resume's comparison, the marking and the mailed order's marking with its copy. Each marking
+    // is rolled back for the next.
+    const std::vector<std::pair<const char *, std::function<void(const Avanzamento &)>>> strade{
+        {"check",
+         [&](const Avanzamento &a) {
+             Transaction blocco(s.dati);
+             EXPECT_TRUE(nonPiuDaInviare(s.dati, inviati, a).isEmpty());
+         }},
+        {"resume",
+         [&](const Avanzamento &a) {
+             EXPECT_EQ(assesta(s.dati, inviati, a).daSegnare.carried.size(), 5000);
+         }},
+        {"marking",
+         [&](const Avanzamento &a) {
+             Transaction annullata(s.dati);
+             EXPECT_EQ(segnoTrasmessi(s.dati, inviati, a).completi, 1);
+         }},
+        {"mail",
+         [&](const Avanzamento &a) {
+             Transaction annullata(s.dati);
+             XxxCopy copia;
+             copia.localPath = cartella.filePath(QStringLiteral("copia.xxx"));
+             copia.oggi = QDate(2024, 3, 5);
+             EXPECT_EQ(segnoTrasmessiPosta(s.dati, inviati, copia, a).completi, 1);
+             EXPECT_TRUE(copia.written) << copia.error.toStdString();
+         }},
+    };
+    for (const auto &[strada, corri] : strade) {
+        SCOPED_TRACE(strada);
+        QList<int> valori;
+        corri(segui(valori));
         ASSERT_FALSE(valori.isEmpty());
         EXPECT_TRUE(std::is_sorted(valori.cbegin(), valori.cend())) << valori.size();
         EXPECT_EQ(valori.last(), 100);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QProgressBar>
 
 namespace {
 
@@ -28,12 +30,24 @@ bool userInput(const QEvent &event)
 }
 
 int scopes = 0;
+QPointer<QProgressBar> jobBar;
 
 } // namespace
 
 bool BusyScope::running()
 {
     return scopes > 0;
+}
+
+QProgressBar *BusyScope::bar()
+{
+    return scopes > 0 ? jobBar.data() : nullptr;
+}
+
+void BusyScope::follow(QProgressBar *bar)
+{
+    if (scopes > 0)
+        jobBar = bar;
 }
 
 BusyScope::BusyScope()
@@ -49,7 +63,8 @@ BusyScope::~BusyScope()
     QCoreApplication::processEvents();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
-    --scopes;
+    if (--scopes == 0)
+        jobBar.clear();
 }
 
 bool BusyScope::eventFilter(QObject *, QEvent *event)

@@ -32,6 +32,7 @@ void showProgress(QProgressBar *bar, int value)
 {
     if (!bar)
         return;
+    BusyScope::follow(bar);
     value = qBound(bar->minimum(), value, qMax(bar->minimum(), bar->maximum()));
     auto *clock = bar->findChild<ProgressClock *>(QString(), Qt::FindDirectChildrenOnly);
     const bool moved = value != bar->value();
@@ -62,6 +63,24 @@ void keepPainting()
         return;
     clock.start();
     QCoreApplication::processEvents();
+}
+
+JobGoingOn::JobGoingOn() : m_bar(BusyScope::bar())
+{
+    if (!m_bar || !m_bar->isVisible())
+        return;
+    m_minimum = m_bar->minimum();
+    m_maximum = m_bar->maximum();
+    m_value = m_bar->value();
+    m_bar->setRange(0, 0);
+}
+
+JobGoingOn::~JobGoingOn()
+{
+    if (!m_bar || (m_minimum == 0 && m_maximum == 0))
+        return;
+    m_bar->setRange(m_minimum, m_maximum);
+    m_bar->setValue(m_value);
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
-class QProgressBar;
+#include <QPointer>
+#include <QProgressBar>
 
 namespace ui {
 
@@ -15,6 +16,24 @@ void showProgress(QProgressBar *bar, int value);
 // A step of a long job (BusyScope) whose window has no bar: once a tenth of a second has passed
 // since the last time, it serves the events that wait, so that the windows keep painting.
 void keepPainting();
+
+// While it lives, the bar of the running job (BusyScope::bar) shows work without a measure, which
+// the style keeps moving by itself: the job waits meanwhile on something else (a transfer) while
+// the window thread goes on. The bar's range and value come back after.
+class JobGoingOn
+{
+public:
+    JobGoingOn();
+    ~JobGoingOn();
+    JobGoingOn(const JobGoingOn &) = delete;
+    JobGoingOn &operator=(const JobGoingOn &) = delete;
+
+private:
+    QPointer<QProgressBar> m_bar;
+    int m_minimum = 0;
+    int m_maximum = 0;
+    int m_value = 0;
+};
 
 } // namespace ui
 

@@ -1,5 +1,7 @@
 #include "platform/ui/transferdialog.h"
 
+#include "platform/ui/progress.h"
+
 #include <limits>
 #include <memory>
 #include <QApplication>
@@ -95,6 +97,8 @@ void TransferDialog::run(const std::function<void()> &transfer)
             dialog.setValue(static_cast<int>(std::min<qint64>(1000, done * 1000 / total)));
         }
     });
+    // Until this window shows, the job's own bar tells that the job goes on.
+    const ui::JobGoingOn goingOn;
     clock.start();
     tick.start();
     worker->start();

@@ -1,13 +1,17 @@
 #include "platform/net/ftpsession.h"
 #include "platform/net/smtpsender.h"
+#include "platform/ui/busy.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/transferdialog.h"
 #include "support/testmail.h"
 #include "support/testservers.h"
 
+#include <future>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -191,4 +195,59 @@ TEST(TransferDialog, SilentMailServerCanBeGivenUp)
     EXPECT_EQ(sender.lastFailure().problem, net::Problem::Cancelled) << sender.lastError().toStdString();
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(label.contains(QStringLiteral("127.0.0.1"))) << label.toStdString();
+}
+
+namespace {
+
+// The paints of a bar while it shows work without a measure.
+class PaintsWithoutMeasure : public QObject
+{
+public:
+    std::function<void(int)> onPaint;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *bar = qobject_cast<QProgressBar *>(o);
+        if (e->type() == QEvent::Paint && bar && bar->minimum() == 0 && bar->maximum() == 0)
+            onPaint(++paints);
+        return false;
+    }
+
+private:
+    int paints = 0;
+};
+
+} // namespace
+
+// A job's transfer, before its own window shows, keeps the job's bar moving: the bar shows work
+// without a measure and paints again and again; after the transfer the bar shows the job's
+// step again.
+TEST(TransferDialog, TheJobsBarMovesWhileItsTransferRuns)
+{
+    QWidget window;
+    auto *bar = new QProgressBar(&window);
+    bar->setRange(0, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    BusyScope job;
+    ui::showProgress(bar, 40);
+
+    std::promise<void> moved;
+    PaintsWithoutMeasure paints;
+    paints.onPaint = [&moved](int n) {
+        if (n == 3)
+            moved.set_value();
+    };
+    bar->installEventFilter(&paints);
+    bool seen = false;
+    TransferDialog dialog(QStringLiteral("127.0.0.1"));
+    // The transfer ends when the bar has painted three times by itself, or gives up after a while.
+    dialog.run(
+        [&] { seen = moved.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready; });
+    bar->removeEventFilter(&paints);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 100);
+    EXPECT_EQ(bar->value(), 40);
 }
