@@ -1,6 +1,7 @@
 // "Invia" in the sending window on a shop's data: 1,000,000 articles (or --articles N), ten orders
 // still to send of 30,000 unsent lines each, and a chosen order of 30,000 lines whose file the window
-// built first ("Crea file", not timed), up to a loopback FTP server. Of each "Invia": its wall time, the
+// built first ("Crea file", not timed), up to a loopback FTP server (the order file, mode 3) or by
+// mail to a loopback mail server (the department documents, mode 0). Of each "Invia": its wall time, the
 // longest time no window painted (`no_paint_max_ms`) and the longest the window's bar kept one value
 // while it showed (`bar_still_max_ms`).
 #include "bench/benchdata.h"
@@ -142,6 +143,7 @@ void BM_InviaNellaFinestra(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         n.daCapo();
+        s.modo_invio = int(state.range(0));
         trxordM w(s);
         w.show();
         QApplication::processEvents();
@@ -160,7 +162,12 @@ void BM_InviaNellaFinestra(benchmark::State &state)
         const qint64 fine = pitture.adesso();
         qApp->removeEventFilter(&pitture);
         state.PauseTiming();
-        if (QDir(n.ftp.folder() + QStringLiteral("/tarvek.it/tarvek")).entryList(QDir::Files).isEmpty())
+        s.modo_invio = 3;
+        if (s.dati
+                .scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE bannoc = ? AND bnumer = 104 "
+                                       "AND bflag3 = 1"),
+                        {anno})
+                .toInt() != 30000)
             state.SkipWithError(n.messaggi->texts().join(QStringLiteral(" | ")).toStdString().c_str());
         wall = std::max(wall, double(fine));
         senzaPittura = std::max(senzaPittura, double(pitture.senzaPittura(fine)));
@@ -171,7 +178,7 @@ void BM_InviaNellaFinestra(benchmark::State &state)
     state.counters["no_paint_max_ms"] = senzaPittura;
     state.counters["bar_still_max_ms"] = barraFerma;
 }
-BENCHMARK(BM_InviaNellaFinestra)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InviaNellaFinestra)->Arg(3)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -287,6 +287,8 @@ CREATE TABLE movimenti (
 );
 -- the newest unsent line of an article, which the price list's "Ord" column shows for each row
 CREATE INDEX movimenti_daInviare ON movimenti (articoli, bannoc, bnumer, bns) WHERE coalesce(bflag3, 0) = 0;
+-- the lines a mailed order's copy is still to carry: read and cleared without reading the year's others
+CREATE INDEX movimenti_copia ON movimenti (bannoc) WHERE sel = 'X';
 -- the lines without an identity, none but those some writer left: every start gives them one
 CREATE INDEX movimenti_senzaIdentita ON movimenti (identita) WHERE identita IS NULL OR identita = 0;
 

@@ -246,6 +246,7 @@ const Indice indici[] = {
      "movimenti",
      {"articoli", "bannoc", "bnumer", "bns", "bflag3"},
      "movimenti (articoli, bannoc, bnumer, bns) WHERE coalesce(bflag3, 0) = 0"},
+    {"movimenti_copia", "movimenti", {"bannoc", "sel"}, "movimenti (bannoc) WHERE sel = 'X'"},
 };
 
 // The indexes missing from a database whose tables have their columns.

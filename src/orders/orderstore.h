@@ -382,8 +382,9 @@ EsitoInvio registraInvio(Database &db, qint32 anno, qint32 numero, const QList<q
 // order still to send that has lines, none of which waits, is sent ("T", not chosen any more). True
 // when it closed. In the caller's transaction.
 bool chiudiSeInviato(Database &db, qint32 anno, qint32 numero);
-// A line written to the mail's copy: its copy mark goes. In the caller's transaction.
-void segnaCopiata(Database &db, qint32 anno, qint32 numero, qint32 bns);
+// The lines of the year written to the mail's copy (all those marked for it): their copy mark
+// goes. In the caller's transaction.
+void segnaCopiate(Database &db, qint32 anno);
 
 // "Sistema Ordini": the lines of every order no longer to send count as sent, so that no line of
 // theirs counts as on order; an order still to send keeps its lines waiting (it would never go).

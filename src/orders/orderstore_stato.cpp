@@ -210,17 +210,12 @@ bool chiudiSeInviato(Database &db, qint32 anno, qint32 numero)
     return muovi(db, Verbo::Chiusura, anno, numero).has_value();
 }
 
-void segnaCopiata(Database &db, qint32 anno, qint32 numero, qint32 bns)
+void segnaCopiate(Database &db, qint32 anno)
 {
-    db.requireTransaction("segnaCopiata");
-    // The line went with its sending, flagged then; the copy takes only its mark away.
-    // Kept prepared: a mailed copy takes the mark away line by line.
-    Statement &q = keptStatement(
-        db, QStringLiteral("UPDATE movimenti SET sel = '' WHERE bannoc = ? AND bnumer = ? AND bns = ?"));
-    q.bind(0, anno);
-    q.bind(1, numero);
-    q.bind(2, bns);
-    q.run();
+    db.requireTransaction("segnaCopiate");
+    // The lines went with their sending, flagged then; the copy takes only their mark away.
+    db.update(QStringLiteral("movimenti"), {{QStringLiteral("sel"), QString(QLatin1String(""))}},
+              QStringLiteral("bannoc = ? AND sel = 'X'"), {anno});
 }
 
 SistemaOrdini sistemaOrdini(Database &db)

@@ -2,11 +2,13 @@
 
 #include "orders/linetotal.h"
 #include "orders/orderstore.h"
+#include "platform/files/jsontext.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/format.h"
 #include "platform/vb/vb.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <variant>
 
 namespace sending {
@@ -312,10 +314,22 @@ qsizetype valoriContenuto()
     return qsizetype(std::size(voci));
 }
 
-void scriviContenuto(QJsonArray &a, const Contenuto &c)
+void scriviContenuto(QByteArray &json, const Contenuto &c)
 {
-    for (const Voce &v : voci)
-        std::visit([&](auto p) { a.append(c.*p); }, v.membro);
+    for (const Voce &v : voci) {
+        json += ',';
+        std::visit(
+            [&](auto p) {
+                using T = std::remove_cvref_t<decltype(c.*p)>;
+                if constexpr (std::is_same_v<T, QString>)
+                    jsontext::string(json, c.*p);
+                else if constexpr (std::is_same_v<T, double>)
+                    jsontext::number(json, c.*p);
+                else
+                    jsontext::integer(json, c.*p);
+            },
+            v.membro);
+    }
 }
 
 Contenuto leggiContenuto(const QJsonArray &a, qsizetype da)

@@ -124,9 +124,10 @@ QList<Campo> diversi(const Contenuto &a, const Contenuto &b, Campi campi);
 orders::Line comeAndata(const orders::Line &ora, const Contenuto &andato, Campi campi);
 
 // The content as the record of a sending in flight keeps it (valoriContenuto() values, in the
-// table's order), and read back from `da` on: a value of another kind reads as empty or 0, which
-// differs from what any line holds and is told.
-void scriviContenuto(QJsonArray &a, const Contenuto &c);
+// table's order, each after a comma, appended to the JSON text of the line's array), and read back
+// from `da` on: a value of another kind reads as empty or 0, which differs from what any line holds
+// and is told.
+void scriviContenuto(QByteArray &json, const Contenuto &c);
 Contenuto leggiContenuto(const QJsonArray &a, qsizetype da);
 qsizetype valoriContenuto();
 

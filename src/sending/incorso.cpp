@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "platform/db/database.h"
 #include "platform/files/fileops.h"
+#include "platform/files/jsontext.h"
 #include "platform/files/readfile.h"
 #include "platform/files/rootmap.h"
 #include "platform/net/ftpsession.h"
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
+#include <utility>
 
 // The record of a sending in flight: its format and its file. What it carried is compared with what
 // is stored in riscontro.cpp; the next sending's settling of it, and the clerk's questions, are in
@@ -41,23 +43,33 @@ std::optional<qint64> identitaLetta(const QJsonValue &v)
 // A line key, and what the line carried when the record knows it: [year, number, line] or
 // [year, number, line, identity or null, the content's values in the order of contenuto.h]. A
 // record of an earlier version keeps [year, number, line, article, quantity, price] and maybe the
-// line's identity after them.
-QJsonArray righe(const QSet<LineKey> &keys, const QHash<LineKey, Contenuto> &contenuto = {},
-                 const QHash<LineKey, qint64> &identita = {})
+// line's identity after them. Written as text: a sending of 30,000 lines is some 6 MB of it.
+void righe(QByteArray &json, const QSet<LineKey> &keys, const QHash<LineKey, Contenuto> &contenuto = {},
+           const QHash<LineKey, qint64> &identita = {})
 {
-    QJsonArray a;
+    json += '[';
+    bool prima = true;
     for (const LineKey &k : keys) {
-        const auto c = contenuto.constFind(k);
-        if (c == contenuto.cend()) {
-            a.append(QJsonArray{k.anno, k.numero, k.bns});
-            continue;
+        if (!std::exchange(prima, false))
+            json += ',';
+        json += '[';
+        jsontext::integer(json, k.anno);
+        json += ',';
+        jsontext::integer(json, k.numero);
+        json += ',';
+        jsontext::integer(json, k.bns);
+        if (const auto c = contenuto.constFind(k); c != contenuto.cend()) {
+            json += ',';
+            const auto i = identita.constFind(k);
+            if (i != identita.cend())
+                jsontext::string(json, identitaScritta(*i).toString());
+            else
+                jsontext::null(json);
+            scriviContenuto(json, *c);
         }
-        const auto i = identita.constFind(k);
-        QJsonArray r{k.anno, k.numero, k.bns, i != identita.cend() ? identitaScritta(*i) : QJsonValue()};
-        scriviContenuto(r, *c);
-        a.append(r);
+        json += ']';
     }
-    return a;
+    json += ']';
 }
 
 // The identity at `at`, when there is one; false when the value there is none the record writes.
@@ -206,14 +218,9 @@ bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &r, QString
         ordini.append(ordine);
     }
     QJsonObject o{
-        {QStringLiteral("ruolo"), r.ruolo},
-        {QStringLiteral("cartella"), r.cartella},
-        {QStringLiteral("file"), r.file},
-        {QStringLiteral("parte"), r.parte},
-        {QStringLiteral("ordini"), ordini},
-        {QStringLiteral("righe"), righe(r.inviati.carried, r.inviati.contenuto, r.inviati.identita)},
-        {QStringLiteral("escluse"), righe(r.inviati.leftOut)},
-        {QStringLiteral("campi"), qint64(r.inviati.campi.bit())}};
+        {QStringLiteral("ruolo"), r.ruolo}, {QStringLiteral("cartella"), r.cartella},
+        {QStringLiteral("file"), r.file},   {QStringLiteral("parte"), r.parte},
+        {QStringLiteral("ordini"), ordini}, {QStringLiteral("campi"), qint64(r.inviati.campi.bit())}};
     if (r.dimensione)
         o.insert(QStringLiteral("dimensione"), *r.dimensione);
     if (!r.impronta.isEmpty())
@@ -230,7 +237,16 @@ bool scriviInvioInCorso(const QString &localPath, const InvioInCorso &r, QString
         o.insert(QStringLiteral("documenti"), QJsonArray::fromStringList(r.documenti));
     if (r.arrivato)
         o.insert(QStringLiteral("arrivato"), true);
-    return files::writeWhole(localPath, QJsonDocument(o).toJson(QJsonDocument::Compact), error);
+    // The lines go after the object's other members.
+    QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    json.chop(1);
+    json.reserve(json.size() + 64 + (r.inviati.carried.size() + r.inviati.leftOut.size()) * 256);
+    json += ",\"righe\":";
+    righe(json, r.inviati.carried, r.inviati.contenuto, r.inviati.identita);
+    json += ",\"escluse\":";
+    righe(json, r.inviati.leftOut);
+    json += '}';
+    return files::writeWhole(localPath, json, error);
 }
 
 LetturaInCorso leggiInvioInCorso(const QString &localPath)

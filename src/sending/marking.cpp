@@ -3,12 +3,11 @@
 #include "orders/dainviare.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "sending/orderfile.h"
 #include "sending/riscontro.h"
 
 #include <algorithm>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <tuple>
 #include <utility>
 
@@ -245,29 +244,25 @@ Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &cop
                               const Avanzamento &avanzamento)
 {
     Transaction tx(db);
-    const Marcatura m = mark(db, sent, true, avanzamento);
+    // The marking is the first 60 % of the bar, the copy's records the rest.
+    const Marcatura m =
+        mark(db, sent, true, avanzamento ? Avanzamento([&](int p) { avanzamento(p * 6 / 10); }) : nullptr);
     const qint32 last = m.ultimo;
 
     QSet<qint32> anni;
     for (const OrderKey &o : sent.orders)
         anni.insert(o.anno);
-    RecordContext context;
-    context.oggi = copy.oggi;
-    context.codiceFile = copy.codiceFile;
-    context.numeroOrdine = last;
-    QStringList records;
-    QList<LineKey> written;
+    QList<SelectedLine> righe;
     for (qint32 anno : std::as_const(anni)) {
-        QSqlQuery q =
-            db.exec(QStringLiteral(
-                        "SELECT bannoc, bnumer, bns, articoli, eanrig, descrizione, unitam, imballo, prezzo, "
-                        "quantita, iva FROM movimenti WHERE bannoc = ? AND sel = 'X' "
-                        "ORDER BY codgru, dessot, descrizione, bnumer, bns"),
-                    {anno});
-        while (q.next()) {
+        Statement q(
+            db, QStringLiteral("SELECT bannoc, bnumer, bns, articoli, eanrig, descrizione, unitam, imballo, "
+                               "prezzo, quantita, iva FROM movimenti WHERE bannoc = ? AND sel = 'X' "
+                               "ORDER BY codgru, dessot, descrizione, bnumer, bns"));
+        q.bind(0, anno);
+        while (q.step()) {
             SelectedLine l;
-            l.key = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
-            l.articoli = q.value(3).toInt();
+            l.key = {qint32(q.integer(0)), qint32(q.integer(1)), qint32(q.integer(2))};
+            l.articoli = qint32(q.integer(3));
             l.eanrig = q.value(4);
             l.descrizione = q.value(5);
             l.unitam = q.value(6);
@@ -275,15 +270,27 @@ Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &cop
             l.prezzo = q.value(8).toDouble();
             l.quantita = q.value(9).toDouble();
             l.iva = q.value(10);
-            records << orderRecord(OrderFileKind::Xxx, context, l);
-            written << l.key;
+            righe << l;
         }
+    }
+    RecordContext context;
+    context.oggi = copy.oggi;
+    context.codiceFile = copy.codiceFile;
+    context.numeroOrdine = last;
+    QStringList records;
+    records.reserve(righe.size());
+    for (const SelectedLine &l : std::as_const(righe)) {
+        records << orderRecord(OrderFileKind::Xxx, context, l);
+        if (avanzamento && records.size() % 1024 == 0)
+            avanzamento(60 + int(records.size() * 40 / righe.size()));
     }
     copy.written = writeRecordFile(copy.localPath, records, &copy.error);
     if (copy.written) {
-        for (const LineKey &k : std::as_const(written))
-            orders::segnaCopiata(db, k.anno, k.numero, k.bns);
+        for (qint32 anno : std::as_const(anni))
+            orders::segnaCopiate(db, anno);
     }
+    if (avanzamento)
+        avanzamento(100);
     tx.commit();
     return m;
 }

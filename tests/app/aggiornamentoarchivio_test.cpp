@@ -30,9 +30,9 @@
 namespace {
 
 // The indexes a database of an older program lacks.
-const char *const indiciNuovi[] = {"articolo_desart",  "articolo_gruppo",    "articolo_albero",
-                                   "articolo_ord",     "articolo_quantita",  "articolo_lista",
-                                   "codean_lunghezza", "codean_nonnumerico", "movimenti_daInviare"};
+const char *const indiciNuovi[] = {
+    "articolo_desart", "articolo_gruppo",  "articolo_albero",    "articolo_ord",        "articolo_quantita",
+    "articolo_lista",  "codean_lunghezza", "codean_nonnumerico", "movimenti_daInviare", "movimenti_copia"};
 
 // What was seen of the start's window while it worked.
 struct Visto

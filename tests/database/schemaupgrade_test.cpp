@@ -245,7 +245,8 @@ TEST_F(SchemaUpgradeTest, PriceListIndexesAreAddedToAnOlderDatabase)
     openBase();
     const QStringList tutti{"articolo_desart",  "articolo_gruppo",    "articolo_albero",
                             "articolo_ord",     "articolo_quantita",  "articolo_lista",
-                            "codean_lunghezza", "codean_nonnumerico", "movimenti_daInviare"};
+                            "codean_lunghezza", "codean_nonnumerico", "movimenti_daInviare",
+                            "movimenti_copia"};
     for (const QString &nome : tutti)
         db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(nome));
     // The unsent lines' index of an older database, which no statement reads any more, goes.
