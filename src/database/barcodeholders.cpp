@@ -197,17 +197,23 @@ private:
     void readEquals(Database &db)
     {
         const size_t longest = m_barcodes.survey().longest();
-        std::vector<QString> codes;
+        // Each code with its answer's place: the rows fill it without a second search.
+        std::vector<std::pair<QString, Equal *>> codes;
         for (; m_run.read < m_run.announced.size(); ++m_run.read) {
             const QString &code = m_run.announced[m_run.read];
-            if (size_t(code.size()) == longest &&
-                std::all_of(code.begin(), code.end(), [](QChar c) { return c.unicode() < 0x80; }) &&
-                m_run.equals.try_emplace(code).second)
-                codes.push_back(code);
+            if (size_t(code.size()) != longest ||
+                !std::all_of(code.begin(), code.end(), [](QChar c) { return c.unicode() < 0x80; }))
+                continue;
+            if (const auto [it, nuovo] = m_run.equals.try_emplace(code); nuovo)
+                codes.emplace_back(code, &it->second);
         }
         if (codes.empty())
             return;
-        std::sort(codes.begin(), codes.end());
+        std::sort(codes.begin(), codes.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QStringList sorted;
+        sorted.reserve(qsizetype(codes.size()));
+        for (const auto &c : codes)
+            sorted << c.first;
         Statement &s = keptStatement(
             db, QStringLiteral("SELECT j.key, c.rowid, c.eanare, c.codare, a.codart IS NOT NULL, ") +
                     perRigaSql(QStringLiteral("a")) +
@@ -215,10 +221,9 @@ private:
                                    "FROM codean AS b WHERE b.eanare = j.value ORDER BY b.eanare, b.rowid "
                                    "LIMIT 1) LEFT JOIN articolo AS a ON a.codart = c.codare"));
         s.bind(0, QString::fromUtf8(
-                      QJsonDocument(QJsonArray::fromStringList(QStringList(codes.begin(), codes.end())))
-                          .toJson(QJsonDocument::Compact)));
+                      QJsonDocument(QJsonArray::fromStringList(sorted)).toJson(QJsonDocument::Compact)));
         while (s.step()) {
-            Equal &e = m_run.equals[codes.at(size_t(s.integer(0)))];
+            Equal &e = *codes.at(size_t(s.integer(0))).second;
             e.rowid = s.integer(1);
             e.found = Found{s.text(2), {qint32(s.integer(3)), s.integer(4) != 0, articoloPerRiga(s, 5)}};
         }

@@ -57,7 +57,7 @@ qint64 nuovaIdentita()
 {
     qint64 n = 0;
     while (n == 0)
-        n = qint64(QRandomGenerator::system()->generate64() >> 1);
+        n = qint64(QRandomGenerator::global()->generate64() >> 1);
     return n;
 }
 

@@ -95,7 +95,8 @@ constexpr qint32 righeMassime = 32767;
 void noteChange(Database &db, OrderChange change, qint32 anno, qint32 numero, qint32 daRiga = 0);
 
 // A new identity of an order or line: 63 random bits, so that no deletion, copy or backup put back
-// gives a later order or line the identity of one a sending carried.
+// gives a later order or line the identity of one a sending carried. Drawn from the generator the
+// system seeds once: asking the system at every line took a fifth of an import's writing.
 qint64 nuovaIdentita();
 
 // A date as the order tables store it: "YYYY-MM-DD 00:00:00" (the date zero when invalid).

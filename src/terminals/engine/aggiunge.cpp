@@ -9,7 +9,7 @@
 #include "platform/vb/vb.h"
 #include "terminals/engine/notfoundreport.h"
 
-#include <unordered_map>
+#include <QHash>
 #include <utility>
 
 namespace terminals {
@@ -34,40 +34,53 @@ QString appendCode(const Reading &reading)
 }
 
 // The lines an append adds to: the order's that wait to be sent and those the run makes, each
-// barcode's in line order.
+// barcode's in line order. The order's are kept first, then the run's: a line's index tells
+// which it is, and the new lines go to the store as they were made, without a copy.
 class RigheAggiunte
 {
 public:
-    void riserva(size_t quante)
+    void riserva(size_t salvate, size_t nuove)
     {
-        m_righe.reserve(quante);
-        m_perEan.reserve(quante);
+        m_salvate.reserve(salvate);
+        m_cambiata.reserve(salvate);
+        m_nuove.reserve(nuove);
+        m_seguente.reserve(salvate + nuove);
+        m_perEan.reserve(qsizetype(salvate + nuove));
     }
 
-    // A line of the order (`nuova` false) or one the run makes, under the barcode that finds it
-    // (a new line's is the barcode found, which its 13 characters may cut). A line of the order
-    // without one is never added to.
+    // A line of the order (`nuova` false; before any of the run's) or one the run makes, under the
+    // barcode that finds it (a new line's is the barcode found, which its 13 characters may cut).
+    // A line of the order without one is never added to.
     void tieni(orders::Line line, bool nuova, const QString &barcode)
     {
-        const size_t i = m_righe.size();
+        Q_ASSERT(nuova || m_nuove.empty());
+        const size_t i = m_seguente.size();
         const QString ean = barcode.trimmed();
         if (ean.isEmpty() && !nuova)
             return;
-        m_righe.push_back({std::move(line), nuova});
+        if (nuova) {
+            m_nuove.push_back(std::move(line));
+        } else {
+            m_salvate.push_back(std::move(line));
+            m_cambiata.push_back(false);
+        }
+        m_seguente.push_back(nessuna);
         if (ean.isEmpty())
             return;
-        const auto [it, prima] = m_perEan.try_emplace(ean, i, i);
-        if (!prima) {
-            m_righe[it->second.second].seguente = i;
-            it->second.second = i;
+        auto it = m_perEan.find(ean);
+        if (it == m_perEan.end()) {
+            m_perEan.insert(ean, {i, i});
+        } else {
+            m_seguente[it->second] = i;
+            it->second = i;
         }
     }
 
     // The first line of the barcode the order or the run holds; nothing when none.
     std::optional<size_t> prima(const QString &ean) const
     {
-        const auto it = ean.isEmpty() ? m_perEan.end() : m_perEan.find(ean.trimmed());
-        return it == m_perEan.end() ? std::nullopt : std::optional(it->second.first);
+        const auto it = ean.isEmpty() ? m_perEan.cend() : m_perEan.constFind(ean.trimmed());
+        return it == m_perEan.cend() ? std::nullopt : std::optional(it->first);
     }
 
     // Adds a reading's quantity of the article (nothing: not found) to the line of the barcode
@@ -76,7 +89,7 @@ public:
     bool aggiungi(size_t prima, double q, const std::optional<catalogo::Articolo> &a)
     {
         m_sue.clear();
-        for (size_t i = prima; i != nessuna; i = m_righe[i].seguente)
+        for (size_t i = prima; i != nessuna; i = m_seguente[i])
             m_sue.push_back(i);
         // Asked in the unit a new line of the article takes.
         const double imballo = a ? a->imbart.value_or(0) : 0;
@@ -87,13 +100,13 @@ public:
         chiesta.pezzi = orders::pezziDellUnita(chiesta.unita, q, imballo);
         const orders::Destinazione d =
             orders::destinazione(chiesta, m_sue.size(), [this](size_t i) -> orders::UnitaRiga {
-                const orders::Line &l = m_righe[m_sue[i]].line;
+                const orders::Line &l = riga(m_sue[i]);
                 return {l.unitam, l.imballo};
             });
         if (!d.riga)
             return false;
-        Riga &into = m_righe[m_sue[*d.riga]];
-        orders::Line &l = into.line;
+        const size_t into = m_sue[*d.riga];
+        orders::Line &l = riga(into);
         if (d.convertita) {
             // In the line's own unit and pack: the total as a quantity typed into it.
             l.quantita += *d.convertita;
@@ -105,34 +118,35 @@ public:
             l.colli += orders::pezziRiga(q, imballo);
             l.totrig = orders::totale::pezzi(l.quantita, imballo, prezzo);
         }
-        into.cambiata = true;
+        if (into < m_salvate.size())
+            m_cambiata[into] = true;
         return true;
     }
 
     // The order's lines added to, in line order, and the new ones in the order the run made them.
     std::pair<std::vector<orders::Line>, std::vector<orders::Line>> daScrivere()
     {
-        std::pair<std::vector<orders::Line>, std::vector<orders::Line>> out;
-        for (Riga &r : m_righe)
-            if (r.nuova)
-                out.second.push_back(std::move(r.line));
-            else if (r.cambiata)
-                out.first.push_back(std::move(r.line));
-        return out;
+        std::vector<orders::Line> cambiate;
+        for (size_t i = 0; i < m_salvate.size(); ++i)
+            if (m_cambiata[i])
+                cambiate.push_back(std::move(m_salvate[i]));
+        return {std::move(cambiate), std::move(m_nuove)};
     }
 
 private:
     static constexpr size_t nessuna = size_t(-1);
-    struct Riga
+
+    orders::Line &riga(size_t i)
     {
-        orders::Line line;
-        bool nuova = false;
-        bool cambiata = false;
-        size_t seguente = nessuna; // the barcode's next line
-    };
-    std::vector<Riga> m_righe;
+        return i < m_salvate.size() ? m_salvate[i] : m_nuove[i - m_salvate.size()];
+    }
+
+    std::vector<orders::Line> m_salvate; // the order's, then
+    std::vector<char> m_cambiata;        // whether each was added to
+    std::vector<orders::Line> m_nuove;   // the run's
+    std::vector<size_t> m_seguente;      // each line's next of its barcode, by index
     // Each barcode's first and last line.
-    std::unordered_map<QString, std::pair<size_t, size_t>> m_perEan;
+    QHash<QString, std::pair<size_t, size_t>> m_perEan;
     std::vector<size_t> m_sue; // the barcode's lines, for the reading being added
 };
 
@@ -207,7 +221,7 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                 // highest line number, in the order the readings first name them.
                 RigheAggiunte lines;
                 const std::vector<orders::RigaDaUnire> salvate = orders::righeDaUnire(db, r.anno, r.numero);
-                lines.riserva(salvate.size() + (in.readings ? in.readings->size() : 0));
+                lines.riserva(salvate.size(), in.readings ? in.readings->size() : 0);
                 for (const orders::RigaDaUnire &riga : salvate) {
                     r.righe = riga.bns;
                     if (!riga.inviata)
