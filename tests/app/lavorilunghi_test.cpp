@@ -93,17 +93,9 @@ class LavoriLunghiTest : public ::testing::TestWithParam<Lavoro>
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(t.creaDatabase());
-        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
-        s.unita_disco = QStringLiteral("C:");
-        s.cartella_dati = QStringLiteral("\\tarvek\\");
-        s.codice_cliente = 1;
-        s.codice_listino = QStringLiteral("01");
+        ASSERT_NO_FATAL_FAILURE(t.negozioDelCinqueMarzo(QStringLiteral("BOTTEGA DI PROVA"),
+                                                        {{QStringLiteral("codfat"), QStringLiteral("123")}}));
         s.codice_cedi = 123;
-        s.nome_cliente = QStringLiteral("BOTTEGA DI PROVA");
-        t.inserisciNegozio({{QStringLiteral("listino"), QStringLiteral("01")},
-                            {QStringLiteral("codfat"), QStringLiteral("123")},
-                            {QStringLiteral("dsccliente"), QStringLiteral("BOTTEGA DI PROVA")}});
         auto stampanti = std::make_unique<StampantiConSegni>();
         this->stampanti = stampanti.get();
         s.setPrinterFactory(std::move(stampanti));

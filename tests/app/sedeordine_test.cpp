@@ -28,15 +28,7 @@ class SedeOrdineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(t.creaDatabase());
-        s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
-        s.unita_disco = QStringLiteral("C:");
-        s.cartella_dati = QStringLiteral("\\tarvek\\");
-        s.codice_cliente = 1;
-        s.codice_listino = QStringLiteral("01");
-        s.nome_cliente = QStringLiteral("NEGOZIO DEMO");
-        t.inserisciNegozio({{QStringLiteral("listino"), QStringLiteral("01")},
-                            {QStringLiteral("dsccliente"), QStringLiteral("NEGOZIO DEMO")}});
+        ASSERT_NO_FATAL_FAILURE(t.negozioDelCinqueMarzo(QStringLiteral("NEGOZIO DEMO")));
         s.sede_negozio = QStringLiteral("NEGOZIO DEMO");
         s.nome_sede = s.sede_negozio;
         sede(0, "NEGOZIO DEMO", "");

@@ -28,29 +28,9 @@ protected:
     static promozioni::RigaOfferta offerta(qint32 anno, qint32 numero, qint32 codice, qint64 ean,
                                            qint64 costo = 1000, qint64 pubblico = 1650)
     {
-        promozioni::RigaOfferta r;
-        r.anno = anno;
-        r.numero = numero;
-        r.dataPromozione = QStringLiteral("15/03/23");
-        r.codice = QString::number(codice).rightJustified(9, u'0');
-        r.ean = ean;
-        r.descrizione = QStringLiteral("ARTICOLO %1").arg(codice);
-        r.imballo = 12;
-        r.unita = QStringLiteral("CT");
-        r.iva = QStringLiteral("10");
+        promozioni::RigaOfferta r = testdata::offerta(anno, numero, codice, ean);
         r.costo = costo;
-        r.inizio = QStringLiteral("20/03/23");
-        r.fine = QStringLiteral("02/04/23");
-        r.tipo = QStringLiteral("L");
         r.pubblico = pubblico;
-        r.nome = QStringLiteral("VOLANTINO %1").arg(numero);
-        r.stato = QStringLiteral("NORMALE");
-        r.descrizioneLunga = QStringLiteral("DESCRIZIONE LUNGA %1").arg(codice);
-        r.inizioSellIn = QStringLiteral("  15/03/23");
-        r.fineSellIn = QStringLiteral("  31/03/23");
-        r.desgru = QStringLiteral("ALIMENTARI");
-        r.gruppo = QStringLiteral("0012");
-        r.mostra = QStringLiteral("S");
         return r;
     }
 

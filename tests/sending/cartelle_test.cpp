@@ -554,15 +554,10 @@ TEST_F(CartelleTest, APromotionLineGoesOnTheFlyerOfThePromotionItWasOrderedFrom)
 {
     const QString caffe = QStringLiteral("8005555555555");
     const auto offerta = [&caffe](qint32 numero, const char *tipo, const QString &nome) {
-        promozioni::RigaOfferta r;
-        r.anno = 2024;
-        r.numero = numero;
+        promozioni::RigaOfferta r = testdata::offerta(2024, numero, 50, caffe.toLongLong());
         r.dataPromozione = QStringLiteral("01/03/24");
-        r.codice = QStringLiteral("000000050");
-        r.ean = caffe.toLongLong();
         r.descrizione = QStringLiteral("CAFFÈ");
         r.imballo = 6;
-        r.unita = QStringLiteral("CT");
         r.iva = QStringLiteral("22");
         r.costo = 3000;
         r.inizio = QStringLiteral("04/03/24");
@@ -570,8 +565,6 @@ TEST_F(CartelleTest, APromotionLineGoesOnTheFlyerOfThePromotionItWasOrderedFrom)
         r.tipo = QString::fromLatin1(tipo);
         r.pubblico = 4990;
         r.nome = nome;
-        r.stato = QStringLiteral("NORMALE");
-        r.mostra = QStringLiteral("S");
         return promozioni::scriviOfferta(r);
     };
     const QString cash = offerta(62, "L", QStringLiteral("VOLANTINO 62"));

@@ -537,27 +537,18 @@ protected:
     // imported as "Offerte" does.
     void offerteImportate()
     {
-        promozioni::RigaOfferta r;
-        r.anno = 2024;
-        r.numero = 12;
+        promozioni::RigaOfferta r = testdata::offerta(2024, 12, 100, articoloDelListino().ean.toLongLong());
         r.dataPromozione = QStringLiteral("01/03/24");
-        r.codice = QStringLiteral("000000100");
-        r.ean = articoloDelListino().ean.toLongLong();
         r.descrizione = QStringLiteral("ARTICOLO");
         r.imballo = 6;
-        r.unita = QStringLiteral("CT");
-        r.iva = QStringLiteral("10");
         r.costo = 9000;
         r.inizio = QStringLiteral("01/03/24");
         r.fine = QStringLiteral("31/03/24");
-        r.tipo = QStringLiteral("L");
         r.pubblico = 15000;
         r.nome = QStringLiteral("VOLANTINO");
-        r.stato = QStringLiteral("NORMALE");
         r.descrizioneLunga = QStringLiteral("ARTICOLO DI PROVA");
         r.desgru = QStringLiteral("PASTA");
         r.gruppo = QStringLiteral("0040");
-        r.mostra = QStringLiteral("S");
         r.inizioSellIn = QStringLiteral("  01/03/24");
         r.fineSellIn = QStringLiteral("  31/03/24");
         const QString offerte = ts.local(QStringLiteral("C:\\tarvek\\voriradura.txt"));

@@ -150,6 +150,69 @@ TEST_F(FinestreTest, MainWindowBuildsAndUploadsTheOrderFile)
     }
 }
 
+// While the order goes, the window's bar moves by itself through each transfer (the order file and
+// the notice by FTP and mail; the document by mail from the PDF window), and shows the sending's
+// end again after.
+TEST_F(FinestreTest, TheBarMovesWhileTheOrderGoes)
+{
+    class DaSola : public QObject
+    {
+    public:
+        int pitture = 0;
+
+    protected:
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            const auto *bar = qobject_cast<QProgressBar *>(o);
+            if (e->type() == QEvent::Paint && bar && bar->minimum() == 0 && bar->maximum() == 0)
+                ++pitture;
+            return false;
+        }
+    };
+    FtpTestServer ftp;
+    SmtpTestServer smtp;
+    perFtp(ftp, smtp);
+    Transport t = Transport::standard();
+    t.mailer = [porta = smtp.port(), mailer = t.mailer](const net::Endpoint &e) {
+        net::Endpoint loopback = e;
+        loopback.port = porta;
+        return mailer(loopback);
+    };
+    const std::pair<const char *, std::function<std::unique_ptr<FinestraInvio>()>> strade[] = {
+        {"FTP", [&] { return std::make_unique<trxordM>(s); }},
+        {"posta",
+         [&] {
+             s.modo_invio = 0;
+             auto w = std::make_unique<trxordMC>(s);
+             w->setTransport(t);
+             return w;
+         }},
+    };
+    for (const auto &[strada, finestra] : strade) {
+        SCOPED_TRACE(strada);
+        s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = 'I', sel = 'X'"));
+        s.dati.exec(QStringLiteral("UPDATE movimenti SET bflag3 = 0, sel = ''"));
+        const qsizetype posta = smtp.mails().size();
+        const std::unique_ptr<FinestraInvio> w = finestra();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        figlio<QLineEdit>(*w, "datcow")->setText(QStringLiteral("12/03/2024"));
+        QTest::mouseClick(figlio<QPushButton>(*w, "Command1"), Qt::LeftButton);
+        ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
+        auto *barra = figlio<QProgressBar>(*w, "ProgressBar1");
+        DaSola daSola;
+        barra->installEventFilter(&daSola);
+        QTest::mouseClick(figlio<QPushButton>(*w, "Command3"), Qt::LeftButton);
+        barra->removeEventFilter(&daSola);
+        EXPECT_GT(smtp.mails().size(), posta) << ts.shown().join('|').toStdString();
+        EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
+        EXPECT_GT(daSola.pitture, 0);
+        EXPECT_EQ(barra->minimum(), 0);
+        EXPECT_EQ(barra->maximum(), 100);
+        EXPECT_EQ(barra->value(), 100);
+    }
+}
+
 // Without a keyring (no D-Bus session) orders still go: the order server is tried with the role's
 // first password and, refused, with the one the user types; the mail the same. Each typed password
 // serves this run and the user is told it cannot be kept; no English from the keyring shows.

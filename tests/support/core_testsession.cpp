@@ -4,7 +4,9 @@
 #include "database/schemaupgrade.h"
 #include "platform/process/processservice.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -78,6 +80,21 @@ void CoreTestSession::inserisciNegozio(const QVariantMap &fields)
     QVariantMap row = fields;
     row.insert(QStringLiteral("codcliente"), 1);
     db.insert(QStringLiteral("clienti"), row);
+}
+
+void CoreTestSession::negozioDelCinqueMarzo(const QString &nome, const QVariantMap &fields)
+{
+    ASSERT_TRUE(creaDatabase());
+    Session &s = *m_session;
+    s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
+    s.unita_disco = QStringLiteral("C:");
+    s.cartella_dati = QStringLiteral("\\tarvek\\");
+    s.codice_cliente = 1;
+    s.codice_listino = QStringLiteral("01");
+    s.nome_cliente = nome;
+    QVariantMap row{{QStringLiteral("listino"), QStringLiteral("01")}, {QStringLiteral("dsccliente"), nome}};
+    row.insert(fields);
+    inserisciNegozio(row);
 }
 
 void CoreTestSession::inserisciSede(const QString &dscsede)

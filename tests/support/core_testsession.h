@@ -46,6 +46,9 @@ public:
 
     // The shop record (clienti row 1) with the given fields; replaces an existing row.
     void inserisciNegozio(const QVariantMap &fields = {});
+    // Shop 1 `nome` on price list "01", on 5 March 2024 at 10:30, its data in C:\tarvek\: the
+    // database made, the session's settings and the shop record with `fields` over them.
+    void negozioDelCinqueMarzo(const QString &nome, const QVariantMap &fields = {});
     // The shop's own delivery site (sedi row codcliente 1, codsede 0).
     void inserisciSede(const QString &dscsede);
     // società row codute 1 with the given main database path (a Null QVariant stores Null).

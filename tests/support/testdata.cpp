@@ -59,4 +59,32 @@ void riga(Database &db, qint32 anno, qint32 numero, qint32 bns, const QVariantMa
     db.insert(QStringLiteral("movimenti"), over(row, campi));
 }
 
+promozioni::RigaOfferta offerta(qint32 anno, qint32 numero, qint32 codice, qint64 ean)
+{
+    promozioni::RigaOfferta r;
+    r.anno = anno;
+    r.numero = numero;
+    r.dataPromozione = QStringLiteral("15/03/23");
+    r.codice = QString::number(codice).rightJustified(9, u'0');
+    r.ean = ean;
+    r.descrizione = QStringLiteral("ARTICOLO %1").arg(codice);
+    r.imballo = 12;
+    r.unita = QStringLiteral("CT");
+    r.iva = QStringLiteral("10");
+    r.costo = 1000;
+    r.inizio = QStringLiteral("20/03/23");
+    r.fine = QStringLiteral("02/04/23");
+    r.tipo = QStringLiteral("L");
+    r.pubblico = 1650;
+    r.nome = QStringLiteral("VOLANTINO %1").arg(numero);
+    r.stato = QStringLiteral("NORMALE");
+    r.descrizioneLunga = QStringLiteral("DESCRIZIONE LUNGA %1").arg(codice);
+    r.inizioSellIn = QStringLiteral("  15/03/23");
+    r.fineSellIn = QStringLiteral("  31/03/23");
+    r.desgru = QStringLiteral("ALIMENTARI");
+    r.gruppo = QStringLiteral("0012");
+    r.mostra = QStringLiteral("S");
+    return r;
+}
+
 } // namespace testdata

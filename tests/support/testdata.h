@@ -1,5 +1,7 @@
 #pragma once
 
+#include "promotions/offerte.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -37,5 +39,9 @@ void testa(Database &db, qint32 anno, qint32 numero, const QVariantMap &campi = 
 // An order line with every column as the order writer fills it (zero amounts, the zero barcode,
 // the date zero).
 void riga(Database &db, qint32 anno, qint32 numero, qint32 bns, const QVariantMap &campi = {});
+
+// A record of promotion (anno, numero) in the distributor's offers file for an article; the other
+// fields as a flyer has them. A test lays its own over it.
+promozioni::RigaOfferta offerta(qint32 anno, qint32 numero, qint32 codice, qint64 ean);
 
 } // namespace testdata
