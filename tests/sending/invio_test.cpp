@@ -365,6 +365,8 @@ TEST_F(InvioTest, MailSendsTheDocumentWritesAndUploadsTheCopy)
     EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("T/ "));
     EXPECT_EQ(statoTesta(2023, 7), QStringLiteral("T/ "));
     EXPECT_EQ(righeInviate(2024, 1), 2);
+    // The copy's lines of both years lose their mark: the next copy does not carry them again.
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE sel = 'X'")).toInt(), 0);
     EXPECT_TRUE(e.svuotaCaselle);
     // The refused recipient is told with its reason; the order itself went.
     ASSERT_EQ(ts.shown().size(), 2) << ts.shown().join('|').toStdString();
