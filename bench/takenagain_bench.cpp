@@ -13,6 +13,8 @@
 #include "database/fogliimportati.h"
 #include "orders/acquisizioni.h"
 #include "platform/db/database.h"
+#include "readings/readings.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/takenagain.h"
 
 #include <benchmark/benchmark.h>
@@ -34,7 +36,9 @@ struct Fixture
     Database archive; // the earlier runs kept
     QString reading = data.dir.filePath(QStringLiteral("dati.txt"));
     QStringList lines;
-    std::vector<quint64> keys; // the file's readings' keys, as the import makes them
+    // The file's readings, as the import takes them.
+    std::vector<readings::Reading> read;
+    std::vector<const readings::Reading *> taken;
 
     Fixture()
     {
@@ -50,6 +54,9 @@ struct Fixture
             barcodes << q.value(0).toString();
         for (int i = 0; i < letture; ++i)
             lines << benchsupport::spreadBarcode(barcodes, i) + QStringLiteral(",%1").arg(1 + i % 24);
+        read = readings::readingsOf(*terminals::tracciato(QStringLiteral("C8000")), lines);
+        for (const readings::Reading &r : read)
+            taken.push_back(&r);
         // The orders of the earlier runs, in both databases.
         for (Database *db : {&none, &archive}) {
             Transaction tx(*db);
@@ -73,23 +80,26 @@ struct Fixture
         const terminals::ImportOutcome out = terminals::importReadings(archive, job);
         if (!out.done())
             throw std::runtime_error("the file cannot be taken");
-        const auto row =
-            archive.first(QStringLiteral("SELECT chiavi, nellordine FROM fogli_importati WHERE anno = ? "
-                                         "AND numero = ?"),
-                          {out.anno, out.numero});
+        const auto row = archive.first(QStringLiteral("SELECT chiavi, nellordine, identita, testi FROM "
+                                                      "fogli_importati WHERE anno = ? AND numero = ?"),
+                                       {out.anno, out.numero});
         if (!row)
             throw std::runtime_error("the run kept nothing");
         const QByteArray packed = row->value(0).toByteArray();
         const QByteArray bits = row->value(1).toByteArray();
+        const QByteArray identities = row->value(2).toByteArray();
         benchsupport::dropOrder(archive, out.anno, out.numero);
         fogliimportati::Acquisizione run{
-            fogliimportati::letture,
+            fogliimportati::scritte,
             fogliimportati::spacchetta({packed.constData(), size_t(packed.size())}),
             {},
             0};
         for (size_t i = 0; i < run.chiavi.size(); ++i)
             run.nellOrdine.push_back(fogliimportati::nellOrdine({bits.constData(), size_t(bits.size())}, i));
-        keys = run.chiavi;
+        run.identita = fogliimportati::identitaDi({identities.constData(), size_t(identities.size())});
+        run.testi = fogliimportati::testiDi(row->value(3).toByteArray());
+        if (run.chiavi != terminals::readingKeys(taken) || run.testi.size() != taken.size())
+            throw std::runtime_error("the run kept other keys than the file's");
         Transaction tx(archive);
         for (int k = 0; k < earlierRuns; ++k) {
             fogliimportati::Acquisizione earlier = run;
@@ -105,7 +115,7 @@ struct Fixture
     double questionOnce(benchmark::State &state, Database &db, bool cut = false)
     {
         const double start = benchsupport::threadCpuMicros();
-        const QString question = terminals::takenAgainQuestion(db, reading, reading, keys, cut);
+        const QString question = terminals::takenAgainQuestion(db, reading, reading, taken, cut).text;
         const double cpu = benchsupport::threadCpuMicros() - start;
         if (!question.isEmpty())
             state.SkipWithError("the file was asked about");
@@ -117,9 +127,9 @@ struct Fixture
     {
         terminals::ImportJob job = benchsupport::readingJob(reading, QStringLiteral("C8000"));
         bool asked = false;
-        job.again = [&asked](const QString &) {
+        job.again = [&asked](const QString &, bool) {
             asked = true;
-            return true;
+            return terminals::TakeAgain::All;
         };
         textfile::writeLines(reading, lines);
         const double start = benchsupport::threadCpuMicros();

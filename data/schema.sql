@@ -377,13 +377,18 @@ CREATE TABLE fogli_importati (
     inizio BLOB,      -- the first 64 keys
     nellordine BLOB,  -- one bit a reading: it went into this row's order
     chiavi BLOB,      -- every reading's key, eight bytes each
-    tronca INTEGER,   -- the last reading came from a line without its line end
-    articoli BLOB     -- the article of the line each reading went into, four bytes each
+    tronca INTEGER,   -- the last reading came from a line without its line end (NULL: it may have)
+    articoli BLOB,    -- the article of the line each reading went into, four bytes each
+    identita BLOB,    -- the identity of the line each reading went into, eight bytes each
+    testi BLOB,       -- every reading as its terminal wrote it, compressed
+    primotesto TEXT,  -- the first reading as its terminal wrote it
+    ultima REAL       -- the quantity the run took of its last reading
 );
 CREATE INDEX fogli_importati_primo ON fogli_importati (primo, sinistra);
 CREATE INDEX fogli_importati_sinistra ON fogli_importati (sinistra) WHERE sinistra > 0;
 CREATE INDEX fogli_importati_ordine ON fogli_importati (anno, numero);
 CREATE INDEX fogli_importati_impronta ON fogli_importati (impronta) WHERE primo IS NULL;
+CREATE INDEX fogli_importati_primotesto ON fogli_importati (primotesto) WHERE primotesto IS NOT NULL;
 
 -- The order files that reached the distributor's server, by the customer code, year and number
 -- their records carry: no later file takes a number one of them had.

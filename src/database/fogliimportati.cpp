@@ -76,6 +76,47 @@ std::vector<qint32> articoliDi(std::string_view packed)
     return unpacked<qint32>(packed);
 }
 
+QByteArray impaccaIdentita(const std::vector<qint64> &identities)
+{
+    return packed(identities.data(), identities.size());
+}
+
+std::vector<qint64> identitaDi(std::string_view packed)
+{
+    return unpacked<qint64>(packed);
+}
+
+namespace {
+
+// Between two readings' texts: no field holds it (a text's fields are apart by U+001F).
+constexpr char16_t traTesti = 0x1e;
+
+} // namespace
+
+QByteArray impaccaTesti(const std::vector<QString> &texts)
+{
+    QString all;
+    for (const QString &text : texts) {
+        all += text;
+        all += QChar(traTesti);
+    }
+    return qCompress(all.toUtf8());
+}
+
+std::vector<QString> testiDi(const QByteArray &packed)
+{
+    std::vector<QString> texts;
+    if (packed.isEmpty())
+        return texts;
+    const QString all = QString::fromUtf8(qUncompress(packed));
+    for (const QStringView text : QStringView(all).split(QChar(traTesti)))
+        texts.push_back(text.toString());
+    // The last separator ends the last text.
+    if (!texts.empty())
+        texts.pop_back();
+    return texts;
+}
+
 bool nellOrdine(std::string_view bits, size_t i)
 {
     const size_t at = i / 8;
@@ -97,8 +138,12 @@ QVariantList valori(const Acquisizione &a)
             impacca(a.chiavi.data(), std::min(n, inizio)),
             bits,
             impacca(a.chiavi.data(), n),
-            int(a.tronca),
-            a.articoli.empty() ? QVariant() : QVariant(impaccaArticoli(a.articoli))};
+            a.tronca ? QVariant(int(*a.tronca)) : QVariant(),
+            a.articoli.empty() ? QVariant() : QVariant(impaccaArticoli(a.articoli)),
+            a.identita.empty() ? QVariant() : QVariant(impaccaIdentita(a.identita)),
+            a.testi.empty() ? QVariant() : QVariant(impaccaTesti(a.testi)),
+            a.testi.empty() ? QVariant() : QVariant(a.testi.front()),
+            a.ultima ? QVariant(*a.ultima) : QVariant()};
 }
 
 QString parametri()
@@ -122,6 +167,8 @@ std::optional<Acquisizione> daImprontaVecchia(const QString &impronta)
         return std::nullopt;
     a.chiavi = spacchetta(std::string_view(packed.constData(), size_t(packed.size())));
     a.nellOrdine.assign(a.chiavi.size(), true);
+    // That version kept nothing of a cut last reading: it may have been one.
+    a.tronca = std::nullopt;
     return a;
 }
 

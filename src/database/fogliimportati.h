@@ -14,7 +14,10 @@
 // keys together, how many it has, the key of them all and the lines it left to type again.
 namespace fogliimportati {
 
-// The kinds of input: a reading's keys never meet a workbook row's.
+// The kinds of input: a reading's keys never meet a workbook row's. A reading is known by what its
+// terminal wrote (`scritte`); the runs of earlier versions kept it as the road that read it made
+// it (`letture`: its barcode, article, quantity and unit), and are matched by keys of that form.
+inline const QString scritte = QStringLiteral("scritte:");
 inline const QString letture = QStringLiteral("letture:");
 inline const QString righe = QStringLiteral("righe:");
 
@@ -57,16 +60,25 @@ struct Acquisizione
     // order of the run, did not).
     std::vector<bool> nellOrdine;
     int sinistra = 0; // lines the run left for the clerk to type again
-    // The last reading came from a line without its line end: a transfer may have cut it.
-    bool tronca = false;
-    // The article of the line each reading went into (none kept: unknown, every line counts).
+    // The last reading came from a line without its line end: a transfer may have cut it. Unknown
+    // (a run an earlier version kept): it may have been.
+    std::optional<bool> tronca = false;
+    // The article of the line each reading went into (none kept: unknown, every line counts), as
+    // the runs of an earlier version kept it.
     std::vector<qint32> articoli;
+    // The identity of the order line each reading went into (0: none); none kept: unknown.
+    std::vector<qint64> identita;
+    // Each reading as its terminal wrote it (readings::Reading::written), where the run keeps it:
+    // a later file cut inside a reading is compared with it.
+    std::vector<QString> testi;
+    // The quantity the run took of its last reading: what a cut one's short form gave its line.
+    std::optional<double> ultima;
 };
 
 // The columns the rows of a run have beside those of a workbook's digest, in the table's order,
 // and their values (the keys as BLOBs).
-inline const QString colonne =
-    QStringLiteral("primo, quante, sinistra, intera, inizio, nellordine, chiavi, tronca, articoli");
+inline const QString colonne = QStringLiteral("primo, quante, sinistra, intera, inizio, nellordine, chiavi, "
+                                              "tronca, articoli, identita, testi, primotesto, ultima");
 QVariantList valori(const Acquisizione &a);
 // A parameter for each of them: "?, ?, ...".
 QString parametri();
@@ -86,6 +98,13 @@ QByteArray impaccaArticoli(const std::vector<qint32> &articles);
 std::vector<qint32> articoliDi(std::string_view packed);
 // Whether key i went into the row's order, by the column `nellordine`.
 bool nellOrdine(std::string_view bits, size_t i);
+// The line identities as the column `identita` keeps them, eight bytes each.
+QByteArray impaccaIdentita(const std::vector<qint64> &identities);
+std::vector<qint64> identitaDi(std::string_view packed);
+// The readings as written, as the column `testi` keeps them (compressed); the first of them is the
+// column `primotesto`, by which a file that holds only a cut first reading finds the run.
+QByteArray impaccaTesti(const std::vector<QString> &texts);
+std::vector<QString> testiDi(const QByteArray &packed);
 
 // A row the program wrote before the keys had columns of their own: its digest "letture:N:"
 // followed by the keys in base64, N the lines left to type again. Every key counts as in its

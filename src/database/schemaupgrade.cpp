@@ -280,14 +280,17 @@ void tabelleProprie(Database &db)
 namespace {
 
 const char *const colonneDeiFogli[][2] = {
-    {"primo", "INTEGER"},  {"quante", "INTEGER"}, {"sinistra", "INTEGER"},
-    {"intera", "INTEGER"}, {"inizio", "BLOB"},    {"nellordine", "BLOB"},
-    {"chiavi", "BLOB"},    {"tronca", "INTEGER"}, {"articoli", "BLOB"}};
+    {"primo", "INTEGER"}, {"quante", "INTEGER"},  {"sinistra", "INTEGER"}, {"intera", "INTEGER"},
+    {"inizio", "BLOB"},   {"nellordine", "BLOB"}, {"chiavi", "BLOB"},      {"tronca", "INTEGER"},
+    {"articoli", "BLOB"}, {"identita", "BLOB"},   {"testi", "BLOB"},       {"primotesto", "TEXT"},
+    {"ultima", "REAL"}};
 // Each index's name and what follows its table.
-const char *const indiciDeiFogli[][2] = {{"fogli_importati_primo", "(primo, sinistra)"},
-                                         {"fogli_importati_sinistra", "(sinistra) WHERE sinistra > 0"},
-                                         {"fogli_importati_ordine", "(anno, numero)"},
-                                         {"fogli_importati_impronta", "(impronta) WHERE primo IS NULL"}};
+const char *const indiciDeiFogli[][2] = {
+    {"fogli_importati_primo", "(primo, sinistra)"},
+    {"fogli_importati_sinistra", "(sinistra) WHERE sinistra > 0"},
+    {"fogli_importati_ordine", "(anno, numero)"},
+    {"fogli_importati_impronta", "(impronta) WHERE primo IS NULL"},
+    {"fogli_importati_primotesto", "(primotesto) WHERE primotesto IS NOT NULL"}};
 
 QString improntaDi(Database &db, qint64 rowid)
 {

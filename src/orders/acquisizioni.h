@@ -12,12 +12,14 @@
 class Database;
 
 // The inputs that went into orders (reading files, workbooks), known by their readings (or rows):
-// the code and quantity of each, in order. Each run is kept beside every order it wrote, and goes
-// with the order; an input whose readings are an earlier run's is asked about before it is taken.
+// the code and quantity of each, in order. Each run is kept beside every order it wrote, with the
+// identity of the line each reading went into, and goes with the order; an input whose readings
+// are an earlier run's is asked about before it is taken.
 namespace orders {
 
 // Records, in the import's transaction, the run beside an order it wrote: which of its readings
-// went into that order. A run without readings leaves nothing. A write of the order store's.
+// went into that order, and into which line. A run without readings leaves nothing. A write of the
+// order store's.
 void registraAcquisizione(Database &db, const fogliimportati::Acquisizione &run, qint32 anno, qint32 numero,
                           const QString &file, const QDateTime &quando);
 
@@ -38,30 +40,63 @@ struct OrdineDelFile
     bool stessiByte = false;
 };
 
+// An input's readings in one form of keys (the runs of its kind keep them so), and what the form
+// tells of a reading a transfer cut.
+struct Forma
+{
+    QString tipo;
+    std::vector<quint64> chiavi;
+    // The keys of the short forms a transfer that cut the input's reading i may have left of it;
+    // unset where the form tells none.
+    std::function<std::vector<quint64>(size_t i)> tronche;
+    // Each reading as written, where the form has it: an unended last reading of the input is the
+    // short form of a run's reading whose text begins with it.
+    std::vector<QString> testi;
+};
+
+// A reading of the input of which an earlier run took only the short form a transfer cut left,
+// into a line its order still holds.
+struct DaCompletare
+{
+    size_t lettura = 0; // the input's
+    FoglioImportato ordine;
+    qint64 riga = 0;  // the identity of the line the short form went into
+    double breve = 0; // what the short form gave that line
+    QString scritta;  // the short form as written
+};
+
 // What of an input's readings already went into orders still there.
 struct GiaAcquisito
 {
     std::vector<OrdineDelFile> ordini; // the last first
     int letture = 0;                   // the input's
-    // An earlier run's, in none of its orders (not found then), and those in no earlier run: both
-    // untold (0) when the same bytes went into an order.
+    // An earlier run's, in none of its orders (not found then, or its line deleted since), and those
+    // in no earlier run: both untold (0) when the same bytes went into an order.
     int fuori = 0;
     int nuove = 0;
+    // Whether an order still holds each of the input's readings (whole, or the short form a cut
+    // left of it).
+    std::vector<bool> tenute;
+    std::vector<DaCompletare> daCompletare;
     // Whether the clerk is asked: some of them are in an order.
     bool chiede() const;
 };
 
 // The earlier runs whose readings are the input's: the input holds all of a run's readings in
-// their order followed by others (a terminal not cleared, a cut transfer done again whole), or its
-// readings are all the first of a run's (a cut transfer after a whole one), or it holds all of a
-// run's readings with no more others than the lines that run left to type again (a kept file
+// their order followed by others or not (a terminal not cleared, a cut transfer done again whole),
+// or its readings are all the first of a run's (a cut transfer after a whole one), or it holds all
+// of a run's readings with no more others than the lines that run left to type again (a kept file
 // mended). A run is found wherever it stands in the input, several runs joined in one input each
-// on its own; its last reading, taken from an unended line, may be the cut short form of the
-// input's reading there, and so may the input's last (`ultimaTronca`: taken from an unended
-// line). `digestOfBytes` gives the digest of the
-// input's bytes, asked only when rows of an older version (kept by that digest) are there.
-GiaAcquisito giaAcquisito(Database &db, const QString &tipo, const std::vector<quint64> &chiavi,
-                          bool ultimaTronca, const std::function<std::optional<QByteArray>()> &digestOfBytes);
+// on its own; but a run of fewer than three readings (or the part of one the input holds) only at
+// the input's start: a reading or two among others are no transfer of their own. A run's last
+// reading taken from an unended line (or by an earlier version, which kept nothing of it) matches
+// the input's reading there when it is one of the short forms a cut leaves of it; and the input's
+// last (`ultimaTronca`: taken from an unended line) matches a run's reading whose text begins with
+// it. A run is read in every form the input gives (`forme`: the keys of its kind, and those of the
+// earlier versions'); `digestOfBytes` gives the digest of the input's bytes, asked only when rows
+// of an older version (kept by that digest) are there.
+GiaAcquisito giaAcquisito(Database &db, const std::vector<Forma> &forme, bool ultimaTronca,
+                          const std::function<std::optional<QByteArray>()> &digestOfBytes);
 
 // How the question names where the readings went ("le sue 2 letture sono nell'ordine 4 del ..., 1
 // è nuova"): the word for one reading and for more, and the words that name an order.

@@ -44,10 +44,9 @@ bool headerExists(Database &db, qint32 anno, qint32 numero)
 
 std::optional<Line> importiRiga(Database &db, qint32 anno, qint32 numero, qint32 bns)
 {
-    const auto r = db.first(
-        QStringLiteral(
-            "SELECT totrig, iva, quantita FROM movimenti WHERE bannoc = ? AND bnumer = ? AND bns = ?"),
-        {anno, numero, bns});
+    const auto r = db.first(QStringLiteral("SELECT totrig, iva, quantita, identita FROM movimenti WHERE "
+                                           "bannoc = ? AND bnumer = ? AND bns = ?"),
+                            {anno, numero, bns});
     if (!r)
         return std::nullopt;
     return lineFromRecord(*r);
@@ -310,7 +309,7 @@ qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &
         line.bns = ++bns;
         line.bflag3 = false; // a new line has not gone anywhere
         line.totrig = totaleDellaRiga(line);
-        writer.write(line);
+        line.identita = writer.write(line);
         totali.aggiungi(line);
         if (perLine)
             perLine();
@@ -322,7 +321,7 @@ qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &
 }
 
 qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> lines,
-                   const std::function<void()> &scriviTestata)
+                   const std::function<void()> &scriviTestata, std::vector<qint64> *identita)
 {
     if (lines.empty())
         return 0;
@@ -341,6 +340,9 @@ qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> l
     registraTotali(db, anno, numero, totali);
     noteChange(db, OrderChange::Lines, anno, numero, prima);
     tx.commit();
+    if (identita)
+        for (const Line &l : lines)
+            identita->push_back(l.identita);
     return prima + qint32(lines.size()) - 1;
 }
 
@@ -478,14 +480,16 @@ enum class Riscrittura
 };
 
 // Rewrites fields of a stored line; the header's totals trade its old amounts (VAT rate, total,
-// quantity) for those it has after the rewrite. False when the line is not there.
-bool rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVat, Riscrittura come)
+// quantity) for those it has after the rewrite. The identity of the line that holds the rewrite (a
+// line already sent: the new line of what it gained); nothing when the line is not there.
+std::optional<qint64> rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVat,
+                              Riscrittura come)
 {
     Transaction tx(db);
     const auto before = importiRiga(db, l.bannoc, l.bnumer, l.bns);
     if (!before) {
         tx.commit();
-        return false;
+        return std::nullopt;
     }
     // A sending that marked the order meanwhile is seen here, as by appendLines.
     const QString nonCambiata = QStringLiteral("la riga %1 non è stata cambiata").arg(l.bns);
@@ -495,9 +499,10 @@ bool rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVa
         if (come == Riscrittura::Riga)
             throw Refused(inviata->toStdString());
         // A line already sent stays as it went: what it gained waits as a new line.
-        dividiRighe(db, l.bannoc, l.bnumer, {{l.bns, std::nullopt, l}});
+        std::map<qint32, qint64> aggiunte;
+        dividiRighe(db, l.bannoc, l.bnumer, {{l.bns, std::nullopt, l}}, &aggiunte);
         tx.commit();
-        return true;
+        return aggiunte.count(l.bns) ? aggiunte.at(l.bns) : before->identita;
     }
     SommeRighe totali = somme(db, l.bannoc, l.bnumer);
     db.update(QStringLiteral("movimenti"), values, QStringLiteral("bannoc = ? AND bnumer = ? AND bns = ?"),
@@ -512,7 +517,7 @@ bool rewrite(Database &db, const Line &l, const QVariantMap &values, bool withVa
     registraTotali(db, l.bannoc, l.bnumer, totali);
     noteChange(db, OrderChange::Lines, l.bannoc, l.bnumer, l.bns);
     tx.commit();
-    return true;
+    return before->identita;
 }
 
 } // namespace
@@ -540,10 +545,11 @@ bool rewriteEntry(Database &db, const Line &l)
                        {QStringLiteral("dessot"), l.dessot},
                        {QStringLiteral("des50"), l.des50},
                    },
-                   true, Riscrittura::Riga);
+                   true, Riscrittura::Riga)
+        .has_value();
 }
 
-bool rewriteQuantity(Database &db, const Line &l)
+std::optional<qint64> rewriteQuantity(Database &db, const Line &l)
 {
     return rewrite(db, l,
                    {
@@ -558,7 +564,7 @@ LineWriter::LineWriter(Database &db)
     : m_insert(keptStatement(db, lineInsertSql())), m_date(db.kept<LastDate>())
 {}
 
-void LineWriter::write(const Line &l)
+qint64 LineWriter::write(const Line &l)
 {
     if (l.bdator != m_date.date || m_date.text.isNull()) {
         m_date.date = l.bdator;
@@ -592,9 +598,11 @@ void LineWriter::write(const Line &l)
     m_insert.bind(i++, l.bflag3 ? 1 : 0);
     m_insert.bind(i++, l.sel);
     // Every line written is a new one, also when it copies another (what a sent line gained).
-    m_insert.bind(i++, nuovaIdentita());
+    const qint64 identita = nuovaIdentita();
+    m_insert.bind(i++, identita);
     Q_ASSERT(i == int(std::size(lineColumns)));
     m_insert.run();
+    return identita;
 }
 
 } // namespace orders

@@ -5,6 +5,7 @@
 #include "platform/vb/currency.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <QByteArray>
 #include <QDate>
@@ -211,18 +212,20 @@ struct OrderDraft
 
 // Writes a new order in one transaction: the header under header.numero, or the year's next free
 // number when that is 0 or taken by then (header.numero then holds the number written), and the
-// lines numbered 1, 2, ... under it, the header's totals those of the lines. perLine is called
-// after each line written. Returns the number; throws DbError (nothing written) on failure,
-// Refused for more than righeMassime lines.
+// lines numbered 1, 2, ... under it, the header's totals those of the lines; each line of the draft
+// gets the number and identity it was written under. perLine is called after each line written.
+// Returns the number; throws DbError (nothing written) on failure, Refused for more than
+// righeMassime lines.
 qint32 writeOrder(Database &db, OrderDraft &draft, const std::function<void()> &perLine = {});
 
 // Adds lines to an existing order in one transaction, under its next free line numbers whoever
 // added lines meanwhile; the header's totals take the lines' amounts. Only an order still to send
 // takes lines, and only up to righeMassime: otherwise throws Refused, writing nothing. An order
 // without a header is refused too, unless `scriviTestata` is given: it is called in the
-// transaction to write the header first. Returns the number of the last line written (0 when none).
+// transaction to write the header first. Returns the number of the last line written (0 when none);
+// `identita`, when given, receives the identity each line was written under, in their order.
 qint32 appendLines(Database &db, qint32 anno, qint32 numero, std::vector<Line> lines,
-                   const std::function<void()> &scriviTestata = {});
+                   const std::function<void()> &scriviTestata = {}, std::vector<qint64> *identita = nullptr);
 
 // The amounts of a stored line that its order's totals count (totrig, iva, quantita); nothing
 // when the line is not there.
@@ -237,9 +240,23 @@ bool rewriteEntry(Database &db, const Line &line);
 
 // Rewrites the quantity, pieces and total of an existing line (a reading or row merged into it);
 // the rest of the line stays, the header's totals follow. A line already sent stays as it went:
-// the quantity added goes as a new line (a smaller one is refused). False when the line is not
-// there; Refused, changing nothing, when the order is no longer to send.
-bool rewriteQuantity(Database &db, const Line &line);
+// the quantity added goes as a new line (a smaller one is refused). The identity of the line that
+// holds what was added (the line's own, or the new line's); nothing when the line is not there;
+// Refused, changing nothing, when the order is no longer to send.
+std::optional<qint64> rewriteQuantity(Database &db, const Line &line);
+
+// A reading a transfer had cut, whose short form went into a line: the order's line of that
+// identity takes `aggiunta` more of its unit (the rest of the reading), its pieces and total with it,
+// by rewriteQuantity's rule (a line already sent keeps what went, the rest waits as a new line). The
+// identity of the line that holds the rest; nothing when the order has no line of that identity;
+// Refused, changing nothing, when the order is no longer to send.
+std::optional<qint64> completaRiga(Database &db, qint32 anno, qint32 numero, qint64 identita,
+                                   double aggiunta);
+// The short form a cut left of a reading given back from its line (it named another code than the
+// whole reading): the line takes `breve` less of its unit, and a line left with nothing is deleted.
+// False when the order has no line of that identity; Refused, changing nothing, when the order is
+// no longer to send or the line went.
+bool togliLettura(Database &db, qint32 anno, qint32 numero, qint64 identita, double breve);
 
 // A line split into what went to the distributor and what waits: `andata`, the quantity, pieces
 // and total that went (nothing: those the line holds, as a line already sent holds them);
@@ -258,16 +275,26 @@ struct Divisione
 // difference, not sent. A whole no larger adds nothing; smaller than what a line already holds
 // as sent (`andata` nothing), it is refused. Only an order still to send, and only lines that are
 // there: otherwise throws Refused, writing nothing. The header's totals follow. Returns the
-// number of the last line added (0 when none).
-qint32 dividiRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Divisione> &divisioni);
+// number of the last line added (0 when none); `aggiunte`, when given, receives the identity of the
+// line each split line's rest went into, by the split line's number.
+qint32 dividiRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Divisione> &divisioni,
+                   std::map<qint32, qint64> *aggiunte = nullptr);
 
 // Merges readings or rows into an existing order in one transaction: the lines `cambiate` (by their
 // bns) take their new quantity, pieces and total, the lines `nuove` follow the order's last line,
 // and the header's totals are stored once. A line already sent is split by dividiRighe. Only an order still
 // to send takes it, and only up to righeMassime lines: otherwise throws Refused, writing nothing. perLine is
 // called after each line rewritten or added. Returns the number of the last line written (0 when no line was
-// added).
-qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Line> &cambiate,
+// added) and the identities the lines were written under.
+struct Unione
+{
+    qint32 ultima = 0;
+    std::vector<qint64> nuove; // of each new line, in their order
+    // Of the line that holds what a line already sent gained, by the sent line's number: the others
+    // keep their own.
+    std::map<qint32, qint64> divise;
+};
+Unione unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Line> &cambiate,
                    std::vector<Line> nuove, const std::function<void()> &perLine = {});
 
 // Writes a new header as is: the number allocation of writeOrder; the windows are told after the
@@ -279,8 +306,8 @@ class LineWriter
 {
 public:
     explicit LineWriter(Database &db);
-    // Throws DbError on failure.
-    void write(const Line &line);
+    // The identity the line was written under, a new one. Throws DbError on failure.
+    qint64 write(const Line &line);
 
 private:
     // The last line's date and its text, kept with the connection: one conversion per day, not

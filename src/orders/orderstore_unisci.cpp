@@ -61,7 +61,7 @@ qint32 accoda(Database &db, qint32 anno, qint32 numero, std::vector<Line> &lines
         line.bns = qint16(++bns);
         line.bflag3 = false;
         line.totrig = totaleDellaRiga(line);
-        writer.write(line);
+        line.identita = writer.write(line);
         totali.aggiungi(line);
         if (perLine)
             perLine(i);
@@ -69,7 +69,8 @@ qint32 accoda(Database &db, qint32 anno, qint32 numero, std::vector<Line> &lines
     return prima;
 }
 
-qint32 dividiRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Divisione> &divisioni)
+qint32 dividiRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Divisione> &divisioni,
+                   std::map<qint32, qint64> *aggiunte)
 {
     if (divisioni.empty())
         return 0;
@@ -82,6 +83,7 @@ qint32 dividiRighe(Database &db, qint32 anno, qint32 numero, const std::vector<D
         keptStatement(db, QStringLiteral("UPDATE movimenti SET quantita = ?, colli = ?, totrig = ? "
                                          "WHERE bannoc = ? AND bnumer = ? AND bns = ?"));
     std::vector<Line> attesa;
+    std::vector<qint32> diChi; // the line each of them is the rest of
     qint32 primaCambiata = 0;
     for (const Divisione &d : divisioni) {
         const std::optional<Line> ora = rigaIntera(db, anno, numero, d.bns);
@@ -126,25 +128,30 @@ qint32 dividiRighe(Database &db, qint32 anno, qint32 numero, const std::vector<D
         aggiunta.bflag3 = false;
         aggiunta.sel = QString();
         attesa.push_back(std::move(aggiunta));
+        diChi.push_back(d.bns);
     }
     const qint32 prima = accoda(db, anno, numero, attesa, totali);
+    if (aggiunte)
+        for (size_t i = 0; i < attesa.size(); ++i)
+            (*aggiunte)[diChi[i]] = attesa[i].identita;
     registraTotali(db, anno, numero, totali);
     noteChange(db, OrderChange::Lines, anno, numero, primaCambiata ? primaCambiata : prima);
     tx.commit();
     return attesa.empty() ? 0 : prima + qint32(attesa.size()) - 1;
 }
 
-qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Line> &cambiate,
+Unione unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<Line> &cambiate,
                    std::vector<Line> nuove, const std::function<void()> &perLine)
 {
+    Unione unione;
     if (cambiate.empty() && nuove.empty())
-        return 0;
+        return unione;
     const QString nonFatto = QStringLiteral("nessuna riga aggiunta");
     Transaction tx(db);
     // Read in the write's transaction: a sending that marked the order meanwhile is seen here.
     richiediDaInviare(db, anno, numero, nonFatto);
     qint32 primaCambiata = 0;
-    qint32 ultima = 0;
+    qint32 &ultima = unione.ultima;
     if (!cambiate.empty()) {
         // The lines' new amounts gathered in a table, the lines rewritten from it in one statement.
         db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS unione_righe (bns INTEGER PRIMARY KEY, "
@@ -200,7 +207,7 @@ qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<L
             }
             stato.reset();
             // A line that went stays as it went: its gain goes first among the new lines.
-            ultima = dividiRighe(db, anno, numero, andate);
+            ultima = dividiRighe(db, anno, numero, andate, &unione.divise);
         }
         for (const Line &l : cambiate)
             if (std::none_of(andate.begin(), andate.end(),
@@ -218,7 +225,9 @@ qint32 unisciRighe(Database &db, qint32 anno, qint32 numero, const std::vector<L
     registraTotali(db, anno, numero, totali);
     noteChange(db, OrderChange::Lines, anno, numero, primaCambiata ? primaCambiata : primaNuova);
     tx.commit();
-    return ultima;
+    for (const Line &l : nuove)
+        unione.nuove.push_back(l.identita);
+    return unione;
 }
 
 } // namespace orders

@@ -121,11 +121,46 @@ QString fieldOf(const Record &record, Field field)
     return fieldOf(record.text, field);
 }
 
+QString writtenText(QStringView text)
+{
+    QStringList fields;
+    for (const QStringView field : text.split(u'\x1f'))
+        fields << field.trimmed().toString();
+    while (!fields.isEmpty() && fields.last().isEmpty())
+        fields.removeLast();
+    return fields.join(u'\x1f');
+}
+
+QString writtenFields(const Tracciato &layout, const Record &record, int *quantityAt)
+{
+    // Each field by its place in the record: its column, or its first character.
+    std::vector<std::pair<int, const Field *>> fields;
+    for (const Field *field : {&layout.barcode, &layout.articleCode, &layout.quantity})
+        if (field->present())
+            fields.emplace_back(field->column > 0 && (!record.fields.isEmpty() || field->start == 0)
+                                    ? field->column
+                                    : field->start,
+                                field);
+    std::stable_sort(fields.begin(), fields.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList texts;
+    for (const auto &[place, field] : fields) {
+        const bool quantity = field == &layout.quantity;
+        if (quantityAt && quantity)
+            *quantityAt = int(texts.size());
+        texts << (quantity && record.carriedQuantity ? QString() : fieldOf(record, *field).trimmed());
+    }
+    while (!texts.isEmpty() && texts.last().isEmpty())
+        texts.removeLast();
+    return texts.join(u'\x1f');
+}
+
 Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &state)
 {
     Reading r;
     r.line = record.line;
     r.raw = record.text;
+    r.written = writtenFields(layout, record, &r.writtenQuantity);
     r.quantityText = fieldOf(record, layout.quantity);
     const std::optional<double> q = layout.quantityRule ? layout.quantityRule.apply(r.quantityText, state)
                                                         : wholeQuantity(r.quantityText);

@@ -46,6 +46,13 @@ Record filledRecord(int line, const QString &text, int length);
 QString fieldOf(const QString &record, Field field);
 QString fieldOf(const Record &record, Field field);
 
+// The record's fields as its terminal wrote them (Reading::written), and the quantity's place among
+// them (-1: none).
+QString writtenFields(const Tracciato &layout, const Record &record, int *quantityAt = nullptr);
+// The fields of a text as written, normalised as a record's are: each without the blanks around
+// it, the empty ones at its end left out (a beginning of a written text, as a cut leaves it).
+QString writtenText(QStringView text);
+
 // One reading of a record.
 Reading readingOf(const Tracciato &layout, const Record &record, ReadingState &state);
 // Every reading of the source's rows (text lines: Record{line, text}), in order. The records of

@@ -92,6 +92,9 @@ struct Record
     int filled = 0;               // blanks at the end of text that the splitter added: the source gave none
     QString beyond;               // what the source gave past the record's width, which the splitter cut
     Damage damage = Damage::None; // set on a record the reading layer lists as no reading
+    // The quantity field holds what an earlier record gave (the line wrote none), by its layout's
+    // rule: no part of what the terminal wrote.
+    bool carriedQuantity = false;
 };
 
 // What a run keeps from one reading to the next (a quantity carried over, a line waiting for its
@@ -119,6 +122,11 @@ struct Reading
     QString quantityText;      // the quantity field as read
     QString raw;               // the record as read
     QString unit;              // a unit of the reading's own; empty: the article's
+    // What the terminal wrote, before any rule of a road: the record's fields (its codes and its
+    // quantity) in their order in the record, each without the blanks around it, apart by U+001F,
+    // the empty ones at its end left out. A record cut by a transfer is a beginning of it.
+    QString written;
+    int writtenQuantity = -1; // the quantity's place among the fields of `written` (-1: none)
 
     // Whether the reading is looked up in the catalogue: a code and a quantity were both read.
     // Every road from readings to order lines asks this one question.

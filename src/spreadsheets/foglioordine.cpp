@@ -160,7 +160,7 @@ Esito importa(Database &db, const Politica &p, const Richiesta &req)
         const passi::Toccati toccati = passi::componiRighe(db, *sheet, p, req, righe, ordine, e);
         // A line is judged on its sum: pieces make whole cartons only together.
         passi::scartaNonIntere(p, toccati, ordine, e);
-        if (!passi::scrivi(db, p, req, impronta, righe, ordine, e))
+        if (!passi::scrivi(db, p, req, impronta, righe, toccati, ordine, e))
             return e;
         tx.commit();
         e.stato = Esito::Stato::Scritto;

@@ -7,6 +7,7 @@
 #include "platform/files/readfile.h"
 #include "platform/vb/vb.h"
 
+#include <map>
 #include <QDateTime>
 #include <set>
 
@@ -16,8 +17,9 @@ namespace fogli::passi {
 
 bool giaImportato(Database &db, const Richiesta &req, const fogliimportati::Acquisizione &impronta, Esito &e)
 {
-    const orders::GiaAcquisito gia = orders::giaAcquisito(db, impronta.tipo, impronta.chiavi, false,
-                                                          [&req] { return files::digestOf(req.percorso); });
+    const orders::GiaAcquisito gia =
+        orders::giaAcquisito(db, {{impronta.tipo, impronta.chiavi, {}, {}}}, false,
+                             [&req] { return files::digestOf(req.percorso); });
     if (!gia.chiede())
         return false;
     const orders::Nomi nomi{
@@ -61,9 +63,20 @@ bool scegliOrdine(Database &db, const Richiesta &req, Righe &ordine, Esito &e)
 }
 
 bool scrivi(Database &db, const Politica &p, const Richiesta &req, fogliimportati::Acquisizione impronta,
-            const std::vector<RigaLetta> &righe, Righe &ordine, Esito &e)
+            const std::vector<RigaLetta> &righe, const Toccati &toccati, Righe &ordine, Esito &e)
 {
     const bool cambiate = ordine.cambiataQualcuna();
+    // The identity of each line once written: the order's own; the new ones', by their place among
+    // those written, as the store hands them back.
+    std::vector<qint64> identita(ordine.righe.size());
+    std::vector<size_t> nuoveDi;
+    for (size_t i = 0; i < ordine.righe.size(); ++i) {
+        const RigaOrdine &r = ordine.righe[i];
+        if (r.esistente)
+            identita[i] = r.line.identita;
+        else if (!r.scartata)
+            nuoveDi.push_back(i);
+    }
     std::vector<orders::Line> nuove = ordine.daScrivere();
     if (nuove.empty() && !cambiate) {
         e.stato = Esito::Stato::Niente;
@@ -86,12 +99,17 @@ bool scrivi(Database &db, const Politica &p, const Richiesta &req, fogliimportat
         draft.lines = std::move(nuove);
         e.numero = orders::writeOrder(db, draft);
         e.ultimaRiga = int(draft.lines.size());
+        for (size_t k = 0; k < nuoveDi.size() && k < draft.lines.size(); ++k)
+            identita[nuoveDi[k]] = draft.lines[k].identita;
     } else {
-        for (const RigaOrdine &r : ordine.righe)
-            if (r.cambiata)
-                orders::rewriteQuantity(db, r.line);
-        const qint32 last = orders::appendLines(db, e.anno, e.numero, std::move(nuove));
+        for (size_t i = 0; i < ordine.righe.size(); ++i)
+            if (ordine.righe[i].cambiata)
+                identita[i] = orders::rewriteQuantity(db, ordine.righe[i].line).value_or(identita[i]);
+        std::vector<qint64> scritte;
+        const qint32 last = orders::appendLines(db, e.anno, e.numero, std::move(nuove), {}, &scritte);
         e.ultimaRiga = last ? last : orders::ultimaRiga(db, e.anno, e.numero);
+        for (size_t k = 0; k < nuoveDi.size() && k < scritte.size(); ++k)
+            identita[nuoveDi[k]] = scritte[k];
     }
     // The line totals stay as written; the header gets their sums.
     orders::totalizza(db, e.anno, e.numero, orders::TotalMode::GridChange);
@@ -99,9 +117,18 @@ bool scrivi(Database &db, const Politica &p, const Richiesta &req, fogliimportat
     std::set<int> scartate;
     for (const Scartata &s : e.scartate)
         scartate.insert(s.riga);
+    // Each row with the line it went into: a row counts as in the order while that line is there.
+    std::map<int, qint64> dellaRiga;
+    for (auto it = toccati.righeDi.cbegin(); it != toccati.righeDi.cend(); ++it)
+        for (const int riga : it.value())
+            dellaRiga[riga] = identita[it.key()];
     impronta.nellOrdine.clear();
-    for (const RigaLetta &r : righe)
-        impronta.nellOrdine.push_back(!scartate.count(r.riga));
+    impronta.identita.clear();
+    for (const RigaLetta &r : righe) {
+        const bool scritta = !scartate.count(r.riga);
+        impronta.nellOrdine.push_back(scritta);
+        impronta.identita.push_back(scritta && dellaRiga.count(r.riga) ? dellaRiga.at(r.riga) : 0);
+    }
     orders::registraAcquisizione(db, impronta, e.anno, e.numero, req.mostrato, QDateTime::currentDateTime());
     return true;
 }

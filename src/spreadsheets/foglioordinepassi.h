@@ -116,9 +116,9 @@ Toccati componiRighe(Database &db, const workbook::Sheet &sheet, const Politica 
 // its rows are listed; the list goes in row order.
 void scartaNonIntere(const Politica &p, const Toccati &toccati, Righe &ordine, Esito &e);
 // 9. Writes the order, its header's totals and the workbook's rows beside it (which of them went
-// into it), in the caller's transaction; false when there is nothing to write (Niente) or the order
-// would hold too many lines.
+// into it, and into which line), in the caller's transaction; false when there is nothing to write (Niente)
+// or the order would hold too many lines.
 bool scrivi(Database &db, const Politica &p, const Richiesta &req, fogliimportati::Acquisizione impronta,
-            const std::vector<RigaLetta> &righe, Righe &ordine, Esito &e);
+            const std::vector<RigaLetta> &righe, const Toccati &toccati, Righe &ordine, Esito &e);
 
 } // namespace fogli::passi

@@ -275,7 +275,7 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
     } tabelle[] = {
         {"fogli_importati",
          {"impronta", "anno", "numero", "file", "quando", "primo", "quante", "sinistra", "intera", "inizio",
-          "nellordine", "chiavi", "tronca", "articoli"},
+          "nellordine", "chiavi", "tronca", "articoli", "identita", "testi", "primotesto", "ultima"},
          "INSERT INTO fogli_importati (impronta, anno, numero) VALUES ('a', 2024, 1)"},
         {"file_inviati",
          {"codice", "anno", "numero", "file"},
@@ -299,9 +299,9 @@ TEST_F(SchemaUpgradeTest, TheOwnTablesAreAddedToAnOlderDatabase)
 
 // The reading files' keys the last version kept in the digest as text ("letture:N:" and base64)
 // get columns of their own: the keys as a BLOB, the first one indexed, which of them went into the
-// order (every one, as that version counted them); a row kept by the digest of a file's bytes stays
-// as it is (its file is found by that digest), so does a digest that is no keys; a later start
-// changes nothing.
+// order (every one, as that version counted them), and nothing of whether its last reading was cut
+// (it may have been); a row kept by the digest of a file's bytes stays as it is (its file is found
+// by that digest), so does a digest that is no keys; a later start changes nothing.
 TEST_F(SchemaUpgradeTest, TheReadingsKeptAsTextGetColumnsOfTheirOwn)
 {
     openWith(
@@ -318,21 +318,22 @@ TEST_F(SchemaUpgradeTest, TheReadingsKeptAsTextGetColumnsOfTheirOwn)
         QStringList out;
         QSqlQuery q = db.exec(QStringLiteral(
             "SELECT impronta, primo, quante, sinistra, typeof(inizio), hex(inizio), hex(nellordine), "
-            "typeof(chiavi), hex(chiavi), intera IS NULL FROM fogli_importati ORDER BY numero"));
+            "typeof(chiavi), hex(chiavi), intera IS NULL, typeof(tronca) FROM fogli_importati ORDER BY "
+            "numero"));
         while (q.next()) {
             QStringList fields;
-            for (int i = 0; i < 10; ++i)
+            for (int i = 0; i < 11; ++i)
                 fields << q.value(i).toString();
             out << fields.join(u' ');
         }
         return out;
     };
     const QString hex = QString::fromLatin1(packed.toHex().toUpper());
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("letture: 1 3 1 blob %1 07 blob %1 0").arg(hex),
-                                   bytes + QStringLiteral("    null   null  1"),
-                                   QStringLiteral("letture:x:AAAAAAAAAAA=    null   null  1")}));
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("letture: 1 3 1 blob %1 07 blob %1 0 null").arg(hex),
+                                   bytes + QStringLiteral("    null   null  1 null"),
+                                   QStringLiteral("letture:x:AAAAAAAAAAA=    null   null  1 null")}));
     for (const char *index : {"fogli_importati_primo", "fogli_importati_sinistra", "fogli_importati_ordine",
-                              "fogli_importati_impronta"})
+                              "fogli_importati_impronta", "fogli_importati_primotesto"})
         EXPECT_TRUE(db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
                              {QString::fromLatin1(index)}))
             << index;

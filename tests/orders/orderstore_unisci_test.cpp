@@ -84,8 +84,20 @@ TEST_F(OrdersTest, AMergeRewritesItsLinesAndAddsTheNewOnesInOnePass)
             EXPECT_EQ(righe(s.dati), prima);
             continue;
         }
-        EXPECT_EQ(unisciRighe(s.dati, 2024, 1, c.cambiate, c.nuove, [&passi] { ++passi; }), c.ultima);
+        const Unione unione = unisciRighe(s.dati, 2024, 1, c.cambiate, c.nuove, [&passi] { ++passi; });
+        EXPECT_EQ(unione.ultima, c.ultima);
         EXPECT_EQ(righe(s.dati), QLatin1String(c.dopo));
+        // The identities handed back are those the new lines were stored under, in their order; the
+        // sent line read into handed back the new line of its gain.
+        std::vector<qint64> written;
+        QSqlQuery q =
+            s.dati.exec(QStringLiteral("SELECT identita FROM movimenti WHERE bns > 3 ORDER BY bns"));
+        while (q.next())
+            written.push_back(q.value(0).toLongLong());
+        std::vector<qint64> handed = unione.nuove;
+        for (const auto &[bns, identita] : unione.divise)
+            handed.insert(handed.begin(), identita);
+        EXPECT_EQ(handed, written);
         EXPECT_EQ(passi, int(c.cambiate.size() + c.nuove.size()));
         // The totals stored are those the lines make.
         const std::optional<OrderTotals> stored = totaliOrdine(s.dati, 2024, 1);
@@ -121,7 +133,8 @@ TEST_F(OrdersTest, ALineThatWentKeepsWhatWentAndItsGainWaitsOnEveryDoor)
         totalizza(s.dati, 2024, 1, TotalMode::GridChange);
         s.dati.exec(QStringLiteral("UPDATE testa SET fl3ts = ?"), {QString::fromLatin1(stato)});
     };
-    const auto varca = [this](Porta porta, double intera) {
+    // The identity handed back of the line that holds what line 1 gained (none: its own).
+    const auto varca = [this](Porta porta, double intera) -> std::optional<qint64> {
         Line ora = riga(1, "PZ", 2, intera, 1, 2 * intera);
         ora.colli = intera;
         switch (porta) {
@@ -129,16 +142,18 @@ TEST_F(OrdersTest, ALineThatWentKeepsWhatWentAndItsGainWaitsOnEveryDoor)
             Line andata = ora;
             andata.quantita = andata.colli = 3;
             andata.totrig = Currency::fromDouble(6);
-            dividiRighe(s.dati, 2024, 1, {{1, andata, ora}});
-            break;
+            std::map<qint32, qint64> aggiunte;
+            dividiRighe(s.dati, 2024, 1, {{1, andata, ora}}, &aggiunte);
+            return aggiunte.count(1) ? std::optional(aggiunte.at(1)) : std::nullopt;
         }
-        case Porta::Unione:
-            unisciRighe(s.dati, 2024, 1, {ora}, {});
-            break;
+        case Porta::Unione: {
+            const Unione unione = unisciRighe(s.dati, 2024, 1, {ora}, {});
+            return unione.divise.count(1) ? std::optional(unione.divise.at(1)) : std::nullopt;
+        }
         case Porta::Quantita:
-            rewriteQuantity(s.dati, ora);
-            break;
+            return rewriteQuantity(s.dati, ora);
         }
+        return std::nullopt;
     };
     const struct
     {
@@ -169,8 +184,15 @@ TEST_F(OrdersTest, ALineThatWentKeepsWhatWentAndItsGainWaitsOnEveryDoor)
             EXPECT_EQ(righe(s.dati), prima);
             continue;
         }
-        varca(c.porta, c.intera);
+        const std::optional<qint64> holder = varca(c.porta, c.intera);
         EXPECT_EQ(righe(s.dati), QLatin1String(c.dopo));
+        // The line that holds the gain is the last one: a new line, or line 1 when it gained nothing.
+        const qint64 last =
+            s.dati.scalar(QStringLiteral("SELECT identita FROM movimenti ORDER BY bns DESC LIMIT 1"))
+                .toLongLong();
+        const qint64 first =
+            s.dati.scalar(QStringLiteral("SELECT identita FROM movimenti WHERE bns = 1")).toLongLong();
+        EXPECT_EQ(holder.value_or(first), last);
         const std::optional<OrderTotals> stored = totaliOrdine(s.dati, 2024, 1);
         const std::optional<OrderTotals> summed = totalizza(s.dati, 2024, 1, TotalMode::GridChange);
         ASSERT_TRUE(stored && summed);

@@ -4,6 +4,7 @@
 #include "orders/editor/ord02.h"
 #include "orders/editor/orderlinesmodel.h"
 #include "orders/lists/ord03.h"
+#include "orders/ordertotals.h"
 #include "platform/archive/zippackage.h"
 #include "platform/db/database.h"
 #include "platform/files/readfile.h"
@@ -578,6 +579,65 @@ TEST_F(FinestreFogliTest, AWorkbookIsImportedOnceAlsoWhenTheRunIsRetried)
     ts.messages().clear();
     QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
     EXPECT_EQ(conta("testa"), 1) << mostrati().join(u'|').toStdString();
+}
+
+// A workbook's row counts as in its order while the line it went into is there, known by that line's
+// identity, whether the row made the line or merged into it, by a new order or "Aggiunge a ultimo":
+// with a line deleted, its rows are in no order, and a workbook all of whose lines are gone asks
+// nothing.
+TEST_F(FinestreFogliTest, ARowWhoseLineWasDeletedIsInNoOrder)
+{
+    const auto importa = [&](const QString &nome, bool aggiunge) {
+        ts.messages().clear();
+        ts.messages().script(msg::Answer::No);
+        auto *w = qobject_cast<fogli::Lis06 *>(s.windows().show(QStringLiteral("lis06b")));
+        ASSERT_TRUE(w);
+        controls::clickEntry(*w, "File1", nome);
+        QTest::mouseClick(get<QRadioButton>(w, aggiunge ? "aggiunge" : "nuovo"), Qt::LeftButton);
+        QTest::mouseClick(get<QRadioButton>(w, "nor"), Qt::LeftButton);
+        QTest::mouseClick(get<QPushButton>(w, "Command4"), Qt::LeftButton);
+        s.windows().unloadAll();
+        QApplication::processEvents();
+    };
+    const auto asked = [&] {
+        const QStringList shown = mostrati().filter(QStringLiteral("già stato importato:"));
+        return shown.isEmpty() ? QString() : shown.first();
+    };
+    const auto elimina = [&](qint32 articolo) {
+        const QVariant bns = s.dati.scalar(
+            QStringLiteral("SELECT bns FROM movimenti WHERE bnumer = 1 AND articoli = ?"), {articolo});
+        ASSERT_TRUE(bns.isValid());
+        ASSERT_TRUE(orders::eliminaRiga(s.dati, 2024, 1, bns.toInt(), orders::Eliminazione::DallaGriglia));
+    };
+    // Two rows of 101 (its two barcodes) merge into its line.
+    workbook(
+        QStringLiteral("primo.xlsx"),
+        {{"O", {{2.0, 8000000000017.0}, {1.0, 8000000000031.0}, {3.0, 8000000000024.0}, {4.0, 12345678.0}}}});
+    workbook(QStringLiteral("secondo.xlsx"), {{"O", {{5.0, 8000000000031.0}}}});
+    importa(QStringLiteral("primo.xlsx"), false);
+    ASSERT_EQ(righe(1).size(), 3) << mostrati().join(u'|').toStdString();
+    // The second merges into the line of 102.
+    importa(QStringLiteral("secondo.xlsx"), true);
+    ASSERT_EQ(righe(1).size(), 3) << mostrati().join(u'|').toStdString();
+
+    elimina(101);
+    const QStringList scritte = righe(1);
+    importa(QStringLiteral("primo.xlsx"), false);
+    EXPECT_TRUE(asked().contains(
+        QStringLiteral("è già stato importato: 2 delle sue 4 righe sono nell'ordine n. 1/2024 (")))
+        << asked().toStdString();
+    EXPECT_TRUE(asked().contains(QStringLiteral("), 2 non sono in nessun ordine.\n")))
+        << asked().toStdString();
+    EXPECT_EQ(righe(1), scritte);
+    EXPECT_EQ(conta("testa"), 1);
+
+    importa(QStringLiteral("secondo.xlsx"), true);
+    EXPECT_TRUE(asked().contains(QStringLiteral("la sua riga è nell'ordine n. 1/2024")))
+        << asked().toStdString();
+    elimina(102);
+    importa(QStringLiteral("secondo.xlsx"), true);
+    EXPECT_TRUE(asked().isEmpty()) << asked().toStdString();
+    EXPECT_EQ(righe(1).size(), 2) << mostrati().join(u'|').toStdString();
 }
 
 // A workbook is known by the rows it reads (the code and quantity of each, in order), not by its

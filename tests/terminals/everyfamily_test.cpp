@@ -7,6 +7,7 @@
 #include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/dispatcher.h"
+#include "terminals/engine/importprofile.h"
 #include "terminals/engine/importwindow.h"
 #include "terminals/exchange/terminalsettings.h"
 
@@ -958,8 +959,8 @@ protected:
     }
 
     // The file written as the door gets it, then the door's import as the clerk starts it. Taken
-    // `again`: on what an earlier run left, the first question answered "No".
-    DoorOutcome run(const Door &d, const QByteArray &content, bool again = false)
+    // `again`: on what an earlier run left, the first question answered so.
+    DoorOutcome run(const Door &d, const QByteArray &content, std::optional<msg::Answer> again = std::nullopt)
     {
         Session &s = t.session();
         const std::map<int, QString> codeOf{{1001, codeA}, {1002, codeB}, {1003, codeC}, {1004, codeD}};
@@ -992,7 +993,7 @@ protected:
         // Adding the reception to the readings waiting, printing the readings not found, the
         // orders split.
         if (again)
-            t.messages().script(msg::Answer::No);
+            t.messages().script(*again);
         for (int i = 0; i < 3; ++i)
             t.messages().script(msg::Answer::Yes);
         QWidget *w = nullptr;
@@ -1059,6 +1060,16 @@ protected:
     static bool named(const QString &told, int line)
     {
         return told.contains(QRegularExpression(QStringLiteral("\\b[Rr]iga:? %1\\b").arg(line)));
+    }
+
+    // The questions "già acquisito" asked since the messages were cleared.
+    std::vector<Message> asked()
+    {
+        std::vector<Message> out;
+        for (const Message &m : t.messages().shown())
+            if (m.text.contains(QStringLiteral("già stato acquisito")))
+                out.push_back(m);
+        return out;
     }
 
     Database inventory;
@@ -2065,11 +2076,13 @@ TEST_F(EveryDoor, DolphinListsWhatNoDolphinWritesAndReadsTheRest)
     }
 }
 
-// A transfer of four readings cut at every character of its last record, and between the two
-// characters of its line end, taken on every door by a new order or by "Aggiunge a Ordine"; then the
-// same transfer whole (or whole first, then cut). The second is asked about, and "No" writes
-// nothing and keeps its file.
-class CutTransfer : public EveryDoor, public ::testing::WithParamInterface<size_t>
+// A transfer of four readings cut at every character of its first record (the file is what is left
+// of it) or of its last, and between the two characters of its line end, taken on every door by a
+// new order or by "Aggiunge a Ordine"; then the same transfer whole (or whole first, then cut). The
+// second is asked about, and "No" writes nothing and keeps its file; a cut file that holds no
+// reading is refused unasked. After the cut one, the third answer takes only what it lacked: every
+// reading is then in the orders once, at its whole quantity.
+class CutTransfer : public EveryDoor, public ::testing::WithParamInterface<std::tuple<size_t, bool>>
 {
 public:
     static std::vector<Door> windowDoors()
@@ -2082,24 +2095,52 @@ public:
     }
 
 protected:
+    // What a door wrote, each code's lines in the order of their quantities.
+    static std::map<QString, QList<double>> lines(const DoorOutcome &out)
+    {
+        std::map<QString, QList<double>> sorted = out.written;
+        for (auto &[code, quantities] : sorted)
+            std::sort(quantities.begin(), quantities.end());
+        return sorted;
+    }
+
     // Both files taken, the first by "Sì" to what the door asks, the second by "No" to the
-    // question; false when the first wrote no order, which leaves nothing to ask about.
-    bool pair(const Door &d, const QByteArray &first, const QByteArray &second, const std::string &what)
+    // question; false when the first wrote no order, which leaves nothing to ask about. After the
+    // cut one, either nothing is lacking (the whole file's readings are in the orders as the whole
+    // file alone writes them, `whole`) or the third answer is offered, and writes just that.
+    bool pair(const Door &d, const QByteArray &first, const QByteArray &second, bool cutFirst,
+              const DoorOutcome &whole, const std::string &what)
     {
         SCOPED_TRACE(d.name + ", " + what);
         const DoorOutcome taken = run(d, first);
         if (taken.written.empty())
             return false;
-        const DoorOutcome again = run(d, second, true);
+        const DoorOutcome again = run(d, second, msg::Answer::No);
         const std::string told = again.told.toStdString();
-        const bool asked =
-            std::any_of(t.messages().shown().begin(), t.messages().shown().end(), [](const Message &m) {
-                return m.buttons == msg::Buttons::YesNo &&
-                       m.text.contains(QStringLiteral("già stato acquisito"));
-            });
-        EXPECT_TRUE(asked) << taken.told.toStdString() << " || " << told;
+        const std::vector<Message> questions = asked();
         EXPECT_EQ(again.written, taken.written) << told;
         EXPECT_TRUE(again.kept) << told;
+        // A cut file of no reading is refused, unasked.
+        if (!cutFirst && questions.empty() && !again.told.contains(QStringLiteral("codice non trovato")) &&
+            (again.told.contains(QStringLiteral("Nessuna lettura si può acquisire")) ||
+             again.told.contains(QStringLiteral("non contiene letture"))))
+            return true;
+        EXPECT_EQ(questions.size(), 1u) << taken.told.toStdString() << " || " << told;
+        if (questions.size() != 1)
+            return true;
+        EXPECT_EQ(questions.front().defaultButton, msg::Answer::No);
+        const std::string asked = taken.told.toStdString() + " || " + questions.front().text.toStdString();
+        if (!cutFirst || questions.front().buttons == msg::Buttons::YesNo) {
+            // Nothing lacking: a cut after whole, or the cut left the readings whole.
+            EXPECT_EQ(questions.front().buttons, msg::Buttons::YesNo) << asked;
+            if (cutFirst) {
+                EXPECT_EQ(lines(taken), lines(whole)) << asked;
+            }
+            return true;
+        }
+        EXPECT_EQ(questions.front().buttons, msg::Buttons::YesPartNo) << asked;
+        const DoorOutcome completed = run(d, second, msg::Answer::Part);
+        EXPECT_EQ(lines(completed), lines(whole)) << completed.told.toStdString();
         return true;
     }
 };
@@ -2107,27 +2148,127 @@ protected:
 TEST_P(CutTransfer, ACutTransferAndTheSameWholeAreOneTransferInEitherOrder)
 {
     const std::vector<Door> all = windowDoors();
-    ASSERT_LT(GetParam(), all.size());
-    const Door &d = all[GetParam()];
+    const auto [door, inFirst] = GetParam();
+    ASSERT_LT(door, all.size());
+    const Door &d = all[door];
     const QStringList records{d.record(codeA, 3), d.record(codeC, 5), d.record(codeD, 12),
                               d.record(codeB, 18)};
     const QByteArray header =
         d.header.isEmpty() ? QByteArray() : (d.header + QStringLiteral("\r\n")).toLatin1();
-    const QByteArray whole = header + crlf(records);
-    const QByteArray last = records.back().toLatin1();
-    const QByteArray before = whole.left(whole.size() - last.size() - 2);
+    const QByteArray wholeFile = header + crlf(records);
+    // What the whole file alone writes: each reading once, at its whole quantity.
+    const DoorOutcome whole = run(d, wholeFile);
+    ASSERT_EQ(whole.written.size(), 4u) << whole.told.toStdString();
+    // The record cut, and what comes before it.
+    const QByteArray cutOne = (inFirst ? records.front() : records.back()).toLatin1();
+    const QByteArray before = inFirst ? header : wholeFile.left(wholeFile.size() - cutOne.size() - 2);
     int pairs = 0;
-    for (qsizetype at = 0; at <= last.size() + 1; ++at) {
+    for (qsizetype at = inFirst ? 1 : 0; at <= cutOne.size() + 1; ++at) {
         // At its size plus one: the carriage return kept, the line feed lost.
-        const QByteArray cut = before + last.left(at) + (at > last.size() ? "\r" : "");
-        const std::string what = "cut at " + std::to_string(at);
-        pairs += pair(d, cut, whole, what + ", then whole");
-        pairs += pair(d, whole, cut, "whole, then " + what);
+        const QByteArray cut = before + cutOne.left(at) + (at > cutOne.size() ? "\r" : "");
+        const std::string what = (inFirst ? "first cut at " : "last cut at ") + std::to_string(at);
+        pairs += pair(d, cut, wholeFile, true, whole, what + ", then whole");
+        pairs += pair(d, wholeFile, cut, false, whole, "whole, then " + what);
     }
-    EXPECT_GT(pairs, last.size()) << d.name;
+    EXPECT_GT(pairs, cutOne.size()) << d.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Doors, CutTransfer, ::testing::Range<size_t>(0, CutTransfer::windowDoors().size()));
+INSTANTIATE_TEST_SUITE_P(Doors, CutTransfer,
+                         ::testing::Combine(::testing::Range<size_t>(0, CutTransfer::windowDoors().size()),
+                                            ::testing::Bool()));
+
+// Every window whose two buttons both read its file, "Crea nuovo Ordine" and "Aggiunge a Ordine", on
+// the records of its append (Meteor's carry the article code its append reads beside the barcode
+// its new order reads): C8000 and C8002 beside the append doors of the damage table.
+class TwoButtons : public EveryDoor, public ::testing::WithParamInterface<size_t>
+{
+public:
+    static const std::vector<Door> &doors()
+    {
+        static const std::vector<Door> all = [] {
+            std::vector<Door> out;
+            const auto comma = [](const QString &code, int q) { return code + u',' + QString::number(q); };
+            out.push_back({.name = "trxc8000",
+                           .window = "trxc8000",
+                           .tipo = "C8000",
+                           .file = QStringLiteral("C:\\cipherlab\\dati.txt"),
+                           .record = comma,
+                           .separated = true});
+            out.push_back({.name = "trxc8002",
+                           .window = "trxc8002",
+                           .file = QStringLiteral("C:\\trm\\dati.txt"),
+                           .record = comma,
+                           .separated = true});
+            for (Door d : appendDoors()) {
+                d.name.resize(d.name.size() - std::string(" aggiunge").size());
+                d.append = false;
+                out.push_back(std::move(d));
+            }
+            return out;
+        }();
+        return all;
+    }
+};
+
+// The table is every window the profiles give an append: a window that gains one gains a row.
+TEST_F(EveryDoor, EveryWindowOfTwoButtonsHasItsRow)
+{
+    std::set<QString> appending;
+    for (const WindowProfile &w : importWindowProfiles())
+        if (w.append)
+            appending.insert(w.codeName);
+    std::set<QString> rows;
+    for (const Door &d : TwoButtons::doors())
+        rows.insert(QString::fromLatin1(d.window));
+    EXPECT_EQ(rows, appending);
+}
+
+// A reading is known by what its terminal wrote, whichever button read it: one file taken by either
+// button and then by the other, with a record of quantity 0 (the new order reads 1 where the append
+// adds 0), one ended after its code, an EAN-8 and a code no article has, is asked about, and "No"
+// writes nothing and keeps the file.
+TEST_P(TwoButtons, EitherButtonKnowsTheOthersRun)
+{
+    const Door &base = doors().at(GetParam());
+    Door append = base;
+    append.append = true;
+    // Ended right after its first code (Meteor's article code, or the barcode).
+    const auto endedAfterItsCode = [](const QString &record) {
+        const qsizetype barcode = record.indexOf(codeC);
+        const qsizetype article = record.indexOf(QStringLiteral("001003"));
+        const qsizetype end = article >= 0 && (barcode < 0 || article < barcode) ? article + 6 : barcode + 13;
+        return record.left(end);
+    };
+    const struct
+    {
+        const char *what;
+        QString record;
+    } forms[] = {
+        {"a quantity of 0", base.record(codeC, 0)},
+        {"ended after its code", endedAfterItsCode(base.record(codeC, 7))},
+        {"an EAN-8", base.record(ean8, 2)},
+        {"a code of no article", base.record(QStringLiteral("8009999999991"), 4)},
+    };
+    for (const auto &form : forms) {
+        const QByteArray file = crlf({base.record(codeA, 3), form.record, base.record(codeB, 5)});
+        for (const bool appendFirst : {false, true}) {
+            SCOPED_TRACE(base.name + ", " + form.what +
+                         (appendFirst ? ", the append first" : ", the new order first"));
+            const DoorOutcome taken = run(appendFirst ? append : base, file);
+            ASSERT_FALSE(taken.written.empty()) << taken.told.toStdString();
+            const DoorOutcome again = run(appendFirst ? base : append, file, msg::Answer::No);
+            const std::vector<Message> questions = asked();
+            EXPECT_EQ(questions.size(), 1u) << taken.told.toStdString() << " || " << again.told.toStdString();
+            if (!questions.empty()) {
+                EXPECT_EQ(questions.front().defaultButton, msg::Answer::No);
+            }
+            EXPECT_EQ(again.written, taken.written) << again.told.toStdString();
+            EXPECT_TRUE(again.kept || !base.deletes) << again.told.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TwoButtons, ::testing::Range<size_t>(0, TwoButtons::doors().size()));
 
 // A file of blank lines holds no reading through any import window: nothing is written and no list
 // of codes not found is printed or told.

@@ -1,11 +1,15 @@
 #include "database/schemaupgrade.h"
 #include "orders/orderstore.h"
+#include "orders/ordertotals.h"
 #include "platform/db/database.h"
 #include "platform/files/readfile.h"
 #include "platform/ui/messages.h"
+#include "readings/readings.h"
 #include "spreadsheets/foglio_support.h"
+#include "support/filebytes.h"
 #include "support/terminals_support.h"
 #include "terminals/engine/importwindow.h"
+#include "terminals/engine/takenagain.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,11 +25,35 @@ using namespace terminalstest;
 
 namespace {
 
+// The readings of a file: each a barcode and a quantity.
+using FileReadings = std::vector<std::pair<const char *, int>>;
+
+// A reading file in the bytes a transfer left of it: its readings, each a code and a quantity as
+// the terminal writes it, cut `cut` characters before its end (its last line end among them).
+struct Transfer
+{
+    FileReadings readings;
+    int cut = 0;
+
+    QByteArray bytes() const
+    {
+        QByteArray out;
+        for (const auto &[code, quantity] : readings)
+            out += code + QByteArray(",") + QByteArray::number(quantity) + "\r\n";
+        return out.chopped(cut);
+    }
+};
+
 // A reading file is known by its content: one that already went into an order still there is taken
 // again, by a new order or by "Aggiunge a Ordine", only when the clerk says so.
 class TakenAgain : public TerminalWindowsTest
 {
 protected:
+    // The shop's article 1001 and the two of moreArticles().
+    static constexpr const char *a = "8001234567897";
+    static constexpr const char *b = "8000000000019";
+    static constexpr const char *c = "8000000000033";
+
     // Presses the window's button for a new order, or ticks "Ultimo ordine" and presses
     // "Aggiunge a Ordine".
     void take(const char *window, bool append)
@@ -63,9 +91,51 @@ protected:
     {
         std::vector<Message> asked;
         for (const Message &m : t.messages().shown())
-            if (m.buttons == msg::Buttons::YesNo && m.text.contains(QStringLiteral("acquisito")))
+            if ((m.buttons == msg::Buttons::YesNo || m.buttons == msg::Buttons::YesPartNo) &&
+                m.text.contains(QStringLiteral("già stato acquisito")))
                 asked.push_back(m);
         return asked;
+    }
+
+    // The orders and what was kept of the files taken into them, gone.
+    void clean()
+    {
+        for (const char *table : {"movimenti", "testa", "fogli_importati"})
+            t.session().dati.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+
+    // On no order yet, the C8000 file `earlier` taken into a new one, its file gone.
+    void takeEarlier(const QString &file, const Transfer &earlier)
+    {
+        clean();
+        t.scriviFile(file, earlier.bytes());
+        take("trxc8000", false);
+        ASSERT_EQ(count(t.session().dati, QStringLiteral("testa")), 1) << t.shown().join(u'|').toStdString();
+        QFile::remove(t.local(file));
+    }
+
+    // The C8000 file taken again by a new order: asked, the question's first sentence matching
+    // `said` (a pattern), or not asked (a null text); unanswered, nothing written and the file
+    // where it was.
+    void expectAskedAgain(const QString &file, const QString &said)
+    {
+        Database &db = t.session().dati;
+        const QString before = lines();
+        const int orders = count(db, QStringLiteral("testa"));
+        t.messages().clear();
+        take("trxc8000", false);
+        const std::vector<Message> asked = questions();
+        if (said.isNull()) {
+            EXPECT_TRUE(asked.empty()) << t.shown().join(u'|').toStdString();
+            return;
+        }
+        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+        const QRegularExpression question(
+            QStringLiteral("^Il file .* è già stato acquisito: %1\\. Acquisirlo di nuovo\\?\n").arg(said));
+        EXPECT_TRUE(question.match(asked.front().text).hasMatch()) << asked.front().text.toStdString();
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(count(db, QStringLiteral("testa")), orders);
+        EXPECT_TRUE(t.esiste(file));
     }
 };
 
@@ -155,7 +225,7 @@ TEST_F(TakenAgain, AFileWhoseReadingsWentIntoAnOrderIsTakenAgainOnlyWhenTheClerk
                                       .arg(t.local(file), QString::fromUtf8(road.howMany))
                                       .arg(numero)))
             << asked.text.toStdString();
-        EXPECT_TRUE(asked.text.endsWith(QStringLiteral(". Acquisirlo di nuovo?")))
+        EXPECT_TRUE(asked.text.section(u'\n', 0, 0).endsWith(QStringLiteral(". Acquisirlo di nuovo?")))
             << asked.text.toStdString();
         EXPECT_EQ(asked.defaultButton, msg::Answer::No);
         EXPECT_EQ(
@@ -200,9 +270,6 @@ TEST_F(TakenAgain, AFileWhoseReadingsWentIntoAnOrderIsTakenAgainOnlyWhenTheClerk
     }
 }
 
-// The readings of a file: each a barcode and a quantity.
-using FileReadings = std::vector<std::pair<const char *, int>>;
-
 // A road to the question: a window whose file holds the readings, taken as a new order or added
 // to the last one.
 struct TakingDoor
@@ -211,6 +278,10 @@ struct TakingDoor
     const char *file;
     std::function<QByteArray(const FileReadings &)> write; // the file's bytes; empty: written by writeFile
     bool append;
+    // The layout its first run reads a text file by, as an earlier version kept its keys; none: a
+    // sheet, whose rows no earlier version kept as text.
+    const char *layout = nullptr;
+    bool separated = false; // its quantity is written as its digits, a cut inside it read shorter
 };
 
 // How the rows an earlier run left are as an older version wrote them.
@@ -229,6 +300,9 @@ struct EarlierRun
     KeptRow row;
     const char *howMany; // what the question says of the file's readings; nullptr: not asked
     const char *rest;    // what it says after the order
+    // Characters a transfer cut off the end of the first file (its line end among them): its last
+    // reading is read shorter. Only on a door whose quantity a cut leaves readable.
+    int cut = 0;
 };
 
 // A file that holds an earlier run's readings followed by others, or only its first ones, is asked
@@ -237,9 +311,6 @@ struct EarlierRun
 // went into it; a row of an older version asks still.
 TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
 {
-    const char *a = "8001234567897"; // the shop's article 1001
-    const char *b = "8000000000019";
-    const char *c = "8000000000033";
     const char *missing = "8009999999991"; // no article
     Database &db = t.session().dati;
     moreArticles();
@@ -256,9 +327,9 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
         return bytes;
     };
     const TakingDoor doors[] = {
-        {"trxc8000", "C:\\cipherlab\\dati.txt", separated, false},
-        {"trxc8000", "C:\\cipherlab\\dati.txt", separated, true},
-        {"trxpdt3100", "C:\\PDT3100\\dati.txt", fixed, false},
+        {"trxc8000", "C:\\cipherlab\\dati.txt", separated, false, "C8000", true},
+        {"trxc8000", "C:\\cipherlab\\dati.txt", separated, true, "C8000", true},
+        {"trxpdt3100", "C:\\PDT3100\\dati.txt", fixed, false, "Tipo Zado"},
         {"trxexcel2", "C:\\tarvek\\ordine_del1.xlsx", nullptr, false},
     };
     const EarlierRun cases[] = {
@@ -305,6 +376,21 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
          KeptRow::KeysAsText,
          "2 delle sue 3 letture sono",
          ", 1 è nuova"},
+        // That version kept nothing of a cut: its last reading may be the short form of the file's.
+        {"a row of the keys as text, its transfer cut inside its last quantity",
+         {{a, 2}, {b, 3}, {c, 17}},
+         {{a, 2}, {b, 3}, {c, 17}, {a, 1}},
+         KeptRow::KeysAsText,
+         "3 delle sue 4 letture sono",
+         ", 1 è nuova",
+         3},
+        {"a run of a transfer cut inside its last quantity",
+         {{a, 2}, {b, 3}, {c, 17}},
+         {{a, 2}, {b, 3}, {c, 17}, {a, 1}},
+         KeptRow::AsWritten,
+         "3 delle sue 4 letture sono",
+         ", 1 vi è solo in parte (un trasferimento l'aveva interrotta), 1 è nuova",
+         3},
     };
     const auto write = [&](const TakingDoor &door, const FileReadings &readings) {
         const QString file = QString::fromLatin1(door.file);
@@ -321,18 +407,24 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
     };
     // The run's row as an older version wrote it: its digest alone.
     const auto keptAs = [&db](const QString &digest) {
-        db.exec(
-            QStringLiteral("UPDATE fogli_importati SET impronta = ?, primo = NULL, quante = NULL, sinistra = "
-                           "NULL, intera = NULL, inizio = NULL, nellordine = NULL, chiavi = NULL"),
-            {digest});
+        QStringList none;
+        for (const QString &column : fogliimportati::colonne.split(QStringLiteral(", ")))
+            none << column + QStringLiteral(" = NULL");
+        db.exec(QStringLiteral("UPDATE fogli_importati SET impronta = ?, ") + none.join(QStringLiteral(", ")),
+                {digest});
     };
     for (const TakingDoor &door : doors) {
         for (const EarlierRun &e : cases) {
+            if ((e.cut && !door.separated) || (e.row == KeptRow::KeysAsText && !door.layout))
+                continue;
             SCOPED_TRACE(std::string(door.window) + (door.append ? " append, " : ", ") + e.what);
             for (const char *table : {"movimenti", "testa", "fogli_importati"})
                 db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
             const QString file = QString::fromLatin1(door.file);
             write(door, e.first);
+            const QByteArray firstBytes = readBytes(t.local(file)).chopped(e.cut);
+            if (e.cut)
+                t.scriviFile(file, firstBytes);
             t.messages().clear();
             take(door.window, false);
             ASSERT_EQ(count(db, QStringLiteral("testa")), 1) << t.shown().join(u'|').toStdString();
@@ -346,11 +438,19 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
                 ASSERT_TRUE(read.open(QIODevice::ReadOnly));
                 keptAs(QString::fromLatin1(files::digest(read.readAll())));
             } else if (e.row == KeptRow::KeysAsText) {
-                // The last version kept the keys in the digest, as text; the start gives them columns.
-                const auto row = db.first(QStringLiteral("SELECT sinistra, chiavi FROM fogli_importati"));
+                // An earlier version kept the keys of the readings as its road read them in the
+                // digest, as text; the start gives them columns.
+                const auto row = db.first(QStringLiteral("SELECT sinistra FROM fogli_importati"));
                 ASSERT_TRUE(row);
+                const std::vector<readings::Reading> read = readings::readingsOf(
+                    layoutNamed(door.layout),
+                    QString::fromLatin1(firstBytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+                std::vector<const readings::Reading *> taken;
+                for (const readings::Reading &r : read)
+                    taken.push_back(&r);
+                const std::vector<quint64> keys = terminals::formsOf(taken).at(1).chiavi;
                 keptAs(QStringLiteral("letture:%1:").arg(row->value(0).toInt()) +
-                       QString::fromLatin1(row->value(1).toByteArray().toBase64()));
+                       QString::fromLatin1(fogliimportati::impacca(keys.data(), keys.size()).toBase64()));
                 schemaupgrade::chiaviDeiFogli(db);
             }
             if (e.row != KeptRow::BytesDigest)
@@ -372,7 +472,8 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
                                     .arg(t.local(file), QString::fromUtf8(e.howMany))
                                     .arg(numero)))
                 << text.toStdString();
-            EXPECT_TRUE(text.endsWith(QString::fromUtf8(e.rest) + QStringLiteral(". Acquisirlo di nuovo?")))
+            EXPECT_TRUE(text.section(u'\n', 0, 0)
+                            .endsWith(QString::fromUtf8(e.rest) + QStringLiteral(". Acquisirlo di nuovo?")))
                 << text.toStdString();
             // Unanswered, the box's default: nothing taken.
             EXPECT_EQ(lines(), before);
@@ -403,7 +504,7 @@ TEST_F(TakenAgain, AFileSplitIntoOrdersNamesEachOrderWithItsOwnReadings)
     const QRegularExpression named(
         QStringLiteral("^Il file .* è già stato acquisito: 1 delle sue 3 letture è "
                        "nell'ordine (\\d+) del [^,]*, 1 nell'ordine (\\d+) del [^,]*, "
-                       "1 nell'ordine (\\d+) del [^,]*\\. Acquisirlo di nuovo\\?$"));
+                       "1 nell'ordine (\\d+) del [^,]*\\. Acquisirlo di nuovo\\?\n"));
     const QRegularExpressionMatch orders = named.match(asked.front().text);
     ASSERT_TRUE(orders.hasMatch()) << asked.front().text.toStdString();
     EXPECT_EQ((QStringList{orders.captured(1), orders.captured(2), orders.captured(3)}),
@@ -413,12 +514,10 @@ TEST_F(TakenAgain, AFileSplitIntoOrdersNamesEachOrderWithItsOwnReadings)
 
 // Two earlier runs joined in one file, in either order, or one run standing among other readings:
 // each run is named with its own order and count, the others are new. A reading whose line was
-// deleted from its order since is in it no more. "No" writes nothing.
+// deleted from its order since is in it no more, its line known by its identity (two lines of one
+// article, one deleted: the other holds only its own reading). "No" writes nothing.
 TEST_F(TakenAgain, JoinedRunsARunAmongOthersAndADeletedLineAreCountedByTheirOrders)
 {
-    const char *a = "8001234567897";
-    const char *b = "8000000000019";
-    const char *c = "8000000000033";
     Database &db = t.session().dati;
     moreArticles();
     const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
@@ -428,8 +527,8 @@ TEST_F(TakenAgain, JoinedRunsARunAmongOthersAndADeletedLineAreCountedByTheirOrde
             bytes += code + QByteArray(",") + QByteArray::number(quantity) + "\r\n";
         t.scriviFile(file, bytes);
     };
-    const FileReadings first{{a, 2}, {b, 3}};
-    const FileReadings second{{c, 1}, {a, 5}};
+    const FileReadings first{{a, 2}, {b, 3}, {a, 1}};
+    const FileReadings second{{c, 4}, {a, 5}, {b, 6}};
     const auto joined = [](std::initializer_list<FileReadings> parts) {
         FileReadings all;
         for (const FileReadings &p : parts)
@@ -440,24 +539,35 @@ TEST_F(TakenAgain, JoinedRunsARunAmongOthersAndADeletedLineAreCountedByTheirOrde
     {
         const char *what;
         FileReadings readings;
-        const char *deleted; // the code whose line is deleted from the first run's order
-        const char *said;    // with %1 the first run's order, %2 the second's; nullptr: not asked
+        std::vector<int> deleted; // the lines deleted from the first run's order
+        const char *said;         // with %1 the first run's order, %2 the second's; nullptr: not asked
     };
     const Case cases[] = {
-        {"both runs", joined({first, second}), nullptr,
-         "2 delle sue 4 letture sono nell'ordine %2 del [^,]*, 2 nell'ordine %1 del [^,.]*"},
-        {"both runs, the second first", joined({second, first}), nullptr,
-         "2 delle sue 4 letture sono nell'ordine %2 del [^,]*, 2 nell'ordine %1 del [^,.]*"},
-        {"the first run among others", joined({{{c, 4}}, first, {{b, 9}}}), nullptr,
-         "2 delle sue 4 letture sono nell'ordine %1 del [^,]*, 2 sono nuove"},
-        {"a line of the first run deleted", first, b,
-         "1 delle sue 2 letture è nell'ordine %1 del [^,]*, 1 non è in nessun ordine"},
-        {"every line of the first run deleted", first, "*", nullptr},
+        {"both runs",
+         joined({first, second}),
+         {},
+         "3 delle sue 6 letture sono nell'ordine %2 del [^,]*, 3 nell'ordine %1 del [^,.]*"},
+        {"both runs, the second first",
+         joined({second, first}),
+         {},
+         "3 delle sue 6 letture sono nell'ordine %2 del [^,]*, 3 nell'ordine %1 del [^,.]*"},
+        {"the first run among others",
+         joined({{{c, 9}}, first, {{b, 9}}}),
+         {},
+         "3 delle sue 5 letture sono nell'ordine %1 del [^,]*, 2 sono nuove"},
+        {"a line of the first run deleted",
+         first,
+         {2},
+         "2 delle sue 3 letture sono nell'ordine %1 del [^,]*, 1 non è in nessun ordine"},
+        {"one of the two lines of its article deleted",
+         first,
+         {3},
+         "2 delle sue 3 letture sono nell'ordine %1 del [^,]*, 1 non è in nessun ordine"},
+        {"every line of the first run deleted", first, {1, 2, 3}, nullptr},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        for (const char *table : {"movimenti", "testa", "fogli_importati"})
-            db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        clean();
         write(first);
         take("trxc8000", false);
         const QString one = value(QStringLiteral("SELECT MAX(numero) FROM testa")).toString();
@@ -465,29 +575,233 @@ TEST_F(TakenAgain, JoinedRunsARunAmongOthersAndADeletedLineAreCountedByTheirOrde
         take("trxc8000", false);
         const QString two = value(QStringLiteral("SELECT MAX(numero) FROM testa")).toString();
         ASSERT_NE(one, two) << t.shown().join(u'|').toStdString();
-        if (k.deleted)
-            db.exec(
-                QStringLiteral("DELETE FROM movimenti WHERE bnumer = ? AND (? = '*' OR articoli = (SELECT "
-                               "codare FROM codean WHERE eanare = ?))"),
-                {one, QLatin1String(k.deleted), QLatin1String(k.deleted)});
-        const QString before = lines();
-        const int orders = count(db, QStringLiteral("testa"));
+        // Nothing merges here: a line for every reading.
+        ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM movimenti WHERE bnumer = %1").arg(one)).toInt(),
+                  3);
+        for (const int bns : k.deleted)
+            ASSERT_TRUE(orders::eliminaRiga(db, 2024, one.toInt(), bns, orders::Eliminazione::DaInviare));
         write(k.readings);
+        expectAskedAgain(file, k.said ? QString::fromUtf8(k.said).arg(one, two) : QString());
+    }
+}
+
+// On a door that merges ("Aggiunge a Ordine"), the readings of an article go into its line: with
+// that line deleted, none of them is in the order any more, the others are.
+TEST_F(TakenAgain, ALineThatMergedReadingsHoldsNoneOfThemOnceDeleted)
+{
+    Database &db = t.session().dati;
+    moreArticles();
+    const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
+    const QByteArray readings = QByteArray(a) + ",2\r\n" + b + ",3\r\n" + a + ",1\r\n";
+    // The last order, to send, already holds a line of the first article.
+    testdata::testa(db, 2024, 1, {{QStringLiteral("fl3ts"), QStringLiteral("I")}});
+    testdata::riga(db, 2024, 1, 1,
+                   {{QStringLiteral("articoli"), 1001},
+                    {QStringLiteral("quantita"), 4},
+                    {QStringLiteral("eanrig"), QLatin1String(a)},
+                    {QStringLiteral("identita"), orders::nuovaIdentita()}});
+    t.scriviFile(file, readings);
+    take("trxc8000", true);
+    ASSERT_EQ(lines(), QStringLiteral("7.0 3.0")) << t.shown().join(u'|').toStdString();
+    const auto asked = [&] {
+        t.scriviFile(file, readings);
+        t.messages().clear();
+        take("trxc8000", true);
+        return questions().empty() ? QString() : questions().front().text.section(u'\n', 0, 0);
+    };
+    ASSERT_TRUE(orders::eliminaRiga(db, 2024, 1, 2, orders::Eliminazione::DaInviare));
+    const QString question = asked();
+    EXPECT_TRUE(question.contains(QStringLiteral("2 delle sue 3 letture sono nell'ordine 1 del ")))
+        << t.shown().join(u'|').toStdString();
+    EXPECT_TRUE(question.endsWith(QStringLiteral(", 1 non è in nessun ordine. Acquisirlo di nuovo?")));
+    EXPECT_EQ(lines(), QStringLiteral("7.0"));
+    ASSERT_TRUE(orders::eliminaRiga(db, 2024, 1, 1, orders::Eliminazione::DaInviare));
+    EXPECT_TRUE(asked().isEmpty()) << t.shown().join(u'|').toStdString();
+}
+
+// The third answer takes only what the earlier runs lack: the readings after them (a terminal not
+// cleared), into the earlier order while it is to send, through either button, else into a new
+// order; a reading a cut left short is completed, its line given the whole quantity while it is
+// not sent, a sent one the rest as a line of its own. The box says what each answer writes; once
+// taken so, nothing is lacking any more.
+TEST_F(TakenAgain, TheThirdAnswerTakesOnlyWhatTheEarlierRunsLack)
+{
+    Database &db = t.session().dati;
+    moreArticles();
+    const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
+    // The order's lines as "bns:article×quantity".
+    const auto orderLines = [&](int numero) {
+        QStringList out;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT bns, articoli, quantita FROM movimenti WHERE bnumer = ? "
+                                             "ORDER BY bns"),
+                              {numero});
+        while (q.next())
+            out << QStringLiteral("%1:%2×%3")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toInt())
+                       .arg(q.value(2).toDouble());
+        return out.join(u' ');
+    };
+    const struct
+    {
+        const char *what;
+        Transfer earlier;
+        const char *sent; // SQL run on the earlier order's lines before the file comes again
+        bool append;      // the file taken again by "Aggiunge a Ordine"
+        const char *said; // what the third answer writes, as the box says it
+        const char *one;  // order 1 afterwards
+        const char *two;  // order 2 afterwards (empty: none)
+    } cases[] = {
+        {"a terminal not cleared",
+         {{{a, 2}, {b, 3}}},
+         nullptr,
+         false,
+         "acquisisce la lettura che non è in nessun ordine, nell'ordine 1",
+         "1:1001×2 2:1002×3 3:1003×4",
+         ""},
+        {"a terminal not cleared, added to the last order",
+         {{{a, 2}, {b, 3}}},
+         nullptr,
+         true,
+         "acquisisce la lettura che non è in nessun ordine, nell'ordine 1",
+         "1:1001×2 2:1002×3 3:1003×4",
+         ""},
+        {"the earlier order sent",
+         {{{a, 2}, {b, 3}}},
+         "UPDATE testa SET fl3ts = 'T'",
+         false,
+         "acquisisce la lettura che non è in nessun ordine, in un nuovo ordine, perché l'ordine 1 non è più "
+         "da "
+         "trasmettere",
+         "1:1001×2 2:1002×3",
+         "1:1003×4"},
+        {"the earlier order sent, added to the last order",
+         {{{a, 2}, {b, 3}}},
+         "UPDATE testa SET fl3ts = 'T'",
+         true,
+         "acquisisce la lettura che non è in nessun ordine, in un nuovo ordine, perché l'ordine 1 non è più "
+         "da "
+         "trasmettere",
+         "1:1001×2 2:1002×3",
+         "1:1003×4"},
+        {"a cut transfer",
+         {{{a, 2}, {b, 17}}, 3},
+         nullptr,
+         false,
+         "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, nell'ordine 1",
+         "1:1001×2 2:1002×17 3:1003×4",
+         ""},
+        {"a cut transfer, added to the last order",
+         {{{a, 2}, {b, 17}}, 3},
+         nullptr,
+         true,
+         "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, nell'ordine 1",
+         "1:1001×2 2:1002×17 3:1003×4",
+         ""},
+        {"a cut transfer whose short line went",
+         {{{a, 2}, {b, 17}}, 3},
+         "UPDATE movimenti SET bflag3 = 1",
+         false,
+         "acquisisce la lettura che non è in nessun ordine e completa la lettura interrotta, nell'ordine 1",
+         "1:1001×2 2:1002×1 3:1002×16 4:1003×4",
+         ""},
+    };
+    const Transfer later{{{a, 2}, {b, 17}, {c, 4}}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_NO_FATAL_FAILURE(takeEarlier(file, k.earlier));
+        if (k.sent)
+            db.exec(QString::fromLatin1(k.sent));
+        // Yesterday's readings again, with the whole of the one cut, and today's.
+        Transfer again = later;
+        if (!k.earlier.cut)
+            again.readings[1].second = 3;
+        t.scriviFile(file, again.bytes());
+        t.messages().clear();
+        t.messages().script(msg::Answer::Part);
+        take("trxc8000", k.append);
+        const std::vector<Message> asked = questions();
+        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(asked.front().buttons, msg::Buttons::YesPartNo);
+        EXPECT_EQ(asked.front().defaultButton, msg::Answer::No);
+        EXPECT_TRUE(asked.front().text.endsWith(
+            QStringLiteral(
+                "\n\nSì: acquisisce di nuovo tutte le sue 3 letture.\nSolo ciò che manca: %1.\nNo: non "
+                "acquisisce niente.")
+                .arg(QString::fromUtf8(k.said))))
+            << asked.front().text.toStdString();
+        EXPECT_EQ(orderLines(1), QString::fromUtf8(k.one)) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(orderLines(2), QString::fromUtf8(k.two));
+        EXPECT_EQ(count(db, QStringLiteral("testa")), *k.two ? 2 : 1);
+        // Nothing is lacking now: the same file asks only "Sì" or "No".
+        t.scriviFile(file, again.bytes());
         t.messages().clear();
         take("trxc8000", false);
-        const std::vector<Message> asked = questions();
-        if (!k.said) {
-            EXPECT_TRUE(asked.empty()) << t.shown().join(u'|').toStdString();
-            continue;
-        }
-        ASSERT_EQ(asked.size(), 1u) << t.shown().join(u'|').toStdString();
-        const QRegularExpression said(
-            QStringLiteral("^Il file .* è già stato acquisito: %1\\. Acquisirlo di nuovo\\?$")
-                .arg(QString::fromUtf8(k.said).arg(one, two)));
-        EXPECT_TRUE(said.match(asked.front().text).hasMatch()) << asked.front().text.toStdString();
-        EXPECT_EQ(lines(), before);
-        EXPECT_EQ(count(db, QStringLiteral("testa")), orders);
-        EXPECT_TRUE(t.esiste(file));
+        ASSERT_EQ(questions().size(), 1u) << t.shown().join(u'|').toStdString();
+        EXPECT_EQ(questions().front().buttons, msg::Buttons::YesNo) << questions().front().text.toStdString();
+    }
+}
+
+// A run of one or two readings is no transfer of its own: found inside a later file it asks
+// nothing, at the file's start it asks, a cut one as well (its last reading the short form of the
+// file's there). Three readings are asked about wherever they stand. "No" writes nothing.
+TEST_F(TakenAgain, ARunOfFewerThanThreeReadingsAsksOnlyAtTheStartOfAFile)
+{
+    moreArticles();
+    const QString file = QStringLiteral("C:\\cipherlab\\dati.txt");
+    const struct
+    {
+        const char *what;
+        Transfer earlier;
+        Transfer later;
+        const char *said; // nullptr: not asked
+    } cases[] = {
+        {"one reading, inside", {{{a, 1}}}, {{{b, 2}, {a, 1}, {c, 3}}}, nullptr},
+        {"one reading, at the start",
+         {{{a, 1}}},
+         {{{a, 1}, {b, 2}, {c, 3}}},
+         "1 delle sue 3 letture è nell'ordine 1 del [^,]*, 2 sono nuove"},
+        {"two readings, inside", {{{a, 1}, {b, 2}}}, {{{c, 3}, {a, 1}, {b, 2}, {c, 4}}}, nullptr},
+        {"two readings, at the start",
+         {{{a, 1}, {b, 2}}},
+         {{{a, 1}, {b, 2}, {c, 3}}},
+         "2 delle sue 3 letture sono nell'ordine 1 del [^,]*, 1 è nuova"},
+        {"three readings, inside",
+         {{{a, 1}, {b, 2}, {c, 3}}},
+         {{{c, 9}, {a, 1}, {b, 2}, {c, 3}}},
+         "3 delle sue 4 letture sono nell'ordine 1 del [^,]*, 1 è nuova"},
+        {"one reading cut in its quantity, at the start",
+         {{{a, 17}}, 3},
+         {{{a, 17}, {b, 2}, {c, 3}}},
+         "1 delle sue 3 letture è nell'ordine 1 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
+         "l'aveva interrotta\\), 2 sono nuove"},
+        {"one reading cut after its comma, at the start",
+         {{{a, 17}}, 4},
+         {{{a, 17}, {b, 2}}},
+         "1 delle sue 2 letture è nell'ordine 1 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
+         "l'aveva interrotta\\), 1 è nuova"},
+        {"two readings cut, at the start",
+         {{{a, 2}, {b, 17}}, 3},
+         {{{a, 2}, {b, 17}, {c, 3}}},
+         "2 delle sue 3 letture sono nell'ordine 1 del [^,]*, 1 vi è solo in parte \\(un trasferimento "
+         "l'aveva interrotta\\), 1 è nuova"},
+        {"two readings cut, inside", {{{a, 2}, {b, 17}}, 3}, {{{c, 3}, {a, 2}, {b, 17}}}, nullptr},
+        {"one reading cut, another code after", {{{a, 17}}, 3}, {{{b, 17}, {a, 2}}}, nullptr},
+        {"the later one cut in its first reading",
+         {{{a, 17}, {b, 2}, {c, 3}}},
+         {{{a, 17}}, 3},
+         "la sua lettura è nell'ordine 1 del [^,.]*"},
+        {"the later one cut in its second reading",
+         {{{a, 17}, {b, 21}, {c, 3}}},
+         {{{a, 17}, {b, 21}}, 3},
+         "le sue 2 letture sono nell'ordine 1 del [^,.]*"},
+        {"the later one cut in another code", {{{a, 17}, {b, 21}, {c, 3}}}, {{{a, 17}, {c, 21}}, 3}, nullptr},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_NO_FATAL_FAILURE(takeEarlier(file, k.earlier));
+        t.scriviFile(file, k.later.bytes());
+        expectAskedAgain(file, k.said ? QString::fromUtf8(k.said) : QString());
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -30,6 +31,8 @@ QList<msg::Answer> answersOf(msg::Buttons buttons)
         return {msg::Answer::Yes, msg::Answer::No, msg::Answer::Cancel};
     case msg::Buttons::RetryCancel:
         return {msg::Answer::Retry, msg::Answer::Cancel};
+    case msg::Buttons::YesPartNo:
+        return {msg::Answer::Yes, msg::Answer::Part, msg::Answer::No};
     }
     return {msg::Answer::Ok};
 }
@@ -54,6 +57,8 @@ QMessageBox::StandardButton toStandard(msg::Answer answer)
         return QMessageBox::No;
     case msg::Answer::Retry:
         return QMessageBox::Retry;
+    case msg::Answer::Part:
+        return QMessageBox::NoButton; // a button of its own caption
     }
     return QMessageBox::Ok;
 }
@@ -196,7 +201,15 @@ msg::Answer WidgetMessageService::show(const Message &message, QWidget *parent)
     for (msg::Answer a : answers)
         buttons |= toStandard(a);
     box.setStandardButtons(buttons);
-    box.setDefaultButton(toStandard(effectiveDefault(message)));
+    // The third answer between the two standard ones.
+    QPushButton *part =
+        answers.contains(msg::Answer::Part) ? box.addButton(message.part, QMessageBox::ActionRole) : nullptr;
+    if (part)
+        part->setObjectName(QStringLiteral("risposta_parte"));
+    if (effectiveDefault(message) == msg::Answer::Part)
+        box.setDefaultButton(part);
+    else
+        box.setDefaultButton(toStandard(effectiveDefault(message)));
     // Escape answers the "negative" button, as the closing cross does.
     if (answers.contains(msg::Answer::Cancel))
         box.setEscapeButton(QMessageBox::Cancel);
@@ -204,9 +217,11 @@ msg::Answer WidgetMessageService::show(const Message &message, QWidget *parent)
         box.setEscapeButton(QMessageBox::No);
     fitTextToScreen(box);
     untilAnswered(box, over, [&box] { return box.clickedButton() != nullptr; });
+    if (part && box.clickedButton() == part)
+        return msg::Answer::Part;
     const QMessageBox::StandardButton standard = box.standardButton(box.clickedButton());
     for (msg::Answer a : answers) {
-        if (standard == toStandard(a))
+        if (a != msg::Answer::Part && standard == toStandard(a))
             return a;
     }
     return answers.contains(msg::Answer::Cancel) ? msg::Answer::Cancel : answers.last();

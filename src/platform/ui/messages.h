@@ -30,7 +30,9 @@ enum class Buttons
     OkCancel,
     YesNo,
     YesNoCancel,
-    RetryCancel
+    RetryCancel,
+    // Yes, a third answer named by Message::part, No.
+    YesPartNo
 };
 enum class Answer
 {
@@ -38,7 +40,8 @@ enum class Answer
     Cancel,
     Yes,
     No,
-    Retry
+    Retry,
+    Part // the third answer of YesPartNo
 };
 } // namespace msg
 
@@ -51,6 +54,8 @@ struct Message
     msg::Answer defaultButton = msg::Answer::Ok;
     // Empty: the application title.
     QString title;
+    // The caption of the third answer (Buttons::YesPartNo).
+    QString part;
 };
 
 class MessageService

@@ -4,6 +4,7 @@
 #include "readings/readings.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace terminals::decimal_quantity {
 
@@ -111,16 +112,16 @@ Splitter dl764Fields()
                 const QString code = dl764CodeText(line);
                 // Each test that holds replaces what an earlier one took.
                 QString &quantity = state.values[carriedKey];
-                if (barAt(line, 31))
-                    quantity = vb::mid(line, 30, 1);
-                if (barAt(line, 32))
-                    quantity = vb::mid(line, 30, 2);
-                if (barAt(line, 33))
-                    quantity = vb::mid(line, 30, 3);
-                if (barAt(line, 51))
-                    quantity = vb::mid(line, 52, 5);
+                bool own = false;
+                for (const auto &[bar, start, width] : {std::tuple{31, 30, 1}, std::tuple{32, 30, 2},
+                                                        std::tuple{33, 30, 3}, std::tuple{51, 52, 5}})
+                    if (barAt(line, bar)) {
+                        quantity = vb::mid(line, start, width);
+                        own = true;
+                    }
                 Record record{row.line, line, {code, quantity}};
                 record.damage = dl764Damage(line);
+                record.carriedQuantity = !own;
                 out.push_back(std::move(record));
             },
             {}};

@@ -9,6 +9,7 @@
 #include "platform/vb/vb.h"
 #include "terminals/engine/notfoundreport.h"
 
+#include <map>
 #include <QHash>
 #include <utility>
 
@@ -51,13 +52,14 @@ public:
     // A line of the order (`nuova` false; before any of the run's) or one the run makes, under the
     // barcode that finds it (a new line's is the barcode found, which its 13 characters may cut).
     // A line of the order without one is never added to.
-    void tieni(orders::Line line, bool nuova, const QString &barcode)
+    // Its index (nothing: a line of the order that is never added to).
+    std::optional<size_t> tieni(orders::Line line, bool nuova, const QString &barcode)
     {
         Q_ASSERT(nuova || m_nuove.empty());
         const size_t i = m_seguente.size();
         const QString ean = barcode.trimmed();
         if (ean.isEmpty() && !nuova)
-            return;
+            return std::nullopt;
         if (nuova) {
             m_nuove.push_back(std::move(line));
         } else {
@@ -66,7 +68,7 @@ public:
         }
         m_seguente.push_back(nessuna);
         if (ean.isEmpty())
-            return;
+            return i;
         auto it = m_perEan.find(ean);
         if (it == m_perEan.end()) {
             m_perEan.insert(ean, {i, i});
@@ -74,6 +76,7 @@ public:
             m_seguente[it->second] = i;
             it->second = i;
         }
+        return i;
     }
 
     // The first line of the barcode the order or the run holds; nothing when none.
@@ -85,8 +88,8 @@ public:
 
     // Adds a reading's quantity of the article (nothing: not found) to the line of the barcode
     // (from its first line, `prima`) that the merge rule gives it, at the catalogue's pack and
-    // price; false when it goes to none.
-    bool aggiungi(size_t prima, double q, const std::optional<catalogo::Articolo> &a)
+    // price: that line's index; nothing when it goes to none.
+    std::optional<size_t> aggiungi(size_t prima, double q, const std::optional<catalogo::Articolo> &a)
     {
         m_sue.clear();
         for (size_t i = prima; i != nessuna; i = m_seguente[i])
@@ -104,7 +107,7 @@ public:
                 return {l.unitam, l.imballo};
             });
         if (!d.riga)
-            return false;
+            return std::nullopt;
         const size_t into = m_sue[*d.riga];
         orders::Line &l = riga(into);
         if (d.convertita) {
@@ -120,17 +123,34 @@ public:
         }
         if (into < m_salvate.size())
             m_cambiata[into] = true;
-        return true;
+        return into;
     }
 
     // The order's lines added to, in line order, and the new ones in the order the run made them.
+    // What each line index names once they are written is kept: identita() tells it.
     std::pair<std::vector<orders::Line>, std::vector<orders::Line>> daScrivere()
     {
         std::vector<orders::Line> cambiate;
-        for (size_t i = 0; i < m_salvate.size(); ++i)
+        m_chiavi.reserve(m_salvate.size());
+        for (size_t i = 0; i < m_salvate.size(); ++i) {
+            m_chiavi.emplace_back(m_salvate[i].bns, m_salvate[i].identita);
             if (m_cambiata[i])
                 cambiate.push_back(std::move(m_salvate[i]));
+        }
         return {std::move(cambiate), std::move(m_nuove)};
+    }
+
+    // The identity of the line of index i once the merge wrote them: an order's line its own (or,
+    // when it went to the distributor, the new line of what it gained); a new one what it got.
+    qint64 identita(size_t i, const orders::Unione &scritte) const
+    {
+        if (i < m_chiavi.size()) {
+            const auto &[bns, identity] = m_chiavi[i];
+            const auto divisa = scritte.divise.find(bns);
+            return divisa != scritte.divise.end() ? divisa->second : identity;
+        }
+        i -= m_chiavi.size();
+        return i < scritte.nuove.size() ? scritte.nuove[i] : 0;
     }
 
 private:
@@ -148,6 +168,8 @@ private:
     // Each barcode's first and last line.
     QHash<QString, std::pair<size_t, size_t>> m_perEan;
     std::vector<size_t> m_sue; // the barcode's lines, for the reading being added
+    // The number and identity of the order's lines, once handed to the write.
+    std::vector<std::pair<qint32, qint64>> m_chiavi;
 };
 
 } // namespace
@@ -207,8 +229,8 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
         .apply =
             [lookup, seeks](Database &db, TargetInput &in) {
                 TargetResult r;
-                r.anno = in.order.anno;
-                r.numero = in.order.numero;
+                r.anno = in.into ? in.into->anno : in.order.anno;
+                r.numero = in.into ? in.into->numero : in.order.numero;
                 if (const auto motivo =
                         orders::rifiuto(db, r.anno, r.numero, QStringLiteral("nessuna lettura aggiunta")))
                     refuse(*motivo);
@@ -240,6 +262,8 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                                                                in.working(done, readings.size());
                                                        });
                 std::vector<NotFound> notFound;
+                // The line each reading-file line went into, by its index among the lines.
+                std::map<int, size_t> lineOf;
                 for (const Reading &reading : readings) {
                     if (in.working)
                         in.working(++done, readings.size());
@@ -267,31 +291,38 @@ TargetRule aggiungeAOrdine(AppendLookup lookup, AppendSeeks seeks)
                                             reading.quantity, reading.shown, reading.line, reading.raw,
                                             reading.quantityText, QString(), true});
                     const double q = reading.quantity;
-                    r.articoli[reading.line] = found ? article : 999999;
-                    if (held && lines.aggiungi(*held, q, found))
+                    if (const std::optional<size_t> into =
+                            held ? lines.aggiungi(*held, q, found) : std::nullopt) {
+                        lineOf[reading.line] = *into;
                         continue;
+                    }
                     // A reading the catalogue does not know keeps its code on its line, for the clerk.
                     orders::Line line =
                         catalogueLine(found, article, ean.isEmpty() ? reading.barcode.trimmed() : ean);
                     line.quantita = q;
                     line.colli = orders::pezziRiga(q, line.imballo);
                     line.totrig = orders::totale::pezzi(q, line.imballo, line.prezzo);
-                    lines.tieni(std::move(line), true, ean);
+                    if (const std::optional<size_t> into = lines.tieni(std::move(line), true, ean))
+                        lineOf[reading.line] = *into;
                 }
                 // The order's lines added to and the new ones, in one pass of the store.
                 auto [merged, fresh] = lines.daScrivere();
                 const size_t toWrite = merged.size() + fresh.size();
                 size_t written = 0;
-                if (const qint32 last =
-                        orders::unisciRighe(db, r.anno, r.numero, merged, std::move(fresh), [&] {
-                            if (in.working)
-                                in.working(++written, toWrite);
-                        }))
-                    r.righe = last;
+                const orders::Unione scritte =
+                    orders::unisciRighe(db, r.anno, r.numero, merged, std::move(fresh), [&] {
+                        if (in.working)
+                            in.working(++written, toWrite);
+                    });
+                if (scritte.ultima)
+                    r.righe = scritte.ultima;
+                for (const auto &[fileLine, i] : lineOf)
+                    r.identita[fileLine] = lines.identita(i, scritte);
                 r.notFound = std::move(notFound);
                 return r;
             },
-        .readsItself = true};
+        .readsItself = true,
+        .addsToOrder = true};
 }
 
 } // namespace targets

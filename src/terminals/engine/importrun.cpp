@@ -19,9 +19,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
 #include <QDir>
 #include <QFile>
+#include <set>
 
 namespace terminals::importrun {
 
@@ -188,6 +190,11 @@ private:
                  int &shown);
     std::optional<TargetResult> write(const TargetRule &target, Lines &looked);
     size_t judgeKept();
+    // The readings the run writes: the file's, or, for the third answer, those the earlier runs lack.
+    const std::vector<Reading> &writing() const { return m_missing ? m_lacking : m_readings; }
+    void takeOnlyWhatIsMissing();
+    std::map<size_t, std::pair<OrderKey, qint64>> complete();
+    const TargetRule &chosenTarget();
 
     Database &m_db;
     const ImportJob &m_job;
@@ -198,6 +205,12 @@ private:
     std::vector<Reading> m_readings;
     std::vector<const Reading *> m_taken; // into m_readings
     std::vector<quint64> m_takenKeys;
+    // The third answer: what it takes, and the readings it writes (copies of the file's).
+    std::optional<Missing> m_missing;
+    std::vector<Reading> m_lacking;
+    std::set<size_t> m_restsWritten; // readings taken whose rest goes as a reading of its own
+    // The order a target makes in place of the job's (the third answer's new order).
+    std::optional<OrderTarget> m_order;
     int m_current = 0; // the reading file's line at work, for a failure
     bool m_keepFile = false;
 };
@@ -282,11 +295,20 @@ void ImportRun::check()
 bool ImportRun::askTakenAgain()
 {
     try {
-        const QString question = takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_takenKeys,
-                                                    lastCut(m_taken, m_out.unendedLine));
-        const bool declined = !question.isEmpty() && !(m_job.again && m_job.again(question));
-        if (!declined && !(m_job.proceed && !m_job.proceed()))
+        TakenAgainQuestion question = takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_taken,
+                                                         lastCut(m_taken, m_out.unendedLine));
+        const TakeAgain answer = question.text.isEmpty() ? TakeAgain::All
+                                 : m_job.again ? m_job.again(question.text, question.missing.has_value())
+                                               : TakeAgain::None;
+        const bool declined =
+            answer == TakeAgain::None || (answer == TakeAgain::Missing && !question.missing);
+        if (answer == TakeAgain::Missing && question.missing)
+            m_missing = std::move(question.missing);
+        if (!declined && !(m_job.proceed && !m_job.proceed())) {
+            if (m_missing)
+                takeOnlyWhatIsMissing();
             return true;
+        }
         m_out = ImportOutcome{};
         m_out.status = ImportOutcome::Status::Declined;
         // Declined, it must not come first again before a newer file of its name. Stopped by the
@@ -314,25 +336,48 @@ bool ImportRun::writeOrder()
         // The connection's own: what the look-ups inside the barcodes read of an article serves the
         // line's read of it.
         catalogo::Catalogo &catalogue = catalogo::catalogoDi(m_db);
-        const TargetRule &target = m_job.target ? *m_job.target : targets::newOrder();
+        const TargetRule &target = chosenTarget();
         int shown = 0; // the bar's last position
         // The codes the ladder looks for inside the barcodes, found together; a long pass over the
         // barcodes keeps the bar where it is, and the window alive.
         const catalogo::holders::Search search(
             m_db,
-            target.readsItself ? std::vector<QString>{} : lookup::codesSought(layout().ladder, m_readings),
+            target.readsItself ? std::vector<QString>{} : lookup::codesSought(layout().ladder, writing()),
             [this, &shown] {
                 if (m_job.working)
                     m_job.working(shown);
             });
-        Lines looked = lookUp(target, catalogue, progress, shown);
-        const std::optional<TargetResult> written = write(target, looked);
+        // The third answer: the readings completed in their lines first; the rest of one whose line
+        // cannot take it goes with the readings lacking.
+        const std::map<size_t, std::pair<OrderKey, qint64>> completed =
+            m_missing ? complete() : std::map<size_t, std::pair<OrderKey, qint64>>{};
+        const bool anyToWrite = std::any_of(writing().begin(), writing().end(),
+                                            [this](const Reading &r) { return !leftOut(r, layout()); });
+        std::optional<TargetResult> written;
+        if (m_missing && !anyToWrite) {
+            // Only readings completed: nothing for the target to write.
+            written.emplace();
+            const OrderKey &order = completed.begin()->second.first;
+            written->anno = order.anno;
+            written->numero = order.numero;
+            written->righe = orders::ultimaRiga(m_db, order.anno, order.numero);
+            written->written = int(completed.size());
+        } else {
+            Lines looked = lookUp(target, catalogue, progress, shown);
+            written = write(target, looked);
+        }
         if (!written)
             return false;
         const size_t leftToRetype = judgeKept();
         // Kept or not, its readings went into the orders written: noted with them.
-        recordTaken(m_db, m_job.shownPath, m_taken, m_takenKeys, int(leftToRetype),
-                    lastCut(m_taken, m_out.unendedLine), m_out.notFound, *written);
+        TakenRun run{m_taken,   m_takenKeys,       {},
+                     completed, int(leftToRetype), lastCut(m_taken, m_out.unendedLine)};
+        if (m_missing) {
+            run.tried = m_missing->write;
+            for (const size_t i : m_restsWritten)
+                run.tried[i] = true;
+        }
+        recordTaken(m_db, m_job.shownPath, run, m_out.notFound, *written);
         tx.commit();
         m_out.anno = written->anno;
         m_out.numero = written->numero;
@@ -359,20 +404,79 @@ bool ImportRun::writeOrder()
     return true;
 }
 
+// 4a. The third answer takes the file's readings that no order holds, and lists again those it
+// leaves out for their quantity (lines to type again, in no order either).
+void ImportRun::takeOnlyWhatIsMissing()
+{
+    std::set<const Reading *> lacking;
+    for (size_t i = 0; i < m_taken.size(); ++i)
+        if (m_missing->write[i])
+            lacking.insert(m_taken[i]);
+    for (const Reading &r : m_readings)
+        if (leftOut(r, layout()) || lacking.count(&r))
+            m_lacking.push_back(r);
+}
+
+// 5. (the third answer) Each reading an earlier run took only the short form of: its line, in an
+// order still to send, takes the rest (the store splits a line already sent); otherwise the rest
+// goes as a reading of its own with those lacking, the whole reading where its line is gone. The
+// line that holds each reading completed, by reading taken.
+std::map<size_t, std::pair<OrderKey, qint64>> ImportRun::complete()
+{
+    std::map<size_t, std::pair<OrderKey, qint64>> completed;
+    for (const Missing::Completion &c : m_missing->complete) {
+        const bool toSend = orders::daInviare(m_db, c.order.anno, c.order.numero);
+        Reading whole = *m_taken[c.reading];
+        if (c.quantityCut) {
+            if (const std::optional<qint64> line =
+                    toSend ? orders::completaRiga(m_db, c.order.anno, c.order.numero, c.line, c.rest)
+                           : std::nullopt) {
+                completed[c.reading] = {c.order, *line};
+                continue;
+            }
+            // The order went: the rest as a line of its own; the line is gone: the whole reading.
+            if (!toSend)
+                whole.quantity = c.rest;
+        } else if (toSend) {
+            // The short form named another code: given back, unless its line went as it was.
+            try {
+                orders::togliLettura(m_db, c.order.anno, c.order.numero, c.line, c.shortForm);
+            } catch (const orders::Refused &) {
+            }
+        }
+        m_lacking.push_back(std::move(whole));
+        m_restsWritten.insert(c.reading);
+    }
+    return completed;
+}
+
+// The target the run writes with: the job's, or, for the third answer whose earlier order is no
+// longer to send, where the job's adds to an order, the window's new order under the next number.
+const TargetRule &ImportRun::chosenTarget()
+{
+    const TargetRule &target = m_job.target ? *m_job.target : targets::newOrder();
+    if (!m_missing || m_missing->into || !target.addsToOrder)
+        return target;
+    m_order = m_job.order;
+    m_order->numero = 0;
+    return m_job.newTarget ? *m_job.newTarget : targets::newOrder();
+}
+
 // 5a. Each reading the run takes by the layout's ladder of look-ups, as an order line; those it
 // leaves out and those not found are listed. A target that reads the readings itself gets none.
 ImportRun::Lines ImportRun::lookUp(const TargetRule &target, catalogo::Catalogo &catalogue,
                                    ProgressCounter &progress, int &shown)
 {
     Lines looked;
-    looked.lines.reserve(m_readings.size());
-    looked.fileLines.reserve(m_readings.size());
+    const std::vector<Reading> &readings = writing();
+    looked.lines.reserve(readings.size());
+    looked.fileLines.reserve(readings.size());
     size_t done = 0;
-    for (const Reading &r : m_readings) {
+    for (const Reading &r : readings) {
         m_current = r.line;
         const int position = progress.advance();
         // A rule whose step rounds to nothing for so many readings would leave the bar still.
-        shown = progress.step() == 0 ? share(qint64(++done), qint64(m_readings.size())) : position;
+        shown = progress.step() == 0 ? share(qint64(++done), qint64(readings.size())) : position;
         if (m_job.progress)
             m_job.progress(shown);
         if (leftOut(r, layout())) {
@@ -419,15 +523,16 @@ ImportRun::Lines ImportRun::lookUp(const TargetRule &target, catalogo::Catalogo 
 // that the clerk learns every one of them at once.
 std::optional<TargetResult> ImportRun::write(const TargetRule &target, Lines &looked)
 {
-    TargetInput in{m_job.order, looked.lines, looked.fileLines, [this](int line) { m_current = line; },
-                   &m_readings, across()};
+    TargetInput in{m_order ? *m_order : m_job.order,          looked.lines, looked.fileLines,
+                   [this](int line) { m_current = line; },    &writing(),   across(),
+                   m_missing ? m_missing->into : std::nullopt};
     TargetResult written = target.apply(m_db, in);
     if (written.notFound)
         m_out.notFound = *written.notFound;
     if (written.written == 0) {
-        const LineFailure why = nothingRead(m_out, m_readings, m_current);
+        const LineFailure why = nothingRead(m_out, writing(), m_current);
         std::vector<NotFound> unknown = std::move(m_out.notFound);
-        if (blankLinesOnly(m_out, m_readings))
+        if (blankLinesOnly(m_out, writing()))
             unknown.clear();
         // Nor is any line of the missing article that a target would have written for them.
         for (NotFound &entry : unknown)

@@ -12,6 +12,7 @@
 #include "terminals/engine/importcontrols.h"
 #include "terminals/engine/notfoundreport.h"
 #include "terminals/engine/sources.h"
+#include "terminals/engine/takenagain.h"
 
 #include <map>
 #include <QLineEdit>
@@ -81,9 +82,22 @@ ImportJob TerminalImportWindow::jobFor(const Tracciato *layout, bool append)
     job.progress = [this](int position) { ui::showProgress(m_progress, position); };
     job.working = job.progress;
     job.workingTop = m_progress->maximum();
-    job.again = [&messages = m_session.messages()](const QString &question) {
-        return messages.askYesNo(question);
+    job.again = [&messages = m_session.messages()](const QString &question, bool missing) {
+        Message m{question, msg::Icon::Question, missing ? msg::Buttons::YesPartNo : msg::Buttons::YesNo,
+                  msg::Answer::No};
+        m.part = soloCioCheManca;
+        switch (messages.show(m)) {
+        case msg::Answer::Yes:
+            return TakeAgain::All;
+        case msg::Answer::Part:
+            return TakeAgain::Missing;
+        default:
+            return TakeAgain::None;
+        }
     };
+    // What the earlier runs lack goes into a new order of the window's when theirs was sent.
+    if (append)
+        job.newTarget = option.target ? &*option.target : m_profile.target ? &*m_profile.target : nullptr;
     return job;
 }
 

@@ -41,10 +41,10 @@ std::vector<Reading> readingsOfRows(const Tracciato &layout, const SourceRows &r
     return readings;
 }
 
-void TargetResult::noteArticles(const std::vector<orders::Line> &lines, const std::vector<int> &fileLines)
+void TargetResult::noteLines(const std::vector<orders::Line> &lines, const std::vector<int> &fileLines)
 {
     for (size_t i = 0; i < lines.size() && i < fileLines.size(); ++i)
-        articoli[fileLines[i]] = lines[i].articoli;
+        identita[fileLines[i]] = lines[i].identita;
 }
 
 bool NotFound::drawable() const

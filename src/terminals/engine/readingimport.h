@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/orderkey.h"
 #include "platform/db/takeninput.h"
 #include "readings/readings.h"
 #include "readings/tracciato.h"
@@ -124,6 +125,9 @@ struct TargetInput
     // The target's way through its work (the readings it looks up, the lines it writes or merges):
     // done of total, for the bar; each phase fills it again.
     std::function<void(size_t done, size_t total)> working;
+    // The order the lines go into in place of the one the target makes or names (the readings an
+    // earlier run lacked, into its order): a new order's lines follow its last line.
+    std::optional<OrderKey> into = std::nullopt;
 };
 struct TargetResult
 {
@@ -137,10 +141,10 @@ struct TargetResult
     // The readings not found as the target judged them, when it looked them up itself.
     std::optional<std::vector<NotFound>> notFound;
     int written = 0; // readings that gave a line or added to one
-    // The article of the line each reading-file line went into or added to.
-    std::map<int, qint32> articoli;
-    // Notes the article of each line beside its reading-file line.
-    void noteArticles(const std::vector<orders::Line> &lines, const std::vector<int> &fileLines);
+    // The identity of the line each reading-file line went into or added to.
+    std::map<int, qint64> identita;
+    // Notes the identity of each line written beside its reading-file line.
+    void noteLines(const std::vector<orders::Line> &lines, const std::vector<int> &fileLines);
 };
 // Writes the lines inside the import's transaction; throws on failure (the run rolls back).
 struct TargetRule
@@ -150,6 +154,8 @@ struct TargetRule
     // The target looks each reading up itself (the append, a line of every reading): the run
     // makes no lines by the layout's ladder for it.
     bool readsItself = false;
+    // The target adds to the order the job names, never a new one ("Aggiunge a Ordine").
+    bool addsToOrder = false;
     explicit operator bool() const { return bool(apply); }
 };
 // A target's refusal of the whole run that no line of the file caused (the order to add to is gone
@@ -157,6 +163,15 @@ struct TargetRule
 struct RunRefused
 {
     QString reason;
+};
+
+// The clerk's answers to "già acquisito": the whole file again, only what the earlier runs lack (the
+// readings in no order, a cut reading completed), or nothing.
+enum class TakeAgain
+{
+    All,
+    Missing,
+    None
 };
 
 // Points of a run that an observer is told of (the kill test stops the run there).
@@ -187,8 +202,12 @@ struct ImportJob
     int workingTop = 0;
     std::function<void(ImportStage)> stage;
     // Asked, with the question's text, when the same content already went into an order that is
-    // still there: true takes it again. Unset: it is not taken again.
-    std::function<bool(const QString &question)> again;
+    // still there; `missing`: the third answer is offered, which takes only what the earlier runs
+    // lack. Unset: it is not taken again.
+    std::function<TakeAgain(const QString &question, bool missing)> again;
+    // Where the target adds to an order ("Aggiunge a Ordine"): the window's new order, which takes
+    // what the earlier runs lack when their order is no longer to send (nullptr: a plain new order).
+    const TargetRule *newTarget = nullptr;
     // Called once the file is to be taken, after that question: the window's own questions and
     // checks. False stops the run, nothing written and the file in its place.
     std::function<bool()> proceed;

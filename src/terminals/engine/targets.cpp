@@ -32,17 +32,28 @@ orders::Header headerOf(const OrderTarget &order)
     return h;
 }
 
-// Writes a new order of the lines; `first` is the index in fileLines of its first line.
+// Writes a new order of the lines (or, `into` given, adds them after that order's last line), and
+// notes the line each reading-file line went into (`noted`: the lines' reading-file lines, where
+// `fileLines` tells a failure none).
 qint32 writeNew(Database &db, orders::Header header, std::vector<orders::Line> lines,
-                const std::vector<int> &fileLines, TargetInput &in)
+                const std::vector<int> &fileLines, TargetInput &in, TargetResult &r,
+                const std::optional<OrderKey> &into, const std::vector<int> *noted = nullptr)
 {
+    if (in.at)
+        in.at(fileLines.empty() ? 0 : fileLines.front());
+    if (into) {
+        std::vector<qint64> identities;
+        orders::appendLines(db, into->anno, into->numero, lines, {}, &identities);
+        for (size_t i = 0; i < lines.size() && i < identities.size(); ++i)
+            lines[i].identita = identities[i];
+        r.noteLines(lines, noted ? *noted : fileLines);
+        return into->numero;
+    }
     orders::OrderDraft draft;
     draft.header = std::move(header);
     draft.lines = std::move(lines);
     size_t written = 0;
     const size_t total = draft.lines.size();
-    if (in.at)
-        in.at(fileLines.empty() ? 0 : fileLines.front());
     orders::writeOrder(db, draft, [&] {
         ++written;
         if (in.at)
@@ -50,6 +61,7 @@ qint32 writeNew(Database &db, orders::Header header, std::vector<orders::Line> l
         if (in.working)
             in.working(written, total);
     });
+    r.noteLines(draft.lines, noted ? *noted : fileLines);
     return draft.header.numero;
 }
 
@@ -59,12 +71,13 @@ const TargetRule &newOrder()
 {
     static const TargetRule rule{QStringLiteral("new order"), [](Database &db, TargetInput &in) {
                                      TargetResult r;
-                                     r.anno = in.order.anno;
+                                     r.anno = in.into ? in.into->anno : in.order.anno;
                                      r.righe = int(in.lines.size());
                                      r.written = r.righe;
-                                     r.noteArticles(in.lines, in.fileLines);
                                      r.numero = writeNew(db, headerOf(in.order), std::move(in.lines),
-                                                         in.fileLines, in);
+                                                         in.fileLines, in, r, in.into);
+                                     if (in.into)
+                                         r.righe = orders::ultimaRiga(db, r.anno, r.numero);
                                      return r;
                                  }};
     return rule;
@@ -94,15 +107,15 @@ TargetRule newOrderSplitByType(const std::vector<int> &types)
                     }
                 }
                 TargetResult r;
-                r.anno = in.order.anno;
+                r.anno = in.into ? in.into->anno : in.order.anno;
                 r.written = int(in.lines.size());
                 r.righe = int(kept.size());
-                r.noteArticles(kept, keptFileLines);
-                for (size_t t = 0; t < moved.size(); ++t)
-                    r.noteArticles(moved[t], movedFileLines[t]);
                 orders::Header first = headerOf(in.order);
                 first.fl1ts = QStringLiteral("1"); // the split's orders all carry the kind 1
-                r.numero = writeNew(db, first, std::move(kept), keptFileLines, in);
+                // Into an earlier order, the kept types: the others go into orders of their own.
+                r.numero = writeNew(db, first, std::move(kept), keptFileLines, in, r, in.into);
+                if (in.into)
+                    r.righe = orders::ultimaRiga(db, r.anno, r.numero);
                 for (size_t t = 0; t < moved.size(); ++t) {
                     if (moved[t].empty())
                         continue;
@@ -110,7 +123,8 @@ TargetRule newOrderSplitByType(const std::vector<int> &types)
                     h.numero = 0; // the next free number
                     h.fl1ts = QStringLiteral("1");
                     const std::vector<int> none;
-                    r.others.push_back(writeNew(db, h, std::move(moved[t]), none, in));
+                    r.others.push_back(
+                        writeNew(db, h, std::move(moved[t]), none, in, r, std::nullopt, &movedFileLines[t]));
                     r.othersFileLines.push_back(std::move(movedFileLines[t]));
                 }
                 return r;
@@ -168,8 +182,10 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
                 // A line of an article the catalogue lacks is written, but reads nothing.
                 if (!made.notFound && catalogue.haArticolo(made.line.articoli, {.tenuto = made.articleHeld}))
                     ++written;
+                // Listed, it still gave its line: the line holds the reading.
                 if (made.notFound)
-                    notFound.push_back({*made.notFound, r.quantity, r.shown, r.line, r.raw, r.quantityText});
+                    notFound.push_back({*made.notFound, r.quantity, r.shown, r.line, r.raw, r.quantityText,
+                                        QString(), true});
                 lines.push_back(std::move(made.line));
                 fileLines.push_back(r.line);
             }
@@ -179,11 +195,12 @@ TargetRule newOrderEveryReading(const QString &name, LinesOfRun linesOfRun, bool
                 header.dscsede = vb::fixed(in.order.dscsede, 35);
             }
             TargetResult result;
-            result.anno = in.order.anno;
+            result.anno = in.into ? in.into->anno : in.order.anno;
             result.righe = int(lines.size());
             result.written = written;
-            result.noteArticles(lines, fileLines);
-            result.numero = writeNew(db, std::move(header), std::move(lines), fileLines, in);
+            result.numero = writeNew(db, std::move(header), std::move(lines), fileLines, in, result, in.into);
+            if (in.into)
+                result.righe = orders::ultimaRiga(db, result.anno, result.numero);
             result.notFound = std::move(notFound);
             return result;
         }};

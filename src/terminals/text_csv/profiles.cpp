@@ -74,9 +74,11 @@ TargetRule mergedByArticle()
                 std::vector<orders::Line> merged;
                 std::vector<int> mergedFileLines;
                 std::map<qint32, size_t> at;
+                std::map<int, size_t> lineOf; // each reading-file line's merged line
                 for (size_t i = 0; i < in.lines.size(); ++i) {
                     orders::Line &line = in.lines[i];
                     const auto [it, added] = at.try_emplace(line.articoli, merged.size());
+                    lineOf[in.fileLines[i]] = it->second;
                     if (added) {
                         line.unitam = QStringLiteral("CT");
                         line.desfor = QStringLiteral(" ");
@@ -92,8 +94,13 @@ TargetRule mergedByArticle()
                     line.totrig = orders::totale::pezziAlCentesimo(line.colli, line.prezzo);
                 }
                 in.lines = std::move(merged);
-                TargetInput merging{in.order, in.lines, mergedFileLines, in.at};
-                return targets::newOrder().apply(db, merging);
+                TargetInput merging{in.order,    in.lines,   mergedFileLines, in.at,
+                                    in.readings, in.working, in.into};
+                TargetResult r = targets::newOrder().apply(db, merging);
+                // Every reading merged into a line is in that line.
+                for (const auto &[fileLine, i] : lineOf)
+                    r.identita[fileLine] = r.identita[mergedFileLines[i]];
+                return r;
             }};
 }
 

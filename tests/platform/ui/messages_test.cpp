@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -153,6 +154,53 @@ TEST(WidgetMessages, ALongTextScrollsInABoxThatFitsTheScreen)
         if (c.scrolls) {
             EXPECT_EQ(firstShown, 0);
         }
+    }
+}
+
+// A box of three answers shows "Sì", the third answer in its own words and "No": each button gives
+// its answer, Enter the default one (No) and Esc No.
+TEST(WidgetMessages, AThirdAnswerIsAButtonOfItsOwnWords)
+{
+    WidgetMessageService messages;
+    const struct
+    {
+        const char *name;
+        std::function<void(QMessageBox &)> answer;
+        msg::Answer expected;
+    } cases[] = {
+        {"Sì", [](QMessageBox &box) { box.button(QMessageBox::Yes)->click(); }, msg::Answer::Yes},
+        {"third",
+         [](QMessageBox &box) {
+             auto *part = box.findChild<QPushButton *>(QStringLiteral("risposta_parte"));
+             ASSERT_NE(part, nullptr);
+             EXPECT_EQ(part->text(), QStringLiteral("Solo ciò che manca"));
+             QTest::mouseClick(part, Qt::LeftButton);
+         },
+         msg::Answer::Part},
+        {"Enter", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Return); }, msg::Answer::No},
+        {"Esc", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); }, msg::Answer::No},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->buttons().size(), 3);
+            // Looked at by eye when the box changes.
+            const QString dir = QDir::tempPath() + QStringLiteral("/tarvek-finestre");
+            QDir().mkpath(dir);
+            box->grab().save(dir + QStringLiteral("/messaggio-tre-risposte.png"));
+            c.answer(*box);
+        });
+        Message question{
+            QStringLiteral("Il file dati.txt è già stato acquisito: 2 delle sue 3 letture sono "
+                           "nell'ordine 4 del 20/03/2024 10:00, 1 è nuova. Acquisirlo di nuovo?\n\n"
+                           "Sì: acquisisce di nuovo tutte le sue 3 letture.\n"
+                           "Solo ciò che manca: acquisisce la lettura che non è in nessun ordine, "
+                           "nell'ordine 4.\nNo: non acquisisce niente."),
+            msg::Icon::Question, msg::Buttons::YesPartNo, msg::Answer::No};
+        question.part = QStringLiteral("Solo ciò che manca");
+        EXPECT_EQ(messages.show(question), c.expected);
     }
 }
 
