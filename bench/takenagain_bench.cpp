@@ -39,6 +39,7 @@ struct Fixture
     // The file's readings, as the import takes them.
     std::vector<readings::Reading> read;
     std::vector<const readings::Reading *> taken;
+    std::vector<quint64> keys; // their keys, as the import makes them before it asks
 
     Fixture()
     {
@@ -57,6 +58,7 @@ struct Fixture
         read = readings::readingsOf(*terminals::tracciato(QStringLiteral("C8000")), lines);
         for (const readings::Reading &r : read)
             taken.push_back(&r);
+        keys = terminals::readingKeys(taken);
         // The orders of the earlier runs, in both databases.
         for (Database *db : {&none, &archive}) {
             Transaction tx(*db);
@@ -98,7 +100,7 @@ struct Fixture
             run.nellOrdine.push_back(fogliimportati::nellOrdine({bits.constData(), size_t(bits.size())}, i));
         run.identita = fogliimportati::identitaDi({identities.constData(), size_t(identities.size())});
         run.testi = fogliimportati::testiDi(row->value(3).toByteArray());
-        if (run.chiavi != terminals::readingKeys(taken) || run.testi.size() != taken.size())
+        if (run.chiavi != keys || run.testi.size() != taken.size())
             throw std::runtime_error("the run kept other keys than the file's");
         Transaction tx(archive);
         for (int k = 0; k < earlierRuns; ++k) {
@@ -115,7 +117,7 @@ struct Fixture
     double questionOnce(benchmark::State &state, Database &db, bool cut = false)
     {
         const double start = benchsupport::threadCpuMicros();
-        const QString question = terminals::takenAgainQuestion(db, reading, reading, taken, cut).text;
+        const QString question = terminals::takenAgainQuestion(db, reading, reading, taken, keys, cut).text;
         const double cpu = benchsupport::threadCpuMicros() - start;
         if (!question.isEmpty())
             state.SkipWithError("the file was asked about");

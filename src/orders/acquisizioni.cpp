@@ -28,16 +28,15 @@ struct Candidata
     // Unknown (kept by an earlier version): its last reading may be a cut one's short form.
     std::optional<bool> tronca;
     std::vector<quint64> inizio;
-    QString primoTesto;
 
     bool forseTronca() const { return tronca.value_or(true); }
 };
 
-// The columns of a run the candidates' statements read, after "FROM fogli_importati f JOIN testa".
+// The columns of a run the candidates' statements read: none past its keys and texts, which a read
+// of a column after them would walk through.
 const QString colonneCandidata = QStringLiteral(
-    "SELECT f.rowid, f.anno, f.numero, f.quando, f.quante, f.sinistra, f.intera, f.tronca, f.inizio, "
-    "f.primotesto FROM fogli_importati f JOIN testa t ON t.anno = f.anno AND t.numero = f.numero "
-    "WHERE f.impronta = ? ");
+    "SELECT f.rowid, f.anno, f.numero, f.quando, f.quante, f.sinistra, f.intera, f.tronca, f.inizio "
+    "FROM fogli_importati f JOIN testa t ON t.anno = f.anno AND t.numero = f.numero WHERE f.impronta = ? ");
 
 Candidata candidataDi(const Statement &runs)
 {
@@ -50,7 +49,6 @@ Candidata candidataDi(const Statement &runs)
     if (!runs.isNull(7))
         c.tronca = runs.integer(7) != 0;
     c.inizio = fogliimportati::spacchetta(runs.blob(8));
-    c.primoTesto = runs.text(9);
     return c;
 }
 
@@ -186,13 +184,15 @@ public:
         }
         return m_keys;
     }
-    // The run's reading j as written; nothing where the run keeps no texts.
+    // The run's reading j as written; nothing where the run keeps no texts. The first one alone
+    // from its own column, the others unpacked once.
     std::optional<QString> text(size_t j)
     {
-        if (m_c.primoTesto.isNull())
-            return std::nullopt;
-        if (j == 0)
-            return m_c.primoTesto;
+        if (j == 0 && !m_textsRead) {
+            Statement read(m_db, QStringLiteral("SELECT primotesto FROM fogli_importati WHERE rowid = ?"));
+            read.bind(0, m_c.rowid);
+            return read.step() && !read.isNull(0) ? std::optional(read.text(0)) : std::nullopt;
+        }
         if (!m_textsRead) {
             m_textsRead = true;
             Statement read(m_db, QStringLiteral("SELECT testi FROM fogli_importati WHERE rowid = ?"));

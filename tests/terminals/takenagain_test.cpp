@@ -448,7 +448,8 @@ TEST_F(TakenAgain, AFileHoldingAnEarlierRunsReadingsOrItsFirstOnesIsAsked)
                 std::vector<const readings::Reading *> taken;
                 for (const readings::Reading &r : read)
                     taken.push_back(&r);
-                const std::vector<quint64> keys = terminals::formsOf(taken).at(1).chiavi;
+                const std::vector<quint64> keys =
+                    terminals::formsOf(taken, terminals::readingKeys(taken)).at(1).chiavi;
                 keptAs(QStringLiteral("letture:%1:").arg(row->value(0).toInt()) +
                        QString::fromLatin1(fogliimportati::impacca(keys.data(), keys.size()).toBase64()));
                 schemaupgrade::chiaviDeiFogli(db);

@@ -296,7 +296,7 @@ bool ImportRun::askTakenAgain()
 {
     try {
         TakenAgainQuestion question = takenAgainQuestion(m_db, m_job.shownPath, m_readPath, m_taken,
-                                                         lastCut(m_taken, m_out.unendedLine));
+                                                         m_takenKeys, lastCut(m_taken, m_out.unendedLine));
         const TakeAgain answer = question.text.isEmpty() ? TakeAgain::All
                                  : m_job.again ? m_job.again(question.text, question.missing.has_value())
                                                : TakeAgain::None;

@@ -115,10 +115,11 @@ std::vector<quint64> readingKeys(const std::vector<const Reading *> &taken)
     return keys;
 }
 
-std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken)
+std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
+                                   const std::vector<quint64> &keys)
 {
     orders::Forma written{fogliimportati::scritte,
-                          readingKeys(taken),
+                          keys,
                           [&taken](size_t i) { return shortFormsWritten(*taken[i], i > 0); },
                           {}};
     written.testi.reserve(taken.size());
@@ -143,10 +144,11 @@ size_t Missing::written() const
 }
 
 TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, const QString &localPath,
-                                      const std::vector<const Reading *> &taken, bool cut)
+                                      const std::vector<const Reading *> &taken,
+                                      const std::vector<quint64> &keys, bool cut)
 {
-    orders::GiaAcquisito g =
-        orders::giaAcquisito(db, formsOf(taken), cut, [&localPath] { return files::digestOf(localPath); });
+    orders::GiaAcquisito g = orders::giaAcquisito(db, formsOf(taken, keys), cut,
+                                                  [&localPath] { return files::digestOf(localPath); });
     if (!g.chiede())
         return {};
     // A reading's short form is completed by what the whole one asks beyond it; one that lacks more

@@ -25,10 +25,11 @@ using namespace readings;
 // A key of each reading by what its terminal wrote (Reading::written), in order.
 std::vector<quint64> readingKeys(const std::vector<const Reading *> &taken);
 
-// The forms in which the question reads the runs kept: the readings as their terminal wrote them,
-// with the short forms a cut leaves of each; and as the road that read them made them (barcode,
-// article, quantity and unit), the form in which earlier versions kept theirs.
-std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken);
+// The forms in which the question reads the runs kept: the readings as their terminal wrote them
+// (`keys`: readingKeys), with the short forms a cut leaves of each; and as the road that read them
+// made them (barcode, article, quantity and unit), the form in which earlier versions kept theirs.
+std::vector<orders::Forma> formsOf(const std::vector<const Reading *> &taken,
+                                   const std::vector<quint64> &keys);
 
 // Whether the last reading taken is the one read from a last line without its line end (its
 // line, 0: none): a transfer may have cut it to a short form of its own.
@@ -70,7 +71,8 @@ struct TakenAgainQuestion
     std::optional<Missing> missing;
 };
 TakenAgainQuestion takenAgainQuestion(Database &db, const QString &shownPath, const QString &localPath,
-                                      const std::vector<const Reading *> &taken, bool cut);
+                                      const std::vector<const Reading *> &taken,
+                                      const std::vector<quint64> &keys, bool cut);
 
 // What a run took, as it is kept beside each order it wrote.
 struct TakenRun
