@@ -201,7 +201,7 @@ msg::Answer WidgetMessageService::show(const Message &message, QWidget *parent)
     for (msg::Answer a : answers)
         buttons |= toStandard(a);
     box.setStandardButtons(buttons);
-    // The third answer between the two standard ones.
+    // The third answer, a button of its own caption placed where the platform puts an action.
     QPushButton *part =
         answers.contains(msg::Answer::Part) ? box.addButton(message.part, QMessageBox::ActionRole) : nullptr;
     if (part)
