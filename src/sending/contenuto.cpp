@@ -8,6 +8,8 @@
 #include "platform/vb/vb.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <type_traits>
 #include <variant>
 
@@ -307,6 +309,30 @@ orders::Line comeAndata(const orders::Line &ora, const Contenuto &a, Campi campi
     }
     l.colli = orders::pezziRiga(l.quantita, l.imballo);
     return l;
+}
+
+bool contenutoScritto(const QJsonArray &a, qsizetype da)
+{
+    qsizetype i = da;
+    for (const Voce &v : voci) {
+        const QJsonValue x = a.at(i++);
+        const bool scritto = std::visit(
+            [&x](auto p) {
+                using T = std::remove_cvref_t<decltype(Contenuto().*p)>;
+                if constexpr (std::is_same_v<T, QString>)
+                    return x.isString();
+                else if constexpr (std::is_same_v<T, double>)
+                    return x.isDouble() || x.isNull(); // null: a value that was not finite
+                else
+                    return x.isDouble() && x.toDouble() == std::trunc(x.toDouble()) &&
+                           x.toDouble() >= double(std::numeric_limits<T>::min()) &&
+                           x.toDouble() <= double(std::numeric_limits<T>::max());
+            },
+            v.membro);
+        if (!scritto)
+            return false;
+    }
+    return true;
 }
 
 qsizetype valoriContenuto()
