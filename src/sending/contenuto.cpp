@@ -8,6 +8,7 @@
 #include "platform/vb/vb.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -313,22 +314,41 @@ orders::Line comeAndata(const orders::Line &ora, const Contenuto &a, Campi campi
 
 bool contenutoScritto(const QJsonArray &a, qsizetype da)
 {
-    qsizetype i = da;
-    for (const Voce &v : voci) {
-        const QJsonValue x = a.at(i++);
-        const bool scritto = std::visit(
-            [&x](auto p) {
-                using T = std::remove_cvref_t<decltype(Contenuto().*p)>;
-                if constexpr (std::is_same_v<T, QString>)
-                    return x.isString();
-                else if constexpr (std::is_same_v<T, double>)
-                    return x.isDouble() || x.isNull(); // null: a value that was not finite
-                else
-                    return x.isDouble() && x.toDouble() == std::trunc(x.toDouble()) &&
-                           x.toDouble() >= double(std::numeric_limits<T>::min()) &&
-                           x.toDouble() <= double(std::numeric_limits<T>::max());
-            },
-            v.membro);
+    // The kind each value is written as, in the table's order: a text, a number (null where it was
+    // not finite), a whole number of its member's range. Read before the clerk's question for every
+    // line of a sending: the table is made once and the values are looked at in place.
+    enum class Tipo : char
+    {
+        Testo,
+        Numero,
+        Intero
+    };
+    static const std::array<Tipo, std::size(voci)> tipi = [] {
+        std::array<Tipo, std::size(voci)> t{};
+        for (size_t i = 0; i < std::size(voci); ++i)
+            t[i] = std::visit(
+                [](auto p) {
+                    using T = std::remove_cvref_t<decltype(Contenuto().*p)>;
+                    if constexpr (std::is_same_v<T, QString>)
+                        return Tipo::Testo;
+                    else if constexpr (std::is_same_v<T, double>)
+                        return Tipo::Numero;
+                    else
+                        return Tipo::Intero;
+                },
+                voci[i].membro);
+        return t;
+    }();
+    if (a.size() < da + qsizetype(tipi.size()))
+        return false;
+    auto x = a.cbegin() + da;
+    for (const Tipo t : tipi) {
+        const QJsonValueConstRef v = *x++;
+        const bool scritto = t == Tipo::Testo ? v.isString()
+                             : t == Tipo::Numero
+                                 ? v.isDouble() || v.isNull()
+                                 : v.isDouble() && v.toDouble() == std::trunc(v.toDouble()) &&
+                                       std::abs(v.toDouble()) <= double(std::numeric_limits<qint32>::max());
         if (!scritto)
             return false;
     }

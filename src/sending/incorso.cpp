@@ -43,18 +43,18 @@ std::optional<qint64> identitaLetta(const QJsonValue &v)
 }
 
 // A whole number between the bounds, as the record writes one (never as text).
-bool intero(const QJsonValue &v, double minimo = std::numeric_limits<qint32>::min(),
-            double massimo = std::numeric_limits<qint32>::max())
+bool interoScritto(const QJsonValue &v, double minimo = std::numeric_limits<qint32>::min(),
+                   double massimo = std::numeric_limits<qint32>::max())
 {
     const double d = v.toDouble();
     return v.isDouble() && d == std::trunc(d) && d >= minimo && d <= massimo;
 }
 
 // A key [year, number, line] or [year, number] at the start of an entry.
-bool chiave(const QJsonArray &k, qsizetype valori)
+bool chiaveScritta(const QJsonArray &k, qsizetype valori)
 {
     for (qsizetype i = 0; i < valori; ++i)
-        if (!intero(k.at(i)))
+        if (!interoScritto(k.at(i)))
             return false;
     return true;
 }
@@ -126,9 +126,9 @@ Forma forma(qsizetype n)
 
 // An entry of an earlier version's line: its article, quantity and price (numbers, or null where
 // one was not finite).
-bool diPrima(const QJsonArray &k)
+bool rigaDiPrima(const QJsonArray &k)
 {
-    return intero(k.at(3)) && (k.at(4).isDouble() || k.at(4).isNull()) &&
+    return interoScritto(k.at(3)) && (k.at(4).isDouble() || k.at(4).isNull()) &&
            (k.at(5).isDouble() || k.at(5).isNull());
 }
 
@@ -145,7 +145,7 @@ bool righe(const QJsonValue &value, QSet<LineKey> &keys, QHash<LineKey, qint64> 
     for (const QJsonValue &v : tutte) {
         const QJsonArray k = v.toArray();
         const Forma f = forma(k.size());
-        if (!v.isArray() || f == Forma::Nessuna || (f != Forma::Chiave && !identita) || !chiave(k, 3))
+        if (!v.isArray() || f == Forma::Nessuna || (f != Forma::Chiave && !identita) || !chiaveScritta(k, 3))
             return false;
         const LineKey key{k.at(0).toInt(), k.at(1).toInt(), k.at(2).toInt()};
         keys.insert(key);
@@ -155,8 +155,8 @@ bool righe(const QJsonValue &value, QSet<LineKey> &keys, QHash<LineKey, qint64> 
         const bool scritta =
             f == Forma::Intera
                 ? identitaDellaRiga(k.at(3), key, identita) && contenutoScritto(k, 4)
-                : diPrima(k) && (f == Forma::DiPrima ||
-                                 (!k.at(6).isNull() && identitaDellaRiga(k.at(6), key, identita)));
+                : rigaDiPrima(k) && (f == Forma::DiPrima ||
+                                     (!k.at(6).isNull() && identitaDellaRiga(k.at(6), key, identita)));
         if (!scritta)
             return false;
     }
@@ -170,9 +170,9 @@ bool ordini(const QJsonValue &value, SentOrders &inviati)
         return false;
     for (const QJsonValue &v : value.toArray()) {
         const QJsonArray k = v.toArray();
-        if (!v.isArray() || k.size() < 2 || k.size() > 4 || !chiave(k, 2) ||
+        if (!v.isArray() || k.size() < 2 || k.size() > 4 || !chiaveScritta(k, 2) ||
             (k.size() >= 3 &&
-             !intero(k.at(2), std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max())))
+             !interoScritto(k.at(2), std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max())))
             return false;
         const OrderKey ordine{k.at(0).toInt(), k.at(1).toInt()};
         inviati.orders.append(ordine);
@@ -220,7 +220,7 @@ std::optional<E> valoreDi(const std::pair<E, QLatin1StringView> (&nomi)[N], cons
 
 // The steps: {"passo", "stato"} and of a mail its "documenti" and maybe its "righe". A step of
 // another road than the record's, or of another shape, is none the program writes.
-bool passi(const QJsonValue &value, bool posta, QList<Passo> &letti)
+bool passiLetti(const QJsonValue &value, bool posta, QList<Passo> &letti)
 {
     if (!value.isArray())
         return false;
@@ -255,34 +255,35 @@ bool passi(const QJsonValue &value, bool posta, QList<Passo> &letti)
     return true;
 }
 
-bool testo(const QJsonValue &v)
+bool voceTesto(const QJsonValue &v)
 {
     return v.isString();
 }
 
-bool testi(const QJsonValue &v)
+bool voceTesti(const QJsonValue &v)
 {
     const QJsonArray a = v.toArray();
     return v.isArray() && std::all_of(a.cbegin(), a.cend(), [](const QJsonValue &t) { return t.isString(); });
 }
 
-bool naturale(const QJsonValue &v)
+bool voceNaturale(const QJsonValue &v)
 {
-    return intero(v, 0, double(std::numeric_limits<qint64>::max()));
+    return interoScritto(v, 0, double(std::numeric_limits<qint64>::max()));
 }
 
-bool booleano(const QJsonValue &v)
+bool voceSiNo(const QJsonValue &v)
 {
     return v.isBool();
 }
 
-bool numeroDelFile(const QJsonValue &v)
+bool voceNumero(const QJsonValue &v)
 {
     const QJsonArray n = v.toArray();
-    return v.isArray() && n.size() == 3 && naturale(n.at(0)) && intero(n.at(1)) && naturale(n.at(2));
+    return v.isArray() && n.size() == 3 && voceNaturale(n.at(0)) && interoScritto(n.at(1)) &&
+           voceNaturale(n.at(2));
 }
 
-bool strada(const QJsonValue &v)
+bool voceStrada(const QJsonValue &v)
 {
     return v == QJsonValue(QStringLiteral("ftp")) || v == QJsonValue(QStringLiteral("posta"));
 }
@@ -297,12 +298,12 @@ struct VoceDelRegistro
 };
 
 const VoceDelRegistro vociDelRegistro[] = {
-    {"ruolo", true, testo},        {"cartella", true, testo},        {"file", true, testo},
-    {"ordini", true, nullptr},     {"righe", true, nullptr},         {"escluse", true, nullptr},
-    {"parte", false, testo},       {"campi", false, naturale},       {"dimensione", false, naturale},
-    {"impronta", false, testo},    {"numero", false, numeroDelFile}, {"strada", false, strada},
-    {"id", false, testo},          {"destinatari", false, testi},    {"documenti", false, testi},
-    {"arrivato", false, booleano}, {"copia", false, booleano},       {"passi", false, nullptr},
+    {"ruolo", true, voceTesto},     {"cartella", true, voceTesto},     {"file", true, voceTesto},
+    {"ordini", true, nullptr},      {"righe", true, nullptr},          {"escluse", true, nullptr},
+    {"parte", false, voceTesto},    {"campi", false, voceNaturale},    {"dimensione", false, voceNaturale},
+    {"impronta", false, voceTesto}, {"numero", false, voceNumero},     {"strada", false, voceStrada},
+    {"id", false, voceTesto},       {"destinatari", false, voceTesti}, {"documenti", false, voceTesti},
+    {"arrivato", false, voceSiNo},  {"copia", false, voceSiNo},        {"passi", false, nullptr},
 };
 
 // Why the record's members are not those the program writes; empty when they are.
@@ -378,7 +379,7 @@ std::optional<InvioInCorso> registroLetto(const QJsonObject &o, QString *perche)
     if (!righe(o.value(QStringLiteral("escluse")), r.inviati.leftOut))
         return sbagliata("escluse");
     if (o.contains(QStringLiteral("passi")) &&
-        !passi(o.value(QStringLiteral("passi")), r.posta, r.passi.emplace()))
+        !passiLetti(o.value(QStringLiteral("passi")), r.posta, r.passi.emplace()))
         return sbagliata("passi");
     // Every sending carries an order and a line, and an upload a file name.
     for (const auto &[vuota, voce] : {std::pair{r.inviati.orders.isEmpty(), "ordini"},

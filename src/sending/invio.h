@@ -28,6 +28,8 @@ struct ServerRole;
 // only after their file was uploaded or mailed, and only the orders that file carried.
 namespace sending {
 
+enum class Arrivo; // arrivo.h
+
 enum class Finestra
 {
     Principale, // trxordM
@@ -177,6 +179,10 @@ private:
     // The file under the upload's name removed by the program (cut, or not checked whole), the record
     // saying so before and after. False when the server refuses.
     bool togliCopia(Uploader &ftp, InvioInCorso &r, const QString &inCorso);
+    // What the server holds under the upload's name (`a`, the names `nomi` listed) when the record
+    // says the program removed the file there and did not send it again: a whole file, else the cut
+    // file still there (listed), else nothing: a file the program removed was not collected.
+    static Arrivo dopoLaCopiaTolta(const InvioInCorso &r, Arrivo a, const QStringList &nomi);
     // What every road does first: a sending whose marking was cut is settled. A record whose marking
     // committed goes. When its file is whole on the server, its orders are marked (Segnata) as the
     // file carried them, what changed since named, and this sending stops. When the program cannot

@@ -385,7 +385,7 @@ QString Invio::togliTagliato(InvioInCorso &r, const QString &inCorso, bool rifiu
     if (!ftp)
         return nonControllato(motivo);
     QString rimasto;
-    Arrivo a = arrivo(*ftp, r, nomi);
+    Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi), nomi);
     if (rifiutato && !nomi.contains(r.file) && (a == Arrivo::Sparito || a == Arrivo::Ignoto))
         a = Arrivo::Assente;
     if (a == Arrivo::Assente || (a == Arrivo::Tagliato && togliCopia(*ftp, r, inCorso)))

@@ -104,7 +104,7 @@ const QString messaggioIncerto = QStringLiteral(
     "fermato prima di segnare gli ordini.");
 
 // What the clerk reads of an upload whose file the program removed and sent again.
-QString dopoLaCopiaTolta(const Passo *ultimo, const QString &causa)
+QString ricaricato(const Passo *ultimo, const QString &causa)
 {
     if (!ultimo || ultimo->tipo != Passo::Tipo::DiNuovo)
         return causa;
@@ -129,7 +129,7 @@ Message domandaRicevuto(const QString &premessa, const QString &cosa, const QStr
     return domanda;
 }
 
-QString nativi(const QStringList &percorsi)
+QString percorsiNativi(const QStringList &percorsi)
 {
     QStringList nomi;
     for (const QString &p : percorsi)
@@ -180,20 +180,16 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
         return Ripresa::Nessuna;
     }
     if (!ftp)
-        return chiediInterrotto(r, nullptr, {}, dopoLaCopiaTolta(ultimo, motivo), esito);
+        return chiediInterrotto(r, nullptr, {}, ricaricato(ultimo, motivo), esito);
     QByteArray copia;
-    Arrivo a = arrivo(*ftp, r, nomi, &copia);
-    // What is under the name now, but a whole file, is what the program read back cut.
-    if (soloTolto && a != Arrivo::Intero)
-        a = a == Arrivo::Tagliato || (a == Arrivo::Ignoto && nomi.contains(r.file)) ? Arrivo::Tagliato
-                                                                                    : Arrivo::Assente;
+    const Arrivo a = dopoLaCopiaTolta(r, arrivo(*ftp, r, nomi, &copia), nomi);
     if (a == Arrivo::Ignoto) {
         appendErrorLog(m_s.dati.logFile(), QStringLiteral("invio interrotto"), ftp->lastFailure().detail,
                        r.cartella + QLatin1Char('/') + r.file);
-        return chiediInterrotto(r, ftp.get(), nomi, dopoLaCopiaTolta(ultimo, motivoIgnoto(*ftp)), esito);
+        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(ultimo, motivoIgnoto(*ftp)), esito);
     }
     if (a == Arrivo::Sparito)
-        return chiediInterrotto(r, ftp.get(), nomi, dopoLaCopiaTolta(ultimo, motivoSparito), esito);
+        return chiediInterrotto(r, ftp.get(), nomi, ricaricato(ultimo, motivoSparito), esito);
     if (a == Arrivo::Intero) {
         ftp->disconnect();
         return segnaArrivato(r, &copia, esito);
@@ -223,6 +219,15 @@ Invio::Ripresa Invio::riprendiInterrotto(Esito &esito)
     return Ripresa::Nessuna;
 }
 
+Arrivo Invio::dopoLaCopiaTolta(const InvioInCorso &r, Arrivo a, const QStringList &nomi)
+{
+    const Passo *ultimo = ultimoCaricamento(r);
+    if (!ultimo || ultimo->tipo != Passo::Tipo::Tolto || a == Arrivo::Intero)
+        return a;
+    return a == Arrivo::Tagliato || (a == Arrivo::Ignoto && nomi.contains(r.file)) ? Arrivo::Tagliato
+                                                                                   : Arrivo::Assente;
+}
+
 Invio::Ripresa Invio::ripresaPosta(const InvioInCorso &r, Esito &esito)
 {
     // A record of an earlier version does not say each mail.
@@ -240,8 +245,9 @@ Invio::Ripresa Invio::ripresaPosta(const InvioInCorso &r, Esito &esito)
             const msg::Answer risposta = m_s.messages().show(domandaRicevuto(
                 QStringLiteral("Un invio precedente per posta a %1 (%2) si è interrotto, e non si può sapere "
                                "se il messaggio è arrivato: %3")
-                    .arg(r.destinatari.join(QStringLiteral(", ")), nativi(p.documenti), messaggioIncerto),
-                QStringLiteral("il messaggio con ") + nativi(p.documenti), QStringLiteral("porta")));
+                    .arg(r.destinatari.join(QStringLiteral(", ")), percorsiNativi(p.documenti),
+                         messaggioIncerto),
+                QStringLiteral("il messaggio con ") + percorsiNativi(p.documenti), QStringLiteral("porta")));
             if (risposta != msg::Answer::Yes && risposta != msg::Answer::No) {
                 m_status(testi::nonInviato);
                 return Ripresa::NonVerificata;
@@ -267,8 +273,8 @@ Invio::Ripresa Invio::chiediInterrotto(const InvioInCorso &r, Uploader *ftp, con
             ? domandaRicevuto(
                   QStringLiteral("Un invio precedente per posta a %1 (%2) si è interrotto, e non si può "
                                  "sapere se il messaggio è arrivato: %3")
-                      .arg(r.destinatari.join(QStringLiteral(", ")), nativi(r.documenti), causa),
-                  QStringLiteral("il messaggio con ") + nativi(r.documenti), QStringLiteral("porta"))
+                      .arg(r.destinatari.join(QStringLiteral(", ")), percorsiNativi(r.documenti), causa),
+                  QStringLiteral("il messaggio con ") + percorsiNativi(r.documenti), QStringLiteral("porta"))
             : domandaRicevuto(QStringLiteral("Un invio precedente del file %1 si è interrotto, e non si "
                                              "può sapere se il file è arrivato intero al server: %2")
                                   .arg(r.file, causa),
@@ -387,9 +393,10 @@ Invio::Ripresa Invio::segnaArrivato(const InvioInCorso &r, const QByteArray *cop
     esito.marcati = !m.nulla();
     esito.daRifare = true;
     const QString cosa =
-        !r.posta ? QStringLiteral("Il file ") + r.file
-                 : QStringLiteral("Il messaggio a ") + r.destinatari.join(QStringLiteral(", ")) +
-                       (documenti.isEmpty() ? QString() : QStringLiteral(" con ") + nativi(documenti));
+        !r.posta
+            ? QStringLiteral("Il file ") + r.file
+            : QStringLiteral("Il messaggio a ") + r.destinatari.join(QStringLiteral(", ")) +
+                  (documenti.isEmpty() ? QString() : QStringLiteral(" con ") + percorsiNativi(documenti));
     const QString dove = r.posta ? QStringLiteral("al distributore") : QStringLiteral("al server");
     m_status(cosa + QStringLiteral(" dell'invio interrotto è arrivato ") + dove);
     QString testo = cosa + QStringLiteral(" di un invio precedente, interrotto, è arrivato ") + dove;

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <limits>
-#include <string_view>
-#include <tuple>
-#include <vector>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 // The record of a sending in flight reads back every value it wrote, whatever a line's words hold.
 
@@ -127,7 +127,8 @@ std::vector<std::pair<const char *, InvioInCorso>> registriScritti()
                          Passo::Stato::Fatto,
                          {QStringLiteral("/dati/volantino cash.xlsx")},
                          QSet<LineKey>{{2024, 7, 1}}});
-    posta.passi->append({Passo::Tipo::Messaggio, Passo::Stato::Iniziato, {QStringLiteral("/dati/GR 1.xlsx")}, {}});
+    posta.passi->append(
+        {Passo::Tipo::Messaggio, Passo::Stato::Iniziato, {QStringLiteral("/dati/GR 1.xlsx")}, {}});
     return {{"caricamento", ftp}, {"posta", posta}};
 }
 
@@ -151,8 +152,12 @@ LetturaInCorso letto(const QJsonObject &o, const QString &percorso)
 }
 
 // A value of every kind JSON has.
-const QJsonValue ogniTipo[] = {QJsonValue(QStringLiteral("7")), QJsonValue(7),           QJsonValue(true),
-                               QJsonValue(QJsonValue::Null),  QJsonValue(QJsonArray{}), QJsonValue(QJsonObject{})};
+const QJsonValue ogniTipo[] = {QJsonValue(QStringLiteral("7")),
+                               QJsonValue(7),
+                               QJsonValue(true),
+                               QJsonValue(QJsonValue::Null),
+                               QJsonValue(QJsonArray{}),
+                               QJsonValue(QJsonObject{})};
 
 // The same entry with the value at `i` of another kind: each kind but the one written, and null
 // where the program writes it too (`nullo`).
@@ -208,7 +213,8 @@ TEST(RegistroInCorso, ARecordNotAsTheProgramWritesItIsDamaged)
             senza.remove(nome);
             // A mailing without its road's name is an upload without a file.
             const bool daLeggere = !sempre.contains(nome) && nome != QLatin1String("strada");
-            casi.emplace_back(QStringLiteral("senza ") + nome, senza, daLeggere ? QString() : QStringLiteral("?"));
+            casi.emplace_back(QStringLiteral("senza ") + nome, senza,
+                              daLeggere ? QString() : QStringLiteral("?"));
             for (const QJsonValue &v : ogniTipo) {
                 if (v.type() == m.value().type())
                     continue;
@@ -223,7 +229,8 @@ TEST(RegistroInCorso, ARecordNotAsTheProgramWritesItIsDamaged)
         for (const char *lista : {"ordini", "righe"}) {
             QJsonObject vuota = scritto;
             vuota.insert(QLatin1String(lista), QJsonArray());
-            casi.emplace_back(QStringLiteral("%1 vuote").arg(QLatin1String(lista)), vuota, QLatin1String(lista));
+            casi.emplace_back(QStringLiteral("%1 vuote").arg(QLatin1String(lista)), vuota,
+                              QLatin1String(lista));
         }
         // Every value of every entry of the orders, the lines and those left out.
         for (const char *lista : {"ordini", "righe", "escluse"}) {
@@ -239,8 +246,9 @@ TEST(RegistroInCorso, ARecordNotAsTheProgramWritesItIsDamaged)
                         cambiate[v] = altra;
                         QJsonObject o = scritto;
                         o.insert(QLatin1String(lista), cambiate);
-                        casi.emplace_back(QStringLiteral("%1, voce %2, valore %3").arg(QLatin1String(lista)).arg(v).arg(i),
-                                          o, QLatin1String(lista));
+                        casi.emplace_back(
+                            QStringLiteral("%1, voce %2, valore %3").arg(QLatin1String(lista)).arg(v).arg(i),
+                            o, QLatin1String(lista));
                     }
         }
         // The steps: each member of another kind or missing, one more member, a step of the other road.
@@ -264,7 +272,8 @@ TEST(RegistroInCorso, ARecordNotAsTheProgramWritesItIsDamaged)
             inPiu.insert(QStringLiteral("file"), QStringLiteral("ORD.TXT"));
             sbagliati.push_back(inPiu);
             QJsonObject altraStrada = passo;
-            altraStrada.insert(QStringLiteral("passo"), r.posta ? QStringLiteral("tolto") : QStringLiteral("messaggio"));
+            altraStrada.insert(QStringLiteral("passo"),
+                               r.posta ? QStringLiteral("tolto") : QStringLiteral("messaggio"));
             sbagliati.push_back(altraStrada);
             QJsonObject altroStato = passo;
             altroStato.insert(QStringLiteral("stato"), QStringLiteral("arrivato"));
@@ -293,9 +302,11 @@ TEST(RegistroInCorso, ARecordNotAsTheProgramWritesItIsDamaged)
                 continue;
             }
             EXPECT_FALSE(l.record);
-            EXPECT_TRUE(l.illeggibile.startsWith(QStringLiteral("il file è danneggiato ("))) << l.illeggibile.toStdString();
-            if (voce != QLatin1String("?"))
+            EXPECT_TRUE(l.illeggibile.startsWith(QStringLiteral("il file è danneggiato (")))
+                << l.illeggibile.toStdString();
+            if (voce != QLatin1String("?")) {
                 EXPECT_TRUE(l.illeggibile.contains(u'"' + voce + u'"')) << l.illeggibile.toStdString();
+            }
         }
     }
 }

@@ -263,6 +263,16 @@ protected:
     // The workbook window's mailing cut at each of the mails from prima to ultima: see its definition.
     void ogniMessaggio(int prima, int ultima);
 
+    // The clerk's questions shown so far: the boxes of Sì, No and Annulla.
+    std::vector<Message> domandeFatte()
+    {
+        std::vector<Message> domande;
+        for (const Message &m : ts.messages().shown())
+            if (m.buttons == msg::Buttons::YesNoCancel)
+                domande.push_back(m);
+        return domande;
+    }
+
     int avviati = 0;
     QString consegnato; // the document the user's mail program was last handed
 };
@@ -1290,10 +1300,7 @@ void InterruzioneTest::ogniTaglio(int prima, int ultima)
             ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
             premi(*w, "Command3");
             const QString detto = ts.shown().join('|');
-            const bool chiesto = std::any_of(
-                ts.messages().shown().cbegin(), ts.messages().shown().cend(), [](const Message &m) {
-                    return m.buttons == msg::Buttons::YesNoCancel || m.buttons == msg::Buttons::YesNo;
-                });
+            const bool chiesto = !domandeFatte().empty();
             // The program could not know: a mail, a file absent, a damaged record.
             const bool ignoto =
                 posta || taglio == Taglio::Prima || taglio == Taglio::Preso || taglio == Taglio::Danneggiato;
@@ -2078,11 +2085,13 @@ TEST_F(InterruzioneTest, EveryRecordThatCannotBeReadIsTheClerksQuestion)
                                       QDir::AllEntries | QDir::System);
         };
         for (const msg::Answer risposta : {msg::Answer::Cancel, msg::Answer::Yes, msg::Answer::No}) {
-            for (const QString &f : messiDaParte())
+            for (const QString &f : messiDaParte()) {
                 ASSERT_TRUE(
                     std::filesystem::remove_all(QFile::encodeName(cartella.filePath(f)).toStdString()));
-            if (!QFileInfo(registro).exists() && !QFileInfo(registro).isSymLink())
+            }
+            if (!QFileInfo(registro).exists() && !QFileInfo(registro).isSymLink()) {
                 ASSERT_NO_FATAL_FAILURE(forma.posa(registro));
+            }
             const Message domanda = primaDomanda(risposta);
             EXPECT_EQ(domanda.buttons, msg::Buttons::YesNoCancel);
             EXPECT_EQ(domanda.defaultButton, msg::Answer::Cancel);
@@ -2328,10 +2337,7 @@ TEST_F(InterruzioneTest, EveryStopAfterTheServerAbortsAnUploadReachesTheDistribu
         ASSERT_TRUE(attivo(*w, "Command3")) << ts.shown().join('|').toStdString();
         premi(*w, "Command3");
         const QString detto = ts.shown().join('|');
-        std::vector<Message> domande;
-        for (const Message &m : ts.messages().shown())
-            if (m.buttons == msg::Buttons::YesNoCancel)
-                domande.push_back(m);
+        const std::vector<Message> domande = domandeFatte();
         ASSERT_EQ(domande.size(), c.chiesto ? 1u : 0u) << detto.toStdString();
         if (c.chiesto) {
             EXPECT_TRUE(domande.front().text.contains(QStringLiteral("Il distributore ha ricevuto il file ") +
@@ -2344,7 +2350,8 @@ TEST_F(InterruzioneTest, EveryStopAfterTheServerAbortsAnUploadReachesTheDistribu
         const QList<QVariantMap> mail = smtp.mails();
         const int posta = int(std::count_if(mail.cbegin(), mail.cend(), allegatoPdf));
         EXPECT_EQ(interi().size() + posta, 1) << detto.toStdString();
-        EXPECT_EQ(tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/")), interi()) << detto.toStdString();
+        EXPECT_EQ(tuttiSulServer(ftp).filter(QStringLiteral("tarvek.it/tarvek/")), interi())
+            << detto.toStdString();
         for (const auto &[anno, numero] : {std::pair{2023, 9}, {2024, 1}, {2024, 2}})
             EXPECT_EQ(leggiTesta(anno, numero).value(0).toString(), QStringLiteral("T")) << numero;
         EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));
@@ -2431,10 +2438,10 @@ void InterruzioneTest::ogniMessaggio(int prima, int ultima)
         s.dati.exec(QStringLiteral("DELETE FROM locte"));
         for (const OrdineNelVolantino &o : ordiniNeiVolantini) {
             const QString ean = QString::fromLatin1(o.ean);
-            s.dati.exec(QStringLiteral("UPDATE movimenti SET articoli = ?, eanrig = ?, tipoff = ?, quantita = ? "
-                                       "WHERE bannoc = ? AND bnumer = ?"),
-                        {o.articolo, ean, QString::fromLatin1(o.offerta), o.cartoni, o.ordine.anno,
-                         o.ordine.numero});
+            s.dati.exec(
+                QStringLiteral("UPDATE movimenti SET articoli = ?, eanrig = ?, tipoff = ?, quantita = ? "
+                               "WHERE bannoc = ? AND bnumer = ?"),
+                {o.articolo, ean, QString::fromLatin1(o.offerta), o.cartoni, o.ordine.anno, o.ordine.numero});
             s.dati.exec(QStringLiteral("INSERT OR IGNORE INTO articolo (codart) VALUES (?)"), {o.articolo});
             const bool cash = QByteArray(o.offerta) == "L";
             QString error;
@@ -2442,8 +2449,9 @@ void InterruzioneTest::ogniMessaggio(int prima, int ultima)
                             .write(dati.filePath(QString::fromLatin1(o.volantino)), &error))
                 << error.toStdString();
             if (!cash)
-                s.dati.insert(QStringLiteral("locte"), {{QStringLiteral("tipo"), QStringLiteral("V")},
-                                                        {QStringLiteral("dsccliente"), QString::fromLatin1(o.volantino)}});
+                s.dati.insert(QStringLiteral("locte"),
+                              {{QStringLiteral("tipo"), QStringLiteral("V")},
+                               {QStringLiteral("dsccliente"), QString::fromLatin1(o.volantino)}});
         }
         daCapo();
         ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, false));
@@ -2480,7 +2488,8 @@ void InterruzioneTest::ogniMessaggio(int prima, int ultima)
         for (int volta = 0; volta < 2; ++volta) {
             if (std::none_of(std::cbegin(ordiniNeiVolantini), std::cend(ordiniNeiVolantini),
                              [this](const OrdineNelVolantino &o) {
-                                 return leggiTesta(o.ordine.anno, o.ordine.numero).value(0).toString() == u'I';
+                                 return leggiTesta(o.ordine.anno, o.ordine.numero).value(0).toString() ==
+                                        u'I';
                              }))
                 break;
             premi(*w, "Command1");
@@ -2488,10 +2497,7 @@ void InterruzioneTest::ogniMessaggio(int prima, int ultima)
             premi(*w, "Command3");
         }
         const QString detto = ts.shown().join('|');
-        std::vector<Message> domande;
-        for (const Message &m : ts.messages().shown())
-            if (m.buttons == msg::Buttons::YesNoCancel)
-                domande.push_back(m);
+        const std::vector<Message> domande = domandeFatte();
         ASSERT_EQ(domande.size(), c.messaggio == 0 ? 0u : 1u) << detto.toStdString();
         if (c.messaggio > 0) {
             for (const OrdineNelVolantino &o : ordiniNeiVolantini)
@@ -2506,11 +2512,13 @@ void InterruzioneTest::ogniMessaggio(int prima, int ultima)
             int volte = 0;
             for (const QVariantMap &m : mail)
                 for (const QVariant &a : m.value(QStringLiteral("attachments")).toList())
-                    volte += a.toMap().value(QStringLiteral("name")).toString() == QString::fromLatin1(o.volantino);
+                    volte += a.toMap().value(QStringLiteral("name")).toString() ==
+                             QString::fromLatin1(o.volantino);
             for (const QString &f : sulServer(ftp)) {
                 const QByteArray file = sulServerIl(ftp, f);
                 if (file.endsWith("FINE FILE\r\n"))
-                    volte += int(file.count(QStringLiteral(";%1;").arg(o.cartoni, 5, 10, QChar(u'0')).toLatin1()));
+                    volte +=
+                        int(file.count(QStringLiteral(";%1;").arg(o.cartoni, 5, 10, QChar(u'0')).toLatin1()));
             }
             EXPECT_EQ(volte, 1) << o.volantino << detto.toStdString();
             EXPECT_EQ(leggiTesta(o.ordine.anno, o.ordine.numero).value(0).toString(), QStringLiteral("T"))
