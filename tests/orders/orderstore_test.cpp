@@ -214,8 +214,10 @@ TEST_F(OrdersTest, EveryHeaderWriteNamesTheSiteOfItsCode)
             EXPECT_EQ(r->value("codsede").toInt(), c.codsede);
             EXPECT_EQ(r->value("dscsede").toString(), QString::fromLatin1(c.atteso).leftJustified(35));
             EXPECT_EQ(nomeSede(s.dati, 1, c.codsede), r->value("dscsede").toString());
-            if (w.dopoLaTestata)
+            // A rewrite keeps the workbook's client.
+            if (w.dopoLaTestata) {
                 EXPECT_EQ(r->value("cliente_nome").toString(), "ROSSI");
+            }
         }
     }
 }
