@@ -471,7 +471,7 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
                 break;
             case Cambio::QuantitaESede:
                 ASSERT_NO_FATAL_FAILURE(quantitaCambiata());
-                ASSERT_TRUE(orders::scriviSede(s.dati, 2024, 1, 5, QStringLiteral("FILIALE")));
+                ASSERT_TRUE(orders::scriviSede(s.dati, 2024, 1, 5));
                 break;
             case Cambio::Conferma: {
                 s.codice_cliente = 1;
