@@ -1451,8 +1451,8 @@ TEST_F(InterruzioneTest, ASentFileWithACaseTwinGoesInNeitherSpelling)
 }
 
 // The server renames the passing file and the line drops before its reply: the file is read back
-// whole under its name, so it arrived: the orders are marked at once, no failure is told (no refused
-// rename, no advice to upload directly), no record stays, and nothing goes twice.
+// whole under its name on a new connection, so it arrived: the orders are marked at once, no failure
+// is told (no refused rename, no advice to upload directly), no record stays, and nothing goes twice.
 TEST_F(InterruzioneTest, ALineLostAfterTheRenameIsNoRefusedRename)
 {
     FtpTestServer ftp(false, 0, true, 0, FtpTestServer::RinominaSenzaRisposta);
@@ -1461,9 +1461,7 @@ TEST_F(InterruzioneTest, ALineLostAfterTheRenameIsNoRefusedRename)
     premi(*w, "Command3");
     const QString detto = ts.shown().join('|');
     EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
-    EXPECT_TRUE(
-        statoFinestra(*w).contains(QStringLiteral("La risposta del server non è arrivata, ma il file ") +
-                                   primoNome + QStringLiteral(" è sul server intero")))
+    EXPECT_TRUE(rigaDiStato(statoFinestra(*w), QStringLiteral("TUTTI GLI ORDINI SONO STATI INVIATI.")))
         << statoFinestra(*w).toStdString();
     EXPECT_EQ(sulServer(ftp), QStringList{primoNome});
     EXPECT_FALSE(QFile::exists(percorsoInvioInCorso(s)));

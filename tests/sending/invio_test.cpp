@@ -918,7 +918,8 @@ TEST_F(InvioTest, RefusedLoginAsksThePasswordAndKeepsIt)
     EXPECT_TRUE(ts.shown().at(0).contains(QStringLiteral("Password dell'utente negozio")))
         << ts.shown().at(0).toStdString();
     EXPECT_EQ(ts.shown().at(1), QStringLiteral("Collegamento non riuscito,riprovare .... \n"
-                                               "Il server 127.0.0.1 ha rifiutato l'utente o la password."));
+                                               "Il server 127.0.0.1 ha rifiutato l'utente o la password. "
+                                               "Risposta del server: \"530 Authentication failed.\"."));
     EXPECT_FALSE(QFileInfo::exists(remoto));
 
     ts.messages().clear();

@@ -148,7 +148,8 @@ TEST_F(OrderExportTest, SendingSteps)
     ts.messages().script(msg::Answer::Yes);
     EXPECT_FALSE(orders::inviaFoglioOrdine(s));
     EXPECT_EQ(ts.shown().last(), QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....\n"
-                                                "Il server 127.0.0.1 ha rifiutato l'utente o la password."));
+                                                "Il server 127.0.0.1 ha rifiutato l'utente o la password. "
+                                                "Risposta del server: \"530 Authentication failed.\"."));
     EXPECT_EQ(ultimo(ts.messages()).title, QStringLiteral("Fendo"));
     ASSERT_TRUE(
         servers::settings(s).storePassword(servers::aggiornamenti(), FtpTestServer::password(), &error));
