@@ -430,8 +430,17 @@ TEST_F(InvioTest, NoUploadReplacesAFileOnTheServer)
         ASSERT_EQ(detto.size(), 1) << ts.shown().join('|').toStdString();
         EXPECT_TRUE(detto.first().contains(QStringLiteral("non deve sostituirne uno")))
             << detto.first().toStdString();
-        EXPECT_TRUE(detto.first().endsWith(QStringLiteral("tarvek.it/clienti/ordini/")))
+        EXPECT_TRUE(detto.first().contains(QStringLiteral("tarvek.it/clienti/ordini/\n")))
             << detto.first().toStdString();
+        // The mail went: its orders are marked, and only the copy is to be seen to.
+        EXPECT_TRUE(detto.first().endsWith(
+            QStringLiteral(
+                "L'ordine è stato inviato per posta e i suoi ordini sono segnati come inviati: NON va "
+                "inviato di nuovo. Non è stata caricata sul sito solo la sua copia ") +
+            copia + u'.'))
+            << detto.first().toStdString();
+        EXPECT_TRUE(e.marcati);
+        EXPECT_EQ(statoTesta(2024, 1), QStringLiteral("T/ "));
     }
     {
         SCOPED_TRACE("copia gia' sul server");

@@ -505,8 +505,14 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
     const bool stored = run();
     curl_easy_setopt(m_handle->get(), CURLOPT_PREQUOTE, nullptr);
     curl_slist_free_all(before);
-    if (!stored)
+    if (!stored) {
+        // A server that ended the line (421) before the transfer began took nothing: a refusal.
+        const QStringList &replies = m_handle->replies();
+        if (m_failure.problem == Problem::Dropped && !m_failure.reply.isEmpty() &&
+            std::none_of(replies.begin(), replies.end(), [](const QString &r) { return kindOf(r) == u'1'; }))
+            m_failure.problem = Problem::Refused;
         return false;
+    }
     if (direct)
         return true;
     // The file as it went, to read its name back against.

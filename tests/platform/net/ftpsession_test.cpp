@@ -1396,7 +1396,8 @@ TEST(FtpSession, EveryRefusalAndEndIsToldInTheServersWords)
              return ftp.get(QStringLiteral("PRIMA.TXT"), local.filePath("prima.txt"));
          },
          net::Problem::Dropped, QStringLiteral("ha chiuso il collegamento")},
-        {"STOR", chiuso, false, carica, net::Problem::Dropped, QStringLiteral("ha chiuso il collegamento")},
+        // Closed before the transfer began: nothing went, and nothing may have.
+        {"STOR", chiuso, false, carica, net::Problem::Refused, QStringLiteral("ha chiuso il collegamento")},
         {"RNFR", chiuso, false, carica, net::Problem::Refused,
          QStringLiteral("ha chiuso il collegamento invece di rinominare")},
         {"RNTO", chiuso, false, carica, net::Problem::Refused,
