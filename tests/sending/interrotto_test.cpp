@@ -2219,8 +2219,9 @@ TEST_F(NomeSulServerTest, ARenameIsDoneOnlyWhenTheNameHoldsTheWholeFile)
                 false);
             ASSERT_FALSE(l.nome.isEmpty());
             EXPECT_EQ(l.nuovi, fatto ? QStringList{l.nome} : QStringList{}) << l.detto.toStdString();
-            if (fatto)
+            if (fatto) {
                 EXPECT_EQ(leggiFile(l.cartella + l.nome), l.file);
+            }
             EXPECT_EQ(l.detto.contains(r.parole), true) << l.detto.toStdString();
             EXPECT_EQ(l.detto.contains(QStringLiteral("con successo"), Qt::CaseInsensitive), fatto)
                 << l.detto.toStdString();

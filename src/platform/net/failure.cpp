@@ -240,12 +240,12 @@ Failure describe(int curlCode, const QString &curlText, const QStringList &repli
                     (command.isEmpty() ? QString() : command + QStringLiteral(" -> ")) + said;
     f.reply = refusal;
     // Every refusal and every end the server itself gave (a login refused, a line it closed, a reply
-    // that stopped the operation): its own words go with ours. A line that dropped said nothing.
-    const bool saidByServer = f.problem == Problem::Busy || f.problem == Problem::Refused ||
-                              f.problem == Problem::Folder || f.problem == Problem::Login ||
-                              f.problem == Problem::NotFound || refusal.startsWith(QLatin1String("421")) ||
-                              !unexpected.isEmpty();
-    if (saidByServer)
+    // that stopped the operation, TLS refused): its own words go with ours. A line that dropped, or a
+    // local file, is no word of the server's, whatever it answered before.
+    const bool lineOnly = (f.problem == Problem::Dropped && !refusal.startsWith(QLatin1String("421"))) ||
+                          f.problem == Problem::Stalled || f.problem == Problem::Unreachable ||
+                          f.problem == Problem::Cancelled || f.problem == Problem::LocalFile;
+    if (!lineOnly)
         f.text += serverSaid(said);
     return f;
 }

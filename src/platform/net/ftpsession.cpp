@@ -354,7 +354,7 @@ void FtpSession::absentWhenUnlisted(const QString &remoteName)
     m_failure = refused;
     if (listed && !names.contains(remoteName)) {
         m_failure.problem = Problem::NotFound;
-        m_failure.text = absentFileText(m_endpoint.host);
+        m_failure.text = absentFileText(m_endpoint.host) + serverSaid(m_failure.reply);
     }
 }
 

@@ -1414,8 +1414,9 @@ TEST(FtpSession, EveryRefusalAndEndIsToldInTheServersWords)
         net::Endpoint e = account(server);
         e.logFile = log;
         net::FtpSession ftp;
-        if (!c.nelCollegamento)
+        if (!c.nelCollegamento) {
             ASSERT_TRUE(ftp.connect(e)) << ftp.lastError().toStdString();
+        }
         server.rispondi({QString::fromLatin1(c.comando) + u'=' + c.risposta});
         EXPECT_FALSE(c.nelCollegamento ? ftp.connect(e) : c.passo(ftp));
         EXPECT_EQ(ftp.lastFailure().problem, c.problem) << ftp.lastError().toStdString();
