@@ -110,9 +110,11 @@ void CurlHandle::prepare(const Endpoint &endpoint, const QString &url)
 int CurlHandle::onTrace(CURL *, int type, char *data, size_t size, void *self)
 {
     auto *h = static_cast<CurlHandle *>(self);
+    // The data moved is no command nor reply: it is passed over as it comes.
+    if (type != CURLINFO_TEXT && type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
+        return 0;
     const QByteArray text(data, static_cast<qsizetype>(size));
-    if (h->m_verbose && type != CURLINFO_DATA_IN && type != CURLINFO_DATA_OUT &&
-        type != CURLINFO_SSL_DATA_IN && type != CURLINFO_SSL_DATA_OUT)
+    if (h->m_verbose)
         fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
     if (type == CURLINFO_HEADER_OUT) {
         // A command's word only: what follows it may be a password. The goodbye libcurl says once an

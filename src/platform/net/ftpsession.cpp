@@ -596,13 +596,16 @@ FtpSession::Held FtpSession::held(const QString &remoteName, const QString &pass
         return copy == sent ? Held::Whole : Held::Other;
     if (over)
         return Held::Other;
-    if (lineLost(m_failure))
+    if (!lineLost(m_failure)) {
+        wordDownloadFailure(remoteName, {});
+        if (m_failure.problem == Problem::NotFound)
+            return Held::Absent;
+    } else if (!reconnect()) {
         return Held::Unknown;
-    wordDownloadFailure(remoteName, {});
-    if (m_failure.problem == Problem::NotFound)
-        return Held::Absent;
-    // Not handed over (an account that may store and not read): after a completed rename the name
-    // there, of the size sent, and the passing name gone are the file.
+    }
+    // Not handed over (an account that may store and not read, a server that ends the line at RETR):
+    // after a completed rename the name there, of the size sent, and the passing name gone are the
+    // file; whatever the answer, a name the server says is free does not hold it.
     const Failure unread = m_failure;
     const Presence there = presence(remoteName);
     if (there == Presence::Absent)
