@@ -275,6 +275,26 @@ void tabelleProprie(Database &db)
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS quantita_sospese (codart INTEGER PRIMARY KEY, "
                            "desart TEXT, colli REAL, prezzo REAL, imbart REAL, umart TEXT, ivart REAL)"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS invii_chiusi (id TEXT PRIMARY KEY)"));
+    colonneProprie(db);
+}
+
+void colonneProprie(Database &db)
+{
+    static const char *const colonne[][3] = {{"testa", "anno_promozione", "INTEGER"},
+                                             {"testa", "numero_promozione", "INTEGER"}};
+    QStringList mancanti;
+    for (const auto &[tabella, colonna, tipo] : colonne) {
+        const QString t = QLatin1String(tabella);
+        if (db.hasTable(t) && !db.fields(t).contains(QLatin1String(colonna), Qt::CaseInsensitive))
+            mancanti << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(t, QLatin1String(colonna), QLatin1String(tipo));
+    }
+    if (mancanti.isEmpty())
+        return;
+    Transaction tx(db);
+    for (const QString &sql : mancanti)
+        db.exec(sql);
+    tx.commit();
 }
 
 namespace {

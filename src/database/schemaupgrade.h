@@ -35,6 +35,10 @@ bool chiaveEanconv(Database &db);
 // the numbers of the order files sent, the quantities held through a catalogue import), as a new
 // database has them.
 void tabelleProprie(Database &db);
+// The program's own columns of the shop's tables (the promotion an order was made from), added
+// to a database made before them, whole or absent; a start that finds them takes no write lock
+// (tabelleProprie runs it).
+void colonneProprie(Database &db);
 // The columns and indexes by which `fogli_importati` finds a run's readings, on a table made
 // before them; the rows that kept a reading file's keys in their digest get them. Whole or
 // absent, at every start (tabelleProprie runs it).

@@ -283,6 +283,10 @@ void insertHeader(Database &db, Header &header)
                                       std::pair(QStringLiteral("data2"), &header.data2)})
         if (!value->isNull())
             row.insert(name, *value);
+    if (header.promozione) {
+        row.insert(QStringLiteral("anno_promozione"), header.promozione.anno);
+        row.insert(QStringLiteral("numero_promozione"), header.promozione.numero);
+    }
     db.insert(QStringLiteral("testa"), row);
     noteChange(db, OrderChange::Written, header.anno, header.numero);
     tx.commit();
@@ -385,7 +389,10 @@ std::optional<TestataSalvata> testataSalvata(Database &db, qint32 anno, qint32 n
                            testo("dsccliente"),
                            testo("dscsede"),
                            testo("codlis"),
-                           testo("fl1ts")};
+                           testo("fl1ts"),
+                           testo("ordine_tipo"),
+                           {qint32(q.integer(q.column("anno_promozione"))),
+                            qint32(q.integer(q.column("numero_promozione")))}};
     }
     q.reset();
     return t;
