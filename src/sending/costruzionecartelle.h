@@ -143,7 +143,7 @@ private:
     // cell is locked or holds another unit.
     Esclusione colloca(const SelectedLine &l, const Posto &p);
     // A Gran Risparmio promotion of the offers (locte) given its form: the slot of a file already
-    // taken, whatever the case of its name, else the next slot n, or why it has none.
+    // taken, whatever the case or the name it goes by, else the next slot n, or why it has none.
     void slotGr(const ChiavePromozione &p, const QString &nome, int &n);
 
     Session &m_s;
