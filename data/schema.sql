@@ -359,6 +359,10 @@ CREATE TABLE testa (
     -- written before the number was kept (its kind alone in ordine_tipo)
     anno_promozione INTEGER,
     numero_promozione INTEGER,
+    -- the client a client-layout workbook names (its name and address), apart from the header's
+    -- customer and site
+    cliente_nome TEXT(45) COLLATE NOCASE,
+    cliente_indirizzo TEXT(10) COLLATE NOCASE,
     PRIMARY KEY (anno, numero)
 );
 -- the orders without an identity, as movimenti_senzaIdentita

@@ -278,19 +278,32 @@ void tabelleProprie(Database &db)
     colonneProprie(db);
 }
 
+namespace {
+
+// The program's own columns of the tables it shares with the old program, on an order's header:
+// the client a client-layout workbook names, and the promotion the order was made from.
+const char *const colonneProprieTesta[][2] = {{"cliente_nome", "TEXT(45) COLLATE NOCASE"},
+                                              {"cliente_indirizzo", "TEXT(10) COLLATE NOCASE"},
+                                              {"anno_promozione", "INTEGER"},
+                                              {"numero_promozione", "INTEGER"}};
+
+} // namespace
+
 void colonneProprie(Database &db)
 {
-    static const char *const colonne[][3] = {{"testa", "anno_promozione", "INTEGER"},
-                                             {"testa", "numero_promozione", "INTEGER"}};
+    const QString tabella = QStringLiteral("testa");
+    if (!db.hasTable(tabella))
+        return;
+    // Read first: a start with nothing to add takes no write lock.
+    const QStringList campi = db.fields(tabella);
     QStringList mancanti;
-    for (const auto &[tabella, colonna, tipo] : colonne) {
-        const QString t = QLatin1String(tabella);
-        if (db.hasTable(t) && !db.fields(t).contains(QLatin1String(colonna), Qt::CaseInsensitive))
-            mancanti << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                            .arg(t, QLatin1String(colonna), QLatin1String(tipo));
-    }
+    for (const auto &[campo, tipo] : colonneProprieTesta)
+        if (!campi.contains(QLatin1String(campo), Qt::CaseInsensitive))
+            mancanti << QStringLiteral("ALTER TABLE testa ADD COLUMN %1 %2")
+                            .arg(QLatin1String(campo), QLatin1String(tipo));
     if (mancanti.isEmpty())
         return;
+    // Whole or absent.
     Transaction tx(db);
     for (const QString &sql : mancanti)
         db.exec(sql);

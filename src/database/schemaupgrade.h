@@ -32,12 +32,13 @@ QStringList inserisco_nuovi_campi(Database &db);
 bool chiaveEanconv(Database &db);
 
 // The program's own tables a database made before them lacks (the imported workbooks' digests,
-// the numbers of the order files sent, the quantities held through a catalogue import), as a new
-// database has them.
+// the numbers of the order files sent, the quantities held through a catalogue import), and its
+// own columns of the shared tables (colonneProprie), as a new database has them.
 void tabelleProprie(Database &db);
-// The program's own columns of the shop's tables (the promotion an order was made from), added
-// to a database made before them, whole or absent; a start that finds them takes no write lock
-// (tabelleProprie runs it).
+// The program's own columns of the shop's headers (testa.cliente_nome, cliente_indirizzo: a
+// client-layout workbook's client; anno_promozione, numero_promozione: the promotion the order was
+// made from), added to a database made before them, whole or absent; a start that finds them
+// takes no write lock (tabelleProprie runs it).
 void colonneProprie(Database &db);
 // The columns and indexes by which `fogli_importati` finds a run's readings, on a table made
 // before them; the rows that kept a reading file's keys in their digest get them. Whole or
