@@ -2451,14 +2451,15 @@ void InterruzioneTest::ogniMessaggio(int prima, int ultima)
                             .write(dati.filePath(QString::fromLatin1(o.volantino)), &error))
                 << error.toStdString();
             const qint32 promozione = o.articolo; // one promotion per article
-            s.dati.insert(QStringLiteral("locte"),
-                          {{QStringLiteral("anno"), 2024},
-                           {QStringLiteral("numero"), promozione},
-                           {QStringLiteral("tipo"), QString::fromLatin1(o.offerta)},
-                           {QStringLiteral("dsccliente"), cash ? QString() : QString::fromLatin1(o.volantino)}});
-            s.dati.insert(QStringLiteral("locmo"), {{QStringLiteral("bannoc"), 2024},
-                                                    {QStringLiteral("bnumer"), promozione},
-                                                    {QStringLiteral("articoli"), QString::number(o.articolo)}});
+            s.dati.insert(QStringLiteral("locte"), {{QStringLiteral("anno"), 2024},
+                                                    {QStringLiteral("numero"), promozione},
+                                                    {QStringLiteral("tipo"), QString::fromLatin1(o.offerta)},
+                                                    {QStringLiteral("dsccliente"),
+                                                     cash ? QString() : QString::fromLatin1(o.volantino)}});
+            s.dati.insert(QStringLiteral("locmo"),
+                          {{QStringLiteral("bannoc"), 2024},
+                           {QStringLiteral("bnumer"), promozione},
+                           {QStringLiteral("articoli"), QString::number(o.articolo)}});
         }
         daCapo();
         ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, false));
