@@ -1,5 +1,7 @@
 #include "orders/dainviare.h"
 
+#include "database/barcode.h"
+#include "database/catalogue.h"
 #include "database/ordinisql.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
@@ -186,11 +188,11 @@ QString altroProdottoSql(Database &db, const QString &m, const QString &a)
 
 QString senzaArticoloSql(const QString &m, const QString &a)
 {
-    // A case, so that the barcode is sought only for a line without article.
+    // A case, so that the barcode is sought only for a line without article, by the one look-up.
     return QStringLiteral("(CASE WHEN %2.codart IS NOT NULL THEN 0 WHEN coalesce(%1.articoli, 0) <> 0 THEN 1 "
-                          "WHEN trim(coalesce(%1.eanrig, '')) = '' THEN 1 ELSE NOT EXISTS (SELECT 1 FROM "
-                          "codean c WHERE c.eanare = trim(%1.eanrig)) END)")
-        .arg(m, a);
+                          "WHEN %3 = '' THEN 1 ELSE %4 IS NULL END)")
+        .arg(m, a, barcode::chiaveSql(QStringLiteral("coalesce(%1.eanrig, '')").arg(m)),
+             catalogo::articoloDelBarcodeSql(m + QStringLiteral(".eanrig")));
 }
 
 QString righeDiAltroProdottoSql(Database &db)

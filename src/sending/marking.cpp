@@ -1,5 +1,6 @@
 #include "sending/marking.h"
 
+#include "database/catalogue.h"
 #include "orders/dainviare.h"
 #include "orders/orderstore.h"
 #include "platform/db/database.h"
@@ -32,7 +33,7 @@ void SentOrders::annota(const Selection &selection, Documento documento)
     contenuto.reserve(carried.size());
     for (const SelectedLine &l : selection.lines) {
         if (carried.contains(l.key)) {
-            contenuto.insert(l.key, contenutoDi(l));
+            contenuto.insert(l.key, contenutoDi(l, documento));
             if (l.identita != 0)
                 identita.insert(l.key, l.identita);
         }
@@ -135,7 +136,7 @@ Marcatura segnoTrasmessi(Database &db, const SentOrders &sent, const Avanzamento
 QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent, const Avanzamento &avanzamento)
 {
     const Riscontro ora = riscontra(db, sent, Lettura::ConProdotto, avanzamento);
-    QList<Rifiuto> rifiuti = nonPiuDaInviare(sent, ora);
+    QList<Rifiuto> rifiuti = nonPiuDaInviare(sent, ora, stessoProdottoDi(db));
     // A catalogue import since the build may have given a carried line's code to another product,
     // or taken its article away: the distributor reads the code, so that order waits until the
     // clerk types the line again or deletes it. Read with the carried lines themselves.
@@ -162,7 +163,15 @@ QList<Rifiuto> nonPiuDaInviare(Database &db, const SentOrders &sent, const Avanz
     return rifiuti;
 }
 
-QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora)
+StessoProdotto stessoProdottoDi(Database &db)
+{
+    return [&db](qint32 articolo, const QString &barcode) {
+        return catalogo::stessoProdotto(db, articolo, barcode);
+    };
+}
+
+QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora,
+                               const StessoProdotto &stessoProdotto)
 {
     QHash<OrderKey, QList<LineKey>> perOrdine;
     for (const OrderKey &o : sent.orders)
@@ -203,7 +212,8 @@ QList<Rifiuto> nonPiuDaInviare(const SentOrders &sent, const Riscontro &ora)
             const auto file = sent.contenuto.constFind(k);
             if (file == sent.contenuto.cend())
                 continue;
-            if (QList<Campo> campi = cambiati(*file, riga->contenuto, sent.campi); !campi.isEmpty()) {
+            if (QList<Campo> campi = cambiati(*file, riga->contenuto, sent.campi, stessoProdotto);
+                !campi.isEmpty()) {
                 rifiuti.append({o, Rifiuto::Motivo::Cambiato, k, 0, 0, std::move(campi)});
                 break;
             }

@@ -1,5 +1,6 @@
 #include "sending/riscontro.h"
 
+#include "database/barcode.h"
 #include "database/catalogue.h"
 #include "database/ordinisql.h"
 #include "orders/dainviare.h"
@@ -28,12 +29,6 @@ bool stessa(qint64 andata, qint64 ora)
 // What an order file record carries of its line: article, quantity and price, as the file writes
 // them.
 using Portato = std::tuple<qint64, qint64, qint64>;
-
-std::optional<Portato> portatoDalRecord(const QByteArray &record)
-{
-    const std::optional<RecordLetto> r = recordLetto(record);
-    return r ? std::optional(Portato{r->articoli, r->quantita, r->prezzo}) : std::nullopt;
-}
 
 Portato portatoDallaRiga(const Contenuto &c)
 {
@@ -96,11 +91,26 @@ std::optional<orders::Line> inAttesa(const orders::Line &ora, const Contenuto &a
 
 // The line recorded as it went, when another article went than the line names now: that article's
 // own words from the catalogue, where the record kept none of them (one of an earlier version kept
-// the article, quantity and price only), never the words of the article it names now.
-orders::Line conLeSueParole(Database &db, orders::Line andata, const orders::Line &ora, Campi campi)
+// the article, quantity and price only), never the words of the article it names now. A line that
+// named no article went with what it carried, as the record or the file read back tells it.
+orders::Line conLeSueParole(Database &db, orders::Line andata, const orders::Line &ora,
+                            const Contenuto &andato, Campi campi)
 {
-    if (andata.articoli == ora.articoli || andata.articoli == 0)
+    if (andata.articoli == ora.articoli)
         return andata;
+    if (andata.articoli == 0) {
+        if (campi != campiDiPrima())
+            return andata;
+        andata.eanrig = andato.ean;
+        andata.descrizione = andato.descrizione;
+        andata.unitam = andato.unita;
+        andata.imballo = andato.imballo;
+        andata.iva = int(vb::val(andato.iva));
+        andata.des50 = andata.dessot = andata.tipoff = andata.tipart = andata.desgru = QString();
+        andata.codgru = 0;
+        andata.colli = orders::pezziRiga(andata.quantita, andata.imballo);
+        return andata;
+    }
     const std::optional<catalogo::Articolo> a = catalogo::catalogoDi(db).articolo(andata.articoli);
     if (!a)
         return andata;
@@ -435,20 +445,104 @@ SentOrders senzaGiaSegnate(Database &db, const SentOrders &inviati)
     return resto.senza(toccati - restano);
 }
 
-bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file)
+namespace {
+
+// The records of an order file read back: every line but the delivery date and "FINE FILE";
+// nothing when one is no record or the file does not end as the program writes it.
+std::optional<std::vector<RecordLetto>> recordDelFile(const QByteArray &file)
 {
-    // The records: every line but the delivery date and "FINE FILE".
     QList<QByteArray> righeFile = file.split('\n');
     if (righeFile.size() < 3 || !righeFile.last().isEmpty())
-        return false;
+        return std::nullopt;
     righeFile.resize(righeFile.size() - 3);
-    std::map<Portato, int> nelFile;
+    std::vector<RecordLetto> records;
+    records.reserve(size_t(righeFile.size()));
     for (const QByteArray &riga : std::as_const(righeFile)) {
-        const std::optional<Portato> p = portatoDalRecord(riga);
-        if (!p)
-            return false;
-        ++nelFile[*p];
+        std::optional<RecordLetto> r = recordLetto(riga);
+        if (!r)
+            return std::nullopt;
+        records.push_back(std::move(*r));
     }
+    return records;
+}
+
+Portato portatoDalRecord(const RecordLetto &r)
+{
+    return {r.articoli, r.quantita, r.prezzo};
+}
+
+} // namespace
+
+void senzaArticoloDalFile(SentOrders &inviati, const QByteArray &file)
+{
+    if (inviati.campi != campiDiPrima())
+        return;
+    const std::optional<std::vector<RecordLetto>> records = recordDelFile(file);
+    if (!records)
+        return;
+    // What the records of each article, quantity and price carry, when they all carry the same.
+    const auto stesso = [](const RecordLetto &a, const RecordLetto &b) {
+        return std::tie(a.ean, a.descrizione, a.unita, a.iva, a.imballo) ==
+               std::tie(b.ean, b.descrizione, b.unita, b.iva, b.imballo);
+    };
+    std::map<Portato, std::optional<const RecordLetto *>> perPortato;
+    for (const RecordLetto &r : *records) {
+        if (r.articoli != 0)
+            continue;
+        auto [it, nuovo] = perPortato.try_emplace(portatoDalRecord(r), &r);
+        if (!nuovo && it->second && !stesso(**it->second, r))
+            it->second = nullptr;
+    }
+    for (auto c = inviati.contenuto.begin(); c != inviati.contenuto.end(); ++c) {
+        if (c->articoli != 0)
+            continue;
+        const auto r = perPortato.find(portatoDallaRiga(*c));
+        if (r == perPortato.end() || !r->second || !*r->second)
+            continue;
+        const RecordLetto &record = **r->second;
+        c->ean = barcode::chiave(record.ean);
+        c->descrizione = record.descrizione;
+        c->unita = record.unita.trimmed();
+        c->iva = record.iva.trimmed();
+        c->imballo = double(record.imballo);
+    }
+}
+
+QList<Dubbio> dubbi(Database &db, const SentOrders &inviati)
+{
+    QList<Dubbio> out;
+    if (inviati.campi != campiDiPrima())
+        return out;
+    for (auto c = inviati.contenuto.cbegin(); c != inviati.contenuto.cend(); ++c) {
+        if (c->articoli != 0 || !c->ean.isEmpty())
+            continue;
+        const LineKey &k = c.key();
+        const std::optional<orders::Line> ora = orders::rigaIntera(db, k.anno, k.numero, k.bns);
+        if (ora && ora->articoli != 0 && !ora->bflag3)
+            out.append({k, ora->articoli, ora->descrizione.trimmed()});
+    }
+    std::sort(out.begin(), out.end(), [](const Dubbio &a, const Dubbio &b) {
+        return std::tuple(a.riga.anno, a.riga.numero, a.riga.bns) <
+               std::tuple(b.riga.anno, b.riga.numero, b.riga.bns);
+    });
+    return out;
+}
+
+void stessoProdottoDetto(SentOrders &inviati, const QList<Dubbio> &dubbi)
+{
+    for (const Dubbio &d : dubbi)
+        if (const auto c = inviati.contenuto.find(d.riga); c != inviati.contenuto.end())
+            c->articoli = d.articolo;
+}
+
+bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file)
+{
+    const std::optional<std::vector<RecordLetto>> records = recordDelFile(file);
+    if (!records)
+        return false;
+    std::map<Portato, int> nelFile;
+    for (const RecordLetto &r : *records)
+        ++nelFile[portatoDalRecord(r)];
     const Riscontro stored = riscontra(db, inviati);
     QHash<LineKey, Contenuto> ora;
     qsizetype andate = 0;
@@ -465,7 +559,7 @@ bool contenutoDalFile(Database &db, SentOrders &inviati, const QByteArray &file)
             return false;
         ora.insert(k, c);
     }
-    if (ora.size() + andate != righeFile.size())
+    if (ora.size() + andate != qsizetype(records->size()))
         return false;
     inviati.contenuto = ora;
     inviati.campi = campiDiPrima();
@@ -477,7 +571,8 @@ Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento 
     Assestamento a;
     const Riscontro ora = riscontra(db, inviati, Lettura::Intera, avanzamento);
     QSet<OrderKey> esclusi;
-    for (const Rifiuto &rifiuto : nonPiuDaInviare(inviati, ora)) {
+    const StessoProdotto stesso = stessoProdottoDi(db);
+    for (const Rifiuto &rifiuto : nonPiuDaInviare(inviati, ora, stesso)) {
         const OrderKey &o = rifiuto.ordine;
         const QString ordine = QStringLiteral("l'ordine %1/%2").arg(o.numero).arg(o.anno);
         if (rifiuto.motivo == Rifiuto::Motivo::Cancellato) {
@@ -519,16 +614,22 @@ Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento 
             const auto andato = inviati.contenuto.constFind(k);
             if (stored->inviata || andato == inviati.contenuto.cend())
                 continue;
-            const QList<Campo> campi = cambiati(*andato, stored->contenuto, inviati.campi);
-            if (campi.isEmpty())
+            const QList<Campo> campi = cambiati(*andato, stored->contenuto, inviati.campi, stesso);
+            // The catalogue's words it took since change nothing that went: it keeps those it went
+            // with.
+            if (campi.isEmpty() && diversi(*andato, stored->contenuto,
+                                           Campi::daBit(inviati.campi.bit() & campiDelCatalogo().bit()))
+                                       .isEmpty())
                 continue;
             const std::optional<orders::Line> intera = orders::rigaIntera(db, k.anno, k.numero, k.bns);
             if (!intera)
                 continue;
-            a.cambi.append(
-                {k, conLeSueParole(db, comeAndata(*intera, *andato, inviati.campi), *intera, inviati.campi),
-                 inAttesa(*intera, *andato, campi)});
-            a.diversi << riga + QStringLiteral(": ") + cambiata(*andato, stored->contenuto, campi);
+            a.cambi.append({k,
+                            conLeSueParole(db, comeAndata(*intera, *andato, inviati.campi), *intera, *andato,
+                                           inviati.campi),
+                            campi.isEmpty() ? std::nullopt : inAttesa(*intera, *andato, campi)});
+            if (!campi.isEmpty())
+                a.diversi << riga + QStringLiteral(": ") + cambiata(*andato, stored->contenuto, campi);
         }
     }
     a.daSegnare = inviati.senza(esclusi);

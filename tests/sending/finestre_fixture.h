@@ -565,13 +565,57 @@ protected:
                   QStringLiteral("L"));
     }
 
+    // What each document carries of a line, as its own writer prints it, written out here apart
+    // from the table the sending reads: a field that table drops is a change nobody is told of,
+    // and fails.
+    static QList<sending::Campo> campiStampati(sending::Documento documento)
+    {
+        using sending::Campo;
+        switch (documento) {
+        case sending::Documento::FileOrdine:
+            // The record: article, EAN, description (the catalogue's 50 characters when the article
+            // has them), pack, unit, VAT, quantity, the catalogue's offer days and kind, price, the
+            // catalogue's goods type.
+            return {Campo::Articolo,
+                    Campo::Ean,
+                    Campo::Descrizione,
+                    Campo::DescrizioneListino,
+                    Campo::Imballo,
+                    Campo::Unita,
+                    Campo::Iva,
+                    Campo::Quantita,
+                    Campo::InizioOfferta,
+                    Campo::FineOfferta,
+                    Campo::OffertaListino,
+                    Campo::Prezzo,
+                    Campo::TipoListino};
+        case sending::Documento::Reparti:
+            // A line: article, EAN, description, quantity, unit, price with its VAT, pack, pieces,
+            // amount with its VAT, VAT, note; under its department, on its goods type's page.
+            return {Campo::Articolo, Campo::Ean,      Campo::Descrizione, Campo::DescrizioneListino,
+                    Campo::Quantita, Campo::Unita,    Campo::Prezzo,      Campo::Iva,
+                    Campo::Imballo,  Campo::Importo,  Campo::Nota,        Campo::CodiceReparto,
+                    Campo::Reparto,  Campo::TipoMerce};
+        case sending::Documento::TipiDiMerce:
+            // A line: article, description, quantity, unit, note; on its goods type's page.
+            return {Campo::Articolo, Campo::Descrizione, Campo::DescrizioneListino, Campo::Quantita,
+                    Campo::Unita,    Campo::Nota,        Campo::TipoMerce};
+        case sending::Documento::Cartelle:
+            // The order workbook: quantity, EAN, unit, the catalogue's description, goods type; the
+            // flyers: the article's row, the line's offer choosing the flyer.
+            return {Campo::Articolo,           Campo::Quantita,  Campo::Ean,    Campo::Unita,
+                    Campo::DescrizioneListino, Campo::TipoMerce, Campo::Offerta};
+        }
+        return {};
+    }
+
     // Of a change, the fields that a document carries, in the table's order, and in the clerk's
     // words.
     static QList<sending::Campo> portati(const CambioDiRiga &cambio, sending::Documento documento)
     {
         QList<sending::Campo> campi;
         for (sending::Campo c : cambio.campi)
-            if (sending::campiDi(documento).contiene(c))
+            if (campiStampati(documento).contains(c))
                 campi << c;
         std::sort(campi.begin(), campi.end());
         return campi;

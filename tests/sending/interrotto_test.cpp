@@ -193,7 +193,7 @@ protected:
             }
             ASSERT_TRUE(QFile::exists(percorsoInvioInCorso(s))) << ts.shown().join('|').toStdString();
             ASSERT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("I"));
-            const Contenuto andato = contenutoDi(righeScritte(s.dati, 2024, 1).front().riga);
+            const Contenuto andato = contenutoDi(righeScritte(s.dati, 2024, 1).front().riga, via.documento);
             ts.messages().clear();
             s.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 16)); });
             ASSERT_NO_FATAL_FAILURE(cambio.cambia());
@@ -216,7 +216,12 @@ protected:
             const std::vector<RigaScritta> righe = righeScritte(s.dati, 2024, 1);
             ASSERT_FALSE(righe.empty());
             EXPECT_TRUE(righe.front().inviata);
-            for (const Campo c : cambiati(andato, contenutoDi(righe.front().riga), campiDi(via.documento)))
+            // Every field of its own the document printed is as it went.
+            quint32 stampati = 0;
+            for (const Campo c : campiStampati(via.documento))
+                stampati |= quint32(1) << int(c);
+            for (const Campo c : cambiati(andato, contenutoDi(righe.front().riga, via.documento),
+                                          Campi::daBit(stampati), stessoProdottoDi(s.dati)))
                 EXPECT_FALSE(campiDellaRiga().contiene(c)) << nome(c).toStdString();
             const QList<Campo> portatiCambiati = portati(cambio, via.documento);
             const QString riga = QStringLiteral("\n- l'ordine 1/2024, riga 1: cambiata dopo l'invio (%1): ")
@@ -403,9 +408,9 @@ TEST_F(InterruzioneTest, EveryChangeAfterACutIsSettledByWhatWent)
         {"CONFERMA dopo un cambio di prezzo",
          Cambio::Conferma,
          {QStringLiteral(
-             "l'ordine 1/2024, riga 1: cambiata dopo l'invio (quantità, EAN, prezzo): al distributore sono "
-             "andati 3 CT, ora sono 7 CT: i 4 in più restano da inviare; il distributore la ha con EAN "
-             "8001234567890, prezzo 1,00")},
+             "l'ordine 1/2024, riga 1: cambiata dopo l'invio (quantità, prezzo): al distributore sono "
+             "andati 3 CT, ora sono 7 CT: i 4 in più restano da inviare; il distributore la ha con prezzo "
+             "1,00")},
          {2024, 1},
          1,
          ";00004;"},
