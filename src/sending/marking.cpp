@@ -262,24 +262,21 @@ Marcatura segnoTrasmessiPosta(Database &db, const SentOrders &sent, XxxCopy &cop
     QSet<qint32> anni;
     for (const OrderKey &o : sent.orders)
         anni.insert(o.anno);
+    // What the copy's records carry of each line, read by name.
+    const std::vector<const ColonnaRiga *> colonne = colonneDellaRiga(
+        {"articoli", "eanrig", "descrizione", "unitam", "imballo", "prezzo", "quantita", "iva"});
     QList<SelectedLine> righe;
     for (qint32 anno : std::as_const(anni)) {
-        Statement q(
-            db, QStringLiteral("SELECT bannoc, bnumer, bns, articoli, eanrig, descrizione, unitam, imballo, "
-                               "prezzo, quantita, iva FROM movimenti WHERE bannoc = ? AND sel = 'X' "
-                               "ORDER BY codgru, dessot, descrizione, bnumer, bns"));
+        Statement q(db, QStringLiteral("SELECT m.bannoc, m.bnumer, m.bns") + selezionate(colonne) +
+                            QStringLiteral(" FROM movimenti m WHERE m.bannoc = ? AND m.sel = 'X' "
+                                           "ORDER BY m.codgru, m.dessot, m.descrizione, m.bnumer, m.bns"));
         q.bind(0, anno);
+        const int bannoc = q.column("bannoc"), bnumer = q.column("bnumer"), bns = q.column("bns");
+        LettoreColonne lettore(q, colonne);
         while (q.step()) {
             SelectedLine l;
-            l.key = {qint32(q.integer(0)), qint32(q.integer(1)), qint32(q.integer(2))};
-            l.articoli = qint32(q.integer(3));
-            l.eanrig = q.value(4);
-            l.descrizione = q.value(5);
-            l.unitam = q.value(6);
-            l.imballo = q.value(7).toDouble();
-            l.prezzo = q.value(8).toDouble();
-            l.quantita = q.value(9).toDouble();
-            l.iva = q.value(10);
+            l.key = {qint32(q.integer(bannoc)), qint32(q.integer(bnumer)), qint32(q.integer(bns))};
+            lettore.leggi(l);
             righe << l;
         }
     }

@@ -141,37 +141,6 @@ QList<LineKey> perNumero(QList<LineKey> righe)
     return righe;
 }
 
-// A column of a stored line and the field of the line, as the selection reads it, that it fills.
-using Membro = std::variant<qint32 SelectedLine::*, double SelectedLine::*, QVariant SelectedLine::*>;
-struct Colonna
-{
-    const char *sql;
-    Membro membro;
-};
-
-const Colonna colonne[] = {
-    {"m.articoli", &SelectedLine::articoli},
-    {"m.eanrig", &SelectedLine::eanrig},
-    {"m.descrizione", &SelectedLine::descrizione},
-    {"m.unitam", &SelectedLine::unitam},
-    {"m.imballo", &SelectedLine::imballo},
-    {"m.prezzo", &SelectedLine::prezzo},
-    {"m.quantita", &SelectedLine::quantita},
-    {"m.totrig", &SelectedLine::totrig},
-    {"m.iva", &SelectedLine::iva},
-    {"m.tipoff", &SelectedLine::tipoff},
-    {"m.tipart", &SelectedLine::tipart},
-    {"m.codgru", &SelectedLine::codgru},
-    {"m.desgru", &SelectedLine::desgru},
-    {"m.dessot", &SelectedLine::dessot},
-    {"m.note", &SelectedLine::note},
-    {"a.desa50", &SelectedLine::desa50},
-    {"a.tipoff", &SelectedLine::tipoffArticolo},
-    {"a.tipart", &SelectedLine::tipartArticolo},
-    {"a.data1", &SelectedLine::data1},
-    {"a.data2", &SelectedLine::data2},
-};
-
 void altroValore(qint32 &v)
 {
     v = 1;
@@ -188,14 +157,14 @@ void altroValore(QVariant &v)
 // The columns the fields need: those whose value changes one of them, as contenutoDi() makes
 // them, so that the comparison reads what the documents carry and nothing else. What is ordered is
 // read whatever the document: the clerk is told it of a changed line.
-std::vector<const Colonna *> colonneDi(Campi campi)
+std::vector<const ColonnaRiga *> colonneDi(Campi campi)
 {
     campi = letturaDi(campi);
     SelectedLine vuota;
     vuota.articoloTrovato = true;
     const Contenuto base = contenutoDi(vuota);
-    std::vector<const Colonna *> lette;
-    for (const Colonna &c : colonne) {
+    std::vector<const ColonnaRiga *> lette;
+    for (const ColonnaRiga &c : colonneDellaRiga()) {
         SelectedLine l = vuota;
         std::visit([&l](auto p) { altroValore(l.*p); }, c.membro);
         if (!diversi(base, contenutoDi(l), campi).isEmpty())
@@ -211,10 +180,11 @@ class LettoreChiavi
 {
 public:
     LettoreChiavi(Database &db, Campi campi, bool prodotto)
-        : m_db(db), m_colonne(colonneDi(campi)), m_prodotto(prodotto), q(keptStatement(db, sql(db)))
-    {
-        m_ultimi.resize(m_colonne.size());
-    }
+        : m_db(db), m_colonne(colonneDi(campi)), m_prodotto(prodotto), q(keptStatement(db, sql(db))),
+          m_contenuto(q, m_colonne), m_identita(q.column("identita")), m_inviata(q.column("inviata")),
+          m_trovato(q.column("articoloTrovato")), m_altroProdotto(q.column("altroProdotto")),
+          m_senzaArticolo(q.column("senzaArticolo")), m_bns(q.column("bns"))
+    {}
 
     // The lines of `chiavi`, of one order and by number, that are stored: each given to `trovata`;
     // `letti` hears how many keys were read, between statements only.
@@ -234,7 +204,7 @@ public:
             q.bind(3, chiavi[j - 1].bns);
             qsizetype k = i;
             while (k < j && q.step()) {
-                const qint32 bns = qint32(q.integer(5));
+                const qint32 bns = qint32(q.integer(m_bns));
                 while (k < j && chiavi[k].bns < bns)
                     ++k;
                 if (k < j && chiavi[k].bns == bns)
@@ -250,54 +220,39 @@ private:
     {
         SelectedLine l;
         l.key = k;
-        l.articoloTrovato = q.integer(2) != 0;
-        for (size_t i = 0; i < m_colonne.size(); ++i) {
-            const int c = int(i) + primaColonna;
-            Statement::Ultimo &ultimo = m_ultimi[i];
-            std::visit(
-                [&](auto p) {
-                    using T = std::remove_cvref_t<decltype(l.*p)>;
-                    if constexpr (std::is_same_v<T, QVariant>)
-                        l.*p = q.value(c, ultimo);
-                    else if constexpr (std::is_same_v<T, double>)
-                        l.*p = q.number(c).value_or(0.0);
-                    else
-                        l.*p = static_cast<qint32>(q.integer(c));
-                },
-                m_colonne[i]->membro);
-        }
-        RigaOra r{q.integer(0), q.integer(1) != 0, contenutoDi(l)};
-        r.senzaArticolo = m_prodotto && q.integer(4) != 0;
+        l.articoloTrovato = q.integer(m_trovato) != 0;
+        m_contenuto.leggi(l);
+        RigaOra r{q.integer(m_identita), q.integer(m_inviata) != 0, contenutoDi(l)};
+        r.senzaArticolo = m_prodotto && q.integer(m_senzaArticolo) != 0;
         // The statement picks the few whose words or rate differ; the rule itself decides on them.
-        r.altroProdotto = m_prodotto && q.integer(3) != 0 &&
+        r.altroProdotto = m_prodotto && q.integer(m_altroProdotto) != 0 &&
                           orders::articoloOra(m_db, {k.anno, k.numero}, k.bns).has_value();
         return r;
     }
 
     QString sql(Database &db) const
     {
-        QString sql = QStringLiteral("SELECT m.identita, %1, a.codart IS NOT NULL, ")
-                          .arg(ordinisql::rigaInviata(QStringLiteral("m")));
+        QString sql =
+            QStringLiteral("SELECT m.identita, %1 AS inviata, a.codart IS NOT NULL AS articoloTrovato, ")
+                .arg(ordinisql::rigaInviata(QStringLiteral("m")));
         sql += m_prodotto ? orders::altroProdottoSql(db, QStringLiteral("m"), QStringLiteral("a")) +
-                                QStringLiteral(", ") +
+                                QStringLiteral(" AS altroProdotto, ") +
                                 orders::senzaArticoloSql(QStringLiteral("m"), QStringLiteral("a"))
-                          : QStringLiteral("0, 0");
-        sql += QStringLiteral(", m.bns");
-        for (const Colonna *c : m_colonne)
-            sql += QStringLiteral(", ") + QLatin1String(c->sql);
+                          : QStringLiteral("0 AS altroProdotto, 0");
+        sql += QStringLiteral(" AS senzaArticolo, m.bns") + selezionate(m_colonne);
         return sql + QStringLiteral(" FROM movimenti m LEFT JOIN articolo a ON a.codart = m.articoli "
                                     "WHERE m.bannoc = ? AND m.bnumer = ? AND m.bns BETWEEN ? AND ? "
                                     "ORDER BY m.bns");
     }
 
-    static constexpr int primaColonna = 6;
     static constexpr qsizetype chiaviPerPasso = 1024;
     Database &m_db;
-    std::vector<const Colonna *> m_colonne;
+    std::vector<const ColonnaRiga *> m_colonne;
     bool m_prodotto;
     // Held for the reading of one sending: no other reader runs its text meanwhile.
     Statement &q;
-    std::vector<Statement::Ultimo> m_ultimi;
+    LettoreColonne m_contenuto;
+    const int m_identita, m_inviata, m_trovato, m_altroProdotto, m_senzaArticolo, m_bns;
 };
 
 } // namespace
@@ -572,9 +527,20 @@ Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento 
     const Riscontro ora = riscontra(db, inviati, Lettura::Intera, avanzamento);
     QSet<OrderKey> esclusi;
     const StessoProdotto stesso = stessoProdottoDi(db);
-    for (const Rifiuto &rifiuto : nonPiuDaInviare(inviati, ora, stesso)) {
-        const OrderKey &o = rifiuto.ordine;
+    // Why each order would not go as the file holds it; every order's lines are compared all the
+    // same, for what went is recorded also where nothing changed that the documents print.
+    QHash<OrderKey, Rifiuto> rifiuti;
+    for (const Rifiuto &r : nonPiuDaInviare(inviati, ora, stesso))
+        rifiuti.insert(r.ordine, r);
+    std::map<std::pair<qint32, qint32>, QList<LineKey>> perOrdine;
+    for (const OrderKey &o : inviati.orders)
+        perOrdine[{o.anno, o.numero}];
+    for (const LineKey &k : inviati.carried)
+        perOrdine[{k.anno, k.numero}] << k;
+    for (const auto &[chiave, righe] : perOrdine) {
+        const OrderKey o{chiave.first, chiave.second};
         const QString ordine = QStringLiteral("l'ordine %1/%2").arg(o.numero).arg(o.anno);
+        const Rifiuto rifiuto = rifiuti.value(o, Rifiuto{o, Rifiuto::Motivo::Cambiato, {}});
         if (rifiuto.motivo == Rifiuto::Motivo::Cancellato) {
             esclusi.insert(o);
             a.nonSegnati << ordine +
@@ -595,10 +561,6 @@ Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento 
         if (rifiuto.motivo == Rifiuto::Motivo::Sede)
             a.diversi << perche(rifiuto) +
                              QStringLiteral(": il distributore lo ha con la sede %1").arg(rifiuto.sedeFile);
-        QList<LineKey> righe;
-        for (const LineKey &k : inviati.carried)
-            if (k.anno == o.anno && k.numero == o.numero)
-                righe << k;
         for (const LineKey &k : perNumero(righe)) {
             const QString riga = ordine + QStringLiteral(", riga %1").arg(k.bns);
             const auto stored = ora.righe.constFind(k);
@@ -624,9 +586,11 @@ Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento 
             const std::optional<orders::Line> intera = orders::rigaIntera(db, k.anno, k.numero, k.bns);
             if (!intera)
                 continue;
-            a.cambi.append({k,
-                            conLeSueParole(db, comeAndata(*intera, *andato, inviati.campi), *intera, *andato,
-                                           inviati.campi),
+            orders::Line andata = comeAndata(*intera, *andato, inviati.campi);
+            // The same product went: the line keeps the article it names now.
+            if (!campi.contains(Campo::Articolo))
+                andata.articoli = intera->articoli;
+            a.cambi.append({k, conLeSueParole(db, andata, *intera, *andato, inviati.campi),
                             campi.isEmpty() ? std::nullopt : inAttesa(*intera, *andato, campi)});
             if (!campi.isEmpty())
                 a.diversi << riga + QStringLiteral(": ") + cambiata(*andato, stored->contenuto, campi);
