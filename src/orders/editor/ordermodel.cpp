@@ -85,17 +85,7 @@ QString testoCampo(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return vb::numberText(value.toDouble());
-    default:
-        return value.toString();
-    }
+    return vb::holdsNumber(value) ? vb::numberText(value.toDouble()) : value.toString();
 }
 
 std::vector<LineRow> readLines(Database &db, const LineQuery &query)

@@ -111,17 +111,19 @@ TEST(Arc04Lettura, GoodAndMalformedFiles)
     }
 }
 
+// Each field holds a value that a read one place to either side of it cannot give: the
+// customer's digits all differ and fill its field, and so do the site's after them.
 TEST(Arc04Lettura, RecordFieldsByPosition)
 {
     const orders::LetturaPuntoVendita l = orders::leggiOrdinePuntoVendita(
         {record(QStringLiteral("C"), QStringLiteral("        00501"),
                 QStringLiteral("12,0 ") + QStringLiteral("999")),
-         testata(QStringLiteral("01/12/"), QStringLiteral("   77"), QStringLiteral(" 4"))},
+         testata(QStringLiteral("28/11/"), QStringLiteral("12345"), QStringLiteral("67"))},
         2025, QStringLiteral("ordY"));
     ASSERT_TRUE(l.ordine.has_value()) << l.errore.toStdString();
-    EXPECT_EQ(l.ordine->dataor, QDate(2025, 12, 1));
-    EXPECT_EQ(l.ordine->cliente, 77);
-    EXPECT_EQ(l.ordine->codsede, 4);
+    EXPECT_EQ(l.ordine->dataor, QDate(2025, 11, 28));
+    EXPECT_EQ(l.ordine->cliente, 12345);
+    EXPECT_EQ(l.ordine->codsede, 67);
     ASSERT_EQ(l.ordine->righe.size(), 1u);
     EXPECT_EQ(l.ordine->righe[0].tipo, QStringLiteral("C"));
     EXPECT_EQ(l.ordine->righe[0].codice, QStringLiteral("        00501"));
