@@ -561,11 +561,15 @@ Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento 
         if (rifiuto.motivo == Rifiuto::Motivo::Sede)
             a.diversi << perche(rifiuto) +
                              QStringLiteral(": il distributore lo ha con la sede %1").arg(rifiuto.sedeFile);
+        // An order no comparison refused has no carried line that changed: of its lines only the
+        // catalogue's words are looked at.
+        const bool rifiutato = rifiuti.contains(o);
+        const Campi delCatalogo = Campi::daBit(inviati.campi.bit() & campiDelCatalogo().bit());
         for (const LineKey &k : perNumero(righe)) {
-            const QString riga = ordine + QStringLiteral(", riga %1").arg(k.bns);
+            const auto riga = [&] { return ordine + QStringLiteral(", riga %1").arg(k.bns); };
             const auto stored = ora.righe.constFind(k);
             if (stored == ora.righe.cend()) {
-                a.diversi << riga + QStringLiteral(": cancellata dopo l'invio: avvisare il distributore") +
+                a.diversi << riga() + QStringLiteral(": cancellata dopo l'invio: avvisare il distributore") +
                                  (ora.altreRighe.contains(k)
                                       ? QStringLiteral(
                                             " (la riga che ora ha il suo numero è un'altra e resta da "
@@ -576,12 +580,11 @@ Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento 
             const auto andato = inviati.contenuto.constFind(k);
             if (stored->inviata || andato == inviati.contenuto.cend())
                 continue;
-            const QList<Campo> campi = cambiati(*andato, stored->contenuto, inviati.campi, stesso);
+            const QList<Campo> campi =
+                rifiutato ? cambiati(*andato, stored->contenuto, inviati.campi, stesso) : QList<Campo>{};
             // The catalogue's words it took since change nothing that went: it keeps those it went
             // with.
-            if (campi.isEmpty() && diversi(*andato, stored->contenuto,
-                                           Campi::daBit(inviati.campi.bit() & campiDelCatalogo().bit()))
-                                       .isEmpty())
+            if (campi.isEmpty() && diversi(*andato, stored->contenuto, delCatalogo).isEmpty())
                 continue;
             const std::optional<orders::Line> intera = orders::rigaIntera(db, k.anno, k.numero, k.bns);
             if (!intera)
@@ -593,7 +596,7 @@ Assestamento assesta(Database &db, const SentOrders &inviati, const Avanzamento 
             a.cambi.append({k, conLeSueParole(db, andata, *intera, *andato, inviati.campi),
                             campi.isEmpty() ? std::nullopt : inAttesa(*intera, *andato, campi)});
             if (!campi.isEmpty())
-                a.diversi << riga + QStringLiteral(": ") + cambiata(*andato, stored->contenuto, campi);
+                a.diversi << riga() + QStringLiteral(": ") + cambiata(*andato, stored->contenuto, campi);
         }
     }
     a.daSegnare = inviati.senza(esclusi);
