@@ -146,12 +146,14 @@ Campi campiDelCatalogo();
 
 // The content as the record of a sending in flight keeps it (valoriContenuto() values, in the
 // table's order and then whether the catalogue's description was printed, each after a comma,
-// appended to the JSON text of the line's array), and read back from `da` on: a value of another
-// kind reads as empty or 0, which differs from what any line holds and is told. A record of the
-// version before kept one value less (valoriContenutoDiPrima(), its texts trimmed): the description
-// it printed is then the catalogue's where that was not empty.
+// appended to the JSON text of the line's array), and read back from `da` on. contenutoScritto()
+// says whether the values from `da` on are of the kinds written (a text, a number or null, a whole
+// number): a record holding another is damaged. A record of the version before kept one value less
+// (valoriContenutoDiPrima(), its texts trimmed): the description it printed is then the catalogue's
+// where that was not empty.
 void scriviContenuto(QByteArray &json, const Contenuto &c);
 Contenuto leggiContenuto(const QJsonArray &a, qsizetype da);
+bool contenutoScritto(const QJsonArray &a, qsizetype da);
 qsizetype valoriContenuto();
 qsizetype valoriContenutoDiPrima();
 

@@ -220,6 +220,10 @@ TEST_F(Arc04Test, ImportWritesOneOrderAndDeletesOnlyItsFile)
           record(QStringLiteral("B"), QStringLiteral("1111111111111"), QStringLiteral("00003"))});
     file(QStringLiteral("ord002.txt"), {testata()});
     file(QStringLiteral("altro.txt"), {testata()});
+    // The header names the site its record's customer and site codes name.
+    s.dati.insert(QStringLiteral("sedi"), {{QStringLiteral("codcliente"), 12},
+                                           {QStringLiteral("codsede"), 3},
+                                           {QStringLiteral("dscsede"), QStringLiteral("PUNTO VENDITA TRE")}});
 
     // The number proposed at opening (3) was taken by another window in the meantime.
     testa(2024, 3);
@@ -237,7 +241,8 @@ TEST_F(Arc04Test, ImportWritesOneOrderAndDeletesOnlyItsFile)
     const auto h = s.dati.first(QStringLiteral("SELECT * FROM testa WHERE anno = 2024 AND numero = 4"));
     ASSERT_TRUE(h.has_value());
     EXPECT_EQ(h->value(QStringLiteral("dsccliente")).toString(), QStringLiteral("*************"));
-    EXPECT_EQ(h->value(QStringLiteral("dscsede")).toString(), QStringLiteral("******"));
+    EXPECT_EQ(h->value(QStringLiteral("dscsede")).toString(),
+              QStringLiteral("PUNTO VENDITA TRE").leftJustified(35));
     EXPECT_EQ(h->value(QStringLiteral("cliente")).toInt(), 12);
     EXPECT_EQ(h->value(QStringLiteral("codsede")).toInt(), 3);
     EXPECT_EQ(h->value(QStringLiteral("codlis")).toString(), QStringLiteral("07"));
