@@ -2706,10 +2706,11 @@ private:
     bool m_spedito;
 };
 
-// The fixture's orders each in a promotion of its own, each on a flyer of its own, and where each
-// reaches the distributor: order 1/2024 (3 cartons) on the cash flyer, 2/2024 (4) on the first Gran
-// Risparmio flyer, 9/2023 (5) on the second. No line is ordered outside a promotion: the workbook
-// window writes no order workbook (ordine.xls).
+// The fixture's orders each in a promotion of its own (its article on that promotion's lines of the
+// offers), each on a flyer of its own, and where each reaches the distributor: order 1/2024 (3
+// cartons) on the cash flyer, 2/2024 (4) on the first Gran Risparmio flyer, 9/2023 (5) on the
+// second. No line is ordered outside a promotion: the workbook window writes no order workbook
+// (ordine.xls).
 struct OrdineNelVolantino
 {
     OrderKey ordine;
@@ -2757,6 +2758,7 @@ void InterruzioneTest::ogniMessaggio(int prima, int ultima)
         QFile::remove(percorsoInvioInCorso(s));
         ordiniDaCapo();
         s.dati.exec(QStringLiteral("DELETE FROM locte"));
+        s.dati.exec(QStringLiteral("DELETE FROM locmo"));
         for (const OrdineNelVolantino &o : ordiniNeiVolantini) {
             const QString ean = QString::fromLatin1(o.ean);
             s.dati.exec(
@@ -2769,10 +2771,16 @@ void InterruzioneTest::ogniMessaggio(int prima, int ultima)
             ASSERT_TRUE(flyer(cash ? QStringLiteral("volantino") : QStringLiteral("PRODOTTI GR"), {{7, ean}})
                             .write(dati.filePath(QString::fromLatin1(o.volantino)), &error))
                 << error.toStdString();
-            if (!cash)
-                s.dati.insert(QStringLiteral("locte"),
-                              {{QStringLiteral("tipo"), QStringLiteral("V")},
-                               {QStringLiteral("dsccliente"), QString::fromLatin1(o.volantino)}});
+            const qint32 promozione = o.articolo; // one promotion per article
+            s.dati.insert(QStringLiteral("locte"), {{QStringLiteral("anno"), 2024},
+                                                    {QStringLiteral("numero"), promozione},
+                                                    {QStringLiteral("tipo"), QString::fromLatin1(o.offerta)},
+                                                    {QStringLiteral("dsccliente"),
+                                                     cash ? QString() : QString::fromLatin1(o.volantino)}});
+            s.dati.insert(QStringLiteral("locmo"),
+                          {{QStringLiteral("bannoc"), 2024},
+                           {QStringLiteral("bnumer"), promozione},
+                           {QStringLiteral("articoli"), QString::number(o.articolo)}});
         }
         daCapo();
         ASSERT_NO_FATAL_FAILURE(serverInLocale(ftp, smtp, false));
