@@ -2,6 +2,7 @@
 // list's indexes, each a statement whose share of one bar its rows weigh.
 #include "database/schemaupgrade.h"
 
+#include "database/barcode.h"
 #include "platform/db/database.h"
 #include "platform/db/progresshandler.h"
 
@@ -225,6 +226,56 @@ void eseguiIdentita(Database &db, const PianoIdentita &piano, Barra &barra)
                   [&] { tx.commit(); });
 }
 
+// The barcodes in their one stored form (barcode.h), table by table: the column, and the index of
+// the rows whose barcode is not in it, through which a start learns at once that none is left.
+struct Barcodes
+{
+    const char *tabella;
+    const char *colonna;
+    const char *indice;
+};
+
+const Barcodes barcodeDaFormare[] = {
+    {"codean", "eanare", "codean_barcodeDaFormare"},
+    {"articolo", "ea1art", "articolo_barcodeDaFormare"},
+    {"movimenti", "eanrig", "movimenti_barcodeDaFormare"},
+};
+
+// Rewriting a barcode is about as long as giving an identity; reading a row to find whether its
+// barcode needs it, about as long as reading it for an index. SQLite's steps for each row it reads.
+constexpr int passiBarcode = 12;
+
+// What the barcodes need, in the identities' shape (run alike, in one transaction): every barcode
+// that is not in its stored form put in it, and the index of such rows made; nothing when each is
+// in it (the index says so at once).
+PianoIdentita pianoBarcode(Database &db, bool conta)
+{
+    PianoIdentita piano;
+    for (const Barcodes &b : barcodeDaFormare) {
+        const QString tabella = QString::fromLatin1(b.tabella);
+        const QString colonna = QString::fromLatin1(b.colonna);
+        if (!db.hasTable(tabella) || !db.fields(tabella).contains(colonna, Qt::CaseInsensitive))
+            continue;
+        const QString indice = QString::fromLatin1(b.indice);
+        const QString daFormare = barcode::nonChiaveSql(colonna);
+        const bool conIndice = haIndice(db, indice);
+        if (conIndice &&
+            !db.first(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(tabella, daFormare)))
+            continue;
+        const qint64 tutte = righeDi(db, tabella, conta && !conIndice);
+        const qint64 lette = conIndice ? righeDi(db, tabella, conta, daFormare) : tutte;
+        piano.lavori.push_back({QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4")
+                                    .arg(tabella, colonna, barcode::chiaveSql(colonna), daFormare),
+                                lette, passiBarcode, costoIndice});
+        piano.righeRiscritte += conIndice ? lette : 0;
+        if (!conIndice)
+            piano.lavori.push_back({QStringLiteral("CREATE INDEX %1 ON %2 (%3) WHERE %4")
+                                        .arg(indice, tabella, colonna, daFormare),
+                                    tutte, passiIndiceIdentita, costoIndice, indice});
+    }
+    return piano;
+}
+
 struct Indice
 {
     const char *nome;
@@ -298,7 +349,25 @@ QStringList esegui(Database &db, const std::vector<Lavoro> &lavori, Barra &barra
     return fatti;
 }
 
+// A plan of the identities' shape made and run alone, under a bar of its own.
+void eseguiAParte(Database &db, PianoIdentita (*pianoDi)(Database &, bool), const Avanzamento &avanzamento)
+{
+    const PianoIdentita piano = pianoDi(db, bool(avanzamento));
+    Barra barra(avanzamento, piano.peso());
+    eseguiIdentita(db, piano, barra);
+}
+
 } // namespace
+
+bool barcodeDaFare(Database &db)
+{
+    return !pianoBarcode(db, false).lavori.empty();
+}
+
+void barcodeNellaChiave(Database &db, const Avanzamento &avanzamento)
+{
+    eseguiAParte(db, pianoBarcode, avanzamento);
+}
 
 bool identitaDaFare(Database &db)
 {
@@ -307,9 +376,7 @@ bool identitaDaFare(Database &db)
 
 void identitaMancanti(Database &db, const Avanzamento &avanzamento)
 {
-    const PianoIdentita piano = pianoIdentita(db, bool(avanzamento));
-    Barra barra(avanzamento, piano.peso());
-    eseguiIdentita(db, piano, barra);
+    eseguiAParte(db, pianoIdentita, avanzamento);
 }
 
 QStringList indiciMancanti(Database &db)
@@ -330,7 +397,7 @@ QStringList indiciListino(Database &db, const Avanzamento &avanzamento)
 
 bool archivioDaAggiornare(Database &db)
 {
-    return identitaDaFare(db) || !indiciMancanti(db).isEmpty();
+    return identitaDaFare(db) || barcodeDaFare(db) || !indiciMancanti(db).isEmpty();
 }
 
 void aggiornaArchivio(Database &db, const Avanzamento &avanzamento)
@@ -338,9 +405,11 @@ void aggiornaArchivio(Database &db, const Avanzamento &avanzamento)
     togliIndiciVecchi(db);
     const bool conta = bool(avanzamento);
     const PianoIdentita identita = pianoIdentita(db, conta);
+    const PianoIdentita formati = pianoBarcode(db, conta);
     const std::vector<Lavoro> lavori = lavoriIndici(db, conta);
-    Barra barra(avanzamento, identita.peso() + peso(lavori));
+    Barra barra(avanzamento, identita.peso() + formati.peso() + peso(lavori));
     eseguiIdentita(db, identita, barra);
+    eseguiIdentita(db, formati, barra);
     esegui(db, lavori, barra);
 }
 

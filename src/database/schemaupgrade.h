@@ -61,6 +61,15 @@ void identitaMancanti(Database &db, const Avanzamento &avanzamento = {});
 // Whether identitaMancanti has work: a column, that index or an identity missing.
 bool identitaDaFare(Database &db);
 
+// Every barcode of the catalogue and of the order lines (codean.eanare, articolo.ea1art,
+// movimenti.eanrig) in its one stored form (barcode.h), at every start: the rows some writer left
+// otherwise (a database of the previous version, the old program's Access file) are put in it, and
+// the index of such rows made, in one transaction; through that index a start that finds none reads
+// nothing else.
+void barcodeNellaChiave(Database &db, const Avanzamento &avanzamento = {});
+// Whether barcodeNellaChiave has work: such a row, or that index missing.
+bool barcodeDaFare(Database &db);
+
 // The indexes that keep the price list fast, added to a database made before them when its
 // tables have the columns. Returns the names of the indexes it created. On a large older
 // database this takes seconds: `avanzamento` is told as the building goes on.
@@ -68,8 +77,8 @@ QStringList indiciListino(Database &db, const Avanzamento &avanzamento = {});
 // The names of those indexes the database lacks (and whose tables have the columns).
 QStringList indiciMancanti(Database &db);
 
-// The long upgrade of an older database, one bar for the whole: the identities, then the price
-// list's indexes. archivioDaAggiornare says whether it has work.
+// The long upgrade of an older database, one bar for the whole: the identities, the barcodes' stored
+// form, then the price list's indexes. archivioDaAggiornare says whether it has work.
 void aggiornaArchivio(Database &db, const Avanzamento &avanzamento = {});
 bool archivioDaAggiornare(Database &db);
 
