@@ -78,13 +78,15 @@ TEST_F(FinestreTest, AfterAnotherProgramsWriteEveryWriteOfTheOpenWindowsGoesThro
     s.tipo_gestione = QStringLiteral("M");
     s.codice_cliente = 1;
     s.dati.exec(QStringLiteral("UPDATE testa SET cliente = 1"));
-    s.dati.exec(QStringLiteral("UPDATE articolo SET tipges = 'M', desart = 'ARTICOLO', przart = 1, imbart = 6, "
-                               "ivart = 10, umart = 'CT' WHERE codart = 100"));
+    s.dati.exec(
+        QStringLiteral("UPDATE articolo SET tipges = 'M', desart = 'ARTICOLO', przart = 1, imbart = 6, "
+                       "ivart = 10, umart = 'CT' WHERE codart = 100"));
     s.dati.exec(QStringLiteral("INSERT INTO codean (eanare, codare) VALUES ('8001234567890', 100)"));
-    s.dati.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                               "INSERT INTO articolo (codart, desart, tipges, przart, imbart, ivart, umart, desgru, "
-                               "dessot) SELECT 1000 + i, 'VOCE ' || printf('%04d', i), 'M', 1, 1, 10, 'PZ', "
-                               "'GRUPPO ' || (i % 7), 'SOTTO' FROM n"));
+    s.dati.exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                       "INSERT INTO articolo (codart, desart, tipges, przart, imbart, ivart, umart, desgru, "
+                       "dessot) SELECT 1000 + i, 'VOCE ' || printf('%04d', i), 'M', 1, 1, 10, 'PZ', "
+                       "'GRUPPO ' || (i % 7), 'SOTTO' FROM n"));
     auto *lista = qobject_cast<art07 *>(s.windows().show(QStringLiteral("art07")));
     ASSERT_NE(lista, nullptr);
     auto *listino = qobject_cast<art06b *>(s.windows().show(QString::fromLatin1(win::art06b)));
@@ -98,7 +100,8 @@ TEST_F(FinestreTest, AfterAnotherProgramsWriteEveryWriteOfTheOpenWindowsGoesThro
     EXPECT_EQ(s.dati.openReads(), QStringList());
 
     Shell shell(ts.datiPath());
-    ASSERT_TRUE(shell.esegui(QStringLiteral("UPDATE clienti SET telefono1 = '011 555' WHERE codcliente = 1")));
+    ASSERT_TRUE(
+        shell.esegui(QStringLiteral("UPDATE clienti SET telefono1 = '011 555' WHERE codcliente = 1")));
     const auto nessunMessaggio = [this] {
         EXPECT_TRUE(ts.shown().isEmpty()) << ts.shown().join(u'|').toStdString();
         ts.messages().clear();
@@ -113,15 +116,18 @@ TEST_F(FinestreTest, AfterAnotherProgramsWriteEveryWriteOfTheOpenWindowsGoesThro
     const qint32 primo = listino->griglia()->value(0, catalogue::listino::ColCodice).toInt();
     colliListino(QStringLiteral("4"));
     nessunMessaggio();
-    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT colli FROM articolo WHERE codart = ?"), {primo}).toInt(), 4);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT colli FROM articolo WHERE codart = ?"), {primo}).toInt(),
+              4);
 
     // One typed in the article list and confirmed: a line of order 1.
     const auto righe = [this] {
-        return s.dati.scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = 1"))
+        return s.dati
+            .scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = 1"))
             .toInt();
     };
     const int prima = righe();
-    ASSERT_TRUE(shell.esegui(QStringLiteral("UPDATE clienti SET telefono1 = '011 556' WHERE codcliente = 1")));
+    ASSERT_TRUE(
+        shell.esegui(QStringLiteral("UPDATE clienti SET telefono1 = '011 556' WHERE codcliente = 1")));
     lista->flex1()->scrollToTop();
     controls::clickCell(*lista->flex1(), 0, orders::articoli::ColColli);
     controls::type(*lista, "quanw", QStringLiteral("2"));
@@ -130,7 +136,8 @@ TEST_F(FinestreTest, AfterAnotherProgramsWriteEveryWriteOfTheOpenWindowsGoesThro
     EXPECT_EQ(righe(), prima + 1);
 
     // A quick-entry line.
-    ASSERT_TRUE(shell.esegui(QStringLiteral("UPDATE clienti SET telefono1 = '011 557' WHERE codcliente = 1")));
+    ASSERT_TRUE(
+        shell.esegui(QStringLiteral("UPDATE clienti SET telefono1 = '011 557' WHERE codcliente = 1")));
     QWidget *rapido = caricaPerOrdine(s.windows(), QStringLiteral("Ord01"), OrderKey{2024, 1});
     ASSERT_NE(rapido, nullptr);
     rapido->show();
@@ -138,11 +145,12 @@ TEST_F(FinestreTest, AfterAnotherProgramsWriteEveryWriteOfTheOpenWindowsGoesThro
     controls::type(*rapido, "codarw", QStringLiteral("1001"));
     controls::click(*rapido, "tasto4");
     nessunMessaggio();
-    EXPECT_EQ(s.dati
-                  .scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = 1 AND "
-                                         "articoli = 1001 AND quantita = 4"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        s.dati
+            .scalar(QStringLiteral("SELECT count(*) FROM movimenti WHERE bannoc = 2024 AND bnumer = 1 AND "
+                                   "articoli = 1001 AND quantita = 4"))
+            .toInt(),
+        1);
     EXPECT_EQ(s.dati.openReads(), QStringList());
 
     // The orders sent and marked.
@@ -154,7 +162,8 @@ TEST_F(FinestreTest, AfterAnotherProgramsWriteEveryWriteOfTheOpenWindowsGoesThro
     premi(invio, "Command1");
     ASSERT_TRUE(attivo(invio, "Command3")) << ts.shown().join(u'|').toStdString();
     ts.messages().clear();
-    ASSERT_TRUE(shell.esegui(QStringLiteral("UPDATE clienti SET telefono1 = '011 558' WHERE codcliente = 1")));
+    ASSERT_TRUE(
+        shell.esegui(QStringLiteral("UPDATE clienti SET telefono1 = '011 558' WHERE codcliente = 1")));
     premi(invio, "Command3");
     EXPECT_EQ(ts.shown(), QStringList{QStringLiteral("L'ordine è stato  trasmesso con successo ")});
     EXPECT_EQ(leggiTesta(2024, 1).value(0).toString(), QStringLiteral("T"));
@@ -173,6 +182,7 @@ TEST_F(FinestreTest, AfterAnotherProgramsWriteEveryWriteOfTheOpenWindowsGoesThro
     shell.lascia();
     colliListino(QStringLiteral("7"));
     nessunMessaggio();
-    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT colli FROM articolo WHERE codart = ?"), {primo}).toInt(), 7);
+    EXPECT_EQ(s.dati.scalar(QStringLiteral("SELECT colli FROM articolo WHERE codart = ?"), {primo}).toInt(),
+              7);
     s.windows().unloadAll();
 }
