@@ -39,7 +39,8 @@ protected:
     {
         QStringList letture;
         for (int i = 0; i < 20; ++i)
-            letture << QStringLiteral("80%1,2").arg(10000 + 1 + primo + i * (quanti / 20), 11, 10, QLatin1Char('0'));
+            letture << QStringLiteral("80%1,2").arg(10000 + 1 + primo + i * (quanti / 20), 11, 10,
+                                                    QLatin1Char('0'));
         t.scriviFile(QStringLiteral("C:\\cipherlab\\dati.txt"), crlf(letture));
         terminals::TerminalImportWindow *w = open("trxc8000");
         EXPECT_NE(w, nullptr);
